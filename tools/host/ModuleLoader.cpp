@@ -1,0 +1,44 @@
+#include "tools/host/ModuleLoader.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+namespace host {
+
+ModuleLoader::~ModuleLoader()
+{
+    if (m_handle) dlclose(m_handle);
+}
+
+bool ModuleLoader::Load(const std::string& path)
+{
+    if (m_handle) {
+        dlclose(m_handle);
+        m_handle = nullptr;
+    }
+    m_path = path;
+    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) {
+        const char* e = dlerror();
+        m_error = e ? e : "unknown error";
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+void* ModuleLoader::Symbol(const char* name) const
+{
+    return m_handle ? dlsym(m_handle, name) : nullptr;
+}
+
+std::string ModuleLoader::DefaultModulePath()
+{
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "libtarvic.so";
+    return (exe.parent_path() / "libtarvic.so").string();
+}
+
+} // namespace host

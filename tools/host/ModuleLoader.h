@@ -1,0 +1,33 @@
+// Loads the module library into the stand-in host, as the design environment does
+// with its product modules.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+class ModuleLoader {
+public:
+    ModuleLoader() = default;
+    ~ModuleLoader();
+    ModuleLoader(const ModuleLoader&) = delete;
+    ModuleLoader& operator=(const ModuleLoader&) = delete;
+
+    // Loads the library at path; false with Error() set when it cannot be loaded.
+    bool Load(const std::string& path);
+    // Address of an exported symbol, or null.
+    void* Symbol(const char* name) const;
+    bool IsLoaded() const { return m_handle != nullptr; }
+    const std::string& Error() const { return m_error; }
+    const std::string& Path() const { return m_path; }
+
+    // The module next to the running executable.
+    static std::string DefaultModulePath();
+
+private:
+    void* m_handle = nullptr;
+    std::string m_path;
+    std::string m_error;
+};
+
+} // namespace host

@@ -1,0 +1,45 @@
+// tarvic-host: the stand-in design environment. It loads the circuit-simulation
+// module and drives it through the calls the environment makes.
+#include "tools/host/ModuleLoader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: tarvic-host [--module PATH] <command> [args]\n"
+                 "commands:\n"
+                 "  load                      load the module and report it\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string modulePath = host::ModuleLoader::DefaultModulePath();
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc)
+            modulePath = argv[++i];
+        else
+            args.emplace_back(argv[i]);
+    }
+    if (args.empty()) return usage();
+
+    host::ModuleLoader module;
+    if (!module.Load(modulePath)) {
+        std::fprintf(stderr, "tarvic-host: cannot load module %s: %s\n", modulePath.c_str(), module.Error().c_str());
+        return 1;
+    }
+    if (args[0] == "load") {
+        std::printf("module loaded: %s\n", module.Path().c_str());
+        return 0;
+    }
+    return usage();
+}
