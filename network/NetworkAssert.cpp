@@ -1,8 +1,8 @@
 #include "network/NetworkAssert.h"
 
-#include <cstdio>
+#include "platform/host/core/Assert.h"
 
 void NetworkReportAssert(const char* source, int line, const char* expression)
 {
-    std::fprintf(stderr, "assertion failed: %s(%d): %s\n", source, line, expression);
+    ProcessAssertFailure_G(brv::AssertSourceName(source).c_str(), line, expression);
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <random>
 
+#include "platform/host/core/Assert.h"
+
 #include "network/AComplex.h"
 #include "network/ComplexMatrix.h"
 #include "network/ComplexVector.h"
@@ -139,6 +141,7 @@ TEST(ComplexVectorTest, AllocationCopyAndAssign)
 
 TEST(ComplexVectorTest, OutOfRangeIndexStaysInsideMemory)
 {
+    brv::ScopedAssertCapture capture;
     ComplexVector v(2, AComplex(1, 1));
     // Indices come through volatile so the compiler cannot see them (it would warn at -O3).
     volatile int below = -1, past = 2, zero = 0, three = 3;
@@ -148,6 +151,10 @@ TEST(ComplexVectorTest, OutOfRangeIndexStaysInsideMemory)
     v(three) = AComplex(9, 9);
     EXPECT_EQ(v[0], AComplex(1, 1));
     EXPECT_EQ(v[1], AComplex(1, 1));
+    EXPECT_TRUE(capture.Has("0<=i", "ComplexVector"));
+    EXPECT_TRUE(capture.Has("i < n_", "ComplexVector"));
+    EXPECT_TRUE(capture.Has("1<=i", "ComplexVector"));
+    EXPECT_TRUE(capture.Has("i <= n_", "ComplexVector"));
     EXPECT_EQ(v[5], AComplex());  // the scratch element reads as zero
     ComplexVector empty;
     EXPECT_EQ(empty[0], AComplex());
@@ -178,7 +185,9 @@ TEST(ComplexMatrixTest, ShapeFillCopy)
     d -= c;
     EXPECT_EQ(d[0][0], AComplex(-3, -7));
     ComplexMatrix wrong(3, 3);
+    brv::ScopedAssertCapture capture;
     d += wrong;  // reported, unchanged
+    EXPECT_EQ(capture.Count(), 1u);
     EXPECT_EQ(d[0][0], AComplex(-3, -7));
     ComplexMatrix z(1, 0);
     EXPECT_EQ(z.Rows(), 1);
