@@ -197,38 +197,40 @@ public:
 
     std::size_t Hash() const { return std::hash<std::wstring>()(*this); }
     std::size_t HashNoCase() const;
+
+    // Concatenation and comparison with every string kind the module mixes. Hidden
+    // friends: found only when an AString takes part, so other string types keep
+    // their own operators.
+    friend AString operator+(const AString& a, const AString& b) {
+        AString r(a);
+        r.append(b);
+        return r;
+    }
+    friend AString operator+(const AString& a, const wchar_t* b) {
+        AString r(a);
+        r.append(b ? b : L"");
+        return r;
+    }
+    friend AString operator+(const wchar_t* a, const AString& b) { return AString(a) + b; }
+    friend AString operator+(const AString& a, const char* b) { return a + AString(b); }
+    friend AString operator+(const char* a, const AString& b) { return AString(a) + b; }
+    friend AString operator+(const AString& a, wchar_t b) {
+        AString r(a);
+        r.push_back(b);
+        return r;
+    }
+    friend AString operator+(wchar_t a, const AString& b) { return AString(a) + b; }
+
+    friend bool operator==(const AString& a, const AString& b) {
+        return static_cast<const std::wstring&>(a) == static_cast<const std::wstring&>(b);
+    }
+    friend bool operator==(const AString& a, const wchar_t* b) { return a == AString(b); }
+    friend bool operator==(const AString& a, const char* b) { return a == AString(b); }
+    friend std::strong_ordering operator<=>(const AString& a, const AString& b) {
+        const int c = a.Compare(b);
+        return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+    }
 };
-
-// Concatenation with every string kind the module mixes.
-inline AString operator+(const AString& a, const AString& b) {
-    AString r(a);
-    r.append(b);
-    return r;
-}
-inline AString operator+(const AString& a, const wchar_t* b) {
-    AString r(a);
-    r.append(b ? b : L"");
-    return r;
-}
-inline AString operator+(const wchar_t* a, const AString& b) { return AString(a) + b; }
-inline AString operator+(const AString& a, const char* b) { return a + AString(b); }
-inline AString operator+(const char* a, const AString& b) { return AString(a) + b; }
-inline AString operator+(const AString& a, wchar_t b) {
-    AString r(a);
-    r.push_back(b);
-    return r;
-}
-inline AString operator+(wchar_t a, const AString& b) { return AString(a) + b; }
-
-inline bool operator==(const AString& a, const AString& b) {
-    return static_cast<const std::wstring&>(a) == static_cast<const std::wstring&>(b);
-}
-inline bool operator==(const AString& a, const wchar_t* b) { return a == AString(b); }
-inline bool operator==(const AString& a, const char* b) { return a == AString(b); }
-inline std::strong_ordering operator<=>(const AString& a, const AString& b) {
-    const int c = a.Compare(b);
-    return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
-}
 
 // Orders, hashes and compares AStrings ignoring case (map keys of names).
 struct AStringLessNoCase {
