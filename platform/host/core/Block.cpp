@@ -1,0 +1,737 @@
+// The host's block format: values, items, blocks, lookups, and blocks on token streams.
+#include "platform/host/core/Block.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace io {
+
+namespace {
+
+inline bool EqualNoCase(const AString& a, const AString& b)
+{
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const wchar_t* pa = a.data();
+    const wchar_t* pb = b.data();
+    for (size_t i = 0; i < n; ++i) {
+        wchar_t x = pa[i], y = pb[i];
+        if (x == y) continue;
+        if (x < 128 && y < 128) {
+            if (x >= L'A' && x <= L'Z') x = static_cast<wchar_t>(x + 32);
+            if (y >= L'A' && y <= L'Z') y = static_cast<wchar_t>(y + 32);
+            if (x != y) return false;
+        } else if (AString::FoldCase(x) != AString::FoldCase(y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint64_t Bits(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    return b;
+}
+
+std::string Utf8(const AString& s) { return s.UTF8(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- CBlock_value
+
+CBlock_value::CBlock_value(const AString& text, CToken::TTokenType type)
+    : m_type(type == CToken::kWord ? CToken::kWord : CToken::kString), m_long(0), m_text(text)
+{
+}
+
+CBlock_value::CBlock_value(const unsigned short* utf16) : m_type(CToken::kString), m_long(0)
+{
+    if (!utf16) return;
+    for (const unsigned short* p = utf16; *p; ++p) {
+        uint32_t c = *p;
+        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(p[1]) - 0xDC00);
+            ++p;
+        }
+        m_text.push_back(static_cast<wchar_t>(c));
+    }
+}
+
+bool CBlock_value::Query(bool& v) const
+{
+    switch (m_type) {
+    case CToken::kBool: v = m_bool; return true;
+    case CToken::kInt: if (m_int == 0 || m_int == 1) { v = m_int == 1; return true; } return false;
+    case CToken::kUnsigned: if (m_unsigned <= 1) { v = m_unsigned == 1; return true; } return false;
+    case CToken::kLong: if (m_long == 0 || m_long == 1) { v = m_long == 1; return true; } return false;
+    default: return false;
+    }
+}
+
+bool CBlock_value::Query(int& v) const
+{
+    switch (m_type) {
+    case CToken::kBool: v = m_bool ? 1 : 0; return true;
+    case CToken::kInt: v = m_int; return true;
+    case CToken::kUnsigned: if (m_unsigned <= 0x7FFFFFFFu) { v = static_cast<int>(m_unsigned); return true; } return false;
+    case CToken::kLong:
+        if (m_long >= std::numeric_limits<int32_t>::min() && m_long <= std::numeric_limits<int32_t>::max()) {
+            v = static_cast<int>(m_long);
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+bool CBlock_value::Query(unsigned int& v) const
+{
+    switch (m_type) {
+    case CToken::kBool: v = m_bool ? 1u : 0u; return true;
+    case CToken::kInt: if (m_int >= 0) { v = static_cast<unsigned>(m_int); return true; } return false;
+    case CToken::kUnsigned: v = m_unsigned; return true;
+    case CToken::kLong:
+        if (m_long >= 0 && m_long <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) {
+            v = static_cast<unsigned>(m_long);
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+bool CBlock_value::Query(long& v) const
+{
+    switch (m_type) {
+    case CToken::kBool: v = m_bool ? 1 : 0; return true;
+    case CToken::kInt: v = m_int; return true;
+    case CToken::kUnsigned: v = static_cast<long>(m_unsigned); return true;
+    case CToken::kLong: v = static_cast<long>(m_long); return true;
+    default: return false;
+    }
+}
+
+bool CBlock_value::Query(double& v) const
+{
+    switch (m_type) {
+    case CToken::kInt: v = m_int; return true;
+    case CToken::kUnsigned: v = m_unsigned; return true;
+    case CToken::kLong: {
+        // Only longs that a double holds exactly.
+        const double d = static_cast<double>(m_long);
+        if (d >= 9223372036854775808.0 || static_cast<int64_t>(d) != m_long) return false;
+        v = d;
+        return true;
+    }
+    case CToken::kDouble: v = m_double; return true;
+    default: return false;
+    }
+}
+
+bool CBlock_value::Query(AString& v) const
+{
+    if (!IsText()) return false;
+    v = m_text;
+    return true;
+}
+
+bool CBlock_value::operator==(const CBlock_value& o) const
+{
+    if (m_type != o.m_type) return false;
+    switch (m_type) {
+    case CToken::kBool: return m_bool == o.m_bool;
+    case CToken::kInt: return m_int == o.m_int;
+    case CToken::kUnsigned: return m_unsigned == o.m_unsigned;
+    case CToken::kLong: return m_long == o.m_long;
+    case CToken::kDouble: return Bits(m_double) == Bits(o.m_double);
+    default: return m_text == o.m_text;
+    }
+}
+
+void CBlock_value::ToToken(CToken& t) const
+{
+    switch (m_type) {
+    case CToken::kBool: t.SetBool(m_bool); break;
+    case CToken::kInt: t.SetInt(m_int); break;
+    case CToken::kUnsigned: t.SetUnsigned(m_unsigned); break;
+    case CToken::kLong: t.SetLong(m_long); break;
+    case CToken::kDouble: t.SetDouble(m_double); break;
+    default: t.SetType(m_type); t.Text() = m_text; break;
+    }
+}
+
+bool CBlock_value::FromToken(CToken&& t, CBlock_value& v)
+{
+    switch (t.Type()) {
+    case CToken::kBool: v = CBlock_value(t.Bool()); return true;
+    case CToken::kInt: { int x = t.Int(); v = CBlock_value(x); return true; }
+    case CToken::kUnsigned: { unsigned x = t.Unsigned(); v = CBlock_value(x); return true; }
+    case CToken::kLong: { long x = static_cast<long>(t.Long()); v = CBlock_value(x); return true; }
+    case CToken::kDouble: v = CBlock_value(t.Double()); return true;
+    case CToken::kString:
+    case CToken::kWord:
+        v.m_type = t.Type();
+        v.m_long = 0;
+        v.m_text = std::move(t.Text());
+        return true;
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- items
+
+CBlock_item::~CBlock_item() = default;
+
+CBlock_func& CBlock_func::operator<<(const CBlock_value& value)
+{
+    m_args.push_back(Arg{AString(), value, false});
+    return *this;
+}
+
+CBlock_func& CBlock_func::operator<<(const CBlock_named_value& value)
+{
+    m_args.push_back(Arg{value.Name(), value.Value(), true});
+    return *this;
+}
+
+const CBlock_func& CBlock_func::operator>>(CBlock_named_value& value) const
+{
+    for (const Arg& a : m_args) {
+        if (a.named && EqualNoCase(a.name, value.Name())) {
+            value.SetValue(a.value);
+            m_found = true;
+            return *this;
+        }
+    }
+    m_found = false;
+    return *this;
+}
+
+namespace {
+template <class T>
+bool QueryArg(CBlock_func::const_iterator& it, T& value)
+{
+    if (it.AtEnd()) return false;
+    const CBlock_func::Arg& a = *it;
+    ++it;
+    return !a.named && a.value.Query(value);
+}
+}  // namespace
+
+bool QueryUnamedValues(CBlock_func::const_iterator& it, bool& value) { return QueryArg(it, value); }
+bool QueryUnamedValues(CBlock_func::const_iterator& it, int& value) { return QueryArg(it, value); }
+bool QueryUnamedValues(CBlock_func::const_iterator& it, unsigned int& value) { return QueryArg(it, value); }
+bool QueryUnamedValues(CBlock_func::const_iterator& it, long& value) { return QueryArg(it, value); }
+bool QueryUnamedValues(CBlock_func::const_iterator& it, double& value) { return QueryArg(it, value); }
+bool QueryUnamedValues(CBlock_func::const_iterator& it, AString& value) { return QueryArg(it, value); }
+
+CBlockPtr::CBlockPtr(const AString& name) : m_p(std::make_shared<CBlock>(name)) {}
+
+// ---------------------------------------------------------------- CBlock
+
+namespace {
+std::shared_ptr<CBlock_item> CloneItem(const CBlock_item& item)
+{
+    switch (item.ItemKind()) {
+    case CBlock_item::kNamedValue: return std::make_shared<CBlock_named_value>(static_cast<const CBlock_named_value&>(item));
+    case CBlock_item::kFunc: return std::make_shared<CBlock_func>(static_cast<const CBlock_func&>(item));
+    default: return std::make_shared<CBlock>(static_cast<const CBlock&>(item));
+    }
+}
+}  // namespace
+
+CBlock::CBlock(const CBlock& other) : CBlock_item(other), m_found(other.m_found), m_error(other.m_error)
+{
+    m_items.reserve(other.m_items.size());
+    for (const auto& it : other.m_items) m_items.push_back(CloneItem(*it));
+}
+
+CBlock& CBlock::operator=(const CBlock& other)
+{
+    if (this != &other) {
+        CBlock copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CBlock::CBlock(CBlock&& other) noexcept
+    : CBlock_item(kBlock, std::move(other.m_name)), m_items(std::move(other.m_items)), m_found(other.m_found),
+      m_error(other.m_error)
+{
+}
+
+CBlock& CBlock::operator=(CBlock&& other) noexcept
+{
+    if (this != &other) {
+        m_name = std::move(other.m_name);
+        m_items = std::move(other.m_items);
+        m_found = other.m_found;
+        m_error = other.m_error;
+    }
+    return *this;
+}
+
+CBlock::~CBlock() = default;
+
+CBlock& CBlock::operator<<(const CBlock_named_value& value)
+{
+    m_items.push_back(std::make_shared<CBlock_named_value>(value));
+    return *this;
+}
+
+CBlock& CBlock::operator<<(const CBlock_func& func)
+{
+    m_items.push_back(std::make_shared<CBlock_func>(func));
+    return *this;
+}
+
+CBlock& CBlock::operator<<(const CBlock& block)
+{
+    m_items.push_back(std::make_shared<CBlock>(block));
+    return *this;
+}
+
+CBlock& CBlock::operator<<(const CBlockPtr& block)
+{
+    if (!block || block.get() == this)
+        m_error = true;
+    else
+        m_items.push_back(block.shared());
+    return *this;
+}
+
+void CBlock::Append(std::shared_ptr<CBlock_item> item)
+{
+    if (!item || item.get() == this)
+        m_error = true;
+    else
+        m_items.push_back(std::move(item));
+}
+
+const CBlock_item* CBlock::FindItem(const AString& name) const
+{
+    for (const auto& it : m_items) {
+        if (EqualNoCase(it->Name(), name)) {
+            m_found = true;
+            return it.get();
+        }
+    }
+    m_found = false;
+    return nullptr;
+}
+
+const CBlock_named_value* CBlock::FindValue(const AString& name) const
+{
+    for (const auto& it : m_items) {
+        if (it->ItemKind() == kNamedValue && EqualNoCase(it->Name(), name)) {
+            m_found = true;
+            return static_cast<const CBlock_named_value*>(it.get());
+        }
+    }
+    m_found = false;
+    return nullptr;
+}
+
+const CBlock_func* CBlock::FindFunc(const AString& name) const
+{
+    for (const auto& it : m_items) {
+        if (it->ItemKind() == kFunc && EqualNoCase(it->Name(), name)) {
+            m_found = true;
+            return static_cast<const CBlock_func*>(it.get());
+        }
+    }
+    m_found = false;
+    return nullptr;
+}
+
+CBlockPtr CBlock::FindBlock(const AString& name) const
+{
+    for (const auto& it : m_items) {
+        if (it->ItemKind() == kBlock && EqualNoCase(it->Name(), name)) {
+            m_found = true;
+            return CBlockPtr(std::static_pointer_cast<CBlock>(it));
+        }
+    }
+    m_found = false;
+    return CBlockPtr();
+}
+
+const CBlock& CBlock::operator>>(CBlock_named_value& value) const
+{
+    if (const CBlock_named_value* v = FindValue(value.Name())) value.SetValue(v->Value());
+    return *this;
+}
+
+const CBlock& CBlock::operator>>(CBlock_func& func) const
+{
+    if (const CBlock_func* f = FindFunc(func.Name())) func = *f;
+    return *this;
+}
+
+const CBlock& CBlock::operator>>(CBlockPtr& block) const
+{
+    if (!block) {
+        m_found = false;
+        return *this;
+    }
+    CBlockPtr found = FindBlock(block->Name());
+    if (found)
+        block = found;
+    else
+        block = CBlockPtr(block->Name());
+    return *this;
+}
+
+const CBlock& CBlock::operator>>(CBlock& block) const
+{
+    CBlockPtr found = FindBlock(block.Name());
+    if (found.get() == &block) return *this;
+    if (found) {
+        AString name = block.Name();
+        block = *found;
+        block.SetName(name);
+    } else {
+        block.Clear();
+    }
+    return *this;
+}
+
+bool CBlock::Error(bool clear) const
+{
+    const bool e = m_error;
+    if (clear) m_error = false;
+    return e;
+}
+
+bool CBlock::operator==(const CBlock& o) const
+{
+    if (m_name != o.m_name || m_items.size() != o.m_items.size()) return false;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const CBlock_item& a = *m_items[i];
+        const CBlock_item& b = *o.m_items[i];
+        if (a.ItemKind() != b.ItemKind()) return false;
+        switch (a.ItemKind()) {
+        case kNamedValue:
+            if (!(static_cast<const CBlock_named_value&>(a) == static_cast<const CBlock_named_value&>(b))) return false;
+            break;
+        case kFunc:
+            if (!(static_cast<const CBlock_func&>(a) == static_cast<const CBlock_func&>(b))) return false;
+            break;
+        case kBlock:
+            if (static_cast<const CBlock&>(a) != static_cast<const CBlock&>(b)) return false;
+            break;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- enumerations
+
+namespace {
+template <class Word>
+ReadError ExchangeEnum(CBlock& block, bool read, const AString& key, int first, int count, const Word* words,
+                       int& value, int flags)
+{
+    if (!words || count <= 0) return kReadBadData;
+    if (read) {
+        const CBlock_named_value* v = block.FindValue(key);
+        if (!v) return kReadMissing;
+        AString text;
+        if (!v->Value().Query(text)) return kReadBadData;
+        for (int i = 0; i < count; ++i) {
+            if (EqualNoCase(text, AString(words[i]))) {
+                value = first + i;
+                return kReadOK;
+            }
+        }
+        return kReadBadData;
+    }
+    const long index = static_cast<long>(value) - first;
+    if (index < 0 || index >= count) {
+        block.SetError();
+        return kReadBadData;
+    }
+    const AString word(words[index]);
+    block << CBlock_named_value(key, (flags & kEnumAsWord) ? CBlock_value(word, CToken::kWord) : CBlock_value(word));
+    return kReadOK;
+}
+}  // namespace
+
+ReadError DoDataExchangeEnum(CBlock& block, bool read, const AString& key, int first, int count,
+                             const wchar_t* const* words, int& value, int flags)
+{
+    return ExchangeEnum(block, read, key, first, count, words, value, flags);
+}
+
+ReadError DoDataExchangeEnum(CBlock& block, bool read, const AString& key, int first, int count,
+                             const AString* words, int& value, int flags)
+{
+    return ExchangeEnum(block, read, key, first, count, words, value, flags);
+}
+
+// ---------------------------------------------------------------- token streams
+
+CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock_value& v)
+{
+    switch (v.m_type) {
+    case CToken::kBool: out << v.m_bool; break;
+    case CToken::kInt: out << static_cast<int>(v.m_int); break;
+    case CToken::kUnsigned: out << static_cast<unsigned>(v.m_unsigned); break;
+    case CToken::kLong: out << static_cast<long>(v.m_long); break;
+    case CToken::kDouble: out << v.m_double; break;
+    case CToken::kWord: out.Keyword(v.m_text); break;
+    default: out.String(v.m_text); break;
+    }
+    return out;
+}
+
+CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock_named_value& v)
+{
+    out.Name(v.Name());
+    out.Symbol(L'=');
+    return out << v.Value();
+}
+
+CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock_func& f)
+{
+    out.Name(f.Name());
+    out.Symbol(L'(');
+    bool firstArg = true;
+    for (const CBlock_func::Arg& a : f) {
+        if (!firstArg) out.Symbol(L',');
+        firstArg = false;
+        if (a.named) {
+            out.Name(a.name);
+            out.Symbol(L'=');
+        }
+        out << a.value;
+    }
+    out.Symbol(L')');
+    return out;
+}
+
+CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock& block)
+{
+    out.BeginBlock(block.Name());
+    for (const auto& item : block) {
+        switch (item->ItemKind()) {
+        case CBlock_item::kNamedValue:
+            out << static_cast<const CBlock_named_value&>(*item);
+            out.EndRecord();
+            break;
+        case CBlock_item::kFunc:
+            out << static_cast<const CBlock_func&>(*item);
+            out.EndRecord();
+            break;
+        case CBlock_item::kBlock: out << static_cast<const CBlock&>(*item); break;
+        }
+    }
+    out.EndBlock(block.Name());
+    return out;
+}
+
+bool ReadValue(CAbstract_istream& in, CBlock_value& value)
+{
+    CToken t;
+    if (in.NextToken(t) && CBlock_value::FromToken(std::move(t), value)) return true;
+    if (t.Type() != CToken::kEof) in.PutBack(std::move(t));
+    in.SetFail();
+    return false;
+}
+
+namespace {
+
+bool Bad(CAbstract_istream& in, const std::string& message)
+{
+    in.SetBadInput(message);
+    return false;
+}
+
+std::string Quote(const AString& s)
+{
+    std::string u = Utf8(s.size() > 60 ? s.Left(60) + L"..." : s);
+    return "'" + u + "'";
+}
+
+// After an item's name: "= value" or "(arguments)".
+std::shared_ptr<CBlock_item> ReadItemRest(CAbstract_istream& in, AString name, CToken& t)
+{
+    if (!in.NextToken(t)) {
+        Bad(in, "unexpected end of input after " + Quote(name));
+        return nullptr;
+    }
+    if (t.IsSymbol(L'=')) {
+        CBlock_value value;
+        if (!in.NextToken(t) || !CBlock_value::FromToken(std::move(t), value)) {
+            Bad(in, "expected a value after " + Quote(name) + "=");
+            return nullptr;
+        }
+        return std::make_shared<CBlock_named_value>(std::move(name), std::move(value));
+    }
+    if (!t.IsSymbol(L'(')) {
+        Bad(in, "expected '=' or '(' after " + Quote(name) + ", found " + Utf8(t.Describe()));
+        return nullptr;
+    }
+    auto func = std::make_shared<CBlock_func>(name);
+    if (in.NextIsSymbol(L')')) {
+        in.NextToken(t);
+        return func;
+    }
+    for (;;) {
+        if (!in.NextToken(t) || !t.IsValue()) {
+            Bad(in, "expected an argument of " + Quote(name) + ", found " + Utf8(t.Describe()));
+            return nullptr;
+        }
+        CBlock_func::Arg arg;
+        if ((t.Is(CToken::kWord) || t.Is(CToken::kString)) && in.NextIsSymbol(L'=')) {
+            arg.named = true;
+            arg.name = std::move(t.Text());
+            in.NextToken(t);  // the '='
+            if (!in.NextToken(t) || !CBlock_value::FromToken(std::move(t), arg.value)) {
+                Bad(in, "expected a value after " + Quote(arg.name) + "= in " + Quote(name));
+                return nullptr;
+            }
+        } else {
+            CBlock_value::FromToken(std::move(t), arg.value);
+        }
+        func->AddArg(std::move(arg));
+        if (!in.NextToken(t)) {
+            Bad(in, "unexpected end of input in the arguments of " + Quote(name));
+            return nullptr;
+        }
+        if (t.IsSymbol(L')')) return func;
+        if (!t.IsSymbol(L',')) {
+            Bad(in, "expected ',' or ')' in the arguments of " + Quote(name) + ", found " + Utf8(t.Describe()));
+            return nullptr;
+        }
+    }
+}
+
+// After a block's begin mark: its items up to the matching end mark. Iterative, so
+// that the nesting depth costs no stack.
+bool ReadBlockBody(CAbstract_istream& in, CBlock& root)
+{
+    std::vector<CBlock*> stack{&root};
+    CToken t;
+    for (;;) {
+        if (!in.NextToken(t)) {
+            if (!in.BadInput()) Bad(in, "unexpected end of input inside block " + Quote(stack.back()->Name()));
+            return false;
+        }
+        switch (t.Type()) {
+        case CToken::kEndBlock:
+            if (!in.IsBinary() && t.Text() != stack.back()->Name())
+                return Bad(in, "block " + Quote(stack.back()->Name()) + " is closed by $end " + Quote(t.Text()));
+            stack.pop_back();
+            if (stack.empty()) return true;
+            break;
+        case CToken::kBeginBlock: {
+            if (stack.size() >= static_cast<size_t>(kMaxBlockDepth))
+                return Bad(in, "blocks nested deeper than " + std::to_string(kMaxBlockDepth));
+            auto b = std::make_shared<CBlock>(std::move(t.Text()));
+            CBlock* raw = b.get();
+            stack.back()->Append(std::move(b));
+            stack.push_back(raw);
+            break;
+        }
+        case CToken::kWord:
+        case CToken::kString: {
+            auto item = ReadItemRest(in, std::move(t.Text()), t);
+            if (!item) return false;
+            stack.back()->Append(std::move(item));
+            break;
+        }
+        default:
+            return Bad(in, "expected an item, $begin or $end in block " + Quote(stack.back()->Name()) + ", found " +
+                               Utf8(t.Describe()));
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<CBlock_item> ReadBlockItem(CAbstract_istream& in)
+{
+    CToken t;
+    if (!in.NextToken(t)) {
+        in.SetFail();
+        return nullptr;
+    }
+    if (t.Is(CToken::kBeginBlock)) {
+        auto block = std::make_unique<CBlock>(std::move(t.Text()));
+        if (!ReadBlockBody(in, *block)) return nullptr;
+        return block;
+    }
+    if (t.Is(CToken::kWord) || t.Is(CToken::kString)) {
+        auto item = ReadItemRest(in, std::move(t.Text()), t);
+        if (!item) return nullptr;
+        // The item is held alone: copy it out of its shared holder.
+        if (item->ItemKind() == CBlock_item::kNamedValue)
+            return std::make_unique<CBlock_named_value>(std::move(static_cast<CBlock_named_value&>(*item)));
+        return std::make_unique<CBlock_func>(std::move(static_cast<CBlock_func&>(*item)));
+    }
+    in.PutBack(std::move(t));
+    in.SetFail();
+    return nullptr;
+}
+
+bool ReadBlock(CAbstract_istream& in, CBlock& block)
+{
+    AString name;
+    if (!in.ReadBeginBlock(name)) return false;
+    CBlock b(name);
+    if (!ReadBlockBody(in, b)) return false;
+    block = std::move(b);
+    return true;
+}
+
+std::string WriteBlockText(const CBlock& block)
+{
+    CAbstract_ostream out(false);
+    out << block;
+    return out.TakeBytes();
+}
+
+std::string WriteBlockBinary(const CBlock& block)
+{
+    CAbstract_ostream out(true);
+    out << block;
+    return out.TakeBytes();
+}
+
+namespace {
+CBlockReadResult ReadDocument(std::string_view bytes, bool binary, CBlock& block)
+{
+    CBlockReadResult r;
+    CAbstract_istream in(bytes, binary);
+    CToken t;
+    if (!in.NextToken(t)) {
+        if (!in.BadInput()) in.SetBadInput(binary ? "empty input" : "empty input, expected $begin 'Name'");
+    } else if (!t.Is(CToken::kBeginBlock)) {
+        in.SetBadInput("expected $begin 'Name', found " + Utf8(t.Describe()));
+    } else {
+        CBlock b(t.Text());
+        if (ReadBlockBody(in, b)) {
+            if (in.NextToken(t))
+                in.SetBadInput("unexpected " + Utf8(t.Describe()) + " after the end of block " + Quote(b.Name()));
+            else if (!in.BadInput())
+                block = std::move(b);
+        }
+    }
+    if (in.BadInput()) {
+        r.ok = false;
+        r.position = in.ErrorPosition();
+        r.message = in.ErrorMessage();
+    }
+    return r;
+}
+}  // namespace
+
+CBlockReadResult ReadBlockText(std::string_view utf8, CBlock& block) { return ReadDocument(utf8, false, block); }
+CBlockReadResult ReadBlockBinary(std::string_view bytes, CBlock& block) { return ReadDocument(bytes, true, block); }
+
+}  // namespace io

@@ -1,0 +1,310 @@
+// The host's block format: named blocks of named values, function items and nested
+// blocks, as the project file and packed objects keep them.
+#pragma once
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/Token.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace io {
+
+class CBlock;
+
+// Result of reading an object from a block: 0 read in full, 1 a part dropped (the
+// object is usable), anything else an error that the caller returns at once.
+typedef int ReadError;
+enum : int {
+    kReadOK = 0,
+    kReadPartDropped = 1,
+    kReadMissing = 2,  // the item to read was not there
+    kReadBadData = 3,  // the item was there but unusable
+};
+
+// Stand-in for the host's block value.
+// One typed value of the block format: bool, int, unsigned, long, double or text (a
+// quoted text, or a word token of type 15).
+class CBlock_value {
+public:
+    CBlock_value() : m_type(CToken::kString), m_long(0) {}
+    CBlock_value(const bool& v) : m_type(CToken::kBool), m_long(0) { m_bool = v; }
+    CBlock_value(const int& v) : m_type(CToken::kInt), m_long(0) { m_int = v; }
+    CBlock_value(const unsigned int& v) : m_type(CToken::kUnsigned), m_long(0) { m_unsigned = v; }
+    CBlock_value(const long& v) : m_type(CToken::kLong), m_long(v) {}
+    CBlock_value(const double& v) : m_type(CToken::kDouble) { m_double = v; }
+    CBlock_value(const AString& text) : m_type(CToken::kString), m_long(0), m_text(text) {}
+    CBlock_value(AString&& text) : m_type(CToken::kString), m_long(0), m_text(std::move(text)) {}
+    // A text with a token type: CToken::kWord (15) keeps it as a word; any other type a text.
+    CBlock_value(const AString& text, CToken::TTokenType type);
+    CBlock_value(const wchar_t* text) : m_type(CToken::kString), m_long(0), m_text(text) {}
+    CBlock_value(const char* utf8) : m_type(CToken::kString), m_long(0), m_text(utf8) {}
+    // A zero-terminated UTF-16 text, as the platform's wide C strings are.
+    CBlock_value(const unsigned short* utf16);
+
+    CToken::TTokenType Type() const { return m_type; }
+    bool IsText() const { return m_type == CToken::kString || m_type == CToken::kWord; }
+    const AString& Text() const { return m_text; }  // empty unless IsText()
+
+    // Conversions; false (target untouched) when the value does not convert:
+    // numbers convert among themselves when exact and in range (never from text),
+    // bool from bool or the integers 0 and 1, text only from text.
+    bool Query(bool& v) const;
+    bool Query(int& v) const;
+    bool Query(unsigned int& v) const;
+    bool Query(long& v) const;
+    bool Query(double& v) const;
+    bool Query(AString& v) const;
+
+    // Same type and same value (doubles bit for bit).
+    bool operator==(const CBlock_value& other) const;
+    bool operator!=(const CBlock_value& other) const { return !(*this == other); }
+
+    // Token form of the value.
+    void ToToken(CToken& token) const;
+    static bool FromToken(CToken&& token, CBlock_value& value);
+
+private:
+    friend CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock_value& value);
+    CToken::TTokenType m_type;
+    union {
+        bool m_bool;
+        int32_t m_int;
+        uint32_t m_unsigned;
+        int64_t m_long;
+        double m_double;
+    };
+    AString m_text;
+};
+
+// Base of the items of a block; items are told apart by class (or by Kind()).
+class CBlock_item {
+public:
+    enum Kind { kNamedValue, kFunc, kBlock };
+    virtual ~CBlock_item();
+    Kind ItemKind() const { return m_kind; }
+    const AString& Name() const { return m_name; }
+    void SetName(const AString& name) { m_name = name; }
+
+protected:
+    CBlock_item(Kind kind, const AString& name) : m_kind(kind), m_name(name) {}
+    CBlock_item(Kind kind, AString&& name) : m_kind(kind), m_name(std::move(name)) {}
+    CBlock_item(const CBlock_item&) = default;
+    CBlock_item& operator=(const CBlock_item& other) { m_name = other.m_name; return *this; }
+
+    Kind m_kind;
+    AString m_name;
+};
+
+// Stand-in for the host's named value.
+// A name and a value: the key = value item of a block, or a named argument of a function item.
+class CBlock_named_value : public CBlock_item {
+public:
+    CBlock_named_value() : CBlock_item(kNamedValue, AString()) {}
+    explicit CBlock_named_value(const AString& name) : CBlock_item(kNamedValue, name) {}
+    CBlock_named_value(const AString& name, const CBlock_value& value) : CBlock_item(kNamedValue, name), m_value(value) {}
+    CBlock_named_value(AString&& name, CBlock_value&& value)
+        : CBlock_item(kNamedValue, std::move(name)), m_value(std::move(value)) {}
+    CBlock_named_value(const CBlock_named_value&) = default;
+    CBlock_named_value& operator=(const CBlock_named_value&) = default;
+
+    const CBlock_value& Value() const { return m_value; }
+    CBlock_value& Value() { return m_value; }
+    void SetValue(const CBlock_value& value) { m_value = value; }
+
+    bool operator==(const CBlock_named_value& o) const { return m_name == o.m_name && m_value == o.m_value; }
+
+private:
+    CBlock_value m_value;
+};
+
+// Stand-in for the host's function item.
+// A name with ordered arguments, each an unnamed value or a named value: Name(1, 'a', V='x').
+class CBlock_func : public CBlock_item {
+public:
+    struct Arg {
+        AString name;  // empty for an unnamed argument
+        CBlock_value value;
+        bool named = false;
+        bool operator==(const Arg& o) const { return named == o.named && name == o.name && value == o.value; }
+    };
+
+    // Walks the arguments; knows its end, so QueryUnamedValues can stop there.
+    class const_iterator {
+    public:
+        const_iterator() = default;
+        const_iterator(const Arg* p, const Arg* end) : m_p(p), m_end(end) {}
+        const Arg& operator*() const { return *m_p; }
+        const Arg* operator->() const { return m_p; }
+        const_iterator& operator++() { if (m_p != m_end) ++m_p; return *this; }
+        const_iterator operator++(int) { const_iterator t = *this; ++*this; return t; }
+        bool operator==(const const_iterator& o) const { return m_p == o.m_p; }
+        bool operator!=(const const_iterator& o) const { return m_p != o.m_p; }
+        bool AtEnd() const { return m_p == m_end; }
+
+    private:
+        const Arg* m_p = nullptr;
+        const Arg* m_end = nullptr;
+    };
+
+    CBlock_func() : CBlock_item(kFunc, AString()) {}
+    explicit CBlock_func(const AString& name) : CBlock_item(kFunc, name) {}
+    CBlock_func(const CBlock_func&) = default;
+    CBlock_func& operator=(const CBlock_func&) = default;
+
+    // Appending arguments, in order.
+    CBlock_func& operator<<(const CBlock_value& value);
+    CBlock_func& operator<<(const CBlock_named_value& value);
+    void AddArg(Arg&& arg) { m_args.push_back(std::move(arg)); }
+
+    size_t Size() const { return m_args.size(); }
+    bool Empty() const { return m_args.empty(); }
+    const Arg& operator[](size_t i) const { return m_args[i]; }
+    const_iterator begin() const { return const_iterator(m_args.data(), m_args.data() + m_args.size()); }
+    const_iterator end() const { const Arg* e = m_args.data() + m_args.size(); return const_iterator(e, e); }
+    void Clear() { m_args.clear(); }
+
+    // Looks a named argument up by name (ignoring case); sets the found flag and,
+    // when found, the value of `value`.
+    const CBlock_func& operator>>(CBlock_named_value& value) const;
+    bool Found() const { return m_found; }
+    void ResetFound(bool found = false) const { m_found = found; }
+
+    bool operator==(const CBlock_func& o) const { return m_name == o.m_name && m_args == o.m_args; }
+
+private:
+    std::vector<Arg> m_args;
+    mutable bool m_found = false;
+};
+
+// Reads the unnamed argument at `it` into `value` and moves `it` on (when not at the
+// end). False at the end, for a named argument, or when the value does not convert.
+bool QueryUnamedValues(CBlock_func::const_iterator& it, bool& value);
+bool QueryUnamedValues(CBlock_func::const_iterator& it, int& value);
+bool QueryUnamedValues(CBlock_func::const_iterator& it, unsigned int& value);
+bool QueryUnamedValues(CBlock_func::const_iterator& it, long& value);
+bool QueryUnamedValues(CBlock_func::const_iterator& it, double& value);
+bool QueryUnamedValues(CBlock_func::const_iterator& it, AString& value);
+
+// Stand-in for the host's shared block pointer.
+// A block held by reference count; nested blocks of a block are shared through it.
+class CBlockPtr {
+public:
+    CBlockPtr() = default;
+    explicit CBlockPtr(const AString& name);  // a new empty block with that name
+    explicit CBlockPtr(std::shared_ptr<CBlock> p) : m_p(std::move(p)) {}
+    CBlock* operator->() const { return m_p.get(); }
+    CBlock& operator*() const { return *m_p; }
+    CBlock* get() const { return m_p.get(); }
+    explicit operator bool() const { return m_p != nullptr; }
+    const std::shared_ptr<CBlock>& shared() const { return m_p; }
+
+private:
+    std::shared_ptr<CBlock> m_p;
+};
+
+// Stand-in for the host's block.
+// A name and items in the order of appending; lookups by name ignore case and report
+// through a found flag.
+class CBlock : public CBlock_item {
+public:
+    typedef std::vector<std::shared_ptr<CBlock_item>>::const_iterator const_iterator;
+
+    CBlock() : CBlock_item(kBlock, AString()) {}
+    explicit CBlock(const AString& name) : CBlock_item(kBlock, name) {}
+    CBlock(const CBlock& other);  // deep copy
+    CBlock& operator=(const CBlock& other);
+    CBlock(CBlock&&) noexcept;
+    CBlock& operator=(CBlock&&) noexcept;
+    ~CBlock() override;
+
+    size_t Size() const { return m_items.size(); }
+    bool Empty() const { return m_items.empty(); }
+    void Clear() { m_items.clear(); }
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+    static const CBlock_item* Item(const_iterator it) { return it->get(); }
+    const CBlock_item* ItemAt(size_t i) const { return m_items[i].get(); }
+
+    // Appending, in order. A nested block is copied; a CBlockPtr is shared.
+    CBlock& operator<<(const CBlock_named_value& value);
+    CBlock& operator<<(const CBlock_func& func);
+    CBlock& operator<<(const CBlock& block);
+    CBlock& operator<<(const CBlockPtr& block);  // a null pointer appends nothing and sets the error state
+    void Append(std::shared_ptr<CBlock_item> item);
+
+    // Lookups by name, ignoring case; each sets the found flag.
+    const CBlock_item* FindItem(const AString& name) const;  // the first item of any kind
+    const CBlock_named_value* FindValue(const AString& name) const;
+    const CBlock_func* FindFunc(const AString& name) const;
+    CBlockPtr FindBlock(const AString& name) const;
+    // The first named value called value.Name(): its value is copied into `value`.
+    const CBlock& operator>>(CBlock_named_value& value) const;
+    // The first function item called func.Name(): copied into `func`.
+    const CBlock& operator>>(CBlock_func& func) const;
+    // The first nested block called block->Name() (a null pointer: nothing is found);
+    // when absent `block` becomes a new empty block of that name.
+    const CBlock& operator>>(CBlockPtr& block) const;
+    // The first nested block called block.Name(), copied into `block`; when absent
+    // `block` is emptied.
+    const CBlock& operator>>(CBlock& block) const;
+    bool Found() const { return m_found; }
+    void ResetFound(bool found = false) const { m_found = found; }
+
+    // Error state: set by failed writes into the block; Error(true) also clears it.
+    bool Error(bool clear = false) const;
+    void SetError() const { m_error = true; }
+
+    // Same name, same items in the same order with the same kinds and values.
+    bool operator==(const CBlock& other) const;
+    bool operator!=(const CBlock& other) const { return !(*this == other); }
+
+private:
+    std::vector<std::shared_ptr<CBlock_item>> m_items;
+    mutable bool m_found = false;
+    mutable bool m_error = false;
+};
+
+// Exchanges an enumeration by name: writing appends key = words[value - first] (a
+// quoted text, or a word token with flags & kEnumAsWord); reading sets value to first
+// + the index of the stored word among the count words (ignoring case).
+// Answers kReadOK, kReadMissing (key absent, value untouched) or kReadBadData (value
+// out of range, or a stored word that is not among the words).
+enum : int { kEnumAsWord = 1 };
+ReadError DoDataExchangeEnum(CBlock& block, bool read, const AString& key, int first, int count,
+                             const wchar_t* const* words, int& value, int flags);
+ReadError DoDataExchangeEnum(CBlock& block, bool read, const AString& key, int first, int count,
+                             const AString* words, int& value, int flags);
+
+// Items on token streams.
+CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock_value& value);
+CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock_named_value& value);
+CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock_func& func);
+CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock& block);
+// Reads one value token; false (token put back, stream failed) for any other token.
+bool ReadValue(CAbstract_istream& in, CBlock_value& value);
+// Reads one item (a named value, a function item or a whole nested block); null (and
+// the stream failed) when the next tokens are not an item. Nesting deeper than
+// kMaxBlockDepth is refused as malformed.
+std::unique_ptr<CBlock_item> ReadBlockItem(CAbstract_istream& in);
+// Reads one whole block (its begin mark, items and end mark) into `block`.
+bool ReadBlock(CAbstract_istream& in, CBlock& block);
+inline CAbstract_istream& operator>>(CAbstract_istream& in, CBlock& block) { ReadBlock(in, block); return in; }
+constexpr int kMaxBlockDepth = 256;
+
+// Whole documents: exactly one block, nothing after it but blanks.
+struct CBlockReadResult {
+    bool ok = true;
+    size_t position = 0;  // line (text) or byte offset (binary) of the error
+    std::string message;  // "line 4: ..." or "offset 17: ..."
+};
+std::string WriteBlockText(const CBlock& block);
+std::string WriteBlockBinary(const CBlock& block);
+CBlockReadResult ReadBlockText(std::string_view utf8, CBlock& block);
+CBlockReadResult ReadBlockBinary(std::string_view bytes, CBlock& block);
+
+}  // namespace io

@@ -1,0 +1,281 @@
+// Blocks written in either encoding read back item for item: name, order, kind and
+// value (doubles bit for bit), for a table of awkward cases.
+#include <gtest/gtest.h>
+
+#include "platform/host/core/Block.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+using namespace io;
+
+namespace {
+
+double FromBits(uint64_t b)
+{
+    double d;
+    std::memcpy(&d, &b, 8);
+    return d;
+}
+
+uint64_t ToBits(double d)
+{
+    uint64_t b;
+    std::memcpy(&b, &d, 8);
+    return b;
+}
+
+struct RoundTripCase {
+    const char* name;
+    std::function<CBlock()> make;
+};
+
+CBlock Values()
+{
+    CBlock b(L"Values");
+    b << CBlock_named_value(L"t", true) << CBlock_named_value(L"f", false);
+    b << CBlock_named_value(L"i0", 0) << CBlock_named_value(L"imin", std::numeric_limits<int>::min())
+      << CBlock_named_value(L"imax", std::numeric_limits<int>::max()) << CBlock_named_value(L"ineg", -1);
+    b << CBlock_named_value(L"u", 0u) << CBlock_named_value(L"umax", std::numeric_limits<unsigned>::max());
+    b << CBlock_named_value(L"lmin", std::numeric_limits<long>::min())
+      << CBlock_named_value(L"lmax", std::numeric_limits<long>::max()) << CBlock_named_value(L"l0", 0L);
+    b << CBlock_named_value(L"s", CBlock_value(AString(L"text"))) << CBlock_named_value(L"w", CBlock_value(AString(L"FFT"), CToken::kWord));
+    return b;
+}
+
+CBlock Doubles()
+{
+    CBlock b(L"Doubles");
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.5,
+                             0.1,
+                             1.0 / 3.0,
+                             1e300,
+                             -1e-300,
+                             1e21,
+                             123456789012345678.0,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::denorm_min(),
+                             FromBits(0x000fffffffffffffull),  // largest subnormal
+                             HUGE_VAL,
+                             -HUGE_VAL,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             FromBits(0x7ff0000000000001ull),  // signalling NaN with payload
+                             FromBits(0xfff8000000000abcull),  // negative NaN with payload
+                             FromBits(0x7fffffffffffffffull)};
+    int k = 0;
+    for (double v : values) b << CBlock_named_value(AString::Format(L"d%d", k++), v);
+    CBlock_func f(L"all");
+    for (double v : values) f << CBlock_value(v);
+    b << f;
+    return b;
+}
+
+CBlock Texts()
+{
+    CBlock b(L"Texts");
+    AString odd;
+    odd.push_back(L'\0');
+    odd.push_back(static_cast<wchar_t>(0x01));
+    odd.push_back(static_cast<wchar_t>(0x7f));
+    odd.push_back(static_cast<wchar_t>(0x85));
+    odd.push_back(static_cast<wchar_t>(0xD800));  // lone surrogate
+    odd.push_back(static_cast<wchar_t>(0x110000));  // beyond Unicode
+    odd.push_back(static_cast<wchar_t>(0xFFFFFFFFu));
+    odd.push_back(L'x');
+    const AString texts[] = {L"",
+                             L"it's",
+                             L"back\\slash\\",
+                             L"two\nlines\r\n\ttabbed",
+                             L"Ω µ 日本語 \U0001F600",
+                             L"'",
+                             L"\\'",
+                             L"$end 'Texts'",
+                             odd};
+    int k = 0;
+    for (const AString& t : texts) {
+        b << CBlock_named_value(AString::Format(L"s%d", k), CBlock_value(t));
+        b << CBlock_named_value(AString::Format(L"w%d", k), CBlock_value(t, CToken::kWord));
+        ++k;
+    }
+    // Words that are not bare words, and words that look like other tokens.
+    for (const wchar_t* w : {L"true", L"false", L"nan", L"inf", L"1abc", L"has space", L"_ok", L"x-y"})
+        b << CBlock_named_value(L"word", CBlock_value(AString(w), CToken::kWord));
+    return b;
+}
+
+CBlock Names()
+{
+    CBlock b(L"Name with 'quotes' and\nline end Ω");
+    for (const wchar_t* n : {L"", L"true", L"nan", L"with space", L"quote'", L"Ω", L"a=b", L"f(x)", L"9lives", L"$begin"})
+        b << CBlock_named_value(n, 1);
+    CBlock_func f(L"named args");
+    f << CBlock_named_value(L"", 1) << CBlock_named_value(L"true", false) << CBlock_named_value(L"a b", AString(L"v"));
+    b << f;
+    b << CBlock(L"");
+    b << CBlock(L"\\");
+    return b;
+}
+
+CBlock Functions()
+{
+    CBlock b(L"Functions");
+    b << CBlock_func(L"empty");
+    CBlock_func mixed(L"Alter");
+    mixed << CBlock_value(AString(L"first")) << CBlock_named_value(L"V", AString(L"R1=50")) << 3 << 2.5 << true
+          << CBlock_value(AString(L"word"), CToken::kWord) << CBlock_named_value(L"W", CBlock_value(AString(L"x"), CToken::kWord))
+          << 7u << 8L;
+    b << mixed;
+    // A positional word argument followed by a named one must not merge.
+    CBlock_func words(L"words");
+    words << CBlock_value(AString(L"a"), CToken::kWord) << CBlock_value(AString(L"b"), CToken::kWord)
+          << CBlock_named_value(L"c", CBlock_value(AString(L"d"), CToken::kWord));
+    b << words;
+    // Same names, different kinds, kept in order.
+    b << CBlock_named_value(L"portmgr", AString(L"P1 P2")) << (CBlock_func(L"portmgr") << AString(L"P1"))
+      << CBlock(L"portmgr");
+    return b;
+}
+
+CBlock Deep(int depth)
+{
+    CBlock root(L"level0");
+    CBlock* cur = &root;
+    for (int i = 1; i < depth; ++i) {
+        CBlockPtr child(AString::Format(L"level%d", i));
+        *child << CBlock_named_value(L"depth", i);
+        *cur << child;
+        cur = child.get();
+    }
+    return root;
+}
+
+CBlock Wide()
+{
+    CBlock b(L"Wide");
+    for (int i = 0; i < 300; ++i) {
+        CBlock s(L"Item");
+        s << CBlock_named_value(L"Index", i) << CBlock_named_value(L"Value", i * 0.25);
+        b << s;
+    }
+    return b;
+}
+
+const RoundTripCase kCases[] = {
+    {"empty block", [] { return CBlock(L"Empty"); }},
+    {"every value kind", Values},
+    {"doubles bit for bit", Doubles},
+    {"texts with quotes, escapes and non-ASCII", Texts},
+    {"names that need quoting", Names},
+    {"function items", Functions},
+    {"deep nesting", [] { return Deep(kMaxBlockDepth); }},
+    {"many nested blocks", Wide},
+};
+
+class BlockRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(BlockRoundTrip, Text)
+{
+    const CBlock original = GetParam().make();
+    const std::string text = WriteBlockText(original);
+    CBlock back;
+    const CBlockReadResult r = ReadBlockText(text, back);
+    ASSERT_TRUE(r.ok) << r.message << "\n" << text;
+    EXPECT_TRUE(back == original) << text;
+    EXPECT_EQ(WriteBlockText(back), text);
+}
+
+TEST_P(BlockRoundTrip, Binary)
+{
+    const CBlock original = GetParam().make();
+    const std::string bytes = WriteBlockBinary(original);
+    CBlock back;
+    const CBlockReadResult r = ReadBlockBinary(bytes, back);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(back == original);
+    EXPECT_EQ(WriteBlockBinary(back), bytes);
+}
+
+// Packed into a wide string (as packed objects travel) and back.
+TEST_P(BlockRoundTrip, ThroughWideStrings)
+{
+    const CBlock original = GetParam().make();
+    for (bool binary : {false, true}) {
+        CToken_ostring out(0, binary);
+        out << original;
+        CToken_istring in(out.Str(), binary);
+        CBlock back;
+        ASSERT_TRUE(ReadBlock(in, back)) << in.ErrorMessage();
+        EXPECT_TRUE(back == original) << "binary=" << binary;
+        EXPECT_TRUE(in.AtEof());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlockRoundTrip, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& info) {
+                             std::string n;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 n.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+                             return n;
+                         });
+
+TEST(BlockRoundTrip, DoubleBitsSurviveText)
+{
+    // The comparison above is bitwise already; this names the hard values explicitly.
+    const uint64_t bits[] = {0x8000000000000000ull, 0x0000000000000001ull, 0x7ff0000000000001ull, 0xfff8000000000abcull};
+    for (uint64_t b : bits) {
+        CBlock block(L"B");
+        block << CBlock_named_value(L"x", FromBits(b));
+        CBlock back;
+        ASSERT_TRUE(ReadBlockText(WriteBlockText(block), back).ok);
+        double d = 0;
+        ASSERT_TRUE(back.FindValue(L"x")->Value().Query(d));
+        EXPECT_EQ(ToBits(d), b);
+    }
+}
+
+TEST(BlockRoundTrip, TextLayoutIsOneItemPerLine)
+{
+    CBlock b(L"Setup");
+    b << CBlock_named_value(L"Name", AString(L"LNA 1")) << CBlock_named_value(L"Count", 3)
+      << CBlock_named_value(L"Method", CBlock_value(AString(L"FFT"), CToken::kWord));
+    CBlock_func f(L"Data");
+    f << true << 1e-3 << CBlock_named_value(L"V", AString(L"x"));
+    b << f;
+    b << CBlock(L"Sub");
+    EXPECT_EQ(WriteBlockText(b),
+              "$begin 'Setup'\n"
+              "\tName='LNA 1'\n"
+              "\tCount=3\n"
+              "\tMethod=FFT\n"
+              "\tData(true, 0.001, V='x')\n"
+              "\t$begin 'Sub'\n"
+              "\t$end 'Sub'\n"
+              "$end 'Setup'\n");
+}
+
+TEST(BlockRoundTrip, HandWrittenTextWithFreeLayout)
+{
+    // Blanks, tabs and CR-LF line ends are free; names may be bare or quoted.
+    const char* text = "  $begin 'P'\r\n x = 1 ,\r\n";  // trailing junk makes it invalid
+    CBlock b;
+    EXPECT_FALSE(ReadBlockText(text, b).ok);
+    text = "$begin 'P'\r\n  x =  1\r\n 'y z'=2.5 f ( 1 , k = 'v' )\r\n$begin 'Q'  $end 'Q' $end 'P'";
+    ASSERT_TRUE(ReadBlockText(text, b).ok);
+    EXPECT_EQ(b.Size(), 4u);
+    int x = 0;
+    ASSERT_NE(b.FindValue(L"X"), nullptr);
+    EXPECT_TRUE(b.FindValue(L"x")->Value().Query(x));
+    EXPECT_EQ(x, 1);
+    EXPECT_NE(b.FindValue(L"Y Z"), nullptr);
+    ASSERT_NE(b.FindFunc(L"F"), nullptr);
+    EXPECT_EQ(b.FindFunc(L"f")->Size(), 2u);
+    EXPECT_TRUE(b.FindBlock(L"q"));
+}
+
+}  // namespace
