@@ -1,0 +1,348 @@
+#include "platform/host/values/ValueText.h"
+
+#include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/host/values/Units.h"
+
+namespace valtext {
+
+std::wstring_view TrimView(std::wstring_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+size_t ScanUnsignedNumber(std::wstring_view s, size_t pos, double& value)
+{
+    size_t i = pos;
+    size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < s.size() && s[i] == L'.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return pos;
+    if (i < s.size() && (s[i] == L'e' || s[i] == L'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == L'+' || s[j] == L'-'))
+            ++j;
+        if (j < s.size() && IsDigit(s[j])) {
+            while (j < s.size() && IsDigit(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    std::string buf;
+    buf.reserve(i - pos);
+    for (size_t k = pos; k < i; ++k)
+        buf.push_back(static_cast<char>(s[k]));
+    double v = 0;
+    const auto r = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+    if (r.ec == std::errc::result_out_of_range)
+        v = std::strtod(buf.c_str(), nullptr);  // overflow gives inf, underflow 0
+    else if (r.ec != std::errc() || r.ptr != buf.data() + buf.size())
+        return pos;
+    value = v;
+    return i;
+}
+
+namespace {
+
+bool PrefixScale(wchar_t c, double& scale)
+{
+    switch (c) {
+    case L'f': scale = 1e-15; return true;
+    case L'p': scale = 1e-12; return true;
+    case L'n': scale = 1e-9; return true;
+    case L'u': scale = 1e-6; return true;
+    case L'm': scale = 1e-3; return true;
+    case L'k': scale = 1e3; return true;
+    case L'M': scale = 1e6; return true;
+    case L'G': scale = 1e9; return true;
+    case L'T': scale = 1e12; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool LookupSuffix(std::wstring_view suffix, int& fullUnitType, double& scale)
+{
+    scale = 1.0;
+    fullUnitType = Units::kNoUnit;
+    if (suffix.empty())
+        return true;
+    if (suffix.size() > 16)
+        return false;
+    const AString text(suffix);
+    // Exact spelling of a unit first ("F" farad, "S" siemens, "m"... is no unit).
+    const UnitDefinition* d = Units::GetUnitDef(text, Units::kAnyUnit);
+    if (d && d->GetUnitString() == text) {
+        fullUnitType = d->GetFullUnitType();
+        return true;
+    }
+    if (suffix.size() == 1 && PrefixScale(suffix[0], scale))
+        return true;
+    if (d) {
+        fullUnitType = d->GetFullUnitType();
+        return true;
+    }
+    return false;
+}
+
+bool ParseNumberWithUnit(std::wstring_view text, NumberWithUnit& out)
+{
+    const std::wstring_view s = TrimView(text);
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == L'+' || s[i] == L'-')) {
+        negative = s[i] == L'-';
+        ++i;
+    }
+    double v = 0;
+    const size_t end = ScanUnsignedNumber(s, i, v);
+    if (end == i)
+        return false;
+    size_t j = end;
+    while (j < s.size() && IsBlank(s[j]))
+        ++j;
+    const std::wstring_view suffix = s.substr(j);
+    for (wchar_t c : suffix)
+        if (!IsIdentChar(c) || c == L'$')
+            return false;
+    int units = Units::kNoUnit;
+    double scale = 1.0;
+    if (!LookupSuffix(suffix, units, scale))
+        return false;
+    out.number = (negative ? -v : v) * scale;
+    out.units = units;
+    if (units == Units::kNoUnit) {
+        out.numberText = AString(s);
+        out.unitText.clear();
+    } else {
+        out.numberText = AString(s.substr(0, end));
+        out.unitText = AString(suffix);
+    }
+    return true;
+}
+
+namespace {
+
+// A signed real number at `pos` (blanks skipped before it); returns the end or pos.
+size_t ScanSigned(std::wstring_view s, size_t pos, double& v)
+{
+    size_t i = pos;
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == L'+' || s[i] == L'-')) {
+        neg = s[i] == L'-';
+        ++i;
+        while (i < s.size() && IsBlank(s[i]))
+            ++i;
+    }
+    double x = 0;
+    const size_t e = ScanUnsignedNumber(s, i, x);
+    if (e == i)
+        return pos;
+    v = neg ? -x : x;
+    return e;
+}
+
+bool IsImagUnit(wchar_t c) { return c == L'j' || c == L'i'; }
+
+bool ParseComplexBody(std::wstring_view s, std::complex<double>& z)
+{
+    s = TrimView(s);
+    if (s.empty())
+        return false;
+    // "(re, im)" pair form.
+    if (s.front() == L'(' && s.back() == L')') {
+        const std::wstring_view inner = s.substr(1, s.size() - 2);
+        const size_t comma = inner.find(L',');
+        if (comma == std::wstring_view::npos) {
+            s = TrimView(inner);  // one level of parentheses only
+            if (s.empty() || s.front() == L'(')
+                return false;
+            return ParseComplexBody(s, z);
+        }
+        double re = 0, im = 0;
+        const std::wstring_view a = TrimView(inner.substr(0, comma));
+        const std::wstring_view b = TrimView(inner.substr(comma + 1));
+        if (ScanSigned(a, 0, re) != a.size() || a.empty() || ScanSigned(b, 0, im) != b.size() || b.empty())
+            return false;
+        z = {re, im};
+        return true;
+    }
+    // "j", "-j", "2j", "1+2j", "1-j2", "1".
+    double first = 0;
+    size_t i = ScanSigned(s, 0, first);
+    bool haveFirst = i != 0;
+    if (!haveFirst) {
+        // "j", "+j", "-j", "j2"
+        size_t k = 0;
+        bool neg = false;
+        if (k < s.size() && (s[k] == L'+' || s[k] == L'-')) {
+            neg = s[k] == L'-';
+            ++k;
+        }
+        if (k < s.size() && IsImagUnit(s[k])) {
+            double m = 1;
+            size_t e = ScanUnsignedNumber(s, k + 1, m);
+            if (e == k + 1)
+                m = 1;
+            if (TrimView(s.substr(e)).empty()) {
+                z = {0, neg ? -m : m};
+                return true;
+            }
+        }
+        return false;
+    }
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    if (i == s.size()) {
+        z = {first, 0};
+        return true;
+    }
+    if (IsImagUnit(s[i]) && TrimView(s.substr(i + 1)).empty()) {
+        z = {0, first};
+        return true;
+    }
+    // second part: sign, optional number, j, optional number
+    if (s[i] != L'+' && s[i] != L'-')
+        return false;
+    const bool neg = s[i] == L'-';
+    ++i;
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    double m = 1;
+    bool haveNumber = false;
+    size_t e = ScanUnsignedNumber(s, i, m);
+    if (e != i) {
+        haveNumber = true;
+        i = e;
+        while (i < s.size() && IsBlank(s[i]))
+            ++i;
+    }
+    if (i >= s.size() || !IsImagUnit(s[i]))
+        return false;
+    ++i;
+    if (!haveNumber) {
+        e = ScanUnsignedNumber(s, i, m);
+        if (e == i)
+            m = 1;
+        i = e;
+    }
+    if (!TrimView(s.substr(i)).empty())
+        return false;
+    z = {first, neg ? -m : m};
+    return true;
+}
+
+}  // namespace
+
+bool ParseComplex(std::wstring_view text, std::complex<double>& z, int& units)
+{
+    const std::wstring_view s = TrimView(text);
+    units = Units::kNoUnit;
+    if (s.empty())
+        return false;
+    // "(body)unit"
+    if (s.front() == L'(') {
+        const size_t close = s.rfind(L')');
+        if (close != std::wstring_view::npos && close + 1 < s.size()) {
+            const std::wstring_view suffix = TrimView(s.substr(close + 1));
+            double scale = 1;
+            int u = Units::kNoUnit;
+            if (!LookupSuffix(suffix, u, scale))
+                return false;
+            std::complex<double> w;
+            if (!ParseComplexBody(s.substr(0, close + 1), w))
+                return false;
+            z = w * scale;
+            units = u;
+            return true;
+        }
+    }
+    return ParseComplexBody(s, z);
+}
+
+namespace {
+
+// Accepts a printf format with exactly one conversion for a double and nothing unsafe.
+bool IsDoubleFormat(const std::string& f)
+{
+    int conversions = 0;
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (f[i] != '%')
+            continue;
+        if (i + 1 < f.size() && f[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < f.size() && std::string("-+ #0").find(f[j]) != std::string::npos)
+            ++j;
+        while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
+            ++j;
+        if (j < f.size() && f[j] == '.') {
+            ++j;
+            while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
+                ++j;
+        }
+        if (j < f.size() && f[j] == 'l')
+            ++j;
+        if (j >= f.size() || std::string("eEfFgGaA").find(f[j]) == std::string::npos)
+            return false;
+        ++conversions;
+        i = j;
+    }
+    return conversions == 1 && f.size() < 64;
+}
+
+AString Printf(const char* format, double x)
+{
+    char buf[512];
+    const int n = std::snprintf(buf, sizeof buf, format, x);
+    if (n < 0)
+        return AString();
+    return AString(std::string(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1));
+}
+
+}  // namespace
+
+AString FormatDouble(double x, const AString& format)
+{
+    if (std::isnan(x))
+        return L"nan";
+    if (std::isinf(x))
+        return x < 0 ? L"-inf" : L"inf";
+    if (!format.empty()) {
+        const std::string f = format.UTF8();
+        if (IsDoubleFormat(f))
+            return Printf(f.c_str(), x);
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", x);
+    if (std::strtod(buf, nullptr) != x)
+        std::snprintf(buf, sizeof buf, "%.17g", x);
+    return AString(std::string(buf));
+}
+
+}  // namespace valtext

@@ -1,0 +1,217 @@
+#include "platform/host/values/Variable.h"
+
+#include <limits>
+
+#include "platform/host/values/ValueText.h"
+
+namespace {
+
+// Variables whose texts name each other in a circle would recurse without end.
+thread_local int g_evaluationDepth = 0;
+constexpr int kMaxEvaluationDepth = 64;
+
+struct DepthGuard {
+    DepthGuard() { ++g_evaluationDepth; }
+    ~DepthGuard() { --g_evaluationDepth; }
+};
+
+thread_local VariableNameSpace* g_current = nullptr;
+
+}  // namespace
+
+Variable::Variable(const AString& name, double siValue, int units) : name_(name), value_(siValue, units) {}
+
+Variable::Variable(const AString& name, const AString& valueText, int units) : name_(name), value_(units)
+{
+    if (!value_.SetValueText(valueText, units))
+        value_.SetValue(0.0);
+}
+
+Variable::Variable(const AString& name, const Value& value) : name_(name), value_(value) {}
+
+double Variable::GetValue() const
+{
+    if (g_evaluationDepth >= kMaxEvaluationDepth)
+        return std::numeric_limits<double>::quiet_NaN();
+    DepthGuard guard;
+    return value_.GetValue();
+}
+
+std::complex<double> Variable::GetComplexValue() const
+{
+    if (g_evaluationDepth >= kMaxEvaluationDepth)
+        return {std::numeric_limits<double>::quiet_NaN(), 0.0};
+    DepthGuard guard;
+    return value_.GetComplexValue();
+}
+
+void Variable::SetValue(const ValueBase& value)
+{
+    if (auto* v = dynamic_cast<const Value*>(&value)) {
+        value_ = *v;
+        return;
+    }
+    // A constant or expression: keep its text when it reads back, else its number.
+    Value copy(value.GetUnits());
+    if (value.GetParameterType() == val::kDoubleParam && !dynamic_cast<const Variable*>(&value)) {
+        MustWriteUnitsScope units(true);
+        if (copy.SetValueText(value.GetValueText(), value.GetUnits()) &&
+            copy.GetValue() == value.GetValue()) {
+            value_ = copy;
+            return;
+        }
+    }
+    Value number(value.GetValue(), value.GetUnits());
+    value_ = number;
+}
+
+AString VariableAttributes::GetAttributeValue(int index) const
+{
+    auto it = values_.find(index);
+    return it == values_.end() ? AString() : it->second;
+}
+
+const VariableAttributes* OptiVariable::GetAttributes(int experimentKind) const
+{
+    auto it = attributes_.find(experimentKind);
+    return it == attributes_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------------------
+
+Variable* VariableList::ResolveVariable(const AString& name) const
+{
+    for (const auto& v : variables_)
+        if (v->GetName() == name)
+            return v.get();
+    for (const auto& v : variables_)
+        if (v->GetName().EqualsNoCase(name))
+            return v.get();
+    return nullptr;
+}
+
+void VariableList::GetVariables(std::vector<Variable*>& variables) const
+{
+    for (const auto& v : variables_)
+        variables.push_back(v.get());
+}
+
+Variable* VariableList::AddVariable(std::unique_ptr<Variable> variable)
+{
+    if (!variable || variable->GetName().empty())
+        return nullptr;
+    for (const auto& v : variables_)
+        if (v->GetName().EqualsNoCase(variable->GetName()))
+            return nullptr;
+    variables_.push_back(std::move(variable));
+    return variables_.back().get();
+}
+
+Variable* VariableList::AddVariable(const AString& name, const AString& valueText, int units)
+{
+    return AddVariable(std::make_unique<Variable>(name, valueText, units));
+}
+
+Variable* VariableList::AddVariable(const AString& name, double siValue, int units)
+{
+    return AddVariable(std::make_unique<Variable>(name, siValue, units));
+}
+
+bool VariableList::RemoveVariable(const AString& name)
+{
+    for (auto it = variables_.begin(); it != variables_.end(); ++it)
+        if ((*it)->GetName().EqualsNoCase(name)) {
+            variables_.erase(it);
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+
+VariableNameSpace::VariableNameSpace(int inheritOuter, int intrinsics, int)
+    : outer_(g_current), inherit_(inheritOuter != 0), intrinsics_(intrinsics != 0)
+{
+    g_current = this;
+}
+
+VariableNameSpace::VariableNameSpace(IVariableServer* server, int inheritOuter, int intrinsics)
+    : VariableNameSpace(inheritOuter, intrinsics, 0)
+{
+    AddVariableServer(server);
+}
+
+VariableNameSpace::~VariableNameSpace()
+{
+    // Name spaces are scoped objects; restore the enclosing one.
+    if (g_current == this)
+        g_current = outer_;
+}
+
+void VariableNameSpace::AddVariableServer(IVariableServer* server) { servers_.push_back(server); }
+
+Variable* VariableNameSpace::ResolveVariable(const AString& name) const
+{
+    for (IVariableServer* s : servers_)
+        if (s)
+            if (Variable* v = s->ResolveVariable(name))
+                return v;
+    if (inherit_ && outer_)
+        if (Variable* v = outer_->ResolveVariable(name))
+            return v;
+    if (intrinsics_ && Value::IsIntrinsicVariableName(name))
+        return Value::GetIntrinsicVariable(name);
+    return nullptr;
+}
+
+void VariableNameSpace::GetVariables(std::vector<Variable*>& variables) const
+{
+    std::vector<Variable*> all;
+    for (IVariableServer* s : servers_)
+        if (s)
+            s->GetVariables(all);
+    for (Variable* v : all) {
+        bool seen = false;
+        for (Variable* w : variables)
+            if (w->GetName().EqualsNoCase(v->GetName()))
+                seen = true;
+        if (!seen)
+            variables.push_back(v);
+    }
+}
+
+VariableNameSpace* VariableNameSpace::Current() { return g_current; }
+
+Variable* VariableNameSpace::Resolve(const AString& name)
+{
+    if (g_current) {
+        if (Variable* v = g_current->ResolveVariable(name))
+            return v;
+    } else if (Value::IsIntrinsicVariableName(name)) {
+        return Value::GetIntrinsicVariable(name);
+    }
+    return Value::FindConstant(name);
+}
+
+// ---------------------------------------------------------------------------------------
+
+AutoVariableCreator::AutoVariableCreator(VariableList* designVariables, VariableList* projectVariables,
+                                         const AString& caption)
+    : design_(designVariables), project_(projectVariables), caption_(caption)
+{
+}
+
+Variable* AutoVariableCreator::ResolveUnknownName(const AString& name)
+{
+    if (name.empty() || !valtext::IsIdentStart(name[0]))
+        return nullptr;
+    VariableList* target = name[0] == L'$' ? project_ : design_;
+    if (!target)
+        return nullptr;
+    if (Variable* existing = target->ResolveVariable(name))
+        return existing;
+    Variable* v = target->AddVariable(name, 0.0, Units::kNoUnit);
+    if (v)
+        created_.push_back(name);
+    return v;
+}
