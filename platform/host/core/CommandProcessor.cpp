@@ -1,0 +1,88 @@
+#include "platform/host/core/CommandProcessor.h"
+
+#include "platform/host/core/Assert.h"
+
+CommandProcessor::~CommandProcessor() { ClearHistory(); }
+
+void CommandProcessor::DestroyRedo() {
+    // Take the commands out first: destroying one may run code that looks at the history.
+    std::vector<std::unique_ptr<BrevixCommand>> doomed;
+    doomed.swap(redo_);
+    while (!doomed.empty()) doomed.pop_back();
+}
+
+void CommandProcessor::ClearHistory() {
+    DestroyRedo();
+    std::vector<std::unique_ptr<BrevixCommand>> doomed;
+    doomed.swap(undo_);
+    while (!doomed.empty()) doomed.pop_back();
+}
+
+void CommandProcessor::TrimUndo() {
+    if (limit_ == 0 || undo_.size() <= limit_) return;
+    std::vector<std::unique_ptr<BrevixCommand>> doomed;
+    const size_t excess = undo_.size() - limit_;
+    for (size_t i = 0; i < excess; ++i) doomed.push_back(std::move(undo_[i]));
+    undo_.erase(undo_.begin(), undo_.begin() + static_cast<std::ptrdiff_t>(excess));
+    while (!doomed.empty()) doomed.pop_back();
+}
+
+void CommandProcessor::SetUndoLimit(size_t limit) {
+    limit_ = limit;
+    TrimUndo();
+}
+
+bool CommandProcessor::ExecCommand(BrevixCommand* raw) {
+    std::unique_ptr<BrevixCommand> command(raw);
+    if (!command) return false;
+    if (!BRV_ASSERT_SRC("CommandProcessor", !replaying_)) return false;
+    if (!command->Execute()) {
+        command->RollBackRecords();
+        return false;
+    }
+    DestroyRedo();
+    if (command->IsScriptable()) {
+        ScriptCommandRecord record;
+        record.command = command->GetScriptCommand();
+        if (!record.command.empty()) {
+            record.module = command->GetScriptModule();
+            command->GetScriptArguments(record.arguments);
+            script_.push_back(std::move(record));
+        }
+    }
+    if (command->IsUndoable()) {
+        undo_.push_back(std::move(command));
+        TrimUndo();
+    } else {
+        command.reset();
+        ClearHistory();
+    }
+    return true;
+}
+
+bool CommandProcessor::Undo() {
+    if (undo_.empty() || replaying_) return false;
+    std::unique_ptr<BrevixCommand> command = std::move(undo_.back());
+    undo_.pop_back();
+    replaying_ = true;
+    const bool ok = command->Undo();
+    replaying_ = false;
+    redo_.push_back(std::move(command));
+    return ok;
+}
+
+bool CommandProcessor::Redo() {
+    if (redo_.empty() || replaying_) return false;
+    std::unique_ptr<BrevixCommand> command = std::move(redo_.back());
+    redo_.pop_back();
+    replaying_ = true;
+    const bool ok = command->Redo();
+    replaying_ = false;
+    undo_.push_back(std::move(command));
+    TrimUndo();
+    return ok;
+}
+
+AString CommandProcessor::GetUndoText() const { return undo_.empty() ? AString() : undo_.back()->GetUndoString(); }
+
+AString CommandProcessor::GetRedoText() const { return redo_.empty() ? AString() : redo_.back()->GetUndoString(); }

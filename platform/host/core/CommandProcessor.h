@@ -1,0 +1,63 @@
+// Stand-in for the host's command processing behind DesignBase::ExecCommand: runs
+// commands, keeps the undo and redo histories and the record of script commands.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/host/core/Command.h"
+
+// One executed command as a script would repeat it.
+struct ScriptCommandRecord {
+    AString module;
+    AString command;
+    std::vector<ScriptArgInfo> arguments;
+};
+
+// Owns the commands it executes. A project keeps one; it must be cleared (or destroyed)
+// before the objects and lists its commands refer to. User-interface thread only.
+class CommandProcessor {
+public:
+    CommandProcessor() = default;
+    ~CommandProcessor();
+    CommandProcessor(const CommandProcessor&) = delete;
+    CommandProcessor& operator=(const CommandProcessor&) = delete;
+
+    // Runs the command (PreDoIt, DoIt, PostDoIt) and takes ownership of it.
+    // - Success: the redo history is destroyed, the command joins the undo history
+    //   (a non-undoable command is destroyed instead, with the whole history, since
+    //   what it changed cannot be undone in step with it), and its script command is
+    //   recorded when it has one and is scriptable.
+    // - Failure: what the command recorded is rolled back, the command is destroyed and
+    //   nothing else changes. Answers the command's result; null answers false.
+    // Commands executed from inside another command's do step join the history before
+    // it. While undoing or redoing no command can be executed (false).
+    bool ExecCommand(BrevixCommand* command);
+
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    // Undoes the newest command (it moves to the redo history) / redoes the newest undone.
+    bool Undo();
+    bool Redo();
+    AString GetUndoText() const;  // undo text of the command Undo would undo, empty when none
+    AString GetRedoText() const;
+    size_t GetUndoCount() const { return undo_.size(); }
+    size_t GetRedoCount() const { return redo_.size(); }
+    // Destroys both histories (redo first, then undo, newest first).
+    void ClearHistory();
+    // Keeps at most `limit` commands for undo (0: no limit); the oldest are destroyed.
+    void SetUndoLimit(size_t limit);
+
+    const std::vector<ScriptCommandRecord>& GetScriptRecord() const { return script_; }
+    void ClearScriptRecord() { script_.clear(); }
+
+private:
+    void DestroyRedo();
+    void TrimUndo();
+
+    std::vector<std::unique_ptr<BrevixCommand>> undo_;  // oldest first
+    std::vector<std::unique_ptr<BrevixCommand>> redo_;  // the next to redo last
+    std::vector<ScriptCommandRecord> script_;
+    size_t limit_ = 0;
+    bool replaying_ = false;
+};
