@@ -1,0 +1,136 @@
+#include "platform/mfc/UiDriver.h"
+
+#include <cwctype>
+
+namespace {
+
+bool ParseId(const AString& text, int& id)
+{
+    AString t = text.Trimmed();
+    if (t.empty() || t.size() > 9) return false;
+    std::size_t i = 0;
+    bool negative = false;
+    if (t[0] == L'-') {
+        negative = true;
+        i = 1;
+    }
+    if (i >= t.size()) return false;
+    long v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < L'0' || t[i] > L'9') return false;
+        v = v * 10 + (t[i] - L'0');
+    }
+    id = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+} // namespace
+
+bool CScriptedUiDriver::ParseScript(const AString& text, UiScript& script, AString* error)
+{
+    auto fail = [&](const AString& e) {
+        if (error) *error = e;
+        return false;
+    };
+    UiScript result;
+    AString body = text;
+    AString head = body.Trimmed();
+    if (head.size() >= 6 && head.compare(0, 6, L"dialog") == 0) {
+        std::size_t colon = head.find(L':');
+        if (colon == AString::npos) return fail(L"missing ':' after the dialog id");
+        int id = 0;
+        if (!ParseId(AString(head.substr(6, colon - 6)), id) || id <= 0) return fail(L"bad dialog id");
+        result.templateId = static_cast<UINT>(id);
+        body = AString(head.substr(colon + 1));
+    }
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find(L';', start);
+        if (end == AString::npos) end = body.size();
+        AString step = AString(body.substr(start, end - start)).Trimmed();
+        start = end + 1;
+        if (step.empty()) continue;
+        std::size_t space = step.find_first_of(L" \t");
+        if (space == AString::npos) return fail(L"missing control id in '" + step + L"'");
+        AString verb = AString(step.substr(0, space));
+        AString rest = AString(step.substr(space + 1)).Trimmed();
+        UiAction action{UiAction::Click, 0, AString()};
+        if (verb == L"click")
+            action.kind = UiAction::Click;
+        else if (verb == L"text")
+            action.kind = UiAction::Text;
+        else if (verb == L"check")
+            action.kind = UiAction::Check;
+        else if (verb == L"select")
+            action.kind = UiAction::Select;
+        else
+            return fail(L"unknown action '" + verb + L"'");
+        AString idText = rest;
+        if (action.kind != UiAction::Click) {
+            std::size_t eq = rest.find(L'=');
+            if (eq == AString::npos) return fail(L"missing '=' in '" + step + L"'");
+            idText = AString(rest.substr(0, eq));
+            action.value = AString(rest.substr(eq + 1));
+            if (action.kind == UiAction::Check && action.value != L"0" && action.value != L"1")
+                return fail(L"a check is 0 or 1 in '" + step + L"'");
+        }
+        if (!ParseId(idText, action.id)) return fail(L"bad control id in '" + step + L"'");
+        result.actions.push_back(std::move(action));
+    }
+    script = std::move(result);
+    return true;
+}
+
+bool CScriptedUiDriver::AddScript(const AString& text, AString* error)
+{
+    UiScript script;
+    if (!ParseScript(text, script, error)) return false;
+    AddScript(std::move(script));
+    return true;
+}
+
+void CScriptedUiDriver::RunDialog(CDialog& dlg)
+{
+    UiDialogRecord rec;
+    rec.templateId = dlg.GetTemplateId();
+    rec.title = dlg.GetWindowText();
+    for (int id : dlg.ControlIds()) {
+        CWnd* w = dlg.GetDlgItem(id);
+        rec.texts[id] = w->GetWindowText();
+        rec.visible[id] = w->IsWindowVisible();
+        switch (w->GetKind()) {
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton: rec.checks[id] = static_cast<CButton*>(w)->GetCheck(); break;
+        case ControlKind::ComboBox:
+        case ControlKind::DropList: rec.lists[id] = static_cast<CComboBox*>(w)->Items(); break;
+        default: break;
+        }
+    }
+    if (!m_scripts.empty() && (m_scripts.front().templateId == 0 || m_scripts.front().templateId == rec.templateId)) {
+        UiScript script = std::move(m_scripts.front());
+        m_scripts.pop_front();
+        rec.scripted = true;
+        for (const UiAction& a : script.actions) {
+            if (dlg.HasEnded()) {
+                rec.errors.push_back(L"dialog already ended before action on " + AString(std::to_wstring(a.id)));
+                break;
+            }
+            bool ok = false;
+            switch (a.kind) {
+            case UiAction::Click: ok = dlg.ClickButton(a.id); break;
+            case UiAction::Text: ok = dlg.TypeText(a.id, a.value); break;
+            case UiAction::Check: ok = dlg.SetCheckState(a.id, a.value == L"1" ? BST_CHECKED : BST_UNCHECKED); break;
+            case UiAction::Select: ok = dlg.SelectItem(a.id, a.value); break;
+            }
+            if (!ok) rec.errors.push_back(L"control " + AString(std::to_wstring(a.id)) + L" did not take the action");
+        }
+    }
+    if (!dlg.HasEnded()) {
+        if (m_default == IDCANCEL)
+            dlg.OnCancel();
+        else
+            dlg.EndDialog(m_default);
+    }
+    rec.result = dlg.GetResult();
+    m_records.push_back(std::move(rec));
+}

@@ -1,0 +1,80 @@
+// Stands for the person in front of the screen: UI drivers that run modal dialogs,
+// one ending every dialog with a fixed answer (batch) and one following scripts.
+#pragma once
+
+#include "platform/mfc/Dialog.h"
+
+#include <deque>
+#include <map>
+#include <vector>
+
+// Ends every dialog with one answer (Cancel unless told otherwise).
+class CBatchUiDriver : public IUiDriver {
+public:
+    explicit CBatchUiDriver(int result = IDCANCEL) : m_result(result) {}
+    void RunDialog(CDialog& dlg) override { dlg.EndDialog(m_result); }
+
+private:
+    int m_result;
+};
+
+struct UiAction {
+    enum Kind { Text, Check, Select, Click };
+    Kind kind;
+    int id;
+    AString value;
+};
+
+// The actions for one dialog; templateId 0 matches any dialog.
+struct UiScript {
+    UINT templateId = 0;
+    std::vector<UiAction> actions;
+};
+
+// What a scripted driver saw of one dialog: its state when handed over (after
+// OnInitDialog), the problems of its actions and how it ended.
+struct UiDialogRecord {
+    UINT templateId = 0;
+    AString title;
+    std::map<int, AString> texts;
+    std::map<int, int> checks;
+    std::map<int, std::vector<AString>> lists;
+    std::map<int, bool> visible;
+    std::vector<AString> errors;
+    bool scripted = false;
+    int result = IDCANCEL;
+};
+
+// Runs each dialog with the next queued script that matches it; a dialog the script does
+// not end (or one with no script) ends with the default answer (Cancel).
+class CScriptedUiDriver : public IUiDriver {
+public:
+    void AddScript(UiScript script) { m_scripts.push_back(std::move(script)); }
+    // Adds a script written as "text 1179=FFT; check 1176=1; select 1179=FFT; click 1",
+    // optionally led by "dialog 516:"; false with the error when it does not parse.
+    bool AddScript(const AString& text, AString* error = nullptr);
+    static bool ParseScript(const AString& text, UiScript& script, AString* error = nullptr);
+
+    void SetDefaultResult(int result) { m_default = result; }
+    void RunDialog(CDialog& dlg) override;
+
+    const std::vector<UiDialogRecord>& Records() const { return m_records; }
+    std::size_t PendingScripts() const { return m_scripts.size(); }
+
+private:
+    std::deque<UiScript> m_scripts;
+    std::vector<UiDialogRecord> m_records;
+    int m_default = IDCANCEL;
+};
+
+// Installs a driver for one scope and puts the previous one back.
+class CScopedUiDriver {
+public:
+    explicit CScopedUiDriver(IUiDriver* driver) : m_previous(AfxSetUiDriver(driver)) {}
+    ~CScopedUiDriver() { AfxSetUiDriver(m_previous); }
+    CScopedUiDriver(const CScopedUiDriver&) = delete;
+    CScopedUiDriver& operator=(const CScopedUiDriver&) = delete;
+
+private:
+    IUiDriver* m_previous;
+};
