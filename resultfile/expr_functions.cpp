@@ -252,17 +252,16 @@ void tan_eval(ExprNode* n, double* o)
 {
     double x;
     ev(UC(n)->args[0], &x);
-    double c = std::cos(x);
-    UC(n)->cache.real(c);
-    *o = std::sin(x) / c; // at a zero cosine this is the IEEE infinity
+    UC(n)->cache.real(std::cos(x)); // the derivative's 1 / cos^2
+    *o = std::tan(x);
 }
 void tan_eval_c(ExprNode* n, C* o)
 {
     C x;
     evc(UC(n)->args[0], &x);
-    C c = std::cos(x);
-    UC(n)->cache = c;
-    *o = std::sin(x) / c;
+    UC(n)->cache = std::cos(x);
+    // not sin / cos: both overflow far from the real axis, where the tangent is close to +-i
+    *o = std::tan(x);
 }
 
 void log_eval(ExprNode* n, double* o)
