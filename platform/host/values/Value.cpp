@@ -350,7 +350,7 @@ int IntrinsicUnits(const AString& name)
         name == val::kIntrinsicFNoi || name == val::kIntrinsicSpectrum)
         return Units::kHz;
     if (name == val::kIntrinsicTemp)
-        return Units::kKelvin;
+        return Units::kCelsius;
     if (name == val::kIntrinsicTime)
         return Units::kSecond;
     if (name == val::kIntrinsicZAng)
