@@ -49,6 +49,13 @@ public:
     void SetZero(int m, int n);
     void SetIdentity(int n);
 
+    // Appends a nested block name ("matrix" when null) holding "m", "n" and one block per
+    // row ("r0", "r1", ...) of complex value items "c".
+    bool WriteBlock(io::CBlock& block, const wchar_t* name = nullptr) const;
+    // Reads a matrix block into this matrix, which the caller has sized; false (and the
+    // matrix unchanged) when the item is not a block or its shape differs.
+    bool ReadBlock(const io::CBlock_item* item);
+
     // Element-wise; other must have the same dimensions.
     ComplexMatrix& operator+=(const ComplexMatrix& other);
     ComplexMatrix& operator-=(const ComplexMatrix& other);

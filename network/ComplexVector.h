@@ -10,6 +10,11 @@
 #include "network/AComplex.h"
 #include "network/NetworkAssert.h"
 
+namespace io {
+class CBlock;
+class CBlock_item;
+}  // namespace io
+
 namespace network_detail {
 // A scratch element handed out for an index outside the vector or matrix.
 template <typename T>
@@ -174,6 +179,13 @@ class ComplexVector : public NumVector<AComplex> {
 public:
     using NumVector<AComplex>::NumVector;
     ComplexVector() = default;
+
+    // Appends a nested block name ("vector" when null) holding "n" and a block "r0" of
+    // complex value items "c" in element order.
+    bool WriteBlock(io::CBlock& block, const wchar_t* name = nullptr) const;
+    // Reads a vector block into this vector, which the caller has sized; false (and the
+    // vector unchanged) when the item is not a block or its count differs from the size.
+    bool ReadBlock(const io::CBlock_item* item);
 };
 
 // A vector of doubles.

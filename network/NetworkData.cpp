@@ -1,0 +1,669 @@
+#include "network/NetworkData.h"
+
+#include <cmath>
+
+#include "network/NetworkDataSolution.h"
+#include "network/NetworkMatrixEntry.h"
+#include "network/NetworkQuantityKind.h"
+#include "network/NetworkTerminalData.h"
+#include "network/NetworkVisitors.h"
+
+namespace network_convert {
+
+ComplexMatrix Diagonal(const ComplexVector& v)
+{
+    const int n = v.Size();
+    ComplexMatrix d(n, n);
+    for (int i = 0; i < n; ++i)
+        d.Data()[static_cast<long>(i) * n + i] = v.Data()[i];
+    return d;
+}
+
+ComplexMatrix IdentityPlus(const ComplexMatrix& M, double sign)
+{
+    const int n = M.Rows();
+    ComplexMatrix r(n, M.Cols());
+    const AComplex* m = M.Data();
+    AComplex* d = r.Data();
+    for (int k = 0; k < M.Size(); ++k)
+        d[k] = AComplex(sign * m[k].re, sign * m[k].im);
+    for (int i = 0; i < n && i < M.Cols(); ++i)
+        d[static_cast<long>(i) * M.Cols() + i].re += 1.0;
+    return r;
+}
+
+ComplexMatrix PlusIdentity(const ComplexMatrix& M, double sign)
+{
+    ComplexMatrix r(M);
+    AComplex* d = r.Data();
+    for (int i = 0; i < M.Rows() && i < M.Cols(); ++i)
+        d[static_cast<long>(i) * M.Cols() + i].re += sign;
+    return r;
+}
+
+}  // namespace network_convert
+
+using namespace network_convert;
+
+// ============================================================================
+// CNetworkData
+// ============================================================================
+
+const wchar_t* const CNetworkData::kDataTypeWords[4] = {L"None", L"Interpolated", L"Extrapolated", L"ExactPoint"};
+
+CNetworkData::CNetworkData(CNetworkDataSolution* owner, double frequency) : m_Owner(owner), m_Frequency(frequency)
+{
+}
+
+CNetworkData::CNetworkData() = default;
+
+CNetworkData::CNetworkData(const CNetworkData& other) : io::CStreamio_block_object()
+{
+    Assign(other);
+    m_Owner = other.m_Owner;
+}
+
+CNetworkData::~CNetworkData()
+{
+    delete m_SMatrix;
+    delete m_YMatrix;
+    delete m_ZMatrix;
+}
+
+namespace {
+
+void CopyMatrixInto(ComplexMatrix*& held, const ComplexMatrix* source)
+{
+    if (source == nullptr) {
+        delete held;
+        held = nullptr;
+    } else if (held != nullptr) {
+        held->Assign(*source);
+    } else {
+        held = new ComplexMatrix(*source);
+    }
+}
+
+void CopyVectorInto(ComplexVector*& held, const ComplexVector* source)
+{
+    if (source == nullptr) {
+        delete held;
+        held = nullptr;
+    } else if (held != nullptr) {
+        held->Assign(*source);
+    } else {
+        held = new ComplexVector(*source);
+    }
+}
+
+}  // namespace
+
+void CNetworkData::Assign(const CNetworkData& other)
+{
+    if (&other == this)
+        return;
+    m_Frequency = other.m_Frequency;
+    m_SDerived = other.m_SDerived;
+    m_YDerived = other.m_YDerived;
+    m_ZDerived = other.m_ZDerived;
+    m_Weight = other.m_Weight;
+    CopyMatrixInto(m_SMatrix, other.m_SMatrix);
+    CopyMatrixInto(m_YMatrix, other.m_YMatrix);
+    CopyMatrixInto(m_ZMatrix, other.m_ZMatrix);
+}
+
+void CNetworkData::SetMatrix(ComplexMatrix*& held, ComplexMatrix* matrix, bool copy)
+{
+    if (matrix == nullptr) {
+        delete held;
+        held = nullptr;
+    } else if (copy) {
+        CopyMatrixInto(held, matrix);
+    } else if (matrix != held) {
+        delete held;
+        held = matrix;
+    }
+}
+
+void CNetworkData::SetSMatrix(ComplexMatrix* matrix, bool copy) { SetMatrix(m_SMatrix, matrix, copy); }
+void CNetworkData::SetYMatrix(ComplexMatrix* matrix, bool copy) { SetMatrix(m_YMatrix, matrix, copy); }
+void CNetworkData::SetZMatrix(ComplexMatrix* matrix, bool copy) { SetMatrix(m_ZMatrix, matrix, copy); }
+
+int CNetworkData::GetMatrixSize() const
+{
+    return m_Owner != nullptr ? m_Owner->GetMatrixSize() : 0;
+}
+
+const NetworkMatrixEntry* CNetworkData::GetMatrixEntry(int i) const
+{
+    if (m_Owner == nullptr || i < 0)
+        return nullptr;
+    return m_Owner->GetMatrixEntry(static_cast<unsigned>(i));
+}
+
+ComplexMatrix* CNetworkData::GetSMatrix(bool) { return m_SMatrix; }
+ComplexMatrix* CNetworkData::GetYMatrix(bool) { return m_YMatrix; }
+ComplexMatrix* CNetworkData::GetZMatrix(bool) { return m_ZMatrix; }
+
+bool CNetworkData::SetMatrixValue(int kind, const AComplex& value, int row, int col)
+{
+    const int n = GetMatrixSize();
+    if (m_Owner == nullptr || n <= 0)
+        return false;
+    ComplexMatrix** target = nullptr;
+    switch (kind) {
+    case kNQ_S: target = &m_SMatrix; break;
+    case kNQ_Y: target = &m_YMatrix; break;
+    case kNQ_Z: target = &m_ZMatrix; break;
+    case kNQ_VSWR: return true;
+    default: return false;
+    }
+    if (*target == nullptr)
+        *target = new ComplexMatrix(n, n);
+    (**target)(row, col) = value;
+    return true;
+}
+
+AComplex CNetworkData::GetQuantityValue(int kind, int row, int col)
+{
+    const int n = GetMatrixSize();
+    if (m_Owner == nullptr || n < 1)
+        return AComplex();
+    ComplexMatrix* m = nullptr;
+    switch (kind) {
+    case kNQ_S: m = GetSMatrix(true); break;
+    case kNQ_Y: m = GetYMatrix(true); break;
+    case kNQ_Z: m = GetZMatrix(true); break;
+    case kNQ_VSWR: {
+        ComplexMatrix* s = GetSMatrix(true);
+        if (s == nullptr)
+            return AComplex();
+        const double mag = ComplexAbs((*s)(row, row));
+        if (std::fabs(mag - 1.0) < 1e-5)
+            return AComplex(200000.0, 0.0);
+        return AComplex((1.0 + mag) / (1.0 - mag), 0.0);
+    }
+    default: return AComplex();
+    }
+    if (m == nullptr)
+        return AComplex();
+    return (*m)(row, col);
+}
+
+bool CNetworkData::DeembedByDistance(const ComplexVector&, bool, bool) { return false; }
+bool CNetworkData::DeembedByDelay(const ComplexVector&) { return false; }
+bool CNetworkData::Renormalize(const ComplexVector&) { return false; }
+
+bool CNetworkData::Accept(CInterpolateVisitor* visitor, CNetworkDataSolution* solution)
+{
+    return visitor != nullptr && visitor->VisitNetworkData(solution, this);
+}
+
+bool CNetworkData::ScaleS(const ComplexVector& e)
+{
+    const int n = e.Size();
+    ComplexMatrix* s = IfSquare(m_SMatrix, n);
+    if (s == nullptr || n == 0)
+        return false;
+    AComplex* d = s->Data();
+    const AComplex* ev = e.Data();
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k) {
+            AComplex& v = d[static_cast<long>(j) * n + k];
+            v = ComplexMultiply(ComplexMultiply(v, ev[j]), ev[k]);
+        }
+    return true;
+}
+
+// ============================================================================
+// CNetworkModalData
+// ============================================================================
+
+CNetworkModalData::CNetworkModalData(CNetworkDataSolution* owner, double frequency) : CNetworkData(owner, frequency)
+{
+}
+
+CNetworkModalData::CNetworkModalData() = default;
+
+CNetworkModalData::CNetworkModalData(const CNetworkModalData& other) : CNetworkData()
+{
+    Assign(other);
+    m_Owner = other.m_Owner;
+}
+
+CNetworkModalData::~CNetworkModalData()
+{
+    delete m_DerivedTerminalData;
+    delete m_PostProcessed;
+    delete m_Gamma;
+    delete m_PortImpedance;
+    delete m_TerminalTransform;
+}
+
+void CNetworkModalData::Assign(const CNetworkModalData& other)
+{
+    if (&other == this)
+        return;
+    CNetworkData::Assign(other);
+    CopyVectorInto(m_Gamma, other.m_Gamma);
+    CopyVectorInto(m_PortImpedance, other.m_PortImpedance);
+    CopyMatrixInto(m_TerminalTransform, other.m_TerminalTransform);
+    delete m_DerivedTerminalData;
+    m_DerivedTerminalData = nullptr;
+    if (other.m_DerivedTerminalData != nullptr) {
+        m_DerivedTerminalData = new CNetworkTerminalData(*other.m_DerivedTerminalData);
+        // The copy derives from this point, not from other.
+        if (m_DerivedTerminalData->GetModalSource(false) == &other)
+            m_DerivedTerminalData->SetModalSource(this);
+    }
+    delete m_PostProcessed;
+    m_PostProcessed = nullptr;
+}
+
+void CNetworkModalData::SetPostProcessedData(CNetworkData* data)
+{
+    if (data != m_PostProcessed) {
+        delete m_PostProcessed;
+        m_PostProcessed = data;
+    }
+}
+
+CNetworkData* CNetworkModalData::GetEffectiveData()
+{
+    return m_PostProcessed != nullptr ? m_PostProcessed : this;
+}
+
+void CNetworkModalData::SetGamma(ComplexVector* vector, bool copy)
+{
+    if (vector == nullptr) {
+        delete m_Gamma;
+        m_Gamma = nullptr;
+    } else if (copy) {
+        CopyVectorInto(m_Gamma, vector);
+    } else if (vector != m_Gamma) {
+        delete m_Gamma;
+        m_Gamma = vector;
+    }
+}
+
+void CNetworkModalData::SetPortImpedance(ComplexVector* vector, bool copy)
+{
+    if (vector == nullptr) {
+        delete m_PortImpedance;
+        m_PortImpedance = nullptr;
+    } else if (copy) {
+        CopyVectorInto(m_PortImpedance, vector);
+    } else if (vector != m_PortImpedance) {
+        delete m_PortImpedance;
+        m_PortImpedance = vector;
+    }
+}
+
+void CNetworkModalData::SetGammaValue(int index, const AComplex& value)
+{
+    const int n = GetMatrixSize();
+    if (n <= 0 || index < 0 || index >= n)
+        return;
+    if (m_Gamma == nullptr)
+        m_Gamma = new ComplexVector(n);
+    (*m_Gamma)[index] = value;
+}
+
+void CNetworkModalData::SetPortImpedanceValue(int index, const AComplex& value)
+{
+    const int n = GetMatrixSize();
+    if (n <= 0 || index < 0 || index >= n)
+        return;
+    if (m_PortImpedance == nullptr)
+        m_PortImpedance = new ComplexVector(n);
+    (*m_PortImpedance)[index] = value;
+}
+
+void CNetworkModalData::SetTransformMatrix(const ComplexMatrix& matrix)
+{
+    CopyMatrixInto(m_TerminalTransform, &matrix);
+}
+
+void CNetworkModalData::TransformToTerminal(const ComplexMatrix& M, ComplexMatrix* R) const
+{
+    if (m_TerminalTransform == nullptr || R == nullptr)
+        return;
+    const ComplexMatrix& T = *m_TerminalTransform;
+    *R = MultiplyMatrices(MultiplyMatrices(T, M), Inverse(T));
+}
+
+void CNetworkModalData::RefreshTerminal(int kind)
+{
+    if (m_DerivedTerminalData == nullptr || m_TerminalTransform == nullptr)
+        return;
+    ComplexMatrix* source = kind == kNQ_S ? m_SMatrix : kind == kNQ_Y ? m_YMatrix : m_ZMatrix;
+    if (source == nullptr)
+        return;
+    const int n = GetMatrixSize();
+    ComplexMatrix* target = kind == kNQ_S   ? m_DerivedTerminalData->GetSMatrix(false)
+                            : kind == kNQ_Y ? m_DerivedTerminalData->GetYMatrix(false)
+                                            : m_DerivedTerminalData->GetZMatrix(false);
+    if (target == nullptr) {
+        target = new ComplexMatrix(n, n);
+        if (kind == kNQ_S)
+            m_DerivedTerminalData->SetSMatrix(target, false);
+        else if (kind == kNQ_Y)
+            m_DerivedTerminalData->SetYMatrix(target, false);
+        else
+            m_DerivedTerminalData->SetZMatrix(target, false);
+    }
+    TransformToTerminal(*source, target);
+}
+
+ComplexMatrix* CNetworkModalData::GetSMatrix(bool derive)
+{
+    if (!derive || m_SMatrix != nullptr)
+        return m_SMatrix;
+    if (m_YMatrix == nullptr && m_ZMatrix == nullptr)
+        return nullptr;
+    const int n = GetMatrixSize();
+    m_SDerived = true;
+    m_SMatrix = new ComplexMatrix(n, n);
+    const ComplexVector* zp = PortImpedanceOfSize(n);
+    ComplexMatrix* Y = IfSquare(m_YMatrix, n);
+    ComplexMatrix* Z = IfSquare(m_ZMatrix, n);
+    if (zp != nullptr && n > 0 && (Y != nullptr || Z != nullptr)) {
+        ComplexVector s(n);
+        for (int j = 0; j < n; ++j)
+            s[j] = ComplexSqrt((*zp)[j]);
+        if (Y != nullptr) {
+            // ȳ = s_j·Y·s_k; (I + ȳ)·S = (I − ȳ)
+            ComplexMatrix yb(n, n);
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k)
+                    yb.Data()[j * n + k] = ComplexMultiply(Y->Data()[j * n + k], ComplexMultiply(s[j], s[k]));
+            SolveLinear(IdentityPlus(yb, 1.0), IdentityPlus(yb, -1.0), *m_SMatrix);
+        } else {
+            // z̄ = Z / (s_j·s_k); (z̄ + I)·S = (z̄ − I)
+            ComplexMatrix zb(n, n);
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k) {
+                    AComplex v = Z->Data()[j * n + k];
+                    ComplexDivideAssign(v, ComplexMultiply(s[j], s[k]));
+                    zb.Data()[j * n + k] = v;
+                }
+            SolveLinear(PlusIdentity(zb, 1.0), PlusIdentity(zb, -1.0), *m_SMatrix);
+        }
+    }
+    RefreshTerminal(kNQ_S);
+    return m_SMatrix;
+}
+
+ComplexMatrix* CNetworkModalData::GetYMatrix(bool derive)
+{
+    if (!derive || m_YMatrix != nullptr)
+        return m_YMatrix;
+    if (m_SMatrix == nullptr && m_ZMatrix == nullptr)
+        return nullptr;
+    const int n = GetMatrixSize();
+    m_YDerived = true;
+    m_YMatrix = new ComplexMatrix(n, n);
+    const ComplexVector* zp = PortImpedanceOfSize(n);
+    ComplexMatrix* S = IfSquare(m_SMatrix, n);
+    ComplexMatrix* Z = IfSquare(m_ZMatrix, n);
+    if (S != nullptr && zp != nullptr && n > 0) {
+        // (I + S)·ȳ = (I − S); Y = ȳ / (s_j·s_k)
+        ComplexMatrix yb;
+        SolveLinear(IdentityPlus(*S, 1.0), IdentityPlus(*S, -1.0), yb);
+        ComplexVector s(n);
+        for (int j = 0; j < n; ++j)
+            s[j] = ComplexSqrt((*zp)[j]);
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k) {
+                AComplex v = yb.Data()[j * n + k];
+                ComplexDivideAssign(v, ComplexMultiply(s[j], s[k]));
+                m_YMatrix->Data()[j * n + k] = v;
+            }
+    } else if (Z != nullptr && n > 0) {
+        ComplexMatrix I;
+        I.SetIdentity(n);
+        SolveLinear(*Z, I, *m_YMatrix);
+    }
+    RefreshTerminal(kNQ_Y);
+    return m_YMatrix;
+}
+
+ComplexMatrix* CNetworkModalData::GetZMatrix(bool derive)
+{
+    if (!derive || m_ZMatrix != nullptr)
+        return m_ZMatrix;
+    if (m_SMatrix == nullptr && m_YMatrix == nullptr)
+        return nullptr;
+    const int n = GetMatrixSize();
+    m_ZDerived = true;
+    m_ZMatrix = new ComplexMatrix(n, n);
+    const ComplexVector* zp = PortImpedanceOfSize(n);
+    ComplexMatrix* S = IfSquare(m_SMatrix, n);
+    ComplexMatrix* Y = IfSquare(m_YMatrix, n);
+    if (S != nullptr && zp != nullptr && n > 0) {
+        // (I − S)·z̄ = (I + S); Z = z̄·s_j·s_k
+        ComplexMatrix zb;
+        SolveLinear(IdentityPlus(*S, -1.0), IdentityPlus(*S, 1.0), zb);
+        ComplexVector s(n);
+        for (int j = 0; j < n; ++j)
+            s[j] = ComplexSqrt((*zp)[j]);
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k)
+                m_ZMatrix->Data()[j * n + k] = ComplexMultiply(zb.Data()[j * n + k], ComplexMultiply(s[j], s[k]));
+    } else if (Y != nullptr && n > 0) {
+        ComplexMatrix I;
+        I.SetIdentity(n);
+        SolveLinear(*Y, I, *m_ZMatrix);
+    }
+    RefreshTerminal(kNQ_Z);
+    return m_ZMatrix;
+}
+
+bool CNetworkModalData::SetMatrixValue(int kind, const AComplex& value, int row, int col)
+{
+    const int n = GetMatrixSize();
+    if (n < 1)
+        return false;
+    switch (kind) {
+    case kNQ_S:
+    case kNQ_Y:
+    case kNQ_Z:
+    case kNQ_VSWR: return CNetworkData::SetMatrixValue(kind, value, row, col);
+    case kNQ_PortImpedance:
+    case kNQ_Gamma: {
+        if (row != col)
+            return true;
+        ComplexVector*& v = kind == kNQ_PortImpedance ? m_PortImpedance : m_Gamma;
+        if (v == nullptr)
+            v = new ComplexVector(n);
+        (*v)[row] = value;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+AComplex CNetworkModalData::GetQuantityValue(int kind, int row, int col)
+{
+    const int n = GetMatrixSize();
+    if (n < 1)
+        return AComplex();
+    switch (kind) {
+    case kNQ_S:
+    case kNQ_Y:
+    case kNQ_Z:
+    case kNQ_VSWR: return CNetworkData::GetQuantityValue(kind, row, col);
+    case kNQ_PortImpedance: return m_PortImpedance != nullptr ? (*m_PortImpedance)[row] : AComplex();
+    case kNQ_Gamma: return m_Gamma != nullptr ? (*m_Gamma)[row] : AComplex();
+    case kNQ_TerminalS:
+    case kNQ_TerminalY:
+    case kNQ_TerminalZ:
+    case kNQ_TerminalPortImpedance:
+    case kNQ_TerminalGamma: {
+        CNetworkTerminalData* terminal = GetTerminalData(true);
+        if (terminal == nullptr)
+            return AComplex();
+        const int inner = kind == kNQ_TerminalS   ? kNQ_S
+                          : kind == kNQ_TerminalY ? kNQ_Y
+                          : kind == kNQ_TerminalZ ? kNQ_Z
+                          : kind == kNQ_TerminalPortImpedance ? kNQ_PortImpedance
+                                                              : kNQ_Gamma;
+        return terminal->GetQuantityValue(inner, row, col);
+    }
+    default: return AComplex();
+    }
+}
+
+CNetworkTerminalData* CNetworkModalData::GetTerminalData(bool create)
+{
+    if (m_DerivedTerminalData != nullptr || !create)
+        return m_DerivedTerminalData;
+    if (m_TerminalTransform == nullptr)
+        return nullptr;
+    const int n = GetMatrixSize();
+    CNetworkTerminalData* terminal = new CNetworkTerminalData(m_Owner, m_Frequency);
+    m_DerivedTerminalData = terminal;
+    terminal->SetModalSource(this);
+    const ComplexMatrix& T = *m_TerminalTransform;
+    const ComplexMatrix Tinv = Inverse(T);
+    auto similar = [&](const ComplexMatrix& M) { return new ComplexMatrix(MultiplyMatrices(MultiplyMatrices(T, M), Tinv)); };
+    if (m_Gamma != nullptr && m_Gamma->Size() == T.Rows())
+        terminal->SetGamma(similar(Diagonal(*m_Gamma)), false);
+    if (m_PortImpedance != nullptr && m_PortImpedance->Size() == T.Rows())
+        terminal->SetPortImpedance(similar(Diagonal(*m_PortImpedance)), false);
+    if (IfSquare(m_SMatrix, T.Rows()) != nullptr)
+        terminal->SetSMatrix(similar(*m_SMatrix), false);
+    terminal->SetTransform(new ComplexMatrix(T), false);
+    (void)n;
+    return terminal;
+}
+
+bool CNetworkModalData::PerEntryValues(const ComplexVector& given, ComplexVector& perEntry, bool acceptEntryCount) const
+{
+    const int n = GetMatrixSize();
+    const bool multiMode = m_Owner != nullptr && m_Owner->HasHigherOrderModes();
+    if (!multiMode || (acceptEntryCount && given.Size() == n)) {
+        if (given.Size() != n)
+            return false;
+        perEntry.Assign(given);
+        return true;
+    }
+    const int ports = m_Owner->GetNumPorts();
+    if (given.Size() != ports)
+        return false;
+    int total = 0;
+    for (int p = 0; p < ports; ++p) {
+        const int modes = m_Owner->GetNumModes(p);
+        if (modes < 0 || modes > n - total)
+            return false;
+        total += modes;
+    }
+    if (total != n)
+        return false;
+    perEntry.Resize(n);
+    int k = 0;
+    for (int p = 0; p < ports; ++p) {
+        const int modes = m_Owner->GetNumModes(p);
+        for (int m = 0; m < modes; ++m)
+            perEntry[k++] = given[p];
+    }
+    return true;
+}
+
+void CNetworkModalData::RederiveYZ()
+{
+    if (m_YMatrix != nullptr) {
+        delete m_YMatrix;
+        m_YMatrix = nullptr;
+        GetYMatrix(true);
+        m_YDerived = false;
+    }
+    if (m_ZMatrix != nullptr) {
+        delete m_ZMatrix;
+        m_ZMatrix = nullptr;
+        GetZMatrix(true);
+        m_ZDerived = false;
+    }
+}
+
+bool CNetworkModalData::DeembedByDistance(const ComplexVector& distances, bool lossless, bool relative)
+{
+    if (m_Gamma == nullptr)
+        return false;
+    ComplexVector d;
+    if (!PerEntryValues(distances, d, false))
+        return false;
+    const int n = d.Size();
+    if (m_Gamma->Size() != n || IfSquare(m_SMatrix, n) == nullptr)
+        return false;
+    const double k0 = m_Frequency * 2.0958450219516816e-8;
+    ComplexVector e(n);
+    for (int j = 0; j < n; ++j) {
+        const AComplex g = (*m_Gamma)[j];
+        const double dj = d[j].re;
+        const double alpha = relative ? k0 * dj * g.re : dj * g.re;
+        const double beta = relative ? k0 * dj * g.im : dj * g.im;
+        const double amplitude = lossless ? 1.0 : std::exp(alpha);
+        e[j] = AComplex(amplitude * std::cos(beta), amplitude * std::sin(beta));
+    }
+    ScaleS(e);
+    RederiveYZ();
+    return true;
+}
+
+bool CNetworkModalData::DeembedByDelay(const ComplexVector& delays)
+{
+    if (m_Gamma == nullptr)
+        return false;
+    ComplexVector tau;
+    if (!PerEntryValues(delays, tau, false))
+        return false;
+    const int n = tau.Size();
+    if (IfSquare(m_SMatrix, n) == nullptr)
+        return false;
+    const double omega = m_Frequency * 6.283185307179586;
+    ComplexVector e(n);
+    for (int j = 0; j < n; ++j)
+        e[j] = AComplex(std::cos(omega * tau[j].re), std::sin(omega * tau[j].re));
+    ScaleS(e);
+    RederiveYZ();
+    return true;
+}
+
+bool CNetworkModalData::Renormalize(const ComplexVector& impedances)
+{
+    if (m_PortImpedance == nullptr)
+        return false;
+    ComplexMatrix* Y = GetYMatrix(true);
+    if (Y == nullptr)
+        return false;
+    const int m = Y->Rows();
+    ComplexVector z;
+    if (!PerEntryValues(impedances, z, true) || z.Size() != m)
+        return false;
+    for (int i = 0; i < m && i < m_PortImpedance->Size(); ++i)
+        if (ComplexAbs(z[i]) > 1e-10)
+            (*m_PortImpedance)[i] = z[i];
+    const bool hadS = m_SMatrix != nullptr;
+    delete m_SMatrix;
+    m_SMatrix = nullptr;
+    GetSMatrix(true);
+    if (m_DerivedTerminalData != nullptr && m_TerminalTransform != nullptr &&
+        m_PortImpedance->Size() == m_TerminalTransform->Rows()) {
+        ComplexMatrix* zr = m_DerivedTerminalData->GetPortImpedanceMatrix();
+        if (zr == nullptr) {
+            const int n = GetMatrixSize();
+            zr = new ComplexMatrix(n, n);
+            m_DerivedTerminalData->SetPortImpedance(zr, false);
+        }
+        TransformToTerminal(Diagonal(*m_PortImpedance), zr);
+    }
+    if (hadS)
+        m_SDerived = false;
+    return m_SMatrix != nullptr;
+}
+
+bool CNetworkModalData::Accept(CInterpolateVisitor* visitor, CNetworkDataSolution* solution)
+{
+    return visitor != nullptr && visitor->VisitModalData(solution, this);
+}

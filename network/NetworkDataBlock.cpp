@@ -1,0 +1,192 @@
+// Block forms of the network data points.
+#include "network/NetworkData.h"
+#include "network/NetworkTerminalData.h"
+
+namespace {
+
+// Rows of larger matrices must carry their values: a block cannot make the reader set
+// aside far more memory than the block itself takes.
+constexpr int kSparseRowsLimit = 256;
+
+bool RowsCarryValues(const io::CBlock& block, int n)
+{
+    int found = 0;
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() == io::CBlock_item::kBlock && static_cast<const io::CBlock*>(item)->Size() >= static_cast<size_t>(n))
+            ++found;
+    }
+    return found >= n;
+}
+
+// Shape of a matrix block as its "m" and "n" say (defaults 1 and 0).
+bool MatrixBlockFits(const io::CBlock& block, int n)
+{
+    int m = 1, cols = 0;
+    const io::CBlock_named_value* mv = block.FindValue(AString(L"m"));
+    const io::CBlock_named_value* nv = block.FindValue(AString(L"n"));
+    if ((mv != nullptr && !mv->Value().Query(m)) || (nv != nullptr && !nv->Value().Query(cols)))
+        return false;
+    if (m != n || cols != n)
+        return false;
+    return n <= kSparseRowsLimit || RowsCarryValues(block, n);
+}
+
+enum MatrixRead { kAbsent, kRead, kFailed };
+
+// Reads the nested matrix block key into held (an n×n zero matrix made when none is held);
+// on failure held is deleted and left null.
+MatrixRead ReadSquareMatrix(const io::CBlock& block, const wchar_t* key, int n, ComplexMatrix*& held)
+{
+    io::CBlockPtr nested = block.FindBlock(AString(key));
+    if (!nested)
+        return kAbsent;
+    bool ok = MatrixBlockFits(*nested, n);
+    if (ok) {
+        if (held == nullptr)
+            held = new ComplexMatrix(n, n);
+        ok = held->ReadBlock(nested.get());
+    }
+    if (!ok) {
+        delete held;
+        held = nullptr;
+        return kFailed;
+    }
+    return kRead;
+}
+
+MatrixRead ReadVector(const io::CBlock& block, const wchar_t* key, int n, ComplexVector*& held)
+{
+    io::CBlockPtr nested = block.FindBlock(AString(key));
+    if (!nested)
+        return kAbsent;
+    if (held == nullptr)
+        held = new ComplexVector(n);
+    if (!held->ReadBlock(nested.get())) {
+        delete held;
+        held = nullptr;
+        return kFailed;
+    }
+    return kRead;
+}
+
+}  // namespace
+
+// ---- CNetworkData ----
+
+AString CNetworkData::GetItemName() const
+{
+    return AString(L"DataPoint");
+}
+
+io::ReadError CNetworkData::DoDataExchange(io::CBlock& block, bool read)
+{
+    if (read)
+        return Read(block);
+    return Write(block) ? io::kReadOK : io::kReadPartDropped;
+}
+
+
+bool CNetworkData::Write(io::CBlock& block)
+{
+    netio::WriteValue(block, L"Frequency", m_Frequency);
+    int type = m_DataType;
+    const io::ReadError r = io::DoDataExchangeEnum(block, false, AString(L"DataType"), 0, 4, CNetworkData::kDataTypeWords, type, 0);
+    if (r != 0 && r != 1 && r != 2)
+        return false;
+    if (m_SMatrix != nullptr && !m_SDerived)
+        m_SMatrix->WriteBlock(block, L"SMatrix");
+    if (m_YMatrix != nullptr && !m_YDerived)
+        m_YMatrix->WriteBlock(block, L"YMatrix");
+    if (m_ZMatrix != nullptr && !m_ZDerived)
+        m_ZMatrix->WriteBlock(block, L"ZMatrix");
+    return true;
+}
+
+io::ReadError CNetworkData::Read(const io::CBlock& block)
+{
+    netio::ReadValue(block, L"Frequency", m_Frequency);
+    io::DoDataExchangeEnum(const_cast<io::CBlock&>(block), true, AString(L"DataType"), 0, 4, CNetworkData::kDataTypeWords,
+                           m_DataType, 0);
+    const int n = GetMatrixSize();
+    if (m_Owner == nullptr || n <= 0)
+        return io::kReadOK;
+    struct {
+        const wchar_t* key;
+        ComplexMatrix** held;
+        bool* derived;
+    } matrices[] = {{L"SMatrix", &m_SMatrix, &m_SDerived},
+                    {L"YMatrix", &m_YMatrix, &m_YDerived},
+                    {L"ZMatrix", &m_ZMatrix, &m_ZDerived}};
+    for (auto& m : matrices) {
+        switch (ReadSquareMatrix(block, m.key, n, *m.held)) {
+        case kFailed: return io::kReadPartDropped;
+        case kRead: *m.derived = false; break;
+        case kAbsent: break;
+        }
+    }
+    return io::kReadOK;
+}
+
+// ---- CNetworkModalData ----
+
+bool CNetworkModalData::Write(io::CBlock& block)
+{
+    if (!CNetworkData::Write(block))
+        return false;
+    if (m_PortImpedance != nullptr)
+        m_PortImpedance->WriteBlock(block, L"PortImpedance");
+    if (m_Gamma != nullptr)
+        m_Gamma->WriteBlock(block, L"Gamma");
+    if (m_TerminalTransform != nullptr)
+        m_TerminalTransform->WriteBlock(block, L"TerminalTransform");
+    return true;
+}
+
+io::ReadError CNetworkModalData::Read(const io::CBlock& block)
+{
+    io::ReadError result = CNetworkData::Read(block);
+    if (result != io::kReadOK && result != io::kReadPartDropped)
+        return result;
+    const int n = GetMatrixSize();
+    if (n <= 0)
+        return result;
+    if (ReadVector(block, L"PortImpedance", n, m_PortImpedance) == kFailed)
+        result = io::kReadPartDropped;
+    if (ReadVector(block, L"Gamma", n, m_Gamma) == kFailed)
+        result = io::kReadPartDropped;
+    if (ReadSquareMatrix(block, L"TerminalTransform", n, m_TerminalTransform) == kFailed)
+        result = io::kReadPartDropped;
+    return result;
+}
+
+// ---- CNetworkTerminalData ----
+
+bool CNetworkTerminalData::Write(io::CBlock& block)
+{
+    if (!CNetworkData::Write(block))
+        return false;
+    if (m_PortImpedance != nullptr)
+        m_PortImpedance->WriteBlock(block, L"PortImpedance");
+    if (m_Gamma != nullptr)
+        m_Gamma->WriteBlock(block, L"Gamma");
+    if (m_Transform != nullptr)
+        m_Transform->WriteBlock(block, L"Transform");
+    return true;
+}
+
+io::ReadError CNetworkTerminalData::Read(const io::CBlock& block)
+{
+    const io::ReadError base = CNetworkData::Read(block);
+    if (base != io::kReadOK && base != io::kReadPartDropped)
+        return base;
+    const int n = GetMatrixSize();
+    if (n <= 0)
+        return io::kReadOK;
+    if (ReadSquareMatrix(block, L"PortImpedance", n, m_PortImpedance) == kFailed ||
+        ReadSquareMatrix(block, L"Gamma", n, m_Gamma) == kFailed ||
+        ReadSquareMatrix(block, L"Transform", n, m_Transform) == kFailed)
+        return io::kReadPartDropped;
+    // A matrix the base read dropped is reported too, not hidden behind success.
+    return base;
+}
