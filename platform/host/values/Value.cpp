@@ -73,8 +73,9 @@ ValueBase* ParseValueText(const AString& text, int defaultUnits, IValueParser* r
     valtext::NumberWithUnit nu;
     if (valtext::ParseNumberWithUnit(s, nu)) {
         auto* f = new FloatValue();
-        f->explicit_ = nu.units != Units::kNoUnit;
-        f->units_ = f->explicit_ ? nu.units : defaultUnits;
+        // A bare number takes the default unit as its own ("5" in a GHz field is 5GHz).
+        f->units_ = nu.units != Units::kNoUnit ? nu.units : defaultUnits;
+        f->explicit_ = f->units_ != Units::kNoUnit;
         f->si_ = Units::ConvertToSI(nu.number, f->units_);
         f->text_ = nu.numberText;
         return f;
@@ -214,10 +215,7 @@ AString ComplexValue::GetValueText() const
 
 Value::Value() = default;
 Value::Value(int units) : units_(units) {}
-Value::Value(double siValue, int units) : content_(std::make_unique<FloatValue>(siValue, Units::kNoUnit)), units_(units)
-{
-    static_cast<FloatValue*>(content_.get())->units_ = units;
-}
+Value::Value(double siValue, int units) : content_(std::make_unique<FloatValue>(siValue, units)), units_(units) {}
 Value::Value(const AString& text, int units) : units_(units) { SetValueText(text, units); }
 Value::Value(const Value& other)
     : ValueBase(other), content_(other.content_ ? other.content_->Clone() : nullptr), units_(other.units_)
@@ -268,8 +266,7 @@ bool Value::SetValueText(const AString& text, int defaultUnits)
 
 void Value::SetValue(double siValue)
 {
-    content_ = std::make_unique<FloatValue>(siValue, Units::kNoUnit);
-    static_cast<FloatValue*>(content_.get())->units_ = units_;
+    content_ = std::make_unique<FloatValue>(siValue, units_);
 }
 
 val::ParameterType Value::GetParameterType() const

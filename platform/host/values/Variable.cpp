@@ -79,7 +79,7 @@ const VariableAttributes* OptiVariable::GetAttributes(int experimentKind) const
 
 // ---------------------------------------------------------------------------------------
 
-Variable* VariableList::ResolveVariable(const AString& name) const
+Variable* VariableServer::ResolveVariable(const AString& name) const
 {
     for (const auto& v : variables_)
         if (v->GetName() == name)
@@ -90,13 +90,13 @@ Variable* VariableList::ResolveVariable(const AString& name) const
     return nullptr;
 }
 
-void VariableList::GetVariables(std::vector<Variable*>& variables) const
+void VariableServer::GetVariables(std::vector<Variable*>& variables) const
 {
     for (const auto& v : variables_)
         variables.push_back(v.get());
 }
 
-Variable* VariableList::AddVariable(std::unique_ptr<Variable> variable)
+Variable* VariableServer::AddVariable(std::unique_ptr<Variable> variable)
 {
     if (!variable || variable->GetName().empty())
         return nullptr;
@@ -107,17 +107,17 @@ Variable* VariableList::AddVariable(std::unique_ptr<Variable> variable)
     return variables_.back().get();
 }
 
-Variable* VariableList::AddVariable(const AString& name, const AString& valueText, int units)
+Variable* VariableServer::AddVariable(const AString& name, const AString& valueText, int units)
 {
     return AddVariable(std::make_unique<Variable>(name, valueText, units));
 }
 
-Variable* VariableList::AddVariable(const AString& name, double siValue, int units)
+Variable* VariableServer::AddVariable(const AString& name, double siValue, int units)
 {
     return AddVariable(std::make_unique<Variable>(name, siValue, units));
 }
 
-bool VariableList::RemoveVariable(const AString& name)
+bool VariableServer::RemoveVariable(const AString& name)
 {
     for (auto it = variables_.begin(); it != variables_.end(); ++it)
         if ((*it)->GetName().EqualsNoCase(name)) {
@@ -195,7 +195,7 @@ Variable* VariableNameSpace::Resolve(const AString& name)
 
 // ---------------------------------------------------------------------------------------
 
-AutoVariableCreator::AutoVariableCreator(VariableList* designVariables, VariableList* projectVariables,
+AutoVariableCreator::AutoVariableCreator(VariableServer* designVariables, VariableServer* projectVariables,
                                          const AString& caption)
     : design_(designVariables), project_(projectVariables), caption_(caption)
 {
@@ -205,7 +205,7 @@ Variable* AutoVariableCreator::ResolveUnknownName(const AString& name)
 {
     if (name.empty() || !valtext::IsIdentStart(name[0]))
         return nullptr;
-    VariableList* target = name[0] == L'$' ? project_ : design_;
+    VariableServer* target = name[0] == L'$' ? project_ : design_;
     if (!target)
         return nullptr;
     if (Variable* existing = target->ResolveVariable(name))

@@ -80,11 +80,11 @@ public:
 };
 
 // An ordered list of variables that it owns; serves them by name.
-class VariableList : public IVariableServer {
+class VariableServer : public IVariableServer {
 public:
-    VariableList() = default;
-    VariableList(const VariableList&) = delete;
-    VariableList& operator=(const VariableList&) = delete;
+    VariableServer() = default;
+    VariableServer(const VariableServer&) = delete;
+    VariableServer& operator=(const VariableServer&) = delete;
 
     Variable* ResolveVariable(const AString& name) const override;
     void GetVariables(std::vector<Variable*>& variables) const override;
@@ -137,7 +137,7 @@ private:
 // and no unit: names beginning with '$' in the project's list, the others in the design's.
 class AutoVariableCreator : public IValueParser {
 public:
-    AutoVariableCreator(VariableList* designVariables, VariableList* projectVariables, const AString& caption = AString());
+    AutoVariableCreator(VariableServer* designVariables, VariableServer* projectVariables, const AString& caption = AString());
 
     Variable* ResolveUnknownName(const AString& name) override;
     // Names of the variables made, in order.
@@ -145,8 +145,8 @@ public:
     const AString& GetCaption() const { return caption_; }
 
 private:
-    VariableList* design_;
-    VariableList* project_;
+    VariableServer* design_;
+    VariableServer* project_;
     AString caption_;
     std::vector<AString> created_;
 };

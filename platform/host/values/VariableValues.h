@@ -70,7 +70,7 @@ public:
     bool IsValid() const { return valid_; }
 
 private:
-    VariableList list_;
+    VariableServer list_;
     bool valid_ = true;
 };
 

@@ -111,7 +111,7 @@ TEST(Sweep, ValueTextsReadBackToTheSameValues)
 
 TEST(Sweep, VariablesOfTheServer)
 {
-    VariableList design;
+    VariableServer design;
     design.AddVariable(L"w", L"2mm");
     design.AddVariable(L"n", 3.0);
     SweepDefinition def(L"w", L"LINC 1mm (n)mm n");

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Value, TextsRoundTrip)
 {
-    VariableList vars;
+    VariableServer vars;
     vars.AddVariable(L"w", 2.0);
     vars.AddVariable(L"$len", L"3mm");
     VariableNameSpace ns(&vars, 0, 1);
@@ -24,7 +24,7 @@ TEST(Value, TextsRoundTrip)
 
 TEST(Value, SIValuesAndUnits)
 {
-    VariableList vars;
+    VariableServer vars;
     vars.AddVariable(L"w", 2.0);
     vars.AddVariable(L"len", L"3mm");
     VariableNameSpace ns(&vars, 0, 1);
@@ -37,7 +37,7 @@ TEST(Value, SIValuesAndUnits)
     } cases[] = {
         {L"2GHz", Units::kNoUnit, 2e9, Units::kGHz, false},
         {L"2e9", Units::kNoUnit, 2e9, Units::kNoUnit, false},
-        {L"2", Units::kGHz, 2e9, Units::kNoUnit, false},
+        {L"2", Units::kGHz, 2e9, Units::kGHz, false},
         {L"(2*w)mm", Units::kNoUnit, 4e-3, Units::kMilliMeter, true},
         {L"2*w", Units::kGHz, 4e9, Units::kNoUnit, true},
         {L"len*2", Units::kGHz, 6e-3, Units::kNoUnit, true},  // units of the variable win
@@ -58,6 +58,17 @@ TEST(Value, SIValuesAndUnits)
         EXPECT_EQ(v.GetExplicitUnits(), c.explicitUnits) << AString(c.text).UTF8();
         EXPECT_EQ(v.IsExpression(), c.expression) << AString(c.text).UTF8();
     }
+}
+
+TEST(Value, BareNumbersTakeTheDefaultUnit)
+{
+    Value v(L"5", Units::kGHz);
+    EXPECT_EQ(v.GetValueText(), L"5GHz");
+    EXPECT_EQ(v.GetExplicitUnits(), Units::kGHz);
+    Value e(L"5*2", Units::kGHz);
+    EXPECT_EQ(e.GetValueText(), L"5*2");
+    EXPECT_EQ(e.GetExplicitUnits(), Units::kNoUnit);
+    EXPECT_EQ(e.GetValue(), 1e10);
 }
 
 TEST(Value, TextWithoutUnitsWhenUnitsAreNotWritten)
@@ -136,7 +147,7 @@ TEST(Value, ComplexValues)
 
 TEST(Value, ValueBaseKinds)
 {
-    VariableList vars;
+    VariableServer vars;
     Variable* w = vars.AddVariable(L"w", 2.0);
     VariableNameSpace ns(&vars, 0, 1);
     Value number(L"1GHz", Units::kNoUnit), variable(L"w", Units::kNoUnit), expr(L"w*2", Units::kNoUnit);
@@ -153,7 +164,7 @@ TEST(Value, ValueBaseKinds)
 
 TEST(Expression, EditingOperations)
 {
-    VariableList vars;
+    VariableServer vars;
     Variable* w = vars.AddVariable(L"w", 3.0);
     Variable* h = vars.AddVariable(L"h", 4.0);
     VariableNameSpace ns(&vars, 0, 1);
@@ -190,7 +201,7 @@ TEST(Expression, EditingOperations)
 
 TEST(Variable, CircularReferencesGiveNaN)
 {
-    VariableList vars;
+    VariableServer vars;
     Variable* a = vars.AddVariable(L"a", 1.0);
     Variable* b = vars.AddVariable(L"b", 1.0);
     VariableNameSpace ns(&vars, 0, 1);
@@ -201,7 +212,7 @@ TEST(Variable, CircularReferencesGiveNaN)
 
 TEST(Variable, NameSpacesNestAndResolve)
 {
-    VariableList design, project;
+    VariableServer design, project;
     design.AddVariable(L"w", 1.0);
     project.AddVariable(L"$w", 2.0);
     EXPECT_EQ(VariableNameSpace::Resolve(L"w"), nullptr);
@@ -229,7 +240,7 @@ TEST(Variable, NameSpacesNestAndResolve)
 
 TEST(Variable, AutoVariableCreatorMakesUnknownNames)
 {
-    VariableList design, project;
+    VariableServer design, project;
     VariableNameSpace ns(&design, 1, 1);
     ns.AddVariableServer(&project);
     AutoVariableCreator creator(&design, &project);

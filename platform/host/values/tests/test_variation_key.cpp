@@ -24,7 +24,7 @@ TEST(VariationKey, TextsParseBackWithQuotes)
 
 TEST(VariationKey, VariableValuesBuildAndResolveKeys)
 {
-    VariableList design;
+    VariableServer design;
     Variable* w = design.AddVariable(L"w", L"2mm");
     Variable* n = design.AddVariable(L"n", 3.0);
     std::vector<Variable*> vars{w, n};
@@ -75,7 +75,7 @@ TEST(VariationKey, SolutionVariationKeys)
     EXPECT_FALSE(back.Unpack(L"a;2;3;x"));
     EXPECT_EQ(back, key);
 
-    VariableList design;
+    VariableServer design;
     Variable* w = design.AddVariable(L"w", L"2mm");
     Variable* n = design.AddVariable(L"n", 3.0);
     EXPECT_EQ(SolutionVariationKey::BuildCompleteVariationKey(L"n='4'", {w, n}), L"n='4' w='2mm'");
