@@ -246,8 +246,9 @@ TEST(ExprFunctions, RandomFunctionsGiveTheirNominal)
     for (ExprType t : {ExprType::Gauss, ExprType::Agauss}) {
         ExprPtr g(expr_call(t, {K(5), K(1), K(3), K(0)}));
         EXPECT_EQ(value_of(g.get()), 5.0);
-        ExprPtr copy(expr_clone(expr_clone(g.get())));
-        EXPECT_EQ(value_of(copy.get()), 5.0);
+        ExprPtr copy(expr_clone(g.get()));
+        ExprPtr copy2(expr_clone(copy.get()));
+        EXPECT_EQ(value_of(copy2.get()), 5.0);
         EXPECT_EQ(complex_value_of(g.get()), C(5, 0));
     }
     for (ExprType t : {ExprType::Unif, ExprType::Aunif}) {
