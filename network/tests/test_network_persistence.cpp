@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "network/NetworkQuantityKind.h"
+#include "network/NoiseData.h"
+#include "network_test_util.h"
+#include "platform/host/core/Assert.h"
+
+using namespace nettest;
+
+namespace {
+
+io::CBlock Parse(const std::string& text)
+{
+    io::CBlock block;
+    io::CBlockReadResult r = io::ReadBlockText(text, block);
+    EXPECT_TRUE(r.ok) << r.message << "\n" << text;
+    return block;
+}
+
+const io::CBlock_item* Nested(const io::CBlock& block, const wchar_t* name)
+{
+    return block.FindItem(AString(name));
+}
+
+// ---------------------------------------------------------------- complex block forms
+
+TEST(ComplexBlockForm, VectorAndMatrixRoundTrip)
+{
+    ComplexVector v(3);
+    v[0] = AComplex(1.0 / 3.0, -2e-300);
+    v[1] = AComplex(-0.0, 1e300);
+    v[2] = AComplex(5, 6);
+    ComplexMatrix m(2, 3);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j)
+            m[i][j] = AComplex(i + 0.1 * j, 1.0 / (1 + i + j));
+    io::CBlock block(AString(L"top"));
+    v.WriteBlock(block);
+    m.WriteBlock(block, L"M");
+    for (bool binary : {false, true}) {
+        io::CBlock back;
+        if (binary)
+            ASSERT_TRUE(io::ReadBlockBinary(io::WriteBlockBinary(block), back).ok);
+        else
+            ASSERT_TRUE(io::ReadBlockText(io::WriteBlockText(block), back).ok);
+        ComplexVector v2(3);
+        ASSERT_TRUE(v2.ReadBlock(Nested(back, L"vector")));
+        EXPECT_EQ(std::memcmp(v2.Data(), v.Data(), sizeof(AComplex) * 3), 0);
+        ComplexMatrix m2(2, 3);
+        ASSERT_TRUE(m2.ReadBlock(Nested(back, L"M")));
+        EXPECT_EQ(std::memcmp(m2.Data(), m.Data(), sizeof(AComplex) * 6), 0);
+    }
+}
+
+TEST(ComplexBlockForm, ReadRules)
+{
+    io::CBlock top = Parse(
+        "$begin 'top'\n"
+        " $begin 'short'\n n=3\n $begin 'r0'\n c(1, 2)\n $end 'r0'\n $end 'short'\n"
+        " $begin 'three'\n n=3\n $begin 'r0'\n c(1, 2)\n c(3, 4)\n c(5, 6)\n $end 'r0'\n $end 'three'\n"
+        " $begin 'single'\n $begin 'r0'\n c(2)\n $end 'r0'\n $end 'single'\n"
+        " $begin 'badItem'\n $begin 'r0'\n c('x', 1)\n $end 'r0'\n $end 'badItem'\n"
+        " $begin 'noRow'\n n=1\n $end 'noRow'\n"
+        " $begin 'bare'\n $end 'bare'\n"
+        " $begin 'm22'\n m=2\n n=2\n $begin 'r0'\n c(1, 0)\n $end 'r0'\n $begin 'r1'\n c(0, 1)\n c(7, 7)\n $end 'r1'\n $end 'm22'\n"
+        " $begin 'm22missingRow'\n m=2\n n=2\n $begin 'r0'\n c(1, 0)\n $end 'r0'\n $end 'm22missingRow'\n"
+        "$end 'top'\n");
+    ComplexVector three(3, AComplex(9, 9));
+    ASSERT_TRUE(three.ReadBlock(Nested(top, L"short")));  // fewer items than n: the rest are 0
+    EXPECT_EQ(three[0], AComplex(1, 2));
+    EXPECT_EQ(three[2], AComplex());
+    ComplexVector two(2, AComplex(9, 9));
+    EXPECT_FALSE(two.ReadBlock(Nested(top, L"three")));
+    EXPECT_EQ(two[1], AComplex(9, 9));
+    ComplexVector one(1, AComplex(0, 5));
+    ASSERT_TRUE(one.ReadBlock(Nested(top, L"single")));
+    EXPECT_EQ(one[0], AComplex(2, 5));  // a single argument keeps the imaginary part
+    EXPECT_FALSE(one.ReadBlock(Nested(top, L"badItem")));
+    EXPECT_FALSE(one.ReadBlock(Nested(top, L"noRow")));
+    EXPECT_FALSE(one.ReadBlock(nullptr));
+    EXPECT_FALSE(one.ReadBlock(top.FindItem(AString(L"nothing"))));
+
+    ComplexMatrix oneByZero(1, 0);
+    EXPECT_TRUE(oneByZero.ReadBlock(Nested(top, L"bare")));
+    ComplexMatrix square(2, 2);
+    EXPECT_FALSE(square.ReadBlock(Nested(top, L"bare")));
+    ASSERT_TRUE(square.ReadBlock(Nested(top, L"m22")));
+    EXPECT_EQ(square[0][1], AComplex());
+    EXPECT_EQ(square[1][0], AComplex(0, 1));
+    EXPECT_EQ(square[1][1], AComplex(7, 7));
+    ComplexMatrix other(2, 2);
+    EXPECT_FALSE(other.ReadBlock(Nested(top, L"m22missingRow")));
+    ComplexMatrix wrongShape(3, 3, AComplex(4));
+    EXPECT_FALSE(wrongShape.ReadBlock(Nested(top, L"m22")));
+    EXPECT_EQ(wrongShape[0][0], AComplex(4));
+}
+
+// ---------------------------------------------------------------- matrix entries and noise
+
+TEST(MatrixEntry, MatchingRules)
+{
+    NetworkMatrixEntry e;
+    e.Mode = 2;
+    e.PortName = AString(L"P1");
+    NetworkMatrixEntry q;
+    q.Mode = 2;
+    q.PortName = AString(L"p1");
+    EXPECT_TRUE(e.Matches(q));
+    q.Mode = 1;
+    EXPECT_FALSE(e.Matches(q));
+    NetworkMatrixEntry named(AString(L"Port1:1"), 0);
+    NetworkMatrixEntry byName;
+    byName.ModalEntryName = AString(L"PORT1:1");
+    byName.PortName = AString(L"other");
+    byName.Mode = 7;
+    EXPECT_TRUE(named.Matches(byName));
+    EXPECT_FALSE(named.Matches(NetworkMatrixEntry()));
+    NetworkMatrixEntry byModeName;
+    byModeName.ModeName = AString(L"even");
+    byModeName.PortName = AString(L"x");
+    NetworkMatrixEntry target;
+    target.ModeName = AString(L"EVEN");
+    target.PortName = AString(L"X");
+    EXPECT_TRUE(target.Matches(byModeName));
+    NetworkMatrixEntry byTerminal;
+    byTerminal.TerminalName = AString(L"t1");
+    byTerminal.PortName = AString(L"x");
+    target.TerminalName = AString(L"T1");
+    EXPECT_TRUE(target.Matches(byTerminal));
+}
+
+TEST(MatrixEntry, PersistsAllFields)
+{
+    NetworkMatrixEntry e(AString(L"A"), 3, 7);
+    e.ModeName = AString(L"m");
+    e.TerminalName = AString(L"t");
+    e.ParameterName = AString(L"p");
+    e.TerminalEntryName = AString(L"A_t");
+    io::CBlock_func f(AString(L"Port"));
+    ASSERT_TRUE(e.Write(f));
+    NetworkMatrixEntry r;
+    EXPECT_EQ(r.Read(f), 0);
+    EXPECT_EQ(r.ModalEntryName, e.ModalEntryName);
+    EXPECT_EQ(r.TerminalEntryName, e.TerminalEntryName);
+    EXPECT_EQ(r.PortName, e.PortName);
+    EXPECT_EQ(r.Mode, 3);
+    EXPECT_EQ(r.ModeName, e.ModeName);
+    EXPECT_EQ(r.TerminalName, e.TerminalName);
+    EXPECT_EQ(r.ParameterName, e.ParameterName);
+    EXPECT_EQ(r.MatrixIndex, 7u);
+}
+
+TEST(NoiseDataTest, BlockFormAndRecords)
+{
+    CNoiseDataSolution noise;
+    io::CBlock empty(AString(L"NoiseSolution"));
+    ASSERT_TRUE(noise.Write(empty));
+    EXPECT_EQ(empty.Size(), 1u);
+    noise.GetOrCreateNoiseData(2e9)->SetValues(1.5, 0.3, 45, 20);
+    noise.GetOrCreateNoiseData(1e9)->SetValues(1.0, 0.2, -30, 10);
+    CNoiseData probe(nullptr, 1e9);
+    probe.SetValues(9, 9, 9, 9);
+    CNoiseData* existing = noise.AddNoiseData(&probe);
+    double fmin, mag, ang, rn;
+    existing->GetValues(fmin, mag, ang, rn);
+    EXPECT_EQ(fmin, 1.0);
+    noise.SetNoiseSolutionType(CNoiseDataSolution::kNoiseFigure);
+    io::CBlock block(AString(L"NoiseSolution"));
+    ASSERT_TRUE(noise.Write(block));
+    io::CBlock back;
+    ASSERT_TRUE(io::ReadBlockText(io::WriteBlockText(block), back).ok);
+    CNoiseDataSolution read;
+    EXPECT_EQ(read.Read(back), 0);
+    EXPECT_EQ(read.GetNoiseSolutionType(), CNoiseDataSolution::kNoiseFigure);
+    ASSERT_EQ(read.Records().size(), 2u);
+    read.GetNoiseData(2e9)->GetValues(fmin, mag, ang, rn);
+    EXPECT_EQ(fmin, 1.5);
+    EXPECT_EQ(rn, 20.0);
+    EXPECT_EQ(read.GetNoiseData(2e9)->GetOwner(), &read);
+    EXPECT_TRUE(read.RemoveNoiseData(1e9));
+    EXPECT_FALSE(read.RemoveNoiseData(1e9));
+
+    io::CBlock dup = Parse(
+        "$begin 'NoiseSolution'\n NoiseSolutionType='NoiseResistance'\n $begin 'Frequencies'\n"
+        "  $begin 'DataPoint'\n Frequency=1\n Fmin=2\n $end 'DataPoint'\n"
+        "  $begin 'Other'\n Frequency=1\n Fmin=3\n $end 'Other'\n"
+        "  $begin 'x'\n Frequency=5\n Fmin=1\n GoptMag=2\n GoptAng=3\n $end 'x'\n"
+        " $end 'Frequencies'\n$end 'NoiseSolution'\n");
+    CNoiseDataSolution d;
+    EXPECT_EQ(d.Read(dup), 1);
+    ASSERT_EQ(d.Records().size(), 2u);
+    d.GetNoiseData(1)->GetValues(fmin, mag, ang, rn);
+    EXPECT_EQ(fmin, 2.0);
+    d.GetNoiseData(5)->GetValues(fmin, mag, ang, rn);
+    EXPECT_EQ(rn, 0.0);  // absent: stays 0
+    CNoiseDataSolution copy(d);
+    EXPECT_EQ(copy.Records().size(), 2u);
+}
+
+// ---------------------------------------------------------------- solutions
+
+// A terminal solution with every kind of stored item.
+std::unique_ptr<CNetworkTerminalSolution> FullTerminalSolution()
+{
+    auto sol = std::make_unique<CNetworkTerminalSolution>();
+    sol->PortNames() = {AString(L"A"), AString(L"B")};
+    sol->PortModes() = {2, 1};
+    sol->PortTerminals() = {AString(L"A_1"), AString(L"A_2"), AString(L"B_1")};
+    sol->BuildMatrixEntries();
+    sol->SetSolutionType(CNetworkDataSolution::kKreltInterpolatingSweep);
+    sol->SetName(AString(L"Setup1 : Sweep \"quoted\""));
+    sol->SetAdaptivePass(4);
+    const int n = sol->GetMatrixSize();
+    for (int k = 0; k < 3; ++k) {
+        CNetworkTerminalData* p = static_cast<CNetworkTerminalData*>(sol->GetOrCreateDataPoint(1e9 * (k + 1) + 0.125));
+        p->SetSMatrix(new ComplexMatrix(RandomS(n, 50u + k)), false);
+        ComplexMatrix zr = Identity(n);
+        for (int i = 0; i < n; ++i)
+            zr[i][i] = AComplex(50, 1.0 / 3.0);
+        p->SetPortImpedance(&zr, true);
+        p->SetGamma(new ComplexMatrix(RandomMatrix(n, 9u + k)), false);
+        p->SetTransform(new ComplexMatrix(Identity(n)), false);
+        if (k == 1)
+            p->SetZMatrix(new ComplexMatrix(RandomMatrix(n, 3)), false);
+        p->GetYMatrix(true);  // derived: not written
+    }
+    CNoiseDataSolution* noise = sol->CreateNoiseSolution();
+    noise->GetOrCreateNoiseData(1e9)->SetValues(1, 2, 3, 4);
+    return sol;
+}
+
+io::CBlock WriteSolution(CNetworkDataSolution& sol, bool withInterpolated = false)
+{
+    io::CBlock block(sol.GetItemName());
+    EXPECT_TRUE(sol.Write(block, withInterpolated));
+    return block;
+}
+
+TEST(SolutionPersistence, TerminalRoundTripsExactlyInTextAndBinary)
+{
+    auto sol = FullTerminalSolution();
+    const io::CBlock block = WriteSolution(*sol);
+    EXPECT_EQ(block.FindValue(AString(L"EnergyError")), nullptr);
+    ASSERT_NE(block.FindItem(AString(L"Ports")), nullptr);
+    for (bool binary : {false, true}) {
+        io::CBlock back;
+        if (binary)
+            ASSERT_TRUE(io::ReadBlockBinary(io::WriteBlockBinary(block), back).ok);
+        else
+            ASSERT_TRUE(io::ReadBlockText(io::WriteBlockText(block), back).ok);
+        std::unique_ptr<CNetworkDataSolution> read(CreateNetworkSolution(back));
+        ASSERT_NE(read, nullptr);
+        auto* terminal = dynamic_cast<CNetworkTerminalSolution*>(read.get());
+        ASSERT_NE(terminal, nullptr);
+        EXPECT_EQ(terminal->GetSolutionType(), CNetworkDataSolution::kKreltInterpolatingSweep);
+        EXPECT_EQ(terminal->GetName(), sol->GetName());
+        EXPECT_EQ(terminal->GetAdaptivePass(), 4);
+        EXPECT_EQ(terminal->GetMatrixSize(), 3);
+        EXPECT_EQ(terminal->GetNumFrequencies(), 3);
+        ASSERT_NE(terminal->GetNoiseSolution(), nullptr);
+        // Written again, the block is the same item for item, doubles bit for bit, except
+        // that the port names are now one per matrix entry.
+        io::CBlock again = WriteSolution(*terminal);
+        io::CBlock expected(block.Name());
+        for (auto it = block.begin(); it != block.end(); ++it) {
+            if (io::CBlock::Item(it)->Name() == AString(L"PortNames")) {
+                io::CBlock_func names(AString(L"PortNames"));
+                names << io::CBlock_value(AString(L"A")) << io::CBlock_value(AString(L"A"))
+                      << io::CBlock_value(AString(L"B"));
+                expected << names;
+            } else {
+                expected.Append(*it);
+            }
+        }
+        EXPECT_TRUE(again == expected) << io::WriteBlockText(again) << "\n----\n" << io::WriteBlockText(expected);
+        CNetworkTerminalData* p = static_cast<CNetworkTerminalData*>(terminal->FindDataPoint(2e9 + 0.125, 0, false));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetYMatrix(false), nullptr);  // derived matrices are not written
+        ASSERT_NE(p->GetZMatrix(false), nullptr);
+        EXPECT_EQ(p->GetDataType(), CNetworkData::kNone);
+    }
+    // After a read the port names are one per entry.
+    io::CBlock back;
+    ASSERT_TRUE(io::ReadBlockText(io::WriteBlockText(block), back).ok);
+    CNetworkTerminalSolution read;
+    read.Read(back);
+    ASSERT_EQ(read.PortNames().size(), 3u);
+    EXPECT_EQ(read.PortNames()[1], AString(L"A"));
+    EXPECT_EQ(read.PortModes().size(), 2u);
+    EXPECT_EQ(read.PortTerminals().size(), 3u);
+}
+
+TEST(SolutionPersistence, EntriesEnergyErrorAndWords)
+{
+    CNetworkTerminalSolution sol;
+    sol.SetEnergyError(0.0125);
+    sol.SetSolutionType(CNetworkDataSolution::kKreltInterpolatingSweep);
+    io::CBlock block = WriteSolution(sol);
+    EXPECT_EQ(block.FindItem(AString(L"Ports")), nullptr);
+    AString word;
+    ASSERT_TRUE(block.FindValue(AString(L"SolutionType"))->Value().Query(word));
+    EXPECT_EQ(word, AString(L"KreltInterpolatingSweep"));
+    ASSERT_TRUE(block.FindValue(AString(L"ObjectType"))->Value().Query(word));
+    EXPECT_EQ(word, AString(L"Terminal"));
+    CNetworkTerminalSolution read;
+    EXPECT_EQ(read.Read(block), 0);
+    EXPECT_EQ(read.GetEnergyError(), 0.0125);
+    EXPECT_EQ(read.GetSolutionType(), 6);
+
+    io::CBlock both = Parse(
+        "$begin 'SolutionData'\n ObjectType='Terminal'\n EnergyError=0.5\n"
+        " $begin 'Ports'\n Port(PortName='a', TerminalEntryName='a1', MatrixIndex=1)\n"
+        "  junk=1\n Port(PortName='b', TerminalEntryName='b1', MatrixIndex=2)\n $end 'Ports'\n"
+        "$end 'SolutionData'\n");
+    CNetworkTerminalSolution r2;
+    EXPECT_EQ(r2.Read(both), 0);
+    EXPECT_EQ(r2.GetMatrixSize(), 2);
+    EXPECT_EQ(r2.GetEnergyError(), 0.0);
+    EXPECT_NE(r2.FindMatrixEntryByName(AString(L"b1")), nullptr);
+    EXPECT_EQ(r2.FindMatrixEntryByName(AString(L"B1")), nullptr);  // terminal lookup is exact
+    EXPECT_EQ(r2.GetMatrixEntryName(1), AString(L"b1"));
+    brv::ScopedAssertCapture capture;
+    EXPECT_EQ(r2.GetMatrixEntryName(2), AString());
+    EXPECT_TRUE(capture.Has("(matrix_index < m_MatrixEntries.size())", "NetworkTerminalSolution"));
+}
+
+TEST(SolutionPersistence, DamagedPointsAreDroppedOrPartlyRead)
+{
+    io::CBlock block = Parse(
+        "$begin 'SolutionData'\n ObjectType='Terminal'\n"
+        " $begin 'Ports'\n Port(PortName='a', TerminalEntryName='a')\n $end 'Ports'\n"
+        " $begin 'Frequencies'\n"
+        "  $begin 'DataPoint'\n Frequency=1e9\n"
+        "   $begin 'SMatrix'\n m=2\n n=2\n $end 'SMatrix'\n"
+        "   $begin 'YMatrix'\n m=1\n n=1\n $begin 'r0'\n c(1, 0)\n $end 'r0'\n $end 'YMatrix'\n"
+        "  $end 'DataPoint'\n"
+        "  $begin 'DataPoint'\n Frequency=1e9\n $end 'DataPoint'\n"
+        "  $begin 'DataPoint'\n Frequency=2e9\n DataType='Bogus'\n"
+        "   $begin 'SMatrix'\n m=1\n n=1\n $begin 'r0'\n c(0.5, 0)\n $end 'r0'\n $end 'SMatrix'\n"
+        "   $begin 'PortImpedance'\n m=1\n n=1\n $begin 'r0'\n c('bad')\n $end 'r0'\n $end 'PortImpedance'\n"
+        "  $end 'DataPoint'\n"
+        "  notablock=3\n"
+        " $end 'Frequencies'\n"
+        "$end 'SolutionData'\n");
+    CNetworkTerminalSolution sol;
+    EXPECT_EQ(sol.Read(block), 1);  // the duplicate frequency was dropped
+    ASSERT_EQ(sol.GetNumFrequencies(), 2);
+    CNetworkData* first = sol.FindDataPoint(1e9, 0, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetSMatrix(false), nullptr);  // wrong size: dropped, and Y was not read
+    EXPECT_EQ(first->GetYMatrix(false), nullptr);
+    auto* second = static_cast<CNetworkTerminalData*>(sol.FindDataPoint(2e9, 0, false));
+    ASSERT_NE(second->GetSMatrix(false), nullptr);
+    EXPECT_EQ(second->GetPortImpedanceMatrix(), nullptr);
+    EXPECT_EQ(second->GetDataType(), CNetworkData::kNone);
+
+    // A point read on its own reports the dropped part.
+    io::CBlockPtr pointBlock = block.FindBlock(AString(L"Frequencies"));
+    CNetworkTerminalData lone(&sol, 0);
+    EXPECT_EQ(lone.Read(static_cast<const io::CBlock&>(*pointBlock->ItemAt(2))), 1);
+}
+
+TEST(SolutionPersistence, ModalPointVectorsAndTransform)
+{
+    ModalTestSolution sol(2);
+    CNetworkModalData* p = static_cast<CNetworkModalData*>(sol.GetOrCreateDataPoint(1e9));
+    p->SetSMatrix(new ComplexMatrix(RandomS(2, 8)), false);
+    p->SetPortImpedance(new ComplexVector(2, AComplex(50, 3)), false);
+    p->SetGamma(new ComplexVector(2, AComplex(0.1, 30)), false);
+    p->SetTransformMatrix(Identity(2));
+    p->GetZMatrix(true);
+    io::CBlock block(AString(L"DataPoint"));
+    ASSERT_TRUE(p->Write(block));
+    EXPECT_EQ(block.FindItem(AString(L"ZMatrix")), nullptr);
+    CNetworkModalData back(&sol, 0);
+    EXPECT_EQ(back.Read(block), 0);
+    EXPECT_EQ(back.GetFrequency(), 1e9);
+    io::CBlock again(AString(L"DataPoint"));
+    ASSERT_TRUE(back.Write(again));
+    EXPECT_TRUE(again == block);
+
+    // A bad Gamma is dropped, the transform after it is still read.
+    io::CBlock damaged = Parse(
+        "$begin 'DataPoint'\n Frequency=5\n"
+        " $begin 'Gamma'\n n=3\n $begin 'r0'\n $end 'r0'\n $end 'Gamma'\n"
+        " $begin 'TerminalTransform'\n m=2\n n=2\n $begin 'r0'\n c(1,0)\n $end 'r0'\n $begin 'r1'\n c(0,0)\n c(1,0)\n $end 'r1'\n $end 'TerminalTransform'\n"
+        "$end 'DataPoint'\n");
+    CNetworkModalData d(&sol, 0);
+    EXPECT_EQ(d.Read(damaged), 1);
+    EXPECT_EQ(d.GetGamma(), nullptr);
+    ASSERT_NE(d.GetTransformMatrix(), nullptr);
+    // Interpolated points write their data type.
+    d.SetDataType(CNetworkData::kInterpolated);
+    io::CBlock interp(AString(L"DataPoint"));
+    ASSERT_TRUE(d.Write(interp));
+    AString word;
+    interp.FindValue(AString(L"DataType"))->Value().Query(word);
+    EXPECT_EQ(word, AString(L"Interpolated"));
+}
+
+TEST(SolutionFactory, KnownAndUnknownTypes)
+{
+    for (const char* type : {"None", "Modal", "KreltModal", "KreltTerminal", "Nonsense"}) {
+        io::CBlock b = Parse(std::string("$begin 'SolutionData'\n ObjectType='") + type + "'\n$end 'SolutionData'\n");
+        EXPECT_EQ(CreateNetworkSolution(b), nullptr) << type;
+    }
+    io::CBlock none = Parse("$begin 'SolutionData'\n$end 'SolutionData'\n");
+    EXPECT_EQ(CreateNetworkSolution(none), nullptr);
+    io::CBlock terminal = Parse("$begin 'SolutionData'\n ObjectType='Terminal'\n Name='x'\n$end 'SolutionData'\n");
+    std::unique_ptr<CNetworkDataSolution> s(CreateNetworkSolution(terminal));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetObjectType(), CNetworkDataSolution::kObjectTerminal);
+    EXPECT_EQ(s->GetName(), AString(L"x"));
+    std::unique_ptr<CNetworkDataSolution> clone(s->Clone());
+    EXPECT_EQ(clone->GetName(), AString(L"x"));
+}
+
+}  // namespace
