@@ -2,6 +2,77 @@
 
 #include <limits>
 
+#include "platform/host/core/Block.h"
+
+ScriptArgInfo::ScriptArgInfo(const io::CBlock& block)
+    : name_(block.Name()), kind_(kBlock), block_(std::make_shared<const io::CBlock>(block)) {}
+
+namespace {
+
+bool IsScalar(const ScriptArgInfo& e) {
+    return e.GetKind() != ScriptArgInfo::kList && e.GetKind() != ScriptArgInfo::kBlock && e.GetKind() != ScriptArgInfo::kEmpty;
+}
+
+io::CBlock_value ScalarValue(const ScriptArgInfo& e) {
+    bool b = false;
+    int i = 0;
+    double d = 0;
+    AString s;
+    if (e.GetKind() == ScriptArgInfo::kBool && e.GetValue(b)) return io::CBlock_value(b);
+    if (e.GetKind() == ScriptArgInfo::kInt) {
+        if (e.GetValue(i)) return io::CBlock_value(i);
+        e.GetValue(d);
+        return io::CBlock_value(d);
+    }
+    if (e.GetKind() == ScriptArgInfo::kDouble && e.GetValue(d)) return io::CBlock_value(d);
+    e.GetValue(s);
+    return io::CBlock_value(s);
+}
+
+bool ExportElement(const ScriptArgInfo& e, io::CBlock& out) {
+    if (e.GetKind() == ScriptArgInfo::kList && !e.GetName().empty()) {
+        bool plain = true;
+        for (const ScriptArgInfo& x : e.GetList()) plain = plain && IsScalar(x) && x.GetName().empty();
+        if (plain) {  // a list of values: one function item with positional arguments
+            io::CBlock_func func(e.GetName());
+            for (const ScriptArgInfo& x : e.GetList()) func << ScalarValue(x);
+            out << func;
+            return true;
+        }
+    }
+    switch (e.GetKind()) {
+        case ScriptArgInfo::kList:
+        case ScriptArgInfo::kBlock: {
+            io::CBlock nested(e.GetName());
+            if (!e.ExportVariant(nested)) return false;
+            nested.SetName(e.GetName());
+            out << nested;
+            return true;
+        }
+        case ScriptArgInfo::kEmpty: return false;
+        default: break;
+    }
+    if (e.GetName().empty()) return false;
+    out << io::CBlock_named_value(e.GetName(), ScalarValue(e));
+    return true;
+}
+
+}  // namespace
+
+bool ScriptArgInfo::ExportVariant(io::CBlock& block) const {
+    if (block_) {
+        block = *block_;
+        return true;
+    }
+    if (kind_ == kList || kind_ == kBlock) {
+        if (block.Name().empty()) block.SetName(name_);
+        for (const ScriptArgInfo& e : list_)
+            if (!ExportElement(e, block)) return false;
+        return true;
+    }
+    return ExportElement(*this, block);
+}
+
 bool ScriptArgInfo::GetValue(bool& value) const {
     if (kind_ != kBool && kind_ != kInt) return false;
     value = int_ != 0;
@@ -49,13 +120,19 @@ AString ScriptArgInfo::ToScriptText() const {
             text += L"\"" + quoted + L"\"";
             break;
         }
+        case kBlock:
+            if (block_) {
+                text += L"<block " + block_->Name() + L">";
+                break;
+            }
+            [[fallthrough]];
         case kList: {
-            text += L"[";
+            text += kind_ == kBlock ? L"{" : L"[";
             for (size_t i = 0; i < list_.size(); ++i) {
                 if (i) text += L", ";
                 text += list_[i].ToScriptText();
             }
-            text += L"]";
+            text += kind_ == kBlock ? L"}" : L"]";
             break;
         }
     }
@@ -71,6 +148,9 @@ bool ScriptArgInfo::operator==(const ScriptArgInfo& o) const {
         case kDouble: return double_ == o.double_ || (double_ != double_ && o.double_ != o.double_);
         case kString: return text_ == o.text_;
         case kList: return list_ == o.list_;
+        case kBlock:
+            if (block_ || o.block_) return block_ && o.block_ && *block_ == *o.block_;
+            return list_ == o.list_;
     }
     return false;
 }

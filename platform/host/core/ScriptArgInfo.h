@@ -1,14 +1,19 @@
 // Stand-in for the host's script argument (ScriptArgInfo): one named argument of a
-// recorded script command; a value, or a list of arguments.
+// recorded script command; a value, a list, or a named block of arguments.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/host/core/AString.h"
 
+namespace io {
+class CBlock;
+}
+
 class ScriptArgInfo {
 public:
-    enum Kind { kEmpty, kBool, kInt, kDouble, kString, kList };
+    enum Kind { kEmpty = 0, kBool = 1, kInt = 2, kDouble = 3, kString = 4, kList = 5, kBlock = 6 };
 
     ScriptArgInfo() = default;
     ScriptArgInfo(const AString& name, bool value) : name_(name), kind_(kBool), int_(value ? 1 : 0) {}
@@ -20,6 +25,14 @@ public:
     ScriptArgInfo(const AString& name, const char* value) : ScriptArgInfo(name, AString(value)) {}
     ScriptArgInfo(const AString& name, const std::vector<ScriptArgInfo>& list)
         : name_(name), kind_(kList), list_(list) {}
+    // A named block of arguments.
+    static ScriptArgInfo MakeBlock(const AString& name, const std::vector<ScriptArgInfo>& elements) {
+        ScriptArgInfo a(name, elements);
+        a.kind_ = kBlock;
+        return a;
+    }
+    // A block of the project-file format as one argument (named as the block).
+    explicit ScriptArgInfo(const io::CBlock& block);
 
     const AString& GetName() const { return name_; }
     void SetName(const AString& name) { name_ = name; }
@@ -31,8 +44,18 @@ public:
     bool GetValue(int& value) const;
     bool GetValue(double& value) const;
     bool GetValue(AString& value) const;
+    // Elements of a list or of a block made of arguments.
     const std::vector<ScriptArgInfo>& GetList() const { return list_; }
     std::vector<ScriptArgInfo>& GetList() { return list_; }
+    // The project-file block the argument was made from, or null.
+    const io::CBlock* GetBlock() const { return block_.get(); }
+
+    // Writes the argument into a block of the project-file format: a block argument made
+    // from a block gives a copy of it; a block or list of arguments gives its elements
+    // (named values; a named list of unnamed values as one function item with those
+    // arguments; nested blocks for other lists and blocks); a named value gives one
+    // named value. False when an element has no name (it could not be read back).
+    bool ExportVariant(io::CBlock& block) const;
 
     // The argument as text for the script record: numbers in decimal, texts quoted,
     // lists in brackets, "name=" in front of named arguments.
@@ -47,4 +70,5 @@ private:
     double double_ = 0.0;
     AString text_;
     std::vector<ScriptArgInfo> list_;
+    std::shared_ptr<const io::CBlock> block_;
 };

@@ -256,3 +256,42 @@ TEST(ScriptArgs, ValuesAndText) {
     EXPECT_TRUE(b);
     EXPECT_EQ(arg, ScriptArgInfo(L"Args", list));
 }
+
+#include "platform/host/core/Block.h"
+
+TEST(ScriptArgs, ExportIntoBlocks) {
+    io::CBlock source(L"DataBlock");
+    source << io::CBlock_named_value(L"name", AString(L"lib1")) << io::CBlock_named_value(L"filelocation", 2);
+    ScriptArgInfo fromBlock(source);
+    EXPECT_EQ(fromBlock.GetKind(), ScriptArgInfo::kBlock);
+    EXPECT_EQ(fromBlock.GetName(), L"DataBlock");
+    io::CBlock out;
+    ASSERT_TRUE(fromBlock.ExportVariant(out));
+    EXPECT_EQ(out, source);
+    EXPECT_EQ(ScriptArgInfo(source), fromBlock);
+
+    ScriptArgInfo tree = ScriptArgInfo::MakeBlock(
+        L"Source", {ScriptArgInfo::MakeBlock(L"Properties", {ScriptArgInfo(L"R", 50.0), ScriptArgInfo(L"On", true)}),
+                    ScriptArgInfo(L"DeletedProps", std::vector<ScriptArgInfo>{ScriptArgInfo(L"", "a"), ScriptArgInfo(L"", "b")}),
+                    ScriptArgInfo(L"Count", 3)});
+    io::CBlock exported;
+    ASSERT_TRUE(tree.ExportVariant(exported));
+    EXPECT_EQ(exported.Name(), L"Source");
+    io::CBlockPtr props = exported.FindBlock(L"Properties");
+    ASSERT_TRUE(exported.Found());
+    double r = 0;
+    ASSERT_NE(props->FindValue(L"R"), nullptr);
+    EXPECT_TRUE(props->FindValue(L"R")->Value().Query(r));
+    EXPECT_EQ(r, 50.0);
+    const io::CBlock_func* deleted = exported.FindFunc(L"DeletedProps");
+    ASSERT_NE(deleted, nullptr);
+    EXPECT_EQ(deleted->Size(), 2u);
+    int count = 0;
+    ASSERT_NE(exported.FindValue(L"Count"), nullptr);
+    EXPECT_TRUE(exported.FindValue(L"Count")->Value().Query(count));
+    EXPECT_EQ(count, 3);
+
+    io::CBlock rejected;
+    EXPECT_FALSE(ScriptArgInfo(L"", 1).ExportVariant(rejected));  // an unnamed value cannot be read back
+    EXPECT_FALSE(ScriptArgInfo::MakeBlock(L"B", {ScriptArgInfo(L"", 1), ScriptArgInfo(L"x", 2)}).ExportVariant(rejected));
+}
