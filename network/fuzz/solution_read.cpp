@@ -1,0 +1,79 @@
+// Fuzz harness: a network solution read from a (damaged) block, then used as callers use it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "network/NetworkDataSolution.h"
+#include "network/NetworkQuantityKind.h"
+#include "network/NetworkTerminalSolution.h"
+#include "platform/host/core/Assert.h"
+
+namespace {
+
+// A solution of modal points, so that modal point blocks are read too.
+class FuzzModalSolution : public CNetworkDataSolution {
+public:
+    CNetworkDataSolution* Clone() const override { return nullptr; }
+    CNetworkData* GetDataPoint(double f, double tol, bool interp) override { return FindDataPoint(f, tol, interp); }
+    CNetworkData* CreateDataPointCopy(const CNetworkData* p) override
+    {
+        return new CNetworkModalData(this, p != nullptr ? p->GetFrequency() : 0.0);
+    }
+    CNetworkData* CreateDataPoint(double f) override { return new CNetworkModalData(this, f); }
+    CNetworkData* CreateEmptyDataPoint() override { return new CNetworkModalData(); }
+};
+
+// Small matrices only: one run must stay quick.
+constexpr int kLargestUsed = 6;
+
+void Exercise(CNetworkDataSolution& sol)
+{
+    io::CBlock out(sol.GetItemName());
+    sol.Write(out, true);
+    std::vector<double> f;
+    sol.GetFrequencies(f, true);
+    const int n = sol.GetMatrixSize();
+    for (int i = 0; i < n && i < 3; ++i)
+        sol.GetMatrixEntryName(static_cast<unsigned>(i));
+    sol.GetMatrixEntryName(static_cast<unsigned>(n));
+    if (n > kLargestUsed)
+        return;
+    int points = 0;
+    for (auto it = sol.DataPointsBegin(); it != sol.DataPointsEnd() && points < 4; ++it, ++points) {
+        CNetworkData* p = it->second;
+        for (int kind : {kNQ_S, kNQ_Y, kNQ_Z, kNQ_VSWR, kNQ_PortImpedance, kNQ_Gamma, kNQ_TerminalS})
+            p->GetQuantityValue(kind, 0, n > 1 ? 1 : 0);
+        ComplexVector v(n, AComplex(50, 1));
+        p->Renormalize(v);
+        p->DeembedByDelay(v);
+        if (auto* t = dynamic_cast<CNetworkTerminalData*>(p))
+            t->DeembedTerminalsByDistance(v, false);
+    }
+    std::unique_ptr<CNetworkDataSolution> clone(sol.Clone());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool quiet = [] {
+        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
+        return true;
+    }();
+    (void)quiet;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    io::CBlock block;
+    if (!io::ReadBlockText(bytes, block).ok) {
+        block = io::CBlock();
+        if (!io::ReadBlockBinary(bytes, block).ok)
+            return 0;
+    }
+    std::unique_ptr<CNetworkDataSolution> sol(CreateNetworkSolution(block));
+    if (sol)
+        Exercise(*sol);
+    FuzzModalSolution modal;
+    modal.Read(block);
+    Exercise(modal);
+    return 0;
+}
