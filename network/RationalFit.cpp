@@ -321,8 +321,11 @@ void AdaptiveInterp::SetRange(double lo, double hi, double tolerance)
 int AdaptiveInterp::NextFrequency(double& frequency)
 {
     double g = 0.0;
-    const int code = SuggestFrequency(numFreqs_, {}, true, g);
+    int code = SuggestFrequency(numFreqs_, {}, true, g);
     frequency = g * freqScale_;
+    // Another sample is needed but none can be stored: say so rather than suggest one.
+    if (code == RationalFitNeedSample && numFreqs_ >= capacity_)
+        code = RationalFitFull;
     return code;
 }
 

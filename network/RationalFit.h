@@ -151,7 +151,8 @@ public:
     void SetRange(double lo, double hi, double tolerance);
 
     // The next frequency (hertz) to sample: 1 when every kind is converged, 2 with a
-    // suggestion, or 3, 4 or 5.
+    // suggestion, 3 when a sample is still needed but the frequency list is full (the
+    // suggestion is given all the same), or 4 or 5.
     int NextFrequency(double& frequency);
 
     // The suggestion for m samples (selected by P, empty: 0 … m − 1), g normalised.
