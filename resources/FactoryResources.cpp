@@ -1,0 +1,199 @@
+#include "resources/FactoryResources.h"
+
+#include "platform/host/core/StringTable.h"
+
+#include <iterator>
+
+namespace tarvic_res {
+
+namespace {
+
+// Application identifier of the module (resource 1100); kept with the module, run by no
+// entry point.
+const wchar_t kAppIdScript[] = LR"(HKCR
+{
+	NoRemove AppID
+	{
+		{15797E51-A9A2-4F88-871D-02900D76B0E7} = s 'Orvelsim'
+		'Orvelsim.EXE'
+		{
+			val AppID = s '{15797E51-A9A2-4F88-871D-02900D76B0E7}'
+		}
+	}
+})";
+
+const wchar_t kFactoryScript[] = LR"(HKCR
+{
+	BrevixArdelion.OrvelSim.1 = s 'OrvelSimFactory Class'
+	{
+		CLSID = s '{85307884-C216-4DB9-9F84-54FB48D29946}'
+	}
+	BrevixArdelion.OrvelSim = s 'OrvelSimFactory Class'
+	{
+		CLSID = s '{85307884-C216-4DB9-9F84-54FB48D29946}'
+		CurVer = s 'BrevixArdelion.OrvelSim.1'
+	}
+	NoRemove CLSID
+	{
+		ForceRemove {85307884-C216-4DB9-9F84-54FB48D29946} = s 'OrvelSimFactory Class'
+		{
+			ProgID = s 'BrevixArdelion.OrvelSim.1'
+			VersionIndependentProgID = s 'BrevixArdelion.OrvelSim'
+			InprocServer32 = s '%MODULE%'
+			{
+				val ThreadingModel = s 'Apartment'
+			}
+			'TypeLib' = s '{15797E50-A9A2-4F88-871D-02900D76B0E7}'
+		}
+	}
+})";
+
+const wchar_t kScriptScript[] = LR"(HKCR
+{
+	OrvelSim.OrvelSimScript.1 = s 'OrvelSimScript Class'
+	{
+		CLSID = s '{567D067A-2BEC-438D-A3B9-09BDD7F95B8D}'
+	}
+	OrvelSim.OrvelSimScript = s 'OrvelSimScript Class'
+	{
+		CLSID = s '{567D067A-2BEC-438D-A3B9-09BDD7F95B8D}'
+		CurVer = s 'OrvelSim.OrvelSimScript.1'
+	}
+	NoRemove CLSID
+	{
+		ForceRemove {567D067A-2BEC-438D-A3B9-09BDD7F95B8D} = s 'OrvelSimScript Class'
+		{
+			ProgID = s 'OrvelSim.OrvelSimScript.1'
+			VersionIndependentProgID = s 'OrvelSim.OrvelSimScript'
+			ForceRemove 'Programmable'
+			InprocServer32 = s '%MODULE%'
+			{
+				val ThreadingModel = s 'Apartment'
+			}
+			'TypeLib' = s '{15797E50-A9A2-4F88-871D-02900D76B0E7}'
+		}
+	}
+})";
+
+const wchar_t kDataBlockScriptScript[] = LR"(HKCR
+{
+	OrvelSim.OrvelSimDataBlockScript.1 = s 'OrvelSimDataBlockScript Class'
+	{
+		CLSID = s '{CEEB1602-330C-499F-89A1-B5E8E5C3A4B9}'
+	}
+	OrvelSim.OrvelSimDataBlockScript = s 'OrvelSimDataBlockScript Class'
+	{
+		CLSID = s '{CEEB1602-330C-499F-89A1-B5E8E5C3A4B9}'
+		CurVer = s 'OrvelSim.OrvelSimDataBlockScript.1'
+	}
+	NoRemove CLSID
+	{
+		ForceRemove {CEEB1602-330C-499F-89A1-B5E8E5C3A4B9} = s 'OrvelSimDataBlockScript Class'
+		{
+			ProgID = s 'OrvelSim.OrvelSimDataBlockScript.1'
+			VersionIndependentProgID = s 'OrvelSim.OrvelSimDataBlockScript'
+			ForceRemove 'Programmable'
+			InprocServer32 = s '%MODULE%'
+			{
+				val ThreadingModel = s 'Apartment'
+			}
+			'TypeLib' = s '{15797E50-A9A2-4F88-871D-02900D76B0E7}'
+		}
+	}
+})";
+
+const wchar_t kSetupScriptScript[] = LR"(HKCR
+{
+	OrvelSim.OrvelSimSetupScript.1 = s 'OrvelSimSetupScript Class'
+	{
+		CLSID = s '{14AD64BE-1845-4FB1-998F-9ABFBF7CF5A0}'
+	}
+	OrvelSim.OrvelSimSetupScript = s 'OrvelSimSetupScript Class'
+	{
+		CLSID = s '{14AD64BE-1845-4FB1-998F-9ABFBF7CF5A0}'
+		CurVer = s 'OrvelSim.OrvelSimSetupScript.1'
+	}
+	NoRemove CLSID
+	{
+		ForceRemove {14AD64BE-1845-4FB1-998F-9ABFBF7CF5A0} = s 'OrvelSimSetupScript Class'
+		{
+			ProgID = s 'OrvelSim.OrvelSimSetupScript.1'
+			VersionIndependentProgID = s 'OrvelSim.OrvelSimSetupScript'
+			ForceRemove 'Programmable'
+			InprocServer32 = s '%MODULE%'
+			{
+				val ThreadingModel = s 'Apartment'
+			}
+			'TypeLib' = s '{15797E50-A9A2-4F88-871D-02900D76B0E7}'
+		}
+	}
+})";
+
+const MenuItemResource kGeneralItems[] = {{55537, L"Insert &Tarvic Circuit Design"}};
+const MenuItemResource kInsertMenu[] = {{0, L"General", kGeneralItems, std::size(kGeneralItems)}};
+const MenuItemResource kOptionsItems[] = {{55501, L"&Tarvic Circuit Options..."}};
+const MenuItemResource kOptionsMenu[] = {{0, L"&Options", kOptionsItems, std::size(kOptionsItems)}};
+const MenuResource kMenus[] = {
+    {1100, kInsertMenu, std::size(kInsertMenu)},
+    {1102, kOptionsMenu, std::size(kOptionsMenu)},
+};
+
+const ControlResource kCircuitOptionsControls[] = {
+    {-1, ControlKind::GroupBox, L"Solve options"},
+    {1176, ControlKind::CheckBox, L"Use circuit S-parameter definition (conjugate match for port  impedances)"},
+    {-1, ControlKind::GroupBox, L"General options"},
+    {1180, ControlKind::CheckBox, L"Run ERC Prior to each simulation"},
+    {1313, ControlKind::CheckBox, L"Use Dynamic Link output variables"},
+    {-1, ControlKind::Static, L"To transform from time to spectral domain use "},
+    {1179, ControlKind::ComboBox, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+const DialogResource kDialogs[] = {
+    {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
+};
+
+const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}};
+
+const ResourceTable kTable{kMenus, std::size(kMenus), kDialogs, std::size(kDialogs), kBitmaps, std::size(kBitmaps)};
+
+// Status-bar prompt and tool tip of the factory's commands and of the toolbar buttons.
+const StringTableEntry kFactoryStrings[] = {
+    {55501, L"Set Tarvic Circuit options\nSet Tarvic Circuit options"},
+    {55503, L"Edit schematic\nEdit schematic"},
+    {55504, L"Edit layout\nEdit layout"},
+    {55505, L"Close editors\nClose editors"},
+    {55507, L"Add solution setup\nAdd solution setup"},
+    {55508, L"View design in 3D viewer\nView design in 3D viewer"},
+    {55509, L"Toggle accumulate for all reports\nToggle accumulate for all reports"},
+    {55511, L"Update bias\nUpdate bias"},
+    {55512, L"DC bias display options\nDC bias display options"},
+    {55513, L"Toggle Display DC Bias\nToggle Display DC Bias"},
+    {55537, L"Insert Tarvic Design\nInsert Tarvic Design"},
+    {34407, L"Insert library/include reference\nInsert library/include reference"},
+    {34422, L"Insert netlist file\nInsert netlist file"},
+    {38454, L"Analyze\nAnalyze"},
+    {38455, L"Create report\nCreate report"},
+};
+
+const bool kRegistered = (RegisterFactoryStringTable(), true);
+
+} // namespace
+
+const win::RegistryResource kRegistryScripts[] = {
+    {1100, kAppIdScript},           {1101, kFactoryScript},      {2101, kScriptScript},
+    {2102, kDataBlockScriptScript}, {2103, kSetupScriptScript},
+};
+const std::size_t kRegistryScriptCount = std::size(kRegistryScripts);
+
+const ResourceTable& ModuleResourceTable() { return kTable; }
+
+void RegisterFactoryStringTable()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterStringTable("TarvicFactory", kFactoryStrings, std::size(kFactoryStrings));
+}
+
+} // namespace tarvic_res

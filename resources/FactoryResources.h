@@ -1,0 +1,24 @@
+// The module's resources for its entry points and product factory: COM registration
+// scripts, menus, the circuit options dialog, the product bitmap and command texts.
+#pragma once
+
+#include "platform/mfc/Resources.h"
+#include "platform/win/ModuleInstance.h"
+
+#include <cstddef>
+
+namespace tarvic_res {
+
+// REGISTRY resources: 1100 (application identifier, not run), 1101 (product factory),
+// 2101-2103 (scripting classes).
+extern const win::RegistryResource kRegistryScripts[];
+extern const std::size_t kRegistryScriptCount;
+
+// Menus 1100 (insert) and 1102 (options), dialog 516 (circuit options), bitmap 1100.
+const ResourceTable& ModuleResourceTable();
+
+// Registers the command texts (55537, 55501 and the toolbar commands) with the host's
+// string loading; later calls do nothing. Runs by itself at load time.
+void RegisterFactoryStringTable();
+
+} // namespace tarvic_res
