@@ -12,6 +12,13 @@
 
 namespace orvel::test {
 
+// Byte by byte (vector::insert of small arrays trips a false overflow warning of GCC 12 at -O3).
+inline void append_bytes(std::vector<uint8_t>& out, const uint8_t* p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(p[i]);
+}
+
 class BytecodeBuilder {
 public:
     // reversed: multi-byte numbers are written in the byte order opposite to this machine's
@@ -48,7 +55,7 @@ public:
     // One instruction given byte by byte.
     BytecodeBuilder& raw(std::vector<uint8_t> b)
     {
-        code_.insert(code_.end(), b.begin(), b.end());
+        append_bytes(code_, b.data(), b.size());
         ++instructions_;
         return *this;
     }
@@ -65,11 +72,11 @@ public:
         put16(out, inputs_);
         put16(out, static_cast<uint16_t>(symbols_.size()));
         for (const auto& s : symbols_) {
-            out.insert(out.end(), s.begin(), s.end());
+            append_bytes(out, reinterpret_cast<const uint8_t*>(s.data()), s.size());
             out.push_back(0);
         }
         put16(out, static_cast<uint16_t>(forced_count_ >= 0 ? forced_count_ : instructions_));
-        out.insert(out.end(), code_.begin(), code_.end());
+        append_bytes(out, code_.data(), code_.size());
         return out;
     }
 
@@ -80,7 +87,7 @@ private:
         std::memcpy(b, &v, 2);
         if (reversed_)
             std::swap(b[0], b[1]);
-        out.insert(out.end(), b, b + 2);
+        append_bytes(out, b, 2);
     }
     void number(const void* p, unsigned width)
     {
@@ -88,7 +95,7 @@ private:
         std::memcpy(b, p, width);
         if (reversed_)
             std::reverse(b, b + width);
-        code_.insert(code_.end(), b, b + width);
+        append_bytes(code_, b, width);
     }
     void header(unsigned opcode, unsigned width, unsigned count)
     {
