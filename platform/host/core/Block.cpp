@@ -187,12 +187,14 @@ CBlock_item::~CBlock_item() = default;
 
 CBlock_func& CBlock_func::operator<<(const CBlock_value& value)
 {
+    if (m_args.capacity() == 0) m_args.reserve(4);
     m_args.push_back(Arg{AString(), value, false});
     return *this;
 }
 
 CBlock_func& CBlock_func::operator<<(const CBlock_named_value& value)
 {
+    if (m_args.capacity() == 0) m_args.reserve(4);
     m_args.push_back(Arg{value.Name(), value.Value(), true});
     return *this;
 }
@@ -279,18 +281,21 @@ CBlock::~CBlock() = default;
 
 CBlock& CBlock::operator<<(const CBlock_named_value& value)
 {
+    if (m_items.capacity() == 0) m_items.reserve(8);
     m_items.push_back(std::make_shared<CBlock_named_value>(value));
     return *this;
 }
 
 CBlock& CBlock::operator<<(const CBlock_func& func)
 {
+    if (m_items.capacity() == 0) m_items.reserve(8);
     m_items.push_back(std::make_shared<CBlock_func>(func));
     return *this;
 }
 
 CBlock& CBlock::operator<<(const CBlock& block)
 {
+    if (m_items.capacity() == 0) m_items.reserve(8);
     m_items.push_back(std::make_shared<CBlock>(block));
     return *this;
 }
@@ -306,10 +311,12 @@ CBlock& CBlock::operator<<(const CBlockPtr& block)
 
 void CBlock::Append(std::shared_ptr<CBlock_item> item)
 {
-    if (!item || item.get() == this)
+    if (!item || item.get() == this) {
         m_error = true;
-    else
-        m_items.push_back(std::move(item));
+        return;
+    }
+    if (m_items.capacity() == 0) m_items.reserve(8);
+    m_items.push_back(std::move(item));
 }
 
 const CBlock_item* CBlock::FindItem(const AString& name) const
@@ -689,16 +696,46 @@ bool ReadBlock(CAbstract_istream& in, CBlock& block)
     return true;
 }
 
-std::string WriteBlockText(const CBlock& block)
+namespace {
+// A close upper guess of the encoded size, so the output grows once.
+size_t EstimateSize(const CBlock& block, size_t depth)
 {
-    CAbstract_ostream out(false);
+    size_t n = 2 * block.Name().size() + 24 + 2 * depth;
+    for (const auto& item : block) {
+        n += item->Name().size() + depth + 4;
+        switch (item->ItemKind()) {
+        case CBlock_item::kNamedValue: {
+            const CBlock_value& v = static_cast<const CBlock_named_value&>(*item).Value();
+            n += v.IsText() ? v.Text().size() + 4 : 26;
+            break;
+        }
+        case CBlock_item::kFunc:
+            for (const CBlock_func::Arg& a : static_cast<const CBlock_func&>(*item))
+                n += a.name.size() + 4 + (a.value.IsText() ? a.value.Text().size() + 4 : 26);
+            break;
+        case CBlock_item::kBlock: n += EstimateSize(static_cast<const CBlock&>(*item), depth + 1); break;
+        }
+    }
+    return n;
+}
+}  // namespace
+
+std::string WriteBlockText(const CBlock& block) { return WriteBlockText(block, std::string()); }
+
+std::string WriteBlockBinary(const CBlock& block) { return WriteBlockBinary(block, std::string()); }
+
+std::string WriteBlockText(const CBlock& block, std::string&& buffer)
+{
+    CAbstract_ostream out(false, std::move(buffer));
+    out.Reserve(EstimateSize(block, 0));
     out << block;
     return out.TakeBytes();
 }
 
-std::string WriteBlockBinary(const CBlock& block)
+std::string WriteBlockBinary(const CBlock& block, std::string&& buffer)
 {
-    CAbstract_ostream out(true);
+    CAbstract_ostream out(true, std::move(buffer));
+    out.Reserve(EstimateSize(block, 0));
     out << block;
     return out.TakeBytes();
 }

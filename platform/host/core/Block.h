@@ -304,6 +304,9 @@ struct CBlockReadResult {
 };
 std::string WriteBlockText(const CBlock& block);
 std::string WriteBlockBinary(const CBlock& block);
+// The same into a reused buffer (its storage is kept, its content replaced).
+std::string WriteBlockText(const CBlock& block, std::string&& buffer);
+std::string WriteBlockBinary(const CBlock& block, std::string&& buffer);
 CBlockReadResult ReadBlockText(std::string_view utf8, CBlock& block);
 CBlockReadResult ReadBlockBinary(std::string_view bytes, CBlock& block);
 

@@ -146,6 +146,11 @@ CAbstract_ostream::CAbstract_ostream(bool binary, size_t capacity) : m_binary(bi
     if (capacity) m_out.reserve(capacity);
 }
 
+CAbstract_ostream::CAbstract_ostream(bool binary, std::string&& buffer) : m_out(std::move(buffer)), m_binary(binary)
+{
+    m_out.clear();
+}
+
 CAbstract_ostream::~CAbstract_ostream() = default;
 
 void CAbstract_ostream::BeforeToken(bool wordLike)

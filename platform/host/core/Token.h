@@ -84,6 +84,8 @@ public:
 class CAbstract_ostream {
 public:
     explicit CAbstract_ostream(bool binary = false, size_t capacity = 0);
+    // Writes into `buffer`'s storage (cleared first), so repeated writes reuse it.
+    CAbstract_ostream(bool binary, std::string&& buffer);
     virtual ~CAbstract_ostream();
     CAbstract_ostream(const CAbstract_ostream&) = delete;
     CAbstract_ostream& operator=(const CAbstract_ostream&) = delete;
@@ -113,6 +115,7 @@ public:
     CAbstract_ostream& operator<<(const AString& text) { String(text); return *this; }
     CAbstract_ostream& operator<<(const wchar_t* text) { String(text ? text : L""); return *this; }
 
+    void Reserve(size_t bytes) { if (m_out.capacity() < bytes) m_out.reserve(bytes); }
     // The bytes written so far.
     const std::string& Bytes() const { return m_out; }
     std::string TakeBytes() { return std::move(m_out); }
