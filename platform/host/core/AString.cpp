@@ -584,6 +584,10 @@ AString AString::FormatList(std::wstring_view fmt, const brv_detail::FormatArg* 
             }
         }
         while (j < fmt.size() && std::wstring_view(L"hlLqjzt").find(fmt[j]) != std::wstring_view::npos) ++j;
+        if (j < fmt.size() && fmt[j] == L'I') {  // I, I32, I64 size prefixes
+            ++j;
+            if (fmt.substr(j, 2) == L"32" || fmt.substr(j, 2) == L"64") j += 2;
+        }
         if (j >= fmt.size()) {  // dangling '%': keep the text as it stands
             out.append(fmt.substr(i));
             break;

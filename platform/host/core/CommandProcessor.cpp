@@ -6,9 +6,10 @@ CommandProcessor::~CommandProcessor() { ClearHistory(); }
 
 void CommandProcessor::DestroyRedo() {
     // Take the commands out first: destroying one may run code that looks at the history.
+    // Newest first: the front of the redo list was undone first, so it is the newest.
     std::vector<std::unique_ptr<BrevixCommand>> doomed;
     doomed.swap(redo_);
-    while (!doomed.empty()) doomed.pop_back();
+    for (auto& command : doomed) command.reset();
 }
 
 void CommandProcessor::ClearHistory() {

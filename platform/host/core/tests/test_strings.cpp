@@ -191,7 +191,7 @@ TEST(AString, Format) {
     EXPECT_EQ(AString::Format("%-6s|%5.2f|%x|%c|%%|%05d", "ab", 3.14159, 255u, L'\u03a9', 42), L"ab    | 3.14|ff|\u03a9|%|00042");
     EXPECT_EQ(AString::Format("%.15g", 0.1), L"0.1");
     EXPECT_EQ(AString::Format("%*d", 4, 7), L"   7");
-    EXPECT_EQ(AString::Format("%ld %lu %lld", 5L, 6UL, -7LL), L"5 6 -7");
+    EXPECT_EQ(AString::Format("%ld %lu %lld %I64d %ls", 5L, 6UL, -7LL, 8LL, L"w"), L"5 6 -7 8 w");
     // Missing or mismatched arguments never read past the list.
     EXPECT_EQ(AString::Format("%s-%d-%f"), L"-0-0.000000");
     EXPECT_EQ(AString::Format("%d", 2.9), L"2");

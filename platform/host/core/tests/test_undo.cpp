@@ -118,7 +118,7 @@ TEST(Undo, NewCommandDiscardsRedoHistory) {
     EXPECT_EQ(thing.value, 1);
     log.clear();
     processor.ExecCommand(new SetCmd(&thing, 4, &log));
-    EXPECT_EQ(log, "~cmd2 ~2u ~cmd3 ~3u ");  // both undone commands destroyed
+    EXPECT_EQ(log, "~cmd3 ~3u ~cmd2 ~2u ");  // both undone commands destroyed, newest first
     EXPECT_FALSE(processor.CanRedo());
     EXPECT_EQ(processor.GetUndoCount(), 2u);
     processor.Undo();
