@@ -322,7 +322,7 @@ TEST(TerminalConversion, DiagonalFiftyOhmsGivesTheOrdinaryForms)
         zr[i][i] = 50;
     const ComplexMatrix Y = RandomMatrix(n, 77, 0.01);
     CNetworkTerminalData* p = TerminalPoint(sol, 1e9, &zr);
-    p->SetYMatrix(new ComplexMatrix(Y), true);
+    p->SetYMatrix(new ComplexMatrix(Y), false);
     ComplexMatrix y50(Y);
     for (int k = 0; k < y50.Size(); ++k)
         y50.Data()[k] = y50.Data()[k] * 50.0;
@@ -333,7 +333,7 @@ TEST(TerminalConversion, DiagonalFiftyOhmsGivesTheOrdinaryForms)
     ASSERT_NE(p->GetSMatrix(true), nullptr);
     EXPECT_LT(RelDiff(*p->GetSMatrix(true), S), 1e-12);
     CNetworkTerminalData* q = TerminalPoint(sol, 2e9, &zr);
-    q->SetSMatrix(new ComplexMatrix(S), true);
+    q->SetSMatrix(new ComplexMatrix(S), false);
     ComplexMatrix IminusS = Identity(n), IplusS = Identity(n);
     IminusS -= S;
     IplusS += S;
@@ -354,15 +354,15 @@ TEST(TerminalConversion, FullComplexReferenceMatrixIsConsistent)
             zr[i][i] += AComplex(50.0 + 3 * i, 6.0);
         const ComplexMatrix S0 = RandomS(n, 13u + n);
         CNetworkTerminalData* p = TerminalPoint(sol, 1e9, &zr);
-        p->SetSMatrix(new ComplexMatrix(S0), true);
+        p->SetSMatrix(new ComplexMatrix(S0), false);
         const ComplexMatrix Y = *p->GetYMatrix(true);
         const ComplexMatrix Z = *p->GetZMatrix(true);
         EXPECT_LT(RelDiff(MultiplyMatrices(Y, Z), Identity(n)), 1e-11) << n;
         CNetworkTerminalData* fromY = TerminalPoint(sol, 2e9, &zr);
-        fromY->SetYMatrix(new ComplexMatrix(Y), true);
+        fromY->SetYMatrix(new ComplexMatrix(Y), false);
         EXPECT_LT(RelDiff(*fromY->GetSMatrix(true), S0), 1e-11) << n;
         CNetworkTerminalData* fromZ = TerminalPoint(sol, 3e9, &zr);
-        fromZ->SetZMatrix(new ComplexMatrix(Z), true);
+        fromZ->SetZMatrix(new ComplexMatrix(Z), false);
         EXPECT_LT(RelDiff(*fromZ->GetSMatrix(true), S0), 1e-11) << n;
     }
 }
@@ -373,13 +373,13 @@ TEST(TerminalConversion, WithoutReferenceMatrix)
     TerminalSolution(sol, 2);
     const ComplexMatrix S = RandomS(2, 4);
     CNetworkTerminalData* p = TerminalPoint(sol, 1e9, nullptr);
-    p->SetSMatrix(new ComplexMatrix(S), true);
+    p->SetSMatrix(new ComplexMatrix(S), false);
     ComplexMatrix IplusS = Identity(2), IminusS = Identity(2);
     IplusS += S;
     IminusS -= S;
     EXPECT_LT(RelDiff(*p->GetYMatrix(true), MultiplyMatrices(Inverse(IplusS), IminusS)), 1e-12);
     CNetworkTerminalData* q = TerminalPoint(sol, 2e9, nullptr);
-    q->SetYMatrix(new ComplexMatrix(S), true);
+    q->SetYMatrix(new ComplexMatrix(S), false);
     EXPECT_EQ(q->GetSMatrix(true), nullptr);
     EXPECT_EQ(q->GetQuantityValue(kNQ_S, 0, 0), AComplex());
     // With a reference but nothing else, S is zero.
@@ -391,7 +391,7 @@ TEST(TerminalConversion, WithoutReferenceMatrix)
     ComplexMatrix bad = Identity(2);
     bad[0][1] = AComplex(std::nan(""), 0);
     CNetworkTerminalData* s = TerminalPoint(sol, 4e9, &bad);
-    s->SetYMatrix(new ComplexMatrix(S), true);
+    s->SetYMatrix(new ComplexMatrix(S), false);
     EXPECT_EQ(s->GetSMatrix(true), nullptr);
 }
 
@@ -405,7 +405,7 @@ TEST(TerminalEdit, RenormalizeDiagonalEntries)
     zr[0][1] = AComplex(2, 1);
     CNetworkTerminalData* p = TerminalPoint(sol, 1e9, &zr);
     const ComplexMatrix S0 = RandomS(2, 21);
-    p->SetSMatrix(new ComplexMatrix(S0), true);
+    p->SetSMatrix(new ComplexMatrix(S0), false);
     const ComplexMatrix Y = *p->GetYMatrix(true);
     ComplexVector z(2);
     z[1] = AComplex(75);
@@ -417,7 +417,7 @@ TEST(TerminalEdit, RenormalizeDiagonalEntries)
     EXPECT_FALSE(p->IsSDerived());  // the stored S stays stored: the point keeps its data when written
     // The new S describes the same network: its Y is unchanged.
     CNetworkTerminalData* check = TerminalPoint(sol, 2e9, &R);
-    check->SetSMatrix(new ComplexMatrix(*p->GetSMatrix(false)), true);
+    check->SetSMatrix(new ComplexMatrix(*p->GetSMatrix(false)), false);
     EXPECT_LT(RelDiff(*check->GetYMatrix(true), Y), 1e-11);
     EXPECT_FALSE(p->Renormalize(ComplexVector(3)));
     ASSERT_TRUE(p->RenormalizeToMatrix(zr));
