@@ -70,6 +70,8 @@ bool neville_polint(const double* xa, const double* ya, int n, double* c, double
 IntegrationResult reflectExplor::IntegrateSimpson(int element, double a, double b, double eps,
                                                   int mostStages) const
 {
+    // Stage n takes 2^(n-2) new points: more than 30 stages would not finish anyway.
+    mostStages = std::min(mostStages, 30);
     const double width = b - a;
     double tPrev = -1e30;  // T0
     double sPrev = -1e30;  // S0

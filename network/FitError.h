@@ -57,7 +57,7 @@ public:
     // Chooses the kept elements for an element count above nine (see the header comment).
     void setFilter(int count);
     // Simpson integration of ErrorAt(·, element) over [a, b]: converged when two stages agree
-    // within eps relative; failed after most stages.
+    // within eps relative; failed after most stages (at most 30).
     IntegrationResult IntegrateSimpson(int element, double a, double b, double eps, int mostStages) const;
     // Romberg integration of ErrorAt(·, element) on the open interval (a, b), at most 14
     // stages of tripled midpoint sums extrapolated to zero step.
