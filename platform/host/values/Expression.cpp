@@ -339,6 +339,8 @@ private:
             }
             pos_ = suffixEnd;
         }
+        if (!std::isfinite(v))
+            return Fail(L"The number '" + AString(s_.substr(start, pos_ - start)) + L"' is out of range.");
         n.number = v;
         return Add(std::move(n), 1);
     }
@@ -495,6 +497,14 @@ void Expression::Compile() const
         Walker w{*this, depth, stackDepth_};
         w.Walk(root_);
     }
+    variables_.clear();
+    constantsHaveUnits_ = false;
+    for (const Instr& in : program_)
+        if (in.op == Op::Var && std::find(variables_.begin(), variables_.end(), in.var) == variables_.end())
+            variables_.push_back(in.var);
+    for (const Node& n : nodes_)
+        if (n.op == Op::Number && n.units != Units::kNoUnit)
+            constantsHaveUnits_ = true;
     compiled_ = true;
 }
 
@@ -544,12 +554,13 @@ double Expression::Evaluate() const
 
 bool Expression::DependsOnUnits() const
 {
-    for (const Node& n : nodes_) {
-        if (n.op == Op::Number && n.units != Units::kNoUnit)
+    if (!compiled_)
+        Compile();
+    if (constantsHaveUnits_)
+        return true;
+    for (const Variable* v : variables_)
+        if (Units::ConvertToUnitType(v->GetUnits()) != Units::kUnitless)
             return true;
-        if (n.op == Op::Var && n.var && Units::ConvertToUnitType(n.var->GetUnits()) != Units::kUnitless)
-            return true;
-    }
     return false;
 }
 
@@ -594,14 +605,9 @@ bool Expression::UsesVariable(const Variable* v) const
 
 void Expression::GetVariables(std::vector<Variable*>& variables) const
 {
-    std::vector<Variable*> seen;
-    // Nodes are stored children first; walk the program order for first use.
     if (!compiled_)
         Compile();
-    for (const Instr& in : program_)
-        if (in.op == Op::Var && std::find(seen.begin(), seen.end(), in.var) == seen.end())
-            seen.push_back(in.var);
-    variables.insert(variables.end(), seen.begin(), seen.end());
+    variables.insert(variables.end(), variables_.begin(), variables_.end());
 }
 
 Variable* Expression::GetSingleVariable() const
@@ -615,6 +621,8 @@ Variable* Expression::GetSingleVariable() const
 int Expression::ReplaceVariable(const Variable* from, Variable* to)
 {
     int count = 0;
+    if (!to)
+        return 0;  // a reference must keep a variable
     for (Node& n : nodes_)
         if (n.op == Op::Var && n.var == from) {
             n.var = to;

@@ -100,6 +100,8 @@ private:
     int defaultUnits_ = Units::kNoUnit;
     mutable std::vector<Instr> program_;
     mutable int stackDepth_ = 0;
+    mutable std::vector<Variable*> variables_;  // each once, in order of first use
+    mutable bool constantsHaveUnits_ = false;
     mutable bool compiled_ = false;
 };
 

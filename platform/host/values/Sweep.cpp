@@ -48,7 +48,7 @@ void Sweep::Clear()
 
 bool Sweep::AddValue(double siValue, int units)
 {
-    if (values_.size() >= kMaxPoints)
+    if (values_.size() >= maxPoints_)
         return false;
     values_.push_back(siValue);
     pointUnits_.push_back(units);
@@ -104,9 +104,9 @@ bool EvaluateCount(const AString& token, long& count, AString& error)
     return true;
 }
 
-bool TooMany(double n, AString& error)
+bool TooMany(double n, const Sweep& sweep, AString& error)
 {
-    if (!(n <= static_cast<double>(Sweep::kMaxPoints))) {
+    if (!(n <= static_cast<double>(sweep.GetMaxPoints() - sweep.GetValues().size()))) {
         error = L"The sweep has too many points.";
         return true;
     }
@@ -158,7 +158,7 @@ bool AddRange(const SweepRange& r, Sweep& sweep, AString& error)
             return false;
         }
         const double n = std::floor(q + std::max(1e-9, std::fabs(q) * 1e-12));
-        if (TooMany(n + 1, error))
+        if (TooMany(n + 1, sweep, error))
             return false;
         const long count = static_cast<long>(n) + 1;
         for (long i = 0; i < count; ++i) {
@@ -172,7 +172,7 @@ bool AddRange(const SweepRange& r, Sweep& sweep, AString& error)
     }
     case SweepRange::kLinearCount: {
         long count = 0;
-        if (!EvaluateCount(r.step, count, error))
+        if (!EvaluateCount(r.step, count, error) || TooMany(static_cast<double>(count), sweep, error))
             return false;
         if (count == 1)
             return add(start);
@@ -197,7 +197,7 @@ bool AddRange(const SweepRange& r, Sweep& sweep, AString& error)
     case SweepRange::kOctave:
     case SweepRange::kExponential: {
         long count = 0;
-        if (!EvaluateCount(r.step, count, error))
+        if (!EvaluateCount(r.step, count, error) || TooMany(static_cast<double>(count), sweep, error))
             return false;
         if (start == 0.0 || stop == 0.0 || (start < 0) != (stop < 0)) {
             error = L"A logarithmic sweep needs a start and stop of the same sign, not zero.";
@@ -218,7 +218,7 @@ bool AddRange(const SweepRange& r, Sweep& sweep, AString& error)
         const double base = r.type == SweepRange::kDecade ? 10.0 : 2.0;
         const double span = std::log(ratio) / std::log(base);  // negative for a falling sweep
         const double steps = std::floor(std::fabs(span) * static_cast<double>(count) + 1e-9);
-        if (TooMany(steps + 1, error))
+        if (TooMany(steps + 1, sweep, error))
             return false;
         const double dir = span < 0 ? -1.0 : 1.0;
         for (long i = 0; i <= static_cast<long>(steps); ++i) {

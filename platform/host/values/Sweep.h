@@ -48,6 +48,9 @@ public:
     int GetValuesText(std::vector<AString>& texts) const;
 
     void Clear();
+    // Most points this sweep takes (kMaxPoints unless lowered).
+    size_t GetMaxPoints() const { return maxPoints_; }
+    void SetMaxPoints(size_t maxPoints) { maxPoints_ = maxPoints < kMaxPoints ? maxPoints : kMaxPoints; }
     // Appends a point; false (nothing added) when the sweep is full.
     bool AddValue(double siValue, int units);
 
@@ -55,6 +58,7 @@ private:
     Variable* variable_;
     AString name_;
     int units_;
+    size_t maxPoints_ = kMaxPoints;
     std::vector<double> values_;
     std::vector<int> pointUnits_;
 };

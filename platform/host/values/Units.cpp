@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/host/values/ValueText.h"
 
@@ -155,6 +157,33 @@ const TypeName kTypeNames[] = {
 thread_local bool g_mustWriteUnits = true;
 thread_local AString g_defaultFormat;
 
+std::wstring Folded(std::wstring_view s)
+{
+    std::wstring f(s);
+    for (wchar_t& c : f)
+        c = AString::FoldCase(c);
+    return f;
+}
+
+// Unit texts to definitions, by exact spelling and ignoring case (first in table order).
+struct TextMaps {
+    std::unordered_map<std::wstring, const UnitDefinition*> exact;
+    std::unordered_map<std::wstring, const UnitDefinition*> folded;
+};
+
+const TextMaps& Maps()
+{
+    static const TextMaps maps = [] {
+        TextMaps m;
+        for (const UnitDefinition& d : Table()) {
+            m.exact.emplace(d.GetUnitString(), &d);
+            m.folded.emplace(Folded(d.GetUnitString()), &d);
+        }
+        return m;
+    }();
+    return maps;
+}
+
 bool TypeMatches(const UnitDefinition& d, int unitType)
 {
     return unitType == Units::kUnitless || unitType == Units::kAnyUnit || d.GetUnitType() == unitType;
@@ -177,6 +206,14 @@ const UnitDefinition* Units::GetUnitDef(const AString& unitText, int unitType)
     const AString text = unitText.Trimmed();
     if (text.empty())
         return GetUnitDef(kNoUnit);
+    if (unitType == kUnitless || unitType == kAnyUnit) {
+        const TextMaps& m = Maps();
+        auto e = m.exact.find(text);
+        if (e != m.exact.end())
+            return e->second;
+        auto f = m.folded.find(Folded(text));
+        return f != m.folded.end() ? f->second : nullptr;
+    }
     for (const UnitDefinition& d : Table())
         if (TypeMatches(d, unitType) && d.GetUnitString() == text)
             return &d;

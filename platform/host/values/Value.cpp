@@ -78,6 +78,8 @@ ValueBase* ParseValueText(const AString& text, int defaultUnits, IValueParser* r
         f->explicit_ = f->units_ != Units::kNoUnit;
         f->si_ = Units::ConvertToSI(nu.number, f->units_);
         f->text_ = nu.numberText;
+        if (nu.prefixed && f->explicit_)
+            f->text_ = valtext::FormatDouble(nu.number, AString());  // "10k" in GHz is 10000GHz
         return f;
     }
     // A complex number.
@@ -215,17 +217,21 @@ AString ComplexValue::GetValueText() const
 
 Value::Value() = default;
 Value::Value(int units) : units_(units) {}
-Value::Value(double siValue, int units) : content_(std::make_unique<FloatValue>(siValue, units)), units_(units) {}
+Value::Value(double siValue, int units) : units_(units) { Adopt(new FloatValue(siValue, units)); }
 Value::Value(const AString& text, int units) : units_(units) { SetValueText(text, units); }
 Value::Value(const Value& other)
-    : ValueBase(other), content_(other.content_ ? other.content_->Clone() : nullptr), units_(other.units_)
+    : ValueBase(other), units_(other.units_)
 {
+    Adopt(other.content_ ? other.content_->Clone() : nullptr);
 }
-Value::Value(Value&& other) noexcept : content_(std::move(other.content_)), units_(other.units_) {}
+Value::Value(Value&& other) noexcept : content_(std::move(other.content_)), number_(other.number_), units_(other.units_)
+{
+    other.number_ = nullptr;
+}
 Value& Value::operator=(const Value& other)
 {
     if (this != &other) {
-        content_.reset(other.content_ ? other.content_->Clone() : nullptr);
+        Adopt(other.content_ ? other.content_->Clone() : nullptr);
         units_ = other.units_;
     }
     return *this;
@@ -233,6 +239,8 @@ Value& Value::operator=(const Value& other)
 Value& Value::operator=(Value&& other) noexcept
 {
     content_ = std::move(other.content_);
+    number_ = other.number_;
+    other.number_ = nullptr;
     units_ = other.units_;
     return *this;
 }
@@ -259,14 +267,19 @@ bool Value::SetValueText(const AString& text, int defaultUnits)
         return false;
     }
     val::SetLastParseError(AString());
-    content_.reset(parsed);
+    Adopt(parsed);
     units_ = defaultUnits;
     return true;
 }
 
 void Value::SetValue(double siValue)
 {
-    content_ = std::make_unique<FloatValue>(siValue, units_);
+    if (number_) {
+        // Reuse the constant: setting a number is frequent (sweeps, variations).
+        number_->SetValue(siValue, units_);
+        return;
+    }
+    Adopt(new FloatValue(siValue, units_));
 }
 
 val::ParameterType Value::GetParameterType() const
@@ -274,14 +287,30 @@ val::ParameterType Value::GetParameterType() const
     return content_ ? content_->GetParameterType() : val::kDoubleParam;
 }
 
-double Value::GetValue() const { return content_ ? content_->GetValue() : 0.0; }
+double Value::GetValue() const
+{
+    if (number_)
+        return number_->si_;
+    return content_ ? content_->GetValue() : 0.0;
+}
+
+void Value::Adopt(ValueBase* content)
+{
+    content_.reset(content);
+    number_ = dynamic_cast<FloatValue*>(content);
+}
 
 std::complex<double> Value::GetComplexValue() const
 {
     return content_ ? content_->GetComplexValue() : std::complex<double>(0, 0);
 }
 
-int Value::GetUnits() const { return content_ ? content_->GetUnits() : units_; }
+int Value::GetUnits() const
+{
+    if (number_)
+        return number_->units_;
+    return content_ ? content_->GetUnits() : units_;
+}
 
 AString Value::GetValueText() const { return content_ ? content_->GetValueText() : AString(); }
 

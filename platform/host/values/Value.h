@@ -198,8 +198,14 @@ public:
     static Variable* FindConstant(const AString& name);
     static void InitializeValues(IDesktop* desktop = nullptr);
 
+    // The number when the value holds a plain real constant, else null (a fast path).
+    const FloatValue* GetNumber() const { return number_; }
+
 private:
+    void Adopt(ValueBase* content);
+
     std::unique_ptr<ValueBase> content_;
+    FloatValue* number_ = nullptr;  // content_ when it is a FloatValue
     int units_ = Units::kNoUnit;
 };
 

@@ -130,8 +130,11 @@ bool ParseNumberWithUnit(std::wstring_view text, NumberWithUnit& out)
     double scale = 1.0;
     if (!LookupSuffix(suffix, units, scale))
         return false;
+    if (!std::isfinite(v * scale))
+        return false;  // out of the range of a double
     out.number = (negative ? -v : v) * scale;
     out.units = units;
+    out.prefixed = units == Units::kNoUnit && !suffix.empty();
     if (units == Units::kNoUnit) {
         out.numberText = AString(s);
         out.unitText.clear();
@@ -257,7 +260,20 @@ bool ParseComplexBody(std::wstring_view s, std::complex<double>& z)
 
 }  // namespace
 
+bool ParseComplexText(std::wstring_view text, std::complex<double>& z, int& units);
+
 bool ParseComplex(std::wstring_view text, std::complex<double>& z, int& units)
+{
+    std::complex<double> w;
+    int u = Units::kNoUnit;
+    if (!ParseComplexText(text, w, u) || !std::isfinite(w.real()) || !std::isfinite(w.imag()))
+        return false;
+    z = w;
+    units = u;
+    return true;
+}
+
+bool ParseComplexText(std::wstring_view text, std::complex<double>& z, int& units)
 {
     const std::wstring_view s = TrimView(text);
     units = Units::kNoUnit;

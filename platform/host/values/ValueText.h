@@ -24,6 +24,7 @@ struct NumberWithUnit {
     int units = 90;      // explicit unit, 90 when none
     AString numberText;  // the number as typed (sign, digits, SI prefix)
     AString unitText;    // the unit as typed, empty when none
+    bool prefixed = false;  // the number ends in an SI prefix ("10k")
 };
 
 // The whole text (blanks around allowed) is a signed number with an optional unit.

@@ -31,6 +31,8 @@ Variable::Variable(const AString& name, const Value& value) : name_(name), value
 
 double Variable::GetValue() const
 {
+    if (const FloatValue* number = value_.GetNumber())
+        return number->GetValue();  // a constant cannot recurse
     if (g_evaluationDepth >= kMaxEvaluationDepth)
         return std::numeric_limits<double>::quiet_NaN();
     DepthGuard guard;

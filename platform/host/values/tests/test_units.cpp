@@ -41,7 +41,7 @@ TEST(Units, TextToFloatGivesSIValues)
 
 TEST(Units, TextToFloatRefusesBadTexts)
 {
-    for (const wchar_t* t : {L"", L"abc", L"1GHzz", L"1..2", L"--1", L"1 2", L"GHz", L"1e", L"1$", L"(1)"}) {
+    for (const wchar_t* t : {L"", L"abc", L"1GHzz", L"1..2", L"--1", L"1 2", L"GHz", L"1e", L"1$", L"(1)", L"1e400", L"1e308T"}) {
         double si = 7;
         EXPECT_FALSE(Units::TextToFloat(t, si, Units::kNoUnit)) << AString(t).UTF8();
         EXPECT_EQ(si, 7);
@@ -158,7 +158,7 @@ TEST(Units, ComplexTextsRoundTripWithoutComma)
         EXPECT_EQ(back, z);
     }
     std::complex<double> z;
-    for (const wchar_t* bad : {L"", L"1+", L"1+2", L"(1,2", L"1+2jj", L"(1,2)xx", L"a+bj"})
+    for (const wchar_t* bad : {L"", L"1+", L"1+2", L"(1,2", L"1+2jj", L"(1,2)xx", L"a+bj", L"1e999j", L"((1,2))"})
         EXPECT_FALSE(Units::TextToComplex(bad, z, Units::kNoUnit)) << AString(bad).UTF8();
     EXPECT_FALSE(Units::TextToComplex(L"1+2j", z, Units::kCelsius));
 }

@@ -84,7 +84,7 @@ TEST(Value, BadTextsGiveAnErrorAndKeepTheValue)
 {
     Value v(L"5", Units::kNoUnit);
     for (const wchar_t* t : {L"", L"   ", L"2*", L"(1", L"1)", L"foo", L"1GHzz", L"sin(1,2)", L"nofunc(1)",
-                             L"1 2", L"#", L"2..3", L"max()", L"()", L"(1)xyz"}) {
+                             L"1 2", L"#", L"2..3", L"max()", L"()", L"1e400", L"2*1e999", L"1e308T", L"(1)xyz"}) {
         EXPECT_FALSE(v.SetValueText(t, Units::kNoUnit)) << AString(t).UTF8();
         EXPECT_FALSE(val::GetLastParseError().empty()) << AString(t).UTF8();
         EXPECT_EQ(v.GetValue(), 5.0);
