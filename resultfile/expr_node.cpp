@@ -10,6 +10,7 @@
 #include <new>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 namespace orvel {
 
@@ -682,6 +683,8 @@ ExprArgList* expr_make_list() { return alloc_node<ExprArgList>(expr_ops(ExprType
 
 ExprNode* expr_make(ExprType type)
 {
+    if (static_cast<int>(type) >= kExprTypeCount)
+        throw std::invalid_argument("expr_make: no such node type");
     const ExprOps* ops = expr_ops(type);
     switch (kTypes[static_cast<int>(type)].family) {
     case Family::Constant: return expr_make_constant(0.0);

@@ -260,6 +260,21 @@ TEST(ExprBytecode, DepthIsBounded)
         return b.bytes();
     };
     EXPECT_EQ(status_of(chain(ex_serializer::kMaxExpressionDepth - 1)), ExprStatus::ok);
+    {
+        // every recursive operation copes with the deepest tree the reader accepts
+        unsigned inputs = 0;
+        Bytes deep = chain(ex_serializer::kMaxExpressionDepth - 1);
+        ExprPtr root = read(deep, &inputs);
+        double x = 2;
+        EXPECT_EQ(expr_evaluate(root.get(), {&x, 1}), (ex_serializer::kMaxExpressionDepth - 1) % 2 ? -2.0 : 2.0);
+        EXPECT_EQ(std::abs(derivative_of(root.get(), 1)), 1.0);
+        EXPECT_EQ(expr_to_string(root.get()).size(), static_cast<size_t>(ex_serializer::kMaxExpressionDepth - 1 + 6));
+        ExprNode* copy = expr_clone(root.get());
+        expr_simplify(&copy, SimplifyContext{});
+        expr_negate(&copy);
+        EXPECT_TRUE(expr_is_complete(copy));
+        expr_destroy(copy);
+    }
     EXPECT_EQ(status_of(chain(ex_serializer::kMaxExpressionDepth)), ExprStatus::format);
     EXPECT_EQ(status_of(chain(60000)), ExprStatus::format);
 
