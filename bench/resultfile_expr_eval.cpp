@@ -63,7 +63,7 @@ struct Fixture {
     {
         std::mt19937 rng(12345);
         ExprPtr built(make_tree(kNodes, rng, functions));
-        blob = test::TreeEncoder(kInputs).encode(built.get());
+        blob = exprtest::TreeEncoder(kInputs).encode(built.get());
         unsigned inputs = 0;
         root = ex_serializer::read_expression_bytecode(blob.data(), blob.size(), inputs, false);
         nodes = count_nodes(root.get());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace orvel::test {
+namespace orvel::exprtest {
 
 // Byte by byte (vector::insert of small arrays trips a false overflow warning of GCC 12 at -O3).
 inline void append_bytes(std::vector<uint8_t>& out, const uint8_t* p, std::size_t n)
@@ -236,4 +236,4 @@ private:
     std::vector<std::string> names_;
 };
 
-} // namespace orvel::test
+} // namespace orvel::exprtest

@@ -13,7 +13,7 @@
 namespace orvel {
 namespace {
 
-using test::BytecodeBuilder;
+using exprtest::BytecodeBuilder;
 using Bytes = std::vector<uint8_t>;
 
 ExprPtr read(const Bytes& b, unsigned* inputs = nullptr, bool swap = false)
@@ -336,10 +336,10 @@ TEST(ExprBytecode, TreeRoundTrip)
         {expr_call(ExprType::Gt, {V(0), expr_make_constant(0.25)}),
          expr_call(ExprType::Atan2, {expr_call(ExprType::Sin, {V(1)}), expr_call(ExprType::Phase, {V(2)})}),
          expr_call(ExprType::Pow, {expr_call(ExprType::Negate, {V(0)}), expr_make_constant(3)})}));
-    Bytes blob = test::TreeEncoder(3).encode(tree.get());
+    Bytes blob = exprtest::TreeEncoder(3).encode(tree.get());
     ExprPtr back = read(blob);
     EXPECT_EQ(expr_to_string(back.get()), expr_to_string(tree.get()));
-    Bytes swapped = test::TreeEncoder(3, true).encode(tree.get());
+    Bytes swapped = exprtest::TreeEncoder(3, true).encode(tree.get());
     EXPECT_EQ(expr_to_string(read(swapped, nullptr, true).get()), expr_to_string(tree.get()));
 }
 

@@ -219,7 +219,7 @@ double d_at(ExprNode* tree, std::vector<double> at, uint32_t wrt)
 TEST(ExprDerivative, SelectionByMasks)
 {
     // trees read from bytecode carry their masks: no simplification pass is needed
-    test::BytecodeBuilder b(2);
+    exprtest::BytecodeBuilder b(2);
     b.push_vars({0, 0}).call_op(3, 2);
     unsigned n = 0;
     ExprPtr xx = ex_serializer::read_expression_bytecode(b.bytes().data(), b.bytes().size(), n, false);

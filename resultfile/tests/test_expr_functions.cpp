@@ -473,7 +473,7 @@ TEST(ExprFunctions, CachesHoldWhatDerivativesRead)
 TEST(ExprFunctions, StoredExpressionEvaluatesThroughTheReader)
 {
     // 20*log10(hypot(v0, v1)) - if(v2 > 0, v2, -v2)
-    test::BytecodeBuilder b(3);
+    exprtest::BytecodeBuilder b(3);
     unsigned lg = b.symbol("log10"), hy = b.symbol("hypot"), cond = b.symbol("if");
     b.push_double(20).push_vars({0, 1}).call_sym(hy, 2).call_sym(lg, 1).call_op(3, 2);
     b.push_var(2).push_int(0, 1).call_op(10, 2).push_var(2).push_var(2).call_op(0, 1).call_sym(cond, 3);
