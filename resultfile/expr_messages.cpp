@@ -75,6 +75,8 @@ MessageCatalogue& MessageCatalogue::set_code(int32_t code)
 
 MessageCatalogue& MessageCatalogue::add_text(std::string_view text)
 {
+    if (budget_ <= 0)
+        return *this; // the log is closed: collect nothing more
     if (argument_index_ < 3)
         ++argument_index_;
     arguments_[argument_index_] << text;
@@ -83,6 +85,8 @@ MessageCatalogue& MessageCatalogue::add_text(std::string_view text)
 
 MessageCatalogue& MessageCatalogue::add_expression(const ExprNode* node)
 {
+    if (budget_ <= 0)
+        return *this;
     if (argument_index_ < 3)
         ++argument_index_;
     if (node)

@@ -77,7 +77,13 @@ TEST_F(MessageCatalogueTest, BudgetBoundsTheLog)
     for (int i = 0; i < MessageCatalogue::kDefaultBudget + 50; ++i)
         cat.add_text("warning").emit(0);
     EXPECT_EQ(cat.emitted_count(), MessageCatalogue::kDefaultBudget - 1);
-    EXPECT_LT(cat.log_text().size(), static_cast<size_t>(MessageCatalogue::kDefaultBudget) * 10);
+    const std::string log = cat.log_text();
+    EXPECT_EQ(log.size(), static_cast<size_t>(MessageCatalogue::kDefaultBudget - 1) * 8 + 33);
+    EXPECT_EQ(log.substr(log.size() - 33), "Further messages are not logged.\n");
+    // and nothing more is collected once the log is closed
+    for (int i = 0; i < 1000; ++i)
+        cat.add_text("warning").emit(0);
+    EXPECT_EQ(cat.log_text(), log);
 }
 
 } // namespace
