@@ -1,5 +1,6 @@
 // tarvic-host: the stand-in design environment. It loads the circuit-simulation
 // module and drives it through the calls the environment makes.
+#include "tools/host/FactoryCommands.h"
 #include "tools/host/ModuleLoader.h"
 
 #include <cstdio>
@@ -14,7 +15,9 @@ int usage()
     std::fprintf(stderr,
                  "usage: tarvic-host [--module PATH] <command> [args]\n"
                  "commands:\n"
-                 "  load                      load the module and report it\n");
+                 "  load                      load the module and report it\n"
+                 "%s",
+                 host::FactoryCommandsUsage());
     return 2;
 }
 
@@ -37,6 +40,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarvic-host: cannot load module %s: %s\n", modulePath.c_str(), module.Error().c_str());
         return 1;
     }
+    if (host::IsFactoryCommand(args[0])) return host::RunFactoryCommand(module, args);
     if (args[0] == "load") {
         std::printf("module loaded: %s\n", module.Path().c_str());
         return 0;

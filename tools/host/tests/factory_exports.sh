@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The module's entry points as the host reaches them through the loaded library.
+set -eu
+host="$1"
+out=$("$host" exports)
+echo "$out" | grep -qx 'exports present'
+echo "$out" | grep -qx 'DllCanUnloadNow before: 0x00000000'
+echo "$out" | grep -qx 'unknown interface: null'
+echo "$out" | grep -qx 'DllCanUnloadNow after unknown: 0x00000001'
+echo "$out" | grep -qx 'same factory: yes'
+echo "$out" | grep -qx 'references left: 0'
+echo "$out" | grep -qx 'DllCanUnloadNow after release: 0x00000000'
+echo "1 passed, 0 failed"
