@@ -116,8 +116,10 @@ Value* CValueValidation::ParseValue(const AString& text, const AString& unit)
     if (ok && !m_bVariablesAllowed && value->IsExpression())
         ok = false;  // only numbers are accepted
     if (ok) {
+        // A plain expression takes the field's unit; one over quantities with units
+        // already has its value in SI units and keeps no unit.
         if (Expression* e = value->GetExpression())
-            if (e->GetExplicitUnits() == Units::kNoUnit)
+            if (e->GetExplicitUnits() == Units::kNoUnit && !e->HasUnitOperands())
                 e->SetExplicitUnits(units);
         return value.release();
     }

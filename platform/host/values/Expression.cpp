@@ -552,7 +552,7 @@ double Expression::Evaluate() const
     return sp == 1 ? st[0] : std::numeric_limits<double>::quiet_NaN();
 }
 
-bool Expression::DependsOnUnits() const
+bool Expression::HasUnitOperands() const
 {
     if (!compiled_)
         Compile();
@@ -567,9 +567,11 @@ bool Expression::DependsOnUnits() const
 double Expression::GetValue() const
 {
     const double x = Evaluate();
-    if (DependsOnUnits())
+    if (explicitUnits_ != Units::kNoUnit)
+        return Units::ConvertToSI(x, explicitUnits_);
+    if (HasUnitOperands())
         return x;
-    return Units::ConvertToSI(x, GetUnits());
+    return Units::ConvertToSI(x, defaultUnits_);
 }
 
 int Expression::GetUnits() const
@@ -777,4 +779,18 @@ void Expression::RegenerateText()
     AString out;
     Regenerate(root_, 0, false, out);
     text_ = out;
+}
+
+bool Expression::StripFunction(AString& name)
+{
+    if (root_ < 0)
+        return false;
+    const Node& n = nodes_[static_cast<size_t>(root_)];
+    if (n.op != Op::Call || n.b != 1)
+        return false;
+    name = n.name;
+    root_ = args_[static_cast<size_t>(n.a)];
+    compiled_ = false;
+    RegenerateText();
+    return true;
 }

@@ -29,9 +29,12 @@ public:
     static std::unique_ptr<Expression> Parse(const AString& text, IValueParser* resolver, AString& error);
 
     ValueBase* Clone() const override { return new Expression(*this); }
-    // The value in SI units. A result that comes from variables or constants with units is
-    // taken as SI already; a plain result is in the expression's unit (explicit, else default).
+    // The value in SI units: the result in the explicit unit when there is one; else a
+    // result over variables or constants with units is SI already, and a plain result is
+    // in the default unit.
     double GetValue() const override;
+    // True when a constant has a unit or a variable has units of a kind (not unitless).
+    bool HasUnitOperands() const;
     // The bare number of the arithmetic, before any unit.
     double Evaluate() const;
     int GetUnits() const override;
@@ -60,6 +63,9 @@ public:
     int ReplaceVariable(const Variable* from, Variable* to);
     // The variables used, each once, in order of first use.
     void GetVariables(std::vector<Variable*>& variables) const;
+    // When the whole expression is one call of a function with one argument, the
+    // expression becomes that argument and `name` the function's name as written.
+    bool StripFunction(AString& name);
     // The variable when the whole expression is one variable name, else null.
     Variable* GetSingleVariable() const;
 
@@ -90,7 +96,6 @@ private:
     void Compile() const;
     void Regenerate(int node, int parentPrecedence, bool rightSide, AString& out) const;
     int Fold(int node);
-    bool DependsOnUnits() const;
 
     std::vector<Node> nodes_;
     std::vector<int> args_;

@@ -40,6 +40,16 @@ int Sweep::GetValuesText(std::vector<AString>& texts) const
     return GetCount();
 }
 
+Subsweep Sweep::CreateSubsweep(bool withValues) const
+{
+    Subsweep s;
+    s.name = name_;
+    if (withValues)
+        s.values = values_;
+    s.sweep = this;
+    return s;
+}
+
 void Sweep::Clear()
 {
     values_.clear();

@@ -25,6 +25,15 @@ struct SweepRange {
     }
 };
 
+class Sweep;
+
+// One sweep of a report's point set: the variable's name, its values and the sweep.
+struct Subsweep {
+    AString name;
+    std::vector<double> values;
+    const Sweep* sweep = nullptr;
+};
+
 // The points of one variable's sweep, in SI units; each point keeps the unit it was given in.
 class Sweep {
 public:
@@ -46,6 +55,9 @@ public:
     AString GetSingleValueText(int index) const;
     // All points as value texts, appended in order; returns the count.
     int GetValuesText(std::vector<AString>& texts) const;
+
+    // The sweep as a sub-sweep of a point set (its name and values).
+    Subsweep CreateSubsweep(bool withValues = true) const;
 
     void Clear();
     // Most points this sweep takes (kMaxPoints unless lowered).

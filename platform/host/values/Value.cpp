@@ -55,6 +55,14 @@ bool SplitParenthesizedUnit(std::wstring_view s, std::wstring_view& inner, int& 
     return true;
 }
 
+// Parses through the installed value parser, or the standard parse without one.
+ValueBase* ParseInstalled(const AString& text, int defaultUnits, AString& error)
+{
+    if (g_parser)
+        return g_parser->ParseText(text, defaultUnits, error);
+    return ParseValueText(text, defaultUnits, nullptr, error);
+}
+
 }  // namespace
 
 ValueBase* ParseValueText(const AString& text, int defaultUnits, IValueParser* resolver, AString& error)
@@ -147,7 +155,7 @@ bool FloatValue::SetValueText(const AString& text) { return SetValueText(text, u
 bool FloatValue::SetValueText(const AString& text, int defaultUnits)
 {
     AString error;
-    std::unique_ptr<ValueBase> v(ParseValueText(text, defaultUnits, Value::GetValueParser(), error));
+    std::unique_ptr<ValueBase> v(ParseInstalled(text, defaultUnits, error));
     val::SetLastParseError(error);
     if (!v)
         return false;
@@ -195,7 +203,7 @@ bool ComplexValue::SetValueText(const AString& text) { return SetValueText(text,
 bool ComplexValue::SetValueText(const AString& text, int defaultUnits)
 {
     AString error;
-    std::unique_ptr<ValueBase> v(ParseValueText(text, defaultUnits, Value::GetValueParser(), error));
+    std::unique_ptr<ValueBase> v(ParseInstalled(text, defaultUnits, error));
     val::SetLastParseError(error);
     if (!v)
         return false;
@@ -256,12 +264,7 @@ bool Value::SetValueText(const AString& text) { return SetValueText(text, units_
 bool Value::SetValueText(const AString& text, int defaultUnits)
 {
     AString error;
-    IValueParser* parser = g_parser;
-    ValueBase* parsed = nullptr;
-    if (parser)
-        parsed = parser->ParseText(text, defaultUnits, error);
-    else
-        parsed = ParseValueText(text, defaultUnits, nullptr, error);
+    ValueBase* parsed = ParseInstalled(text, defaultUnits, error);
     if (!parsed) {
         val::SetLastParseError(error.empty() ? AString(L"The value cannot be read.") : error);
         return false;
@@ -336,6 +339,12 @@ const ValueBase* Value::GetValueBase() const
             if (Variable* v = e->GetSingleVariable())
                 return v;
     return content_.get();
+}
+
+bool Value::StripFunction(AString& name)
+{
+    Expression* e = GetExpression();
+    return e && e->StripFunction(name);
 }
 
 Expression* Value::GetExpression() { return dynamic_cast<Expression*>(content_.get()); }

@@ -181,6 +181,8 @@ public:
     // What the value holds: a FloatValue or ComplexValue constant, the Variable of a text
     // that is one variable name, or the Expression. Null for an empty value.
     const ValueBase* GetValueBase() const;
+    // See Expression::StripFunction; false for a value that is no such expression.
+    bool StripFunction(AString& name);
     Expression* GetExpression();
     const Expression* GetExpression() const;
 

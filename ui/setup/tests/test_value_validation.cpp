@@ -79,7 +79,8 @@ TEST(ValueValidation, SplitsTextAndUnit)
         {L" 1GHz ", L"MHz", L"1", L"GHz", Units::kFrequency},
         {L"5", L"GHz", L"5", L"GHz", Units::kFrequency},
         {L"5", L"", L"5", L"", Units::kUnitless},
-        {L"2*w", L"mm", L"2*w", L"mm", Units::kLength},
+        {L"2*n", L"mm", L"2*n", L"mm", Units::kLength},
+        {L"2*w", L"mm", L"2*w", L"", Units::kUnitless},  // w has a unit: the value is SI already
         {L"(2*n)mm", L"", L"2*n", L"mm", Units::kLength},
         {L"$len+w", L"", L"$len+w", L"", Units::kUnitless},
         {L"", L"GHz", L"", L"", Units::kUnitless},
@@ -191,9 +192,14 @@ TEST(ValueValidation, ParseFloatValue)
     v.m_bShowMessages = false;
     EXPECT_FALSE(v.ParseFloatValue(L"zz", f));
     EXPECT_EQ(f.GetValue(), 0.0);
-    std::unique_ptr<Value> parsed(v.ParseValue(L"w", L"mm"));
+    std::unique_ptr<Value> parsed(v.ParseValue(L"n", L"mm"));
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->GetExplicitUnits(), Units::kMilliMeter);
+    EXPECT_DOUBLE_EQ(parsed->GetValue(), 4e-3);
+    parsed.reset(v.ParseValue(L"w", L"mm"));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->GetExplicitUnits(), Units::kNoUnit);
+    EXPECT_DOUBLE_EQ(parsed->GetValue(), 2e-3);
 }
 
 TEST(ValueValidation, ShowsErrorsOnlyWithMessagesOn)

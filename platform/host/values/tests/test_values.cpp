@@ -42,6 +42,7 @@ TEST(Value, SIValuesAndUnits)
         {L"2*w", Units::kGHz, 4e9, Units::kNoUnit, true},
         {L"len*2", Units::kGHz, 6e-3, Units::kNoUnit, true},  // units of the variable win
         {L"1mm+2mm", Units::kNoUnit, 3e-3, Units::kNoUnit, true},
+        {L"(len)mm", Units::kNoUnit, 3e-6, Units::kMilliMeter, true},  // the explicit unit applies
         {L"-2^2", Units::kNoUnit, -4, Units::kNoUnit, true},
         {L"2^3^2", Units::kNoUnit, 512, Units::kNoUnit, true},
         {L"(1+2)*3-4/2", Units::kNoUnit, 7, Units::kNoUnit, true},
@@ -197,6 +198,47 @@ TEST(Expression, EditingOperations)
     EXPECT_EQ(q->GetText(), L"w-(h-1)/(2*(w+h))^2");
     auto r = Expression::Parse(q->GetText(), nullptr, error);
     EXPECT_EQ(r->Evaluate(), before);
+}
+
+TEST(Expression, StripFunction)
+{
+    VariableServer vars;
+    vars.AddVariable(L"w", 3.0);
+    VariableNameSpace ns(&vars, 0, 1);
+    Value v(L"Abs(w-5)", Units::kNoUnit);
+    AString name;
+    ASSERT_TRUE(v.StripFunction(name));
+    EXPECT_EQ(name, L"Abs");
+    EXPECT_EQ(v.GetValueText(), L"w-5");
+    EXPECT_EQ(v.GetValue(), -2.0);
+    EXPECT_FALSE(v.StripFunction(name));
+    Value two(L"max(1, 2)", Units::kNoUnit), number(L"1GHz", Units::kNoUnit);
+    EXPECT_FALSE(two.StripFunction(name));
+    EXPECT_FALSE(number.StripFunction(name));
+}
+
+TEST(Value, InstalledParserAnswersWholeTexts)
+{
+    // A parser that knows one extra name as a whole text, as a design's property lookup does.
+    struct PropertyParser : IValueParser {
+        ValueBase* ParseText(const AString& text, int units, AString& error) override
+        {
+            if (text == L"Zo")
+                return new FloatValue(50.0, Units::kOhm);
+            return IValueParser::ParseText(text, units, error);
+        }
+    } parser;
+    ValueParserScope scope(&parser);
+    Value v;
+    ASSERT_TRUE(v.SetValueText(L"Zo", Units::kNoUnit));
+    EXPECT_EQ(v.GetValue(), 50.0);
+    FloatValue f;
+    ASSERT_TRUE(f.SetValueText(L"Zo", Units::kNoUnit));
+    EXPECT_EQ(f.GetUnits(), Units::kOhm);
+    ComplexValue c;
+    ASSERT_TRUE(c.SetValueText(L"Zo"));
+    EXPECT_EQ(c.GetComplexValue(), std::complex<double>(50, 0));
+    EXPECT_FALSE(v.SetValueText(L"Zo2", Units::kNoUnit));
 }
 
 TEST(Variable, CircularReferencesGiveNaN)
