@@ -6,3 +6,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --build build --target tarvic-host tarvic
 ./build/bin/tarvic-host load
+./build/bin/tarvic-host open tools/host/samples/sample.tvproj

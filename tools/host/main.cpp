@@ -2,6 +2,7 @@
 // module and drives it through the calls the environment makes.
 #include "tools/host/FactoryCommands.h"
 #include "tools/host/ModuleLoader.h"
+#include "tools/host/Project.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,8 @@ int usage()
                  "usage: tarvic-host [--module PATH] <command> [args]\n"
                  "commands:\n"
                  "  load                      load the module and report it\n"
+                 "  open <project>            read a project file and report it\n"
+                 "  save <project> <out>      read a project file and write it to out\n"
                  "%s",
                  host::FactoryCommandsUsage());
     return 2;
@@ -43,6 +46,23 @@ int main(int argc, char** argv)
     if (host::IsFactoryCommand(args[0])) return host::RunFactoryCommand(module, args);
     if (args[0] == "load") {
         std::printf("module loaded: %s\n", module.Path().c_str());
+        return 0;
+    }
+    if ((args[0] == "open" && args.size() == 2) || (args[0] == "save" && args.size() == 3)) {
+        host::Project project;
+        if (!project.Open(args[1])) {
+            std::fprintf(stderr, "tarvic-host: cannot open project %s\n", project.Error().c_str());
+            return 1;
+        }
+        if (args[0] == "open") {
+            std::printf("project opened: %s\n%s", project.Path().c_str(), project.Summary().c_str());
+            return 0;
+        }
+        if (!project.Save(args[2])) {
+            std::fprintf(stderr, "tarvic-host: cannot save project %s\n", project.Error().c_str());
+            return 1;
+        }
+        std::printf("project saved: %s\n", args[2].c_str());
         return 0;
     }
     return usage();

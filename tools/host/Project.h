@@ -1,0 +1,39 @@
+// A project of the stand-in host, kept in a project file: one top block
+// "TarvicProject" in the block text format, holding the designs' blocks.
+#pragma once
+
+#include "platform/host/core/Block.h"
+
+#include <string>
+
+namespace host {
+
+class Project {
+public:
+    static const wchar_t* const kTopBlockName;  // "TarvicProject"
+
+    Project();
+
+    // Reads a project file. On failure answers false, leaves the project as it was
+    // and sets Error() to "<path>: line <n>: <what>" (or "<path>: <what>").
+    bool Open(const std::string& path);
+    // Writes the project file: to a temporary file beside it, then renamed over it, so
+    // a failed write never leaves a half-written project. False with Error() set.
+    bool Save(const std::string& path);
+
+    const io::CBlock& Root() const { return m_root; }
+    io::CBlock& Root() { return m_root; }
+    const std::string& Path() const { return m_path; }
+    const std::string& Error() const { return m_error; }
+
+    // A short outline: the top block's items and, for each nested block, its name
+    // and item count.
+    std::string Summary() const;
+
+private:
+    io::CBlock m_root;
+    std::string m_path;
+    std::string m_error;
+};
+
+}  // namespace host
