@@ -1,5 +1,6 @@
 #include "network/ContinuedFraction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -158,6 +159,62 @@ AComplex ContinuedFraction::Evaluate(const AComplex& s) const
     if (factored_)
         t = t * s;
     return t * scale_;
+}
+
+void ContinuedFraction::EvaluateMany(const ContinuedFraction* const* fractions, int count, const AComplex& s,
+                                     AComplex* out)
+{
+    constexpr int kBatch = 4;
+    const AComplex s2 = s * s;
+    for (int first = 0; first < count; first += kBatch) {
+        const int k = std::min(kBatch, count - first);
+        const ContinuedFraction* cf[kBatch] = {};
+        AComplex t[kBatch];
+        bool pendingZero[kBatch] = {};
+        int top = 0;
+        for (int q = 0; q < k; ++q) {
+            cf[q] = fractions[first + q];
+            if (cf[q] != nullptr)
+                top = std::max(top, cf[q]->levels_);
+        }
+        // The same steps as Evaluate, level by level across the batch.
+        for (int i = top - 1; i >= 0; --i) {
+            for (int q = 0; q < k; ++q) {
+                if (cf[q] == nullptr || i >= cf[q]->levels_)
+                    continue;
+                const double node = cf[q]->node_[static_cast<size_t>(i)];
+                if (s.re == 0.0 && s.im == node) {
+                    t[q] = AComplex();
+                    pendingZero[q] = false;
+                } else if (pendingZero[q]) {
+                    pendingZero[q] = false;
+                    t[q] = AComplex();
+                    continue;
+                }
+                const AComplex P = node != 0.0 ? s2 + AComplex(node * node, 0.0) : s;
+                const AComplex d = t[q] * P + cf[q]->a_[static_cast<size_t>(i)] * s +
+                                   AComplex(cf[q]->b_[static_cast<size_t>(i)], 0.0);
+                if (d.re == 0.0 && d.im == 0.0) {
+                    t[q] = AComplex();
+                    pendingZero[q] = true;
+                } else {
+                    t[q] = Reciprocal(d);
+                }
+            }
+        }
+        for (int q = 0; q < k; ++q) {
+            if (cf[q] == nullptr) {
+                out[first + q] = AComplex();
+                continue;
+            }
+            AComplex v = t[q];
+            if (pendingZero[q])
+                v = AComplex(1e30, 0.0);
+            if (cf[q]->factored_)
+                v = v * s;
+            out[first + q] = v * cf[q]->scale_;
+        }
+    }
 }
 
 // ---- RatPolyInterpolator --------------------------------------------------

@@ -30,6 +30,10 @@ public:
     AComplex Evaluate(const AComplex& s) const;
     // The value at s = j·x.
     AComplex EvaluateAt(double x) const { return Evaluate(AComplex(0.0, x)); }
+    // out[k] := fractions[k]->Evaluate(s) for k < count (a null fraction gives 0), with the
+    // same result bit for bit; the fractions' chains are interleaved, which is faster.
+    static void EvaluateMany(const ContinuedFraction* const* fractions, int count, const AComplex& s,
+                             AComplex* out);
 
     int LevelCount() const { return levels_; }
     bool IsFactored() const { return factored_; }

@@ -229,6 +229,7 @@ int InterpManager::BuildFits(int kind)
     KindSamples& K = kinds_[static_cast<size_t>(kind)];
     std::vector<RatPolyInterpolator>& fits = fits_[static_cast<size_t>(kind)];
     fits.clear();
+    fractions_[static_cast<size_t>(kind)].clear();
     if (K.method != 0)
         return RationalFitBadArgument;
     std::vector<int> used;
@@ -248,6 +249,10 @@ int InterpManager::BuildFits(int kind)
             return code;
         }
     }
+    std::vector<const ContinuedFraction*>& fractions = fractions_[static_cast<size_t>(kind)];
+    fractions.clear();
+    for (const RatPolyInterpolator& fit : fits)
+        fractions.push_back(fit.Fraction());
     K.changed = false;
     return RationalFitDone;
 }
@@ -267,8 +272,9 @@ InterpResult InterpManager::Evaluate(int kind, double frequency)
     }
     const double x = frequency / freqScale_;
     AComplex* out = IsVectorKind(kind) ? K.vector->Data() : K.matrix->Data();
+    ContinuedFraction::EvaluateMany(fractions_[static_cast<size_t>(kind)].data(), K.elements, AComplex(0.0, x), out);
     for (int e = 0; e < K.elements; ++e) {
-        AComplex v = fits[static_cast<size_t>(e)].Evaluate(x);
+        AComplex v = out[e];
         if (IsVectorKind(kind)) {
             if (kind == InterpKindGamma && v.im < 0.0)
                 v.im = 0.0;

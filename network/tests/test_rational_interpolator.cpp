@@ -374,3 +374,34 @@ TEST(RationalInterpolator, InterpolatorInterface)
     EXPECT_EQ(interp.Evaluate(0.77), AComplex());
     EXPECT_NE(copy.Evaluate(0.77), AComplex());
 }
+
+// Evaluating several fractions together gives each one's own value, bit for bit, also at
+// nodes, at poles and for fractions of different lengths.
+TEST(RationalInterpolator, EvaluateManyMatchesEvaluate)
+{
+    std::vector<ContinuedFraction> fractions(7);
+    const std::vector<double> w = {0.5, 1.5, 1.0, 0.75, 1.25, 0.0, 2.0};
+    for (size_t k = 0; k < fractions.size(); ++k) {
+        std::vector<AComplex> v;
+        for (double x : w)
+            v.push_back(AComplex(std::cos((k + 1) * x), -std::sin((k + 2) * x)) * (k == 3 ? 0.0 : 1.0));
+        if (k == 5)
+            v[5] = AComplex();  // zero at DC: the factor s
+        ASSERT_EQ(fractions[k].Fit(static_cast<int>(1 + k % w.size()), w, v), 0);
+    }
+    std::vector<const ContinuedFraction*> ptrs;
+    for (const ContinuedFraction& cf : fractions)
+        ptrs.push_back(&cf);
+    ptrs.push_back(nullptr);
+    std::vector<AComplex> points = {AComplex(0.0, 0.5), AComplex(0.0, 1.0), AComplex(0.0, 0.0), AComplex(0.3, 0.7),
+                                    AComplex(0.0, -1.25), AComplex(0.0, 3.7)};
+    // The zero of the first fraction's denominator.
+    points.push_back(AComplex(-fractions[0].B(0) / fractions[0].A(0), 0.0));
+    for (const AComplex& s : points) {
+        std::vector<AComplex> out(ptrs.size(), AComplex(9.0, 9.0));
+        ContinuedFraction::EvaluateMany(ptrs.data(), static_cast<int>(ptrs.size()), s, out.data());
+        for (size_t k = 0; k < fractions.size(); ++k)
+            EXPECT_EQ(out[k], fractions[k].Evaluate(s)) << k << " at " << s.re << "+" << s.im << "j";
+        EXPECT_EQ(out.back(), AComplex());
+    }
+}
