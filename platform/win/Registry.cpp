@@ -152,38 +152,53 @@ void Registry::Reset()
     m_path.clear();
 }
 
-HRESULT Registry::Open(const std::string& path)
+HRESULT Registry::Load(const std::string& text)
 {
     std::unique_ptr<Key> roots[3];
     for (auto& r : roots) r = std::make_unique<Key>();
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return REGDB_E_READREGDB;
-        std::string line;
-        if (!std::getline(in, line) || line != kHeader) return REGDB_E_READREGDB;
-        while (std::getline(in, line)) {
-            if (line.empty()) continue;
-            auto f = SplitTabs(line);
-            std::wstring rootName, keyPath;
-            if (f.size() < 3 || !Unescape(f[1], rootName) || !Unescape(f[2], keyPath)) return REGDB_E_READREGDB;
-            auto root = RootFromName(rootName);
-            if (!root) return REGDB_E_READREGDB;
-            Key* k = roots[static_cast<int>(*root)].get();
-            for (const auto& part : SplitPath(keyPath)) {
-                auto& slot = k->subkeys[part];
-                if (!slot) slot = std::make_unique<Key>();
-                k = slot.get();
-            }
-            if (f[0] == "K" && f.size() == 3) continue;
-            if (f[0] != "V" || f.size() != 6 || f[4].size() != 1 || (f[4][0] != 's' && f[4][0] != 'd'))
-                return REGDB_E_READREGDB;
-            std::wstring name, text;
-            if (!Unescape(f[3], name) || !Unescape(f[5], text)) return REGDB_E_READREGDB;
-            k->values[name] = RegistryValue{static_cast<wchar_t>(f[4][0]), text};
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader) return REGDB_E_READREGDB;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        auto f = SplitTabs(line);
+        std::wstring rootName, keyPath;
+        if (f.size() < 3 || !Unescape(f[1], rootName) || !Unescape(f[2], keyPath)) return REGDB_E_READREGDB;
+        auto root = RootFromName(rootName);
+        auto parts = SplitPath(keyPath);
+        if (!root || parts.empty() || parts.size() > 64) return REGDB_E_READREGDB;
+        Key* k = roots[static_cast<int>(*root)].get();
+        for (const auto& part : parts) {
+            auto& slot = k->subkeys[part];
+            if (!slot) slot = std::make_unique<Key>();
+            k = slot.get();
         }
+        if (f[0] == "K" && f.size() == 3) continue;
+        if (f[0] != "V" || f.size() != 6 || f[4].size() != 1 || (f[4][0] != 's' && f[4][0] != 'd'))
+            return REGDB_E_READREGDB;
+        std::wstring name, value;
+        if (!Unescape(f[3], name) || !Unescape(f[5], value)) return REGDB_E_READREGDB;
+        k->values[name] = RegistryValue{static_cast<wchar_t>(f[4][0]), value};
     }
     for (int i = 0; i < 3; ++i) m_roots[i] = std::move(roots[i]);
+    return S_OK;
+}
+
+HRESULT Registry::Open(const std::string& path)
+{
+    std::error_code ec;
+    std::string text = std::string(kHeader) + "\n";
+    if (std::filesystem::exists(path, ec)) {
+        auto size = std::filesystem::file_size(path, ec);
+        if (ec || size > (16u << 20)) return REGDB_E_READREGDB;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return REGDB_E_READREGDB;
+        std::ostringstream os;
+        os << in.rdbuf();
+        text = os.str();
+    }
+    HRESULT hr = Load(text);
+    if (FAILED(hr)) return hr;
     m_path = path;
     return S_OK;
 }

@@ -34,6 +34,9 @@ public:
     // Reads the file (a missing file is an empty registry) and binds it; a malformed file is
     // refused (REGDB_E_READREGDB), leaving the registry and the file untouched.
     HRESULT Open(const std::string& path);
+    // Replaces the keys with those of a registry file's text (the bound file stays);
+    // REGDB_E_READREGDB and no change when the text is malformed.
+    HRESULT Load(const std::string& text);
     // Forgets every key and the bound file.
     void Reset();
     // Writes the bound file (nothing to do without one); REGDB_E_WRITEREGDB on failure.

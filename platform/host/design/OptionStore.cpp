@@ -64,44 +64,60 @@ COptionStore::Key COptionStore::MakeKey(const AString& section, const AString& k
     return {Lower(section), Lower(key)};
 }
 
+bool COptionStore::Load(const std::string& text, std::string* error)
+{
+    auto fail = [&](const std::string& e) {
+        if (error) *error = e;
+        return false;
+    };
+    std::map<Key, Entry> values;
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader) return fail("not an option file");
+    int lineNo = 1;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty()) continue;
+        std::vector<std::string> f;
+        std::string cur;
+        for (char c : line) {
+            if (c == '\t') {
+                f.push_back(cur);
+                cur.clear();
+            } else {
+                cur.push_back(c);
+            }
+        }
+        f.push_back(cur);
+        Entry e;
+        if (f.size() != 3 || !Unescape(f[0], e.section) || !Unescape(f[1], e.key) || !Unescape(f[2], e.value) ||
+            e.section.empty() || e.key.empty())
+            return fail("malformed line " + std::to_string(lineNo));
+        values[MakeKey(e.section, e.key)] = e;
+    }
+    m_values = std::move(values);
+    return true;
+}
+
 bool COptionStore::Open(const std::string& path, AString* error)
 {
     auto fail = [&](const std::string& e) {
         if (error) *error = AString::FromUTF8(path + ": " + e);
         return false;
     };
-    std::map<Key, Entry> values;
+    std::string text = std::string(kHeader) + "\n";
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         auto size = std::filesystem::file_size(path, ec);
         if (ec || size > kMaxFile) return fail("not an option file");
         std::ifstream in(path, std::ios::binary);
         if (!in) return fail("cannot be read");
-        std::string line;
-        if (!std::getline(in, line) || line != kHeader) return fail("not an option file");
-        int lineNo = 1;
-        while (std::getline(in, line)) {
-            ++lineNo;
-            if (line.empty()) continue;
-            std::vector<std::string> f;
-            std::string cur;
-            for (char c : line) {
-                if (c == '\t') {
-                    f.push_back(cur);
-                    cur.clear();
-                } else {
-                    cur.push_back(c);
-                }
-            }
-            f.push_back(cur);
-            Entry e;
-            if (f.size() != 3 || !Unescape(f[0], e.section) || !Unescape(f[1], e.key) || !Unescape(f[2], e.value) ||
-                e.section.empty() || e.key.empty())
-                return fail("malformed line " + std::to_string(lineNo));
-            values[MakeKey(e.section, e.key)] = e;
-        }
+        std::ostringstream os;
+        os << in.rdbuf();
+        text = os.str();
     }
-    m_values = std::move(values);
+    std::string e;
+    if (!Load(text, &e)) return fail(e);
     m_path = path;
     return true;
 }

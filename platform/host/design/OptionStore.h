@@ -16,6 +16,9 @@ public:
     bool Open(const std::string& path, AString* error = nullptr);
     // Writes the bound file (nothing to do without one); false when it cannot be written.
     bool Save() const;
+    // Replaces the values with those of an option file's text (the bound file stays); false
+    // with the error and no change when the text is malformed.
+    bool Load(const std::string& text, std::string* error = nullptr);
     const std::string& FilePath() const { return m_path; }
 
     // Integer values; the section and key compare ignoring case.
