@@ -12,7 +12,7 @@ namespace orvel {
 
 namespace {
 
-const ExprType kBuiltinOperators[kExprBuiltinOperatorCount] = {
+const ExprType kBuiltinOperators[ExprBuiltinOperators::count] = {
     ExprType::Negate, ExprType::Add, ExprType::Sub, ExprType::Mul, ExprType::Div, ExprType::Pow, ExprType::And,
     ExprType::Or, ExprType::Not, ExprType::Eq, ExprType::Gt, ExprType::Lt, ExprType::Ge, ExprType::Le,
     ExprType::Ne, ExprType::BitAnd, ExprType::BitOr, ExprType::BitXor, ExprType::BitXnor, ExprType::Shl,
@@ -251,12 +251,12 @@ void run_call(NodeStack& stack, const Symbol& sym, unsigned count)
 
 } // namespace
 
-ExprType expr_builtin_operator(int index)
+ExprType ExprBuiltinOperators::at(int index)
 {
-    return (index >= 0 && index < kExprBuiltinOperatorCount) ? kBuiltinOperators[index] : ExprType::Count;
+    return (index >= 0 && index < count) ? kBuiltinOperators[index] : ExprType::Count;
 }
 
-bool expr_lookup_symbol(std::string_view name, ExprType& type, bool& pass_through)
+bool ExprSymbolTable::lookup(std::string_view name, ExprType& type, bool& pass_through)
 {
     const auto& table = symbol_table();
     auto it = table.find(name);
@@ -283,7 +283,7 @@ ExprPtr read_expression_bytecode(const uint8_t* blob, std::size_t size, unsigned
     for (unsigned i = 0; i < symbol_count; ++i) {
         std::string_view name = in.text();
         Symbol s{};
-        if (!expr_lookup_symbol(name, s.type, s.pass_through))
+        if (!ExprSymbolTable::lookup(name, s.type, s.pass_through))
             throw unknown_symbol_error();
         calls.push_back(s);
     }
@@ -311,7 +311,7 @@ ExprPtr read_expression_bytecode(const uint8_t* blob, std::size_t size, unsigned
             if (width != 1 && width != 2 && width != 4)
                 throw format_error();
             const uint32_t index = in.unsigned_operand(width);
-            if (index >= static_cast<uint32_t>(kExprBuiltinOperatorCount))
+            if (index >= static_cast<uint32_t>(ExprBuiltinOperators::count))
                 throw unsupported_instruction_error();
             run_call(stack, Symbol{kBuiltinOperators[index], false}, count);
             break;

@@ -44,13 +44,19 @@ ExprPtr read_expression_bytecode(const uint8_t* blob, std::size_t size, unsigned
 
 } // namespace ex_serializer
 
-// Operator numbers of the bytecode's "call builtin operator" instruction.
-constexpr int kExprBuiltinOperatorCount = 21;
-ExprType expr_builtin_operator(int index);
+// The node types of the bytecode's "call builtin operator" instruction, by operator number.
+struct ExprBuiltinOperators {
+    static constexpr int count = 21;
+    // ExprType::Count for a number outside the table.
+    static ExprType at(int index);
+};
 
-// Symbol names of the bytecode's "call symbol" instruction. Returns false for unknown names;
-// for "v", "i" and "par" sets pass_through (the call hands its single argument on unchanged).
-bool expr_lookup_symbol(std::string_view name, ExprType& type, bool& pass_through);
+// The function names of the bytecode's "call symbol" instruction (exact, case-sensitive).
+struct ExprSymbolTable {
+    // False for an unknown name. "v", "i" and "par" set pass_through: no node stands behind
+    // them, and a call hands its single argument on unchanged.
+    static bool lookup(std::string_view name, ExprType& type, bool& pass_through);
+};
 
 // Coded result of evaluating a stored expression.
 enum class ExprStatus : int {

@@ -134,6 +134,21 @@ TEST(ExprBytecode, SymbolNames)
     }
 }
 
+TEST(ExprBytecode, NameTables)
+{
+    ExprType t = ExprType::Count;
+    bool pass = true;
+    EXPECT_TRUE(ExprSymbolTable::lookup("is_less_equal", t, pass));
+    EXPECT_EQ(t, ExprType::Le);
+    EXPECT_FALSE(pass);
+    EXPECT_TRUE(ExprSymbolTable::lookup("i", t, pass));
+    EXPECT_TRUE(pass);
+    EXPECT_FALSE(ExprSymbolTable::lookup("real", t, pass)); // reached only through "vr" and "ir"
+    EXPECT_FALSE(ExprSymbolTable::lookup("sweep", t, pass));
+    EXPECT_EQ(ExprBuiltinOperators::at(18), ExprType::BitXnor);
+    EXPECT_EQ(ExprBuiltinOperators::at(21), ExprType::Count);
+}
+
 TEST(ExprBytecode, BuiltinOperators)
 {
     const char* texts[] = {"-node:0", "node:0+node:1", "node:0-node:1", "node:0*node:1", "node:0/node:1",
