@@ -107,6 +107,7 @@ void CNetworkData::Assign(const CNetworkData& other)
     m_YDerived = other.m_YDerived;
     m_ZDerived = other.m_ZDerived;
     m_Weight = other.m_Weight;
+    m_SingularDerivations = other.m_SingularDerivations;
     CopyMatrixInto(m_SMatrix, other.m_SMatrix);
     CopyMatrixInto(m_YMatrix, other.m_YMatrix);
     CopyMatrixInto(m_ZMatrix, other.m_ZMatrix);
@@ -197,6 +198,18 @@ bool CNetworkData::Renormalize(const ComplexVector&) { return false; }
 bool CNetworkData::Accept(CInterpolateVisitor* visitor, CNetworkDataSolution* solution)
 {
     return visitor != nullptr && visitor->VisitNetworkData(solution, this);
+}
+
+void CNetworkData::NoteSolve(int kind, int code)
+{
+    if (code == 0) {
+        m_SingularDerivations &= ~kind;
+        return;
+    }
+    m_SingularDerivations |= kind;
+    NETWORK_CHECK(code == 0, kind == kNQ_S   ? "derivation of S: singular system"
+                             : kind == kNQ_Y ? "derivation of Y: singular system"
+                                             : "derivation of Z: singular system");
 }
 
 bool CNetworkData::ScaleS(const ComplexVector& e)
@@ -329,7 +342,9 @@ void CNetworkModalData::TransformToTerminal(const ComplexMatrix& M, ComplexMatri
     if (m_TerminalTransform == nullptr || R == nullptr)
         return;
     const ComplexMatrix& T = *m_TerminalTransform;
-    *R = MultiplyMatrices(MultiplyMatrices(T, M), Inverse(T));
+    ComplexMatrix Tinv;
+    NETWORK_CHECK(InvertMatrix(T, Tinv) == 0, "terminal transform: singular or not square");
+    *R = MultiplyMatrices(MultiplyMatrices(T, M), Tinv);
 }
 
 void CNetworkModalData::RefreshTerminal(int kind)
@@ -377,7 +392,7 @@ ComplexMatrix* CNetworkModalData::GetSMatrix(bool derive)
             for (int j = 0; j < n; ++j)
                 for (int k = 0; k < n; ++k)
                     yb.Data()[j * n + k] = ComplexMultiply(Y->Data()[j * n + k], ComplexMultiply(s[j], s[k]));
-            SolveLinear(IdentityPlus(yb, 1.0), IdentityPlus(yb, -1.0), *m_SMatrix);
+            NoteSolve(kNQ_S, SolveLinear(IdentityPlus(yb, 1.0), IdentityPlus(yb, -1.0), *m_SMatrix));
         } else {
             // z̄ = Z / (s_j·s_k); (z̄ + I)·S = (z̄ − I)
             ComplexMatrix zb(n, n);
@@ -387,7 +402,7 @@ ComplexMatrix* CNetworkModalData::GetSMatrix(bool derive)
                     ComplexDivideAssign(v, ComplexMultiply(s[j], s[k]));
                     zb.Data()[j * n + k] = v;
                 }
-            SolveLinear(PlusIdentity(zb, 1.0), PlusIdentity(zb, -1.0), *m_SMatrix);
+            NoteSolve(kNQ_S, SolveLinear(PlusIdentity(zb, 1.0), PlusIdentity(zb, -1.0), *m_SMatrix));
         }
     }
     RefreshTerminal(kNQ_S);
@@ -409,7 +424,7 @@ ComplexMatrix* CNetworkModalData::GetYMatrix(bool derive)
     if (S != nullptr && zp != nullptr && n > 0) {
         // (I + S)·ȳ = (I − S); Y = ȳ / (s_j·s_k)
         ComplexMatrix yb;
-        SolveLinear(IdentityPlus(*S, 1.0), IdentityPlus(*S, -1.0), yb);
+        NoteSolve(kNQ_Y, SolveLinear(IdentityPlus(*S, 1.0), IdentityPlus(*S, -1.0), yb));
         ComplexVector s(n);
         for (int j = 0; j < n; ++j)
             s[j] = ComplexSqrt((*zp)[j]);
@@ -422,7 +437,7 @@ ComplexMatrix* CNetworkModalData::GetYMatrix(bool derive)
     } else if (Z != nullptr && n > 0) {
         ComplexMatrix I;
         I.SetIdentity(n);
-        SolveLinear(*Z, I, *m_YMatrix);
+        NoteSolve(kNQ_Y, SolveLinear(*Z, I, *m_YMatrix));
     }
     RefreshTerminal(kNQ_Y);
     return m_YMatrix;
@@ -443,7 +458,7 @@ ComplexMatrix* CNetworkModalData::GetZMatrix(bool derive)
     if (S != nullptr && zp != nullptr && n > 0) {
         // (I − S)·z̄ = (I + S); Z = z̄·s_j·s_k
         ComplexMatrix zb;
-        SolveLinear(IdentityPlus(*S, -1.0), IdentityPlus(*S, 1.0), zb);
+        NoteSolve(kNQ_Z, SolveLinear(IdentityPlus(*S, -1.0), IdentityPlus(*S, 1.0), zb));
         ComplexVector s(n);
         for (int j = 0; j < n; ++j)
             s[j] = ComplexSqrt((*zp)[j]);
@@ -453,7 +468,7 @@ ComplexMatrix* CNetworkModalData::GetZMatrix(bool derive)
     } else if (Y != nullptr && n > 0) {
         ComplexMatrix I;
         I.SetIdentity(n);
-        SolveLinear(*Y, I, *m_ZMatrix);
+        NoteSolve(kNQ_Z, SolveLinear(*Y, I, *m_ZMatrix));
     }
     RefreshTerminal(kNQ_Z);
     return m_ZMatrix;
@@ -525,7 +540,8 @@ CNetworkTerminalData* CNetworkModalData::GetTerminalData(bool create)
     m_DerivedTerminalData = terminal;
     terminal->SetModalSource(this);
     const ComplexMatrix& T = *m_TerminalTransform;
-    const ComplexMatrix Tinv = Inverse(T);
+    ComplexMatrix Tinv;
+    NETWORK_CHECK(InvertMatrix(T, Tinv) == 0, "terminal transform: singular or not square");
     auto similar = [&](const ComplexMatrix& M) { return new ComplexMatrix(MultiplyMatrices(MultiplyMatrices(T, M), Tinv)); };
     if (m_Gamma != nullptr && m_Gamma->Size() == T.Rows())
         terminal->SetGamma(similar(Diagonal(*m_Gamma)), false);

@@ -71,6 +71,9 @@ public:
     void SetSDerived(bool derived) { m_SDerived = derived; }
     void SetYDerived(bool derived) { m_YDerived = derived; }
     void SetZDerived(bool derived) { m_ZDerived = derived; }
+    // Whether the last derivation of that matrix (1 S, 2 Y, 4 Z) met a singular system: the
+    // matrix then holds zeros, which are no result. Such a derivation is also reported.
+    bool IsDerivationSingular(int kind) const { return (m_SingularDerivations & kind) != 0; }
 
 protected:
     // The held matrix when it is n×n, else null (a matrix of another shape is not used).
@@ -79,6 +82,8 @@ protected:
         return (m != nullptr && m->Rows() == n && m->Cols() == n) ? m : nullptr;
     }
     static void SetMatrix(ComplexMatrix*& held, ComplexMatrix* matrix, bool copy);
+    // Notes the outcome of a derivation's solve (kind 1 S, 2 Y, 4 Z); reports a singular one.
+    void NoteSolve(int kind, int code);
     // Multiplies S(j, k) by E_j·E_k in place; false without an n×n S.
     bool ScaleS(const ComplexVector& e);
 
@@ -92,6 +97,7 @@ protected:
     double m_Frequency = 0.0;
     int m_DataType = kNone;
     double m_Weight = 0.0;
+    int m_SingularDerivations = 0;
 };
 
 class CNetworkModalData : public CNetworkData {

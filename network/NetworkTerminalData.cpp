@@ -112,13 +112,13 @@ ComplexMatrix* CNetworkTerminalData::DeriveS()
         if (!ComplexMatrixSqrt(*zr, root))
             return nullptr;
         const ComplexMatrix y = MultiplyMatrices(MultiplyMatrices(root, *Y), root);
-        SolveLinear(IdentityPlus(y, 1.0), IdentityPlus(y, -1.0), result);
+        NoteSolve(kNQ_S, SolveLinear(IdentityPlus(y, 1.0), IdentityPlus(y, -1.0), result));
     } else if (Z != nullptr) {
         ComplexMatrix invRoot;
         if (!ComplexMatrixPower(*zr, invRoot, -0.5))
             return nullptr;
         const ComplexMatrix z = MultiplyMatrices(MultiplyMatrices(invRoot, *Z), invRoot);
-        SolveLinear(PlusIdentity(z, 1.0), PlusIdentity(z, -1.0), result);
+        NoteSolve(kNQ_S, SolveLinear(PlusIdentity(z, 1.0), PlusIdentity(z, -1.0), result));
     }
     m_SMatrix = new ComplexMatrix(std::move(result));
     return m_SMatrix;
@@ -135,7 +135,7 @@ ComplexMatrix* CNetworkTerminalData::DeriveY()
     ComplexMatrix result(n, n);
     if (S != nullptr) {
         ComplexMatrix y;
-        SolveLinear(IdentityPlus(*S, 1.0), IdentityPlus(*S, -1.0), y);
+        NoteSolve(kNQ_Y, SolveLinear(IdentityPlus(*S, 1.0), IdentityPlus(*S, -1.0), y));
         if (m_PortImpedance != nullptr) {
             ComplexMatrix* zr = IfSquare(m_PortImpedance, n);
             ComplexMatrix invRoot;
@@ -148,7 +148,7 @@ ComplexMatrix* CNetworkTerminalData::DeriveY()
     } else if (Z != nullptr) {
         ComplexMatrix I;
         I.SetIdentity(n);
-        SolveLinear(*Z, I, result);
+        NoteSolve(kNQ_Y, SolveLinear(*Z, I, result));
     }
     m_YMatrix = new ComplexMatrix(std::move(result));
     return m_YMatrix;
@@ -165,7 +165,7 @@ ComplexMatrix* CNetworkTerminalData::DeriveZ()
     ComplexMatrix result(n, n);
     if (S != nullptr) {
         ComplexMatrix z;
-        SolveLinear(IdentityPlus(*S, -1.0), IdentityPlus(*S, 1.0), z);
+        NoteSolve(kNQ_Z, SolveLinear(IdentityPlus(*S, -1.0), IdentityPlus(*S, 1.0), z));
         if (m_PortImpedance != nullptr) {
             ComplexMatrix* zr = IfSquare(m_PortImpedance, n);
             ComplexMatrix root;
@@ -178,7 +178,7 @@ ComplexMatrix* CNetworkTerminalData::DeriveZ()
     } else if (Y != nullptr) {
         ComplexMatrix I;
         I.SetIdentity(n);
-        SolveLinear(*Y, I, result);
+        NoteSolve(kNQ_Z, SolveLinear(*Y, I, result));
     }
     m_ZMatrix = new ComplexMatrix(std::move(result));
     return m_ZMatrix;

@@ -207,7 +207,9 @@ TEST(ComplexMatrixTest, Multiply)
     ASSERT_EQ(c.Cols(), 1);
     ExpectNear(c[0][0], AComplex(1, 1) + AComplex(0, 2) + AComplex(0, -2));
     ExpectNear(c[1][0], AComplex(2, 2) + AComplex(0, 1));
+    brv::ScopedAssertCapture capture;
     ComplexMatrix bad = MultiplyMatrices(a, a);  // inner dimensions differ
+    EXPECT_TRUE(capture.Has("B.rows == A.cols"));
     EXPECT_EQ(bad.Rows(), 2);
     EXPECT_EQ(bad.Cols(), 3);
     EXPECT_TRUE(AllZero(bad));
@@ -287,6 +289,7 @@ TEST(ComplexMatrixTest, InverseAndSolveOfRandomMatrices)
 
 TEST(ComplexMatrixTest, LUSolveGuardsShapes)
 {
+    brv::ScopedAssertCapture capture;
     ComplexMatrix a(2, 2);
     IndexVector piv(2, 1);
     ComplexVector b(3, AComplex(1));
@@ -294,6 +297,18 @@ TEST(ComplexMatrixTest, LUSolveGuardsShapes)
     EXPECT_EQ(b[2], AComplex(1));
     ComplexMatrix x;
     EXPECT_EQ(SolveLinear(ComplexMatrix(2, 2, AComplex(1)), ComplexMatrix(3, 1), x), 2);
+    EXPECT_EQ(capture.Count(), 2u);
+    // Pivots out of range are reported and replaced, never used as indices.
+    ComplexMatrix id(2, 2);
+    id[0][0] = 1;
+    id[1][1] = 1;
+    IndexVector wild(2, 0);
+    wild[0] = 99;
+    wild[1] = -4;
+    ComplexVector rhs(2, AComplex(3));
+    EXPECT_EQ(LUSolve(id, wild, rhs), 0);
+    EXPECT_EQ(rhs[1], AComplex(3));
+    EXPECT_EQ(capture.Count(), 4u);
 }
 
 }  // namespace

@@ -112,7 +112,26 @@ TEST(ModalConversion, SingularAndZeroImpedance)
     // Zp = 4, Y = −1/4: I + ȳ is exactly singular, so S stays zero.
     CNetworkModalData* p = ModalPoint(sol, 1e9, ComplexVector(1, AComplex(4)));
     p->SetYMatrix(new ComplexMatrix(Scalar(AComplex(-0.25))), false);
-    ExpectC((*p->GetSMatrix(true))[0][0], AComplex(0));
+    {
+        brv::ScopedAssertCapture capture;
+        ExpectC((*p->GetSMatrix(true))[0][0], AComplex(0));
+        // The zero matrix is no result: the point says so, and the failed solve is reported.
+        EXPECT_TRUE(p->IsDerivationSingular(kNQ_S));
+        EXPECT_FALSE(p->IsDerivationSingular(kNQ_Z));
+        EXPECT_TRUE(capture.Has("derivation of S: singular system"));
+    }
+    // Y from a singular Z, on terminal data as well.
+    CNetworkTerminalSolution tsol;
+    std::vector<NetworkMatrixEntry*> entries{new NetworkMatrixEntry(AString(L"a"), 0)};
+    tsol.SetMatrixEntries(entries, false);
+    auto* t = static_cast<CNetworkTerminalData*>(tsol.GetOrCreateDataPoint(1e9));
+    t->SetZMatrix(new ComplexMatrix(1, 1), false);
+    {
+        brv::ScopedAssertCapture capture;
+        ASSERT_NE(t->GetYMatrix(true), nullptr);
+        EXPECT_TRUE(t->IsDerivationSingular(kNQ_Y));
+        EXPECT_EQ(capture.Count(), 1u);
+    }
     // A zero port impedance divides by zero: infinite Y elements, not a crash.
     CNetworkModalData* q = ModalPoint(sol, 2e9, ComplexVector(1, AComplex(0)));
     q->SetSMatrix(new ComplexMatrix(Scalar(AComplex(0.5))), false);
