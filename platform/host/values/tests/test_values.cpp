@@ -90,7 +90,7 @@ TEST(Value, BadTextsGiveAnErrorAndKeepTheValue)
         EXPECT_FALSE(val::GetLastParseError().empty()) << AString(t).UTF8();
         EXPECT_EQ(v.GetValue(), 5.0);
     }
-    EXPECT_NE(val::GetLastParseError().Find(L"position 4"), -1);
+    EXPECT_EQ(val::GetLastParseError(), L"Unexpected 'x' at position 4.");
 }
 
 TEST(Value, DeepNestingIsRefusedWithoutCrashing)
