@@ -453,6 +453,35 @@ TEST(RationalAdaptiveFit, RebuildsTheReducedSet)
     const SampleIndexList R2 = fit.ReducedSet();
     ASSERT_EQ(R2.size(), 6u);
     EXPECT_EQ(std::find(R2.begin(), R2.end(), 3), R2.end());
+    // A selection of the samples is estimated on its own.
+    double g = 0.0;
+    const std::vector<int> some = {4, 5, 2, 0};
+    const int partial = fit.SuggestFrequency(4, some, true, g);
+    EXPECT_TRUE(partial == RationalFitNeedSample || partial == RationalFitConverged) << partial;
+    EXPECT_EQ(fit.ReducedSet().size(), 3u);
+}
+
+// A converged range asked again after its range is set anew rebuilds its reduced set,
+// forgets its converged flags and estimates again: still converged.
+TEST(RationalAdaptiveFit, ConvergenceSurvivesARebuild)
+{
+    AdaptiveInterp fit(1e9, 3e9, 2, 1e-6);
+    int samples = 0;
+    ASSERT_EQ(Sweep(
+                  fit,
+                  [&](double f) {
+                      const ComplexMatrix S = SeriesRlc(f);
+                      fit.AddMatrixSample(InterpKindS, f, &S);
+                  },
+                  40, samples),
+              RationalFitConverged);
+    fit.SetRange(1e9, 3e9, 1e-6);
+    EXPECT_EQ(fit.LastSuggestion(), 0.0);
+    double f = 0.0;
+    EXPECT_EQ(fit.NextFrequency(f), RationalFitConverged);
+    EXPECT_LT(fit.LastError(), 1e-6);
+    EXPECT_EQ(fit.LastEstimateKind(), InterpKindS);
+    EXPECT_EQ(static_cast<int>(fit.ReducedSet().size()), samples - 1);
 }
 
 // Samples added after an evaluation take part in the next evaluation.
