@@ -594,18 +594,26 @@ TEST(SdfExpression, StoredExpressionsEvaluateOrAnswerACodedError)
         // abs(in0 + in1)
         v.expression = bytecode(2, {"abs"}, big).push_inputs({0, 1}).call_operator(1, 2).call_symbol(0, 1).take();
         v.index_lists = {{{0, 0}}, {{1, 0}}};
-        a.variables = {v};
+        variable_def broken = v;
+        broken.expression.resize(broken.expression.size() - 2); // ends inside an instruction
+        variable_def lists = v;
+        lists.index_lists.pop_back(); // inputs and index lists disagree
+        a.variables = {v, broken, lists};
         f.big_endian = big;
         f.analyses = {a};
         reader_ptr r = open_bytes(write(f));
         r->select_analysis(0);
-        try {
-            EXPECT_EQ(r->evaluate_variable(0, {1.5, -4.0}), 2.5);
-            // The inputs must match the expression's input count and the index lists.
-            EXPECT_THROW(r->evaluate_variable(0, {1.5}), sdf_reader_interface::sdf_reader_interface_error);
-        } catch (const sdf_reader_interface::sdf_reader_interface_error& e) {
-            EXPECT_EQ(e.code(), 4);
-            EXPECT_STREQ(e.what(), "expression evaluation is not available");
-        }
+        EXPECT_EQ(r->evaluate_variable(0, {1.5, -4.0}), 2.5);
+        auto code = [&](uint32_t i, const std::vector<double>& values) {
+            try {
+                r->evaluate_variable(i, values);
+                return 0;
+            } catch (const sdf_reader_interface::sdf_reader_interface_error& e) {
+                return e.code();
+            }
+        };
+        EXPECT_EQ(code(0, {1.5}), 4);
+        EXPECT_EQ(code(1, {1.5, 2.0}), 4);
+        EXPECT_EQ(code(2, {1.5, 2.0}), 4);
     }
 }
