@@ -670,51 +670,45 @@ bool Expression::RemoveUnitsFromConstants()
     return changed;
 }
 
-namespace {
-
-int Precedence(int op)
+int Expression::Precedence(Op op)
 {
-    // Matches the parser's levels; higher binds tighter.
+    // The parser's levels; higher binds tighter.
     switch (op) {
-    case 15: return 1;  // Or
-    case 14: return 2;  // And
-    case 12: case 13: return 3;  // Eq Ne
-    case 8: case 9: case 10: case 11: return 4;  // relations
-    case 3: case 4: return 5;  // Add Sub
-    case 5: case 6: return 6;  // Mul Div
-    case 1: case 2: return 7;  // Neg Not
-    case 7: return 8;  // Pow
+    case Op::Or: return 1;
+    case Op::And: return 2;
+    case Op::Eq: case Op::Ne: return 3;
+    case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: return 4;
+    case Op::Add: case Op::Sub: return 5;
+    case Op::Mul: case Op::Div: return 6;
+    case Op::Neg: case Op::Not: return 7;
+    case Op::Pow: return 8;
     default: return 9;  // numbers, variables, calls
     }
 }
 
-const wchar_t* OpText(int op)
+const wchar_t* Expression::OpText(Op op)
 {
     switch (op) {
-    case 3: return L"+";
-    case 4: return L"-";
-    case 5: return L"*";
-    case 6: return L"/";
-    case 7: return L"^";
-    case 8: return L"<";
-    case 9: return L"<=";
-    case 10: return L">";
-    case 11: return L">=";
-    case 12: return L"==";
-    case 13: return L"!=";
-    case 14: return L"&&";
-    case 15: return L"||";
+    case Op::Add: return L"+";
+    case Op::Sub: return L"-";
+    case Op::Mul: return L"*";
+    case Op::Div: return L"/";
+    case Op::Pow: return L"^";
+    case Op::Lt: return L"<";
+    case Op::Le: return L"<=";
+    case Op::Gt: return L">";
+    case Op::Ge: return L">=";
+    case Op::Eq: return L"==";
+    case Op::Ne: return L"!=";
+    case Op::And: return L"&&";
+    case Op::Or: return L"||";
     default: return L"";
     }
 }
 
-}  // namespace
-
 void Expression::Regenerate(int index, int parentPrecedence, bool rightSide, AString& out) const
 {
     const Node& n = nodes_[static_cast<size_t>(index)];
-    // Op codes: Number 0, Var 1 ... shifted so that Neg=1, Not=2 as Precedence expects.
-    const int code = static_cast<int>(n.op) - 1;
     switch (n.op) {
     case Op::Number: {
         AString t = n.text.empty() ? valtext::FormatDouble(n.number, AString()) : n.text;
@@ -743,7 +737,7 @@ void Expression::Regenerate(int index, int parentPrecedence, bool rightSide, ASt
     }
     case Op::Neg:
     case Op::Not: {
-        const int p = Precedence(code);
+        const int p = Precedence(n.op);
         const bool paren = p < parentPrecedence;
         if (paren)
             out += L"(";
@@ -754,7 +748,7 @@ void Expression::Regenerate(int index, int parentPrecedence, bool rightSide, ASt
         return;
     }
     default: {
-        const int p = Precedence(code);
+        const int p = Precedence(n.op);
         // Left-associative operators need parentheses on an equal right operand; power is
         // right-associative and needs them on an equal left operand.
         bool paren = p < parentPrecedence;
@@ -763,7 +757,7 @@ void Expression::Regenerate(int index, int parentPrecedence, bool rightSide, ASt
         if (paren)
             out += L"(";
         Regenerate(n.a, p, false, out);
-        out += OpText(code);
+        out += OpText(n.op);
         Regenerate(n.b, p, true, out);
         if (paren)
             out += L")";

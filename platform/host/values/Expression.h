@@ -93,6 +93,8 @@ private:
     };
     class Parser;
 
+    static int Precedence(Op op);
+    static const wchar_t* OpText(Op op);
     void Compile() const;
     void Regenerate(int node, int parentPrecedence, bool rightSide, AString& out) const;
     int Fold(int node);

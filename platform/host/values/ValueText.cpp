@@ -260,7 +260,9 @@ bool ParseComplexBody(std::wstring_view s, std::complex<double>& z)
 
 }  // namespace
 
+namespace {
 bool ParseComplexText(std::wstring_view text, std::complex<double>& z, int& units);
+}
 
 bool ParseComplex(std::wstring_view text, std::complex<double>& z, int& units)
 {
@@ -272,6 +274,8 @@ bool ParseComplex(std::wstring_view text, std::complex<double>& z, int& units)
     units = u;
     return true;
 }
+
+namespace {
 
 bool ParseComplexText(std::wstring_view text, std::complex<double>& z, int& units)
 {
@@ -298,6 +302,8 @@ bool ParseComplexText(std::wstring_view text, std::complex<double>& z, int& unit
     }
     return ParseComplexBody(s, z);
 }
+
+}  // namespace
 
 namespace {
 

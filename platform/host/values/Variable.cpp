@@ -145,9 +145,17 @@ VariableNameSpace::VariableNameSpace(IVariableServer* server, int inheritOuter, 
 
 VariableNameSpace::~VariableNameSpace()
 {
-    // Name spaces are scoped objects; restore the enclosing one.
-    if (g_current == this)
+    // Name spaces are scoped objects; restore the enclosing one. One that ends before a
+    // name space it encloses is taken out of the chain.
+    if (g_current == this) {
         g_current = outer_;
+        return;
+    }
+    for (VariableNameSpace* s = g_current; s; s = s->outer_)
+        if (s->outer_ == this) {
+            s->outer_ = outer_;
+            break;
+        }
 }
 
 void VariableNameSpace::AddVariableServer(IVariableServer* server) { servers_.push_back(server); }

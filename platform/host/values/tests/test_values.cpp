@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/host/values/Expression.h"
 #include "platform/host/values/Value.h"
@@ -276,6 +277,22 @@ TEST(Variable, NameSpacesNestAndResolve)
             EXPECT_EQ(isolated.ResolveVariable(L"F"), nullptr);
         }
         EXPECT_EQ(VariableNameSpace::Current(), &outer);
+    }
+    EXPECT_EQ(VariableNameSpace::Current(), nullptr);
+}
+
+TEST(Variable, NameSpaceEndingOutOfOrderLeavesTheChainSound)
+{
+    VariableServer a, b;
+    a.AddVariable(L"x", 1.0);
+    b.AddVariable(L"y", 2.0);
+    auto outer = std::make_unique<VariableNameSpace>(&a, 1, 1);
+    {
+        VariableNameSpace inner(&b, 1, 1);
+        EXPECT_NE(VariableNameSpace::Resolve(L"x"), nullptr);
+        outer.reset();
+        EXPECT_EQ(VariableNameSpace::Resolve(L"x"), nullptr);
+        EXPECT_NE(VariableNameSpace::Resolve(L"y"), nullptr);
     }
     EXPECT_EQ(VariableNameSpace::Current(), nullptr);
 }
