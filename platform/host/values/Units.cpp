@@ -337,6 +337,12 @@ Units::FullUnitType Units::GetScaleUnits(double siValue, int fullUnitType)
     const UnitDefinition* d = GetUnitDef(fullUnitType);
     if (!d || !d->HasSimpleFactorConversion() || d->GetUnitType() == kUnitless)
         return static_cast<FullUnitType>(fullUnitType);
+    const auto decimal = [](double f) {
+        const double lg = std::log10(f);
+        return std::fabs(lg - std::round(lg)) <= 1e-9 && static_cast<long>(std::round(lg)) % 3 == 0;
+    };
+    if (!decimal(d->GetFactor()))
+        return static_cast<FullUnitType>(fullUnitType);  // mil, inch, minute, degree keep their unit
     const double a = std::fabs(siValue);
     const UnitDefinition* best = nullptr;
     const UnitDefinition* smallest = nullptr;
@@ -344,10 +350,8 @@ Units::FullUnitType Units::GetScaleUnits(double siValue, int fullUnitType)
         if (e.GetUnitType() != d->GetUnitType() || !e.HasSimpleFactorConversion())
             continue;
         const double f = e.GetFactor();
-        // Decimal scale only: leave out units such as mil, inch, minute and degree.
-        const double lg = std::log10(f);
-        if (std::fabs(lg - std::round(lg)) > 1e-9 || static_cast<long>(std::round(lg)) % 3 != 0)
-            continue;
+        if (!decimal(f))
+            continue;  // decimal scale only
         if (!smallest || f < smallest->GetFactor())
             smallest = &e;
         if (a != 0.0 && a / f >= 1.0 - 1e-12 && (!best || f > best->GetFactor()))

@@ -117,6 +117,10 @@ TEST(Units, ScaleUnitsPickTheUnitThatSuitsTheSize)
     EXPECT_EQ(Units::GetScaleUnits(0.0, Units::kGHz), Units::kHz);
     EXPECT_EQ(Units::GetScaleUnits(300, Units::kCelsius), Units::kCelsius);
     EXPECT_EQ(Units::GetScaleUnits(5, Units::kNoUnit), Units::kNoUnit);
+    EXPECT_EQ(Units::GetScaleUnits(-2e-3, Units::kMeter), Units::kMilliMeter);
+    EXPECT_EQ(Units::GetScaleUnits(1.0, Units::kDegree), Units::kDegree);
+    EXPECT_EQ(Units::GetScaleUnits(1e-3, Units::kMil), Units::kMil);
+    EXPECT_EQ(Units::GetScaleUnits(5e15, Units::kHz), Units::kTHz);
 }
 
 TEST(Units, FloatToTextFollowsTheWriteUnitsMode)
