@@ -263,12 +263,9 @@ void CNetworkModalData::Assign(const CNetworkModalData& other)
     CopyMatrixInto(m_TerminalTransform, other.m_TerminalTransform);
     delete m_DerivedTerminalData;
     m_DerivedTerminalData = nullptr;
-    if (other.m_DerivedTerminalData != nullptr) {
-        m_DerivedTerminalData = new CNetworkTerminalData(*other.m_DerivedTerminalData);
-        // The copy derives from this point, not from other.
-        if (m_DerivedTerminalData->GetModalSource(false) == &other)
-            m_DerivedTerminalData->SetModalSource(this);
-    }
+    // The copy of the terminal equivalent derives from this point, not from other.
+    if (other.m_DerivedTerminalData != nullptr)
+        m_DerivedTerminalData = new CNetworkTerminalData(*other.m_DerivedTerminalData, this);
     delete m_PostProcessed;
     m_PostProcessed = nullptr;
 }

@@ -47,16 +47,30 @@ CNetworkTerminalData::~CNetworkTerminalData()
     delete m_ModalCopy;
 }
 
+CNetworkTerminalData::CNetworkTerminalData(const CNetworkTerminalData& other, CNetworkModalData* source)
+    : CNetworkData(other)
+{
+    AssignData(other);
+    m_ModalSource = source;
+}
+
+void CNetworkTerminalData::AssignData(const CNetworkTerminalData& other)
+{
+    CNetworkData::Assign(other);
+    CopyOrTake(m_PortImpedance, other.m_PortImpedance, true);
+    CopyOrTake(m_Gamma, other.m_Gamma, true);
+}
+
 void CNetworkTerminalData::Assign(const CNetworkTerminalData& other)
 {
     if (&other == this)
         return;
-    CNetworkData::Assign(other);
-    CopyOrTake(m_PortImpedance, other.m_PortImpedance, true);
-    CopyOrTake(m_Gamma, other.m_Gamma, true);
-    m_ModalSource = other.m_ModalSource;
+    AssignData(other);
+    const CNetworkModalData* source = other.m_ModalSource != nullptr ? other.m_ModalSource : other.m_ModalCopy;
+    m_ModalSource = nullptr;
+    CNetworkModalData* copy = source != nullptr ? new CNetworkModalData(*source) : nullptr;
     delete m_ModalCopy;
-    m_ModalCopy = other.m_ModalCopy != nullptr ? new CNetworkModalData(*other.m_ModalCopy) : nullptr;
+    m_ModalCopy = copy;
 }
 
 void CNetworkTerminalData::SetGamma(ComplexMatrix* matrix, bool copy) { CopyOrTake(m_Gamma, matrix, copy); }
@@ -82,14 +96,17 @@ CNetworkModalData* CNetworkTerminalData::GetModalSource(bool)
 ComplexMatrix* CNetworkTerminalData::DeriveThroughModal(int kind)
 {
     CNetworkModalData* modal = GetModalSource(false);
+    // An owned modal copy belongs to the same network as this point, whatever solution it came from.
+    if (modal == m_ModalCopy)
+        m_ModalCopy->SetOwner(m_Owner);
     ComplexMatrix* modalMatrix = kind == kNQ_S   ? modal->GetSMatrix(true)
                                  : kind == kNQ_Y ? modal->GetYMatrix(true)
                                                  : modal->GetZMatrix(true);
     ComplexMatrix*& own = kind == kNQ_S ? m_SMatrix : kind == kNQ_Y ? m_YMatrix : m_ZMatrix;
-    // A modal point whose matrix was already held refreshes nothing; its terminal view is
-    // then transformed here, so that a stored modal matrix is not reported as zero.
-    if (own == nullptr && modalMatrix != nullptr && modal->GetTerminalData(false) == this &&
-        modal->GetTransformMatrix() != nullptr) {
+    // A modal point whose matrix was already held refreshes nothing (and an owned modal
+    // copy refreshes its own terminal view): the matrix is transformed here, so that a
+    // stored modal matrix is not reported as zero.
+    if (own == nullptr && modalMatrix != nullptr && modal->GetTransformMatrix() != nullptr) {
         own = new ComplexMatrix();
         modal->TransformToTerminal(*modalMatrix, own);
     }

@@ -10,6 +10,8 @@ public:
     CNetworkTerminalData(CNetworkDataSolution* owner, double frequency);
     CNetworkTerminalData();
     CNetworkTerminalData(const CNetworkTerminalData& other);
+    // A copy that derives from the given modal point (the copy of a modal point's terminal equivalent).
+    CNetworkTerminalData(const CNetworkTerminalData& other, CNetworkModalData* source);
     ~CNetworkTerminalData() override;
 
     io::ReadError Read(const io::CBlock& block) override;
@@ -31,6 +33,8 @@ public:
     // The modal point this point was derived from, else the owned modal copy (may be null).
     virtual CNetworkModalData* GetModalSource(bool unused = false);
 
+    // Copies the point. A modal source is not shared with the copy: the copy owns a copy of
+    // that modal point, so it never refers to a point that may be deleted before it.
     void Assign(const CNetworkTerminalData& other);
 
     // A null matrix deletes the held one; copy copies the values, else ownership is taken.
@@ -49,6 +53,7 @@ public:
     void SetModalCopy(CNetworkModalData* copy);
 
 private:
+    void AssignData(const CNetworkTerminalData& other);
     // Derivation of one matrix (1 S, 2 Y, 4 Z) through the modal source.
     ComplexMatrix* DeriveThroughModal(int kind);
     ComplexMatrix* DeriveS();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "network/NetworkQuantityKind.h"
 #include "network/NetworkTerminalData.h"
@@ -305,6 +306,19 @@ TEST(ModalTerminal, EquivalentThroughTransform)
     // Renormalising the modal point refreshes the terminal port impedances.
     ASSERT_TRUE(p->Renormalize(ComplexVector(2, AComplex(25))));
     ExpectC(p->GetQuantityValue(kNQ_TerminalPortImpedance, 0, 0), AComplex(25));
+    // A copy of the terminal equivalent does not depend on the modal point staying alive.
+    std::unique_ptr<CNetworkTerminalData> detached;
+    {
+        ModalTestSolution temp(2);
+        CNetworkModalData* m = ModalPoint(temp, 1e9, ComplexVector(2, AComplex(50)));
+        m->SetSMatrix(new ComplexMatrix(S0), false);
+        m->SetTransformMatrix(T);
+        detached.reset(new CNetworkTerminalData(*m->GetTerminalData(true)));
+        detached->SetOwner(&sol2);
+    }
+    ASSERT_NE(detached->GetModalSource(), nullptr);
+    ASSERT_NE(detached->GetYMatrix(true), nullptr);
+    ExpectC((*detached->GetYMatrix(false))[1][0], Yt[1][0]);
     // Copies carry a terminal equivalent of their own.
     CNetworkModalData copy(*p);
     ASSERT_NE(copy.GetTerminalData(false), nullptr);
