@@ -117,18 +117,18 @@ public:
     AString& Trim();
     AString& TrimLeft();
     AString& TrimRight();
-    AString Trimmed() const { AString s(*this); s.Trim(); return s; }
+    [[nodiscard]] AString Trimmed() const { AString s(*this); s.Trim(); return s; }
 
     // Case, in place and as copies.
     AString& MakeUpper();
     AString& MakeLower();
-    AString Upper() const { AString s(*this); s.MakeUpper(); return s; }
-    AString Lower() const { AString s(*this); s.MakeLower(); return s; }
+    [[nodiscard]] AString Upper() const { AString s(*this); s.MakeUpper(); return s; }
+    [[nodiscard]] AString Lower() const { AString s(*this); s.MakeLower(); return s; }
 
     // Sub-texts; positions and counts are clamped to the text.
-    AString Left(int count) const;
-    AString Right(int count) const;
-    AString Mid(int first, int count = -1) const;
+    [[nodiscard]] AString Left(int count) const;
+    [[nodiscard]] AString Right(int count) const;
+    [[nodiscard]] AString Mid(int first, int count = -1) const;
 
     // Searching: index of the first match at or after start, -1 when none.
     int Find(wchar_t ch, int start = 0) const;
@@ -175,16 +175,17 @@ public:
     // receives the rest, trimmed ("1GHz" gives 1 and "GHz"). Values untouched on false.
     bool IsNumber(double& value, AString& unit) const;
 
-    // printf-style formatting. The format may be wide or narrow (UTF-8); "%s" takes
+    // printf-style formatting into a new string (static: `s = AString::Format(...)`).
+    // The format may be wide or narrow (UTF-8); "%s" takes
     // any string (AString, wide or narrow C strings, std strings), "%c" a character,
     // the numeric conversions any number. Missing arguments format as empty/zero.
     template <class... Args>
-    static AString Format(const wchar_t* format, const Args&... args) {
+    [[nodiscard]] static AString Format(const wchar_t* format, const Args&... args) {
         const brv_detail::FormatArg list[] = {brv_detail::FormatArg(args)..., brv_detail::FormatArg(0)};
         return FormatList(format ? format : L"", list, sizeof...(Args));
     }
     template <class... Args>
-    static AString Format(const char* format, const Args&... args) {
+    [[nodiscard]] static AString Format(const char* format, const Args&... args) {
         const brv_detail::FormatArg list[] = {brv_detail::FormatArg(args)..., brv_detail::FormatArg(0)};
         return FormatList(FromUTF8(format ? format : ""), list, sizeof...(Args));
     }

@@ -67,6 +67,16 @@ bool CheckAssert(bool ok, const char* source, int line, const char* expression) 
     return ok;
 }
 
+bool FailAssert(const char* source, int line, const char* expression) {
+    ProcessAssertFailure_G(source, line, expression);
+    return false;
+}
+
+bool FailAssertAtPath(const char* path, int line, const char* expression) {
+    ProcessAssertFailure_G(AssertSourceName(path).c_str(), line, expression);
+    return false;
+}
+
 ScopedAssertCapture::ScopedAssertCapture() {
     previous_ = SetAssertHandler([this](const AssertReport& r) {
         reports_.push_back(r);

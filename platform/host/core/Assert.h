@@ -39,6 +39,10 @@ std::string AssertSourceName(const char* path);
 
 // Checks `ok`; on failure reports (source, line, text). Returns ok.
 bool CheckAssert(bool ok, const char* source, int line, const char* expression);
+// Report a failed check and answer false (the macros below call these only on failure);
+// the AtPath form names the source by the file name of `path`.
+bool FailAssert(const char* source, int line, const char* expression);
+bool FailAssertAtPath(const char* path, int line, const char* expression);
 
 // Collects every assertion reported while it lives (and passes nothing on);
 // restores the previous handler when destroyed.
@@ -75,8 +79,8 @@ bool AreAllAssertsIgnored_G();
 // caller can return its safe value:  if (!BRV_ASSERT(p)) return false;
 // BRV_ASSERT names its source by the file name; the _SRC form names it explicitly
 // and the _TEXT form also gives the reported expression text.
-#define BRV_ASSERT(expr) ::brv::CheckAssert(static_cast<bool>(expr), ::brv::AssertSourceName(__FILE__).c_str(), __LINE__, #expr)
-#define BRV_ASSERT_SRC(source, expr) ::brv::CheckAssert(static_cast<bool>(expr), source, __LINE__, #expr)
-#define BRV_ASSERT_TEXT(source, expr, text) ::brv::CheckAssert(static_cast<bool>(expr), source, __LINE__, text)
-// Reports a failure unconditionally with the given text.
-#define BRV_FAIL(source, text) ::brv::CheckAssert(false, source, __LINE__, text)
+#define BRV_ASSERT(expr) (static_cast<bool>(expr) ? true : ::brv::FailAssertAtPath(__FILE__, __LINE__, #expr))
+#define BRV_ASSERT_SRC(source, expr) (static_cast<bool>(expr) ? true : ::brv::FailAssert(source, __LINE__, #expr))
+#define BRV_ASSERT_TEXT(source, expr, text) (static_cast<bool>(expr) ? true : ::brv::FailAssert(source, __LINE__, text))
+// Reports a failure unconditionally with the given text (evaluates to false).
+#define BRV_FAIL(source, text) ::brv::FailAssert(source, __LINE__, text)
