@@ -80,7 +80,13 @@ constexpr int kMaxTreeDepth = 2000;
 // Recursive-descent parser; every failure sets `error` and unwinds with -1.
 class Expression::Parser {
 public:
-    Parser(Expression& e, std::wstring_view s, IValueParser* resolver) : e_(e), s_(s), resolver_(resolver) {}
+    Parser(Expression& e, std::wstring_view s, IValueParser* resolver) : e_(e), s_(s), resolver_(resolver)
+    {
+        // About one node per two characters; growing the node list moves its texts.
+        const size_t guess = std::min<size_t>(s.size() / 2 + 2, 512);
+        e_.nodes_.reserve(guess);
+        depth_.reserve(guess);
+    }
 
     bool Run(AString& error)
     {
@@ -532,7 +538,10 @@ double Expression::Evaluate() const
         case Op::Sub: --sp; st[sp - 1] -= st[sp]; break;
         case Op::Mul: --sp; st[sp - 1] *= st[sp]; break;
         case Op::Div: --sp; st[sp - 1] /= st[sp]; break;
-        case Op::Pow: --sp; st[sp - 1] = std::pow(st[sp - 1], st[sp]); break;
+        case Op::Pow:
+            --sp;
+            st[sp - 1] = st[sp] == 2.0 ? st[sp - 1] * st[sp - 1] : std::pow(st[sp - 1], st[sp]);
+            break;
         case Op::Lt: --sp; st[sp - 1] = st[sp - 1] < st[sp] ? 1.0 : 0.0; break;
         case Op::Le: --sp; st[sp - 1] = st[sp - 1] <= st[sp] ? 1.0 : 0.0; break;
         case Op::Gt: --sp; st[sp - 1] = st[sp - 1] > st[sp] ? 1.0 : 0.0; break;
@@ -559,7 +568,7 @@ bool Expression::HasUnitOperands() const
     if (constantsHaveUnits_)
         return true;
     for (const Variable* v : variables_)
-        if (Units::ConvertToUnitType(v->GetUnits()) != Units::kUnitless)
+        if (v->GetUnits() != Units::kNoUnit)  // the only unit of the unitless kind
             return true;
     return false;
 }

@@ -322,12 +322,16 @@ int Units::GetTypeIndex(int fullUnitType)
 
 double Units::ConvertToSI(double x, int fullUnitType)
 {
+    if (fullUnitType == kNoUnit)
+        return x;
     const UnitDefinition* d = GetUnitDef(fullUnitType);
     return d ? d->ConvertToSI(x) : x;
 }
 
 double Units::ConvertFromSI(double si, int fullUnitType)
 {
+    if (fullUnitType == kNoUnit)
+        return si;
     const UnitDefinition* d = GetUnitDef(fullUnitType);
     return d ? d->ConvertFromSI(si) : si;
 }
