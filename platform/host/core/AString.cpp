@@ -280,10 +280,20 @@ int AString::Compare(const AString& other) const {
 
 int AString::CompareNoCase(const AString& other) const {
     const size_t n = std::min(size(), other.size());
+    const wchar_t* x = data();
+    const wchar_t* y = other.data();
     for (size_t i = 0; i < n; ++i) {
-        const long long a = FoldCase((*this)[i]);
-        const long long b = FoldCase(other[i]);
-        if (a != b) return Sign(a - b);
+        wchar_t a = x[i];
+        wchar_t b = y[i];
+        if (a == b) continue;
+        if (a < 0x80 && b < 0x80) {  // ASCII: fold inline
+            if (a >= L'A' && a <= L'Z') a = static_cast<wchar_t>(a + 32);
+            if (b >= L'A' && b <= L'Z') b = static_cast<wchar_t>(b + 32);
+        } else {
+            a = FoldCase(a);
+            b = FoldCase(b);
+        }
+        if (a != b) return a < b ? -1 : 1;
     }
     return Sign(static_cast<long long>(size()) - static_cast<long long>(other.size()));
 }
