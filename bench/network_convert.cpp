@@ -61,30 +61,61 @@ std::vector<CNetworkModalData*> MakePoints(BenchModalSolution& sol, int n)
     return points;
 }
 
-// Per point: Y derived from S, then Z derived from Y (the point holds Y only by then).
+// Per point (holding S and complex port impedances): Y and Z derived from S.
 void BM_ModalSYZ(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     BenchModalSolution sol(n);
     std::vector<CNetworkModalData*> points = MakePoints(sol, n);
-    std::vector<ComplexMatrix*> stored;
-    for (CNetworkModalData* p : points)
-        stored.push_back(new ComplexMatrix(*p->GetSMatrix(false)));
     for (auto _ : state) {
         for (int f = 0; f < kFrequencies; ++f) {
             CNetworkModalData* p = points[static_cast<size_t>(f) % points.size()];
             p->SetYMatrix(nullptr, false);
             p->SetZMatrix(nullptr, false);
-            ComplexMatrix* y = p->GetYMatrix(true);
-            ComplexMatrix* s = p->GetSMatrix(false);
-            p->SetSMatrix(nullptr, false);  // Z must come from Y
+            benchmark::DoNotOptimize(p->GetYMatrix(true));
             benchmark::DoNotOptimize(p->GetZMatrix(true));
-            p->SetSMatrix(s == nullptr ? nullptr : new ComplexMatrix(*stored[static_cast<size_t>(f) % points.size()]), false);
-            benchmark::DoNotOptimize(y);
         }
     }
-    for (ComplexMatrix* m : stored)
-        delete m;
+    state.SetItemsProcessed(state.iterations() * kFrequencies);
+}
+
+// The same conversion repeated on one point: the arithmetic without the memory traffic of a sweep.
+void BM_ModalSYZOnePoint(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    BenchModalSolution sol(n);
+    std::mt19937 gen(1);
+    auto* p = static_cast<CNetworkModalData*>(sol.GetOrCreateDataPoint(1e9));
+    p->SetSMatrix(new ComplexMatrix(RandomMatrix(n, gen, 0.4 / n)), false);
+    p->SetPortImpedance(new ComplexVector(n, AComplex(45.0, -6.0)), false);
+    for (auto _ : state) {
+        p->SetYMatrix(nullptr, false);
+        p->SetZMatrix(nullptr, false);
+        benchmark::DoNotOptimize(p->GetYMatrix(true));
+        benchmark::DoNotOptimize(p->GetZMatrix(true));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Per point holding only Y: S and then Z derived (Z from S, the first route).
+void BM_ModalYToSZ(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    BenchModalSolution sol(n);
+    std::vector<CNetworkModalData*> points = MakePoints(sol, n);
+    for (CNetworkModalData* p : points) {
+        p->GetYMatrix(true);
+        p->SetYDerived(false);
+    }
+    for (auto _ : state) {
+        for (int f = 0; f < kFrequencies; ++f) {
+            CNetworkModalData* p = points[static_cast<size_t>(f) % points.size()];
+            p->SetSMatrix(nullptr, false);
+            p->SetZMatrix(nullptr, false);
+            benchmark::DoNotOptimize(p->GetSMatrix(true));
+            benchmark::DoNotOptimize(p->GetZMatrix(true));
+        }
+    }
     state.SetItemsProcessed(state.iterations() * kFrequencies);
 }
 
@@ -155,6 +186,8 @@ void BM_MatrixSqrt64(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ModalSYZ)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModalSYZOnePoint)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModalYToSZ)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModalRenormalize)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalSToY)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Eigen64)->Unit(benchmark::kMicrosecond);
