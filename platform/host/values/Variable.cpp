@@ -1,5 +1,6 @@
 #include "platform/host/values/Variable.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/host/values/ValueText.h"
@@ -65,6 +66,24 @@ void Variable::SetValue(const ValueBase& value)
     }
     Value number(value.GetValue(), value.GetUnits());
     value_ = number;
+}
+
+void Variable::AddReferencingOwner(const void* owner)
+{
+    if (owner && std::find(owners_.begin(), owners_.end(), owner) == owners_.end())
+        owners_.push_back(owner);
+}
+
+void Variable::RemoveReferencingOwner(const void* owner)
+{
+    owners_.erase(std::remove(owners_.begin(), owners_.end(), owner), owners_.end());
+}
+
+void Variable::SendMessage(ReferencingOwnersMsg& message) const
+{
+    for (const void* o : owners_)
+        if (std::find(message.owners.begin(), message.owners.end(), o) == message.owners.end())
+            message.owners.push_back(o);
 }
 
 AString VariableAttributes::GetAttributeValue(int index) const

@@ -9,6 +9,11 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/values/Value.h"
 
+// Asks a variable for the owners (properties, components, designs) that use it.
+struct ReferencingOwnersMsg {
+    std::vector<const void*> owners;
+};
+
 // A named value. Expressions refer to variables by address: a variable must outlive the
 // values that use it.
 class Variable : public ValueBase {
@@ -36,9 +41,15 @@ public:
     bool SetValueText(const AString& text) { return value_.SetValueText(text); }
     bool SetValueText(const AString& text, int units) { return value_.SetValueText(text, units); }
 
+    // Owners that use the variable register themselves; the message collects them.
+    void AddReferencingOwner(const void* owner);
+    void RemoveReferencingOwner(const void* owner);
+    void SendMessage(ReferencingOwnersMsg& message) const;
+
 protected:
     AString name_;
     Value value_;
+    std::vector<const void*> owners_;
 };
 
 // Optimisation, tuning and statistics settings of a variable for one experiment kind.

@@ -315,6 +315,28 @@ TEST(Variable, AutoVariableCreatorMakesUnknownNames)
     EXPECT_FALSE(v.SetValueText(L"2*z", Units::kNoUnit));  // no creator installed any more
 }
 
+TEST(Variable, GlobalConstantsAndReferencingOwners)
+{
+    const auto& constants = Value::GetConstants();
+    ASSERT_FALSE(constants.empty());
+    EXPECT_EQ(constants.begin()->first, L"boltz");  // ordered by name, ignoring case
+    Variable* pi = Value::FindConstant(L"PI");
+    ASSERT_NE(pi, nullptr);
+    EXPECT_DOUBLE_EQ(pi->GetValue(), 3.14159265358979323846);
+    int a = 0, b = 0;
+    pi->AddReferencingOwner(&a);
+    pi->AddReferencingOwner(&b);
+    pi->AddReferencingOwner(&a);
+    ReferencingOwnersMsg msg;
+    pi->SendMessage(msg);
+    EXPECT_EQ(msg.owners.size(), 2u);
+    pi->RemoveReferencingOwner(&a);
+    pi->RemoveReferencingOwner(&b);
+    ReferencingOwnersMsg none;
+    pi->SendMessage(none);
+    EXPECT_TRUE(none.owners.empty());
+}
+
 TEST(Variable, OptiVariableAttributes)
 {
     OptiVariable v(L"r", 50.0, Units::kOhm);
