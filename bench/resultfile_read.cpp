@@ -45,10 +45,18 @@ void write_file(const std::string& path, const file_def& f)
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+// File A's structure with 5 points per matrix (100 kB): opening costs the same.
 struct Files {
     std::string a = "/tmp/tarvic_bench_resultfile_a.sdf";
     std::string b = "/tmp/tarvic_bench_resultfile_b.sdf";
+    std::string c = "/tmp/tarvic_bench_resultfile_c.sdf";
     Files()
+    {
+        write_file(a, file_a(kPointsA));
+        write_file(c, file_a(5));
+        write_b();
+    }
+    static file_def file_a(uint32_t points)
     {
         file_def fa;
         analysis_def an;
@@ -59,7 +67,7 @@ struct Files {
         for (uint32_t m = 0; m < kMatricesA; ++m) {
             matrix_def md;
             md.number = m;
-            md.array.sizes = {kPointsA, kElementsA};
+            md.array.sizes = {points, kElementsA};
             md.array.generate = [m](uint64_t i, int) { return value_a(m, i); };
             if (m % 2) {
                 md.array.blocked_dim = 1;
@@ -69,8 +77,10 @@ struct Files {
         }
         an.subs = {s};
         fa.analyses = {an};
-        write_file(a, fa);
-
+        return fa;
+    }
+    void write_b()
+    {
         file_def fb;
         analysis_def bn;
         bn.type = "TRAN";
@@ -91,6 +101,7 @@ struct Files {
     {
         std::remove(a.c_str());
         std::remove(b.c_str());
+        std::remove(c.c_str());
     }
 };
 
@@ -113,7 +124,7 @@ long resident_kb()
 
 void BM_OpenAndIndex(benchmark::State& state)
 {
-    const std::string& path = state.range(0) ? files().b : files().a;
+    const std::string& path = state.range(0) == 0 ? files().a : state.range(0) == 1 ? files().b : files().c;
     long before = resident_kb();
     long after = before;
     for (auto _ : state) {
@@ -124,7 +135,7 @@ void BM_OpenAndIndex(benchmark::State& state)
     }
     state.counters["rss_growth_kB"] = double(after - before);
 }
-BENCHMARK(BM_OpenAndIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndIndex)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadWholeMatrices(benchmark::State& state)
 {

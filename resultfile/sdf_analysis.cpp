@@ -462,9 +462,10 @@ void SdfAnalysisRecord::select_points(std::vector<uint32_t>& out, const std::vec
             }
             combinations *= lists[k].size();
             if (combinations == 0) return;
-            // More combinations than the file can have points means the sweeps are not a grid
-            // of this file's points.
-            uint64_t limit = std::max<uint64_t>(points_, index_ ? index_->file().length() / 8 : 0);
+            // A selection of the grid holds at most the analysis's points; more combinations
+            // mean the sweeps are not a grid of this file's points. Without a point count,
+            // every point needs at least one double of the file.
+            uint64_t limit = points_ > 0 ? points_ : (index_ ? index_->file().length() / 8 : 0);
             if (combinations > std::max<uint64_t>(limit, 1)) return;
         }
         out.reserve(combinations);
