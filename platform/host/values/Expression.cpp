@@ -338,7 +338,11 @@ private:
                 return Fail(L"Unknown unit '" + AString(suffix) + L"'.");
             if (units == Units::kNoUnit) {
                 // A bare SI prefix scales the number and stays part of its text.
-                v *= scale;
+                int pow10 = 0;
+                double scale2 = 1;
+                valtext::LookupSuffix(suffix, units, scale2, &pow10);
+                if (!valtext::ScaleDecimal(s_.substr(start, end - start), pow10, v))
+                    v *= scale;
                 n.text = AString(s_.substr(start, suffixEnd - start));
             } else {
                 n.units = units;
@@ -475,9 +479,17 @@ void Expression::Compile() const
         {
             const Node& n = e.nodes_[static_cast<size_t>(index)];
             switch (n.op) {
-            case Op::Number:
-                Emit({Op::Number, 0, 0, Units::ConvertToSI(n.number, n.units), nullptr}, 0, 1);
+            case Op::Number: {
+                // Decimal units scale the typed digits exactly.
+                double si = Units::ConvertToSI(n.number, n.units);
+                int k = 0;
+                const UnitDefinition* d = Units::GetUnitDef(n.units);
+                if (n.units != Units::kNoUnit && d && d->HasSimpleFactorConversion() &&
+                    valtext::DecimalPower(d->GetFactor(), k))
+                    valtext::ScaleDecimal(n.text, k, si);
+                Emit({Op::Number, 0, 0, si, nullptr}, 0, 1);
                 break;
+            }
             case Op::Var:
                 Emit({Op::Var, 0, 0, 0, n.var}, 0, 1);
                 break;

@@ -379,7 +379,7 @@ bool Units::TextToFloat(const AString& text, double& siValue, int defaultUnits, 
     if (!valtext::ParseNumberWithUnit(text, nu))
         return false;
     const int units = nu.units == kNoUnit ? defaultUnits : nu.units;
-    siValue = ConvertToSI(nu.number, units);
+    siValue = valtext::NumberToSI(nu, units);
     if (explicitUnits)
         *explicitUnits = static_cast<FullUnitType>(nu.units);
     return true;

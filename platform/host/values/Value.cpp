@@ -84,7 +84,7 @@ ValueBase* ParseValueText(const AString& text, int defaultUnits, IValueParser* r
         // A bare number takes the default unit as its own ("5" in a GHz field is 5GHz).
         f->units_ = nu.units != Units::kNoUnit ? nu.units : defaultUnits;
         f->explicit_ = f->units_ != Units::kNoUnit;
-        f->si_ = Units::ConvertToSI(nu.number, f->units_);
+        f->si_ = valtext::NumberToSI(nu, f->units_);
         f->text_ = nu.numberText;
         if (nu.prefixed && f->explicit_)
             f->text_ = valtext::FormatDouble(nu.number, AString());  // "10k" in GHz is 10000GHz

@@ -62,29 +62,97 @@ size_t ScanUnsignedNumber(std::wstring_view s, size_t pos, double& value)
     return i;
 }
 
+bool ScaleDecimal(std::wstring_view numberText, int pow10, double& value)
+{
+    std::string mantissa;
+    long exponent = 0;
+    size_t i = 0;
+    for (; i < numberText.size() && numberText[i] != L'e' && numberText[i] != L'E'; ++i) {
+        const wchar_t c = numberText[i];
+        if (!IsDigit(c) && c != L'.')
+            return false;
+        mantissa.push_back(static_cast<char>(c));
+    }
+    if (mantissa.empty())
+        return false;
+    if (i < numberText.size()) {
+        ++i;
+        bool neg = false;
+        if (i < numberText.size() && (numberText[i] == L'+' || numberText[i] == L'-'))
+            neg = numberText[i++] == L'-';
+        if (i >= numberText.size())
+            return false;
+        for (; i < numberText.size(); ++i) {
+            if (!IsDigit(numberText[i]))
+                return false;
+            if (exponent < 100000000)  // beyond any double either way
+                exponent = exponent * 10 + (numberText[i] - L'0');
+        }
+        if (neg)
+            exponent = -exponent;
+    }
+    const std::string text = mantissa + "e" + std::to_string(exponent + pow10);
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec == std::errc::result_out_of_range)
+        v = std::strtod(text.c_str(), nullptr);
+    else if (r.ec != std::errc() || r.ptr != text.data() + text.size())
+        return false;
+    value = v;
+    return true;
+}
+
+bool DecimalPower(double factor, int& pow10)
+{
+    if (!(factor > 0))
+        return false;
+    const double lg = std::log10(factor);
+    const double k = std::round(lg);
+    if (std::fabs(lg - k) > 1e-12 || std::fabs(k) > 300)
+        return false;
+    pow10 = static_cast<int>(k);
+    return true;
+}
+
+double NumberToSI(const NumberWithUnit& nu, int units)
+{
+    const UnitDefinition* d = Units::GetUnitDef(units);
+    int k = 0;
+    if ((!d || (d->HasSimpleFactorConversion() && DecimalPower(d->GetFactor(), k))) && !nu.digits.empty()) {
+        double v = 0;
+        if (ScaleDecimal(nu.digits, nu.prefixPow10 + k, v))
+            return nu.negative ? -v : v;
+    }
+    return Units::ConvertToSI(nu.number, units);
+}
+
 namespace {
 
-bool PrefixScale(wchar_t c, double& scale)
+bool PrefixScale(wchar_t c, double& scale, int& pow10)
 {
     switch (c) {
-    case L'f': scale = 1e-15; return true;
-    case L'p': scale = 1e-12; return true;
-    case L'n': scale = 1e-9; return true;
-    case L'u': scale = 1e-6; return true;
-    case L'm': scale = 1e-3; return true;
-    case L'k': scale = 1e3; return true;
-    case L'M': scale = 1e6; return true;
-    case L'G': scale = 1e9; return true;
-    case L'T': scale = 1e12; return true;
+    case L'f': pow10 = -15; break;
+    case L'p': pow10 = -12; break;
+    case L'n': pow10 = -9; break;
+    case L'u': pow10 = -6; break;
+    case L'm': pow10 = -3; break;
+    case L'k': pow10 = 3; break;
+    case L'M': pow10 = 6; break;
+    case L'G': pow10 = 9; break;
+    case L'T': pow10 = 12; break;
     default: return false;
     }
+    scale = std::pow(10.0, pow10);
+    return true;
 }
 
 }  // namespace
 
-bool LookupSuffix(std::wstring_view suffix, int& fullUnitType, double& scale)
+bool LookupSuffix(std::wstring_view suffix, int& fullUnitType, double& scale, int* prefixPow10)
 {
     scale = 1.0;
+    if (prefixPow10)
+        *prefixPow10 = 0;
     fullUnitType = Units::kNoUnit;
     if (suffix.empty())
         return true;
@@ -97,8 +165,12 @@ bool LookupSuffix(std::wstring_view suffix, int& fullUnitType, double& scale)
         fullUnitType = d->GetFullUnitType();
         return true;
     }
-    if (suffix.size() == 1 && PrefixScale(suffix[0], scale))
+    int p = 0;
+    if (suffix.size() == 1 && PrefixScale(suffix[0], scale, p)) {
+        if (prefixPow10)
+            *prefixPow10 = p;
         return true;
+    }
     if (d) {
         fullUnitType = d->GetFullUnitType();
         return true;
@@ -128,11 +200,20 @@ bool ParseNumberWithUnit(std::wstring_view text, NumberWithUnit& out)
             return false;
     int units = Units::kNoUnit;
     double scale = 1.0;
-    if (!LookupSuffix(suffix, units, scale))
+    int prefixPow10 = 0;
+    if (!LookupSuffix(suffix, units, scale, &prefixPow10))
         return false;
-    if (!std::isfinite(v * scale))
+    const std::wstring_view digits = s.substr(i, end - i);
+    if (prefixPow10 != 0 && !ScaleDecimal(digits, prefixPow10, v))
+        return false;
+    else if (prefixPow10 == 0)
+        v *= scale;
+    if (!std::isfinite(v))
         return false;  // out of the range of a double
-    out.number = (negative ? -v : v) * scale;
+    out.number = negative ? -v : v;
+    out.negative = negative;
+    out.digits = AString(digits);
+    out.prefixPow10 = prefixPow10;
     out.units = units;
     out.prefixed = units == Units::kNoUnit && !suffix.empty();
     if (units == Units::kNoUnit) {

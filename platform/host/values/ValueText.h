@@ -14,10 +14,16 @@ namespace valtext {
 // number there. The value is set on success.
 size_t ScanUnsignedNumber(std::wstring_view s, size_t pos, double& value);
 
+// The unsigned decimal number text times 10^pow10, correctly rounded (no error of a
+// separate multiplication). False when the text is not such a number.
+bool ScaleDecimal(std::wstring_view numberText, int pow10, double& value);
+// k when the factor is 10^k (within rounding of the literal), else false.
+bool DecimalPower(double factor, int& pow10);
+
 // A unit suffix after a number: a unit of the table (exact spelling, then a bare SI
 // prefix, then the unit ignoring case). Returns false for an unknown suffix.
 // An SI prefix gives kNoUnit and its scale.
-bool LookupSuffix(std::wstring_view suffix, int& fullUnitType, double& scale);
+bool LookupSuffix(std::wstring_view suffix, int& fullUnitType, double& scale, int* prefixPow10 = nullptr);
 
 struct NumberWithUnit {
     double number = 0;   // in the explicit unit (SI prefixes applied)
@@ -25,7 +31,14 @@ struct NumberWithUnit {
     AString numberText;  // the number as typed (sign, digits, SI prefix)
     AString unitText;    // the unit as typed, empty when none
     bool prefixed = false;  // the number ends in an SI prefix ("10k")
+    bool negative = false;
+    AString digits;         // the unsigned number as typed, without prefix and unit
+    int prefixPow10 = 0;    // the SI prefix as a power of ten
 };
+
+// The number's value in SI units when it is given in `units` (its explicit unit, or the
+// default unit for a bare number); exact for units that scale by a power of ten.
+double NumberToSI(const NumberWithUnit& nu, int units);
 
 // The whole text (blanks around allowed) is a signed number with an optional unit.
 bool ParseNumberWithUnit(std::wstring_view text, NumberWithUnit& out);

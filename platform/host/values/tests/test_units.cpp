@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/host/values/Units.h"
+#include "platform/host/values/Value.h"
 
 namespace {
 
@@ -56,6 +57,31 @@ TEST(Units, GHzAndPlainNumberGiveTheSameExactValue)
     EXPECT_EQ(a, b);
     ASSERT_TRUE(Units::TextToFloat(L"0.1GHz", a, Units::kNoUnit));
     EXPECT_EQ(a, 1e8);
+}
+
+TEST(Units, DecimalTextsGiveExactSIValues)
+{
+    // A decimal text in a decimal unit is the same double as the text written in SI units.
+    struct Case {
+        const wchar_t* text;
+        double si;
+    } cases[] = {
+        {L"1.5mm", 1.5e-3},      {L"2.2pF", 2.2e-12},    {L"0.3GHz", 3e8},      {L"4.7k", 4.7e3},
+        {L"123.456um", 123.456e-6}, {L"-0.7nH", -0.7e-9}, {L"3.3e-2MHz", 3.3e4}, {L"0.1fF", 0.1e-15},
+        {L"9.99ms", 9.99e-3},    {L"1.1u", 1.1e-6},
+    };
+    for (const Case& c : cases) {
+        double si = 0;
+        ASSERT_TRUE(Units::TextToFloat(c.text, si, Units::kNoUnit)) << AString(c.text).UTF8();
+        EXPECT_EQ(si, c.si) << AString(c.text).UTF8();
+        Value v(c.text, Units::kNoUnit);
+        EXPECT_EQ(v.GetValue(), c.si) << AString(c.text).UTF8();
+        Value e(AString(L"0+") + c.text, Units::kNoUnit);
+        EXPECT_EQ(e.GetValue(), c.si) << AString(c.text).UTF8();
+    }
+    double si = 0;
+    ASSERT_TRUE(Units::TextToFloat(L"1.5", si, Units::kMilliMeter));
+    EXPECT_EQ(si, 1.5e-3);
 }
 
 TEST(Units, ConversionsRoundTrip)
