@@ -1,0 +1,166 @@
+// Stands for the host's property lists and properties (PropList, Property, TextProp, ValueProp,
+// ButtonProp, IButtonPropClient, FileNameButtonPropClient): the named state of a schematic component.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/Block.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/Variable.h"
+
+// What a button property does when pressed; the client also holds the button's value.
+class IButtonPropClient {
+public:
+    virtual ~IButtonPropClient() = default;
+    virtual IButtonPropClient* Clone() const = 0;
+    // The client kind as the project file names it ("FileName").
+    virtual AString GetClientKind() const = 0;
+    // The button's value as text, and back.
+    virtual AString GetText() const = 0;
+    virtual void SetText(const AString& text) = 0;
+};
+
+// A button that chooses a file: its value is the file's full path.
+class FileNameButtonPropClient : public IButtonPropClient {
+public:
+    FileNameButtonPropClient() = default;
+    explicit FileNameButtonPropClient(const AString& path) : m_path(path) {}
+    IButtonPropClient* Clone() const override { return new FileNameButtonPropClient(*this); }
+    AString GetClientKind() const override { return L"FileName"; }
+    AString GetText() const override { return m_path; }
+    void SetText(const AString& text) override { m_path = text; }
+    const AString& GetFullPath() const { return m_path; }
+    void SetFullPath(const AString& path) { m_path = path; }
+
+private:
+    AString m_path;
+};
+
+// One named property. The kind says how its text is read: 0 text, 3 a value, 8 a variable
+// (a value that names a design variable), 9 a button. Flags are host bits 0..31 whose meaning
+// belongs to the owner of the list (the netlist writers test bits 1 and 6).
+class Property {
+public:
+    enum Kind { kText = 0, kValue = 3, kVariable = 8, kButton = 9 };
+
+    Property(const AString& name, int kind, const AString& text) : m_name(name), m_kind(kind), m_text(text) {}
+    virtual ~Property() = default;
+    virtual Property* Clone() const { return new Property(*this); }
+
+    // The name the property is found by.
+    const AString& PropertyName() const { return m_name; }
+    // The name of the variable a property stands for (the property name unless set).
+    const AString& GetName() const { return m_varName.IsEmpty() ? m_name : m_varName; }
+    void SetVariableName(const AString& name) { m_varName = name; }
+    int GetKind() const { return m_kind; }
+
+    // The text as entered.
+    const AString& GetText() const { return m_text; }
+    virtual void SetText(const AString& text) { m_text = text; }
+    // The parsed value (a FloatValue or ComplexValue constant, a Variable or an
+    // Expression), or null for texts, buttons and value texts that do not parse.
+    virtual const ValueBase* GetValueObject() const { return nullptr; }
+    // The optimisation variable a variable property stands for, or null.
+    virtual const OptiVariable* GetOptiVariable() const { return nullptr; }
+    virtual IButtonPropClient* GetButtonClient() const { return nullptr; }
+
+    // True for design parameters (written as parameter lines).
+    bool IsParameter() const { return m_parameter; }
+    void SetParameter(bool on) { m_parameter = on; }
+    // True for properties written as assignments of a sub-circuit instance.
+    bool IsAssignment() const { return m_assignment; }
+    void SetAssignment(bool on) { m_assignment = on; }
+
+    bool TestPropFlag(int bit) const { return bit >= 0 && bit < 32 && (m_flags >> bit) & 1u; }
+    void SetPropFlag(int bit, bool on = true);
+    uint32_t GetFlags() const { return m_flags; }
+    void SetFlags(uint32_t flags) { m_flags = flags; }
+
+protected:
+    Property(const Property&) = default;
+    Property& operator=(const Property&) = default;
+
+private:
+    AString m_name;
+    AString m_varName;
+    int m_kind;
+    AString m_text;
+    uint32_t m_flags = 0;
+    bool m_parameter = false;
+    bool m_assignment = false;
+};
+
+class TextProp : public Property {
+public:
+    TextProp(const AString& name, const AString& text) : Property(name, kText, text) {}
+    Property* Clone() const override { return new TextProp(*this); }
+};
+
+// A value or variable property: the text is parsed with a default unit in the variable
+// scope in force when it is set.
+class ValueProp : public Property {
+public:
+    ValueProp(const AString& name, const AString& text, int defaultUnits = Units::kNoUnit, int kind = kValue);
+    ValueProp(const ValueProp& other);
+    Property* Clone() const override { return new ValueProp(*this); }
+
+    void SetText(const AString& text) override;
+    const ValueBase* GetValueObject() const override;
+    int GetDefaultUnits() const { return m_value.GetDefaultUnits(); }
+    const OptiVariable* GetOptiVariable() const override { return m_opti.get(); }
+    // The optimisation variable of the property (made on first use, named GetName()).
+    OptiVariable* GetOptiVariableForEdit();
+
+private:
+    Value m_value;
+    std::unique_ptr<OptiVariable> m_opti;
+};
+
+class ButtonProp : public Property {
+public:
+    ButtonProp(const AString& name, std::unique_ptr<IButtonPropClient> client);
+    ButtonProp(const ButtonProp& other);
+    Property* Clone() const override { return new ButtonProp(*this); }
+    void SetText(const AString& text) override;
+    IButtonPropClient* GetButtonClient() const override { return m_client.get(); }
+
+private:
+    std::unique_ptr<IButtonPropClient> m_client;
+};
+
+// An ordered list of properties, owned; lookups by name ignore case.
+class PropList {
+public:
+    PropList() = default;
+    PropList(const PropList& other);
+    PropList& operator=(const PropList& other);
+    PropList(PropList&&) noexcept = default;
+    PropList& operator=(PropList&&) noexcept = default;
+
+    size_t Size() const { return m_props.size(); }
+    bool Empty() const { return m_props.empty(); }
+    Property* At(size_t i) const { return m_props[i].get(); }
+    auto begin() const { return m_props.begin(); }
+    auto end() const { return m_props.end(); }
+
+    // Appends; a property of the same name is replaced in its place. Returns the property.
+    Property* Add(std::unique_ptr<Property> prop);
+    Property* AddText(const AString& name, const AString& text, uint32_t flags = 0);
+    Property* AddValue(const AString& name, const AString& text, int defaultUnits = Units::kNoUnit, uint32_t flags = 0);
+    Property* Find(const AString& name) const;
+    bool Remove(const AString& name);
+    void Clear() { m_props.clear(); }
+
+    // Each property as one function item of the block:
+    //   Prop('name', 'Text'|'Value'|'Variable'|'Button', 'text', Flags=n [, Units='nH']
+    //        [, Variable='v'] [, Parameter=true] [, Assignment=true] [, Client='FileName'])
+    void WriteToBlock(io::CBlock& block) const;
+    // Replaces the list by the Prop items of the block. False, with the list unchanged and
+    // `error` naming the item, when an item is malformed.
+    bool ReadFromBlock(const io::CBlock& block, AString& error);
+
+private:
+    std::vector<std::unique_ptr<Property>> m_props;
+};

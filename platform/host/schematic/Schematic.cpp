@@ -1,0 +1,191 @@
+#include "platform/host/schematic/Schematic.h"
+
+#include <unordered_set>
+
+#include "platform/host/values/Variable.h"
+
+
+CComponent::CComponent(const AString& id, const IComponentDef* def) : m_id(id), m_def(def)
+{
+    if (def) {
+        for (const AString& pin : def->GetPinNames()) AddPin(pin);
+        m_props = def->GetDefaultProps();
+    }
+}
+
+AString CComponent::GetPinName(int index) const
+{
+    return index >= 0 && index < GetPinCount() ? m_pins[static_cast<size_t>(index)].name : AString();
+}
+
+int CComponent::FindPinByName(const AString& name, const AString&) const
+{
+    for (size_t i = 0; i < m_pins.size(); ++i)
+        if (m_pins[i].name.EqualsNoCase(name)) return static_cast<int>(i);
+    return -1;
+}
+
+AString CComponent::GetPinNet(int index) const
+{
+    return index >= 0 && index < GetPinCount() ? m_pins[static_cast<size_t>(index)].net : AString();
+}
+
+bool CComponent::GetParentDesignName(AString& name) const
+{
+    if (m_parent.IsEmpty()) return false;
+    name = m_parent;
+    return true;
+}
+
+int CComponent::AddPin(const AString& name, const AString& net)
+{
+    m_pins.push_back({name, net});
+    return GetPinCount() - 1;
+}
+
+bool CComponent::ConnectPin(int index, const AString& net)
+{
+    if (index < 0 || index >= GetPinCount()) return false;
+    m_pins[static_cast<size_t>(index)].net = net;
+    return true;
+}
+
+std::vector<AString> CComponent::GetPinNets() const
+{
+    std::vector<AString> nets;
+    nets.reserve(m_pins.size());
+    for (const Pin& p : m_pins) nets.push_back(p.net);
+    return nets;
+}
+
+const IComponentDef* CCircuitMgr::FindDefinition(const AString& name) const
+{
+    for (const auto& d : m_defs)
+        if (d->GetDefName().EqualsNoCase(name)) return d.get();
+    return nullptr;
+}
+
+CComponentDef* CCircuitMgr::AddDefinition(std::unique_ptr<CComponentDef> def)
+{
+    if (!def) return nullptr;
+    m_defs.push_back(std::move(def));
+    return m_defs.back().get();
+}
+
+IComponent* CCircuit::GetComponent(size_t index) const
+{
+    return index < m_components.size() ? m_components[index].get() : nullptr;
+}
+
+IComponent* CCircuit::FindComponent(const AString& id) const
+{
+    for (const auto& c : m_components)
+        if (c->GetInstanceName().EqualsNoCase(id)) return c.get();
+    return nullptr;
+}
+
+std::vector<AString> CCircuit::GetNetNames() const
+{
+    std::vector<AString> nets;
+    std::unordered_set<AString> seen;
+    for (const auto& c : m_components)
+        for (int i = 0; i < c->GetPinCount(); ++i) {
+            AString n = c->GetPinNet(i);
+            if (!n.IsEmpty() && seen.insert(n).second) nets.push_back(n);
+        }
+    return nets;
+}
+
+CComponent* CCircuit::AddComponent(const AString& id, const IComponentDef* def)
+{
+    m_components.push_back(std::make_unique<CComponent>(id, def));
+    return m_components.back().get();
+}
+
+void CCircuit::WriteToBlock(io::CBlock& block) const
+{
+    block << io::CBlock_named_value(L"Name", io::CBlock_value(m_name));
+    for (const auto& c : m_components) {
+        io::CBlock cb(L"Component");
+        cb << io::CBlock_named_value(L"ID", io::CBlock_value(c->GetInstanceName()));
+        if (c->GetDefinition())
+            cb << io::CBlock_named_value(L"Definition", io::CBlock_value(c->GetDefinition()->GetDefName()));
+        AString parent;
+        if (c->GetParentDesignName(parent)) cb << io::CBlock_named_value(L"Parent", io::CBlock_value(parent));
+        if (c->HasReferencePin()) cb << io::CBlock_named_value(L"ReferencePin", io::CBlock_value(true));
+        for (int i = 0; i < c->GetPinCount(); ++i) {
+            io::CBlock_func pin(L"Pin");
+            pin << io::CBlock_value(c->GetPinName(i)) << io::CBlock_named_value(L"Net", io::CBlock_value(c->GetPinNet(i)));
+            cb << pin;
+        }
+        io::CBlock props(L"Properties");
+        c->GetProps().WriteToBlock(props);
+        cb << props;
+        block << cb;
+    }
+}
+
+bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, AString& error)
+{
+    std::vector<std::unique_ptr<CComponent>> read;
+    AString name;
+    if (const io::CBlock_named_value* n = block.FindValue(L"Name")) n->Value().Query(name);
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() != io::CBlock_item::kBlock || !item->Name().EqualsNoCase(L"Component")) continue;
+        const auto& cb = static_cast<const io::CBlock&>(*item);
+        const int index = static_cast<int>(read.size()) + 1;
+        AString id, defName, parent;
+        bool refPin = false;
+        const io::CBlock_named_value* v = cb.FindValue(L"ID");
+        if (!v || !v->Value().Query(id) || id.IsEmpty()) {
+            error = AString::Format(L"component %d has no ID", index);
+            return false;
+        }
+        const IComponentDef* def = nullptr;
+        if ((v = cb.FindValue(L"Definition")) != nullptr) {
+            if (!v->Value().Query(defName) || !defs || !(def = defs->FindDefinition(defName))) {
+                error = AString::Format(L"component '%s': unknown definition '%s'", id, defName);
+                return false;
+            }
+        }
+        if ((v = cb.FindValue(L"Parent")) != nullptr) v->Value().Query(parent);
+        if ((v = cb.FindValue(L"ReferencePin")) != nullptr) v->Value().Query(refPin);
+        auto comp = std::make_unique<CComponent>(id, def);
+        comp->SetParentDesignName(parent);
+        comp->SetReferencePin(refPin);
+        for (auto pit = cb.begin(); pit != cb.end(); ++pit) {
+            const io::CBlock_item* pi = io::CBlock::Item(pit);
+            if (pi->ItemKind() != io::CBlock_item::kFunc || !pi->Name().EqualsNoCase(L"Pin")) continue;
+            const auto& f = static_cast<const io::CBlock_func&>(*pi);
+            AString pinName, net;
+            bool ok = f.Size() >= 1 && !f[0].named && f[0].value.Query(pinName);
+            for (size_t a = 1; ok && a < f.Size(); ++a)
+                if (f[a].named && f[a].name.EqualsNoCase(L"Net")) ok = f[a].value.Query(net);
+            if (!ok) {
+                error = AString::Format(L"component '%s': malformed pin", id);
+                return false;
+            }
+            const int at = comp->FindPinByName(pinName);
+            if (at >= 0)
+                comp->ConnectPin(at, net);
+            else
+                comp->AddPin(pinName, net);
+        }
+        io::CBlockPtr props = cb.FindBlock(L"Properties");
+        if (props) {
+            AString propError;
+            PropList list = comp->GetProps();
+            if (!list.ReadFromBlock(*props, propError)) {
+                error = AString::Format(L"component '%s': %s", id, propError);
+                return false;
+            }
+            // Properties read override the definition's defaults; the others stay.
+            for (const auto& p : list) comp->GetProps().Add(std::unique_ptr<Property>(p->Clone()));
+        }
+        read.push_back(std::move(comp));
+    }
+    m_name = name;
+    m_components = std::move(read);
+    return true;
+}

@@ -1,0 +1,219 @@
+// Stands for the host schematic editor's component model (IComponentDef, IComponent, ICircuit,
+// ICircuitInstance, ICircuitMgr, CloneContext): components with pins on nets and property lists.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/Block.h"
+#include "platform/host/schematic/Property.h"
+
+class IVariableServer;
+class Variable;
+
+// What a component knows of a design it instantiates (a sub-circuit or another product's design).
+class ISchematicDesign {
+public:
+    virtual ~ISchematicDesign() = default;
+    virtual AString GetName() const = 0;
+    // The product whose factory made the design.
+    virtual AString GetProductName() const = 0;
+    // The design's parameters, in list order (null: none).
+    virtual const PropList* GetParameters() const = 0;
+    // For circuit designs of this module: the port names in port-number order; false otherwise.
+    virtual bool GetPortNamesByNumber(std::vector<AString>& names) const = 0;
+};
+
+// A component definition: its name, pin names and the properties new components start with.
+class IComponentDef {
+public:
+    virtual ~IComponentDef() = default;
+    virtual AString GetDefName() const = 0;
+    virtual const std::vector<AString>& GetPinNames() const = 0;
+    virtual const PropList& GetDefaultProps() const = 0;
+    // The design the definition instantiates, or null.
+    virtual ISchematicDesign* GetDefinitionDesign() const = 0;
+};
+
+class CComponentDef : public IComponentDef {
+public:
+    CComponentDef(const AString& name, std::vector<AString> pins) : m_name(name), m_pins(std::move(pins)) {}
+    AString GetDefName() const override { return m_name; }
+    const std::vector<AString>& GetPinNames() const override { return m_pins; }
+    const PropList& GetDefaultProps() const override { return m_props; }
+    PropList& GetDefaultProps() { return m_props; }
+    ISchematicDesign* GetDefinitionDesign() const override { return m_design; }
+    void SetDefinitionDesign(ISchematicDesign* design) { m_design = design; }  // not owned
+
+private:
+    AString m_name;
+    std::vector<AString> m_pins;
+    PropList m_props;
+    ISchematicDesign* m_design = nullptr;
+};
+
+// A placed component: instance name, pins (each on a net) and properties.
+class IComponent {
+public:
+    virtual ~IComponent() = default;
+    virtual AString GetInstanceName() const = 0;
+    virtual int GetPinCount() const = 0;
+    virtual AString GetPinName(int index) const = 0;
+    // Index of the pin of that name (ignoring case), -1 when none. `mode` is the host's
+    // lookup mode ("A": all pins).
+    virtual int FindPinByName(const AString& name, const AString& mode = L"A") const = 0;
+    // The net the pin is on (empty when unconnected or out of range).
+    virtual AString GetPinNet(int index) const = 0;
+    virtual PropList& GetProps() = 0;
+    virtual const PropList& GetProps() const = 0;
+    virtual const IComponentDef* GetDefinition() const = 0;
+    virtual ISchematicDesign* GetDefinitionDesign() const = 0;
+    // A link to a parent circuit: the name of that circuit's design; false when none.
+    virtual bool GetParentDesignName(AString& name) const = 0;
+    // The component's engine data reports a reference pin (it is not counted as a port pin).
+    virtual bool HasReferencePin() const = 0;
+};
+
+class CComponent : public IComponent {
+public:
+    CComponent(const AString& id, const IComponentDef* def = nullptr);
+
+    AString GetInstanceName() const override { return m_id; }
+    void SetInstanceName(const AString& id) { m_id = id; }
+    int GetPinCount() const override { return static_cast<int>(m_pins.size()); }
+    AString GetPinName(int index) const override;
+    int FindPinByName(const AString& name, const AString& mode = L"A") const override;
+    AString GetPinNet(int index) const override;
+    PropList& GetProps() override { return m_props; }
+    const PropList& GetProps() const override { return m_props; }
+    const IComponentDef* GetDefinition() const override { return m_def; }
+    ISchematicDesign* GetDefinitionDesign() const override { return m_def ? m_def->GetDefinitionDesign() : nullptr; }
+    bool GetParentDesignName(AString& name) const override;
+    bool HasReferencePin() const override { return m_referencePin; }
+
+    // Pins are added in order; a new pin is on no net.
+    int AddPin(const AString& name, const AString& net = AString());
+    bool ConnectPin(int index, const AString& net);
+    std::vector<AString> GetPinNets() const;
+    void SetParentDesignName(const AString& name) { m_parent = name; }
+    void SetReferencePin(bool on) { m_referencePin = on; }
+
+private:
+    struct Pin {
+        AString name;
+        AString net;
+    };
+    AString m_id;
+    const IComponentDef* m_def;
+    std::vector<Pin> m_pins;
+    PropList m_props;
+    AString m_parent;
+    bool m_referencePin = false;
+};
+
+// Finds component definitions by name.
+class ICircuitMgr {
+public:
+    virtual ~ICircuitMgr() = default;
+    virtual const IComponentDef* FindDefinition(const AString& name) const = 0;
+};
+
+class CCircuitMgr : public ICircuitMgr {
+public:
+    const IComponentDef* FindDefinition(const AString& name) const override;
+    CComponentDef* AddDefinition(std::unique_ptr<CComponentDef> def);
+
+private:
+    std::vector<std::unique_ptr<CComponentDef>> m_defs;
+};
+
+// One schematic: its components in placing order and the nets their pins name.
+class ICircuit {
+public:
+    virtual ~ICircuit() = default;
+    virtual AString GetCircuitName() const = 0;
+    virtual size_t GetComponentCount() const = 0;
+    virtual IComponent* GetComponent(size_t index) const = 0;
+    virtual IComponent* FindComponent(const AString& id) const = 0;
+    // The distinct net names of all pins, in order of first use.
+    virtual std::vector<AString> GetNetNames() const = 0;
+};
+
+class CCircuit : public ICircuit {
+public:
+    explicit CCircuit(const AString& name = AString()) : m_name(name) {}
+    CCircuit(const CCircuit&) = delete;
+    CCircuit& operator=(const CCircuit&) = delete;
+
+    AString GetCircuitName() const override { return m_name; }
+    size_t GetComponentCount() const override { return m_components.size(); }
+    IComponent* GetComponent(size_t index) const override;
+    IComponent* FindComponent(const AString& id) const override;
+    std::vector<AString> GetNetNames() const override;
+
+    // Adds a component: with a definition, its pins (on no net) and default properties.
+    CComponent* AddComponent(const AString& id, const IComponentDef* def = nullptr);
+
+    // The circuit as a block:
+    //   $begin 'Circuit'  Name='top'
+    //     $begin 'Component'  ID='R1'  Definition='res'  Pin('1', Net='a') ...
+    //       $begin 'Properties'  Prop(...) ...  $end 'Properties'
+    //     $end 'Component' ...
+    //   $end 'Circuit'
+    void WriteToBlock(io::CBlock& block) const;
+    // Replaces the circuit by the block's content; definitions are looked up in `defs`
+    // (may be null; an unknown definition is an error). False, with the circuit unchanged
+    // and `error` set, for a malformed block.
+    bool ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, AString& error);
+
+private:
+    AString m_name;
+    std::vector<std::unique_ptr<CComponent>> m_components;
+};
+
+// A placed instance of a design's circuit, with the variables its values may use.
+class ICircuitInstance {
+public:
+    virtual ~ICircuitInstance() = default;
+    virtual ICircuit* GetCircuit() const = 0;
+    // The provider of the instance's variables, or null.
+    virtual IVariableServer* GetVariableProvider() const = 0;
+};
+
+class CCircuitInstance : public ICircuitInstance {
+public:
+    CCircuitInstance(ICircuit* circuit, IVariableServer* variables) : m_circuit(circuit), m_variables(variables) {}
+    ICircuit* GetCircuit() const override { return m_circuit; }
+    IVariableServer* GetVariableProvider() const override { return m_variables; }
+
+private:
+    ICircuit* m_circuit;
+    IVariableServer* m_variables;
+};
+
+// A schematic editor as the clone context sees it.
+class ISchematicEditor {
+public:
+    virtual ~ISchematicEditor() = default;
+    virtual ICircuitInstance* GetCircuitInstance() const = 0;
+};
+
+// Where a copy of components is going: two pairs of editors, each pair possibly half empty.
+class CloneContext {
+public:
+    CloneContext(ISchematicEditor* primaryA, ISchematicEditor* primaryB, ISchematicEditor* secondaryA,
+                 ISchematicEditor* secondaryB)
+        : m_editors{primaryA, primaryB, secondaryA, secondaryB} {}
+    // The instance of the first non-null editor of the first (second) pair, or null.
+    ICircuitInstance* GetPrimaryInstance() const { return InstanceOf(m_editors[0], m_editors[1]); }
+    ICircuitInstance* GetSecondaryInstance() const { return InstanceOf(m_editors[2], m_editors[3]); }
+
+private:
+    static ICircuitInstance* InstanceOf(ISchematicEditor* a, ISchematicEditor* b)
+    {
+        ISchematicEditor* e = a ? a : b;
+        return e ? e->GetCircuitInstance() : nullptr;
+    }
+    ISchematicEditor* m_editors[4];
+};
