@@ -142,19 +142,29 @@ bool COrvelSimFactory::InitializeFactory(IDesktop* desktop)
 {
     // The work is done once per process, even when the first attempt fails; later calls
     // answer what the first one achieved.
-    if (g_initializeOnce) return g_initializeResult;
+    if (g_initializeOnce) {
+        // A factory made after the first one ended still starts from the stored defaults.
+        if (g_initializeResult && !m_defaultsRead) ReadDefaults(g_desktop);
+        return g_initializeResult;
+    }
     g_initializeOnce = true;
     if (!HierarchyFactoryBase::InitializeFactory(desktop)) return false;
     g_desktop = desktop;
     Units::InitializeUnits(desktop);
     Value::InitializeValues(desktop);
     AddCustomFileExtension(MakeFileType());
+    ReadDefaults(desktop);
+    g_initializeResult = true;
+    return true;
+}
+
+void COrvelSimFactory::ReadDefaults(IDesktop* desktop)
+{
     m_circuitSparamDef = desktop->GetRegistryInt(0, kCircuitSection, kKeySparamDef, 0) != 0;
     m_integrationType = desktop->GetRegistryInt(0, kCircuitSection, kKeyIntegration, 1);
     m_runERCBeforeSimulation = desktop->GetRegistryInt(0, kCircuitSection, kKeyRunERC, 0) != 0;
     m_useDynLinkOutputVars = desktop->GetRegistryInt(0, kCircuitSection, kKeyDynLink, 0) != 0;
-    g_initializeResult = true;
-    return true;
+    m_defaultsRead = true;
 }
 
 bool COrvelSimFactory::CollectMenus(int kind, std::vector<CMenu*>& menus, std::list<CCmdTarget*>& targets)

@@ -111,6 +111,7 @@ public:
     static CFileType MakeFileType();
 
 private:
+    void ReadDefaults(IDesktop* desktop);
     void WriteDefaults();
 
     COrvelSimCmdTarget* m_cmdTarget = nullptr;
@@ -120,6 +121,7 @@ private:
     int m_integrationType = 1;
     bool m_runERCBeforeSimulation = false;
     bool m_useDynLinkOutputVars = false;
+    bool m_defaultsRead = false;
 };
 
 // The module's one product factory: created on first request and kept (without a

@@ -118,6 +118,20 @@ TEST_F(FactoryTest, InitialisesOnceAndReadsTheDefaults)
     EXPECT_TRUE(factory->InitializeFactory(&other));
     EXPECT_EQ(GetDesktop(), &desktop);
     EXPECT_TRUE(other.GetProducts().empty());
+
+    // A factory made after this one ended keeps the process's initialisation and reads the
+    // stored defaults itself.
+    desktop.SetRegistryInt(0, L"Tarvic Circuit", L"RunERCBeforeSimulation", 1);
+    ASSERT_EQ(unknown->Release(), 0u);
+    unknown = static_cast<IOrvelSimFactory*>(DllGetFactoryInterface(IidOf<IOrvelSimFactory>()));
+    factory = GetProductFactory();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_FALSE(factory->GetRunERCBeforeSimulation());
+    EXPECT_TRUE(factory->InitializeFactory(&other));
+    EXPECT_EQ(GetDesktop(), &desktop);
+    EXPECT_TRUE(factory->GetRunERCBeforeSimulation());
+    EXPECT_EQ(factory->GetIntegrationType(), 0);
+    EXPECT_EQ(desktop.GetProducts().size(), 1u);
 }
 
 TEST_F(FactoryTest, FailedFirstInitialisationStaysAFailure)
