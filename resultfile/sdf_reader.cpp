@@ -379,17 +379,20 @@ std::pair<bool, int32_t> sdf_readerX::find_matrix(uint32_t s, uint32_t letter, u
 
 // Metadata.
 
+// A stored index that names no entry answers "none": beyond the entries lie the records of
+// nested structures, which a file must not reach by number.
 uint32_t sdf_readerX::get_analysis_metadata()
 {
-    if (!current_ || current_->metadata_index() == 0) return metadata_count_;
-    return current_->metadata_index();
+    if (!current_) return metadata_count_;
+    uint32_t m = current_->metadata_index();
+    return m == 0 || m >= metadata_count_ ? metadata_count_ : m;
 }
 
 uint32_t sdf_readerX::get_sub_result_metadata(uint32_t s)
 {
     if (!current_) return metadata_count_;
     uint32_t m = current_->sub_result_metadata(s);
-    return m == 0 ? metadata_count_ : m;
+    return m == 0 || m >= metadata_count_ ? metadata_count_ : m;
 }
 
 void sdf_readerX::structure_names(uint32_t i, std::vector<std::string>& out) { metadata_.structure_names(i, out); }

@@ -386,6 +386,31 @@ TEST_P(SampleFile, Metadata)
     EXPECT_EQ(r_->member_type(99, "a"), sdf_none);
 }
 
+TEST(SdfMetadata, StoredIndicesBeyondTheEntriesMeanNone)
+{
+    file_def f = sample_file(true);
+    f.analyses[0].metadata = 3; // the number of the nested record of entry 0's "b"
+    f.analyses[0].subs[0].metadata = 77;
+    reader_ptr r = open_bytes(write(f));
+    r->select_analysis(0);
+    EXPECT_EQ(r->structure_index(0, "b"), 3u);
+    EXPECT_EQ(r->get_analysis_metadata(), 2u);
+    EXPECT_EQ(r->get_sub_result_metadata(0), 2u);
+}
+
+TEST(SdfCategories, OffsetOfACategoryWithoutEntryCountsAllEntries)
+{
+    file_def f = sample_file(false);
+    auto& cats = f.analyses[0].categories;
+    cats.erase(cats.begin() + 1); // no "POWR"
+    reader_ptr r = open_bytes(write(f));
+    r->select_analysis(0);
+    // C + V + outputs 4 + input power 1 + noise outputs 2 + input noise 1 + 2 + 2.
+    EXPECT_EQ(r->get_category_offset(0, sdf_powers), 5u + 4 + 1 + 2 + 1 + 2 + 2);
+    EXPECT_EQ(r->get_category_size(0, sdf_powers), 0u);
+    EXPECT_EQ(r->get_category_offset(0, sdf_input_powers), 9u);
+}
+
 TEST(SdfMetadata, EntriesThatAreNotStructuresOrHoldPlainValues)
 {
     file_def f;
