@@ -86,8 +86,8 @@ ValueBase* ParseValueText(const AString& text, int defaultUnits, IValueParser* r
         f->explicit_ = f->units_ != Units::kNoUnit;
         f->si_ = valtext::NumberToSI(nu, f->units_);
         f->text_ = nu.numberText;
-        if (nu.prefixed && f->explicit_)
-            f->text_ = valtext::FormatDouble(nu.number, AString());  // "10k" in GHz is 10000GHz
+        if (nu.prefixed && f->explicit_)  // "10k" in GHz is 10e3GHz
+            f->text_ = (nu.negative ? AString(L"-") : AString()) + valtext::ShiftDecimalText(nu.digits, nu.prefixPow10);
         return f;
     }
     // A complex number.

@@ -102,6 +102,28 @@ bool ScaleDecimal(std::wstring_view numberText, int pow10, double& value)
     return true;
 }
 
+AString ShiftDecimalText(std::wstring_view numberText, int pow10)
+{
+    if (pow10 == 0)
+        return AString(numberText);
+    size_t e = 0;
+    while (e < numberText.size() && numberText[e] != L'e' && numberText[e] != L'E')
+        ++e;
+    long exponent = 0;
+    if (e < numberText.size()) {
+        size_t i = e + 1;
+        bool neg = false;
+        if (i < numberText.size() && (numberText[i] == L'+' || numberText[i] == L'-'))
+            neg = numberText[i++] == L'-';
+        for (; i < numberText.size() && IsDigit(numberText[i]); ++i)
+            if (exponent < 100000000)
+                exponent = exponent * 10 + (numberText[i] - L'0');
+        if (neg)
+            exponent = -exponent;
+    }
+    return AString(numberText.substr(0, e)) + L"e" + AString(std::to_wstring(exponent + pow10));
+}
+
 bool DecimalPower(double factor, int& pow10)
 {
     if (!(factor > 0))

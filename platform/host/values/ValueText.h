@@ -17,6 +17,9 @@ size_t ScanUnsignedNumber(std::wstring_view s, size_t pos, double& value);
 // The unsigned decimal number text times 10^pow10, correctly rounded (no error of a
 // separate multiplication). False when the text is not such a number.
 bool ScaleDecimal(std::wstring_view numberText, int pow10, double& value);
+// The same number written with its decimal exponent moved by pow10 ("4.7" and 3 give
+// "4.7e3"); exact, as ScaleDecimal reads it back.
+AString ShiftDecimalText(std::wstring_view numberText, int pow10);
 // k when the factor is 10^k (within rounding of the literal), else false.
 bool DecimalPower(double factor, int& pow10);
 

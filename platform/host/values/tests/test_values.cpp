@@ -73,6 +73,19 @@ TEST(Value, BareNumbersTakeTheDefaultUnit)
     EXPECT_EQ(e.GetValue(), 1e10);
 }
 
+TEST(Value, PrefixedNumbersInADefaultUnitReadBackExactly)
+{
+    for (const wchar_t* t : {L"10k", L"-4.7m", L"2555551551121111211121G", L"1.5e-3k"}) {
+        Value v(t, Units::kGHz);
+        ASSERT_TRUE(v.IsValid()) << AString(t).UTF8();
+        Value back(v.GetValueText(), Units::kGHz);
+        EXPECT_EQ(back.GetValueText(), v.GetValueText());
+        EXPECT_EQ(back.GetValue(), v.GetValue()) << v.GetValueText().UTF8();
+    }
+    EXPECT_EQ(Value(L"10k", Units::kGHz).GetValueText(), L"10e3GHz");
+    EXPECT_EQ(Value(L"10k", Units::kNoUnit).GetValueText(), L"10k");
+}
+
 TEST(Value, TextWithoutUnitsWhenUnitsAreNotWritten)
 {
     Value a(L"1GHz", Units::kNoUnit), b(L"(2*3)mm", Units::kNoUnit);
