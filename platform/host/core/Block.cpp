@@ -199,6 +199,14 @@ CBlock_func& CBlock_func::operator<<(const CBlock_named_value& value)
     return *this;
 }
 
+void CBlock_func::TakeArgs(std::vector<Arg>& args)
+{
+    m_args.clear();
+    m_args.reserve(args.size());
+    for (Arg& a : args) m_args.push_back(std::move(a));
+    args.clear();
+}
+
 const CBlock_func& CBlock_func::operator>>(CBlock_named_value& value) const
 {
     for (const Arg& a : m_args) {
@@ -565,8 +573,10 @@ std::string Quote(const AString& s)
 }
 
 // After an item's name: "= value" or "(arguments)".
-std::shared_ptr<CBlock_item> ReadItemRest(CAbstract_istream& in, AString name, CToken& t)
+std::shared_ptr<CBlock_item> ReadItemRest(CAbstract_istream& in, AString name, CToken& t,
+                                         std::vector<CBlock_func::Arg>& args)
 {
+    args.clear();
     if (!in.NextToken(t)) {
         Bad(in, "unexpected end of input after " + Quote(name));
         return nullptr;
@@ -605,12 +615,15 @@ std::shared_ptr<CBlock_item> ReadItemRest(CAbstract_istream& in, AString name, C
         } else {
             CBlock_value::FromToken(std::move(t), arg.value);
         }
-        func->AddArg(std::move(arg));
+        args.push_back(std::move(arg));
         if (!in.NextToken(t)) {
             Bad(in, "unexpected end of input in the arguments of " + Quote(name));
             return nullptr;
         }
-        if (t.IsSymbol(L')')) return func;
+        if (t.IsSymbol(L')')) {
+            func->TakeArgs(args);
+            return func;
+        }
         if (!t.IsSymbol(L',')) {
             Bad(in, "expected ',' or ')' in the arguments of " + Quote(name) + ", found " + Utf8(t.Describe()));
             return nullptr;
@@ -623,6 +636,7 @@ std::shared_ptr<CBlock_item> ReadItemRest(CAbstract_istream& in, AString name, C
 bool ReadBlockBody(CAbstract_istream& in, CBlock& root)
 {
     std::vector<CBlock*> stack{&root};
+    std::vector<CBlock_func::Arg> args;  // scratch for function arguments
     CToken t;
     for (;;) {
         if (!in.NextToken(t)) {
@@ -647,7 +661,7 @@ bool ReadBlockBody(CAbstract_istream& in, CBlock& root)
         }
         case CToken::kWord:
         case CToken::kString: {
-            auto item = ReadItemRest(in, std::move(t.Text()), t);
+            auto item = ReadItemRest(in, std::move(t.Text()), t, args);
             if (!item) return false;
             stack.back()->Append(std::move(item));
             break;
@@ -674,7 +688,8 @@ std::unique_ptr<CBlock_item> ReadBlockItem(CAbstract_istream& in)
         return block;
     }
     if (t.Is(CToken::kWord) || t.Is(CToken::kString)) {
-        auto item = ReadItemRest(in, std::move(t.Text()), t);
+        std::vector<CBlock_func::Arg> args;
+        auto item = ReadItemRest(in, std::move(t.Text()), t, args);
         if (!item) return nullptr;
         // The item is held alone: copy it out of its shared holder.
         if (item->ItemKind() == CBlock_item::kNamedValue)

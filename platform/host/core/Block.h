@@ -27,8 +27,7 @@ enum : int {
 };
 
 // Stand-in for the host's block value.
-// One typed value of the block format: bool, int, unsigned, long, double or text (a
-// quoted text, or a word token of type 15).
+// One typed value: bool, int, unsigned, long, double, or text (quoted, or a word of type 15).
 class CBlock_value {
 public:
     CBlock_value() : m_type(CToken::kString), m_long(0) {}
@@ -160,6 +159,8 @@ public:
     CBlock_func& operator<<(const CBlock_value& value);
     CBlock_func& operator<<(const CBlock_named_value& value);
     void AddArg(Arg&& arg) { m_args.push_back(std::move(arg)); }
+    // Takes the arguments of `args` (moved, storage sized exactly); `args` is left empty.
+    void TakeArgs(std::vector<Arg>& args);
 
     size_t Size() const { return m_args.size(); }
     bool Empty() const { return m_args.empty(); }
@@ -208,8 +209,7 @@ private:
 };
 
 // Stand-in for the host's block.
-// A name and items in the order of appending; lookups by name ignore case and report
-// through a found flag.
+// A name and items in appending order; lookups by name ignore case and set a found flag.
 class CBlock : public CBlock_item {
 public:
     typedef std::vector<std::shared_ptr<CBlock_item>>::const_iterator const_iterator;

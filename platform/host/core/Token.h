@@ -139,8 +139,7 @@ protected:
 };
 
 // Stand-in for the host's abstract input stream of tokens.
-// Reads tokens from a byte buffer in either encoding; malformed input fails the stream
-// with a message naming the line (text) or the byte offset (binary).
+// Reads tokens from bytes in either encoding; bad input fails it with the line or offset.
 class CAbstract_istream {
 public:
     // The bytes must outlive the stream (CToken_istring keeps its own copy).
@@ -219,7 +218,8 @@ private:
     std::vector<CToken> m_putBack;
 };
 
-// Stand-in for the host's token output string stream: writes tokens into a string.
+// Stand-in for the host's token output string stream.
+// Writes tokens into a string, in text or binary.
 class CToken_ostring : public CAbstract_ostream {
 public:
     explicit CToken_ostring(size_t capacity = 0, bool binary = false) : CAbstract_ostream(binary, capacity) {}
@@ -228,7 +228,8 @@ public:
     AString Str() const;
 };
 
-// Stand-in for the host's token input string stream: reads tokens from a string.
+// Stand-in for the host's token input string stream.
+// Reads tokens from a string, in text or binary.
 class CToken_istring : public CAbstract_istream {
 public:
     // From a wide string: text, or in binary one byte per character (a character
