@@ -11,6 +11,8 @@ class IDesign {
 public:
     virtual ~IDesign() = default;
     virtual AString GetName() const = 0;
+    // The design's interface of an interface id (see DesignBase.h), or null.
+    virtual void* GetInterface(int /*kind*/) { return nullptr; }
 };
 
 class IDesignEditorInstance {

@@ -1,0 +1,229 @@
+// Stands for the host's design framework as circuit designs use it: the design and
+// design-instance interfaces with their interface ids, the design bases DesignBase and
+// HierarchyDesignBase, the solution-manager base and the display-items manager.
+#pragma once
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/Block.h"
+#include "platform/host/core/CommandProcessor.h"
+#include "platform/host/design/Project.h"
+
+#include <memory>
+#include <vector>
+
+class FactoryBase;
+class BrevixCommand;
+
+// Interface ids a design or design instance answers through GetInterface.
+enum : int {
+    kICircuitInterfaceId = 10,             // the circuit interface of the schematic
+    kIHierarchyDesignId = 35510,           // IHierarchyDesign of a design
+    kIHierarchyDesignInstanceId = 35511,   // IHierarchyDesignInstance of a design instance
+    kICircuitInstanceId = 40502,           // the circuit instance of a design editor instance
+};
+
+// Stands for the host's interface of a hierarchical design (one with sub-designs).
+class IHierarchyDesign {
+public:
+    virtual ~IHierarchyDesign() = default;
+};
+
+// Stands for the host's interface of a design instance: one placement of a design.
+class IDesignInstance {
+public:
+    virtual ~IDesignInstance() = default;
+    virtual IDesign* GetIDesign() const = 0;
+    virtual void* GetInterface(int /*kind*/) { return nullptr; }
+};
+
+// Stands for the host's interface of an instance of a hierarchical design.
+class IHierarchyDesignInstance {
+public:
+    virtual ~IHierarchyDesignInstance() = default;
+};
+
+// Stands for the host's design manager and its circuit flavour.
+class IDesignMgr {
+public:
+    virtual ~IDesignMgr() = default;
+};
+class ICircuitMgr {
+public:
+    virtual ~ICircuitMgr() = default;
+};
+
+// Stands for the host's design editor and its hierarchical flavour.
+class IDesignEditor {
+public:
+    virtual ~IDesignEditor() = default;
+};
+class IHierarchicalDesignEditor {
+public:
+    virtual ~IHierarchicalDesignEditor() = default;
+};
+
+// Stands for the host's paste context handed to a design's reader.
+class CloneContext {
+public:
+    virtual ~CloneContext() = default;
+};
+
+// Stands for the host's solution-manager base: the solutions of a design's setups.
+// Here it keeps what the module asks of it: invalidation and design-block exchange.
+class BaseSolutionManager {
+public:
+    virtual ~BaseSolutionManager() = default;
+    // Marks the solutions selected by `mask` out of date.
+    virtual void Invalidate(BrevixCommand* /*command*/, unsigned mask)
+    {
+        ++m_invalidations;
+        m_lastMask = mask;
+    }
+    virtual void InitializeFromDesign(bool /*flag*/) { ++m_initializations; }
+    // Fills the solution-manager part of a design block; answers whether it wrote anything.
+    virtual bool DesignFileWrite(io::CBlock& /*block*/) { return false; }
+    virtual bool CanRecoverSolutions() const { return false; }
+
+    int GetInvalidationCount() const { return m_invalidations; }
+    unsigned GetLastInvalidationMask() const { return m_lastMask; }
+    int GetInitializationCount() const { return m_initializations; }
+
+private:
+    int m_invalidations = 0;
+    unsigned m_lastMask = 0;
+    int m_initializations = 0;
+};
+
+// Stands for the host's display items (result views a design offers) and their manager.
+class DisplayItem {
+public:
+    virtual ~DisplayItem() = default;
+};
+class SparamMatrixDisplayItem : public DisplayItem {
+public:
+    SparamMatrixDisplayItem(int index, const AString& name, bool flag) : m_index(index), m_name(name), m_flag(flag) {}
+    int GetIndex() const { return m_index; }
+    const AString& GetName() const { return m_name; }
+    bool GetFlag() const { return m_flag; }
+
+private:
+    int m_index;
+    AString m_name;
+    bool m_flag;
+};
+class DisplayItemsManager {
+public:
+    // Takes ownership; null is ignored.
+    void InsertItem(DisplayItem* item)
+    {
+        if (item) m_items.emplace_back(item);
+    }
+    size_t Size() const { return m_items.size(); }
+    DisplayItem* At(size_t i) const { return i < m_items.size() ? m_items[i].get() : nullptr; }
+
+private:
+    std::vector<std::unique_ptr<DisplayItem>> m_items;
+};
+
+// Stands for the host's script module object of a design (what automation reaches
+// under a module name such as "DataBlock"): runs one script command with its arguments.
+class IScriptModule {
+public:
+    virtual ~IScriptModule() = default;
+    // Runs the command; false with `error` set when it is unknown or refused.
+    virtual bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments,
+                                  AString& output, AString& error) = 0;
+};
+
+// Stands for the host's design-instance base: the instance of a design in the project
+// (also its editor instance, which commands are attached to).
+class DesignInstanceBase : public IDesignInstance, public IDesignEditorInstance {
+public:
+    explicit DesignInstanceBase(IDesign* design) : m_design(design) {}
+    IDesign* GetIDesign() const override { return m_design; }
+    IDesignEditorInstance* GetIDesignEditorInstance() { return this; }
+
+private:
+    IDesign* m_design;
+};
+
+// Stands for the host's design base: a named design of a project with its command
+// processing (ExecCommand with undo and redo), its design instances, solution manager,
+// display items and its part of the project file.
+class DesignBase : public virtual IDesign {
+public:
+    DesignBase(FactoryBase* factory, IProject* project, const AString& name);
+    ~DesignBase() override;
+    DesignBase(const DesignBase&) = delete;
+    DesignBase& operator=(const DesignBase&) = delete;
+
+    AString GetName() const override { return m_name; }
+    void SetName(const AString& name) { m_name = name; }
+    IProject* GetIProject() const { return m_project; }
+    FactoryBase* GetFactory() const { return m_factory; }
+    void* GetInterface(int kind) override;
+
+    // Runs the command through the design's command processor (which owns it from now).
+    bool ExecCommand(BrevixCommand* command) { return m_commands.ExecCommand(command); }
+    bool Undo() { return m_commands.Undo(); }
+    bool Redo() { return m_commands.Redo(); }
+    CommandProcessor& GetCommandProcessor() { return m_commands; }
+
+    // The solution manager; the design owns it once set (a replaced one is destroyed).
+    virtual BaseSolutionManager* GetISolutionMgr() const { return m_solutionMgr.get(); }
+    void SetSolutionManager(BaseSolutionManager* manager) { m_solutionMgr.reset(manager); }
+
+    // Design instances (owned), in the order added.
+    void AddDesignInstance(IDesignInstance* instance, BrevixCommand* command = nullptr);
+    const std::vector<std::unique_ptr<IDesignInstance>>& GetDesignInstances() const { return m_instances; }
+
+    DisplayItemsManager& GetDisplayItemsManager() { return m_displayItems; }
+    virtual void CreateDisplayItems() {}
+
+    void SetMenuIds(int designMenu, int subDesignMenu, int insertMenu, int subInsertMenu);
+    int GetMenuId(int i) const { return i >= 0 && i < 4 ? m_menuIds[i] : 0; }
+    void Initialize() { m_initialized = true; }
+    bool IsInitialized() const { return m_initialized; }
+
+    // The design's block of the project file: the base part is the item "name".
+    virtual bool WriteItem(io::CBlock& block, bool flag, int readMethod);
+    virtual io::ReadError ReadItem(const io::CBlock& block, int readMethod, CloneContext* context);
+    bool WriteLibraries(io::CBlock&) { return true; }
+    bool ReadLibraries(const io::CBlock&) { return true; }
+    bool WriteModuleItem(io::CBlock&, int /*readMethod*/) { return true; }
+    io::ReadError ReadModuleItem(const io::CBlock&, int /*readMethod*/, CloneContext*) { return io::kReadOK; }
+
+    // Script module objects by module name; null when the design has none of that name.
+    virtual IScriptModule* GetScriptModule(const AString& /*name*/) { return nullptr; }
+
+    // Destroys the undo and redo histories (commands refer to the design's lists, so a
+    // design calls this before its lists go).
+    void ClearCommandHistory() { m_commands.ClearHistory(); }
+
+private:
+    FactoryBase* m_factory;
+    IProject* m_project;
+    AString m_name;
+    CommandProcessor m_commands;
+    std::unique_ptr<BaseSolutionManager> m_solutionMgr;
+    std::vector<std::unique_ptr<IDesignInstance>> m_instances;
+    DisplayItemsManager m_displayItems;
+    int m_menuIds[4] = {0, 0, 0, 0};
+    bool m_initialized = false;
+};
+
+// Stands for the host's hierarchical design base: a design that may be placed in
+// another design. Answers IHierarchyDesign (id 35510) when the design implements it.
+class HierarchyDesignBase : public DesignBase {
+public:
+    using DesignBase::DesignBase;
+    void* GetInterface(int kind) override;
+
+    // The enclosing design of a sub-design, or null for a top-level design.
+    HierarchyDesignBase* GetParentDesign() const { return m_parent; }
+    void SetParentDesign(HierarchyDesignBase* parent) { m_parent = parent; }
+    void DestroyHierarchicalData() {}
+
+private:
+    HierarchyDesignBase* m_parent = nullptr;
+};
