@@ -42,10 +42,12 @@ bool chunk_f64(const iff_chunk& c, bool swap, double& out)
     return true;
 }
 
-std::string lower(std::string s)
+bool equal_nocase(const std::string& a, const std::string& b)
 {
-    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
 }
 
 const char* category_name(int c)
@@ -294,7 +296,8 @@ const sdf_category_entry* SdfAnalysisRecord::category_named(const char* name) co
 uint32_t SdfAnalysisRecord::sublist_total(const sdf_category_entry& e) const
 {
     if (e.sublists.empty()) return 0;
-    return sequence_group(e.sublists[0], swap_, true).total();
+    if (!e.total) e.total = sequence_group(e.sublists[0], swap_, true).total();
+    return *e.total;
 }
 
 uint32_t SdfAnalysisRecord::category_size(uint32_t s, int c) const
@@ -355,22 +358,36 @@ void SdfAnalysisRecord::category_names(uint32_t s, int c, std::vector<std::strin
     }
     const char* name = category_name(c);
     if (!name) return;
+    if (const std::vector<std::string>* names = desc_names(name)) out = *names;
+}
+
+const std::vector<std::string>* SdfAnalysisRecord::desc_names(const char* name) const
+{
     const sdf_category_entry* e = category_named(name);
-    if (!e || e->sublists.empty()) return;
-    sequence_group g(e->sublists[0], swap_, false);
-    if (auto* t = g.first<std::string>()) out = t->values();
+    if (!e || e->sublists.empty()) return nullptr;
+    if (!e->names) {
+        sequence_group g(e->sublists[0], swap_, false);
+        auto* t = g.first<std::string>();
+        e->names = t ? t->values() : std::vector<std::string>();
+    }
+    return &*e->names;
 }
 
 bool SdfAnalysisRecord::find_element(uint32_t s, int c, const std::string& name, uint32_t& position) const
 {
-    if (!name_lists(s)) return false;
-    std::vector<std::string> names;
-    category_names(s, c, names);
-    if (names.empty()) return false;
-    uint32_t offset = category_offset(s, c);
-    std::string key = lower(name);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (lower(names[i]) == key) {
+    const sdf_name_lists* nl = name_lists(s);
+    if (!nl) return false;
+    const std::vector<std::string>* names = nullptr;
+    if (c == sdf_voltages)
+        names = &nl->voltages;
+    else if (c == sdf_currents)
+        names = &nl->currents;
+    else if (const char* cn = category_name(c))
+        names = desc_names(cn);
+    if (!names || names->empty()) return false;
+    for (size_t i = 0; i < names->size(); ++i) {
+        if (equal_nocase((*names)[i], name)) {
+            uint32_t offset = category_offset(s, c);
             uint64_t p = uint64_t(offset) + i;
             if (p > UINT32_MAX) return false;
             position = static_cast<uint32_t>(p);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,9 @@ struct sdf_sub_result {
 struct sdf_category_entry {
     std::string name;
     std::vector<iff_chunk> sublists;
+    // Sub-list 0's total and names, read on first use.
+    mutable std::optional<uint32_t> total;
+    mutable std::optional<std::vector<std::string>> names;
 };
 
 class SdfAnalysisRecord {
@@ -154,6 +158,8 @@ private:
     static sdf_name_lists read_name_lists(const iff_chunk& nbls);
     uint32_t sublist_total(const sdf_category_entry& e) const;
     const sdf_category_entry* category_named(const char* name) const;
+    // Sub-list 0's names of the first entry with that name (read once), or null.
+    const std::vector<std::string>* desc_names(const char* name) const;
     void list_matrices(sdf_sub_result& sub);
 
     iff_chunk chunk_;
