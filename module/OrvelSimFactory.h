@@ -2,6 +2,7 @@
 // type, netlist dialect, circuit options and new designs), and its command target.
 #pragma once
 
+#include "module/ModuleDesktop.h"
 #include "module/OrvelSimIds.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Desktop.h"
@@ -12,10 +13,6 @@
 #include "platform/win/Atl.h"
 
 class COrvelSimFactory;
-
-// The host desktop the factory was initialised with (null before), and its message window.
-IDesktop* GetDesktop();
-MessageWindow* GetDesktopMessageHandler();
 
 // The desktop option section of the product defaults and its keys.
 inline constexpr const wchar_t* kCircuitSection = L"Tarvic Circuit";
