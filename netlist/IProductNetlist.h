@@ -1,13 +1,99 @@
-// The netlist dialect every netlist writer goes through: which product it writes for and
-// which component property holds a component's netlist template.
+// The netlist dialect every netlist writer goes through: keywords, comment prefix, quote
+// characters, legal names, value texts, sub-circuit lines, the template property and the
+// library folders of the simulator a netlist is written for.
 #pragma once
 
+#include <map>
+#include <set>
+#include <vector>
+
 #include "platform/host/core/AString.h"
+
+class IDesktop;
+class IDesign;
+class ICircuitInstance;
+class IComponent;
+class PropList;
+class Property;
+class SolutionVariationKey;
+
+// Nets joined by net-joining components: each key net is written as its value net.
+using ShortedNetMap = std::map<AString, AString>;
+
+// One port of a sub-circuit and the net it is on, as the netlister lists them.
+struct PortNetEntry {
+    const IComponent* port = nullptr;
+    AString net;
+};
 
 class IProductNetlist {
 public:
     virtual ~IProductNetlist() = default;
-    virtual void GetProductName(AString& name) const = 0;
-    // The name of the component property that holds the netlist template for a product.
+    virtual IDesktop* GetDesktop() = 0;
+    // Text written after the first comment line.
+    virtual AString GetHeader(ICircuitInstance* instance) = 0;
+    virtual AString GetParameterLines(PropList& props, const AString& caption) = 0;
+    virtual AString GetQuantityLines(int /*pinCount*/, const AString& /*caption*/) { return AString(); }
+    virtual AString GetVariableLines(PropList& props, const AString& caption) = 0;
+    virtual AString GetPortStatements(ICircuitInstance* instance, const ShortedNetMap& shorted) = 0;
+    virtual AString GetEndStatement() = 0;
+    virtual AString GetParameterKeyword() = 0;
+    // Callers preset '{' and '}'.
+    virtual void GetQuoteChars(wchar_t& open, wchar_t& close) = 0;
     virtual AString GetTemplatePropertyName(const AString& productName) const = 0;
+    virtual AString GetProductName() = 0;
+    virtual AString GetGlobalRefPropertyName(const AString& productName) = 0;
+    virtual AString GetForeignDesignPrefix(const AString& productName) = 0;
+    virtual AString GetDesignFileExtension() = 0;
+    virtual AString MakeLegalNodeName(const AString& name, bool& unchanged) = 0;
+    virtual AString GetPropertyValueText(const Property* prop, bool& ok, bool raw, const AString& caption) = 0;
+    virtual AString MakeLegalVariableName(const AString& name) { return name; }
+    virtual AString FormatValueText(const AString& text) = 0;
+    virtual AString GetSubcircuitInstanceLine(IComponent* component, const AString& ownerProductName,
+                                              bool withParameters, const AString& parameterPattern,
+                                              bool withDesignName) = 0;
+    virtual AString GetSubcircuitKeyword() = 0;
+    virtual AString GetSubcircuitName(IDesign* design) = 0;
+    virtual AString GetSubcircuitPortList(const AString& portList, const std::vector<PortNetEntry>& ports) = 0;
+    virtual AString GetParameterAssignments(PropList& props, const AString& caption) = 0;
+    virtual AString GetQuantityDeclarations(int /*count*/, const AString& /*caption*/) { return AString(); }
+    virtual AString GetLocalVariableLines(PropList& props, const AString& caption) = 0;
+    virtual AString GetSubcircuitEnd() = 0;
+    virtual bool IsSubcircuitNeeded(ICircuitInstance* /*instance*/) { return true; }
+    virtual bool GetUseVariationValues() = 0;
+    virtual AString GetHierarchyPrefix() = 0;
+    virtual void SetReservedOptionA(int /*unused*/) {}
+    virtual void SetUseVariationValues(bool use) = 0;
+    virtual void SetHierarchyPrefix(const AString& prefix) = 0;
+    virtual void SetReservedOptionB(int /*unused*/) {}
+    virtual void SetPropertyMask(unsigned short mask) = 0;
+    virtual void SetOptiAttributeKind(int /*kind*/) {}
+    virtual void SetVariationKey(SolutionVariationKey* /*key*/) {}
+    virtual AString GetDesignOptionsText(IDesign* design) = 0;
+    virtual AString GetSysLibDir() = 0;
+    virtual AString GetUserLibDir() = 0;
+    virtual AString GetPersonalLibDir() = 0;
+    virtual AString GetProjectDir() = 0;
+    virtual AString GetCommentPrefix() = 0;
+    virtual bool HasComponentModels() = 0;
+    virtual bool GetComponentModelText(IComponent* component, AString& text, AString& key) = 0;
+    virtual bool GetModelTextsForIds(int id, const std::set<int>& ids, AString& name, AString& text) = 0;
+
+    // The product name into a text (the same answer as GetProductName()).
+    void GetProductName(AString& name) { name = GetProductName(); }
 };
+
+// Text utilities of netlist writers.
+// The first character of `text` that is in `set`, or null.
+const wchar_t* FindFirstOf(const AString& text, const AString& set);
+bool HasNoneOf(const AString& text, const AString& set);
+// Every character of `set` replaced by `replacement`; with `quoteIfBlank`, a result holding a
+// blank is enclosed in '"' unless it holds a '"' anywhere.
+AString ReplaceChars(const AString& text, const AString& set, wchar_t replacement, bool quoteIfBlank);
+// The path with back-slash separators, each doubled (for file names inside netlists).
+AString DoubleBackslashes(const AString& path);
+// Line breaks and other control characters (not the tab): they would end a statement when
+// written bare into a netlist.
+bool HasControlChars(const AString& text);
+// Each of them replaced by '_'.
+AString ReplaceControlChars(const AString& text);

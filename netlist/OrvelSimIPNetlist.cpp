@@ -1,5 +1,315 @@
 #include "netlist/OrvelSimIPNetlist.h"
 
-void OrvelSimIPNetlist::GetProductName(AString& name) const { name = L"Tarvic"; }
+#include <cmath>
+
+#include "module/OrvelSimFactory.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/design/FileTypes.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Expression.h"
+#include "platform/host/values/Variable.h"
+#include "platform/host/values/VariableValues.h"
+
+namespace {
+
+AString NumberText(double x)
+{
+    if (std::isnan(x)) return L"nan";
+    if (std::isinf(x)) return x < 0 ? L"-inf" : L"inf";
+    return AString::Format(L"%.15g", x);
+}
+
+// A name written inside double-quote characters: no quote and no control character may end it early.
+AString QuotableName(const AString& name)
+{
+    AString out = ReplaceControlChars(name);
+    out.Replace(L'"', L'_');
+    return out;
+}
+
+const AString kProductFallbackName = L"Tarvic";
+
+}  // namespace
+
+OrvelSimIPNetlist::OrvelSimIPNetlist(COrvelSimFactory* factory, VariableServer* variables, BaseSimulationSetup* setup)
+    : BasicProductNetlist(factory ? static_cast<ICircuitDesignFactory*>(factory) : nullptr),
+      m_factory(factory), m_variables(variables), m_setup(setup)
+{
+    // The analysis setup block is learnt from an OrvelSimulationSetup once runs exist; until
+    // then a netlist is written for no setup.
+}
+
+IDesktop* OrvelSimIPNetlist::GetDesktop()
+{
+    if (m_desktop) return m_desktop;
+    if (m_factory && m_factory->GetBaseDesktop()) return m_factory->GetBaseDesktop();
+    return ::GetDesktop();
+}
+
+AString OrvelSimIPNetlist::GetBanner()
+{
+    const AString stars(98, L'*');
+    return stars + L"\n" + L"*" + AString(44, L' ') + L"Tarvic netlist" + AString(38, L' ') + L"*\n" + L"*" +
+           AString(38, L' ') + L"created by Brevix Ardelion" + AString(32, L' ') + L"*\n" + stars + L"\n\n";
+}
+
+AString OrvelSimIPNetlist::GetHeader(ICircuitInstance* instance)
+{
+    AString text = GetBanner();
+    text += BasicProductNetlist::GetHeader(instance);
+    text += GetGlobalConstantLines();
+    return text;
+}
+
+void OrvelSimIPNetlist::GetQuoteChars(wchar_t& open, wchar_t& close)
+{
+    open = L'\'';
+    close = L'\'';
+}
 
 AString OrvelSimIPNetlist::GetTemplatePropertyName(const AString&) const { return L"TarvicNetlist"; }
+
+AString OrvelSimIPNetlist::GetProductName() { return m_factory ? m_factory->GetProductName() : kProductFallbackName; }
+
+AString OrvelSimIPNetlist::GetDesignFileExtension()
+{
+    for (const CFileType& t : GetCustomFileTypes())
+        if (t.id == 68) return t.pattern;
+    return AString();
+}
+
+AString OrvelSimIPNetlist::MakeLegalNodeName(const AString& name, bool& unchanged)
+{
+    // Besides '#', blanks and double quotes, apostrophes (they would open an expression) and
+    // control characters (a line break would end the statement) are replaced.
+    static const AString kIllegal = L"# \"'";
+    unchanged = HasNoneOf(name, kIllegal) && !HasControlChars(name);
+    if (unchanged) return name;
+    return ReplaceControlChars(ReplaceChars(name, kIllegal, L'_', false));
+}
+
+AString OrvelSimIPNetlist::MakeLegalVariableName(const AString& name)
+{
+    return !name.IsEmpty() && name[0] == L'$' ? L"_" + name : name;
+}
+
+AString OrvelSimIPNetlist::GetValueText(const ValueBase* value, bool raw)
+{
+    if (auto* v = dynamic_cast<const Value*>(value)) value = v->GetValueBase();
+    if (auto* f = dynamic_cast<const FloatValue*>(value)) return NumberText(f->GetValue());
+    if (auto* c = dynamic_cast<const ComplexValue*>(value)) {
+        const std::complex<double> z = c->GetComplexValue();
+        return AString::Format(L"(%.15g, %.15g)", z.real(), z.imag());
+    }
+    if (auto* e = dynamic_cast<const Expression*>(value)) return GetExpressionText(*e, raw);
+    if (auto* var = dynamic_cast<const Variable*>(value)) {
+        AString name = MakeLegalVariableName(var->GetName());
+        return raw ? name : L"'" + name + L"'";
+    }
+    BRV_FAIL("OrvelSimIPNetlist", "Processing ValueBase that isn't constant, expression, or variable.");
+    return AString();
+}
+
+AString OrvelSimIPNetlist::GetExpressionText(const Expression& expression, bool raw)
+{
+    Variable hertz(L"HERTZ", 0.0, Units::kNoUnit);  // outlives the copy that refers to it
+    Expression copy(expression);
+    if (Expression::ReplaceSomeVariablesWithConstants(copy, GetFoldSet())) return NumberText(expression.GetValue());
+
+    copy.RemoveUnitsFromConstants();
+    SimpleVariableChanger(Value::GetIntrinsicVariable(val::kIntrinsicF), &hertz).Apply(copy);
+    AString x;
+    {
+        MustWriteUnitsScope noUnits(false);
+        copy.RegenerateText();
+        x = copy.GetValueText();
+    }
+    for (int at = x.Find(L'$'); at >= 0; at = x.Find(L'$', at + 2)) x.Insert(at, L"_");
+
+    switch (expression.GetExplicitUnits()) {
+    case Units::kNoUnit:
+    case Units::kKelvin: break;
+    case Units::kDBm: x = L"10^((" + x + L"- 30)/10)"; break;
+    case Units::kDBW: x = L"10^((" + x + L")/10)"; break;
+    case Units::kCelsius: x = x + L" + 273.15"; break;
+    case Units::kFahrenheit: x = L"((" + x + L" - 32) / 1.8) + 273.15"; break;
+    default: {
+        const UnitDefinition* ud = Units::GetUnitDef(expression.GetExplicitUnits());
+        if (BRV_ASSERT_TEXT("OrvelSimIPNetlist", ud, "ud"))
+            x = L"(" + x + L")*" + Units::FormatDouble(ud->ConvertToSI(1.0), L"%-.15g");
+        break;
+    }
+    }
+    return raw ? x : L"'" + x + L"'";
+}
+
+AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, bool raw, const AString&)
+{
+    ok = true;
+    if (!prop) return AString();
+    const int kind = prop->GetKind();
+    if (kind == Property::kButton) {
+        if (auto* file = dynamic_cast<const FileNameButtonPropClient*>(prop->GetButtonClient())) {
+            AString path = file->GetFullPath();
+            if (path.IsEmpty()) {
+                ok = false;
+                return AString();
+            }
+            // A quote inside the name or a control character would end the quoted file name
+            // (neither belongs in a file name): replaced, and reported as not writable.
+            const bool quotedStart = path[0] == L'"', quotedEnd = path.size() > 1 && path.back() == L'"';
+            AString inner = path.Mid(quotedStart ? 1 : 0, path.GetLength() - (quotedStart ? 1 : 0) - (quotedEnd ? 1 : 0));
+            if (HasControlChars(inner) || inner.Find(L'"') >= 0) {
+                ok = false;
+                inner = QuotableName(inner);
+            }
+            return DoubleBackslashes(L"\"" + inner + L"\"");
+        }
+        AString text = prop->GetText();
+        if (HasControlChars(text)) {
+            ok = false;
+            text = ReplaceControlChars(text);
+        }
+        if (text.Find(L' ') >= 0 && !text.StartsWith(L"\"")) text = L"\"" + text + L"\"";
+        return text;
+    }
+
+    AString result;
+    const ValueBase* valueObject = prop->GetValueObject();
+    if (valueObject) {
+        result = GetValueText(valueObject, raw);
+    } else {
+        result = prop->GetText();
+        if (HasControlChars(result)) {
+            ok = false;
+            result = ReplaceControlChars(result);
+        }
+        if (kind == Property::kValue || kind == Property::kVariable) {
+            if (result.StartsWith(L"$")) result = L"_" + result;
+        } else if (kind == Property::kText) {
+            if (!HasNoneOf(result, L"*&")) ok = false;
+            result = ReplaceChars(result, L"*&", L'_', true);
+        }
+    }
+
+    if (m_useVariationValues && !result.StartsWith(L"'") && (kind == Property::kVariable || kind == Property::kValue)) {
+        const OptiVariable* opti = prop->GetOptiVariable();
+        const VariableAttributes* attributes = opti ? opti->GetAttributes(m_attributeKind) : nullptr;
+        AString keyValue;
+        if (attributes && attributes->IsIncluded() && m_variationKey &&
+            m_variationKey->GetValueString(m_hierarchyPrefix + prop->GetName(), keyValue)) {
+            keyValue = ReplaceControlChars(keyValue);
+            if (valueObject && valueObject->GetUnitType() == Units::kUnitless) {
+                result = keyValue;
+            } else {
+                Value parsed(keyValue, Units::kNoUnit);
+                result = parsed.IsValid() ? GetValueText(parsed.GetValueBase(), false) : keyValue;
+            }
+        }
+    }
+    return result;
+}
+
+AString OrvelSimIPNetlist::FormatValueText(const AString& text)
+{
+    if (text.IsEmpty()) return AString();
+    Value value(text, Units::kNoUnit);
+    if (!value.IsValid()) return ReplaceControlChars(text);
+    return GetValueText(value.GetValueBase(), false);
+}
+
+AString OrvelSimIPNetlist::GetSubcircuitName(IDesign* design)
+{
+    if (!design) return AString();
+    AString name = ReplaceControlChars(design->GetName());
+    if (name.Find(L' ') >= 0 && !name.StartsWith(L"\"")) name = L"\"" + name + L"\"";
+    return name;
+}
+
+AString OrvelSimIPNetlist::GetInstancePrefix(IComponent*, const AString& ownerProductName)
+{
+    if (ownerProductName.EqualsNoCase(GetProductName())) return L"x@ID ";
+    return GetForeignDesignPrefix(ownerProductName) + L":@ID ";
+}
+
+AString OrvelSimIPNetlist::GetInstancePinList(IComponent* component)
+{
+    if (!BRV_ASSERT_TEXT("OrvelSimIPNetlist", component, "icompi")) return AString();
+    AString list;
+    std::vector<AString> ports;
+    ISchematicDesign* design = component->GetDefinitionDesign();
+    if (design && design->GetPortNamesByNumber(ports)) {
+        for (const AString& port : ports) list += AString::Format(L"%%%d ", component->FindPinByName(port, L"A"));
+    } else {
+        for (int i = 0; i < component->GetPinCount(); ++i) list += AString::Format(L"%%%d ", i);
+    }
+    return list;
+}
+
+AString OrvelSimIPNetlist::GetInstanceParameters(IComponent* component, bool withParameters, const AString& pattern)
+{
+    if (!BRV_ASSERT_TEXT("OrvelSimIPNetlist", component, "icompi")) return AString();
+    ISchematicDesign* design = component->GetDefinitionDesign();
+    if (design && design->GetProductName().EqualsNoCase(GetProductName()))
+        return withParameters ? L" &($=#)" + pattern : AString();
+    if (design) {
+        AString text = AString::Format(L" NP=%d DESIGN=", component->GetPinCount()) + L"\"" +
+                       QuotableName(design->GetName()) + L"\"";
+        const PropList* params = design->GetParameters();
+        if (withParameters || (params && !params->Empty())) text += L" PARAMS: &($=#)" + pattern;
+        if (params) {
+            for (const auto& p : *params) {
+                const AString name = MakeLegalVariableName(p->PropertyName());
+                text += AString::Format(L" %s='%s'", name, name);
+            }
+        }
+        return text;
+    }
+    AString parent;
+    if (component->GetParentDesignName(parent)) {
+        const int pins = component->GetPinCount() - (component->HasReferencePin() ? 1 : 0);
+        AString text = AString::Format(L" NP=%d DESIGN=", pins) + L"\"PARENT:" + QuotableName(parent) + L"\"";
+        if (withParameters) text += L" PARAMS: &($=#)" + pattern;
+        return text;
+    }
+    return AString();
+}
+
+AString OrvelSimIPNetlist::GetSubcircuitInstanceLine(IComponent* component, const AString& ownerProductName,
+                                                     bool withParameters, const AString& parameterPattern,
+                                                     bool withDesignName)
+{
+    if (!BRV_ASSERT_TEXT("OrvelSimIPNetlist", component, "icompi")) return AString();
+    AString line = GetInstancePrefix(component, ownerProductName) + GetInstancePinList(component);
+    if (withDesignName) {
+        if (ISchematicDesign* design = component->GetDefinitionDesign()) {
+            AString name = ReplaceControlChars(design->GetName());
+            if (name.Find(L' ') >= 0 && !name.StartsWith(L"\"")) name = L"\"" + name + L"\"";
+            line += name;
+        }
+    }
+    return line + GetInstanceParameters(component, withParameters, parameterPattern);
+}
+
+AString OrvelSimIPNetlist::GetGlobalConstantLines()
+{
+    const AString previous = Units::SetDefaultDoubleFormat(L"%-.15g");
+    AString lines;
+    for (const auto& entry : Value::GetConstants()) {
+        Variable* constant = entry.second;
+        if (!constant) continue;
+        ReferencingOwnersMsg message;
+        constant->SendMessage(message);
+        if (message.owners.size() >= 2)
+            lines += AString::Format(L"%s %s=%.15g\n", L".param", constant->GetName(), constant->GetValue());
+    }
+    Units::SetDefaultDoubleFormat(previous);
+    return lines;
+}
+
+AString OrvelSimIPNetlist::GetDesignOptionsText(IDesign*)
+{
+    // Only circuit designs of this module carry co-simulation options; their block writes
+    // its own statement once the design keeps one.
+    return AString();
+}

@@ -1,0 +1,694 @@
+#include "netlist/ExpandNetlistProp.h"
+
+#include <climits>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "netlist/BasicProductNetlist.h"
+#include "netlist/IProductNetlist.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/schematic/Property.h"
+
+namespace {
+
+constexpr size_t npos = AString::npos;
+// Deepest nesting of optional groups and conditionals, and longest chain of property
+// references, that one expansion follows.
+constexpr int kMaxNesting = 100;
+constexpr size_t kMaxReferenceChain = 100;
+
+// Thrown inside the expander to end a quiet expansion at its first problem; never leaves it.
+struct QuietAbort {};
+
+bool IsBlank(wchar_t c) { return c == L' '; }
+
+size_t SkipBlanks(const AString& s, size_t i)
+{
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    return i;
+}
+
+// Position of the ')' that matches the '(' at `open`, counting parentheses only; npos at the end.
+size_t SkipParens(const AString& s, size_t open)
+{
+    int depth = 0;
+    for (size_t i = open; i < s.size(); ++i) {
+        if (s[i] == L'(')
+            ++depth;
+        else if (s[i] == L')' && --depth == 0)
+            return i;
+    }
+    return npos;
+}
+
+bool StartsWithNoCase(const AString& s, size_t at, const wchar_t* word)
+{
+    for (size_t k = 0; word[k]; ++k, ++at)
+        if (at >= s.size() || AString::FoldCase(s[at]) != AString::FoldCase(word[k])) return false;
+    return true;
+}
+
+class Expander {
+public:
+    Expander(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
+             IProductNetlist& dialect, int counter, const PropList* fallback, const AString& caption, bool quiet)
+        : props_(props), templateProp_(templateProp), pins_(pins), dialect_(dialect), counter_(counter),
+          fallback_(fallback), caption_(caption), quiet_(quiet)
+    {
+        wchar_t open = L'{', close = L'}';
+        dialect_.GetQuoteChars(open, close);
+        open_ = open;
+        close_ = close;
+    }
+
+    AString Run(const Property& templ)
+    {
+        inProgress_.insert(&templ);
+        template_ = templ.GetText();
+        const AString first = Pass1(template_);
+        AString second;
+        second.reserve(first.size());
+        bool closed = false;
+        Scan(first, 0, second, false, 0, closed);
+        return Pass3(second);
+    }
+
+    bool Error() const { return error_; }
+    int HighestInternalNet() const { return highestInternal_; }
+
+private:
+    const Property* Lookup(const AString& name) const
+    {
+        const Property* p = props_.Find(name);
+        if (!p && fallback_) p = fallback_->Find(name);
+        return p;
+    }
+
+    void SetError()
+    {
+        error_ = true;
+        if (quiet_) throw QuietAbort();
+    }
+
+    void Post(int number, const std::vector<AString>& args)
+    {
+        if (quiet_) throw QuietAbort();
+        if (caption_.IsEmpty()) return;
+        BrevixMessage m(1, 20000, number, 20000, 6, AString(), AString());
+        m.AddArgument(caption_);
+        for (const AString& a : args) m.AddArgument(a);
+        if (MessageWindow* window = GetNetlistMessageHandler(&dialect_)) window->Post(m);
+    }
+
+    void PostUnwritable(const Property& p, const AString& value)
+    {
+        SetError();
+        if (!value.IsEmpty()) Post(17, {p.GetText(), value});
+    }
+
+    // Appends within the length limit; beyond it the text is dropped and the expansion fails.
+    void Append(AString& out, const AString& text)
+    {
+        if (overflow_ || out.size() + text.size() > kMaxExpandedLength) {
+            overflow_ = true;
+            SetError();
+            return;
+        }
+        out += text;
+    }
+
+    // Pass 1: pin and property references.
+    AString Pass1(const AString& t)
+    {
+        AString out;
+        out.reserve(t.size() + 16);
+        bool pieceEmpty = true, escaped = false;
+        const size_t n = t.size();
+        size_t i = 0;
+        while (i < n) {
+            const wchar_t c = t[i];
+            if (c == L' ' || c == L',') {
+                out += c;
+                pieceEmpty = true;
+                ++i;
+            } else if (c == open_) {
+                const size_t k = t.find(close_, i + 1);
+                const size_t e = k == npos ? n : k + 1;
+                out.append(t, i, e - i);
+                pieceEmpty = false;
+                i = e;
+            } else if (c == L'\\') {
+                out += c;
+                pieceEmpty = false;
+                if (i + 1 < n) {
+                    const wchar_t d = t[i + 1];
+                    out += d;
+                    if ((!escaped && d == open_) || (escaped && d == close_)) escaped = !escaped;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            } else if (c == L'%' && pieceEmpty) {
+                i = PinReference(t, i, out);
+                pieceEmpty = true;
+            } else if (c == L'@') {
+                i = TemplateReference(t, i, out, escaped, pieceEmpty);
+            } else {
+                out += c;
+                pieceEmpty = false;
+                ++i;
+            }
+        }
+        return out;
+    }
+
+    size_t PinReference(const AString& t, size_t i, AString& out)
+    {
+        const size_t n = t.size();
+        size_t k = t.find_first_of(L" ,", i + 1);
+        if (k == npos) k = n;
+        const AString r(std::wstring_view(t).substr(i + 1, k - i - 1));
+        int number = 0;
+        if (!r.empty() && r[0] == L'_') {
+            const AString rest = r.substr(1);
+            if (!rest.empty() && rest.IsNumber(number, 10) && number >= 0) {
+                out += AString::Format(L"%s%lld", L"inet_", static_cast<long long>(counter_) + number);
+                if (number > highestInternal_) highestInternal_ = number;
+            } else {
+                Post(1, {template_});
+                out += L"%_" + rest;
+            }
+        } else {
+            const bool isNumber = !r.empty() && r.IsNumber(number, 10);
+            const int pinCount = static_cast<int>(pins_.size());
+            if (isNumber && pinCount > 0 && number >= 0 && number < pinCount) {
+                out += pins_[static_cast<size_t>(number)];
+            } else {
+                if (!(isNumber && pinCount == 0)) Post(2, {template_});
+                out += L"%" + r;
+            }
+        }
+        if (k < n) {
+            out += t[k];
+            return k + 1;
+        }
+        out += L' ';
+        return n;
+    }
+
+    size_t TemplateReference(const AString& t, size_t i, AString& out, bool raw, bool& pieceEmpty)
+    {
+        const size_t n = t.size();
+        const size_t j = i + 1;
+        pieceEmpty = true;
+        if (j < n && t[j] == L'(') {
+            const size_t k = t.find(L')', j + 1);
+            AString name;
+            size_t next;
+            if (k == npos) {
+                Post(3, {template_});
+                name = t.substr(j + 1);
+                next = n;
+            } else {
+                name = t.substr(j + 1, k - j - 1);
+                next = k + 1;
+            }
+            Append(out, ExpandReference(name, raw));
+            return next;
+        }
+        size_t k = t.find_first_of(L" &()*,=?\\~", j);
+        if (k == npos) k = n;
+        Append(out, ExpandReference(t.substr(j, k - j), raw));
+        if (k >= n) return n;
+        out += t[k];  // a blank or comma is a piece of its own; the others begin the next piece
+        pieceEmpty = t[k] == L' ' || t[k] == L',';
+        return k + 1;
+    }
+
+    // The expanded value of a property; a property already being expanded (a reference
+    // cycle) gives an empty text. Each property is expanded once per raw flag.
+    const AString& ExpandReference(const AString& name, bool raw)
+    {
+        static const AString kEmpty;
+        const Property* p = overflow_ ? nullptr : Lookup(name);
+        if (!p) return kEmpty;
+        auto& memo = memo_[raw ? 1 : 0];
+        if (auto it = memo.find(p); it != memo.end()) return it->second;
+        if (inProgress_.count(p) || inProgress_.size() > kMaxReferenceChain) {
+            SetError();
+            return kEmpty;
+        }
+        inProgress_.insert(p);
+        bool ok = true;
+        const AString value = dialect_.GetPropertyValueText(p, ok, raw, caption_);
+        if (!ok) PostUnwritable(*p, value);
+        AString expanded = RescanValue(value, raw);
+        inProgress_.erase(p);
+        return memo.emplace(p, std::move(expanded)).first->second;
+    }
+
+    AString RescanValue(const AString& v, bool raw)
+    {
+        wchar_t open = L'{', close = L'}';
+        dialect_.GetQuoteChars(open, close);
+        AString out;
+        out.reserve(v.size());
+        bool escaped = false;
+        const size_t n = v.size();
+        size_t i = 0;
+        while (i < n) {
+            const wchar_t c = v[i];
+            if (c == open) {
+                const size_t k = v.find(close, i + 1);
+                const size_t e = k == npos ? n : k + 1;
+                out.append(v, i, e - i);
+                i = e;
+            } else if (c == L'\\') {
+                out += c;
+                if (i + 1 < n) {
+                    const wchar_t d = v[i + 1];
+                    out += d;
+                    if ((!escaped && d == open) || (escaped && d == close)) escaped = !escaped;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            } else if (c == L'@') {
+                const size_t j = i + 1;
+                AString name;
+                if (j < n && v[j] == L'(') {
+                    const size_t k = v.find(L')', j + 1);
+                    if (k == npos) {
+                        Post(3, {v});
+                        name = v.substr(j + 1);
+                        i = n;
+                    } else {
+                        name = v.substr(j + 1, k - j - 1);
+                        i = k + 1;
+                    }
+                } else {
+                    size_t k = v.find_first_of(L" &()*=?\\~", j);
+                    if (k == npos) k = n;
+                    name = v.substr(j, k - j);
+                    i = k;
+                }
+                Append(out, ExpandReference(name, raw || escaped));
+            } else {
+                out += c;
+                ++i;
+            }
+        }
+        return out;
+    }
+
+    const AString& Folder(int which)
+    {
+        if (!folders_[which]) {
+            AString f;
+            switch (which) {
+            case 0: f = dialect_.GetSysLibDir(); break;
+            case 1: f = dialect_.GetUserLibDir(); break;
+            case 2: f = dialect_.GetPersonalLibDir(); break;
+            default: f = dialect_.GetProjectDir(); break;
+            }
+            folders_[which] = ReplaceControlChars(f);
+        }
+        return *folders_[which];
+    }
+
+    size_t Macro(const AString& s, size_t i, AString& out)
+    {
+        static const wchar_t* const kMacros[] = {L"SYSLIB", L"USERLIB", L"PERSONALLIB", L"PROJECTDIR"};
+        for (int m = 0; m < 4; ++m) {
+            if (StartsWithNoCase(s, i + 1, kMacros[m])) {
+                Append(out, Folder(m));
+                return i + 1 + std::char_traits<wchar_t>::length(kMacros[m]);
+            }
+        }
+        out += L'$';
+        return i + 1;
+    }
+
+    // Pass 2 from `i` into `out`. A body (after its '(') ends at its matching ')', whose
+    // position is returned with `closed` set; otherwise the scan runs to the end.
+    size_t Scan(const AString& s, size_t i, AString& out, bool body, int nest, bool& closed)
+    {
+        closed = false;
+        int depth = 1;
+        const size_t n = s.size();
+        while (i < n) {
+            const wchar_t c = s[i];
+            if (body && c == L'(') {
+                ++depth;
+                out += c;
+                ++i;
+            } else if (body && c == L')') {
+                if (--depth == 0) {
+                    closed = true;
+                    return i;
+                }
+                out += c;
+                ++i;
+            } else if (c == L'$') {
+                i = Macro(s, i, out);
+            } else if (c == L'&' && !body) {
+                i = Repeat(s, i, out);
+            } else if (c == open_) {
+                const size_t k = s.find(close_, i + 1);
+                if (k == npos) {
+                    out.append(s, i, npos);
+                    return n;
+                }
+                out.append(s, i, k + 1 - i);
+                i = k + 1;
+            } else if ((c == L'*' || c == L'?' || c == L'~') && nest >= kMaxNesting) {
+                SetError();
+                out += c;
+                ++i;
+            } else if (c == L'*') {
+                i = Optional(s, i, out, nest + 1);
+            } else if (c == L'?' || c == L'~') {
+                i = Conditional(s, i, out, nest + 1);
+            } else if (c == L'\\') {
+                if (i + 1 >= n) {
+                    ++i;
+                } else if (s[i + 1] == L'n') {
+                    out += L'\n';
+                    i = std::min(i + 3, n);
+                } else {
+                    out += s[i + 1];
+                    i += 2;
+                }
+            } else if (c == L'|') {
+                out += L'?';
+                ++i;
+            } else {
+                out += c;
+                ++i;
+            }
+        }
+        return n;
+    }
+
+    // The body whose '(' is at `open` is expanded; returns the position after its ')', or the
+    // end (with `closed` false) when the text ends first.
+    size_t Body(const AString& s, size_t open, AString& out, int nest, bool& closed)
+    {
+        const size_t e = Scan(s, open + 1, out, true, nest, closed);
+        return closed ? e + 1 : s.size();
+    }
+
+    size_t Repeat(const AString& s, size_t i, AString& out)
+    {
+        const size_t n = s.size();
+        const size_t j = SkipBlanks(s, i + 1);
+        if (j >= n || s[j] != L'(') {
+            Post(11, {s.substr(i)});
+            return std::min(j + 1, n);
+        }
+        AString pattern;
+        size_t next;
+        const size_t k = s.find(L')', j + 1);
+        if (k == npos) {
+            Post(10, {s.substr(i)});
+            pattern = s.substr(j + 1);
+            next = n;
+        } else {
+            pattern = s.substr(j + 1, k - j - 1);
+            next = k + 1;
+        }
+        std::vector<AString> excluded;
+        if (next < n && s[next] == L'^') {
+            if (next + 1 < n && s[next + 1] == L'(') {
+                const size_t m = s.find(L')', next + 2);
+                AString list;
+                if (m == npos) {
+                    list = s.substr(next + 2);
+                    next = n;
+                } else {
+                    list = s.substr(next + 2, m - next - 2);
+                    next = m + 1;
+                }
+                list.TokenizeString(L",", excluded, AString::kKeepEmptyTokens);
+                for (AString& e : excluded) e.Trim();
+            } else {
+                next = std::min(next + 2, n);
+            }
+        }
+        excluded.push_back(templateProp_);
+        for (const auto& holder : props_) {
+            const Property& p = *holder;
+            if (!p.TestPropFlag(1) && !p.TestPropFlag(6)) continue;
+            bool skip = false;
+            for (const AString& e : excluded)
+                if (e.size() == p.PropertyName().size() && e.EqualsNoCase(p.PropertyName())) {
+                    skip = true;
+                    break;
+                }
+            if (skip) continue;
+            for (wchar_t c : pattern) {
+                if (c == L'$') {
+                    Append(out, dialect_.MakeLegalVariableName(p.PropertyName()));
+                } else if (c == L'#') {
+                    bool ok = true;
+                    AString value = dialect_.GetPropertyValueText(&p, ok, false, caption_);
+                    if (!value.IsEmpty() && value[0] == L'|') {
+                        value[0] = L'?';
+                        value.back() = L'?';
+                    }
+                    if (!ok) PostUnwritable(p, value);
+                    value += L' ';
+                    Append(out, value);
+                } else {
+                    out += c;
+                }
+            }
+        }
+        return next;
+    }
+
+    size_t Optional(const AString& s, size_t i, AString& out, int nest)
+    {
+        const size_t n = s.size();
+        size_t j = SkipBlanks(s, i + 1);
+        AString name;
+        if (j < n && s[j] == L'(') {
+            const size_t k = s.find(L')', j + 1);
+            if (k == npos) {
+                Post(12, {s.substr(i)});
+                return n;
+            }
+            name = s.substr(j + 1, k - j - 1);
+            j = k + 1;
+        } else {
+            const size_t k = s.find(L'(', j);
+            if (k == npos) {
+                Post(13, {s.substr(i)});
+                return n;
+            }
+            name = s.substr(j, k - j);
+            name.Trim();
+            j = k;
+        }
+        const Property* p = Lookup(name);
+        j = SkipBlanks(s, j);
+        if (j >= n || s[j] != L'(') {
+            Post(13, {s.substr(i)});
+            return std::min(j + 1, n);
+        }
+        if (p && p->TestPropFlag(1) && !p->GetText().IsEmpty()) {
+            bool closed = false;
+            return Body(s, j, out, nest, closed);
+        }
+        const size_t e = SkipParens(s, j);
+        if (e == npos) {
+            Post(14, {s.substr(i)});
+            return n;
+        }
+        return e + 1;
+    }
+
+    size_t Conditional(const AString& s, size_t i, AString& out, int nest)
+    {
+        const size_t n = s.size();
+        const bool negate = s[i] == L'~';
+        size_t j = SkipBlanks(s, i + 1);
+        AString name, value;
+        bool hasValue = false;
+        // At '=' or '!': the comparison must be "==" or "!="; returns where the value starts.
+        auto comparison = [&](size_t k) -> size_t {
+            if (k + 1 < n && s[k + 1] == L'=') return k + 2;
+            Post(4, {s.substr(i)});
+            return k + 1;
+        };
+        if (j < n && s[j] == L'(') {
+            int depth = 1;
+            size_t k = j + 1, start = k;
+            while (k < n) {
+                const wchar_t c = s[k];
+                if (c == L'(') {
+                    ++depth;
+                } else if (c == L')') {
+                    if (--depth == 0) break;
+                } else if ((c == L'=' || c == L'!') && !hasValue) {
+                    name = s.substr(start, k - start);
+                    start = k = comparison(k);
+                    hasValue = true;
+                    continue;
+                }
+                ++k;
+            }
+            if (k >= n) {
+                Post(5, {s.substr(i)});
+                return n;
+            }
+            (hasValue ? value : name) = s.substr(start, k - start);
+            j = k + 1;
+        } else {
+            size_t k = s.find_first_of(L"(=!", j);
+            if (k == npos) {
+                Post(7, {s.substr(i)});
+                return n;
+            }
+            name = s.substr(j, k - j);
+            if (s[k] != L'(') {
+                const size_t v = comparison(k);
+                const size_t b = s.find(L'(', v);
+                if (b == npos) {
+                    Post(6, {s.substr(i)});
+                    return n;
+                }
+                value = s.substr(v, b - v);
+                hasValue = true;
+                k = b;
+            }
+            j = k;
+        }
+        name.Trim();
+        value.Trim();
+        const Property* p = Lookup(name);
+        const bool condition =
+            p && !p->GetText().IsEmpty() && (!hasValue || p->GetText().EqualsNoCase(value));
+        const bool holds = negate ? !condition : condition;
+
+        j = SkipBlanks(s, j);
+        if (j >= n || s[j] != L'(') {
+            Post(6, {s.substr(i)});
+            return j;
+        }
+        if (holds) {
+            bool closed = false;
+            const size_t next = Body(s, j, out, nest, closed);
+            if (!closed) return n;
+            if (next < n && s[next] == L':') {
+                if (next + 1 < n && s[next + 1] == L'(') {
+                    const size_t f = SkipParens(s, next + 1);
+                    if (f == npos) {
+                        Post(8, {s.substr(i)});
+                        return n;
+                    }
+                    return f + 1;
+                }
+                Post(8, {s.substr(i)});
+                return next + 1;
+            }
+            return next;
+        }
+        const size_t e = SkipParens(s, j);
+        if (e == npos) {
+            Post(9, {s.substr(i)});
+            return n;
+        }
+        const size_t next = e + 1;
+        if (next < n && s[next] == L':') {
+            if (next + 1 < n && s[next + 1] == L'(') {
+                bool closed = false;
+                const size_t f = Body(s, next + 1, out, nest, closed);
+                if (!closed) Post(8, {s.substr(i)});
+                return f;
+            }
+            BRV_FAIL("ExpandNetlistProp", "*(ch + 1) == openparen");
+            return next + 1;
+        }
+        return next;
+    }
+
+    // Pass 3: runs of blanks outside quotes become one blank; leading blanks go.
+    AString Pass3(const AString& s) const
+    {
+        AString out;
+        out.reserve(s.size());
+        bool inQuote = false, inDouble = false;
+        for (wchar_t c : s) {
+            if (inQuote) {
+                if (c == close_) inQuote = false;
+            } else if (inDouble) {
+                if (c == L'"') inDouble = false;
+            } else if (c == open_) {
+                inQuote = true;
+            } else if (c == L'"') {
+                inDouble = true;
+            } else if (c == L' ' && (out.empty() || out.back() == L' ')) {
+                continue;
+            }
+            out += c;
+        }
+        return out;
+    }
+
+    const PropList& props_;
+    const AString& templateProp_;
+    const std::vector<AString>& pins_;
+    IProductNetlist& dialect_;
+    int counter_;
+    const PropList* fallback_;
+    const AString& caption_;
+    bool quiet_;
+    wchar_t open_ = L'{';
+    wchar_t close_ = L'}';
+    AString template_;
+    bool error_ = false;
+    bool overflow_ = false;
+    int highestInternal_ = -1;
+    std::unordered_set<const Property*> inProgress_;
+    std::unordered_map<const Property*, AString> memo_[2];
+    std::optional<AString> folders_[4];
+};
+
+}  // namespace
+
+AString ExpandNetlistPropEx(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
+                            IProductNetlist& dialect, int& internalNets, const PropList* fallback,
+                            const AString& caption, bool quiet, bool& error)
+{
+    error = false;
+    const Property* templ = props.Find(templateProp);
+    if (!templ && fallback) templ = fallback->Find(templateProp);
+    if (!templ) {
+        error = true;
+        return AString();
+    }
+    Expander expander(props, templateProp, pins, dialect, internalNets, fallback, caption, quiet);
+    AString result;
+    try {
+        result = expander.Run(*templ);
+    } catch (const QuietAbort&) {
+        error = true;
+        return AString();
+    }
+    error = expander.Error();
+    const long long advanced = static_cast<long long>(internalNets) + expander.HighestInternalNet() + 1;
+    internalNets = advanced > INT_MAX ? INT_MAX : static_cast<int>(advanced);
+    return result;
+}
+
+AString ExpandNetlistProp(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
+                          IProductNetlist& dialect, int& internalNets, const PropList* fallback,
+                          const AString& caption)
+{
+    bool error = false;
+    return ExpandNetlistPropEx(props, templateProp, pins, dialect, internalNets, fallback, caption, false, error);
+}

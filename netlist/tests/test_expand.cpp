@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "netlist/ExpandNetlistProp.h"
+#include "netlist/OrvelSimIPNetlist.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/schematic/Property.h"
+
+namespace {
+
+struct PropSpec {
+    const wchar_t* name;
+    const wchar_t* text;
+    uint32_t flags = 0;
+};
+
+class ExpandTest : public ::testing::Test {
+protected:
+    ExpandTest() : dialect(nullptr, nullptr, nullptr) { dialect.SetDesktop(&desktop); }
+
+    void SetProps(std::initializer_list<PropSpec> specs)
+    {
+        props.Clear();
+        for (const PropSpec& s : specs) props.AddText(s.name, s.text, s.flags);
+    }
+
+    AString Expand(const AString& templ, std::vector<AString> pins = {}, const AString& caption = L"C1")
+    {
+        props.AddText(L"TarvicNetlist", templ);
+        return ExpandNetlistProp(props, L"TarvicNetlist", pins, dialect, counter, nullptr, caption);
+    }
+
+    std::vector<int> MessageNumbers()
+    {
+        std::vector<int> numbers;
+        for (const auto& m : desktop.GetMessageHandler()->GetMessages()) numbers.push_back(m.GetMessage().GetIndex());
+        return numbers;
+    }
+
+    CDesktop desktop;
+    OrvelSimIPNetlist dialect;
+    PropList props;
+    int counter = 0;
+};
+
+TEST_F(ExpandTest, PortExampleBothWays)
+{
+    const AString port = L".PORT %0 ?RefNode(@RefNode):( %1 ) @pnum R@InterfacePort";
+    SetProps({{L"pnum", L"1"}, {L"InterfacePort", L"Port1"}});
+    EXPECT_EQ(Expand(port, {L"in", L"0"}), L".PORT in 0 1 RPort1");
+    SetProps({{L"pnum", L"1"}, {L"InterfacePort", L"Port1"}, {L"RefNode", L"ref"}});
+    EXPECT_EQ(Expand(port, {L"in", L"0"}), L".PORT in ref 1 RPort1");
+    EXPECT_TRUE(MessageNumbers().empty());
+}
+
+struct Case {
+    const char* what;
+    const wchar_t* templ;
+    std::vector<PropSpec> props;
+    std::vector<AString> pins;
+    const wchar_t* expected;
+    std::vector<int> messages;
+};
+
+TEST_F(ExpandTest, TableOfConstructs)
+{
+    const std::vector<Case> cases = {
+        {"internal nets", L"%_0 %_2", {}, {}, L"inet_5 inet_7 ", {}},
+        {"pin out of range", L"%3", {}, {L"a", L"b"}, L"%3 ", {2}},
+        {"pin without pins", L"%3", {}, {}, L"%3 ", {}},
+        {"bad internal net", L"%_x", {}, {}, L"%_x ", {1}},
+        {"percent inside a word", L"a%1", {}, {L"n0", L"n1"}, L"a%1", {}},
+        {"pins and commas", L"X %0,%1", {}, {L"a", L"b"}, L"X a,b ", {}},
+        {"missing reference", L"@x", {}, {}, L"", {}},
+        {"reference in a word", L"R@x", {{L"x", L"5"}}, {}, L"R5", {}},
+        {"parenthesised reference", L"@(x)k", {{L"x", L"5"}}, {}, L"5k", {}},
+        {"unterminated reference", L"a @(x", {{L"x", L"5"}}, {}, L"a 5", {3}},
+        {"line break escape", L"A\\nBC", {}, {}, L"A\nC", {}},
+        {"bar", L"|", {}, {}, L"?", {}},
+        {"repeat", L"&($=#)", {{L"a", L"1", 2}, {L"b", L"2", 2}, {L"c", L"3"}}, {}, L"a=1 b=2 ", {}},
+        {"repeat flag 6 and exclusion", L"&($=#)^(a)", {{L"a", L"1", 2}, {L"b", L"2", 64}}, {}, L"b=2 ", {}},
+        {"repeat bar value", L"&(#)", {{L"a", L"|x|", 2}}, {}, L"?x? ", {}},
+        {"repeat without paren", L"& x", {}, {}, L"", {11}},
+        {"repeat without close", L"&($", {{L"a", L"1", 2}}, {}, L"a", {10}},
+        {"condition equal ignoring case", L"?x==ON(A):(B)", {{L"x", L"on"}}, {}, L"A", {}},
+        {"negated condition", L"~x==ON(A):(B)", {{L"x", L"on"}}, {}, L"B", {}},
+        {"parenthesised condition holds", L"?(x) (A)", {{L"x", L"1"}}, {}, L"A", {}},
+        {"parenthesised condition fails", L"?(x) (A)", {}, {}, L"", {}},
+        {"parenthesised value", L"?(x==a(b))(Y):(N)", {{L"x", L"a(b"}}, {}, L"N", {}},
+        {"single equals", L"?x=1(A)", {{L"x", L"1"}}, {}, L"A", {4}},
+        {"condition at end", L"?(x", {}, {}, L"", {5}},
+        {"plain name at end", L"?x", {}, {}, L"", {7}},
+        {"skipped body at end", L"?x(A", {}, {}, L"", {9}},
+        {"else without paren", L"?x(A):B", {{L"x", L"1"}}, {}, L"AB", {8}},
+        {"optional present", L"*x(A)", {{L"x", L"1", 2}}, {}, L"A", {}},
+        {"optional without flag", L"*x(A)", {{L"x", L"1"}}, {}, L"", {}},
+        {"optional empty", L"*(x)(A)", {{L"x", L"", 2}}, {}, L"", {}},
+        {"optional name unterminated", L"*(x", {}, {}, L"", {12}},
+        {"optional without body", L"*x", {}, {}, L"", {13}},
+        {"optional skipped to end", L"*x(A", {}, {}, L"", {14}},
+        {"nested body", L"?x(a ?y(b) c)", {{L"x", L"1"}, {L"y", L"1"}}, {}, L"a b c", {}},
+        {"blanks collapse", L"  a   b  ", {}, {}, L"a b ", {}},
+        {"blanks kept in quotes", L"a 'x  y'  \"p  q\"", {}, {}, L"a 'x  y' \"p  q\"", {}},
+        {"quoted region untouched", L"'@x %0 ?x(A)'", {{L"x", L"1"}}, {L"n"}, L"'@x %0 ?x(A)'", {}},
+        {"escaped quotes", L"\\'@x\\'", {{L"x", L"1"}}, {}, L"'1'", {}},
+        {"folder macro absent", L"$SYSLIB/a $x", {}, {}, L"/a $x", {}},
+        {"backslash at end", L"a\\", {}, {}, L"a", {}},
+        {"value holds references", L"@a", {{L"a", L"x@b y"}, {L"b", L"2"}}, {}, L"\"x2 y\"", {}},
+        {"self reference stops", L"[@a ]", {{L"a", L"x@a"}}, {}, L"[x ]", {}},
+        {"reference cycle stops", L"@a", {{L"a", L"1@b"}, {L"b", L"2@c"}, {L"c", L"3@a"}}, {}, L"123", {}},
+        {"text with star is not writable", L"@a", {{L"a", L"p*q"}}, {}, L"p_q", {17}},
+    };
+    for (const Case& c : cases) {
+        props.Clear();
+        for (const PropSpec& s : c.props) props.AddText(s.name, s.text, s.flags);
+        desktop.GetMessageHandler()->Clear();
+        counter = 5;
+        EXPECT_EQ(Expand(c.templ, c.pins).UTF8(), AString(c.expected).UTF8()) << c.what;
+        EXPECT_EQ(MessageNumbers(), c.messages) << c.what;
+    }
+}
+
+TEST_F(ExpandTest, InternalNetCounterAdvancesPastTheHighestNet)
+{
+    counter = 5;
+    EXPECT_EQ(Expand(L"%_0 %_2"), L"inet_5 inet_7 ");
+    EXPECT_EQ(counter, 8);
+    EXPECT_EQ(Expand(L"R1 a b"), L"R1 a b");
+    EXPECT_EQ(counter, 8);
+}
+
+TEST_F(ExpandTest, MessagesCarryCaptionAndTextAndNeedACaption)
+{
+    Expand(L"%9", {L"a"}, L"Comp R1");
+    ASSERT_EQ(desktop.GetMessageHandler()->GetCount(), 1u);
+    const BrevixMessage& m = desktop.GetMessageHandler()->GetMessages()[0].GetMessage();
+    EXPECT_EQ(m.GetSeverity(), 1);
+    EXPECT_EQ(m.GetLibrary(), 20000);
+    EXPECT_EQ(m.GetIndex(), 2);
+    EXPECT_EQ(m.GetElementKind(), 6);
+    EXPECT_EQ(m.GetArguments(), (std::vector<AString>{L"Comp R1", L"%9"}));
+    desktop.GetMessageHandler()->Clear();
+    Expand(L"%9", {L"a"}, L"");
+    EXPECT_EQ(desktop.GetMessageHandler()->GetCount(), 0u);
+}
+
+TEST_F(ExpandTest, QuietModeGivesNothingOnAnyProblem)
+{
+    props.AddText(L"TarvicNetlist", L"R1 %0 %9");
+    bool error = false;
+    counter = 3;
+    EXPECT_EQ(ExpandNetlistPropEx(props, L"TarvicNetlist", {L"a"}, dialect, counter, nullptr, L"C", true, error), L"");
+    EXPECT_TRUE(error);
+    EXPECT_EQ(counter, 3);
+    EXPECT_EQ(desktop.GetMessageHandler()->GetCount(), 0u);
+
+    props.AddText(L"TarvicNetlist", L"R1 %0 %_1");
+    EXPECT_EQ(ExpandNetlistPropEx(props, L"TarvicNetlist", {L"a"}, dialect, counter, nullptr, L"C", true, error),
+              L"R1 a inet_4 ");
+    EXPECT_FALSE(error);
+    EXPECT_EQ(counter, 5);
+}
+
+TEST_F(ExpandTest, MissingTemplateAndFallbackProperties)
+{
+    bool error = false;
+    EXPECT_EQ(ExpandNetlistPropEx(props, L"TarvicNetlist", {}, dialect, counter, nullptr, L"C", false, error), L"");
+    EXPECT_TRUE(error);
+    PropList fallback;
+    fallback.AddText(L"TarvicNetlist", L"L@ID @L");
+    fallback.AddText(L"L", L"1n");
+    props.AddText(L"ID", L"7");
+    EXPECT_EQ(ExpandNetlistPropEx(props, L"TarvicNetlist", {}, dialect, counter, &fallback, L"C", false, error),
+              L"L7 1n");
+    EXPECT_FALSE(error);
+}
+
+TEST_F(ExpandTest, FolderMacrosComeFromTheDialect)
+{
+    desktop.SetRegistryString(0, BasicProductNetlist::kLibrarySection, BasicProductNetlist::kSysLibKey, L"c:/sys");
+    dialect.SetProjectFolder(L"d:/proj");
+    EXPECT_EQ(Expand(L".inc \"$syslib/a.lib\" $PROJECTDIRx $userlib"), L".inc \"c:\\sys/a.lib\" d:\\projx ");
+}
+
+TEST_F(ExpandTest, ValuesBetweenEscapedQuotesAreRaw)
+{
+    VariableServer vars;
+    vars.AddVariable(L"w", 2.0);
+    VariableNameSpace scope(&vars, 0, 1);
+    props.AddValue(L"a", L"w");
+    EXPECT_EQ(Expand(L"x=@a y=\\'@a\\'"), L"x='w' y='w'");
+    EXPECT_EQ(Expand(L"@a"), L"'w'");
+}
+
+TEST_F(ExpandTest, ExponentialReferencesAreCutOff)
+{
+    // Each property doubles the one before: 2^40 characters if nothing stopped it.
+    props.AddText(L"p0", L"xxxxxxxxxxxxxxxx");
+    for (int i = 1; i <= 40; ++i)
+        props.AddText(AString::Format(L"p%d", i), AString::Format(L"@(p%d)@(p%d)", i - 1, i - 1));
+    props.AddText(L"TarvicNetlist", L"@p40");
+    bool error = false;
+    const AString out = ExpandNetlistPropEx(props, L"TarvicNetlist", {}, dialect, counter, nullptr, L"", false, error);
+    EXPECT_TRUE(error);
+    EXPECT_LE(out.size(), kMaxExpandedLength);
+}
+
+TEST_F(ExpandTest, DeepNestingStaysBounded)
+{
+    AString deep;
+    for (int i = 0; i < 5000; ++i) deep += L"?x(";
+    deep += L"A";
+    for (int i = 0; i < 5000; ++i) deep += L")";
+    props.AddText(L"x", L"1");
+    bool error = false;
+    props.AddText(L"TarvicNetlist", deep);
+    ExpandNetlistPropEx(props, L"TarvicNetlist", {}, dialect, counter, nullptr, L"", false, error);
+    EXPECT_TRUE(error);
+}
+
+}  // namespace
