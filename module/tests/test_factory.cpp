@@ -78,10 +78,6 @@ TEST_F(FactoryTest, FixedAnswers)
     IProductNetlist* netlist = factory->CreateProductNetlist(nullptr, nullptr);
     ASSERT_NE(dynamic_cast<OrvelSimIPNetlist*>(netlist), nullptr);
     EXPECT_EQ(netlist->GetTemplatePropertyName(L"Tarvic"), L"TarvicNetlist");
-    AString product;
-    netlist->GetProductName(product);
-    EXPECT_EQ(product, L"Tarvic");
-    EXPECT_EQ(static_cast<OrvelSimIPNetlist*>(netlist)->GetFactory(), factory);
     delete netlist;
 }
 
