@@ -484,8 +484,7 @@ void Expression::Compile() const
                 double si = Units::ConvertToSI(n.number, n.units);
                 int k = 0;
                 const UnitDefinition* d = Units::GetUnitDef(n.units);
-                if (n.units != Units::kNoUnit && d && d->HasSimpleFactorConversion() &&
-                    valtext::DecimalPower(d->GetFactor(), k))
+                if (n.units != Units::kNoUnit && d && d->GetDecimalPower(k))
                     valtext::ScaleDecimal(n.text, k, si);
                 Emit({Op::Number, 0, 0, si, nullptr}, 0, 1);
                 break;

@@ -10,6 +10,14 @@
 
 #include "platform/host/values/ValueText.h"
 
+int UnitDefinition::DecimalPowerOf(Conversion conversion, double factor)
+{
+    int k = 0;
+    if (conversion != kFactor || !valtext::DecimalPower(factor, k))
+        return kNotDecimal;
+    return k;
+}
+
 double UnitDefinition::ConvertToSI(double x) const
 {
     switch (conversion_) {

@@ -21,7 +21,7 @@ public:
     UnitDefinition(int fullUnitType, int unitType, const wchar_t* unitString, Conversion conversion,
                    double factor, double offset)
         : fullUnitType_(fullUnitType), unitType_(unitType), unitString_(unitString),
-          conversion_(conversion), factor_(factor), offset_(offset) {}
+          conversion_(conversion), factor_(factor), offset_(offset), pow10_(DecimalPowerOf(conversion, factor)) {}
 
     int GetFullUnitType() const { return fullUnitType_; }
     int GetUnitType() const { return unitType_; }
@@ -32,14 +32,25 @@ public:
     // True when the unit converts by a plain factor (no offset, no logarithm).
     bool HasSimpleFactorConversion() const { return conversion_ == kFactor; }
     double GetFactor() const { return factor_; }
+    // k when the unit converts by the factor 10^k exactly as a decimal shift.
+    bool GetDecimalPower(int& pow10) const {
+        if (pow10_ == kNotDecimal)
+            return false;
+        pow10 = pow10_;
+        return true;
+    }
 
 private:
+    static constexpr int kNotDecimal = 1000;
+    static int DecimalPowerOf(Conversion conversion, double factor);
+
     int fullUnitType_;
     int unitType_;
     AString unitString_;
     Conversion conversion_;
     double factor_;
     double offset_;
+    int pow10_;
 };
 
 class Units {

@@ -140,7 +140,9 @@ double NumberToSI(const NumberWithUnit& nu, int units)
 {
     const UnitDefinition* d = Units::GetUnitDef(units);
     int k = 0;
-    if ((!d || (d->HasSimpleFactorConversion() && DecimalPower(d->GetFactor(), k))) && !nu.digits.empty()) {
+    if ((!d || d->GetDecimalPower(k)) && !nu.digits.empty()) {
+        if (nu.prefixPow10 + k == 0)
+            return nu.number;  // read exactly already
         double v = 0;
         if (ScaleDecimal(nu.digits, nu.prefixPow10 + k, v))
             return nu.negative ? -v : v;
