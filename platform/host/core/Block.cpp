@@ -43,21 +43,64 @@ std::string Utf8(const AString& s) { return s.UTF8(); }
 // ---------------------------------------------------------------- CBlock_value
 
 CBlock_value::CBlock_value(const AString& text, CToken::TTokenType type)
-    : m_type(type == CToken::kWord ? CToken::kWord : CToken::kString), m_long(0), m_text(text)
+    : m_type(type == CToken::kWord ? CToken::kWord : CToken::kString), m_text(NewText(text))
 {
 }
 
-CBlock_value::CBlock_value(const unsigned short* utf16) : m_type(CToken::kString), m_long(0)
+CBlock_value::CBlock_value(const unsigned short* utf16) : m_type(CToken::kString), m_text(nullptr)
 {
     if (!utf16) return;
+    AString text;
     for (const unsigned short* p = utf16; *p; ++p) {
         uint32_t c = *p;
         if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(p[1]) - 0xDC00);
             ++p;
         }
-        m_text.push_back(static_cast<wchar_t>(c));
+        text.push_back(static_cast<wchar_t>(c));
     }
+    m_text = NewText(std::move(text));
+}
+
+CBlock_value::CBlock_value(const CBlock_value& o) : m_type(o.m_type), m_long(o.m_long)
+{
+    if (IsText()) m_text = o.m_text ? new AString(*o.m_text) : nullptr;
+}
+
+CBlock_value::CBlock_value(CBlock_value&& o) noexcept : m_type(o.m_type), m_long(o.m_long)
+{
+    if (IsText()) o.m_text = nullptr;  // the moved-from value is an empty text of its type
+}
+
+CBlock_value& CBlock_value::operator=(const CBlock_value& o)
+{
+    if (this != &o) {
+        CBlock_value copy(o);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CBlock_value& CBlock_value::operator=(CBlock_value&& o) noexcept
+{
+    if (this != &o) {
+        if (IsText()) delete m_text;
+        m_type = o.m_type;
+        m_long = o.m_long;
+        if (IsText()) o.m_text = nullptr;
+    }
+    return *this;
+}
+
+CBlock_value::~CBlock_value()
+{
+    if (IsText()) delete m_text;
+}
+
+const AString& CBlock_value::Text() const
+{
+    static const AString empty;
+    return IsText() && m_text ? *m_text : empty;
 }
 
 bool CBlock_value::Query(bool& v) const
@@ -134,7 +177,7 @@ bool CBlock_value::Query(double& v) const
 bool CBlock_value::Query(AString& v) const
 {
     if (!IsText()) return false;
-    v = m_text;
+    v = Text();
     return true;
 }
 
@@ -147,7 +190,7 @@ bool CBlock_value::operator==(const CBlock_value& o) const
     case CToken::kUnsigned: return m_unsigned == o.m_unsigned;
     case CToken::kLong: return m_long == o.m_long;
     case CToken::kDouble: return Bits(m_double) == Bits(o.m_double);
-    default: return m_text == o.m_text;
+    default: return Text() == o.Text();
     }
 }
 
@@ -159,7 +202,7 @@ void CBlock_value::ToToken(CToken& t) const
     case CToken::kUnsigned: t.SetUnsigned(m_unsigned); break;
     case CToken::kLong: t.SetLong(m_long); break;
     case CToken::kDouble: t.SetDouble(m_double); break;
-    default: t.SetType(m_type); t.Text() = m_text; break;
+    default: t.SetType(m_type); t.Text() = Text(); break;
     }
 }
 
@@ -172,11 +215,12 @@ bool CBlock_value::FromToken(CToken&& t, CBlock_value& v)
     case CToken::kLong: { long x = static_cast<long>(t.Long()); v = CBlock_value(x); return true; }
     case CToken::kDouble: v = CBlock_value(t.Double()); return true;
     case CToken::kString:
-    case CToken::kWord:
-        v.m_type = t.Type();
-        v.m_long = 0;
-        v.m_text = std::move(t.Text());
+    case CToken::kWord: {
+        CBlock_value text(std::move(t.Text()));
+        text.m_type = t.Type();
+        v = std::move(text);
         return true;
+    }
     default: return false;
     }
 }
@@ -188,14 +232,14 @@ CBlock_item::~CBlock_item() = default;
 CBlock_func& CBlock_func::operator<<(const CBlock_value& value)
 {
     if (m_args.capacity() == 0) m_args.reserve(4);
-    m_args.push_back(Arg{AString(), value, false});
+    m_args.push_back(Arg{value, AString(), false});
     return *this;
 }
 
 CBlock_func& CBlock_func::operator<<(const CBlock_named_value& value)
 {
     if (m_args.capacity() == 0) m_args.reserve(4);
-    m_args.push_back(Arg{value.Name(), value.Value(), true});
+    m_args.push_back(Arg{value.Value(), value.Name(), true});
     return *this;
 }
 
@@ -498,8 +542,8 @@ CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock_value& v)
     case CToken::kUnsigned: out << static_cast<unsigned>(v.m_unsigned); break;
     case CToken::kLong: out << static_cast<long>(v.m_long); break;
     case CToken::kDouble: out << v.m_double; break;
-    case CToken::kWord: out.Keyword(v.m_text); break;
-    default: out.String(v.m_text); break;
+    case CToken::kWord: out.Keyword(v.Text()); break;
+    default: out.String(v.Text()); break;
     }
     return out;
 }

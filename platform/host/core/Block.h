@@ -30,24 +30,29 @@ enum : int {
 // One typed value: bool, int, unsigned, long, double, or text (quoted, or a word of type 15).
 class CBlock_value {
 public:
-    CBlock_value() : m_type(CToken::kString), m_long(0) {}
+    CBlock_value() : m_type(CToken::kString), m_text(nullptr) {}
     CBlock_value(const bool& v) : m_type(CToken::kBool), m_long(0) { m_bool = v; }
     CBlock_value(const int& v) : m_type(CToken::kInt), m_long(0) { m_int = v; }
     CBlock_value(const unsigned int& v) : m_type(CToken::kUnsigned), m_long(0) { m_unsigned = v; }
     CBlock_value(const long& v) : m_type(CToken::kLong), m_long(v) {}
     CBlock_value(const double& v) : m_type(CToken::kDouble) { m_double = v; }
-    CBlock_value(const AString& text) : m_type(CToken::kString), m_long(0), m_text(text) {}
-    CBlock_value(AString&& text) : m_type(CToken::kString), m_long(0), m_text(std::move(text)) {}
+    CBlock_value(const AString& text) : m_type(CToken::kString), m_text(NewText(text)) {}
+    CBlock_value(AString&& text) : m_type(CToken::kString), m_text(NewText(std::move(text))) {}
     // A text with a token type: CToken::kWord (15) keeps it as a word; any other type a text.
     CBlock_value(const AString& text, CToken::TTokenType type);
-    CBlock_value(const wchar_t* text) : m_type(CToken::kString), m_long(0), m_text(text) {}
-    CBlock_value(const char* utf8) : m_type(CToken::kString), m_long(0), m_text(utf8) {}
+    CBlock_value(const wchar_t* text) : m_type(CToken::kString), m_text(NewText(AString(text))) {}
+    CBlock_value(const char* utf8) : m_type(CToken::kString), m_text(NewText(AString(utf8))) {}
     // A zero-terminated UTF-16 text, as the platform's wide C strings are.
     CBlock_value(const unsigned short* utf16);
+    CBlock_value(const CBlock_value& other);
+    CBlock_value(CBlock_value&& other) noexcept;
+    CBlock_value& operator=(const CBlock_value& other);
+    CBlock_value& operator=(CBlock_value&& other) noexcept;
+    ~CBlock_value();
 
     CToken::TTokenType Type() const { return m_type; }
     bool IsText() const { return m_type == CToken::kString || m_type == CToken::kWord; }
-    const AString& Text() const { return m_text; }  // empty unless IsText()
+    const AString& Text() const;  // empty unless IsText()
 
     // Conversions; false (target untouched) when the value does not convert:
     // numbers convert among themselves when exact and in range (never from text),
@@ -76,8 +81,11 @@ private:
         uint32_t m_unsigned;
         int64_t m_long;
         double m_double;
+        AString* m_text;  // owned; null for an empty text
     };
-    AString m_text;
+    // Numbers stay small: a text lives on the heap, only when not empty.
+    static AString* NewText(const AString& t) { return t.empty() ? nullptr : new AString(t); }
+    static AString* NewText(AString&& t) { return t.empty() ? nullptr : new AString(std::move(t)); }
 };
 
 // Base of the items of a block; items are told apart by class (or by Kind()).
@@ -126,8 +134,8 @@ private:
 class CBlock_func : public CBlock_item {
 public:
     struct Arg {
-        AString name;  // empty for an unnamed argument
         CBlock_value value;
+        AString name;  // empty for an unnamed argument
         bool named = false;
         bool operator==(const Arg& o) const { return named == o.named && name == o.name && value == o.value; }
     };
