@@ -1,4 +1,5 @@
 #include "module/OrvelSimFactory.h"
+#include "module/OrvelSimDesign.h"
 
 #include "engine/OrvelEngineMgr.h"
 #include "engine/UpdateDynLinkOutputVarCmd.h"
@@ -274,10 +275,10 @@ void COrvelSimFactory::ShowCircuitOptions()
     WriteDefaults();
 }
 
-IDesign* COrvelSimFactory::CreateDesign(IProject*, const AString&, int)
+IDesign* COrvelSimFactory::CreateDesign(IProject* project, const AString& name, int flag)
 {
-    // The product's circuit design is made here once the design classes exist.
-    return nullptr;
+    // flag != 0: the design is about to be read from a project file.
+    return new COrvelSimDesign(this, project, name, flag != 0);
 }
 
 bool COrvelSimFactory::GetNetlistKinds(std::vector<AString>& kinds, bool)

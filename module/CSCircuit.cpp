@@ -1,0 +1,125 @@
+#include "module/CSCircuit.h"
+
+#include "module/CSDataBlockMgr.h"
+#include "module/DataBlock.h"
+#include "module/NamedValue.h"
+#include "platform/host/core/Assert.h"
+#include "platform/mfc/Dialog.h"
+
+CCSCircuit* GetParentCircuit(const CCSCircuit* circuit)
+{
+    return circuit ? dynamic_cast<CCSCircuit*>(circuit->GetParentDesign()) : nullptr;
+}
+
+CCSCircuit::CCSCircuit(FactoryBase* factory, IProject* project, const AString& name)
+    : HierarchyDesignBase(factory, project, name), m_dataBlocks(new CCSDataBlockMgr(this))
+{
+}
+
+CCSCircuit::~CCSCircuit()
+{
+    // The undo history refers to the block list: it goes before the list.
+    ClearCommandHistory();
+    m_dataBlocks.reset();
+}
+
+void* CCSCircuit::GetInterface(int kind)
+{
+    return HierarchyDesignBase::GetInterface(kind);
+}
+
+void CCSCircuit::DestroyAppData()
+{
+    ClearCommandHistory();
+    m_dataBlocks.reset();
+}
+
+const std::vector<CDataBlock*>& CCSCircuit::GetDataBlocks() const
+{
+    static const std::vector<CDataBlock*> none;
+    return m_dataBlocks ? m_dataBlocks->GetDataBlocks() : none;
+}
+
+bool CCSCircuit::IsDataBlockNameUnique(const AString& name) const
+{
+    return !m_dataBlocks || m_dataBlocks->IsNameUnique(name);
+}
+
+CDataBlock* CCSCircuit::CreateDataBlock(int)
+{
+    return nullptr;
+}
+
+CDialog* CCSCircuit::CreateEditDialog(CDataBlock*)
+{
+    // The element dialogs are not part of this build: no block kind has one yet.
+    return nullptr;
+}
+
+CDataBlock* CCSCircuit::AddNewDataBlock(IDesignInstance* instance, int type, const AString& baseName)
+{
+    return m_dataBlocks ? m_dataBlocks->CreateDataBlock(instance, type, baseName) : nullptr;
+}
+
+bool CCSCircuit::ReadDataBlocks(const io::CBlock& block, int type, const AString& itemName)
+{
+    if (!m_dataBlocks) return false;
+    bool changed = false;
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() != io::CBlock_item::kBlock || item->Name().CompareNoCase(itemName) != 0) continue;
+        const auto& sub = static_cast<const io::CBlock&>(*item);
+        AString name;
+        ReadNamedAString(sub, MakeNamedAStringTarget(AString(L"Name"), name));
+        CDataBlock* made = m_dataBlocks->CreateAndAttach(type, name);
+        if (!made) {
+            // A kind this build does not make yet: kept as stored.
+            KeepUnreadControlItem(sub);
+            continue;
+        }
+        const io::ReadError r = made->ReadFromBlock(sub);
+        if (r == -1 || (r != 0 && r != 1)) {
+            m_dataBlocks->RemoveAndMarkDeleted(made);
+            delete made;
+            // The stored block is kept so that saving does not lose it.
+            KeepUnreadControlItem(sub);
+            changed = true;
+            continue;
+        }
+        if (r == 1) changed = true;
+        made->ReadUndoableFromStorage();
+    }
+    return changed;
+}
+
+bool CCSCircuit::WriteControlBlocks(io::CBlock& block)
+{
+    io::CBlock control(AString(L"ControlBlocks"));
+    const bool ok = m_dataBlocks ? m_dataBlocks->WriteDataBlocks(control) : true;
+    for (const io::CBlock& kept : m_unreadControl) control << kept;
+    block << control;
+    return ok;
+}
+
+void CCSCircuit::CreateDisplayItems()
+{
+    GetDisplayItemsManager().InsertItem(new SparamMatrixDisplayItem(-1, AString(), true));
+}
+
+CDataBlock* CCSCircuit::FindDataBlockByName(const AString& name) const
+{
+    return m_dataBlocks ? m_dataBlocks->FindBlock(name) : nullptr;
+}
+
+CDataBlock* CCSCircuit::FindDataBlockInHierarchy(const AString& name) const
+{
+    // Each design is visited once, so a cycle of parents cannot loop.
+    std::vector<const CCSCircuit*> seen;
+    for (const CCSCircuit* c = this; c; c = GetParentCircuit(c)) {
+        for (const CCSCircuit* s : seen)
+            if (s == c) return nullptr;
+        seen.push_back(c);
+        if (CDataBlock* b = c->FindDataBlockByName(name)) return b;
+    }
+    return nullptr;
+}

@@ -1,0 +1,66 @@
+// The circuit-generic part of a circuit design: the data-block manager with the
+// project-file blocks of the control blocks, their edit dialogs and block lookups that
+// also search the enclosing designs.
+#pragma once
+
+#include "platform/host/design/DesignBase.h"
+
+#include <memory>
+#include <vector>
+
+class CCSDataBlockMgr;
+class CDataBlock;
+class CDialog;
+
+class CCSCircuit : public HierarchyDesignBase, public IHierarchyDesign {
+public:
+    CCSCircuit(FactoryBase* factory, IProject* project, const AString& name);
+    ~CCSCircuit() override;
+
+    void* GetInterface(int kind) override;
+    // Empties the design before it goes: its managers are deleted.
+    virtual void DestroyAppData();
+
+    CCSDataBlockMgr* GetDataBlockMgr() const { return m_dataBlocks.get(); }
+    const std::vector<CDataBlock*>& GetDataBlocks() const;
+    bool IsDataBlockNameUnique(const AString& name) const;
+
+    // The data-block factory (null here), the edit dialog of a block (null when the
+    // block has none; the caller owns it).
+    virtual CDataBlock* CreateDataBlock(int type);
+    virtual CDialog* CreateEditDialog(CDataBlock* block);
+    // Interactive creation: unique name, factory, edit dialog, undoable add.
+    virtual CDataBlock* AddNewDataBlock(IDesignInstance* instance, int type, const AString& baseName);
+    // Reads every item called `itemName` of `block` as a block of `type`; true when a
+    // block read with changes or was unusable.
+    virtual bool ReadDataBlocks(const io::CBlock& block, int type, const AString& itemName);
+    // Sub-block "ControlBlocks": every block of the list, then the items kept unread.
+    virtual bool WriteControlBlocks(io::CBlock& block);
+    virtual int GetSubstrateTypeCode() const { return 0; }
+    virtual void CreateDisplayItems() override;
+
+    bool GetUseCircuitSparamDefinition() const { return m_useCircuitSparamDef; }
+    void SetUseCircuitSparamDefinition(bool on) { m_useCircuitSparamDef = on; }
+    bool GetRunERCBeforeSimulation() const { return m_runERC; }
+    void SetRunERCBeforeSimulation(bool on) { m_runERC = on; }
+
+    // Lookups by name ignoring case; the hierarchy forms also search the enclosing designs.
+    CDataBlock* FindDataBlockByName(const AString& name) const;
+    CDataBlock* FindDataBlockInHierarchy(const AString& name) const;
+
+    // Items of "ControlBlocks" that no block of this build could take: kept as read and
+    // written back, so a project loses nothing.
+    void KeepUnreadControlItem(const io::CBlock& item) { m_unreadControl.push_back(item); }
+    const std::vector<io::CBlock>& GetUnreadControlItems() const { return m_unreadControl; }
+
+protected:
+    std::unique_ptr<CCSDataBlockMgr> m_dataBlocks;
+
+private:
+    bool m_useCircuitSparamDef = false;
+    bool m_runERC = false;
+    std::vector<io::CBlock> m_unreadControl;
+};
+
+// The enclosing circuit design of a circuit, or null.
+CCSCircuit* GetParentCircuit(const CCSCircuit* circuit);

@@ -1,0 +1,261 @@
+#include "module/CSDataBlockMgr.h"
+
+#include "module/CSCircuit.h"
+#include "module/CircuitDataBlocks.h"
+#include "module/DataBlock.h"
+#include "module/DataBlockCommands.h"
+#include "module/VectorDeltaState.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/design/Factory.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/ModuleState.h"
+
+#include <algorithm>
+#include <memory>
+
+CCSDataBlockMgr::CCSDataBlockMgr(CCSCircuit* design) : m_design(design) {}
+
+CCSDataBlockMgr::~CCSDataBlockMgr()
+{
+    for (CDataBlock* block : m_blocks) delete block;
+    m_blocks.clear();
+}
+
+bool CCSDataBlockMgr::WriteDataBlocks(io::CBlock& block)
+{
+    for (CDataBlock* b : m_blocks) b->Write(block);
+    return true;
+}
+
+bool CCSDataBlockMgr::Exec(BrevixCommand* command)
+{
+    if (!m_design) {
+        delete command;
+        return false;
+    }
+    return m_design->ExecCommand(command);
+}
+
+bool CCSDataBlockMgr::AddDataBlock(IDesignInstance* instance, CDataBlock* block)
+{
+    return Exec(new CAddDataBlockCmd(instance, block, this));
+}
+
+bool CCSDataBlockMgr::EditDataBlock(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy)
+{
+    return Exec(new CEditDataBlockCmd(instance, block, this, copy));
+}
+
+bool CCSDataBlockMgr::RemoveDataBlock(IDesignInstance* instance, CDataBlock* block)
+{
+    return Exec(new CRemoveDataBlockCmd(instance, block, this));
+}
+
+void CCSDataBlockMgr::RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName)
+{
+    Exec(new CRenameDataBlockCmd(instance, block, this, newName));
+}
+
+CCSDataBlockMgr::List::const_iterator CCSDataBlockMgr::FindByName(const AString& name) const
+{
+    return std::find_if(m_blocks.begin(), m_blocks.end(),
+                        [&](const CDataBlock* b) { return b->GetName().CompareNoCase(name) == 0; });
+}
+
+CDataBlock* CCSDataBlockMgr::FindBlock(const AString& name) const
+{
+    auto it = FindByName(name);
+    return it == m_blocks.end() ? nullptr : *it;
+}
+
+bool CCSDataBlockMgr::IsNameUnique(const AString& name) const
+{
+    return FindByName(name) == m_blocks.end();
+}
+
+bool CCSDataBlockMgr::IsNameAvailable(const CDataBlock* edited, const AString& name) const
+{
+    auto it = FindByName(name);
+    if (it == m_blocks.end()) return true;
+    return edited && (*it)->GetName() == edited->GetName();
+}
+
+void CCSDataBlockMgr::MakeUniqueName(AString& name) const
+{
+    if (IsNameUnique(name)) return;
+    const AString base = name;
+    // At most one more candidate than there are blocks can be taken.
+    for (size_t counter = 1; counter <= m_blocks.size() + 1; ++counter) {
+        AString candidate = base + AString(std::to_wstring(counter).c_str());
+        if (IsNameUnique(candidate)) {
+            name = candidate;
+            return;
+        }
+    }
+}
+
+bool CCSDataBlockMgr::Contains(const CDataBlock* block) const
+{
+    return std::find(m_blocks.begin(), m_blocks.end(), block) != m_blocks.end();
+}
+
+bool CCSDataBlockMgr::DeleteDataBlock(IDesignInstance* instance, CDataBlock* block)
+{
+    if (!block) return false;
+    return RemoveDataBlock(instance, block);
+}
+
+bool CCSDataBlockMgr::CutDataBlock(IDesignInstance* instance, CDataBlock* block)
+{
+    if (!block) return false;
+    return Exec(new CCutDataBlockCmd(instance, block, this));
+}
+
+bool CCSDataBlockMgr::CopyDataBlock(IDesignInstance* instance, CDataBlock* block)
+{
+    if (!block) return false;
+    return Exec(new CCopyDataBlockCmd(instance, block, this));
+}
+
+bool CCSDataBlockMgr::PasteDataBlock(IDesignInstance* instance, MUndoableObject* clipboardObject)
+{
+    if (!clipboardObject) return false;
+    MUndoableObject* clone = clipboardObject->Clone();
+    CDataBlock* block = dynamic_cast<CDataBlock*>(clone);
+    if (!block) {
+        // Nothing can be pasted: say so.
+        delete clone;
+        return false;
+    }
+    AString name = block->GetName();
+    MakeUniqueName(name);
+    block->SetName(name);
+    block->SetOwnerDesign(m_design);
+    return Exec(new CPasteDataBlockCmd(instance, block, this));
+}
+
+CDataBlock* CCSDataBlockMgr::CreateDataBlock(IDesignInstance* instance, int type, const AString& baseName)
+{
+    if (!m_design) return nullptr;
+    AString name = baseName;
+    MakeUniqueName(name);
+    CDataBlock* block = m_design->CreateDataBlock(type);
+    if (!block) return nullptr;
+    block->SetName(name);
+    block->SetOwnerDesign(m_design);
+    if (RunEditDialog(block) != 1) {
+        delete block;
+        return nullptr;
+    }
+    // The add command puts the block in the list; a failed add leaves it with us.
+    if (!AddDataBlock(instance, block)) {
+        if (!Contains(block)) delete block;
+        return nullptr;
+    }
+    return block;
+}
+
+int CCSDataBlockMgr::RunEditDialog(CDataBlock* block)
+{
+    if (!m_design || !block) return 2;
+    FactoryBase* factory = m_design->GetFactory();
+    AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
+    std::unique_ptr<CDialog> dialog(m_design->CreateEditDialog(block));
+    if (!dialog) return 2;
+    return dialog->DoModal() == IDOK ? 1 : 2;
+}
+
+void CCSDataBlockMgr::GetNetlistText(IProductNetlist* netlist, AString& text)
+{
+    for (CDataBlock* b : m_blocks) {
+        if (dynamic_cast<CIncludeNetlist*>(b) || b->IsExcludedFromNetlist()) continue;
+        AString piece;
+        b->GetNetlistText(netlist, piece);
+        text += piece;
+        text += AString(L"\n");
+    }
+}
+
+void CCSDataBlockMgr::GetIncludeText(AString& text)
+{
+    for (CDataBlock* b : m_blocks) {
+        if (!dynamic_cast<CIncludeNetlist*>(b) || b->IsExcludedFromNetlist()) continue;
+        AString piece;
+        b->GetNetlistText(piece);
+        text += piece;
+        text += AString(L"\n");
+    }
+}
+
+void CCSDataBlockMgr::GetLibraryText(AString&)
+{
+    // No block kind of this module is a circuit-layer library block.
+}
+
+void CCSDataBlockMgr::AttachDataBlock(CDataBlock* block)
+{
+    m_blocks.push_back(block);
+}
+
+bool CCSDataBlockMgr::DetachDataBlock(CDataBlock* block)
+{
+    if (!block) return false;
+    auto it = std::find(m_blocks.begin(), m_blocks.end(), block);
+    if (it != m_blocks.end()) m_blocks.erase(it);
+    return true;
+}
+
+CDataBlock* CCSDataBlockMgr::CreateAndAttach(int type, const AString& name)
+{
+    if (!m_design) return nullptr;
+    CDataBlock* block = m_design->CreateDataBlock(type);
+    if (!block) return nullptr;
+    block->SetName(name);
+    block->SetOwnerDesign(m_design);
+    m_blocks.push_back(block);
+    return block;
+}
+
+bool CCSDataBlockMgr::AttachAndMarkNotDeleted(CDataBlock* block)
+{
+    if (!block) return false;
+    m_blocks.push_back(block);
+    block->SetUndoableDeleted(false);
+    return true;
+}
+
+bool CCSDataBlockMgr::RemoveAndMarkDeleted(CDataBlock* block)
+{
+    const bool ok = DetachDataBlock(block);
+    if (ok) block->SetUndoableDeleted(true);
+    return ok;
+}
+
+bool CCSDataBlockMgr::InsertDataBlock(CDataBlock* block, BrevixCommand* command)
+{
+    if (!block) return false;
+    if (command && command->IsUndoable()) {
+        auto* delta = new ManagedVectorDeltaState<CDataBlock>(m_blocks);
+        delta->AddInserted(block);
+        delta->Apply(delta->GetInserted(), {});
+        block->SetUndoableDeleted(false);
+        command->AddDeltaState(delta);
+    } else {
+        AttachAndMarkNotDeleted(block);
+    }
+    return true;
+}
+
+bool CCSDataBlockMgr::RemoveDataBlockUndoable(CDataBlock* block, BrevixCommand* command)
+{
+    if (!block) return false;
+    if (!BRV_ASSERT_SRC("CSDataBlockMgr", command)) return false;
+    // A block that is not in the list is not ours to give to the command's record.
+    if (!Contains(block)) return false;
+    auto* delta = new ManagedVectorDeltaState<CDataBlock>(m_blocks);
+    delta->AddRemoved(block);
+    delta->Apply({}, delta->GetRemoved());
+    block->SetUndoableDeleted(true);
+    command->AddDeltaState(delta);
+    return true;
+}

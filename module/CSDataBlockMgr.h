@@ -1,0 +1,80 @@
+// The ordered list of a circuit design's data blocks: name lookups ignoring case, the
+// unique-name rule, the undoable edits of the list and its netlist texts.
+#pragma once
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/Block.h"
+
+#include <vector>
+
+class BrevixCommand;
+class CCSCircuit;
+class CDataBlock;
+class IDesignInstance;
+class IProductNetlist;
+class MUndoableObject;
+class CNportDataObject;
+
+class CCSDataBlockMgr {
+public:
+    using List = std::vector<CDataBlock*>;
+
+    explicit CCSDataBlockMgr(CCSCircuit* design);
+    virtual ~CCSDataBlockMgr();
+    CCSDataBlockMgr(const CCSDataBlockMgr&) = delete;
+    CCSDataBlockMgr& operator=(const CCSDataBlockMgr&) = delete;
+
+    virtual int ReservedManagerQuery(void*) { return 0; }
+    // Every block in list order writes its own named block into `block`.
+    virtual bool WriteDataBlocks(io::CBlock& block);
+    // The script module name of this manager's commands.
+    virtual AString GetBlockName() const { return AString(L"DataBlock"); }
+    virtual bool OnRemoveDataBlock(BrevixCommand*, CDataBlock*) { return true; }
+    virtual bool AddDataBlock(IDesignInstance* instance, CDataBlock* block);
+    virtual bool EditDataBlock(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy);
+    virtual bool RemoveDataBlock(IDesignInstance* instance, CDataBlock* block);
+    virtual void RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName);
+
+    CCSCircuit* GetDesign() const { return m_design; }
+    const List& GetDataBlocks() const { return m_blocks; }
+    List& GetDataBlockList() { return m_blocks; }
+
+    // Lookups (ignoring case).
+    List::const_iterator FindByName(const AString& name) const;
+    CDataBlock* FindBlock(const AString& name) const;
+    bool IsNameUnique(const AString& name) const;
+    bool IsNameAvailable(const CDataBlock* edited, const AString& name) const;
+    void MakeUniqueName(AString& name) const;
+    bool Contains(const CDataBlock* block) const;
+
+    bool DeleteDataBlock(IDesignInstance* instance, CDataBlock* block);
+    bool CutDataBlock(IDesignInstance* instance, CDataBlock* block);
+    bool CopyDataBlock(IDesignInstance* instance, CDataBlock* block);
+    bool PasteDataBlock(IDesignInstance* instance, MUndoableObject* clipboardObject);
+
+    // A new block of the type, named uniquely from the base name, through its edit
+    // dialog and one undoable add; null when the kind is unknown or the dialog cancelled.
+    CDataBlock* CreateDataBlock(IDesignInstance* instance, int type, const AString& baseName);
+    // 1 OK, 2 cancelled or no dialog for the block.
+    int RunEditDialog(CDataBlock* block);
+
+    void GetNetlistText(IProductNetlist* netlist, AString& text);
+    void GetIncludeText(AString& text);
+    void GetLibraryText(AString& text);
+
+    // List primitives (no command).
+    void AttachDataBlock(CDataBlock* block);
+    bool DetachDataBlock(CDataBlock* block);
+    CDataBlock* CreateAndAttach(int type, const AString& name);
+    bool AttachAndMarkNotDeleted(CDataBlock* block);
+    bool RemoveAndMarkDeleted(CDataBlock* block);
+    bool InsertDataBlock(CDataBlock* block, BrevixCommand* command);
+    bool RemoveDataBlockUndoable(CDataBlock* block, BrevixCommand* command);
+
+protected:
+    bool Exec(BrevixCommand* command);
+
+private:
+    CCSCircuit* m_design;
+    List m_blocks;
+};

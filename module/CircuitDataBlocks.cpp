@@ -1,0 +1,164 @@
+#include "module/CircuitDataBlocks.h"
+
+#include "module/NamedValue.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/values/Value.h"
+
+namespace {
+
+// Writes the block's own named block: in scripting mode named by the item name.
+io::CBlock& Named(io::CBlock& inner, const CDataBlock& block, const wchar_t* storedName)
+{
+    inner.SetName(block.IsInScripting() ? block.GetItemName() : AString(storedName));
+    inner << MakeNamedAStringValue(AString(L"name"), block.GetName()).NamedValue();
+    return inner;
+}
+
+bool ReadName(const io::CBlock& block, CDataBlock& target)
+{
+    AString name;
+    ReadNamedAString(block, MakeNamedAStringTarget(AString(L"name"), name));
+    if (block.Found()) target.SetName(name);
+    return block.Found();
+}
+
+}  // namespace
+
+// Temperature -------------------------------------------------------------------------
+
+CTemperatureData::CTemperatureData(CCSCircuit* owner, bool) : CDataBlock(owner)
+{
+    SetType(34408);
+    SetIconId(629);
+}
+
+MUndoableObject* CTemperatureData::Clone()
+{
+    auto* copy = new CTemperatureData(GetOwnerDesign(), true);
+    copy->SetName(GetName());
+    copy->m_value = m_value;
+    return copy;
+}
+
+void CTemperatureData::Assign(MUndoableObject* source)
+{
+    auto* other = dynamic_cast<CTemperatureData*>(source);
+    if (!other || other == this) return;
+    SetName(other->GetName());
+    m_value = other->m_value;
+}
+
+void CTemperatureData::GetNetlistText(AString& text)
+{
+    Value value(Units::kNoUnit);
+    value.SetValueText(m_value, 90);
+    text = AString(L"\n.temp ");
+    text += Units::FloatToText(value.GetValue(), 80);
+    text += AString(L"\n");
+}
+
+io::ReadError CTemperatureData::ReadFromBlock(const io::CBlock& block)
+{
+    ReadName(block, *this);
+    const io::CBlock_func* func = block.FindFunc(AString(L"temperaturedata"));
+    if (!func) {
+        BRV_ASSERT_TEXT("temperaturedata", false, "0");
+        return -1;
+    }
+    io::CBlock_func::const_iterator it = func->begin();
+    int mode = 0;
+    if (!io::QueryUnamedValues(it, mode)) return -1;
+    AString value;
+    if (!io::QueryUnamedValues(it, value)) return -1;
+    m_mode = mode;
+    m_value = value;
+    return 0;
+}
+
+bool CTemperatureData::Write(io::CBlock& block)
+{
+    io::CBlock inner;
+    Named(inner, *this, L"temperatureblock");
+    io::CBlock_func func(AString(L"temperaturedata"));
+    func << io::CBlock_value(m_mode) << io::CBlock_value(m_value);
+    inner << func;
+    block << inner;
+    return !(block.Error() && inner.Error());
+}
+
+// Include netlist ---------------------------------------------------------------------
+
+CIncludeNetlist::CIncludeNetlist(CCSCircuit* owner, bool) : CDataBlock(owner)
+{
+    SetType(34422);
+    SetIconId(626);
+}
+
+MUndoableObject* CIncludeNetlist::Clone()
+{
+    auto* copy = new CIncludeNetlist(GetOwnerDesign(), true);
+    copy->SetName(GetName());
+    copy->m_fileName = m_fileName;
+    copy->m_location = m_location;
+    copy->SetFilePath(m_path);
+    return copy;
+}
+
+void CIncludeNetlist::Assign(MUndoableObject* source)
+{
+    auto* other = dynamic_cast<CIncludeNetlist*>(source);
+    if (!other || other == this) return;
+    SetName(other->GetName());
+    m_fileName = other->m_fileName;
+    m_location = other->m_location;
+    SetFilePath(other->m_path);
+}
+
+void CIncludeNetlist::SetFilePath(const AString& path)
+{
+    m_path = path;
+    m_path.Replace(L'/', L'\\');
+}
+
+void CIncludeNetlist::ResolvePath()
+{
+    // The library folders and the project folder are not known to this build's host;
+    // their texts are empty.
+    const AString libraryFolder, projectFolder;
+    if (m_location >= 1 && m_location <= 3)
+        SetFilePath(libraryFolder + AString(L"\\") + m_fileName);
+    else if (m_location == 4 || m_fileName.Find(L':') < 0)
+        SetFilePath(projectFolder + m_fileName);
+    else
+        SetFilePath(m_fileName);
+}
+
+void CIncludeNetlist::GetNetlistText(AString& text)
+{
+    text += AString(L"\n.inc \"");
+    text += m_path;
+    text += AString(L"\"\n");
+}
+
+io::ReadError CIncludeNetlist::ReadFromBlock(const io::CBlock& block)
+{
+    ReadName(block, *this);
+    AString fileName = m_fileName;
+    ReadNamedAString(block, MakeNamedAStringTarget(AString(L"filename"), fileName));
+    if (block.Found()) m_fileName = fileName;
+    int location = m_location;
+    ReadNamedInt(block, MakeNamedIntTarget(AString(L"filelocation"), location));
+    if (block.Found()) m_location = location;
+    ResolvePath();
+    return 0;
+}
+
+bool CIncludeNetlist::Write(io::CBlock& block)
+{
+    io::CBlock inner;
+    Named(inner, *this, L"includeblock");
+    inner << MakeNamedAStringValue(AString(L"filename"), m_fileName).NamedValue();
+    inner << MakeNamedIntValue(AString(L"filelocation"), m_location).NamedValue();
+    block << inner;
+    return !(block.Error() && inner.Error());
+}

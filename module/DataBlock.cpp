@@ -1,0 +1,80 @@
+#include "module/DataBlock.h"
+
+#include "module/CSCircuit.h"
+#include "module/CSDataBlockMgr.h"
+#include "platform/host/core/Assert.h"
+
+CDataBlock::CDataBlock(CCSCircuit* owner) : m_owner(owner)
+{
+    ReadUndoableFromStorage();
+}
+
+CCSDataBlockMgr* CDataBlock::GetDataBlockMgr()
+{
+    return m_owner ? m_owner->GetDataBlockMgr() : nullptr;
+}
+
+void CDataBlock::GetNetlistText(IProductNetlist*, AString& text)
+{
+    GetNetlistText(text);
+}
+
+bool CDataBlock::Edit(IDesignInstance* instance)
+{
+    CDataBlock* copy = dynamic_cast<CDataBlock*>(Clone());
+    CCSDataBlockMgr* mgr = GetDataBlockMgr();
+    if (!copy || !mgr) {
+        delete copy;
+        return false;
+    }
+    if (mgr->RunEditDialog(copy) != 1) {
+        delete copy;
+        return false;
+    }
+    mgr->EditDataBlock(instance, this, copy);  // the command owns the copy
+    return true;
+}
+
+void CDataBlock::SetNameUndoable(const AString& name, BrevixCommand* command)
+{
+    if (command)
+        command->AddObjectToUndo(this);
+    else
+        BRV_ASSERT_SRC("DataBlock", command);
+    SetName(name);
+}
+
+io::ReadError CDataBlock::DoDataExchange(io::CBlock& block, bool read)
+{
+    if (read) return ReadFromBlock(block);
+    Write(block);
+    return io::kReadOK;
+}
+
+void CDataBlock::AssignBase(const CDataBlock& other)
+{
+    SetUndoableDeleted(other.IsUndoableDeleted());
+    m_owner = other.m_owner;
+    m_iconId = other.m_iconId;
+    m_type = other.m_type;
+    m_edited = other.m_edited;
+    SetName(other.GetName());
+}
+
+bool CDataBlock::SetFromScriptArgs(const ScriptArgInfo& argument)
+{
+    io::CBlock block;
+    if (!argument.ExportVariant(block)) return false;
+    return SetScriptArgBlock(block);
+}
+
+void CDataBlock::GetScriptArguments(std::vector<ScriptArgInfo>& arguments, BrevixCommand*)
+{
+    io::CBlock block;
+    SetIsInScripting(true);
+    const bool ok = Write(block);
+    SetIsInScripting(false);
+    if (!ok) return;
+    io::CBlockPtr item = block.FindBlock(GetItemName());
+    if (item && block.Found()) arguments.emplace_back(*item);
+}

@@ -1,0 +1,88 @@
+// The base of every named control block of a circuit design (and of the analysis
+// setups): owner design, kind, icon and name, undo through clone and assign, its own
+// block in the project file, its netlist text and its edit cycle.
+#pragma once
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/Block.h"
+#include "platform/host/core/Command.h"
+#include "platform/host/core/ScriptArgInfo.h"
+#include "platform/host/core/Streamio.h"
+#include "platform/host/core/Undo.h"
+
+#include <vector>
+
+class CCSCircuit;
+class CCSDataBlockMgr;
+class IDesignInstance;
+class IProductNetlist;
+
+// Type codes of the design's data-block factory.
+enum DataBlockType : int {
+    kLibraryBlockType = 0,
+    kIncludeNetlistType = 1,
+    kTemperatureType = 2,
+    kNportDataType = 4,
+    kAnalysisOptionsType = 8,
+    kSubstrateDefType = 18,
+    kAlterBlockType = 22,
+};
+
+class CDataBlock : public virtual io::CStreamio_block_object, public MUndoableObject {
+public:
+    explicit CDataBlock(CCSCircuit* owner);
+    ~CDataBlock() override = default;
+
+    // The manager whose list holds blocks of this kind: the owner design's data-block manager.
+    virtual CCSDataBlockMgr* GetDataBlockMgr();
+    virtual void GetNetlistText(IProductNetlist* netlist, AString& text);
+    virtual void GetNetlistText(AString& text) = 0;
+    // Copy, modal edit dialog, then one undoable edit command; false when cancelled.
+    virtual bool Edit(IDesignInstance* instance);
+    // 0 read, 1 read with changes, -1 unusable.
+    virtual io::ReadError ReadFromBlock(const io::CBlock& block) = 0;
+    virtual bool CanPaste() { return true; }
+    virtual AString GetName() const { return m_name; }
+    // Registers the block for undo on the command, then sets the name.
+    virtual void SetNameUndoable(const AString& name, BrevixCommand* command);
+    virtual void SetName(const AString& name) { m_name = name; }
+    virtual bool CanDelete() { return true; }
+    virtual bool CanCopy() { return true; }
+    virtual bool CanRename() { return true; }
+    virtual bool IsExcludedFromNetlist() { return false; }
+    virtual bool ReservedNameQuery(AString) { return false; }
+    // Called by the add, remove, rename, edit and cut commands after their change.
+    virtual void OnDataBlockCommand(BrevixCommand*) {}
+    virtual void ReservedNameChange(AString, AString) {}
+    virtual AString GetAddScriptCommand() { return AString(); }
+    virtual AString GetEditScriptCommand() { return AString(); }
+
+    AString GetItemName() const override { return AString(L"DataBlock"); }
+    io::ReadError DoDataExchange(io::CBlock& block, bool read) override;
+    io::ReadError Read(const io::CBlock& block) override { return ReadFromBlock(block); }
+    // Writes the block's own named block into `block`.
+    bool Write(io::CBlock& block) override = 0;
+
+    AString Name() const { return GetName(); }
+    void SetType(int type) { m_type = type; }
+    int GetType() const { return m_type; }
+    void SetEditedFlag(bool edited) { m_edited = edited; }
+    bool GetEditedFlag() const { return m_edited; }
+    int GetIconId() const { return m_iconId; }
+    CCSCircuit* GetOwnerDesign() const { return m_owner; }
+    void SetOwnerDesign(CCSCircuit* owner) { m_owner = owner; }
+    bool SetFromScriptArgs(const ScriptArgInfo& argument);
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments, BrevixCommand* command);
+
+protected:
+    void SetIconId(int id) { m_iconId = id; }
+    // Copies the base part (undo state, owner, icon, type, edited flag, name).
+    void AssignBase(const CDataBlock& other);
+
+private:
+    CCSCircuit* m_owner;
+    int m_iconId = 0;
+    int m_type = 0;
+    bool m_edited = false;
+    AString m_name;
+};

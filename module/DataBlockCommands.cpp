@@ -1,0 +1,243 @@
+#include "module/DataBlockCommands.h"
+
+#include "module/CSCircuit.h"
+#include "module/CSDataBlockMgr.h"
+#include "module/DataBlock.h"
+#include "module/VectorDeltaState.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/design/DesignBase.h"
+
+namespace {
+
+IProject* ProjectOf(IDesignInstance* instance)
+{
+    if (!instance) return nullptr;
+    auto* design = dynamic_cast<DesignBase*>(instance->GetIDesign());
+    return design ? design->GetIProject() : nullptr;
+}
+
+AString NameOf(const CDataBlock* block) { return block ? block->GetName() : AString(); }
+
+}  // namespace
+
+void CDataBlkCompDelta::Init(IDesignInstance* instance, int kind, const AString& oldName, const AString& newName)
+{
+    BRV_ASSERT_TEXT("DataBlockCmd", instance, "design_inst");
+    m_instance = instance;
+    m_kind = kind;
+    m_oldName = oldName;
+    m_newName = newName;
+}
+
+CCSCircuit* CDataBlkCompDelta::GetCircuit() const
+{
+    return m_instance ? dynamic_cast<CCSCircuit*>(m_instance->GetIDesign()) : nullptr;
+}
+
+CDataBlockBaseCmd::CDataBlockBaseCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager)
+    : BrevixCommand(ProjectOf(instance), dynamic_cast<IDesignEditorInstance*>(instance),
+                    manager ? manager->GetBlockName() : AString()),
+      m_instance(instance),
+      m_block(block),
+      m_manager(manager)
+{
+}
+
+void CDataBlockBaseCmd::InvalidateSolutions()
+{
+    DesignBase* design = m_instance ? dynamic_cast<DesignBase*>(m_instance->GetIDesign()) : nullptr;
+    if (!design && m_manager) design = m_manager->GetDesign();
+    if (BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr)
+        solutions->Invalidate(this, 0xFFFF);
+}
+
+void CDataBlockBaseCmd::CommonTail(int infoType, int infoSubtype, bool notifyManager)
+{
+    m_block->OnDataBlockCommand(this);
+    AddInfo(14, new BrevixCommandInfo(infoType, infoSubtype));
+    if (notifyManager)
+        if (CCSDataBlockMgr* mgr = m_block->GetDataBlockMgr()) mgr->OnRemoveDataBlock(this, m_block);
+    InvalidateSolutions();
+}
+
+// Add ---------------------------------------------------------------------------------
+
+CAddDataBlockCmd::CAddDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager)
+    : CDataBlockBaseCmd(instance, block, manager)
+{
+    m_delta.Init(instance, CDataBlkCompDelta::kAdd, AString(), NameOf(block));
+}
+
+bool CAddDataBlockCmd::DoIt()
+{
+    // A block already in the list would be listed twice (and deleted twice).
+    if (!m_block || !m_manager || m_manager->Contains(m_block)) return false;
+    auto* delta = new ManagedVectorDeltaState<CDataBlock>(m_manager->GetDataBlockList());
+    delta->AddInserted(m_block);
+    delta->Apply(delta->GetInserted(), {});
+    m_block->SetUndoableDeleted(false);
+    AddDeltaState(delta);
+    CommonTail(1, 16);
+    return true;
+}
+
+AString CAddDataBlockCmd::GetScriptCommand()
+{
+    return m_block ? m_block->GetAddScriptCommand() : AString();
+}
+
+void CAddDataBlockCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
+{
+    if (m_block) m_block->GetScriptArguments(arguments, this);
+}
+
+// Remove and cut ----------------------------------------------------------------------
+
+namespace {
+
+bool RemoveFromList(BrevixCommand* command, CCSDataBlockMgr* manager, CDataBlock* block)
+{
+    // Only a block of the list may go into the record that owns removed blocks.
+    if (!block || !manager || !manager->Contains(block)) return false;
+    auto* delta = new ManagedVectorDeltaState<CDataBlock>(manager->GetDataBlockList());
+    delta->AddRemoved(block);
+    delta->Apply({}, delta->GetRemoved());
+    block->SetUndoableDeleted(true);
+    command->AddDeltaState(delta);
+    return true;
+}
+
+}  // namespace
+
+CRemoveDataBlockCmd::CRemoveDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager)
+    : CDataBlockBaseCmd(instance, block, manager), m_name(NameOf(block))
+{
+    m_delta.Init(instance, CDataBlkCompDelta::kRemove, m_name, AString());
+}
+
+bool CRemoveDataBlockCmd::DoIt()
+{
+    if (!RemoveFromList(this, m_manager, m_block)) return false;
+    CommonTail(1, 8, true);
+    return true;
+}
+
+void CRemoveDataBlockCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
+{
+    arguments.emplace_back(AString(), m_name);
+}
+
+CCutDataBlockCmd::CCutDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager)
+    : CDataBlockBaseCmd(instance, block, manager), m_name(NameOf(block))
+{
+    m_delta.Init(instance, CDataBlkCompDelta::kRemove, m_name, AString());
+}
+
+bool CCutDataBlockCmd::DoIt()
+{
+    if (!RemoveFromList(this, m_manager, m_block)) return false;
+    CommonTail(1, 8);
+    return true;
+}
+
+void CCutDataBlockCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
+{
+    arguments.emplace_back(AString(), m_name);
+}
+
+// Rename ------------------------------------------------------------------------------
+
+CRenameDataBlockCmd::CRenameDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager,
+                                         const AString& newName)
+    : CDataBlockBaseCmd(instance, block, manager), m_oldName(NameOf(block)), m_newName(newName)
+{
+    m_delta.Init(instance, CDataBlkCompDelta::kRename, m_oldName, m_newName);
+}
+
+bool CRenameDataBlockCmd::DoIt()
+{
+    if (!m_block || !m_manager) return false;
+    // A taken name (also the block's own) changes nothing; the command still succeeds.
+    if (!m_manager->IsNameUnique(m_newName)) return true;
+    m_block->SetNameUndoable(m_newName, this);
+    CommonTail(2, 2);
+    return true;
+}
+
+void CRenameDataBlockCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
+{
+    arguments.emplace_back(AString(), m_oldName);
+    arguments.emplace_back(AString(), m_newName);
+}
+
+// Edit --------------------------------------------------------------------------------
+
+CEditDataBlockCmd::CEditDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager,
+                                     CDataBlock* copy)
+    : CDataBlockBaseCmd(instance, block, manager), m_copy(copy), m_oldName(NameOf(block))
+{
+    m_delta.Init(instance, CDataBlkCompDelta::kEdit, m_oldName, NameOf(copy));
+}
+
+CEditDataBlockCmd::~CEditDataBlockCmd()
+{
+    delete m_copy;
+}
+
+bool CEditDataBlockCmd::DoIt()
+{
+    if (!m_block || !m_copy || m_block == m_copy) return false;
+    m_block->SetNameUndoable(m_copy->GetName(), this);
+    m_block->Assign(m_copy);
+    CommonTail(1, 4);
+    return true;
+}
+
+AString CEditDataBlockCmd::GetScriptCommand()
+{
+    return m_block ? m_block->GetEditScriptCommand() : AString();
+}
+
+void CEditDataBlockCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
+{
+    arguments.emplace_back(AString(), m_oldName);
+    if (m_copy) m_copy->GetScriptArguments(arguments, this);
+}
+
+// Copy and paste ----------------------------------------------------------------------
+
+CCopyDataBlockCmd::CCopyDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager)
+    : CDataBlockBaseCmd(instance, block, manager), m_name(NameOf(block))
+{
+    m_delta.Init(instance, CDataBlkCompDelta::kAdd, AString(), m_name);
+}
+
+void CCopyDataBlockCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
+{
+    arguments.emplace_back(AString(), m_name);
+}
+
+CPasteDataBlockCmd::CPasteDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager)
+    : CDataBlockBaseCmd(instance, block, manager)
+{
+    m_delta.Init(instance, CDataBlkCompDelta::kAdd, AString(), NameOf(block));
+}
+
+CPasteDataBlockCmd::~CPasteDataBlockCmd()
+{
+    // A paste that never ran (or failed) still holds its clone.
+    if (!m_inserted) delete m_block;
+}
+
+bool CPasteDataBlockCmd::DoIt()
+{
+    if (!m_block || !m_manager || m_manager->Contains(m_block)) return false;
+    auto* delta = new ManagedVectorDeltaState<CDataBlock>(m_manager->GetDataBlockList());
+    delta->AddInserted(m_block);
+    delta->Apply(delta->GetInserted(), {});
+    m_block->SetUndoableDeleted(false);
+    AddDeltaState(delta);
+    m_inserted = true;
+    CommonTail(1, 16);
+    return true;
+}

@@ -1,0 +1,148 @@
+// The undoable commands that add, remove, rename, edit, cut, copy and paste a design's
+// data blocks, and the record through which component references follow them.
+#pragma once
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/Command.h"
+
+#include <map>
+
+class CCSCircuit;
+class CCSDataBlockMgr;
+class CDataBlock;
+class IDesignInstance;
+
+// What a data-block command did to block names, and the previous block references of
+// the components it changed (component compared by identity).
+class CDataBlkCompDelta {
+public:
+    enum Kind { kNone = 0, kAdd = 1, kRemove = 2, kRename = 3, kEdit = 4 };
+    virtual ~CDataBlkCompDelta() = default;
+
+    void Init(IDesignInstance* instance, int kind, const AString& oldName, const AString& newName);
+    CCSCircuit* GetCircuit() const;
+    void RememberComponentValue(const void* component, const AString& text) { m_previous[component] = text; }
+
+    IDesignInstance* GetInstance() const { return m_instance; }
+    int GetKind() const { return m_kind; }
+    const AString& GetOldName() const { return m_oldName; }
+    const AString& GetNewName() const { return m_newName; }
+    const std::map<const void*, AString>& GetPreviousTexts() const { return m_previous; }
+
+private:
+    IDesignInstance* m_instance = nullptr;
+    int m_kind = kNone;
+    AString m_oldName;
+    AString m_newName;
+    std::map<const void*, AString> m_previous;
+};
+
+class CDataBlockBaseCmd : public BrevixCommand {
+public:
+    CDataBlockBaseCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager);
+
+    CDataBlock* GetBlock() const { return m_block; }
+    CCSDataBlockMgr* GetManager() const { return m_manager; }
+    const CDataBlkCompDelta& GetDelta() const { return m_delta; }
+    CDataBlkCompDelta& GetDelta() { return m_delta; }
+
+protected:
+    // After the command's own change: the block's reaction, the command information
+    // and the invalidation of the design's solutions.
+    void CommonTail(int infoType, int infoSubtype, bool notifyManager = false);
+    void InvalidateSolutions();
+
+    IDesignInstance* m_instance;
+    CDataBlock* m_block;
+    CCSDataBlockMgr* m_manager;
+    CDataBlkCompDelta m_delta;
+};
+
+class CAddDataBlockCmd : public CDataBlockBaseCmd {
+public:
+    CAddDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager);
+    bool DoIt() override;
+    AString GetUndoString() override { return AString(L"Add Data Block"); }
+    AString GetScriptCommand() override;
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) override;
+};
+
+class CRemoveDataBlockCmd : public CDataBlockBaseCmd {
+public:
+    CRemoveDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager);
+    bool DoIt() override;
+    AString GetUndoString() override { return AString(L"Remove DataBlock"); }
+    AString GetScriptCommand() override { return AString(L"Remove"); }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) override;
+
+private:
+    AString m_name;
+};
+
+class CRenameDataBlockCmd : public CDataBlockBaseCmd {
+public:
+    CRenameDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager, const AString& newName);
+    bool DoIt() override;
+    AString GetUndoString() override { return AString(L"Rename DataBlock"); }
+    AString GetScriptCommand() override { return AString(L"Rename"); }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) override;
+    AString GetOldName() const { return m_oldName; }
+
+private:
+    AString m_oldName;
+    AString m_newName;
+};
+
+class CEditDataBlockCmd : public CDataBlockBaseCmd {
+public:
+    // Takes ownership of the edited copy.
+    CEditDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager, CDataBlock* copy);
+    ~CEditDataBlockCmd() override;
+    bool DoIt() override;
+    AString GetUndoString() override { return AString(L"Edit DataBlock"); }
+    AString GetScriptCommand() override;
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) override;
+    AString GetOldName() const { return m_oldName; }
+
+private:
+    CDataBlock* m_copy;
+    AString m_oldName;
+};
+
+class CCutDataBlockCmd : public CDataBlockBaseCmd {
+public:
+    CCutDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager);
+    bool DoIt() override;
+    AString GetUndoString() override { return AString(L"Cut Data Block"); }
+    AString GetScriptCommand() override { return AString(L"CutDataBlock"); }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) override;
+
+private:
+    AString m_name;
+};
+
+class CCopyDataBlockCmd : public CDataBlockBaseCmd {
+public:
+    CCopyDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager);
+    bool DoIt() override { return true; }
+    AString GetUndoString() override { return AString(L"Copy Data Block"); }
+    AString GetScriptCommand() override { return AString(L"CopyDataBlock"); }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) override;
+
+private:
+    AString m_name;
+};
+
+class CPasteDataBlockCmd : public CDataBlockBaseCmd {
+public:
+    // The pasted block belongs to the command until it enters the list.
+    CPasteDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager);
+    ~CPasteDataBlockCmd() override;
+    bool DoIt() override;
+    AString GetUndoString() override { return AString(L"Paste Data Block"); }
+    AString GetScriptCommand() override { return AString(L"PasteDataBlock"); }
+    void GetScriptArguments(std::vector<ScriptArgInfo>&) override {}
+
+private:
+    bool m_inserted = false;
+};

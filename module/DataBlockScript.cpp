@@ -1,0 +1,122 @@
+#include "module/DataBlockScript.h"
+
+#include "module/CSCircuit.h"
+#include "module/CSDataBlockMgr.h"
+#include "module/DataBlock.h"
+
+#include <memory>
+
+namespace {
+
+struct KindCommand {
+    const wchar_t* add;
+    const wchar_t* edit;
+    int type;
+};
+const KindCommand kKinds[] = {
+    {L"AddNetlistDataBlock", L"EditNetlistDataBlock", kIncludeNetlistType},
+    {L"AddTemperatureDataBlock", L"EditTemperatureDataBlock", kTemperatureType},
+};
+
+bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
+{
+    return i < args.size() && args[i].GetValue(value);
+}
+
+}  // namespace
+
+IDesignInstance* CDataBlockScript::Instance()
+{
+    if (m_design->GetDesignInstances().empty()) m_design->AddDesignInstance(new DesignInstanceBase(m_design));
+    return m_design->GetDesignInstances().front().get();
+}
+
+bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& args,
+                                        AString& output, AString& error)
+{
+    if (!m_design || !m_manager) {
+        error = AString(L"the design has no data blocks");
+        return false;
+    }
+    if (command.CompareNoCase(AString(L"List")) == 0) {
+        for (CDataBlock* b : m_manager->GetDataBlocks()) {
+            AString text;
+            b->GetNetlistText(text);
+            text.Replace(AString(L"\n"), AString(L" "));
+            output += b->GetItemName() + AString(L" '") + b->GetName() + AString(L"':") + text.TrimRight() +
+                      AString(L"\n");
+        }
+        return true;
+    }
+    for (const KindCommand& kind : kKinds) {
+        if (command.CompareNoCase(AString(kind.add)) == 0) {
+            std::unique_ptr<CDataBlock> block(m_design->CreateDataBlock(kind.type));
+            if (!block || args.size() != 1 || !block->SetFromScriptArgs(args[0])) {
+                error = AString(L"bad arguments for ") + command;
+                return false;
+            }
+            AString name = block->GetName();
+            m_manager->MakeUniqueName(name);
+            block->SetName(name);
+            block->SetOwnerDesign(m_design);
+            CDataBlock* raw = block.release();
+            if (!m_manager->AddDataBlock(Instance(), raw)) {
+                if (!m_manager->Contains(raw)) delete raw;
+                error = AString(L"the block could not be added");
+                return false;
+            }
+            output = AString(L"added '") + name + AString(L"'\n");
+            return true;
+        }
+        if (command.CompareNoCase(AString(kind.edit)) == 0) {
+            AString name;
+            CDataBlock* target = TextArg(args, 0, name) ? m_manager->FindBlock(name) : nullptr;
+            if (!target || args.size() != 2) {
+                error = AString(L"no data block named '") + name + AString(L"'");
+                return false;
+            }
+            std::unique_ptr<CDataBlock> copy(dynamic_cast<CDataBlock*>(target->Clone()));
+            if (!copy || !copy->SetFromScriptArgs(args[1])) {
+                error = AString(L"bad arguments for ") + command;
+                return false;
+            }
+            if (!m_manager->IsNameAvailable(target, copy->GetName())) {
+                error = AString(L"a data block named '") + copy->GetName() + AString(L"' exists");
+                return false;
+            }
+            if (!m_manager->EditDataBlock(Instance(), target, copy.release())) {
+                error = AString(L"the edit failed");
+                return false;
+            }
+            output = AString(L"edited '") + target->GetName() + AString(L"'\n");
+            return true;
+        }
+    }
+    if (command.CompareNoCase(AString(L"Rename")) == 0) {
+        AString name, newName;
+        CDataBlock* block = TextArg(args, 0, name) ? m_manager->FindBlock(name) : nullptr;
+        if (!block || !TextArg(args, 1, newName) || newName.Trimmed().empty()) {
+            error = AString(L"usage: Rename <name> <new name> (an existing block, a non-empty name)");
+            return false;
+        }
+        if (!m_manager->IsNameUnique(newName)) {
+            error = AString(L"a data block named '") + newName + AString(L"' exists");
+            return false;
+        }
+        m_manager->RenameDataBlock(Instance(), block, newName);
+        output = AString(L"renamed '") + name + AString(L"' to '") + newName + AString(L"'\n");
+        return true;
+    }
+    if (command.CompareNoCase(AString(L"Remove")) == 0) {
+        AString name;
+        CDataBlock* block = TextArg(args, 0, name) ? m_manager->FindBlock(name) : nullptr;
+        if (!block || !m_manager->RemoveDataBlock(Instance(), block)) {
+            error = AString(L"no data block named '") + name + AString(L"'");
+            return false;
+        }
+        output = AString(L"removed '") + name + AString(L"'\n");
+        return true;
+    }
+    error = AString(L"unknown DataBlock command ") + command;
+    return false;
+}

@@ -1,0 +1,181 @@
+#include "module/OrvelSimDesign.h"
+
+#include "module/CircuitDataBlocks.h"
+#include "module/CSDataBlockMgr.h"
+#include "module/DataBlockScript.h"
+#include "module/NamedValue.h"
+#include "module/OrvelSimFactory.h"
+#include "module/OrvelSimSetupMgr.h"
+#include "platform/mfc/ModuleState.h"
+
+namespace {
+
+const wchar_t* const kIntegrationNames[] = {L"Fourier Integration", L"FFT"};
+
+// The items of the design block that the design reads itself.
+bool IsDesignItem(const AString& name)
+{
+    static const wchar_t* const known[] = {L"name",          L"ControlBlocks",    L"SimSetups",
+                                           L"SolutionManager", L"SParamCircuitDef", L"IntegrationMethod",
+                                           L"DynLinkOutputVars"};
+    for (const wchar_t* k : known)
+        if (name.CompareNoCase(AString(k)) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+COrvelSimDesign::COrvelSimDesign(FactoryBase* factory, IProject* project, const AString& name, bool flag)
+    : CCSCircuit(factory, project, name)
+{
+    SetMenuIds(101, 102, 103, 104);
+    m_setupMgr = std::make_unique<COrvelSimSetupMgr>(this);
+    SetSolutionManager(new BaseSolutionManager());
+    if (!flag) GetISolutionMgr()->InitializeFromDesign(true);
+    Initialize();
+    if (auto* product = dynamic_cast<COrvelSimFactory*>(factory)) {
+        SetUseCircuitSparamDefinition(product->GetCircuitSparamDef());
+        m_integrationMethod = product->GetIntegrationType();
+        SetRunERCBeforeSimulation(product->GetRunERCBeforeSimulation());
+        m_dynLinkOutputVars = product->GetUseDynLinkOutputVars();
+    }
+}
+
+COrvelSimDesign::~COrvelSimDesign()
+{
+    // Commands refer to both managers' lists; the setups go before the control blocks.
+    ClearCommandHistory();
+    m_dataBlockScript.reset();
+    m_setupMgr.reset();
+}
+
+void COrvelSimDesign::DestroyAppData()
+{
+    ClearCommandHistory();
+    m_setupMgr.reset();
+    CCSCircuit::DestroyAppData();
+}
+
+CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
+{
+    FactoryBase* factory = GetFactory();
+    AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
+    switch (type) {
+    case kIncludeNetlistType: return new CIncludeNetlist(this, true);
+    case kTemperatureType: return new CTemperatureData(this, true);
+    default:
+        // Library, option, setup, substrate and alter blocks are not part of this build.
+        return nullptr;
+    }
+}
+
+CDataBlock* COrvelSimDesign::CreateSetupForKeyword(const AString& keyword)
+{
+    if (keyword == AString(L"LNA")) return CreateDataBlock(16);
+    if (keyword == AString(L"HB")) return CreateDataBlock(17);
+    return nullptr;
+}
+
+CDataBlock* COrvelSimDesign::AddNewDataBlock(IDesignInstance* instance, int type, const AString& baseName)
+{
+    CCSDataBlockMgr* mgr = (type == 7 || type == 8) ? m_setupMgr.get() : GetDataBlockMgr();
+    return mgr ? mgr->CreateDataBlock(instance, type, baseName) : nullptr;
+}
+
+bool COrvelSimDesign::WriteControlBlocks(io::CBlock& block)
+{
+    io::CBlock setups(AString(L"SimSetups"));
+    if (m_setupMgr && m_setupMgr->WriteSetups(setups)) block << setups;
+    return CCSCircuit::WriteControlBlocks(block);
+}
+
+bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
+{
+    const bool baseOk = HierarchyDesignBase::WriteItem(block, flag, readMethod);
+    WriteLibraries(block);
+    WriteControlBlocks(block);
+    for (const auto& item : m_kept) block.Append(item);
+    WriteModuleItem(block, readMethod);
+
+    io::CBlock solutions(AString(L"SolutionManager"));
+    BaseSolutionManager* solutionMgr = GetISolutionMgr();
+    if (readMethod == 1) {
+        if (solutionMgr && solutionMgr->DesignFileWrite(solutions)) block << solutions;
+    } else {
+        io::CBlock extractors(AString(L"SimDataExtractors"));
+        if (solutionMgr) solutionMgr->DesignFileWrite(extractors);
+        if (!extractors.Empty()) solutions << extractors;
+        if (baseOk) block << solutions;
+    }
+    block << MakeNamedBoolValue(AString(L"SParamCircuitDef"), GetUseCircuitSparamDefinition()).NamedValue();
+    int method = m_integrationMethod;
+    io::DoDataExchangeEnum(block, false, AString(L"IntegrationMethod"), 0, 2, kIntegrationNames, method, 0);
+    block << MakeNamedBoolValue(AString(L"DynLinkOutputVars"), m_dynLinkOutputVars).NamedValue();
+    return true;
+}
+
+io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod, CloneContext* context)
+{
+    AString name = GetName();
+    ReadNamedAString(block, MakeNamedAStringTarget(AString(L"name"), name));
+    if (block.Found()) SetName(name);
+    ReadLibraries(block);
+
+    const io::CBlockPtr control = block.FindBlock(AString(L"ControlBlocks"));
+    const bool hasControl = control && block.Found();
+    if (hasControl) {
+        ReadDataBlocks(*control, kLibraryBlockType, AString(L"libblock"));
+        ReadDataBlocks(*control, kIncludeNetlistType, AString(L"includeblock"));
+        ReadDataBlocks(*control, kTemperatureType, AString(L"temperatureblock"));
+        ReadDataBlocks(*control, kSubstrateDefType, AString(L"SubstrateData"));
+        ReadDataBlocks(*control, kAlterBlockType, AString(L"AlterData"));
+    }
+    const io::CBlockPtr setups = block.FindBlock(AString(L"SimSetups"));
+    if (m_setupMgr) m_setupMgr->ReadSetups(setups && block.Found() ? *setups : io::CBlock(AString(L"SimSetups")));
+
+    HierarchyDesignBase::ReadItem(block, readMethod, context);
+    if (hasControl) {
+        ReadDataBlocks(*control, kNportDataType, AString(L"NportData"));
+        // Items of kinds no reader asks for are kept as they stand.
+        static const wchar_t* const asked[] = {L"libblock",      L"includeblock", L"temperatureblock",
+                                               L"SubstrateData", L"AlterData",    L"NportData"};
+        for (auto it = control->begin(); it != control->end(); ++it) {
+            const io::CBlock_item* item = io::CBlock::Item(it);
+            bool isAsked = false;
+            for (const wchar_t* a : asked) isAsked = isAsked || item->Name().CompareNoCase(AString(a)) == 0;
+            if (!isAsked && item->ItemKind() == io::CBlock_item::kBlock)
+                KeepUnreadControlItem(static_cast<const io::CBlock&>(*item));
+        }
+    }
+
+    m_kept.clear();
+    for (auto it = block.begin(); it != block.end(); ++it)
+        if (!IsDesignItem(io::CBlock::Item(it)->Name())) m_kept.push_back(*it);
+
+    io::ReadError result = 1;
+    if (BaseSolutionManager* solutionMgr = GetISolutionMgr()) {
+        solutionMgr->InitializeFromDesign(true);
+        const io::CBlockPtr solutions = block.FindBlock(AString(L"SolutionManager"));
+        if (solutions && block.Found()) result = io::kReadOK;
+    }
+    ReadModuleItem(block, readMethod, nullptr);
+
+    bool sparam = GetUseCircuitSparamDefinition();
+    ReadNamedBool(block, MakeNamedBoolTarget(AString(L"SParamCircuitDef"), sparam));
+    if (block.Found()) SetUseCircuitSparamDefinition(sparam);
+    int method = m_integrationMethod;
+    if (io::DoDataExchangeEnum(const_cast<io::CBlock&>(block), true, AString(L"IntegrationMethod"), 0, 2,
+                               kIntegrationNames, method, 0) == io::kReadOK)
+        m_integrationMethod = method;
+    bool dynLink = m_dynLinkOutputVars;
+    ReadNamedBool(block, MakeNamedBoolTarget(AString(L"DynLinkOutputVars"), dynLink));
+    if (block.Found()) m_dynLinkOutputVars = dynLink;
+    return result;
+}
+
+IScriptModule* COrvelSimDesign::GetScriptModule(const AString& name)
+{
+    if (name.CompareNoCase(AString(L"DataBlock")) != 0) return nullptr;
+    if (!m_dataBlockScript) m_dataBlockScript = std::make_unique<CDataBlockScript>(this, GetDataBlockMgr());
+    return m_dataBlockScript.get();
+}

@@ -1,0 +1,51 @@
+// The product's circuit design: the circuit base with the product's setup manager,
+// solution manager and design settings, its data-block factory and its project block.
+#pragma once
+
+#include "module/CSCircuit.h"
+#include "module/IOrvelDesign.h"
+
+#include <memory>
+#include <vector>
+
+class COrvelSimSetupMgr;
+class COrvelSimFactory;
+class IScriptModule;
+
+class COrvelSimDesign : public CCSCircuit, public IOrvelDesign {
+public:
+    // flag true: the design is about to be read, so its solutions are not initialised yet.
+    COrvelSimDesign(FactoryBase* factory, IProject* project, const AString& name, bool flag);
+    ~COrvelSimDesign() override;
+
+    bool WriteItem(io::CBlock& block, bool flag, int readMethod) override;
+    io::ReadError ReadItem(const io::CBlock& block, int readMethod, CloneContext* context) override;
+    CDataBlock* AddNewDataBlock(IDesignInstance* instance, int type, const AString& baseName) override;
+    bool WriteControlBlocks(io::CBlock& block) override;
+    CDataBlock* CreateDataBlock(int type) override;
+    CDataBlock* CreateSetupForKeyword(const AString& keyword);
+    int GetSubstrateTypeCode() const override { return 18; }
+    int GetSetupCapabilities(int kind) const { return (kind == 1 || kind == 5) ? 0x218 : 0x21D; }
+    void DestroyAppData() override;
+    IScriptModule* GetScriptModule(const AString& name) override;
+
+    COrvelSimSetupMgr* GetSetupMgr() const { return m_setupMgr.get(); }
+
+    // IOrvelDesign
+    int GetIntegrationMethod() const override { return m_integrationMethod; }
+    void SetIntegrationMethod(int method) { m_integrationMethod = method; }
+    bool GetDynLinkOutputVars() const override { return m_dynLinkOutputVars; }
+    void SetDynLinkOutputVars(bool on) override { m_dynLinkOutputVars = on; }
+    void UpdateSimulationSetups() override {}
+
+    // Items of the design block that this build does not read (the schematic, sources,
+    // ports, co-simulation options): kept as read and written back unchanged.
+    const std::vector<std::shared_ptr<io::CBlock_item>>& GetKeptItems() const { return m_kept; }
+
+private:
+    std::unique_ptr<COrvelSimSetupMgr> m_setupMgr;
+    std::unique_ptr<IScriptModule> m_dataBlockScript;
+    int m_integrationMethod = 1;
+    bool m_dynLinkOutputVars = false;
+    std::vector<std::shared_ptr<io::CBlock_item>> m_kept;
+};

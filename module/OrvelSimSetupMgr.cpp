@@ -1,0 +1,40 @@
+#include "module/OrvelSimSetupMgr.h"
+
+#include "module/CSCircuit.h"
+#include "module/DataBlock.h"
+#include "module/NamedValue.h"
+
+void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
+{
+    m_kept.clear();
+    for (auto it = simSetups.begin(); it != simSetups.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() != io::CBlock_item::kBlock) continue;
+        const auto& sub = static_cast<const io::CBlock&>(*item);
+        int type = -1;
+        ReadNamedInt(sub, MakeNamedIntTarget(AString(L"DataBlockID"), type));
+        AString name;
+        ReadNamedAString(sub, MakeNamedAStringTarget(AString(L"Name"), name));
+        CDataBlock* made = (type >= 0 && item->Name().CompareNoCase(AString(L"SimSetup")) == 0)
+                               ? CreateAndAttach(type, name)
+                               : nullptr;
+        if (!made) {
+            m_kept.push_back(sub);
+            continue;
+        }
+        if (made->ReadFromBlock(sub) != 0) {
+            RemoveAndMarkDeleted(made);
+            delete made;
+            m_kept.push_back(sub);
+            continue;
+        }
+        made->ReadUndoableFromStorage();
+    }
+}
+
+bool COrvelSimSetupMgr::WriteSetups(io::CBlock& simSetups)
+{
+    WriteDataBlocks(simSetups);
+    for (const io::CBlock& kept : m_kept) simSetups << kept;
+    return !simSetups.Empty();
+}

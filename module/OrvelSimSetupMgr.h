@@ -1,0 +1,25 @@
+// The design's second data-block manager: its analysis setups, solution-option sets and
+// alter blocks, stored in the design block's "SimSetups". The setup kinds are not part
+// of this build; their stored blocks are kept as read and written back unchanged.
+#pragma once
+
+#include "module/CSDataBlockMgr.h"
+
+#include <vector>
+
+class COrvelSimSetupMgr : public CCSDataBlockMgr {
+public:
+    explicit COrvelSimSetupMgr(CCSCircuit* design) : CCSDataBlockMgr(design) {}
+
+    AString GetBlockName() const override { return AString(L"SimSetup"); }
+
+    // Reads the "SimSetup" blocks of a "SimSetups" block (an empty block reads as none).
+    void ReadSetups(const io::CBlock& simSetups);
+    // Writes the setups into `simSetups`; answers whether it wrote anything.
+    bool WriteSetups(io::CBlock& simSetups);
+    // True when the manager holds at least one block (setup, option set or alter block).
+    bool HasAnyBlock() const { return !GetDataBlocks().empty() || !m_kept.empty(); }
+
+private:
+    std::vector<io::CBlock> m_kept;
+};
