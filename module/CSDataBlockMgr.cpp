@@ -235,7 +235,7 @@ bool CCSDataBlockMgr::InsertDataBlock(CDataBlock* block, BrevixCommand* command)
 {
     if (!block) return false;
     if (command && command->IsUndoable()) {
-        auto* delta = new ManagedVectorDeltaState<CDataBlock>(m_blocks);
+        auto* delta = new CDataBlockListDelta(m_blocks);
         delta->AddInserted(block);
         delta->Apply(delta->GetInserted(), {});
         block->SetUndoableDeleted(false);
@@ -249,10 +249,10 @@ bool CCSDataBlockMgr::InsertDataBlock(CDataBlock* block, BrevixCommand* command)
 bool CCSDataBlockMgr::RemoveDataBlockUndoable(CDataBlock* block, BrevixCommand* command)
 {
     if (!block) return false;
-    if (!BRV_ASSERT_SRC("CSDataBlockMgr", command)) return false;
+    if (!BRV_ASSERT_TEXT("CSDataBlockMgr", command, "cmd")) return false;
     // A block that is not in the list is not ours to give to the command's record.
     if (!Contains(block)) return false;
-    auto* delta = new ManagedVectorDeltaState<CDataBlock>(m_blocks);
+    auto* delta = new CDataBlockListDelta(m_blocks);
     delta->AddRemoved(block);
     delta->Apply({}, delta->GetRemoved());
     block->SetUndoableDeleted(true);

@@ -40,7 +40,7 @@ void CDataBlock::SetNameUndoable(const AString& name, BrevixCommand* command)
     if (command)
         command->AddObjectToUndo(this);
     else
-        BRV_ASSERT_SRC("DataBlock", command);
+        BRV_ASSERT_TEXT("DataBlock", command, "cmd");
     SetName(name);
 }
 

@@ -72,7 +72,7 @@ bool CAddDataBlockCmd::DoIt()
 {
     // A block already in the list would be listed twice (and deleted twice).
     if (!m_block || !m_manager || m_manager->Contains(m_block)) return false;
-    auto* delta = new ManagedVectorDeltaState<CDataBlock>(m_manager->GetDataBlockList());
+    auto* delta = new CDataBlockListDelta(m_manager->GetDataBlockList());
     delta->AddInserted(m_block);
     delta->Apply(delta->GetInserted(), {});
     m_block->SetUndoableDeleted(false);
@@ -99,7 +99,7 @@ bool RemoveFromList(BrevixCommand* command, CCSDataBlockMgr* manager, CDataBlock
 {
     // Only a block of the list may go into the record that owns removed blocks.
     if (!block || !manager || !manager->Contains(block)) return false;
-    auto* delta = new ManagedVectorDeltaState<CDataBlock>(manager->GetDataBlockList());
+    auto* delta = new CDataBlockListDelta(manager->GetDataBlockList());
     delta->AddRemoved(block);
     delta->Apply({}, delta->GetRemoved());
     block->SetUndoableDeleted(true);
@@ -232,7 +232,7 @@ CPasteDataBlockCmd::~CPasteDataBlockCmd()
 bool CPasteDataBlockCmd::DoIt()
 {
     if (!m_block || !m_manager || m_manager->Contains(m_block)) return false;
-    auto* delta = new ManagedVectorDeltaState<CDataBlock>(m_manager->GetDataBlockList());
+    auto* delta = new CDataBlockListDelta(m_manager->GetDataBlockList());
     delta->AddInserted(m_block);
     delta->Apply(delta->GetInserted(), {});
     m_block->SetUndoableDeleted(false);

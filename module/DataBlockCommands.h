@@ -4,6 +4,8 @@
 
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Command.h"
+#include "module/DataBlock.h"
+#include "module/VectorDeltaState.h"
 
 #include <map>
 
@@ -11,6 +13,33 @@ class CCSCircuit;
 class CCSDataBlockMgr;
 class CDataBlock;
 class IDesignInstance;
+
+// The undo record of a change to a block list: owns the blocks out of the list, and
+// marks each block deleted while it is out of the list.
+class CDataBlockListDelta : public ManagedVectorDeltaState<CDataBlock> {
+public:
+    using ManagedVectorDeltaState<CDataBlock>::ManagedVectorDeltaState;
+    bool UndoIt() override
+    {
+        if (!ManagedVectorDeltaState<CDataBlock>::UndoIt()) return false;
+        Mark(mInserted, true);
+        Mark(mRemoved, false);
+        return true;
+    }
+    bool RedoIt() override
+    {
+        if (!ManagedVectorDeltaState<CDataBlock>::RedoIt()) return false;
+        Mark(mInserted, false);
+        Mark(mRemoved, true);
+        return true;
+    }
+
+private:
+    static void Mark(const List& blocks, bool deleted)
+    {
+        for (CDataBlock* b : blocks) b->SetUndoableDeleted(deleted);
+    }
+};
 
 // What a data-block command did to block names, and the previous block references of
 // the components it changed (component compared by identity).

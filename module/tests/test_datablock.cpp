@@ -1,0 +1,255 @@
+// Data blocks, their manager and the undoable data-block commands.
+#include <gtest/gtest.h>
+
+#include "module/CSDataBlockMgr.h"
+#include "module/CircuitDataBlocks.h"
+#include "module/DataBlockCommands.h"
+#include "module/OrvelSimDesign.h"
+#include "platform/host/core/Assert.h"
+
+namespace {
+
+class DataBlockTest : public ::testing::Test {
+protected:
+    DataBlockTest() : project(L"P"), design(nullptr, &project, L"D1", false)
+    {
+        instance = new DesignInstanceBase(&design);
+        design.AddDesignInstance(instance);
+        mgr = design.GetDataBlockMgr();
+    }
+
+    CTemperatureData* Temp(const wchar_t* name, const wchar_t* value = L"25cel")
+    {
+        auto* t = new CTemperatureData(&design);
+        t->SetName(name);
+        t->SetValueText(value);
+        return t;
+    }
+    CTemperatureData* AddTemp(const wchar_t* name, const wchar_t* value = L"25cel")
+    {
+        CTemperatureData* t = Temp(name, value);
+        EXPECT_TRUE(mgr->AddDataBlock(instance, t));
+        return t;
+    }
+    std::vector<AString> Names() const
+    {
+        std::vector<AString> names;
+        for (CDataBlock* b : mgr->GetDataBlocks()) names.push_back(b->GetName());
+        return names;
+    }
+    int Invalidations() const { return design.GetISolutionMgr()->GetInvalidationCount(); }
+
+    CProject project;
+    COrvelSimDesign design;
+    DesignInstanceBase* instance;
+    CCSDataBlockMgr* mgr;
+};
+
+using NameList = std::vector<AString>;
+
+TEST_F(DataBlockTest, UniqueNamesIgnoreCaseAndCount)
+{
+    struct Case {
+        std::vector<const wchar_t*> taken;
+        const wchar_t* name;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {{}, L"Temp", L"Temp"},
+        {{L"Temp", L"Temp1"}, L"Temp", L"Temp2"},
+        {{L"temp"}, L"TEMP", L"TEMP1"},
+        {{L"a%d", L"A%D1"}, L"a%d", L"a%d2"},
+        {{L"Lib", L"lib2"}, L"LIB", L"LIB1"},
+    };
+    for (const Case& c : cases) {
+        COrvelSimDesign d(nullptr, &project, L"X", false);
+        for (const wchar_t* t : c.taken) d.GetDataBlockMgr()->AttachDataBlock(Temp(t));
+        AString name = c.name;
+        d.GetDataBlockMgr()->MakeUniqueName(name);
+        EXPECT_EQ(name, AString(c.expected)) << AString(c.name).UTF8();
+        // the blocks of this local design were made on the fixture's design; the list owns them
+    }
+}
+
+TEST_F(DataBlockTest, NameAvailabilityForAnEditedBlock)
+{
+    CTemperatureData* lib1 = AddTemp(L"Lib1");
+    AddTemp(L"lib2");
+    EXPECT_TRUE(mgr->IsNameAvailable(lib1, L"LIB1"));
+    EXPECT_FALSE(mgr->IsNameAvailable(lib1, L"Lib2"));
+    EXPECT_TRUE(mgr->IsNameAvailable(lib1, L"Other"));
+    EXPECT_EQ(mgr->FindBlock(L"LIB2"), mgr->GetDataBlocks()[1]);
+}
+
+TEST_F(DataBlockTest, AddUndoRedoAndDiscard)
+{
+    CTemperatureData* t = AddTemp(L"T");
+    EXPECT_EQ(Names(), (NameList{L"T"}));
+    EXPECT_EQ(Invalidations(), 1);
+    ASSERT_TRUE(design.Undo());
+    EXPECT_TRUE(mgr->GetDataBlocks().empty());
+    EXPECT_TRUE(t->IsUndoableDeleted());
+    ASSERT_TRUE(design.Redo());
+    EXPECT_EQ(mgr->GetDataBlocks(), (std::vector<CDataBlock*>{t}));
+    EXPECT_FALSE(t->IsUndoableDeleted());
+    ASSERT_TRUE(design.Undo());
+    // Dropping the history now deletes the block it holds (the sanitizer build checks it).
+    design.ClearCommandHistory();
+    EXPECT_TRUE(mgr->GetDataBlocks().empty());
+    // A block already in the list cannot be added again.
+    CTemperatureData* u = AddTemp(L"U");
+    brv::ScopedAssertCapture asserts;
+    EXPECT_FALSE(mgr->AddDataBlock(instance, u));
+    EXPECT_EQ(mgr->GetDataBlocks().size(), 1u);
+}
+
+TEST_F(DataBlockTest, RemoveAndCutUndoRedo)
+{
+    CTemperatureData* a = AddTemp(L"A");
+    CTemperatureData* b = AddTemp(L"B");
+    ASSERT_TRUE(mgr->RemoveDataBlock(instance, a));
+    EXPECT_EQ(Names(), (NameList{L"B"}));
+    EXPECT_TRUE(a->IsUndoableDeleted());
+    ASSERT_TRUE(design.Undo());
+    EXPECT_EQ(Names(), (NameList{L"B", L"A"}));  // put back at the end
+    ASSERT_TRUE(design.Redo());
+    EXPECT_EQ(Names(), (NameList{L"B"}));
+    // Removing it again (it is out of the list) is refused and records nothing.
+    const size_t undo = design.GetCommandProcessor().GetUndoCount();
+    EXPECT_FALSE(mgr->RemoveDataBlock(instance, a));
+    EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), undo);
+
+    ASSERT_TRUE(mgr->CutDataBlock(instance, b));
+    EXPECT_TRUE(mgr->GetDataBlocks().empty());
+    ASSERT_TRUE(design.Undo());
+    EXPECT_EQ(Names(), (NameList{L"B"}));
+    EXPECT_FALSE(mgr->CutDataBlock(instance, nullptr));
+    EXPECT_FALSE(mgr->DeleteDataBlock(instance, nullptr));
+}
+
+TEST_F(DataBlockTest, RenameUndoRedoAndTakenNames)
+{
+    CTemperatureData* a = AddTemp(L"A");
+    AddTemp(L"B");
+    const int before = Invalidations();
+    mgr->RenameDataBlock(instance, a, L"C");
+    EXPECT_EQ(Names(), (NameList{L"C", L"B"}));
+    EXPECT_EQ(Invalidations(), before + 1);
+    ASSERT_TRUE(design.Undo());
+    EXPECT_EQ(Names(), (NameList{L"A", L"B"}));
+    ASSERT_TRUE(design.Redo());
+    EXPECT_EQ(Names(), (NameList{L"C", L"B"}));
+
+    // Taken names (another block's in other letters, or its own) change nothing.
+    for (const wchar_t* taken : {L"b", L"C", L"c"}) {
+        const int inv = Invalidations();
+        CRenameDataBlockCmd* cmd = new CRenameDataBlockCmd(instance, a, mgr, taken);
+        ASSERT_TRUE(design.ExecCommand(cmd));
+        EXPECT_EQ(cmd->GetInfo(14), nullptr);
+        EXPECT_EQ(Invalidations(), inv);
+        EXPECT_EQ(Names(), (NameList{L"C", L"B"}));
+    }
+}
+
+TEST_F(DataBlockTest, EditRestoresEverythingOnUndo)
+{
+    CTemperatureData* t = AddTemp(L"T", L"25cel");
+    auto* copy = static_cast<CTemperatureData*>(t->Clone());
+    copy->SetName(L"Hot");
+    copy->SetValueText(L"100cel");
+    ASSERT_TRUE(mgr->EditDataBlock(instance, t, copy));
+    EXPECT_EQ(t->GetName(), AString(L"Hot"));
+    EXPECT_EQ(t->GetValueText(), AString(L"100cel"));
+    ASSERT_TRUE(design.Undo());
+    EXPECT_EQ(t->GetName(), AString(L"T"));
+    EXPECT_EQ(t->GetValueText(), AString(L"25cel"));
+    ASSERT_TRUE(design.Redo());
+    EXPECT_EQ(t->GetName(), AString(L"Hot"));
+    EXPECT_EQ(t->GetValueText(), AString(L"100cel"));
+    EXPECT_EQ(mgr->GetDataBlocks().size(), 1u);
+}
+
+TEST_F(DataBlockTest, CancelledEditsLeaveNoTrace)
+{
+    CTemperatureData* t = AddTemp(L"T");
+    const size_t undo = design.GetCommandProcessor().GetUndoCount();
+    // No edit dialog can be shown in this build: the edit is cancelled.
+    EXPECT_FALSE(t->Edit(instance));
+    EXPECT_EQ(design.AddNewDataBlock(instance, kTemperatureType, L"T"), nullptr);
+    EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), undo);
+    EXPECT_EQ(Names(), (NameList{L"T"}));
+}
+
+TEST_F(DataBlockTest, NullCommandRenameAsserts)
+{
+    CTemperatureData* t = AddTemp(L"T");
+    brv::ScopedAssertCapture asserts;
+    t->SetNameUndoable(L"N", nullptr);
+    EXPECT_EQ(t->GetName(), AString(L"N"));
+    EXPECT_TRUE(asserts.Has("cmd", "DataBlock"));
+    EXPECT_FALSE(mgr->RemoveDataBlockUndoable(t, nullptr));
+    EXPECT_TRUE(asserts.Has("cmd", "CSDataBlockMgr"));
+    EXPECT_EQ(mgr->GetDataBlocks().size(), 1u);
+}
+
+TEST_F(DataBlockTest, ScriptRecordsOfTheCommands)
+{
+    CTemperatureData* t = AddTemp(L"T", L"30cel");
+    ASSERT_TRUE(mgr->CopyDataBlock(instance, t));
+    ASSERT_TRUE(mgr->PasteDataBlock(instance, t));
+    mgr->RenameDataBlock(instance, t, L"R");
+    ASSERT_TRUE(mgr->RemoveDataBlock(instance, t));
+    const auto& rec = design.GetCommandProcessor().GetScriptRecord();
+    ASSERT_EQ(rec.size(), 5u);
+    EXPECT_EQ(rec[0].module, AString(L"DataBlock"));
+    EXPECT_EQ(rec[0].command, AString(L"AddTemperatureDataBlock"));
+    ASSERT_EQ(rec[0].arguments.size(), 1u);
+    ASSERT_NE(rec[0].arguments[0].GetBlock(), nullptr);
+    EXPECT_EQ(rec[0].arguments[0].GetBlock()->Name(), AString(L"temperatureblock"));
+    EXPECT_EQ(rec[1].command, AString(L"CopyDataBlock"));
+    EXPECT_EQ(rec[1].arguments, (std::vector<ScriptArgInfo>{ScriptArgInfo(AString(), L"T")}));
+    EXPECT_EQ(rec[2].command, AString(L"PasteDataBlock"));
+    EXPECT_TRUE(rec[2].arguments.empty());
+    EXPECT_EQ(rec[3].arguments, (std::vector<ScriptArgInfo>{ScriptArgInfo(AString(), L"T"), ScriptArgInfo(AString(), L"R")}));
+    EXPECT_EQ(rec[4].command, AString(L"Remove"));
+    EXPECT_EQ(Names(), (NameList{L"T1"}));  // the pasted copy
+}
+
+TEST_F(DataBlockTest, TemperatureAndIncludeBlocks)
+{
+    io::CBlock noFunc(L"temperatureblock");
+    noFunc << io::CBlock_named_value(L"name", io::CBlock_value(L"T"));
+    CTemperatureData t(&design);
+    t.SetValueText(L"old");
+    {
+        brv::ScopedAssertCapture asserts;
+        EXPECT_EQ(t.ReadFromBlock(noFunc), -1);
+        EXPECT_TRUE(asserts.Has("0", "temperaturedata"));
+    }
+    io::CBlock modeOnly = noFunc;
+    io::CBlock_func f(L"temperaturedata");
+    f << io::CBlock_value(1);
+    modeOnly << f;
+    EXPECT_EQ(t.ReadFromBlock(modeOnly), -1);
+    EXPECT_EQ(t.GetValueText(), AString(L"old"));
+
+    CIncludeNetlist inc(&design);
+    inc.SetFileName(L"c:/lib/x.cir");
+    inc.SetLocation(0);
+    inc.ResolvePath();
+    AString text;
+    inc.GetNetlistText(text);
+    EXPECT_EQ(text, AString(L"\n.inc \"c:\\lib\\x.cir\"\n"));
+
+    // The manager writes the include apart from the other blocks.
+    mgr->AttachDataBlock(static_cast<CDataBlock*>(inc.Clone()));
+    mgr->AttachDataBlock(Temp(L"T", L"300"));
+    AString netlist, includes;
+    mgr->GetNetlistText(nullptr, netlist);
+    mgr->GetIncludeText(includes);
+    EXPECT_EQ(includes, text + AString(L"\n"));
+    EXPECT_EQ(netlist.Find(AString(L".inc")), -1);
+    EXPECT_EQ(netlist.Find(AString(L"\n.temp ")), 0);
+}
+
+}  // namespace
