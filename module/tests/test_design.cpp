@@ -1,0 +1,223 @@
+// The circuit design: its project block, its data-block factory, lookups and conversions.
+#include <gtest/gtest.h>
+
+#include "module/CSDataBlockMgr.h"
+#include "module/CircuitDataBlocks.h"
+#include "module/DesignConversions.h"
+#include "module/OrvelSimDesign.h"
+#include "module/OrvelSimSetupMgr.h"
+#include "platform/host/core/Assert.h"
+
+namespace {
+
+std::string Text(const io::CBlock& b) { return io::WriteBlockText(b); }
+
+io::CBlock Parse(const std::string& text)
+{
+    io::CBlock b;
+    const io::CBlockReadResult r = io::ReadBlockText(text, b);
+    EXPECT_TRUE(r.ok) << r.message;
+    return b;
+}
+
+io::CBlock Write(COrvelSimDesign& d, int readMethod = 0)
+{
+    io::CBlock b(L"Design");
+    EXPECT_TRUE(d.WriteItem(b, false, readMethod));
+    return b;
+}
+
+std::vector<AString> ItemNames(const io::CBlock& b)
+{
+    std::vector<AString> names;
+    for (auto it = b.begin(); it != b.end(); ++it) names.push_back(io::CBlock::Item(it)->Name());
+    return names;
+}
+
+const char* const kStored = R"(
+$begin 'Design'
+  name='Amp'
+  $begin 'SimSetups'
+    $begin 'SimSetup'
+      DataBlockID=16
+      Name='LNA1'
+      Sweep='lin 1GHz 2GHz'
+    $end 'SimSetup'
+  $end 'SimSetups'
+  $begin 'ControlBlocks'
+    $begin 'temperatureblock'
+      name='Room'
+      temperaturedata(0, '25cel')
+    $end 'temperatureblock'
+    $begin 'AlterData'
+      Name='Alt'
+    $end 'AlterData'
+    $begin 'includeblock'
+      name='Models'
+      filename='c:\\models\\a.cir'
+      filelocation=0
+    $end 'includeblock'
+    $begin 'temperatureblock'
+      name='Broken'
+    $end 'temperatureblock'
+    $begin 'Mystery'
+      x=1
+    $end 'Mystery'
+  $end 'ControlBlocks'
+  $begin 'CosimulationOptions'
+    Enabled=true
+  $end 'CosimulationOptions'
+  $begin 'SolutionManager'
+  $end 'SolutionManager'
+  SParamCircuitDef=true
+  IntegrationMethod='FFT'
+  DynLinkOutputVars=true
+$end 'Design'
+)";
+
+TEST(Design, ReadWriteReadIsStableAndKeepsWhatItCannotRead)
+{
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"D", true);
+    brv::ScopedAssertCapture asserts;
+    const io::CBlock stored = Parse(kStored);
+    EXPECT_EQ(d.ReadItem(stored, 0, nullptr), 0);
+    EXPECT_EQ(d.GetName(), AString(L"Amp"));
+    EXPECT_TRUE(d.GetUseCircuitSparamDefinition());
+    EXPECT_EQ(d.GetIntegrationMethod(), 1);
+    EXPECT_TRUE(d.GetDynLinkOutputVars());
+    // Blocks come grouped by kind: includes before temperatures.
+    ASSERT_EQ(d.GetDataBlocks().size(), 2u);
+    EXPECT_EQ(d.GetDataBlocks()[0]->GetName(), AString(L"Models"));
+    EXPECT_EQ(d.GetDataBlocks()[1]->GetName(), AString(L"Room"));
+
+    const io::CBlock first = Write(d);
+    EXPECT_EQ(ItemNames(first), (std::vector<AString>{L"name", L"SimSetups", L"ControlBlocks", L"CosimulationOptions",
+                                                       L"SolutionManager", L"SParamCircuitDef", L"IntegrationMethod",
+                                                       L"DynLinkOutputVars"}));
+    // Nothing stored is lost: the unread alter block, the unusable temperature block,
+    // the unknown item and the setup stay.
+    const std::string text = Text(first);
+    for (const char* kept : {"Alt", "Broken", "Mystery", "LNA1", "lin 1GHz 2GHz", "Enabled"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept;
+
+    COrvelSimDesign again(nullptr, &project, L"D", true);
+    EXPECT_EQ(again.ReadItem(Parse(text), 0, nullptr), 0);
+    EXPECT_EQ(Text(Write(again)), text);
+}
+
+TEST(Design, MissingSubBlocksReadWithDefaults)
+{
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"D", true);
+    const int method = d.GetIntegrationMethod();
+    EXPECT_EQ(d.ReadItem(Parse("$begin 'Design'\n name='X'\n$end 'Design'\n"), 0, nullptr), 1);
+    EXPECT_EQ(d.GetIntegrationMethod(), method);
+    EXPECT_TRUE(d.GetDataBlocks().empty());
+    EXPECT_FALSE(d.GetSetupMgr()->HasAnyBlock());
+    // A value that names no method leaves the method as it was.
+    COrvelSimDesign e(nullptr, &project, L"E", true);
+    e.ReadItem(Parse("$begin 'Design'\n IntegrationMethod='Euler'\n$end 'Design'\n"), 0, nullptr);
+    EXPECT_EQ(e.GetIntegrationMethod(), method);
+    // Without "ControlBlocks" the setups are still read.
+    COrvelSimDesign f(nullptr, &project, L"F", true);
+    f.ReadItem(Parse("$begin 'Design'\n $begin 'SimSetups'\n  $begin 'SimSetup'\n   DataBlockID=9\n  $end 'SimSetup'\n "
+                     "$end 'SimSetups'\n$end 'Design'\n"),
+               0, nullptr);
+    EXPECT_TRUE(f.GetSetupMgr()->HasAnyBlock());
+}
+
+TEST(Design, SolutionManagerBlockWrittenAsTheReadMethodSays)
+{
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"D", false);
+    const io::CBlock method0 = Write(d, 0);
+    io::CBlockPtr sol = method0.FindBlock(L"SolutionManager");
+    ASSERT_TRUE(sol && method0.Found());
+    EXPECT_TRUE(sol->Empty());  // an empty "SimDataExtractors" is left out
+    const io::CBlock method1 = Write(d, 1);
+    method1.FindBlock(L"SolutionManager");
+    EXPECT_FALSE(method1.Found());  // the solution manager wrote nothing
+    EXPECT_EQ(d.GetISolutionMgr()->GetInitializationCount(), 1);
+}
+
+TEST(Design, DataBlockFactoryTable)
+{
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"D", false);
+    for (int code : {-1, 3, 4, 5, 7, 11, 19, 27, 1000}) EXPECT_EQ(d.CreateDataBlock(code), nullptr) << code;
+    std::unique_ptr<CDataBlock> inc(d.CreateDataBlock(1)), temp(d.CreateDataBlock(2));
+    EXPECT_NE(dynamic_cast<CIncludeNetlist*>(inc.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CTemperatureData*>(temp.get()), nullptr);
+    EXPECT_EQ(temp->GetOwnerDesign(), &d);
+    EXPECT_EQ(d.CreateSetupForKeyword(L"lna"), nullptr);
+    EXPECT_EQ(d.GetSetupCapabilities(1), 0x218);
+    EXPECT_EQ(d.GetSetupCapabilities(2), 0x21D);
+    EXPECT_EQ(d.GetSetupMgr()->GetBlockName(), AString(L"SimSetup"));
+    EXPECT_EQ(d.GetMenuId(0), 101);
+    EXPECT_EQ(d.GetMenuId(3), 104);
+}
+
+TEST(Design, LookupsClimbTheHierarchyIgnoringCase)
+{
+    CProject project(L"P");
+    COrvelSimDesign top(nullptr, &project, L"Top", false), sub(nullptr, &project, L"Sub", false);
+    sub.SetParentDesign(&top);
+    auto* t = new CTemperatureData(&top);
+    t->SetName(L"Room");
+    top.GetDataBlockMgr()->AttachDataBlock(t);
+    EXPECT_EQ(sub.FindDataBlockByName(L"room"), nullptr);
+    EXPECT_EQ(sub.FindDataBlockInHierarchy(L"ROOM"), t);
+    EXPECT_EQ(top.FindDataBlockInHierarchy(L"nothing"), nullptr);
+    top.SetParentDesign(&sub);  // a broken cycle of parents still ends
+    EXPECT_EQ(sub.FindDataBlockInHierarchy(L"nothing"), nullptr);
+    top.SetParentDesign(nullptr);
+}
+
+struct NotACircuitMgr : IDesignMgr {};
+struct CircuitMgr : IDesignMgr, ICircuitMgr {};
+
+TEST(Design, CheckedConversions)
+{
+    brv::ScopedAssertCapture asserts;
+    EXPECT_EQ(GetICircuitMgr(nullptr), nullptr);
+    EXPECT_EQ(GetDesignInstanceICircuitInstance(nullptr), nullptr);
+    EXPECT_EQ(GetIHierarchyDesign(nullptr), nullptr);
+    EXPECT_EQ(asserts.Count(), 0u);
+
+    NotACircuitMgr plain;
+    EXPECT_EQ(GetICircuitMgr(&plain), nullptr);
+    EXPECT_TRUE(asserts.Has("iCircuitMgr", "CoreInterfaceAdapter"));
+    CircuitMgr circuit;
+    EXPECT_EQ(GetICircuitMgr(&circuit), static_cast<ICircuitMgr*>(&circuit));
+
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"D", false);
+    EXPECT_EQ(GetIHierarchyDesign(&d), static_cast<IHierarchyDesign*>(&d));
+    DesignInstanceBase instance(&d);
+    EXPECT_EQ(GetIHierarchyDesignInstance(&instance), nullptr);
+    EXPECT_TRUE(asserts.Has("iHierarchyDesInst", "CoreInterfaceAdapter"));
+}
+
+TEST(Design, ScriptModuleDrivesTheCommands)
+{
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"D", false);
+    IScriptModule* script = d.GetScriptModule(L"datablock");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(d.GetScriptModule(L"SimSetup"), nullptr);
+    io::CBlock arg = Parse("$begin 'temperatureblock'\n name='T'\n temperaturedata(0, '25cel')\n$end 'temperatureblock'\n");
+    AString out, err;
+    ASSERT_TRUE(script->RunScriptCommand(L"AddTemperatureDataBlock", {ScriptArgInfo(arg)}, out, err)) << err.UTF8();
+    ASSERT_TRUE(script->RunScriptCommand(L"AddTemperatureDataBlock", {ScriptArgInfo(arg)}, out, err));
+    EXPECT_EQ(out, AString(L"added 'T1'\n"));
+    EXPECT_FALSE(script->RunScriptCommand(L"Rename", {ScriptArgInfo(AString(), L"T1"), ScriptArgInfo(AString(), L"t")},
+                                          out, err));
+    EXPECT_FALSE(script->RunScriptCommand(L"Remove", {ScriptArgInfo(AString(), L"nope")}, out, err));
+    EXPECT_FALSE(script->RunScriptCommand(L"AddTemperatureDataBlock", {}, out, err));
+    EXPECT_FALSE(script->RunScriptCommand(L"Format", {}, out, err));
+    EXPECT_EQ(d.GetDataBlocks().size(), 2u);
+    EXPECT_EQ(d.GetCommandProcessor().GetUndoCount(), 2u);
+}
+
+}  // namespace
