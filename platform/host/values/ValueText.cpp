@@ -141,7 +141,7 @@ double NumberToSI(const NumberWithUnit& nu, int units)
     const UnitDefinition* d = Units::GetUnitDef(units);
     int k = 0;
     if ((!d || d->GetDecimalPower(k)) && !nu.digits.empty()) {
-        if (nu.prefixPow10 + k == 0)
+        if (nu.prefixPow10 == 0 && k == 0)
             return nu.number;  // read exactly already
         double v = 0;
         if (ScaleDecimal(nu.digits, nu.prefixPow10 + k, v))

@@ -83,6 +83,8 @@ TEST(Value, PrefixedNumbersInADefaultUnitReadBackExactly)
         EXPECT_EQ(back.GetValue(), v.GetValue()) << v.GetValueText().UTF8();
     }
     EXPECT_EQ(Value(L"10k", Units::kGHz).GetValueText(), L"10e3GHz");
+    EXPECT_EQ(Value(L"3k", Units::kMilliMeter).GetValue(), 3.0);
+    EXPECT_EQ(Value(L"3e3mm", Units::kNoUnit).GetValue(), 3.0);
     EXPECT_EQ(Value(L"10k", Units::kNoUnit).GetValueText(), L"10k");
 }
 
