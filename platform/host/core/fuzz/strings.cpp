@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text.IsNumber(l, 16);
     text.IsNumber(i, 36);
     text.IsLabel();
-    text.Trimmed();
+    if (text.Trimmed().size() > text.size()) __builtin_trap();
     std::vector<AString> tokens;
     text.TokenizeString(L" =\t,()", tokens, AString::kSkipEmptyTokens);
     text.TokenizeString(L",", tokens);
