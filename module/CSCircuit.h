@@ -37,6 +37,8 @@ public:
     // Sub-block "ControlBlocks": every block of the list, then the items kept unread.
     virtual bool WriteControlBlocks(io::CBlock& block);
     virtual int GetSubstrateTypeCode() const { return 0; }
+    // Puts the items of a written "ControlBlocks" in the order the reader makes them in.
+    virtual void OrderControlItems(io::CBlock&) {}
     virtual void CreateDisplayItems() override;
 
     bool GetUseCircuitSparamDefinition() const { return m_useCircuitSparamDef; }

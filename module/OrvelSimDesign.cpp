@@ -8,6 +8,8 @@
 #include "module/OrvelSimSetupMgr.h"
 #include "platform/mfc/ModuleState.h"
 
+#include <algorithm>
+
 namespace {
 
 const wchar_t* const kIntegrationNames[] = {L"Fourier Integration", L"FFT"};
@@ -22,6 +24,10 @@ bool IsDesignItem(const AString& name)
         if (name.CompareNoCase(AString(k)) == 0) return true;
     return false;
 }
+
+// The kinds of "ControlBlocks" in the order the reader makes them; other items follow.
+const wchar_t* const kControlReadOrder[] = {L"libblock",      L"includeblock", L"temperatureblock",
+                                            L"SubstrateData", L"AlterData",    L"NportData"};
 
 }  // namespace
 
@@ -89,6 +95,25 @@ bool COrvelSimDesign::WriteControlBlocks(io::CBlock& block)
     return CCSCircuit::WriteControlBlocks(block);
 }
 
+void COrvelSimDesign::OrderControlItems(io::CBlock& control)
+{
+    // Written in the reader's grouping, a saved design reads back with its blocks in the
+    // order they were written, so saving it again gives the same text.
+    auto rank = [](const AString& name) {
+        int r = 0;
+        for (const wchar_t* k : kControlReadOrder) {
+            if (name.CompareNoCase(AString(k)) == 0) return r;
+            ++r;
+        }
+        return r;
+    };
+    std::vector<std::shared_ptr<io::CBlock_item>> items(control.begin(), control.end());
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const auto& a, const auto& b) { return rank(a->Name()) < rank(b->Name()); });
+    control.Clear();
+    for (auto& item : items) control.Append(item);
+}
+
 bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
 {
     const bool baseOk = HierarchyDesignBase::WriteItem(block, flag, readMethod);
@@ -137,12 +162,10 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     if (hasControl) {
         ReadDataBlocks(*control, kNportDataType, AString(L"NportData"));
         // Items of kinds no reader asks for are kept as they stand.
-        static const wchar_t* const asked[] = {L"libblock",      L"includeblock", L"temperatureblock",
-                                               L"SubstrateData", L"AlterData",    L"NportData"};
         for (auto it = control->begin(); it != control->end(); ++it) {
             const io::CBlock_item* item = io::CBlock::Item(it);
             bool isAsked = false;
-            for (const wchar_t* a : asked) isAsked = isAsked || item->Name().CompareNoCase(AString(a)) == 0;
+            for (const wchar_t* a : kControlReadOrder) isAsked = isAsked || item->Name().CompareNoCase(AString(a)) == 0;
             if (!isAsked && item->ItemKind() == io::CBlock_item::kBlock)
                 KeepUnreadControlItem(static_cast<const io::CBlock&>(*item));
         }

@@ -25,6 +25,7 @@ public:
     CDataBlock* CreateDataBlock(int type) override;
     CDataBlock* CreateSetupForKeyword(const AString& keyword);
     int GetSubstrateTypeCode() const override { return 18; }
+    void OrderControlItems(io::CBlock& control) override;
     int GetSetupCapabilities(int kind) const { return (kind == 1 || kind == 5) ? 0x218 : 0x21D; }
     void DestroyAppData() override;
     IScriptModule* GetScriptModule(const AString& name) override;

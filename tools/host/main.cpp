@@ -1,5 +1,6 @@
 // tarvic-host: the stand-in design environment. It loads the circuit-simulation
 // module and drives it through the calls the environment makes.
+#include "tools/host/DesignCommands.h"
 #include "tools/host/FactoryCommands.h"
 #include "tools/host/ModuleLoader.h"
 #include "tools/host/Project.h"
@@ -19,8 +20,8 @@ int usage()
                  "  load                      load the module and report it\n"
                  "  open <project>            read a project file and report it\n"
                  "  save <project> <out>      read a project file and write it to out\n"
-                 "%s",
-                 host::FactoryCommandsUsage());
+                 "%s%s",
+                 host::FactoryCommandsUsage(), host::DesignCommandsUsage());
     return 2;
 }
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (host::IsFactoryCommand(args[0])) return host::RunFactoryCommand(module, args);
+    if (host::IsDesignCommand(args[0])) return host::RunDesignCommand(module, args);
     if (args[0] == "load") {
         std::printf("module loaded: %s\n", module.Path().c_str());
         return 0;

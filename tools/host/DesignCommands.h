@@ -1,0 +1,18 @@
+// The stand-in host's design commands: a project's circuit designs and their data
+// blocks, driven through the module's script module "DataBlock" and the design's undo
+// history, then saved into the project file.
+#pragma once
+
+#include "tools/host/ModuleLoader.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// "design": tarvic-host design <project file> <script file>
+bool IsDesignCommand(const std::string& command);
+int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>& args);
+const char* DesignCommandsUsage();
+
+}  // namespace host
