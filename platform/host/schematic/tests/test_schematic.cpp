@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/core/Block.h"
+#include "platform/host/schematic/Schematic.h"
+
+namespace {
+
+TEST(Schematic, HandWrittenCircuitReads)
+{
+    const char* text =
+        "$begin 'Circuit'\n"
+        "\tName='top'\n"
+        "\t$begin 'Component'\n"
+        "\t\tID='R1'\n"
+        "\t\tDefinition='res'\n"
+        "\t\tPin('1', Net='in')\n"
+        "\t\tPin('2', Net='0')\n"
+        "\t\t$begin 'Properties'\n"
+        "\t\t\tProp('R', 'Value', '50', Flags=2, Units='ohm')\n"
+        "\t\t\tProp('File', 'Button', 'c:/a.s2p', Flags=0, Client='FileName')\n"
+        "\t\t$end 'Properties'\n"
+        "\t$end 'Component'\n"
+        "$end 'Circuit'\n";
+    CCircuitMgr defs;
+    auto def = std::make_unique<CComponentDef>(L"res", std::vector<AString>{L"1", L"2"});
+    def->GetDefaultProps().AddText(L"TarvicNetlist", L"R@ID %0 %1 @R");
+    defs.AddDefinition(std::move(def));
+
+    io::CBlock block;
+    ASSERT_TRUE(io::ReadBlockText(text, block).ok);
+    CCircuit circuit;
+    AString error;
+    ASSERT_TRUE(circuit.ReadFromBlock(block, &defs, error)) << error.UTF8();
+    EXPECT_EQ(circuit.GetCircuitName(), L"top");
+    ASSERT_EQ(circuit.GetComponentCount(), 1u);
+    IComponent* r1 = circuit.FindComponent(L"r1");
+    ASSERT_NE(r1, nullptr);
+    EXPECT_EQ(r1->GetPinNet(0), L"in");
+    EXPECT_EQ(r1->GetPinNet(1), L"0");
+    EXPECT_EQ(circuit.GetNetNames(), (std::vector<AString>{L"in", L"0"}));
+    const Property* r = r1->GetProps().Find(L"r");
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->TestPropFlag(1));
+    ASSERT_NE(r->GetValueObject(), nullptr);
+    EXPECT_EQ(r->GetValueObject()->GetValue(), 50.0);
+    EXPECT_NE(r1->GetProps().Find(L"TarvicNetlist"), nullptr);  // from the definition
+    auto* file = dynamic_cast<FileNameButtonPropClient*>(r1->GetProps().Find(L"File")->GetButtonClient());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetFullPath(), L"c:/a.s2p");
+
+    // Written and read back: the same block.
+    io::CBlock written(L"Circuit");
+    circuit.WriteToBlock(written);
+    CCircuit again;
+    ASSERT_TRUE(again.ReadFromBlock(written, &defs, error)) << error.UTF8();
+    io::CBlock rewritten(L"Circuit");
+    again.WriteToBlock(rewritten);
+    EXPECT_EQ(io::WriteBlockText(written), io::WriteBlockText(rewritten));
+}
+
+TEST(Schematic, MalformedBlocksAreRefusedWithTheCircuitKept)
+{
+    const char* bad[] = {
+        "$begin 'C'\n$begin 'Component'\n$end 'Component'\n$end 'C'\n",
+        "$begin 'C'\n$begin 'Component'\nID='a'\nDefinition='nope'\n$end 'Component'\n$end 'C'\n",
+        "$begin 'C'\n$begin 'Component'\nID='a'\nPin(3)\n$end 'Component'\n$end 'C'\n",
+        "$begin 'C'\n$begin 'Component'\nID='a'\n$begin 'Properties'\nProp('x', 'Strange', '1')\n$end "
+        "'Properties'\n$end 'Component'\n$end 'C'\n",
+        "$begin 'C'\n$begin 'Component'\nID='a'\n$begin 'Properties'\nProp('x', 'Value', '1', Units='parsec')\n$end "
+        "'Properties'\n$end 'Component'\n$end 'C'\n",
+    };
+    CCircuit circuit(L"keep");
+    circuit.AddComponent(L"X1");
+    for (const char* text : bad) {
+        io::CBlock block;
+        ASSERT_TRUE(io::ReadBlockText(text, block).ok) << text;
+        AString error;
+        EXPECT_FALSE(circuit.ReadFromBlock(block, nullptr, error)) << text;
+        EXPECT_FALSE(error.IsEmpty());
+        EXPECT_EQ(circuit.GetComponentCount(), 1u);
+        EXPECT_EQ(circuit.GetCircuitName(), L"keep");
+    }
+}
+
+TEST(Schematic, PropertyListsCopyDeeplyAndFindIgnoringCase)
+{
+    PropList a;
+    a.AddText(L"Name", L"x", 1u << 6);
+    a.AddValue(L"L", L"2nH", Units::kNanoH);
+    a.Add(std::make_unique<ButtonProp>(L"F", std::make_unique<FileNameButtonPropClient>(L"p")));
+    PropList b = a;
+    b.Find(L"name")->SetText(L"y");
+    b.Find(L"F")->SetText(L"q");
+    EXPECT_EQ(a.Find(L"NAME")->GetText(), L"x");
+    EXPECT_EQ(a.Find(L"F")->GetButtonClient()->GetText(), L"p");
+    EXPECT_EQ(b.Find(L"F")->GetButtonClient()->GetText(), L"q");
+    EXPECT_TRUE(a.Find(L"Name")->TestPropFlag(6));
+    EXPECT_FALSE(a.Find(L"Name")->TestPropFlag(40));
+    EXPECT_DOUBLE_EQ(a.Find(L"L")->GetValueObject()->GetValue(), 2e-9);
+    a.AddText(L"name", L"z");  // replaces in place
+    EXPECT_EQ(a.Size(), 3u);
+    EXPECT_EQ(a.At(0)->GetText(), L"z");
+    EXPECT_TRUE(a.Remove(L"L"));
+    EXPECT_EQ(a.Find(L"L"), nullptr);
+}
+
+class Editor : public ISchematicEditor {
+public:
+    explicit Editor(ICircuitInstance* i) : instance(i) {}
+    ICircuitInstance* GetCircuitInstance() const override { return instance; }
+    ICircuitInstance* instance;
+};
+
+TEST(Schematic, CloneContextTakesTheFirstEditorOfEachPair)
+{
+    CCircuit c;
+    CCircuitInstance one(&c, nullptr), two(&c, nullptr);
+    Editor e1(&one), e2(&two), none(nullptr);
+    EXPECT_EQ(CloneContext(nullptr, &e1, &e2, &e1).GetPrimaryInstance(), &one);
+    EXPECT_EQ(CloneContext(nullptr, &e1, &e2, &e1).GetSecondaryInstance(), &two);
+    EXPECT_EQ(CloneContext(nullptr, nullptr, &none, nullptr).GetSecondaryInstance(), nullptr);
+    EXPECT_EQ(CloneContext(nullptr, nullptr, nullptr, nullptr).GetPrimaryInstance(), nullptr);
+}
+
+}  // namespace
