@@ -53,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const double v1 = value.GetValue();
+    double si = 0;
+    if (Units::TextToFloat(text, si, units))
+        Check(!value.IsExpression() && Same(si, v1));  // the two readers of numbers agree
     const AString t1 = value.GetValueText();
     Value again(units);
     Check(again.SetValueText(t1, units));
