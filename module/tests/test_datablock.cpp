@@ -6,6 +6,7 @@
 #include "module/DataBlockCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
+#include "platform/mfc/Dialog.h"
 
 namespace {
 
@@ -250,6 +251,73 @@ TEST_F(DataBlockTest, TemperatureAndIncludeBlocks)
     EXPECT_EQ(includes, text + AString(L"\n"));
     EXPECT_EQ(netlist.Find(AString(L".inc")), -1);
     EXPECT_EQ(netlist.Find(AString(L"\n.temp ")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An edit dialog that answers as a user would: OK after typing a new temperature, or Cancel.
+class ScriptedTemperatureDialog : public CDialog {
+public:
+    ScriptedTemperatureDialog(CTemperatureData* block, bool ok, const wchar_t* value)
+        : CDialog(0), m_block(block), m_ok(ok), m_value(value) {}
+    INT_PTR DoModal() override
+    {
+        if (m_block) m_block->SetValueText(m_value);  // edits the copy it was given
+        return m_ok ? IDOK : IDCANCEL;
+    }
+
+private:
+    CTemperatureData* m_block;
+    bool m_ok;
+    const wchar_t* m_value;
+};
+
+class DialogDesign : public COrvelSimDesign {
+public:
+    using COrvelSimDesign::COrvelSimDesign;
+    CDialog* CreateEditDialog(CDataBlock* block) override
+    {
+        ++shown;
+        return new ScriptedTemperatureDialog(dynamic_cast<CTemperatureData*>(block), answerOk, L"77cel");
+    }
+    bool answerOk = true;
+    int shown = 0;
+};
+
+TEST(DataBlockDialogs, ConfirmedEditsAreOneCommandCancelledOnesNone)
+{
+    CProject project(L"P");
+    DialogDesign design(nullptr, &project, L"D", false);
+    auto* instance = new DesignInstanceBase(&design);
+    design.AddDesignInstance(instance);
+    CCSDataBlockMgr* mgr = design.GetDataBlockMgr();
+
+    design.answerOk = false;
+    EXPECT_EQ(design.AddNewDataBlock(instance, kTemperatureType, L"T"), nullptr);
+    EXPECT_TRUE(mgr->GetDataBlocks().empty());
+    EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), 0u);
+
+    design.answerOk = true;
+    auto* t = static_cast<CTemperatureData*>(design.AddNewDataBlock(instance, kTemperatureType, L"T"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetValueText(), AString(L"77cel"));
+    EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), 1u);
+
+    t->SetValueText(L"20cel");
+    design.answerOk = false;
+    EXPECT_FALSE(t->Edit(instance));
+    EXPECT_EQ(t->GetValueText(), AString(L"20cel"));
+    EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), 1u);
+
+    design.answerOk = true;
+    EXPECT_TRUE(t->Edit(instance));
+    EXPECT_EQ(t->GetValueText(), AString(L"77cel"));
+    EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), 2u);
+    ASSERT_TRUE(design.Undo());
+    EXPECT_EQ(t->GetValueText(), AString(L"20cel"));
+    EXPECT_EQ(design.shown, 4);
 }
 
 }  // namespace
