@@ -75,6 +75,25 @@ TEST(Sweep, BadTextsGiveAnError)
     }
 }
 
+TEST(Sweep, PointCapAndSubsweep)
+{
+    SweepDefinition big(L"x", L"LINC 0 1 1000001");
+    Sweep sweep(L"x", Units::kNoUnit);
+    EXPECT_FALSE(big.ParseSweepData(sweep, true));
+    EXPECT_EQ(sweep.GetCount(), 0);
+    sweep.SetMaxPoints(10);
+    EXPECT_TRUE(SweepDefinition(L"x", L"LINC 0 1 10").ParseSweepData(sweep, true));
+    EXPECT_FALSE(SweepDefinition(L"x", L"LINC 0 1 10 5").ParseSweepData(sweep, true));
+    EXPECT_FALSE(SweepDefinition(L"x", L"LIN 0 1 0.1").ParseSweepData(sweep, true));
+    EXPECT_TRUE(SweepDefinition(L"x", L"LINC 0 1 5").ParseSweepData(sweep, true));
+    EXPECT_TRUE(SweepDefinition(L"x", L"7").ParseSweepData(sweep, false));  // appends
+    const Subsweep sub = sweep.CreateSubsweep(true);
+    EXPECT_EQ(sub.name, L"x");
+    EXPECT_EQ(sub.values.size(), 6u);
+    EXPECT_EQ(sub.sweep, &sweep);
+    EXPECT_TRUE(sweep.CreateSubsweep(false).values.empty());
+}
+
 TEST(Sweep, TemperaturesStepInTheirOwnUnit)
 {
     Variable* temp = Value::GetIntrinsicVariable(val::kIntrinsicTemp);
