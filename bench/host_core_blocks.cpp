@@ -18,7 +18,7 @@ const CBlock& Tree()
         root << CBlock_named_value(L"Name", AString(L"Circuit1 : LinearFrequency"));
         root << CBlock_named_value(L"ObjectType", CBlock_value(AString(L"Modal"), CToken::kWord));
         CBlockPtr points(AString(L"Frequencies"));
-        for (int i = 0; i < 28000; ++i) {
+        for (int i = 0; i < 36000; ++i) {
             CBlock p(L"DataPoint");
             p << CBlock_named_value(L"Frequency", 1e9 + i * 12345.678);
             p << CBlock_named_value(L"DataType", CBlock_value(AString(L"SParameters"), CToken::kWord));
