@@ -2,8 +2,7 @@
 
 #include <climits>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
 
 #include "netlist/BasicProductNetlist.h"
 #include "netlist/IProductNetlist.h"
@@ -66,7 +65,7 @@ public:
 
     AString Run(const Property& templ)
     {
-        inProgress_.insert(&templ);
+        inProgress_.push_back(&templ);
         template_ = templ.GetText();
         const AString first = Pass1(template_);
         AString second;
@@ -236,18 +235,23 @@ private:
         const Property* p = overflow_ ? nullptr : Lookup(name);
         if (!p) return kEmpty;
         auto& memo = memo_[raw ? 1 : 0];
-        if (auto it = memo.find(p); it != memo.end()) return it->second;
-        if (inProgress_.count(p) || inProgress_.size() > kMaxReferenceChain) {
+        for (const auto& done : memo)
+            if (done.first == p) return done.second;
+        if (std::find(inProgress_.begin(), inProgress_.end(), p) != inProgress_.end() ||
+            inProgress_.size() > kMaxReferenceChain) {
             SetError();
             return kEmpty;
         }
-        inProgress_.insert(p);
+        inProgress_.push_back(p);
         bool ok = true;
         const AString value = dialect_.GetPropertyValueText(p, ok, raw, caption_);
         if (!ok) PostUnwritable(*p, value);
         AString expanded = RescanValue(value, raw);
-        inProgress_.erase(p);
-        return memo.emplace(p, std::move(expanded)).first->second;
+        inProgress_.pop_back();
+        // The reference handed out is used before the next reference is expanded, so the
+        // list may move its texts when it grows.
+        memo.emplace_back(p, std::move(expanded));
+        return memo.back().second;
     }
 
     AString RescanValue(const AString& v, bool raw)
@@ -653,8 +657,10 @@ private:
     bool error_ = false;
     bool overflow_ = false;
     int highestInternal_ = -1;
-    std::unordered_set<const Property*> inProgress_;
-    std::unordered_map<const Property*, AString> memo_[2];
+    // Properties being expanded (innermost last) and those done, per raw flag; an element has
+    // few properties, so plain lists serve.
+    std::vector<const Property*> inProgress_;
+    std::vector<std::pair<const Property*, AString>> memo_[2];
     std::optional<AString> folders_[4];
 };
 
