@@ -96,7 +96,7 @@ bool CCSCircuit::WriteControlBlocks(io::CBlock& block)
 {
     io::CBlock control(AString(L"ControlBlocks"));
     const bool ok = m_dataBlocks ? m_dataBlocks->WriteDataBlocks(control) : true;
-    for (const io::CBlock& kept : m_unreadControl) control << kept;
+    for (const auto& kept : m_unreadControl) control.Append(kept);
     OrderControlItems(control);
     block << control;
     return ok;

@@ -52,8 +52,9 @@ public:
 
     // Items of "ControlBlocks" that no block of this build could take: kept as read and
     // written back, so a project loses nothing.
-    void KeepUnreadControlItem(const io::CBlock& item) { m_unreadControl.push_back(item); }
-    const std::vector<io::CBlock>& GetUnreadControlItems() const { return m_unreadControl; }
+    void KeepUnreadControlItem(const io::CBlock& item) { m_unreadControl.push_back(std::make_shared<io::CBlock>(item)); }
+    void KeepUnreadControlItem(const std::shared_ptr<io::CBlock_item>& item) { m_unreadControl.push_back(item); }
+    const std::vector<std::shared_ptr<io::CBlock_item>>& GetUnreadControlItems() const { return m_unreadControl; }
 
 protected:
     std::unique_ptr<CCSDataBlockMgr> m_dataBlocks;
@@ -61,7 +62,7 @@ protected:
 private:
     bool m_useCircuitSparamDef = false;
     bool m_runERC = false;
-    std::vector<io::CBlock> m_unreadControl;
+    std::vector<std::shared_ptr<io::CBlock_item>> m_unreadControl;
 };
 
 // The enclosing circuit design of a circuit, or null.

@@ -166,8 +166,7 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
             const io::CBlock_item* item = io::CBlock::Item(it);
             bool isAsked = false;
             for (const wchar_t* a : kControlReadOrder) isAsked = isAsked || item->Name().CompareNoCase(AString(a)) == 0;
-            if (!isAsked && item->ItemKind() == io::CBlock_item::kBlock)
-                KeepUnreadControlItem(static_cast<const io::CBlock&>(*item));
+            if (!isAsked) KeepUnreadControlItem(*it);
         }
     }
 
