@@ -1,5 +1,6 @@
-// Random templates and property texts through the template expander: the input is split at
-// NUL bytes into a template and up to eight property texts (p0..p7, flags from the first byte).
+// Random templates and property texts through the template expander: after a first byte of
+// flags (bit 7: quiet mode), the input's lines are the template and up to eight property
+// texts p0..p7.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PropList props;
     int index = -1;
     while (true) {
-        const size_t cut = rest.find('\0');
+        const size_t cut = rest.find('\n');
         const AString text = AString::FromUTF8(rest.substr(0, cut));
         if (index < 0) {
             props.AddText(L"TarvicNetlist", text);
