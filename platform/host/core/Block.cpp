@@ -786,7 +786,7 @@ std::string WriteBlockBinary(const CBlock& block) { return WriteBlockBinary(bloc
 std::string WriteBlockText(const CBlock& block, std::string&& buffer)
 {
     CAbstract_ostream out(false, std::move(buffer));
-    out.Reserve(EstimateSize(block, 0));
+    if (out.Capacity() < 4096) out.Reserve(EstimateSize(block, 0));  // a reused buffer grows as needed
     out << block;
     return out.TakeBytes();
 }
@@ -794,7 +794,7 @@ std::string WriteBlockText(const CBlock& block, std::string&& buffer)
 std::string WriteBlockBinary(const CBlock& block, std::string&& buffer)
 {
     CAbstract_ostream out(true, std::move(buffer));
-    out.Reserve(EstimateSize(block, 0));
+    if (out.Capacity() < 4096) out.Reserve(EstimateSize(block, 0));
     out << block;
     return out.TakeBytes();
 }

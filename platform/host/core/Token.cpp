@@ -50,7 +50,13 @@ inline bool IsSymbolChar(uint32_t c)
 
 bool IsReservedWord(std::wstring_view w)
 {
-    return w == L"true" || w == L"false" || w == L"inf" || w == L"nan";
+    auto is = [&](const char* word, size_t n) {
+        if (w.size() != n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (w[i] != static_cast<wchar_t>(word[i])) return false;
+        return true;
+    };
+    return is("true", 4) || is("false", 5) || is("inf", 3) || is("nan", 3);
 }
 
 // A word that reads back as a bare word.
@@ -231,9 +237,14 @@ void CAbstract_ostream::PutDouble(double v)
         r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, m_precision);
     else
         r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, m_precision);
-    std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
-    m_out += s;
-    if (s.find_first_of(".e") == std::string_view::npos) m_out += ".0";
+    bool marked = false;
+    for (const char* q = buf; q < r.ptr; ++q)
+        if (*q == '.' || *q == 'e') {
+            marked = true;
+            break;
+        }
+    m_out.append(buf, r.ptr);
+    if (!marked) m_out.append(".0", 2);
 }
 
 void CAbstract_ostream::BeginBlock(const AString& name)
@@ -278,19 +289,31 @@ void CAbstract_ostream::Keyword(std::wstring_view word)
     }
     BeforeToken(true);
     if (IsBareWord(word)) {
-        for (wchar_t c : word) m_out.push_back(static_cast<char>(c));
+        PutBareWord(word);
     } else {
         m_out.push_back('@');
         PutQuoted(word);
     }
 }
 
+void CAbstract_ostream::PutBareWord(std::wstring_view word)
+{
+    const size_t old = m_out.size();
+    m_out.resize(old + word.size());
+    char* d = m_out.data() + old;
+    for (wchar_t c : word) *d++ = static_cast<char>(c);
+}
+
 void CAbstract_ostream::Name(std::wstring_view name)
 {
-    if (m_binary || IsBareWord(name))
+    if (m_binary) {
         Keyword(name);
-    else
+    } else if (IsBareWord(name)) {
+        BeforeToken(true);
+        PutBareWord(name);
+    } else {
         String(name);
+    }
 }
 
 void CAbstract_ostream::String(std::wstring_view text)

@@ -116,6 +116,7 @@ public:
     CAbstract_ostream& operator<<(const wchar_t* text) { String(text ? text : L""); return *this; }
 
     void Reserve(size_t bytes) { if (m_out.capacity() < bytes) m_out.reserve(bytes); }
+    size_t Capacity() const { return m_out.capacity(); }
     // The bytes written so far.
     const std::string& Bytes() const { return m_out; }
     std::string TakeBytes() { return std::move(m_out); }
@@ -126,6 +127,7 @@ protected:
     void PutVarint(uint64_t v);
     void PutText(std::wstring_view text);  // binary: count and characters
     void PutQuoted(std::wstring_view text);
+    void PutBareWord(std::wstring_view word);
     void PutDouble(double v);
 
     std::string m_out;
