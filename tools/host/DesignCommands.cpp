@@ -3,6 +3,7 @@
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/design/ProjectDesigns.h"
 #include "tools/host/Project.h"
 
 #include <cstdio>
@@ -16,7 +17,6 @@ namespace host {
 namespace {
 
 using GetFactoryFn = void* (*)(const GUID&);
-const wchar_t* const kDesignBlock = L"Design";
 
 // Splits a script line into words: blanks separate, single quotes group ('' is a quote).
 bool SplitLine(const std::string& line, std::vector<std::string>& words, std::string& error)
@@ -58,11 +58,11 @@ bool SplitLine(const std::string& line, std::vector<std::string>& words, std::st
 
 class Session {
 public:
-    Session(IFactory* factory, const std::string& path) : m_factory(factory), m_path(path), m_project(L"Project1") {}
+    Session(IFactory* factory, const std::string& path) : m_factory(factory), m_path(path) {}
     ~Session()
     {
         // The designs go before the module's factory does.
-        m_designs.clear();
+        m_project.reset();
     }
 
     bool Open(std::string& error)
@@ -72,51 +72,27 @@ public:
             error = m_file.Error();
             return false;
         }
-        for (auto it = m_file.Root().begin(); it != m_file.Root().end(); ++it) {
-            const io::CBlock_item* item = io::CBlock::Item(it);
-            if (item->ItemKind() != io::CBlock_item::kBlock || item->Name() != AString(kDesignBlock)) {
-                m_other.push_back(*it);
-                continue;
-            }
-            const auto& block = static_cast<const io::CBlock&>(*item);
-            DesignBase* d = Make(AString(), 1);
-            if (!d) {
-                error = "the module makes no design";
-                return false;
-            }
-            d->ReadItem(block, 0, nullptr);
-        }
-        return true;
+        return design_io::ReadProjectDesigns(*m_factory, *m_project, m_file.Root(), m_other, error);
     }
 
     DesignBase* Make(const AString& name, int flag)
     {
-        IDesign* design = m_factory->CreateDesign(&m_project, name, flag);
+        IDesign* design = m_factory->CreateDesign(m_project.get(), name, flag);
         auto* base = dynamic_cast<DesignBase*>(design);
         if (!base) {
             delete design;
             return nullptr;
         }
-        m_designs.emplace_back(base);
+        m_project->AddDesign(base);
         return base;
     }
 
-    DesignBase* Find(const std::string& name)
-    {
-        for (auto& d : m_designs)
-            if (d->GetName().CompareNoCase(AString(name)) == 0) return d.get();
-        return nullptr;
-    }
+    DesignBase* Find(const std::string& name) { return design_io::FindDesign(*m_project, AString(name)); }
 
     bool Save(const std::string& path, std::string& error)
     {
         io::CBlock root(Project::kTopBlockName);
-        for (const auto& item : m_other) root.Append(item);
-        for (auto& d : m_designs) {
-            io::CBlock block(kDesignBlock);
-            d->WriteItem(block, false, 0);
-            root << block;
-        }
+        design_io::WriteProjectDesigns(*m_project, m_other, root);
         m_file.Root() = root;
         if (!m_file.Save(path)) {
             error = m_file.Error();
@@ -125,15 +101,12 @@ public:
         return true;
     }
 
-    const std::vector<std::unique_ptr<DesignBase>>& Designs() const { return m_designs; }
-
 private:
     IFactory* m_factory;
     std::string m_path;
-    CProject m_project;
+    std::unique_ptr<CProject> m_project = std::make_unique<CProject>(L"Project1");
     Project m_file;
     std::vector<std::shared_ptr<io::CBlock_item>> m_other;
-    std::vector<std::unique_ptr<DesignBase>> m_designs;
 };
 
 // A data block's own block as a script argument.
