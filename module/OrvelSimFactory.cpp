@@ -11,6 +11,7 @@
 #include "platform/host/values/Value.h"
 #include "platform/mfc/ModuleState.h"
 #include "ui/setup/TarvicOptionsDlg.h"
+#include "ui/setup/ValueValidation.h"
 
 #include <new>
 
@@ -153,6 +154,10 @@ bool COrvelSimFactory::InitializeFactory(IDesktop* desktop)
     g_desktop = desktop;
     Units::InitializeUnits(desktop);
     Value::InitializeValues(desktop);
+    // Invalid numeric fields are reported in the desktop's message box.
+    CValueValidation::SetMessageBoxHandler([](const AString& text) {
+        if (IDesktop* d = GetDesktop()) d->MessageBox(text, AString(), MB_OK);
+    });
     AddCustomFileExtension(MakeFileType());
     ReadDefaults(desktop);
     g_initializeResult = true;
