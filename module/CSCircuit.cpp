@@ -124,3 +124,39 @@ CDataBlock* CCSCircuit::FindDataBlockInHierarchy(const AString& name) const
     }
     return nullptr;
 }
+
+void CCSCircuit::FillDataBlockCombo(CComboBox* combo, int type)
+{
+    if (!combo) return;
+    for (CDataBlock* b : GetDataBlocks())
+        if (b->GetType() == type) combo->AddString(b->GetName());
+}
+
+bool CCSCircuit::WriteAppStationery(io::CBlock& block)
+{
+    io::CBlock common(AString(L"CommonMrlBnc"));
+    // Substrate definitions are kept as stored until their kind is built.
+    for (const auto& kept : m_unreadControl)
+        if (kept->Name().CompareNoCase(AString(L"SubstrateData")) == 0) common.Append(kept);
+    block << common;
+    return true;
+}
+
+bool CCSCircuit::ReadAppStationery(const io::CBlock& block)
+{
+    const io::CBlockPtr common = block.FindBlock(AString(L"CommonMrlBnc"));
+    if (common && block.Found()) ReadDataBlocks(*common, GetSubstrateTypeCode(), AString(L"SubstrateData"));
+    return true;
+}
+
+bool CCSCircuit::IsDefinitionInUseInDesign(int, const AString&)
+{
+    // No block kind of this build uses materials or N-port data definitions.
+    return false;
+}
+
+void CCSCircuit::GetDefinitionsInUseInDesign(int, std::vector<AString>&)
+{
+    // Kind 8 lists the N-port data of the N-port blocks; having none is normal, not a
+    // broken invariant, so nothing is reported.
+}

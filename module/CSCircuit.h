@@ -11,6 +11,7 @@
 class CCSDataBlockMgr;
 class CDataBlock;
 class CDialog;
+class CComboBox;
 
 class CCSCircuit : public HierarchyDesignBase, public IHierarchyDesign {
 public:
@@ -37,6 +38,14 @@ public:
     // Sub-block "ControlBlocks": every block of the list, then the items kept unread.
     virtual bool WriteControlBlocks(io::CBlock& block);
     virtual int GetSubstrateTypeCode() const { return 0; }
+    // Adds the names of the blocks of a type code to the combo box, in list order.
+    virtual void FillDataBlockCombo(CComboBox* combo, int type);
+    // Design stationery: the substrate definitions in a block "CommonMrlBnc".
+    virtual bool WriteAppStationery(io::CBlock& block);
+    virtual bool ReadAppStationery(const io::CBlock& block);
+    // Definitions (kind 1 materials, kind 8 N-port data) that the design's blocks use.
+    virtual bool IsDefinitionInUseInDesign(int kind, const AString& name);
+    virtual void GetDefinitionsInUseInDesign(int kind, std::vector<AString>& names);
     // Puts the items of a written "ControlBlocks" in the order the reader makes them in.
     virtual void OrderControlItems(io::CBlock&) {}
     virtual void CreateDisplayItems() override;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 CCSDataBlockMgr::CCSDataBlockMgr(CCSCircuit* design) : m_design(design) {}
 
@@ -83,12 +84,15 @@ bool CCSDataBlockMgr::IsNameAvailable(const CDataBlock* edited, const AString& n
 void CCSDataBlockMgr::MakeUniqueName(AString& name) const
 {
     if (IsNameUnique(name)) return;
-    const AString base = name;
-    // At most one more candidate than there are blocks can be taken.
+    // The taken names once, in one letter case; at most one more candidate than there
+    // are blocks can be taken.
+    std::unordered_set<std::wstring> taken;
+    for (const CDataBlock* b : m_blocks) taken.insert(b->GetName().Lower());
+    const std::wstring base = name.Lower();
     for (size_t counter = 1; counter <= m_blocks.size() + 1; ++counter) {
-        AString candidate = base + AString(std::to_wstring(counter).c_str());
-        if (IsNameUnique(candidate)) {
-            name = candidate;
+        const std::wstring suffix = std::to_wstring(counter);
+        if (!taken.count(base + suffix) && IsNameUnique(name + AString(suffix))) {
+            name += suffix;
             return;
         }
     }

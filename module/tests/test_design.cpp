@@ -7,6 +7,7 @@
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
 #include "platform/host/core/Assert.h"
+#include "platform/mfc/Dialog.h"
 
 namespace {
 
@@ -218,6 +219,39 @@ TEST(Design, ScriptModuleDrivesTheCommands)
     EXPECT_FALSE(script->RunScriptCommand(L"Format", {}, out, err));
     EXPECT_EQ(d.GetDataBlocks().size(), 2u);
     EXPECT_EQ(d.GetCommandProcessor().GetUndoCount(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Design, StationeryAndCombo)
+{
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"D", false);
+    // Stationery without "CommonMrlBnc" reads nothing.
+    EXPECT_TRUE(d.ReadAppStationery(Parse("$begin 'S'\n$end 'S'\n")));
+    EXPECT_TRUE(d.GetUnreadControlItems().empty());
+    EXPECT_TRUE(d.ReadAppStationery(
+        Parse("$begin 'S'\n $begin 'CommonMrlBnc'\n  $begin 'SubstrateData'\n   Name='FR4'\n  $end 'SubstrateData'\n "
+              "$end 'CommonMrlBnc'\n$end 'S'\n")));
+    io::CBlock out(L"S");
+    d.WriteAppStationery(out);
+    EXPECT_NE(io::WriteBlockText(out).find("FR4"), std::string::npos);
+
+    auto* t = new CTemperatureData(&d);
+    t->SetName(L"Room");
+    d.GetDataBlockMgr()->AttachDataBlock(t);
+    CComboBox combo;
+    d.FillDataBlockCombo(&combo, 22);
+    EXPECT_EQ(combo.GetCount(), 0);
+    d.FillDataBlockCombo(&combo, t->GetType());
+    EXPECT_EQ(combo.GetCount(), 1);
+    brv::ScopedAssertCapture asserts;
+    std::vector<AString> names;
+    d.GetDefinitionsInUseInDesign(8, names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 }  // namespace
