@@ -5,6 +5,7 @@
 #include "module/DataBlock.h"
 
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -73,6 +74,12 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             CDataBlock* target = TextArg(args, 0, name) ? m_manager->FindBlock(name) : nullptr;
             if (!target || args.size() != 2) {
                 error = AString(L"no data block named '") + name + AString(L"'");
+                return false;
+            }
+            // The command names the kind: a block of another kind is not edited by it.
+            std::unique_ptr<CDataBlock> probe(m_design->CreateDataBlock(kind.type));
+            if (!probe || typeid(*probe) != typeid(*target)) {
+                error = AString(L"'") + name + AString(L"' is not a block of ") + command;
                 return false;
             }
             std::unique_ptr<CDataBlock> copy(dynamic_cast<CDataBlock*>(target->Clone()));

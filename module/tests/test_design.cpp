@@ -217,8 +217,22 @@ TEST(Design, ScriptModuleDrivesTheCommands)
     EXPECT_FALSE(script->RunScriptCommand(L"Remove", {ScriptArgInfo(AString(), L"nope")}, out, err));
     EXPECT_FALSE(script->RunScriptCommand(L"AddTemperatureDataBlock", {}, out, err));
     EXPECT_FALSE(script->RunScriptCommand(L"Format", {}, out, err));
+    io::CBlock inc = Parse("$begin 'includeblock'\n name='I'\n filename='a.cir'\n$end 'includeblock'\n");
+    ASSERT_TRUE(script->RunScriptCommand(L"AddNetlistDataBlock", {ScriptArgInfo(inc)}, out, err));
+    // An edit command of one kind does not edit a block of another.
+    EXPECT_FALSE(script->RunScriptCommand(L"EditTemperatureDataBlock", {ScriptArgInfo(AString(), L"I"), ScriptArgInfo(arg)},
+                                          out, err));
+    io::CBlock warm = Parse("$begin 'temperatureblock'\n name='Warm'\n temperaturedata(0, '40cel')\n$end 'temperatureblock'\n");
+    ASSERT_TRUE(script->RunScriptCommand(L"EditTemperatureDataBlock", {ScriptArgInfo(AString(), L"T1"), ScriptArgInfo(warm)},
+                                         out, err)) << err.UTF8();
+    EXPECT_NE(d.FindDataBlockByName(L"warm"), nullptr);
+    EXPECT_FALSE(script->RunScriptCommand(L"EditTemperatureDataBlock", {ScriptArgInfo(AString(), L"Warm"), ScriptArgInfo(arg)},
+                                          out, err));  // "T" is the other block's name
+    ASSERT_TRUE(d.Undo());
+    ASSERT_TRUE(d.Undo());
     EXPECT_EQ(d.GetDataBlocks().size(), 2u);
     EXPECT_EQ(d.GetCommandProcessor().GetUndoCount(), 2u);
+    EXPECT_NE(d.FindDataBlockByName(L"T1"), nullptr);
 }
 
 }  // namespace
