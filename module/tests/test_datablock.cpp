@@ -321,3 +321,98 @@ TEST(DataBlockDialogs, ConfirmedEditsAreOneCommandCancelledOnesNone)
 }
 
 }  // namespace
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+// The list's contents as a sorted set of "name=value" texts (undo puts blocks back at
+// the end, so the order is not compared), each block checked to be in its live state.
+std::vector<std::string> Contents(CCSDataBlockMgr& mgr)
+{
+    std::vector<std::string> out;
+    for (CDataBlock* b : mgr.GetDataBlocks()) {
+        EXPECT_FALSE(b->IsUndoableDeleted());
+        auto* t = dynamic_cast<CTemperatureData*>(b);
+        out.push_back(b->GetName().UTF8() + "=" + (t ? t->GetValueText().UTF8() : std::string("?")));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(DataBlockCommandsRandom, UndoAndRedoRestoreEveryStateExactly)
+{
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 20; ++round) {
+        CProject project(L"P");
+        COrvelSimDesign design(nullptr, &project, L"D", false);
+        auto* instance = new DesignInstanceBase(&design);
+        design.AddDesignInstance(instance);
+        CCSDataBlockMgr& mgr = *design.GetDataBlockMgr();
+        std::vector<std::vector<std::string>> history{Contents(mgr)};  // state after each done command
+        size_t position = 0;                                              // commands in force
+        for (int step = 0; step < 60; ++step) {
+            const auto& blocks = mgr.GetDataBlocks();
+            CDataBlock* some = blocks.empty() ? nullptr : blocks[rng() % blocks.size()];
+            const size_t undoBefore = design.GetCommandProcessor().GetUndoCount();
+            bool did = false;
+            switch (rng() % 8) {
+            case 0:
+            case 1: {
+                auto* t = new CTemperatureData(&design);
+                AString name = (rng() % 2) ? L"T" : L"t";
+                mgr.MakeUniqueName(name);
+                t->SetName(name);
+                t->SetValueText(AString::Format(L"%dcel", int(rng() % 100)));
+                did = mgr.AddDataBlock(instance, t);
+                break;
+            }
+            case 2:
+                did = some && mgr.RemoveDataBlock(instance, some);
+                break;
+            case 3:
+                if (some) {
+                    AString name = AString::Format(L"R%d", int(rng() % 5));
+                    mgr.RenameDataBlock(instance, some, name);
+                    did = true;
+                }
+                break;
+            case 4:
+                if (some) {
+                    auto* copy = static_cast<CTemperatureData*>(some->Clone());
+                    copy->SetValueText(AString::Format(L"%dK", int(rng() % 400)));
+                    did = mgr.EditDataBlock(instance, some, copy);
+                }
+                break;
+            case 5:
+                did = some && (rng() % 2 ? mgr.CutDataBlock(instance, some) : mgr.PasteDataBlock(instance, some));
+                break;
+            case 6:
+                if (position > 0 && design.Undo()) {
+                    --position;
+                    EXPECT_EQ(Contents(mgr), history[position]);
+                }
+                continue;
+            case 7:
+                if (position + 1 < history.size() && design.Redo()) {
+                    ++position;
+                    EXPECT_EQ(Contents(mgr), history[position]);
+                }
+                continue;
+            }
+            if (did && design.GetCommandProcessor().GetUndoCount() == undoBefore + 1) {
+                history.resize(position + 1);  // a new command drops the redo history
+                history.push_back(Contents(mgr));
+                ++position;
+            }
+        }
+        // Everything undone gives the empty list; everything redone the last state.
+        while (position > 0 && design.Undo()) --position;
+        EXPECT_TRUE(mgr.GetDataBlocks().empty());
+        while (position + 1 < history.size() && design.Redo()) ++position;
+        EXPECT_EQ(Contents(mgr), history[position]);
+    }
+}
+
+}  // namespace
