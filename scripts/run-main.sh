@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds, and runs the main job: the stand-in host loads the module and
-# opens the sample project.
+# Sets up, builds, and runs the main job: the stand-in host loads the module, lists
+# what the product factory adds to the environment, builds a circuit design with data
+# blocks through undoable commands, saves the project and reopens it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --build build --target tarvic-host tarvic
-./build/bin/tarvic-host load
-./build/bin/tarvic-host open tools/host/samples/sample.tvproj
+host=./build/bin/tarvic-host
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+$host load
+$host factory --options "$work/options.txt"
+$host design "$work/demo.tvproj" tools/host/samples/demo-design.txt
+$host open "$work/demo.tvproj"
+$host open tools/host/samples/sample.tvproj
