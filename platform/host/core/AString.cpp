@@ -1,5 +1,7 @@
 #include "platform/host/core/AString.h"
 
+#include "platform/host/core/Utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -13,69 +15,9 @@ bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-// Decodes UTF-8; each malformed sequence gives one U+FFFD and decoding resumes at
+// Narrow text is UTF-8; a malformed sequence gives one U+FFFD and decoding resumes at
 // the next byte that can start a character.
-std::wstring DecodeUtf8(std::string_view in) {
-    std::wstring out;
-    out.reserve(in.size());
-    size_t i = 0;
-    const size_t n = in.size();
-    while (i < n) {
-        const unsigned char b = static_cast<unsigned char>(in[i]);
-        if (b < 0x80) {
-            out.push_back(static_cast<wchar_t>(b));
-            ++i;
-            continue;
-        }
-        int len = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
-        if (len == 0 || i + len > n) {
-            out.push_back(static_cast<wchar_t>(0xFFFD));
-            ++i;
-            // skip continuation bytes of a truncated sequence
-            while (i < n && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80 && len != 0) ++i;
-            continue;
-        }
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const unsigned char c = static_cast<unsigned char>(in[i + k]);
-            if ((c & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(static_cast<wchar_t>(0xFFFD));
-            ++i;
-            while (i < n && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80) ++i;
-            continue;
-        }
-        out.push_back(static_cast<wchar_t>(cp));
-        i += len;
-    }
-    return out;
-}
+std::wstring DecodeUtf8(std::string_view in) { return utf8::Decode(in, utf8::Resync::kNextLead); }
 
 int Sign(long long v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
@@ -234,12 +176,7 @@ AString& AString::assign(std::string_view text, i18n::TEncoding) {
     return *this;
 }
 
-std::string AString::UTF8() const {
-    std::string out;
-    out.reserve(size());
-    for (wchar_t c : *this) AppendUtf8(out, static_cast<char32_t>(c));
-    return out;
-}
+std::string AString::UTF8() const { return utf8::Encode(*this); }
 
 AString AString::FromUTF8(std::string_view utf8) { return AString(DecodeUtf8(utf8)); }
 

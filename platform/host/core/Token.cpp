@@ -16,6 +16,8 @@
 // count of characters followed by one varint per character.
 #include "platform/host/core/Token.h"
 
+#include "platform/host/core/Utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -93,25 +95,6 @@ std::string Printable(unsigned char c)
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 // ---------------------------------------------------------------- CToken
 
@@ -207,7 +190,7 @@ void CAbstract_ostream::PutQuoted(std::wstring_view text)
         } else if (c == '\t') {
             m_out += "\\t";
         } else if (c >= 0xA0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
-            AppendUtf8(m_out, c);
+            utf8::Append(m_out, c);
         } else {
             // Control characters, surrogates and values beyond Unicode: escaped.
             char buf[16];

@@ -244,7 +244,4 @@ private:
     std::string m_bytes;
 };
 
-// Writes one character as UTF-8 (any 32-bit value is written; callers check validity).
-void AppendUtf8(std::string& out, uint32_t cp);
-
 }  // namespace io
