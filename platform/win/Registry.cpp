@@ -2,9 +2,9 @@
 
 #include "platform/win/CodePage.h"
 
+#include "platform/host/core/TabFile.h"
+
 #include <cwctype>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace win {
@@ -50,57 +50,14 @@ std::vector<std::wstring> SplitPath(const std::wstring& path)
 }
 
 // Fields are separated by tabs; tab, newline, carriage return and backslash are escaped.
-std::string Escape(const std::wstring& w)
-{
-    std::string s = WideToUtf8(w);
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
+std::string Escape(const std::wstring& w) { return tabfile::EscapeField(w); }
 
 bool Unescape(const std::string& s, std::wstring& out)
 {
     std::string raw;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\') {
-            raw.push_back(s[i]);
-            continue;
-        }
-        if (++i >= s.size()) return false;
-        switch (s[i]) {
-        case 't': raw.push_back('\t'); break;
-        case 'n': raw.push_back('\n'); break;
-        case 'r': raw.push_back('\r'); break;
-        case '\\': raw.push_back('\\'); break;
-        default: return false;
-        }
-    }
+    if (!tabfile::UnescapeField(s, raw)) return false;
     out = Utf8ToWide(raw);
     return true;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line)
-{
-    std::vector<std::string> f;
-    std::string cur;
-    for (char c : line) {
-        if (c == '\t') {
-            f.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
-    }
-    f.push_back(cur);
-    return f;
 }
 
 constexpr const char* kHeader = "tarvic-registry 1";
@@ -161,7 +118,7 @@ HRESULT Registry::Load(const std::string& text)
     if (!std::getline(in, line) || line != kHeader) return REGDB_E_READREGDB;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
-        auto f = SplitTabs(line);
+        auto f = tabfile::SplitTabs(line);
         std::wstring rootName, keyPath;
         if (f.size() < 3 || !Unescape(f[1], rootName) || !Unescape(f[2], keyPath)) return REGDB_E_READREGDB;
         auto root = RootFromName(rootName);
@@ -186,17 +143,9 @@ HRESULT Registry::Load(const std::string& text)
 
 HRESULT Registry::Open(const std::string& path)
 {
-    std::error_code ec;
     std::string text = std::string(kHeader) + "\n";
-    if (std::filesystem::exists(path, ec)) {
-        auto size = std::filesystem::file_size(path, ec);
-        if (ec || size > (16u << 20)) return REGDB_E_READREGDB;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return REGDB_E_READREGDB;
-        std::ostringstream os;
-        os << in.rdbuf();
-        text = os.str();
-    }
+    const auto read = tabfile::ReadWhole(path, 16u << 20, text);
+    if (read != tabfile::ReadStatus::kRead && read != tabfile::ReadStatus::kMissing) return REGDB_E_READREGDB;
     HRESULT hr = Load(text);
     if (FAILED(hr)) return hr;
     m_path = path;
@@ -210,17 +159,8 @@ HRESULT Registry::Save() const
     os << kHeader << '\n';
     for (RootKey r : {RootKey::ClassesRoot, RootKey::LocalMachine, RootKey::CurrentUser})
         for (const auto& [name, sub] : Root(r)->subkeys) WriteKey(os, RootName(r), name, *sub);
-    // Write a sibling file and move it over the old one, so a failed write keeps the old file.
-    std::string tmp = m_path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return REGDB_E_WRITEREGDB;
-        out << os.str();
-        if (!out.flush()) return REGDB_E_WRITEREGDB;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, m_path, ec);
-    return ec ? REGDB_E_WRITEREGDB : S_OK;
+    // Written to a sibling file moved over the old one, so a failed write keeps the old file.
+    return tabfile::WriteAtomically(m_path, os.str()) ? S_OK : REGDB_E_WRITEREGDB;
 }
 
 Registry::Key* Registry::Find(RootKey root, const std::wstring& path) const

@@ -1,11 +1,11 @@
 #include "platform/host/design/OptionStore.h"
 
+#include "platform/host/core/TabFile.h"
+
 #include <cerrno>
 #include <cwctype>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -14,38 +14,10 @@ namespace {
 constexpr const char* kHeader = "tarvic-options 1";
 constexpr std::uintmax_t kMaxFile = 4u << 20;
 
-std::string Escape(const AString& w)
-{
-    std::string out;
-    for (char c : w.UTF8()) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
 bool Unescape(const std::string& s, AString& out)
 {
     std::string raw;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\') {
-            raw.push_back(s[i]);
-            continue;
-        }
-        if (++i >= s.size()) return false;
-        switch (s[i]) {
-        case 't': raw.push_back('\t'); break;
-        case 'n': raw.push_back('\n'); break;
-        case 'r': raw.push_back('\r'); break;
-        case '\\': raw.push_back('\\'); break;
-        default: return false;
-        }
-    }
+    if (!tabfile::UnescapeField(s, raw)) return false;
     out = AString::FromUTF8(raw);
     return true;
 }
@@ -78,17 +50,7 @@ bool COptionStore::Load(const std::string& text, std::string* error)
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty()) continue;
-        std::vector<std::string> f;
-        std::string cur;
-        for (char c : line) {
-            if (c == '\t') {
-                f.push_back(cur);
-                cur.clear();
-            } else {
-                cur.push_back(c);
-            }
-        }
-        f.push_back(cur);
+        const std::vector<std::string> f = tabfile::SplitTabs(line);
         Entry e;
         if (f.size() != 3 || !Unescape(f[0], e.section) || !Unescape(f[1], e.key) || !Unescape(f[2], e.value) ||
             e.section.empty() || e.key.empty())
@@ -106,15 +68,10 @@ bool COptionStore::Open(const std::string& path, AString* error)
         return false;
     };
     std::string text = std::string(kHeader) + "\n";
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        auto size = std::filesystem::file_size(path, ec);
-        if (ec || size > kMaxFile) return fail("not an option file");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return fail("cannot be read");
-        std::ostringstream os;
-        os << in.rdbuf();
-        text = os.str();
+    switch (tabfile::ReadWhole(path, kMaxFile, text)) {
+    case tabfile::ReadStatus::kRead: case tabfile::ReadStatus::kMissing: break;
+    case tabfile::ReadStatus::kTooLarge: return fail("not an option file");
+    case tabfile::ReadStatus::kUnreadable: return fail("cannot be read");
     }
     std::string e;
     if (!Load(text, &e)) return fail(e);
@@ -127,17 +84,10 @@ bool COptionStore::Save() const
     if (m_path.empty()) return true;
     std::ostringstream os;
     os << kHeader << '\n';
-    for (const auto& [k, e] : m_values) os << Escape(e.section) << '\t' << Escape(e.key) << '\t' << Escape(e.value) << '\n';
-    std::string tmp = m_path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << os.str();
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, m_path, ec);
-    return !ec;
+    for (const auto& [k, e] : m_values)
+        os << tabfile::EscapeField(e.section) << '\t' << tabfile::EscapeField(e.key) << '\t'
+           << tabfile::EscapeField(e.value) << '\n';
+    return tabfile::WriteAtomically(m_path, os.str());
 }
 
 int COptionStore::GetInt(const AString& section, const AString& key, int defaultValue) const
