@@ -41,6 +41,25 @@ ComplexMatrix PlusIdentity(const ComplexMatrix& M, double sign)
     return r;
 }
 
+void MultiplyByRoots(const ComplexMatrix& M, const ComplexVector& s, ComplexMatrix& out)
+{
+    const int n = s.Size();
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k)
+            out.Data()[j * n + k] = ComplexMultiply(M.Data()[j * n + k], ComplexMultiply(s[j], s[k]));
+}
+
+void DivideByRoots(const ComplexMatrix& M, const ComplexVector& s, ComplexMatrix& out)
+{
+    const int n = s.Size();
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k) {
+            AComplex v = M.Data()[j * n + k];
+            ComplexDivideAssign(v, ComplexMultiply(s[j], s[k]));
+            out.Data()[j * n + k] = v;
+        }
+}
+
 }  // namespace network_convert
 
 using namespace network_convert;
@@ -72,7 +91,10 @@ CNetworkData::~CNetworkData()
 
 namespace {
 
-void CopyMatrixInto(ComplexMatrix*& held, const ComplexMatrix* source)
+// Copies the source's values into the held object (made when there is none), or deletes
+// the held object when there is no source.
+template <class T>
+void CopyInto(T*& held, const T* source)
 {
     if (source == nullptr) {
         delete held;
@@ -80,19 +102,22 @@ void CopyMatrixInto(ComplexMatrix*& held, const ComplexMatrix* source)
     } else if (held != nullptr) {
         held->Assign(*source);
     } else {
-        held = new ComplexMatrix(*source);
+        held = new T(*source);
     }
 }
 
-void CopyVectorInto(ComplexVector*& held, const ComplexVector* source)
+// A null value deletes the held object; copy copies the values, else ownership is taken.
+template <class T>
+void SetHeld(T*& held, T* value, bool copy)
 {
-    if (source == nullptr) {
+    if (value == nullptr) {
         delete held;
         held = nullptr;
-    } else if (held != nullptr) {
-        held->Assign(*source);
-    } else {
-        held = new ComplexVector(*source);
+    } else if (copy) {
+        CopyInto(held, static_cast<const T*>(value));
+    } else if (value != held) {
+        delete held;
+        held = value;
     }
 }
 
@@ -108,22 +133,14 @@ void CNetworkData::Assign(const CNetworkData& other)
     m_ZDerived = other.m_ZDerived;
     m_Weight = other.m_Weight;
     m_SingularDerivations = other.m_SingularDerivations;
-    CopyMatrixInto(m_SMatrix, other.m_SMatrix);
-    CopyMatrixInto(m_YMatrix, other.m_YMatrix);
-    CopyMatrixInto(m_ZMatrix, other.m_ZMatrix);
+    CopyInto(m_SMatrix, other.m_SMatrix);
+    CopyInto(m_YMatrix, other.m_YMatrix);
+    CopyInto(m_ZMatrix, other.m_ZMatrix);
 }
 
 void CNetworkData::SetMatrix(ComplexMatrix*& held, ComplexMatrix* matrix, bool copy)
 {
-    if (matrix == nullptr) {
-        delete held;
-        held = nullptr;
-    } else if (copy) {
-        CopyMatrixInto(held, matrix);
-    } else if (matrix != held) {
-        delete held;
-        held = matrix;
-    }
+    SetHeld(held, matrix, copy);
 }
 
 void CNetworkData::SetSMatrix(ComplexMatrix* matrix, bool copy) { SetMatrix(m_SMatrix, matrix, copy); }
@@ -212,6 +229,23 @@ void CNetworkData::NoteSolve(int kind, int code)
                                              : "derivation of Z: singular system");
 }
 
+ComplexMatrix*& CNetworkData::HeldMatrix(int kind)
+{
+    return kind == kNQ_S ? m_SMatrix : kind == kNQ_Y ? m_YMatrix : m_ZMatrix;
+}
+
+bool& CNetworkData::DerivedFlag(int kind)
+{
+    return kind == kNQ_S ? m_SDerived : kind == kNQ_Y ? m_YDerived : m_ZDerived;
+}
+
+void CNetworkData::NoteInverse(int kind, const ComplexMatrix& M, ComplexMatrix& inverse)
+{
+    ComplexMatrix I;
+    I.SetIdentity(M.Rows());
+    NoteSolve(kind, SolveLinear(M, I, inverse));
+}
+
 bool CNetworkData::ScaleS(const ComplexVector& e)
 {
     const int n = e.Size();
@@ -258,9 +292,9 @@ void CNetworkModalData::Assign(const CNetworkModalData& other)
     if (&other == this)
         return;
     CNetworkData::Assign(other);
-    CopyVectorInto(m_Gamma, other.m_Gamma);
-    CopyVectorInto(m_PortImpedance, other.m_PortImpedance);
-    CopyMatrixInto(m_TerminalTransform, other.m_TerminalTransform);
+    CopyInto(m_Gamma, other.m_Gamma);
+    CopyInto(m_PortImpedance, other.m_PortImpedance);
+    CopyInto(m_TerminalTransform, other.m_TerminalTransform);
     delete m_DerivedTerminalData;
     m_DerivedTerminalData = nullptr;
     // The copy of the terminal equivalent derives from this point, not from other.
@@ -283,31 +317,8 @@ CNetworkData* CNetworkModalData::GetEffectiveData()
     return m_PostProcessed != nullptr ? m_PostProcessed : this;
 }
 
-void CNetworkModalData::SetGamma(ComplexVector* vector, bool copy)
-{
-    if (vector == nullptr) {
-        delete m_Gamma;
-        m_Gamma = nullptr;
-    } else if (copy) {
-        CopyVectorInto(m_Gamma, vector);
-    } else if (vector != m_Gamma) {
-        delete m_Gamma;
-        m_Gamma = vector;
-    }
-}
-
-void CNetworkModalData::SetPortImpedance(ComplexVector* vector, bool copy)
-{
-    if (vector == nullptr) {
-        delete m_PortImpedance;
-        m_PortImpedance = nullptr;
-    } else if (copy) {
-        CopyVectorInto(m_PortImpedance, vector);
-    } else if (vector != m_PortImpedance) {
-        delete m_PortImpedance;
-        m_PortImpedance = vector;
-    }
-}
+void CNetworkModalData::SetGamma(ComplexVector* vector, bool copy) { SetHeld(m_Gamma, vector, copy); }
+void CNetworkModalData::SetPortImpedance(ComplexVector* vector, bool copy) { SetHeld(m_PortImpedance, vector, copy); }
 
 void CNetworkModalData::SetGammaValue(int index, const AComplex& value)
 {
@@ -331,7 +342,7 @@ void CNetworkModalData::SetPortImpedanceValue(int index, const AComplex& value)
 
 void CNetworkModalData::SetTransformMatrix(const ComplexMatrix& matrix)
 {
-    CopyMatrixInto(m_TerminalTransform, &matrix);
+    CopyInto(m_TerminalTransform, &matrix);
 }
 
 void CNetworkModalData::TransformToTerminal(const ComplexMatrix& M, ComplexMatrix* R) const
@@ -344,11 +355,24 @@ void CNetworkModalData::TransformToTerminal(const ComplexMatrix& M, ComplexMatri
     *R = MultiplyMatrices(MultiplyMatrices(T, M), Tinv);
 }
 
+namespace {
+
+// s_j = √zp_j for the n port impedances.
+ComplexVector RootImpedances(const ComplexVector& zp, int n)
+{
+    ComplexVector s(n);
+    for (int j = 0; j < n; ++j)
+        s[j] = ComplexSqrt(zp[j]);
+    return s;
+}
+
+}  // namespace
+
 void CNetworkModalData::RefreshTerminal(int kind)
 {
     if (m_DerivedTerminalData == nullptr || m_TerminalTransform == nullptr)
         return;
-    ComplexMatrix* source = kind == kNQ_S ? m_SMatrix : kind == kNQ_Y ? m_YMatrix : m_ZMatrix;
+    ComplexMatrix* source = HeldMatrix(kind);
     if (source == nullptr)
         return;
     const int n = GetMatrixSize();
@@ -380,25 +404,16 @@ ComplexMatrix* CNetworkModalData::GetSMatrix(bool derive)
     ComplexMatrix* Y = IfSquare(m_YMatrix, n);
     ComplexMatrix* Z = IfSquare(m_ZMatrix, n);
     if (zp != nullptr && n > 0 && (Y != nullptr || Z != nullptr)) {
-        ComplexVector s(n);
-        for (int j = 0; j < n; ++j)
-            s[j] = ComplexSqrt((*zp)[j]);
+        const ComplexVector s = RootImpedances(*zp, n);
         if (Y != nullptr) {
             // ȳ = s_j·Y·s_k; (I + ȳ)·S = (I − ȳ)
             ComplexMatrix yb(n, n);
-            for (int j = 0; j < n; ++j)
-                for (int k = 0; k < n; ++k)
-                    yb.Data()[j * n + k] = ComplexMultiply(Y->Data()[j * n + k], ComplexMultiply(s[j], s[k]));
+            MultiplyByRoots(*Y, s, yb);
             NoteSolve(kNQ_S, SolveLinear(IdentityPlus(yb, 1.0), IdentityPlus(yb, -1.0), *m_SMatrix));
         } else {
             // z̄ = Z / (s_j·s_k); (z̄ + I)·S = (z̄ − I)
             ComplexMatrix zb(n, n);
-            for (int j = 0; j < n; ++j)
-                for (int k = 0; k < n; ++k) {
-                    AComplex v = Z->Data()[j * n + k];
-                    ComplexDivideAssign(v, ComplexMultiply(s[j], s[k]));
-                    zb.Data()[j * n + k] = v;
-                }
+            DivideByRoots(*Z, s, zb);
             NoteSolve(kNQ_S, SolveLinear(PlusIdentity(zb, 1.0), PlusIdentity(zb, -1.0), *m_SMatrix));
         }
     }
@@ -406,70 +421,40 @@ ComplexMatrix* CNetworkModalData::GetSMatrix(bool derive)
     return m_SMatrix;
 }
 
-ComplexMatrix* CNetworkModalData::GetYMatrix(bool derive)
+// Y: (I + S)·ȳ = (I − S), Y = ȳ / (s_j·s_k); Z: (I − S)·z̄ = (I + S), Z = z̄·s_j·s_k.
+// Without S or port impedances, the inverse of the other one.
+ComplexMatrix* CNetworkModalData::GetYZMatrix(int kind, bool derive)
 {
-    if (!derive || m_YMatrix != nullptr)
-        return m_YMatrix;
-    if (m_SMatrix == nullptr && m_ZMatrix == nullptr)
+    const bool toY = kind == kNQ_Y;
+    ComplexMatrix*& own = HeldMatrix(kind);
+    ComplexMatrix* other = HeldMatrix(toY ? kNQ_Z : kNQ_Y);
+    if (!derive || own != nullptr)
+        return own;
+    if (m_SMatrix == nullptr && other == nullptr)
         return nullptr;
     const int n = GetMatrixSize();
-    m_YDerived = true;
-    m_YMatrix = new ComplexMatrix(n, n);
+    DerivedFlag(kind) = true;
+    own = new ComplexMatrix(n, n);
     const ComplexVector* zp = PortImpedanceOfSize(n);
     ComplexMatrix* S = IfSquare(m_SMatrix, n);
-    ComplexMatrix* Z = IfSquare(m_ZMatrix, n);
+    ComplexMatrix* inverseOf = IfSquare(other, n);
     if (S != nullptr && zp != nullptr && n > 0) {
-        // (I + S)·ȳ = (I − S); Y = ȳ / (s_j·s_k)
-        ComplexMatrix yb;
-        NoteSolve(kNQ_Y, SolveLinear(IdentityPlus(*S, 1.0), IdentityPlus(*S, -1.0), yb));
-        ComplexVector s(n);
-        for (int j = 0; j < n; ++j)
-            s[j] = ComplexSqrt((*zp)[j]);
-        for (int j = 0; j < n; ++j)
-            for (int k = 0; k < n; ++k) {
-                AComplex v = yb.Data()[j * n + k];
-                ComplexDivideAssign(v, ComplexMultiply(s[j], s[k]));
-                m_YMatrix->Data()[j * n + k] = v;
-            }
-    } else if (Z != nullptr && n > 0) {
-        ComplexMatrix I;
-        I.SetIdentity(n);
-        NoteSolve(kNQ_Y, SolveLinear(*Z, I, *m_YMatrix));
+        const double sign = toY ? 1.0 : -1.0;
+        ComplexMatrix normalized;
+        NoteSolve(kind, SolveLinear(IdentityPlus(*S, sign), IdentityPlus(*S, -sign), normalized));
+        if (toY)
+            DivideByRoots(normalized, RootImpedances(*zp, n), *own);
+        else
+            MultiplyByRoots(normalized, RootImpedances(*zp, n), *own);
+    } else if (inverseOf != nullptr && n > 0) {
+        NoteInverse(kind, *inverseOf, *own);
     }
-    RefreshTerminal(kNQ_Y);
-    return m_YMatrix;
+    RefreshTerminal(kind);
+    return own;
 }
 
-ComplexMatrix* CNetworkModalData::GetZMatrix(bool derive)
-{
-    if (!derive || m_ZMatrix != nullptr)
-        return m_ZMatrix;
-    if (m_SMatrix == nullptr && m_YMatrix == nullptr)
-        return nullptr;
-    const int n = GetMatrixSize();
-    m_ZDerived = true;
-    m_ZMatrix = new ComplexMatrix(n, n);
-    const ComplexVector* zp = PortImpedanceOfSize(n);
-    ComplexMatrix* S = IfSquare(m_SMatrix, n);
-    ComplexMatrix* Y = IfSquare(m_YMatrix, n);
-    if (S != nullptr && zp != nullptr && n > 0) {
-        // (I − S)·z̄ = (I + S); Z = z̄·s_j·s_k
-        ComplexMatrix zb;
-        NoteSolve(kNQ_Z, SolveLinear(IdentityPlus(*S, -1.0), IdentityPlus(*S, 1.0), zb));
-        ComplexVector s(n);
-        for (int j = 0; j < n; ++j)
-            s[j] = ComplexSqrt((*zp)[j]);
-        for (int j = 0; j < n; ++j)
-            for (int k = 0; k < n; ++k)
-                m_ZMatrix->Data()[j * n + k] = ComplexMultiply(zb.Data()[j * n + k], ComplexMultiply(s[j], s[k]));
-    } else if (Y != nullptr && n > 0) {
-        ComplexMatrix I;
-        I.SetIdentity(n);
-        NoteSolve(kNQ_Z, SolveLinear(*Y, I, *m_ZMatrix));
-    }
-    RefreshTerminal(kNQ_Z);
-    return m_ZMatrix;
-}
+ComplexMatrix* CNetworkModalData::GetYMatrix(bool derive) { return GetYZMatrix(kNQ_Y, derive); }
+ComplexMatrix* CNetworkModalData::GetZMatrix(bool derive) { return GetYZMatrix(kNQ_Z, derive); }
 
 bool CNetworkModalData::SetMatrixValue(int kind, const AComplex& value, int row, int col)
 {
@@ -585,17 +570,14 @@ bool CNetworkModalData::PerEntryValues(const ComplexVector& given, ComplexVector
 
 void CNetworkModalData::RederiveYZ()
 {
-    if (m_YMatrix != nullptr) {
-        delete m_YMatrix;
-        m_YMatrix = nullptr;
-        GetYMatrix(true);
-        m_YDerived = false;
-    }
-    if (m_ZMatrix != nullptr) {
-        delete m_ZMatrix;
-        m_ZMatrix = nullptr;
-        GetZMatrix(true);
-        m_ZDerived = false;
+    for (int kind : {kNQ_Y, kNQ_Z}) {
+        ComplexMatrix*& held = HeldMatrix(kind);
+        if (held == nullptr)
+            continue;
+        delete held;
+        held = nullptr;
+        (void)(kind == kNQ_Y ? GetYMatrix(true) : GetZMatrix(true));
+        DerivedFlag(kind) = false;
     }
 }
 

@@ -84,6 +84,11 @@ protected:
     static void SetMatrix(ComplexMatrix*& held, ComplexMatrix* matrix, bool copy);
     // Notes the outcome of a derivation's solve (kind 1 S, 2 Y, 4 Z); reports a singular one.
     void NoteSolve(int kind, int code);
+    // The held matrix and its derived flag for a kind (1 S, 2 Y, 4 Z).
+    ComplexMatrix*& HeldMatrix(int kind);
+    bool& DerivedFlag(int kind);
+    // Solves M·X = I into `inverse` and notes the outcome as NoteSolve does.
+    void NoteInverse(int kind, const ComplexMatrix& M, ComplexMatrix& inverse);
     // Multiplies S(j, k) by E_j·E_k in place; false without an n×n S.
     bool ScaleS(const ComplexVector& e);
 
@@ -149,6 +154,8 @@ protected:
     bool PerEntryValues(const ComplexVector& given, ComplexVector& perEntry, bool acceptEntryCount) const;
     // Refreshes the cached terminal equivalent's matrix of the given kind (1 S, 2 Y, 4 Z).
     void RefreshTerminal(int kind);
+    // GetYMatrix and GetZMatrix: the held Y or Z (kind 2 or 4), derived when asked for.
+    ComplexMatrix* GetYZMatrix(int kind, bool derive);
     // The held port impedances when there are n of them, else null.
     const ComplexVector* PortImpedanceOfSize(int n) const
     {
@@ -172,4 +179,8 @@ ComplexMatrix Diagonal(const ComplexVector& v);
 ComplexMatrix IdentityPlus(const ComplexMatrix& M, double sign);
 // sign·I + M for a square M.
 ComplexMatrix PlusIdentity(const ComplexMatrix& M, double sign);
+// out(j, k) = M(j, k)·(s_j·s_k) for n×n M and out, n = s.Size(); out may be M.
+void MultiplyByRoots(const ComplexMatrix& M, const ComplexVector& s, ComplexMatrix& out);
+// out(j, k) = M(j, k) / (s_j·s_k) for n×n M and out, n = s.Size(); out may be M.
+void DivideByRoots(const ComplexMatrix& M, const ComplexVector& s, ComplexMatrix& out);
 }  // namespace network_convert

@@ -8,25 +8,6 @@
 
 using namespace network_convert;
 
-namespace {
-
-void CopyOrTake(ComplexMatrix*& held, ComplexMatrix* matrix, bool copy)
-{
-    if (matrix == nullptr) {
-        delete held;
-        held = nullptr;
-    } else if (held == nullptr) {
-        held = copy ? new ComplexMatrix(*matrix) : matrix;
-    } else if (copy) {
-        held->Assign(*matrix);
-    } else if (held != matrix) {
-        delete held;
-        held = matrix;
-    }
-}
-
-}  // namespace
-
 CNetworkTerminalData::CNetworkTerminalData(CNetworkDataSolution* owner, double frequency)
     : CNetworkData(owner, frequency)
 {
@@ -57,8 +38,8 @@ CNetworkTerminalData::CNetworkTerminalData(const CNetworkTerminalData& other, CN
 void CNetworkTerminalData::AssignData(const CNetworkTerminalData& other)
 {
     CNetworkData::Assign(other);
-    CopyOrTake(m_PortImpedance, other.m_PortImpedance, true);
-    CopyOrTake(m_Gamma, other.m_Gamma, true);
+    SetMatrix(m_PortImpedance, other.m_PortImpedance, true);
+    SetMatrix(m_Gamma, other.m_Gamma, true);
 }
 
 void CNetworkTerminalData::Assign(const CNetworkTerminalData& other)
@@ -73,12 +54,12 @@ void CNetworkTerminalData::Assign(const CNetworkTerminalData& other)
     m_ModalCopy = copy;
 }
 
-void CNetworkTerminalData::SetGamma(ComplexMatrix* matrix, bool copy) { CopyOrTake(m_Gamma, matrix, copy); }
+void CNetworkTerminalData::SetGamma(ComplexMatrix* matrix, bool copy) { SetMatrix(m_Gamma, matrix, copy); }
 void CNetworkTerminalData::SetPortImpedance(ComplexMatrix* matrix, bool copy)
 {
-    CopyOrTake(m_PortImpedance, matrix, copy);
+    SetMatrix(m_PortImpedance, matrix, copy);
 }
-void CNetworkTerminalData::SetTransform(ComplexMatrix* matrix, bool copy) { CopyOrTake(m_Transform, matrix, copy); }
+void CNetworkTerminalData::SetTransform(ComplexMatrix* matrix, bool copy) { SetMatrix(m_Transform, matrix, copy); }
 
 void CNetworkTerminalData::SetModalCopy(CNetworkModalData* copy)
 {
@@ -102,7 +83,7 @@ ComplexMatrix* CNetworkTerminalData::DeriveThroughModal(int kind)
     ComplexMatrix* modalMatrix = kind == kNQ_S   ? modal->GetSMatrix(true)
                                  : kind == kNQ_Y ? modal->GetYMatrix(true)
                                                  : modal->GetZMatrix(true);
-    ComplexMatrix*& own = kind == kNQ_S ? m_SMatrix : kind == kNQ_Y ? m_YMatrix : m_ZMatrix;
+    ComplexMatrix*& own = HeldMatrix(kind);
     // A modal point whose matrix was already held refreshes nothing (and an owned modal
     // copy refreshes its own terminal view): the matrix is transformed here, so that a
     // stored modal matrix is not reported as zero.
@@ -142,94 +123,51 @@ ComplexMatrix* CNetworkTerminalData::DeriveS()
 }
 
 // Y from S: y = (I + S)⁻¹·(I − S), Y = Zr^-1/2·y·Zr^-1/2 (Y = y without Zr); else Y = Z⁻¹.
-ComplexMatrix* CNetworkTerminalData::DeriveY()
-{
-    const int n = GetMatrixSize();
-    if (n <= 0)
-        return nullptr;
-    ComplexMatrix* S = IfSquare(m_SMatrix, n);
-    ComplexMatrix* Z = IfSquare(m_ZMatrix, n);
-    ComplexMatrix result(n, n);
-    if (S != nullptr) {
-        ComplexMatrix y;
-        NoteSolve(kNQ_Y, SolveLinear(IdentityPlus(*S, 1.0), IdentityPlus(*S, -1.0), y));
-        if (m_PortImpedance != nullptr) {
-            ComplexMatrix* zr = IfSquare(m_PortImpedance, n);
-            ComplexMatrix invRoot;
-            if (zr == nullptr || !ComplexMatrixPower(*zr, invRoot, -0.5))
-                return nullptr;
-            result = MultiplyMatrices(MultiplyMatrices(invRoot, y), invRoot);
-        } else {
-            result = std::move(y);
-        }
-    } else if (Z != nullptr) {
-        ComplexMatrix I;
-        I.SetIdentity(n);
-        NoteSolve(kNQ_Y, SolveLinear(*Z, I, result));
-    }
-    m_YMatrix = new ComplexMatrix(std::move(result));
-    return m_YMatrix;
-}
-
 // Z from S: z = (I − S)⁻¹·(I + S), Z = Zr^1/2·z·Zr^1/2 (Z = z without Zr); else Z = Y⁻¹.
-ComplexMatrix* CNetworkTerminalData::DeriveZ()
+ComplexMatrix* CNetworkTerminalData::DeriveYZ(int kind)
 {
+    const bool toY = kind == kNQ_Y;
+    ComplexMatrix*& own = HeldMatrix(kind);
     const int n = GetMatrixSize();
     if (n <= 0)
         return nullptr;
     ComplexMatrix* S = IfSquare(m_SMatrix, n);
-    ComplexMatrix* Y = IfSquare(m_YMatrix, n);
+    ComplexMatrix* inverseOf = IfSquare(HeldMatrix(toY ? kNQ_Z : kNQ_Y), n);
     ComplexMatrix result(n, n);
     if (S != nullptr) {
-        ComplexMatrix z;
-        NoteSolve(kNQ_Z, SolveLinear(IdentityPlus(*S, -1.0), IdentityPlus(*S, 1.0), z));
+        const double sign = toY ? 1.0 : -1.0;
+        ComplexMatrix x;
+        NoteSolve(kind, SolveLinear(IdentityPlus(*S, sign), IdentityPlus(*S, -sign), x));
         if (m_PortImpedance != nullptr) {
             ComplexMatrix* zr = IfSquare(m_PortImpedance, n);
-            ComplexMatrix root;
-            if (zr == nullptr || !ComplexMatrixSqrt(*zr, root))
+            ComplexMatrix root;  // Zr^-1/2 for Y, Zr^1/2 for Z
+            if (zr == nullptr || !(toY ? ComplexMatrixPower(*zr, root, -0.5) : ComplexMatrixSqrt(*zr, root)))
                 return nullptr;
-            result = MultiplyMatrices(MultiplyMatrices(root, z), root);
+            result = MultiplyMatrices(MultiplyMatrices(root, x), root);
         } else {
-            result = std::move(z);
+            result = std::move(x);
         }
-    } else if (Y != nullptr) {
-        ComplexMatrix I;
-        I.SetIdentity(n);
-        NoteSolve(kNQ_Z, SolveLinear(*Y, I, result));
+    } else if (inverseOf != nullptr) {
+        NoteInverse(kind, *inverseOf, result);
     }
-    m_ZMatrix = new ComplexMatrix(std::move(result));
-    return m_ZMatrix;
+    own = new ComplexMatrix(std::move(result));
+    return own;
 }
 
-ComplexMatrix* CNetworkTerminalData::GetSMatrix(bool derive)
+ComplexMatrix* CNetworkTerminalData::GetMatrix(int kind, bool derive)
 {
-    if (m_SMatrix != nullptr || !derive)
-        return m_SMatrix;
-    m_SDerived = true;
+    ComplexMatrix* held = HeldMatrix(kind);
+    if (held != nullptr || !derive)
+        return held;
+    DerivedFlag(kind) = true;
     if (GetModalSource(false) != nullptr)
-        return DeriveThroughModal(kNQ_S);
-    return DeriveS();
+        return DeriveThroughModal(kind);
+    return kind == kNQ_S ? DeriveS() : DeriveYZ(kind);
 }
 
-ComplexMatrix* CNetworkTerminalData::GetYMatrix(bool derive)
-{
-    if (m_YMatrix != nullptr || !derive)
-        return m_YMatrix;
-    m_YDerived = true;
-    if (GetModalSource(false) != nullptr)
-        return DeriveThroughModal(kNQ_Y);
-    return DeriveY();
-}
-
-ComplexMatrix* CNetworkTerminalData::GetZMatrix(bool derive)
-{
-    if (m_ZMatrix != nullptr || !derive)
-        return m_ZMatrix;
-    m_ZDerived = true;
-    if (GetModalSource(false) != nullptr)
-        return DeriveThroughModal(kNQ_Z);
-    return DeriveZ();
-}
+ComplexMatrix* CNetworkTerminalData::GetSMatrix(bool derive) { return GetMatrix(kNQ_S, derive); }
+ComplexMatrix* CNetworkTerminalData::GetYMatrix(bool derive) { return GetMatrix(kNQ_Y, derive); }
+ComplexMatrix* CNetworkTerminalData::GetZMatrix(bool derive) { return GetMatrix(kNQ_Z, derive); }
 
 bool CNetworkTerminalData::SetMatrixValue(int kind, const AComplex& value, int row, int col)
 {
@@ -271,19 +209,15 @@ AComplex CNetworkTerminalData::GetQuantityValue(int kind, int row, int col)
 
 void CNetworkTerminalData::RederiveYZ()
 {
-    if (m_YMatrix != nullptr) {
-        const bool derived = m_YDerived;
-        delete m_YMatrix;
-        m_YMatrix = nullptr;
-        GetYMatrix(true);
-        m_YDerived = derived;
-    }
-    if (m_ZMatrix != nullptr) {
-        const bool derived = m_ZDerived;
-        delete m_ZMatrix;
-        m_ZMatrix = nullptr;
-        GetZMatrix(true);
-        m_ZDerived = derived;
+    for (int kind : {kNQ_Y, kNQ_Z}) {
+        ComplexMatrix*& held = HeldMatrix(kind);
+        if (held == nullptr)
+            continue;
+        const bool derived = DerivedFlag(kind);
+        delete held;
+        held = nullptr;
+        (void)(kind == kNQ_Y ? GetYMatrix(true) : GetZMatrix(true));
+        DerivedFlag(kind) = derived;
     }
 }
 
@@ -296,10 +230,7 @@ bool CNetworkTerminalData::DeembedByDelay(const ComplexVector& delays)
     ComplexVector e(n);
     for (int i = 0; i < n; ++i)
         e[i] = AComplex(std::cos(w * delays[i].re), std::sin(w * delays[i].re));
-    AComplex* s = m_SMatrix->Data();
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            s[i * n + j] = ComplexMultiply(s[i * n + j], ComplexMultiply(e[i], e[j]));
+    MultiplyByRoots(*m_SMatrix, e, *m_SMatrix);
     RederiveYZ();
     return true;
 }
@@ -320,10 +251,7 @@ bool CNetworkTerminalData::DeembedTerminalsByDistance(const ComplexVector& dista
         const double amplitude = std::exp(si.re);
         e[i] = AComplex(amplitude * std::cos(si.im), amplitude * std::sin(si.im));
     }
-    AComplex* s = m_SMatrix->Data();
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            s[i * n + j] = ComplexMultiply(s[i * n + j], ComplexMultiply(e[i], e[j]));
+    MultiplyByRoots(*m_SMatrix, e, *m_SMatrix);
     RederiveYZ();
     return true;
 }
@@ -364,7 +292,7 @@ bool CNetworkTerminalData::RenormalizeToMatrix(const ComplexMatrix& M)
     if (Y == nullptr || M.Rows() != Y->Rows() || M.Cols() != Y->Cols())
         return false;
     const bool storedS = !m_SDerived;
-    CopyOrTake(m_PortImpedance, const_cast<ComplexMatrix*>(&M), true);
+    SetMatrix(m_PortImpedance, const_cast<ComplexMatrix*>(&M), true);
     return RederiveS(storedS);
 }
 

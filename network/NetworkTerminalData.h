@@ -57,8 +57,10 @@ private:
     // Derivation of one matrix (1 S, 2 Y, 4 Z) through the modal source.
     ComplexMatrix* DeriveThroughModal(int kind);
     ComplexMatrix* DeriveS();
-    ComplexMatrix* DeriveY();
-    ComplexMatrix* DeriveZ();
+    // Derivation of Y or Z (kind 2 or 4) from S, else as the inverse of the other.
+    ComplexMatrix* DeriveYZ(int kind);
+    // The held matrix of the kind (1 S, 2 Y, 4 Z); with derive, derived when not held.
+    ComplexMatrix* GetMatrix(int kind, bool derive);
     // Drops Y and Z when held and derives them again from the changed S (derived flags kept).
     void RederiveYZ();
     // Replaces S by one derived again from Y; a stored S stays a stored one.
