@@ -2,6 +2,7 @@
 
 #include "module/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
+#include "module/CosimulationOptions.h"
 #include "module/DataBlockScript.h"
 #include "module/NamedValue.h"
 #include "module/OrvelSimFactory.h"
@@ -19,7 +20,7 @@ bool IsDesignItem(const AString& name)
 {
     static const wchar_t* const known[] = {L"name",          L"ControlBlocks",    L"SimSetups",
                                            L"SolutionManager", L"SParamCircuitDef", L"IntegrationMethod",
-                                           L"DynLinkOutputVars"};
+                                           L"DynLinkOutputVars", L"CosimulationOptions"};
     for (const wchar_t* k : known)
         if (name.CompareNoCase(AString(k)) == 0) return true;
     return false;
@@ -37,6 +38,7 @@ COrvelSimDesign::COrvelSimDesign(FactoryBase* factory, IProject* project, const 
     SetMenuIds(101, 102, 103, 104);
     m_setupMgr = std::make_unique<COrvelSimSetupMgr>(this);
     SetSolutionManager(new BaseSolutionManager());
+    m_cosimOptions = std::make_unique<CCosimulationOptions>(this, true);
     if (!flag) GetISolutionMgr()->InitializeFromDesign(true);
     Initialize();
     if (auto* product = dynamic_cast<COrvelSimFactory*>(factory)) {
@@ -51,6 +53,7 @@ COrvelSimDesign::~COrvelSimDesign()
 {
     // Commands refer to both managers' lists; the setups go before the control blocks.
     ClearCommandHistory();
+    m_cosimOptions.reset();
     m_dataBlockScript.reset();
     m_setupMgr.reset();
 }
@@ -119,6 +122,10 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
     const bool baseOk = HierarchyDesignBase::WriteItem(block, flag, readMethod);
     WriteLibraries(block);
     WriteControlBlocks(block);
+    if (m_cosimOptions) {
+        io::CBlock cosim(m_cosimOptions->GetItemName());
+        if (m_cosimOptions->Write(cosim)) block << cosim;
+    }
     for (const auto& item : m_kept) block.Append(item);
     WriteModuleItem(block, readMethod);
 
@@ -168,6 +175,11 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
             for (const wchar_t* a : kControlReadOrder) isAsked = isAsked || item->Name().CompareNoCase(AString(a)) == 0;
             if (!isAsked) KeepUnreadControlItem(*it);
         }
+    }
+
+    if (m_cosimOptions) {
+        const io::CBlockPtr cosim = block.FindBlock(m_cosimOptions->GetItemName());
+        if (cosim && block.Found()) m_cosimOptions->ReadFromBlock(*cosim);
     }
 
     m_kept.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 class COrvelSimSetupMgr;
+class CCosimulationOptions;
 class COrvelSimFactory;
 class IScriptModule;
 
@@ -31,6 +32,7 @@ public:
     IScriptModule* GetScriptModule(const AString& name) override;
 
     COrvelSimSetupMgr* GetSetupMgr() const { return m_setupMgr.get(); }
+    CCosimulationOptions* GetCosimulationOptions() const { return m_cosimOptions.get(); }
 
     // IOrvelDesign
     int GetIntegrationMethod() const override { return m_integrationMethod; }
@@ -39,12 +41,13 @@ public:
     void SetDynLinkOutputVars(bool on) override { m_dynLinkOutputVars = on; }
     void UpdateSimulationSetups() override {}
 
-    // Items of the design block that this build does not read (the schematic, sources,
-    // ports, co-simulation options): kept as read and written back unchanged.
+    // Items of the design block that this build does not read (the schematic and what
+    // no reader asks for): kept as read and written back unchanged.
     const std::vector<std::shared_ptr<io::CBlock_item>>& GetKeptItems() const { return m_kept; }
 
 private:
     std::unique_ptr<COrvelSimSetupMgr> m_setupMgr;
+    std::unique_ptr<CCosimulationOptions> m_cosimOptions;
     std::unique_ptr<IScriptModule> m_dataBlockScript;
     int m_integrationMethod = 1;
     bool m_dynLinkOutputVars = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "module/CosimulationOptions.h"
 #include "module/OrvelSimFactory.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/FileTypes.h"
@@ -307,9 +308,10 @@ AString OrvelSimIPNetlist::GetGlobalConstantLines()
     return lines;
 }
 
-AString OrvelSimIPNetlist::GetDesignOptionsText(IDesign*)
+AString OrvelSimIPNetlist::GetDesignOptionsText(IDesign* design)
 {
-    // Only circuit designs of this module carry co-simulation options; their block writes
-    // its own statement once the design keeps one.
-    return AString();
+    // Only circuit designs of this module carry co-simulation options.
+    AString text;
+    if (CCosimulationOptions* options = GetDesignCosimulationOptions(design)) options->GetNetlistText(text);
+    return text;
 }
