@@ -3,6 +3,8 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "module/NamedValue.h"
+#include "netlist/CSPortMgr.h"
+#include "netlist/CSSourceMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/mfc/Dialog.h"
 
@@ -18,9 +20,21 @@ CCSCircuit::CCSCircuit(FactoryBase* factory, IProject* project, const AString& n
 
 CCSCircuit::~CCSCircuit()
 {
-    // The undo history refers to the block list: it goes before the list.
+    // The undo history refers to the lists: it goes before them.
     ClearCommandHistory();
+    m_sourceMgr.reset();
+    m_portMgr.reset();
     m_dataBlocks.reset();
+}
+
+void CCSCircuit::SetSourceMgr(CCSSourceMgr* manager)
+{
+    m_sourceMgr.reset(manager);
+}
+
+void CCSCircuit::SetPortMgr(CCSPortMgr* manager)
+{
+    m_portMgr.reset(manager);
 }
 
 void* CCSCircuit::GetInterface(int kind)
@@ -31,6 +45,8 @@ void* CCSCircuit::GetInterface(int kind)
 void CCSCircuit::DestroyAppData()
 {
     ClearCommandHistory();
+    m_sourceMgr.reset();
+    m_portMgr.reset();
     m_dataBlocks.reset();
 }
 

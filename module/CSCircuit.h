@@ -12,6 +12,8 @@ class CCSDataBlockMgr;
 class CDataBlock;
 class CDialog;
 class CComboBox;
+class CCSPortMgr;
+class CCSSourceMgr;
 
 class CCSCircuit : public HierarchyDesignBase, public IHierarchyDesign {
 public:
@@ -23,6 +25,11 @@ public:
     virtual void DestroyAppData();
 
     CCSDataBlockMgr* GetDataBlockMgr() const { return m_dataBlocks.get(); }
+    // The design's source and port managers, made by the product's design; owned here.
+    CCSSourceMgr* GetSourceMgr() const { return m_sourceMgr.get(); }
+    CCSPortMgr* GetPortMgr() const { return m_portMgr.get(); }
+    void SetSourceMgr(CCSSourceMgr* manager);
+    void SetPortMgr(CCSPortMgr* manager);
     const std::vector<CDataBlock*>& GetDataBlocks() const;
     bool IsDataBlockNameUnique(const AString& name) const;
 
@@ -66,6 +73,8 @@ public:
     const std::vector<std::shared_ptr<io::CBlock_item>>& GetUnreadControlItems() const { return m_unreadControl; }
 
 protected:
+    std::unique_ptr<CCSSourceMgr> m_sourceMgr;
+    std::unique_ptr<CCSPortMgr> m_portMgr;
     std::unique_ptr<CCSDataBlockMgr> m_dataBlocks;
 
 private:

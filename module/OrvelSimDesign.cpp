@@ -7,6 +7,8 @@
 #include "module/NamedValue.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelSimSetupMgr.h"
+#include "netlist/CSPortMgr.h"
+#include "netlist/CSSourceMgr.h"
 #include "platform/mfc/ModuleState.h"
 
 #include <algorithm>
@@ -20,7 +22,7 @@ bool IsDesignItem(const AString& name)
 {
     static const wchar_t* const known[] = {L"name",          L"ControlBlocks",    L"SimSetups",
                                            L"SolutionManager", L"SParamCircuitDef", L"IntegrationMethod",
-                                           L"DynLinkOutputVars", L"CosimulationOptions"};
+                                           L"DynLinkOutputVars", L"CosimulationOptions", L"sourcemgr", L"portmgr"};
     for (const wchar_t* k : known)
         if (name.CompareNoCase(AString(k)) == 0) return true;
     return false;
@@ -36,6 +38,8 @@ COrvelSimDesign::COrvelSimDesign(FactoryBase* factory, IProject* project, const 
     : CCSCircuit(factory, project, name)
 {
     SetMenuIds(101, 102, 103, 104);
+    SetSourceMgr(new COrvelSimSourceMgr(this));
+    SetPortMgr(new COrvelSimPortMgr(this));
     m_setupMgr = std::make_unique<COrvelSimSetupMgr>(this);
     SetSolutionManager(new BaseSolutionManager());
     m_cosimOptions = std::make_unique<CCosimulationOptions>(this, true);
@@ -126,6 +130,8 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
         io::CBlock cosim(m_cosimOptions->GetItemName());
         if (m_cosimOptions->Write(cosim)) block << cosim;
     }
+    if (CCSSourceMgr* sources = GetSourceMgr()) sources->WriteToDesignBlock(block);
+    if (CCSPortMgr* ports = GetPortMgr()) ports->WriteToDesignBlock(block);
     for (const auto& item : m_kept) block.Append(item);
     WriteModuleItem(block, readMethod);
 
@@ -181,6 +187,8 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         const io::CBlockPtr cosim = block.FindBlock(m_cosimOptions->GetItemName());
         if (cosim && block.Found()) m_cosimOptions->ReadFromBlock(*cosim);
     }
+    if (CCSSourceMgr* sources = GetSourceMgr()) sources->ReadFromDesignBlock(block);
+    if (CCSPortMgr* ports = GetPortMgr()) ports->ReadFromDesignBlock(block);
 
     m_kept.clear();
     for (auto it = block.begin(); it != block.end(); ++it)

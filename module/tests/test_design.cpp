@@ -6,6 +6,8 @@
 #include "module/DesignConversions.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
+#include "netlist/CSPortMgr.h"
+#include "netlist/CSSourceMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/mfc/Dialog.h"
 
@@ -94,7 +96,7 @@ TEST(Design, ReadWriteReadIsStableAndKeepsWhatItCannotRead)
 
     const io::CBlock first = Write(d);
     EXPECT_EQ(ItemNames(first), (std::vector<AString>{L"name", L"SimSetups", L"ControlBlocks", L"CosimulationOptions",
-                                                       L"SolutionManager", L"SParamCircuitDef", L"IntegrationMethod",
+                                                       L"sourcemgr", L"portmgr", L"SolutionManager", L"SParamCircuitDef", L"IntegrationMethod",
                                                        L"DynLinkOutputVars"}));
     // Nothing stored is lost: the unread alter block, the unusable temperature block,
     // the unknown item and the setup stay.
@@ -269,3 +271,45 @@ TEST(Design, StationeryAndCombo)
 }
 
 }  // namespace
+
+TEST(Design, PortsAndSourcesReadAndWrittenInTheirPlace)
+{
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"D", true);
+    ASSERT_NE(dynamic_cast<COrvelSimPortMgr*>(d.GetPortMgr()), nullptr);
+    ASSERT_NE(dynamic_cast<COrvelSimSourceMgr*>(d.GetSourceMgr()), nullptr);
+    const io::CBlock stored = Parse(R"(
+$begin 'Design'
+  name='Amp'
+  $begin 'portmgr'
+    $begin 'port'
+      Name='P1'
+      pnum='1'
+      custom(3)
+    $end 'port'
+  $end 'portmgr'
+  $begin 'sourcemgr'
+    $begin 'source'
+      Name='V1'
+    $end 'source'
+  $end 'sourcemgr'
+  $begin 'Schematic'
+    x=1
+  $end 'Schematic'
+$end 'Design'
+)");
+    d.ReadItem(stored, 0, nullptr);
+    ASSERT_EQ(d.GetPortMgr()->GetPorts().size(), 1u);
+    EXPECT_EQ(d.GetPortMgr()->GetNextFreePortNumber(), 2);
+    EXPECT_NE(d.GetSourceMgr()->FindSource(L"v1"), d.GetSourceMgr()->GetSources().end());
+    EXPECT_FALSE(d.GetSourceMgr()->IsNameFree(L"V1"));
+
+    const io::CBlock first = Write(d);
+    EXPECT_EQ(ItemNames(first), (std::vector<AString>{L"name", L"ControlBlocks", L"CosimulationOptions", L"sourcemgr",
+                                                       L"portmgr", L"Schematic", L"SolutionManager", L"SParamCircuitDef",
+                                                       L"IntegrationMethod", L"DynLinkOutputVars"}));
+    EXPECT_NE(Text(first).find("custom(3)"), std::string::npos);
+    COrvelSimDesign again(nullptr, &project, L"D", true);
+    again.ReadItem(first, 0, nullptr);
+    EXPECT_EQ(Text(Write(again)), Text(first));
+}
