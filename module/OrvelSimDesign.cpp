@@ -1,5 +1,6 @@
 #include "module/OrvelSimDesign.h"
 
+#include "engine/OrvelSimSolutionMgr.h"
 #include "module/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/CosimulationOptions.h"
@@ -41,7 +42,7 @@ COrvelSimDesign::COrvelSimDesign(FactoryBase* factory, IProject* project, const 
     SetSourceMgr(new COrvelSimSourceMgr(this));
     SetPortMgr(new COrvelSimPortMgr(this));
     m_setupMgr = std::make_unique<COrvelSimSetupMgr>(this);
-    SetSolutionManager(new BaseSolutionManager());
+    SetSolutionManager(new OrvelSimSolutionMgr(this));
     m_cosimOptions = std::make_unique<CCosimulationOptions>(this, true);
     if (!flag) GetISolutionMgr()->InitializeFromDesign(true);
     Initialize();
@@ -135,11 +136,15 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
     for (const auto& item : m_kept) block.Append(item);
     WriteModuleItem(block, readMethod);
 
-    io::CBlock solutions(AString(L"SolutionManager"));
-    BaseSolutionManager* solutionMgr = GetISolutionMgr();
+    AString solutionsName;
+    OrvelSolutionMgr::GetBlockName(solutionsName);
+    io::CBlock solutions(solutionsName);
+    OrvelSimSolutionMgr* solutionMgr = GetSolutionMgr();
     if (readMethod == 1) {
-        if (solutionMgr && solutionMgr->DesignFileWrite(solutions)) block << solutions;
+        if (solutionMgr && solutionMgr->WriteToDesignBlock(solutions, flag)) block << solutions;
     } else {
+        // The stored collections go back as well, so that saving loses nothing.
+        if (solutionMgr) solutionMgr->WriteCollections(solutions);
         io::CBlock extractors(AString(L"SimDataExtractors"));
         if (solutionMgr) solutionMgr->DesignFileWrite(extractors);
         if (!extractors.Empty()) solutions << extractors;
@@ -195,10 +200,13 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         if (!IsDesignItem(io::CBlock::Item(it)->Name())) m_kept.push_back(*it);
 
     io::ReadError result = 1;
-    if (BaseSolutionManager* solutionMgr = GetISolutionMgr()) {
+    if (OrvelSimSolutionMgr* solutionMgr = GetSolutionMgr()) {
         solutionMgr->InitializeFromDesign(true);
-        const io::CBlockPtr solutions = block.FindBlock(AString(L"SolutionManager"));
-        if (solutions && block.Found()) result = io::kReadOK;
+        AString solutionsName;
+        OrvelSolutionMgr::GetBlockName(solutionsName);
+        const io::CBlockPtr solutions = block.FindBlock(solutionsName);
+        if (solutions && block.Found())
+            result = solutionMgr->ReadFromDesignBlock(*solutions, solutionMgr->CanRecoverSolutions());
     }
     ReadModuleItem(block, readMethod, nullptr);
 
@@ -213,6 +221,11 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     ReadNamedBool(block, MakeNamedBoolTarget(AString(L"DynLinkOutputVars"), dynLink));
     if (block.Found()) m_dynLinkOutputVars = dynLink;
     return result;
+}
+
+OrvelSimSolutionMgr* COrvelSimDesign::GetSolutionMgr() const
+{
+    return dynamic_cast<OrvelSimSolutionMgr*>(GetISolutionMgr());
 }
 
 IScriptModule* COrvelSimDesign::GetScriptModule(const AString& name)

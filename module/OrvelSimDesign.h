@@ -10,6 +10,7 @@
 
 class COrvelSimSetupMgr;
 class CCosimulationOptions;
+class OrvelSimSolutionMgr;
 class COrvelSimFactory;
 class IScriptModule;
 
@@ -32,6 +33,7 @@ public:
     IScriptModule* GetScriptModule(const AString& name) override;
 
     COrvelSimSetupMgr* GetSetupMgr() const { return m_setupMgr.get(); }
+    OrvelSimSolutionMgr* GetSolutionMgr() const;
     CCosimulationOptions* GetCosimulationOptions() const { return m_cosimOptions.get(); }
 
     // IOrvelDesign

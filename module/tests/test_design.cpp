@@ -6,6 +6,7 @@
 #include "module/DesignConversions.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
+#include "engine/OrvelSimSolutionMgr.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "platform/host/core/Assert.h"
@@ -312,4 +313,31 @@ $end 'Design'
     COrvelSimDesign again(nullptr, &project, L"D", true);
     again.ReadItem(first, 0, nullptr);
     EXPECT_EQ(Text(Write(again)), Text(first));
+}
+
+TEST(Design, SolutionManagerPartKeptWithEitherReadMethod)
+{
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"D", true);
+    ASSERT_NE(d.GetSolutionMgr(), nullptr);
+    const io::CBlock stored = Parse(R"(
+$begin 'Design'
+  $begin 'SolutionManager'
+    $begin 'Collections'
+      id=3
+    $end 'Collections'
+    $begin 'SimDataExtractors'
+      x=1
+    $end 'SimDataExtractors'
+  $end 'SolutionManager'
+$end 'Design'
+)");
+    EXPECT_EQ(d.ReadItem(stored, 0, nullptr), 0);
+    for (int method : {0, 1}) {
+        const io::CBlock written = Write(d, method);
+        const io::CBlockPtr part = written.FindBlock(L"SolutionManager");
+        ASSERT_TRUE(part && written.Found()) << method;
+        const io::CBlockPtr expected = stored.FindBlock(L"SolutionManager");
+        EXPECT_EQ(io::WriteBlockText(*part), io::WriteBlockText(*expected)) << method;
+    }
 }

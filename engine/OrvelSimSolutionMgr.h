@@ -1,0 +1,39 @@
+// The design's solution manager: the host's solution-manager base with the design's
+// "SolutionManager" part of the project block. Solutions and their setups are not held
+// yet: what a stored part holds is kept as read and written back.
+#pragma once
+
+#include "platform/host/design/DesignBase.h"
+
+#include <memory>
+#include <vector>
+
+class CCSCircuit;
+
+class OrvelSolutionMgr : public BaseSolutionManager {
+public:
+    explicit OrvelSolutionMgr(CCSCircuit* design) : m_design(design) {}
+
+    CCSCircuit* GetDesign() const { return m_design; }
+    static void GetBlockName(AString& text) { text = AString(L"SolutionManager"); }
+
+    // Reads the "SolutionManager" sub-block: the host's collections, then "SimDataExtractors".
+    io::ReadError ReadFromDesignBlock(const io::CBlock& block, bool recover);
+    // Fills the "SolutionManager" sub-block; answers whether it wrote anything.
+    bool WriteToDesignBlock(io::CBlock& block, bool flag);
+    // Fills a "SimDataExtractors" block with the data extractors.
+    bool DesignFileWrite(io::CBlock& block) override;
+    // The items of the part other than "SimDataExtractors", in stored order.
+    void WriteCollections(io::CBlock& block) const;
+
+private:
+    CCSCircuit* m_design;
+    std::vector<std::shared_ptr<io::CBlock_item>> m_collections;
+    std::vector<std::shared_ptr<io::CBlock_item>> m_extractors;
+};
+
+// The product's solution manager, made by the product's design.
+class OrvelSimSolutionMgr : public OrvelSolutionMgr {
+public:
+    explicit OrvelSimSolutionMgr(CCSCircuit* design) : OrvelSolutionMgr(design) {}
+};
