@@ -60,6 +60,22 @@ void CDataBlockBaseCmd::CommonTail(int infoType, int infoSubtype, bool notifyMan
     InvalidateSolutions();
 }
 
+namespace {
+
+bool InsertIntoList(BrevixCommand* command, CCSDataBlockMgr* manager, CDataBlock* block)
+{
+    // A block already in the list would be listed twice (and deleted twice).
+    if (!block || !manager || manager->Contains(block)) return false;
+    auto* delta = new CDataBlockListDelta(manager->GetDataBlockList());
+    delta->AddInserted(block);
+    delta->Apply(delta->GetInserted(), {});
+    block->SetUndoableDeleted(false);
+    command->AddDeltaState(delta);
+    return true;
+}
+
+}  // namespace
+
 // Add ---------------------------------------------------------------------------------
 
 CAddDataBlockCmd::CAddDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager)
@@ -70,13 +86,7 @@ CAddDataBlockCmd::CAddDataBlockCmd(IDesignInstance* instance, CDataBlock* block,
 
 bool CAddDataBlockCmd::DoIt()
 {
-    // A block already in the list would be listed twice (and deleted twice).
-    if (!m_block || !m_manager || m_manager->Contains(m_block)) return false;
-    auto* delta = new CDataBlockListDelta(m_manager->GetDataBlockList());
-    delta->AddInserted(m_block);
-    delta->Apply(delta->GetInserted(), {});
-    m_block->SetUndoableDeleted(false);
-    AddDeltaState(delta);
+    if (!InsertIntoList(this, m_manager, m_block)) return false;
     CommonTail(1, 16);
     return true;
 }
@@ -231,12 +241,7 @@ CPasteDataBlockCmd::~CPasteDataBlockCmd()
 
 bool CPasteDataBlockCmd::DoIt()
 {
-    if (!m_block || !m_manager || m_manager->Contains(m_block)) return false;
-    auto* delta = new CDataBlockListDelta(m_manager->GetDataBlockList());
-    delta->AddInserted(m_block);
-    delta->Apply(delta->GetInserted(), {});
-    m_block->SetUndoableDeleted(false);
-    AddDeltaState(delta);
+    if (!InsertIntoList(this, m_manager, m_block)) return false;
     m_inserted = true;
     CommonTail(1, 16);
     return true;
