@@ -19,6 +19,21 @@ struct IOrvelSimSetupScript : IUnknown {
     TARVIC_DECLARE_IID(0x65A490A6, 0x64EF, 0x45C3, 0xA6, 0x31, 0x2E, 0x0B, 0x86, 0x27, 0xA7, 0xE9);
 };
 
+// The design instance and desktop a data-block or setup script object is bound to.
+class COrvelSimScriptBinding {
+public:
+    void Init(IDesignEditorInstance* instance, IDesktop* desktop)
+    {
+        m_instance = instance;
+        m_desktop = desktop;
+    }
+    IDesignEditorInstance* GetDesignInstance() const { return m_instance; }
+
+private:
+    IDesignEditorInstance* m_instance = nullptr;
+    IDesktop* m_desktop = nullptr;
+};
+
 class COrvelSimScript : public CComObjectRoot,
                         public CComCoClass<COrvelSimScript, &CLSID_OrvelSimScript>,
                         public IOrvelSimScript {
@@ -38,44 +53,24 @@ private:
 
 class COrvelSimDataBlockScript : public CComObjectRoot,
                                  public CComCoClass<COrvelSimDataBlockScript, &CLSID_OrvelSimDataBlockScript>,
-                                 public IOrvelSimDataBlockScript {
+                                 public IOrvelSimDataBlockScript,
+                                 public COrvelSimScriptBinding {
 public:
     DECLARE_REGISTRY_RESOURCEID(2102)
     BEGIN_COM_MAP(COrvelSimDataBlockScript)
     COM_INTERFACE_ENTRY(IOrvelSimDataBlockScript)
     END_COM_MAP()
     virtual ~COrvelSimDataBlockScript() = default;
-
-    void Init(IDesignEditorInstance* instance, IDesktop* desktop)
-    {
-        m_instance = instance;
-        m_desktop = desktop;
-    }
-    IDesignEditorInstance* GetDesignInstance() const { return m_instance; }
-
-private:
-    IDesignEditorInstance* m_instance = nullptr;
-    IDesktop* m_desktop = nullptr;
 };
 
 class COrvelSimSetupScript : public CComObjectRoot,
                              public CComCoClass<COrvelSimSetupScript, &CLSID_OrvelSimSetupScript>,
-                             public IOrvelSimSetupScript {
+                             public IOrvelSimSetupScript,
+                             public COrvelSimScriptBinding {
 public:
     DECLARE_REGISTRY_RESOURCEID(2103)
     BEGIN_COM_MAP(COrvelSimSetupScript)
     COM_INTERFACE_ENTRY(IOrvelSimSetupScript)
     END_COM_MAP()
     virtual ~COrvelSimSetupScript() = default;
-
-    void Init(IDesignEditorInstance* instance, IDesktop* desktop)
-    {
-        m_instance = instance;
-        m_desktop = desktop;
-    }
-    IDesignEditorInstance* GetDesignInstance() const { return m_instance; }
-
-private:
-    IDesignEditorInstance* m_instance = nullptr;
-    IDesktop* m_desktop = nullptr;
 };
