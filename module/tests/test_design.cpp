@@ -304,6 +304,10 @@ $end 'Design'
     EXPECT_EQ(d.GetPortMgr()->GetNextFreePortNumber(), 2);
     EXPECT_NE(d.GetSourceMgr()->FindSource(L"v1"), d.GetSourceMgr()->GetSources().end());
     EXPECT_FALSE(d.GetSourceMgr()->IsNameFree(L"V1"));
+    // A data block's name is taken as well.
+    EXPECT_TRUE(d.GetSourceMgr()->IsNameFree(L"Room"));
+    ASSERT_NE(d.GetDataBlockMgr()->CreateAndAttach(kTemperatureType, L"Room"), nullptr);
+    EXPECT_FALSE(d.GetSourceMgr()->IsNameFree(L"ROOM"));
 
     const io::CBlock first = Write(d);
     EXPECT_EQ(ItemNames(first), (std::vector<AString>{L"name", L"ControlBlocks", L"CosimulationOptions", L"sourcemgr",
