@@ -8,49 +8,17 @@
 
 #include "network/ContinuedFraction.h"
 #include "network/RationalFit.h"
+#include "network/tests/rational_fixtures.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using rational_fixtures::kTwoPi;
 constexpr double kLo = 1e9;
 constexpr double kHi = 3e9;
 
-// A four-port of coupled resonators (order 4 per element), or, when delayed, the same behind
-// a line of a few turns of phase (not rational: every sample adds a level).
-ComplexMatrix FourPort(double f, bool delayed)
-{
-    const AComplex s(0.0, kTwoPi * f);
-    const double phase = delayed ? kTwoPi * f * 2.3e-9 : 0.0;
-    const AComplex line(std::cos(phase), -std::sin(phase));
-    ComplexMatrix S(4, 4);
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const double w1 = kTwoPi * (1.4e9 + 0.1e9 * (i + j));
-            const double w2 = kTwoPi * (2.3e9 + 0.05e9 * i * j);
-            const AComplex t1 = s * (w1 / 8.0) / (s * s + s * (w1 / 8.0) + AComplex(w1 * w1, 0.0));
-            const AComplex t2 = s * (w2 / 12.0) / (s * s + s * (w2 / 12.0) + AComplex(w2 * w2, 0.0));
-            S(i, j) = (t1 * (0.6 - 0.05 * i) + t2 * (0.3 + 0.05 * j)) * line;
-        }
-    }
-    return S;
-}
+using rational_fixtures::CoarseToFine;
 
-// Sample indices 0 … n − 1 from coarse to fine, as an adaptive sweep takes them.
-std::vector<int> CoarseToFine(int n)
-{
-    std::vector<int> order = {0, n - 1};
-    std::vector<std::pair<int, int>> queue = {{0, n - 1}};
-    for (size_t q = 0; q < queue.size(); ++q) {
-        const auto [a, b] = queue[q];
-        if (b - a < 2)
-            continue;
-        const int m = (a + b) / 2;
-        order.push_back(m);
-        queue.push_back({a, m});
-        queue.push_back({m, b});
-    }
-    return order;
-}
+ComplexMatrix FourPort(double f, bool delayed) { return rational_fixtures::CoupledFourPort(f, delayed); }
 
 struct Samples {
     std::vector<double> f;

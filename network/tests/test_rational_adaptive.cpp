@@ -13,10 +13,11 @@
 
 #include "network/RationalFit.h"
 #include "network/RationalTrace.h"
+#include "network/tests/rational_fixtures.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using rational_fixtures::kTwoPi;
 
 AComplex Jw(double f) { return AComplex(0.0, kTwoPi * f); }
 
@@ -34,22 +35,7 @@ ComplexMatrix SeriesRlc(double f)
     return S;
 }
 
-// A four-port of coupled resonators: every element a sum of two band-pass terms.
-ComplexMatrix FourPort(double f)
-{
-    const AComplex s = Jw(f);
-    ComplexMatrix S(4, 4);
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const double w1 = kTwoPi * (1.4e9 + 0.1e9 * (i + j));
-            const double w2 = kTwoPi * (2.3e9 + 0.05e9 * i * j);
-            const AComplex t1 = s * (w1 / 8.0) / (s * s + s * (w1 / 8.0) + AComplex(w1 * w1, 0.0));
-            const AComplex t2 = s * (w2 / 12.0) / (s * s + s * (w2 / 12.0) + AComplex(w2 * w2, 0.0));
-            S(i, j) = t1 * (0.6 - 0.05 * i) + t2 * (0.3 + 0.05 * j);
-        }
-    }
-    return S;
-}
+ComplexMatrix FourPort(double f) { return rational_fixtures::CoupledFourPort(f); }
 
 // Characteristic impedances and propagation constants of two lossy lines.
 ComplexVector LineImpedance(double f)

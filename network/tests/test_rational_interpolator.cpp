@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "network/ContinuedFraction.h"
+#include "network/tests/rational_fixtures.h"
 
 namespace {
 
@@ -35,23 +36,7 @@ std::vector<double> Linspace(double a, double b, int n)
     return x;
 }
 
-// Indices 0 … n − 1 from coarse to fine (ends, middle, quarters, ...): the order in which an
-// adaptive sweep takes its samples.
-std::vector<int> CoarseToFine(int n)
-{
-    std::vector<int> order = {0, n - 1};
-    std::vector<std::pair<int, int>> queue = {{0, n - 1}};
-    for (size_t q = 0; q < queue.size(); ++q) {
-        const auto [a, b] = queue[q];
-        if (b - a < 2)
-            continue;
-        const int m = (a + b) / 2;
-        order.push_back(m);
-        queue.push_back({a, m});
-        queue.push_back({m, b});
-    }
-    return order;
-}
+using rational_fixtures::CoarseToFine;
 
 std::vector<AComplex> Sample(const Fn& f, const std::vector<double>& w)
 {
