@@ -1,40 +1,6 @@
 #include "netlist/CSStoredRecord.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cwchar>
 
-namespace {
-
-bool TextToLong(const AString& text, long& value)
-{
-    if (text.empty()) return false;
-    const wchar_t* begin = text.c_str();
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long v = std::wcstol(begin, &end, 10);
-    if (errno != 0 || end == begin) return false;
-    while (*end == L' ' || *end == L'\t') ++end;
-    if (*end != L'\0') return false;
-    value = v;
-    return true;
-}
-
-bool TextToDouble(const AString& text, double& value)
-{
-    if (text.empty()) return false;
-    const wchar_t* begin = text.c_str();
-    wchar_t* end = nullptr;
-    const double v = std::wcstod(begin, &end);
-    if (end == begin) return false;
-    while (*end == L' ' || *end == L'\t') ++end;
-    if (*end != L'\0') return false;
-    value = v;
-    return true;
-}
-
-}  // namespace
 
 bool CCSStoredRecord::HasProperty(const AString& key) const
 {
@@ -61,9 +27,7 @@ int CCSStoredRecord::GetPropertyInt(const AString& key) const
     if (!item || !m_stored.Found()) return 0;
     int i = 0;
     if (item->Value().Query(i)) return i;
-    long l = 0;
-    if (item->Value().IsText() && TextToLong(item->Value().Text(), l) && l >= INT_MIN && l <= INT_MAX)
-        return static_cast<int>(l);
+    if (item->Value().IsText() && item->Value().Text().IsNumber(i)) return i;
     return 0;
 }
 
@@ -71,6 +35,6 @@ bool CCSStoredRecord::GetPropertyDouble(const AString& key, double& value) const
 {
     const io::CBlock_named_value* item = m_stored.FindValue(key);
     if (!item || !m_stored.Found()) return false;
-    if (item->Value().IsText()) return TextToDouble(item->Value().Text(), value);
+    if (item->Value().IsText()) return item->Value().Text().IsNumber(value);
     return item->Value().Query(value);
 }
