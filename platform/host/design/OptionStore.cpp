@@ -3,7 +3,6 @@
 #include "platform/host/core/TabFile.h"
 
 #include <cerrno>
-#include <cwctype>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
@@ -22,18 +21,11 @@ bool Unescape(const std::string& s, AString& out)
     return true;
 }
 
-AString Lower(const AString& s)
-{
-    AString l = s;
-    for (auto& c : l) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return l;
-}
-
 } // namespace
 
 COptionStore::Key COptionStore::MakeKey(const AString& section, const AString& key)
 {
-    return {Lower(section), Lower(key)};
+    return {section.Lower(), key.Lower()};
 }
 
 bool COptionStore::Load(const std::string& text, std::string* error)
