@@ -85,6 +85,8 @@ function(tarvic_finalize)
     if(tests)
       _tarvic_executable(${name}_tests ${name} ${tests})
       target_link_libraries(${name}_tests PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+      # Tests that read files committed beside them (fuzz seeds) find their folder through this.
+      target_compile_definitions(${name}_tests PRIVATE TARVIC_FOLDER_DIR="${dir}")
       set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bindir})
       add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
       set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${bindir} TIMEOUT 900)

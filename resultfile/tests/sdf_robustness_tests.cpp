@@ -313,7 +313,7 @@ TEST(SdfRobustness, FileAndMemorySourcesAgree)
 TEST(SdfFuzzSeeds, CommittedSeedsMatchTheGenerator)
 {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "seeds" / "sdf_open";
+    fs::path dir = fs::path(TARVIC_FOLDER_DIR) / "fuzz" / "seeds" / "sdf_open";
     bool rewrite = std::getenv("SDF_WRITE_SEEDS") != nullptr;
     for (const auto& [name, content] : seed_files()) {
         fs::path p = dir / (name + ".sdf");

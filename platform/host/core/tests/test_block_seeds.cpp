@@ -22,7 +22,7 @@ std::string ReadFile(const fs::path& p)
 
 TEST(BlockFuzzSeeds, BinarySeedsMatchTextSeeds)
 {
-    const fs::path seeds = fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "seeds";
+    const fs::path seeds = fs::path(TARVIC_FOLDER_DIR) / "fuzz" / "seeds";
     if (!fs::is_directory(seeds / "block_text")) GTEST_SKIP() << "seed folder not found: " << seeds;
     const char* env = std::getenv("TARVIC_WRITE_SEEDS");
     const bool write = env && std::string(env) == "1";
