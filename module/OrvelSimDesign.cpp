@@ -5,11 +5,14 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/CosimulationOptions.h"
 #include "module/DataBlockScript.h"
+#include "module/ModuleDesktop.h"
 #include "module/NamedValue.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelSimSetupMgr.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/mfc/ModuleState.h"
 
 #include <algorithm>
@@ -18,15 +21,38 @@ namespace {
 
 const wchar_t* const kIntegrationNames[] = {L"Fourier Integration", L"FFT"};
 
-// The items of the design block that the design reads itself.
-bool IsDesignItem(const AString& name)
+// The parts of the design block that the design reads itself: each is the first item of
+// its name (ignoring case) and kind, as the readers look it up.
+struct DesignPart {
+    const wchar_t* name;
+    io::CBlock_item::Kind kind;
+};
+const DesignPart kDesignParts[] = {
+    {L"name", io::CBlock_item::kNamedValue},           {L"ControlBlocks", io::CBlock_item::kBlock},
+    {L"SimSetups", io::CBlock_item::kBlock},           {L"SolutionManager", io::CBlock_item::kBlock},
+    {L"SParamCircuitDef", io::CBlock_item::kNamedValue}, {L"IntegrationMethod", io::CBlock_item::kNamedValue},
+    {L"DynLinkOutputVars", io::CBlock_item::kNamedValue}, {L"CosimulationOptions", io::CBlock_item::kBlock},
+    {L"sourcemgr", io::CBlock_item::kBlock},           {L"portmgr", io::CBlock_item::kBlock}};
+constexpr size_t kDesignPartCount = sizeof(kDesignParts) / sizeof(kDesignParts[0]);
+
+// The index of the design part `item` is, or kDesignPartCount.
+size_t DesignPartOf(const io::CBlock_item& item)
 {
-    static const wchar_t* const known[] = {L"name",          L"ControlBlocks",    L"SimSetups",
-                                           L"SolutionManager", L"SParamCircuitDef", L"IntegrationMethod",
-                                           L"DynLinkOutputVars", L"CosimulationOptions", L"sourcemgr", L"portmgr"};
-    for (const wchar_t* k : known)
-        if (name.CompareNoCase(AString(k)) == 0) return true;
-    return false;
+    for (size_t i = 0; i < kDesignPartCount; ++i)
+        if (item.ItemKind() == kDesignParts[i].kind && item.Name().CompareNoCase(AString(kDesignParts[i].name)) == 0)
+            return i;
+    return kDesignPartCount;
+}
+
+// A repeated part is kept as stored, not read: the user is told so.
+void ReportRepeatedPart(const AString& design, const AString& part)
+{
+    MessageWindow* window = GetDesktopMessageHandler();
+    if (!window) return;
+    BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
+    m.SetMessageText(L"Design '" + design + L"': a second '" + part.Left(60) +
+                     L"' is kept as stored and not read.");
+    window->Post(m);
 }
 
 // The kinds of "ControlBlocks" in the order the reader makes them; other items follow.
@@ -183,7 +209,8 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         for (auto it = control->begin(); it != control->end(); ++it) {
             const io::CBlock_item* item = io::CBlock::Item(it);
             bool isAsked = false;
-            for (const wchar_t* a : kControlReadOrder) isAsked = isAsked || item->Name().CompareNoCase(AString(a)) == 0;
+            if (item->ItemKind() == io::CBlock_item::kBlock)
+                for (const wchar_t* a : kControlReadOrder) isAsked = isAsked || item->Name().CompareNoCase(AString(a)) == 0;
             if (!isAsked) KeepUnreadControlItem(*it);
         }
     }
@@ -195,9 +222,20 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     if (CCSSourceMgr* sources = GetSourceMgr()) sources->ReadFromDesignBlock(block);
     if (CCSPortMgr* ports = GetPortMgr()) ports->ReadFromDesignBlock(block);
 
+    // Every item the design does not read goes back as it stands: unknown items, items of
+    // a known name but another kind, and repeated parts (only the first one is read).
     m_kept.clear();
-    for (auto it = block.begin(); it != block.end(); ++it)
-        if (!IsDesignItem(io::CBlock::Item(it)->Name())) m_kept.push_back(*it);
+    bool seen[kDesignPartCount] = {};
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item& item = *io::CBlock::Item(it);
+        const size_t part = DesignPartOf(item);
+        if (part < kDesignPartCount && !seen[part]) {
+            seen[part] = true;
+            continue;
+        }
+        if (part < kDesignPartCount) ReportRepeatedPart(GetName(), item.Name());
+        m_kept.push_back(*it);
+    }
 
     io::ReadError result = 1;
     if (OrvelSimSolutionMgr* solutionMgr = GetSolutionMgr()) {

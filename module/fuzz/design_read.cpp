@@ -1,23 +1,61 @@
 // A circuit design read from a project block that may be damaged: reading never
-// crashes or leaks, and a design that was read saves, reads back and saves the same.
+// crashes or leaks, every item of the design block (and of its control, port and
+// source parts) comes back on saving, and a design that was read saves, reads back and
+// saves the same.
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
-std::string ReadAndWrite(const io::CBlock& block)
+// The items of a block by kind and lower-cased name, sorted.
+std::vector<std::pair<int, AString>> ItemKeys(const io::CBlock& block)
+{
+    std::vector<std::pair<int, AString>> keys;
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        AString name = io::CBlock::Item(it)->Name();
+        name.MakeLower();
+        keys.emplace_back(io::CBlock::Item(it)->ItemKind(), std::move(name));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+bool Includes(const io::CBlock& out, const io::CBlock& in)
+{
+    const auto o = ItemKeys(out), i = ItemKeys(in);
+    return std::includes(o.begin(), o.end(), i.begin(), i.end());
+}
+
+// Every item read comes back: the design block's own, and those of the first part of
+// each name that holds other items (repeated parts come back whole).
+bool KeepsEveryItem(const io::CBlock& in, const io::CBlock& out)
+{
+    if (!Includes(out, in)) return false;
+    for (const wchar_t* part : {L"ControlBlocks", L"portmgr", L"sourcemgr"}) {
+        const io::CBlockPtr a = in.FindBlock(part);
+        if (!a) continue;
+        const io::CBlockPtr b = out.FindBlock(part);
+        if (!b || !Includes(*b, *a)) return false;
+    }
+    return true;
+}
+
+io::CBlock ReadAndWriteBlock(const io::CBlock& block)
 {
     CProject project(L"P");
     COrvelSimDesign design(nullptr, &project, L"D", true);
     design.ReadItem(block, 0, nullptr);
     io::CBlock out(L"Design");
     design.WriteItem(out, false, 0);
-    return io::WriteBlockText(out);
+    return out;
 }
 
 }  // namespace
@@ -31,9 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
     io::CBlock block;
     if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok) return 0;
-    const std::string first = ReadAndWrite(block);
+    const io::CBlock written = ReadAndWriteBlock(block);
+    if (!KeepsEveryItem(block, written)) std::abort();  // nothing read is lost
+    const std::string first = io::WriteBlockText(written);
     io::CBlock again;
     if (!io::ReadBlockText(first, again).ok) std::abort();  // what we write must read back
-    if (ReadAndWrite(again) != first) std::abort();           // and save the same again
+    if (io::WriteBlockText(ReadAndWriteBlock(again)) != first) std::abort();           // and save the same again
     return 0;
 }

@@ -345,3 +345,53 @@ $end 'Design'
         EXPECT_EQ(io::WriteBlockText(*part), io::WriteBlockText(*expected)) << method;
     }
 }
+
+TEST(Design, EveryItemItDoesNotReadIsWrittenBack)
+{
+    // Items of a known name but another kind, and repeated parts, go back as stored:
+    // only the first part of each name and kind is read.
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"D", true);
+    brv::ScopedAssertCapture asserts;
+    const io::CBlock stored = Parse(R"(
+$begin 'Design'
+  name='Amp'
+  $begin 'ControlBlocks'
+    $begin 'temperatureblock'
+      name='Room'
+      temperaturedata(0, '25cel')
+    $end 'temperatureblock'
+    includeblock('not', 'a', 'block')
+  $end 'ControlBlocks'
+  $begin 'ControlBlocks'
+    $begin 'temperatureblock'
+      name='Second'
+      temperaturedata(0, '30cel')
+    $end 'temperatureblock'
+  $end 'ControlBlocks'
+  portmgr('Port1', 'Port2')
+  $begin 'portmgr'
+    $begin 'port'
+      Name='P1'
+    $end 'port'
+  $end 'portmgr'
+  $begin 'portmgr'
+    $begin 'port'
+      Name='P2'
+    $end 'port'
+  $end 'portmgr'
+  name('x')
+  IntegrationMethod(1)
+$end 'Design'
+)");
+    d.ReadItem(stored, 0, nullptr);
+    ASSERT_EQ(d.GetDataBlocks().size(), 1u);
+    EXPECT_EQ(d.GetPortMgr()->GetPorts().size(), 1u);
+    const std::string text = Text(Write(d));
+    for (const char* kept : {"portmgr('Port1', 'Port2')", "includeblock('not', 'a', 'block')", "'Second'", "'P2'",
+                             "name('x')", "IntegrationMethod(1)"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+    COrvelSimDesign again(nullptr, &project, L"D", true);
+    again.ReadItem(Parse(text), 0, nullptr);
+    EXPECT_EQ(Text(Write(again)), text);
+}
