@@ -167,7 +167,10 @@ bool COrvelSimFactory::InitializeFactory(IDesktop* desktop)
 void COrvelSimFactory::ReadDefaults(IDesktop* desktop)
 {
     m_circuitSparamDef = desktop->GetRegistryInt(0, kCircuitSection, kKeySparamDef, 0) != 0;
+    // A stored method the options dialog would not offer falls back to the default, so
+    // that new designs always have one to save.
     m_integrationType = desktop->GetRegistryInt(0, kCircuitSection, kKeyIntegration, 1);
+    if (m_integrationType != 0 && m_integrationType != 1) m_integrationType = 1;
     m_runERCBeforeSimulation = desktop->GetRegistryInt(0, kCircuitSection, kKeyRunERC, 0) != 0;
     m_useDynLinkOutputVars = desktop->GetRegistryInt(0, kCircuitSection, kKeyDynLink, 0) != 0;
     m_defaultsRead = true;
@@ -217,14 +220,15 @@ void COrvelSimFactory::BuildToolBars()
     data->DoAddCategory(L"Tarvic Circuit Solutions", kSolutionButtons);
 }
 
-void COrvelSimFactory::WriteDefaults()
+bool COrvelSimFactory::WriteDefaults()
 {
     IDesktop* desktop = GetDesktop();
-    if (!desktop) return;
-    desktop->SetRegistryInt(0, kCircuitSection, kKeySparamDef, m_circuitSparamDef ? 1 : 0);
-    desktop->SetRegistryInt(0, kCircuitSection, kKeyIntegration, m_integrationType);
-    desktop->SetRegistryInt(0, kCircuitSection, kKeyRunERC, m_runERCBeforeSimulation ? 1 : 0);
-    desktop->SetRegistryInt(0, kCircuitSection, kKeyDynLink, m_useDynLinkOutputVars ? 1 : 0);
+    if (!desktop) return false;
+    bool ok = desktop->SetRegistryInt(0, kCircuitSection, kKeySparamDef, m_circuitSparamDef ? 1 : 0);
+    ok = desktop->SetRegistryInt(0, kCircuitSection, kKeyIntegration, m_integrationType) && ok;
+    ok = desktop->SetRegistryInt(0, kCircuitSection, kKeyRunERC, m_runERCBeforeSimulation ? 1 : 0) && ok;
+    ok = desktop->SetRegistryInt(0, kCircuitSection, kKeyDynLink, m_useDynLinkOutputVars ? 1 : 0) && ok;
+    return ok;
 }
 
 void COrvelSimFactory::ShowCircuitOptions()
@@ -277,7 +281,10 @@ void COrvelSimFactory::ShowCircuitOptions()
         m_runERCBeforeSimulation = newRunERC;
         m_useDynLinkOutputVars = newDynLink;
     }
-    WriteDefaults();
+    if (!WriteDefaults())
+        if (IDesktop* d = GetDesktop())
+            d->MessageBox(L"The circuit option defaults could not be stored; they hold for this session only.",
+                          AString(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 IDesign* COrvelSimFactory::CreateDesign(IProject* project, const AString& name, int flag)

@@ -109,7 +109,8 @@ public:
 
 private:
     void ReadDefaults(IDesktop* desktop);
-    void WriteDefaults();
+    // Stores the defaults; false when the desktop could not store one of them.
+    bool WriteDefaults();
 
     COrvelSimCmdTarget* m_cmdTarget = nullptr;
     CMenu m_insertMenu;

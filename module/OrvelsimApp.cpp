@@ -97,8 +97,10 @@ HRESULT DllRegisterServer() { return g_atlModule.RegisterServer(TRUE); }
 
 HRESULT DllUnregisterServer()
 {
-    g_atlModule.UnregisterServer(TRUE);
-    return S_OK;
+    // What was never registered (a type library that cannot be loaded) is no failure;
+    // a registry that could not be written is: the classes stay registered.
+    const HRESULT hr = g_atlModule.UnregisterServer(TRUE);
+    return (hr == REGDB_E_WRITEREGDB || hr == TYPE_E_REGISTRYACCESS) ? hr : S_OK;
 }
 
 } // extern "C"

@@ -9,6 +9,7 @@
 #include "engine/UpdateDynLinkOutputVarCmd.h"
 #include "module/CircuitOptionsTarget.h"
 #include "module/IOrvelDesign.h"
+#include "module/OrvelSimDesign.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelsimApp.h"
 #include "netlist/OrvelSimIPNetlist.h"
@@ -450,3 +451,33 @@ TEST(UpdateDynLinkOutputVarCmd, NeedsAProductDesign)
 }
 
 } // namespace
+
+TEST_F(FactoryTest, StoredDefaultsAreCheckedAsTheDialogChecksThem)
+{
+    // A method the dialog does not offer falls back to the default, so that a new
+    // design still saves its integration method.
+    for (int stored : {-1, 2, 7}) {
+        orvel_testing::ResetFactoryModuleState();
+        desktop.SetRegistryInt(0, L"Tarvic Circuit", L"IntegrationType", stored);
+        ASSERT_TRUE(factory->InitializeFactory(&desktop));
+        EXPECT_EQ(factory->GetIntegrationType(), 1) << stored;
+        CProject project(L"P");
+        std::unique_ptr<IDesign> design(factory->CreateDesign(&project, L"D", 0));
+        auto* circuit = dynamic_cast<COrvelSimDesign*>(design.get());
+        ASSERT_NE(circuit, nullptr);
+        io::CBlock block(L"Design");
+        circuit->WriteItem(block, false, 0);
+        EXPECT_NE(block.FindValue(L"IntegrationMethod"), nullptr) << stored;
+    }
+}
+
+TEST_F(CircuitOptions, AStoreThatCannotBeWrittenIsReported)
+{
+    // The option file's folder goes away: OK cannot store the defaults, and says so.
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(driver.AddScript(L"check 1176=1; click 1"));
+    factory->ShowCircuitOptions();
+    ASSERT_EQ(desktop.GetAskedBoxes().size(), 1u);
+    EXPECT_NE(desktop.GetAskedBoxes()[0].text.find(L"could not be stored"), AString::npos);
+    EXPECT_NE(desktop.GetOptionStore().SaveError().find("No such file or directory"), std::string::npos);
+}

@@ -144,10 +144,18 @@ HRESULT Registry::Load(const std::string& text)
 HRESULT Registry::Open(const std::string& path)
 {
     std::string text = std::string(kHeader) + "\n";
-    const auto read = tabfile::ReadWhole(path, 16u << 20, text);
-    if (read != tabfile::ReadStatus::kRead && read != tabfile::ReadStatus::kMissing) return REGDB_E_READREGDB;
+    std::string cause;
+    const auto read = tabfile::ReadWhole(path, 16u << 20, text, &cause);
+    if (read != tabfile::ReadStatus::kRead && read != tabfile::ReadStatus::kMissing) {
+        m_error = path + ": " + (read == tabfile::ReadStatus::kTooLarge ? std::string("too large for a registry file") : cause);
+        return REGDB_E_READREGDB;
+    }
     HRESULT hr = Load(text);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        m_error = path + ": not a registry file";
+        return hr;
+    }
+    m_error.clear();
     m_path = path;
     return S_OK;
 }
@@ -160,7 +168,9 @@ HRESULT Registry::Save() const
     for (RootKey r : {RootKey::ClassesRoot, RootKey::LocalMachine, RootKey::CurrentUser})
         for (const auto& [name, sub] : Root(r)->subkeys) WriteKey(os, RootName(r), name, *sub);
     // Written to a sibling file moved over the old one, so a failed write keeps the old file.
-    return tabfile::WriteAtomically(m_path, os.str()) ? S_OK : REGDB_E_WRITEREGDB;
+    if (!tabfile::WriteAtomically(m_path, os.str(), &m_error)) return REGDB_E_WRITEREGDB;
+    m_error.clear();
+    return S_OK;
 }
 
 Registry::Key* Registry::Find(RootKey root, const std::wstring& path) const

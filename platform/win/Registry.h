@@ -39,8 +39,10 @@ public:
     HRESULT Load(const std::string& text);
     // Forgets every key and the bound file.
     void Reset();
-    // Writes the bound file (nothing to do without one); REGDB_E_WRITEREGDB on failure.
+    // Writes the bound file (nothing to do without one); REGDB_E_WRITEREGDB on failure,
+    // with LastError() saying why ("<file>: <cause>"). Open's failures set it too.
     HRESULT Save() const;
+    const std::string& LastError() const { return m_error; }
     const std::string& FilePath() const { return m_path; }
 
     bool KeyExists(RootKey root, const std::wstring& path) const;
@@ -77,6 +79,7 @@ private:
 
     std::unique_ptr<Key> m_roots[3];
     std::string m_path;
+    mutable std::string m_error;
 
 public:
     Registry();

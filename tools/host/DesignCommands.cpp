@@ -6,17 +6,21 @@
 #include "platform/host/design/ProjectDesigns.h"
 #include "tools/host/Project.h"
 
+#include "platform/host/core/TabFile.h"
+
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace host {
 
 namespace {
 
 using GetFactoryFn = void* (*)(const GUID&);
+
+constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
 
 // Splits a script line into words: blanks separate, single quotes group ('' is a quote).
 bool SplitLine(const std::string& line, std::vector<std::string>& words, std::string& error)
@@ -67,7 +71,12 @@ public:
 
     bool Open(std::string& error)
     {
-        if (!std::filesystem::exists(m_path)) return true;  // a new project
+        struct stat st;
+        if (::stat(m_path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return true;  // a new project
+            error = m_path + ": " + tabfile::SystemCause(errno);
+            return false;
+        }
         if (!m_file.Open(m_path)) {
             error = m_file.Error();
             return false;
@@ -236,11 +245,18 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
         std::fprintf(stderr, "usage:\n%s", DesignCommandsUsage());
         return 2;
     }
-    std::ifstream in(args[2]);
-    if (!in) {
-        std::fprintf(stderr, "tarvic-host: cannot read script %s\n", args[2].c_str());
+    std::string script, cause;
+    switch (tabfile::ReadWhole(args[2], kMaxScriptBytes, script, &cause)) {
+    case tabfile::ReadStatus::kRead: break;
+    case tabfile::ReadStatus::kMissing: cause = tabfile::SystemCause(ENOENT); break;
+    case tabfile::ReadStatus::kTooLarge: cause = "too large for a script"; break;
+    case tabfile::ReadStatus::kUnreadable: break;
+    }
+    if (!cause.empty()) {
+        std::fprintf(stderr, "tarvic-host: cannot read script %s: %s\n", args[2].c_str(), cause.c_str());
         return 1;
     }
+    std::istringstream in(script);
     auto get = reinterpret_cast<GetFactoryFn>(module.Symbol("DllGetFactoryInterface"));
     IFactory* factory = get ? static_cast<IFactory*>(get(IidOf<IFactory>())) : nullptr;
     if (!factory) {

@@ -184,7 +184,8 @@ int Register(const ModuleLoader& module, const Options& o, bool doRegister)
     }
     HRESULT hr = win::Registry::Instance().Open(o.registryFile);
     if (FAILED(hr)) {
-        std::fprintf(stderr, "tarvic-host: cannot read the registry file %s (%s)\n", o.registryFile.c_str(), Hex(hr).c_str());
+        std::fprintf(stderr, "tarvic-host: cannot read the registry file %s (%s)\n",
+                     win::Registry::Instance().LastError().c_str(), Hex(hr).c_str());
         return 1;
     }
     auto fn = reinterpret_cast<HResultFn>(module.Symbol(doRegister ? "DllRegisterServer" : "DllUnregisterServer"));
@@ -195,6 +196,8 @@ int Register(const ModuleLoader& module, const Options& o, bool doRegister)
     hr = fn();
     std::printf("%s: %s\n", doRegister ? "DllRegisterServer" : "DllUnregisterServer", Hex(hr).c_str());
     win::Registry& reg = win::Registry::Instance();
+    if (FAILED(hr) && !reg.LastError().empty())
+        std::fprintf(stderr, "tarvic-host: the registry file was not written: %s\n", reg.LastError().c_str());
     for (const std::wstring& clsid : reg.SubKeys(win::RootKey::ClassesRoot, L"CLSID")) {
         std::wstring key = L"CLSID\\" + clsid;
         auto progId = reg.GetString(win::RootKey::ClassesRoot, key + L"\\VersionIndependentProgID", L"");
@@ -237,8 +240,13 @@ int EditOptions(const ModuleLoader& module, const Options& o)
         std::printf("dialog %u \"%s\" ->%s\n", r.templateId, Narrow(r.title).c_str(), r.result == IDOK ? " OK" : " Cancel");
         for (const AString& e : r.errors) std::printf("  problem: %s\n", Narrow(e).c_str());
     }
-    PrintDefaults(desktop);
     factory->Release();
+    const std::string& saveError = desktop.GetOptionStore().SaveError();
+    if (!saveError.empty()) {
+        std::fprintf(stderr, "tarvic-host: the options were not stored: %s\n", saveError.c_str());
+        return 1;
+    }
+    PrintDefaults(desktop);
     return 0;
 }
 

@@ -1,13 +1,9 @@
 // The stand-in host's project file.
 #include "tools/host/Project.h"
 
+#include "platform/host/core/TabFile.h"
+
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace host {
 
@@ -18,38 +14,18 @@ namespace {
 // Project files larger than this are refused rather than read into memory.
 constexpr std::uintmax_t kMaxProjectBytes = std::uintmax_t(1) << 30;
 
-std::string SystemError(int err) { return std::generic_category().message(err); }
-
 }  // namespace
 
 Project::Project() : m_root(kTopBlockName) {}
 
 bool Project::Open(const std::string& path)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        m_error = path + ": " + (fs::exists(path, ec) ? "not a regular file" : "no such file");
-        return false;
-    }
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        m_error = path + ": " + ec.message();
-        return false;
-    }
-    if (size > kMaxProjectBytes) {
-        m_error = path + ": file too large for a project (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        m_error = path + ": " + SystemError(errno);
-        return false;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        m_error = path + ": read error";
-        return false;
+    std::string text, cause;
+    switch (tabfile::ReadWhole(path, kMaxProjectBytes, text, &cause)) {
+    case tabfile::ReadStatus::kRead: break;
+    case tabfile::ReadStatus::kMissing: m_error = path + ": " + tabfile::SystemCause(ENOENT); return false;
+    case tabfile::ReadStatus::kTooLarge: m_error = path + ": file too large for a project"; return false;
+    case tabfile::ReadStatus::kUnreadable: m_error = path + ": " + cause; return false;
     }
     // A UTF-8 byte-order mark is allowed.
     std::string_view body(text);
@@ -62,7 +38,8 @@ bool Project::Open(const std::string& path)
         return false;
     }
     if (root.Name() != AString(kTopBlockName)) {
-        m_error = path + ": line 1: not a project file (top block '" + root.Name().UTF8() + "', expected '" +
+        const AString name = root.Name().size() > 60 ? root.Name().Left(60) + L"..." : root.Name();
+        m_error = path + ": line 1: not a project file (top block '" + name.UTF8() + "', expected '" +
                   AString(kTopBlockName).UTF8() + "')";
         return false;
     }
@@ -75,27 +52,7 @@ bool Project::Open(const std::string& path)
 bool Project::Save(const std::string& path)
 {
     const std::string text = io::WriteBlockText(m_root);
-    const std::string temp = path + ".saving";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            m_error = temp + ": " + SystemError(errno);
-            return false;
-        }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            m_error = temp + ": write error";
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        m_error = path + ": " + SystemError(errno);
-        std::remove(temp.c_str());
-        return false;
-    }
+    if (!tabfile::WriteAtomically(path, text, &m_error)) return false;
     m_path = path;
     m_error.clear();
     return true;

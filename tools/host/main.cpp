@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ int usage()
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     std::string modulePath = host::ModuleLoader::DefaultModulePath();
     std::vector<std::string> args;
@@ -68,4 +69,17 @@ int main(int argc, char** argv)
         return 0;
     }
     return usage();
+}
+
+int main(int argc, char** argv)
+{
+    // No command ends by an exception: whatever escapes is reported as a failure.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvic-host: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tarvic-host: unexpected failure\n");
+    }
+    return 1;
 }

@@ -2,10 +2,16 @@
 
 #include "platform/host/core/Utf8.h"
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <random>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace tabfile {
 
@@ -61,32 +67,155 @@ std::vector<std::string> SplitTabs(std::string_view line)
     return f;
 }
 
-ReadStatus ReadWhole(const std::string& path, std::uintmax_t maxBytes, std::string& bytes)
+std::string SystemCause(int err) { return std::generic_category().message(err); }
+
+ReadStatus ReadWhole(const std::string& path, std::uintmax_t maxBytes, std::string& bytes, std::string* cause)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return ReadStatus::kMissing;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > maxBytes) return ReadStatus::kTooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return ReadStatus::kUnreadable;
-    std::ostringstream os;
-    os << in.rdbuf();
-    bytes = os.str();
+    auto unreadable = [&](int err) {
+        if (cause) *cause = SystemCause(err);
+        return ReadStatus::kUnreadable;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadStatus::kMissing : unreadable(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return unreadable(errno);
+    if (S_ISDIR(st.st_mode)) return unreadable(EISDIR);
+    if (!S_ISREG(st.st_mode)) return unreadable(EINVAL);
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return ReadStatus::kTooLarge;
+    std::string data(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    for (;;) {
+        if (got == data.size()) data.resize(got + 4096);  // the file may have grown
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return unreadable(errno);
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+        if (got > maxBytes) return ReadStatus::kTooLarge;
+    }
+    data.resize(got);
+    bytes = std::move(data);
     return ReadStatus::kRead;
 }
 
-bool WriteAtomically(const std::string& path, const std::string& bytes)
+namespace {
+
+// The file `path` names once its links are followed (`path` itself when it is no link).
+// A link to a missing file names that file, so writing creates it.
+bool FollowLinks(const std::string& path, std::string& target, std::string& error)
 {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << bytes;
-        if (!out.flush()) return false;
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT) return true;
+            error = target + ": " + SystemCause(errno);
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) return true;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<size_t>(n) >= link.size()) {
+            error = target + ": " + SystemCause(n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        link.resize(static_cast<size_t>(n));
+        const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+        target = (link.front() == '/' || parent.empty()) ? link : (parent / link).string();
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
+    error = path + ": " + SystemCause(ELOOP);
+    return false;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Flushes a folder's entries (a rename in it) to disk.
+void SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error)
+{
+    std::string message;
+    auto fail = [&](const std::string& file, int err) {
+        if (error) *error = message.empty() ? file + ": " + SystemCause(err) : message;
+        return false;
+    };
+    std::string target;
+    if (path.empty()) return fail(path, ENOENT);
+    if (!FollowLinks(path, target, message)) return fail(path, 0);
+
+    const std::filesystem::path targetPath(target);
+    const std::filesystem::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : std::filesystem::path(".");
+    const std::string base = targetPath.filename().string();
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) return fail(target, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+
+    // A new, unique name: never a file or link someone else placed there.
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.%08x.tmp", static_cast<long>(::getpid()), counter++,
+                      static_cast<unsigned>(random()));
+        std::string name(1, '.');
+        name.append(base).append(suffix);
+        temp = (folder / name).string();
+        // New files get the usual mode less the umask; a replaced file keeps its own.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) return fail(target, errno);
+    }
+    if (fd < 0) return fail(target, EEXIST);
+    auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(target, err);
+    };
+    if (exists) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0) return abandon(errno);
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not the owner's to give away: the file becomes the writer's, as a new one would.
+        }
+    }
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) return abandon(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return fail(target, err);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return fail(target, err);
+    }
+    SyncFolder(folder.string());
+    return true;
 }
 
 }  // namespace tabfile

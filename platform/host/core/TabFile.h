@@ -1,5 +1,5 @@
 // Line-and-tab text files for small settings stores: escaped UTF-8 fields separated by
-// tabs, read whole under a size limit and written through a sibling temporary file.
+// tabs, read whole under a size limit and written through a temporary file beside it.
 #pragma once
 
 #include <cstdint>
@@ -22,15 +22,24 @@ std::vector<std::string> SplitTabs(std::string_view line);
 enum class ReadStatus {
     kRead,
     kMissing,     // no such file (`bytes` is left as it was)
-    kTooLarge,    // larger than the limit, or its size cannot be had
-    kUnreadable,  // it cannot be opened
+    kTooLarge,    // larger than the limit
+    kUnreadable,  // it cannot be opened or read (a folder, no permission, ...)
 };
 
-// Reads the whole file into `bytes` when it holds at most `maxBytes`.
-ReadStatus ReadWhole(const std::string& path, std::uintmax_t maxBytes, std::string& bytes);
+// Reads the whole file into `bytes` when it holds at most `maxBytes`. When it cannot be
+// read, `cause` (when given) says why ("Permission denied", "Is a directory", ...).
+ReadStatus ReadWhole(const std::string& path, std::uintmax_t maxBytes, std::string& bytes,
+                     std::string* cause = nullptr);
 
-// Writes `bytes` to `path` + ".tmp" and moves that over `path`, so a failed write keeps
-// the old file; false when either step fails.
-bool WriteAtomically(const std::string& path, const std::string& bytes);
+// Replaces the file at `path` with `bytes` so that a failed write keeps the old file: the
+// bytes go to a new temporary file, made exclusively under a unique name in the target's
+// folder, flushed to disk and renamed over the target, then the folder is flushed. A path
+// that is a link is written through to the file it points at; an existing file keeps its
+// permission bits. False when any step fails, with `error` (when given) set to
+// "<file>: <cause>"; the temporary file is then removed.
+bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// The system's text for an errno value ("No space left on device").
+std::string SystemCause(int err);
 
 }  // namespace tabfile

@@ -60,10 +60,11 @@ bool COptionStore::Open(const std::string& path, AString* error)
         return false;
     };
     std::string text = std::string(kHeader) + "\n";
-    switch (tabfile::ReadWhole(path, kMaxFile, text)) {
+    std::string cause;
+    switch (tabfile::ReadWhole(path, kMaxFile, text, &cause)) {
     case tabfile::ReadStatus::kRead: case tabfile::ReadStatus::kMissing: break;
     case tabfile::ReadStatus::kTooLarge: return fail("not an option file");
-    case tabfile::ReadStatus::kUnreadable: return fail("cannot be read");
+    case tabfile::ReadStatus::kUnreadable: return fail("cannot be read: " + cause);
     }
     std::string e;
     if (!Load(text, &e)) return fail(e);
@@ -79,7 +80,9 @@ bool COptionStore::Save() const
     for (const auto& [k, e] : m_values)
         os << tabfile::EscapeField(e.section) << '\t' << tabfile::EscapeField(e.key) << '\t'
            << tabfile::EscapeField(e.value) << '\n';
-    return tabfile::WriteAtomically(m_path, os.str());
+    if (!tabfile::WriteAtomically(m_path, os.str(), &m_saveError)) return false;
+    m_saveError.clear();
+    return true;
 }
 
 int COptionStore::GetInt(const AString& section, const AString& key, int defaultValue) const

@@ -14,8 +14,10 @@ public:
     // Binds the store to a file and reads it (a missing file is an empty store). A malformed
     // file is refused: false with the error, and neither the store nor the file changes.
     bool Open(const std::string& path, AString* error = nullptr);
-    // Writes the bound file (nothing to do without one); false when it cannot be written.
+    // Writes the bound file (nothing to do without one); false when it cannot be written,
+    // with SaveError() saying why ("<file>: <cause>") until the next successful save.
     bool Save() const;
+    const std::string& SaveError() const { return m_saveError; }
     // Replaces the values with those of an option file's text (the bound file stays); false
     // with the error and no change when the text is malformed.
     bool Load(const std::string& text, std::string* error = nullptr);
@@ -40,5 +42,6 @@ private:
     };
     std::map<Key, Entry> m_values;
     std::string m_path;
+    mutable std::string m_saveError;
     int m_writes = 0;
 };

@@ -38,7 +38,7 @@ printf "\$begin 'Other'\n\$end 'Other'\n" > "$work/other.tvproj"
 if "$host" open "$work/other.tvproj" 2>"$work/err.txt"; then echo "a foreign block must not open"; exit 1; fi
 grep -q "not a project file" "$work/err.txt"
 if "$host" open "$work/missing.tvproj" 2>"$work/err.txt"; then echo "a missing file must not open"; exit 1; fi
-grep -q "no such file" "$work/err.txt"
+grep -q "missing.tvproj: No such file or directory" "$work/err.txt"
 passed=$((passed + 1))
 
 # Saving over the source keeps it whole.

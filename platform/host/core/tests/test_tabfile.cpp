@@ -1,5 +1,9 @@
 #include "platform/host/core/TabFile.h"
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,8 +43,84 @@ TEST(TabFile, WritesThroughATemporaryAndReadsUnderALimit)
     EXPECT_EQ(bytes, "0123456789");
     EXPECT_EQ(tabfile::ReadWhole(path, 9, bytes), tabfile::ReadStatus::kTooLarge);
     // A path whose temporary cannot be made fails and leaves nothing behind.
-    EXPECT_FALSE(tabfile::WriteAtomically((dir / "no" / "such.txt").string(), "x"));
+    std::string error;
+    EXPECT_FALSE(tabfile::WriteAtomically((dir / "no" / "such.txt").string(), "x", &error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     std::filesystem::remove_all(dir);
+}
+
+class TabFileSave : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Read(const std::filesystem::path& p)
+    {
+        std::string bytes;
+        EXPECT_EQ(tabfile::ReadWhole(p.string(), 1000, bytes), tabfile::ReadStatus::kRead) << p;
+        return bytes;
+    }
+    size_t Entries()
+    {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+        return n;
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tabfile_save_" + std::to_string(getpid()));
+    const std::filesystem::path file = dir / "store.txt";
+};
+
+TEST_F(TabFileSave, AFailedWriteKeepsTheOldFileSaysWhyAndLeavesNoTemporary)
+{
+    ASSERT_TRUE(tabfile::WriteAtomically(file.string(), "old"));
+    // A file-size limit makes the write fail as a full disk would.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool ok = tabfile::WriteAtomically(file.string(), "a longer new content", &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, file.string() + ": File too large");
+    EXPECT_EQ(Read(file), "old");
+    EXPECT_EQ(Entries(), 1u);  // no temporary left behind
+}
+
+TEST_F(TabFileSave, WritesThroughLinksKeepsTheModeAndIgnoresAPlantedTemporary)
+{
+    const auto real = dir / "real.txt";
+    ASSERT_TRUE(tabfile::WriteAtomically(real.string(), "old"));
+    ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink("real.txt", file);
+    // Links planted at the names a save once used are never followed.
+    const auto victim = dir / "victim.txt";
+    ASSERT_TRUE(tabfile::WriteAtomically(victim.string(), "victim"));
+    for (const char* planted : {".tmp", ".saving"})
+        std::filesystem::create_symlink(victim, file.string() + planted);
+
+    ASSERT_TRUE(tabfile::WriteAtomically(file.string(), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(Read(real), "new");
+    EXPECT_EQ(Read(victim), "victim");
+    struct stat st;
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(Entries(), 5u);
+
+    // What cannot be read says why.
+    std::string bytes, cause;
+    EXPECT_EQ(tabfile::ReadWhole(dir.string(), 1000, bytes, &cause), tabfile::ReadStatus::kUnreadable);
+    EXPECT_EQ(cause, "Is a directory");
+    std::filesystem::create_symlink("loop", dir / "loop");
+    EXPECT_EQ(tabfile::ReadWhole((dir / "loop").string(), 1000, bytes, &cause), tabfile::ReadStatus::kUnreadable);
+    EXPECT_EQ(cause, "Too many levels of symbolic links");
+    std::string error;
+    EXPECT_FALSE(tabfile::WriteAtomically((dir / "loop").string(), "x", &error));
+    EXPECT_NE(error.find("Too many levels of symbolic links"), std::string::npos) << error;
 }
 
 }  // namespace
