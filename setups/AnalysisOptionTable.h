@@ -1,0 +1,22 @@
+// The module's one table of simulator-option prototypes: 57 options with their kinds,
+// defaults, descriptions, engine keys and groups, made once and never freed.
+#pragma once
+
+#include "setups/AnalysisOptions.h"
+
+// Option groups: which ".OPTIONS" line an override is written on.
+enum OptionGroup : int {
+    kOptionGroupDC = 0,
+    kOptionGroupHB = 1,
+    kOptionGroupTransient = 2,
+    kOptionGroupGeneral = 3,
+    kOptionGroupOscillator = 4,
+    kOptionGroupHB1Tone = 5,
+    kOptionGroupHBnTone = 6,
+    kOptionGroupEnvelope = 7,
+};
+
+inline constexpr int kAnalysisOptionCount = 57;
+
+// The 57 prototypes in table order (prototype lookups walk them in this order).
+CAnalysisOptions::OptionValue* const* AnalysisOptionTable();
