@@ -9,7 +9,7 @@ TEST(CString, NullTextIsEmptyAndBytesAreKept)
     EXPECT_EQ(none.GetLength(), 0);
 
     const CString text("\xc3\xa9t\xc3\xa9");  // UTF-8 bytes, not characters
-    EXPECT_EQ(text.GetLength(), 6);
+    EXPECT_EQ(text.GetLength(), 5);
     EXPECT_STREQ(text.GetString(), "\xc3\xa9t\xc3\xa9");
 
     CString copy = text;
