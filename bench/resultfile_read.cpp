@@ -14,9 +14,7 @@
 
 #include "resultfile/sdf_reader_interface.h"
 #include "resultfile/sdf_sequence.h"
-#include "resultfile/tests/sdf_writer.h"
-// The test writer is compiled into this program.
-#include "resultfile/tests/sdf_writer.cpp"
+#include "resultfile/testsupport/sdf_writer.h"
 
 namespace {
 
@@ -34,7 +32,11 @@ double value_b(uint64_t index, int part) { return part ? -double(index) : double
 std::vector<std::string> names(const char* prefix, uint32_t n)
 {
     std::vector<std::string> v;
-    for (uint32_t i = 0; i < n; ++i) v.push_back(prefix + std::to_string(i));
+    for (uint32_t i = 0; i < n; ++i) {
+        std::string name(prefix);
+        name += std::to_string(i);
+        v.push_back(std::move(name));
+    }
     return v;
 }
 

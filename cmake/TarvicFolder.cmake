@@ -1,6 +1,8 @@
 # One object library per folder, its GoogleTest executable and its fuzz harnesses.
 #
-#   tarvic_folder(<name> [PLATFORM] [DEPS <folder libs>...] [LIBS <external targets>...])
+#   tarvic_folder(<name> [PLATFORM] [DEPS <folder libs>...] [LIBS <external targets>...]
+#                 [TEST_LIBS <test-support libraries>...])
+#   tarvic_test_support(<name> SOURCES <files>...)
 #
 # Sources are the folder's *.cpp, tests are tests/*.cpp, fuzz harnesses fuzz/*.cpp
 # (each defining LLVMFuzzerTestOneInput, seeds in fuzz/seeds/<harness>/).
@@ -8,12 +10,24 @@
 # links the objects of every folder reachable through DEPS into each executable that
 # uses a folder. PLATFORM folders go into libtarvic_platform.so (the stand-in host
 # libraries), the others into libtarvic.so (the module).
+#
+# A test-support library holds helpers that tests, fuzz harnesses and benchmarks of any
+# folder share (for example the writer of result files): a static library that is never
+# part of libtarvic.so or libtarvic_platform.so. A folder names the ones its tests and fuzz
+# harnesses use in TEST_LIBS; benchmarks bench/<folder>_*.cpp link their folder's TEST_LIBS.
+# It includes from the project root and calls no folder library.
 
 set(TARVIC_EMPTY_SOURCE ${CMAKE_BINARY_DIR}/tarvic_empty.cpp)
 file(WRITE ${TARVIC_EMPTY_SOURCE} "// no sources yet\n")
 
+function(tarvic_test_support name)
+  cmake_parse_arguments(TS "" "" "SOURCES" ${ARGN})
+  add_library(${name} STATIC ${TS_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
 function(tarvic_folder name)
-  cmake_parse_arguments(TF "PLATFORM" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(TF "PLATFORM" "" "DEPS;LIBS;TEST_LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     set(srcs ${TARVIC_EMPTY_SOURCE})
@@ -23,6 +37,7 @@ function(tarvic_folder name)
   set_property(GLOBAL APPEND PROPERTY TARVIC_ALL_FOLDERS ${name})
   set_property(GLOBAL PROPERTY TARVIC_DEPS_${name} ${TF_DEPS})
   set_property(GLOBAL PROPERTY TARVIC_OWNLIBS_${name} ${TF_LIBS})
+  set_property(GLOBAL PROPERTY TARVIC_TESTLIBS_${name} ${TF_TEST_LIBS})
   set_property(GLOBAL PROPERTY TARVIC_DIR_${name} ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(GLOBAL PROPERTY TARVIC_BINDIR_${name} ${CMAKE_CURRENT_BINARY_DIR})
   if(TF_PLATFORM)
@@ -80,11 +95,12 @@ function(tarvic_finalize)
     target_link_libraries(${name} PUBLIC ${libs} Threads::Threads)
     get_property(dir GLOBAL PROPERTY TARVIC_DIR_${name})
     get_property(bindir GLOBAL PROPERTY TARVIC_BINDIR_${name})
+    get_property(testlibs GLOBAL PROPERTY TARVIC_TESTLIBS_${name})
 
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(tests)
       _tarvic_executable(${name}_tests ${name} ${tests})
-      target_link_libraries(${name}_tests PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+      target_link_libraries(${name}_tests PRIVATE ${testlibs} GTest::gtest GTest::gtest_main GTest::gmock)
       # Tests that read files committed beside them (fuzz seeds) find their folder through this.
       target_compile_definitions(${name}_tests PRIVATE TARVIC_FOLDER_DIR="${dir}")
       set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bindir})
@@ -106,6 +122,7 @@ function(tarvic_finalize)
         add_test(NAME fuzzreplay_${name}_${stem} COMMAND ${exe} --runs=3000 ${dir}/fuzz/seeds/${stem})
         set_tests_properties(fuzzreplay_${name}_${stem} PROPERTIES TIMEOUT 600)
       endif()
+      target_link_libraries(${exe} PRIVATE ${testlibs})
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bindir})
     endforeach()
   endforeach()
@@ -153,6 +170,7 @@ function(tarvic_benchmarks)
       message(FATAL_ERROR "bench/${stem}.cpp: the name must start with a folder library name and '_'")
     endif()
     _tarvic_executable(bench_${stem} ${best} ${b})
-    target_link_libraries(bench_${stem} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+    get_property(testlibs GLOBAL PROPERTY TARVIC_TESTLIBS_${best})
+    target_link_libraries(bench_${stem} PRIVATE ${testlibs} benchmark::benchmark benchmark::benchmark_main)
   endforeach()
 endfunction()

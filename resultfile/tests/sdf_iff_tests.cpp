@@ -4,7 +4,7 @@
 #include "resultfile/iff_reader.h"
 #include "resultfile/sdf_file.h"
 #include "resultfile/sdf_sequence.h"
-#include "resultfile/tests/sdf_writer.h"
+#include "resultfile/testsupport/sdf_writer.h"
 
 using namespace orvel;
 using namespace sdfw;

@@ -6,8 +6,8 @@
 #include "resultfile/sdf_core.h"
 #include "resultfile/sdf_reader_interface.h"
 #include "resultfile/sdf_sequence.h"
-#include "resultfile/tests/sdf_samples.h"
-#include "resultfile/tests/sdf_writer.h"
+#include "resultfile/testsupport/sdf_samples.h"
+#include "resultfile/testsupport/sdf_writer.h"
 
 using namespace orvel;
 using namespace sdfw;

@@ -9,8 +9,8 @@
 
 #include "resultfile/fuzz/sdf_walk.h"
 #include "resultfile/sdf_reader_interface.h"
-#include "resultfile/tests/sdf_samples.h"
-#include "resultfile/tests/sdf_writer.h"
+#include "resultfile/testsupport/sdf_samples.h"
+#include "resultfile/testsupport/sdf_writer.h"
 
 using namespace orvel;
 using namespace sdfw;

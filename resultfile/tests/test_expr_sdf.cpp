@@ -2,7 +2,7 @@
 #include "resultfile/expr_bytecode.h"
 #include "resultfile/sdf_reader_interface.h"
 #include "resultfile/tests/expr_bytecode_builder.h"
-#include "resultfile/tests/sdf_writer.h"
+#include "resultfile/testsupport/sdf_writer.h"
 
 #include <gtest/gtest.h>
 

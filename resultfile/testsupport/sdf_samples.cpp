@@ -1,4 +1,4 @@
-#include "resultfile/tests/sdf_samples.h"
+#include "resultfile/testsupport/sdf_samples.h"
 
 namespace sdfw {
 

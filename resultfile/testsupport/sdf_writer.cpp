@@ -1,4 +1,4 @@
-#include "resultfile/tests/sdf_writer.h"
+#include "resultfile/testsupport/sdf_writer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "resultfile/tests/sdf_writer.h"
+#include "resultfile/testsupport/sdf_writer.h"
 
 namespace sdfw {
 

@@ -2,6 +2,19 @@
 // the IFF-85 layout, payload helpers in either byte order, and a description of a whole
 // result file (analyses, sweeps, variables, sub-results with blocked matrices, nested initial
 // analyses, metadata structures) turned into bytes.
+//
+// Built as the test-support library resultfile_testsupport: a folder's tests and fuzz harnesses
+// use it through TEST_LIBS resultfile_testsupport in the folder's tarvic_folder() call, and
+// bench/<folder>_*.cpp through the same. Not part of the module. The usual road:
+//
+//   sdfw::file_def f;                       // analyses, metadata entries, byte order
+//   f.analyses.push_back(a);                // a: sdfw::analysis_def
+//   sdfw::bytes b = sdfw::write(f);         // the whole file
+//   sdfw::temp_file t(b);                   // or open_sdf_reader(b.data(), b.size())
+//
+// Metadata: f.metadata holds entries made with structure(); an analysis or sub-result names
+// its entry by its position in f.metadata, and 0 means none (so entry 0 is reachable by no
+// analysis: put a filler there).
 #pragma once
 
 #include <array>
