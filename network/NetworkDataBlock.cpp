@@ -4,22 +4,25 @@
 
 namespace {
 
-// Rows of larger matrices must carry their values: a block cannot make the reader set
-// aside far more memory than the block itself takes.
-constexpr int kSparseRowsLimit = 256;
+// A matrix block may leave trailing values of a row out (they read as zero), but only for
+// small matrices: the rows of larger ones must carry their values, so that a block can
+// never make the reader set aside far more memory than the block itself takes.
+constexpr int kShortRowsLimit = 16;
 
-bool RowsCarryValues(const io::CBlock& block, int n)
+// The nested blocks of `block` (its rows) holding at least `values` items each.
+int RowsHolding(const io::CBlock& block, size_t values)
 {
     int found = 0;
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
-        if (item->ItemKind() == io::CBlock_item::kBlock && static_cast<const io::CBlock*>(item)->Size() >= static_cast<size_t>(n))
+        if (item->ItemKind() == io::CBlock_item::kBlock && static_cast<const io::CBlock*>(item)->Size() >= values)
             ++found;
     }
-    return found >= n;
+    return found;
 }
 
-// Shape of a matrix block as its "m" and "n" say (defaults 1 and 0).
+// Shape of a matrix block as its "m" and "n" say (defaults 1 and 0), and rows enough to
+// fill it; checked before anything is allocated.
 bool MatrixBlockFits(const io::CBlock& block, int n)
 {
     int m = 1, cols = 0;
@@ -29,7 +32,13 @@ bool MatrixBlockFits(const io::CBlock& block, int n)
         return false;
     if (m != n || cols != n)
         return false;
-    return n <= kSparseRowsLimit || RowsCarryValues(block, n);
+    return RowsHolding(block, n <= kShortRowsLimit ? 0 : static_cast<size_t>(n)) >= n;
+}
+
+// The same for a vector block: its one row.
+bool VectorBlockFits(const io::CBlock& block, int n)
+{
+    return RowsHolding(block, n <= kShortRowsLimit ? 0 : static_cast<size_t>(n)) >= 1;
 }
 
 enum MatrixRead { kAbsent, kRead, kFailed };
@@ -60,9 +69,10 @@ MatrixRead ReadVector(const io::CBlock& block, const wchar_t* key, int n, Comple
     io::CBlockPtr nested = block.FindBlock(AString(key));
     if (!nested)
         return kAbsent;
-    if (held == nullptr)
+    const bool fits = VectorBlockFits(*nested, n);
+    if (fits && held == nullptr)
         held = new ComplexVector(n);
-    if (!held->ReadBlock(nested.get())) {
+    if (!fits || !held->ReadBlock(nested.get())) {
         delete held;
         held = nullptr;
         return kFailed;

@@ -419,3 +419,37 @@ TEST(SolutionFactory, KnownAndUnknownTypes)
 }
 
 }  // namespace
+
+TEST(SolutionPersistence, MatricesWithoutTheirValuesAreRefusedBeforeAnythingIsSetAside)
+{
+    // 256 ports: a matrix whose rows are empty, or missing, would take 1 MiB for a few
+    // kilobytes of text. Small matrices may still leave trailing values out.
+    auto text = [](int ports, const std::string& rows) {
+        std::string t = "$begin 'SolutionData'\n ObjectType='Terminal'\n $begin 'Ports'\n";
+        for (int i = 0; i < ports; ++i)
+            t += " Port(PortName='p" + std::to_string(i) + "', TerminalEntryName='p" + std::to_string(i) + "')\n";
+        t += " $end 'Ports'\n $begin 'Frequencies'\n  $begin 'DataPoint'\n Frequency=1e9\n";
+        t += "   $begin 'SMatrix'\n m=" + std::to_string(ports) + "\n n=" + std::to_string(ports) + "\n" + rows;
+        return t + "   $end 'SMatrix'\n  $end 'DataPoint'\n $end 'Frequencies'\n$end 'SolutionData'\n";
+    };
+    auto emptyRows = [](int n) {
+        std::string rows;
+        for (int i = 0; i < n; ++i)
+            rows += "$begin 'r" + std::to_string(i) + "'\n$end 'r" + std::to_string(i) + "'\n";
+        return rows;
+    };
+    struct Case {
+        int ports;
+        std::string rows;
+        bool read;
+    } cases[] = {{256, emptyRows(256), false}, {256, "", false}, {17, emptyRows(17), false},
+                 {16, emptyRows(15), false},   {16, emptyRows(16), true}};
+    for (const Case& c : cases) {
+        CNetworkTerminalSolution sol;
+        sol.Read(Parse(text(c.ports, c.rows)));
+        ASSERT_EQ(sol.GetNumFrequencies(), 1) << c.ports;
+        CNetworkData* point = sol.FindDataPoint(1e9, 0, false);
+        ASSERT_NE(point, nullptr);
+        EXPECT_EQ(point->GetSMatrix(false) != nullptr, c.read) << c.ports << " ports, " << c.rows.size() << " bytes of rows";
+    }
+}
