@@ -13,15 +13,19 @@
 #include "ui/setup/TarvicOptionsDlg.h"
 #include "ui/setup/ValueValidation.h"
 
+#include <mutex>
 #include <new>
 
 namespace {
 
-// Module-wide state of the product factory (user-interface thread only).
+// Module-wide state of the product factory (user-interface thread only), except the
+// factory pointer: any thread may ask for the factory, under g_factoryMutex.
 IDesktop* g_desktop = nullptr;
 bool g_initializeOnce = false;
 bool g_initializeResult = false;
 CComObject<COrvelSimFactory>* g_factory = nullptr;
+bool g_factoryHandedOut = false;  // a reference to g_factory was given
+std::recursive_mutex g_factoryMutex;   // a factory may end while the mutex is held
 
 const wchar_t kKeySparamDef[] = L"CircuitSparamDef";
 const wchar_t kKeyIntegration[] = L"IntegrationType";
@@ -58,13 +62,30 @@ HRESULT GetProductFactoryInterface(REFIID iid, void** ppv)
 {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (!g_factory) {
-        CComObject<COrvelSimFactory>* factory = nullptr;
-        HRESULT hr = CComObject<COrvelSimFactory>::CreateInstance(&factory);
-        if (FAILED(hr)) return hr;
-        g_factory = factory;
+    std::lock_guard<std::recursive_mutex> lock(g_factoryMutex);
+    if (g_factory) {
+        // Never handed out: no reference can be dropped, it is asked again as it is.
+        if (!g_factoryHandedOut) {
+            const HRESULT hr = g_factory->QueryInterface(iid, ppv);
+            if (SUCCEEDED(hr)) g_factoryHandedOut = true;
+            return hr;
+        }
+        // A factory whose last reference is being dropped on another thread is not handed
+        // out again: a new one takes its place.
+        if (g_factory->InternalAddRefIfAlive()) {
+            const HRESULT hr = g_factory->QueryInterface(iid, ppv);
+            g_factory->Release();
+            return hr;
+        }
+        g_factory = nullptr;
     }
-    return g_factory->QueryInterface(iid, ppv);
+    CComObject<COrvelSimFactory>* factory = nullptr;
+    HRESULT hr = CComObject<COrvelSimFactory>::CreateInstance(&factory);
+    if (FAILED(hr)) return hr;
+    g_factory = factory;
+    hr = factory->QueryInterface(iid, ppv);
+    g_factoryHandedOut = SUCCEEDED(hr);
+    return hr;
 }
 
 COrvelSimFactory* GetProductFactory() { return g_factory; }
@@ -125,6 +146,7 @@ COrvelSimFactory::~COrvelSimFactory()
     m_insertMenu.DestroyMenu();
     m_optionsMenu.DestroyMenu();
     // A later request makes a new factory rather than reaching this one after its end.
+    std::lock_guard<std::recursive_mutex> lock(g_factoryMutex);
     if (g_factory && static_cast<COrvelSimFactory*>(g_factory) == this) g_factory = nullptr;
 }
 

@@ -176,7 +176,13 @@ const StringTableEntry kFactoryStrings[] = {
     {38455, L"Create report\nCreate report"},
 };
 
-const bool kRegistered = (RegisterFactoryStringTable(), true);
+bool g_registered = false;
+
+// Registered while the module is loaded.
+struct FactoryStringsLoaded {
+    FactoryStringsLoaded() { RegisterFactoryStringTable(); }
+    ~FactoryStringsLoaded() { UnregisterFactoryStringTable(); }
+} g_registration;
 
 } // namespace
 
@@ -190,10 +196,16 @@ const ResourceTable& ModuleResourceTable() { return kTable; }
 
 void RegisterFactoryStringTable()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (g_registered) return;
+    g_registered = true;
     RegisterStringTable("TarvicFactory", kFactoryStrings, std::size(kFactoryStrings));
+}
+
+void UnregisterFactoryStringTable()
+{
+    if (!g_registered) return;
+    g_registered = false;
+    UnregisterStringTable(kFactoryStrings);
 }
 
 } // namespace tarvic_res

@@ -20,5 +20,7 @@ const ResourceTable& ModuleResourceTable();
 // Registers the command texts (55537, 55501 and the toolbar commands) with the host's
 // string loading; later calls do nothing. Runs by itself at load time.
 void RegisterFactoryStringTable();
+// Takes them away again; runs by itself when the module is unloaded.
+void UnregisterFactoryStringTable();
 
 } // namespace tarvic_res

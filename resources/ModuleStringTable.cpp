@@ -114,14 +114,24 @@ const StringTableEntry kModuleStrings[] = {
     {60662, L"Project Variables"},
 };
 
-// Registered when the module is loaded.
-const bool kRegistered = (RegisterModuleStringTable(), true);
+bool g_registered = false;
+
+// Registered while the module is loaded.
+struct ModuleStringsLoaded {
+    ModuleStringsLoaded() { RegisterModuleStringTable(); }
+    ~ModuleStringsLoaded() { UnregisterModuleStringTable(); }
+} g_registration;
 
 }  // namespace
 
 void RegisterModuleStringTable() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (g_registered) return;
+    g_registered = true;
     RegisterStringTable("Tarvic", kModuleStrings, std::size(kModuleStrings));
+}
+
+void UnregisterModuleStringTable() {
+    if (!g_registered) return;
+    g_registered = false;
+    UnregisterStringTable(kModuleStrings);
 }

@@ -4,7 +4,10 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <unistd.h>
 
@@ -233,6 +236,33 @@ TEST_F(Registration, MissingTypeLibraryFailsAfterTheClasses)
     CLSID clsid;
     EXPECT_EQ(CLSIDFromProgID(L"OrvelSim.OrvelSimSetupScript", &clsid), S_OK);
     EXPECT_EQ(DllUnregisterServer(), S_OK);
+}
+
+TEST(Exports, ThreadsAskingTogetherGetOneFactory)
+{
+    // The first requests race: every thread must get the same factory, and the counts
+    // must come back to nothing.
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_EQ(GetProductFactory(), nullptr);
+        std::atomic<int> ready{0};
+        IOrvelSimFactory* got[kThreads] = {};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                ++ready;
+                while (ready.load() < kThreads) std::this_thread::yield();
+                got[t] = GetFactoryInterface<IOrvelSimFactory>();
+            });
+        for (auto& th : threads) th.join();
+        for (int t = 0; t < kThreads; ++t) ASSERT_EQ(got[t], got[0]) << "round " << round;
+        ASSERT_NE(got[0], nullptr);
+        // Dropped together as well: the last one ends the factory exactly once.
+        threads.clear();
+        for (int t = 0; t < kThreads; ++t) threads.emplace_back([&, t] { got[t]->Release(); });
+        for (auto& th : threads) th.join();
+        EXPECT_EQ(DllCanUnloadNow(), S_OK);
+    }
 }
 
 // The same exports through the built library, as the host loads it.

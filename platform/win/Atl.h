@@ -3,6 +3,8 @@
 // factories, COM maps and registration through the module's REGISTRY scripts.
 #pragma once
 
+#include <atomic>
+
 #include "platform/win/Guid.h"
 #include "platform/win/ModuleInstance.h"
 #include "platform/win/Unknown.h"
@@ -57,14 +59,15 @@ private:
     _ATL_OBJMAP_ENTRY* m_objectMap = nullptr;
     HINSTANCE m_instance = nullptr;
     const GUID* m_libid = nullptr;
-    LONG m_lockCount = 0;
+    std::atomic<LONG> m_lockCount{0};
     std::wstring m_fileName;
 };
 
 // The module object of the COM server this code is linked into; each server defines it once.
 CComModule& AtlModule();
 
-// Reference count and outer object of a COM object (single-threaded model).
+// Reference count and outer object of a COM object. The count is atomic, so references
+// may be taken and dropped from any thread.
 class CComObjectRootBase {
 public:
     HRESULT FinalConstruct() { return S_OK; }
@@ -72,13 +75,21 @@ public:
     void SetVoid(void*) {}
     ULONG InternalAddRef() { return ++m_dwRef; }
     ULONG InternalRelease() { return --m_dwRef; }
+    // Takes a reference only while the object still has one (it is not being destroyed).
+    bool InternalAddRefIfAlive()
+    {
+        ULONG n = m_dwRef.load();
+        while (n != 0)
+            if (m_dwRef.compare_exchange_weak(n, n + 1)) return true;
+        return false;
+    }
     ULONG OuterAddRef() { return m_pOuterUnknown->AddRef(); }
     ULONG OuterRelease() { return m_pOuterUnknown->Release(); }
     HRESULT OuterQueryInterface(REFIID iid, void** ppv) { return m_pOuterUnknown->QueryInterface(iid, ppv); }
     ULONG GetRefCount() const { return m_dwRef; }
 
 protected:
-    ULONG m_dwRef = 0;
+    std::atomic<ULONG> m_dwRef{0};
     IUnknown* m_pOuterUnknown = nullptr;
 };
 

@@ -15,3 +15,19 @@ TEST(ModuleStrings, RegisteredAtLoad) {
     RegisterModuleStringTable();  // a second registration changes nothing
     EXPECT_EQ(LoadStringById(55516), L"Not implemented.");
 }
+
+// Unloading the module takes its table away, and only its own: a table of the same
+// owner registered from other entries stays.
+TEST(ModuleStrings, UnregisteredAtUnload) {
+    static const StringTableEntry other[] = {{55516, L"other table"}, {1, L"kept"}};
+    RegisterStringTable("Tarvic", other, std::size(other));
+    UnregisterModuleStringTable();
+    EXPECT_EQ(LoadStringById(38602), L"");
+    EXPECT_EQ(LoadStringById(55516), L"other table");
+    UnregisterModuleStringTable();  // a second time changes nothing
+    RegisterModuleStringTable();
+    EXPECT_EQ(LoadStringById(38602), L"Invalid Name or Name has already been used.");
+    UnregisterStringTable(other);
+    EXPECT_EQ(LoadStringById(1), L"");
+    EXPECT_EQ(LoadStringById(55516), L"Not implemented.");
+}

@@ -250,7 +250,7 @@ int EditOptions(const ModuleLoader& module, const Options& o)
     return 0;
 }
 
-int CheckExports(const ModuleLoader& module)
+int CheckExports(ModuleLoader& module)
 {
     auto get = reinterpret_cast<GetFactoryFn>(module.Symbol("DllGetFactoryInterface"));
     auto canUnload = reinterpret_cast<HResultFn>(module.Symbol("DllCanUnloadNow"));
@@ -269,6 +269,11 @@ int CheckExports(const ModuleLoader& module)
     ULONG left = b ? b->Release() : 0;
     std::printf("references left: %u\n", static_cast<unsigned>(left));
     std::printf("DllCanUnloadNow after release: %s\n", Hex(canUnload()).c_str());
+    // Once the module is gone, the host finds none of its texts (and reads no freed memory).
+    const bool unloaded = module.Unload();
+    std::printf("module unloaded: %s\n", unloaded ? "yes" : "no (still mapped)");
+    const std::string text = CommandText(55537);
+    std::printf("module text after unload: %s\n", text.empty() ? "none" : text.c_str());
     return 0;
 }
 
@@ -291,7 +296,7 @@ const char* FactoryCommandsUsage()
            "  exports                    check the module's entry points\n";
 }
 
-int RunFactoryCommand(const ModuleLoader& module, const std::vector<std::string>& args)
+int RunFactoryCommand(ModuleLoader& module, const std::vector<std::string>& args)
 {
     Options o;
     if (!ParseOptions(args, o)) {

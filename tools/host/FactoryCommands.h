@@ -13,7 +13,7 @@ namespace host {
 // "factory", "register", "unregister", "options", "exports".
 bool IsFactoryCommand(const std::string& command);
 // Runs one of them (args[0] is the command); answers the exit code.
-int RunFactoryCommand(const ModuleLoader& module, const std::vector<std::string>& args);
+int RunFactoryCommand(ModuleLoader& module, const std::vector<std::string>& args);
 // The usage lines of the factory commands.
 const char* FactoryCommandsUsage();
 

@@ -28,6 +28,17 @@ bool ModuleLoader::Load(const std::string& path)
     return true;
 }
 
+bool ModuleLoader::Unload()
+{
+    if (!m_handle) return false;
+    dlclose(m_handle);
+    m_handle = nullptr;
+    void* still = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!still) return true;
+    dlclose(still);
+    return false;
+}
+
 void* ModuleLoader::Symbol(const char* name) const
 {
     return m_handle ? dlsym(m_handle, name) : nullptr;

@@ -15,6 +15,9 @@ public:
 
     // Loads the library at path; false with Error() set when it cannot be loaded.
     bool Load(const std::string& path);
+    // Unloads the library; true when the system really took it out of the process (a
+    // library may stay mapped, e.g. while it holds unique symbols).
+    bool Unload();
     // Address of an exported symbol, or null.
     void* Symbol(const char* name) const;
     bool IsLoaded() const { return m_handle != nullptr; }

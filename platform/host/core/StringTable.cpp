@@ -9,6 +9,7 @@ namespace {
 
 struct Table {
     std::string owner;
+    const StringTableEntry* entries = nullptr;
     std::unordered_map<unsigned, const wchar_t*> texts;
 };
 
@@ -27,6 +28,7 @@ Registry& TheRegistry() {
 void RegisterStringTable(const char* owner, const StringTableEntry* entries, size_t count) {
     Table table;
     table.owner = owner ? owner : "";
+    table.entries = entries;
     for (size_t i = 0; i < count; ++i)
         if (entries[i].text) table.texts.emplace(entries[i].id, entries[i].text);  // first of an id wins
     Registry& r = TheRegistry();
@@ -40,6 +42,15 @@ void UnregisterStringTable(const char* owner) {
     std::lock_guard<std::mutex> lock(r.mutex);
     for (auto it = r.tables.begin(); it != r.tables.end();) {
         if (it->owner == name) it = r.tables.erase(it);
+        else ++it;
+    }
+}
+
+void UnregisterStringTable(const StringTableEntry* entries) {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (auto it = r.tables.begin(); it != r.tables.end();) {
+        if (it->entries == entries) it = r.tables.erase(it);
         else ++it;
     }
 }

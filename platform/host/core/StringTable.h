@@ -16,6 +16,9 @@ struct StringTableEntry {
 void RegisterStringTable(const char* owner, const StringTableEntry* entries, size_t count);
 // Removes a table registered under `owner` (tests, module unload).
 void UnregisterStringTable(const char* owner);
+// Removes the table registered from `entries` only: a module being unloaded takes its own
+// table away, since the texts go with it.
+void UnregisterStringTable(const StringTableEntry* entries);
 
 // Loads the text of an id: true and the text, or false and an empty text when no
 // registered table holds the id.
