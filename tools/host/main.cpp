@@ -1,6 +1,7 @@
 // tarvic-host: the stand-in design environment. It loads the circuit-simulation
 // module and drives it through the calls the environment makes.
 #include "tools/host/DesignCommands.h"
+#include "tools/host/EngineCommands.h"
 #include "tools/host/FactoryCommands.h"
 #include "tools/host/ModuleLoader.h"
 #include "tools/host/Project.h"
@@ -16,13 +17,14 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: tarvic-host [--module PATH] <command> [args]\n"
+                 "usage: tarvic-host [--module PATH] [--engine-script FILE] [--no-engine-registration]\n"
+                 "                   <command> [args]\n"
                  "commands:\n"
                  "  load                      load the module and report it\n"
                  "  open <project>            read a project file and report it\n"
                  "  save <project> <out>      read a project file and write it to out\n"
-                 "%s%s",
-                 host::FactoryCommandsUsage(), host::DesignCommandsUsage());
+                 "%s%s%s",
+                 host::FactoryCommandsUsage(), host::DesignCommandsUsage(), host::EngineCommandsUsage());
     return 2;
 }
 
@@ -32,13 +34,19 @@ static int Run(int argc, char** argv)
 {
     std::string modulePath = host::ModuleLoader::DefaultModulePath();
     std::vector<std::string> args;
+    bool registerEngine = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc)
             modulePath = argv[++i];
+        else if (std::strcmp(argv[i], "--engine-script") == 0 && i + 1 < argc)
+            host::SetEngineScript(argv[++i]);
+        else if (std::strcmp(argv[i], "--no-engine-registration") == 0)
+            registerEngine = false;
         else
             args.emplace_back(argv[i]);
     }
     if (args.empty()) return usage();
+    if (registerEngine) host::RegisterEngineBesideHost();
 
     host::ModuleLoader module;
     if (!module.Load(modulePath)) {
@@ -47,6 +55,7 @@ static int Run(int argc, char** argv)
     }
     if (host::IsFactoryCommand(args[0])) return host::RunFactoryCommand(module, args);
     if (host::IsDesignCommand(args[0])) return host::RunDesignCommand(module, args);
+    if (host::IsEngineCommand(args[0])) return host::RunEngineCommand(args);
     if (args[0] == "load") {
         std::printf("module loaded: %s\n", module.Path().c_str());
         return 0;

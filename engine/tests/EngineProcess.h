@@ -1,0 +1,170 @@
+// Test support: the stand-in engine started as a separate process through the COM
+// bridge, and callback objects that record what the engine reports.
+#pragma once
+
+#include "engine/OrvelEngineInterfaces.h"
+#include "platform/win/ComBridge.h"
+#include "platform/win/Process.h"
+#include "platform/win/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace engine_test {
+
+// Reference counting shared by the test callbacks.
+template <class I>
+class TestObject : public I {
+public:
+    virtual ~TestObject() = default;
+    HRESULT QueryInterface(REFIID iid, void** ppv) override
+    {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (!(iid == IID_IUnknown) && !(iid == IidOf<I>())) return E_NOINTERFACE;
+        *ppv = static_cast<I*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override
+    {
+        ULONG n = --refs;
+        if (n == 0) delete this;
+        return n;
+    }
+    std::atomic<ULONG> refs{0};
+    std::vector<std::thread::id> threads;
+};
+
+// Records every callback, in order, as one line of text.
+class ProgressRecorder : public TestObject<IOrvelProgressInterface> {
+public:
+    HRESULT Progress(double fraction, BSTR text) override
+    {
+        Note("progress " + std::to_string(fraction) + " " + Narrow(text));
+        if (onProgress) onProgress();
+        return S_OK;
+    }
+    HRESULT Done(LONG status) override
+    {
+        Note("done " + std::to_string(status));
+        doneStatus = status;
+        if (onDone) onDone();
+        return S_OK;
+    }
+    HRESULT Message(BSTR packed) override
+    {
+        Note("message");
+        messages.push_back(packed ? std::wstring(packed, SysStringLen(packed)) : std::wstring());
+        return S_OK;
+    }
+    HRESULT GetMessageText(BSTR* packed) override
+    {
+        Note("text request");
+        if (!packed) return E_POINTER;
+        std::wstring t = (*packed ? std::wstring(*packed, SysStringLen(*packed)) : std::wstring()) + L"+text";
+        SysFreeString(*packed);
+        *packed = SysAllocStringLen(t.data(), static_cast<unsigned>(t.size()));
+        return S_OK;
+    }
+    HRESULT CosimNotify(LONG value) override
+    {
+        Note("cosim " + std::to_string(value));
+        return S_OK;
+    }
+
+    static std::string Narrow(BSTR s)
+    {
+        std::string out;
+        for (unsigned i = 0; s && i < SysStringLen(s); ++i) out.push_back(s[i] < 128 ? static_cast<char>(s[i]) : '?');
+        return out;
+    }
+    void Note(const std::string& what)
+    {
+        threads.push_back(std::this_thread::get_id());
+        calls.push_back(what);
+    }
+
+    std::vector<std::string> calls;
+    std::vector<std::wstring> messages;
+    LONG doneStatus = -1;
+    std::function<void()> onProgress;
+    std::function<void()> onDone;
+};
+
+// A temporary folder with a registry file in which the engine has registered itself.
+class EngineProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        orvel_engine::RegisterInterfaces();
+        dir = std::filesystem::temp_directory_path() /
+              ("tarvic-engine-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        win::Registry::Instance().Reset();
+        ASSERT_EQ(win::Registry::Instance().Open((dir / "registry.txt").string()), S_OK);
+    }
+    void TearDown() override
+    {
+        win::Registry::Instance().Reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    static std::string EnginePath() { return TARVIC_ENGINE_PATH; }
+
+    // Runs the engine with -regserver, as an installer or the module's offer would.
+    static DWORD RegisterEngine()
+    {
+        const std::string narrow = EnginePath();
+        const std::wstring path(narrow.begin(), narrow.end());
+        HANDLE h = nullptr;
+        EXPECT_TRUE(LaunchProcess(path, L"", path + L" -regserver", h));
+        DWORD code = 0xFFFF;
+        EXPECT_TRUE(WaitProcess(h, code));
+        CloseHandle(h);
+        return code;
+    }
+
+    static bool WaitProcess(HANDLE h, DWORD& code)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (IsProcessDone(h, &code)) return true;
+            Sleep(10);
+        }
+        return false;
+    }
+
+    IOrvelEngine* CreateEngine()
+    {
+        void* p = nullptr;
+        HRESULT hr = CoCreateInstanceForCoSimulation(kOrvelEngineProgId, CLSID_OrvelEngine, nullptr,
+                                                     kOrvelEngineClassContext, IOrvelEngine::kIid, &p);
+        EXPECT_EQ(hr, S_OK);
+        return static_cast<IOrvelEngine*>(p);
+    }
+
+    // Serves the engine's calls until the predicate holds (at most a few seconds).
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            win::com::PumpMessages(20);
+        }
+        return true;
+    }
+
+    std::filesystem::path dir;
+};
+
+} // namespace engine_test

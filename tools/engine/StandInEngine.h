@@ -1,0 +1,47 @@
+// The stand-in simulator engine's COM object: it numbers and runs jobs on threads of
+// its own and reports to the callbacks the module hands it. It does not simulate.
+#pragma once
+
+#include "engine/OrvelEngineInterfaces.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace engine_tool {
+
+struct Job;
+
+class StandInEngine final : public IOrvelEngine {
+public:
+    static HRESULT Create(REFIID iid, void** ppv);
+
+    HRESULT QueryInterface(REFIID iid, void** ppv) override;
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override;
+
+    HRESULT EngineSlot3() override { return E_NOTIMPL; }
+    HRESULT EngineSlot4() override { return E_NOTIMPL; }
+    HRESULT EngineSlot5() override { return E_NOTIMPL; }
+    HRESULT EngineSlot6() override { return E_NOTIMPL; }
+    HRESULT StartJob(IOrvelProgressInterface* progress, IOrvelSolutionInterface* solution, BSTR netlistPath,
+                     BSTR projectText, BSTR resultsPath, LONG* jobId) override;
+    HRESULT StopJob(LONG jobId, LONG zero) override;
+    HRESULT GetJobDone(LONG jobId, LONG* done) override;
+    HRESULT EngineSlot10() override { return E_NOTIMPL; }
+    LONG CosimForward(LONG value) override { return value; }
+
+private:
+    StandInEngine() = default;
+    ~StandInEngine() = default;
+    std::shared_ptr<Job> FindJob(LONG id);
+
+    std::atomic<ULONG> m_refs{0};
+    std::mutex m_mutex;
+    std::map<LONG, std::shared_ptr<Job>> m_jobs;
+    LONG m_nextJob = 1;
+};
+
+} // namespace engine_tool
