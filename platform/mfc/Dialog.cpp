@@ -3,6 +3,8 @@
 #include "platform/mfc/ModuleState.h"
 #include "platform/mfc/UiDriver.h"
 
+#include <algorithm>
+
 int CComboBox::SetCurSel(int index)
 {
     if (index < 0 || index >= GetCount()) {
@@ -24,6 +26,216 @@ int CComboBox::FindStringExact(const AString& text) const
     for (std::size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i].EqualsNoCase(text)) return static_cast<int>(i);
     return CB_ERR;
+}
+
+int CComboBox::FindString(int startAfter, const AString& prefix) const
+{
+    const std::size_t n = prefix.size();
+    for (std::size_t i = startAfter < 0 ? 0 : static_cast<std::size_t>(startAfter) + 1; i < m_items.size(); ++i)
+        if (m_items[i].size() >= n && AString(m_items[i].substr(0, n)).EqualsNoCase(prefix)) return static_cast<int>(i);
+    return CB_ERR;
+}
+
+int CComboBox::SelectString(int startAfter, const AString& prefix)
+{
+    int index = FindString(startAfter, prefix);
+    return index == CB_ERR ? CB_ERR : SetCurSel(index);
+}
+
+int CComboBox::InsertString(int index, const AString& s)
+{
+    if (index < 0) return AddString(s);
+    if (index > GetCount()) return CB_ERR;
+    m_items.insert(m_items.begin() + index, s);
+    if (m_sel >= index) ++m_sel;
+    return index;
+}
+
+int CComboBox::DeleteString(int index)
+{
+    if (index < 0 || index >= GetCount()) return CB_ERR;
+    m_items.erase(m_items.begin() + index);
+    if (m_sel == index)
+        m_sel = CB_ERR;
+    else if (m_sel > index)
+        --m_sel;
+    return GetCount();
+}
+
+void CComboBox::AdoptWindow(const CWnd& from)
+{
+    CWnd::AdoptWindow(from);
+    if (auto* c = dynamic_cast<const CComboBox*>(&from)) {
+        m_items = c->m_items;
+        m_sel = c->m_sel;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// CWnd
+
+namespace {
+
+// The running dialogs, innermost last.
+std::vector<CDialog*>& RunningDialogs()
+{
+    static std::vector<CDialog*> dialogs;
+    return dialogs;
+}
+
+} // namespace
+
+void CWnd::SetWindowText(const AString& text)
+{
+    m_text = text;
+    if (!m_hasWindow) return;
+    OnWindowTextChanged();
+    Invalidate();
+    UpdateWindow();
+}
+
+BOOL CWnd::ShowWindow(int cmd)
+{
+    bool was = m_visible;
+    m_visible = cmd != SW_HIDE;
+    if (m_hasWindow && was != m_visible) Paint();
+    return was;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    const bool wasEnabled = m_enabled;
+    m_enabled = enable != FALSE;
+    if (m_hasWindow && wasEnabled != m_enabled) Paint();
+    return wasEnabled ? FALSE : TRUE;  // whether it was disabled
+}
+
+void CWnd::AdoptWindow(const CWnd& from)
+{
+    m_id = from.m_id;
+    m_kind = from.m_kind;
+    m_text = from.m_text;
+    m_visible = from.m_visible;
+    m_enabled = from.m_enabled;
+    m_pParent = from.m_pParent;
+    m_hasWindow = true;
+    m_invalid = false;
+    m_painted = PaintedColors();
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    auto* dlg = dynamic_cast<CDialog*>(parent);
+    return dlg && dlg->Subclass(static_cast<int>(id), *this) ? TRUE : FALSE;
+}
+
+CDialog* CWnd::GetFocusOwner() const
+{
+    if (!m_hasWindow) return nullptr;
+    // The nearest running dialog among the window and its parents keeps the focus.
+    const CWnd* w = this;
+    for (int depth = 0; w && depth < 64; ++depth, w = w->GetParent())
+        if (auto* d = dynamic_cast<CDialog*>(const_cast<CWnd*>(w)); d && d->IsRunning()) return d;
+    return nullptr;
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CDialog* owner = GetFocusOwner();
+    if (!owner || owner == this) return nullptr;
+    CWnd* previous = owner->m_focus;
+    owner->ChangeFocus(this);
+    return previous;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    auto& running = RunningDialogs();
+    return running.empty() ? nullptr : running.back()->m_focus;
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CDialog* owner = GetFocusOwner();
+    if (!owner) return FALSE;
+    MSG msg;
+    msg.hwnd = this;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    owner->Post(msg);
+    return TRUE;
+}
+
+void CWnd::UpdateWindow()
+{
+    if (m_invalid) Paint();
+}
+
+void CWnd::Paint()
+{
+    m_invalid = false;
+    if (!m_hasWindow) return;
+    CDC dc;
+    HBRUSH brush = CtlColor(&dc, GetCtlColorKind());
+    PaintedColors p;
+    p.paints = m_painted.paints + 1;
+    p.custom = brush != nullptr;
+    p.text = dc.IsTextColorSet() ? dc.GetTextColor() : GetSysColor(COLOR_WINDOWTEXT);
+    p.bkMode = dc.GetBkMode();
+    p.background = brush ? brush->GetColor() : GetSysColor(COLOR_WINDOW);
+    m_painted = p;
+}
+
+int CWnd::MessageBox(const AString& text, const AString& caption, UINT type)
+{
+    IUiDriver* driver = AfxGetUiDriver();
+    return driver ? driver->MessageBox(text, caption, type) : IDOK;
+}
+
+// ---------------------------------------------------------------------------------------
+// CEdit
+
+void CEdit::SetSel(int start, int end, BOOL noScroll)
+{
+    const int n = GetWindowTextLength();
+    if (end < 0 || end > n) end = n;
+    if (start < 0) start = end;  // -1: no selection, the caret stays at the end
+    if (start > n) start = n;
+    m_selStart = start < end ? start : end;
+    m_selEnd = start < end ? end : start;
+    if (!noScroll) ++m_scrolls;
+}
+
+void CEdit::GetSel(int& start, int& end) const
+{
+    start = m_selStart;
+    end = m_selEnd;
+}
+
+void CEdit::OnChar(UINT ch, UINT, UINT)
+{
+    const int n = GetWindowTextLength();
+    int a = m_selStart > n ? n : m_selStart;
+    int b = m_selEnd > n ? n : m_selEnd;
+    AString text = GetWindowText();
+    text.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), 1, static_cast<wchar_t>(ch));
+    SetWindowText(text);
+    m_selStart = m_selEnd = a + 1;
+}
+
+void CEdit::OnWindowTextChanged()
+{
+    // A new text leaves the caret at its end.
+    m_selStart = m_selEnd = GetWindowTextLength();
+    OnChange();
+}
+
+void CEdit::AdoptWindow(const CWnd& from)
+{
+    CWnd::AdoptWindow(from);
+    m_selStart = m_selEnd = GetWindowTextLength();
+    m_scrolls = 0;
 }
 
 namespace {
@@ -96,6 +308,22 @@ void DDX_CBString(CDataExchange* dx, int id, AString& value)
         c->TypeText(value);
 }
 
+void CDataExchange::Fail()
+{
+    m_failed = true;
+    if (!m_bSaveAndValidate || !m_idLastControl) return;
+    CWnd* w = m_pDlgWnd->GetDlgItem(m_idLastControl);
+    if (!w) return;
+    w->SetFocus();
+    if (auto* e = dynamic_cast<CEdit*>(w)) e->SetSel(0, -1);
+}
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control)
+{
+    if (control.HasWindow()) return;
+    if (!control.SubclassDlgItem(static_cast<UINT>(id), dx->m_pDlgWnd)) dx->Fail();
+}
+
 void DDX_CBIndex(CDataExchange* dx, int id, int& index)
 {
     CComboBox* c = AsCombo(dx->m_pDlgWnd->GetDlgItem(id));
@@ -111,8 +339,7 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index)
 
 void CDialog::CreateControls(const DialogResource& t)
 {
-    m_controls.clear();
-    m_order.clear();
+    DestroyControls();
     SetWindowText(t.title ? t.title : L"");
     for (std::size_t i = 0; i < t.count; ++i) {
         const ControlResource& c = t.controls[i];
@@ -131,20 +358,73 @@ void CDialog::CreateControls(const DialogResource& t)
         w->SetWindowText(c.text ? c.text : L"");
         // Static texts may share an id (-1); only the first is reachable by id.
         if (m_controls.count(c.id)) continue;
+        w->m_pParent = this;
+        w->m_hasWindow = true;
         m_order.push_back(c.id);
-        m_controls[c.id] = std::move(w);
+        m_controls[c.id] = w.get();
+        m_owned.push_back(std::move(w));
     }
+    m_defId = TemplateDefId();
+}
+
+void CDialog::DestroyControls()
+{
+    // Member controls bound to the template's controls lose their window with the dialog.
+    for (auto& [id, w] : m_controls) {
+        w->m_hasWindow = false;
+        w->m_pParent = nullptr;
+    }
+    m_controls.clear();
+    m_owned.clear();
+    m_order.clear();
+    m_posted.clear();
+    m_focus = nullptr;
+    m_defId = 0;
+}
+
+bool CDialog::Subclass(int id, CWnd& control)
+{
+    auto it = m_controls.find(id);
+    if (!m_running || it == m_controls.end() || it->second == &control || control.HasWindow()) return false;
+    CWnd* from = it->second;
+    // The member must be a control of the template's kind.
+    const bool edit = from->GetKind() == ControlKind::Edit;
+    const bool combo = from->GetKind() == ControlKind::ComboBox || from->GetKind() == ControlKind::DropList;
+    if (edit != (dynamic_cast<CEdit*>(&control) != nullptr) || combo != (dynamic_cast<CComboBox*>(&control) != nullptr))
+        return false;
+    control.AdoptWindow(*from);
+    from->m_hasWindow = false;
+    if (m_focus == from) m_focus = &control;
+    it->second = &control;
+    return true;
+}
+
+int CDialog::TemplateDefId() const
+{
+    for (int id : m_order)
+        if (m_controls.at(id)->GetKind() == ControlKind::DefPushButton) return id;
+    return m_controls.count(IDOK) ? IDOK : 0;
 }
 
 INT_PTR CDialog::DoModal()
 {
     const DialogResource* t = AfxGetResources().FindDialog(m_nIDHelp);
     if (!t) return -1;
-    CreateControls(*t);
     m_running = true;
     m_ended = false;
     m_result = IDCANCEL;
-    OnInitDialog();
+    RunningDialogs().push_back(this);
+    CreateControls(*t);
+    // TRUE: the dialog gives the focus to its first control that takes it.
+    if (OnInitDialog() && !m_focus && !m_ended) {
+        for (int id : m_order)
+            if (CanTakeFocus(m_controls[id])) {
+                ChangeFocus(m_controls[id]);
+                break;
+            }
+    }
+    for (int id : m_order) m_controls[id]->Paint();
+    PumpMessages();
     if (!m_ended) {
         if (IUiDriver* driver = AfxGetUiDriver())
             driver->RunDialog(*this);
@@ -153,9 +433,10 @@ INT_PTR CDialog::DoModal()
     }
     if (!m_ended) OnCancel();
     if (!m_ended) EndDialog(IDCANCEL);
+    DestroyControls();
+    auto& running = RunningDialogs();
+    running.erase(std::remove(running.begin(), running.end(), this), running.end());
     m_running = false;
-    m_controls.clear();
-    m_order.clear();
     return m_result;
 }
 
@@ -189,7 +470,7 @@ void CDialog::EndDialog(int result)
 CWnd* CDialog::GetDlgItem(int id) const
 {
     auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : it->second.get();
+    return it == m_controls.end() ? nullptr : it->second;
 }
 
 void CDialog::CheckDlgButton(int id, int check)
@@ -220,19 +501,142 @@ bool CDialog::IsUsable(int id) const
     return m_running && !m_ended && w && w->IsWindowVisible() && w->IsWindowEnabled();
 }
 
+bool CDialog::CanTakeFocus(const CWnd* w) const
+{
+    if (!w || !w->IsWindowVisible() || !w->IsWindowEnabled()) return false;
+    return w->GetKind() != ControlKind::Static && w->GetKind() != ControlKind::GroupBox;
+}
+
+bool CDialog::ChangeFocus(CWnd* target)
+{
+    if (target == m_focus) return true;
+    CWnd* old = m_focus;
+    m_focus = target;
+    if (old) old->OnKillFocus(target);
+    if (m_focus != target) return false;  // the old control took the focus back
+    if (target) target->OnSetFocus(old);
+    return m_focus == target;
+}
+
+bool CDialog::FocusControl(int id)
+{
+    if (!IsUsable(id) || !CanTakeFocus(GetDlgItem(id))) return false;
+    CWnd* w = GetDlgItem(id);
+    bool ok = ChangeFocus(w);
+    PumpMessages();
+    return ok && m_focus == w;
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control)
+{
+    if (!control || !m_running) return;
+    if (m_focus != control) ChangeFocus(control);
+    if (m_focus != control) return;
+    if (auto* e = dynamic_cast<CEdit*>(control)) e->SetSel(0, -1);
+    const ControlKind k = control->GetKind();
+    m_defId = (k == ControlKind::PushButton || k == ControlKind::DefPushButton) ? control->GetDlgCtrlID()
+                                                                                 : TemplateDefId();
+}
+
+void CDialog::Navigate(bool backward)
+{
+    if (m_order.empty()) return;
+    const int n = static_cast<int>(m_order.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (m_controls[m_order[static_cast<std::size_t>(i)]] == m_focus) at = i;
+    if (at < 0) at = backward ? 0 : n - 1;
+    for (int step = 1; step <= n; ++step) {
+        int i = ((at + (backward ? -step : step)) % n + n) % n;
+        CWnd* w = m_controls[m_order[static_cast<std::size_t>(i)]];
+        if (CanTakeFocus(w)) {
+            GotoDlgCtrl(w);
+            return;
+        }
+    }
+}
+
+void CDialog::RouteKey(MSG& msg)
+{
+    // The window the key is for and its parents up to the dialog see it first.
+    for (CWnd* w = msg.hwnd; w; w = w->GetParent()) {
+        if (w->PreTranslateMessage(&msg)) return;
+        if (w == this) break;
+    }
+    if (msg.message != WM_KEYDOWN || m_ended) return;
+    if (msg.wParam == static_cast<WPARAM>(VK_TAB)) {
+        Navigate(GetKeyState(VK_SHIFT) < 0);
+    } else if (msg.wParam == static_cast<WPARAM>(VK_RETURN)) {
+        CWnd* f = m_focus;
+        const bool button = f && (f->GetKind() == ControlKind::PushButton || f->GetKind() == ControlKind::DefPushButton);
+        const int id = button ? f->GetDlgCtrlID() : m_defId;
+        if (id) ClickButton(id);
+    }
+}
+
+bool CDialog::PressKey(int virtualKey, bool shift)
+{
+    if (!m_running || m_ended || !m_focus) return false;
+    {
+        CKeyHeld held(VK_SHIFT, shift);
+        MSG msg;
+        msg.hwnd = m_focus;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = static_cast<WPARAM>(virtualKey);
+        RouteKey(msg);
+    }
+    PumpMessages();
+    return true;
+}
+
+bool CDialog::TypeChars(int id, const AString& chars)
+{
+    if (!FocusControl(id)) return false;
+    CWnd* w = GetDlgItem(id);
+    for (wchar_t c : chars) {
+        if (m_ended || m_focus != w) return false;
+        w->OnChar(static_cast<UINT>(c), 1, 0);
+        PumpMessages();
+    }
+    return true;
+}
+
+void CDialog::PumpMessages()
+{
+    // A posted message may post others; a bound keeps a control that posts to itself from
+    // spinning for ever.
+    for (int delivered = 0; !m_posted.empty() && delivered < 1000; ++delivered) {
+        MSG msg = m_posted.front();
+        m_posted.erase(m_posted.begin());
+        if (m_ended) continue;
+        bool alive = false;
+        for (auto& [id, w] : m_controls) alive = alive || w == msg.hwnd;
+        if (!alive) continue;
+        if (msg.message == WM_KEYDOWN)
+            RouteKey(msg);
+        else if (msg.message == WM_CHAR)
+            msg.hwnd->OnChar(static_cast<UINT>(msg.wParam), 1, 0);
+    }
+    m_posted.clear();
+}
+
 bool CDialog::ClickButton(int id)
 {
     if (!IsUsable(id)) return false;
     CButton* b = AsButton(GetDlgItem(id));
     if (!b || b->GetKind() == ControlKind::GroupBox) return false;
+    // A click gives the button the focus first; a control that keeps it swallows the click.
+    if (!FocusControl(id)) return false;
     if (b->GetKind() == ControlKind::CheckBox) b->SetCheck(b->GetCheck() == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
     if (b->GetKind() == ControlKind::RadioButton) b->SetCheck(BST_CHECKED);
-    if (OnCmdMsg(static_cast<UINT>(id), BN_CLICKED, nullptr)) return true;
-    if (id == IDOK) {
-        OnOK();
-    } else if (id == IDCANCEL) {
-        OnCancel();
+    if (!OnCmdMsg(static_cast<UINT>(id), BN_CLICKED, nullptr)) {
+        if (id == IDOK) {
+            OnOK();
+        } else if (id == IDCANCEL) {
+            OnCancel();
+        }
     }
+    PumpMessages();
     return true;
 }
 
@@ -241,10 +645,12 @@ bool CDialog::TypeText(int id, const AString& text)
     if (!IsUsable(id)) return false;
     CWnd* w = GetDlgItem(id);
     if (w->GetKind() == ControlKind::DropList || AsButton(w) || w->GetKind() == ControlKind::Static) return false;
+    if (!FocusControl(id)) return false;
     if (CComboBox* c = AsCombo(w))
         c->TypeText(text);
     else
         w->SetWindowText(text);
+    PumpMessages();
     return true;
 }
 
@@ -264,7 +670,9 @@ bool CDialog::SelectItem(int id, const AString& text)
     if (!c) return false;
     int index = c->FindStringExact(text);
     if (index == CB_ERR) return false;
+    if (!FocusControl(id)) return false;
     c->SetCurSel(index);
+    PumpMessages();
     return true;
 }
 
@@ -286,3 +694,21 @@ IUiDriver* AfxSetUiDriver(IUiDriver* driver)
 }
 
 IUiDriver* AfxGetUiDriver() { return Driver(); }
+
+COLORREF GetSysColor(int index) { return index == COLOR_WINDOW ? RGB(255, 255, 255) : RGB(0, 0, 0); }
+
+namespace {
+
+SHORT& KeyState(int virtualKey)
+{
+    static SHORT keys[256] = {};
+    static SHORT none = 0;
+    if (virtualKey < 0 || virtualKey >= 256) return none = 0;
+    return keys[virtualKey];
+}
+
+} // namespace
+
+SHORT GetKeyState(int virtualKey) { return KeyState(virtualKey); }
+
+void SetKeyDown(int virtualKey, bool down) { KeyState(virtualKey) = down ? static_cast<SHORT>(-128) : 0; }

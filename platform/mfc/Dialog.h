@@ -5,7 +5,9 @@
 
 #include "platform/host/core/AString.h"
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/Gdi.h"
 #include "platform/mfc/Resources.h"
+#include "platform/mfc/WinMsg.h"
 
 #include <map>
 #include <memory>
@@ -20,43 +22,108 @@ constexpr int BST_CHECKED = 1;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 constexpr int CB_ERR = -1;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_TOPMOST = 0x40000;
 
+class CDialog;
+
+// A window: a dialog or one of its controls. A control has a window while its dialog runs
+// (from the template, or a member control bound to the template's control by
+// SubclassDlgItem or DDX_Control); messages reach it only then.
 class CWnd : public CCmdTarget {
 public:
     CWnd() = default;
     explicit CWnd(int id, ControlKind kind = ControlKind::Static) : m_id(id), m_kind(kind) {}
 
-    void SetWindowText(const AString& text) { m_text = text; }
+    // Changing the text of a control with a window notifies it (an edit's EN_CHANGE) and
+    // repaints it.
+    void SetWindowText(const AString& text);
     void GetWindowText(AString& text) const { text = m_text; }
     AString GetWindowText() const { return m_text; }
-    BOOL ShowWindow(int cmd)
-    {
-        bool was = m_visible;
-        m_visible = cmd != SW_HIDE;
-        return was;
-    }
-    BOOL EnableWindow(BOOL enable = TRUE)
-    {
-        bool was = !m_enabled;
-        m_enabled = enable != FALSE;
-        return was;
-    }
+    int GetWindowTextLength() const { return static_cast<int>(m_text.size()); }
+    BOOL ShowWindow(int cmd);
+    BOOL EnableWindow(BOOL enable = TRUE);
     bool IsWindowVisible() const { return m_visible; }
     bool IsWindowEnabled() const { return m_enabled; }
     int GetDlgCtrlID() const { return m_id; }
     ControlKind GetKind() const { return m_kind; }
+    bool HasWindow() const { return m_hasWindow; }
+
+    // The window that holds this one (a control's dialog, a dialog's owner), or null.
+    virtual CWnd* GetParent() const { return m_pParent; }
+    // The child control with that id, or null (plain windows hold none).
+    virtual CWnd* GetDlgItem(int /*id*/) const { return nullptr; }
+    // Makes this object the window of the parent dialog's control with that id: it takes
+    // over the control's state and receives its messages until the dialog ends.
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+
+    // Keyboard focus, kept by the running dialog that holds the window. SetFocus answers
+    // the window that had it (null when none or when this window has none).
+    CWnd* SetFocus();
+    // The focused window of the innermost running dialog, or null.
+    static CWnd* GetFocus();
+
+    // Messages. The window losing the focus hears of it first, with the window receiving it
+    // (null: none); a window that takes the focus back meanwhile cancels the move.
+    virtual void OnSetFocus(CWnd* /*oldWnd*/) {}
+    virtual void OnKillFocus(CWnd* /*newWnd*/) {}
+    // A character typed while the window has the focus.
+    virtual void OnChar(UINT /*ch*/, UINT /*repeat*/, UINT /*flags*/) {}
+    // Sees key messages of the focused window and its parents before the dialog's own
+    // navigation; TRUE swallows the message. The message may be changed on the way.
+    virtual BOOL PreTranslateMessage(MSG* /*msg*/) { return FALSE; }
+    // Queues a message for the window; its dialog delivers it when the current user action
+    // is done (FALSE without a window).
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Painting: the control is asked for its colours (a reflected colour request); a null
+    // brush means the default colours. The answer of the last paint is kept.
+    virtual HBRUSH CtlColor(CDC* /*dc*/, UINT /*ctlColor*/) { return nullptr; }
+    void Invalidate(BOOL /*erase*/ = TRUE) { m_invalid = true; }
+    // Paints now when invalidated.
+    void UpdateWindow();
+    struct PaintedColors {
+        bool custom = false;  // the control answered with a brush of its own
+        COLORREF text = 0;
+        int bkMode = OPAQUE;
+        COLORREF background = 0;
+        int paints = 0;
+    };
+    const PaintedColors& GetPaintedColors() const { return m_painted; }
+    // Text drawn in pure red by the last paint.
+    bool IsDrawnRed() const { return m_painted.custom && m_painted.text == RGB(255, 0, 0); }
+
+    // A message box owned by the window; the installed UI driver answers it (IDOK without one).
+    int MessageBox(const AString& text, const AString& caption = AString(), UINT type = 0);
 
 protected:
+    // Told after the text of a control with a window changed.
+    virtual void OnWindowTextChanged() {}
+    // Takes over the state of the template's control (SubclassDlgItem).
+    virtual void AdoptWindow(const CWnd& from);
+    // The colour kind this control asks with.
+    virtual UINT GetCtlColorKind() const { return CTLCOLOR_STATIC; }
+    // The running dialog that keeps this window's focus, or null.
+    CDialog* GetFocusOwner() const;
+    void Paint();
+
     int m_id = 0;
     ControlKind m_kind = ControlKind::Static;
     AString m_text;
     bool m_visible = true;
     bool m_enabled = true;
+    bool m_hasWindow = false;
+    bool m_invalid = false;
+    CWnd* m_pParent = nullptr;
+    PaintedColors m_painted;
+
+    friend class CDialog;
 };
 
 class CButton : public CWnd {
 public:
     using CWnd::CWnd;
+    CButton() : CWnd(0, ControlKind::PushButton) {}
     int GetCheck() const { return m_check; }
     void SetCheck(int check) { m_check = check; }
 
@@ -67,12 +134,36 @@ private:
 class CEdit : public CWnd {
 public:
     using CWnd::CWnd;
+    CEdit() : CWnd(0, ControlKind::Edit) {}
+
+    // Selects characters start..end (end -1: to the end of the text); unless told not to,
+    // the caret is scrolled into view.
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+    void GetSel(int& start, int& end) const;
+    // How often a selection scrolled the caret into view.
+    int GetScrollIntoViewCount() const { return m_scrolls; }
+
+    // The edit's own typing: the character replaces the selection, or goes at the caret.
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    // The reflected text-change notification (EN_CHANGE): typing and SetWindowText.
+    virtual void OnChange() {}
+
+protected:
+    void OnWindowTextChanged() override;
+    void AdoptWindow(const CWnd& from) override;
+    UINT GetCtlColorKind() const override { return CTLCOLOR_EDIT; }
+
+private:
+    int m_selStart = 0;
+    int m_selEnd = 0;
+    int m_scrolls = 0;
 };
 
 // A combo box: a list of strings and, for the editable kind, the edit text.
 class CComboBox : public CWnd {
 public:
     using CWnd::CWnd;
+    CComboBox() : CWnd(0, ControlKind::DropList) {}
     int AddString(const AString& s)
     {
         m_items.push_back(s);
@@ -90,6 +181,15 @@ public:
     void GetLBText(int index, AString& text) const;
     // The index of the item equal to text ignoring case, or CB_ERR.
     int FindStringExact(const AString& text) const;
+    // The first item after startAfter (-1: from the top) that begins with prefix ignoring
+    // case, or CB_ERR.
+    int FindString(int startAfter, const AString& prefix) const;
+    // Selects the item FindString finds; CB_ERR (selection unchanged) when there is none.
+    int SelectString(int startAfter, const AString& prefix);
+    // Inserts at index (-1: at the end); answers the index or CB_ERR.
+    int InsertString(int index, const AString& s);
+    // Removes the item; answers the count left or CB_ERR.
+    int DeleteString(int index);
     const std::vector<AString>& Items() const { return m_items; }
     // Typing into the edit part clears the selection.
     void TypeText(const AString& text)
@@ -97,6 +197,10 @@ public:
         m_text = text;
         m_sel = FindStringExact(text);
     }
+
+protected:
+    void AdoptWindow(const CWnd& from) override;
+    UINT GetCtlColorKind() const override { return CTLCOLOR_LISTBOX; }
 
 private:
     std::vector<AString> m_items;
@@ -109,11 +213,16 @@ class CDialog;
 class CDataExchange {
 public:
     CDataExchange(CDialog* dlg, BOOL save) : m_pDlgWnd(dlg), m_bSaveAndValidate(save != FALSE) {}
-    // A field did not validate: the exchange stops with failure.
-    void Fail() { m_failed = true; }
+    // The control the following checks are about; Fail gives it the focus.
+    void PrepareEditCtrl(int id) { m_idLastControl = id; }
+    void PrepareCtrl(int id) { m_idLastControl = id; }
+    // A field did not validate: the exchange stops with failure. When saving, the prepared
+    // control takes the focus and its text is selected.
+    void Fail();
     CDialog* m_pDlgWnd;
     bool m_bSaveAndValidate;
     bool m_failed = false;
+    int m_idLastControl = 0;
 };
 
 void DDX_Check(CDataExchange* dx, int id, int& value);
@@ -123,6 +232,8 @@ void DDX_Text(CDataExchange* dx, int id, AString& value);
 void DDX_CBString(CDataExchange* dx, int id, AString& value);
 // The selected index of a combo box.
 void DDX_CBIndex(CDataExchange* dx, int id, int& index);
+// Binds a member control to the dialog's control with that id, once per run.
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 
 class CDialog : public CWnd {
 public:
@@ -139,7 +250,8 @@ public:
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     void EndDialog(int result);
 
-    CWnd* GetDlgItem(int id) const;
+    CWnd* GetParent() const override { return m_pParentWnd; }
+    CWnd* GetDlgItem(int id) const override;
     void CheckDlgButton(int id, int check);
     int IsDlgButtonChecked(int id) const;
     void SetDlgItemText(int id, const AString& text);
@@ -159,6 +271,27 @@ public:
     bool TypeText(int id, const AString& text);
     bool SetCheckState(int id, int check);
     bool SelectItem(int id, const AString& text);
+    // A click into the control: it takes the focus (false when it cannot, or when the
+    // control that had it kept it).
+    bool FocusControl(int id);
+    // A key pressed while the focused control holds the focus (Shift held for Shift+Tab):
+    // the control and its parents see it first, then the dialog navigates (Tab and
+    // Shift+Tab to the next or previous control that takes the focus, Enter clicks the
+    // default button). False when no control has the focus.
+    bool PressKey(int virtualKey, bool shift = false);
+    // Clicks into the control and types the characters one by one.
+    bool TypeChars(int id, const AString& chars);
+
+    // The control holding the focus, or null.
+    CWnd* GetFocusedControl() const { return m_focus; }
+    // Tells the dialog that its focus moved to a control (it gives it the focus if needed,
+    // selects an edit's text and makes a push button, else the template's default
+    // button, the default).
+    void GotoDlgCtrl(CWnd* control);
+    // The id of the default button, 0 when none.
+    int GetDefID() const { return m_defId; }
+    // Delivers the posted messages, in order.
+    void PumpMessages();
 
 protected:
     UINT m_nIDHelp;
@@ -166,13 +299,30 @@ protected:
 
 private:
     void CreateControls(const DialogResource& t);
+    void DestroyControls();
     bool IsUsable(int id) const;
+    bool CanTakeFocus(const CWnd* w) const;
+    // Moves the focus; true when it ends on the target.
+    bool ChangeFocus(CWnd* target);
+    // Routes a key message: PreTranslateMessage from the window up to the dialog, then
+    // the dialog's navigation.
+    void RouteKey(MSG& msg);
+    void Navigate(bool backward);
+    int TemplateDefId() const;
+    bool Subclass(int id, CWnd& control);
+    void Post(const MSG& msg) { m_posted.push_back(msg); }
 
-    std::map<int, std::unique_ptr<CWnd>> m_controls;
+    std::map<int, CWnd*> m_controls;
+    std::vector<std::unique_ptr<CWnd>> m_owned;
     std::vector<int> m_order;
+    std::vector<MSG> m_posted;
+    CWnd* m_focus = nullptr;
+    int m_defId = 0;
     bool m_running = false;
     bool m_ended = false;
     int m_result = IDCANCEL;
+
+    friend class CWnd;
 };
 
 // Plays the user of a modal dialog: reads and sets controls, clicks, ends the dialog.
@@ -180,6 +330,8 @@ class IUiDriver {
 public:
     virtual ~IUiDriver() = default;
     virtual void RunDialog(CDialog& dlg) = 0;
+    // A message box shown by a window: the button the user presses (IDOK by default).
+    virtual int MessageBox(const AString& /*text*/, const AString& /*caption*/, UINT /*type*/) { return IDOK; }
 };
 
 // Installs the driver every DoModal hands its dialog to (null: the batch default, which

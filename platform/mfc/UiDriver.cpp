@@ -50,6 +50,10 @@ bool CScriptedUiDriver::ParseScript(const AString& text, UiScript& script, AStri
         AString step = AString(body.substr(start, end - start)).Trimmed();
         start = end + 1;
         if (step.empty()) continue;
+        if (step == L"tab" || step == L"shift+tab" || step == L"enter") {
+            result.actions.push_back(UiAction{UiAction::Key, 0, step});
+            continue;
+        }
         std::size_t space = step.find_first_of(L" \t");
         if (space == AString::npos) return fail(L"missing control id in '" + step + L"'");
         AString verb = AString(step.substr(0, space));
@@ -63,10 +67,14 @@ bool CScriptedUiDriver::ParseScript(const AString& text, UiScript& script, AStri
             action.kind = UiAction::Check;
         else if (verb == L"select")
             action.kind = UiAction::Select;
+        else if (verb == L"focus")
+            action.kind = UiAction::Focus;
+        else if (verb == L"type")
+            action.kind = UiAction::Type;
         else
             return fail(L"unknown action '" + verb + L"'");
         AString idText = rest;
-        if (action.kind != UiAction::Click) {
+        if (action.kind != UiAction::Click && action.kind != UiAction::Focus) {
             std::size_t eq = rest.find(L'=');
             if (eq == AString::npos) return fail(L"missing '=' in '" + step + L"'");
             idText = AString(rest.substr(0, eq));
@@ -106,6 +114,7 @@ void CScriptedUiDriver::RunDialog(CDialog& dlg)
         default: break;
         }
     }
+    m_running.push_back(&rec);
     if (!m_scripts.empty() && (m_scripts.front().templateId == 0 || m_scripts.front().templateId == rec.templateId)) {
         UiScript script = std::move(m_scripts.front());
         m_scripts.pop_front();
@@ -121,16 +130,35 @@ void CScriptedUiDriver::RunDialog(CDialog& dlg)
             case UiAction::Text: ok = dlg.TypeText(a.id, a.value); break;
             case UiAction::Check: ok = dlg.SetCheckState(a.id, a.value == L"1" ? BST_CHECKED : BST_UNCHECKED); break;
             case UiAction::Select: ok = dlg.SelectItem(a.id, a.value); break;
+            case UiAction::Focus: ok = dlg.FocusControl(a.id); break;
+            case UiAction::Type: ok = dlg.TypeChars(a.id, a.value); break;
+            case UiAction::Key:
+                ok = dlg.PressKey(a.value == L"enter" ? VK_RETURN : VK_TAB, a.value == L"shift+tab");
+                break;
             }
-            if (!ok) rec.errors.push_back(L"control " + AString(std::to_wstring(a.id)) + L" did not take the action");
+            if (!ok && a.kind == UiAction::Key)
+                rec.errors.push_back(L"no control has the focus for " + a.value);
+            else if (!ok)
+                rec.errors.push_back(L"control " + AString(std::to_wstring(a.id)) + L" did not take the action");
         }
     }
+    CWnd* focus = dlg.GetFocusedControl();
+    rec.focus = focus ? focus->GetDlgCtrlID() : 0;
+    for (int id : dlg.ControlIds())
+        if (dlg.GetDlgItem(id)->IsDrawnRed()) rec.red.push_back(id);
     if (!dlg.HasEnded()) {
         if (m_default == IDCANCEL)
             dlg.OnCancel();
         else
             dlg.EndDialog(m_default);
     }
+    m_running.pop_back();
     rec.result = dlg.GetResult();
     m_records.push_back(std::move(rec));
+}
+
+int CScriptedUiDriver::MessageBox(const AString& text, const AString& caption, UINT)
+{
+    if (!m_running.empty()) m_running.back()->messageBoxes.push_back(caption + L": " + text);
+    return IDOK;
 }

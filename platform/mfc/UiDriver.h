@@ -18,8 +18,11 @@ private:
     int m_result;
 };
 
+// One step of a user: set a control's text, tick, select, click, click into a control
+// (Focus), type characters into it (Type), or press a key on the focused control (Key:
+// value "tab", "shift+tab" or "enter", no id).
 struct UiAction {
-    enum Kind { Text, Check, Select, Click };
+    enum Kind { Text, Check, Select, Click, Focus, Type, Key };
     Kind kind;
     int id;
     AString value;
@@ -32,7 +35,8 @@ struct UiScript {
 };
 
 // What a scripted driver saw of one dialog: its state when handed over (after
-// OnInitDialog), the problems of its actions and how it ended.
+// OnInitDialog), the problems of its actions, the focus and the red controls after them,
+// the message boxes shown and how it ended.
 struct UiDialogRecord {
     UINT templateId = 0;
     AString title;
@@ -41,6 +45,9 @@ struct UiDialogRecord {
     std::map<int, std::vector<AString>> lists;
     std::map<int, bool> visible;
     std::vector<AString> errors;
+    int focus = 0;                      // id of the focused control after the script, 0 none
+    std::vector<int> red;               // controls whose text was drawn red after the script
+    std::vector<AString> messageBoxes;  // "caption: text" of each box shown while it ran
     bool scripted = false;
     int result = IDCANCEL;
 };
@@ -51,12 +58,15 @@ class CScriptedUiDriver : public IUiDriver {
 public:
     void AddScript(UiScript script) { m_scripts.push_back(std::move(script)); }
     // Adds a script written as "text 1179=FFT; check 1176=1; select 1179=FFT; click 1",
-    // optionally led by "dialog 516:"; false with the error when it does not parse.
+    // optionally led by "dialog 516:"; further steps are "focus 1001", "type 1001=2mm",
+    // "tab", "shift+tab" and "enter". False with the error when it does not parse.
     bool AddScript(const AString& text, AString* error = nullptr);
     static bool ParseScript(const AString& text, UiScript& script, AString* error = nullptr);
 
     void SetDefaultResult(int result) { m_default = result; }
     void RunDialog(CDialog& dlg) override;
+    // Recorded with the dialog that runs; answered with IDOK.
+    int MessageBox(const AString& text, const AString& caption, UINT type) override;
 
     const std::vector<UiDialogRecord>& Records() const { return m_records; }
     std::size_t PendingScripts() const { return m_scripts.size(); }
@@ -64,6 +74,7 @@ public:
 private:
     std::deque<UiScript> m_scripts;
     std::vector<UiDialogRecord> m_records;
+    std::vector<UiDialogRecord*> m_running;  // records of the dialogs running now, innermost last
     int m_default = IDCANCEL;
 };
 

@@ -126,6 +126,8 @@ const std::vector<UnitDefinition>& Table()
         {Units::kDB, Units::kDecibel, L"dB", C::kFactor, 1.0, 0},
 
         {Units::kNoUnit, Units::kUnitless, L"", C::kFactor, 1.0, 0},
+        // After kNoUnit: the empty unit text stays kNoUnit's.
+        {Units::kNoneUnit, Units::kNoUnitType, L"", C::kFactor, 1.0, 0},
     };
     return table;
 }

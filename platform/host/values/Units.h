@@ -92,6 +92,7 @@ public:
         kKiloW = 67,
         kKelvin = 79, kCelsius = 80, kFahrenheit = 81,
         kNoUnit = 90,
+        kNoneUnit = 91,  // a quantity that takes no unit at all (unit type kNoUnitType)
         kDB = 100,
         kFrequencyDefault = 193,  // frequency in Hz, the unit of frequency sweeps
         kVolt = 202, kAmpere = 203,

@@ -5,6 +5,7 @@
 
 #include "platform/host/values/Expression.h"
 #include "platform/host/values/ValueText.h"
+#include "platform/host/values/ValueUiStrings.h"
 #include "platform/host/values/Variable.h"
 
 namespace val {
@@ -455,6 +456,7 @@ Variable* Value::FindConstant(const AString& name)
 
 void Value::InitializeValues(IDesktop*)
 {
+    RegisterValueUiStrings();
     for (const wchar_t* n : kIntrinsicNames)
         GetIntrinsicVariable(n);
     GetConstants();

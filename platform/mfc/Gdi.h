@@ -1,0 +1,74 @@
+// Stands for the few GDI pieces dialog controls use when they are asked for their colours
+// (COLORREF, solid brushes, a device context's text colour and background mode, system colours).
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+using COLORREF = DWORD;
+
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b)
+{
+    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+
+// The colour of a system element (the stand-in's fixed scheme: white windows, black text).
+COLORREF GetSysColor(int index);
+
+// A solid brush; the handle a colour request answers is the brush's address.
+class CBrush {
+public:
+    CBrush() = default;
+    explicit CBrush(COLORREF color) : m_color(color), m_created(true) {}
+    BOOL CreateSolidBrush(COLORREF color)
+    {
+        m_color = color;
+        m_created = true;
+        return TRUE;
+    }
+    COLORREF GetColor() const { return m_color; }
+    bool IsCreated() const { return m_created; }
+
+private:
+    COLORREF m_color = 0;
+    bool m_created = false;
+};
+
+using HBRUSH = const CBrush*;
+
+// What a control sets while it answers a colour request.
+class CDC {
+public:
+    COLORREF SetTextColor(COLORREF color)
+    {
+        COLORREF was = m_text;
+        m_text = color;
+        m_textSet = true;
+        return was;
+    }
+    int SetBkMode(int mode)
+    {
+        int was = m_bkMode;
+        m_bkMode = mode;
+        return was;
+    }
+    COLORREF GetTextColor() const { return m_text; }
+    int GetBkMode() const { return m_bkMode; }
+    bool IsTextColorSet() const { return m_textSet; }
+
+private:
+    COLORREF m_text = 0;
+    int m_bkMode = OPAQUE;
+    bool m_textSet = false;
+};
+
+// What a control's colour request is about (the reflected WM_CTLCOLOR's kind).
+constexpr UINT CTLCOLOR_EDIT = 1;
+constexpr UINT CTLCOLOR_LISTBOX = 2;
+constexpr UINT CTLCOLOR_BTN = 3;
+constexpr UINT CTLCOLOR_DLG = 4;
+constexpr UINT CTLCOLOR_STATIC = 6;

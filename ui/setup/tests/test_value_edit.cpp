@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/host/core/Assert.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/ValueDesign.h"
+#include "platform/host/values/Variable.h"
+#include "platform/mfc/ModuleState.h"
+#include "platform/mfc/UiDriver.h"
+#include "ui/setup/ValueEdit.h"
+#include "ui/setup/ValueParam.h"
+
+namespace {
+
+enum { IDC_A = 1001, IDC_UNIT_A = 1002, IDC_B = 1003, IDC_UNIT_B = 1004, IDC_OTHER = 1010, IDC_PLAIN = 1020 };
+enum { IDD_FIELDS = 900, IDD_PLAIN = 901 };
+
+const ControlResource kFieldControls[] = {
+    {-1, ControlKind::Static, L"Frequency"}, {IDC_A, ControlKind::Edit, L""},
+    {IDC_UNIT_A, ControlKind::DropList, L""}, {-1, ControlKind::Static, L"Length"},
+    {IDC_B, ControlKind::Edit, L""},         {IDC_UNIT_B, ControlKind::DropList, L""},
+    {IDC_OTHER, ControlKind::PushButton, L"Other"}, {IDOK, ControlKind::DefPushButton, L"OK"},
+    {IDCANCEL, ControlKind::PushButton, L"Cancel"},
+};
+const ControlResource kPlainControls[] = {
+    {IDC_PLAIN, ControlKind::Edit, L""},
+    {IDOK, ControlKind::DefPushButton, L"OK"},
+    {IDCANCEL, ControlKind::PushButton, L"Cancel"},
+};
+const DialogResource kDialogs[] = {
+    {IDD_FIELDS, L"Fields", kFieldControls, TARVIC_COUNT(kFieldControls)},
+    {IDD_PLAIN, L"Plain", kPlainControls, TARVIC_COUNT(kPlainControls)},
+};
+const ResourceTable kResources{nullptr, 0, kDialogs, TARVIC_COUNT(kDialogs), nullptr, 0};
+AFX_MODULE_STATE g_state{L"fields", nullptr, &kResources, nullptr, false};
+
+// Design variables: w and x are plain numbers.
+class TestDesign : public IValueDesign {
+public:
+    TestDesign()
+    {
+        design.AddVariable(L"w", 3.0);
+        design.AddVariable(L"x", 2.0);
+    }
+    IVariableServer* GetProjectVariableServer() override { return &project; }
+    IVariableServer* GetEditorVariableServer() override { return &design; }
+    IVariableServer* GetHierarchyVariableServer() override { return nullptr; }
+    VariableServer* GetDesignVariables() override { return &design; }
+    VariableServer* GetProjectVariables() override { return &project; }
+    bool GetParseErrorText(AString&) override { return false; }
+    VariableServer design, project;
+};
+
+// Two fields (a frequency that may be empty and a length that may not), their unit boxes,
+// another button, OK and Cancel; the dialog is the validator of both.
+class CFieldDlg : public CDialog, public CValueValidation {
+public:
+    explicit CFieldDlg(IValueDesign* design, CWnd* parent = nullptr)
+        : CDialog(IDD_FIELDS, parent), CValueValidation(design)
+    {
+    }
+
+    CValueEdit m_editA, m_editB;
+    CUnitCombo m_unitA, m_unitB;
+    AString m_textA, m_textB;
+    std::function<void(CFieldDlg&)> m_init;  // runs at the end of OnInitDialog
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_editA.AttachUnitCombo(&m_unitA, Units::kFrequency);
+        m_editA.SetRange(this, L"Frequency", 0, 1e30, true, false, true, Units::kFrequency);
+        m_editA.SetValueText(m_textA);
+        m_editB.AttachUnitCombo(&m_unitB, Units::kLength);
+        m_editB.SetRange(this, L"Length", 0, 1e30, true, false, false, Units::kLength);
+        m_editB.SetValueText(m_textB);
+        if (m_init) m_init(*this);
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Control(dx, IDC_A, m_editA);
+        DDX_Control(dx, IDC_UNIT_A, m_unitA);
+        DDX_Control(dx, IDC_B, m_editB);
+        DDX_Control(dx, IDC_UNIT_B, m_unitB);
+    }
+    void OnOK() override
+    {
+        if (!m_editA.Validate() || !m_editB.Validate()) return;
+        m_editA.GetValueText(m_textA);
+        m_editB.GetValueText(m_textB);
+        EndDialog(IDOK);
+    }
+};
+
+// Runs one dialog with a function in place of a user.
+class CFunctionDriver : public IUiDriver {
+public:
+    explicit CFunctionDriver(std::function<void(CDialog&)> run) : m_run(std::move(run)) {}
+    void RunDialog(CDialog& dlg) override { m_run(dlg); }
+
+private:
+    std::function<void(CDialog&)> m_run;
+};
+
+class ValueFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Value::InitializeValues();
+        m_previous = CValueValidation::SetMessageBoxHandler([this](const AString& text) { m_messages.push_back(text); });
+    }
+    void TearDown() override { CValueValidation::SetMessageBoxHandler(m_previous); }
+
+    // Runs the field dialog with one script; answers its record.
+    UiDialogRecord Run(CFieldDlg& dlg, const wchar_t* script)
+    {
+        AFX_MANAGE_STATE(&g_state);
+        CScriptedUiDriver driver;
+        CScopedUiDriver scope(&driver);
+        EXPECT_TRUE(driver.AddScript(script)) << AString(script).UTF8();
+        dlg.DoModal();
+        return driver.Records().at(0);
+    }
+    // Runs the field dialog with code acting on it while it is open.
+    void RunWith(CFieldDlg& dlg, const std::function<void(CFieldDlg&)>& body)
+    {
+        AFX_MANAGE_STATE(&g_state);
+        CFunctionDriver driver([&](CDialog&) { body(dlg); });
+        CScopedUiDriver scope(&driver);
+        dlg.DoModal();
+    }
+
+    TestDesign m_design;
+    std::vector<AString> m_messages;
+    CValueValidation::MessageBoxHandler m_previous;
+};
+
+TEST_F(ValueFieldTest, StoredTextComposesValueAndUnit)
+{
+    struct Case {
+        const wchar_t* script;
+        const wchar_t* textA;
+        const wchar_t* textB;
+        const wchar_t* unitA;  // the box's unit afterwards
+    } cases[] = {
+        {L"text 1001=1; select 1002=GHz; click 1", L"1GHz", L"1mm", L"GHz"},
+        {L"text 1003=2*w; select 1004=mm; click 1", L"", L"(2*w)mm", L""},
+        {L"text 1003=2*w; select 1004=; click 1", L"", L"2*w", L""},
+        {L"text 1001=; click 1", L"", L"1mm", L""},
+        {L"select 1002=MHz; text 1001=2GHz; click 1", L"2GHz", L"1mm", L"GHz"},
+        {L"text 1001= 2.5 ; select 1002=kHz; click 1", L"2.5kHz", L"1mm", L"kHz"},
+    };
+    for (const Case& c : cases) {
+        CFieldDlg dlg(&m_design);
+        dlg.m_textB = L"1mm";
+        const UiDialogRecord r = Run(dlg, c.script);
+        SCOPED_TRACE(AString(c.script).UTF8());
+        EXPECT_EQ(r.result, IDOK);
+        EXPECT_TRUE(r.errors.empty());
+        EXPECT_EQ(dlg.m_textA, c.textA);
+        EXPECT_EQ(dlg.m_textB, c.textB);
+        EXPECT_EQ(dlg.m_unitA.GetSelectedUnit(), c.unitA);
+        EXPECT_TRUE(m_messages.empty());
+    }
+}
+
+TEST_F(ValueFieldTest, StoredTextIsShownSplit)
+{
+    CFieldDlg dlg(&m_design);
+    dlg.m_textA = L"3GHz";
+    dlg.m_textB = L"(x)mm";
+    RunWith(dlg, [](CFieldDlg& d) {
+        EXPECT_EQ(d.m_editA.GetWindowText(), L"3");
+        EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"GHz");
+        EXPECT_EQ(d.m_editB.GetWindowText(), L"x");
+        EXPECT_EQ(d.m_unitB.GetSelectedUnit(), L"mm");
+        // A text that does not parse is shown as it is, with the empty unit, and reported.
+        EXPECT_FALSE(d.m_editA.SetValueText(L"1+*2"));
+        EXPECT_EQ(d.m_editA.GetWindowText(), L"1+*2");
+        EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"");
+        AString text;
+        EXPECT_FALSE(d.m_editA.GetValueText(text));
+        EXPECT_EQ(text, L"1+*2");
+        SValueParam p;
+        EXPECT_TRUE(d.m_editB.GetValue(p));
+        EXPECT_EQ(p.m_strValue, L"(x)mm");
+        p.m_strValue = L"7um";
+        EXPECT_TRUE(d.m_editA.SetValue(p));
+        EXPECT_EQ(d.m_editA.GetWindowText(), L"7");
+    });
+    EXPECT_TRUE(m_messages.empty());  // showing and composing never show a message
+}
+
+TEST_F(ValueFieldTest, FocusLossChecksExceptTowardCancel)
+{
+    struct Case {
+        const wchar_t* script;
+        size_t messages;
+        int focus;
+        std::vector<int> red;
+        int result;
+    } cases[] = {
+        // Toward Cancel: no check, the dialog ends.
+        {L"text 1001=1+*2; click 2", 0, IDCANCEL, {}, IDCANCEL},
+        // Toward the unit box or any other control: one check; red, the focus stays.
+        {L"text 1001=1+*2; focus 1002", 1, IDC_A, {IDC_A}, IDCANCEL},
+        {L"text 1001=1+*2; focus 1010", 1, IDC_A, {IDC_A}, IDCANCEL},
+        // OK swallowed by the failed check.
+        {L"text 1001=1+*2; click 1", 1, IDC_A, {IDC_A}, IDCANCEL},
+        // Leaving a red field again without typing: no second message, the focus goes.
+        {L"text 1001=1+*2; focus 1010; focus 1010", 1, IDC_OTHER, {IDC_A}, IDCANCEL},
+        // One typed character clears the red.
+        {L"text 1001=1+*2; focus 1010; type 1001=5", 1, IDC_A, {}, IDCANCEL},
+        // The failed text is selected: typing replaces it; a new check, a new message.
+        {L"text 1001=1+*2; focus 1010; type 1001=+; focus 1010", 2, IDC_A, {IDC_A}, IDCANCEL},
+        {L"text 1001=1+*2; focus 1010; type 1001=5; focus 1010", 1, IDC_OTHER, {}, IDCANCEL},
+        // An empty text the range refuses fails without red.
+        {L"text 1003=; focus 1010", 1, IDC_B, {}, IDCANCEL},
+        {L"text 1003=; focus 1010; focus 1010", 2, IDC_B, {}, IDCANCEL},
+        // A valid text: no message, the focus moves on.
+        {L"text 1001=5; focus 1010", 0, IDC_OTHER, {}, IDCANCEL},
+        // A range error counts as a failure too.
+        {L"text 1003=-1; focus 1004", 1, IDC_B, {IDC_B}, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        m_messages.clear();
+        CFieldDlg dlg(&m_design);
+        dlg.m_textB = L"1mm";
+        const UiDialogRecord r = Run(dlg, c.script);
+        SCOPED_TRACE(AString(c.script).UTF8());
+        EXPECT_EQ(m_messages.size(), c.messages);
+        EXPECT_EQ(r.focus, c.focus);
+        EXPECT_EQ(r.red, c.red);
+        EXPECT_EQ(r.result, c.result);
+    }
+}
+
+TEST_F(ValueFieldTest, FailedCheckSelectsTheTextAndShowsTheValidatorsError)
+{
+    CFieldDlg dlg(&m_design);
+    dlg.m_textB = L"1mm";
+    const UiDialogRecord r = Run(dlg, L"text 1003=5GHz; focus 1010");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], L"Invalid unit type.");
+    EXPECT_EQ(r.red, std::vector<int>{IDC_B});
+    int a = -1, b = -1;
+    dlg.m_editB.GetSel(a, b);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 4);
+    EXPECT_GE(dlg.m_editB.GetScrollIntoViewCount(), 1);
+    const CWnd::PaintedColors& p = dlg.m_editB.GetPaintedColors();
+    EXPECT_EQ(p.text, RGB(255, 0, 0));
+    EXPECT_EQ(p.bkMode, TRANSPARENT);
+    EXPECT_EQ(p.background, GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(ValueFieldTest, NoCheckRunsInsideAnother)
+{
+    // Field B holds an invalid text already; field A fails while the focus moves to B. The
+    // focus coming back to A takes it from B, whose own check must not run.
+    CFieldDlg dlg(&m_design);
+    dlg.m_textB = L"1+*2";
+    const UiDialogRecord r = Run(dlg, L"text 1001=1+*2; focus 1003");
+    EXPECT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(r.focus, IDC_A);
+    EXPECT_EQ(r.red, std::vector<int>{IDC_A});
+    EXPECT_FALSE(CValueEdit::IsCheckRunning());
+}
+
+TEST_F(ValueFieldTest, TabAndEnterMoveOnAndPassOverTheUnitBox)
+{
+    struct Case {
+        const wchar_t* script;
+        int focus;
+    } cases[] = {
+        // The check rewrote the text (the typed unit went into the box): over the box.
+        {L"select 1002=MHz; text 1001=2GHz; tab", IDC_B},
+        // An empty field: over the box.
+        {L"text 1001=; tab", IDC_B},
+        // Unchanged: onto the box.
+        {L"select 1002=GHz; text 1001=5; tab", IDC_UNIT_A},
+        // Enter acts as Tab in the edit and in the box.
+        {L"text 1001=; enter", IDC_B},
+        {L"select 1002=GHz; text 1001=5; enter", IDC_UNIT_A},
+        {L"focus 1002; enter", IDC_B},
+        {L"focus 1002; tab", IDC_B},
+        // Shift+Tab goes back, its check does not skip anything.
+        {L"text 1003=7; shift+tab", IDC_UNIT_A},
+        // A failed check keeps the focus whatever the key.
+        {L"text 1001=1+*2; tab", IDC_A},
+        {L"text 1001=1+*2; enter", IDC_A},
+    };
+    for (const Case& c : cases) {
+        CFieldDlg dlg(&m_design);
+        dlg.m_textB = L"1mm";
+        const UiDialogRecord r = Run(dlg, c.script);
+        SCOPED_TRACE(AString(c.script).UTF8());
+        EXPECT_EQ(r.focus, c.focus);
+        EXPECT_TRUE(r.errors.empty());
+        EXPECT_EQ(dlg.m_editA.GetTabDirection(), kTabNone);  // cleared by each focus loss
+    }
+}
+
+TEST_F(ValueFieldTest, TabTargetsInTheParentOrTheParentsParent)
+{
+    // Targets in the dialog itself.
+    {
+        CFieldDlg dlg(&m_design);
+        dlg.m_textB = L"1mm";
+        dlg.m_init = [](CFieldDlg& d) {
+            d.m_editB.SetPrevCtrlID(IDC_OTHER);
+            d.m_unitA.SetNextCtrlID(IDOK);
+        };
+        UiDialogRecord r = Run(dlg, L"focus 1003; shift+tab");
+        EXPECT_EQ(r.focus, IDC_OTHER);
+        CFieldDlg dlg2(&m_design);
+        dlg2.m_textB = L"1mm";
+        dlg2.m_init = dlg.m_init;
+        int defId = 0;
+        RunWith(dlg2, [&](CFieldDlg& d) {
+            d.FocusControl(IDC_UNIT_A);
+            d.PressKey(VK_TAB);
+            EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDOK));
+            defId = d.GetDefID();
+            d.FocusControl(IDC_B);
+            EXPECT_EQ(d.GetDefID(), IDOK);
+            d.PressKey(VK_TAB, true);  // Shift+Tab from B to the other button
+            EXPECT_EQ(d.GetDefID(), IDC_OTHER);  // the dialog was told: the button is the default
+        });
+        EXPECT_EQ(defId, IDOK);
+    }
+    // A target the dialog does not hold but its parent window does (a field dialog opened
+    // over the plain dialog), and a target nobody holds (the key is swallowed).
+    {
+        AFX_MANAGE_STATE(&g_state);
+        CDialog outer(IDD_PLAIN);
+        int outerFocus = 0, outerDefId = 0, afterSwallow = 0, afterParent = 0;
+        CFunctionDriver driver([&](CDialog& d) {
+            if (&d == &outer) {
+                CFieldDlg inner(&m_design, &outer);
+                inner.m_textB = L"1mm";
+                inner.m_init = [](CFieldDlg& f) {
+                    f.m_editA.SetPrevCtrlID(555);
+                    f.m_editB.SetPrevCtrlID(IDC_PLAIN);
+                };
+                inner.DoModal();
+                outerFocus = outer.GetFocusedControl() ? outer.GetFocusedControl()->GetDlgCtrlID() : 0;
+                outerDefId = outer.GetDefID();
+                return;
+            }
+            d.FocusControl(IDC_A);
+            d.PressKey(VK_TAB, true);
+            afterSwallow = d.GetFocusedControl()->GetDlgCtrlID();
+            d.FocusControl(IDC_B);
+            d.PressKey(VK_TAB, true);
+            afterParent = d.GetFocusedControl()->GetDlgCtrlID();
+        });
+        CScopedUiDriver scope(&driver);
+        outer.DoModal();
+        EXPECT_EQ(afterSwallow, IDC_A);
+        EXPECT_EQ(afterParent, IDC_B);  // the focus went to the other window
+        EXPECT_EQ(outerFocus, IDC_PLAIN);
+        EXPECT_EQ(outerDefId, IDOK);
+    }
+}
+
+} // namespace
