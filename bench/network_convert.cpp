@@ -1,13 +1,47 @@
-// Network data conversions: S -> Y -> Z derivation and renormalisation to complex port
-// impedances over a 10,000-frequency sweep, and the eigen-decomposition of a 64x64 matrix.
+// Network data conversions over a 10,000-frequency sweep with complex port impedances:
+// renormalisation from S (S -> S' at new references, no Y held), S -> Y and S -> Z, on
+// modal and terminal points, 4 and 16 ports. Each has a "Reference" twin: a plain scalar
+// loop of the same formulas on std::complex, its buffers made once, in this program.
+// The counter allocs/point counts heap allocations per converted point.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <complex>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "network/ComplexEigen.h"
 #include "network/NetworkDataSolution.h"
 #include "network/NetworkTerminalSolution.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// The replaced operators below take their memory from malloc and give it back to free;
+// GCC cannot see that each delete matches its new through them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size > 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size > 0 ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -38,129 +72,247 @@ ComplexMatrix RandomMatrix(int n, std::mt19937& gen, double scale)
     return m;
 }
 
-// Distinct points held at once: the whole sweep for small matrices; for 64 ports the sweep
-// cycles through fewer points so that the benchmark stays within a few hundred megabytes.
-int PoolSize(int n)
+ComplexVector PortImpedances(int n)
 {
-    return n <= 16 ? kFrequencies : 256;
-}
-
-std::vector<CNetworkModalData*> MakePoints(BenchModalSolution& sol, int n)
-{
-    std::mt19937 gen(42u + n);
     ComplexVector zp(n);
     for (int i = 0; i < n; ++i)
         zp[i] = AComplex(40.0 + i % 7, (i % 2 ? -8.0 : 5.0));
-    std::vector<CNetworkModalData*> points;
-    for (int k = 0; k < PoolSize(n); ++k) {
-        auto* p = static_cast<CNetworkModalData*>(sol.GetOrCreateDataPoint(1e6 * (k + 1)));
-        p->SetSMatrix(new ComplexMatrix(RandomMatrix(n, gen, 0.4 / n)), false);
-        p->SetPortImpedance(new ComplexVector(zp), false);
-        points.push_back(p);
-    }
-    return points;
+    return zp;
 }
 
-// Per point (holding S and complex port impedances): Y and Z derived from S.
-void BM_ModalSYZ(benchmark::State& state)
+// Two sets of complex references the renormalisations alternate between.
+void Targets(int n, ComplexVector& a, ComplexVector& b)
 {
-    const int n = static_cast<int>(state.range(0));
-    BenchModalSolution sol(n);
-    std::vector<CNetworkModalData*> points = MakePoints(sol, n);
-    for (auto _ : state) {
-        for (int f = 0; f < kFrequencies; ++f) {
-            CNetworkModalData* p = points[static_cast<size_t>(f) % points.size()];
-            p->SetYMatrix(nullptr, false);
-            p->SetZMatrix(nullptr, false);
-            benchmark::DoNotOptimize(p->GetYMatrix(true));
-            benchmark::DoNotOptimize(p->GetZMatrix(true));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kFrequencies);
-}
-
-// The same conversion repeated on one point: the arithmetic without the memory traffic of a sweep.
-void BM_ModalSYZOnePoint(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    BenchModalSolution sol(n);
-    std::mt19937 gen(1);
-    auto* p = static_cast<CNetworkModalData*>(sol.GetOrCreateDataPoint(1e9));
-    p->SetSMatrix(new ComplexMatrix(RandomMatrix(n, gen, 0.4 / n)), false);
-    p->SetPortImpedance(new ComplexVector(n, AComplex(45.0, -6.0)), false);
-    for (auto _ : state) {
-        p->SetYMatrix(nullptr, false);
-        p->SetZMatrix(nullptr, false);
-        benchmark::DoNotOptimize(p->GetYMatrix(true));
-        benchmark::DoNotOptimize(p->GetZMatrix(true));
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-// Per point holding only Y: S and then Z derived (Z from S, the first route).
-void BM_ModalYToSZ(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    BenchModalSolution sol(n);
-    std::vector<CNetworkModalData*> points = MakePoints(sol, n);
-    for (CNetworkModalData* p : points) {
-        p->GetYMatrix(true);
-        p->SetYDerived(false);
-    }
-    for (auto _ : state) {
-        for (int f = 0; f < kFrequencies; ++f) {
-            CNetworkModalData* p = points[static_cast<size_t>(f) % points.size()];
-            p->SetSMatrix(nullptr, false);
-            p->SetZMatrix(nullptr, false);
-            benchmark::DoNotOptimize(p->GetSMatrix(true));
-            benchmark::DoNotOptimize(p->GetZMatrix(true));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kFrequencies);
-}
-
-// Per point: the port impedances are changed to complex values and S is derived again.
-void BM_ModalRenormalize(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    BenchModalSolution sol(n);
-    std::vector<CNetworkModalData*> points = MakePoints(sol, n);
-    ComplexVector a(n), b(n);
+    a.Resize(n);
+    b.Resize(n);
     for (int i = 0; i < n; ++i) {
         a[i] = AComplex(25.0 + i, -10.0);
         b[i] = AComplex(50.0, 3.0 + i);
     }
+}
+
+// A sweep of modal or terminal points holding S and complex references (a diagonal Zr for
+// terminal points unless full is asked for: then one full matrix, the same at every point).
+struct Sweep {
+    BenchModalSolution modal;
+    CNetworkTerminalSolution terminal;
+    std::vector<CNetworkData*> points;
+
+    Sweep(int n, bool isTerminal, bool full = false) : modal(isTerminal ? 0 : n)
+    {
+        std::mt19937 gen(42u + n);
+        const ComplexVector zp = PortImpedances(n);
+        if (isTerminal) {
+            std::vector<NetworkMatrixEntry*> entries;
+            for (int i = 0; i < n; ++i)
+                entries.push_back(new NetworkMatrixEntry(AString(L"T" + std::to_wstring(i)), 0));
+            terminal.SetMatrixEntries(entries, false);
+        }
+        ComplexMatrix zr = full ? RandomMatrix(n, gen, 3.0) : ComplexMatrix(n, n);
+        for (int i = 0; i < n; ++i)
+            zr[i][i] += zp[i];
+        for (int k = 0; k < kFrequencies; ++k) {
+            const double f = 1e6 * (k + 1);
+            CNetworkData* p = isTerminal ? terminal.GetOrCreateDataPoint(f) : modal.GetOrCreateDataPoint(f);
+            p->SetSMatrix(new ComplexMatrix(RandomMatrix(n, gen, 0.4 / n)), false);
+            if (isTerminal)
+                static_cast<CNetworkTerminalData*>(p)->SetPortImpedance(&zr, true);
+            else
+                static_cast<CNetworkModalData*>(p)->SetPortImpedance(new ComplexVector(zp), false);
+            points.push_back(p);
+        }
+    }
+};
+
+void Report(benchmark::State& state, long allocations)
+{
+    state.SetItemsProcessed(state.iterations() * kFrequencies);
+    state.counters["allocs/point"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations() * kFrequencies);
+}
+
+// Renormalisation of every point from S (no Y held), alternating between two reference sets.
+void Renormalize(benchmark::State& state, bool isTerminal, bool full)
+{
+    const int n = static_cast<int>(state.range(0));
+    Sweep sweep(n, isTerminal, full);
+    ComplexVector a, b;
+    Targets(n, a, b);
+    bool flip = false;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        flip = !flip;
+        for (CNetworkData* p : sweep.points)
+            benchmark::DoNotOptimize(p->Renormalize(flip ? a : b));
+    }
+    Report(state, g_allocations.load() - before);
+}
+
+void BM_ModalRenormalize(benchmark::State& state) { Renormalize(state, false, false); }
+void BM_TerminalRenormalize(benchmark::State& state) { Renormalize(state, true, false); }
+void BM_TerminalRenormalizeFullZr(benchmark::State& state) { Renormalize(state, true, true); }
+
+// Y (kind 2) or Z (kind 4) derived from S at every point (the derived matrix dropped first).
+void Derive(benchmark::State& state, bool isTerminal, int kind)
+{
+    const int n = static_cast<int>(state.range(0));
+    Sweep sweep(n, isTerminal);
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        for (CNetworkData* p : sweep.points) {
+            if (kind == 2) {
+                p->SetYMatrix(nullptr, false);
+                benchmark::DoNotOptimize(p->GetYMatrix(true));
+            } else {
+                p->SetZMatrix(nullptr, false);
+                benchmark::DoNotOptimize(p->GetZMatrix(true));
+            }
+        }
+    }
+    Report(state, g_allocations.load() - before);
+}
+
+void BM_ModalSToY(benchmark::State& state) { Derive(state, false, 2); }
+void BM_ModalSToZ(benchmark::State& state) { Derive(state, false, 4); }
+void BM_TerminalSToY(benchmark::State& state) { Derive(state, true, 2); }
+void BM_TerminalSToZ(benchmark::State& state) { Derive(state, true, 4); }
+
+// ---- the plain reference: the same formulas on std::complex ----------------------------
+
+using C = std::complex<double>;
+
+// Solves A·X = B (n×n, n×n, row-major) in place of B by Gaussian elimination with partial
+// pivoting; false when A is singular.
+bool PlainSolve(C* A, C* B, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        int p = k;
+        for (int i = k + 1; i < n; ++i)
+            if (std::norm(A[i * n + k]) > std::norm(A[p * n + k]))
+                p = i;
+        if (std::norm(A[p * n + k]) == 0.0)
+            return false;
+        if (p != k)
+            for (int j = 0; j < n; ++j) {
+                std::swap(A[k * n + j], A[p * n + j]);
+                std::swap(B[k * n + j], B[p * n + j]);
+            }
+        for (int i = k + 1; i < n; ++i) {
+            const C f = A[i * n + k] / A[k * n + k];
+            for (int j = k + 1; j < n; ++j)
+                A[i * n + j] -= f * A[k * n + j];
+            for (int j = 0; j < n; ++j)
+                B[i * n + j] -= f * B[k * n + j];
+        }
+    }
+    for (int i = n - 1; i >= 0; --i)
+        for (int c = 0; c < n; ++c) {
+            C s = B[i * n + c];
+            for (int j = i + 1; j < n; ++j)
+                s -= A[i * n + j] * B[j * n + c];
+            B[i * n + c] = s / A[i * n + i];
+        }
+    return true;
+}
+
+// X := (I + s·M)⁻¹·(I − s·M) into B (A is scratch).
+bool PlainCayley(const C* M, int n, double s, C* A, C* B)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const C id = i == j ? 1.0 : 0.0;
+            A[i * n + j] = id + s * M[i * n + j];
+            B[i * n + j] = id - s * M[i * n + j];
+        }
+    return PlainSolve(A, B, n);
+}
+
+struct PlainSweep {
+    int n;
+    std::vector<C> S, zp, out, A, B;
+
+    explicit PlainSweep(int size) : n(size)
+    {
+        std::mt19937 gen(42u + n);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        const double scale = 0.4 / n;
+        S.resize(static_cast<size_t>(kFrequencies) * n * n);
+        for (C& v : S) {
+            const double re = scale * u(gen);
+            v = C(re, scale * u(gen));
+        }
+        const ComplexVector z = PortImpedances(n);
+        for (int i = 0; i < n; ++i)
+            zp.push_back(C(z[i].re, z[i].im));
+        out.resize(S.size());
+        A.resize(static_cast<size_t>(n) * n);
+        B.resize(static_cast<size_t>(n) * n);
+    }
+};
+
+// Y from S with the old references, then S at the new ones: S = (I + ȳ')⁻¹·(I − ȳ'),
+// ȳ' = √z'_j·Y·√z'_k, Y = (I + S)⁻¹·(I − S) / (√z_j·√z_k).
+void BM_RenormalizeReference(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    PlainSweep w(n);
+    ComplexVector a, b;
+    Targets(n, a, b);
+    std::vector<C> zOld(w.zp), zNew(static_cast<size_t>(n)), sOld(static_cast<size_t>(n)), sNew(static_cast<size_t>(n));
+    std::vector<C> y(static_cast<size_t>(n) * n);
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        for (int f = 0; f < kFrequencies; ++f)
-            benchmark::DoNotOptimize(points[static_cast<size_t>(f) % points.size()]->Renormalize(flip ? a : b));
+        for (int i = 0; i < n; ++i)
+            zNew[static_cast<size_t>(i)] = flip ? C(a[i].re, a[i].im) : C(b[i].re, b[i].im);
+        for (int f = 0; f < kFrequencies; ++f) {
+            C* S = w.S.data() + static_cast<size_t>(f) * n * n;
+            for (int i = 0; i < n; ++i) {
+                sOld[static_cast<size_t>(i)] = std::sqrt(zOld[static_cast<size_t>(i)]);
+                sNew[static_cast<size_t>(i)] = std::sqrt(zNew[static_cast<size_t>(i)]);
+            }
+            if (!PlainCayley(S, n, 1.0, w.A.data(), w.B.data()))
+                continue;
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k) {
+                    const C Y = w.B[static_cast<size_t>(j * n + k)] / (sOld[static_cast<size_t>(j)] * sOld[static_cast<size_t>(k)]);
+                    y[static_cast<size_t>(j * n + k)] = sNew[static_cast<size_t>(j)] * Y * sNew[static_cast<size_t>(k)];
+                }
+            if (PlainCayley(y.data(), n, 1.0, w.A.data(), w.B.data()))
+                std::copy(w.B.begin(), w.B.end(), S);
+        }
+        zOld = zNew;
+        benchmark::DoNotOptimize(w.S.data());
     }
     state.SetItemsProcessed(state.iterations() * kFrequencies);
 }
 
-// Terminal data with a full complex reference matrix: S -> Y through Zr^-1/2 (eigen-decomposition).
-void BM_TerminalSToY(benchmark::State& state)
+// Y = (I + S)⁻¹·(I − S) / (√z_j·√z_k), or Z = (I − S)⁻¹·(I + S)·√z_j·√z_k, per point.
+void PlainDerive(benchmark::State& state, bool toY)
 {
     const int n = static_cast<int>(state.range(0));
-    CNetworkTerminalSolution sol;
-    std::vector<NetworkMatrixEntry*> entries;
-    for (int i = 0; i < n; ++i)
-        entries.push_back(new NetworkMatrixEntry(AString(L"T" + std::to_wstring(i)), 0));
-    sol.SetMatrixEntries(entries, false);
-    std::mt19937 gen(7);
-    ComplexMatrix zr = RandomMatrix(n, gen, 3.0);
-    for (int i = 0; i < n; ++i)
-        zr[i][i] += AComplex(50.0, 2.0);
-    auto* p = static_cast<CNetworkTerminalData*>(sol.GetOrCreateDataPoint(1e9));
-    p->SetSMatrix(new ComplexMatrix(RandomMatrix(n, gen, 0.4 / n)), false);
-    p->SetPortImpedance(&zr, true);
+    PlainSweep w(n);
+    std::vector<C> s(static_cast<size_t>(n));
     for (auto _ : state) {
-        p->SetYMatrix(nullptr, false);
-        benchmark::DoNotOptimize(p->GetYMatrix(true));
+        for (int f = 0; f < kFrequencies; ++f) {
+            const size_t at = static_cast<size_t>(f) * n * n;
+            for (int i = 0; i < n; ++i)
+                s[static_cast<size_t>(i)] = std::sqrt(w.zp[static_cast<size_t>(i)]);
+            PlainCayley(w.S.data() + at, n, toY ? 1.0 : -1.0, w.A.data(), w.B.data());
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k) {
+                    const C x = w.B[static_cast<size_t>(j * n + k)];
+                    const C r = s[static_cast<size_t>(j)] * s[static_cast<size_t>(k)];
+                    w.out[at + static_cast<size_t>(j * n + k)] = toY ? x / r : x * r;
+                }
+        }
+        benchmark::DoNotOptimize(w.out.data());
     }
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kFrequencies);
 }
+
+void BM_SToYReference(benchmark::State& state) { PlainDerive(state, true); }
+void BM_SToZReference(benchmark::State& state) { PlainDerive(state, false); }
 
 void BM_Eigen64(benchmark::State& state)
 {
@@ -172,23 +324,16 @@ void BM_Eigen64(benchmark::State& state)
         benchmark::DoNotOptimize(SolveComplexEigen(a, w, v, true, true, false));
 }
 
-void BM_MatrixSqrt64(benchmark::State& state)
-{
-    std::mt19937 gen(5);
-    ComplexMatrix a = RandomMatrix(64, gen, 3.0);
-    for (int i = 0; i < 64; ++i)
-        a[i][i] += AComplex(50.0, 2.0);
-    ComplexMatrix r;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ComplexMatrixSqrt(a, r));
-}
-
 }  // namespace
 
-BENCHMARK(BM_ModalSYZ)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ModalSYZOnePoint)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ModalYToSZ)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ModalRenormalize)->Arg(2)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalSToY)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModalRenormalize)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalRenormalize)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalRenormalizeFullZr)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenormalizeReference)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModalSToY)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalSToY)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SToYReference)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModalSToZ)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalSToZ)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SToZReference)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Eigen64)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MatrixSqrt64)->Unit(benchmark::kMicrosecond);

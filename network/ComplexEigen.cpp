@@ -44,6 +44,11 @@ void CallZGEBAK(const char* job, const char* side, const int* n, const int* ilo,
     zgebak_(job, side, n, ilo, ihi, scale, m, v, ldv, info, 1, 1);
 }
 
+bool IsEigenInputElement(const AComplex& a)
+{
+    return std::isfinite(a.re) && std::isfinite(a.im) && std::fabs(a.re) <= 1e150 && std::fabs(a.im) <= 1e150;
+}
+
 void TransposeComplexMatrix(ComplexMatrix& result, const ComplexMatrix& source)
 {
     const int m = source.Rows();
@@ -58,19 +63,12 @@ void TransposeComplexMatrix(ComplexMatrix& result, const ComplexMatrix& source)
 
 namespace {
 
-// Elements beyond this modulus would overflow the balancing sums inside LAPACK, whose
-// error handler stops the process; such matrices are refused instead.
-constexpr double kLargestElement = 1e150;
-
 bool FitForLapack(const ComplexMatrix& A)
 {
     const AComplex* a = A.Data();
-    for (int k = 0; k < A.Size(); ++k) {
-        if (!std::isfinite(a[k].re) || !std::isfinite(a[k].im))
+    for (int k = 0; k < A.Size(); ++k)
+        if (!IsEigenInputElement(a[k]))
             return false;
-        if (std::fabs(a[k].re) > kLargestElement || std::fabs(a[k].im) > kLargestElement)
-            return false;
-    }
     return true;
 }
 

@@ -7,6 +7,11 @@
 #include "network/ComplexMatrix.h"
 #include "network/ComplexVector.h"
 
+// Whether an element may enter the decomposition: finite, neither part beyond 1e150 in
+// modulus (larger ones would overflow the balancing sums inside LAPACK, whose error
+// handler stops the process).
+bool IsEigenInputElement(const AComplex& a);
+
 // result[j][i] = source[i][j] (no conjugation); result becomes source.cols × source.rows.
 void TransposeComplexMatrix(ComplexMatrix& result, const ComplexMatrix& source);
 

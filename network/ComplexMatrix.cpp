@@ -1,5 +1,7 @@
 #include "network/ComplexMatrix.h"
 
+#include "network/ConversionKernels.h"
+
 #include <algorithm>
 #include <climits>
 #include <new>
@@ -142,17 +144,9 @@ AComplex& ComplexMatrix::BadElement(int i, int j) const
     return network_detail::ScratchElement<AComplex>();
 }
 
-ComplexMatrix MultiplyMatrices(const ComplexMatrix& A, const ComplexMatrix& B)
+void MultiplyInto(const AComplex* a, const AComplex* b, int m, int inner, int n, AComplex* c)
 {
-    const int m = A.Rows();
-    const int inner = A.Cols();
-    const int n = B.Cols();
-    ComplexMatrix C(m, n);
-    if (!NETWORK_CHECK(B.Rows() == inner, "B.rows == A.cols") || C.Size() == 0 || inner == 0)
-        return C;
-    const AComplex* a = A.Data();
-    const AComplex* b = B.Data();
-    AComplex* c = C.Data();
+    std::fill(c, c + static_cast<long>(m) * n, AComplex());
     // Row by row; every C(i, j) still accumulates its products in the order of k.
     for (int i = 0; i < m; ++i) {
         AComplex* ci = c + static_cast<long>(i) * n;
@@ -164,6 +158,17 @@ ComplexMatrix MultiplyMatrices(const ComplexMatrix& A, const ComplexMatrix& B)
                 ci[j] += ComplexMultiply(aik, bk[j]);
         }
     }
+}
+
+ComplexMatrix MultiplyMatrices(const ComplexMatrix& A, const ComplexMatrix& B)
+{
+    const int m = A.Rows();
+    const int inner = A.Cols();
+    const int n = B.Cols();
+    ComplexMatrix C(m, n);
+    if (!NETWORK_CHECK(B.Rows() == inner, "B.rows == A.cols") || C.Size() == 0 || inner == 0)
+        return C;
+    MultiplyInto(A.Data(), B.Data(), m, inner, n, C.Data());
     return C;
 }
 
@@ -254,26 +259,49 @@ int LUSolve(const ComplexMatrix& A, const IndexVector& pivots, ComplexVector& b)
     return 0;
 }
 
+namespace {
+
+// X := A⁻¹·B for the n×n A and n×nc B through the split-complex solve; X (already sized
+// and zero) stays zero when A is singular. 0 done, 1 singular.
+int SolveThroughKernel(const ComplexMatrix& A, const AComplex* b, int nc, ComplexMatrix& X)
+{
+    const int n = A.Rows();
+    network_convert::ConversionWorkspace& ws = network_convert::ThreadWorkspace();
+    ws.Reserve(n, nc);
+    double* ar = ws.Plane(0);
+    double* ai = ws.Plane(1);
+    double* br = ws.Plane(2);
+    double* bi = ws.Plane(3);
+    const AComplex* a = A.Data();
+    for (long k = 0; k < static_cast<long>(n) * n; ++k) {
+        ar[k] = a[k].re;
+        ai[k] = a[k].im;
+    }
+    const long nb = static_cast<long>(n) * nc;
+    for (long k = 0; k < nb; ++k) {
+        br[k] = b != nullptr ? b[k].re : 0.0;
+        bi[k] = b != nullptr ? b[k].im : 0.0;
+    }
+    if (b == nullptr)
+        for (int i = 0; i < n; ++i)
+            br[static_cast<long>(i) * nc + i] = 1.0;
+    if (network_convert::SolveSplit(ar, ai, br, bi, n, nc) != 0)
+        return 1;
+    AComplex* x = X.Data();
+    for (long k = 0; k < nb; ++k)
+        x[k] = AComplex(br[k], bi[k]);
+    return 0;
+}
+
+}  // namespace
+
 int InvertMatrix(const ComplexMatrix& A, ComplexMatrix& result)
 {
     result.SetZero(A.Cols(), A.Rows());
     const int n = A.Rows();
     if (n == 0 || A.Cols() == 0 || n != A.Cols())
         return 2;
-    ComplexMatrix lu(A);
-    IndexVector pivots(n, 0);
-    if (LUFactor(lu, pivots) == 1)
-        return 1;
-    ComplexVector b(n);
-    AComplex* r = result.Data();
-    for (int c = 0; c < n; ++c) {
-        b.Fill(AComplex());
-        b[c] = AComplex(1.0, 0.0);
-        LUSolve(lu, pivots, b);
-        for (int i = 0; i < n; ++i)
-            r[static_cast<long>(i) * n + c] = b[i];
-    }
-    return 0;
+    return SolveThroughKernel(A, nullptr, n, result);
 }
 
 ComplexMatrix Inverse(const ComplexMatrix& A)
@@ -291,20 +319,5 @@ int SolveLinear(const ComplexMatrix& A, const ComplexMatrix& B, ComplexMatrix& X
         return 2;
     if (!NETWORK_CHECK(B.Rows() == n, "B.rows == A.rows"))
         return 2;
-    ComplexMatrix lu(A);
-    IndexVector pivots(n, 0);
-    if (LUFactor(lu, pivots) == 1)
-        return 1;
-    const int nc = B.Cols();
-    ComplexVector b(n);
-    const AComplex* bd = B.Data();
-    AComplex* xd = X.Data();
-    for (int c = 0; c < nc; ++c) {
-        for (int i = 0; i < n; ++i)
-            b[i] = bd[static_cast<long>(i) * nc + c];
-        LUSolve(lu, pivots, b);
-        for (int i = 0; i < n; ++i)
-            xd[static_cast<long>(i) * nc + c] = b[i];
-    }
-    return 0;
+    return SolveThroughKernel(A, B.Data(), B.Cols(), X);
 }

@@ -101,6 +101,9 @@ private:
     AComplex* v_ = nullptr;
 };
 
+// c := a·b for the row-major m×inner a and inner×n b; c (m×n) must be neither of them.
+void MultiplyInto(const AComplex* a, const AComplex* b, int m, int inner, int n, AComplex* c);
+
 // C = A·B (A.rows × B.cols); B must have A.cols rows, else the zero matrix after a report.
 ComplexMatrix MultiplyMatrices(const ComplexMatrix& A, const ComplexMatrix& B);
 

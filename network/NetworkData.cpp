@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "network/ConversionKernels.h"
 #include "network/NetworkDataSolution.h"
 #include "network/NetworkMatrixEntry.h"
 #include "network/NetworkQuantityKind.h"
@@ -43,20 +44,21 @@ ComplexMatrix PlusIdentity(const ComplexMatrix& M, double sign)
 
 void MultiplyByRoots(const ComplexMatrix& M, const ComplexVector& s, ComplexMatrix& out)
 {
-    const int n = s.Size();
-    for (int j = 0; j < n; ++j)
-        for (int k = 0; k < n; ++k)
-            out.Data()[j * n + k] = ComplexMultiply(M.Data()[j * n + k], ComplexMultiply(s[j], s[k]));
+    ScaleSymmetric(M.Data(), s.Size(), s.Data(), out.Data());
 }
 
 void DivideByRoots(const ComplexMatrix& M, const ComplexVector& s, ComplexMatrix& out)
 {
-    const int n = s.Size();
+    DivideSymmetric(M.Data(), s.Size(), s.Data(), out.Data());
+}
+
+void DivideSymmetric(const AComplex* M, int n, const AComplex* s, AComplex* out)
+{
     for (int j = 0; j < n; ++j)
         for (int k = 0; k < n; ++k) {
-            AComplex v = M.Data()[j * n + k];
+            AComplex v = M[j * n + k];
             ComplexDivideAssign(v, ComplexMultiply(s[j], s[k]));
-            out.Data()[j * n + k] = v;
+            out[j * n + k] = v;
         }
 }
 
@@ -241,9 +243,13 @@ bool& CNetworkData::DerivedFlag(int kind)
 
 void CNetworkData::NoteInverse(int kind, const ComplexMatrix& M, ComplexMatrix& inverse)
 {
-    ComplexMatrix I;
-    I.SetIdentity(M.Rows());
-    NoteSolve(kind, SolveLinear(M, I, inverse));
+    const int n = M.Rows();
+    inverse.SetZero(M.Cols(), n);
+    if (n == 0 || M.Cols() != n) {
+        NoteSolve(kind, 2);
+        return;
+    }
+    NoteSolve(kind, InvertInto(M.Data(), n, inverse.Data(), Workspace()));
 }
 
 bool CNetworkData::ScaleS(const ComplexVector& e)
@@ -358,15 +364,29 @@ void CNetworkModalData::TransformToTerminal(const ComplexMatrix& M, ComplexMatri
 namespace {
 
 // s_j = √zp_j for the n port impedances.
-ComplexVector RootImpedances(const ComplexVector& zp, int n)
+void RootImpedances(const ComplexVector& zp, int n, AComplex* s)
 {
-    ComplexVector s(n);
     for (int j = 0; j < n; ++j)
         s[j] = ComplexSqrt(zp[j]);
-    return s;
+}
+
+// q_j = 1/s_j; false (q unusable) when a root is zero.
+bool ReciprocalRoots(const AComplex* s, int n, AComplex* q)
+{
+    for (int j = 0; j < n; ++j) {
+        if (s[j].re == 0.0 && s[j].im == 0.0)
+            return false;
+        q[j] = ComplexDivide(AComplex(1.0), s[j]);
+    }
+    return true;
 }
 
 }  // namespace
+
+ConversionWorkspace& CNetworkData::Workspace() const
+{
+    return m_Owner != nullptr ? m_Owner->GetWorkspace() : ThreadWorkspace();
+}
 
 void CNetworkModalData::RefreshTerminal(int kind)
 {
@@ -404,17 +424,19 @@ ComplexMatrix* CNetworkModalData::GetSMatrix(bool derive)
     ComplexMatrix* Y = IfSquare(m_YMatrix, n);
     ComplexMatrix* Z = IfSquare(m_ZMatrix, n);
     if (zp != nullptr && n > 0 && (Y != nullptr || Z != nullptr)) {
-        const ComplexVector s = RootImpedances(*zp, n);
+        ConversionWorkspace& ws = Workspace();
+        ws.Reserve(n);
+        AComplex* s = ws.Vector(0);
+        RootImpedances(*zp, n, s);
+        AComplex* scaled = ws.Matrix(0);
         if (Y != nullptr) {
             // ȳ = s_j·Y·s_k; (I + ȳ)·S = (I − ȳ)
-            ComplexMatrix yb(n, n);
-            MultiplyByRoots(*Y, s, yb);
-            NoteSolve(kNQ_S, SolveLinear(IdentityPlus(yb, 1.0), IdentityPlus(yb, -1.0), *m_SMatrix));
+            ScaleSymmetric(Y->Data(), n, s, scaled);
+            NoteSolve(kNQ_S, Cayley(scaled, n, 1.0, nullptr, false, m_SMatrix->Data(), ws));
         } else {
-            // z̄ = Z / (s_j·s_k); (z̄ + I)·S = (z̄ − I)
-            ComplexMatrix zb(n, n);
-            DivideByRoots(*Z, s, zb);
-            NoteSolve(kNQ_S, SolveLinear(PlusIdentity(zb, 1.0), PlusIdentity(zb, -1.0), *m_SMatrix));
+            // z̄ = Z / (s_j·s_k); (z̄ + I)·S = (z̄ − I) = −(I − z̄)
+            DivideSymmetric(Z->Data(), n, s, scaled);
+            NoteSolve(kNQ_S, Cayley(scaled, n, 1.0, nullptr, true, m_SMatrix->Data(), ws));
         }
     }
     RefreshTerminal(kNQ_S);
@@ -439,13 +461,20 @@ ComplexMatrix* CNetworkModalData::GetYZMatrix(int kind, bool derive)
     ComplexMatrix* S = IfSquare(m_SMatrix, n);
     ComplexMatrix* inverseOf = IfSquare(other, n);
     if (S != nullptr && zp != nullptr && n > 0) {
+        ConversionWorkspace& ws = Workspace();
+        ws.Reserve(n);
+        AComplex* s = ws.Vector(0);
+        RootImpedances(*zp, n, s);
         const double sign = toY ? 1.0 : -1.0;
-        ComplexMatrix normalized;
-        NoteSolve(kind, SolveLinear(IdentityPlus(*S, sign), IdentityPlus(*S, -sign), normalized));
-        if (toY)
-            DivideByRoots(normalized, RootImpedances(*zp, n), *own);
-        else
-            MultiplyByRoots(normalized, RootImpedances(*zp, n), *own);
+        if (!toY) {
+            NoteSolve(kind, Cayley(S->Data(), n, sign, s, false, own->Data(), ws));
+        } else if (AComplex* q = ws.Vector(1); ReciprocalRoots(s, n, q)) {
+            NoteSolve(kind, Cayley(S->Data(), n, sign, q, false, own->Data(), ws));
+        } else {
+            // A zero root: the division gives infinite elements, as it says.
+            NoteSolve(kind, Cayley(S->Data(), n, sign, nullptr, false, own->Data(), ws));
+            DivideSymmetric(own->Data(), n, s, own->Data());
+        }
     } else if (inverseOf != nullptr && n > 0) {
         NoteInverse(kind, *inverseOf, *own);
     }
@@ -625,10 +654,47 @@ bool CNetworkModalData::DeembedByDelay(const ComplexVector& delays)
     return true;
 }
 
+bool CNetworkModalData::RenormalizeHeldS(const ComplexVector& z)
+{
+    const int n = GetMatrixSize();
+    const ComplexVector* zp = PortImpedanceOfSize(n);
+    if (n <= 0 || m_YMatrix != nullptr || m_DerivedTerminalData != nullptr || zp == nullptr ||
+        IfSquare(m_SMatrix, n) == nullptr || z.Size() != n)
+        return false;
+    ConversionWorkspace& ws = Workspace();
+    ws.Reserve(n);
+    AComplex* d = ws.Vector(2);
+    for (int i = 0; i < n; ++i) {
+        const AComplex old = ComplexSqrt((*zp)[i]);
+        if (old.re == 0.0 && old.im == 0.0)
+            return false;
+        d[i] = ComplexAbs(z[i]) > 1e-10 ? ComplexDivide(ComplexSqrt(z[i]), old) : AComplex(1.0);
+    }
+    const int code = RenormalizeDiagonal(m_SMatrix->Data(), n, d, m_SMatrix->Data(), ws);
+    if (code == 1)
+        return false;  // I + S singular: the general path gives its answer
+    for (int i = 0; i < n; ++i)
+        if (ComplexAbs(z[i]) > 1e-10)
+            (*m_PortImpedance)[i] = z[i];
+    NoteSolve(kNQ_S, code == 0 ? 0 : 1);
+    m_SDerived = false;
+    return true;
+}
+
 bool CNetworkModalData::Renormalize(const ComplexVector& impedances)
 {
     if (m_PortImpedance == nullptr)
         return false;
+    if (m_YMatrix == nullptr && m_SMatrix != nullptr) {
+        // S to S' through the diagonal reference change, Y never held. Values given per
+        // entry are used as they stand.
+        if (impedances.Size() == GetMatrixSize()) {
+            if (RenormalizeHeldS(impedances))
+                return true;
+        } else if (ComplexVector z; PerEntryValues(impedances, z, true) && RenormalizeHeldS(z)) {
+            return true;
+        }
+    }
     ComplexMatrix* Y = GetYMatrix(true);
     if (Y == nullptr)
         return false;

@@ -10,6 +10,9 @@
 #include "network/NetworkBlockIO.h"
 
 class CInterpolateVisitor;
+namespace network_convert {
+class ConversionWorkspace;
+}
 class CNetworkDataSolution;
 class CNetworkTerminalData;
 struct NetworkMatrixEntry;
@@ -89,6 +92,8 @@ protected:
     bool& DerivedFlag(int kind);
     // Solves M·X = I into `inverse` and notes the outcome as NoteSolve does.
     void NoteInverse(int kind, const ComplexMatrix& M, ComplexMatrix& inverse);
+    // The conversion workspace of the owner (of this thread without one).
+    network_convert::ConversionWorkspace& Workspace() const;
     // Multiplies S(j, k) by E_j·E_k in place; false without an n×n S.
     bool ScaleS(const ComplexVector& e);
 
@@ -163,6 +168,9 @@ protected:
     }
     // Drops Y and Z when held and derives them again from the (changed) S.
     void RederiveYZ();
+    // Renormalisation of a held S to the per-entry impedances z without materialising Y;
+    // false when the point does not fit that path (the general path then runs).
+    bool RenormalizeHeldS(const ComplexVector& z);
 
     CNetworkTerminalData* m_DerivedTerminalData = nullptr;
     CNetworkData* m_PostProcessed = nullptr;
@@ -183,4 +191,6 @@ ComplexMatrix PlusIdentity(const ComplexMatrix& M, double sign);
 void MultiplyByRoots(const ComplexMatrix& M, const ComplexVector& s, ComplexMatrix& out);
 // out(j, k) = M(j, k) / (s_j·s_k) for n×n M and out, n = s.Size(); out may be M.
 void DivideByRoots(const ComplexMatrix& M, const ComplexVector& s, ComplexMatrix& out);
+// The same on plain row-major arrays (a zero divisor gives infinite elements).
+void DivideSymmetric(const AComplex* M, int n, const AComplex* s, AComplex* out);
 }  // namespace network_convert

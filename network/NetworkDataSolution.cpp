@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "network/NetworkAssert.h"
+#include "network/NetworkQuantityKind.h"
 #include "network/NetworkTerminalSolution.h"
 #include "network/NetworkVisitors.h"
 #include "network/NoiseData.h"
@@ -432,6 +433,16 @@ bool CNetworkDataSolution::DeembedAllByLength(const ComplexVector& lengths, cons
 bool CNetworkDataSolution::DeembedAllByDelay(const ComplexVector& delays, bool withInterpolated)
 {
     return ForEachPoint(withInterpolated, [&](CNetworkData* p) { return p->DeembedByDelay(delays); });
+}
+
+bool CNetworkDataSolution::DeriveAll(int kind, bool withInterpolated)
+{
+    if (kind != kNQ_S && kind != kNQ_Y && kind != kNQ_Z)
+        return false;
+    return ForEachPoint(withInterpolated, [kind](CNetworkData* p) {
+        ComplexMatrix* m = kind == kNQ_S ? p->GetSMatrix(true) : kind == kNQ_Y ? p->GetYMatrix(true) : p->GetZMatrix(true);
+        return m != nullptr;
+    });
 }
 
 bool CNetworkDataSolution::RenormalizeAll(const ComplexVector& impedances, bool withInterpolated)

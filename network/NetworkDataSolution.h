@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "network/ComplexVector.h"
+#include "network/ConversionKernels.h"
 #include "network/NetworkBlockIO.h"
 #include "network/NetworkData.h"
 #include "network/NetworkMatrixEntry.h"
@@ -108,6 +109,12 @@ public:
     double GetEnergyError() const { return m_EnergyError; }
     void SetEnergyError(double error) { m_EnergyError = error; }
 
+    // Scratch storage and reference-root cache of the conversions of this solution's points.
+    network_convert::ConversionWorkspace& GetWorkspace() const { return m_Workspace; }
+    // Derives the matrix of the kind (1 S, 2 Y, 4 Z) at every point that does not hold it:
+    // a whole sweep in one call. False when a point cannot give it.
+    bool DeriveAll(int kind, bool withInterpolated);
+
     // The interpolation visitors are made by their own code; it registers how to make them
     // (kind 0: rational (Neville) interpolation, 1: field-solver basis interpolation).
     typedef CInterpolateVisitor* (*InterpolateVisitorFactory)(int kind);
@@ -136,6 +143,7 @@ protected:
     int m_AdaptivePass = -1;
     double m_EnergyError = 0.0;
     CNoiseDataSolution* m_NoiseSolution = nullptr;
+    mutable network_convert::ConversionWorkspace m_Workspace;
 };
 
 // The factory: a new solution of the class named by the block's "ObjectType", read from

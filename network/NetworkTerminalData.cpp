@@ -1,8 +1,10 @@
 #include "network/NetworkTerminalData.h"
 
 #include <cmath>
+#include <memory>
 
 #include "network/ComplexEigen.h"
+#include "network/ConversionKernels.h"
 #include "network/NetworkQuantityKind.h"
 #include "network/NetworkVisitors.h"
 
@@ -104,21 +106,25 @@ ComplexMatrix* CNetworkTerminalData::DeriveS()
         return nullptr;
     ComplexMatrix* Y = IfSquare(m_YMatrix, n);
     ComplexMatrix* Z = IfSquare(m_ZMatrix, n);
-    ComplexMatrix result(n, n);
-    if (Y != nullptr) {
-        ComplexMatrix root;
-        if (!ComplexMatrixSqrt(*zr, root))
-            return nullptr;
-        const ComplexMatrix y = MultiplyMatrices(MultiplyMatrices(root, *Y), root);
-        NoteSolve(kNQ_S, SolveLinear(IdentityPlus(y, 1.0), IdentityPlus(y, -1.0), result));
-    } else if (Z != nullptr) {
-        ComplexMatrix invRoot;
-        if (!ComplexMatrixPower(*zr, invRoot, -0.5))
-            return nullptr;
-        const ComplexMatrix z = MultiplyMatrices(MultiplyMatrices(invRoot, *Z), invRoot);
-        NoteSolve(kNQ_S, SolveLinear(PlusIdentity(z, 1.0), PlusIdentity(z, -1.0), result));
+    ConversionWorkspace& ws = Workspace();
+    ws.Reserve(n);
+    if (Y == nullptr && Z == nullptr) {
+        m_SMatrix = new ComplexMatrix(n, n);
+        return m_SMatrix;
     }
-    m_SMatrix = new ComplexMatrix(std::move(result));
+    const ReferenceRoots roots = ws.RootsOf(*zr, Y != nullptr ? ConversionWorkspace::kRoot : ConversionWorkspace::kInverseRoot);
+    if (!roots.ok)
+        return nullptr;
+    const AComplex* r = Y != nullptr ? roots.root : roots.inverseRoot;
+    const AComplex* M = Y != nullptr ? Y->Data() : Z->Data();
+    AComplex* scaled = ws.Matrix(0);
+    if (roots.diagonal)
+        ScaleSymmetric(M, n, r, scaled);
+    else
+        Sandwich(r, M, n, scaled, ws);
+    auto* result = new ComplexMatrix(n, n);
+    NoteSolve(kNQ_S, Cayley(scaled, n, 1.0, nullptr, Y == nullptr, result->Data(), ws));
+    m_SMatrix = result;
     return m_SMatrix;
 }
 
@@ -133,24 +139,34 @@ ComplexMatrix* CNetworkTerminalData::DeriveYZ(int kind)
         return nullptr;
     ComplexMatrix* S = IfSquare(m_SMatrix, n);
     ComplexMatrix* inverseOf = IfSquare(HeldMatrix(toY ? kNQ_Z : kNQ_Y), n);
-    ComplexMatrix result(n, n);
+    ConversionWorkspace& ws = Workspace();
+    ws.Reserve(n);
+    auto result = std::make_unique<ComplexMatrix>(n, n);
     if (S != nullptr) {
         const double sign = toY ? 1.0 : -1.0;
-        ComplexMatrix x;
-        NoteSolve(kind, SolveLinear(IdentityPlus(*S, sign), IdentityPlus(*S, -sign), x));
         if (m_PortImpedance != nullptr) {
             ComplexMatrix* zr = IfSquare(m_PortImpedance, n);
-            ComplexMatrix root;  // Zr^-1/2 for Y, Zr^1/2 for Z
-            if (zr == nullptr || !(toY ? ComplexMatrixPower(*zr, root, -0.5) : ComplexMatrixSqrt(*zr, root)))
+            const ReferenceRoots roots =
+                zr != nullptr ? ws.RootsOf(*zr, toY ? ConversionWorkspace::kInverseRoot : ConversionWorkspace::kRoot)
+                              : ReferenceRoots();
+            if (!roots.ok) {
+                NoteSolve(kind, Cayley(S->Data(), n, sign, nullptr, false, ws.Matrix(0), ws));
                 return nullptr;
-            result = MultiplyMatrices(MultiplyMatrices(root, x), root);
+            }
+            const AComplex* r = toY ? roots.inverseRoot : roots.root;  // Zr^-1/2 for Y, Zr^1/2 for Z
+            if (roots.diagonal) {
+                NoteSolve(kind, Cayley(S->Data(), n, sign, r, false, result->Data(), ws));
+            } else {
+                NoteSolve(kind, Cayley(S->Data(), n, sign, nullptr, false, ws.Matrix(0), ws));
+                Sandwich(r, ws.Matrix(0), n, result->Data(), ws);
+            }
         } else {
-            result = std::move(x);
+            NoteSolve(kind, Cayley(S->Data(), n, sign, nullptr, false, result->Data(), ws));
         }
     } else if (inverseOf != nullptr) {
-        NoteInverse(kind, *inverseOf, result);
+        NoteInverse(kind, *inverseOf, *result);
     }
-    own = new ComplexMatrix(std::move(result));
+    own = result.release();
     return own;
 }
 
@@ -267,10 +283,41 @@ bool CNetworkTerminalData::RederiveS(bool hadStoredS)
     return m_SMatrix != nullptr;
 }
 
+bool CNetworkTerminalData::RenormalizeHeldS(const ComplexVector& impedances)
+{
+    const int n = GetMatrixSize();
+    if (n <= 0 || m_YMatrix != nullptr || GetModalSource(false) != nullptr || IfSquare(m_SMatrix, n) == nullptr ||
+        impedances.Size() != n || IfSquare(m_PortImpedance, n) == nullptr || !IsDiagonal(*m_PortImpedance))
+        return false;
+    ConversionWorkspace& ws = Workspace();
+    ws.Reserve(n);
+    AComplex* d = ws.Vector(2);
+    const AComplex* zr = m_PortImpedance->Data();
+    for (int i = 0; i < n; ++i) {
+        const AComplex zi = zr[i * n + i];
+        const AComplex zn = ComplexAbs(impedances[i]) > 1e-10 ? impedances[i] : zi;
+        // Elements the matrix functions refuse, and a zero reference, take the general path.
+        if (!IsEigenInputElement(zi) || !IsEigenInputElement(zn) || (zi.re == 0.0 && zi.im == 0.0))
+            return false;
+        d[i] = ComplexDivide(ComplexSqrt(zn), ComplexSqrt(zi));
+    }
+    const int code = RenormalizeDiagonal(m_SMatrix->Data(), n, d, m_SMatrix->Data(), ws);
+    if (code == 1)
+        return false;  // I + S singular: the general path gives its answer
+    ComplexMatrix& z = *m_PortImpedance;
+    for (int i = 0; i < n; ++i)
+        if (ComplexAbs(impedances[i]) > 1e-10)
+            z[i][i] = impedances[i];
+    NoteSolve(kNQ_S, code == 0 ? 0 : 1);
+    return true;
+}
+
 bool CNetworkTerminalData::Renormalize(const ComplexVector& impedances)
 {
     if (m_SMatrix == nullptr)
         return false;
+    if (RenormalizeHeldS(impedances))
+        return true;
     ComplexMatrix* Y = GetYMatrix(true);
     if (Y == nullptr || impedances.Size() != Y->Rows())
         return false;

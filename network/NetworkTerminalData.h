@@ -63,6 +63,9 @@ private:
     ComplexMatrix* GetMatrix(int kind, bool derive);
     // Drops Y and Z when held and derives them again from the changed S (derived flags kept).
     void RederiveYZ();
+    // Renormalisation of a held S to a diagonal reference without materialising Y; false
+    // when the point does not fit that path (the general path then runs).
+    bool RenormalizeHeldS(const ComplexVector& impedances);
     // Replaces S by one derived again from Y; a stored S stays a stored one.
     bool RederiveS(bool hadStoredS);
 
