@@ -1,0 +1,44 @@
+// "Quantity" blocks that may be damaged: a node reads whatever it finds without
+// crashing, and what it writes reads back and writes the same again.
+#include "platform/host/core/Assert.h"
+#include "ui/tools/OrvelNode.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string ReadAndWrite(const io::CBlock& block)
+{
+    COrvelNode node(nullptr);
+    node.ReadFromBlock(block);
+    (void)node.GetOutputName();
+    (void)node.ResolveDesign(nullptr);
+    io::CBlock list(L"OutputQuantities");
+    node.Write(list);
+    return io::WriteBlockText(list);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = [] {
+        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
+        return true;
+    }();
+    (void)quiet;
+    io::CBlock block;
+    if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok)
+        return 0;
+    const std::string first = ReadAndWrite(block);
+    io::CBlock list;
+    if (!io::ReadBlockText(first, list).ok || list.Size() != 1)
+        std::abort();
+    auto* quantity = dynamic_cast<const io::CBlock*>(list.ItemAt(0));
+    if (!quantity || ReadAndWrite(*quantity) != first)
+        std::abort();
+    return 0;
+}
