@@ -387,6 +387,10 @@ bool CDialog::Subclass(int id, CWnd& control)
     auto it = m_controls.find(id);
     if (!m_running || it == m_controls.end() || it->second == &control || control.HasWindow()) return false;
     CWnd* from = it->second;
+    // Only the template's own control can be taken over, once.
+    bool own = false;
+    for (const auto& w : m_owned) own = own || w.get() == from;
+    if (!own) return false;
     // The member must be a control of the template's kind.
     const bool edit = from->GetKind() == ControlKind::Edit;
     const bool combo = from->GetKind() == ControlKind::ComboBox || from->GetKind() == ControlKind::DropList;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "netlist/BasicProductNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/ValueDesign.h"
@@ -363,6 +364,252 @@ TEST_F(ValueFieldTest, TabTargetsInTheParentOrTheParentsParent)
         EXPECT_EQ(afterParent, IDC_B);  // the focus went to the other window
         EXPECT_EQ(outerFocus, IDC_PLAIN);
         EXPECT_EQ(outerDefId, IDOK);
+    }
+}
+
+TEST_F(ValueFieldTest, DisableAndEnableKeepTextAndUnit)
+{
+    CFieldDlg dlg(&m_design);
+    dlg.m_textA = L"5GHz";
+    dlg.m_textB = L"1mm";
+    RunWith(dlg, [](CFieldDlg& d) {
+        const int countA = d.m_unitA.GetCount();
+        d.m_editA.Disable(true);
+        EXPECT_FALSE(d.m_editA.IsWindowEnabled());
+        EXPECT_FALSE(d.m_unitA.IsWindowEnabled());
+        EXPECT_EQ(d.m_editA.GetWindowText(), L"");
+        EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"");
+        EXPECT_EQ(d.m_unitA.GetCount(), countA);  // its first entry is empty already
+        d.m_editA.Disable(true);                   // a second call keeps the first saved state
+        d.m_editA.Enable(true);
+        EXPECT_TRUE(d.m_editA.IsWindowEnabled());
+        EXPECT_TRUE(d.m_unitA.IsWindowEnabled());
+        EXPECT_EQ(d.m_editA.GetWindowText(), L"5");
+        EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"GHz");
+        AString text;
+        EXPECT_TRUE(d.m_editA.GetValueText(text));
+        EXPECT_EQ(text, L"5GHz");
+
+        // Without clear the text stays and nothing is kept to restore.
+        d.m_editA.Disable(false);
+        EXPECT_EQ(d.m_editA.GetWindowText(), L"5");
+        d.m_editA.Enable(true);
+        EXPECT_EQ(d.m_editA.GetWindowText(), L"5");
+        EXPECT_TRUE(d.m_unitA.IsWindowEnabled());
+
+        // Hidden together.
+        d.m_editB.ShowWindow(SW_HIDE);
+        EXPECT_FALSE(d.m_unitB.IsWindowVisible());
+        d.m_editB.ShowWindow(SW_SHOW);
+        EXPECT_TRUE(d.m_unitB.IsWindowVisible());
+    });
+}
+
+TEST_F(ValueFieldTest, UnitBoxEntries)
+{
+    CFieldDlg dlg(&m_design);
+    dlg.m_textB = L"1mm";
+    RunWith(dlg, [](CFieldDlg& d) {
+        // Every list starts with the empty entry, then the type's units in order.
+        std::vector<AString> frequency{L""};
+        Units::GetTypeChoices(Units::kFrequency, frequency);
+        EXPECT_EQ(d.m_unitA.Items(), frequency);
+
+        // A box filled without its empty entry gets one inserted while disabled, and loses
+        // it again when enabled; the selection comes back.
+        d.m_unitB.ResetContent();
+        d.m_unitB.FillUnits(Units::kLength, false, false);
+        const std::vector<AString> lengths = d.m_unitB.Items();
+        ASSERT_FALSE(lengths.empty());
+        EXPECT_NE(lengths[0], L"");
+        d.m_unitB.SelectUnit(L"1", L"mil");
+        d.m_unitB.Disable(true);
+        EXPECT_TRUE(d.m_unitB.HasInsertedEmptyEntry());
+        EXPECT_EQ(d.m_unitB.GetCount(), static_cast<int>(lengths.size()) + 1);
+        EXPECT_EQ(d.m_unitB.GetSelectedUnit(), L"");
+        d.m_unitB.Enable(true);
+        EXPECT_FALSE(d.m_unitB.HasInsertedEmptyEntry());
+        EXPECT_EQ(d.m_unitB.Items(), lengths);
+        EXPECT_EQ(d.m_unitB.GetSelectedUnit(), L"mil");
+        EXPECT_TRUE(d.m_unitB.IsWindowEnabled());
+
+        // Unitless temperatures: only the empty entry.
+        d.m_editB.AttachUnitCombo(&d.m_unitB, Units::kTemperature, true);
+        EXPECT_EQ(d.m_unitB.Items(), std::vector<AString>{L""});
+        EXPECT_TRUE(d.m_unitB.IsWindowEnabled());
+        d.m_unitB.SelectUnit(L"5", L"cel");  // no such entry: the default, the empty one
+        EXPECT_EQ(d.m_unitB.GetSelectedUnit(), L"");
+        // With units, temperatures select their default unit.
+        d.m_unitB.FillUnits(Units::kTemperature, true, false);
+        EXPECT_EQ(d.m_unitB.GetSelectedUnit(), Units::GetUnitString(Units::GetDefaultUnits(Units::kTemperature)));
+        // An unknown unit selects the default; a prefix selects the first entry it begins.
+        d.m_unitA.SelectUnit(L"1", L"parsec");
+        EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"Hz");
+        d.m_unitA.SelectUnit(L"1", L"g");
+        EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"GHz");
+        // A box of a type without units is empty but for its entry, and stays usable.
+        CUnitCombo& any = d.m_unitA;
+        any.FillUnits(Units::kAnyUnit, true, false);
+        EXPECT_EQ(any.Items(), std::vector<AString>{L""});
+        // An empty list with nothing to offer is disabled.
+        any.FillUnits(Units::kAnyUnit, false, false);
+        any.ResetContent();
+        any.FillUnits(Units::kUnitless, false, false);
+        EXPECT_FALSE(any.IsWindowEnabled());
+        any.Enable(true);  // the inserted entry goes, the list is empty again: stays disabled
+        EXPECT_FALSE(any.IsWindowEnabled());
+        EXPECT_EQ(any.GetCount(), 0);
+    });
+}
+
+// A dialect that marks the texts it formats and formats "skip" to nothing.
+class CMarkingNetlist : public BasicProductNetlist {
+public:
+    CMarkingNetlist() : BasicProductNetlist(nullptr) {}
+    AString FormatValueText(const AString& text) override { return text == L"skip" ? AString() : L"<" + text + L">"; }
+};
+
+TEST(ValueParam, NetlistText)
+{
+    VariableServer variables;
+    variables.AddVariable(L"x", 2.0);
+    SValueParam p;
+    p.SetName(L"f", true, false);
+    p.SetDefaultText(L"1GHz");
+    EXPECT_TRUE(p.m_bFlag1);
+    EXPECT_FALSE(p.m_bFlag2);
+    EXPECT_EQ(p.m_strDefault, L"1GHz");
+    EXPECT_EQ(p.m_strValue, L"");  // the default text is not the value
+    struct Case {
+        const wchar_t* value;
+        const wchar_t* text;
+    } cases[] = {
+        {L"", L""},
+        {L"  ", L""},
+        {L"1GHz", L" f=1GHz"},
+        {L" 2.5 ", L" f=2.5"},
+        {L"x", L" f={x}"},
+        {L"2*x", L" f={2*x}"},
+        {L"(x)mm", L" f={(x)*1mm}"},
+        {L"1+*", L" f={1+*}"},
+        // An unparsed text stays one item: no line break, no brace of its own.
+        {L"1+\n.end", L" f={1+_.end}"},
+        {L"a}b{c", L" f={a)b(c}"},
+    };
+    {
+        VariableNameSpace scope(&variables, 1, 1);
+        for (const Case& c : cases) {
+            p.m_strValue = c.value;
+            EXPECT_EQ(p.GetNetlistText(), c.text) << AString(c.value).UTF8();
+        }
+    }
+    // Without the caller's variables an expression over them does not parse: braces as typed.
+    p.m_strValue = L"(x)mm";
+    EXPECT_EQ(p.GetNetlistText(), L" f={(x)mm}");
+
+    CMarkingNetlist dialect;
+    p.m_strValue = L"(x)mm";
+    EXPECT_EQ(p.GetNetlistText(&dialect), L" f=<(x)mm>");
+    p.m_strValue = L"skip";
+    EXPECT_EQ(p.GetNetlistText(&dialect), L"");
+    p.m_strValue = L"a\r\nb";
+    EXPECT_EQ(p.GetNetlistText(&dialect), L" f=<a__b>");
+}
+
+TEST(ValueParam, EmptyNameIsReportedAndWritten)
+{
+    brv::ScopedAssertCapture asserts;
+    SValueParam p;
+    p.m_strValue = L"1GHz";
+    EXPECT_EQ(p.GetNetlistText(), L" =1GHz");
+    EXPECT_TRUE(asserts.Has("!name.empty()", "ValueEdit"));
+    EXPECT_EQ(FormatParamAssignment(L"", L""), L"");
+}
+
+TEST(ValueParam, ComposeAndSplit)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* unit;
+        const wchar_t* composed;
+    } cases[] = {
+        {L"1", L"GHz", L"1GHz"}, {L"2*w", L"mm", L"(2*w)mm"}, {L"2*w", L"", L"2*w"},
+        {L"", L"GHz", L""},      {L"-1.5e3", L"", L"-1.5e3"}, {L"1", L"", L"1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ComposeValueText(c.text, c.unit), c.composed) << AString(c.text).UTF8();
+    AString text = L" 3mm ", unit;
+    EXPECT_TRUE(SplitValueUnit(text, unit));
+    EXPECT_EQ(text, L"3");
+    EXPECT_EQ(unit, L"mm");
+    text = L" 1+* ";
+    unit = L"kHz";
+    EXPECT_FALSE(SplitValueUnit(text, unit));
+    EXPECT_EQ(text, L"1+*");
+    EXPECT_EQ(unit, L"kHz");
+}
+
+// A plain edit bound to a FloatValue.
+class CPlainDlg : public CDialog {
+public:
+    CPlainDlg() : CDialog(IDD_PLAIN) {}
+    FloatValue m_value;
+    bool m_disable = false;
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (m_disable) GetDlgItem(IDC_PLAIN)->EnableWindow(FALSE);
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* dx) override { DDX_ValueText(dx, IDC_PLAIN, m_value); }
+};
+
+TEST(ValueText, DataExchangeOfAFloatValue)
+{
+    Value::InitializeValues();
+    AFX_MANAGE_STATE(&g_state);
+    const AString longText = AString(210, L'0') + L"5GHz";
+    struct Case {
+        FloatValue start;
+        bool disable;
+        AString script;
+        double si;         // the value afterwards (SI)
+        int units;         // its unit afterwards
+        int result;
+        size_t boxes;
+        AString shown;     // the text the control showed when handed over
+    } cases[] = {
+        {FloatValue(2e9, Units::kGHz), false, L"text 1020=3GHz; click 1", 3e9, Units::kGHz, IDOK, 0, L"2GHz"},
+        {FloatValue(2e9, Units::kGHz), false, L"text 1020=5MHz; click 1", 5e6, Units::kMHz, IDOK, 0, L"2GHz"},
+        // A disabled control leaves the value.
+        {FloatValue(2e9, Units::kGHz), true, L"click 1", 2e9, Units::kGHz, IDOK, 0, L"2GHz"},
+        // A value of no unit type fails at once, without a message.
+        {FloatValue(1.0, Units::kNoneUnit), false, L"text 1020=2; click 1", 1.0, Units::kNoneUnit, IDCANCEL, 0, L"1"},
+        // A bad text, or a unit of another type: the error box, the value as it was.
+        {FloatValue(2e9, Units::kGHz), false, L"text 1020=1+*; click 1", 2e9, Units::kGHz, IDCANCEL, 1, L"2GHz"},
+        {FloatValue(2e9, Units::kGHz), false, L"text 1020=5mm; click 1", 2e9, Units::kGHz, IDCANCEL, 1, L"2GHz"},
+        // A long text is read whole, not cut.
+        {FloatValue(2e9, Units::kGHz), false, L"text 1020=" + longText + L"; click 1", 5e9, Units::kGHz, IDOK, 0,
+         L"2GHz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.UTF8());
+        CScriptedUiDriver driver;
+        CScopedUiDriver scope(&driver);
+        ASSERT_TRUE(driver.AddScript(c.script));
+        CPlainDlg dlg;
+        dlg.m_value = c.start;
+        dlg.m_disable = c.disable;
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        const UiDialogRecord& r = driver.Records().at(0);
+        EXPECT_EQ(r.texts.at(IDC_PLAIN), c.shown);
+        EXPECT_DOUBLE_EQ(dlg.m_value.GetValue(), c.si);
+        EXPECT_EQ(dlg.m_value.GetUnits(), c.units);
+        ASSERT_EQ(r.messageBoxes.size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_NE(r.messageBoxes[0].find(L"Invalid Value: "), AString::npos);
+            EXPECT_NE(r.messageBoxes[0].find(AString(c.script.substr(10, c.script.find(L';') - 10))), AString::npos);
+            EXPECT_EQ(r.focus, IDC_PLAIN);  // the focus went back to the control
+        }
     }
 }
 
