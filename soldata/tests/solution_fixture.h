@@ -1,0 +1,193 @@
+// Result files and an analysis data class of the solution-data tests and fuzz harness. The
+// analysis class builds the base catalogue and sweep model, adds one list to the buckets
+// "Time" and "Noise", and records which analysis the reader had current when asked for
+// quantity information or a point count.
+#pragma once
+
+#include "resultfile/sdf_reader_interface.h"
+#include "resultfile/testsupport/sdf_writer.h"
+#include "setups/AnalysisKind.h"
+#include "soldata/OrvelSolutionBaseData.h"
+#include "soldata/OrvelSolutionData.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace soltest {
+
+using namespace sdfw;
+
+class TestAnalysisData : public OrvelSolutionBaseData {
+public:
+    TestAnalysisData(int index, orvel::sdf_reader_interface* reader, int kind)
+        : OrvelSolutionBaseData(index, reader, kind)
+    {
+        BuildQuantityLists();
+        LoadSweeps();
+        AddQuantityList(L"Time", L"Probe", {L"Tp"});
+        AddQuantityList(L"Noise", L"Noise Output", {L"NO(out)"});
+        m_variable_names.push_back(L"F");
+    }
+    bool GetQuantityInfo(const AString& domain, const AString& quantity, bool& complex, AString& category) override
+    {
+        current = m_reader->get_current_analysis_type();
+        return OrvelSolutionBaseData::GetQuantityInfo(domain, quantity, complex, category);
+    }
+    int GetSweepPointCount(const AString& analysis, const AString& domain, const AString& sweep) override
+    {
+        current = m_reader->get_current_analysis_type();
+        return OrvelSolutionBaseData::GetSweepPointCount(analysis, domain, sweep);
+    }
+    std::string current; // type of the reader's current analysis at the last recorded call
+};
+
+template <int Kind>
+OrvelSolutionBaseData* MakeTestData(int index, orvel::sdf_reader_interface* reader)
+{
+    return new TestAnalysisData(index, reader, Kind);
+}
+
+// Registers the test class for the upper-case types while it lives.
+class ScopedTestClasses {
+public:
+    ScopedTestClasses()
+    {
+        RegisterSolutionDataClass("AC", MakeTestData<kAnalysisAC>);
+        RegisterSolutionDataClass("HB", MakeTestData<kAnalysisHB>);
+        RegisterSolutionDataClass("DC", MakeTestData<kAnalysisDC>);
+        RegisterSolutionDataClass("TRAN", MakeTestData<kAnalysisTRAN>);
+        RegisterSolutionDataClass("TV_NOISE", MakeTestData<kAnalysisTVNoise>);
+        RegisterSolutionDataClass("ENVELOPE", MakeTestData<kAnalysisEnvelope>);
+    }
+    ~ScopedTestClasses()
+    {
+        for (const char* t : {"AC", "HB", "DC", "TRAN", "TV_NOISE", "ENVELOPE"}) RegisterSolutionDataClass(t, nullptr);
+    }
+    ScopedTestClasses(const ScopedTestClasses&) = delete;
+    ScopedTestClasses& operator=(const ScopedTestClasses&) = delete;
+};
+
+inline sweep_def Sweep(const std::string& device, const std::string& parameter, std::vector<double> values,
+                       const std::string& type = "LIST")
+{
+    sweep_def s;
+    s.type = type;
+    s.device = device;
+    s.parameter = parameter;
+    s.values = std::move(values);
+    if (!s.values.empty()) {
+        s.start = s.values.front();
+        s.stop = s.values.back();
+    }
+    return s;
+}
+
+// One analysis: sweeps, the point table (one row of sweep values per point; none gives one
+// point), element names and one sub-result with a 5 x 2 real matrix.
+struct AnalysisSpec {
+    std::string type = "AC";
+    uint32_t metadata = 0;
+    std::vector<sweep_def> sweeps;
+    std::vector<std::vector<double>> rows;
+    std::vector<std::string> currents{"R1", "C1"};
+    std::vector<std::string> voltages{"out", "in", "1"};
+    std::vector<std::string> powers;
+    std::vector<std::string> outputs;
+    std::vector<uint32_t> strides; // the sweeps as a grid of the points
+};
+
+inline analysis_def MakeAnalysis(const AnalysisSpec& spec)
+{
+    analysis_def a;
+    a.type = spec.type;
+    a.metadata = spec.metadata;
+    a.sweeps = spec.sweeps;
+    if (!spec.strides.empty()) a.strides = spec.strides;
+    if (!spec.powers.empty()) a.categories.push_back({"POWR", {txts(spec.powers)}});
+    if (!spec.outputs.empty()) a.categories.push_back({"OUTS", {txts(spec.outputs)}});
+    if (spec.rows.empty()) {
+        a.points_kind = analysis_def::empty_points;
+    } else {
+        a.points_kind = analysis_def::table;
+        a.points = static_cast<uint32_t>(spec.rows.size());
+        for (const auto& row : spec.rows) a.point_table.insert(a.point_table.end(), row.begin(), row.end());
+    }
+    a.default_currents = spec.currents;
+    a.default_voltages = spec.voltages;
+    sub_result_def sub;
+    matrix_def m;
+    m.array.sizes = {5, 2};
+    for (int i = 0; i < 10; ++i) m.array.values.push_back(i);
+    sub.matrices.push_back(m);
+    a.subs.push_back(sub);
+    return a;
+}
+
+// Metadata entries: PARAMETERS/analysis_id and PORT_INFO/impedances (complex pairs).
+inline chunk IdEntry(const std::string& id)
+{
+    return structure({{"PARAMETERS", structure({{"analysis_id", txts({id})}})}});
+}
+
+inline chunk PortEntry(const std::vector<std::pair<double, double>>& impedances, bool big = true)
+{
+    return structure({{"PORT_INFO", structure({{"impedances", cdbl(impedances, big)}})}});
+}
+
+// A file of the analyses; metadata entries after a filler entry 0 (so entry k is metadata k).
+inline bytes MakeFile(const std::vector<analysis_def>& analyses, const std::vector<chunk>& entries = {})
+{
+    file_def f;
+    f.analyses = analyses;
+    f.metadata.push_back(structure({{"filler", rdbl({0}, true)}}));
+    for (const chunk& c : entries) f.metadata.push_back(c);
+    return write(f);
+}
+
+// A file of four analyses for the fuzz seeds and the host: an AC analysis with a named id, a
+// swept point table and port impedances; a harmonic-balance analysis with a Monte Carlo sweep;
+// a transient analysis without sweeps; and one of a type the module does not know.
+inline bytes SampleSolutionFile(bool big)
+{
+    AnalysisSpec ac;
+    ac.type = "AC";
+    ac.metadata = 1;
+    ac.sweeps = {Sweep("", "w", {1, 2}), Sweep("R1", "r", {10, 20, 30})};
+    for (double r : {10.0, 20.0, 30.0})
+        for (double w : {1.0, 2.0}) ac.rows.push_back({w, r});
+    ac.powers = {"Port2", "Port1"};
+    ac.outputs = {"Q1.gm"};
+    AnalysisSpec hb;
+    hb.type = "HB";
+    hb.sweeps = {Sweep("", "trial", {0, 1, 2, 3}, "MONTE_CARLO")};
+    hb.rows = {{3}, {1}, {3}, {2}};
+    AnalysisSpec tran;
+    tran.type = "TRAN";
+    AnalysisSpec other;
+    other.type = "ac";
+    file_def f;
+    f.big_endian = big;
+    f.analyses = {MakeAnalysis(ac), MakeAnalysis(hb), MakeAnalysis(tran), MakeAnalysis(other)};
+    f.metadata.push_back(structure({{"filler", rdbl({0}, big)}}));
+    f.metadata.push_back(structure({{"PARAMETERS", structure({{"analysis_id", txts({"Sweep1"})}})},
+                                    {"PORT_INFO", structure({{"impedances", cdbl({{50, 0}, {75, -5}}, big)}})}}));
+    return write(f);
+}
+
+// The committed fuzz seeds: (name, bytes).
+inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
+{
+    std::vector<std::pair<std::string, bytes>> out;
+    out.emplace_back("analyses_be", SampleSolutionFile(true));
+    out.emplace_back("analyses_le", SampleSolutionFile(false));
+    AnalysisSpec grid;
+    grid.sweeps = {Sweep("", "f", {1, 2, 3}), Sweep("", "v", {0, 5})};
+    grid.strides = {1, 3};
+    for (double v : {0.0, 5.0})
+        for (double f : {1.0, 2.0, 3.0}) grid.rows.push_back({f, v});
+    out.emplace_back("grid", MakeFile({MakeAnalysis(grid)}));
+    return out;
+}
+
+} // namespace soltest
