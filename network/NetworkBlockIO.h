@@ -2,6 +2,8 @@
 // values and nested blocks that the network classes write and read.
 #pragma once
 
+#include <vector>
+
 #include "platform/host/core/Block.h"
 #include "platform/host/core/Streamio.h"
 
@@ -34,6 +36,33 @@ inline const io::CBlock* FindBlock(const io::CBlock& block, const wchar_t* name,
 {
     holder = block.FindBlock(AString(name));
     return holder.get();
+}
+
+// Appends the unnamed arguments of the function item name that convert to T (others
+// and named ones are skipped); false when the block has no such item.
+template <typename T>
+bool AppendUnnamed(const io::CBlock& block, const wchar_t* name, std::vector<T>& out)
+{
+    const io::CBlock_func* f = block.FindFunc(AString(name));
+    if (f == nullptr)
+        return false;
+    // Each query moves on; arguments of another kind (or named ones) are skipped.
+    for (io::CBlock_func::const_iterator it = f->begin(); !it.AtEnd();) {
+        T value{};
+        if (io::QueryUnamedValues(it, value))
+            out.push_back(value);
+    }
+    return true;
+}
+
+// Appends a function item name holding the values as unnamed arguments.
+template <typename T>
+void WriteUnnamed(io::CBlock& block, const wchar_t* name, const std::vector<T>& values)
+{
+    io::CBlock_func f{AString(name)};
+    for (const T& v : values)
+        f << io::CBlock_value(v);
+    block << f;
 }
 
 }  // namespace netio

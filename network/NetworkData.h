@@ -132,6 +132,9 @@ public:
     CNetworkData* GetEffectiveData() override;
 
     virtual ComplexVector* GetPortImpedance() { return m_PortImpedance; }
+    // The characteristic-impedance vector of a kind (64 Zpi, 128 Zvi, 256 Zpv); only
+    // field-solver points have them.
+    virtual const ComplexVector* GetCharImpedance(int) const { return nullptr; }
     // The cached terminal equivalent; with create, built once from the terminal transform.
     virtual CNetworkTerminalData* GetTerminalData(bool create);
 

@@ -125,53 +125,23 @@ bool CNetworkTerminalSolution::Write(io::CBlock& block, bool withInterpolated)
 {
     if (!CNetworkDataSolution::Write(block, withInterpolated))
         return false;
-    if (!m_PortNames.empty()) {
-        io::CBlock_func f(AString(L"PortNames"));
-        for (const AString& s : m_PortNames)
-            f << io::CBlock_value(s);
-        block << f;
-    }
-    if (!m_PortModes.empty()) {
-        io::CBlock_func f(AString(L"PortModes"));
-        for (int m : m_PortModes)
-            f << io::CBlock_value(m);
-        block << f;
-    }
-    if (!m_PortTerminals.empty()) {
-        io::CBlock_func f(AString(L"PortTerminals"));
-        for (const AString& s : m_PortTerminals)
-            f << io::CBlock_value(s);
-        block << f;
-    }
+    if (!m_PortNames.empty())
+        netio::WriteUnnamed(block, L"PortNames", m_PortNames);
+    if (!m_PortModes.empty())
+        netio::WriteUnnamed(block, L"PortModes", m_PortModes);
+    if (!m_PortTerminals.empty())
+        netio::WriteUnnamed(block, L"PortTerminals", m_PortTerminals);
     return true;
 }
-
-namespace {
-
-template <typename T>
-void AppendUnnamed(const io::CBlock& block, const wchar_t* name, std::vector<T>& out)
-{
-    const io::CBlock_func* f = block.FindFunc(AString(name));
-    if (f == nullptr)
-        return;
-    // Each query moves on; arguments of another kind (or named ones) are skipped.
-    for (io::CBlock_func::const_iterator it = f->begin(); !it.AtEnd();) {
-        T value{};
-        if (io::QueryUnamedValues(it, value))
-            out.push_back(value);
-    }
-}
-
-}  // namespace
 
 io::ReadError CNetworkTerminalSolution::Read(const io::CBlock& block)
 {
     const io::ReadError result = CNetworkDataSolution::Read(block);
     if (result != io::kReadOK && result != io::kReadPartDropped)
         return result;
-    AppendUnnamed(block, L"PortNames", m_PortNames);
-    AppendUnnamed(block, L"PortModes", m_PortModes);
-    AppendUnnamed(block, L"PortTerminals", m_PortTerminals);
+    netio::AppendUnnamed(block, L"PortNames", m_PortNames);
+    netio::AppendUnnamed(block, L"PortModes", m_PortModes);
+    netio::AppendUnnamed(block, L"PortTerminals", m_PortTerminals);
     OnPortsChanged();
     return result;
 }
