@@ -79,18 +79,24 @@ AString OrvelSolutionData::UniqueName(const AString& candidate, unsigned width) 
 bool OrvelSolutionData::Load()
 {
     std::unique_ptr<orvel::sdf_reader_interface> reader;
+    std::string error;
     try {
         reader = orvel::open_sdf_reader(m_path.UTF8());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         reader.reset();
+        error = e.what();
+        if (error.empty()) error = "not a readable result file";
     }
-    return Load(std::move(reader));
+    const bool loaded = Load(std::move(reader));
+    m_load_error = std::move(error);
+    return loaded;
 }
 
 bool OrvelSolutionData::Load(std::unique_ptr<orvel::sdf_reader_interface> reader)
 {
     m_analysis_map.clear();
     m_records.clear();
+    m_load_error.clear();
     m_reader = std::move(reader);
     if (!m_reader) return false;
 

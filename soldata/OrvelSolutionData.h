@@ -70,6 +70,8 @@ public:
     OrvelSolutionBaseData* FindAnalysis(const AString& name) const;
     const AString& GetPath() const { return m_path; }
     bool IsLoaded() const { return m_reader != nullptr; }
+    // Why the last Load could not open the file (the reader's message); empty after a load.
+    const std::string& GetLoadError() const { return m_load_error; }
     const std::vector<AnalysisRecord>& GetAnalysisRecords() const { return m_records; }
     // The loaded analyses' names in name order.
     std::vector<AString> GetAnalysisNames() const;
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<orvel::sdf_reader_interface> m_reader;
     std::map<AString, std::unique_ptr<OrvelSolutionBaseData>, AStringLessNoCase> m_analysis_map;
     std::vector<AnalysisRecord> m_records;
+    std::string m_load_error;
 };
 
 // The definition of a canned output variable: an output quantity defined by an expression that

@@ -1,4 +1,5 @@
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionListing.h"
 
 #include "platform/host/core/Assert.h"
 #include "soldata/tests/solution_fixture.h"
@@ -487,6 +488,51 @@ TEST(SolutionFuzzSeeds, CommittedSeedsMatchTheGenerator)
         bytes committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(committed, content) << p;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SolutionListing, ListsAnalysesSweepsCataloguesAndImpedances)
+{
+    ScopedTestClasses classes;
+    brv::ScopedAssertCapture asserts;
+    temp_file file(SampleSolutionFile(false));
+    OrvelSolutionData data{AString(file.path())};
+    ASSERT_TRUE(data.Load());
+    const std::string text = ListSolutionData(data);
+    for (const char* line : {"analyses: 4\n",
+                             "analysis 0 type \"AC\": Sweep1\n",
+                             "  kind: AC\n",
+                             "  variables: F w R1.r\n",
+                             "  sweep R1.r: 3 values: 10 20 30\n",
+                             "  points: 6\n",
+                             "    All / Power: P(Port1) P(Port2)\n",
+                             "    Noise / Noise Output: NO(out)\n",
+                             "  port impedances: Port1 = 50+0j Port2 = 75-5j\n",
+                             "analysis 1 type \"HB\": HB\n",
+                             "  sweep trial (Monte Carlo): 3 values: 3 1 2\n",
+                             "analysis 2 type \"TRAN\": TRAN\n",
+                             "analysis 3 type \"ac\": skipped (unknown type)\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+    RegisterSolutionDataClass("HB", nullptr);
+    ASSERT_TRUE(data.Load());
+    EXPECT_NE(ListSolutionData(data).find("analysis 1 type \"HB\": skipped (its data class is not available yet)\n"),
+              std::string::npos);
+}
+
+TEST(SolutionListing, ExportReportsTheCause)
+{
+    brv::ScopedAssertCapture asserts;
+    std::string text;
+    auto sink = [](const char* t, void* out) { static_cast<std::string*>(out)->append(t); };
+    EXPECT_EQ(TarvicListResultFile("/nonexistent/result.sdf", sink, &text), 1);
+    EXPECT_NE(text.find("cannot read result file /nonexistent/result.sdf: "), std::string::npos) << text;
+    text.clear();
+    temp_file file(SampleSolutionFile(true));
+    EXPECT_EQ(TarvicListResultFile(file.path().c_str(), sink, &text), 0);
+    EXPECT_NE(text.find("analyses: 4\n"), std::string::npos);
 }
 
 } // namespace

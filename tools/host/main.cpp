@@ -5,6 +5,7 @@
 #include "tools/host/FactoryCommands.h"
 #include "tools/host/ModuleLoader.h"
 #include "tools/host/Project.h"
+#include "tools/host/ResultCommands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,7 @@ static int Run(int argc, char** argv)
     }
     if (host::IsFactoryCommand(args[0])) return host::RunFactoryCommand(module, args);
     if (host::IsDesignCommand(args[0])) return host::RunDesignCommand(module, args);
+    if (host::IsResultCommand(args[0])) return host::RunResultCommand(module, args);
     if (host::IsEngineCommand(args[0])) return host::RunEngineCommand(args);
     if (args[0] == "load") {
         std::printf("module loaded: %s\n", module.Path().c_str());
