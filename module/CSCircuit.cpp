@@ -20,8 +20,9 @@ CCSCircuit::CCSCircuit(FactoryBase* factory, IProject* project, const AString& n
 
 CCSCircuit::~CCSCircuit()
 {
-    // The undo history refers to the lists: it goes before them.
+    // The undo history refers to the lists, and the instances show them: both go first.
     ClearCommandHistory();
+    DestroyDesignInstances();
     m_sourceMgr.reset();
     m_portMgr.reset();
     m_dataBlocks.reset();
@@ -45,6 +46,7 @@ void* CCSCircuit::GetInterface(int kind)
 void CCSCircuit::DestroyAppData()
 {
     ClearCommandHistory();
+    DestroyDesignInstances();
     m_sourceMgr.reset();
     m_portMgr.reset();
     m_dataBlocks.reset();

@@ -28,7 +28,7 @@ bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
 
 IDesignInstance* CDataBlockScript::Instance()
 {
-    if (m_design->GetDesignInstances().empty()) m_design->AddDesignInstance(new DesignInstanceBase(m_design));
+    if (m_design->GetDesignInstances().empty()) return m_design->CreateDesignInstance(nullptr, nullptr, 0, 0);
     return m_design->GetDesignInstances().front().get();
 }
 

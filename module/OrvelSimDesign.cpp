@@ -7,6 +7,7 @@
 #include "module/DataBlockScript.h"
 #include "module/ModuleDesktop.h"
 #include "module/NamedValue.h"
+#include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelSimSetupMgr.h"
 #include "netlist/CSPortMgr.h"
@@ -65,6 +66,7 @@ COrvelSimDesign::COrvelSimDesign(FactoryBase* factory, IProject* project, const 
     : CCSCircuit(factory, project, name)
 {
     SetMenuIds(101, 102, 103, 104);
+    SetDefaultInstanceBlockNames(AString(L"TarvicCircuit"), AString(L"RFICCircuit"));
     SetSourceMgr(new COrvelSimSourceMgr(this));
     SetPortMgr(new COrvelSimPortMgr(this));
     m_setupMgr = std::make_unique<COrvelSimSetupMgr>(this);
@@ -84,6 +86,8 @@ COrvelSimDesign::~COrvelSimDesign()
 {
     // Commands refer to both managers' lists; the setups go before the control blocks.
     ClearCommandHistory();
+    // The instances show the design's lists: they go before them.
+    DestroyDesignInstances();
     m_cosimOptions.reset();
     m_dataBlockScript.reset();
     m_setupMgr.reset();
@@ -92,6 +96,7 @@ COrvelSimDesign::~COrvelSimDesign()
 void COrvelSimDesign::DestroyAppData()
 {
     ClearCommandHistory();
+    DestroyDesignInstances();
     m_setupMgr.reset();
     CCSCircuit::DestroyAppData();
 }
@@ -226,6 +231,7 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     // a known name but another kind, and repeated parts (only the first one is read).
     m_kept.clear();
     bool seen[kDesignPartCount] = {};
+    bool seenSchematic = false;
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item& item = *io::CBlock::Item(it);
         const size_t part = DesignPartOf(item);
@@ -234,6 +240,15 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
             continue;
         }
         if (part < kDesignPartCount) ReportRepeatedPart(GetName(), item.Name());
+        // The hierarchy base reads every instance block and the first schematic.
+        if (part == kDesignPartCount && item.ItemKind() == io::CBlock_item::kBlock &&
+            IsHierarchyDesignItem(item.Name())) {
+            if (!item.Name().EqualsNoCase(AString(L"Circuit"))) continue;
+            if (!seenSchematic) {
+                seenSchematic = true;
+                continue;
+            }
+        }
         m_kept.push_back(*it);
     }
 
@@ -271,4 +286,12 @@ IScriptModule* COrvelSimDesign::GetScriptModule(const AString& name)
     if (name.CompareNoCase(AString(L"DataBlock")) != 0) return nullptr;
     if (!m_dataBlockScript) m_dataBlockScript = std::make_unique<CDataBlockScript>(this, GetDataBlockMgr());
     return m_dataBlockScript.get();
+}
+
+IDesignInstance* COrvelSimDesign::CreateDesignInstance(BrevixCommand* command, IItem* parent, int, int)
+{
+    if (!parent && GetIProject()) parent = GetIProject()->GetProjectItem(1);
+    auto* instance = new COrvelSimDesignInstance(this, GetName(), AString(), parent, command, true);
+    AddDesignInstance(instance, command);
+    return instance;
 }

@@ -31,6 +31,9 @@ public:
     int GetSetupCapabilities(int kind) const { return (kind == 1 || kind == 5) ? 0x218 : 0x21D; }
     void DestroyAppData() override;
     IScriptModule* GetScriptModule(const AString& name) override;
+    // A new product design instance under the tree item (null: the project's item),
+    // registered with the design.
+    IDesignInstance* CreateDesignInstance(BrevixCommand* command, IItem* parent, int a, int b) override;
 
     COrvelSimSetupMgr* GetSetupMgr() const { return m_setupMgr.get(); }
     OrvelSimSolutionMgr* GetSolutionMgr() const;

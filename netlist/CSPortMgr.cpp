@@ -104,6 +104,17 @@ int CCSPortMgr::GetNextFreePortNumber() const
     return static_cast<int>(used.size());
 }
 
+std::unique_ptr<CCSPort> CCSPortMgr::TakePort(const CCSPort* port)
+{
+    for (auto it = m_ports.begin(); it != m_ports.end(); ++it) {
+        if (*it != port) continue;
+        std::unique_ptr<CCSPort> taken(*it);
+        m_ports.erase(it);
+        return taken;
+    }
+    return nullptr;
+}
+
 void CCSPortMgr::ReadFromDesignBlock(const io::CBlock& designBlock)
 {
     Clear();

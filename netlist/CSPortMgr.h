@@ -5,6 +5,7 @@
 
 #include "netlist/CSStoredRecord.h"
 
+#include <memory>
 #include <vector>
 
 class CCSCircuit;
@@ -49,6 +50,8 @@ public:
     const_iterator FindPortByName(const AString& name) const;
     // The smallest positive number that no port uses as "pnum".
     int GetNextFreePortNumber() const;
+    // Takes the port out of the list and hands it to the caller (null when not listed).
+    std::unique_ptr<CCSPort> TakePort(const CCSPort* port);
 
     // The "portmgr" part of the design block: each "port" block is a port, in order;
     // other items are kept and written back after the ports.

@@ -133,9 +133,35 @@ const MenuItemResource kGeneralItems[] = {{55537, L"Insert &Tarvic Circuit Desig
 const MenuItemResource kInsertMenu[] = {{0, L"General", kGeneralItems, std::size(kGeneralItems)}};
 const MenuItemResource kOptionsItems[] = {{55501, L"&Tarvic Circuit Options..."}};
 const MenuItemResource kOptionsMenu[] = {{0, L"&Options", kOptionsItems, std::size(kOptionsItems)}};
+// Context menus of a design instance's project-tree folders (a separator is id 0, no text).
+const MenuItemResource kAnalysisFolderMenu[] = {
+    {38460, L"Add Solution &Options ..."}, {55547, L"Add &Alter Block..."}, {55542, L"&Cosimulation Options"},
+    {0, L""},                              {38456, L"&Import Solution ..."}, {38454, L"Analy&ze"},
+};
+const MenuItemResource kExcitationMenu[] = {
+    {38441, L"In-Circuit Voltage Source"}, {38440, L"In-Circuit Current Source"}, {38442, L"Port with reference"}};
+const MenuItemResource kDataFolderMenu[] = {
+    {34407, L" Add &Library Reference ..."}, {34422, L" Add N&etlist File ..."},
+    {34408, L" Set &Temperature ..."},       {34401, L" Add S&ubstrate Definition ..."}};
+const MenuItemResource kAnalysisFolderHostMenu[] = {{38451, L"Add &Solution Setup ..."},
+                                                    {38460, L"Add Solution &Options ..."},
+                                                    {38456, L"&Import Solution ..."},
+                                                    {38454, L"Analy&ze"}};
+const MenuItemResource kReportFolderMenu[] = {
+    {38455, L"Create &Report..."}, {38457, L"Delete &All Reports"}, {38645, L"Edit Output &Variables..."}};
+const MenuItemResource kProductDataFolderMenu[] = {
+    {34407, L" Add &Library/Include Reference ..."}, {34422, L" Add N&etlist File ..."},
+    {34408, L" Set &Temperature ..."},               {34401, L" Add S&ubstrate Definition ..."}};
+
 const MenuResource kMenus[] = {
     {1100, kInsertMenu, std::size(kInsertMenu)},
     {1102, kOptionsMenu, std::size(kOptionsMenu)},
+    {503, kAnalysisFolderMenu, std::size(kAnalysisFolderMenu)},
+    {605, kExcitationMenu, std::size(kExcitationMenu)},
+    {608, kDataFolderMenu, std::size(kDataFolderMenu)},
+    {609, kAnalysisFolderHostMenu, std::size(kAnalysisFolderHostMenu)},
+    {610, kReportFolderMenu, std::size(kReportFolderMenu)},
+    {1199, kProductDataFolderMenu, std::size(kProductDataFolderMenu)},
 };
 
 const ControlResource kCircuitOptionsControls[] = {

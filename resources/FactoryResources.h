@@ -14,7 +14,8 @@ namespace tarvic_res {
 extern const win::RegistryResource kRegistryScripts[];
 extern const std::size_t kRegistryScriptCount;
 
-// Menus 1100 (insert) and 1102 (options), dialog 516 (circuit options), bitmap 1100.
+// Menus 1100 (insert), 1102 (options) and the folder menus 503, 605, 608, 609, 610 and
+// 1199; dialog 516 (circuit options), bitmap 1100.
 const ResourceTable& ModuleResourceTable();
 
 // Registers the command texts (55537, 55501 and the toolbar commands) with the host's

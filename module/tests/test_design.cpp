@@ -179,7 +179,7 @@ TEST(Design, LookupsClimbTheHierarchyIgnoringCase)
 }
 
 struct NotACircuitMgr : IDesignMgr {};
-struct CircuitMgr : IDesignMgr, ICircuitMgr {};
+struct CircuitMgr : IDesignMgr, CCircuitMgr {};
 
 TEST(Design, CheckedConversions)
 {

@@ -100,3 +100,79 @@ BOOL CMenu::SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap* unchecked, 
     it->checked = checked;
     return TRUE;
 }
+
+BOOL CMenu::CreatePopupMenu()
+{
+    if (m_loaded) return FALSE;
+    m_loaded = true;
+    return TRUE;
+}
+
+BOOL CMenu::InsertMenu(int pos, UINT id, const AString& text)
+{
+    Item item;
+    item.id = id;
+    item.text = text;
+    return InsertItemCopy(pos, item);
+}
+
+namespace {
+
+CMenu::Item CopyItem(const CMenu::Item& from, int depth)
+{
+    CMenu::Item item;
+    item.id = from.id;
+    item.text = from.text;
+    item.unchecked = from.unchecked;
+    item.checked = from.checked;
+    if (from.popup && depth < 16) {
+        item.popup = std::make_unique<CMenu>();
+        item.popup->CreatePopupMenu();
+        for (int i = 0; i < from.popup->GetMenuItemCount(); ++i)
+            item.popup->InsertItemCopy(-1, *from.popup->GetItem(i));
+    }
+    return item;
+}
+
+void DumpMenu(const CMenu& menu, int depth, AString& out)
+{
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const CMenu::Item* item = menu.GetItem(i);
+        AString line(static_cast<size_t>(depth) * 2, L' ');
+        if (item->popup)
+            line += AString(L"popup ") + item->text;
+        else if (item->id == 0 && item->text.IsEmpty())
+            line += AString(L"-");
+        else
+            line += AString::Format(L"%u %s", item->id, item->text);
+        out += line + AString(L"\n");
+        if (item->popup) DumpMenu(*item->popup, depth + 1, out);
+    }
+}
+
+}  // namespace
+
+BOOL CMenu::InsertItemCopy(int pos, const Item& item)
+{
+    Item copy = CopyItem(item, 0);
+    if (pos < 0 || pos > GetMenuItemCount())
+        m_items.push_back(std::move(copy));
+    else
+        m_items.insert(m_items.begin() + pos, std::move(copy));
+    m_loaded = true;
+    return TRUE;
+}
+
+BOOL CMenu::RemoveMenu(int pos)
+{
+    if (pos < 0 || pos >= GetMenuItemCount()) return FALSE;
+    m_items.erase(m_items.begin() + pos);
+    return TRUE;
+}
+
+AString CMenu::Dump() const
+{
+    AString out;
+    DumpMenu(*this, 0, out);
+    return out;
+}

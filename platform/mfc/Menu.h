@@ -55,6 +55,18 @@ public:
     // Sets the images of a command's item (MF_BYCOMMAND) or of the item at a position.
     BOOL SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap* unchecked, const CBitmap* checked);
 
+    // An empty menu that items can be added to.
+    BOOL CreatePopupMenu();
+    // Inserts a command item (id 0 with no text: a separator) before `pos` (at the end when
+    // `pos` is out of range); the menu counts as made from then on.
+    BOOL InsertMenu(int pos, UINT id, const AString& text);
+    BOOL AppendMenu(UINT id, const AString& text) { return InsertMenu(-1, id, text); }
+    // Inserts a copy of an item (with its popup) before `pos` (at the end when out of range).
+    BOOL InsertItemCopy(int pos, const Item& item);
+    BOOL RemoveMenu(int pos);
+    // The menu as text: one line per item ("id text", "-" for a separator), popups indented.
+    AString Dump() const;
+
 private:
     Item* FindItemById(UINT id);
     std::vector<Item> m_items;

@@ -1,6 +1,9 @@
 #include "platform/host/design/DesignBase.h"
 
 #include "platform/host/core/Command.h"
+#include "platform/host/design/Factory.h"
+
+#include <algorithm>
 
 DesignBase::DesignBase(FactoryBase* factory, IProject* project, const AString& name)
     : m_factory(factory), m_project(project), m_name(name)
@@ -11,6 +14,36 @@ DesignBase::~DesignBase()
 {
     // Commands refer to the design's objects: they go first.
     m_commands.ClearHistory();
+    DestroyDesignInstances();
+}
+
+IDesktop* DesignBase::GetDesktop() const
+{
+    IDesktop* desktop = m_factory ? m_factory->GetBaseDesktop() : nullptr;
+    return desktop ? desktop : m_desktop;
+}
+
+IDesignInstance* DesignBase::CreateDesignInstance(BrevixCommand*, IItem*, int, int)
+{
+    return nullptr;
+}
+
+bool DesignBase::DeleteDesignInstance(IDesignInstance* instance)
+{
+    auto it = std::find_if(m_instances.begin(), m_instances.end(), [&](const auto& p) { return p.get() == instance; });
+    if (it == m_instances.end()) return false;
+    instance->OnDeleteInstance();
+    std::unique_ptr<IDesignInstance> gone = std::move(*it);
+    m_instances.erase(it);
+    return true;
+}
+
+void DesignBase::DestroyDesignInstances()
+{
+    while (!m_instances.empty()) {
+        std::unique_ptr<IDesignInstance> gone = std::move(m_instances.back());
+        m_instances.pop_back();
+    }
 }
 
 void* DesignBase::GetInterface(int)
@@ -20,7 +53,10 @@ void* DesignBase::GetInterface(int)
 
 void DesignBase::AddDesignInstance(IDesignInstance* instance, BrevixCommand*)
 {
-    if (instance) m_instances.emplace_back(instance);
+    if (!instance) return;
+    if (auto* base = dynamic_cast<DesignInstanceBase*>(instance); base && base->GetInstanceId() == 0 && m_project)
+        base->SetInstanceId(m_project->NewInstanceId());
+    m_instances.emplace_back(instance);
 }
 
 void DesignBase::SetMenuIds(int designMenu, int subDesignMenu, int insertMenu, int subInsertMenu)
@@ -49,4 +85,65 @@ void* HierarchyDesignBase::GetInterface(int kind)
 {
     if (kind == kIHierarchyDesignId) return dynamic_cast<IHierarchyDesign*>(this);
     return DesignBase::GetInterface(kind);
+}
+
+AString DesignBase::GetDesignTypeName() const
+{
+    return m_factory ? m_factory->GetDesignKindName() : m_typeName;
+}
+
+AString HierarchyDesignBase::GetInstanceBlockNameOf(bool alternative) const
+{
+    FactoryBase* factory = GetFactory();
+    if (!factory) return m_instanceBlockNames[alternative ? 1 : 0];
+    return alternative ? factory->GetAlternateDesignTypeKey() : factory->GetDesignTypeKey();
+}
+
+bool HierarchyDesignBase::IsHierarchyDesignItem(const AString& name) const
+{
+    if (name.EqualsNoCase(AString(L"Circuit"))) return true;
+    const AString first = GetInstanceBlockNameOf(false), second = GetInstanceBlockNameOf(true);
+    return (!first.IsEmpty() && name.EqualsNoCase(first)) || (!second.IsEmpty() && name.EqualsNoCase(second));
+}
+
+bool HierarchyDesignBase::WriteItem(io::CBlock& block, bool flag, int readMethod)
+{
+    const bool ok = DesignBase::WriteItem(block, flag, readMethod);
+    if (m_unreadSchematic) {
+        block << *m_unreadSchematic;
+    } else if (m_hasSchematic || m_schematic.GetComponentCount() > 0) {
+        io::CBlock circuit(AString(L"Circuit"));
+        m_schematic.WriteToBlock(circuit);
+        block << circuit;
+    }
+    for (const auto& instance : GetDesignInstances()) instance->Write(block, readMethod);
+    return ok;
+}
+
+io::ReadError HierarchyDesignBase::ReadItem(const io::CBlock& block, int readMethod, CloneContext* context)
+{
+    io::ReadError result = DesignBase::ReadItem(block, readMethod, context);
+    if (io::CBlockPtr circuit = block.FindBlock(AString(L"Circuit"))) {
+        m_hasSchematic = true;
+        AString error;
+        if (m_schematic.ReadFromBlock(*circuit, nullptr, error)) {
+            m_unreadSchematic.reset();
+            m_schematicError.Empty();
+        } else {
+            m_unreadSchematic = circuit.shared();
+            m_schematicError = error;
+        }
+    }
+    const AString first = GetInstanceBlockNameOf(false), second = GetInstanceBlockNameOf(true);
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() != io::CBlock_item::kBlock) continue;
+        const bool isInstance = (!first.IsEmpty() && item->Name().EqualsNoCase(first)) ||
+                                (!second.IsEmpty() && item->Name().EqualsNoCase(second));
+        if (!isInstance) continue;
+        IDesignInstance* instance = CreateDesignInstance(nullptr, nullptr, 0, 0);
+        if (!instance) continue;
+        if (instance->Read(static_cast<const io::CBlock&>(*item)) == 1 && result == io::kReadOK) result = 1;
+    }
+    return result;
 }

@@ -6,13 +6,16 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
 #include "platform/host/core/CommandProcessor.h"
+#include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/schematic/Schematic.h"
 
 #include <memory>
 #include <vector>
 
 class FactoryBase;
 class BrevixCommand;
+class IDesktop;
 
 // Interface ids a design or design instance answers through GetInterface.
 enum : int {
@@ -28,28 +31,10 @@ public:
     virtual ~IHierarchyDesign() = default;
 };
 
-// Stands for the host's interface of a design instance: one placement of a design.
-class IDesignInstance {
-public:
-    virtual ~IDesignInstance() = default;
-    virtual IDesign* GetIDesign() const = 0;
-    virtual void* GetInterface(int /*kind*/) { return nullptr; }
-};
-
-// Stands for the host's interface of an instance of a hierarchical design.
-class IHierarchyDesignInstance {
-public:
-    virtual ~IHierarchyDesignInstance() = default;
-};
-
 // Stands for the host's design manager and its circuit flavour.
 class IDesignMgr {
 public:
     virtual ~IDesignMgr() = default;
-};
-class ICircuitMgr {
-public:
-    virtual ~ICircuitMgr() = default;
 };
 
 // Stands for the host's design editor and its hierarchical flavour.
@@ -60,12 +45,6 @@ public:
 class IHierarchicalDesignEditor {
 public:
     virtual ~IHierarchicalDesignEditor() = default;
-};
-
-// Stands for the host's paste context handed to a design's reader.
-class CloneContext {
-public:
-    virtual ~CloneContext() = default;
 };
 
 // Stands for the host's solution-manager base: the solutions of a design's setups.
@@ -83,6 +62,16 @@ public:
     // Fills the solution-manager part of a design block; answers whether it wrote anything.
     virtual bool DesignFileWrite(io::CBlock& /*block*/) { return false; }
     virtual bool CanRecoverSolutions() const { return false; }
+    // The names of the traces the solutions offer to reports.
+    virtual void GetAvailableTraces(std::vector<AString>& /*traces*/) {}
+    // Analyses the instance's setups (the two numbers are the host's selection flags).
+    virtual void AnalyzeInstance(IDesignInstance* instance, int /*a*/, int /*b*/)
+    {
+        ++m_analyses;
+        m_lastAnalyzed = instance;
+    }
+    int GetAnalysisCount() const { return m_analyses; }
+    IDesignInstance* GetLastAnalyzedInstance() const { return m_lastAnalyzed; }
 
     int GetInvalidationCount() const { return m_invalidations; }
     unsigned GetLastInvalidationMask() const { return m_lastMask; }
@@ -92,6 +81,8 @@ private:
     int m_invalidations = 0;
     unsigned m_lastMask = 0;
     int m_initializations = 0;
+    int m_analyses = 0;
+    IDesignInstance* m_lastAnalyzed = nullptr;
 };
 
 // Stands for the host's display items (result views a design offers) and their manager.
@@ -135,18 +126,6 @@ public:
                                   AString& output, AString& error) = 0;
 };
 
-// Stands for the host's design-instance base: the instance of a design in the project
-// (also its editor instance, which commands are attached to).
-class DesignInstanceBase : public IDesignInstance, public IDesignEditorInstance {
-public:
-    explicit DesignInstanceBase(IDesign* design) : m_design(design) {}
-    IDesign* GetIDesign() const override { return m_design; }
-    IDesignEditorInstance* GetIDesignEditorInstance() { return this; }
-
-private:
-    IDesign* m_design;
-};
-
 // Stands for the host's design base: a named design of a project with its command
 // processing (ExecCommand with undo and redo), its design instances, solution manager,
 // display items and its part of the project file.
@@ -173,9 +152,28 @@ public:
     virtual BaseSolutionManager* GetISolutionMgr() const { return m_solutionMgr.get(); }
     void SetSolutionManager(BaseSolutionManager* manager) { m_solutionMgr.reset(manager); }
 
-    // Design instances (owned), in the order added.
+    // Design instances (owned), in the order added. A hierarchy instance without an id
+    // gets a new one of the project.
     void AddDesignInstance(IDesignInstance* instance, BrevixCommand* command = nullptr);
     const std::vector<std::unique_ptr<IDesignInstance>>& GetDesignInstances() const { return m_instances; }
+    // A new instance of the design, registered with it; null when the design makes none.
+    IDesignInstance* CreateDesignInstance(BrevixCommand* command, IItem* parent, int a, int b) override;
+    // Tells the instance it goes (OnDeleteInstance), then destroys it; false when it is
+    // not an instance of this design.
+    bool DeleteDesignInstance(IDesignInstance* instance);
+    // Destroys every instance (newest first); a design calls it before its own parts go.
+    void DestroyDesignInstances();
+
+    // The host desktop: the one the design's factory was initialised with, else the one set.
+    IDesktop* GetDesktop() const;
+    void SetDesktop(IDesktop* desktop) { m_desktop = desktop; }
+    // The design's own properties.
+    PropList& GetDesignProps() { return m_props; }
+    // The name of the design's type: its factory's design kind, else the one set.
+    AString GetDesignTypeName() const;
+    void SetDesignTypeName(const AString& name) { m_typeName = name; }
+    // The design's schematic, or null when the design has none.
+    virtual ICircuit* GetICircuit() { return nullptr; }
 
     DisplayItemsManager& GetDisplayItemsManager() { return m_displayItems; }
     virtual void CreateDisplayItems() {}
@@ -208,16 +206,43 @@ private:
     std::unique_ptr<BaseSolutionManager> m_solutionMgr;
     std::vector<std::unique_ptr<IDesignInstance>> m_instances;
     DisplayItemsManager m_displayItems;
+    IDesktop* m_desktop = nullptr;
+    PropList m_props;
+    AString m_typeName;
     int m_menuIds[4] = {0, 0, 0, 0};
     bool m_initialized = false;
 };
 
 // Stands for the host's hierarchical design base: a design that may be placed in
 // another design. Answers IHierarchyDesign (id 35510) when the design implements it.
+// Its part of the design block is the schematic (a block "Circuit") and one block per
+// design instance, named by the factory's instance-block name (the alternative name is
+// read as well).
 class HierarchyDesignBase : public DesignBase {
 public:
     using DesignBase::DesignBase;
     void* GetInterface(int kind) override;
+
+    // "name", the schematic, then the instances' blocks.
+    bool WriteItem(io::CBlock& block, bool flag, int readMethod) override;
+    // "name", the schematic and the instances. A schematic that cannot be read is kept as
+    // it stands (and written back unchanged); the design then has an empty schematic.
+    io::ReadError ReadItem(const io::CBlock& block, int readMethod, CloneContext* context) override;
+    // Whether a design-block item is one this class reads (the schematic, the instances).
+    bool IsHierarchyDesignItem(const AString& name) const;
+    // The block name of the design's instances (the alternative one is also read): the
+    // factory's, else the names set.
+    AString GetInstanceBlockNameOf(bool alternative) const;
+    void SetDefaultInstanceBlockNames(const AString& name, const AString& alternative)
+    {
+        m_instanceBlockNames[0] = name;
+        m_instanceBlockNames[1] = alternative;
+    }
+
+    ICircuit* GetICircuit() override { return &m_schematic; }
+    CCircuit& GetSchematic() { return m_schematic; }
+    // The reason the stored schematic could not be read (empty when it was read).
+    const AString& GetSchematicError() const { return m_schematicError; }
 
     // The enclosing design of a sub-design, or null for a top-level design.
     HierarchyDesignBase* GetParentDesign() const { return m_parent; }
@@ -226,4 +251,9 @@ public:
 
 private:
     HierarchyDesignBase* m_parent = nullptr;
+    AString m_instanceBlockNames[2];
+    CCircuit m_schematic;
+    bool m_hasSchematic = false;
+    std::shared_ptr<io::CBlock> m_unreadSchematic;
+    AString m_schematicError;
 };

@@ -4,13 +4,18 @@
 
 #include "platform/host/core/AString.h"
 #include "platform/host/core/MessageWindow.h"
+#include "platform/host/design/Item.h"
 #include "platform/host/design/OptionStore.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/design/ProjectTree.h"
 #include "platform/host/design/ToolBars.h"
 #include "platform/win/WinTypes.h"
 
 #include <deque>
 #include <vector>
+
+class CCmdTarget;
+class IDesignInstance;
 
 // Message box kinds and answers.
 constexpr UINT MB_OK = 0x0;
@@ -44,6 +49,13 @@ public:
     virtual IProject* GetActiveProject() = 0;
     // A product introduces itself when its factory is initialised; false refuses it.
     virtual bool RegisterProduct(const AString& productName) = 0;
+
+    // The project tree, the clipboard, the selection of a design instance (with the host's
+    // selection flag) and the service that routes folder commands to a command target.
+    virtual CProjectTree* GetProjectTree() { return nullptr; }
+    virtual ClipboardInfo* GetClipboard() { return nullptr; }
+    virtual void SelectDesignInstance(IDesignInstance* /*instance*/, int /*flag*/) {}
+    virtual bool RegisterFolderCmdTarget(CCmdTarget* /*target*/) { return false; }
 };
 
 // The stand-in host's desktop.
@@ -83,7 +95,31 @@ public:
 
     COptionStore& GetOptionStore() { return m_options; }
 
+    CProjectTree* GetProjectTree() override { return &m_tree; }
+    ClipboardInfo* GetClipboard() override { return &m_clipboard; }
+    void SelectDesignInstance(IDesignInstance* instance, int flag) override
+    {
+        m_selectedInstance = instance;
+        ++m_selections;
+        m_lastSelectionFlag = flag;
+    }
+    IDesignInstance* GetSelectedDesignInstance() const { return m_selectedInstance; }
+    int GetSelectionCount() const { return m_selections; }
+    bool RegisterFolderCmdTarget(CCmdTarget* target) override
+    {
+        m_folderTargets.push_back(target);
+        return target != nullptr;
+    }
+    const std::vector<CCmdTarget*>& GetFolderCmdTargets() const { return m_folderTargets; }
+
 private:
+    // Declared first, so destroyed last: the objects below may still refer to them.
+    CProjectTree m_tree;
+    ClipboardInfo m_clipboard;
+    IDesignInstance* m_selectedInstance = nullptr;
+    int m_selections = 0;
+    int m_lastSelectionFlag = 0;
+    std::vector<CCmdTarget*> m_folderTargets;
     MessageWindow m_messages;
     COptionStore m_options;
     std::deque<int> m_answers;

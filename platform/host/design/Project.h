@@ -3,9 +3,13 @@
 #pragma once
 
 #include "platform/host/core/AString.h"
+#include "platform/host/design/Item.h"
 
 #include <memory>
 #include <vector>
+
+class BrevixCommand;
+class IDesignInstance;
 
 class IDesign {
 public:
@@ -13,6 +17,13 @@ public:
     virtual AString GetName() const = 0;
     // The design's interface of an interface id (see DesignBase.h), or null.
     virtual void* GetInterface(int /*kind*/) { return nullptr; }
+    // A new instance of the design under a tree item (null: the project's item); the two
+    // numbers are the host's. Null when the design makes no instance.
+    virtual IDesignInstance* CreateDesignInstance(BrevixCommand* /*command*/, IItem* /*parent*/, int /*a*/,
+                                                  int /*b*/)
+    {
+        return nullptr;
+    }
 };
 
 class IDesignEditorInstance {
@@ -35,14 +46,43 @@ public:
     virtual IDesignEditorInstance* GetActiveDesignInstance() const = 0;
     // Takes ownership of a design inserted into the project.
     virtual void AddDesign(IDesign* design) = 0;
+    // The project's name check: true when the project reports the name (it may not be
+    // given to a new object of the project).
+    virtual bool IsNameReported(const AString& /*name*/) const { return false; }
+    // The project's tree item of a kind (1: the project's own item), or null.
+    virtual IItem* GetProjectItem(int /*kind*/) { return nullptr; }
+    // A number no design instance of the project has yet (1, 2, ...).
+    virtual int NewInstanceId() { return 0; }
+    // Makes sure later NewInstanceId calls answer more than `id` (after reading a project).
+    virtual void ReserveInstanceId(int /*id*/) {}
 };
 
 // The stand-in host's project: a name, its designs and the active design instance (not owned).
-class CProject : public IProject, public IProjectTreeItem {
+class CProject : public IProject, public IProjectTreeItem, public IItem {
 public:
     explicit CProject(const AString& name) : m_name(name) {}
+    ~CProject() override
+    {
+        // The designs go in reverse order: a later design may refer to an earlier one.
+        while (!m_designs.empty()) m_designs.pop_back();
+    }
     AString GetProjectName() const override { return m_name; }
     AString GetTreeItemName() const override { return m_name; }
+    AString GetItemText() override { return m_name; }
+    IItem* GetProjectItem(int kind) override { return kind == 1 ? this : nullptr; }
+    int NewInstanceId() override { return ++m_lastInstanceId; }
+    void ReserveInstanceId(int id) override
+    {
+        if (id > m_lastInstanceId) m_lastInstanceId = id;
+    }
+    // Names the project reports (compared ignoring case).
+    void AddReportedName(const AString& name) { m_reported.push_back(name); }
+    bool IsNameReported(const AString& name) const override
+    {
+        for (const AString& n : m_reported)
+            if (n.EqualsNoCase(name)) return true;
+        return false;
+    }
     IDesignEditorInstance* GetActiveDesignInstance() const override { return m_active; }
     void SetActiveDesignInstance(IDesignEditorInstance* instance) { m_active = instance; }
     void AddDesign(IDesign* design) override
@@ -54,5 +94,7 @@ public:
 private:
     AString m_name;
     IDesignEditorInstance* m_active = nullptr;
+    int m_lastInstanceId = 0;
+    std::vector<AString> m_reported;
     std::vector<std::unique_ptr<IDesign>> m_designs;
 };

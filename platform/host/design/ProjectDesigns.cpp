@@ -2,6 +2,8 @@
 
 #include "platform/host/design/Factory.h"
 
+#include <map>
+
 namespace design_io {
 
 const wchar_t* const kDesignBlockName = L"Design";
@@ -25,7 +27,36 @@ bool ReadProjectDesigns(IFactory& factory, CProject& project, const io::CBlock& 
         project.AddDesign(base);
         base->ReadItem(static_cast<const io::CBlock&>(*item), 0, nullptr);
     }
+    LinkDesignInstances(project);
     return true;
+}
+
+void LinkDesignInstances(CProject& project)
+{
+    std::vector<HierarchyDesignInstanceBase*> all;
+    for (const auto& design : project.GetDesigns())
+        if (auto* base = dynamic_cast<DesignBase*>(design.get()))
+            for (const auto& instance : base->GetDesignInstances())
+                if (auto* h = dynamic_cast<HierarchyDesignInstanceBase*>(instance.get())) all.push_back(h);
+    // Ids are unique in a project: a repeated or missing one (a damaged file) gets a new one.
+    for (HierarchyDesignInstanceBase* h : all) project.ReserveInstanceId(h->GetInstanceId());
+    std::map<int, HierarchyDesignInstanceBase*> byId;
+    for (HierarchyDesignInstanceBase* h : all) {
+        if (h->GetInstanceId() <= 0 || byId.count(h->GetInstanceId())) h->SetInstanceId(project.NewInstanceId());
+        byId[h->GetInstanceId()] = h;
+    }
+    for (HierarchyDesignInstanceBase* child : all) {
+        auto it = byId.find(child->GetStoredParentId());
+        if (it == byId.end()) continue;
+        // A parent chain that leads back to the child (a damaged file) is not linked.
+        bool cycle = false;
+        for (IDesignInstance* up = it->second; up && !cycle;) {
+            cycle = up == child;
+            IHierarchyDesignInstance* h = AsHierarchyInstance(up);
+            up = h ? h->GetParentDesignInstance() : nullptr;
+        }
+        if (!cycle) it->second->InsertSubDesignInstance(child);
+    }
 }
 
 void WriteProjectDesigns(const CProject& project, const std::vector<std::shared_ptr<io::CBlock_item>>& others,

@@ -21,6 +21,9 @@ extern const wchar_t* const kDesignBlockName;  // "Design"
 // False, with `error` set, when the factory makes no design.
 bool ReadProjectDesigns(IFactory& factory, CProject& project, const io::CBlock& root,
                         std::vector<std::shared_ptr<io::CBlock_item>>& others, std::string& error);
+// Links the project's design instances read with a parent id to that parent (as its
+// sub-design instances) and gives every instance a project-unique id.
+void LinkDesignInstances(CProject& project);
 // Appends `others`, then one "Design" block per design of the project, in order.
 void WriteProjectDesigns(const CProject& project, const std::vector<std::shared_ptr<io::CBlock_item>>& others,
                          io::CBlock& root);

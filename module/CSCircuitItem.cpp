@@ -1,0 +1,285 @@
+#include "module/CSCircuitItem.h"
+
+#include "module/CSCircuit.h"
+#include "module/CSFolders.h"
+#include "module/DesignConversions.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/core/NameServer.h"
+#include "platform/host/core/StringTable.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/design/HostMenu.h"
+#include "platform/host/design/HostStrings.h"
+#include "platform/host/design/ProjectTree.h"
+#include "platform/mfc/ModuleState.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kSource = "CSCircuitItem";
+
+void PostError(IDesktop* desktop, int id, int number, const AString* argument)
+{
+    MessageWindow* window = desktop ? desktop->GetMessageHandler() : nullptr;
+    if (!window) return;
+    BrevixMessage message(BrevixMessage::kError, 0, id, number, 6, AString(), AString());
+    if (argument) message.AddArgument(*argument);
+    window->Post(message);
+}
+
+}  // namespace
+
+CCSCircuitItem::CCSCircuitItem(CCSCircuit* design, const AString& name, const AString& text, IItem* parent, int id)
+    : HierarchyDesignInstanceBase(design, name, text, parent, id), m_folders(this), m_design(design)
+{
+    m_folderCmdTarget = std::make_unique<CCSFolderCmdTarget>(this);
+    m_dataFolder = std::make_unique<CCSDataBlockItemFolder>(this);
+    m_excitationsFolder = std::make_unique<CCSExcitationItemFolder>(this);
+    m_portsFolder = std::make_unique<CCSPortItemFolder>(this);
+}
+
+CCSCircuitItem::~CCSCircuitItem()
+{
+    m_folders.Reset();
+    // EM sub-instances are not in the host's list: they forget their parent here.
+    if (m_emFolder)
+        for (IDesignInstance* sub : m_emFolder->GetInstances()) LinkParent(sub, nullptr);
+    m_excitationsFolder.reset();
+    m_portsFolder.reset();
+    m_dataFolder.reset();
+    m_emFolder.reset();
+    m_folderCmdTarget.reset();
+}
+
+// Names --------------------------------------------------------------------------------
+
+bool CCSCircuitItem::IsInstanceNameValid(const AString& name)
+{
+    IProject* project = GetIProject();
+    if (project && project->IsNameReported(name)) {
+        PostError(GetInstanceDesktop(), 24638, 31, nullptr);
+        return false;
+    }
+    AString disallowed;
+    {
+        AFX_MANAGE_STATE(GetModuleState());
+        disallowed = LoadHostString(kHostStringInstanceNameChars) + LoadStringById(60581);
+    }
+    LocalNameServer names;
+    names.SetCharsToDisallow(disallowed);
+    AString reason;
+    if (names.IsNameValid(name, reason)) return true;
+    PostError(GetInstanceDesktop(), 24637, 30, &reason);
+    return false;
+}
+
+bool IsValidSetupName(const AString& name, AString& error)
+{
+    LocalNameServer names;
+    names.SetCharsToDisallow(LoadStringById(60582));
+    AString reason;
+    if (names.IsNameValid(name, reason)) return true;
+    error = LoadStringById(38610) + reason;
+    return false;
+}
+
+// Tree -----------------------------------------------------------------------------------
+
+void CCSCircuitItem::TakeFoldersOutOfTree()
+{
+    m_excitationsFolder->RemoveAllItems();
+    m_portsFolder->RemoveAllItems();
+    m_dataFolder->RemoveAllItems();
+}
+
+void CCSCircuitItem::FillFolders()
+{
+    if (CCSExcitationItemFolder* f = m_excitationsFolder.get()) f->SyncSourceItems();
+    if (CCSPortItemFolder* f = m_portsFolder.get()) f->SyncPortItems();
+    if (CCSDataBlockItemFolder* f = m_dataFolder.get()) f->SyncBlockItems();
+}
+
+void CCSCircuitItem::OnInsertItem()
+{
+    TakeFoldersOutOfTree();
+    m_folders.Reset();
+    {
+        AFX_MANAGE_STATE(GetModuleState());
+        m_folders.CreateFolder(612, kHostStringAnalysisFolder, 4, kAnalysisFolderId, 0, false, false);
+        m_folders.CreateFolder(619, kHostStringResultsFolder, 5, kResultsFolderId, 0, false, false);
+    }
+    m_excitationsFolder->InsertIntoTree();
+    m_portsFolder->InsertIntoTree();
+    m_dataFolder->InsertIntoTree();
+    HierarchyDesignInstanceBase::OnInsertItem();
+    if (m_emFolder) {
+        m_emFolder->InsertIntoEmTree();
+        for (IDesignInstance* sub : m_emFolder->GetInstances()) m_emFolder->AddInstance(sub, true);
+    }
+    FillFolders();
+    RefreshResultsFolder();
+    RebuildAnalysisFolder();
+}
+
+void CCSCircuitItem::OnDeleteInstance()
+{
+    HierarchyDesignInstanceBase::OnDeleteInstance();
+}
+
+void CCSCircuitItem::PropertiesHaveChanged(BrevixCommand* command)
+{
+    HierarchyDesignInstanceBase::PropertiesHaveChanged(command);
+}
+
+bool CCSCircuitItem::RegisterFolderCmdTarget(AFolder*)
+{
+    IDesktop* desktop = GetInstanceDesktop();
+    return desktop && desktop->RegisterFolderCmdTarget(m_folderCmdTarget.get());
+}
+
+void CCSCircuitItem::InsertFolderMenu(AFolder* folder, CMenu& menu, int position)
+{
+    if (!folder) return;
+    unsigned menuId = 0;
+    if (folder->GetFolderId() == kAnalysisFolderId) menuId = 609;
+    if (folder->GetFolderId() == kResultsFolderId) menuId = 610;
+    if (menuId == 0) return;
+    AFX_MANAGE_STATE(GetModuleState());
+    CMenu loaded;
+    if (!loaded.LoadMenu(menuId)) {
+        if (IDesktop* desktop = GetInstanceDesktop()) desktop->MessageBox(LoadStringById(34506), AString(), MB_OK);
+        return;
+    }
+    InsertMenuItemsIntoBaseMenu(menu, loaded, position);
+}
+
+void CCSCircuitItem::RefreshResultsFolder()
+{
+    AFolder* results = GetResultsFolder();
+    CProjectTree* tree = GetInstanceDesktop() ? GetInstanceDesktop()->GetProjectTree() : nullptr;
+    if (!results || !tree) return;
+    std::vector<IItem*> reportItems;
+    for (const auto& report : GetReports()) reportItems.push_back(report.get());
+    for (IItem* child : tree->GetChildren(results))
+        if (std::find(reportItems.begin(), reportItems.end(), child) == reportItems.end()) tree->RemoveItem(child);
+    for (IItem* report : reportItems)
+        if (tree->GetParent(report) != results) {
+            tree->RemoveItem(report);
+            results->InsertItem(report);
+        }
+}
+
+CEmDesignFolder* CCSCircuitItem::GetEmDesignFolder()
+{
+    if (!m_emFolder) {
+        m_emFolder = std::make_unique<CEmDesignFolder>(this);
+        CProjectTree* tree = GetInstanceDesktop() ? GetInstanceDesktop()->GetProjectTree() : nullptr;
+        if (tree && tree->Contains(this)) m_emFolder->InsertIntoEmTree();
+    }
+    return m_emFolder.get();
+}
+
+// Sub-design instances ------------------------------------------------------------------
+
+void CCSCircuitItem::InsertSubDesignInstance(IDesignInstance* instance)
+{
+    if (!BRV_ASSERT_TEXT(kSource, instance, "instance")) return;
+    auto* design = dynamic_cast<DesignBase*>(instance->GetIDesign());
+    const bool planarEm = design && design->GetDesignTypeName().EqualsNoCase(AString(L"Planar EM")) &&
+                          GetDesignInstanceICircuitInstance(instance) != nullptr;
+    if (!planarEm) {
+        HierarchyDesignInstanceBase::InsertSubDesignInstance(instance);
+        return;
+    }
+    if (instance == static_cast<IDesignInstance*>(this)) return;
+    LinkParent(instance, this);
+    GetEmDesignFolder()->AddInstance(instance, true);
+}
+
+void CCSCircuitItem::RemoveSubDesignInstance(IDesignInstance* instance)
+{
+    if (!BRV_ASSERT_TEXT(kSource, instance, "instance")) return;
+    if (m_emFolder && m_emFolder->RemoveInstance(instance, true)) {
+        if (auto* sub = dynamic_cast<HierarchyDesignInstanceBase*>(instance);
+            sub && sub->GetParentDesignInstance() == static_cast<IDesignInstance*>(this))
+            LinkParent(instance, nullptr);
+        return;
+    }
+    HierarchyDesignInstanceBase::RemoveSubDesignInstance(instance);
+}
+
+void CCSCircuitItem::GetSubDesignInstances(std::vector<IDesignInstance*>& list)
+{
+    const size_t first = list.size();
+    HierarchyDesignInstanceBase::GetSubDesignInstances(list);
+    if (!m_emFolder) return;
+    for (IDesignInstance* sub : m_emFolder->GetInstances())
+        if (std::find(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(), sub) == list.end())
+            list.push_back(sub);
+}
+
+CCSCircuit* CCSCircuitItem::FindDesignOfComponent(const IComponent* component)
+{
+    if (!component) return nullptr;
+    std::vector<IDesignInstance*> pending{this};
+    std::vector<IDesignInstance*> seen;
+    while (!pending.empty()) {
+        IDesignInstance* at = pending.front();
+        pending.erase(pending.begin());
+        if (std::find(seen.begin(), seen.end(), at) != seen.end()) continue;
+        seen.push_back(at);
+        auto* item = dynamic_cast<CCSCircuitItem*>(at);
+        if (!item) continue;
+        if (CCSCircuit* design = item->GetCircuit()) {
+            const ICircuit* schematic = design->GetICircuit();
+            for (size_t i = 0; schematic && i < schematic->GetComponentCount(); ++i)
+                if (schematic->GetComponent(i) == component) return design;
+        }
+        std::vector<IDesignInstance*> subs;
+        item->GetSubDesignInstances(subs);
+        pending.insert(pending.begin(), subs.begin(), subs.end());
+    }
+    return nullptr;
+}
+
+// Project file ----------------------------------------------------------------------------
+
+AString CCSCircuitItem::GetInstanceBlockName() const
+{
+    return m_design ? m_design->GetInstanceBlockNameOf(false) : AString();
+}
+
+AString CCSCircuitItem::GetAltInstanceBlockName() const
+{
+    return m_design ? m_design->GetInstanceBlockNameOf(true) : AString();
+}
+
+io::ReadError CCSCircuitItem::Read(const io::CBlock& block)
+{
+    // Without a solution manager the check is reported and the instance still reads, with
+    // no traces on offer: its stored data is not lost.
+    BaseSolutionManager* solutions = m_design ? m_design->GetISolutionMgr() : nullptr;
+    BRV_ASSERT_TEXT(kSource, solutions, "solMgr");
+    std::vector<AString> traces;
+    if (solutions) solutions->GetAvailableTraces(traces);
+    const io::ReadError hostResult = HierarchyDesignInstanceBase::Read(block);
+    const io::ReadError baseResult = ReadBaseInstanceData(block, traces);
+    RefreshResultsFolder();
+    ReadInstanceData(block);
+    if (GetProps().Find(AString(L"CircuitNetlist")) &&
+        (!m_design || !m_design->GetDesignProps().Find(AString(L"CircuitNetlist"))))
+        GetProps().Remove(AString(L"CircuitNetlist"));
+    return hostResult != io::kReadOK ? hostResult : baseResult;
+}
+
+bool CCSCircuitItem::Write(io::CBlock& block, int readMethod)
+{
+    io::CBlock own(GetInstanceBlockName());
+    const bool hostOk = HierarchyDesignInstanceBase::Write(own, readMethod);
+    const bool baseOk = WriteBaseInstanceData(own, readMethod);
+    WriteInstanceData(own);
+    block << own;
+    return hostOk && baseOk;
+}

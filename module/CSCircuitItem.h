@@ -1,0 +1,125 @@
+// The base of every design instance of a circuit design: its project-tree folders and
+// their command target, the checks of instance and setup names, the instance's own block
+// in the project file, sub-design instances (planar EM ones in a folder of their own) and
+// the state of the DC bias display.
+#pragma once
+
+#include "platform/host/design/DesignInstance.h"
+#include "platform/host/design/Folder.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+struct AFX_MODULE_STATE;
+class CCSCircuit;
+class CCSDataBlockItemFolder;
+class CCSExcitationItemFolder;
+class CCSFolderCmdTarget;
+class CCSPortItemFolder;
+class CEmDesignFolder;
+class IComponent;
+class IProductNetlist;
+
+// Folder ids of the host folders the instance makes.
+enum : int { kAnalysisFolderId = 12001, kResultsFolderId = 12002 };
+
+class CCSCircuitItem : public HierarchyDesignInstanceBase, public IFolderOwner {
+public:
+    CCSCircuitItem(CCSCircuit* design, const AString& name, const AString& text, IItem* parent, int id);
+    ~CCSCircuitItem() override;
+
+    // Host operations.
+    bool IsInstanceNameValid(const AString& name) override;
+    CCmdTarget* GetInstanceCmdTarget() override { return m_cmdTarget; }
+
+    // Operations added here; the product instance fills them in.
+    virtual bool BlocksAddSolutionOptions() { return false; }
+    virtual AFX_MODULE_STATE* GetModuleState() = 0;
+    virtual io::ReadError ReadInstanceData(const io::CBlock&) { return io::kReadOK; }
+    virtual bool WriteInstanceData(io::CBlock&) { return true; }
+    virtual AString GetGlobalNetText(IProductNetlist*) { return AString(); }
+    virtual void RebuildAnalysisFolder() {}
+    // Brings the "Results" folder in step with the instance's reports.
+    virtual void RefreshResultsFolder();
+    virtual bool RunDCBiasAnalysis() { return true; }
+    virtual void RefreshBiasView() {}
+    virtual void UpdateBiasDisplay(bool /*run*/) {}
+
+    // IHierarchyDesignInstance: planar EM sub-design instances go to the "EM" folder.
+    void InsertSubDesignInstance(IDesignInstance* instance) override;
+    void GetSubDesignInstances(std::vector<IDesignInstance*>& list) override;
+    void RemoveSubDesignInstance(IDesignInstance* instance) override;
+
+    // IFolderOwner.
+    bool AcceptsFolder(AFolder*) override { return true; }
+    bool RegisterFolderCmdTarget(AFolder* folder) override;
+    void OnFolderChanged(AFolder*) override {}
+    void InsertFolderMenu(AFolder* folder, CMenu& menu, int position) override;
+    IDesktop* GetDesktop() override { return GetInstanceDesktop(); }
+    IItem* GetOwnerItem() override { return this; }
+
+    // IDesignInstance and IItem.
+    void OnInsertItem() override;
+    void OnDeleteInstance() override;
+    void PropertiesHaveChanged(BrevixCommand* command) override;
+    // The instance's own block (named by GetInstanceBlockName) in its design's block.
+    io::ReadError Read(const io::CBlock& block) override;
+    bool Write(io::CBlock& block, int readMethod) override;
+    AString GetInstanceBlockName() const override;
+    AString GetAltInstanceBlockName() const override;
+
+    CCSCircuit* GetCircuit() const { return m_design; }
+    void SetInstanceCmdTarget(CCmdTarget* target) { m_cmdTarget = target; }
+    // True for an instance that is not a sub-design instance of another.
+    bool IsTopLevelInstance() const { return GetParentDesignInstance() == nullptr; }
+    AFolderManager& GetFolderManager() { return m_folders; }
+    AFolder* GetAnalysisFolder() const { return m_folders.GetFolder(kAnalysisFolderId); }
+    AFolder* GetResultsFolder() const { return m_folders.GetFolder(kResultsFolderId); }
+    CCSDataBlockItemFolder* GetDataFolder() const { return m_dataFolder.get(); }
+    CCSPortItemFolder* GetPortsFolder() const { return m_portsFolder.get(); }
+    CCSExcitationItemFolder* GetExcitationsFolder() const { return m_excitationsFolder.get(); }
+    CCSFolderCmdTarget* GetFolderCmdTarget() const { return m_folderCmdTarget.get(); }
+    // The "EM" folder, made and inserted into the tree on first call.
+    CEmDesignFolder* GetEmDesignFolder();
+    CEmDesignFolder* FindEmDesignFolder() const { return m_emFolder.get(); }
+    // The design, among this instance and its sub-instances (depth first), whose schematic
+    // holds the component; null when none does.
+    CCSCircuit* FindDesignOfComponent(const IComponent* component);
+
+    // DC bias display state.
+    int GetBiasDisplayMode() const { return m_biasMode; }
+    void SetBiasDisplayMode(int mode) { m_biasMode = mode; }
+    std::vector<int>& GetVoltageLabels() { return m_voltageLabels; }
+    std::vector<int>& GetCurrentLabels() { return m_currentLabels; }
+    std::map<AString, double>& GetBranchCurrents() { return m_branchCurrents; }
+    std::map<AString, double>& GetNodeVoltages() { return m_nodeVoltages; }
+    bool GetBiasValuesLoaded() const { return m_biasValuesLoaded; }
+    void SetBiasValuesLoaded(bool on) { m_biasValuesLoaded = on; }
+    bool GetBiasShown() const { return m_biasShown; }
+    void SetBiasShown(bool on) { m_biasShown = on; }
+
+private:
+    void FillFolders();
+    void TakeFoldersOutOfTree();
+
+    AFolderManager m_folders;
+    CCSCircuit* m_design;
+    CCmdTarget* m_cmdTarget = nullptr;
+    std::unique_ptr<CCSExcitationItemFolder> m_excitationsFolder;
+    std::unique_ptr<CCSPortItemFolder> m_portsFolder;
+    std::unique_ptr<CCSDataBlockItemFolder> m_dataFolder;
+    std::unique_ptr<CCSFolderCmdTarget> m_folderCmdTarget;
+    int m_biasMode = 0;
+    std::vector<int> m_voltageLabels;
+    std::vector<int> m_currentLabels;
+    std::map<AString, double> m_branchCurrents;
+    std::map<AString, double> m_nodeVoltages;
+    bool m_biasValuesLoaded = false;
+    bool m_biasShown = false;
+    std::unique_ptr<CEmDesignFolder> m_emFolder;
+};
+
+// Whether a setup name can be used; otherwise false and `error` says why ("Invalid setup
+// name. " followed by the reason).
+bool IsValidSetupName(const AString& name, AString& error);

@@ -1,0 +1,35 @@
+// The product's design instance: the circuit instance base with the product's icon,
+// context menus, "Data" folder menu, "Analysis" folder menu and command target.
+#pragma once
+
+#include "module/CSCircuitCmdTarget.h"
+#include "module/CSCircuitItem.h"
+
+#include <memory>
+
+class COrvelSimDesign;
+
+// The command target of the product's design instance; its commands come with the
+// design-instance commands.
+class COrvelSimDesignInstanceCmdTarget : public CCSCircuitCmdTarget {
+public:
+    using CCSCircuitCmdTarget::CCSCircuitCmdTarget;
+};
+
+class COrvelSimDesignInstance : public CCSCircuitItem {
+public:
+    // (design, instance name, second text, parent tree item, creating command, initialise)
+    COrvelSimDesignInstance(CCSCircuit* design, const AString& name, const AString& text, IItem* parent,
+                            BrevixCommand* command, bool initialize);
+    ~COrvelSimDesignInstance() override;
+
+    AFX_MODULE_STATE* GetModuleState() override;
+    // "Analysis" takes menu 503; the other folders the base's menus.
+    void InsertFolderMenu(AFolder* folder, CMenu& menu, int position) override;
+
+    COrvelSimDesign* GetOrvelSimDesign() const;
+    COrvelSimDesignInstanceCmdTarget* GetProductCmdTarget() const { return m_target.get(); }
+
+private:
+    std::unique_ptr<COrvelSimDesignInstanceCmdTarget> m_target;
+};

@@ -1,0 +1,264 @@
+#include "platform/host/design/DesignInstance.h"
+
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/design/ProjectTree.h"
+#include "platform/host/schematic/Schematic.h"
+
+#include <algorithm>
+
+namespace {
+
+CProjectTree* TreeOf(IDesktop* desktop)
+{
+    return desktop ? desktop->GetProjectTree() : nullptr;
+}
+
+}  // namespace
+
+IHierarchyDesignInstance* AsHierarchyInstance(IDesignInstance* instance)
+{
+    return instance ? static_cast<IHierarchyDesignInstance*>(instance->GetInterface(kIHierarchyDesignInstanceId))
+                    : nullptr;
+}
+
+DesignInstanceBase::DesignInstanceBase(IDesign* design, const AString& name, const AString& text, IItem* parent,
+                                       int id)
+    : m_design(design),
+      m_name(name.IsEmpty() && design ? design->GetName() : name),
+      m_text(text),
+      m_parentItem(parent),
+      m_id(id)
+{
+    GetInstanceDesktop();
+}
+
+DesignInstanceBase::~DesignInstanceBase()
+{
+    if (CProjectTree* tree = TreeOf(m_desktop)) tree->RemoveItem(this);
+}
+
+DesignBase* DesignInstanceBase::GetDesignBase() const
+{
+    return dynamic_cast<DesignBase*>(m_design);
+}
+
+IProject* DesignInstanceBase::GetIProject() const
+{
+    DesignBase* design = GetDesignBase();
+    return design ? design->GetIProject() : nullptr;
+}
+
+IDesktop* DesignInstanceBase::GetInstanceDesktop()
+{
+    if (!m_desktop)
+        if (DesignBase* design = GetDesignBase()) m_desktop = design->GetDesktop();
+    return m_desktop;
+}
+
+void* DesignInstanceBase::GetInterface(int kind)
+{
+    if (kind == kICircuitInstanceId) return static_cast<ICircuitInstance*>(GetCircuitInstance());
+    if (kind == kIDesignInstanceItemId) return static_cast<IItem*>(this);
+    return nullptr;
+}
+
+CCircuitInstance* DesignInstanceBase::GetCircuitInstance()
+{
+    if (!m_circuitInstance) {
+        DesignBase* design = GetDesignBase();
+        ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+        if (!circuit) return nullptr;
+        m_circuitInstance = std::make_unique<CCircuitInstance>(circuit, nullptr);
+    }
+    return m_circuitInstance.get();
+}
+
+void DesignInstanceBase::OnDeleteInstance()
+{
+    if (CProjectTree* tree = TreeOf(GetInstanceDesktop())) tree->RemoveItem(this);
+}
+
+void DesignInstanceBase::PropertiesHaveChanged(BrevixCommand*)
+{
+    ++m_propertyChanges;
+}
+
+void DesignInstanceBase::Initialize(BrevixCommand*, bool)
+{
+    m_initialized = true;
+}
+
+void DesignInstanceBase::DoCleanUp()
+{
+    CProjectTree* tree = TreeOf(m_desktop);
+    for (auto& report : m_reports)
+        if (tree) tree->RemoveItem(report.get());
+    m_reports.clear();
+}
+
+CReportItem* DesignInstanceBase::AddReport(const AString& name)
+{
+    m_reports.push_back(std::make_unique<CReportItem>(name));
+    return m_reports.back().get();
+}
+
+bool DesignInstanceBase::DeleteReport(CReportItem* report)
+{
+    auto it = std::find_if(m_reports.begin(), m_reports.end(), [&](const auto& r) { return r.get() == report; });
+    if (it == m_reports.end()) return false;
+    if (CProjectTree* tree = TreeOf(m_desktop)) tree->RemoveItem(report);
+    m_reports.erase(it);
+    return true;
+}
+
+io::ReadError DesignInstanceBase::ReadBaseInstanceData(const io::CBlock& block, const std::vector<AString>&)
+{
+    io::CBlockPtr reports = block.FindBlock(AString(L"Reports"));
+    if (!reports) return io::kReadOK;
+    io::ReadError result = io::kReadOK;
+    for (auto it = reports->begin(); it != reports->end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        AString name;
+        const bool ok = item->ItemKind() == io::CBlock_item::kNamedValue &&
+                        item->Name().EqualsNoCase(AString(L"Report")) &&
+                        static_cast<const io::CBlock_named_value*>(item)->Value().Query(name) && !name.IsEmpty();
+        if (ok)
+            AddReport(name);
+        else
+            result = 1;  // read with changes: the item is dropped
+    }
+    return result;
+}
+
+bool DesignInstanceBase::WriteBaseInstanceData(io::CBlock& block, int)
+{
+    if (m_reports.empty()) return true;
+    io::CBlock reports(AString(L"Reports"));
+    for (const auto& r : m_reports) reports << io::CBlock_named_value(AString(L"Report"), io::CBlock_value(r->GetName()));
+    block << reports;
+    return true;
+}
+
+// Hierarchy -----------------------------------------------------------------------------
+
+HierarchyDesignInstanceBase::~HierarchyDesignInstanceBase()
+{
+    for (IDesignInstance* sub : m_subInstances)
+        if (auto* h = dynamic_cast<HierarchyDesignInstanceBase*>(sub)) h->m_parentInstance = nullptr;
+    m_subInstances.clear();
+    if (IHierarchyDesignInstance* parent = AsHierarchyInstance(m_parentInstance)) {
+        m_parentInstance = nullptr;
+        parent->RemoveSubDesignInstance(this);
+    }
+}
+
+void* HierarchyDesignInstanceBase::GetInterface(int kind)
+{
+    if (kind == kIHierarchyDesignInstanceId) return static_cast<IHierarchyDesignInstance*>(this);
+    return DesignInstanceBase::GetInterface(kind);
+}
+
+void HierarchyDesignInstanceBase::LinkParent(IDesignInstance* child, IDesignInstance* parent)
+{
+    if (auto* h = dynamic_cast<HierarchyDesignInstanceBase*>(child)) h->m_parentInstance = parent;
+}
+
+void HierarchyDesignInstanceBase::InsertSubDesignInstance(IDesignInstance* instance)
+{
+    if (!instance || instance == this) return;
+    if (std::find(m_subInstances.begin(), m_subInstances.end(), instance) != m_subInstances.end()) return;
+    m_subInstances.push_back(instance);
+    LinkParent(instance, this);
+    CProjectTree* tree = TreeOf(GetInstanceDesktop());
+    auto* item = static_cast<IItem*>(instance->GetInterface(kIDesignInstanceItemId));
+    if (tree && item && tree->Contains(this) && tree->InsertItem(item, this)) item->OnInsertItem();
+}
+
+void HierarchyDesignInstanceBase::GetSubDesignInstances(std::vector<IDesignInstance*>& list)
+{
+    list.insert(list.end(), m_subInstances.begin(), m_subInstances.end());
+}
+
+void HierarchyDesignInstanceBase::RemoveSubDesignInstance(IDesignInstance* instance)
+{
+    auto it = std::find(m_subInstances.begin(), m_subInstances.end(), instance);
+    if (it == m_subInstances.end()) return;
+    m_subInstances.erase(it);
+    if (auto* h = dynamic_cast<HierarchyDesignInstanceBase*>(instance); h && h->m_parentInstance == this)
+        h->m_parentInstance = nullptr;
+    auto* item = instance ? static_cast<IItem*>(instance->GetInterface(kIDesignInstanceItemId)) : nullptr;
+    if (CProjectTree* tree = TreeOf(GetInstanceDesktop()); tree && item) tree->RemoveItem(item);
+}
+
+void HierarchyDesignInstanceBase::OnInsertItem()
+{
+    CProjectTree* tree = TreeOf(GetInstanceDesktop());
+    if (!tree) return;
+    for (IDesignInstance* sub : m_subInstances) {
+        auto* item = static_cast<IItem*>(sub->GetInterface(kIDesignInstanceItemId));
+        if (item && !tree->Contains(item) && tree->InsertItem(item, this)) item->OnInsertItem();
+    }
+}
+
+io::ReadError HierarchyDesignInstanceBase::Read(const io::CBlock& block)
+{
+    io::ReadError result = io::kReadOK;
+    AString name;
+    if (const io::CBlock_named_value* v = block.FindValue(AString(L"InstanceName")); v && v->Value().Query(name))
+        SetInstanceName(name);
+    int id = 0;
+    if (const io::CBlock_named_value* v = block.FindValue(AString(L"ID")); v && v->Value().Query(id) && id > 0)
+        SetInstanceId(id);
+    int parentId = 0;
+    if (const io::CBlock_named_value* v = block.FindValue(AString(L"ParentID")); v && v->Value().Query(parentId))
+        m_storedParentId = parentId > 0 ? parentId : 0;
+    if (io::CBlockPtr props = block.FindBlock(AString(L"Properties"))) {
+        PropList list;
+        AString error;
+        if (list.ReadFromBlock(*props, error))
+            GetProps() = std::move(list);
+        else
+            result = 1;  // the properties are dropped; the rest of the instance reads
+    }
+    return result;
+}
+
+bool HierarchyDesignInstanceBase::Write(io::CBlock& block, int)
+{
+    block << io::CBlock_named_value(AString(L"InstanceName"), io::CBlock_value(GetInstanceName()));
+    block << io::CBlock_named_value(AString(L"ID"), io::CBlock_value(GetInstanceId()));
+    auto* parent = dynamic_cast<DesignInstanceBase*>(m_parentInstance);
+    if (parent) block << io::CBlock_named_value(AString(L"ParentID"), io::CBlock_value(parent->GetInstanceId()));
+    if (!GetProps().Empty()) {
+        io::CBlock props(AString(L"Properties"));
+        GetProps().WriteToBlock(props);
+        block << props;
+    }
+    return true;
+}
+
+IDesignInstance* HierarchyDesignInstanceBase::FindSubDesignInstance(const AString& name)
+{
+    std::vector<IDesignInstance*> list;
+    GetSubDesignInstances(list);
+    for (IDesignInstance* sub : list)
+        if (sub && sub->GetInstanceName().EqualsNoCase(name)) return sub;
+    return nullptr;
+}
+
+IDesignInstance* HierarchyDesignInstanceBase::ResolveInstancePath(const AString& path)
+{
+    IDesignInstance* at = this;
+    if (path.IsEmpty()) return at;
+    int start = 0;
+    while (at) {
+        const int dot = path.Find(L'.', start);
+        const AString part = path.Mid(start, dot < 0 ? -1 : dot - start);
+        auto* h = dynamic_cast<HierarchyDesignInstanceBase*>(at);
+        at = h ? h->FindSubDesignInstance(part) : nullptr;
+        if (dot < 0) break;
+        start = dot + 1;
+    }
+    return at;
+}

@@ -1,0 +1,193 @@
+// Stands for the host's design-instance framework: the interfaces of a design instance
+// (IDesignInstance) and of an instance of a hierarchical design (IHierarchyDesignInstance),
+// the bases DesignInstanceBase and HierarchyDesignInstanceBase, and report items.
+#pragma once
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/Block.h"
+#include "platform/host/design/Item.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/schematic/Property.h"
+
+#include <memory>
+#include <vector>
+
+class BrevixCommand;
+class CCircuitInstance;
+class CCmdTarget;
+class DesignBase;
+class IDesktop;
+
+// Interface ids a design instance answers through GetInterface (see also DesignBase.h).
+enum : int {
+    kIDesignInstanceItemId = 35512,  // the instance's IItem
+};
+
+// A design instance: one use of a design in the project, and its node in the tree.
+class IDesignInstance {
+public:
+    virtual ~IDesignInstance() = default;
+    virtual IDesign* GetIDesign() const = 0;
+    virtual void* GetInterface(int /*kind*/) { return nullptr; }
+    virtual AString GetInstanceName() const { return AString(); }
+    // Whether the name may be given to the instance (problems are posted as messages).
+    virtual bool IsInstanceNameValid(const AString& /*name*/) { return true; }
+    virtual CCmdTarget* GetInstanceCmdTarget() { return nullptr; }
+    // The instance's part of its design's block: Read takes the instance's own block;
+    // Write appends it to the design's block.
+    virtual io::ReadError Read(const io::CBlock& /*block*/) { return io::kReadOK; }
+    virtual bool Write(io::CBlock& /*block*/, int /*readMethod*/) { return true; }
+    virtual AString GetInstanceBlockName() const { return AString(); }
+    virtual AString GetAltInstanceBlockName() const { return AString(); }
+    // The host is about to delete the instance.
+    virtual void OnDeleteInstance() {}
+    virtual void PropertiesHaveChanged(BrevixCommand* /*command*/) {}
+    virtual IDesktop* GetInstanceDesktop() { return nullptr; }
+};
+
+// An instance of a hierarchical design: the instances of the sub-designs it places.
+class IHierarchyDesignInstance {
+public:
+    virtual ~IHierarchyDesignInstance() = default;
+    // Adds a sub-design instance (not owned) and shows it under this one.
+    virtual void InsertSubDesignInstance(IDesignInstance* instance) = 0;
+    // Appends the sub-design instances to `list`, in the order they were inserted.
+    virtual void GetSubDesignInstances(std::vector<IDesignInstance*>& list) = 0;
+    virtual void RemoveSubDesignInstance(IDesignInstance* instance) = 0;
+    // The instance this one is a sub-design instance of, or null.
+    virtual IDesignInstance* GetParentDesignInstance() const = 0;
+    // The instance's netlist text with a netlist option (0: the instance's own netlist).
+    virtual AString GetInstanceNetlistText(int /*option*/) { return AString(); }
+};
+
+// A report shown under the instance's "Results" folder.
+class CReportItem : public IItem {
+public:
+    explicit CReportItem(const AString& name) : m_name(name) {}
+    AString GetItemText() override { return m_name; }
+    const AString& GetName() const { return m_name; }
+
+private:
+    AString m_name;
+};
+
+class DesignInstanceBase : public virtual IDesignInstance, public virtual IItem, public IDesignEditorInstance {
+public:
+    // (design, instance name, second text, parent tree item, id); an empty name takes the
+    // design's name.
+    explicit DesignInstanceBase(IDesign* design, const AString& name = AString(), const AString& text = AString(),
+                                IItem* parent = nullptr, int id = 0);
+    ~DesignInstanceBase() override;
+    DesignInstanceBase(const DesignInstanceBase&) = delete;
+    DesignInstanceBase& operator=(const DesignInstanceBase&) = delete;
+
+    IDesign* GetIDesign() const override { return m_design; }
+    IDesignEditorInstance* GetIDesignEditorInstance() { return this; }
+    DesignBase* GetDesignBase() const;
+    IProject* GetIProject() const;
+    // The host desktop (the one the design's factory was initialised with), or null.
+    IDesktop* GetInstanceDesktop() override;
+    void* GetInterface(int kind) override;
+
+    AString GetInstanceName() const override { return m_name; }
+    void SetInstanceName(const AString& name) { m_name = name; }
+    const AString& GetSecondText() const { return m_text; }
+    IItem* GetParentItem() const { return m_parentItem; }
+    void SetParentItem(IItem* item) { m_parentItem = item; }
+    int GetInstanceId() const { return m_id; }
+    void SetInstanceId(int id) { m_id = id; }
+    PropList& GetProps() { return m_props; }
+    const PropList& GetProps() const { return m_props; }
+
+    // IItem: the instance's name and tree icon.
+    AString GetItemText() override { return m_name; }
+    int GetItemIcon() override { return m_treeIcon; }
+    void SetTreeIcon(int id) { m_treeIcon = id; }
+    void SetContextMenuIds(int topLevel, int subDesign)
+    {
+        m_contextMenus[0] = topLevel;
+        m_contextMenus[1] = subDesign;
+    }
+    int GetContextMenuId(bool subDesign) const { return m_contextMenus[subDesign ? 1 : 0]; }
+
+    // Takes the instance (and what is under it) out of the tree.
+    void OnDeleteInstance() override;
+    void PropertiesHaveChanged(BrevixCommand* command) override;
+    int GetPropertyChangeCount() const { return m_propertyChanges; }
+    // The host's initialisation of a new instance (command may be null).
+    void Initialize(BrevixCommand* command, bool flag);
+    bool IsInitialized() const { return m_initialized; }
+    // Frees what the host keeps for the instance (its reports).
+    void DoCleanUp();
+
+    // The instance's reports (owned), shown under its "Results" folder.
+    CReportItem* AddReport(const AString& name);
+    bool DeleteReport(CReportItem* report);
+    const std::vector<std::unique_ptr<CReportItem>>& GetReports() const { return m_reports; }
+
+    // The host's instance data: the reports, as a sub-block "Reports". The traces are
+    // those the solution manager offers (a report needs none of them to be read).
+    io::ReadError ReadBaseInstanceData(const io::CBlock& block, const std::vector<AString>& traces);
+    bool WriteBaseInstanceData(io::CBlock& block, int readMethod);
+
+    // The circuit instance of the design's schematic, made on first use (null when the
+    // design has no schematic).
+    CCircuitInstance* GetCircuitInstance();
+
+private:
+    IDesign* m_design;
+    AString m_name;
+    AString m_text;
+    IItem* m_parentItem;
+    int m_id;
+    int m_treeIcon = 0;
+    int m_contextMenus[2] = {0, 0};
+    int m_propertyChanges = 0;
+    bool m_initialized = false;
+    PropList m_props;
+    IDesktop* m_desktop = nullptr;
+    std::vector<std::unique_ptr<CReportItem>> m_reports;
+    std::unique_ptr<CCircuitInstance> m_circuitInstance;
+};
+
+class HierarchyDesignInstanceBase : public DesignInstanceBase, public IHierarchyDesignInstance {
+public:
+    using DesignInstanceBase::DesignInstanceBase;
+    ~HierarchyDesignInstanceBase() override;
+
+    void* GetInterface(int kind) override;
+
+    void InsertSubDesignInstance(IDesignInstance* instance) override;
+    void GetSubDesignInstances(std::vector<IDesignInstance*>& list) override;
+    void RemoveSubDesignInstance(IDesignInstance* instance) override;
+    IDesignInstance* GetParentDesignInstance() const override { return m_parentInstance; }
+
+    // Inserts the sub-design instances into the tree under this one.
+    void OnInsertItem() override;
+
+    // The host's part of the instance block: "InstanceName", "ID", the parent's "ParentID"
+    // (when a sub-design instance) and the instance's "Properties".
+    io::ReadError Read(const io::CBlock& block) override;
+    bool Write(io::CBlock& block, int readMethod) override;
+    // The parent's id as read (0: a top-level instance); the project links them.
+    int GetStoredParentId() const { return m_storedParentId; }
+
+    // The sub-design instance of that name (ignoring case), or null; and the instance at
+    // the end of a dotted path of such names ("U1.U3"), or null when a level is missing.
+    IDesignInstance* FindSubDesignInstance(const AString& name);
+    IDesignInstance* ResolveInstancePath(const AString& path);
+
+protected:
+    // The host's list without the product's additions.
+    const std::vector<IDesignInstance*>& GetHostSubInstances() const { return m_subInstances; }
+    // Records `parent` as the parent of `child` (when the child is a hierarchy instance).
+    static void LinkParent(IDesignInstance* child, IDesignInstance* parent);
+
+private:
+    std::vector<IDesignInstance*> m_subInstances;  // not owned
+    IDesignInstance* m_parentInstance = nullptr;
+    int m_storedParentId = 0;
+};
+
+// The hierarchy interface of an instance, or null.
+IHierarchyDesignInstance* AsHierarchyInstance(IDesignInstance* instance);
