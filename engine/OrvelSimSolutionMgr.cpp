@@ -39,3 +39,39 @@ bool OrvelSolutionMgr::WriteToDesignBlock(io::CBlock& block, bool)
     if (!extractors.Empty()) block << extractors;
     return !block.Empty();
 }
+
+void OrvelSolutionMgr::AddSimulation(OrvelSimulationSetup* setup, BrevixCommand*)
+{
+    if (!setup)
+        return;
+    setup->SetID(m_idServer.NewUniqueID());
+    m_setups.emplace_back(setup);
+}
+
+OrvelSimulationSetup* OrvelSolutionMgr::FindSimulationSetup(long id) const
+{
+    if (id == id::invalidID)
+        return nullptr;
+    for (const auto& setup : m_setups) {
+        if (setup->GetID() == id)
+            return setup.get();
+    }
+    return nullptr;
+}
+
+bool OrvelSolutionMgr::DeleteSimulationSetup(long id, BrevixCommand*)
+{
+    for (auto it = m_setups.begin(); it != m_setups.end(); ++it) {
+        if ((*it)->GetID() == id) {
+            m_setups.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void OrvelSolutionMgr::SimulationSetupWasRenamed(const AString& oldName, const AString& newName)
+{
+    for (const auto& setup : m_setups)
+        setup->SolutionWasRenamed(oldName, newName);
+}

@@ -1,8 +1,10 @@
 // The design's solution manager: the host's solution-manager base with the design's
-// "SolutionManager" part of the project block. Solutions and their setups are not held
-// yet: what a stored part holds is kept as read and written back.
+// "SolutionManager" part of the project block, and the host-side setups of the design's
+// analyses by id. What a stored part holds is kept as read and written back.
 #pragma once
 
+#include "engine/OrvelSimulationSetup.h"
+#include "platform/host/core/IDServer.h"
 #include "platform/host/design/DesignBase.h"
 
 #include <memory>
@@ -26,10 +28,23 @@ public:
     // The items of the part other than "SimDataExtractors", in stored order.
     void WriteCollections(io::CBlock& block) const;
 
+    // Host-side setups (owned), in the order added. AddSimulation gives the setup the id
+    // server's next id and takes it over (a null setup is ignored).
+    void AddSimulation(OrvelSimulationSetup* setup, BrevixCommand* command);
+    OrvelSimulationSetup* FindSimulationSetup(long id) const;
+    // Deletes the setup of that id; false when there is none.
+    bool DeleteSimulationSetup(long id, BrevixCommand* command);
+    const std::vector<std::unique_ptr<OrvelSimulationSetup>>& GetSimulationSetups() const { return m_setups; }
+    // An analysis setup was renamed: its host-side setups follow.
+    virtual void SimulationSetupWasRenamed(const AString& oldName, const AString& newName);
+    BrevixIDServer& GetIDServer() { return m_idServer; }
+
 private:
     CCSCircuit* m_design;
     std::vector<std::shared_ptr<io::CBlock_item>> m_collections;
     std::vector<std::shared_ptr<io::CBlock_item>> m_extractors;
+    std::vector<std::unique_ptr<OrvelSimulationSetup>> m_setups;
+    BrevixIDServer m_idServer;
 };
 
 // The product's solution manager, made by the product's design.

@@ -6,6 +6,7 @@
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/values/Units.h"
+#include "setups/OrvelSimSetup.h"
 
 const wchar_t* const OrvelSimLoadPullSettings::kBlockName = L"LoadpullSettings";
 
@@ -77,6 +78,14 @@ std::set<double> OrvelSimLoadPullSettings::ParseFrequencies(const AString& text,
             bad->push_back(piece);
     }
     return frequencies;
+}
+
+bool OrvelSimLoadPullSettings::IsValid(const COrvelSimSetup* setup) const
+{
+    if (!setup)
+        return IsValidForPorts(nullptr);
+    const std::vector<AString> ports = setup->GetDesignPortNames();
+    return IsValidForPorts(&ports);
 }
 
 bool OrvelSimLoadPullSettings::IsValidForPorts(const std::vector<AString>* designPorts) const

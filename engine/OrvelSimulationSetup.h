@@ -1,0 +1,38 @@
+// The host-side setup of one analysis of a design: registered with the design's solution
+// manager under a numeric id that stays with the design's analysis setup across save and
+// reopen, and named like that setup.
+#pragma once
+
+#include "platform/host/core/AString.h"
+
+class BrevixCommand;
+class OrvelSolutionMgr;
+
+class OrvelSimulationSetup {
+public:
+    // (solution manager, the analysis setup's name, flag); registered by the caller
+    // through the manager's AddSimulation, which gives it its id.
+    OrvelSimulationSetup(OrvelSolutionMgr* manager, const AString& name, bool flag);
+    virtual ~OrvelSimulationSetup() = default;
+    OrvelSimulationSetup(const OrvelSimulationSetup&) = delete;
+    OrvelSimulationSetup& operator=(const OrvelSimulationSetup&) = delete;
+
+    long GetID() const { return m_id; }
+    void SetID(long id) { m_id = id; }
+    const AString& GetName() const { return m_name; }
+    void SetName(const AString& name) { m_name = name; }
+    OrvelSolutionMgr* GetSolutionMgr() const { return m_manager; }
+
+    // The analysis setup it belongs to was renamed: it follows the new name.
+    void SolutionWasRenamed(const AString& oldName, const AString& newName);
+    // Makes the extra solutions of the analysis' alterations. Designs hold no alter
+    // blocks yet, so there are none; counted for the callers' tests.
+    void UpdateAlterSolutions(BrevixCommand* command);
+    int GetAlterUpdateCount() const { return m_alterUpdates; }
+
+private:
+    OrvelSolutionMgr* m_manager;
+    AString m_name;
+    long m_id;
+    int m_alterUpdates = 0;
+};

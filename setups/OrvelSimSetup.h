@@ -1,0 +1,162 @@
+// The base of every analysis setup of a circuit design: the solution-options, additional
+// options and alter-block names, the sweeps, the output and noise-output quantities, the
+// load-pull settings, the enabled flag and the link by id to the host-side setup that
+// carries the analysis' solutions. Each analysis kind adds its own parameters.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "module/DataBlock.h"
+#include "module/OrvelsimApp.h"  // TARVIC_EXPORT
+#include "platform/host/values/Sweep.h"
+#include "setups/AnalysisKind.h"
+#include "setups/OrvelSimLoadPullSettings.h"
+
+class CNode;
+class COrvelNode;
+class COrvelSimDesign;
+class COrvelSimSetupMgr;
+class OrvelSimulationSetup;
+class OrvelSolutionMgr;
+class Variable;
+
+class COrvelSimSetup : public CDataBlock {
+public:
+    // Which noise filter text (GetNoiseFilterText): noise outputs, custom noise outputs,
+    // device noise outputs.
+    enum NoiseFilter : int { kNoiseOutputs = 1, kCustomNoiseOutputs = 2, kDeviceNoiseOutputs = 3 };
+
+    COrvelSimSetup(CCSCircuit* owner, COrvelSimSetupMgr* manager);
+    // Destroys the output nodes and the sweep definitions the setup holds.
+    ~COrvelSimSetup() override;
+    COrvelSimSetup(const COrvelSimSetup&) = delete;
+    COrvelSimSetup& operator=(const COrvelSimSetup&) = delete;
+
+    // CDataBlock
+    CCSDataBlockMgr* GetDataBlockMgr() override;
+    io::ReadError ReadFromBlock(const io::CBlock& block) override;
+    // Sets the name; a setup of the design's list also tells the solution manager and
+    // its host-side setup.
+    void SetName(const AString& name) override;
+    // After an add command: links the host-side setup (a pasted setup gets its own).
+    void OnDataBlockCommand(BrevixCommand* command) override;
+    AString GetItemName() const override { return AString(L"SimSetup"); }
+    // Writes the base items straight into `block`; kinds write their whole block.
+    bool Write(io::CBlock& block) override { return WriteBaseItems(block); }
+
+    // What the kinds answer.
+    virtual AString GetNetlistKeyword() = 0;
+    virtual AString GetTypeName() { return AString(L"BaseSetup"); }
+    virtual int GetAnalysisKind() { return kAnalysisUnknown; }
+    virtual int GetOptionGroup() { return 3; }
+    virtual bool IsGroupDelayEnabled() { return false; }
+    virtual bool IsNoiseEnabled() { return false; }
+    virtual bool HasInputNoiseProbe() { return false; }
+    virtual bool UsesFrequencySweepInitialGuess() { return false; }
+    virtual bool IsDCBiasRun() { return false; }
+    virtual void GetMaxHarmonics(std::vector<int>&) {}
+    virtual AString GetHarmonicsText() { return AString(); }
+    virtual void SetHarmonicsText(const AString&) {}
+    virtual AString GetNoiseFilterText(int) { return AString(); }
+    virtual void SetNoiseFilterText(const AString&, int) {}
+    virtual void GetInputProbeNames(AString&, AString&, bool&) {}
+    virtual void GetOutputProbeNames(AString&, AString&) {}
+    // Appends the analysis' intrinsic variables; returns the vector's size.
+    virtual int GetIntrinsicVariables(std::vector<Variable*>& variables) { return static_cast<int>(variables.size()); }
+    // Appends the setup's own sweep pointers (not copies); returns their number.
+    virtual int GetSweepDefinitions(std::vector<SweepDefinition*>& definitions);
+    virtual bool IsAnalysisEnabled() { return m_analysisEnabled; }
+
+    // The host-side setup, made when missing (null without a solution manager).
+    virtual OrvelSimulationSetup* GetSimulationSetup();
+    // Makes the host-side setup under the stored id when it is missing; false when one exists.
+    virtual bool CreateSimulationSetup();
+    // Makes and registers the host-side setup when the manager holds none of this id.
+    bool EnsureSimulationSetup();
+    void RemoveSimulationSetup();
+
+    COrvelSimDesign* GetDesign() const;
+    long GetSimSetupID() const { return m_simSetupId; }
+    const AString& GetOptionName() const { return m_optionName; }
+    void SetOptionName(const AString& name) { m_optionName = name; }
+    const AString& GetAdditionalOptions() const { return m_additionalOptions; }
+    void SetAdditionalOptions(const AString& text) { m_additionalOptions = text; }
+    AString GetAlterBlockName() const { return m_alterBlockName; }
+    void SetAlterBlockName(const AString& name) { m_alterBlockName = name; }
+    // 1 and 2: the noise filter texts; any other value: FilterText.
+    AString GetOutputFilterText(int kind);
+    void SetFilterText(const AString& text) { m_filterText = text; }
+    void SetAnalysisEnabled(bool enabled) { m_analysisEnabled = enabled; }
+
+    bool IsLoadPullEnabled() const { return m_loadPull.IsEnabled(); }
+    OrvelSimLoadPullSettings* GetLoadPullSettings() { return &m_loadPull; }
+    void SetLoadPullSettings(const OrvelSimLoadPullSettings& settings) { m_loadPull = settings; }
+    // The names of the design's ports, in the port list's order.
+    std::vector<AString> GetDesignPortNames() const;
+
+    // Sweeps. The setup owns the definitions it holds; see SetSweepDefinitions.
+    // The first definition whose variable is `name` (case-sensitive).
+    SweepDefinition* FindSweepDefinition(const AString& name) const;
+    bool IsSweepOffset(const AString& name, int& offset) const;
+    // Appends and takes over a definition (one the setup holds already is not added again).
+    void AddSweepDefinition(SweepDefinition* definition);
+    // The list becomes the given definitions, in order: pointers the setup holds stay
+    // its own, others are copied (the caller keeps what it passed in); held definitions
+    // not passed in are destroyed.
+    TARVIC_EXPORT void SetSweepDefinitions(const std::vector<SweepDefinition*>& definitions);
+    void DeleteSweepDefinitions();
+    bool WriteSweepDefinitions(io::CBlock& block);
+    io::ReadError ReadSweepDefinitions(const io::CBlock& block);
+
+    // Output lists: Get appends deep copies the caller owns; Set replaces the list by
+    // deep copies of the given output nodes (the caller keeps them).
+    void GetOutputQuantities(std::vector<CNode*>& nodes) const;
+    void GetNoiseOutputQuantities(std::vector<CNode*>& nodes) const;
+    void SetOutputQuantities(const std::vector<CNode*>& nodes);
+    void SetNoiseOutputQuantities(const std::vector<CNode*>& nodes);
+    // Turns legacy output texts into nodes, then drops the nodes whose instance path no
+    // longer exists below the top instance; only while the outputs are unresolved, and
+    // not without an instance.
+    void ResolveOutputQuantities(IDesignInstance* top);
+    // With no outputs yet: the harmonics text and FilterText (pieces "V(path.net)" and
+    // "I(path.name_id)") become selected output nodes.
+    void ConvertLegacyOutputTexts();
+    bool AreOutputsUnresolved() const { return m_outputsUnresolved; }
+
+    // The base items (the first ten of a setup's block) into `block`.
+    bool WriteBaseItems(io::CBlock& block);
+    // Copies the setup part of another setup (not its name, type or manager).
+    using CDataBlock::AssignBase;
+    void AssignBase(const COrvelSimSetup& other);
+
+    // True when one of the design's ports has that name (ignoring case).
+    bool IsPortName(const AString& name) const;
+
+protected:
+    // Rebuilds the three noise filter texts from the noise output nodes.
+    void UpdateNoiseFilterTexts();
+
+private:
+    OrvelSolutionMgr* GetSolutionMgrChecked() const;
+    // Whether the setup is in its manager's list (not a copy on its way).
+    bool IsInManager() const;
+    bool MakeSimulationSetup(bool reuseStoredId);
+    static std::vector<std::unique_ptr<COrvelNode>> CloneNodes(const std::vector<std::unique_ptr<COrvelNode>>& from);
+    static void CopyNodes(const std::vector<std::unique_ptr<COrvelNode>>& from, std::vector<CNode*>& to);
+    static void StoreCopies(const std::vector<CNode*>& from, std::vector<std::unique_ptr<COrvelNode>>& to);
+    static void ReadNodes(const io::CBlock& block, const wchar_t* name, std::vector<std::unique_ptr<COrvelNode>>& to);
+
+    std::vector<std::unique_ptr<SweepDefinition>> m_sweeps;
+    COrvelSimSetupMgr* m_manager;
+    long m_simSetupId;
+    AString m_optionName;
+    AString m_additionalOptions;
+    AString m_alterBlockName;
+    AString m_filterText;
+    bool m_analysisEnabled = true;
+    OrvelSimLoadPullSettings m_loadPull;
+    std::vector<std::unique_ptr<COrvelNode>> m_outputs;
+    bool m_outputsUnresolved = false;
+    std::vector<std::unique_ptr<COrvelNode>> m_noiseOutputs;
+};

@@ -1,0 +1,79 @@
+// The base items of a "SimSetup" block that may be damaged, with its output-node lists,
+// load-pull settings and sweep blocks: reading never crashes or leaks, and what a setup
+// read writes reads back and writes the same again.
+#include "module/OrvelSimDesign.h"
+#include "module/OrvelSimSetupMgr.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/design/Project.h"
+#include "setups/OrvelSimSetup.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A kind that writes what every kind writes: the base items, its name and its sweeps.
+class FuzzSetup : public COrvelSimSetup {
+public:
+    using COrvelSimSetup::COrvelSimSetup;
+    MUndoableObject* Clone() override { return nullptr; }
+    void Assign(MUndoableObject*) override {}
+    void GetNetlistText(AString&) override {}
+    AString GetNetlistKeyword() override { return AString(L".DC"); }
+    bool Write(io::CBlock& block) override
+    {
+        io::CBlock own(GetItemName());
+        WriteBaseItems(own);
+        own << io::CBlock_named_value(AString(L"Name"), io::CBlock_value(GetName()));
+        WriteSweepDefinitions(own);
+        block << own;
+        return true;
+    }
+    io::ReadError ReadFromBlock(const io::CBlock& block) override
+    {
+        COrvelSimSetup::ReadFromBlock(block);
+        AString name;
+        if (const io::CBlock_named_value* item = block.FindValue(AString(L"Name")))
+            item->Value().Query(name);
+        SetName(name);
+        return ReadSweepDefinitions(block);
+    }
+};
+
+std::string ReadAndWrite(COrvelSimDesign& design, const io::CBlock& block)
+{
+    FuzzSetup setup(&design, design.GetSetupMgr());
+    setup.ReadFromBlock(block);
+    std::vector<SweepDefinition*> sweeps;
+    setup.GetSweepDefinitions(sweeps);
+    setup.SetSweepDefinitions(sweeps);
+    io::CBlock out(L"SimSetups");
+    setup.Write(out);
+    return io::WriteBlockText(out);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = [] {
+        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
+        return true;
+    }();
+    (void)quiet;
+    io::CBlock block;
+    if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok)
+        return 0;
+    CProject project(L"P");
+    COrvelSimDesign design(nullptr, &project, L"D", true);
+    const std::string first = ReadAndWrite(design, block);
+    io::CBlock again;
+    if (!io::ReadBlockText(first, again).ok)
+        std::abort();
+    const io::CBlockPtr own = again.FindBlock(L"SimSetup");
+    if (!own || ReadAndWrite(design, *own) != first)
+        std::abort();
+    return 0;
+}
