@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/OrvelEngineInterfaces.h"
+#include "platform/host/core/Message.h"
 #include "platform/win/ComBridge.h"
 #include "platform/win/Process.h"
 #include "platform/win/Registry.h"
@@ -71,7 +72,11 @@ public:
     {
         Note("text request");
         if (!packed) return E_POINTER;
-        std::wstring t = (*packed ? std::wstring(*packed, SysStringLen(*packed)) : std::wstring()) + L"+text";
+        BrevixMessage m;
+        if (!m.Unpack(AString(*packed ? std::wstring(*packed, SysStringLen(*packed)) : std::wstring())))
+            return E_INVALIDARG;
+        m.SetMessageText(AString(L"localised ") + m.GetText1());
+        const AString t = m.Pack();
         SysFreeString(*packed);
         *packed = SysAllocStringLen(t.data(), static_cast<unsigned>(t.size()));
         return S_OK;
@@ -99,6 +104,38 @@ public:
     LONG doneStatus = -1;
     std::function<void()> onProgress;
     std::function<void()> onDone;
+};
+
+// Answers data requests with a fixed reply and records what was asked.
+class SolutionRecorder : public TestObject<IOrvelSolutionInterface> {
+public:
+    HRESULT ExportComponentData(BSTR design, BSTR component, BSTR sweepKind, BSTR useSweepKind, BSTR assignments,
+                                BSTR frequencies, BSTR* packed, LONG* status) override
+    {
+        asked.push_back({Text(design), Text(component), Text(sweepKind), Text(useSweepKind), Text(assignments),
+                         Text(frequencies)});
+        return Answer(packed, status);
+    }
+    HRESULT ResolveComponentKey(BSTR design, BSTR component, BSTR assignments, BSTR* reply, LONG* status) override
+    {
+        asked.push_back({Text(design), Text(component), Text(assignments)});
+        return Answer(reply, status);
+    }
+    HRESULT Answer(BSTR* out, LONG* status)
+    {
+        threads.push_back(std::this_thread::get_id());
+        if (!out || !status) return E_POINTER;
+        SysFreeString(*out);
+        *out = SysAllocStringLen(reply.data(), static_cast<unsigned>(reply.size()));
+        *status = replyStatus;
+        return replyResult;
+    }
+    static std::wstring Text(BSTR s) { return s ? std::wstring(s, SysStringLen(s)) : std::wstring(); }
+
+    std::vector<std::vector<std::wstring>> asked;
+    std::wstring reply = L"packed-data";
+    LONG replyStatus = 0;
+    HRESULT replyResult = S_OK;
 };
 
 // A temporary folder with a registry file in which the engine has registered itself.

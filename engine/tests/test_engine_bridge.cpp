@@ -45,6 +45,7 @@ TEST_F(EngineProcessTest, WithoutARegistryFileRegistrationFails)
 TEST_F(EngineProcessTest, JobCallsBackInsideStartJobAndOnThePumpingThread)
 {
     ASSERT_EQ(RegisterEngine(), 0u);
+    unsetenv("TARVIC_ENGINE_SCRIPT");
     IOrvelEngine* engine = CreateEngine();
     ASSERT_NE(engine, nullptr);
     auto* progress = new ProgressRecorder();
@@ -69,7 +70,7 @@ TEST_F(EngineProcessTest, JobCallsBackInsideStartJobAndOnThePumpingThread)
     EXPECT_TRUE(progressInsideStartJob);
     EXPECT_EQ(forwarded, 7);
     ASSERT_TRUE(PumpUntil([&]() { return progress->doneStatus >= 0; }));
-    EXPECT_EQ(progress->doneStatus, 0);
+    EXPECT_EQ(progress->doneStatus, 2); // without a job script the stand-in says it cannot simulate
     EXPECT_EQ(doneSeen, 1);
     for (auto id : progress->threads) EXPECT_EQ(id, std::this_thread::get_id());
     LONG done = 0;

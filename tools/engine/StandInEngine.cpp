@@ -1,10 +1,48 @@
 #include "tools/engine/StandInEngine.h"
 
+#include "engine/EngineMessages.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/TabFile.h"
+#include "platform/win/CodePage.h"
+#include "tools/engine/JobScript.h"
+
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace engine_tool {
+
+// The engine's log of one job: netlist path + ".log", one line per step.
+class JobLog {
+public:
+    void Open(const std::wstring& netlistPath)
+    {
+        if (netlistPath.empty()) return;
+        m_file = std::fopen((win::WideToUtf8(netlistPath) + ".log").c_str(), "w");
+    }
+    ~JobLog()
+    {
+        if (m_file) std::fclose(m_file);
+    }
+    void Line(const std::string& text)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_file) return;
+        std::fprintf(m_file, "%s\n", text.c_str());
+        std::fflush(m_file);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::FILE* m_file = nullptr;
+};
 
 // One job: its callbacks (one reference each, released when it ends), its files and state.
 struct Job {
@@ -15,18 +53,39 @@ struct Job {
     std::wstring projectText;
     std::wstring resultsPath;
     std::atomic<bool> done{false};
-    std::atomic<bool> stopped{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopped = false;
+    JobLog log;
 
     ~Job()
     {
         if (progress) progress->Release();
         if (solution) solution->Release();
     }
+    bool Stopped()
+    {
+        std::lock_guard lock(mutex);
+        return stopped;
+    }
 };
 
 namespace {
 
+constexpr const char* kScriptVariable = "TARVIC_ENGINE_SCRIPT";
+
+thread_local Job* t_job = nullptr;
+
 std::wstring FromBstr(BSTR s) { return s ? std::wstring(s, SysStringLen(s)) : std::wstring(); }
+
+std::string Hex(HRESULT hr)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
+    return buf;
+}
+
+std::string Narrow(const std::wstring& w) { return win::WideToUtf8(w); }
 
 HRESULT Report(IOrvelProgressInterface* progress, double fraction, const std::wstring& text)
 {
@@ -34,16 +93,241 @@ HRESULT Report(IOrvelProgressInterface* progress, double fraction, const std::ws
     return progress->Progress(fraction, b.m_str);
 }
 
+HRESULT PostMessage(Job& job, const BrevixMessage& m)
+{
+    CComBSTR packed(m.Pack());
+    return job.progress->Message(packed.m_str);
+}
+
+// The engine's own complaint about a job it cannot run, as an error message.
+void PostProblem(Job& job, const std::string& text)
+{
+    job.log.Line("error: " + text);
+    PostMessage(job, BrevixMessage(BrevixMessage::kError, 0, 0, 0, 6, AString::FromUTF8(text)));
+}
+
+BrevixMessage ScriptMessage(const ScriptStep& s)
+{
+    BrevixMessage m(static_cast<int>(s.number), 0, static_cast<int>(s.number2), 0, 6,
+                    s.texts.empty() ? AString() : AString(s.texts[0]));
+    for (std::size_t i = 1; i < s.texts.size(); ++i) m.AddArgument(AString(s.texts[i]), static_cast<int>(i - 1));
+    return m;
+}
+
+// Error records reported by a job's thread go to that job's host as messages.
+void PostErrorRecords(void*, std::span<const engine_messages::EngineMessageRecord> records)
+{
+    Job* job = t_job;
+    if (!job) return;
+    for (const auto& r : records) {
+        if (!r.isError) continue;
+        BrevixMessage m;
+        if (!engine_messages::TranslateErrorRecord(r, engine_messages::TextSeverity(r.severity), m)) {
+            job->log.Line("  error code " + std::to_string(r.errorCode) + " has no host message");
+            continue;
+        }
+        HRESULT hr = PostMessage(*job, m);
+        job->log.Line("  posted message " + std::to_string(m.GetIndex()) + " of library " +
+                      std::to_string(m.GetId()) + " -> " + Hex(hr));
+    }
+}
+
+// Waits up to ms (forever when negative); true when the job was stopped meanwhile.
+bool WaitOrStop(Job& job, long long ms)
+{
+    std::unique_lock lock(job.mutex);
+    if (ms < 0)
+        job.changed.wait(lock, [&]() { return job.stopped; });
+    else
+        job.changed.wait_for(lock, std::chrono::milliseconds(ms), [&]() { return job.stopped; });
+    return job.stopped;
+}
+
+void ResultFileStep(Job& job, const ScriptStep& s)
+{
+    namespace fs = std::filesystem;
+    const fs::path results(Narrow(job.resultsPath));
+    std::error_code ec;
+    if (job.resultsPath.empty()) {
+        job.log.Line("  no results path");
+        return;
+    }
+    if (s.kind == ScriptStep::kCopy) {
+        fs::copy_file(fs::path(Narrow(s.texts[0])), results, fs::copy_options::overwrite_existing, ec);
+        job.log.Line(ec ? "  copy failed: " + ec.message() : "  copied");
+        return;
+    }
+    const auto size = fs::file_size(results, ec);
+    if (ec) {
+        job.log.Line("  no results file");
+        return;
+    }
+    if (s.kind == ScriptStep::kTruncate) {
+        if (static_cast<std::uintmax_t>(s.number) < size) fs::resize_file(results, static_cast<std::uintmax_t>(s.number), ec);
+        job.log.Line(ec ? "  truncate failed: " + ec.message() : "  " + std::to_string(std::min<std::uintmax_t>(size, s.number)) + " bytes kept");
+        return;
+    }
+    if (static_cast<std::uintmax_t>(s.number) >= size) {
+        job.log.Line("  offset beyond the file's " + std::to_string(size) + " bytes");
+        return;
+    }
+    std::fstream f(results, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(s.number);
+    char old = 0;
+    f.get(old);
+    char now = s.number2 < 0 ? static_cast<char>(~old) : static_cast<char>(s.number2);
+    f.seekp(s.number);
+    f.put(now);
+    job.log.Line(f ? "  byte changed" : "  damage failed");
+}
+
+void DataRequest(Job& job, const ScriptStep& s)
+{
+    if (!job.solution) {
+        job.log.Line("  no solution interface");
+        return;
+    }
+    std::vector<CComBSTR> in;
+    for (const std::wstring& t : s.texts) in.emplace_back(t);
+    BSTR reply = nullptr;
+    LONG status = -1;
+    HRESULT hr = s.kind == ScriptStep::kExport
+                     ? job.solution->ExportComponentData(in[0].m_str, in[1].m_str, in[2].m_str, in[3].m_str,
+                                                         in[4].m_str, in[5].m_str, &reply, &status)
+                     : job.solution->ResolveComponentKey(in[0].m_str, in[1].m_str, in[2].m_str, &reply, &status);
+    std::string line = "  status " + std::to_string(status) + " hr " + Hex(hr) + " length " +
+                       std::to_string(SysStringLen(reply));
+    if (s.binary && SysStringLen(reply) > 0) line += "; binary network data: unpacking not supported yet";
+    job.log.Line(line);
+    SysFreeString(reply);
+}
+
+// Runs one step; false when the step ended the job.
+bool RunStep(Job& job, const ScriptStep& s, bool& hang)
+{
+    switch (s.kind) {
+    case ScriptStep::kProgress:
+        job.log.Line("  -> " + Hex(Report(job.progress, s.fraction, s.texts.empty() ? std::wstring() : s.texts[0])));
+        return true;
+    case ScriptStep::kWait: WaitOrStop(job, s.number); return true;
+    case ScriptStep::kMessage: job.log.Line("  -> " + Hex(PostMessage(job, ScriptMessage(s)))); return true;
+    case ScriptStep::kRaw: {
+        CComBSTR text(s.texts[0]);
+        job.log.Line("  -> " + Hex(job.progress->Message(text.m_str)));
+        return true;
+    }
+    case ScriptStep::kTextRequest: {
+        CComBSTR packed(ScriptMessage(s).Pack());
+        HRESULT hr = job.progress->GetMessageText(&packed.m_str);
+        BrevixMessage back;
+        std::string reply = back.Unpack(AString(packed.str())) ? back.GetMessageText().UTF8() : "(not a packed message)";
+        job.log.Line("  -> " + Hex(hr) + " text \"" + reply + "\"");
+        return true;
+    }
+    case ScriptStep::kError: {
+        engine_messages::EngineMessageRecord r;
+        r.severity = static_cast<int>(s.number2);
+        r.isError = true;
+        r.errorCode = static_cast<std::int32_t>(s.number);
+        r.hasArgumentList = true;
+        r.arguments = s.arguments;
+        r.text = "error " + std::to_string(s.number);
+        const auto& settings = engine_messages::Settings();
+        if (static_cast<int>(static_cast<unsigned>(r.severity) & settings.mask) >= settings.fatalThreshold)
+            job.log.Line("  a fatal error: the engine ends");
+        engine_messages::Report(std::move(r));
+        return true;
+    }
+    case ScriptStep::kCopy:
+    case ScriptStep::kTruncate:
+    case ScriptStep::kDamage: ResultFileStep(job, s); return true;
+    case ScriptStep::kExport:
+    case ScriptStep::kResolve: DataRequest(job, s); return true;
+    case ScriptStep::kCosim: job.log.Line("  -> " + Hex(job.progress->CosimNotify(static_cast<LONG>(s.number)))); return true;
+    case ScriptStep::kDone: {
+        job.done = true;
+        HRESULT hr = job.progress->Done(static_cast<LONG>(s.number));
+        job.log.Line("  -> " + Hex(hr));
+        return false;
+    }
+    case ScriptStep::kCrash:
+        job.log.Line("  the engine ends at once");
+        std::fflush(nullptr);
+        kill(getpid(), SIGKILL);
+        return false;
+    case ScriptStep::kHang: hang = true; return false;
+    }
+    return true;
+}
+
+void EndWithoutScript(Job& job, const std::string& problem)
+{
+    PostProblem(job, problem);
+    job.done = true;
+    job.progress->Done(2);
+    job.log.Line("done 2");
+}
+
 void RunJob(std::shared_ptr<Job> job)
 {
-    if (!job->stopped) {
-        job->done = true;
-        job->progress->Done(0);
+    t_job = job.get();
+    Job& j = *job;
+    j.log.Line("job " + std::to_string(j.id) + " netlist \"" + Narrow(j.netlistPath) + "\" results \"" +
+               Narrow(j.resultsPath) + "\" project \"" + Narrow(j.projectText) + "\"");
+    const char* scriptPath = std::getenv(kScriptVariable);
+    if (!scriptPath || !*scriptPath) {
+        EndWithoutScript(j, "The stand-in simulator engine does not simulate: name a job script to it "
+                            "(tarvic-host --engine-script FILE).");
+        return;
     }
-    job->done = true;
+    std::string text;
+    auto read = tabfile::ReadWhole(scriptPath, kMaxScriptBytes, text);
+    if (read != tabfile::ReadStatus::kRead) {
+        EndWithoutScript(j, std::string("Cannot read the job script ") + scriptPath +
+                                (read == tabfile::ReadStatus::kTooLarge ? ": it is too large." : "."));
+        return;
+    }
+    JobScript script;
+    std::string error;
+    if (!ParseJobScript(text, script, error)) {
+        EndWithoutScript(j, std::string("Job script ") + scriptPath + ", " + error + ".");
+        return;
+    }
+    j.log.Line("script " + std::string(scriptPath) + ": " + std::to_string(script.steps.size()) + " steps");
+    bool hang = false;
+    bool ended = false;
+    for (std::size_t i = 0; i < script.steps.size() && !ended; ++i) {
+        if (j.Stopped()) break;
+        const ScriptStep& s = script.steps[i];
+        j.log.Line("step " + std::to_string(i + 1) + " (line " + std::to_string(s.line) + "): " + DescribeStep(s));
+        ended = !RunStep(j, s, hang);
+    }
+    if (hang) {
+        j.log.Line("  the job hangs");
+        WaitOrStop(j, -1);
+    }
+    if (j.Stopped()) {
+        j.log.Line("stopped");
+        if (script.doneAfterStop) {
+            j.log.Line("done " + std::to_string(script.statusAfterStop) + " after the stop");
+            j.progress->Done(static_cast<LONG>(script.statusAfterStop));
+        }
+        j.done = true;
+        return;
+    }
+    if (!ended) {
+        j.done = true;
+        j.log.Line("end of script: done 0 -> " + Hex(j.progress->Done(0)));
+    }
 }
 
 } // namespace
+
+void InstallEngineMessageHandling()
+{
+    engine_messages::AddReceiver(&PostErrorRecords, nullptr);
+    engine_messages::SetFatalHook(&engine_messages::EndProcessHook);
+}
 
 HRESULT StandInEngine::Create(REFIID iid, void** ppv)
 {
@@ -97,6 +381,7 @@ HRESULT StandInEngine::StartJob(IOrvelProgressInterface* progress, IOrvelSolutio
     job->netlistPath = FromBstr(netlistPath);
     job->projectText = FromBstr(projectText);
     job->resultsPath = FromBstr(resultsPath);
+    job->log.Open(job->netlistPath);
     {
         std::lock_guard lock(m_mutex);
         job->id = m_nextJob++;
@@ -113,7 +398,12 @@ HRESULT StandInEngine::StopJob(LONG jobId, LONG)
 {
     auto job = FindJob(jobId);
     if (!job) return E_INVALIDARG;
-    job->stopped = true;
+    {
+        std::lock_guard lock(job->mutex);
+        job->stopped = true;
+    }
+    job->changed.notify_all();
+    job->log.Line("stop requested");
     return S_OK;
 }
 
@@ -123,7 +413,7 @@ HRESULT StandInEngine::GetJobDone(LONG jobId, LONG* done)
     *done = 0;
     auto job = FindJob(jobId);
     if (!job) return E_INVALIDARG;
-    *done = job->done || job->stopped ? 1 : 0;
+    *done = job->done || job->Stopped() ? 1 : 0;
     return S_OK;
 }
 

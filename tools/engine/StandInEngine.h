@@ -14,6 +14,9 @@ namespace engine_tool {
 
 struct Job;
 
+// Error records of the jobs become host messages; a fatal one ends the engine process.
+void InstallEngineMessageHandling();
+
 class StandInEngine final : public IOrvelEngine {
 public:
     static HRESULT Create(REFIID iid, void** ppv);

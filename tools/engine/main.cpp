@@ -50,6 +50,7 @@ int main(int argc, char** argv)
                              "  (otherwise it is started by the host's activation of \"Orvelsimengine.OrvelEngineV3\")\n");
         return 2;
     }
+    engine_tool::InstallEngineMessageHandling();
     HRESULT hr = win::com::ServeEmbedding(CLSID_OrvelEngine, &engine_tool::StandInEngine::Create);
     std::fflush(nullptr);
     // Jobs may still run on their threads: the process ends without unwinding them.

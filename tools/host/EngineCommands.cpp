@@ -57,7 +57,8 @@ public:
             std::printf("message (not a packed message) %s\n", Narrow(packed).c_str());
             return S_OK;
         }
-        std::printf("message severity %d library %d number %d", m.GetSeverity(), m.GetIndex(), m.GetId());
+        std::printf("message severity %d numbers %d %d %d \"%s\"", m.GetSeverity(), m.GetLibrary(), m.GetIndex(), m.GetId(),
+                    m.GetText1().UTF8().c_str());
         for (const AString& a : m.GetArguments()) std::printf(" [%s]", a.UTF8().c_str());
         std::printf("\n");
         return S_OK;

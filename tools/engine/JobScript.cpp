@@ -1,0 +1,466 @@
+#include "tools/engine/JobScript.h"
+
+#include "platform/win/CodePage.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace engine_tool {
+
+namespace {
+
+struct Token {
+    std::wstring text;
+    bool quoted = false;
+};
+
+void AppendUtf8Char(std::string& out, char32_t c)
+{
+    std::wstring w(1, static_cast<wchar_t>(c));
+    out += win::WideToUtf8(w);
+}
+
+int Hex(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Splits a line into words; false with a problem for an unclosed quote or a bad escape.
+bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& problem)
+{
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        Token t;
+        if (c != '"') {
+            std::size_t start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+            t.text = win::Utf8ToWide(line.substr(start, i - start));
+            out.push_back(std::move(t));
+            continue;
+        }
+        t.quoted = true;
+        ++i;
+        std::string bytes;
+        bool closed = false;
+        while (i < line.size()) {
+            char d = line[i++];
+            if (d == '"') {
+                closed = true;
+                break;
+            }
+            if (d != '\\') {
+                bytes.push_back(d);
+                continue;
+            }
+            if (i >= line.size()) break;
+            char e = line[i++];
+            switch (e) {
+            case '"': bytes.push_back('"'); break;
+            case '\\': bytes.push_back('\\'); break;
+            case 'n': bytes.push_back('\n'); break;
+            case 't': bytes.push_back('\t'); break;
+            case '0': bytes.push_back('\0'); break;
+            case 'x': {
+                if (i + 2 > line.size() || Hex(line[i]) < 0 || Hex(line[i + 1]) < 0) {
+                    problem = "bad \\x escape";
+                    return false;
+                }
+                AppendUtf8Char(bytes, static_cast<char32_t>(Hex(line[i]) * 16 + Hex(line[i + 1])));
+                i += 2;
+                break;
+            }
+            case 'u': {
+                if (i >= line.size() || line[i] != '{') {
+                    problem = "bad \\u escape";
+                    return false;
+                }
+                ++i;
+                std::uint32_t cp = 0;
+                int digits = 0;
+                while (i < line.size() && Hex(line[i]) >= 0 && digits < 6) {
+                    cp = cp * 16 + static_cast<std::uint32_t>(Hex(line[i++]));
+                    ++digits;
+                }
+                if (digits == 0 || i >= line.size() || line[i] != '}' || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+                    problem = "bad \\u escape";
+                    return false;
+                }
+                ++i;
+                AppendUtf8Char(bytes, cp);
+                break;
+            }
+            default: problem = std::string("unknown escape \\") + e; return false;
+            }
+        }
+        if (!closed) {
+            problem = "unclosed quote";
+            return false;
+        }
+        // Decoded per piece so that "\0" stays an embedded zero.
+        std::wstring text;
+        std::size_t from = 0;
+        for (std::size_t k = 0; k <= bytes.size(); ++k) {
+            if (k == bytes.size() || bytes[k] == '\0') {
+                text += win::Utf8ToWide(std::string_view(bytes).substr(from, k - from));
+                if (k < bytes.size()) text.push_back(L'\0');
+                from = k + 1;
+            }
+        }
+        t.text = std::move(text);
+        out.push_back(std::move(t));
+    }
+    return true;
+}
+
+std::string Narrow(const std::wstring& w) { return win::WideToUtf8(w); }
+
+bool ToInteger(const std::wstring& w, long long& v)
+{
+    std::string s = Narrow(w);
+    if (s.empty()) return false;
+    const char* b = s.data();
+    if (*b == '+') ++b;
+    auto [end, ec] = std::from_chars(b, s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ToReal(const std::wstring& w, double& v)
+{
+    std::string s = Narrow(w);
+    if (s.empty()) return false;
+    const char* b = s.data();
+    if (*b == '+') ++b;
+    auto [end, ec] = std::from_chars(b, s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
+}
+
+struct Parser {
+    std::vector<Token> words;
+    std::string problem;
+
+    bool Count(std::size_t least, std::size_t most)
+    {
+        std::size_t n = words.size() - 1;
+        if (n >= least && n <= most) return true;
+        problem = "step '" + Narrow(words[0].text) + "' takes ";
+        if (least == most)
+            problem += std::to_string(least);
+        else if (most == SIZE_MAX)
+            problem.append("at least ").append(std::to_string(least));
+        else
+            problem.append(std::to_string(least)).append(" to ").append(std::to_string(most));
+        problem += least == 1 && most == 1 ? " argument" : " arguments";
+        return false;
+    }
+    bool Integer(std::size_t i, long long lo, long long hi, long long& v, const char* what)
+    {
+        if (ToInteger(words[i].text, v) && v >= lo && v <= hi) return true;
+        problem = std::string("bad ") + what + " '" + Narrow(words[i].text) + "'";
+        return false;
+    }
+    bool Real(std::size_t i, double& v, const char* what)
+    {
+        if (ToReal(words[i].text, v)) return true;
+        problem = std::string("bad ") + what + " '" + Narrow(words[i].text) + "'";
+        return false;
+    }
+    bool Severity(std::size_t i, long long& v)
+    {
+        const std::wstring& s = words[i].text;
+        if (s == L"warning") v = 0;
+        else if (s == L"error") v = 1;
+        else if (s == L"info") v = 2;
+        else return Integer(i, 0, 2, v, "severity");
+        return true;
+    }
+    bool Argument(const Token& t, engine_messages::EngineArgument& a)
+    {
+        using engine_messages::EngineArgument;
+        if (t.quoted) {
+            a = EngineArgument::Text(Narrow(t.text));
+            return true;
+        }
+        auto typed = [&](const wchar_t* prefix) { return t.text.rfind(prefix, 0) == 0; };
+        long long i = 0;
+        double d = 0;
+        std::wstring rest = t.text.substr(t.text.find(L':') == std::wstring::npos ? 0 : t.text.find(L':') + 1);
+        if (typed(L"int:")) {
+            if (!ToInteger(rest, i) || i < INT32_MIN || i > INT32_MAX) return Bad(t);
+            a = EngineArgument::Integer(i);
+        } else if (typed(L"short:")) {
+            if (!ToInteger(rest, i) || i < INT16_MIN || i > INT16_MAX) return Bad(t);
+            a = EngineArgument::Short(static_cast<short>(i));
+        } else if (typed(L"float:")) {
+            if (!ToReal(rest, d) || std::fabs(d) > 3.4e38) return Bad(t);
+            a = EngineArgument::Float(static_cast<float>(d));
+        } else if (typed(L"double:")) {
+            if (!ToReal(rest, d)) return Bad(t);
+            a = EngineArgument::Double(d);
+        } else if (typed(L"text:")) {
+            a = EngineArgument::Text(Narrow(rest));
+        } else if (ToInteger(t.text, i) && i >= INT32_MIN && i <= INT32_MAX) {
+            a = EngineArgument::Integer(i);
+        } else if (ToReal(t.text, d)) {
+            a = EngineArgument::Double(d);
+        } else {
+            a = EngineArgument::Text(Narrow(t.text));
+        }
+        return true;
+    }
+    bool Bad(const Token& t)
+    {
+        problem = "bad value '" + Narrow(t.text) + "'";
+        return false;
+    }
+
+    // One step from the words of a line.
+    bool Step(ScriptStep& s, JobScript& script, bool& declaration)
+    {
+        const std::wstring& k = words[0].text;
+        auto texts = [&](std::size_t from) {
+            for (std::size_t i = from; i < words.size(); ++i) s.texts.push_back(words[i].text);
+        };
+        declaration = false;
+        if (k == L"progress") {
+            s.kind = ScriptStep::kProgress;
+            if (!Count(1, 2) || !Real(1, s.fraction, "fraction")) return false;
+            texts(2);
+            return true;
+        }
+        if (k == L"wait") {
+            s.kind = ScriptStep::kWait;
+            return Count(1, 1) && Integer(1, 0, 3600000, s.number, "wait");
+        }
+        if (k == L"message" || k == L"text") {
+            s.kind = k == L"message" ? ScriptStep::kMessage : ScriptStep::kTextRequest;
+            if (!Count(2, SIZE_MAX) || !Severity(1, s.number) || !Integer(2, INT32_MIN, INT32_MAX, s.number2, "number"))
+                return false;
+            texts(3);
+            return true;
+        }
+        if (k == L"raw") {
+            s.kind = ScriptStep::kRaw;
+            if (!Count(1, 1)) return false;
+            texts(1);
+            return true;
+        }
+        if (k == L"error") {
+            s.kind = ScriptStep::kError;
+            if (!Count(1, SIZE_MAX) || !Integer(1, INT32_MIN, INT32_MAX, s.number, "code")) return false;
+            s.number2 = 8;
+            std::size_t i = 2;
+            if (i < words.size() && !words[i].quoted && words[i].text.rfind(L"flags=", 0) == 0) {
+                long long f = 0;
+                if (!ToInteger(words[i].text.substr(6), f) || f < 0 || f > 0xFFFF) return Bad(words[i]);
+                s.number2 = f;
+                ++i;
+            }
+            if (words.size() - i > 64) {
+                problem = "too many values";
+                return false;
+            }
+            for (; i < words.size(); ++i) {
+                engine_messages::EngineArgument a;
+                if (!Argument(words[i], a)) return false;
+                s.arguments.push_back(std::move(a));
+            }
+            return true;
+        }
+        if (k == L"copy") {
+            s.kind = ScriptStep::kCopy;
+            if (!Count(1, 1)) return false;
+            texts(1);
+            return true;
+        }
+        if (k == L"truncate") {
+            s.kind = ScriptStep::kTruncate;
+            return Count(1, 1) && Integer(1, 0, INT64_MAX, s.number, "size");
+        }
+        if (k == L"damage") {
+            s.kind = ScriptStep::kDamage;
+            s.number2 = -1;
+            return Count(1, 2) && Integer(1, 0, INT64_MAX, s.number, "offset") &&
+                   (words.size() < 3 || Integer(2, 0, 255, s.number2, "byte"));
+        }
+        if (k == L"export") {
+            s.kind = ScriptStep::kExport;
+            if (!Count(6, 7)) return false;
+            if (words.size() == 8) {
+                if (words[7].text != L"binary") {
+                    problem = "expected 'binary', not '" + Narrow(words[7].text) + "'";
+                    return false;
+                }
+                s.binary = true;
+                words.pop_back();
+            }
+            texts(1);
+            return true;
+        }
+        if (k == L"resolve") {
+            s.kind = ScriptStep::kResolve;
+            if (!Count(3, 3)) return false;
+            texts(1);
+            return true;
+        }
+        if (k == L"cosim") {
+            s.kind = ScriptStep::kCosim;
+            return Count(1, 1) && Integer(1, INT32_MIN, INT32_MAX, s.number, "value");
+        }
+        if (k == L"done") {
+            s.kind = ScriptStep::kDone;
+            return Count(1, 1) && Integer(1, INT32_MIN, INT32_MAX, s.number, "status");
+        }
+        if (k == L"crash" || k == L"hang") {
+            s.kind = k == L"crash" ? ScriptStep::kCrash : ScriptStep::kHang;
+            return Count(0, 0);
+        }
+        if (k == L"after-stop") {
+            declaration = true;
+            if (!Count(2, 2)) return false;
+            if (words[1].text != L"done") {
+                problem = "after-stop takes 'done STATUS'";
+                return false;
+            }
+            script.doneAfterStop = true;
+            return Integer(2, INT32_MIN, INT32_MAX, script.statusAfterStop, "status");
+        }
+        problem = "unknown step '" + Narrow(k) + "'";
+        return false;
+    }
+};
+
+bool IsEnd(ScriptStep::Kind k) { return k == ScriptStep::kDone || k == ScriptStep::kCrash || k == ScriptStep::kHang; }
+
+std::string Quote(const std::wstring& w)
+{
+    std::string out = "\"";
+    for (char c : Narrow(w)) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+bool ParseJobScript(std::string_view text, JobScript& script, std::string& error)
+{
+    script = JobScript();
+    error.clear();
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+        return false;
+    }
+    int lineNo = 0;
+    bool ended = false;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++lineNo;
+        Parser p;
+        if (!Tokenize(line, p.words, p.problem)) {
+            error = "line " + std::to_string(lineNo) + ": " + p.problem;
+            return false;
+        }
+        if (p.words.empty()) continue;
+        if (p.words[0].quoted) {
+            error = "line " + std::to_string(lineNo) + ": a step starts with its name";
+            return false;
+        }
+        ScriptStep s;
+        s.line = lineNo;
+        bool declaration = false;
+        if (!p.Step(s, script, declaration)) {
+            error = "line " + std::to_string(lineNo) + ": " + p.problem;
+            return false;
+        }
+        if (declaration) continue;
+        if (ended) {
+            error = "line " + std::to_string(lineNo) + ": a step after the end of the job";
+            return false;
+        }
+        if (script.steps.size() >= kMaxScriptSteps) {
+            error = "line " + std::to_string(lineNo) + ": more than " + std::to_string(kMaxScriptSteps) + " steps";
+            return false;
+        }
+        ended = IsEnd(s.kind);
+        script.steps.push_back(std::move(s));
+    }
+    return true;
+}
+
+std::string DescribeStep(const ScriptStep& s)
+{
+    std::string out;
+    auto texts = [&]() {
+        for (const std::wstring& t : s.texts) {
+            out += ' ';
+            out += Quote(t);
+        }
+    };
+    switch (s.kind) {
+    case ScriptStep::kProgress: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "progress %g", s.fraction);
+        out = buf;
+        texts();
+        break;
+    }
+    case ScriptStep::kWait: out = "wait " + std::to_string(s.number); break;
+    case ScriptStep::kMessage:
+    case ScriptStep::kTextRequest:
+        out = std::string(s.kind == ScriptStep::kMessage ? "message " : "text ") + std::to_string(s.number) + " " +
+              std::to_string(s.number2);
+        texts();
+        break;
+    case ScriptStep::kRaw: out = "raw"; texts(); break;
+    case ScriptStep::kError:
+        out = "error " + std::to_string(s.number) + " flags=" + std::to_string(s.number2);
+        for (const auto& a : s.arguments) {
+            using engine_messages::EngineArgument;
+            switch (a.kind) {
+            case EngineArgument::kInteger: out.append(" int:").append(std::to_string(a.integer)); break;
+            case EngineArgument::kShort: out.append(" short:").append(std::to_string(a.integer)); break;
+            case EngineArgument::kFloat: out.append(" float:").append(std::to_string(a.real)); break;
+            case EngineArgument::kDouble: out.append(" double:").append(std::to_string(a.real)); break;
+            case EngineArgument::kString: out.append(" ").append(Quote(win::Utf8ToWide(a.text))); break;
+            }
+        }
+        break;
+    case ScriptStep::kCopy: out = "copy"; texts(); break;
+    case ScriptStep::kTruncate: out = "truncate " + std::to_string(s.number); break;
+    case ScriptStep::kDamage:
+        out = "damage " + std::to_string(s.number);
+        if (s.number2 >= 0) out.append(" ").append(std::to_string(s.number2));
+        break;
+    case ScriptStep::kExport: out = "export"; texts(); if (s.binary) out += " binary"; break;
+    case ScriptStep::kResolve: out = "resolve"; texts(); break;
+    case ScriptStep::kCosim: out = "cosim " + std::to_string(s.number); break;
+    case ScriptStep::kDone: out = "done " + std::to_string(s.number); break;
+    case ScriptStep::kCrash: out = "crash"; break;
+    case ScriptStep::kHang: out = "hang"; break;
+    }
+    return out;
+}
+
+} // namespace engine_tool
