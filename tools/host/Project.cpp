@@ -11,8 +11,10 @@ const wchar_t* const Project::kTopBlockName = L"TarvicProject";
 
 namespace {
 
-// Project files larger than this are refused rather than read into memory.
-constexpr std::uintmax_t kMaxProjectBytes = std::uintmax_t(1) << 30;
+// Project files larger than this are refused rather than read into memory. A read block
+// tree keeps up to about 40 bytes per byte of its text (dense short items; plain numeric
+// data takes far less), so a project never needs more than about 2.5 GiB.
+constexpr std::uintmax_t kMaxProjectBytes = std::uintmax_t(64) << 20;
 
 }  // namespace
 
@@ -24,7 +26,9 @@ bool Project::Open(const std::string& path)
     switch (tabfile::ReadWhole(path, kMaxProjectBytes, text, &cause)) {
     case tabfile::ReadStatus::kRead: break;
     case tabfile::ReadStatus::kMissing: m_error = path + ": " + tabfile::SystemCause(ENOENT); return false;
-    case tabfile::ReadStatus::kTooLarge: m_error = path + ": file too large for a project"; return false;
+    case tabfile::ReadStatus::kTooLarge:
+        m_error = path + ": file too large for a project (more than " + std::to_string(kMaxProjectBytes >> 20) + " MiB)";
+        return false;
     case tabfile::ReadStatus::kUnreadable: m_error = path + ": " + cause; return false;
     }
     // A UTF-8 byte-order mark is allowed.

@@ -83,4 +83,10 @@ grep -q "not a project file" "$work/err.txt"
 [ "$(wc -c < "$work/err.txt")" -lt 400 ]
 passed=$((passed + 1))
 
+# A project too large for its tree to fit a small multiple of its size is refused unread.
+truncate -s 65M "$work/huge.tvproj"
+fails 1 "$host" open "$work/huge.tvproj"
+grep -q "huge.tvproj: file too large for a project (more than 64 MiB)" "$work/err.txt"
+passed=$((passed + 1))
+
 echo "$passed passed, 0 failed"
