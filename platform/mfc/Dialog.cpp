@@ -62,6 +62,18 @@ int CComboBox::DeleteString(int index)
     return GetCount();
 }
 
+void CComboBox::OnChar(UINT ch, UINT, UINT)
+{
+    const AString typed(static_cast<wchar_t>(ch));
+    if (GetKind() != ControlKind::DropList) {
+        TypeText(GetWindowText() + typed);
+        return;
+    }
+    int index = FindString(m_sel, typed);
+    if (index == CB_ERR) index = FindString(-1, typed);
+    if (index != CB_ERR) SetCurSel(index);
+}
+
 void CComboBox::AdoptWindow(const CWnd& from)
 {
     CWnd::AdoptWindow(from);

@@ -197,6 +197,9 @@ public:
         m_text = text;
         m_sel = FindStringExact(text);
     }
+    // A typed character: the editable kind appends it to its text; a drop-down list selects
+    // the next item that begins with it, from the top again after the last.
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
 
 protected:
     void AdoptWindow(const CWnd& from) override;

@@ -71,6 +71,8 @@ bool CScriptedUiDriver::ParseScript(const AString& text, UiScript& script, AStri
             action.kind = UiAction::Focus;
         else if (verb == L"type")
             action.kind = UiAction::Type;
+        else if (verb == L"tab" || verb == L"shift+tab" || verb == L"enter")
+            return fail(L"a key takes no control id in '" + step + L"'");
         else
             return fail(L"unknown action '" + verb + L"'");
         AString idText = rest;

@@ -5,6 +5,7 @@
 #include "platform/mfc/Dialog.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -76,6 +77,19 @@ private:
     std::vector<UiDialogRecord> m_records;
     std::vector<UiDialogRecord*> m_running;  // records of the dialogs running now, innermost last
     int m_default = IDCANCEL;
+};
+
+// Plays the user with a function, called with each dialog it is handed.
+class CFunctionUiDriver : public IUiDriver {
+public:
+    explicit CFunctionUiDriver(std::function<void(CDialog&)> run) : m_run(std::move(run)) {}
+    void RunDialog(CDialog& dlg) override
+    {
+        if (m_run) m_run(dlg);
+    }
+
+private:
+    std::function<void(CDialog&)> m_run;
 };
 
 // Installs a driver for one scope and puts the previous one back.

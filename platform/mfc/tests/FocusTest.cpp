@@ -94,19 +94,10 @@ BEGIN_MESSAGE_MAP(CFocusDlg, CDialog)
 ON_BN_CLICKED(24, OnMore)
 END_MESSAGE_MAP()
 
-class CFunctionDriver : public IUiDriver {
-public:
-    explicit CFunctionDriver(std::function<void(CDialog&)> run) : m_run(std::move(run)) {}
-    void RunDialog(CDialog& dlg) override { m_run(dlg); }
-
-private:
-    std::function<void(CDialog&)> m_run;
-};
-
 void RunWith(CFocusDlg& dlg, const std::function<void(CFocusDlg&)>& body)
 {
     AFX_MANAGE_STATE(&g_state);
-    CFunctionDriver driver([&](CDialog&) { body(dlg); });
+    CFunctionUiDriver driver([&](CDialog&) { body(dlg); });
     CScopedUiDriver scope(&driver);
     dlg.DoModal();
 }
@@ -298,8 +289,17 @@ TEST(Focus, MemberControlsBindOnceAndOnlyToTheirKind)
         EXPECT_TRUE(combo.SubclassDlgItem(21, &d));
         EXPECT_EQ(d.GetDlgItem(21), &combo);
         combo.AddString(L"one");
+        combo.AddString(L"two");
+        combo.AddString(L"three");
         d.FocusControl(21);
         EXPECT_EQ(CWnd::GetFocus(), &combo);
+        // Typing into a drop-down list selects by first letter, round.
+        std::vector<int> picked;
+        for (wchar_t c : AString(L"ttTox")) {
+            d.TypeChars(21, AString(c));
+            picked.push_back(combo.GetCurSel());
+        }
+        EXPECT_EQ(picked, (std::vector<int>{1, 2, 1, 0, 0}));
         EXPECT_EQ(d.MessageBox(L"text", L"caption", MB_ICONERROR), IDOK);
     });
 }

@@ -95,16 +95,6 @@ public:
     }
 };
 
-// Runs one dialog with a function in place of a user.
-class CFunctionDriver : public IUiDriver {
-public:
-    explicit CFunctionDriver(std::function<void(CDialog&)> run) : m_run(std::move(run)) {}
-    void RunDialog(CDialog& dlg) override { m_run(dlg); }
-
-private:
-    std::function<void(CDialog&)> m_run;
-};
-
 class ValueFieldTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -128,7 +118,7 @@ protected:
     void RunWith(CFieldDlg& dlg, const std::function<void(CFieldDlg&)>& body)
     {
         AFX_MANAGE_STATE(&g_state);
-        CFunctionDriver driver([&](CDialog&) { body(dlg); });
+        CFunctionUiDriver driver([&](CDialog&) { body(dlg); });
         CScopedUiDriver scope(&driver);
         dlg.DoModal();
     }
@@ -270,6 +260,47 @@ TEST_F(ValueFieldTest, NoCheckRunsInsideAnother)
     EXPECT_FALSE(CValueEdit::IsCheckRunning());
 }
 
+TEST_F(ValueFieldTest, QuietValidatorsAndCopiedRanges)
+{
+    // With the validator's messages off a failed field turns red but lets the focus go.
+    {
+        CFieldDlg dlg(&m_design);
+        dlg.m_textB = L"1mm";
+        dlg.m_bShowMessages = false;
+        const UiDialogRecord r = Run(dlg, L"text 1001=1+*2; focus 1010");
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(r.focus, IDC_OTHER);
+        EXPECT_EQ(r.red, std::vector<int>{IDC_A});
+    }
+    // With validation off anything passes, as typed.
+    {
+        CFieldDlg dlg(&m_design);
+        dlg.m_bValidationOn = false;
+        const UiDialogRecord r = Run(dlg, L"text 1003=; text 1001=1+*2; click 1");
+        EXPECT_EQ(r.result, IDOK);
+        EXPECT_EQ(dlg.m_textA, L"1+*2");
+        EXPECT_TRUE(m_messages.empty());
+    }
+    // A range copied from another, renamed, names the field in its messages; without a
+    // validator nothing is checked.
+    {
+        CFieldDlg dlg(&m_design);
+        dlg.m_init = [](CFieldDlg& d) {
+            SValueRange range;
+            range.Init(L"Width", 1, 10, true, true, false, Units::kLength);
+            d.m_editB.SetRangeFrom(&d, &range);
+            EXPECT_EQ(d.m_editB.m_dMax, 10);
+            d.m_editB.SetRangeName(L"Gap");
+            d.m_editA.SetRangeFrom(nullptr, nullptr);
+            EXPECT_EQ(d.m_editA.m_strName, L"Frequency");  // no range given: kept
+        };
+        const UiDialogRecord r = Run(dlg, L"text 1001=1+*2; focus 1003; focus 1010");
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0], L"'Gap' is empty.");
+        EXPECT_EQ(r.red, std::vector<int>{});
+    }
+}
+
 TEST_F(ValueFieldTest, TabAndEnterMoveOnAndPassOverTheUnitBox)
 {
     struct Case {
@@ -338,7 +369,7 @@ TEST_F(ValueFieldTest, TabTargetsInTheParentOrTheParentsParent)
         AFX_MANAGE_STATE(&g_state);
         CDialog outer(IDD_PLAIN);
         int outerFocus = 0, outerDefId = 0, afterSwallow = 0, afterParent = 0;
-        CFunctionDriver driver([&](CDialog& d) {
+        CFunctionUiDriver driver([&](CDialog& d) {
             if (&d == &outer) {
                 CFieldDlg inner(&m_design, &outer);
                 inner.m_textB = L"1mm";
