@@ -156,6 +156,11 @@ public:
     // The post-processed copy (owned); set and cleared by the modal solution.
     CNetworkData* GetPostProcessedData() { return m_PostProcessed; }
     void SetPostProcessedData(CNetworkData* data);
+    // Hands the post-processed copy to the caller; the point no longer holds it.
+    CNetworkData* ReleasePostProcessedData();
+    // A stale copy no longer follows the solution's setup: the next lookup refreshes it.
+    bool IsPostProcessedStale() const { return m_PostProcessedStale; }
+    void SetPostProcessedStale(bool stale) { m_PostProcessedStale = stale; }
 
 protected:
     // Per-entry values from per-port values; false when the count fits neither rule.
@@ -173,10 +178,11 @@ protected:
     void RederiveYZ();
     // Renormalisation of a held S to the per-entry impedances z without materialising Y;
     // false when the point does not fit that path (the general path then runs).
-    bool RenormalizeHeldS(const ComplexVector& z);
+    virtual bool RenormalizeHeldS(const ComplexVector& z);
 
     CNetworkTerminalData* m_DerivedTerminalData = nullptr;
     CNetworkData* m_PostProcessed = nullptr;
+    bool m_PostProcessedStale = false;
     ComplexVector* m_Gamma = nullptr;
     ComplexVector* m_PortImpedance = nullptr;
     ComplexMatrix* m_TerminalTransform = nullptr;

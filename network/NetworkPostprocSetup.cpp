@@ -142,10 +142,14 @@ CNetworkPostprocSetup::CNetworkPostprocSetup(const CNetworkPostprocSetup& other)
 
 CNetworkPostprocSetup::CNetworkPostprocSetup(std::vector<int> modes)
 {
-    mNumPorts = static_cast<int>(modes.size());
+    mNumPorts = static_cast<int>(modes.size() < static_cast<size_t>(kMaxCount) ? modes.size() : kMaxCount);
+    modes.resize(static_cast<size_t>(mNumPorts));
+    // Counts from stored blocks: the entry count stops at the largest a setup takes.
     for (int& m : modes) {
         if (m < 0)
             m = 0;
+        if (m > kMaxCount - mMatrixSize)
+            m = kMaxCount - mMatrixSize;
         mMatrixSize += m;
     }
     Modes = std::move(modes);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "network/NetworkDataSolution.h"
+#include "network/NetworkModalSolution.h"
 #include "network/NetworkQuantityKind.h"
 #include "network/NetworkTerminalSolution.h"
 #include "platform/host/core/Assert.h"
@@ -53,6 +54,31 @@ void Exercise(CNetworkDataSolution& sol)
     std::unique_ptr<CNetworkDataSolution> clone(sol.Clone());
 }
 
+// Post-processed lookups of a modal solution read through the factory: the read setup,
+// then a terminal one, then none; a point handed out is used after each change.
+void ExercisePostprocessing(CNetworkModalSolution& sol)
+{
+    if (sol.GetMatrixSize() > kLargestUsed || sol.GetNumFrequencies() == 0)
+        return;
+    const double f = sol.DataPointsBegin()->first;
+    CNetworkData* first = sol.FindDataPoint(f, 0, false);
+    CNetworkPostprocSetup* setup = sol.GetPostprocessing();
+    if (setup != nullptr) {
+        CNetworkPostprocSetup terminal(*setup);
+        terminal.IsModal = false;
+        terminal.RemoveDifferentialPairs();
+        sol.SetPostprocessing(&terminal);
+        sol.GetDataPoint(f, 0, false);
+    }
+    sol.SetRenormalizationAndDeembedding({{0, AComplex(60)}, {sol.GetMatrixSize(), AComplex(1)}}, {{0, 0.01}});
+    sol.RenormalizeAll(ComplexVector(sol.GetMatrixSize(), AComplex(40, 1)), false);
+    if (CNetworkData* p = sol.FindDataPoint(f, 0, false))
+        p->GetQuantityValue(kNQ_S, 0, 0);
+    if (first != nullptr)
+        first->GetQuantityValue(kNQ_S, 0, 0);
+    sol.SetPostprocessing(nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -70,8 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
     }
     std::unique_ptr<CNetworkDataSolution> sol(CreateNetworkSolution(block));
-    if (sol)
+    if (sol) {
         Exercise(*sol);
+        if (auto* modal = dynamic_cast<CNetworkModalSolution*>(sol.get()))
+            ExercisePostprocessing(*modal);
+    }
     FuzzModalSolution modal;
     modal.Read(block);
     Exercise(modal);

@@ -403,7 +403,7 @@ TEST(SolutionPersistence, ModalPointVectorsAndTransform)
 
 TEST(SolutionFactory, KnownAndUnknownTypes)
 {
-    for (const char* type : {"None", "Modal", "KreltModal", "KreltTerminal", "Nonsense"}) {
+    for (const char* type : {"None", "KreltModal", "KreltTerminal", "Nonsense"}) {
         io::CBlock b = Parse(std::string("$begin 'SolutionData'\n ObjectType='") + type + "'\n$end 'SolutionData'\n");
         EXPECT_EQ(CreateNetworkSolution(b), nullptr) << type;
     }
@@ -416,6 +416,10 @@ TEST(SolutionFactory, KnownAndUnknownTypes)
     EXPECT_EQ(s->GetName(), AString(L"x"));
     std::unique_ptr<CNetworkDataSolution> clone(s->Clone());
     EXPECT_EQ(clone->GetName(), AString(L"x"));
+    io::CBlock modal = Parse("$begin 'SolutionData'\n ObjectType='Modal'\n$end 'SolutionData'\n");
+    std::unique_ptr<CNetworkDataSolution> m(CreateNetworkSolution(modal));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetObjectType(), CNetworkDataSolution::kObjectModal);
 }
 
 }  // namespace
