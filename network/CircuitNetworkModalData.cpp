@@ -44,15 +44,32 @@ inline AComplex Delta(int i, int j, const AComplex& v)
     return i == j ? v : AComplex();
 }
 
+// w_i = √R_i for references whose resistances are all positive (then √(R_j / R_k) =
+// w_j / w_k and √|R_i·R_j| / R_i = w_j / w_i); false when one is not.
+bool ResistanceRoots(const AComplex* zr, int n, AComplex* w)
+{
+    for (int i = 0; i < n; ++i) {
+        if (!(zr[i].re > 0.0))
+            return false;
+        w[i] = AComplex(std::sqrt(zr[i].re));
+    }
+    return true;
+}
+
 // S from Y: S·(I + A) = I − B, A(i, j) = (Zr_i / R_i)·√|R_i·R_j|·Y(i, j), B likewise with
 // conj(Zr_i); solved as (I + A)ᵀ·Sᵀ = (I − B)ᵀ. S zero when singular.
 int SFromY(const AComplex* Y, int n, const AComplex* zr, AComplex* S, ConversionWorkspace& ws)
 {
+    ws.Reserve(n);
+    AComplex* w = ws.Vector(0);
+    const bool positive = ResistanceRoots(zr, n, w);
+    auto factor = [&](int i, int j) {
+        return positive ? w[j].re / w[i].re : std::sqrt(std::fabs(zr[i].re * zr[j].re)) / zr[i].re;
+    };
     auto scale = [&](int i, int j, bool conjugate) {
-        const double ri = zr[i].re;
-        const double w = std::sqrt(std::fabs(ri * zr[j].re)) / ri;
+        const double f = factor(i, j);
         const AComplex z = conjugate ? ComplexConj(zr[i]) : zr[i];
-        return ComplexMultiply(AComplex(z.re * w, z.im * w), Y[i * n + j]);
+        return ComplexMultiply(AComplex(z.re * f, z.im * f), Y[i * n + j]);
     };
     const int code = SolveFilled(
         n, ws, [&](int i, int j) { return Delta(i, j, AComplex(1.0)) + scale(j, i, false); },
@@ -80,12 +97,17 @@ int SFromZ(const AComplex* Z, int n, const AComplex* zr, AComplex* S, Conversion
 // Y (toY) or Z from S: Y = R^1/2·(S·Zr + Zr*)⁻¹·(I − S)·R^-1/2, Z = R^1/2·(I − S)⁻¹·(S·Zr + Zr*)·R^-1/2.
 int YZFromS(const AComplex* S, int n, const AComplex* zr, bool toY, AComplex* out, ConversionWorkspace& ws)
 {
+    ws.Reserve(n);
+    AComplex* w = ws.Vector(0);
+    const bool positive = ResistanceRoots(zr, n, w);
     auto m = [&](int i, int j) { return ComplexMultiply(S[i * n + j], zr[j]) + Delta(i, j, ComplexConj(zr[i])); };
     auto d = [&](int i, int j) { return Delta(i, j, AComplex(1.0)) - S[i * n + j]; };
     const int code = toY ? SolveFilled(n, ws, m, d) : SolveFilled(n, ws, d, m);
     for (int j = 0; j < n; ++j)
-        for (int k = 0; k < n; ++k)
-            out[j * n + k] = code == 0 ? Solved(ws, n, j, k) * std::sqrt(zr[j].re / zr[k].re) : AComplex();
+        for (int k = 0; k < n; ++k) {
+            const double f = positive ? w[j].re / w[k].re : std::sqrt(zr[j].re / zr[k].re);
+            out[j * n + k] = code == 0 ? Solved(ws, n, j, k) * f : AComplex();
+        }
     return code;
 }
 

@@ -159,8 +159,15 @@ int PivotRow(const double* ar, const double* ai, int n, int j)
 
 }  // namespace
 
-int SolveSplit(double* ar, double* ai, double* br, double* bi, int n, int m)
+namespace {
+
+// The solve for N×N systems with N right-hand sides when N > 0 (loops of known length, which
+// the compiler unrolls), else for the n×n system with m right-hand sides.
+template <int N>
+int SolveSplitOf(double* ar, double* ai, double* br, double* bi, int nDynamic, int mDynamic)
 {
+    const int n = N > 0 ? N : nDynamic;
+    const int m = N > 0 ? N : mDynamic;
     for (int j = 0; j < n; ++j) {
         const int p = PivotRow(ar, ai, n, j);
         if (p < 0)
@@ -195,6 +202,22 @@ int SolveSplit(double* ar, double* ai, double* br, double* bi, int n, int m)
         ScaleRow(br + i * m, bi + i * m, ar[i * n + i], ai[i * n + i], m);
     }
     return 0;
+}
+
+}  // namespace
+
+int SolveSplit(double* ar, double* ai, double* br, double* bi, int n, int m)
+{
+    if (n == m) {
+        switch (n) {
+        case 1: return SolveSplitOf<1>(ar, ai, br, bi, n, m);
+        case 2: return SolveSplitOf<2>(ar, ai, br, bi, n, m);
+        case 3: return SolveSplitOf<3>(ar, ai, br, bi, n, m);
+        case 4: return SolveSplitOf<4>(ar, ai, br, bi, n, m);
+        default: break;
+        }
+    }
+    return SolveSplitOf<0>(ar, ai, br, bi, n, m);
 }
 
 namespace {
