@@ -365,7 +365,15 @@ void COrvelSimSetup::ResolveOutputQuantities(IDesignInstance* top)
     // Without an instance nothing can be shown missing: the outputs stay as they are.
     if (!m_outputsUnresolved || !top)
         return;
+    const size_t kept = m_outputs.size();
     ConvertLegacyOutputTexts();
+    // Older files name sub-circuits by their instance names alone ("x1.out"): such
+    // outputs keep their sub-circuit when it still exists, instead of being dropped.
+    for (size_t i = kept; i < m_outputs.size(); ++i) {
+        const AString path = ConvertLegacyInstancePath(top, m_outputs[i]->GetCircuitInstanceID());
+        if (!path.empty())
+            m_outputs[i]->SetCircuitInstanceID(path);
+    }
     for (auto* list : {&m_outputs, &m_noiseOutputs}) {
         std::erase_if(*list, [top](const std::unique_ptr<COrvelNode>& node) { return !node->ResolveDesign(top); });
     }

@@ -8,6 +8,7 @@
 #include "module/OrvelSimSetupMgr.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Project.h"
 #include "setups/OrvelSimSetup.h"
 #include "ui/tools/OrvelNode.h"
@@ -370,6 +371,26 @@ TEST_F(SetupBaseTest, LegacyFilterTextBecomesNodesAndUnresolvableNodesAreDropped
     for (CNode* node : noise)
         delete node;
 
+}
+
+// Legacy outputs of a sub-circuit that still exists keep it, in the new path form.
+TEST_F(SetupBaseTest, LegacyOutputsOfAnExistingSubCircuitAreKept)
+{
+    FakeDesign sub;
+    HierarchyDesignInstanceBase top(&design, L"D"), x1(&sub, L"x1");
+    top.InsertSubDesignInstance(&x1);
+    auto setup = ReadBack("$begin 'S'\n$begin 'SimSetup'\n  FilterText='V(x1.out) V(x2.out) I(x1.R1_4)'\n"
+                          "$end 'SimSetup'\n$end 'S'\n");
+    setup->ResolveOutputQuantities(&top);
+    std::vector<CNode*> outputs;
+    setup->GetOutputQuantities(outputs);
+    std::vector<AString> names;
+    for (CNode* node : outputs) {
+        names.push_back(node->GetOutputName());
+        EXPECT_EQ(node->GetDesign(), &x1);
+        delete node;
+    }
+    EXPECT_EQ(names, (std::vector<AString>{L"V(D/x1.out)", L"I(D/x1.R1_4)"}));
 }
 
 TEST_F(SetupBaseTest, ProbeAndPortNames)

@@ -1,22 +1,35 @@
 #include "ui/tools/InstanceHierarchy.h"
 
-#include "platform/host/design/DesignBase.h"
+#include "platform/host/design/DesignInstance.h"
 
-// Design instances do not place sub-design instances yet: every instance is a top level.
+// A sub-design instance is named after the component that places it, so that name is the
+// level's component id, and the parent's design is the level's owner.
 namespace node_hierarchy {
 
-IDesignInstance* GetParent(IDesignInstance*) { return nullptr; }
-
-AString GetInstanceName(IDesignInstance* instance)
+IDesignInstance* GetParent(IDesignInstance* instance)
 {
-    IDesign* design = instance ? instance->GetIDesign() : nullptr;
+    IHierarchyDesignInstance* hierarchy = AsHierarchyInstance(instance);
+    return hierarchy ? hierarchy->GetParentDesignInstance() : nullptr;
+}
+
+AString GetInstanceName(IDesignInstance* instance) { return instance ? instance->GetInstanceName() : AString(); }
+
+AString GetOwnerName(IDesignInstance* instance)
+{
+    IDesignInstance* parent = GetParent(instance);
+    IDesign* design = parent ? parent->GetIDesign() : nullptr;
     return design ? design->GetName() : AString();
 }
 
-AString GetOwnerName(IDesignInstance*) { return AString(); }
+AString GetPlacingComponentId(IDesignInstance* instance)
+{
+    return GetParent(instance) ? instance->GetInstanceName() : AString();
+}
 
-AString GetPlacingComponentId(IDesignInstance*) { return AString(); }
-
-IDesignInstance* FindPlacedInstance(IDesignInstance*, IDesignInstance*, const AString&) { return nullptr; }
+IDesignInstance* FindPlacedInstance(IDesignInstance*, IDesignInstance* level, const AString& componentId)
+{
+    auto* hierarchy = dynamic_cast<HierarchyDesignInstanceBase*>(level);
+    return hierarchy && !componentId.empty() ? hierarchy->FindSubDesignInstance(componentId) : nullptr;
+}
 
 }  // namespace node_hierarchy

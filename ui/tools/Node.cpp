@@ -124,7 +124,7 @@ AString CNode::GetInstancePath(IDesignInstance* instance) const
         IDesignInstance* parent = node_hierarchy::GetParent(level);
         if (!parent)
             break;
-        const AString text = node_hierarchy::GetInstanceName(parent) + L":" + node_hierarchy::GetPlacingComponentId(level);
+        const AString text = node_hierarchy::GetOwnerName(level) + L":" + node_hierarchy::GetPlacingComponentId(level);
         path = path.empty() ? text : text + L"." + path;
         level = parent;
     }

@@ -107,3 +107,16 @@ bool COrvelNode::ResolveDesign(IDesignInstance* top)
     m_design = level;
     return true;
 }
+
+AString ConvertLegacyInstancePath(IDesignInstance* top, const AString& legacyPath)
+{
+    if (legacyPath.empty() || legacyPath.Find(L'/') >= 0)
+        return legacyPath;
+    IDesignInstance* level = top;
+    for (const AString& name : legacyPath.Split(AString(L"."))) {
+        level = level ? node_hierarchy::FindPlacedInstance(top, level, name) : nullptr;
+        if (!level)
+            return AString();
+    }
+    return BuildHierarchicalPathName(level);
+}

@@ -35,3 +35,8 @@ private:
 // The dotted path from the top-level instance down to `instance`; each level is the
 // name of its owner, "/" and the id of the component that places it. Empty at the top.
 AString BuildHierarchicalPathName(IDesignInstance* instance);
+
+// An instance path of older project files, a dotted list of instance names ("x1.x2"),
+// as BuildHierarchicalPathName gives it; empty when a level does not exist below `top`.
+// A path that has the new form already comes back unchanged.
+AString ConvertLegacyInstancePath(IDesignInstance* top, const AString& legacyPath);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/design/DesignInstance.h"
 #include "platform/host/values/Units.h"
 #include "ui/tools/OrvelNode.h"
 
@@ -15,13 +16,13 @@ private:
     AString m_name;
 };
 
-class FakeInstance : public IDesignInstance {
+// An instance named after its design, as a top-level instance is.
+class FakeInstance : public HierarchyDesignInstanceBase {
 public:
-    explicit FakeInstance(IDesign* design) : m_design(design) {}
-    IDesign* GetIDesign() const override { return m_design; }
-
-private:
-    IDesign* m_design;
+    explicit FakeInstance(IDesign* design, const AString& name = AString())
+        : HierarchyDesignInstanceBase(design, name.empty() ? design->GetName() : name)
+    {
+    }
 };
 
 io::CBlock Parse(const std::string& text)
@@ -100,6 +101,84 @@ TEST(OutputNodes, NamesAndKeysAtTheTopLevel)
     EXPECT_EQ(CNode(&top, L"gain", kNodeVariable, 15).GetKey(), L"Amp_gain");
     EXPECT_EQ(BuildHierarchicalPathName(&top), L"");
     EXPECT_EQ(generic.GetInstancePath(&top), L"");
+}
+
+// Top "Amp" places "Mixer" as U1, which places "Filter" as U3.
+class HierarchyTest : public ::testing::Test {
+protected:
+    HierarchyTest()
+    {
+        top.InsertSubDesignInstance(&u1);
+        u1.InsertSubDesignInstance(&u3);
+    }
+    FakeDesign amp{L"Amp"}, mixer{L"Mixer"}, filter{L"Filter"};
+    FakeInstance top{&amp}, u1{&mixer, L"U1"}, u3{&filter, L"U3"};
+};
+
+TEST_F(HierarchyTest, NamesAndPathsBelowTheTopLevel)
+{
+    EXPECT_EQ(BuildHierarchicalPathName(&top), L"");
+    EXPECT_EQ(BuildHierarchicalPathName(&u1), L"Amp/U1");
+    EXPECT_EQ(BuildHierarchicalPathName(&u3), L"Amp/U1.Mixer/U3");
+
+    COrvelNode net(&u1, L"net", L"V");
+    EXPECT_EQ(net.GetOutputName(), L"V(Amp/U1.net)");
+    EXPECT_EQ(net.GetKey(), L"V(U1_net)");
+    COrvelNode deep(&u3, L"R2_5", L"5", L"I");
+    EXPECT_EQ(deep.GetOutputName(), L"I(Amp/U1.Mixer/U3.R2_5)");
+    EXPECT_EQ(COrvelNode(&top, L"net", L"V").GetOutputName(), L"V(net)");
+
+    const CNode generic(&u3, L"R2_5", L"5", L"I", 15);
+    EXPECT_EQ(generic.GetInstancePath(&u3), L"Amp:U1.Mixer:U3");
+    EXPECT_EQ(generic.GetOutputName(), L"Amp:U1.Mixer:U3.R2_5.I");
+
+    // Writing with a design stores the design's path.
+    io::CBlock list(L"OutputQuantities");
+    deep.SetCircuitInstanceID(L"stale");
+    deep.Write(list);
+    EXPECT_NE(io::WriteBlockText(list).find("CircuitInstanceID='Amp/U1.Mixer/U3'"), std::string::npos);
+}
+
+TEST_F(HierarchyTest, ResolveDesignWalksThePath)
+{
+    FakeDesign otherDesign(L"Other");
+    FakeInstance previous(&otherDesign);
+    const struct {
+        const wchar_t* path;
+        IDesignInstance* resolved;  // null: fails, design unchanged
+    } cases[] = {
+        {L"", &top},
+        {L"Amp/U1", &u1},
+        {L"Amp/U1.Mixer/U3", &u3},
+        {L"Amp/u1.Mixer/u3", &u3},      // instance names ignore case
+        {L"Amp/U9", nullptr},           // a missing level
+        {L"Amp/U1.Mixer/U9", nullptr},  // a missing deeper level
+        {L"Amp/U1.U3", nullptr},        // a level without "/"
+        {L"Amp/U1/x", nullptr},         // a level with two
+        {L"Amp/U1.", nullptr},          // an empty last level
+    };
+    for (const auto& c : cases) {
+        COrvelNode node(&previous, L"out", L"V");
+        node.SetCircuitInstanceID(c.path);
+        EXPECT_EQ(node.ResolveDesign(&top), c.resolved != nullptr) << AString(c.path).UTF8();
+        EXPECT_EQ(node.GetDesign(), c.resolved ? c.resolved : &previous) << AString(c.path).UTF8();
+    }
+    // A path built from an instance resolves back to it.
+    COrvelNode node(nullptr, L"out", L"V");
+    node.SetCircuitInstanceID(BuildHierarchicalPathName(&u3));
+    EXPECT_TRUE(node.ResolveDesign(&top));
+    EXPECT_EQ(node.GetDesign(), &u3);
+}
+
+TEST_F(HierarchyTest, LegacyInstancePathsTakeTheNewForm)
+{
+    EXPECT_EQ(ConvertLegacyInstancePath(&top, L"U1.U3"), L"Amp/U1.Mixer/U3");
+    EXPECT_EQ(ConvertLegacyInstancePath(&top, L"u1"), L"Amp/U1");
+    EXPECT_EQ(ConvertLegacyInstancePath(&top, L"U1.U9"), L"");
+    EXPECT_EQ(ConvertLegacyInstancePath(&top, L"U1..U3"), L"");
+    EXPECT_EQ(ConvertLegacyInstancePath(&top, L"Amp/U1"), L"Amp/U1");
+    EXPECT_EQ(ConvertLegacyInstancePath(&top, L""), L"");
+    EXPECT_EQ(ConvertLegacyInstancePath(nullptr, L"U1"), L"");
 }
 
 TEST(OutputNodes, QuantityBlocksRoundTrip)
