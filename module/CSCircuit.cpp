@@ -1,6 +1,8 @@
 #include "module/CSCircuit.h"
 
+#include "module/CSCircuitItem.h"
 #include "module/CSDataBlockMgr.h"
+#include "module/CSFolders.h"
 #include "module/DataBlock.h"
 #include "module/NamedValue.h"
 #include "netlist/CSPortMgr.h"
@@ -26,6 +28,13 @@ CCSCircuit::~CCSCircuit()
     m_sourceMgr.reset();
     m_portMgr.reset();
     m_dataBlocks.reset();
+}
+
+void CCSCircuit::SyncDataBlockFolders()
+{
+    for (const auto& instance : GetDesignInstances())
+        if (auto* item = dynamic_cast<CCSCircuitItem*>(instance.get()))
+            if (CCSDataBlockItemFolder* data = item->GetDataFolder()) data->SyncBlockItems();
 }
 
 void CCSCircuit::SetSourceMgr(CCSSourceMgr* manager)

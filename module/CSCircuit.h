@@ -25,6 +25,8 @@ public:
     virtual void DestroyAppData();
 
     CCSDataBlockMgr* GetDataBlockMgr() const { return m_dataBlocks.get(); }
+    // Brings the "Data" folder of every instance of the design in step with the block list.
+    void SyncDataBlockFolders();
     // The design's source and port managers, made by the product's design; owned here.
     CCSSourceMgr* GetSourceMgr() const { return m_sourceMgr.get(); }
     CCSPortMgr* GetPortMgr() const { return m_portMgr.get(); }

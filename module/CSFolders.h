@@ -54,8 +54,8 @@ public:
     void InsertRightClickMenuItems(CMenu& menu, std::vector<CCmdTarget*>& targets) override;
 
     // Paste of a clipboard object: data blocks only, never an N-port data block.
-    bool CanPasteItem(MUndoableObject* object);
-    void PasteItem(MUndoableObject* object);
+    bool CanPasteItem(MUndoableObject* object) override;
+    void PasteItem(MUndoableObject* object) override;
 
     void SetMenuId(int id) { m_menuId = id; }
     int GetMenuId() const { return m_menuId; }

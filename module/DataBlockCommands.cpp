@@ -51,6 +51,27 @@ void CDataBlockBaseCmd::InvalidateSolutions()
         solutions->Invalidate(this, 0xFFFF);
 }
 
+void CDataBlockBaseCmd::SyncFolders()
+{
+    CCSCircuit* design = m_instance ? dynamic_cast<CCSCircuit*>(m_instance->GetIDesign()) : nullptr;
+    if (!design && m_manager) design = m_manager->GetDesign();
+    if (design) design->SyncDataBlockFolders();
+}
+
+bool CDataBlockBaseCmd::UndoIt()
+{
+    const bool ok = BrevixCommand::UndoIt();
+    SyncFolders();
+    return ok;
+}
+
+bool CDataBlockBaseCmd::RedoIt()
+{
+    const bool ok = BrevixCommand::RedoIt();
+    SyncFolders();
+    return ok;
+}
+
 void CDataBlockBaseCmd::CommonTail(int infoType, int infoSubtype, bool notifyManager)
 {
     m_block->OnDataBlockCommand(this);
@@ -58,6 +79,7 @@ void CDataBlockBaseCmd::CommonTail(int infoType, int infoSubtype, bool notifyMan
     if (notifyManager)
         if (CCSDataBlockMgr* mgr = m_block->GetDataBlockMgr()) mgr->OnRemoveDataBlock(this, m_block);
     InvalidateSolutions();
+    SyncFolders();
 }
 
 namespace {

@@ -69,6 +69,9 @@ private:
 class CDataBlockBaseCmd : public BrevixCommand {
 public:
     CDataBlockBaseCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager);
+    // Undo and redo bring the design's data folders in step afterwards, as do does.
+    bool UndoIt() override;
+    bool RedoIt() override;
 
     CDataBlock* GetBlock() const { return m_block; }
     CCSDataBlockMgr* GetManager() const { return m_manager; }
@@ -80,6 +83,7 @@ protected:
     // and the invalidation of the design's solutions.
     void CommonTail(int infoType, int infoSubtype, bool notifyManager = false);
     void InvalidateSolutions();
+    void SyncFolders();
 
     IDesignInstance* m_instance;
     CDataBlock* m_block;

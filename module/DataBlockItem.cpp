@@ -65,3 +65,8 @@ void CDataBlockItem::OnCopyItem()
 {
     if (CCSDataBlockMgr* mgr = GetDataBlockMgr()) mgr->CopyDataBlock(m_instance, m_block);
 }
+
+MUndoableObject* CDataBlockItem::GetClipboardObject()
+{
+    return m_block;
+}

@@ -27,6 +27,8 @@ public:
     void OnCutItem() override;
     bool CanCopyItem() override;
     void OnCopyItem() override;
+    // The block: the host puts a copy of it on the clipboard.
+    MUndoableObject* GetClipboardObject() override;
 
     // The manager every command of the item goes to: the instance's design's.
     virtual CCSDataBlockMgr* GetDataBlockMgr();

@@ -164,8 +164,10 @@ TEST_F(InstanceTest, DataFolderSyncKeepsOrderAndIdentity)
     data.SyncBlockItems();
     EXPECT_EQ(DataItems(), (Names{L"A", L"B", L"C", L"D"}));
     EXPECT_EQ(ItemOf(a), itemA);  // existing items stay
-    EXPECT_EQ(tree().GetRefreshCount(itemA), 1);
-    EXPECT_EQ(tree().GetUpdateCount(itemA), 1);
+    const int refreshes = tree().GetRefreshCount(itemA), updates = tree().GetUpdateCount(itemA);
+    data.SyncBlockItems();
+    EXPECT_EQ(tree().GetRefreshCount(itemA), refreshes + 1);
+    EXPECT_EQ(tree().GetUpdateCount(itemA), updates + 1);
     ASSERT_TRUE(mgr->RemoveDataBlock(instance, b));
     data.SyncBlockItems();
     EXPECT_EQ(DataItems(), (Names{L"A", L"C", L"D"}));
@@ -259,16 +261,18 @@ TEST_F(InstanceTest, TreeRenameAndDelete)
     EXPECT_TRUE(item->OnRenameItem(L"Cold", true));
     EXPECT_EQ(item->GetItemText(), L"Cold");
 
+    // The folder follows the commands, their undo and their redo by itself.
     EXPECT_TRUE(item->CanDeleteItem());
     item->OnDeleteItem();
-    instance->GetDataFolder()->SyncBlockItems();
     EXPECT_EQ(DataItems(), (Names{L"Hot"}));
     ASSERT_TRUE(design->Undo());
-    instance->GetDataFolder()->SyncBlockItems();
     EXPECT_EQ(DataItems(), (Names{L"Hot", L"Cold"}));
     EXPECT_TRUE(mgr->Contains(room));  // the same block, back in the same manager
     ASSERT_TRUE(design->Redo());
-    instance->GetDataFolder()->SyncBlockItems();
+    EXPECT_EQ(DataItems(), (Names{L"Hot"}));
+    ItemOf(mgr->GetDataBlocks()[0])->OnCutItem();
+    EXPECT_TRUE(DataItems().empty());
+    ASSERT_TRUE(design->Undo());
     EXPECT_EQ(DataItems(), (Names{L"Hot"}));
 }
 

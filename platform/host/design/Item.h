@@ -62,6 +62,11 @@ public:
     virtual void OnDeselectItem() {}
     // Whether the item takes what the clipboard holds.
     virtual bool CanPasteClipboard(const ClipboardInfo& /*clipboard*/) { return false; }
+    // The object a cut or copy of the item puts on the clipboard (the host copies it), or null.
+    virtual MUndoableObject* GetClipboardObject() { return nullptr; }
+    // Whether the item takes the clipboard's object, and the paste of it into the item.
+    virtual bool CanPasteItem(MUndoableObject* /*object*/) { return false; }
+    virtual void PasteItem(MUndoableObject* /*object*/) {}
     // Adds the item's context-menu entries to `menu` and the targets of their commands.
     virtual void InsertRightClickMenuItems(CMenu& /*menu*/, std::vector<CCmdTarget*>& /*targets*/) {}
     virtual void* GetInterface(int /*id*/) { return nullptr; }
