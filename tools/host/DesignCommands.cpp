@@ -4,6 +4,8 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/ProjectDesigns.h"
+#include "platform/host/design/ProjectTree.h"
+#include "platform/mfc/Menu.h"
 #include "tools/host/Project.h"
 
 #include "platform/host/core/TabFile.h"
@@ -62,7 +64,11 @@ bool SplitLine(const std::string& line, std::vector<std::string>& words, std::st
 
 class Session {
 public:
-    Session(IFactory* factory, const std::string& path) : m_factory(factory), m_path(path) {}
+    Session(IFactory* factory, CDesktop& desktop, const std::string& path)
+        : m_factory(factory), m_desktop(desktop), m_path(path)
+    {
+        Tree().InsertItem(m_project.get(), nullptr);
+    }
     ~Session()
     {
         // The designs go before the module's factory does.
@@ -81,7 +87,29 @@ public:
             error = m_file.Error();
             return false;
         }
-        return design_io::ReadProjectDesigns(*m_factory, *m_project, m_file.Root(), m_other, error);
+        if (!design_io::ReadProjectDesigns(*m_factory, *m_project, m_file.Root(), m_other, error)) return false;
+        // Every design shows in the tree through its top-level instances (one is made for a
+        // design stored without any).
+        for (const auto& design : m_project->GetDesigns()) {
+            auto* base = dynamic_cast<DesignBase*>(design.get());
+            if (!base) continue;
+            if (base->GetDesignInstances().empty()) base->CreateDesignInstance(nullptr, nullptr, 0, 0);
+            for (const auto& instance : base->GetDesignInstances())
+                if (!AsHierarchyInstance(instance.get()) || !AsHierarchyInstance(instance.get())->GetParentDesignInstance())
+                    Show(instance.get());
+        }
+        return true;
+    }
+
+    CProjectTree& Tree() { return *m_desktop.GetProjectTree(); }
+    CDesktop& Desktop() { return m_desktop; }
+    IFactory* Factory() { return m_factory; }
+
+    // Inserts an instance into the tree under the project.
+    void Show(IDesignInstance* instance)
+    {
+        auto* item = instance ? static_cast<IItem*>(instance->GetInterface(kIDesignInstanceItemId)) : nullptr;
+        if (item && Tree().InsertItem(item, m_project.get())) item->OnInsertItem();
     }
 
     DesignBase* Make(const AString& name, int flag)
@@ -93,6 +121,7 @@ public:
             return nullptr;
         }
         m_project->AddDesign(base);
+        Show(base->CreateDesignInstance(nullptr, nullptr, 0, 0));
         return base;
     }
 
@@ -112,6 +141,7 @@ public:
 
 private:
     IFactory* m_factory;
+    CDesktop& m_desktop;
     std::string m_path;
     std::unique_ptr<CProject> m_project = std::make_unique<CProject>(L"Project1");
     Project m_file;
@@ -161,6 +191,133 @@ bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector
     return true;
 }
 
+// The tree item of a design's first instance, or null.
+IItem* InstanceItem(DesignBase* design)
+{
+    if (design->GetDesignInstances().empty()) return nullptr;
+    return static_cast<IItem*>(design->GetDesignInstances().front()->GetInterface(kIDesignInstanceItemId));
+}
+
+// The child of a tree item with that text (ignoring case), or null.
+IItem* ChildNamed(CProjectTree& tree, IItem* parent, const AString& text)
+{
+    for (IItem* child : tree.GetChildren(parent))
+        if (child->GetItemText().EqualsNoCase(text)) return child;
+    return nullptr;
+}
+
+// The messages posted since `first`, one a line: severity, number and arguments.
+void PrintMessages(CDesktop& desktop, size_t first)
+{
+    const auto& messages = desktop.GetMessageHandler()->GetMessages();
+    for (size_t i = first; i < messages.size(); ++i) {
+        const BrevixMessage& m = messages[i].GetMessage();
+        std::string line = (m.GetSeverity() == 1 ? "error " : "warning ") + std::to_string(m.GetIndex());
+        for (const AString& a : m.GetArguments()) line += ": " + a.UTF8();
+        std::printf("  %s\n", line.c_str());
+    }
+}
+
+// Tree steps on the data blocks of a design's first instance: tree, tree-rename, tree-delete,
+// tree-cut, tree-copy, tree-paste, check-name and folder-menus. False when `op` is none of
+// them; then `handled` stays false.
+bool RunTreeStep(Session& s, DesignBase* d, const std::vector<std::string>& w, bool& handled, std::string& error)
+{
+    const std::string& op = w[0];
+    static const char* const kOps[] = {"tree", "tree-rename", "tree-delete", "tree-cut",
+                                       "tree-copy", "tree-paste", "check-name", "folder-menus"};
+    static const size_t kWords[] = {2, 4, 3, 3, 3, 2, 3, 2};
+    size_t k = 0;
+    while (k < std::size(kOps) && op != kOps[k]) ++k;
+    if (k == std::size(kOps)) return false;
+    handled = true;
+    if (w.size() != kWords[k]) {
+        error = op + ": expected " + std::to_string(kWords[k] - 1) + " arguments";
+        return false;
+    }
+    IItem* instance = InstanceItem(d);
+    if (!instance) {
+        error = "the design has no instance";
+        return false;
+    }
+    CProjectTree& tree = s.Tree();
+    if (op == "tree") {
+        std::printf("%s", tree.Dump(instance).UTF8().c_str());
+        return true;
+    }
+    if (op == "folder-menus") {
+        for (IItem* folder : tree.GetChildren(instance)) {
+            CMenu menu;
+            menu.CreatePopupMenu();
+            std::vector<CCmdTarget*> targets;
+            folder->InsertRightClickMenuItems(menu, targets);
+            AString text = menu.Dump();
+            text.Replace(AString(L"\n"), AString(L"\n    "));
+            std::printf("folder %s:\n%s", folder->GetItemText().UTF8().c_str(),
+                        text.IsEmpty() ? "" : ("    " + text.TrimRight().UTF8() + "\n").c_str());
+        }
+        return true;
+    }
+    if (op == "check-name") {
+        const size_t first = s.Desktop().GetMessageHandler()->GetCount();
+        auto* design = dynamic_cast<IDesignInstance*>(instance);
+        const bool ok = design && design->IsInstanceNameValid(AString(w[2]));
+        std::printf("instance name '%s' %s\n", w[2].c_str(), ok ? "valid" : "refused");
+        PrintMessages(s.Desktop(), first);
+        return true;
+    }
+    IItem* data = ChildNamed(tree, instance, AString(L"Data"));
+    if (!data) {
+        error = "the instance has no Data folder";
+        return false;
+    }
+    ClipboardInfo& clipboard = *s.Desktop().GetClipboard();
+    if (op == "tree-paste") {
+        if (clipboard.IsEmpty() || !data->CanPasteItem(clipboard.GetObject())) {
+            error = "nothing to paste into Data";
+            return false;
+        }
+        data->PasteItem(clipboard.GetObject());
+        std::printf("pasted into Data\n");
+        return true;
+    }
+    IItem* item = ChildNamed(tree, data, AString(w[2]));
+    if (!item) {
+        error = "no item '" + w[2] + "' in Data";
+        return false;
+    }
+    auto toClipboard = [&]() {
+        MUndoableObject* object = item->GetClipboardObject();
+        if (object) clipboard.Set(s.Factory()->GetProductName(), std::unique_ptr<MUndoableObject>(object->Clone()));
+    };
+    if (op == "tree-rename") {
+        if (!item->CanRenameItem() || !item->OnRenameItem(AString(w[3]), true)) {
+            error = "the rename is refused";
+            return false;
+        }
+        std::printf("tree rename '%s' to '%s'\n", w[2].c_str(), w[3].c_str());
+    } else if (op == "tree-delete") {
+        if (!item->CanDeleteItem()) {
+            error = "the item cannot be deleted";
+            return false;
+        }
+        item->OnDeleteItem();
+        std::printf("tree delete '%s'\n", w[2].c_str());
+    } else if (op == "tree-cut" || op == "tree-copy") {
+        if (!item->CanCopyItem() || (op == "tree-cut" && !item->CanDeleteItem())) {
+            error = "the item cannot be " + std::string(op == "tree-cut" ? "cut" : "copied");
+            return false;
+        }
+        toClipboard();
+        if (op == "tree-cut")
+            item->OnCutItem();
+        else
+            item->OnCopyItem();
+        std::printf("%s '%s'\n", op.c_str(), w[2].c_str());
+    }
+    return true;
+}
+
 // One step of the script; false with `error` set when it fails.
 bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
 {
@@ -206,6 +363,9 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
         std::printf("%s %s\n", op.c_str(), text.UTF8().c_str());
         return true;
     }
+    bool handled = false;
+    const bool ok = RunTreeStep(s, d, w, handled, error);
+    if (handled) return ok;
     if (op == "list") return need(2) && RunScriptStep(d, L"List", {}, error);
     if (op == "add-temperature")
         return need(4) && RunScriptStep(d, L"AddTemperatureDataBlock",
@@ -267,7 +427,7 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
     factory->InitializeFactory(&desktop);
     int rc = 0;
     {
-        Session session(factory, args[1]);
+        Session session(factory, desktop, args[1]);
         std::string error;
         if (!session.Open(error)) {
             std::fprintf(stderr, "tarvic-host: cannot open project %s\n", error.c_str());
