@@ -22,6 +22,8 @@ std::vector<std::pair<int, AString>> ItemKeys(const io::CBlock& block)
     for (auto it = block.begin(); it != block.end(); ++it) {
         AString name = io::CBlock::Item(it)->Name();
         name.MakeLower();
+        // An instance block read under the alternative name is written under the first.
+        if (name == AString(L"rficcircuit")) name = AString(L"tarviccircuit");
         keys.emplace_back(io::CBlock::Item(it)->ItemKind(), std::move(name));
     }
     std::sort(keys.begin(), keys.end());

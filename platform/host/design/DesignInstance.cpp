@@ -228,8 +228,10 @@ bool HierarchyDesignInstanceBase::Write(io::CBlock& block, int)
 {
     block << io::CBlock_named_value(AString(L"InstanceName"), io::CBlock_value(GetInstanceName()));
     block << io::CBlock_named_value(AString(L"ID"), io::CBlock_value(GetInstanceId()));
+    // A parent id read but not linked (its parent is missing) goes back as it was read.
     auto* parent = dynamic_cast<DesignInstanceBase*>(m_parentInstance);
-    if (parent) block << io::CBlock_named_value(AString(L"ParentID"), io::CBlock_value(parent->GetInstanceId()));
+    const int parentId = parent ? parent->GetInstanceId() : m_storedParentId;
+    if (parentId > 0) block << io::CBlock_named_value(AString(L"ParentID"), io::CBlock_value(parentId));
     if (!GetProps().Empty()) {
         io::CBlock props(AString(L"Properties"));
         GetProps().WriteToBlock(props);
