@@ -45,17 +45,25 @@ size_t ScanNumber(std::wstring_view s, size_t p) {
 }
 
 bool ParseDouble(std::wstring_view s, double& value) {
-    std::string narrow;
-    narrow.reserve(s.size());
-    for (wchar_t c : s) narrow.push_back(static_cast<char>(c));  // ASCII only (scanned before)
-    const char* first = narrow.data();
-    if (!narrow.empty() && narrow[0] == '+') ++first;
+    // Numbers of usual length are narrowed on the stack.
+    char small[64];
+    std::string large;
+    char* narrow = small;
+    if (s.size() >= sizeof small) {
+        large.resize(s.size() + 1);
+        narrow = large.data();
+    }
+    for (size_t i = 0; i < s.size(); ++i) narrow[i] = static_cast<char>(s[i]);  // ASCII only (scanned before)
+    narrow[s.size()] = '\0';
+    const char* first = narrow;
+    const char* last = narrow + s.size();
+    if (first != last && *first == '+') ++first;
     double v = 0;
-    auto res = std::from_chars(first, narrow.data() + narrow.size(), v);
+    auto res = std::from_chars(first, last, v);
     if (res.ec == std::errc::result_out_of_range) {
         // over- or underflow: keep the infinity or zero strtod gives
-        v = std::strtod(narrow.c_str(), nullptr);
-    } else if (res.ec != std::errc() || res.ptr != narrow.data() + narrow.size()) {
+        v = std::strtod(narrow, nullptr);
+    } else if (res.ec != std::errc() || res.ptr != last) {
         return false;
     }
     value = v;
@@ -422,12 +430,16 @@ bool AString::IsNumber() const {
     return IsNumber(v);
 }
 
-bool AString::IsNumber(double& value) const {
-    const std::wstring_view s = TrimView(*this);
+bool AString::IsNumber(double& value) const { return IsNumber(std::wstring_view(*this), value); }
+
+bool AString::IsNumber(std::wstring_view text, double& value) {
+    const std::wstring_view s = TrimView(text);
     const size_t n = ScanNumber(s, 0);
     if (n == 0 || n != s.size()) return false;
     return ParseDouble(s, value);
 }
+
+std::wstring_view AString::TrimmedView(std::wstring_view text) { return TrimView(text); }
 
 bool AString::IsNumber(double& value, AString& unit) const {
     std::wstring_view s(*this);

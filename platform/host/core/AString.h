@@ -168,6 +168,10 @@ public:
     // A plain decimal number (sign, digits, point, exponent), blanks around allowed.
     bool IsNumber() const;
     bool IsNumber(double& value) const;
+    // The same test on a piece of text, without a copy.
+    static bool IsNumber(std::wstring_view text, double& value);
+    // The piece without white space at both ends.
+    static std::wstring_view TrimmedView(std::wstring_view text);
     // An integer in the given base (2..36) that fits the type; `value` is set only on success.
     bool IsNumber(long& value, int base = 10) const;
     bool IsNumber(int& value, int base = 10) const;

@@ -343,9 +343,48 @@ CAbstract_ostream& CAbstract_ostream::operator<<(bool v)
     return *this;
 }
 
+void CAbstract_ostream::Text(std::wstring_view text)
+{
+    if (!m_plain) {
+        String(text);
+        return;
+    }
+    for (wchar_t c : text) {
+        const uint32_t u = static_cast<uint32_t>(c);
+        if (u < 0x80)
+            m_out.push_back(static_cast<char>(u));
+        else
+            utf8::Append(m_out, u);
+    }
+    AfterPlain();
+}
+
+void CAbstract_ostream::PlainText(std::string_view utf8)
+{
+    if (!m_plain) {
+        String(AString::FromUTF8(utf8));
+        return;
+    }
+    m_out.append(utf8);
+    AfterPlain();
+}
+
+void CAbstract_ostream::AfterPlain()
+{
+    // Tokens written after plain text start as at the start of a line or after a blank.
+    m_lineStart = m_out.empty() || m_out.back() == '\n';
+    m_lastWordLike = false;
+    m_afterComma = false;
+}
+
 CAbstract_ostream& CAbstract_ostream::operator<<(int v)
 {
-    if (m_binary) {
+    if (m_plain) {
+        char buf[16];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        m_out.append(buf, r.ptr);
+        AfterPlain();
+    } else if (m_binary) {
         m_out.push_back(static_cast<char>(kTagInt));
         const uint32_t u = static_cast<uint32_t>(v);
         PutVarint((u << 1) ^ static_cast<uint32_t>(v >> 31));
@@ -392,7 +431,10 @@ CAbstract_ostream& CAbstract_ostream::operator<<(long v)
 
 CAbstract_ostream& CAbstract_ostream::operator<<(double v)
 {
-    if (m_binary) {
+    if (m_plain) {
+        PutDouble(v);
+        AfterPlain();
+    } else if (m_binary) {
         m_out.push_back(static_cast<char>(kTagDouble));
         uint64_t b = DoubleBits(v);
         char bytes[8];
@@ -407,7 +449,7 @@ CAbstract_ostream& CAbstract_ostream::operator<<(double v)
 
 AString CToken_ostring::Str() const
 {
-    if (!m_binary) return AString::FromUTF8(m_out);
+    if (!m_binary || m_plain) return AString::FromUTF8(m_out);
     AString s;
     s.resize(m_out.size());
     for (size_t i = 0; i < m_out.size(); ++i) s[i] = static_cast<wchar_t>(static_cast<unsigned char>(m_out[i]));
@@ -630,6 +672,12 @@ CAbstract_istream& CAbstract_istream::operator>>(double& v)
 
 CAbstract_istream& CAbstract_istream::operator>>(AString& v)
 {
+    if (m_plain) {
+        if (fail()) return *this;
+        v = AString::FromUTF8(m_in.substr(m_pos));
+        m_pos = m_in.size();
+        return *this;
+    }
     CToken t;
     if (NextToken(t)) {
         if (t.Is(CToken::kString) || t.Is(CToken::kWord)) { v = std::move(t.Text()); return *this; }

@@ -112,8 +112,16 @@ public:
     CAbstract_ostream& operator<<(unsigned v);
     CAbstract_ostream& operator<<(long v);
     CAbstract_ostream& operator<<(double v);
-    CAbstract_ostream& operator<<(const AString& text) { String(text); return *this; }
-    CAbstract_ostream& operator<<(const wchar_t* text) { String(text ? text : L""); return *this; }
+    CAbstract_ostream& operator<<(const AString& text) { Text(text); return *this; }
+    CAbstract_ostream& operator<<(const wchar_t* text) { Text(text ? text : L""); return *this; }
+
+    // Format(false) makes the stream plain text: texts are written as they are (UTF-8),
+    // int and double as bare numbers, with nothing between items; Format(true) goes back
+    // to tokens. Models and reports write their own text formats this way.
+    void Format(bool tokens) { m_plain = !tokens; }
+    bool IsPlain() const { return m_plain; }
+    // UTF-8 text written as it is in plain mode (a quoted text in token mode).
+    void PlainText(std::string_view utf8);
 
     void Reserve(size_t bytes) { if (m_out.capacity() < bytes) m_out.reserve(bytes); }
     size_t Capacity() const { return m_out.capacity(); }
@@ -129,9 +137,12 @@ protected:
     void PutQuoted(std::wstring_view text);
     void PutBareWord(std::wstring_view word);
     void PutDouble(double v);
+    void Text(std::wstring_view text);
+    void AfterPlain();
 
     std::string m_out;
     bool m_binary;
+    bool m_plain = false;
     bool m_lineStart = true;
     bool m_lastWordLike = false;  // the last token was a word, a number or a quoted text
     bool m_afterComma = false;
@@ -187,6 +198,10 @@ public:
     bool ReadSymbol(wchar_t ch);              // fails the stream when the next token differs
     bool ReadKeyword(std::wstring_view word);  // a word or text equal to word (ignoring case)
 
+    // Format(false) makes the stream plain text: an AString extraction takes the rest of
+    // the input (UTF-8) as it is. Format(true) goes back to tokens.
+    void Format(bool tokens) { m_plain = !tokens; }
+
     CAbstract_istream& operator>>(bool& v);
     CAbstract_istream& operator>>(int& v);
     CAbstract_istream& operator>>(unsigned& v);
@@ -215,6 +230,7 @@ private:
     bool m_fail = false;
     bool m_bad = false;
     bool m_stopOnFail = false;
+    bool m_plain = false;
     std::string m_errorMessage;
     size_t m_errorPosition = 0;
     std::vector<CToken> m_putBack;
