@@ -333,6 +333,17 @@ public:
     void SetReapWait(int milliseconds) { m_reapWaitMs = milliseconds; }
     bool IsOwnerThread() const { return std::this_thread::get_id() == m_owner; }
 
+    // Whether a whole frame is already buffered.
+    bool HasBufferedFrame() const
+    {
+        std::size_t have = m_in.size() - m_inPos;
+        if (have < 4) return false;
+        std::uint32_t n;
+        std::memcpy(&n, m_in.data() + m_inPos, 4);
+        return n == 0 || n > kMaxFrameBytes || have - 4 >= n;
+    }
+
+
     // Waits up to timeoutMs (-1: no bound) for the peer's hello.
     bool ReadHello(int timeoutMs)
     {
@@ -539,61 +550,64 @@ private:
         return got ? S_OK : RPC_E_DISCONNECTED;
     }
 
-    bool ReadExact(std::uint8_t* p, std::size_t n, std::chrono::steady_clock::time_point until)
+    // One whole frame, read through the buffer. A timeout before its first byte leaves the
+    // connection as it was; a malformed or oversized frame, or one that stops coming in
+    // within a bound once it has begun, ends the connection.
+    bool ReadFrame(Frame& f, std::chrono::steady_clock::time_point until)
     {
-        std::size_t done = 0;
-        while (done < n) {
+        constexpr auto kNever = std::chrono::steady_clock::time_point::max();
+        auto frameUntil = kNever;
+        for (;;) {
+            std::size_t have = m_in.size() - m_inPos;
+            std::size_t need = 4;
+            if (have >= 4) {
+                std::uint32_t n;
+                std::memcpy(&n, m_in.data() + m_inPos, 4);
+                if (n == 0 || n > kMaxFrameBytes) {
+                    Disconnect();
+                    return false;
+                }
+                need = 4 + static_cast<std::size_t>(n);
+                if (have >= need) {
+                    bool ok = DecodeFrame(std::span(m_in.data() + m_inPos + 4, n), f);
+                    m_inPos += need;
+                    if (m_inPos == m_in.size()) {
+                        m_in.clear();
+                        m_inPos = 0;
+                    }
+                    if (!ok) Disconnect();
+                    return ok;
+                }
+            }
+            if (have > 0 && frameUntil == kNever)
+                frameUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            const auto deadline = have > 0 ? frameUntil : until;
             pollfd pfd{m_fd, POLLIN, 0};
-            int wait = until == std::chrono::steady_clock::time_point::max() ? -1 : RemainingMs(until);
-            int rc = poll(&pfd, 1, wait);
+            int rc = poll(&pfd, 1, deadline == kNever ? -1 : RemainingMs(deadline));
             if (rc < 0 && errno == EINTR) continue;
-            if (rc == 0) return false;
+            if (rc == 0) {
+                if (have == 0) return false; // nothing began: the connection stays
+                Disconnect();
+                return false;
+            }
             if (rc < 0) {
                 Disconnect();
                 return false;
             }
-            ssize_t got = read(m_fd, p + done, n - done);
+            if (m_inPos > 0) {
+                m_in.erase(m_in.begin(), m_in.begin() + static_cast<std::ptrdiff_t>(m_inPos));
+                m_inPos = 0;
+            }
+            std::size_t old = m_in.size();
+            m_in.resize(old + std::max<std::size_t>(need - have, 64 * 1024));
+            ssize_t got = read(m_fd, m_in.data() + old, m_in.size() - old);
+            m_in.resize(old + static_cast<std::size_t>(got > 0 ? got : 0));
             if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (got <= 0) {
                 Disconnect();
                 return false;
             }
-            done += static_cast<std::size_t>(got);
         }
-        return true;
-    }
-
-    // One whole frame. A timeout before its first byte leaves the connection as it was;
-    // a malformed or oversized frame, or a frame cut short, ends the connection.
-    bool ReadFrame(Frame& f, std::chrono::steady_clock::time_point until)
-    {
-        std::uint8_t head[4];
-        pollfd pfd{m_fd, POLLIN, 0};
-        for (;;) {
-            int wait = until == std::chrono::steady_clock::time_point::max() ? -1 : RemainingMs(until);
-            int rc = poll(&pfd, 1, wait);
-            if (rc < 0 && errno == EINTR) continue;
-            if (rc == 0) return false;
-            break;
-        }
-        // Once a frame has started the rest must follow within a bound.
-        auto frameUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        if (!ReadExact(head, 4, frameUntil)) {
-            Disconnect();
-            return false;
-        }
-        std::uint32_t n;
-        std::memcpy(&n, head, 4);
-        if (n == 0 || n > kMaxFrameBytes) {
-            Disconnect();
-            return false;
-        }
-        std::vector<std::uint8_t> body(n);
-        if (!ReadExact(body.data(), n, frameUntil) || !DecodeFrame(body, f)) {
-            Disconnect();
-            return false;
-        }
-        return true;
     }
 
     void Handle(Frame& f)
@@ -739,6 +753,8 @@ private:
     CLSID m_serverClass;
     CreateFn m_create = nullptr;
     int m_reapWaitMs = 2000;
+    std::vector<std::uint8_t> m_in; // bytes read and not yet taken, from m_inPos on
+    std::size_t m_inPos = 0;
 };
 
 namespace {
@@ -840,15 +856,19 @@ int PumpMessages(DWORD timeoutMilliseconds)
         return 0;
     }
     std::vector<pollfd> fds;
-    for (auto& c : live) fds.push_back(pollfd{c->Fd(), POLLIN, 0});
+    bool buffered = false;
+    for (auto& c : live) {
+        fds.push_back(pollfd{c->Fd(), POLLIN, 0});
+        buffered = buffered || c->HasBufferedFrame();
+    }
     int rc;
     do {
-        rc = poll(fds.data(), fds.size(), static_cast<int>(timeoutMilliseconds));
+        rc = poll(fds.data(), fds.size(), buffered ? 0 : static_cast<int>(timeoutMilliseconds));
     } while (rc < 0 && errno == EINTR);
     int served = 0;
-    if (rc <= 0) return 0;
+    if (rc < 0) return 0;
     for (std::size_t i = 0; i < live.size(); ++i) {
-        if (!fds[i].revents) continue;
+        if (!fds[i].revents && !live[i]->HasBufferedFrame()) continue;
         while (live[i]->PumpOne(0)) ++served;
     }
     return served;
