@@ -3,7 +3,9 @@
 #include "engine/tests/EngineProcess.h"
 
 #include "platform/host/core/Message.h"
+#include "resultfile/sdf_reader_interface.h"
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -161,6 +163,93 @@ TEST_F(ScriptedJobTest, ResultFileStepsCopyCutAndDamage)
     const std::string expected = std::string(1, static_cast<char>(~'0')) + "1A345";
     EXPECT_EQ(ReadFile(results), expected);
     EXPECT_NE(Log().find("offset beyond the file's 6 bytes"), std::string::npos);
+}
+
+// Every quantity kind and sweep form written by a script reads back through the reader.
+TEST_F(ScriptedJobTest, ResultFilesReadBackThroughTheReader)
+{
+    for (const char* order : {"", " little-endian"}) {
+        progress->doneStatus = -1;
+        Start(std::string("result") + order + "\n"
+              "analysis LNA \"Sweep1\"\n"
+              "sweep F linear 1e9 3e9 3\n"
+              "sweep Vb values 0 5\n"
+              "voltage Vlist real values 1 2 3 4 5 6\n"
+              "voltage Vconst real constant 2.5\n"
+              "current Ilin real linear 1 1e-9\n"
+              "voltage Vpole real pole 3 1e9\n"
+              "analysis HB\n"
+              "sweep Pin values -10 0\n"
+              "voltage Clist complex values 1 -1 2 -2\n"
+              "voltage Cconst complex constant 0.5 0.25\n"
+              "current Clin complex linear 1 2\n"
+              "voltage Cpole complex pole 2 -10\n"
+              "analysis DC\n"
+              "voltage Vdc real constant 1.5\n"
+              "end\n"
+              "done 0\n");
+        ASSERT_TRUE(WaitDone());
+        ASSERT_EQ(progress->doneStatus, 0);
+        std::unique_ptr<orvel::sdf_reader_interface> r;
+        ASSERT_NO_THROW(r = orvel::open_sdf_reader(results.string())) << Log();
+        EXPECT_EQ(r->get_byte_order(), *order ? 0 : 1);
+        ASSERT_EQ(r->get_analysis_count(), 3u);
+        EXPECT_EQ(r->get_analysis_type(0), "LNA");
+        EXPECT_EQ(r->get_analysis_type(2), "DC");
+
+        const struct {
+            std::uint32_t analysis;
+            const char* name;
+            bool current;
+            std::vector<double> re, im;
+        } cases[] = {
+            {0, "Vlist", false, {1, 2, 3, 4, 5, 6}, {}},
+            {0, "Vconst", false, {2.5, 2.5, 2.5, 2.5, 2.5, 2.5}, {}},
+            {0, "Ilin", true, {2, 3, 4, 2, 3, 4}, {}},
+            // |3 / (1 + j f / 1e9)| at f = 1, 2, 3 GHz
+            {0, "Vpole", false, {3 / std::sqrt(2.0), 3 / std::sqrt(5.0), 3 / std::sqrt(10.0), 3 / std::sqrt(2.0),
+                                 3 / std::sqrt(5.0), 3 / std::sqrt(10.0)}, {}},
+            {1, "Clist", false, {1, 2}, {-1, -2}},
+            {1, "Cconst", false, {0.5, 0.5}, {0.25, 0.25}},
+            {1, "Clin", true, {-19, 1}, {0, 0}},
+            // 2 / (1 + j Pin / -10) at Pin = -10 and 0: 2 / (1 + j) = 1 - j, and 2
+            {1, "Cpole", false, {1, 2}, {-1, 0}},
+            {2, "Vdc", false, {1.5}, {}},
+        };
+        for (const auto& c : cases) {
+            ASSERT_NE(r->select_analysis(c.analysis), nullptr);
+            std::vector<double> re, im;
+            if (c.current)
+                r->get_current_values(0, 0, c.name, re, im);
+            else
+                r->get_voltage_values(0, 0, c.name, re, im);
+            ASSERT_EQ(re.size(), c.re.size()) << c.name << order;
+            for (std::size_t i = 0; i < re.size(); ++i) EXPECT_NEAR(re[i], c.re[i], 1e-12 * (1 + std::fabs(c.re[i]))) << c.name << i;
+            if (!c.im.empty()) {
+                ASSERT_EQ(im.size(), c.im.size()) << c.name;
+                for (std::size_t i = 0; i < im.size(); ++i) EXPECT_NEAR(im[i], c.im[i], 1e-12) << c.name << i;
+            }
+        }
+        // Sweeps: the grid's values and its points, the first sweep fastest.
+        r->select_analysis(0);
+        std::vector<double> values;
+        r->get_sweep_values(values, 1);
+        EXPECT_EQ(values, (std::vector<double>{0, 5}));
+        EXPECT_EQ(r->get_point_count(), 6u);
+        r->get_point_values(4, values);
+        EXPECT_EQ(values, (std::vector<double>{2e9, 5}));
+        // The named analysis carries its id in its metadata entry; the others have none.
+        const std::uint32_t entry = r->get_analysis_metadata();
+        EXPECT_EQ(entry, 1u);
+        std::vector<std::string> ids;
+        r->member_values(r->structure_index(entry, "PARAMETERS"), "analysis_id", ids);
+        EXPECT_EQ(ids, std::vector<std::string>{"Sweep1"});
+        r->select_analysis(2);
+        EXPECT_EQ(r->get_point_count(), 1u);
+        EXPECT_EQ(r->get_analysis_metadata(), 2u); // the entry count: none
+        engine->Release();
+        engine = nullptr;
+    }
 }
 
 TEST_F(ScriptedJobTest, DataRequestsAreAnsweredByTheHostAndLogged)

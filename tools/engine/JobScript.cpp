@@ -223,6 +223,109 @@ struct Parser {
         return false;
     }
 
+    bool Numbers(std::size_t from, std::vector<double>& out)
+    {
+        for (std::size_t i = from; i < words.size(); ++i) {
+            double v = 0;
+            if (!Real(i, v, "number")) return false;
+            out.push_back(v);
+        }
+        return true;
+    }
+
+    // One line inside a result block; done is set by its "end".
+    bool ResultLine(ResultSpec& spec, bool& done)
+    {
+        const std::wstring& k = words[0].text;
+        done = false;
+        if (k == L"end") {
+            done = true;
+            return Count(0, 0);
+        }
+        if (k == L"analysis") {
+            if (!Count(1, 2)) return false;
+            ResultAnalysis a;
+            a.type = Narrow(words[1].text);
+            if (words.size() > 2) a.name = Narrow(words[2].text);
+            spec.analyses.push_back(std::move(a));
+            return true;
+        }
+        if (spec.analyses.empty()) {
+            problem = "'" + Narrow(k) + "' before the first analysis";
+            return false;
+        }
+        ResultAnalysis& a = spec.analyses.back();
+        if (k == L"sweep") {
+            if (!Count(2, SIZE_MAX)) return false;
+            ResultSweep sw;
+            sw.parameter = Narrow(words[1].text);
+            if (words[2].text == L"values") {
+                if (words.size() < 4) {
+                    problem = "a sweep needs at least one value";
+                    return false;
+                }
+                if (!Numbers(3, sw.values)) return false;
+            } else if (words[2].text == L"linear") {
+                double from = 0, to = 0;
+                long long n = 0;
+                if (!Count(5, 5) || !Real(3, from, "start") || !Real(4, to, "stop") ||
+                    !Integer(5, 1, static_cast<long long>(kMaxResultPoints), n, "count"))
+                    return false;
+                for (long long i = 0; i < n; ++i)
+                    sw.values.push_back(n == 1 ? from : from + (to - from) * static_cast<double>(i) / static_cast<double>(n - 1));
+            } else {
+                problem = "a sweep takes 'values' or 'linear', not '" + Narrow(words[2].text) + "'";
+                return false;
+            }
+            a.sweeps.push_back(std::move(sw));
+            return true;
+        }
+        if (k == L"voltage" || k == L"current") {
+            if (!Count(4, SIZE_MAX)) return false;
+            ResultQuantity q;
+            q.current = k == L"current";
+            q.name = Narrow(words[1].text);
+            if (words[2].text != L"real" && words[2].text != L"complex") {
+                problem = "a quantity is 'real' or 'complex', not '" + Narrow(words[2].text) + "'";
+                return false;
+            }
+            q.complex = words[2].text == L"complex";
+            const std::wstring& form = words[3].text;
+            if (!Numbers(4, q.numbers)) return false;
+            const std::size_t n = q.numbers.size();
+            if (form == L"values") {
+                q.form = ResultQuantity::kValues;
+                if (n == 0) {
+                    problem = "'values' needs at least one value";
+                    return false;
+                }
+            } else if (form == L"constant") {
+                q.form = ResultQuantity::kConstant;
+                if (n != 1 && !(q.complex && n == 2)) {
+                    problem = q.complex ? "'constant' takes 1 or 2 numbers" : "'constant' takes 1 number";
+                    return false;
+                }
+            } else if (form == L"linear" || form == L"pole") {
+                q.form = form == L"linear" ? ResultQuantity::kLinear : ResultQuantity::kPole;
+                if (n != 2) {
+                    problem = "'" + Narrow(form) + "' takes 2 numbers";
+                    return false;
+                }
+                if (q.form == ResultQuantity::kPole && q.numbers[1] == 0) {
+                    problem = "a pole at 0";
+                    return false;
+                }
+            } else {
+                problem = "unknown form '" + Narrow(form) + "'";
+                return false;
+            }
+            a.quantities.push_back(std::move(q));
+            return true;
+        }
+        problem = "unknown result line '" + Narrow(k) + "'";
+        return false;
+    }
+
     // One step from the words of a line.
     bool Step(ScriptStep& s, JobScript& script, bool& declaration)
     {
@@ -274,6 +377,20 @@ struct Parser {
                 if (!Argument(words[i], a)) return false;
                 s.arguments.push_back(std::move(a));
             }
+            return true;
+        }
+        if (k == L"result") {
+            s.kind = ScriptStep::kResult;
+            if (!Count(0, 1)) return false;
+            auto spec = std::make_shared<ResultSpec>();
+            if (words.size() == 2) {
+                if (words[1].text != L"little-endian") {
+                    problem = "expected 'little-endian', not '" + Narrow(words[1].text) + "'";
+                    return false;
+                }
+                spec->littleEndian = true;
+            }
+            s.result = spec;
             return true;
         }
         if (k == L"copy") {
@@ -339,6 +456,28 @@ struct Parser {
     }
 };
 
+// The counts of a finished result block; empty when they fit.
+std::string CheckResult(const ResultSpec& spec)
+{
+    for (const ResultAnalysis& a : spec.analyses) {
+        std::size_t points = 1;
+        for (const ResultSweep& sw : a.sweeps) {
+            if (sw.values.size() > kMaxResultPoints / points) return "analysis '" + a.type + "' has too many points";
+            points *= sw.values.size();
+        }
+        if (!a.quantities.empty() && points > kMaxResultValues / a.quantities.size())
+            return "analysis '" + a.type + "' has too many values";
+        for (const ResultQuantity& q : a.quantities) {
+            if (q.form != ResultQuantity::kValues) continue;
+            const std::size_t want = points * (q.complex ? 2 : 1);
+            if (q.numbers.size() != want)
+                return "quantity '" + q.name + "' has " + std::to_string(q.numbers.size()) + " values for " +
+                       std::to_string(want) + (q.complex ? " (re im pairs of " + std::to_string(points) + " points)" : "");
+        }
+    }
+    return std::string();
+}
+
 bool IsEnd(ScriptStep::Kind k) { return k == ScriptStep::kDone || k == ScriptStep::kCrash || k == ScriptStep::kHang; }
 
 std::string Quote(const std::wstring& w)
@@ -361,6 +500,48 @@ std::string Quote(const std::wstring& w)
 
 } // namespace
 
+std::size_t PointCount(const ResultAnalysis& analysis)
+{
+    std::size_t points = 1;
+    for (const ResultSweep& sw : analysis.sweeps) points *= sw.values.size();
+    return points;
+}
+
+void QuantityValue(const ResultAnalysis& analysis, const ResultQuantity& q, std::size_t point, double& re, double& im)
+{
+    re = im = 0;
+    double x = 0;
+    if (!analysis.sweeps.empty() && !analysis.sweeps[0].values.empty())
+        x = analysis.sweeps[0].values[point % analysis.sweeps[0].values.size()];
+    switch (q.form) {
+    case ResultQuantity::kValues:
+        if (q.complex && 2 * point + 1 < q.numbers.size()) {
+            re = q.numbers[2 * point];
+            im = q.numbers[2 * point + 1];
+        } else if (!q.complex && point < q.numbers.size()) {
+            re = q.numbers[point];
+        }
+        break;
+    case ResultQuantity::kConstant:
+        re = q.numbers[0];
+        if (q.complex && q.numbers.size() > 1) im = q.numbers[1];
+        break;
+    case ResultQuantity::kLinear: re = q.numbers[0] + q.numbers[1] * x; break;
+    case ResultQuantity::kPole: {
+        // GAIN / (1 + j x / FP)
+        const double gain = q.numbers[0], r = x / q.numbers[1];
+        const double d = 1 + r * r;
+        re = gain / d;
+        im = -gain * r / d;
+        if (!q.complex) {
+            re = std::hypot(re, im);
+            im = 0;
+        }
+        break;
+    }
+    }
+}
+
 bool ParseJobScript(std::string_view text, JobScript& script, std::string& error)
 {
     script = JobScript();
@@ -371,6 +552,8 @@ bool ParseJobScript(std::string_view text, JobScript& script, std::string& error
     }
     int lineNo = 0;
     bool ended = false;
+    std::shared_ptr<ResultSpec> openResult; // the result block being read
+    int resultLine = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t nl = text.find('\n', pos);
@@ -383,6 +566,22 @@ bool ParseJobScript(std::string_view text, JobScript& script, std::string& error
             return false;
         }
         if (p.words.empty()) continue;
+        if (openResult) {
+            bool done = false;
+            if (p.words[0].quoted || !p.ResultLine(*openResult, done)) {
+                error = "line " + std::to_string(lineNo) + ": " + (p.problem.empty() ? "a line starts with its name" : p.problem);
+                return false;
+            }
+            if (done) {
+                std::string problem = CheckResult(*openResult);
+                if (!problem.empty()) {
+                    error = "line " + std::to_string(resultLine) + ": " + problem;
+                    return false;
+                }
+                openResult.reset();
+            }
+            continue;
+        }
         if (p.words[0].quoted) {
             error = "line " + std::to_string(lineNo) + ": a step starts with its name";
             return false;
@@ -404,7 +603,15 @@ bool ParseJobScript(std::string_view text, JobScript& script, std::string& error
             return false;
         }
         ended = IsEnd(s.kind);
+        if (s.kind == ScriptStep::kResult) {
+            openResult = std::const_pointer_cast<ResultSpec>(s.result);
+            resultLine = lineNo;
+        }
         script.steps.push_back(std::move(s));
+    }
+    if (openResult) {
+        error = "line " + std::to_string(resultLine) + ": a result without its end";
+        return false;
     }
     return true;
 }
@@ -447,6 +654,16 @@ std::string DescribeStep(const ScriptStep& s)
             }
         }
         break;
+    case ScriptStep::kResult: {
+        out = "result";
+        if (s.result) {
+            if (s.result->littleEndian) out += " little-endian";
+            for (const ResultAnalysis& a : s.result->analyses)
+                out.append(" [").append(a.type).append(": ").append(std::to_string(PointCount(a))).append(" points, ")
+                    .append(std::to_string(a.quantities.size())).append(" quantities]");
+        }
+        break;
+    }
     case ScriptStep::kCopy: out = "copy"; texts(); break;
     case ScriptStep::kTruncate: out = "truncate " + std::to_string(s.number); break;
     case ScriptStep::kDamage:

@@ -15,6 +15,15 @@
 //                                       (a whole number is an int, another number a double,
 //                                       anything else a text); flags default 8 (an error; 16
 //                                       and up are fatal: the engine process ends)
+//   result [little-endian]              write the results path as a result file described by the
+//     analysis TYPE [NAME]              lines up to "end": analyses (NAME: the analysis id of the
+//     sweep PARAMETER values V...       file's metadata), their sweeps (a grid of points, the first
+//     sweep PARAMETER linear A B N      sweep varying fastest; N values from A to B) and their
+//     voltage|current NAME real|complex FORM
+//                                       quantities; FORM: values V... (one per point; complex:
+//   end                                 re im pairs), constant V [IM], linear A B (A + B x, x the
+//                                       first sweep's value), pole GAIN FP (GAIN / (1 + j x / FP);
+//                                       its magnitude for a real quantity)
 //   copy FILE                           copy a file to the results path
 //   truncate BYTES                      cut the results file to its first BYTES bytes
 //   damage OFFSET [BYTE]                overwrite one byte of the results file (default: inverted)
@@ -32,11 +41,47 @@
 #include "engine/EngineMessages.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine_tool {
+
+struct ResultQuantity {
+    enum Form { kValues, kConstant, kLinear, kPole };
+    std::string name;
+    bool current = false;
+    bool complex = false;
+    Form form = kConstant;
+    std::vector<double> numbers;
+};
+
+struct ResultSweep {
+    std::string parameter;
+    std::vector<double> values;
+};
+
+struct ResultAnalysis {
+    std::string type;
+    std::string name;
+    std::vector<ResultSweep> sweeps;
+    std::vector<ResultQuantity> quantities;
+};
+
+struct ResultSpec {
+    bool littleEndian = false;
+    std::vector<ResultAnalysis> analyses;
+};
+
+// Points of an analysis: the product of its sweeps' lengths (1 without sweeps).
+std::size_t PointCount(const ResultAnalysis& analysis);
+// The value of a quantity at a point (im is 0 for a real quantity).
+void QuantityValue(const ResultAnalysis& analysis, const ResultQuantity& quantity, std::size_t point, double& re,
+                   double& im);
+
+inline constexpr std::size_t kMaxResultPoints = 1u << 20;
+inline constexpr std::size_t kMaxResultValues = 1u << 22; // points x quantities of one analysis
 
 struct ScriptStep {
     enum Kind {
@@ -46,6 +91,7 @@ struct ScriptStep {
         kRaw,
         kTextRequest,
         kError,
+        kResult,
         kCopy,
         kTruncate,
         kDamage,
@@ -64,6 +110,7 @@ struct ScriptStep {
     bool binary = false;
     std::vector<std::wstring> texts;
     std::vector<engine_messages::EngineArgument> arguments;
+    std::shared_ptr<const ResultSpec> result;
 };
 
 struct JobScript {

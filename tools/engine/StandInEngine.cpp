@@ -5,6 +5,7 @@
 #include "platform/host/core/TabFile.h"
 #include "platform/win/CodePage.h"
 #include "tools/engine/JobScript.h"
+#include "tools/engine/ResultWriter.h"
 
 #include <condition_variable>
 #include <csignal>
@@ -236,6 +237,17 @@ bool RunStep(Job& job, const ScriptStep& s, bool& hang)
         if (static_cast<int>(static_cast<unsigned>(r.severity) & settings.mask) >= settings.fatalThreshold)
             job.log.Line("  a fatal error: the engine ends");
         engine_messages::Report(std::move(r));
+        return true;
+    }
+    case ScriptStep::kResult: {
+        std::string detail;
+        if (job.resultsPath.empty()) {
+            job.log.Line("  no results path");
+        } else if (WriteResultFile(*s.result, Narrow(job.resultsPath), detail)) {
+            job.log.Line("  written: " + detail);
+        } else {
+            job.log.Line("  not written: " + detail);
+        }
         return true;
     }
     case ScriptStep::kCopy:

@@ -112,3 +112,75 @@ TEST(JobScript, BadScriptsNameTheLineAndTheProblem)
 }
 
 } // namespace
+
+namespace {
+
+TEST(JobScriptResult, BlocksDescribeAnalysesSweepsAndQuantities)
+{
+    JobScript s = Parse("result little-endian\n"
+                        "  analysis LNA \"Sweep 1\"\n"
+                        "  sweep F linear 1e9 3e9 3\n"
+                        "  sweep Vb values 0 1\n"
+                        "  voltage \"V(out)\" real values 1 2 3 4 5 6\n"
+                        "  current I1 complex constant 1 -1\n"
+                        "  voltage V2 real linear 1 2\n"
+                        "  voltage V3 complex pole 2 1e9\n"
+                        "  analysis DC\n"
+                        "end\n"
+                        "done 0\n");
+    ASSERT_EQ(s.steps.size(), 2u);
+    ASSERT_EQ(s.steps[0].kind, ScriptStep::kResult);
+    const engine_tool::ResultSpec& r = *s.steps[0].result;
+    EXPECT_TRUE(r.littleEndian);
+    ASSERT_EQ(r.analyses.size(), 2u);
+    const engine_tool::ResultAnalysis& a = r.analyses[0];
+    EXPECT_EQ(a.name, "Sweep 1");
+    EXPECT_EQ(a.sweeps[0].values, (std::vector<double>{1e9, 2e9, 3e9}));
+    EXPECT_EQ(engine_tool::PointCount(a), 6u);
+    EXPECT_EQ(engine_tool::PointCount(r.analyses[1]), 1u);
+    double re = 0, im = 0;
+    engine_tool::QuantityValue(a, a.quantities[0], 4, re, im);
+    EXPECT_EQ(re, 5);
+    engine_tool::QuantityValue(a, a.quantities[1], 4, re, im);
+    EXPECT_EQ(re, 1);
+    EXPECT_EQ(im, -1);
+    engine_tool::QuantityValue(a, a.quantities[2], 4, re, im); // point 4: F = 2e9
+    EXPECT_EQ(re, 1 + 2 * 2e9);
+    engine_tool::QuantityValue(a, a.quantities[3], 0, re, im); // 2 / (1 + j): 1 - j
+    EXPECT_DOUBLE_EQ(re, 1);
+    EXPECT_DOUBLE_EQ(im, -1);
+}
+
+TEST(JobScriptResult, BadBlocksNameTheirLine)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"result\nanalysis AC\n", "line 1: a result without its end"},
+        {"result\nsweep F values 1\nend", "line 2: 'sweep' before the first analysis"},
+        {"result\nanalysis AC\nsweep F steps 1\nend", "line 3: a sweep takes 'values' or 'linear', not 'steps'"},
+        {"result\nanalysis AC\nsweep F linear 1 2 0\nend", "line 3: bad count '0'"},
+        {"result\nanalysis AC\nsweep F values\nend", "line 3: a sweep needs at least one value"},
+        {"result\nanalysis AC\nvoltage V real odd 1\nend", "line 3: unknown form 'odd'"},
+        {"result\nanalysis AC\nvoltage V cplx constant 1\nend", "line 3: a quantity is 'real' or 'complex', not 'cplx'"},
+        {"result\nanalysis AC\nvoltage V real constant 1 2\nend", "line 3: 'constant' takes 1 number"},
+        {"result\nanalysis AC\nvoltage V real pole 1 0\nend", "line 3: a pole at 0"},
+        {"result\nanalysis AC\nsweep F values 1 2\nvoltage V real values 1\nend",
+         "line 1: quantity 'V' has 1 values for 2"},
+        {"result\nanalysis AC\nvoltage V complex values 1\nend",
+         "line 1: quantity 'V' has 1 values for 2 (re im pairs of 1 points)"},
+        {"result\nanalysis AC\nsweep a linear 0 1 1048576\nsweep b linear 0 1 2\nend",
+         "line 1: analysis 'AC' has too many points"},
+        {"result\nanalysis AC\nsimulate\nend", "line 3: unknown result line 'simulate'"},
+        {"result big\nend", "line 1: expected 'little-endian', not 'big'"},
+    };
+    for (const auto& c : cases) {
+        JobScript s;
+        std::string error;
+        EXPECT_FALSE(ParseJobScript(c.text, s, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+} // namespace
