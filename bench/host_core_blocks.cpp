@@ -5,6 +5,8 @@
 
 #include "platform/host/core/Block.h"
 
+#include <charconv>
+#include <memory>
 #include <string>
 
 namespace {
@@ -107,6 +109,52 @@ void BM_ReadBinary(benchmark::State& state)
     Report(state, s.size());
 }
 
+// Destroying a tree that was read (the read itself is not timed).
+void BM_DestroyReadTree(benchmark::State& state)
+{
+    const std::string s = WriteBlockText(Tree());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto b = std::make_unique<CBlock>();
+        if (!ReadBlockText(s, *b).ok) state.SkipWithError("read failed");
+        state.ResumeTiming();
+        b.reset();
+    }
+    Report(state, s.size());
+}
+
+// The plain reference for reading: one pass over the same text that parses every number
+// in it with std::from_chars and builds nothing.
+void BM_ParseNumbersReference(benchmark::State& state)
+{
+    const std::string s = WriteBlockText(Tree());
+    size_t numbers = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        numbers = 0;
+        const char* p = s.data();
+        const char* const end = p + s.size();
+        while (p < end) {
+            if ((*p >= '0' && *p <= '9') || *p == '-') {
+                double v;
+                const auto r = std::from_chars(p, end, v);
+                if (r.ec == std::errc()) {
+                    sum += v;
+                    ++numbers;
+                    p = r.ptr;
+                    continue;
+                }
+            }
+            ++p;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["numbers"] = static_cast<double>(numbers);
+    Report(state, s.size());
+}
+
+BENCHMARK(BM_ParseNumbersReference)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_DestroyReadTree)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_WriteTextFresh)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_ReadText)->Unit(benchmark::kMillisecond)->Iterations(6);

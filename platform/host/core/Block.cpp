@@ -800,9 +800,183 @@ std::string WriteBlockBinary(const CBlock& block, std::string&& buffer)
 }
 
 namespace {
+
+// Decodes a whole binary document straight into nodes, without the token path. It takes
+// exactly the documents the token reader takes, into the same tree; at anything else it
+// gives up, and the token reader reads the document again to report the fault as always.
+class BinaryDecoder {
+public:
+    explicit BinaryDecoder(std::string_view in)
+        : m_p(reinterpret_cast<const unsigned char*>(in.data())), m_end(m_p + in.size())
+    {
+    }
+
+    bool Document(CBlock& out)
+    {
+        AString name;
+        if (!Tag(kBegin) || !Text(name)) return false;
+        CBlock root(std::move(name));
+        std::vector<CBlock*> stack{&root};
+        for (;;) {
+            if (m_p >= m_end) return false;
+            const unsigned char tag = *m_p++;
+            if (tag == kEnd) {
+                stack.pop_back();
+                if (stack.empty()) break;
+                continue;
+            }
+            if (tag == kBegin) {
+                if (stack.size() >= static_cast<size_t>(kMaxBlockDepth) || !Text(name)) return false;
+                auto b = std::make_shared<CBlock>(std::move(name));
+                CBlock* raw = b.get();
+                stack.back()->Append(std::move(b));
+                stack.push_back(raw);
+                continue;
+            }
+            if ((tag != kWord && tag != kString) || !Text(name) || !ItemRest(std::move(name), *stack.back()))
+                return false;
+        }
+        if (m_p != m_end) return false;
+        out = std::move(root);
+        return true;
+    }
+
+private:
+    // The tags of the binary encoding.
+    enum : unsigned char {
+        kBegin = 0x01, kEnd = 0x02, kSymbol = 0x04, kWord = 0x05, kString = 0x06, kFalse = 0x07,
+        kTrue = 0x08, kInt = 0x09, kUnsigned = 0x0A, kLong = 0x0B, kDouble = 0x0C,
+    };
+
+    bool Tag(unsigned char tag)
+    {
+        if (m_p >= m_end || *m_p != tag) return false;
+        ++m_p;
+        return true;
+    }
+    bool IsSymbol(char c) const { return m_end - m_p >= 2 && m_p[0] == kSymbol && m_p[1] == static_cast<unsigned char>(c); }
+
+    bool Varint(uint64_t& v, unsigned maxBytes)
+    {
+        v = 0;
+        for (unsigned k = 0; k < maxBytes && m_p < m_end; ++k) {
+            const unsigned char b = *m_p++;
+            v |= static_cast<uint64_t>(b & 0x7F) << (7 * k);
+            if (!(b & 0x80)) return maxBytes != 5 || v <= 0xFFFFFFFFull;
+        }
+        return false;
+    }
+
+    bool Text(AString& out)
+    {
+        uint64_t count;
+        if (!Varint(count, 10) || count > static_cast<uint64_t>(m_end - m_p)) return false;
+        out.resize(static_cast<size_t>(count));
+        wchar_t* d = out.data();
+        for (size_t k = 0; k < count; ++k) {
+            if (m_p < m_end && *m_p < 0x80) {
+                d[k] = static_cast<wchar_t>(*m_p++);
+                continue;
+            }
+            uint64_t c;
+            if (!Varint(c, 5)) return false;
+            d[k] = static_cast<wchar_t>(static_cast<uint32_t>(c));
+        }
+        return true;
+    }
+
+    // A value of any type; texts keep their kind (quoted or word).
+    bool Value(CBlock_value& v)
+    {
+        if (m_p >= m_end) return false;
+        const unsigned char tag = *m_p++;
+        uint64_t u;
+        switch (tag) {
+        case kFalse: v = CBlock_value(false); return true;
+        case kTrue: v = CBlock_value(true); return true;
+        case kInt: {
+            if (!Varint(u, 5)) return false;
+            const uint32_t x = static_cast<uint32_t>(u);
+            v = CBlock_value(static_cast<int>(static_cast<int32_t>((x >> 1) ^ (~(x & 1) + 1))));
+            return true;
+        }
+        case kUnsigned:
+            if (!Varint(u, 5)) return false;
+            v = CBlock_value(static_cast<unsigned>(u));
+            return true;
+        case kLong:
+            if (!Varint(u, 10)) return false;
+            v = CBlock_value(static_cast<long>(static_cast<int64_t>((u >> 1) ^ (~(u & 1) + 1))));
+            return true;
+        case kDouble: {
+            if (m_end - m_p < 8) return false;
+            uint64_t b = 0;
+            for (int i = 0; i < 8; ++i) b |= static_cast<uint64_t>(m_p[i]) << (8 * i);
+            m_p += 8;
+            double d;
+            std::memcpy(&d, &b, 8);
+            v = CBlock_value(d);
+            return true;
+        }
+        case kWord:
+        case kString:
+            m_token.SetType(tag == kWord ? CToken::kWord : CToken::kString);
+            return Text(m_token.Text()) && CBlock_value::FromToken(std::move(m_token), v);
+        default: return false;
+        }
+    }
+
+    // After an item's name: "= value" or "(arguments)".
+    bool ItemRest(AString&& name, CBlock& parent)
+    {
+        if (IsSymbol('=')) {
+            m_p += 2;
+            CBlock_value value;
+            if (!Value(value)) return false;
+            parent.Append(std::make_shared<CBlock_named_value>(std::move(name), std::move(value)));
+            return true;
+        }
+        if (!IsSymbol('(')) return false;
+        m_p += 2;
+        auto func = std::make_shared<CBlock_func>(std::move(name));
+        m_args.clear();
+        if (IsSymbol(')')) {
+            m_p += 2;
+        } else {
+            for (;;) {
+                CBlock_func::Arg arg;
+                const bool text = m_p < m_end && (*m_p == kWord || *m_p == kString);
+                if (!Value(arg.value)) return false;
+                if (text && IsSymbol('=')) {
+                    m_p += 2;
+                    arg.named = true;
+                    arg.name = arg.value.Text();
+                    if (!Value(arg.value)) return false;
+                }
+                m_args.push_back(std::move(arg));
+                if (IsSymbol(')')) {
+                    m_p += 2;
+                    break;
+                }
+                if (!IsSymbol(',')) return false;
+                m_p += 2;
+            }
+            func->TakeArgs(m_args);
+        }
+        parent.Append(std::move(func));
+        return true;
+    }
+
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+    CToken m_token;
+    std::vector<CBlock_func::Arg> m_args;
+};
+
 CBlockReadResult ReadDocument(std::string_view bytes, bool binary, CBlock& block)
 {
     CBlockReadResult r;
+    if (binary && BinaryDecoder(bytes).Document(block)) return r;
     CAbstract_istream in(bytes, binary);
     CToken t;
     if (!in.NextToken(t)) {

@@ -160,6 +160,7 @@ public:
 
     CBlock_func() : CBlock_item(kFunc, AString()) {}
     explicit CBlock_func(const AString& name) : CBlock_item(kFunc, name) {}
+    explicit CBlock_func(AString&& name) : CBlock_item(kFunc, std::move(name)) {}
     CBlock_func(const CBlock_func&) = default;
     CBlock_func& operator=(const CBlock_func&) = default;
 
@@ -224,6 +225,7 @@ public:
 
     CBlock() : CBlock_item(kBlock, AString()) {}
     explicit CBlock(const AString& name) : CBlock_item(kBlock, name) {}
+    explicit CBlock(AString&& name) : CBlock_item(kBlock, std::move(name)) {}
     CBlock(const CBlock& other);  // deep copy
     CBlock& operator=(const CBlock& other);
     CBlock(CBlock&&) noexcept;
