@@ -44,16 +44,23 @@ inline AComplex Delta(int i, int j, const AComplex& v)
     return i == j ? v : AComplex();
 }
 
-// w_i = √R_i for references whose resistances are all positive (then √(R_j / R_k) =
-// w_j / w_k and √|R_i·R_j| / R_i = w_j / w_i); false when one is not.
-bool ResistanceRoots(const AComplex* zr, int n, AComplex* w)
+// w_i = √R_i and q_i = 1/w_i for references whose resistances are all positive (then
+// √(R_j / R_k) = w_j·q_k and √|R_i·R_j| / R_i = w_j·q_i); false when one is not.
+bool ResistanceRoots(const AComplex* zr, int n, double* w, double* q)
 {
     for (int i = 0; i < n; ++i) {
         if (!(zr[i].re > 0.0))
             return false;
-        w[i] = AComplex(std::sqrt(zr[i].re));
+        w[i] = std::sqrt(zr[i].re);
+        q[i] = 1.0 / w[i];
     }
     return true;
+}
+
+// √(R_j / R_k) (as written, also for resistances of either sign).
+inline double RootRatio(const AComplex* zr, const double* w, const double* q, bool positive, int j, int k)
+{
+    return positive ? w[j] * q[k] : std::sqrt(zr[j].re / zr[k].re);
 }
 
 // S from Y: S·(I + A) = I − B, A(i, j) = (Zr_i / R_i)·√|R_i·R_j|·Y(i, j), B likewise with
@@ -61,19 +68,27 @@ bool ResistanceRoots(const AComplex* zr, int n, AComplex* w)
 int SFromY(const AComplex* Y, int n, const AComplex* zr, AComplex* S, ConversionWorkspace& ws)
 {
     ws.Reserve(n);
-    AComplex* w = ws.Vector(0);
-    const bool positive = ResistanceRoots(zr, n, w);
-    auto factor = [&](int i, int j) {
-        return positive ? w[j].re / w[i].re : std::sqrt(std::fabs(zr[i].re * zr[j].re)) / zr[i].re;
-    };
-    auto scale = [&](int i, int j, bool conjugate) {
-        const double f = factor(i, j);
-        const AComplex z = conjugate ? ComplexConj(zr[i]) : zr[i];
-        return ComplexMultiply(AComplex(z.re * f, z.im * f), Y[i * n + j]);
-    };
-    const int code = SolveFilled(
-        n, ws, [&](int i, int j) { return Delta(i, j, AComplex(1.0)) + scale(j, i, false); },
-        [&](int i, int j) { return Delta(i, j, AComplex(1.0)) - scale(j, i, true); });
+    double* w = ws.Reals(0);
+    double* q = ws.Reals(1);
+    const bool positive = ResistanceRoots(zr, n, w, q);
+    double* ar = ws.Plane(0);
+    double* ai = ws.Plane(1);
+    double* br = ws.Plane(2);
+    double* bi = ws.Plane(3);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            // Element (j, i) of A and B: Y(j, i) scaled by √|R_j·R_i| / R_j.
+            const double f = positive ? w[i] * q[j] : std::sqrt(std::fabs(zr[j].re * zr[i].re)) / zr[j].re;
+            const AComplex t(Y[j * n + i].re * f, Y[j * n + i].im * f);
+            const AComplex a = ComplexMultiply(zr[j], t);
+            const AComplex b = ComplexMultiply(ComplexConj(zr[j]), t);
+            const double d = i == j ? 1.0 : 0.0;
+            ar[i * n + j] = d + a.re;
+            ai[i * n + j] = a.im;
+            br[i * n + j] = d - b.re;
+            bi[i * n + j] = -b.im;
+        }
+    const int code = SolveSplit(ar, ai, br, bi, n, n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             S[i * n + j] = code == 0 ? Solved(ws, n, j, i) : AComplex();
@@ -98,16 +113,15 @@ int SFromZ(const AComplex* Z, int n, const AComplex* zr, AComplex* S, Conversion
 int YZFromS(const AComplex* S, int n, const AComplex* zr, bool toY, AComplex* out, ConversionWorkspace& ws)
 {
     ws.Reserve(n);
-    AComplex* w = ws.Vector(0);
-    const bool positive = ResistanceRoots(zr, n, w);
+    double* w = ws.Reals(0);
+    double* q = ws.Reals(1);
+    const bool positive = ResistanceRoots(zr, n, w, q);
     auto m = [&](int i, int j) { return ComplexMultiply(S[i * n + j], zr[j]) + Delta(i, j, ComplexConj(zr[i])); };
     auto d = [&](int i, int j) { return Delta(i, j, AComplex(1.0)) - S[i * n + j]; };
     const int code = toY ? SolveFilled(n, ws, m, d) : SolveFilled(n, ws, d, m);
     for (int j = 0; j < n; ++j)
-        for (int k = 0; k < n; ++k) {
-            const double f = positive ? w[j].re / w[k].re : std::sqrt(zr[j].re / zr[k].re);
-            out[j * n + k] = code == 0 ? Solved(ws, n, j, k) * f : AComplex();
-        }
+        for (int k = 0; k < n; ++k)
+            out[j * n + k] = code == 0 ? Solved(ws, n, j, k) * RootRatio(zr, w, q, positive, j, k) : AComplex();
     return code;
 }
 
@@ -130,6 +144,8 @@ CCircuitNetworkModalData::CCircuitNetworkModalData() = default;
 
 CCircuitNetworkModalData::CCircuitNetworkModalData(const CCircuitNetworkModalData& other) : CNetworkModalData(other) {}
 
+// A derivation while a terminal equivalent is cached is reported; the equivalent is then
+// refreshed as modal points refresh theirs, so that it never shows a stale matrix.
 void CCircuitNetworkModalData::CheckNoTerminal(int line) const
 {
     if (m_DerivedTerminalData != nullptr)
@@ -151,6 +167,7 @@ ComplexMatrix* CCircuitNetworkModalData::GetSMatrix(bool derive)
     else if (ComplexMatrix* Z = IfSquare(m_ZMatrix, n))
         NoteSolve(kNQ_S, SFromZ(Z->Data(), n, zp->Data(), m_SMatrix->Data(), Workspace()));
     CheckNoTerminal(141);
+    RefreshTerminal(kNQ_S);
     return m_SMatrix;
 }
 
@@ -167,6 +184,7 @@ ComplexMatrix* CCircuitNetworkModalData::GetYMatrix(bool derive)
     else if (ComplexMatrix* Z = IfSquare(m_ZMatrix, n); Z != nullptr && n > 0)
         NoteInverse(kNQ_Y, *Z, *m_YMatrix);
     CheckNoTerminal(219);
+    RefreshTerminal(kNQ_Y);
     return m_YMatrix;
 }
 
@@ -183,6 +201,7 @@ ComplexMatrix* CCircuitNetworkModalData::GetZMatrix(bool derive)
     else if (ComplexMatrix* S = IfSquare(m_SMatrix, n); S != nullptr && zp != nullptr && n > 0)
         NoteSolve(kNQ_Z, YZFromS(S->Data(), n, zp->Data(), false, m_ZMatrix->Data(), Workspace()));
     CheckNoTerminal(298);
+    RefreshTerminal(kNQ_Z);
     return m_ZMatrix;
 }
 

@@ -25,6 +25,8 @@ void ConversionWorkspace::Reserve(int n, int m)
             mat.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
         for (auto& v : vectors_)
             v.resize(static_cast<size_t>(n));
+        for (auto& r : reals_)
+            r.resize(static_cast<size_t>(n));
         capacityN_ = n;
     }
 }

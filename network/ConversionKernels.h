@@ -31,7 +31,7 @@ public:
     ConversionWorkspace& operator=(const ConversionWorkspace&) = delete;
 
     // Makes room for n×n conversions and n×m right-hand sides (n, m ≥ 0); the buffers only
-    // ever grow. The planes hold n·max(n, m) elements, matrices n·n, vectors n.
+    // ever grow. The planes hold n·max(n, m) elements, matrices n·n, vectors and reals n.
     void Reserve(int n, int m = 0);
 
     enum RootKind : int { kRoot = 1, kInverseRoot = 2 };
@@ -49,10 +49,12 @@ public:
     double* Plane(int slot) { return planes_[static_cast<size_t>(slot)].data(); }
     AComplex* Matrix(int slot) { return matrices_[static_cast<size_t>(slot)].data(); }
     AComplex* Vector(int slot) { return vectors_[static_cast<size_t>(slot)].data(); }
+    double* Reals(int slot) { return reals_[static_cast<size_t>(slot)].data(); }
 
     static constexpr int kPlanes = 4;
     static constexpr int kMatrices = 2;
     static constexpr int kVectors = 3;
+    static constexpr int kReals = 2;
 
 private:
     struct CachedRoots {
@@ -69,6 +71,7 @@ private:
     std::vector<double> planes_[kPlanes];
     std::vector<AComplex> matrices_[kMatrices];
     std::vector<AComplex> vectors_[kVectors];
+    std::vector<double> reals_[kReals];
     CachedRoots cache_[kCachedRoots];
     int cacheNext_ = 0;
     int rootComputations_ = 0;

@@ -207,6 +207,8 @@ CNetworkPostprocSetup& CNetworkPostprocSetup::Assign(const CNetworkPostprocSetup
     ExtrapToDC = other.ExtrapToDC;
     DoDCSnapping = other.DoDCSnapping;
     DCSnapTolerance = other.DCSnapTolerance;
+    // A copy marks the same entries explicit as its original (the flags are not stored).
+    m_ExplicitEntries = other.m_ExplicitEntries;
     DiscardCombined();
     return *this;
 }

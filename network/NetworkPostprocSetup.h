@@ -55,8 +55,9 @@ public:
     CNetworkPostprocSetup& operator=(const CNetworkPostprocSetup&) = delete;
     virtual ~CNetworkPostprocSetup();
 
-    // Copies every persistent field (deep copies, new pairs); the combined impedances are
-    // discarded, the explicit-entry flags stay as they were.
+    // Copies every persistent field (deep copies, new pairs) and the explicit-entry flags;
+    // the combined impedances are discarded. The flags are not stored: a setup read from a
+    // block holds Impeds without flags, and every entry then counts as explicit.
     virtual CNetworkPostprocSetup& Assign(const CNetworkPostprocSetup& other);
     virtual bool IsEqual(const CNetworkPostprocSetup& other) const;
     // Appends the setup's items; false when a pair could not be written.

@@ -348,6 +348,8 @@ TEST(CircuitModalData, ClosedFormsAndEdges)
     brv::ScopedAssertCapture capture;
     EXPECT_LT(RelDiff(*t->GetSMatrix(true), S), 1e-13);
     EXPECT_TRUE(capture.Has("m_DerivedTerminalData == 0"));
+    ASSERT_NE(t->GetTerminalData(false)->GetSMatrix(false), nullptr);
+    EXPECT_LT(RelDiff(*t->GetTerminalData(false)->GetSMatrix(false), S), 1e-13);
 }
 
 TEST(CircuitModalData, CopiesDeriveTheirOwnS)

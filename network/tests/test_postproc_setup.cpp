@@ -250,6 +250,12 @@ TEST(PostprocSetup, PortImpedancesFromCharacteristicImpedances)
     ExpectC((*s.Impeds)[0], AComplex(30, 1), 0);
     ExpectC((*s.Impeds)[1], AComplex(75), 0);
     ExpectC((*s.Impeds)[2], AComplex(30, 1), 0);
+    // A copy (as a solution holds one) marks the same entries explicit.
+    PpSetup copy(s);
+    copy.Impeds->Fill(AComplex(1));
+    copy.ApplyPortImpedances(&point);
+    ExpectC((*copy.Impeds)[0], AComplex(30, 1), 0);
+    ExpectC((*copy.Impeds)[1], AComplex(1), 0);
     // A terminal setup leaves the point alone.
     s.IsModal = false;
     point.zpi.Fill(AComplex(1));
