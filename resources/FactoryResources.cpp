@@ -175,8 +175,36 @@ const ControlResource kCircuitOptionsControls[] = {
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
 };
+const ControlResource kLoadPullControls[] = {
+    {-1, ControlKind::Static, L"Port Name"},
+    {1278, ControlKind::ComboBox, L""},
+    {-1, ControlKind::Static, L"Tuner Frequencies - enter values separated by commas"},
+    {1378, ControlKind::Edit, L""},
+    {-1, ControlKind::GroupBox, L"Termination Impedance at Tuner Frequencies"},
+    {1303, ControlKind::RadioButton, L"sweep gamma in mag/ang"},
+    {1304, ControlKind::RadioButton, L"sweep gamma in real/imag"},
+    {-1, ControlKind::Static, L"Reference impedance for calculating gamma:     Real"},
+    {1305, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Imag"},
+    {1306, ControlKind::Edit, L""},
+    {-1, ControlKind::GroupBox, L"Termination Impedance at other frequencies"},
+    {-1, ControlKind::Static, L"Resistance at dc"},
+    {1307, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Default impedance for other frequencies:          Real"},
+    {1308, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Imag"},
+    {1309, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Impedances at specific frequencies"},
+    {1310, ControlKind::Custom, L""},
+    {1311, ControlKind::PushButton, L"Add Row"},
+    {1312, ControlKind::PushButton, L"Remove Row"},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+
 const DialogResource kDialogs[] = {
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
+    {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
 };
 
 const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}};

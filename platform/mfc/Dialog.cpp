@@ -365,7 +365,8 @@ void CDialog::CreateControls(const DialogResource& t)
         case ControlKind::Edit: w = std::make_unique<CEdit>(c.id, c.kind); break;
         case ControlKind::ComboBox:
         case ControlKind::DropList: w = std::make_unique<CComboBox>(c.id, c.kind); break;
-        case ControlKind::Static: w = std::make_unique<CWnd>(c.id, c.kind); break;
+        case ControlKind::Static:
+        case ControlKind::Custom: w = std::make_unique<CWnd>(c.id, c.kind); break;
         }
         w->SetWindowText(c.text ? c.text : L"");
         // Static texts may share an id (-1); only the first is reachable by id.
@@ -660,7 +661,9 @@ bool CDialog::TypeText(int id, const AString& text)
 {
     if (!IsUsable(id)) return false;
     CWnd* w = GetDlgItem(id);
-    if (w->GetKind() == ControlKind::DropList || AsButton(w) || w->GetKind() == ControlKind::Static) return false;
+    if (w->GetKind() == ControlKind::DropList || AsButton(w) || w->GetKind() == ControlKind::Static ||
+        w->GetKind() == ControlKind::Custom)
+        return false;
     if (!FocusControl(id)) return false;
     if (CComboBox* c = AsCombo(w))
         c->TypeText(text);

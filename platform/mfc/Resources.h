@@ -20,7 +20,9 @@ struct MenuResource {
     std::size_t count;
 };
 
-enum class ControlKind { Static, GroupBox, PushButton, DefPushButton, CheckBox, RadioButton, Edit, ComboBox, DropList };
+// Custom: a control the dialog's class supplies (a grid, ...) by subclassing it; until
+// then a plain window that can take the focus.
+enum class ControlKind { Static, GroupBox, PushButton, DefPushButton, CheckBox, RadioButton, Edit, ComboBox, DropList, Custom };
 
 struct ControlResource {
     int id;

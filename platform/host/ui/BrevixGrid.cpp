@@ -1,0 +1,117 @@
+#include "platform/host/ui/BrevixGrid.h"
+
+#include <algorithm>
+
+void CBrevixGrid::SetColumns(const std::vector<AString>& titles)
+{
+    m_titles = titles;
+    m_widths.assign(titles.size(), 0);
+    for (auto& row : m_rows)
+        row.resize(titles.size());
+}
+
+AString CBrevixGrid::GetColumnTitle(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? m_titles[column] : AString();
+}
+
+void CBrevixGrid::SetColumnWidth(int column, int width)
+{
+    if (column >= 0 && column < GetColumnCount())
+        m_widths[column] = width;
+}
+
+int CBrevixGrid::GetColumnWidth(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? m_widths[column] : 0;
+}
+
+int CBrevixGrid::AddRow()
+{
+    m_rows.emplace_back(m_titles.size());
+    return GetRowCount() - 1;
+}
+
+bool CBrevixGrid::DeleteRow(int row)
+{
+    if (row < 0 || row >= GetRowCount())
+        return false;
+    m_rows.erase(m_rows.begin() + row);
+    if (m_selected == row)
+        m_selected = -1;
+    else if (m_selected > row)
+        --m_selected;
+    if (m_editRow == row)
+        m_editRow = m_editColumn = -1;
+    else if (m_editRow > row)
+        --m_editRow;
+    m_topRow = std::min(m_topRow, std::max(GetRowCount() - 1, 0));
+    return true;
+}
+
+void CBrevixGrid::DeleteAllRows()
+{
+    m_rows.clear();
+    m_selected = m_editRow = m_editColumn = -1;
+    m_topRow = 0;
+}
+
+bool CBrevixGrid::IsCell(int row, int column) const
+{
+    return row >= 0 && row < GetRowCount() && column >= 0 && column < GetColumnCount();
+}
+
+AString CBrevixGrid::GetCellText(int row, int column) const { return IsCell(row, column) ? m_rows[row][column] : AString(); }
+
+bool CBrevixGrid::SetCellText(int row, int column, const AString& text)
+{
+    if (!IsCell(row, column))
+        return false;
+    m_rows[row][column] = text;
+    return true;
+}
+
+bool CBrevixGrid::SelectRow(int row)
+{
+    if (row < -1 || row >= GetRowCount())
+        return false;
+    m_selected = row;
+    return true;
+}
+
+void CBrevixGrid::EnsureRowVisible(int row)
+{
+    if (row < 0 || row >= GetRowCount())
+        return;
+    if (row < m_topRow)
+        m_topRow = row;
+    else if (row >= m_topRow + m_visibleRows)
+        m_topRow = row - m_visibleRows + 1;
+}
+
+bool CBrevixGrid::StartEditing(int row, int column)
+{
+    if (!IsCell(row, column))
+        return false;
+    m_editRow = row;
+    m_editColumn = column;
+    return true;
+}
+
+bool CBrevixGrid::ClickCell(int row, int column)
+{
+    if (!IsWindowVisible() || !IsWindowEnabled() || !IsCell(row, column))
+        return false;
+    m_selected = row;
+    if (m_handler)
+        m_handler(kSelectionChangedEvent, row, column);
+    return true;
+}
+
+bool CBrevixGrid::TypeIntoCell(int row, int column, const AString& text)
+{
+    if (!IsWindowVisible() || !IsWindowEnabled() || !StartEditing(row, column))
+        return false;
+    m_rows[row][column] = text;
+    return true;
+}

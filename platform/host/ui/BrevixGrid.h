@@ -1,0 +1,71 @@
+// Stands for the host's grid control (CBrevixGrid): rows of cell texts under titled
+// columns, a selected row and the cell being edited, kept as plain state a UI driver works.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/host/core/AString.h"
+#include "platform/mfc/Dialog.h"
+
+class CBrevixGrid : public CWnd {
+public:
+    // The event the grid raises when the user selects a cell (arguments: row, column).
+    static constexpr int kSelectionChangedEvent = 4;
+    using EventHandler = std::function<void(int dispatchId, int row, int column)>;
+
+    CBrevixGrid() = default;
+
+    void SetColumns(const std::vector<AString>& titles);
+    int GetColumnCount() const { return static_cast<int>(m_titles.size()); }
+    AString GetColumnTitle(int column) const;
+    void SetColumnWidth(int column, int width);
+    int GetColumnWidth(int column) const;
+    // The width inside the grid's border and its margin left of the first column.
+    int GetClientWidth() const { return m_clientWidth; }
+    void SetClientWidth(int width) { m_clientWidth = width; }
+    int GetLeftMargin() const { return m_leftMargin; }
+
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    // Appends an empty row; answers its index.
+    int AddRow();
+    // False for a row that does not exist. The selection and the cell being edited follow.
+    bool DeleteRow(int row);
+    void DeleteAllRows();
+    AString GetCellText(int row, int column) const;
+    bool SetCellText(int row, int column, const AString& text);
+
+    // -1 when no row is selected; selecting -1 clears the selection.
+    int GetSelectedRow() const { return m_selected; }
+    bool SelectRow(int row);
+    // Scrolls so that the row is shown; the first row shown.
+    void EnsureRowVisible(int row);
+    int GetTopRow() const { return m_topRow; }
+    // Starts editing a cell; -1, -1 when no cell is being edited.
+    bool StartEditing(int row, int column);
+    int GetEditRow() const { return m_editRow; }
+    int GetEditColumn() const { return m_editColumn; }
+
+    void SetEventHandler(EventHandler handler) { m_handler = std::move(handler); }
+
+    // What a user does: a click into a cell selects its row and raises the selection
+    // event; typing replaces the cell's text. False for a cell that does not exist or a
+    // grid that is hidden or disabled.
+    bool ClickCell(int row, int column);
+    bool TypeIntoCell(int row, int column, const AString& text);
+
+private:
+    bool IsCell(int row, int column) const;
+
+    std::vector<AString> m_titles;
+    std::vector<int> m_widths;
+    std::vector<std::vector<AString>> m_rows;
+    int m_clientWidth = 400;
+    int m_leftMargin = 20;
+    int m_selected = -1;
+    int m_topRow = 0;
+    int m_editRow = -1;
+    int m_editColumn = -1;
+    int m_visibleRows = 8;
+    EventHandler m_handler;
+};

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/ui/BrevixGrid.h"
+
+TEST(BrevixGrid, RowsCellsSelectionAndEditing)
+{
+    CBrevixGrid grid;
+    grid.SetColumns({L"A", L"B"});
+    EXPECT_EQ(grid.AddRow(), 0);
+    EXPECT_EQ(grid.AddRow(), 1);
+    EXPECT_EQ(grid.AddRow(), 2);
+    EXPECT_TRUE(grid.SetCellText(1, 1, L"x"));
+    EXPECT_FALSE(grid.SetCellText(3, 0, L"y"));
+    EXPECT_FALSE(grid.SetCellText(0, 2, L"y"));
+    EXPECT_EQ(grid.GetCellText(1, 1), L"x");
+    EXPECT_EQ(grid.GetCellText(9, 9), L"");
+
+    std::vector<std::vector<int>> events;
+    grid.SetEventHandler([&](int id, int row, int column) { events.push_back({id, row, column}); });
+    EXPECT_TRUE(grid.ClickCell(2, 1));
+    EXPECT_EQ(grid.GetSelectedRow(), 2);
+    EXPECT_EQ(events, (std::vector<std::vector<int>>{{4, 2, 1}}));
+    EXPECT_TRUE(grid.TypeIntoCell(2, 0, L"z"));
+    EXPECT_EQ(grid.GetEditRow(), 2);
+
+    // Deleting a row above moves the selection and the edited cell up with their row.
+    EXPECT_TRUE(grid.DeleteRow(0));
+    EXPECT_EQ(grid.GetSelectedRow(), 1);
+    EXPECT_EQ(grid.GetEditRow(), 1);
+    EXPECT_EQ(grid.GetCellText(1, 0), L"z");
+    EXPECT_TRUE(grid.DeleteRow(1));
+    EXPECT_EQ(grid.GetSelectedRow(), -1);
+    EXPECT_EQ(grid.GetEditRow(), -1);
+    EXPECT_FALSE(grid.DeleteRow(1));
+
+    grid.EnableWindow(FALSE);
+    EXPECT_FALSE(grid.ClickCell(0, 0));
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST(BrevixGrid, ScrollsToShowARow)
+{
+    CBrevixGrid grid;
+    grid.SetColumns({L"A"});
+    for (int i = 0; i < 20; ++i)
+        grid.AddRow();
+    grid.EnsureRowVisible(19);
+    EXPECT_GT(grid.GetTopRow(), 0);
+    EXPECT_LE(grid.GetTopRow(), 19);
+    grid.EnsureRowVisible(0);
+    EXPECT_EQ(grid.GetTopRow(), 0);
+}
