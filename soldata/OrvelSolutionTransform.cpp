@@ -50,24 +50,47 @@ double LocalPolynomial(const std::vector<double>& x, const std::vector<double>& 
     return Lagrange(x, y, i - span, i, t);
 }
 
-// J_k(theta) = integral over [0, 1] of u^k exp(-j theta u) du for k = 0 .. 3.
-void UnitMoments(double theta, Complex J[4])
+// The plain product (std::complex's operator checks for infinities through a library call).
+inline Complex Mul(Complex a, Complex b)
 {
-    if (std::fabs(theta) <= 2.0) {
-        // Series: sum over n of (-j theta)^n / (n! (n + k + 1)).
-        for (int k = 0; k < 4; ++k) J[k] = 0.0;
-        Complex power = 1.0; // (-j theta)^n / n!
-        for (int n = 0; n < 40; ++n) {
-            for (int k = 0; k < 4; ++k) J[k] += power / double(n + k + 1);
-            power *= Complex(0.0, -theta) / double(n + 1);
-        }
-        return;
-    }
-    const Complex e = std::exp(Complex(0.0, -theta));
-    const Complex jt(0.0, theta);
-    J[0] = (1.0 - e) / jt;
-    for (int k = 1; k < 4; ++k) J[k] = (double(k) * J[k - 1] - e) / jt;
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
+
+// Taylor coefficients of J_d(theta) = integral over [0, 1] of u^d exp(-j theta u) du =
+// P_d(theta^2) - j theta Q_d(theta^2), for d = 0 .. 3 and powers of theta^2 below kTerms.
+constexpr int kTerms = 13;
+struct MomentSeries {
+    double p[4][kTerms], q[4][kTerms];
+    MomentSeries()
+    {
+        double even = 1.0, odd = 1.0; // (2m)!, (2m + 1)!
+        for (int m = 0; m < kTerms; ++m) {
+            if (m > 0) {
+                even *= double(2 * m - 1) * double(2 * m);
+                odd *= double(2 * m) * double(2 * m + 1);
+            }
+            const double sign = m % 2 ? -1.0 : 1.0;
+            for (int d = 0; d < 4; ++d) {
+                p[d][m] = sign / (even * double(2 * m + d + 1));
+                q[d][m] = sign / (odd * double(2 * m + d + 2));
+            }
+        }
+    }
+};
+const MomentSeries kSeries;
+
+// J_0 .. J_order at |theta| >= 2 by the upward recurrence J_d = (d J_{d-1} - e) / (j theta),
+// stable enough there for d <= 3; e = exp(-j theta) = ev conj(eu), the phases at the piece's ends.
+inline void UnitMomentsByRecurrence(double theta, int order, const Complex& ev, const Complex& eu, Complex J[4])
+{
+    const Complex e = Mul(ev, std::conj(eu));
+    const Complex over(0.0, -1.0 / theta); // 1 / (j theta)
+    J[0] = Mul(1.0 - e, over);
+    for (int d = 1; d <= order; ++d) J[d] = Mul(double(d) * J[d - 1] - e, over);
+}
+
+// Terms of the series that |theta| below `bound` needs for full precision.
+inline int SeriesTerms(double bound) { return bound < 1e-3 ? 3 : bound < 0.05 ? 5 : bound < 0.5 ? 8 : kTerms; }
 
 // Coefficients c[0..3] of the polynomial through samples first .. last in s = t - u.
 void ShiftedCoefficients(const std::vector<double>& x, const std::vector<double>& y, size_t first, size_t last,
@@ -89,23 +112,100 @@ void ShiftedCoefficients(const std::vector<double>& x, const std::vector<double>
     }
 }
 
-// Adds to A[k] the integral over [u, v] of the polynomial of interval i times exp(-j omega_k t).
-void IntegratePiece(const std::vector<double>& x, const std::vector<double>& y, const std::vector<int32_t>& orders,
-                    size_t i, double u, double v, const std::vector<double>& omegas, std::vector<Complex>& A)
+// One piece [u, u + h] of the window with the polynomial of its interval in s = t - u.
+struct Piece {
+    double u, h;
+    int order;
+    double c[4];
+};
+
+// Adds the piece [u, v] in interval i when its interval has a polynomial of order 1 to 3 with
+// its samples; any other piece adds nothing.
+void AddPiece(const std::vector<double>& x, const std::vector<double>& y, const std::vector<int32_t>& orders, size_t i,
+              double u, double v, std::vector<Piece>& pieces)
 {
     if (i >= x.size() || !(v > u)) return;
     const int32_t order = orders[i];
     if (order < 1 || order > 3 || static_cast<size_t>(order) > i) return;
-    double c[4];
-    ShiftedCoefficients(x, y, i - order, i, u, c);
-    const double h = v - u;
-    for (size_t k = 0; k < omegas.size(); ++k) {
-        Complex J[4];
-        UnitMoments(omegas[k] * h, J);
-        Complex sum = 0.0;
-        double hp = h;
-        for (int d = 0; d <= order; ++d, hp *= h) sum += c[d] * hp * J[d];
-        A[k] += std::exp(Complex(0.0, -omegas[k] * u)) * sum;
+    Piece p{u, v - u, order, {}};
+    ShiftedCoefficients(x, y, i - order, i, u, p.c);
+    pieces.push_back(p);
+}
+
+// exp(-j omega_k t) for every frequency: with frequencies evenly spaced (harmonics), one
+// rotation per step instead of one sine and cosine per frequency.
+void Phases(double t, const std::vector<double>& omegas, bool even, std::vector<Complex>& out)
+{
+    if (even) {
+        const Complex step = std::polar(1.0, -(omegas[1] - omegas[0]) * t);
+        out[0] = std::polar(1.0, -omegas[0] * t);
+        for (size_t k = 1; k < omegas.size(); ++k) out[k] = Mul(out[k - 1], step);
+        return;
+    }
+    for (size_t k = 0; k < omegas.size(); ++k) out[k] = std::polar(1.0, -omegas[k] * t);
+}
+
+// Whether the frequencies are evenly spaced to rounding.
+bool EvenlySpaced(const std::vector<double>& omegas)
+{
+    if (omegas.size() < 3) return false;
+    const double step = omegas[1] - omegas[0];
+    for (size_t k = 2; k < omegas.size(); ++k) {
+        const double expected = omegas[0] + double(k) * step;
+        if (!(std::fabs(omegas[k] - expected) <= 1e-14 * std::max(std::fabs(omegas[k]), std::fabs(step)))) return false;
+    }
+    return true;
+}
+
+// Adds to A[k] the integral of every piece times exp(-j omega_k t): the sum over d of
+// c_d h^(d+1) J_d(omega_k h), times the phase at the piece's start. Below |theta| = 2 the series
+// of the J_d are combined per piece into two polynomials in theta^2, so each frequency costs
+// two short Horner evaluations.
+void IntegratePieces(const std::vector<Piece>& pieces, const std::vector<double>& omegas, std::vector<Complex>& A)
+{
+    const size_t K = omegas.size();
+    const bool even = EvenlySpaced(omegas);
+    double maxOmega = 0.0;
+    for (double w : omegas) maxOmega = std::max(maxOmega, std::fabs(w));
+    std::vector<Complex> Eu(K), Ev(K);
+    double last = std::numeric_limits<double>::quiet_NaN();
+    for (const Piece& p : pieces) {
+        if (!(p.u == last)) Phases(p.u, omegas, even, Eu); // pieces that follow on share the phases
+        last = p.u + p.h;
+        Phases(last, omegas, even, Ev);
+
+        double w[4]; // c_d h^(d+1)
+        double hp = p.h;
+        for (int d = 0; d <= p.order; ++d, hp *= p.h) w[d] = p.c[d] * hp;
+        const int terms = SeriesTerms(std::min(maxOmega * p.h, 2.0));
+        double W[kTerms], V[kTerms];
+        for (int m = 0; m < terms; ++m) {
+            W[m] = V[m] = 0.0;
+            for (int d = 0; d <= p.order; ++d) {
+                W[m] += w[d] * kSeries.p[d][m];
+                V[m] += w[d] * kSeries.q[d][m];
+            }
+        }
+        for (size_t k = 0; k < K; ++k) {
+            const double theta = omegas[k] * p.h;
+            Complex sum;
+            if (std::fabs(theta) < 2.0) {
+                const double t2 = theta * theta;
+                double P = W[terms - 1], Q = V[terms - 1];
+                for (int m = terms - 2; m >= 0; --m) {
+                    P = P * t2 + W[m];
+                    Q = Q * t2 + V[m];
+                }
+                sum = Complex(P, -theta * Q);
+            } else {
+                Complex J[4];
+                UnitMomentsByRecurrence(theta, p.order, Ev[k], Eu[k], J);
+                sum = 0.0;
+                for (int d = 0; d <= p.order; ++d) sum += w[d] * J[d];
+            }
+            A[k] += Mul(Eu[k], sum);
+        }
+        Eu.swap(Ev);
     }
 }
 
@@ -228,14 +328,17 @@ size_t FourierIntegrate(const std::vector<double>& x, const std::vector<int32_t>
 
     std::vector<double> omegas(frequencies.size());
     for (size_t k = 0; k < frequencies.size(); ++k) omegas[k] = 2.0 * std::numbers::pi * frequencies[k];
-    std::vector<Complex> A(frequencies.size(), 0.0);
+    std::vector<Piece> pieces;
     if (i0 < n && x[i0] <= end) {
-        if (start < x[i0]) IntegratePiece(x, y, orders, i0, start, x[i0], omegas, A);
-        for (size_t i = i0 + 1; i < i1; ++i) IntegratePiece(x, y, orders, i, x[i - 1], x[i], omegas, A);
-        if (i1 > 0 && i1 < n && end > x[i1 - 1]) IntegratePiece(x, y, orders, i1, x[i1 - 1], end, omegas, A);
+        pieces.reserve(i1 - i0 + 1);
+        if (start < x[i0]) AddPiece(x, y, orders, i0, start, x[i0], pieces);
+        for (size_t i = i0 + 1; i < i1; ++i) AddPiece(x, y, orders, i, x[i - 1], x[i], pieces);
+        if (i1 > 0 && i1 < n && end > x[i1 - 1]) AddPiece(x, y, orders, i1, x[i1 - 1], end, pieces);
     } else if (i0 < n) {
-        IntegratePiece(x, y, orders, i0, start, end, omegas, A);
+        AddPiece(x, y, orders, i0, start, end, pieces);
     }
+    std::vector<Complex> A(frequencies.size(), 0.0);
+    IntegratePieces(pieces, omegas, A);
 
     re.resize(A.size());
     im.resize(A.size());

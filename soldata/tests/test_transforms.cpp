@@ -188,9 +188,11 @@ TEST(FourierIntegrate, QuadraticAndCubicIntervalsAreExact)
         for (double t : x) y.push_back(std::pow(t, c.power));
         V re, im;
         // The window leaves out the intervals without enough samples for their order.
-        ASSERT_EQ(FourierIntegrate(x, c.orders, y, c.start, 1 - c.start, {0, 1.5, 40}, re, im), 3u);
-        for (size_t k = 0; k < 3; ++k) {
-            const double f = k == 0 ? 0 : (k == 1 ? 1.5 : 40);
+        // Omega h below and above 2: the series and the recurrence.
+        const V freqs = {0, 0.6, 1.5, 40};
+        ASSERT_EQ(FourierIntegrate(x, c.orders, y, c.start, 1 - c.start, freqs, re, im), freqs.size());
+        for (size_t k = 0; k < freqs.size(); ++k) {
+            const double f = freqs[k];
             // Reference: composite Simpson with many panels.
             std::complex<double> sum = 0;
             const int panels = 100000;

@@ -1,0 +1,217 @@
+// Transforms between time and frequency, each timed against a plain reference loop of the same
+// work in the same program:
+// - a 1,024-point real transform through the plan cache against a bare fftw_execute of a plan
+//   of the same length and flags (and, for scale, planning on every call as the old code did);
+// - Fourier integration of 10^6 samples against 100 harmonics against a direct loop of the
+//   closed-form integral of every linear interval;
+// - min-max decimation of 10^7 samples to 1,000 bins against a direct loop over evenly spaced
+//   bins.
+#include <benchmark/benchmark.h>
+
+#include <fftw3.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "soldata/FftPlanCache.h"
+#include "soldata/OrvelSolutionTransform.h"
+
+namespace {
+
+constexpr int kFftLength = 1024;
+
+std::vector<double> RandomSignal(size_t n)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<double> v(n);
+    for (double& x : v) x = u(random);
+    return v;
+}
+
+void BM_FftCachedPlan(benchmark::State& state)
+{
+    const std::vector<double> in = RandomSignal(kFftLength);
+    std::vector<double> out(kFftLength);
+    FftPlanCache& fft = FftPlanCache::Instance();
+    fft.RealForward(in.data(), in.size(), out.data());
+    for (auto _ : state) {
+        fft.RealForward(in.data(), in.size(), out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_FftCachedPlan);
+
+void BM_FftBareExecute(benchmark::State& state)
+{
+    const std::vector<double> signal = RandomSignal(kFftLength);
+    double* in = fftw_alloc_real(kFftLength);
+    double* out = fftw_alloc_real(kFftLength);
+    fftw_plan plan = fftw_plan_r2r_1d(kFftLength, in, out, FFTW_R2HC, FFTW_ESTIMATE);
+    std::copy(signal.begin(), signal.end(), in);
+    for (auto _ : state) {
+        fftw_execute(plan);
+        benchmark::DoNotOptimize(out);
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+}
+BENCHMARK(BM_FftBareExecute);
+
+void BM_FftPlanPerCall(benchmark::State& state)
+{
+    const std::vector<double> signal = RandomSignal(kFftLength);
+    double* in = fftw_alloc_real(kFftLength);
+    double* out = fftw_alloc_real(kFftLength);
+    for (auto _ : state) {
+        fftw_plan plan = fftw_plan_r2r_1d(kFftLength, in, out, FFTW_R2HC, FFTW_ESTIMATE);
+        std::copy(signal.begin(), signal.end(), in);
+        fftw_execute(plan);
+        fftw_destroy_plan(plan);
+        benchmark::DoNotOptimize(out);
+    }
+    fftw_free(in);
+    fftw_free(out);
+}
+BENCHMARK(BM_FftPlanPerCall);
+
+// 10^6 uneven time steps over 10 periods of 1 MHz, linear intervals; harmonics 0 .. 100.
+struct Waveform {
+    Waveform()
+    {
+        const size_t n = 1000000;
+        const double T = 10e-6;
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> jitter(0.5, 1.5);
+        double t = 0;
+        for (size_t i = 0; i < n; ++i) {
+            x.push_back(t);
+            y.push_back(std::sin(2 * std::numbers::pi * 1e6 * t) + 0.2 * std::cos(2 * std::numbers::pi * 3e6 * t));
+            orders.push_back(i == 0 ? 0 : 1);
+            t += jitter(random) * T / double(n);
+        }
+        length = x.back() - x.front();
+        for (int k = 0; k <= 100; ++k) frequencies.push_back(k / length);
+    }
+    std::vector<double> x, y, frequencies;
+    std::vector<int32_t> orders;
+    double length = 0;
+};
+
+const Waveform& Wave()
+{
+    static const Waveform w;
+    return w;
+}
+
+void BM_FourierIntegrate(benchmark::State& state)
+{
+    const Waveform& w = Wave();
+    std::vector<double> re, im;
+    for (auto _ : state) {
+        FourierIntegrate(w.x, w.orders, w.y, w.x.front(), w.length, w.frequencies, re, im);
+        benchmark::DoNotOptimize(re.data());
+    }
+}
+BENCHMARK(BM_FourierIntegrate)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Reference: the closed-form integral of b (t - a) exp(-j omega t) over every linear interval,
+// exp evaluated at every sample for every frequency.
+void BM_FourierIntegrateReference(benchmark::State& state)
+{
+    using C = std::complex<double>;
+    const Waveform& w = Wave();
+    std::vector<double> re(w.frequencies.size()), im(w.frequencies.size());
+    for (auto _ : state) {
+        for (size_t k = 0; k < w.frequencies.size(); ++k) {
+            const double omega = 2 * std::numbers::pi * w.frequencies[k];
+            C sum = 0;
+            C E1 = std::polar(1.0, -omega * w.x[0]);
+            for (size_t i = 1; i < w.x.size(); ++i) {
+                const double t1 = w.x[i - 1], t2 = w.x[i];
+                const C E2 = std::polar(1.0, -omega * t2);
+                // Line through the two samples as y1 (t - t2)/(t1 - t2) + y2 (t - t1)/(t2 - t1).
+                const double b1 = w.y[i - 1] / (t1 - t2), b2 = w.y[i] / (t2 - t1);
+                if (omega == 0) {
+                    sum += b1 * ((t2 * t2 - t1 * t1) / 2 - t2 * (t2 - t1)) + b2 * ((t2 * t2 - t1 * t1) / 2 - t1 * (t2 - t1));
+                } else {
+                    const C j(0, 1);
+                    auto term = [&](double b, double a) {
+                        return j * b / omega * (t2 * E2 - t1 * E1 - (a + j / omega) * (E2 - E1));
+                    };
+                    sum += term(b1, t2) + term(b2, t1);
+                }
+                E1 = E2;
+            }
+            const double scale = (k == 0 ? 1.0 : 2.0) / w.length;
+            re[k] = sum.real() * scale;
+            im[k] = sum.imag() * scale;
+        }
+        benchmark::DoNotOptimize(re.data());
+    }
+}
+BENCHMARK(BM_FourierIntegrateReference)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 10^7 samples, evenly spaced over [0, 1).
+struct LongTrace {
+    LongTrace()
+    {
+        const size_t n = 10000000;
+        std::vector<double> noise = RandomSignal(n);
+        x.resize(n);
+        y.resize(n);
+        orders.assign(n, 1);
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = double(i) / double(n);
+            y[i] = std::sin(40 * x[i]) + 0.1 * noise[i];
+        }
+    }
+    std::vector<double> x, y;
+    std::vector<int32_t> orders;
+};
+
+const LongTrace& Trace()
+{
+    static const LongTrace t;
+    return t;
+}
+
+void BM_DecimateMinMax(benchmark::State& state)
+{
+    const LongTrace& t = Trace();
+    const double width = (t.x.back() - t.x.front()) / 999;
+    std::vector<double> ox, oy;
+    for (auto _ : state) {
+        DecimateMinMax(t.x, t.y, t.orders, t.x.front(), t.x.back(), width, ox, oy);
+        benchmark::DoNotOptimize(ox.data());
+    }
+    state.counters["points"] = double(ox.size());
+}
+BENCHMARK(BM_DecimateMinMax)->Unit(benchmark::kMillisecond);
+
+// Reference: one pass with the bin of every sample computed from its time.
+void BM_DecimateMinMaxReference(benchmark::State& state)
+{
+    const LongTrace& t = Trace();
+    const double a = t.x.front(), width = (t.x.back() - a) / 999;
+    std::vector<double> lo(1000), hi(1000);
+    std::vector<size_t> iLo(1000), iHi(1000);
+    for (auto _ : state) {
+        std::fill(iLo.begin(), iLo.end(), SIZE_MAX);
+        for (size_t i = 0; i < t.x.size(); ++i) {
+            const size_t b = std::min<size_t>(999, size_t((t.x[i] - a) / width + 0.5));
+            if (iLo[b] == SIZE_MAX || t.y[i] < lo[b]) lo[b] = t.y[i], iLo[b] = i;
+            if (iLo[b] == i || t.y[i] > hi[b]) hi[b] = t.y[i], iHi[b] = i;
+        }
+        benchmark::DoNotOptimize(lo.data());
+        benchmark::DoNotOptimize(hi.data());
+    }
+}
+BENCHMARK(BM_DecimateMinMaxReference)->Unit(benchmark::kMillisecond);
+
+} // namespace
