@@ -3,6 +3,7 @@
 #include "tools/host/DesignCommands.h"
 #include "tools/host/EngineCommands.h"
 #include "tools/host/FactoryCommands.h"
+#include "tools/host/ModelCommands.h"
 #include "tools/host/ModuleLoader.h"
 #include "tools/host/Project.h"
 #include "tools/host/ResultCommands.h"
@@ -24,8 +25,9 @@ int usage()
                  "  load                      load the module and report it\n"
                  "  open <project>            read a project file and report it\n"
                  "  save <project> <out>      read a project file and write it to out\n"
-                 "%s%s%s",
-                 host::FactoryCommandsUsage(), host::DesignCommandsUsage(), host::EngineCommandsUsage());
+                 "%s%s%s%s",
+                 host::FactoryCommandsUsage(), host::DesignCommandsUsage(), host::EngineCommandsUsage(),
+                 host::ModelCommandsUsage());
     return 2;
 }
 
@@ -58,6 +60,7 @@ static int Run(int argc, char** argv)
     if (host::IsDesignCommand(args[0])) return host::RunDesignCommand(module, args);
     if (host::IsResultCommand(args[0])) return host::RunResultCommand(module, args);
     if (host::IsEngineCommand(args[0])) return host::RunEngineCommand(args);
+    if (host::IsModelCommand(args[0])) return host::RunModelCommand(module, args);
     if (args[0] == "load") {
         std::printf("module loaded: %s\n", module.Path().c_str());
         return 0;

@@ -1,0 +1,17 @@
+// The stand-in host's behavioural-model command: reads a stream-form model file through the
+// module, lists it and writes it back.
+#pragma once
+
+#include "tools/host/ModuleLoader.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// "enmf": tarvic-host enmf <file> [--nmf OUT]
+bool IsModelCommand(const std::string& command);
+int RunModelCommand(const ModuleLoader& module, const std::vector<std::string>& args);
+const char* ModelCommandsUsage();
+
+} // namespace host
