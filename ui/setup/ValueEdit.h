@@ -70,6 +70,7 @@ public:
     // Pairs the unit box (not owned; null for none), fills it and selects its empty entry.
     void AttachUnitCombo(CUnitCombo* combo, int unitType, bool unitlessTemperature = false);
     // Sets the validator (not owned) and the whole range of the edit.
+    using SValueRange::SetRange;  // the bounds only
     void SetRange(CValueValidation* validator, const AString& name, double minimum, double maximum,
                   bool minInclusive, bool maxInclusive, bool emptyAllowed, int unitType);
     // Sets the validator and, when a range is given, copies it.
