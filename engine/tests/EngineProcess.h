@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <cerrno>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -155,6 +157,15 @@ protected:
     {
         win::Registry::Instance().Reset();
         std::filesystem::remove_all(dir);
+        EXPECT_TRUE(NoChildLeft()) << "a process started by the test is still there";
+    }
+
+    // No child process of this one, running or ended and not waited for (nothing is reaped
+    // by looking).
+    static bool NoChildLeft()
+    {
+        siginfo_t info{};
+        return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
     }
 
     static std::string EnginePath() { return TARVIC_ENGINE_PATH; }

@@ -69,6 +69,9 @@ TEST_F(EngineProcessTest, JobCallsBackInsideStartJobAndOnThePumpingThread)
     EXPECT_GT(job, 0);
     EXPECT_TRUE(progressInsideStartJob);
     EXPECT_EQ(forwarded, 7);
+    // The engine's later calls wait until the host pumps or calls.
+    Sleep(200);
+    EXPECT_EQ(progress->calls.size(), 1u);
     ASSERT_TRUE(PumpUntil([&]() { return progress->doneStatus >= 0; }));
     EXPECT_EQ(progress->doneStatus, 2); // without a job script the stand-in says it cannot simulate
     EXPECT_EQ(doneSeen, 1);
