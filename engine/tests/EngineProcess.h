@@ -23,28 +23,10 @@
 
 namespace engine_test {
 
-// Reference counting shared by the test callbacks.
+// The test callbacks: reference counted, with the threads they were called on.
 template <class I>
-class TestObject : public I {
+class TestObject : public win::com::RefCounted<I> {
 public:
-    virtual ~TestObject() = default;
-    HRESULT QueryInterface(REFIID iid, void** ppv) override
-    {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (!(iid == IID_IUnknown) && !(iid == IidOf<I>())) return E_NOINTERFACE;
-        *ppv = static_cast<I*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override
-    {
-        ULONG n = --refs;
-        if (n == 0) delete this;
-        return n;
-    }
-    std::atomic<ULONG> refs{0};
     std::vector<std::thread::id> threads;
 };
 

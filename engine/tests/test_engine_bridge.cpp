@@ -85,7 +85,7 @@ TEST_F(EngineProcessTest, JobCallsBackInsideStartJobAndOnThePumpingThread)
     SysFreeString(results);
     engine->Release();
     // The engine's references to the callback went with the connection.
-    EXPECT_EQ(progress->refs.load(), 1u);
+    EXPECT_EQ(progress->RefCount(), 1u);
     progress->Release();
 }
 

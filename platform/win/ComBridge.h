@@ -99,34 +99,12 @@ struct ProxyInit {
     const InterfaceSpec* spec = nullptr;
 };
 
-// The marshalling half of every proxy: one remote object on one channel.
-class ProxyBase {
-public:
-    explicit ProxyBase(const ProxyInit& init);
-    virtual ~ProxyBase();
-    ProxyBase(const ProxyBase&) = delete;
-    ProxyBase& operator=(const ProxyBase&) = delete;
-
-    // Sends the call and waits for its reply, serving the peer's calls meanwhile. Answers
-    // the slot's result, RPC_E_DISCONNECTED once the peer is gone, RPC_E_INVALID_DATA for
-    // a malformed reply, E_INVALIDARG when the arguments do not fit the slot's table.
-    std::int32_t Invoke(std::size_t slot, std::initializer_list<Arg> args);
-    const std::shared_ptr<Channel>& GetChannel() const { return m_channel; }
-
-protected:
-    std::atomic<ULONG> m_refs{1};
-
-private:
-    std::shared_ptr<Channel> m_channel;
-    std::uint32_t m_objectId;
-    const InterfaceSpec* m_spec;
-};
-
-// The proxy of interface I: IUnknown answered locally (I and IUnknown only).
+// An object of one interface I: its IUnknown answers I and IUnknown, its reference count
+// may change on any thread, and its last Release deletes it. It starts with no reference.
 template <class I>
-class Proxy : public I, public ProxyBase {
+class RefCounted : public I {
 public:
-    explicit Proxy(const ProxyInit& init) : ProxyBase(init) {}
+    virtual ~RefCounted() = default;
     HRESULT QueryInterface(REFIID iid, void** ppv) override
     {
         if (!ppv) return E_POINTER;
@@ -143,12 +121,45 @@ public:
         if (n == 0) delete this;
         return n;
     }
+    ULONG RefCount() const { return m_refs; }
+
+private:
+    std::atomic<ULONG> m_refs{0};
+};
+
+// The marshalling half of every proxy: one remote object on one channel.
+class ProxyBase {
+public:
+    explicit ProxyBase(const ProxyInit& init);
+    virtual ~ProxyBase();
+    ProxyBase(const ProxyBase&) = delete;
+    ProxyBase& operator=(const ProxyBase&) = delete;
+
+    // Sends the call and waits for its reply, serving the peer's calls meanwhile. Answers
+    // the slot's result, RPC_E_DISCONNECTED once the peer is gone, RPC_E_INVALID_DATA for
+    // a malformed reply, E_INVALIDARG when the arguments do not fit the slot's table.
+    std::int32_t Invoke(std::size_t slot, std::initializer_list<Arg> args);
+    const std::shared_ptr<Channel>& GetChannel() const { return m_channel; }
+
+private:
+    std::shared_ptr<Channel> m_channel;
+    std::uint32_t m_objectId;
+    const InterfaceSpec* m_spec;
+};
+
+// The proxy of interface I: IUnknown answered locally (I and IUnknown only).
+template <class I>
+class Proxy : public RefCounted<I>, public ProxyBase {
+public:
+    explicit Proxy(const ProxyInit& init) : ProxyBase(init) {}
 };
 
 template <class P>
 IUnknown* MakeProxy(const ProxyInit& init)
 {
-    return static_cast<IUnknown*>(new P(init));
+    auto* p = new P(init);
+    p->AddRef();
+    return static_cast<IUnknown*>(p);
 }
 
 // The decoded arguments of one incoming call; they live as long as the call. Object

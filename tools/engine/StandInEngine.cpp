@@ -353,23 +353,6 @@ HRESULT StandInEngine::Create(REFIID iid, void** ppv)
     return hr;
 }
 
-HRESULT StandInEngine::QueryInterface(REFIID iid, void** ppv)
-{
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!(iid == IID_IUnknown) && !(iid == IOrvelEngine::kIid)) return E_NOINTERFACE;
-    *ppv = static_cast<IOrvelEngine*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG StandInEngine::Release()
-{
-    ULONG n = --m_refs;
-    if (n == 0) delete this;
-    return n;
-}
-
 std::shared_ptr<Job> StandInEngine::FindJob(LONG id)
 {
     std::lock_guard lock(m_mutex);

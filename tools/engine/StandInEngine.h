@@ -17,13 +17,9 @@ struct Job;
 // Error records of the jobs become host messages; a fatal one ends the engine process.
 void InstallEngineMessageHandling();
 
-class StandInEngine final : public IOrvelEngine {
+class StandInEngine final : public win::com::RefCounted<IOrvelEngine> {
 public:
     static HRESULT Create(REFIID iid, void** ppv);
-
-    HRESULT QueryInterface(REFIID iid, void** ppv) override;
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     HRESULT EngineSlot3() override { return E_NOTIMPL; }
     HRESULT EngineSlot4() override { return E_NOTIMPL; }
@@ -38,10 +34,8 @@ public:
 
 private:
     StandInEngine() = default;
-    ~StandInEngine() = default;
     std::shared_ptr<Job> FindJob(LONG id);
 
-    std::atomic<ULONG> m_refs{0};
     std::mutex m_mutex;
     std::map<LONG, std::shared_ptr<Job>> m_jobs;
     LONG m_nextJob = 1;

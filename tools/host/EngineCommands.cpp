@@ -20,24 +20,8 @@ constexpr const char* kScriptVariable = "TARVIC_ENGINE_SCRIPT";
 std::string Narrow(BSTR s) { return s ? win::WideToUtf8(std::wstring_view(s, SysStringLen(s))) : std::string(); }
 
 // Shows what the engine reports, as the message window and progress bar would.
-class PrintingProgress final : public IOrvelProgressInterface {
+class PrintingProgress final : public win::com::RefCounted<IOrvelProgressInterface> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** ppv) override
-    {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (!(iid == IID_IUnknown) && !(iid == IOrvelProgressInterface::kIid)) return E_NOINTERFACE;
-        *ppv = static_cast<IOrvelProgressInterface*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        ULONG n = --m_refs;
-        if (n == 0) delete this;
-        return n;
-    }
     HRESULT Progress(double fraction, BSTR text) override
     {
         std::printf("progress %.3f %s\n", fraction, Narrow(text).c_str());
@@ -70,9 +54,6 @@ public:
         return S_OK;
     }
     LONG status_ = -1;
-
-private:
-    std::atomic<ULONG> m_refs{0};
 };
 
 BSTR MakeBstr(const std::string& s)

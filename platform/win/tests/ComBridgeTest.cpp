@@ -142,8 +142,8 @@ TEST_F(BridgeTest, CallbacksNestBothWaysAndRunOnTheHostThread)
     ASSERT_FALSE(local->threads.empty());
     for (auto id : local->threads) EXPECT_EQ(id, std::this_thread::get_id());
     // The server's proxies of the host object are released when its calls end.
-    for (int i = 0; i < 100 && local->refs > 1; ++i) win::com::PumpMessages(10);
-    EXPECT_EQ(local->refs.load(), 1u);
+    for (int i = 0; i < 100 && local->RefCount() > 1; ++i) win::com::PumpMessages(10);
+    EXPECT_EQ(local->RefCount(), 1u);
     local->Release();
 }
 

@@ -41,24 +41,8 @@ inline const std::wstring kSampleText = std::wstring(L"\u00e9t\u00e9 \u6f22\u5b5
 inline constexpr LONG kSampleLong = -123456789;
 inline constexpr double kSampleDouble = -1.25e-300;
 
-class Peer final : public ITestPeer {
+class Peer final : public win::com::RefCounted<ITestPeer> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** ppv) override
-    {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (!(iid == IID_IUnknown) && !(iid == ITestPeer::kIid)) return E_NOINTERFACE;
-        *ppv = static_cast<ITestPeer*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override
-    {
-        ULONG n = --refs;
-        if (n == 0) delete this;
-        return n;
-    }
     HRESULT Echo(LONG a, double b, BSTR s, BSTR* io, LONG* out) override
     {
         Note();
@@ -104,7 +88,6 @@ public:
         threads.push_back(std::this_thread::get_id());
     }
 
-    std::atomic<ULONG> refs{0};
     std::mutex mutex;
     std::vector<std::thread::id> threads;
     LONG lastLong = 0;
