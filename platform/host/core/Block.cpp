@@ -1,6 +1,8 @@
 // The host's block format: values, items, blocks, lookups, and blocks on token streams.
 #include "platform/host/core/Block.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -801,91 +803,128 @@ std::string WriteBlockBinary(const CBlock& block, std::string&& buffer)
 
 namespace {
 
-// Decodes a whole binary document straight into nodes, without the token path. It takes
+// Whole documents are decoded straight into nodes, without the token path: a lexer of
+// the encoding hands the grammar below its marks, names, symbols and values. It takes
 // exactly the documents the token reader takes, into the same tree; at anything else it
 // gives up, and the token reader reads the document again to report the fault as always.
-class BinaryDecoder {
+enum class Mark { kEnd, kBegin, kName, kOther };
+
+template <class Lexer>
+class DirectDecoder {
 public:
-    explicit BinaryDecoder(std::string_view in)
-        : m_p(reinterpret_cast<const unsigned char*>(in.data())), m_end(m_p + in.size())
-    {
-    }
+    explicit DirectDecoder(std::string_view in) : m_lex(in) {}
 
     bool Document(CBlock& out)
     {
         AString name;
-        if (!Tag(kBegin) || !Text(name)) return false;
+        if (m_lex.Next(name) != Mark::kBegin) return false;
         CBlock root(std::move(name));
         std::vector<CBlock*> stack{&root};
         for (;;) {
-            if (m_p >= m_end) return false;
-            const unsigned char tag = *m_p++;
-            if (tag == kEnd) {
+            switch (m_lex.Next(name)) {
+            case Mark::kEnd:
+                if (!m_lex.Closes(name, stack.back()->Name())) return false;
                 stack.pop_back();
-                if (stack.empty()) break;
-                continue;
-            }
-            if (tag == kBegin) {
-                if (stack.size() >= static_cast<size_t>(kMaxBlockDepth) || !Text(name)) return false;
+                if (stack.empty()) {
+                    if (!m_lex.AtEnd()) return false;
+                    out = std::move(root);
+                    return true;
+                }
+                break;
+            case Mark::kBegin: {
+                if (stack.size() >= static_cast<size_t>(kMaxBlockDepth)) return false;
                 auto b = std::make_shared<CBlock>(std::move(name));
                 CBlock* raw = b.get();
                 stack.back()->Append(std::move(b));
                 stack.push_back(raw);
-                continue;
+                break;
             }
-            if ((tag != kWord && tag != kString) || !Text(name) || !ItemRest(std::move(name), *stack.back()))
-                return false;
+            case Mark::kName:
+                if (!ItemRest(std::move(name), *stack.back())) return false;
+                break;
+            case Mark::kOther: return false;
+            }
         }
-        if (m_p != m_end) return false;
-        out = std::move(root);
-        return true;
     }
 
 private:
-    // The tags of the binary encoding.
-    enum : unsigned char {
-        kBegin = 0x01, kEnd = 0x02, kSymbol = 0x04, kWord = 0x05, kString = 0x06, kFalse = 0x07,
-        kTrue = 0x08, kInt = 0x09, kUnsigned = 0x0A, kLong = 0x0B, kDouble = 0x0C,
-    };
-
-    bool Tag(unsigned char tag)
+    // After an item's name: "= value" or "(arguments)".
+    bool ItemRest(AString&& name, CBlock& parent)
     {
-        if (m_p >= m_end || *m_p != tag) return false;
-        ++m_p;
-        return true;
-    }
-    bool IsSymbol(char c) const { return m_end - m_p >= 2 && m_p[0] == kSymbol && m_p[1] == static_cast<unsigned char>(c); }
-
-    bool Varint(uint64_t& v, unsigned maxBytes)
-    {
-        v = 0;
-        for (unsigned k = 0; k < maxBytes && m_p < m_end; ++k) {
-            const unsigned char b = *m_p++;
-            v |= static_cast<uint64_t>(b & 0x7F) << (7 * k);
-            if (!(b & 0x80)) return maxBytes != 5 || v <= 0xFFFFFFFFull;
+        if (m_lex.Symbol('=')) {
+            CBlock_value value;
+            if (!m_lex.Value(value)) return false;
+            parent.Append(std::make_shared<CBlock_named_value>(std::move(name), std::move(value)));
+            return true;
         }
-        return false;
-    }
-
-    bool Text(AString& out)
-    {
-        uint64_t count;
-        if (!Varint(count, 10) || count > static_cast<uint64_t>(m_end - m_p)) return false;
-        out.resize(static_cast<size_t>(count));
-        wchar_t* d = out.data();
-        for (size_t k = 0; k < count; ++k) {
-            if (m_p < m_end && *m_p < 0x80) {
-                d[k] = static_cast<wchar_t>(*m_p++);
-                continue;
+        if (!m_lex.Symbol('(')) return false;
+        auto func = std::make_shared<CBlock_func>(std::move(name));
+        if (!m_lex.Symbol(')')) {
+            m_args.clear();
+            for (;;) {
+                CBlock_func::Arg arg;
+                if (!m_lex.Value(arg.value)) return false;
+                if (arg.value.IsText() && m_lex.Symbol('=')) {
+                    arg.named = true;
+                    arg.name = arg.value.Text();
+                    if (!m_lex.Value(arg.value)) return false;
+                }
+                m_args.push_back(std::move(arg));
+                if (m_lex.Symbol(')')) break;
+                if (!m_lex.Symbol(',')) return false;
             }
-            uint64_t c;
-            if (!Varint(c, 5)) return false;
-            d[k] = static_cast<wchar_t>(static_cast<uint32_t>(c));
+            func->TakeArgs(m_args);
         }
+        parent.Append(std::move(func));
         return true;
     }
 
-    // A value of any type; texts keep their kind (quoted or word).
+    Lexer m_lex;
+    std::vector<CBlock_func::Arg> m_args;
+};
+
+// Decodes varints the way the token reader does: at most maxBytes bytes, and 32 bits
+// for the 5-byte ones.
+bool DecodeVarint(const unsigned char*& p, const unsigned char* end, uint64_t& v, unsigned maxBytes)
+{
+    v = 0;
+    for (unsigned k = 0; k < maxBytes && p < end; ++k) {
+        const unsigned char b = *p++;
+        v |= static_cast<uint64_t>(b & 0x7F) << (7 * k);
+        if (!(b & 0x80)) return maxBytes != 5 || v <= 0xFFFFFFFFull;
+    }
+    return false;
+}
+
+// The binary encoding: one tag byte per token, then its data.
+class BinaryLexer {
+public:
+    explicit BinaryLexer(std::string_view in)
+        : m_p(reinterpret_cast<const unsigned char*>(in.data())), m_end(m_p + in.size())
+    {
+    }
+
+    Mark Next(AString& name)
+    {
+        if (m_p >= m_end) return Mark::kOther;
+        switch (*m_p++) {
+        case kEnd: return Mark::kEnd;
+        case kBegin: return Text(name) ? Mark::kBegin : Mark::kOther;
+        case kWord:
+        case kString: return Text(name) ? Mark::kName : Mark::kOther;
+        default: return Mark::kOther;
+        }
+    }
+    bool Closes(const AString&, const AString&) const { return true; }  // binary end marks carry no name
+    bool AtEnd() const { return m_p == m_end; }
+
+    bool Symbol(char c)
+    {
+        if (m_end - m_p < 2 || m_p[0] != kSymbol || m_p[1] != static_cast<unsigned char>(c)) return false;
+        m_p += 2;
+        return true;
+    }
+
     bool Value(CBlock_value& v)
     {
         if (m_p >= m_end) return false;
@@ -895,17 +934,17 @@ private:
         case kFalse: v = CBlock_value(false); return true;
         case kTrue: v = CBlock_value(true); return true;
         case kInt: {
-            if (!Varint(u, 5)) return false;
+            if (!DecodeVarint(m_p, m_end, u, 5)) return false;
             const uint32_t x = static_cast<uint32_t>(u);
             v = CBlock_value(static_cast<int>(static_cast<int32_t>((x >> 1) ^ (~(x & 1) + 1))));
             return true;
         }
         case kUnsigned:
-            if (!Varint(u, 5)) return false;
+            if (!DecodeVarint(m_p, m_end, u, 5)) return false;
             v = CBlock_value(static_cast<unsigned>(u));
             return true;
         case kLong:
-            if (!Varint(u, 10)) return false;
+            if (!DecodeVarint(m_p, m_end, u, 10)) return false;
             v = CBlock_value(static_cast<long>(static_cast<int64_t>((u >> 1) ^ (~(u & 1) + 1))));
             return true;
         case kDouble: {
@@ -926,57 +965,272 @@ private:
         }
     }
 
-    // After an item's name: "= value" or "(arguments)".
-    bool ItemRest(AString&& name, CBlock& parent)
+private:
+    enum : unsigned char {
+        kBegin = 0x01, kEnd = 0x02, kSymbol = 0x04, kWord = 0x05, kString = 0x06, kFalse = 0x07,
+        kTrue = 0x08, kInt = 0x09, kUnsigned = 0x0A, kLong = 0x0B, kDouble = 0x0C,
+    };
+
+    bool Text(AString& out)
     {
-        if (IsSymbol('=')) {
-            m_p += 2;
-            CBlock_value value;
-            if (!Value(value)) return false;
-            parent.Append(std::make_shared<CBlock_named_value>(std::move(name), std::move(value)));
-            return true;
-        }
-        if (!IsSymbol('(')) return false;
-        m_p += 2;
-        auto func = std::make_shared<CBlock_func>(std::move(name));
-        m_args.clear();
-        if (IsSymbol(')')) {
-            m_p += 2;
-        } else {
-            for (;;) {
-                CBlock_func::Arg arg;
-                const bool text = m_p < m_end && (*m_p == kWord || *m_p == kString);
-                if (!Value(arg.value)) return false;
-                if (text && IsSymbol('=')) {
-                    m_p += 2;
-                    arg.named = true;
-                    arg.name = arg.value.Text();
-                    if (!Value(arg.value)) return false;
-                }
-                m_args.push_back(std::move(arg));
-                if (IsSymbol(')')) {
-                    m_p += 2;
-                    break;
-                }
-                if (!IsSymbol(',')) return false;
-                m_p += 2;
+        uint64_t count;
+        if (!DecodeVarint(m_p, m_end, count, 10) || count > static_cast<uint64_t>(m_end - m_p)) return false;
+        out.resize(static_cast<size_t>(count));
+        wchar_t* d = out.data();
+        for (size_t k = 0; k < count; ++k) {
+            if (m_p < m_end && *m_p < 0x80) {
+                d[k] = static_cast<wchar_t>(*m_p++);
+                continue;
             }
-            func->TakeArgs(m_args);
+            uint64_t c;
+            if (!DecodeVarint(m_p, m_end, c, 5)) return false;
+            d[k] = static_cast<wchar_t>(static_cast<uint32_t>(c));
         }
-        parent.Append(std::move(func));
         return true;
     }
 
     const unsigned char* m_p;
     const unsigned char* m_end;
     CToken m_token;
-    std::vector<CBlock_func::Arg> m_args;
+};
+
+// The text encoding, read by the same rules as the token reader's.
+class TextLexer {
+public:
+    explicit TextLexer(std::string_view in) : m_p(in.data()), m_end(in.data() + in.size()) {}
+
+    Mark Next(AString& name)
+    {
+        SkipBlanks();
+        if (m_p >= m_end) return Mark::kOther;
+        const unsigned char c = static_cast<unsigned char>(*m_p);
+        if (c == '\'') return Quoted(name) ? Mark::kName : Mark::kOther;
+        if (c == '@') {
+            ++m_p;
+            return Quoted(name) ? Mark::kName : Mark::kOther;
+        }
+        if (IsLabelStart(c)) {
+            const std::string_view w = Label();
+            if (w == "true" || w == "false" || w == "inf" || w == "nan") return Mark::kOther;
+            Widen(w, name);
+            return Mark::kName;
+        }
+        if (c != '$') return Mark::kOther;
+        ++m_p;
+        const std::string_view w = Label();
+        const Mark mark = w == "begin" ? Mark::kBegin : w == "end" ? Mark::kEnd : Mark::kOther;
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t')) ++m_p;
+        return mark != Mark::kOther && Quoted(name) ? mark : Mark::kOther;
+    }
+    bool Closes(const AString& endName, const AString& blockName) const { return endName == blockName; }
+    bool AtEnd()
+    {
+        SkipBlanks();
+        return m_p == m_end;
+    }
+
+    bool Symbol(char c)
+    {
+        SkipBlanks();
+        if (m_p >= m_end || *m_p != c) return false;
+        ++m_p;
+        return true;
+    }
+
+    bool Value(CBlock_value& v)
+    {
+        SkipBlanks();
+        if (m_p >= m_end) return false;
+        const unsigned char c = static_cast<unsigned char>(*m_p);
+        if (c == '\'' || c == '@') {
+            if (c == '@') ++m_p;
+            m_token.SetType(c == '@' ? CToken::kWord : CToken::kString);
+            return Quoted(m_token.Text()) && CBlock_value::FromToken(std::move(m_token), v);
+        }
+        if (IsLabelStart(c)) {
+            const std::string_view w = Label();
+            if (w == "true" || w == "false") {
+                v = CBlock_value(w == "true");
+            } else if (w == "inf") {
+                v = CBlock_value(HUGE_VAL);
+            } else if (w == "nan") {
+                if (m_p < m_end && *m_p == '(') return false;  // a NaN with its bits: the token reader's
+                const uint64_t bits = 0x7ff8000000000000ull;  // the NaN the token reader makes
+                double d;
+                std::memcpy(&d, &bits, 8);
+                v = CBlock_value(d);
+            } else {
+                m_token.SetType(CToken::kWord);
+                Widen(w, m_token.Text());
+                return CBlock_value::FromToken(std::move(m_token), v);
+            }
+            return true;
+        }
+        if (IsDigit(c) || (c == '-' && m_end - m_p > 1 && (IsDigit(static_cast<unsigned char>(m_p[1])) || m_p[1] == 'i')))
+            return Number(v);
+        return false;
+    }
+
+private:
+    static bool IsLabelStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool IsLabelChar(unsigned char c) { return IsLabelStart(c) || IsDigit(c); }
+    static bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+    void SkipBlanks()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\r' || *m_p == '\n')) ++m_p;
+    }
+    std::string_view Label()
+    {
+        const char* start = m_p;
+        while (m_p < m_end && IsLabelChar(static_cast<unsigned char>(*m_p))) ++m_p;
+        return std::string_view(start, static_cast<size_t>(m_p - start));
+    }
+    static void Widen(std::string_view w, AString& out)
+    {
+        out.resize(w.size());
+        for (size_t k = 0; k < w.size(); ++k) out[k] = static_cast<wchar_t>(w[k]);
+    }
+
+    // A number, by the token reader's rules: digits with '.' or an exponent make a
+    // double, a 'u' or 'L' suffix an unsigned or a long, else an int.
+    bool Number(CBlock_value& v)
+    {
+        const char* first = m_p;
+        const char* p = m_p;
+        if (*p == '-') ++p;
+        if (p < m_end && *p == 'i') {
+            if (m_end - p >= 3 && std::memcmp(p, "inf", 3) == 0 && (m_end - p == 3 || !IsLabelChar(static_cast<unsigned char>(p[3])))) {
+                m_p = p + 3;
+                v = CBlock_value(-HUGE_VAL);
+                return true;
+            }
+            return false;
+        }
+        bool isDouble = false;
+        while (p < m_end && IsDigit(static_cast<unsigned char>(*p))) ++p;
+        if (p < m_end && *p == '.') {
+            isDouble = true;
+            ++p;
+            while (p < m_end && IsDigit(static_cast<unsigned char>(*p))) ++p;
+        }
+        if (p < m_end && (*p == 'e' || *p == 'E')) {
+            isDouble = true;
+            ++p;
+            if (p < m_end && (*p == '+' || *p == '-')) ++p;
+            const char* digits = p;
+            while (p < m_end && IsDigit(static_cast<unsigned char>(*p))) ++p;
+            if (p == digits) return false;
+        }
+        const char* last = p;
+        char suffix = 0;
+        if (!isDouble && p < m_end && (*p == 'u' || *p == 'L')) suffix = *p++;
+        if (p < m_end && (IsLabelChar(static_cast<unsigned char>(*p)) || *p == '.')) return false;
+        m_p = p;
+        if (isDouble) {
+            double d = 0;
+            const auto r = std::from_chars(first, last, d);
+            if (r.ec != std::errc() || r.ptr != last) return false;
+            v = CBlock_value(d);
+        } else if (suffix == 'u') {
+            uint32_t x = 0;
+            const auto r = std::from_chars(first, last, x);
+            if (r.ec != std::errc() || r.ptr != last) return false;
+            v = CBlock_value(static_cast<unsigned>(x));
+        } else if (suffix == 'L') {
+            int64_t x = 0;
+            const auto r = std::from_chars(first, last, x);
+            if (r.ec != std::errc() || r.ptr != last) return false;
+            v = CBlock_value(static_cast<long>(x));
+        } else {
+            int32_t x = 0;
+            const auto r = std::from_chars(first, last, x);
+            if (r.ec != std::errc() || r.ptr != last) return false;
+            v = CBlock_value(static_cast<int>(x));
+        }
+        return true;
+    }
+
+    // A quoted text (m_p at its opening quote): escapes \\ \' \n \r \t \u{hex}, and
+    // UTF-8 checked strictly.
+    bool Quoted(AString& out)
+    {
+        if (m_p >= m_end || *m_p != '\'') return false;
+        const char* p = m_p + 1;
+        out.clear();
+        for (;;) {
+            const char* run = p;
+            while (p < m_end) {
+                const unsigned char c = static_cast<unsigned char>(*p);
+                if (c < 32 || c >= 127 || c == '\'' || c == '\\') break;
+                ++p;
+            }
+            if (p > run) {
+                const size_t old = out.size();
+                out.resize(old + static_cast<size_t>(p - run));
+                wchar_t* d = out.data() + old;
+                for (const char* k = run; k < p; ++k) *d++ = static_cast<wchar_t>(*k);
+            }
+            if (p >= m_end) return false;
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '\'') {
+                m_p = p + 1;
+                return true;
+            }
+            if (c == '\\') {
+                if (m_end - p < 2) return false;
+                const char e = p[1];
+                p += 2;
+                switch (e) {
+                case '\\': out.push_back(L'\\'); break;
+                case '\'': out.push_back(L'\''); break;
+                case 'n': out.push_back(L'\n'); break;
+                case 'r': out.push_back(L'\r'); break;
+                case 't': out.push_back(L'\t'); break;
+                case 'u': {
+                    if (p >= m_end || *p != '{') return false;
+                    ++p;
+                    uint32_t x = 0;
+                    const char* last = p + std::min<ptrdiff_t>(m_end - p, 9);
+                    const auto r = std::from_chars(p, last, x, 16);
+                    if (r.ec != std::errc() || r.ptr == p || r.ptr >= m_end || *r.ptr != '}') return false;
+                    p = r.ptr + 1;
+                    out.push_back(static_cast<wchar_t>(x));
+                    break;
+                }
+                default: return false;
+                }
+                continue;
+            }
+            if (c < 0xC2 || c > 0xF4) return false;  // line ends, controls, bad UTF-8 leads
+            uint32_t cp;
+            size_t len;
+            if (c <= 0xDF) { cp = c & 0x1F; len = 2; }
+            else if (c <= 0xEF) { cp = c & 0x0F; len = 3; }
+            else { cp = c & 0x07; len = 4; }
+            if (static_cast<size_t>(m_end - p) < len) return false;
+            for (size_t k = 1; k < len; ++k) {
+                const unsigned char cc = static_cast<unsigned char>(p[k]);
+                if ((cc & 0xC0) != 0x80) return false;
+                cp = (cp << 6) | (cc & 0x3F);
+            }
+            if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+                return false;
+            out.push_back(static_cast<wchar_t>(cp));
+            p += len;
+        }
+    }
+
+    const char* m_p;
+    const char* m_end;
+    CToken m_token;
 };
 
 CBlockReadResult ReadDocument(std::string_view bytes, bool binary, CBlock& block)
 {
     CBlockReadResult r;
-    if (binary && BinaryDecoder(bytes).Document(block)) return r;
+    if (binary ? DirectDecoder<BinaryLexer>(bytes).Document(block) : DirectDecoder<TextLexer>(bytes).Document(block))
+        return r;
     CAbstract_istream in(bytes, binary);
     CToken t;
     if (!in.NextToken(t)) {

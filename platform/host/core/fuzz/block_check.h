@@ -1,7 +1,7 @@
 // What the block harnesses check of one input in either encoding: it fails with a
 // positioned message or reads into a block that writes and reads back identically in
-// both encodings (a binary one the same as through the token path); read as a stream of
-// items, as packed strings are read, it always progresses.
+// both encodings (the same as through the token path); read as a stream of items, as
+// packed strings are read, it always progresses.
 #pragma once
 
 #include "platform/host/core/Block.h"
@@ -31,10 +31,10 @@ inline int CheckInput(const uint8_t* data, size_t size, bool binary)
         io::CBlock fromBinary;
         Check(io::ReadBlockBinary(io::WriteBlockBinary(block), fromBinary).ok && fromBinary == block);
     }
-    if (binary) {
-        // Whole binary documents are decoded without the token path: the token path must
-        // take exactly the same documents, into the same tree.
-        io::CAbstract_istream tokens(input, true);
+    {
+        // Whole documents are decoded without the token path: the token path must take
+        // exactly the same documents, into the same tree.
+        io::CAbstract_istream tokens(input, binary);
         io::CBlock viaTokens;
         const bool read = io::ReadBlock(tokens, viaTokens) && tokens.AtEof() && !tokens.BadInput();
         Check(read == r.ok && (!read || viaTokens == block));

@@ -279,3 +279,48 @@ TEST(BlockRoundTrip, HandWrittenTextWithFreeLayout)
 }
 
 }  // namespace
+
+// Whole documents are decoded without the token path: they must read exactly as the token
+// stream reads them, in both encodings, good or bad.
+TEST(BlockDocuments, ReadAsTheTokenStreamReadsThem)
+{
+    const char* const docs[] = {
+        "$begin 'a'\n x=1\n y=-2\n z=3u\n w=4L\n d=0.5\n e=-1e+300\n i=inf\n j=-inf\n n=nan\n $end 'a'\n",
+        "$begin 'a'\n m=nan(0x7ff8000000000001)\n t=true f=false\n$end 'a'",
+        "$begin 'a b'\n\t'quoted name'='it\\'s \\u{3a9} \xce\xa9\\n'\n @'odd word'=@'another one'\n$end 'a b'\n",
+        "$begin 'a'\n f()\n g(1, 'x', y=2, 'z w'=@'v', k=l, -3)\n h(x = 1 , y= 'q')\n$end 'a'\n",
+        "$begin 'a'\n $begin 'b'\n  $begin 'c'\n  $end 'c'\n $end 'b'\n x=1\n$end 'a'\n\n  \n",
+        "$begin 'a'\n x=1 junk\n$end 'a'\n",
+        "$begin 'a'\n x=\n$end 'a'\n",
+        "$begin 'a'\n $end 'b'\n",
+        "$begin 'a'\n$end 'a'\nx=1\n",
+        "$begin 'a'\n f(1,)\n$end 'a'\n",
+        "$begin 'a'\n true=1\n$end 'a'\n",
+        "$begin 'a'\n x=1.\n y=12abc\n$end 'a'\n",
+        "$begin 'a'\n x='bad \xc0\x80'\n$end 'a'\n",
+        "$begin 'a'\n x=99999999999\n$end 'a'\n",
+        "$begin 'a'\n x=-\n$end 'a'\n",
+        "$begin'a'\n$end\t'a'",
+        "$beginx 'a'\n$end 'a'\n",
+        "",
+    };
+    for (const char* doc : docs) {
+        for (bool binary : {false, true}) {
+            std::string bytes = doc;
+            if (binary) {
+                io::CBlock parsed;
+                if (!io::ReadBlockText(doc, parsed).ok) continue;
+                bytes = io::WriteBlockBinary(parsed);
+            }
+            io::CBlock whole;
+            const io::CBlockReadResult r = binary ? io::ReadBlockBinary(bytes, whole) : io::ReadBlockText(bytes, whole);
+            io::CAbstract_istream in(bytes, binary);
+            io::CBlock streamed;
+            const bool read = io::ReadBlock(in, streamed) && in.AtEof() && !in.BadInput();
+            EXPECT_EQ(r.ok, read) << doc << (binary ? " (binary)" : "");
+            if (r.ok && read) {
+                EXPECT_TRUE(whole == streamed) << doc;
+            }
+        }
+    }
+}
