@@ -7,7 +7,10 @@
 #include "module/DataBlockCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
+#include "module/ModuleDesktop.h"
 #include "netlist/CSPortMgr.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/IDServer.h"
 #include "platform/host/values/Units.h"
@@ -269,6 +272,40 @@ io::ReadError COrvelSimSetup::ReadSweepDefinitions(const io::CBlock& block)
             m_sweeps.push_back(std::move(definition));
     }
     return io::kReadOK;
+}
+
+namespace {
+// Warning 10 of the module's messages: a sweep that is not exported.
+void ReportSweepNotExported(const AString& variable)
+{
+    MessageWindow* window = GetDesktopMessageHandler();
+    if (!window)
+        return;
+    BrevixMessage m(BrevixMessage::kWarning, 24000, 10, 24009, 0);
+    m.AddArgument(variable);
+    window->Post(m);
+}
+}  // namespace
+
+void COrvelSimSetup::ExportFrequencySweeps(IFrequencySweepReceiver& receiver)
+{
+    for (const auto& definition : m_sweeps) {
+        const AString& variable = definition->GetVariableName();
+        if (!variable.EqualsNoCase(val::kIntrinsicF)) {
+            ReportSweepNotExported(variable);
+            continue;
+        }
+        std::vector<NamedSweepDefinition> list{
+            NamedSweepDefinition{AString(L"Sweep"), std::shared_ptr<SweepDefinition>(definition->Clone()), 1}};
+        Sweep sweep(Value::GetIntrinsicVariable(val::kIntrinsicF), Units::kFrequencyDefault);
+        if (!definition->ParseSweepData(sweep, true) || sweep.GetCount() == 0) {
+            BRV_FAIL(kSource, "!\"Failed in parse sweep\"");
+            ReportSweepNotExported(variable);
+            continue;
+        }
+        const FloatValue last(sweep.GetSingleValueText(sweep.GetCount() - 1), Units::kFrequencyDefault);
+        receiver.AddFrequencySweeps(AString(L"Setup"), last, list);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
