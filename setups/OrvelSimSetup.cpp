@@ -8,6 +8,7 @@
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
 #include "module/ModuleDesktop.h"
+#include "module/NamedValue.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
@@ -28,13 +29,6 @@ const wchar_t* const kFilterText = L"FilterText";
 const wchar_t* const kAnalysisEnabled = L"AnalysisEnabled";
 const wchar_t* const kOutputQuantities = L"OutputQuantities";
 const wchar_t* const kNoiseOutputQuantities = L"NoiseOutputQuantities";
-
-template <class T>
-void ReadItem(const io::CBlock& block, const wchar_t* key, T& value)
-{
-    if (const io::CBlock_named_value* item = block.FindValue(AString(key)))
-        item->Value().Query(value);
-}
 
 // The name a node has in a filter text: its output name without a design, that is
 // Q(path.name) with the stored instance path.
@@ -442,13 +436,13 @@ bool COrvelSimSetup::WriteBaseItems(io::CBlock& block)
 
 io::ReadError COrvelSimSetup::ReadFromBlock(const io::CBlock& block)
 {
-    ReadItem(block, kSimSetupID, m_simSetupId);
-    ReadItem(block, kOptionName, m_optionName);
-    ReadItem(block, kAdditionalOptions, m_additionalOptions);
-    ReadItem(block, kAlterBlockName, m_alterBlockName);
-    ReadItem(block, kFilterText, m_filterText);
+    ReadNamedLong(block, MakeNamedLongTarget(kSimSetupID, m_simSetupId));
+    ReadNamedAString(block, MakeNamedAStringTarget(kOptionName, m_optionName));
+    ReadNamedAString(block, MakeNamedAStringTarget(kAdditionalOptions, m_additionalOptions));
+    ReadNamedAString(block, MakeNamedAStringTarget(kAlterBlockName, m_alterBlockName));
+    ReadNamedAString(block, MakeNamedAStringTarget(kFilterText, m_filterText));
     int enabled = 1;
-    ReadItem(block, kAnalysisEnabled, enabled);
+    ReadNamedInt(block, MakeNamedIntTarget(kAnalysisEnabled, enabled));
     m_analysisEnabled = enabled == 1;
     m_loadPull.Read(block);
     ReadNodes(block, kOutputQuantities, m_outputs);
