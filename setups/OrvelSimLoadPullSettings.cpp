@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "module/ModuleDesktop.h"
+#include "module/NamedValue.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/values/Units.h"
@@ -37,12 +38,10 @@ void ReportUnreadable(const wchar_t* item, const std::vector<AString>& entries)
     window->Post(m);
 }
 
-// A text item; false (value untouched) when it is there but no text.
-template <class T>
-bool ReadItem(const io::CBlock& block, const wchar_t* key, T& value)
+// Whether an item that is there read (one that is absent leaves its field as it is).
+bool ReadOrAbsent(const io::CBlock& block, const wchar_t* key, const io::CBlock& afterRead)
 {
-    const io::CBlock_named_value* item = block.FindValue(AString(key));
-    return !item || item->Value().Query(value);
+    return !block.FindValue(AString(key)) || afterRead.Found();
 }
 
 }  // namespace
@@ -131,11 +130,13 @@ int OrvelSimLoadPullSettings::Read(const io::CBlock& block)
         return 0;
     m_enabled = true;
     int result = 0;
-    if (!ReadItem(*settings, kPortName, m_portName) || !ReadItem(*settings, kGammaRI, m_gammaRI))
+    const io::CBlock& stored = *settings;
+    if (!ReadOrAbsent(stored, kPortName, ReadNamedAString(stored, MakeNamedAStringTarget(kPortName, m_portName))) ||
+        !ReadOrAbsent(stored, kGammaRI, ReadNamedBool(stored, MakeNamedBoolTarget(kGammaRI, m_gammaRI))))
         result = 1;
 
     AString text;
-    if (ReadItem(*settings, kTunerFreqs, text)) {
+    if (ReadOrAbsent(stored, kTunerFreqs, ReadNamedAString(stored, MakeNamedAStringTarget(kTunerFreqs, text)))) {
         std::vector<AString> bad;
         m_tunerFreqs = ParseFrequencies(text, &bad);
         if (!bad.empty()) {
@@ -151,12 +152,13 @@ int OrvelSimLoadPullSettings::Read(const io::CBlock& block)
         if (!settings->FindValue(AString(key)))
             continue;
         std::complex<double> z;
-        if (ReadItem(*settings, key, text) && Units::TextToComplex(text, z, Units::kNoUnit))
+        if (ReadNamedAString(stored, MakeNamedAStringTarget(key, text)).Found() &&
+            Units::TextToComplex(text, z, Units::kNoUnit))
             *field = z;
         else
             result = 1;
     }
-    if (!ReadItem(*settings, kDCRes, m_dcRes))
+    if (!ReadOrAbsent(stored, kDCRes, ReadNamedDouble(stored, MakeNamedDoubleTarget(kDCRes, m_dcRes))))
         result = 1;
 
     if (const io::CBlock_item* item = settings->FindItem(AString(kFreqImpMap))) {

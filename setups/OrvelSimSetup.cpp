@@ -7,7 +7,11 @@
 #include "module/DataBlockCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
+#include "module/ModuleDesktop.h"
+#include "module/NamedValue.h"
 #include "netlist/CSPortMgr.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/IDServer.h"
 #include "platform/host/values/Units.h"
@@ -25,13 +29,6 @@ const wchar_t* const kFilterText = L"FilterText";
 const wchar_t* const kAnalysisEnabled = L"AnalysisEnabled";
 const wchar_t* const kOutputQuantities = L"OutputQuantities";
 const wchar_t* const kNoiseOutputQuantities = L"NoiseOutputQuantities";
-
-template <class T>
-void ReadItem(const io::CBlock& block, const wchar_t* key, T& value)
-{
-    if (const io::CBlock_named_value* item = block.FindValue(AString(key)))
-        item->Value().Query(value);
-}
 
 // The name a node has in a filter text: its output name without a design, that is
 // Q(path.name) with the stored instance path.
@@ -271,6 +268,40 @@ io::ReadError COrvelSimSetup::ReadSweepDefinitions(const io::CBlock& block)
     return io::kReadOK;
 }
 
+namespace {
+// Warning 10 of the module's messages: a sweep that is not exported.
+void ReportSweepNotExported(const AString& variable)
+{
+    MessageWindow* window = GetDesktopMessageHandler();
+    if (!window)
+        return;
+    BrevixMessage m(BrevixMessage::kWarning, 24000, 10, 24009, 0);
+    m.AddArgument(variable);
+    window->Post(m);
+}
+}  // namespace
+
+void COrvelSimSetup::ExportFrequencySweeps(IFrequencySweepReceiver& receiver)
+{
+    for (const auto& definition : m_sweeps) {
+        const AString& variable = definition->GetVariableName();
+        if (!variable.EqualsNoCase(val::kIntrinsicF)) {
+            ReportSweepNotExported(variable);
+            continue;
+        }
+        std::vector<NamedSweepDefinition> list{
+            NamedSweepDefinition{AString(L"Sweep"), std::shared_ptr<SweepDefinition>(definition->Clone()), 1}};
+        Sweep sweep(Value::GetIntrinsicVariable(val::kIntrinsicF), Units::kFrequencyDefault);
+        if (!definition->ParseSweepData(sweep, true) || sweep.GetCount() == 0) {
+            BRV_FAIL(kSource, "!\"Failed in parse sweep\"");
+            ReportSweepNotExported(variable);
+            continue;
+        }
+        const FloatValue last(sweep.GetSingleValueText(sweep.GetCount() - 1), Units::kFrequencyDefault);
+        receiver.AddFrequencySweeps(AString(L"Setup"), last, list);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Output lists
 
@@ -405,13 +436,13 @@ bool COrvelSimSetup::WriteBaseItems(io::CBlock& block)
 
 io::ReadError COrvelSimSetup::ReadFromBlock(const io::CBlock& block)
 {
-    ReadItem(block, kSimSetupID, m_simSetupId);
-    ReadItem(block, kOptionName, m_optionName);
-    ReadItem(block, kAdditionalOptions, m_additionalOptions);
-    ReadItem(block, kAlterBlockName, m_alterBlockName);
-    ReadItem(block, kFilterText, m_filterText);
+    ReadNamedLong(block, MakeNamedLongTarget(kSimSetupID, m_simSetupId));
+    ReadNamedAString(block, MakeNamedAStringTarget(kOptionName, m_optionName));
+    ReadNamedAString(block, MakeNamedAStringTarget(kAdditionalOptions, m_additionalOptions));
+    ReadNamedAString(block, MakeNamedAStringTarget(kAlterBlockName, m_alterBlockName));
+    ReadNamedAString(block, MakeNamedAStringTarget(kFilterText, m_filterText));
     int enabled = 1;
-    ReadItem(block, kAnalysisEnabled, enabled);
+    ReadNamedInt(block, MakeNamedIntTarget(kAnalysisEnabled, enabled));
     m_analysisEnabled = enabled == 1;
     m_loadPull.Read(block);
     ReadNodes(block, kOutputQuantities, m_outputs);

@@ -10,6 +10,7 @@
 #include "module/DataBlock.h"
 #include "module/OrvelsimApp.h"  // TARVIC_EXPORT
 #include "platform/host/values/Sweep.h"
+#include "platform/host/values/Value.h"
 #include "setups/AnalysisKind.h"
 #include "setups/OrvelSimLoadPullSettings.h"
 
@@ -20,6 +21,15 @@ class COrvelSimSetupMgr;
 class OrvelSimulationSetup;
 class OrvelSolutionMgr;
 class Variable;
+
+// Receives the frequency sweeps of a design's setups when the design exports its sweeps:
+// a label, the sweep's last frequency and the sweep definitions.
+class IFrequencySweepReceiver {
+public:
+    virtual ~IFrequencySweepReceiver() = default;
+    virtual void AddFrequencySweeps(const AString& label, const FloatValue& lastFrequency,
+                                    const std::vector<NamedSweepDefinition>& sweeps) = 0;
+};
 
 class COrvelSimSetup : public CDataBlock {
 public:
@@ -129,6 +139,10 @@ public:
     // Copies the setup part of another setup (not its name, type or manager).
     using CDataBlock::AssignBase;
     void AssignBase(const COrvelSimSetup& other);
+
+    // Hands every frequency sweep ("F") to the receiver; other sweeps, and sweeps whose
+    // points cannot be computed, are left out with a warning naming their variable.
+    void ExportFrequencySweeps(IFrequencySweepReceiver& receiver);
 
     // True when one of the design's ports has that name (ignoring case).
     bool IsPortName(const AString& name) const;

@@ -11,6 +11,7 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Project.h"
 #include "setups/OrvelSimSetup.h"
+#include "setups/tests/SetupsTestDesktop.h"
 #include "ui/tools/OrvelNode.h"
 
 namespace {
@@ -412,6 +413,48 @@ TEST_F(SetupBaseTest, ProbeAndPortNames)
     EXPECT_TRUE(settings.IsValid(nullptr));
     settings.SetPortName(L"Port2");
     EXPECT_TRUE(settings.IsValid(setup.get()));
+}
+
+class SweepExportTest : public SetupsDesktopTest {};
+
+class RecordingReceiver : public IFrequencySweepReceiver {
+public:
+    void AddFrequencySweeps(const AString& label, const FloatValue& last,
+                            const std::vector<NamedSweepDefinition>& sweeps) override
+    {
+        ASSERT_EQ(sweeps.size(), 1u);
+        texts.push_back(label + L" " + sweeps[0].label + L" " + sweeps[0].definition->GetSweepText());
+        lasts.push_back(last.GetValue());
+        EXPECT_EQ(sweeps[0].flag, 1);
+    }
+    std::vector<AString> texts;
+    std::vector<double> lasts;
+};
+
+TEST_F(SweepExportTest, FrequencySweepsAreExportedOthersReported)
+{
+    CProject project(L"P");
+    COrvelSimDesign design(nullptr, &project, L"D", true);
+    TestSetup setup(&design, design.GetSetupMgr());
+    setup.AddSweepDefinition(new SweepDefinition(L"F", L"LIN 1GHz 2GHz 0.5GHz"));
+    setup.AddSweepDefinition(new SweepDefinition(L"vdd", L"1 2"));
+    setup.AddSweepDefinition(new SweepDefinition(L"f", L"LIN 1GHz"));  // too short: no points
+    setup.AddSweepDefinition(new SweepDefinition(L"f", L"3GHz 5GHz"));
+    RecordingReceiver receiver;
+    brv::ScopedAssertCapture asserts;
+    setup.ExportFrequencySweeps(receiver);
+    EXPECT_EQ(receiver.texts, (std::vector<AString>{L"Setup Sweep LIN 1GHz 2GHz 0.5GHz", L"Setup Sweep 3GHz 5GHz"}));
+    EXPECT_EQ(receiver.lasts, (std::vector<double>{2e9, 5e9}));
+    EXPECT_EQ(asserts.Count("!\"Failed in parse sweep\"", "OrvelSimSetup"), 1u);
+    ASSERT_EQ(Messages().GetCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const BrevixMessage& m = Messages().GetMessages()[i].GetMessage();
+        EXPECT_EQ(m.GetSeverity(), BrevixMessage::kWarning);
+        EXPECT_EQ(m.GetIndex(), 10);
+        EXPECT_EQ(m.GetId(), 24009);
+        ASSERT_EQ(m.GetArguments().size(), 1u);
+        EXPECT_EQ(m.GetArguments()[0], i == 0 ? L"vdd" : L"f");
+    }
 }
 
 TEST_F(SetupBaseTest, SetSweepDefinitionsIsExportedFromTheModule)

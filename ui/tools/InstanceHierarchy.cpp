@@ -26,6 +26,16 @@ AString GetPlacingComponentId(IDesignInstance* instance)
     return GetParent(instance) ? instance->GetInstanceName() : AString();
 }
 
+AString BuildPath(IDesignInstance* instance, const wchar_t* separator)
+{
+    AString path;
+    for (IDesignInstance* level = instance; IDesignInstance* parent = GetParent(level); level = parent) {
+        const AString text = GetOwnerName(level) + separator + GetPlacingComponentId(level);
+        path = path.empty() ? text : text + L"." + path;
+    }
+    return path;
+}
+
 IDesignInstance* FindPlacedInstance(IDesignInstance*, IDesignInstance* level, const AString& componentId)
 {
     auto* hierarchy = dynamic_cast<HierarchyDesignInstanceBase*>(level);

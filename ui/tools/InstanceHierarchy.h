@@ -16,6 +16,9 @@ AString GetInstanceName(IDesignInstance* instance);
 // it (path texts); empty at the top level.
 AString GetOwnerName(IDesignInstance* instance);
 AString GetPlacingComponentId(IDesignInstance* instance);
+// The path from the top level down to `instance`: per level below the top, its owner's
+// name, `separator` and its component id; levels joined by ".", the outermost first.
+AString BuildPath(IDesignInstance* instance, const wchar_t* separator);
 // The instance placed by the component with id `componentId` in the circuit of `level`,
 // asked of the top instance; null when there is no such component or instance.
 IDesignInstance* FindPlacedInstance(IDesignInstance* top, IDesignInstance* level, const AString& componentId);

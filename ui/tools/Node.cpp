@@ -1,5 +1,6 @@
 #include "ui/tools/Node.h"
 
+#include "module/NamedValue.h"
 #include "platform/host/values/Units.h"
 #include "ui/tools/InstanceHierarchy.h"
 
@@ -14,13 +15,6 @@ const wchar_t* const kCompNameKey = L"CompName";
 const wchar_t* const kQuantityKey = L"QuantityName";
 const wchar_t* const kSelectedKey = L"Selected";
 const wchar_t* const kUnitTypeKey = L"UnitType";
-
-template <class T>
-void ReadItem(const io::CBlock& block, const wchar_t* key, T& value)
-{
-    if (const io::CBlock_named_value* item = block.FindValue(AString(key)))
-        item->Value().Query(value);
-}
 
 }  // namespace
 
@@ -46,19 +40,19 @@ CNode::CNode(IDesignInstance* design, const AString& quantity, int nodeType, int
 io::ReadError CNode::ReadFromBlock(const io::CBlock& block)
 {
     AString text;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kNodeTypeKey)); item && item->Value().Query(text)) {
+    if (ReadNamedAString(block, MakeNamedAStringTarget(kNodeTypeKey, text)).Found()) {
         // A name outside the table leaves the type as it is.
         for (int i = 0; i < kNodeTypeCount; ++i) {
             if (text.EqualsNoCase(kNodeTypeNames[i]))
                 m_nodeType = i;
         }
     }
-    ReadItem(block, kCompIdKey, m_compId);
-    ReadItem(block, kCompNameKey, m_compName);
-    ReadItem(block, kQuantityKey, m_quantityName);
-    ReadItem(block, kSelectedKey, m_selected);
+    ReadNamedAString(block, MakeNamedAStringTarget(kCompIdKey, m_compId));
+    ReadNamedAString(block, MakeNamedAStringTarget(kCompNameKey, m_compName));
+    ReadNamedAString(block, MakeNamedAStringTarget(kQuantityKey, m_quantityName));
+    ReadNamedBool(block, MakeNamedBoolTarget(kSelectedKey, m_selected));
     text.clear();
-    ReadItem(block, kUnitTypeKey, text);
+    ReadNamedAString(block, MakeNamedAStringTarget(kUnitTypeKey, text));
     m_unitType = text.empty() ? static_cast<int>(Units::kUnitless) : static_cast<int>(Units::GetUnitType(text));
     return io::kReadOK;
 }
@@ -117,16 +111,4 @@ AString CNode::GetKey() const
     return GetDesignInstanceName() + L"_" + m_quantityName;
 }
 
-AString CNode::GetInstancePath(IDesignInstance* instance) const
-{
-    AString path;
-    for (IDesignInstance* level = instance; level;) {
-        IDesignInstance* parent = node_hierarchy::GetParent(level);
-        if (!parent)
-            break;
-        const AString text = node_hierarchy::GetOwnerName(level) + L":" + node_hierarchy::GetPlacingComponentId(level);
-        path = path.empty() ? text : text + L"." + path;
-        level = parent;
-    }
-    return path;
-}
+AString CNode::GetInstancePath(IDesignInstance* instance) const { return node_hierarchy::BuildPath(instance, L":"); }

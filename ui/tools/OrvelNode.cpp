@@ -1,5 +1,6 @@
 #include "ui/tools/OrvelNode.h"
 
+#include "module/NamedValue.h"
 #include "platform/host/values/Units.h"
 #include "ui/tools/InstanceHierarchy.h"
 
@@ -37,8 +38,7 @@ COrvelNode& COrvelNode::operator=(const COrvelNode& other)
 io::ReadError COrvelNode::ReadFromBlock(const io::CBlock& block)
 {
     CNode::ReadFromBlock(block);
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kCircuitInstanceIdKey)))
-        item->Value().Query(m_circuitInstanceId);
+    ReadNamedAString(block, MakeNamedAStringTarget(kCircuitInstanceIdKey, m_circuitInstanceId));
     return io::kReadOK;
 }
 
@@ -73,19 +73,7 @@ AString COrvelNode::GetKey() const
 
 AString COrvelNode::GetInstancePath(IDesignInstance* instance) const { return BuildHierarchicalPathName(instance); }
 
-AString BuildHierarchicalPathName(IDesignInstance* instance)
-{
-    AString path;
-    for (IDesignInstance* level = instance; level;) {
-        IDesignInstance* parent = node_hierarchy::GetParent(level);
-        if (!parent)
-            break;
-        const AString text = node_hierarchy::GetOwnerName(level) + L"/" + node_hierarchy::GetPlacingComponentId(level);
-        path = path.empty() ? text : text + L"." + path;
-        level = parent;
-    }
-    return path;
-}
+AString BuildHierarchicalPathName(IDesignInstance* instance) { return node_hierarchy::BuildPath(instance, L"/"); }
 
 bool COrvelNode::ResolveDesign(IDesignInstance* top)
 {
