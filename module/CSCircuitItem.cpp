@@ -2,7 +2,10 @@
 
 #include "module/CSCircuit.h"
 #include "module/CSFolders.h"
+#include "module/CSDataBlockMgr.h"
 #include "module/DesignConversions.h"
+#include "netlist/CircuitNetlister.h"
+#include "platform/host/values/Units.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
@@ -15,6 +18,7 @@
 #include "platform/mfc/ModuleState.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -282,4 +286,65 @@ bool CCSCircuitItem::Write(io::CBlock& block, int readMethod)
     WriteInstanceData(own);
     block << own;
     return hostOk && baseOk;
+}
+
+// Netlist -----------------------------------------------------------------------------------
+
+namespace {
+
+template <class Collect>
+AString HierarchyText(CCSCircuitItem& self, IProductNetlist* netlist, Collect collect)
+{
+    if (!netlist || !netlist->IsSubcircuitNeeded(self.GetCircuitInstance())) return AString();
+    // Each design's lines once (a file included twice would define its models twice), the
+    // sub-designs' first, then the instance's own design.
+    AString text;
+    CCSCircuit* own = self.GetCircuit();
+    std::unordered_set<CCSCircuit*> done{own};
+    std::vector<IDesignInstance*> subs;
+    self.GetSubDesignInstances(subs);
+    for (IDesignInstance* sub : subs) {
+        auto* item = dynamic_cast<CCSCircuitItem*>(sub);
+        CCSCircuit* design = item ? item->GetCircuit() : nullptr;
+        if (design && design->GetDataBlockMgr() && netlist->IsSubcircuitNeeded(item->GetCircuitInstance()) &&
+            done.insert(design).second)
+            collect(*design->GetDataBlockMgr(), text);
+    }
+    if (own && own->GetDataBlockMgr()) collect(*own->GetDataBlockMgr(), text);
+    return text;
+}
+
+}  // namespace
+
+AString CCSCircuitItem::GetHierarchyIncludeText(IProductNetlist* netlist)
+{
+    return HierarchyText(*this, netlist, [](CCSDataBlockMgr& m, AString& t) { m.GetIncludeText(t); });
+}
+
+AString CCSCircuitItem::GetHierarchyLibraryText(IProductNetlist* netlist)
+{
+    return HierarchyText(*this, netlist, [](CCSDataBlockMgr& m, AString& t) { m.GetLibraryText(t); });
+}
+
+bool CCSCircuitItem::BuildInstanceNetlist(AString& text, int option)
+{
+    MustWriteUnitsScope units(true);
+    CircuitNetlister netlister(this, nullptr, option, nullptr);
+    text = netlister.GetNetlist();
+    MessageWindow* window = GetInstanceDesktop() ? GetInstanceDesktop()->GetMessageHandler() : nullptr;
+    for (const AString& warning : netlister.GetWarnings()) {
+        if (!window) break;
+        BrevixMessage message(BrevixMessage::kWarning, 0, 24464, 1, 6, AString(), AString());
+        message.AddArgument(warning);
+        window->Post(message);
+    }
+    if (window) window->SetCurrentContext(BrevixCommandContext(GetIProject(), nullptr, this, AString()));
+    return netlister.GetWarnings().empty();
+}
+
+AString CCSCircuitItem::GetInstanceNetlistText(int option)
+{
+    AString text;
+    BuildInstanceNetlist(text, option);
+    return text;
 }

@@ -46,6 +46,14 @@ public:
     virtual void RefreshBiasView() {}
     virtual void UpdateBiasDisplay(bool /*run*/) {}
 
+    // Netlist texts: the include (library) lines of the designs of the sub-design instances
+    // the dialect writes as sub-circuits, then those of this design; the instance's netlist
+    // (unit writing on, warnings posted as 24464; false when there were warnings).
+    AString GetHierarchyIncludeText(IProductNetlist* netlist);
+    AString GetHierarchyLibraryText(IProductNetlist* netlist);
+    bool BuildInstanceNetlist(AString& text, int option);
+    AString GetInstanceNetlistText(int option) override;
+
     // IHierarchyDesignInstance: planar EM sub-design instances go to the "EM" folder.
     void InsertSubDesignInstance(IDesignInstance* instance) override;
     void GetSubDesignInstances(std::vector<IDesignInstance*>& list) override;

@@ -2,10 +2,16 @@
 
 #include "module/CSFolders.h"
 #include "module/OrvelSimDesign.h"
+#include "netlist/IProductNetlist.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/schematic/Schematic.h"
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/HostMenu.h"
 #include "platform/mfc/ModuleState.h"
+
+#include <set>
+#include <unordered_set>
 
 COrvelSimDesignInstance::COrvelSimDesignInstance(CCSCircuit* design, const AString& name, const AString& text,
                                                  IItem* parent, BrevixCommand* command, bool initialize)
@@ -49,4 +55,69 @@ void COrvelSimDesignInstance::InsertFolderMenu(AFolder* folder, CMenu& menu, int
 COrvelSimDesign* COrvelSimDesignInstance::GetOrvelSimDesign() const
 {
     return dynamic_cast<COrvelSimDesign*>(GetCircuit());
+}
+
+AString COrvelSimDesignInstance::GetGlobalNetText(IProductNetlist* netlist)
+{
+    if (!netlist || !netlist->IsSubcircuitNeeded(GetCircuitInstance())) return AString();
+    // This instance and every instance below it, each once.
+    std::vector<IDesignInstance*> instances{this};
+    std::unordered_set<IDesignInstance*> seen{this};
+    for (size_t i = 0; i < instances.size(); ++i)
+        if (auto* item = dynamic_cast<CCSCircuitItem*>(instances[i])) {
+            std::vector<IDesignInstance*> subs;
+            item->GetSubDesignInstances(subs);
+            for (IDesignInstance* sub : subs)
+                if (sub && seen.insert(sub).second) instances.push_back(sub);
+        }
+    std::set<AString> globals;
+    std::vector<std::set<AString>> groups;
+    for (IDesignInstance* instance : instances) {
+        auto* item = dynamic_cast<CCSCircuitItem*>(instance);
+        CCSCircuit* design = item ? item->GetCircuit() : nullptr;
+        const ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+        if (!circuit || !netlist->IsSubcircuitNeeded(item->GetCircuitInstance())) continue;
+        for (const AString& global : circuit->GetGlobalNetNames()) {
+            if (global != AString(L"0")) globals.insert(global);
+            const CNetInfo* net = circuit->FindGlobalNet(global);
+            if (!BRV_ASSERT_TEXT("OrvelSimDesignInstance", net, "in")) continue;
+            std::set<AString> names(net->globalNames.begin(), net->globalNames.end());
+            names.insert(net->assignedNames.begin(), net->assignedNames.end());
+            if (names.size() < 2) continue;
+            // The names join the group that holds one of them; groups that come to share a
+            // name become one (the earliest keeps its place).
+            size_t into = groups.size();
+            for (size_t g = 0; g < groups.size(); ++g) {
+                bool shares = false;
+                for (const AString& n : names) shares = shares || groups[g].count(n) != 0;
+                if (!shares) continue;
+                if (into == groups.size()) {
+                    into = g;
+                } else {
+                    groups[into].insert(groups[g].begin(), groups[g].end());
+                    groups[g].clear();
+                }
+            }
+            if (into == groups.size()) groups.emplace_back();
+            groups[into].insert(names.begin(), names.end());
+        }
+    }
+    if (globals.empty()) return AString();
+    // Names go through the dialect's node-name rule: a name can never end the statement or
+    // open an expression.
+    auto legal = [&](const AString& name) {
+        bool unchanged = true;
+        return netlist->MakeLegalNodeName(name, unchanged);
+    };
+    AString text(L".global");
+    for (const AString& g : globals) text += AString(L" ") + legal(g);
+    text += AString(L"\n");
+    for (const std::set<AString>& group : groups) {
+        const AString* previous = nullptr;
+        for (const AString& name : group) {
+            if (previous) text += AString::Format(L".connect %s %s\n", legal(*previous), legal(name));
+            previous = &name;
+        }
+    }
+    return text;
 }

@@ -27,6 +27,10 @@ public:
     // "Analysis" takes menu 503; the other folders the base's menus.
     void InsertFolderMenu(AFolder* folder, CMenu& menu, int position) override;
 
+    // ".global" with the global nets of this instance and its sub-instances (other than
+    // "0"), then one ".connect" per pair of names that one net carries; empty without any.
+    AString GetGlobalNetText(IProductNetlist* netlist) override;
+
     COrvelSimDesign* GetOrvelSimDesign() const;
     COrvelSimDesignInstanceCmdTarget* GetProductCmdTarget() const { return m_target.get(); }
 

@@ -389,7 +389,7 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
 
 }  // namespace
 
-bool IsDesignCommand(const std::string& command) { return command == "design"; }
+bool IsDesignCommand(const std::string& command) { return command == "design" || command == "netlist"; }
 
 const char* DesignCommandsUsage()
 {
@@ -399,8 +399,56 @@ const char* DesignCommandsUsage()
            "                            rename D OLD NEW | remove D NAME | undo D | redo D | list D | save [PATH]\n";
 }
 
+namespace {
+
+// tarvic-host netlist <project> <design>
+int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
+{
+    CDesktop desktop;
+    factory->InitializeFactory(&desktop);
+    int rc = 0;
+    {
+        Session session(factory, desktop, args[1]);
+        std::string error;
+        struct stat st;
+        if (::stat(args[1].c_str(), &st) != 0 || !session.Open(error)) {
+            std::fprintf(stderr, "tarvic-host: cannot open project %s %s\n", args[1].c_str(), error.c_str());
+            rc = 1;
+        } else if (DesignBase* design = session.Find(args[2]); !design || design->GetDesignInstances().empty()) {
+            std::fprintf(stderr, "tarvic-host: no design named '%s'\n", args[2].c_str());
+            rc = 1;
+        } else {
+            IHierarchyDesignInstance* instance = AsHierarchyInstance(design->GetDesignInstances().front().get());
+            const AString text = instance ? instance->GetInstanceNetlistText(0) : AString();
+            std::printf("%s", text.UTF8().c_str());
+            const size_t count = desktop.GetMessageHandler()->GetCount();
+            if (count) std::printf("messages:\n");
+            PrintMessages(desktop, 0);
+        }
+    }
+    factory->UninitializeFactory();
+    return rc;
+}
+
+}  // namespace
+
 int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
+    if (!args.empty() && args[0] == "netlist") {
+        if (args.size() != 3) {
+            std::fprintf(stderr, "usage:\n%s", DesignCommandsUsage());
+            return 2;
+        }
+        auto get = reinterpret_cast<GetFactoryFn>(module.Symbol("DllGetFactoryInterface"));
+        IFactory* factory = get ? static_cast<IFactory*>(get(IidOf<IFactory>())) : nullptr;
+        if (!factory) {
+            std::fprintf(stderr, "tarvic-host: the module hands out no factory\n");
+            return 1;
+        }
+        const int rc = RunNetlistCommand(factory, args);
+        factory->Release();
+        return rc;
+    }
     if (args.size() != 3) {
         std::fprintf(stderr, "usage:\n%s", DesignCommandsUsage());
         return 2;

@@ -102,9 +102,51 @@ CComponent* CCircuit::AddComponent(const AString& id, const IComponentDef* def)
     return m_components.back().get();
 }
 
+const CNetInfo* CCircuit::FindNetInfo(const AString& net) const
+{
+    for (const CNetInfo& n : m_nets)
+        if (n.name == net) return &n;
+    return nullptr;
+}
+
+std::vector<AString> CCircuit::GetGlobalNetNames() const
+{
+    std::vector<AString> names;
+    std::unordered_set<AString> seen;
+    for (const CNetInfo& n : m_nets)
+        for (const AString& g : n.globalNames)
+            if (seen.insert(g).second) names.push_back(g);
+    return names;
+}
+
+const CNetInfo* CCircuit::FindGlobalNet(const AString& global) const
+{
+    for (const CNetInfo& n : m_nets)
+        for (const AString& g : n.globalNames)
+            if (g == global) return &n;
+    return nullptr;
+}
+
+void CCircuit::SetNetInfo(const CNetInfo& info)
+{
+    for (CNetInfo& n : m_nets)
+        if (n.name == info.name) {
+            n = info;
+            return;
+        }
+    m_nets.push_back(info);
+}
+
 void CCircuit::WriteToBlock(io::CBlock& block) const
 {
     block << io::CBlock_named_value(L"Name", io::CBlock_value(m_name));
+    for (const CNetInfo& n : m_nets) {
+        io::CBlock_func net(L"Net");
+        net << io::CBlock_value(n.name);
+        for (const AString& g : n.globalNames) net << io::CBlock_named_value(L"Global", io::CBlock_value(g));
+        for (const AString& a : n.assignedNames) net << io::CBlock_named_value(L"Assigned", io::CBlock_value(a));
+        block << net;
+    }
     for (const auto& c : m_components) {
         io::CBlock cb(L"Component");
         cb << io::CBlock_named_value(L"ID", io::CBlock_value(c->GetInstanceName()));
@@ -113,6 +155,7 @@ void CCircuit::WriteToBlock(io::CBlock& block) const
         AString parent;
         if (c->GetParentDesignName(parent)) cb << io::CBlock_named_value(L"Parent", io::CBlock_value(parent));
         if (c->HasReferencePin()) cb << io::CBlock_named_value(L"ReferencePin", io::CBlock_value(true));
+        if (c->GetComponentKind() != 0) cb << io::CBlock_named_value(L"Kind", io::CBlock_value(c->GetComponentKind()));
         for (int i = 0; i < c->GetPinCount(); ++i) {
             io::CBlock_func pin(L"Pin");
             pin << io::CBlock_value(c->GetPinName(i)) << io::CBlock_named_value(L"Net", io::CBlock_value(c->GetPinNet(i)));
@@ -128,10 +171,34 @@ void CCircuit::WriteToBlock(io::CBlock& block) const
 bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, AString& error)
 {
     std::vector<std::unique_ptr<CComponent>> read;
+    std::vector<CNetInfo> nets;
     AString name;
     if (const io::CBlock_named_value* n = block.FindValue(L"Name")) n->Value().Query(name);
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() == io::CBlock_item::kFunc && item->Name().EqualsNoCase(L"Net")) {
+            const auto& f = static_cast<const io::CBlock_func&>(*item);
+            CNetInfo info;
+            bool ok = f.Size() >= 1 && !f[0].named && f[0].value.Query(info.name) && !info.name.IsEmpty();
+            for (size_t a = 1; ok && a < f.Size(); ++a) {
+                AString text;
+                ok = f[a].named && f[a].value.Query(text) && !text.IsEmpty();
+                if (ok && f[a].name.EqualsNoCase(L"Global"))
+                    info.globalNames.push_back(text);
+                else if (ok && f[a].name.EqualsNoCase(L"Assigned"))
+                    info.assignedNames.push_back(text);
+                else
+                    ok = false;
+            }
+            bool repeated = false;
+            for (const CNetInfo& n : nets) repeated = repeated || n.name == info.name;
+            if (!ok || repeated) {
+                error = AString::Format(L"malformed or repeated net %d", static_cast<int>(nets.size()) + 1);
+                return false;
+            }
+            nets.push_back(std::move(info));
+            continue;
+        }
         if (item->ItemKind() != io::CBlock_item::kBlock || !item->Name().EqualsNoCase(L"Component")) continue;
         const auto& cb = static_cast<const io::CBlock&>(*item);
         const int index = static_cast<int>(read.size()) + 1;
@@ -151,7 +218,13 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
         }
         if ((v = cb.FindValue(L"Parent")) != nullptr) v->Value().Query(parent);
         if ((v = cb.FindValue(L"ReferencePin")) != nullptr) v->Value().Query(refPin);
+        int kind = 0;
+        if ((v = cb.FindValue(L"Kind")) != nullptr && (!v->Value().Query(kind) || kind < 0)) {
+            error = AString::Format(L"component '%s': bad kind", id);
+            return false;
+        }
         auto comp = std::make_unique<CComponent>(id, def);
+        comp->SetComponentKind(kind);
         comp->SetParentDesignName(parent);
         comp->SetReferencePin(refPin);
         for (auto pit = cb.begin(); pit != cb.end(); ++pit) {
@@ -187,5 +260,6 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
     }
     m_name = name;
     m_components = std::move(read);
+    m_nets = std::move(nets);
     return true;
 }

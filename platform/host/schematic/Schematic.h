@@ -73,6 +73,9 @@ public:
     virtual bool GetParentDesignName(AString& name) const = 0;
     // The component's engine data reports a reference pin (it is not counted as a port pin).
     virtual bool HasReferencePin() const = 0;
+    // 0: an ordinary component; 2: a net-joining component (its pins are all one node,
+    // it writes no netlist line); other kinds write nothing.
+    virtual int GetComponentKind() const { return 0; }
 };
 
 class CComponent : public IComponent {
@@ -98,6 +101,8 @@ public:
     std::vector<AString> GetPinNets() const;
     void SetParentDesignName(const AString& name) { m_parent = name; }
     void SetReferencePin(bool on) { m_referencePin = on; }
+    int GetComponentKind() const override { return m_kind; }
+    void SetComponentKind(int kind) { m_kind = kind; }
 
 private:
     struct Pin {
@@ -110,6 +115,7 @@ private:
     PropList m_props;
     AString m_parent;
     bool m_referencePin = false;
+    int m_kind = 0;
 };
 
 // Finds component definitions by name.
@@ -128,6 +134,14 @@ private:
     std::vector<std::unique_ptr<CComponentDef>> m_defs;
 };
 
+// What the schematic knows of one net besides its pins: the global nets it is part of and
+// the other names assigned to it.
+struct CNetInfo {
+    AString name;
+    std::vector<AString> globalNames;
+    std::vector<AString> assignedNames;
+};
+
 // One schematic: its components in placing order and the nets their pins name.
 class ICircuit {
 public:
@@ -138,6 +152,12 @@ public:
     virtual IComponent* FindComponent(const AString& id) const = 0;
     // The distinct net names of all pins, in order of first use.
     virtual std::vector<AString> GetNetNames() const = 0;
+    // The net's global and assigned names (null: the net has none).
+    virtual const CNetInfo* FindNetInfo(const AString& /*net*/) const { return nullptr; }
+    // The names of the global nets of the schematic, each once, in the order of the nets.
+    virtual std::vector<AString> GetGlobalNetNames() const { return {}; }
+    // The net that is part of the global net of that name (null: none).
+    virtual const CNetInfo* FindGlobalNet(const AString& /*global*/) const { return nullptr; }
 };
 
 class CCircuit : public ICircuit {
@@ -155,9 +175,16 @@ public:
     // Adds a component: with a definition, its pins (on no net) and default properties.
     CComponent* AddComponent(const AString& id, const IComponentDef* def = nullptr);
 
+    const CNetInfo* FindNetInfo(const AString& net) const override;
+    std::vector<AString> GetGlobalNetNames() const override;
+    const CNetInfo* FindGlobalNet(const AString& global) const override;
+    // Sets (replaces) the names of a net.
+    void SetNetInfo(const CNetInfo& info);
+
     // The circuit as a block:
     //   $begin 'Circuit'  Name='top'
-    //     $begin 'Component'  ID='R1'  Definition='res'  Pin('1', Net='a') ...
+    //     Net('a', Global='gnd', Assigned='in') ...
+    //     $begin 'Component'  ID='R1'  Definition='res'  Kind=2  Pin('1', Net='a') ...
     //       $begin 'Properties'  Prop(...) ...  $end 'Properties'
     //     $end 'Component' ...
     //   $end 'Circuit'
@@ -170,6 +197,7 @@ public:
 private:
     AString m_name;
     std::vector<std::unique_ptr<CComponent>> m_components;
+    std::vector<CNetInfo> m_nets;
 };
 
 // A placed instance of a design's circuit, with the variables its values may use.

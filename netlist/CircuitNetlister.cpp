@@ -1,0 +1,333 @@
+#include "netlist/CircuitNetlister.h"
+
+#include "module/CSCircuit.h"
+#include "module/CSCircuitItem.h"
+#include "module/CSDataBlockMgr.h"
+#include "module/ModuleDesktop.h"
+#include "netlist/CSPortMgr.h"
+#include "netlist/ExpandNetlistProp.h"
+#include "netlist/OrvelSimIPNetlist.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/design/Factory.h"
+#include "platform/host/schematic/Schematic.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+const char* const kSource = "CircuitNetlister";
+
+MessageWindow* MessagesOf(IDesktop* desktop)
+{
+    return desktop ? desktop->GetMessageHandler() : GetDesktopMessageHandler();
+}
+
+const AString& Represented(const ShortedNetMap& shorted, const AString& net)
+{
+    auto it = shorted.find(net);
+    return it == shorted.end() ? net : it->second;
+}
+
+}  // namespace
+
+CircuitNetlister::CircuitNetlister(CCSCircuitItem* instance, VariableServer* variables, int attributeKind,
+                                   SolutionVariationKey* key)
+    : m_instance(instance)
+{
+    CCSCircuit* design = instance ? instance->GetCircuit() : nullptr;
+    FactoryBase* factory = design ? design->GetFactory() : nullptr;
+    auto* circuitFactory = factory ? dynamic_cast<ICircuitDesignFactory*>(factory) : nullptr;
+    if (circuitFactory) m_dialect.reset(circuitFactory->CreateProductNetlist(variables, nullptr));
+    if (!m_dialect) {
+        auto* own = new OrvelSimIPNetlist(nullptr, variables, nullptr);
+        own->SetDesktop(instance ? instance->GetInstanceDesktop() : nullptr);
+        m_dialect.reset(own);
+    }
+    m_dialect->SetVariationKey(key);
+    m_dialect->SetOptiAttributeKind(attributeKind);
+}
+
+CircuitNetlister::~CircuitNetlister() = default;
+
+void CircuitNetlister::SetUseVariationValues(bool use)
+{
+    m_dialect->SetUseVariationValues(use);
+}
+
+std::vector<CCSCircuit*> CircuitNetlister::CollectSubcircuitDesigns()
+{
+    m_placed.clear();
+    std::vector<CCSCircuit*> designs;
+    std::unordered_set<CCSCircuit*> taken;
+    std::unordered_set<IDesignInstance*> visited;
+    // Depth first over the instance hierarchy; every instance is visited once.
+    std::vector<CCSCircuitItem*> pending{m_instance};
+    visited.insert(m_instance);
+    while (!pending.empty()) {
+        CCSCircuitItem* parent = pending.back();
+        pending.pop_back();
+        CCSCircuit* parentDesign = parent->GetCircuit();
+        const ICircuit* parentCircuit = parentDesign ? parentDesign->GetICircuit() : nullptr;
+        std::vector<IDesignInstance*> subs;
+        parent->GetSubDesignInstances(subs);
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+            IDesignInstance* sub = *it;
+            if (!sub || !visited.insert(sub).second) continue;
+            auto* item = dynamic_cast<CCSCircuitItem*>(sub);
+            CCSCircuit* design = item ? item->GetCircuit() : nullptr;
+            const IComponent* placing = parentCircuit ? parentCircuit->FindComponent(sub->GetInstanceName()) : nullptr;
+            // Only a circuit design placed by an ordinary component is written as a sub-circuit.
+            if (!design || !placing || placing->GetComponentKind() != 0) continue;
+            m_placed[parentDesign][placing->GetInstanceName().Lower()] = design;
+            if (!m_dialect->IsSubcircuitNeeded(item->GetCircuitInstance())) continue;
+            pending.push_back(item);
+            if (taken.insert(design).second) designs.push_back(design);
+        }
+    }
+    return designs;
+}
+
+AString CircuitNetlister::GetNetlist()
+{
+    m_warnings.clear();
+    m_sharedLines.clear();
+    m_text.Empty();
+    CCSCircuit* design = m_instance ? m_instance->GetCircuit() : nullptr;
+    if (!BRV_ASSERT_TEXT(kSource, design, "pCircuit")) return m_text;
+    ICircuitInstance* circuitInstance = m_instance->GetCircuitInstance();
+    IProductNetlist& d = *m_dialect;
+
+    m_text += d.GetCommentPrefix() + m_instance->GetInstanceName() + d.GetDesignFileExtension() + AString(L"\n");
+    m_text += d.GetHeader(circuitInstance);
+    PropList none;
+    d.SetPropertyMask(63);
+    m_text += d.GetVariableLines(none, AString::Format(L"Design '%s' (variable)", design->GetName()));
+    m_text += d.GetParameterLines(none, AString::Format(L"Design '%s' (parameter)", design->GetName()));
+    m_text += d.GetQuantityLines(0, AString::Format(L"Design '%s' (quantity)", design->GetName()));
+
+    for (CCSCircuit* sub : CollectSubcircuitDesigns()) {
+        ShortedNetMap shorted;
+        CollectShortedNets(sub->GetICircuit(), shorted);
+        m_text += GetSubcircuitHeader(sub, shorted);
+        m_text += GetCircuitBody(sub, shorted, false);
+        m_text += d.GetSubcircuitEnd();
+        m_text += AString(L"\n");
+    }
+
+    m_text += AString(L"\n") + d.GetCommentPrefix() + AString(L"begin toplevel circuit\n");
+    m_text += m_instance->GetHierarchyIncludeText(&d);
+    m_text += m_instance->GetHierarchyLibraryText(&d);
+    m_text += m_instance->GetGlobalNetText(&d);
+    ShortedNetMap shorted;
+    CollectShortedNets(design->GetICircuit(), shorted);
+    const AString body = GetCircuitBody(design, shorted, true);
+    for (const AString& line : m_sharedLines) m_text += line;
+    m_text += AString(L"\n") + body;
+    m_text += d.GetPortStatements(circuitInstance, shorted);
+    m_text += AString(L"\n") + d.GetCommentPrefix() + AString(L"end toplevel circuit\n") + d.GetEndStatement() +
+              AString(L"\n");
+    return m_text;
+}
+
+AString CircuitNetlister::GetSubcircuitHeader(CCSCircuit* design, const ShortedNetMap& shorted)
+{
+    AString text = AString(L"\n") + m_dialect->GetSubcircuitKeyword() + AString(L" ") +
+                   m_dialect->GetSubcircuitName(design);
+    m_dialect->SetPropertyMask(63);
+    std::vector<PortNetEntry> ports;
+    const AString list = GetSubcircuitPortList(design, shorted, ports);
+    text += m_dialect->GetSubcircuitPortList(list, ports);
+    PropList none;
+    const AString caption = AString::Format(L"Design '%s' (parameter)", design ? design->GetName() : AString());
+    const AString assignments = m_dialect->GetParameterAssignments(none, caption);
+    if (!assignments.IsEmpty()) text += assignments;
+    return text + AString(L"\n");
+}
+
+AString CircuitNetlister::GetSubcircuitPortList(CCSCircuit* design, const ShortedNetMap& shorted,
+                                                std::vector<PortNetEntry>& entries)
+{
+    if (!BRV_ASSERT_TEXT(kSource, design, "pCircuit")) return AString();
+    CCSPortMgr* mgr = design->GetPortMgr();
+    const ICircuit* circuit = design->GetICircuit();
+    if (!mgr || !circuit) return AString();
+    std::vector<CCSPort*> ports;
+    mgr->GetPortsByNumber(ports);
+    AString text;
+    std::unordered_set<AString> nets;
+    for (const AString& n : circuit->GetNetNames()) nets.insert(n);
+    for (CCSPort* port : ports) {
+        text += AString(L" ");
+        const IComponent* element = circuit->FindComponent(port->GetName());
+        AString net = element && element->GetPinCount() > 0 ? element->GetPinNet(0) : AString();
+        if (net.IsEmpty()) {
+            // The port's own component is on no net: a net named like the port serves.
+            if (nets.count(port->GetName()) != 0) net = port->GetName();
+            m_warnings.push_back(AString::Format(L"Port '%s' has no net associated with it%s.", port->GetName(),
+                                                 net.IsEmpty() ? L"" : L"; the net of its name is used"));
+        }
+        net = Represented(shorted, net);
+        if (net.IsEmpty()) net = AString(L"Port_net_not_found");
+        bool unchanged = true;
+        const AString legal = m_dialect->MakeLegalNodeName(net, unchanged);
+        if (!unchanged)
+            if (MessageWindow* window = MessagesOf(m_instance->GetInstanceDesktop())) {
+                BrevixMessage m(2, 20000, 17, 20000, 6);
+                m.AddArgument(net);
+                m.AddArgument(legal);
+                window->Post(m);
+            }
+        entries.push_back({element, legal});
+        text += legal;
+    }
+    return text + AString(L" ");
+}
+
+AString CircuitNetlister::GetCircuitBody(CCSCircuit* design, const ShortedNetMap& shorted, bool topLevel)
+{
+    if (!BRV_ASSERT_TEXT(kSource, design, "cscir")) return AString();
+    const ICircuit* circuit = design->GetICircuit();
+    IProductNetlist& d = *m_dialect;
+    d.SetPropertyMask(63);
+    // Each circuit writes under its own prefix; the top level under none.
+    d.SetHierarchyPrefix(topLevel || !circuit ? AString()
+                                              : AString(L"//") + circuit->GetCircuitName() + AString(L";//"));
+    PropList none;
+    AString blocks = d.GetLocalVariableLines(none, AString::Format(L"Design '%s' (variable)", design->GetName()));
+    d.SetPropertyMask(124);
+    if (CCSDataBlockMgr* mgr = design->GetDataBlockMgr()) mgr->GetNetlistText(&d, blocks);
+    AString components;
+    if (!circuit) return blocks;
+    // Designs placed by components of this circuit, by the placing component's name.
+    static const std::unordered_map<AString, CCSCircuit*> nothingPlaced;
+    auto placedIt = m_placed.find(design);
+    const auto& placed = placedIt == m_placed.end() ? nothingPlaced : placedIt->second;
+    const AString templateName = d.GetTemplatePropertyName(d.GetProductName());
+    // The design's ports are written by the port statements, not as components.
+    std::unordered_set<AString> portNames;
+    if (CCSPortMgr* ports = design->GetPortMgr())
+        for (const CCSPort* port : ports->GetPorts()) portNames.insert(port->GetName().Lower());
+    // "@ID" in a template is the component's name: the fallback list holds it.
+    PropList idOnly;
+    Property* idProp = idOnly.AddText(AString(L"ID"), AString());
+    int internalNets = 0;
+    std::vector<AString> pins;
+    for (size_t i = 0; i < circuit->GetComponentCount(); ++i) {
+        IComponent* c = circuit->GetComponent(i);
+        if (!c || c->GetComponentKind() != 0) continue;
+        pins.clear();
+        for (int p = 0; p < c->GetPinCount(); ++p) pins.push_back(Represented(shorted, c->GetPinNet(p)));
+        const IComponentDef* def = c->GetDefinition();
+        PropList withDefaults;
+        const PropList* fallback = &idOnly;
+        idProp->SetText(c->GetInstanceName());
+        if (def) {
+            withDefaults = def->GetDefaultProps();
+            if (!withDefaults.Find(AString(L"ID"))) withDefaults.AddText(AString(L"ID"), c->GetInstanceName());
+            fallback = &withDefaults;
+        }
+        if (c->GetProps().Find(templateName) || fallback->Find(templateName)) {
+            components += ExpandNetlistProp(c->GetProps(), templateName, pins, d, internalNets, fallback,
+                                            c->GetInstanceName());
+            if (!components.IsEmpty() && !components.EndsWith(L"\n")) components += AString(L"\n");
+            continue;
+        }
+        auto sub = placed.find(c->GetInstanceName().Lower());
+        if (sub != placed.end() && sub->second) {
+            // A placed sub-circuit without a template of its own: its instance line.
+            AString line = AString(L"x") + c->GetInstanceName();
+            for (const AString& pin : pins) line += AString(L" ") + pin;
+            components += line + AString(L" ") + d.GetSubcircuitName(sub->second) + AString(L"\n");
+            continue;
+        }
+        if (portNames.count(c->GetInstanceName().Lower()) != 0) continue;
+        m_warnings.push_back(AString::Format(L"Component '%s' has no %s template and is not written.",
+                                             c->GetInstanceName(), templateName));
+    }
+    return blocks + components;
+}
+
+void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap& shorted)
+{
+    shorted.clear();
+    if (!circuit) return;
+    // Union-find over the nets of net-joining components; the groups keep the order in
+    // which their first net was met, and their members the order met.
+    std::unordered_map<AString, size_t> index;
+    std::vector<AString> nets;
+    std::vector<size_t> parent;
+    auto find = [&](size_t i) {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    };
+    auto idOf = [&](const AString& net) {
+        auto [it, added] = index.emplace(net, nets.size());
+        if (added) {
+            nets.push_back(net);
+            parent.push_back(parent.size());
+        }
+        return it->second;
+    };
+    for (size_t i = 0; i < circuit->GetComponentCount(); ++i) {
+        const IComponent* c = circuit->GetComponent(i);
+        if (!c || c->GetComponentKind() != 2) continue;
+        size_t first = SIZE_MAX;
+        for (int p = 0; p < c->GetPinCount(); ++p) {
+            const AString net = c->GetPinNet(p);
+            if (net.IsEmpty()) continue;
+            const size_t id = idOf(net);
+            if (first == SIZE_MAX) {
+                first = id;
+                continue;
+            }
+            const size_t a = find(first), b = find(id);
+            if (a != b) parent[b > a ? b : a] = a < b ? a : b;  // the earlier net's root stays
+        }
+    }
+    // Members per root, in the order met.
+    std::map<size_t, std::vector<size_t>> groups;
+    for (size_t i = 0; i < nets.size(); ++i) groups[find(i)].push_back(i);
+    for (const auto& [root, members] : groups) {
+        if (members.size() < 2) continue;
+        size_t representative = root;
+        bool chosen = false;
+        for (size_t m : members) {
+            const CNetInfo* info = circuit->FindNetInfo(nets[m]);
+            if (info && !info->globalNames.empty()) {
+                representative = m;
+                chosen = true;
+                break;
+            }
+        }
+        if (!chosen) {
+            std::vector<AString> named;
+            for (size_t m : members) {
+                const CNetInfo* info = circuit->FindNetInfo(nets[m]);
+                if (!info || info->assignedNames.empty()) continue;
+                if (!chosen) representative = m;
+                chosen = true;
+                named.insert(named.end(), info->assignedNames.begin(), info->assignedNames.end());
+            }
+            if (named.size() > 1)
+                if (MessageWindow* window = GetDesktopMessageHandler()) {
+                    AString joined;
+                    for (const AString& n : named) joined += (joined.IsEmpty() ? AString() : AString(L", ")) + n;
+                    BrevixMessage m(0, 7004, 57494, 6, 6);
+                    m.AddArgument(joined);
+                    m.AddArgument(circuit->GetCircuitName());
+                    window->Post(m);
+                }
+        }
+        for (size_t m : members)
+            if (m != representative) shorted[nets[m]] = nets[representative];
+    }
+}

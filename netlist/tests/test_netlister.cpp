@@ -1,0 +1,336 @@
+// The circuit netlister: shorted-net groups, global-net lines, the layout of a netlist with
+// and without sub-circuits, port order, include order, and damaged hierarchies.
+#include <gtest/gtest.h>
+
+#include "module/CSDataBlockMgr.h"
+#include "module/CircuitDataBlocks.h"
+#include "module/OrvelSimDesign.h"
+#include "module/OrvelSimDesignInstance.h"
+#include "netlist/CSPortMgr.h"
+#include "netlist/CircuitNetlister.h"
+#include "netlist/OrvelSimIPNetlist.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/design/ProjectDesigns.h"
+#include "platform/host/values/Units.h"
+
+#include <string>
+
+namespace {
+
+io::CBlock Parse(const std::string& text)
+{
+    io::CBlock b;
+    const io::CBlockReadResult r = io::ReadBlockText(text, b);
+    EXPECT_TRUE(r.ok) << r.message;
+    return b;
+}
+
+// A circuit of net-joining components, each given as its pin nets.
+void Joined(CCircuit& c, const std::vector<std::vector<const wchar_t*>>& joiners)
+{
+    int n = 0;
+    for (const auto& pins : joiners) {
+        CComponent* w = c.AddComponent(AString::Format(L"W%d", ++n));
+        w->SetComponentKind(2);
+        for (const wchar_t* net : pins) w->AddPin(L"p", net);
+    }
+    CComponent* r = c.AddComponent(L"R1");
+    r->AddPin(L"1", L"x");
+}
+
+TEST(ShortedNets, Groups)
+{
+    struct Case {
+        std::vector<std::vector<const wchar_t*>> joiners;
+        ShortedNetMap expected;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{{L"a", L"b"}}, {{L"b", L"a"}}},
+        {{{L"a", L"b"}, {L"b", L"c"}}, {{L"b", L"a"}, {L"c", L"a"}}},
+        {{{L"c", L"d"}, {L"a", L"b"}, {L"b", L"c"}}, {{L"d", L"c"}, {L"a", L"c"}, {L"b", L"c"}}},
+        {{{L"a"}}, {}},
+        {{{L"a", L""}}, {}},  // a pin on no net joins nothing
+    };
+    for (const Case& c : cases) {
+        CCircuit circuit(L"c");
+        Joined(circuit, c.joiners);
+        ShortedNetMap map{{L"stale", L"x"}};
+        CircuitNetlister::CollectShortedNets(&circuit, map);
+        EXPECT_EQ(map, c.expected);
+    }
+}
+
+TEST(ShortedNets, GlobalNetRepresentsItsGroupAndOneNamedNetOtherwise)
+{
+    CCircuit global(L"c");
+    Joined(global, {{L"a", L"b"}, {L"b", L"gnd"}});
+    global.SetNetInfo({L"gnd", {L"0"}, {}});
+    ShortedNetMap map;
+    CircuitNetlister::CollectShortedNets(&global, map);
+    EXPECT_EQ(map, (ShortedNetMap{{L"a", L"gnd"}, {L"b", L"gnd"}}));
+
+    CCircuit named(L"c");
+    Joined(named, {{L"a", L"b", L"c"}});
+    named.SetNetInfo({L"b", {}, {L"in"}});
+    named.SetNetInfo({L"c", {}, {L"out"}});
+    CircuitNetlister::CollectShortedNets(&named, map);
+    // One representative for the whole group, never a chain.
+    EXPECT_EQ(map, (ShortedNetMap{{L"a", L"b"}, {L"c", L"b"}}));
+}
+
+// A project of designs read from text, its instances linked and shown in a tree.
+class NetlistTest : public ::testing::Test {
+protected:
+    NetlistTest() : project(L"P") { desktop.GetProjectTree()->InsertItem(&project, nullptr); }
+
+    void Read(const std::string& text)
+    {
+        io::CBlock root = Parse("$begin 'Root'\n" + text + "$end 'Root'\n");
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            auto* design = new COrvelSimDesign(nullptr, &project, L"", true);
+            design->SetDesktop(&desktop);
+            project.AddDesign(design);
+            design->ReadItem(static_cast<const io::CBlock&>(*io::CBlock::Item(it)), 0, nullptr);
+        }
+        design_io::LinkDesignInstances(project);
+    }
+    COrvelSimDesignInstance* Top(size_t design = 0)
+    {
+        auto& base = dynamic_cast<DesignBase&>(*project.GetDesigns()[design]);
+        return dynamic_cast<COrvelSimDesignInstance*>(base.GetDesignInstances().front().get());
+    }
+    std::string Netlist(size_t design = 0)
+    {
+        AString text;
+        Top(design)->BuildInstanceNetlist(text, 0);
+        return text.UTF8();
+    }
+    size_t Count24464()
+    {
+        size_t n = 0;
+        for (const auto& m : desktop.GetMessageHandler()->GetMessages()) n += m.GetMessage().GetIndex() == 24464;
+        return n;
+    }
+
+    CDesktop desktop;
+    CProject project;
+};
+
+const char* const kTwoLevels = R"(
+$begin 'Design'
+  name='Top'
+  $begin 'Circuit'
+    Name='Top'
+    Net('gnd', Global='0')
+    $begin 'Component'
+      ID='R1'
+      Pin('1', Net='in')
+      Pin('2', Net='a')
+      $begin 'Properties'
+        Prop('TarvicNetlist', 'Text', 'R@ID %0 %1 50')
+      $end 'Properties'
+    $end 'Component'
+    $begin 'Component'
+      ID='U1'
+      Pin('1', Net='a')
+      Pin('2', Net='gnd')
+    $end 'Component'
+    $begin 'Component'
+      ID='U2'
+      Pin('1', Net='in')
+      Pin('2', Net='gnd')
+    $end 'Component'
+  $end 'Circuit'
+  $begin 'TarvicCircuit'
+    InstanceName='Top'
+    ID=1
+  $end 'TarvicCircuit'
+  $begin 'ControlBlocks'
+    $begin 'includeblock'
+      name='Own'
+      filename='top.cir'
+      filelocation=0
+    $end 'includeblock'
+  $end 'ControlBlocks'
+$end 'Design'
+$begin 'Design'
+  name='Filter'
+  $begin 'Circuit'
+    Name='Filter'
+    $begin 'Component'
+      ID='C1'
+      Pin('1', Net='p1')
+      Pin('2', Net='p2')
+      $begin 'Properties'
+        Prop('TarvicNetlist', 'Text', 'C@ID %0 %1 1p')
+      $end 'Properties'
+    $end 'Component'
+    $begin 'Component'
+      ID='Port2'
+      Pin('1', Net='p2')
+    $end 'Component'
+    $begin 'Component'
+      ID='Port1'
+      Pin('1', Net='p1')
+    $end 'Component'
+  $end 'Circuit'
+  $begin 'TarvicCircuit'
+    InstanceName='U1'
+    ID=2
+    ParentID=1
+  $end 'TarvicCircuit'
+  $begin 'TarvicCircuit'
+    InstanceName='U2'
+    ID=3
+    ParentID=1
+  $end 'TarvicCircuit'
+  $begin 'portmgr'
+    $begin 'port'
+      Name='Port2'
+      pnum=2
+    $end 'port'
+    $begin 'port'
+      Name='Port1'
+      pnum=1
+    $end 'port'
+  $end 'portmgr'
+  $begin 'ControlBlocks'
+    $begin 'includeblock'
+      name='Sub'
+      filename='filter.cir'
+      filelocation=0
+    $end 'includeblock'
+  $end 'ControlBlocks'
+$end 'Design'
+)";
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(NetlistTest, OneSubcircuitLayoutLineByLine)
+{
+    Read(kTwoLevels);
+    const bool unitsBefore = Units::GetMustWriteUnits();
+    const std::string text = Netlist();
+    EXPECT_EQ(Units::GetMustWriteUnits(), unitsBefore);
+    const std::string banner = OrvelSimIPNetlist::GetBanner().UTF8();
+    const std::string expected = "* Top\n" + banner +
+                                 "\n.subckt Filter p1 p2 \n"  // ports numbered 2, 1 are listed 1, 2
+                                 "CC1 p1 p2 1p\n"
+                                 ".ends\n"
+                                 "\n* begin toplevel circuit\n";
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    // Two instances of one sub-design: one definition; includes of the sub-design first,
+    // each design's once, the own design's last.
+    EXPECT_EQ(Count(text, ".subckt"), 1u);
+    EXPECT_EQ(Count(text, "filter.cir"), 1u);
+    EXPECT_LT(text.find("filter.cir"), text.find("top.cir"));
+    EXPECT_NE(text.find("RR1 in a 50\nxU1 a gnd Filter\nxU2 in gnd Filter\n"), std::string::npos);
+    EXPECT_NE(text.find("\n* end toplevel circuit\n.end\n"), std::string::npos);
+    EXPECT_EQ(Count24464(), 0u);
+    EXPECT_EQ(Netlist(), text);  // the same text every time
+}
+
+TEST_F(NetlistTest, NoSubcircuitPutsTheTopLevelRightAfterTheBlocks)
+{
+    Read(kTwoLevels);
+    const std::string text = Netlist(1);  // the filter on its own (its first instance)
+    const std::string banner = OrvelSimIPNetlist::GetBanner().UTF8();
+    EXPECT_EQ(text.rfind("* U1\n" + banner + "\n* begin toplevel circuit\n", 0), 0u) << text;
+    EXPECT_EQ(Count(text, ".subckt"), 0u);
+}
+
+TEST_F(NetlistTest, HierarchyPrefixDoesNotReachTheTopLevel)
+{
+    Read(kTwoLevels);
+    CircuitNetlister netlister(Top(), nullptr, 0, nullptr);
+    netlister.GetNetlist();
+    EXPECT_EQ(netlister.GetDialect()->GetHierarchyPrefix(), AString());
+}
+
+TEST_F(NetlistTest, GlobalNetText)
+{
+    struct Case {
+        const char* nets;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Net('gnd', Global='0')", ""},
+        {"Net('gnd', Global='0', Assigned='ground')", ""},  // only "0": no .global line
+        {"Net('vcc', Global='g', Assigned='h')", ".global g\n.connect g h\n"},
+        {"Net('vcc', Global='g2', Global='g1')\n Net('x', Global='g3')", ".global g1 g2 g3\n.connect g1 g2\n"},
+        {"Net('vcc', Global='bad name')", ".global bad_name\n"},
+    };
+    for (const Case& c : cases) {
+        CProject p(L"P");
+        COrvelSimDesign d(nullptr, &p, L"", true);
+        d.SetDesktop(&desktop);
+        d.ReadItem(Parse(std::string("$begin 'Design'\n name='D'\n $begin 'Circuit'\n Name='D'\n ") + c.nets +
+                         "\n $end 'Circuit'\n$end 'Design'\n"),
+                   0, nullptr);
+        auto* instance = dynamic_cast<COrvelSimDesignInstance*>(d.CreateDesignInstance(nullptr, nullptr, 0, 0));
+        OrvelSimIPNetlist dialect(nullptr, nullptr, nullptr);
+        EXPECT_EQ(instance->GetGlobalNetText(&dialect).UTF8(), c.expected) << c.nets;
+    }
+}
+
+TEST_F(NetlistTest, DamagedHierarchiesStillWrite)
+{
+    // A design placing itself, a port on no net, a sub-instance of a non-circuit design
+    // and a component without a template.
+    Read(R"(
+$begin 'Design'
+  name='Loop'
+  $begin 'Circuit'
+    Name='Loop'
+    $begin 'Component'
+      ID='U1'
+      Pin('1', Net='a')
+    $end 'Component'
+    $begin 'Component'
+      ID='P1'
+      Pin('1')
+    $end 'Component'
+    $begin 'Component'
+      ID='Odd'
+      Pin('1', Net='a')
+    $end 'Component'
+  $end 'Circuit'
+  $begin 'TarvicCircuit'
+    InstanceName='Loop'
+    ID=1
+  $end 'TarvicCircuit'
+  $begin 'TarvicCircuit'
+    InstanceName='U1'
+    ID=2
+    ParentID=1
+  $end 'TarvicCircuit'
+  $begin 'portmgr'
+    $begin 'port'
+      Name='P1'
+      pnum=1
+    $end 'port'
+  $end 'portmgr'
+$end 'Design'
+)");
+    brv::ScopedAssertCapture asserts;
+    const std::string text = Netlist();
+    EXPECT_EQ(Count(text, ".subckt Loop Port_net_not_found"), 1u) << text;
+    EXPECT_NE(text.find("xU1 a Loop"), std::string::npos);
+    EXPECT_GE(Count24464(), 2u);  // the port without a net and the component without a template
+    AString messages;
+    for (const auto& m : desktop.GetMessageHandler()->GetMessages())
+        for (const AString& a : m.GetMessage().GetArguments()) messages += a + AString(L"\n");
+    EXPECT_TRUE(messages.Contains(L"Port 'P1' has no net")) << messages.UTF8();
+    EXPECT_TRUE(messages.Contains(L"Component 'Odd' has no TarvicNetlist template")) << messages.UTF8();
+}
+
+}  // namespace
