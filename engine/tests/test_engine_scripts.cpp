@@ -153,6 +153,21 @@ TEST_F(ScriptedJobTest, StepsReachTheHostInOrderOnItsThread)
     EXPECT_EQ(done, 1);
 }
 
+TEST_F(ScriptedJobTest, TheHostMayReleaseTheEngineInsideACallback)
+{
+    Start("progress 0.5\ndone 0\n");
+    HANDLE process = win::com::GetServerProcess(engine);
+    progress->onDone = [&]() {
+        engine->Release(); // the last reference: the connection ends while its call is served
+        engine = nullptr;
+    };
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(engine, nullptr);
+    DWORD code = 1;
+    EXPECT_TRUE(IsProcessDone(process, &code));
+    CloseHandle(process);
+}
+
 TEST_F(ScriptedJobTest, ResultFileStepsCopyCutAndDamage)
 {
     const fs::path source = dir / "given result.sdf";

@@ -506,6 +506,8 @@ private:
     HRESULT Roundtrip(Frame& f, Frame& reply)
     {
         if (!Connected()) return RPC_E_DISCONNECTED;
+        // The calls served while waiting may release the last proxy of this connection.
+        const auto self = shared_from_this();
         {
             std::lock_guard lock(m_state);
             f.callId = m_nextCall++;
