@@ -29,17 +29,6 @@ constexpr uint32_t kPointsB = 10000, kElementsB = 2000;
 double value_a(uint32_t m, uint64_t index) { return double(m) * 1e9 + double(index); }
 double value_b(uint64_t index, int part) { return part ? -double(index) : double(index) * 0.5; }
 
-std::vector<std::string> names(const char* prefix, uint32_t n)
-{
-    std::vector<std::string> v;
-    for (uint32_t i = 0; i < n; ++i) {
-        std::string name(prefix);
-        name += std::to_string(i);
-        v.push_back(std::move(name));
-    }
-    return v;
-}
-
 void write_file(const std::string& path, const file_def& f)
 {
     std::ofstream out(path, std::ios::binary);
@@ -63,8 +52,8 @@ struct Files {
         file_def fa;
         analysis_def an;
         an.type = "HB";
-        an.default_currents = names("i", kCurrentsA);
-        an.default_voltages = names("v", kElementsA - kCurrentsA);
+        an.default_currents = numbered_names("i", kCurrentsA);
+        an.default_voltages = numbered_names("v", kElementsA - kCurrentsA);
         sub_result_def s;
         for (uint32_t m = 0; m < kMatricesA; ++m) {
             matrix_def md;
@@ -86,7 +75,7 @@ struct Files {
         file_def fb;
         analysis_def bn;
         bn.type = "TRAN";
-        bn.default_voltages = names("n", kElementsB);
+        bn.default_voltages = numbered_names("n", kElementsB);
         sub_result_def sb;
         matrix_def mb;
         mb.array.type = "CDBL";

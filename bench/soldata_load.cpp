@@ -18,17 +18,6 @@ namespace {
 
 using namespace soltest;
 
-std::vector<std::string> Names(const char* prefix, int n)
-{
-    std::vector<std::string> v;
-    for (int i = 0; i < n; ++i) {
-        std::string name(prefix);
-        name += std::to_string(i);
-        v.push_back(std::move(name));
-    }
-    return v;
-}
-
 // 10 analyses of 100 frequencies x 10 resistances, 50 currents, 200 voltages, 20 powers and
 // 20 device outputs each.
 const temp_file& LoadFile()
@@ -41,10 +30,10 @@ const temp_file& LoadFile()
         s.sweeps = {Sweep("", "F", fs), Sweep("R1", "r", rs)};
         for (double r : rs)
             for (double f : fs) s.rows.push_back({f, r});
-        s.currents = Names("R", 50);
-        s.voltages = Names("n", 200);
-        s.powers = Names("P", 20);
-        s.outputs = Names("Q", 20);
+        s.currents = numbered_names("R", 50);
+        s.voltages = numbered_names("n", 200);
+        s.powers = numbered_names("P", 20);
+        s.outputs = numbered_names("Q", 20);
         std::vector<analysis_def> analyses;
         for (int i = 0; i < 10; ++i) analyses.push_back(MakeAnalysis(s));
         return MakeFile(analyses);

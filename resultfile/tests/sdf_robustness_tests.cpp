@@ -312,21 +312,8 @@ TEST(SdfRobustness, FileAndMemorySourcesAgree)
 // rewrite them after changing the generator.
 TEST(SdfFuzzSeeds, CommittedSeedsMatchTheGenerator)
 {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::path(TARVIC_FOLDER_DIR) / "fuzz" / "seeds" / "sdf_open";
-    bool rewrite = std::getenv("SDF_WRITE_SEEDS") != nullptr;
-    for (const auto& [name, content] : seed_files()) {
-        fs::path p = dir / (name + ".sdf");
-        if (rewrite) {
-            fs::create_directories(dir);
-            std::ofstream out(p, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
-            continue;
-        }
-        std::ifstream in(p, std::ios::binary);
-        ASSERT_TRUE(in.good()) << p;
-        bytes committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(committed, content) << p;
-        EXPECT_TRUE(open_and_walk(content)) << name;
-    }
+    const std::string dir = std::string(TARVIC_FOLDER_DIR) + "/fuzz/seeds/sdf_open";
+    EXPECT_EQ(check_seed_files(dir, seed_files(), std::getenv("SDF_WRITE_SEEDS") != nullptr),
+              std::vector<std::string>{});
+    for (const auto& [name, content] : seed_files()) EXPECT_TRUE(open_and_walk(content)) << name;
 }

@@ -1,6 +1,9 @@
 #include "resultfile/testsupport/sdf_writer.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -509,6 +512,39 @@ bytes bytecode::take() const
     u16(count_);
     b.insert(b.end(), code_.begin(), code_.end());
     return b;
+}
+
+std::vector<std::string> numbered_names(const std::string& prefix, uint32_t count)
+{
+    std::vector<std::string> v;
+    v.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string name(prefix);
+        name += std::to_string(i);
+        v.push_back(std::move(name));
+    }
+    return v;
+}
+
+std::vector<std::string> check_seed_files(const std::string& dir,
+                                          const std::vector<std::pair<std::string, bytes>>& files, bool rewrite)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> differing;
+    if (rewrite) fs::create_directories(dir);
+    for (const auto& [name, content] : files) {
+        const fs::path p = fs::path(dir) / (name + ".sdf");
+        if (rewrite) {
+            std::ofstream out(p, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+            continue;
+        }
+        std::ifstream in(p, std::ios::binary);
+        bytes committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) committed.clear();
+        if (committed != content) differing.push_back(name);
+    }
+    return differing;
 }
 
 temp_file::temp_file()

@@ -199,6 +199,15 @@ private:
     bytes code_;
 };
 
+// Element names "prefix0", "prefix1", ... for big files.
+std::vector<std::string> numbered_names(const std::string& prefix, uint32_t count);
+
+// The committed seed files of a fuzz harness against their generator's output: with rewrite
+// set, writes every file into dir as name + ".sdf" (creating dir) and answers nothing;
+// otherwise answers the names whose committed file is missing or differs.
+std::vector<std::string> check_seed_files(const std::string& dir,
+                                          const std::vector<std::pair<std::string, bytes>>& files, bool rewrite);
+
 // A unique file under /tmp holding the bytes; removed by the destructor.
 class temp_file {
 public:

@@ -1,10 +1,14 @@
 // A result file of arbitrary bytes through the solution data's load, then every analysis'
-// catalogue, sweeps, point matching and port impedances.
+// catalogue, sweeps, point matching and port impedances; before that, the spectral lines of
+// point 0 of every analysis are merged with its mixing-index matrix and made a waveform.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <vector>
 
 #include "resultfile/sdf_reader_interface.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionTransform.h"
 #include "soldata/tests/solution_fixture.h"
 #include "platform/host/core/Assert.h"
 
@@ -18,6 +22,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader = orvel::open_sdf_reader(data, size);
     } catch (const orvel::sdf_reader_interface::sdf_reader_interface_error&) {
         return 0;
+    }
+    for (uint32_t i = 0; i < reader->get_analysis_count(); ++i) {
+        try {
+            reader->select_analysis(i);
+            std::vector<uint32_t> dims;
+            reader->matrix_dims(dims, 0, 1);
+            const size_t lines = dims.empty() ? 2 : std::min<size_t>(dims[0], 64);
+            std::vector<double> f(lines), re(lines, 0.5), im(lines, -0.5), times, values, F;
+            for (size_t k = 0; k < lines; ++k) f[k] = k % 3 == 2 ? -1e9 * double(k) : 1e9 * double(k);
+            std::vector<AComplex> A;
+            MergeSpectralLines(0, f, re, im, F, A, reader.get());
+            TimeWaveformFromHarmonics(0, f, re, im, times, values, 1, reader.get());
+        } catch (const orvel::sdf_reader_interface::sdf_reader_interface_error&) {
+        }
     }
     OrvelSolutionData solution(L"fuzz.sdf");
     if (!solution.Load(std::move(reader))) return 0;

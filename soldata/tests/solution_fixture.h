@@ -187,6 +187,17 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     for (double v : {0.0, 5.0})
         for (double f : {1.0, 2.0, 3.0}) grid.rows.push_back({f, v});
     out.emplace_back("grid", MakeFile({MakeAnalysis(grid)}));
+    // Harmonic-balance lines: matrix 1 of point 0 holds the mixing indices of 3 lines x 2 tones.
+    AnalysisSpec hb;
+    hb.type = "HB";
+    analysis_def spectral = MakeAnalysis(hb);
+    matrix_def mixing;
+    mixing.number = 1;
+    mixing.array.type = "INT ";
+    mixing.array.sizes = {3, 2};
+    mixing.array.values = {0, 1, -1, 0, 0, 1};
+    spectral.subs[0].matrices.push_back(mixing);
+    out.emplace_back("spectral", MakeFile({spectral}));
     return out;
 }
 

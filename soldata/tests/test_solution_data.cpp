@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <random>
 
@@ -472,22 +469,9 @@ TEST(CannedOutputVarDef, DefaultsAndCopies)
 // to rewrite them after changing the generator.
 TEST(SolutionFuzzSeeds, CommittedSeedsMatchTheGenerator)
 {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::path(TARVIC_FOLDER_DIR) / "fuzz" / "seeds" / "solution_load";
-    bool rewrite = std::getenv("SOLDATA_WRITE_SEEDS") != nullptr;
-    for (const auto& [name, content] : SolutionSeedFiles()) {
-        fs::path p = dir / (name + ".sdf");
-        if (rewrite) {
-            fs::create_directories(dir);
-            std::ofstream out(p, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
-            continue;
-        }
-        std::ifstream in(p, std::ios::binary);
-        ASSERT_TRUE(in.good()) << p;
-        bytes committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(committed, content) << p;
-    }
+    const std::string dir = std::string(TARVIC_FOLDER_DIR) + "/fuzz/seeds/solution_load";
+    EXPECT_EQ(check_seed_files(dir, SolutionSeedFiles(), std::getenv("SOLDATA_WRITE_SEEDS") != nullptr),
+              std::vector<std::string>{});
 }
 
 } // namespace
