@@ -45,15 +45,19 @@ void BuildAmplifier(CENMFData& data, const AString& name = L"Amp")
     data.EndBlock();
 }
 
+// The lines both forms share: the definitions, and the parameter values of the data set.
+#define AMPLIFIER_DEFINITIONS                                              \
+    L"VAR\tPARAMETER\t= Tone1  Unit:Hz  INTERPOLATION:Yes\n"               \
+    L"VAR\tPARAMETER\t= Temp  Unit:Cel  INTERPOLATION:No\n"                \
+    L"VAR\tPARAMETER\t= X  INTERPOLATION:No\n"                             \
+    L"VAR\tPARAMETER\t= P1  Unit:dBm  INTERPOLATION:Yes\n"                 \
+    L"\nVAR Tone1 = 1e+09\nVAR Temp = 25.0\nVAR X = 0.5\n"                \
+    L"\nBEGIN DATA\n"
+
 const wchar_t* const kAmplifierStream =
     L"\n* BLOCKID = Amp\n\nBEGIN BLOCK\n"
     L"VAR\tMODELTYPE = ENMF\n"
-    L"VAR\tPARAMETER\t= Tone1  Unit:Hz  INTERPOLATION:Yes\n"
-    L"VAR\tPARAMETER\t= Temp  Unit:Cel  INTERPOLATION:No\n"
-    L"VAR\tPARAMETER\t= X  INTERPOLATION:No\n"
-    L"VAR\tPARAMETER\t= P1  Unit:dBm  INTERPOLATION:Yes\n"
-    L"\nVAR Tone1 = 1e+09\nVAR Temp = 25.0\nVAR X = 0.5\n"
-    L"\nBEGIN DATA\n"
+    AMPLIFIER_DEFINITIONS
     L"\t% P1\tampm2<h1> MA dBm\tNF REAL dB\t\n"
     L"\t -10 \t 1.5 \t -2.25 \t 0.5 \n"
     L"\t 0.5 \t 0.333333333333333 \t 123456789012 \t 1e-300 \n"
@@ -62,12 +66,7 @@ const wchar_t* const kAmplifierStream =
 
 const wchar_t* const kAmplifierNmf =
     L"\n* BLOCKID = Amp\n\nBEGIN BLOCK\n"
-    L"VAR\tPARAMETER\t= Tone1  Unit:Hz  INTERPOLATION:Yes\n"
-    L"VAR\tPARAMETER\t= Temp  Unit:Cel  INTERPOLATION:No\n"
-    L"VAR\tPARAMETER\t= X  INTERPOLATION:No\n"
-    L"VAR\tPARAMETER\t= P1  Unit:dBm  INTERPOLATION:Yes\n"
-    L"\nVAR Tone1 = 1e+09\nVAR Temp = 25.0\nVAR X = 0.5\n"
-    L"\nBEGIN DATA\n"
+    AMPLIFIER_DEFINITIONS
     L"\t% P1\t\t\t  \tampm2<h1>(dBm)\t\t\t\t\t  NF(Unit:dB)\t\t\n"
     L"           -10            1.5          -2.25            0.5 \n"
     L"           0.5       0.333333    1.23457e+11         1e-300 \n"
