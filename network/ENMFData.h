@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "network/NmfReader.h"
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Streamio.h"
 
@@ -218,6 +219,30 @@ public:
     // maximum order, or an error while reading).
     int ReadText(const AString& text);
 
+    // Compiling: the blocks written in the NMF file form are parsed into models (the round
+    // trip runs in memory), and their decibel units converted to linear values.
+    // Parses the NMF file at path into the model list (in memory whatever its size); 0 when
+    // it gave models, 1 when not (a path of 260 or more bytes is not tried).
+    int ReadNmfFile(const AString& path);
+    // Converts one column of every network data set of the current model: type 1 dBm to
+    // watts, 2 dBw (or a power ratio in dB) to a ratio, 3 an amplitude ratio in dB to a ratio,
+    // 4 the root of the value over the row's first value, 5 the root of the value over the
+    // set's divisor. 1 when it fails (no such set, a zero divisor), else 0.
+    virtual int ConvertColumns(int column, int valuesPerRow, int type, const double* divisors);
+    // Round trip when needed, then the model's dB units into linear values; 0 or 1.
+    virtual int Compile();
+    // Interpolates a table over x (mode 1 only): kind 10 one real value per abscissa, kinds 0
+    // (MA), 1 (RI), 2 (DB), 3 (DBM) two; out2 takes the second value of a pair. Outputs stay
+    // as they were for other kinds and modes or a table it cannot read.
+    virtual void InterpolateAt(double x, int count, const double* xs, const double* values, int kind, int mode,
+                               double* out1, double* out2, const AString& unused);
+    // The parsed models (empty until compiled) and the model compiling works on: the first.
+    const NmfModelList& GetModels() const { return m_models; }
+    NmfModel* GetCurrentModel() const { return m_currentModel; }
+    // The input powers in watts, one per network data set, found when compiling (empty when
+    // the model has no "p1" or "pin" parameter in watts).
+    const std::vector<double>& GetInputPowers() const { return m_inputPowers; }
+
     const std::vector<std::unique_ptr<CENMFDataBlock>>& GetBlocks() const { return m_blocks; }
     // The block being built (callers set its independent variable directly), or null.
     CENMFDataBlock* GetCurrentBlock() const { return m_currentBlock.get(); }
@@ -226,8 +251,15 @@ public:
 private:
     int WriteBlocks(io::CAbstract_ostream& out, bool nmfFile) const;
     int ReadLines(const AString& text);
+    bool RoundTrip();
 
     std::vector<std::unique_ptr<CENMFDataBlock>> m_blocks;
     std::unique_ptr<CENMFDataBlock> m_currentBlock;
     CENMFDataSet* m_currentDataSet = nullptr;
+    NmfModelList m_models;
+    NmfModel* m_currentModel = nullptr;  // one of m_models
+    std::vector<double> m_inputPowers;
 };
+
+// Deletes the file (its name taken as UTF-8); 0 when it was deleted, -1 when not.
+int DeleteFileByName(const AString& path);
