@@ -6,6 +6,8 @@
 // first pass.
 #include <benchmark/benchmark.h>
 
+#include "bench/network_reference.h"
+
 #include <atomic>
 #include <complex>
 #include <cstdlib>
@@ -19,32 +21,6 @@
 #include "platform/host/design/SimValue.h"
 #include "platform/host/values/Variable.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The replaced operators take their memory from malloc and give it back to free; GCC
-// cannot see that each delete matches its new through them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size > 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size > 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -95,12 +71,12 @@ void Sweep(benchmark::State& state, const wchar_t* name)
         }
     };
     pass();
-    const long before = g_allocations.load();
+    const long before = netbench::g_allocations.load();
     for (auto _ : state)
         pass();
     state.SetItemsProcessed(state.iterations() * kFrequencies);
     state.counters["allocs/value"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations() * kFrequencies);
+        static_cast<double>(netbench::g_allocations.load() - before) / static_cast<double>(state.iterations() * kFrequencies);
 }
 
 void BM_QuantityPlain(benchmark::State& state) { Sweep(state, L"S(2,1)"); }
@@ -108,39 +84,8 @@ void BM_QuantityWithZo(benchmark::State& state) { Sweep(state, L"S(2,1,Zo=75)");
 
 // ---- plain reference loops ---------------------------------------------------------------
 
-using C = std::complex<double>;
-
-bool PlainSolve(C* A, C* B, int n)
-{
-    for (int k = 0; k < n; ++k) {
-        int p = k;
-        for (int i = k + 1; i < n; ++i)
-            if (std::norm(A[i * n + k]) > std::norm(A[p * n + k]))
-                p = i;
-        if (std::norm(A[p * n + k]) == 0.0)
-            return false;
-        if (p != k)
-            for (int j = 0; j < n; ++j) {
-                std::swap(A[k * n + j], A[p * n + j]);
-                std::swap(B[k * n + j], B[p * n + j]);
-            }
-        for (int i = k + 1; i < n; ++i) {
-            const C q = A[i * n + k] / A[k * n + k];
-            for (int j = k + 1; j < n; ++j)
-                A[i * n + j] -= q * A[k * n + j];
-            for (int j = 0; j < n; ++j)
-                B[i * n + j] -= q * B[k * n + j];
-        }
-    }
-    for (int i = n - 1; i >= 0; --i)
-        for (int c = 0; c < n; ++c) {
-            C s = B[i * n + c];
-            for (int j = i + 1; j < n; ++j)
-                s -= A[i * n + j] * B[j * n + c];
-            B[i * n + c] = s / A[i * n + i];
-        }
-    return true;
-}
+using netbench::C;
+using netbench::PlainSolve;
 
 // A map from frequency to the S matrix; the value is element (1, 0), as given or after
 // renormalising the point from 50 to 75 Ω (ȳ = (I + S)⁻¹(I − S), ȳ' = ȳ·75/50, S' from ȳ').
