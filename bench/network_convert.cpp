@@ -5,6 +5,8 @@
 // The counter allocs/point counts heap allocations per converted point.
 #include <benchmark/benchmark.h>
 
+#include "bench/network_reference.h"
+
 #include <atomic>
 #include <complex>
 #include <cstdlib>
@@ -16,32 +18,6 @@
 #include "network/NetworkDataSolution.h"
 #include "network/NetworkTerminalSolution.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The replaced operators below take their memory from malloc and give it back to free;
-// GCC cannot see that each delete matches its new through them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size > 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size > 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -139,13 +115,13 @@ void Renormalize(benchmark::State& state, bool isTerminal, bool full)
     ComplexVector a, b;
     Targets(n, a, b);
     bool flip = false;
-    const long before = g_allocations.load();
+    const long before = netbench::g_allocations.load();
     for (auto _ : state) {
         flip = !flip;
         for (CNetworkData* p : sweep.points)
             benchmark::DoNotOptimize(p->Renormalize(flip ? a : b));
     }
-    Report(state, g_allocations.load() - before);
+    Report(state, netbench::g_allocations.load() - before);
 }
 
 void BM_ModalRenormalize(benchmark::State& state) { Renormalize(state, false, false); }
@@ -157,7 +133,7 @@ void Derive(benchmark::State& state, bool isTerminal, int kind)
 {
     const int n = static_cast<int>(state.range(0));
     Sweep sweep(n, isTerminal);
-    const long before = g_allocations.load();
+    const long before = netbench::g_allocations.load();
     for (auto _ : state) {
         for (CNetworkData* p : sweep.points) {
             if (kind == 2) {
@@ -169,7 +145,7 @@ void Derive(benchmark::State& state, bool isTerminal, int kind)
             }
         }
     }
-    Report(state, g_allocations.load() - before);
+    Report(state, netbench::g_allocations.load() - before);
 }
 
 void BM_ModalSToY(benchmark::State& state) { Derive(state, false, 2); }
@@ -179,41 +155,9 @@ void BM_TerminalSToZ(benchmark::State& state) { Derive(state, true, 4); }
 
 // ---- the plain reference: the same formulas on std::complex ----------------------------
 
-using C = std::complex<double>;
+using netbench::C;
+using netbench::PlainSolve;
 
-// Solves A·X = B (n×n, n×n, row-major) in place of B by Gaussian elimination with partial
-// pivoting; false when A is singular.
-bool PlainSolve(C* A, C* B, int n)
-{
-    for (int k = 0; k < n; ++k) {
-        int p = k;
-        for (int i = k + 1; i < n; ++i)
-            if (std::norm(A[i * n + k]) > std::norm(A[p * n + k]))
-                p = i;
-        if (std::norm(A[p * n + k]) == 0.0)
-            return false;
-        if (p != k)
-            for (int j = 0; j < n; ++j) {
-                std::swap(A[k * n + j], A[p * n + j]);
-                std::swap(B[k * n + j], B[p * n + j]);
-            }
-        for (int i = k + 1; i < n; ++i) {
-            const C f = A[i * n + k] / A[k * n + k];
-            for (int j = k + 1; j < n; ++j)
-                A[i * n + j] -= f * A[k * n + j];
-            for (int j = 0; j < n; ++j)
-                B[i * n + j] -= f * B[k * n + j];
-        }
-    }
-    for (int i = n - 1; i >= 0; --i)
-        for (int c = 0; c < n; ++c) {
-            C s = B[i * n + c];
-            for (int j = i + 1; j < n; ++j)
-                s -= A[i * n + j] * B[j * n + c];
-            B[i * n + c] = s / A[i * n + i];
-        }
-    return true;
-}
 
 // X := (I + s·M)⁻¹·(I − s·M) into B (A is scratch).
 bool PlainCayley(const C* M, int n, double s, C* A, C* B)

@@ -5,6 +5,8 @@
 // The counter allocs/point counts heap allocations per point.
 #include <benchmark/benchmark.h>
 
+#include "bench/network_reference.h"
+
 #include <atomic>
 #include <complex>
 #include <cstdlib>
@@ -14,32 +16,6 @@
 
 #include "network/NetworkModalSolution.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The replaced operators take their memory from malloc and give it back to free; GCC
-// cannot see that each delete matches its new through them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size > 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size > 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -92,50 +68,19 @@ void BM_CircuitRenormalize(benchmark::State& state)
     Fill(sol, n);
     const ComplexVector a = References(n, 15.0), b = References(n, 0.0);
     bool flip = false;
-    const long before = g_allocations.load();
+    const long before = netbench::g_allocations.load();
     for (auto _ : state) {
         flip = !flip;
         benchmark::DoNotOptimize(sol.RenormalizeAll(flip ? a : b, false));
     }
-    Report(state, g_allocations.load() - before);
+    Report(state, netbench::g_allocations.load() - before);
 }
 
 // ---- the plain reference: the same formulas on std::complex ----------------------------
 
-using C = std::complex<double>;
+using netbench::C;
+using netbench::PlainSolve;
 
-// Solves A·X = B (n×n each, row-major) in place of B; false when A is singular.
-bool PlainSolve(C* A, C* B, int n)
-{
-    for (int k = 0; k < n; ++k) {
-        int p = k;
-        for (int i = k + 1; i < n; ++i)
-            if (std::norm(A[i * n + k]) > std::norm(A[p * n + k]))
-                p = i;
-        if (std::norm(A[p * n + k]) == 0.0)
-            return false;
-        if (p != k)
-            for (int j = 0; j < n; ++j) {
-                std::swap(A[k * n + j], A[p * n + j]);
-                std::swap(B[k * n + j], B[p * n + j]);
-            }
-        for (int i = k + 1; i < n; ++i) {
-            const C f = A[i * n + k] / A[k * n + k];
-            for (int j = k + 1; j < n; ++j)
-                A[i * n + j] -= f * A[k * n + j];
-            for (int j = 0; j < n; ++j)
-                B[i * n + j] -= f * B[k * n + j];
-        }
-    }
-    for (int i = n - 1; i >= 0; --i)
-        for (int c = 0; c < n; ++c) {
-            C s = B[i * n + c];
-            for (int j = i + 1; j < n; ++j)
-                s -= A[i * n + j] * B[j * n + c];
-            B[i * n + c] = s / A[i * n + i];
-        }
-    return true;
-}
 
 // Y = R^1/2·(S·Zr + Zr*)⁻¹·(I − S)·R^-1/2 at the old references, then
 // S' = (I − B)·(I + A)⁻¹ at the new ones, A = Zr'·R'^-1/2·Y·R'^1/2, B with conj(Zr').
@@ -211,14 +156,14 @@ void Lookups(benchmark::State& state, bool cached)
     sol.GetFrequencies(freqs, false);
     for (double f : freqs)
         sol.FindDataPoint(f, 0, false);
-    const long before = g_allocations.load();
+    const long before = netbench::g_allocations.load();
     for (auto _ : state) {
         if (!cached)
             sol.ClearPostprocessedData();
         for (double f : freqs)
             benchmark::DoNotOptimize(sol.FindDataPoint(f, 0, false));
     }
-    Report(state, g_allocations.load() - before);
+    Report(state, netbench::g_allocations.load() - before);
 }
 
 void BM_LookupFirstPass(benchmark::State& state) { Lookups(state, false); }

@@ -316,14 +316,12 @@ void CNetworkModalData::SetPostProcessedData(CNetworkData* data)
         delete m_PostProcessed;
         m_PostProcessed = data;
     }
-    m_PostProcessedStale = false;
 }
 
 CNetworkData* CNetworkModalData::ReleasePostProcessedData()
 {
     CNetworkData* data = m_PostProcessed;
     m_PostProcessed = nullptr;
-    m_PostProcessedStale = false;
     return data;
 }
 

@@ -158,9 +158,10 @@ public:
     void SetPostProcessedData(CNetworkData* data);
     // Hands the post-processed copy to the caller; the point no longer holds it.
     CNetworkData* ReleasePostProcessedData();
-    // A stale copy no longer follows the solution's setup: the next lookup refreshes it.
-    bool IsPostProcessedStale() const { return m_PostProcessedStale; }
-    void SetPostProcessedStale(bool stale) { m_PostProcessedStale = stale; }
+    // The setup generation of the solution the copy was made for (a copy of another
+    // generation is refreshed by the next lookup).
+    unsigned long GetPostProcessedGeneration() const { return m_PostProcessedGeneration; }
+    void SetPostProcessedGeneration(unsigned long generation) { m_PostProcessedGeneration = generation; }
 
 protected:
     // Per-entry values from per-port values; false when the count fits neither rule.
@@ -182,7 +183,7 @@ protected:
 
     CNetworkTerminalData* m_DerivedTerminalData = nullptr;
     CNetworkData* m_PostProcessed = nullptr;
-    bool m_PostProcessedStale = false;
+    unsigned long m_PostProcessedGeneration = 0;
     ComplexVector* m_Gamma = nullptr;
     ComplexVector* m_PortImpedance = nullptr;
     ComplexMatrix* m_TerminalTransform = nullptr;

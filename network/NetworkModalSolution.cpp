@@ -128,21 +128,23 @@ void CNetworkModalSolution::RetireAllCopies()
 
 void CNetworkModalSolution::ClearPostprocessedData()
 {
-    for (const PointMap* map : {&m_FrequencyMap, &m_InterpolatedMap})
-        for (const auto& kv : *map)
-            if (auto* m = dynamic_cast<CNetworkModalData*>(kv.second))
-                if (m->GetPostProcessedData() != nullptr)
-                    m->SetPostProcessedStale(true);
+    // Every cached copy was made for an older generation: each is refreshed at its next
+    // lookup, and nothing walks the points here.
+    ++m_SetupGeneration;
+}
+
+std::unique_ptr<CNetworkPostprocSetup> CNetworkModalSolution::ExchangePostprocessing(
+    std::unique_ptr<CNetworkPostprocSetup> setup)
+{
+    std::swap(m_Setup, setup);
+    ClearPostprocessedData();
+    return setup;
 }
 
 void CNetworkModalSolution::SetPostprocessing(const CNetworkPostprocSetup* setup)
 {
-    if (m_Setup) {
-        m_Setup.reset();
-        ClearPostprocessedData();
-    }
-    if (setup != nullptr)
-        m_Setup.reset(new CNetworkPostprocSetup(*setup));
+    m_Setup.reset(setup != nullptr ? new CNetworkPostprocSetup(*setup) : nullptr);
+    ClearPostprocessedData();
 }
 
 void CNetworkModalSolution::SetRenormalizationAndDeembedding(const std::vector<std::pair<int, AComplex>>& impedances,
@@ -169,8 +171,10 @@ bool CNetworkModalSolution::RenormalizeAll(const ComplexVector& impedances, bool
 
 CNetworkModalData* CNetworkModalSolution::MakeWorkingCopy(CNetworkModalData* point)
 {
-    auto* d = new CNetworkModalData(*point);
-    d->SetOwner(this);
+    // A copy of the point's own class (circuit points keep their power-wave conversions).
+    auto* d = dynamic_cast<CNetworkModalData*>(CreateDataPointCopy(point));
+    if (d != nullptr)
+        d->SetOwner(this);
     return d;
 }
 
@@ -185,37 +189,50 @@ CNetworkData* CNetworkModalSolution::MakeTerminalView(CNetworkModalData* d, CNet
     return view;
 }
 
-CNetworkData* CNetworkModalSolution::PostProcess(CNetworkModalData* stored, CNetworkData* target)
+void CNetworkModalSolution::ApplyModalSteps(CNetworkModalData* stored, CNetworkModalData* d)
 {
     CNetworkPostprocSetup& setup = *m_Setup;
-    setup.ApplyPortImpedances(stored);
-    std::unique_ptr<CNetworkModalData> d(MakeWorkingCopy(stored));
     if (setup.IsDeembedding() && stored->GetSMatrix(false) != nullptr && setup.GetDeembedDistances() != nullptr) {
         const RealVector& dist = *setup.GetDeembedDistances();
-        ComplexVector distances(dist.Size());
+        ComplexVector& distances = m_Distances;
+        distances.Resize(dist.Size());
         for (int i = 0; i < dist.Size(); ++i)
             distances[i] = AComplex(dist[i]);
         d->DeembedByDistance(distances, setup.LosslessDeembed, !IsFieldSolverPoint(stored));
     }
-    if (setup.IsModal) {
-        const ComplexVector* z = setup.GetRenormImpedances();
-        if (setup.IsRenormalizing() && d->GetPortImpedance() != nullptr && z != nullptr)
-            d->Renormalize(*z);
-        auto* held = dynamic_cast<CNetworkModalData*>(target);
-        if (held == nullptr || typeid(*held) != typeid(*d))
-            return d.release();
-        held->Assign(*d);
+    if (!setup.IsModal)
+        return;
+    const ComplexVector* z = setup.GetRenormImpedances();
+    if (setup.IsRenormalizing() && d->GetPortImpedance() != nullptr && z != nullptr)
+        d->Renormalize(*z);
+}
+
+CNetworkData* CNetworkModalSolution::PostProcess(CNetworkModalData* stored, CNetworkData* target)
+{
+    CNetworkPostprocSetup& setup = *m_Setup;
+    setup.ApplyPortImpedances(stored);
+    // Modal output into a held copy of the point's class: refreshed in place.
+    auto* held = dynamic_cast<CNetworkModalData*>(target);
+    if (setup.IsModal && held != nullptr && typeid(*held) == typeid(*stored)) {
+        held->Assign(*stored);
         held->SetOwner(this);
+        ApplyModalSteps(stored, held);
         return held;
     }
+    std::unique_ptr<CNetworkModalData> d(MakeWorkingCopy(stored));
+    if (!d)
+        return nullptr;
+    ApplyModalSteps(stored, d.get());
+    if (setup.IsModal)
+        return d.release();
     std::unique_ptr<CNetworkData> view(MakeTerminalView(d.get(), stored));
-    auto* held = dynamic_cast<CNetworkTerminalData*>(target);
+    auto* heldView = dynamic_cast<CNetworkTerminalData*>(target);
     auto* fresh = dynamic_cast<CNetworkTerminalData*>(view.get());
-    if (held == nullptr || fresh == nullptr || typeid(*held) != typeid(*fresh))
+    if (heldView == nullptr || fresh == nullptr || typeid(*heldView) != typeid(*fresh))
         return view.release();
-    held->Assign(*fresh);
-    held->SetOwner(this);
-    return held;
+    heldView->Assign(*fresh);
+    heldView->SetOwner(this);
+    return heldView;
 }
 
 CNetworkData* CNetworkModalSolution::FindDataPoint(double frequency, double tolerance, bool interpolate)
@@ -233,7 +250,7 @@ CNetworkData* CNetworkModalSolution::FindDataPoint(double frequency, double tole
     if (stored == nullptr)
         return nullptr;
     CNetworkData* cached = stored->GetPostProcessedData();
-    if (cached != nullptr && !stored->IsPostProcessedStale())
+    if (cached != nullptr && stored->GetPostProcessedGeneration() == m_SetupGeneration)
         return cached;
     CNetworkData* result = PostProcess(stored, cached);
     if (result != cached) {
@@ -241,7 +258,7 @@ CNetworkData* CNetworkModalSolution::FindDataPoint(double frequency, double tole
         Retire(stored->ReleasePostProcessedData());
         stored->SetPostProcessedData(result);
     }
-    stored->SetPostProcessedStale(false);
+    stored->SetPostProcessedGeneration(m_SetupGeneration);
     return result;
 }
 

@@ -6,12 +6,13 @@
 //
 // Lifetime of the points handed out: a post-processed point lives as long as the solution
 // (or until its stored point is removed). A change of setup (SetPostprocessing,
-// SetRenormalizationAndDeembedding, RenormalizeAll, ClearPostprocessedData) marks the
-// cached copies stale and the next lookup refreshes each in place, so a point handed out
-// earlier stays valid (and shows the new post-processing once looked up again); a copy
-// whose kind changes (modal to terminal data) and the copies of points dropped by Read are
-// kept aside until the solution goes. Memory stays bounded by one copy per stored point
-// when setups of one kind are swapped per lookup.
+// ExchangePostprocessing, SetRenormalizationAndDeembedding, RenormalizeAll,
+// ClearPostprocessedData) starts a new setup generation without touching the points; the
+// next lookup of a point refreshes its cached copy in place, so a point handed out earlier
+// stays valid (and shows the new post-processing once looked up again). A copy whose kind
+// changes (modal to terminal data) and the copies of points dropped by Read are kept aside
+// until the solution goes. Memory stays bounded by one copy per stored point when setups
+// of one kind are swapped per lookup, and such a swap costs nothing per point.
 #pragma once
 
 #include <memory>
@@ -47,8 +48,11 @@ public:
     void OnPortsChanged() override;
     void BuildMatrixEntries() override;
     bool HasHigherOrderModes() const override { return m_MultiMode; }
-    // Marks every cached post-processed copy stale (see the lifetime rule above).
+    // Starts a new setup generation: every cached copy is refreshed at its next lookup.
     virtual void ClearPostprocessedData();
+    // Installs setup (may be null) as it is, without a copy, and hands back the one held:
+    // a caller swapping setups per lookup allocates nothing. Cached copies go stale.
+    std::unique_ptr<CNetworkPostprocSetup> ExchangePostprocessing(std::unique_ptr<CNetworkPostprocSetup> setup);
 
     // The first entry the query (name, index) matches, or null.
     const NetworkMatrixEntry* FindMatrixEntry(const AString& name, unsigned int index) const;
@@ -84,6 +88,8 @@ protected:
     // Runs the setup's post-processing of stored into target (a held copy of the right
     // kind, refreshed in place) or into a new copy; returns the copy to cache.
     CNetworkData* PostProcess(CNetworkModalData* stored, CNetworkData* target);
+    // De-embedding and (modal setups) renormalisation of the working copy d of stored.
+    void ApplyModalSteps(CNetworkModalData* stored, CNetworkModalData* d);
 
     bool m_HigherOrderMode = false;
     bool m_MultiMode = false;
@@ -97,6 +103,8 @@ private:
     void Retire(CNetworkData* copy);
     void RetireAllCopies();
     std::vector<std::unique_ptr<CNetworkData>> m_Retired;
+    unsigned long m_SetupGeneration = 1;
+    ComplexVector m_Distances;  // scratch of the de-embedding step
 };
 
 // Modal data of a circuit analysis: the points convert between S, Y and Z with power waves

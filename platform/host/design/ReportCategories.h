@@ -1,0 +1,14 @@
+// Stands for the host report system's numbering of its built-in report categories: a
+// category name, as the user-interface library spells it, to the category number.
+#pragma once
+
+#include "platform/host/core/AString.h"
+
+namespace rep {
+
+// The number of a built-in category by its name (ignoring case); 0 for any other name.
+// Known: 3, 4, 5 (S, Y, Z parameters), 14 (P matrix), 26 (Gamma), 27 (port Zo), 33 to 38
+// (T matrix and the terminal categories), 44 (VSWR), 75 and 76 (per-port real quantities).
+int GetCategoryID(const AString& name);
+
+} // namespace rep
