@@ -23,7 +23,7 @@ using namespace soltest;
 const temp_file& LoadFile()
 {
     static const temp_file file([] {
-        AnalysisSpec s;
+        AnalysisShape s;
         std::vector<double> fs, rs;
         for (int i = 0; i < 100; ++i) fs.push_back(1e9 + i * 1e7);
         for (int i = 0; i < 10; ++i) rs.push_back(10 + i);
@@ -92,7 +92,7 @@ BENCHMARK(BM_LoadReference)->Unit(benchmark::kMillisecond);
 struct MatchCase {
     MatchCase()
         : file([] {
-              AnalysisSpec s;
+              AnalysisShape s;
               std::vector<double> fs;
               for (int i = 0; i < 10000; ++i) fs.push_back(1e6 * (i + 1));
               s.sweeps = {Sweep("", "F", fs), Sweep("", "bias", {0, 1})};

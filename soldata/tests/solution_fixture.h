@@ -85,7 +85,7 @@ inline sweep_def Sweep(const std::string& device, const std::string& parameter, 
 
 // One analysis: sweeps, the point table (one row of sweep values per point; none gives one
 // point), element names and one sub-result with a 5 x 2 real matrix.
-struct AnalysisSpec {
+struct AnalysisShape {
     std::string type = "AC";
     uint32_t metadata = 0;
     std::vector<sweep_def> sweeps;
@@ -97,24 +97,24 @@ struct AnalysisSpec {
     std::vector<uint32_t> strides; // the sweeps as a grid of the points
 };
 
-inline analysis_def MakeAnalysis(const AnalysisSpec& spec)
+inline analysis_def MakeAnalysis(const AnalysisShape& shape)
 {
     analysis_def a;
-    a.type = spec.type;
-    a.metadata = spec.metadata;
-    a.sweeps = spec.sweeps;
-    if (!spec.strides.empty()) a.strides = spec.strides;
-    if (!spec.powers.empty()) a.categories.push_back({"POWR", {txts(spec.powers)}});
-    if (!spec.outputs.empty()) a.categories.push_back({"OUTS", {txts(spec.outputs)}});
-    if (spec.rows.empty()) {
+    a.type = shape.type;
+    a.metadata = shape.metadata;
+    a.sweeps = shape.sweeps;
+    if (!shape.strides.empty()) a.strides = shape.strides;
+    if (!shape.powers.empty()) a.categories.push_back({"POWR", {txts(shape.powers)}});
+    if (!shape.outputs.empty()) a.categories.push_back({"OUTS", {txts(shape.outputs)}});
+    if (shape.rows.empty()) {
         a.points_kind = analysis_def::empty_points;
     } else {
         a.points_kind = analysis_def::table;
-        a.points = static_cast<uint32_t>(spec.rows.size());
-        for (const auto& row : spec.rows) a.point_table.insert(a.point_table.end(), row.begin(), row.end());
+        a.points = static_cast<uint32_t>(shape.rows.size());
+        for (const auto& row : shape.rows) a.point_table.insert(a.point_table.end(), row.begin(), row.end());
     }
-    a.default_currents = spec.currents;
-    a.default_voltages = spec.voltages;
+    a.default_currents = shape.currents;
+    a.default_voltages = shape.voltages;
     sub_result_def sub;
     matrix_def m;
     m.array.sizes = {5, 2};
@@ -150,7 +150,7 @@ inline bytes MakeFile(const std::vector<analysis_def>& analyses, const std::vect
 // a transient analysis without sweeps; and one of a type the module does not know.
 inline bytes SampleSolutionFile(bool big)
 {
-    AnalysisSpec ac;
+    AnalysisShape ac;
     ac.type = "AC";
     ac.metadata = 1;
     ac.sweeps = {Sweep("", "w", {1, 2}), Sweep("R1", "r", {10, 20, 30})};
@@ -158,13 +158,13 @@ inline bytes SampleSolutionFile(bool big)
         for (double w : {1.0, 2.0}) ac.rows.push_back({w, r});
     ac.powers = {"Port2", "Port1"};
     ac.outputs = {"Q1.gm"};
-    AnalysisSpec hb;
+    AnalysisShape hb;
     hb.type = "HB";
     hb.sweeps = {Sweep("", "trial", {0, 1, 2, 3}, "MONTE_CARLO")};
     hb.rows = {{3}, {1}, {3}, {2}};
-    AnalysisSpec tran;
+    AnalysisShape tran;
     tran.type = "TRAN";
-    AnalysisSpec other;
+    AnalysisShape other;
     other.type = "ac";
     file_def f;
     f.big_endian = big;
@@ -181,14 +181,14 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     std::vector<std::pair<std::string, bytes>> out;
     out.emplace_back("analyses_be", SampleSolutionFile(true));
     out.emplace_back("analyses_le", SampleSolutionFile(false));
-    AnalysisSpec grid;
+    AnalysisShape grid;
     grid.sweeps = {Sweep("", "f", {1, 2, 3}), Sweep("", "v", {0, 5})};
     grid.strides = {1, 3};
     for (double v : {0.0, 5.0})
         for (double f : {1.0, 2.0, 3.0}) grid.rows.push_back({f, v});
     out.emplace_back("grid", MakeFile({MakeAnalysis(grid)}));
     // Harmonic-balance lines: matrix 1 of point 0 holds the mixing indices of 3 lines x 2 tones.
-    AnalysisSpec hb;
+    AnalysisShape hb;
     hb.type = "HB";
     analysis_def spectral = MakeAnalysis(hb);
     matrix_def mixing;

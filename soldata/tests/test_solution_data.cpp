@@ -34,14 +34,14 @@ struct Loaded {
 
 analysis_def Plain(const std::string& type)
 {
-    AnalysisSpec s;
+    AnalysisShape s;
     s.type = type;
     return MakeAnalysis(s);
 }
 
 analysis_def WithMetadata(const std::string& type, uint32_t metadata)
 {
-    AnalysisSpec s;
+    AnalysisShape s;
     s.type = type;
     s.metadata = metadata;
     return MakeAnalysis(s);
@@ -157,10 +157,10 @@ TEST(SolutionDataLoad, ReaderErrorsGiveEmptyResults)
     // A text stored where numbers are read: the impedances and the analysis id.
     chunk textImpedances = structure({{"PORT_INFO", structure({{"impedances", txts({"50", "75"})}})}});
     chunk numericId = structure({{"PARAMETERS", structure({{"analysis_id", rdbl({1.0}, true)}})}});
-    AnalysisSpec ac;
+    AnalysisShape ac;
     ac.metadata = 1;
     ac.powers = {"P1"};
-    AnalysisSpec hb;
+    AnalysisShape hb;
     hb.type = "HB";
     hb.metadata = 2;
     Loaded f(MakeFile({MakeAnalysis(ac), MakeAnalysis(hb)}, {textImpedances, numericId}));
@@ -197,7 +197,7 @@ TEST(SolutionDataLoad, AnalysisItsClassCannotReadIsSkipped)
 TEST(SolutionBaseData, SweepModel)
 {
     ScopedTestClasses classes;
-    AnalysisSpec s;
+    AnalysisShape s;
     s.sweeps = {Sweep("R1", "r", {10, 20}), Sweep("", "len", {1}), Sweep("", "trial", {0, 1, 2, 3}, "MONTE_CARLO")};
     s.rows = {{10, 1, 3}, {20, 1, 1}, {10, 1, 3}, {20, 1, 2}};
     Loaded f(MakeFile({MakeAnalysis(s)}));
@@ -223,7 +223,7 @@ TEST(SolutionBaseData, SweepModel)
 TEST(SolutionBaseData, Catalogue)
 {
     ScopedTestClasses classes;
-    AnalysisSpec s;
+    AnalysisShape s;
     s.powers = {"p2", "P1"};
     s.outputs = {"Q1.gm"};
     s.voltages = {"out", "1", "In"};
@@ -264,7 +264,7 @@ TEST(SolutionBaseData, Catalogue)
 TEST(SolutionBaseData, QuantityInfo)
 {
     ScopedTestClasses classes;
-    AnalysisSpec s;
+    AnalysisShape s;
     s.powers = {"P1"};
     std::vector<analysis_def> analyses;
     for (const char* type : {"AC", "HB", "TV_NOISE", "ENVELOPE"}) {
@@ -325,7 +325,7 @@ Variation Vary(std::initializer_list<std::pair<const wchar_t*, double>> values)
 TEST(SolutionBaseData, PointMatching)
 {
     ScopedTestClasses classes;
-    AnalysisSpec s;
+    AnalysisShape s;
     s.sweeps = {Sweep("", "w", {0.75, 1.25, 2}), Sweep("", "r", {0, 10})};
     s.rows = {{1.25, 0}, {0.75, 0}, {2, 0}, {0.75, 10}, {1.25, 10}, {2, 10}};
     Loaded f(MakeFile({MakeAnalysis(s)}));
@@ -385,7 +385,7 @@ TEST(SolutionBaseData, MatchPointsAgreesWithThePerValueSearch)
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         const bool grid = round % 3 == 0;
-        AnalysisSpec s;
+        AnalysisShape s;
         std::vector<double> fs, vs = {0, 1, 2};
         const int nf = 5 + round * 3;
         for (int i = 0; i < nf; ++i) fs.push_back(i % 4 == 3 ? fs.back() : i * 0.5 - 1); // repeats: ties
@@ -419,10 +419,10 @@ TEST(SolutionBaseData, MatchPointsAgreesWithThePerValueSearch)
 TEST(SolutionBaseData, PortImpedances)
 {
     ScopedTestClasses classes;
-    AnalysisSpec s;
+    AnalysisShape s;
     s.metadata = 1;
     s.powers = {"Port2", "Port1", "Port3"};
-    AnalysisSpec other = s;
+    AnalysisShape other = s;
     other.type = "HB";
     other.metadata = 2;
     Loaded f(MakeFile({MakeAnalysis(s), MakeAnalysis(other)},

@@ -234,7 +234,7 @@ TEST(FourierIntegrate, OutsideInputNeverReadsOutOfRange)
 struct SpectralFixture {
     SpectralFixture(uint32_t lines, uint32_t tones, const std::vector<double>& indices, const std::string& type = "INT ")
     {
-        analysis_def a = MakeAnalysis(AnalysisSpec{});
+        analysis_def a = MakeAnalysis(AnalysisShape{});
         matrix_def m;
         m.number = 1;
         m.array.type = type;
