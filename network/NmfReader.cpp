@@ -806,6 +806,7 @@ bool NmfParse::ParseSpecialDataSet(NmfModel& model, bool firstSet)
 
     std::vector<double> values;
     record.first = m_lineOffset;
+    record.rowWidth = step == 0 ? width : 0;
     bool firstRow = true;
     for (;;) {
         if (!ReadTokens('='))
@@ -1114,6 +1115,7 @@ void NmfParse::ParseStandardDataSet(NmfModel& model)
     // Rows in the header's format, the frequency in the independent variable's unit, an upper
     // triangle mirrored into the full matrix.
     const double frequencyScale = unitScale / model.independent.scale;
+    record.rowWidth = noise ? words : full;
     std::vector<double> stored;
     const size_t rows = values.size() / static_cast<size_t>(words);
     stored.reserve(noise ? values.size() : rows * static_cast<size_t>(full));
