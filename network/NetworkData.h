@@ -170,10 +170,11 @@ protected:
     void RefreshTerminal(int kind);
     // GetYMatrix and GetZMatrix: the held Y or Z (kind 2 or 4), derived when asked for.
     ComplexMatrix* GetYZMatrix(int kind, bool derive);
-    // The held port impedances when there are n of them, else null.
+    // The port impedances (GetPortImpedance) when there are n of them, else null.
     const ComplexVector* PortImpedanceOfSize(int n) const
     {
-        return (m_PortImpedance != nullptr && m_PortImpedance->Size() == n) ? m_PortImpedance : nullptr;
+        const ComplexVector* z = const_cast<CNetworkModalData*>(this)->GetPortImpedance();
+        return (z != nullptr && z->Size() == n) ? z : nullptr;
     }
     // Drops Y and Z when held and derives them again from the (changed) S.
     void RederiveYZ();
