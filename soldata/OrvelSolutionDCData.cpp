@@ -1,0 +1,31 @@
+#include "soldata/OrvelSolutionDCData.h"
+
+#include "setups/AnalysisKind.h"
+#include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionTranData.h"
+
+OrvelSolutionDCData::OrvelSolutionDCData(int analysisIndex, orvel::sdf_reader_interface* reader)
+    : OrvelSolutionBaseData(analysisIndex, reader, kAnalysisDC)
+{
+    OrvelSolutionBaseData::BuildQuantityLists();
+    OrvelSolutionBaseData::LoadSweeps();
+}
+
+OrvelSolutionDCData::~OrvelSolutionDCData() = default;
+
+OrvelSolutionBaseData* OrvelSolutionDCData::Create(int analysisIndex, orvel::sdf_reader_interface* reader)
+{
+    return new OrvelSolutionDCData(analysisIndex, reader);
+}
+
+namespace {
+
+// Load's rows for the analyses of this folder.
+const bool kRegistered = [] {
+    RegisterSolutionDataClass("DC", &OrvelSolutionDCData::Create);
+    RegisterSolutionDataClass("OP", &OrvelSolutionDCData::Create);
+    RegisterSolutionDataClass("TRAN", &OrvelSolutionTranData::Create);
+    return true;
+}();
+
+} // namespace
