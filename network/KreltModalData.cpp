@@ -137,21 +137,9 @@ bool CKreltModalData::SetMatrixValue(int kind, const AComplex& value, int row, i
     case kNQ_Gamma: SetGammaValue(row, value); return true;
     case kZpi:
     case kZpv:
-    case kZvi: {
-        ComplexVector*& v = VectorOf(kind);
-        if (v == nullptr)
-            v = new ComplexVector(n);
-        (*v)[row] = value;
-        return true;
-    }
-    case kNQ_TMatrix:
-    case kNQ_PMatrix: {
-        ComplexMatrix*& m = kind == kNQ_TMatrix ? m_TerminalTMatrix : m_TerminalPMatrix;
-        if (m == nullptr)
-            m = new ComplexMatrix(n, n);
-        (*m)(row, col) = value;
-        return true;
-    }
+    case kZvi: SetElement(VectorOf(kind), n, row, value); return true;
+    case kNQ_TMatrix: SetElement(m_TerminalTMatrix, n, row, col, value); return true;
+    case kNQ_PMatrix: SetElement(m_TerminalPMatrix, n, row, col, value); return true;
     default: return false;
     }
 }

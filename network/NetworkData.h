@@ -85,6 +85,10 @@ protected:
         return (m != nullptr && m->Rows() == n && m->Cols() == n) ? m : nullptr;
     }
     static void SetMatrix(ComplexMatrix*& held, ComplexMatrix* matrix, bool copy);
+    // Sets element (row, col) of held, or element index of the vector, made n×n (n) zeros
+    // when absent; the indexes are checked.
+    static void SetElement(ComplexMatrix*& held, int n, int row, int col, const AComplex& value);
+    static void SetElement(ComplexVector*& held, int n, int index, const AComplex& value);
     // Notes the outcome of a derivation's solve (kind 1 S, 2 Y, 4 Z); reports a singular one.
     void NoteSolve(int kind, int code);
     // The held matrix and its derived flag for a kind (1 S, 2 Y, 4 Z).
