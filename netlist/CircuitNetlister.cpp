@@ -160,14 +160,18 @@ AString CircuitNetlister::GetSubcircuitPortList(CCSCircuit* design, const Shorte
     std::vector<CCSPort*> ports;
     mgr->GetPortsByNumber(ports);
     AString text;
-    std::unordered_set<AString> nets;
-    for (const AString& n : circuit->GetNetNames()) nets.insert(n);
+    std::unordered_set<AString> nets;  // the circuit's nets, listed when first needed
+    bool netsListed = false;
     for (CCSPort* port : ports) {
         text += AString(L" ");
         const IComponent* element = circuit->FindComponent(port->GetName());
         AString net = element && element->GetPinCount() > 0 ? element->GetPinNet(0) : AString();
         if (net.IsEmpty()) {
             // The port's own component is on no net: a net named like the port serves.
+            if (!netsListed) {
+                for (const AString& n : circuit->GetNetNames()) nets.insert(n);
+                netsListed = true;
+            }
             if (nets.count(port->GetName()) != 0) net = port->GetName();
             m_warnings.push_back(AString::Format(L"Port '%s' has no net associated with it%s.", port->GetName(),
                                                  net.IsEmpty() ? L"" : L"; the net of its name is used"));
