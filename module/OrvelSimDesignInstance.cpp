@@ -3,6 +3,7 @@
 #include "module/CSFolders.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/IProductNetlist.h"
+#include "netlist/NameGroups.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/core/StringTable.h"
@@ -73,25 +74,8 @@ AString COrvelSimDesignInstance::GetGlobalNetText(IProductNetlist* netlist)
                 if (sub && seen.insert(sub).second) instances.push_back(sub);
         }
     std::set<AString> globals;
-    // Alias groups by union-find over the names; a group's place is that of its first name.
-    std::unordered_map<AString, size_t> ids;
-    std::vector<const AString*> names;
-    std::vector<size_t> parent;
-    auto find = [&](size_t i) {
-        while (parent[i] != i) {
-            parent[i] = parent[parent[i]];
-            i = parent[i];
-        }
-        return i;
-    };
-    auto idOf = [&](const AString& name) {
-        auto [it, added] = ids.emplace(name, names.size());
-        if (added) {
-            names.push_back(&it->first);
-            parent.push_back(parent.size());
-        }
-        return it->second;
-    };
+    // Alias groups; a group's place is that of its first name.
+    CNameGroups aliases;
     for (IDesignInstance* instance : instances) {
         auto* item = dynamic_cast<CCSCircuitItem*>(instance);
         CCSCircuit* design = item ? item->GetCircuit() : nullptr;
@@ -105,18 +89,16 @@ AString COrvelSimDesignInstance::GetGlobalNetText(IProductNetlist* netlist)
             size_t first = SIZE_MAX;
             for (const std::vector<AString>* list : {&net->globalNames, &net->assignedNames})
                 for (const AString& n : *list) {
-                    const size_t id = idOf(n);
-                    if (first == SIZE_MAX) {
+                    const size_t id = aliases.Add(n);
+                    if (first == SIZE_MAX)
                         first = id;
-                        continue;
-                    }
-                    const size_t a = find(first), b = find(id);
-                    if (a != b) parent[a < b ? b : a] = a < b ? a : b;  // the earlier group stays
+                    else
+                        aliases.Join(first, id);
                 }
         }
     }
     std::map<size_t, std::set<AString>> groupsByRoot;
-    for (size_t i = 0; i < names.size(); ++i) groupsByRoot[find(i)].insert(*names[i]);
+    for (size_t i = 0; i < aliases.Size(); ++i) groupsByRoot[aliases.Root(i)].insert(aliases.Name(i));
     std::vector<std::set<AString>> groups;
     for (auto& [root, members] : groupsByRoot)
         if (members.size() >= 2) groups.push_back(std::move(members));
