@@ -169,10 +169,16 @@ unsigned OrvelSolutionElementQuantity::ReadRealData(uint32_t point, std::vector<
 
 // Power.
 
+// The voltage and the current of the power's element. A current quantity takes its element
+// from the name less its first character, which for a parenthesised power name such as P(out)
+// would be "(out)"; it is asked for I + element instead, which names the same element for an
+// unparenthesised name (Pout) and the right one for the names the catalogue offers.
 std::unique_ptr<OrvelSolutionQuantity> OrvelSolutionPowerQuantity::Part(const wchar_t* category) const
 {
+    const AString category_text(category);
+    const AString name = category_text == L"Current" ? AString(L"I") + GetElement() : m_name;
     return std::unique_ptr<OrvelSolutionQuantity>(
-        CreateSolutionQuantity(m_name, AString(category), m_domain, m_kind, m_reader));
+        CreateSolutionQuantity(name, category_text, m_domain, m_kind, m_reader));
 }
 
 unsigned OrvelSolutionPowerQuantity::ComputeSpectrum(uint32_t point, std::vector<double>& frequencies,
@@ -254,7 +260,7 @@ unsigned OrvelSolutionNoiseOutputQuantity::ReadRealData(uint32_t point, std::vec
     std::vector<double> column(c), entry(1);
     if (!m_reader->read_nd_array(point, 4, column.data(), column.size() * sizeof(double), {0, output}, {c, 1}))
         return 0;
-    if (!m_reader->read_nd_array(point, 5, entry.data(), sizeof(double), {output}, {1})) return 0;
+    if (!m_reader->read_nd_array(point, 5, entry.data(), sizeof(double), {0, output}, {1, 1})) return 0;
     values.reserve(c);
     for (double v : column) values.push_back(v / entry[0]);
     return static_cast<unsigned>(values.size());

@@ -115,7 +115,8 @@ private:
     std::unique_ptr<OrvelSolutionQuantity> Part(const wchar_t* category) const;
 };
 
-// Column `output` of matrix 4 divided by entry `output` of matrix 5.
+// Column `output` of matrix 4 (noise-frequency samples x outputs) divided by entry `output` of
+// matrix 5 (1 x outputs).
 class OrvelSolutionNoiseOutputQuantity : public OrvelSolutionQuantity {
 public:
     OrvelSolutionNoiseOutputQuantity(const AString& name, const AString& category, const AString& domain, int kind,
