@@ -1279,7 +1279,8 @@ NmfModelList ParseNmfFile(const std::string& path, int storageMode, const NmfDia
     }
     std::error_code ec;
     const std::string full = std::filesystem::absolute(path, ec).string();
-    if (ec)
+    constexpr size_t kMaxPath = 1559;  // longest absolute path read
+    if (ec || full.size() > kMaxPath)
         return {};
     std::string bytes;
     constexpr std::uintmax_t kMaxBytes = std::uintmax_t{1} << 30;

@@ -458,6 +458,8 @@ TEST(NmfBlocks, SeveralBlocksAndStorageModes)
         std::filesystem::remove(path);
     }
     EXPECT_TRUE(ParseNmfFile(dir + "no_such_file.nmf", 0).empty());
+    // Paths longer than 1559 characters are not tried.
+    EXPECT_TRUE(ParseNmfFile(std::string(1600, 'a'), 0).empty());
     CENMFData data;
     EXPECT_EQ(data.ReadNmfFile(AString::FromUTF8(dir + std::string(300, 'a'))), 1);
 }
@@ -484,4 +486,38 @@ TEST(NmfBlocks, FuzzSeedsParse)
         for (const auto& m : p.models)
             EXPECT_FALSE(m->networkSets.empty()) << c.seed << " " << m->name;
     }
+}
+
+TEST(NmfSpecial, ColumnLines)
+{
+    struct Case {
+        std::string columns;
+        bool ok;
+        int numericColumns;
+    };
+    const std::string unit126 = "(unit:" + std::string(117, ' ') + "dB  )";  // 126 characters inside
+    const std::string unit127 = "(unit:" + std::string(118, ' ') + "dB  )";
+    const Case cases[] = {
+        {"% f a b(ri) c(MA Unit:Deg) d(dbm)", true, 8},
+        {"% f a" + unit126, true, 2},
+        {"% f a" + unit127, false, 0},
+        {"% f", false, 0},                 // no dependent column
+        {"% f a(xy)", false, 0},           // not a format word
+        {"% f a(unit:W)", false, 0},       // not a unit word
+        {"% f a-b", false, 0},             // not a name character
+        {"% f a(ri", false, 0},            // unclosed
+        {"f a", false, 0},                 // no "%"
+    };
+    for (const Case& c : cases) {
+        const Parsed p = Parse("VAR PARAMETER = f\nBEGIN DATA\n" + c.columns + "\nEND\n");
+        ASSERT_EQ(p.models.size(), c.ok ? 1u : 0u) << c.columns;
+        if (c.ok) {
+            EXPECT_EQ(p.models[0]->numericColumns, c.numericColumns) << c.columns;
+        }
+    }
+    // A later set of a generic model repeats the same columns, or fails.
+    const std::string set1 = "VAR PARAMETER = f\nBEGIN DATA\n% f a(ri)\n1 2 3\nEND\n";
+    EXPECT_EQ(Parse(set1 + "BEGIN DATA\n% F A(RI)\n4 5 6\nEND\n").models.size(), 1u);
+    EXPECT_EQ(Parse(set1 + "BEGIN DATA\n4 5 6\nEND\n").models.size(), 1u);
+    EXPECT_TRUE(Parse(set1 + "BEGIN DATA\n% f a(ma)\n4 5 6\nEND\n").models.empty());
 }
