@@ -15,6 +15,10 @@
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/mfc/ModuleState.h"
+#include "setups/AlterDataBlock.h"
+#include "setups/AlterDataBlockDlg.h"
+#include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/OrvelSimAnalysisOptionsDlg.h"
 
 #include <algorithm>
 
@@ -108,10 +112,31 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     switch (type) {
     case kIncludeNetlistType: return new CIncludeNetlist(this, true);
     case kTemperatureType: return new CTemperatureData(this, true);
+    case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
+    case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
     default:
-        // Library, option, setup, substrate and alter blocks are not part of this build.
+        // Library, setup and substrate blocks are not part of this build.
         return nullptr;
     }
+}
+
+CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
+{
+    if (auto* options = dynamic_cast<COrvelSimAnalysisOptions*>(block))
+        return new COrvelSimAnalysisOptionsDlg(options, kAnalysisUnknown, nullptr);
+    if (auto* alter = dynamic_cast<CAlterDataBlock*>(block)) return new CAlterDataBlockDlg(alter, nullptr);
+    return CCSCircuit::CreateEditDialog(block);
+}
+
+void COrvelSimDesign::FillDataBlockCombo(CComboBox* combo, int type)
+{
+    if (type != kAlterBlockType) {
+        CCSCircuit::FillDataBlockCombo(combo, type);
+        return;
+    }
+    if (!combo || !m_setupMgr) return;
+    for (CDataBlock* b : m_setupMgr->GetDataBlocks())
+        if (b->GetType() == kAlterBlockType) combo->AddString(b->GetName());
 }
 
 CDataBlock* COrvelSimDesign::CreateSetupForKeyword(const AString& keyword)
@@ -206,6 +231,9 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         ReadDataBlocks(*control, kTemperatureType, AString(L"temperatureblock"));
         ReadDataBlocks(*control, kSubstrateDefType, AString(L"SubstrateData"));
         ReadDataBlocks(*control, kAlterBlockType, AString(L"AlterData"));
+        // Alter blocks stored among the control blocks stay there: their commands go to that list.
+        for (CDataBlock* b : GetDataBlocks())
+            if (auto* alter = dynamic_cast<CAlterDataBlock*>(b)) alter->SetDataBlockMgr(GetDataBlockMgr());
     }
     const io::CBlockPtr setups = block.FindBlock(AString(L"SimSetups"));
     if (m_setupMgr) m_setupMgr->ReadSetups(setups && block.Found() ? *setups : io::CBlock(AString(L"SimSetups")));

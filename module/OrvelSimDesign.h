@@ -25,6 +25,10 @@ public:
     CDataBlock* AddNewDataBlock(IDesignInstance* instance, int type, const AString& baseName) override;
     bool WriteControlBlocks(io::CBlock& block) override;
     CDataBlock* CreateDataBlock(int type) override;
+    // Options blocks and alter blocks get their own dialogs; others the circuit base's.
+    CDialog* CreateEditDialog(CDataBlock* block) override;
+    // Type 22 lists the alter blocks of the setup manager; others go to the circuit base.
+    void FillDataBlockCombo(CComboBox* combo, int type) override;
     CDataBlock* CreateSetupForKeyword(const AString& keyword);
     int GetSubstrateTypeCode() const override { return 18; }
     void OrderControlItems(io::CBlock& control) override;

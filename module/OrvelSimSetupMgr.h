@@ -13,6 +13,11 @@ public:
 
     AString GetBlockName() const override { return AString(L"SimSetup"); }
 
+    // The first block whose name equals `name` ignoring case: its position (the list's end
+    // when none) or the block (null when none).
+    using CCSDataBlockMgr::FindByName;
+    CDataBlock* GetByName(const AString& name) const { return FindBlock(name); }
+
     // Reads the "SimSetup" blocks of a "SimSetups" block (an empty block reads as none).
     void ReadSetups(const io::CBlock& simSetups);
     // Writes the setups into `simSetups`; answers whether it wrote anything.

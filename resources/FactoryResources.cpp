@@ -202,9 +202,39 @@ const ControlResource kLoadPullControls[] = {
     {2, ControlKind::PushButton, L"Cancel"},
 };
 
+const ControlResource kAlterDataControls[] = {
+    {-1, ControlKind::Static, L"Alter Data Name"},
+    {1293, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Define Alter Blocks"},
+    {1241, ControlKind::Custom, L""},
+    {1242, ControlKind::PushButton, L"Add"},
+    {1243, ControlKind::PushButton, L"Delete"},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+const ControlResource kSolutionOptionsControls[] = {
+    {1563, ControlKind::Static, L" Name:"},
+    {1532, ControlKind::Edit, L""},
+    {1533, ControlKind::Static, L""},
+    {1, ControlKind::DefPushButton, L"&OK"},
+    {2, ControlKind::PushButton, L"&Cancel"},
+};
+const ControlResource kSelectOptionsControls[] = {
+    {1006, ControlKind::DropList, L""},
+    {1, ControlKind::DefPushButton, L"&OK"},
+    {2, ControlKind::PushButton, L"&Cancel"},
+    {3, ControlKind::PushButton, L"&New"},
+    {4, ControlKind::PushButton, L"&Edit"},
+    {6, ControlKind::PushButton, L"C&lone"},
+    {7, ControlKind::PushButton, L"&Remove"},
+};
+
 const DialogResource kDialogs[] = {
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
+    {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
+    {675, L"Solution Options", kSolutionOptionsControls, std::size(kSolutionOptionsControls)},
+    {3148, L"Select Solution Options", kSelectOptionsControls, std::size(kSelectOptionsControls)},
 };
 
 const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}};

@@ -90,16 +90,17 @@ TEST(Design, ReadWriteReadIsStableAndKeepsWhatItCannotRead)
     EXPECT_TRUE(d.GetUseCircuitSparamDefinition());
     EXPECT_EQ(d.GetIntegrationMethod(), 1);
     EXPECT_TRUE(d.GetDynLinkOutputVars());
-    // Blocks come grouped by kind: includes before temperatures.
-    ASSERT_EQ(d.GetDataBlocks().size(), 2u);
+    // Blocks come grouped by kind: includes before temperatures before alter blocks.
+    ASSERT_EQ(d.GetDataBlocks().size(), 3u);
     EXPECT_EQ(d.GetDataBlocks()[0]->GetName(), AString(L"Models"));
     EXPECT_EQ(d.GetDataBlocks()[1]->GetName(), AString(L"Room"));
+    EXPECT_EQ(d.GetDataBlocks()[2]->GetName(), AString(L"Alt"));
 
     const io::CBlock first = Write(d);
     EXPECT_EQ(ItemNames(first), (std::vector<AString>{L"name", L"SimSetups", L"ControlBlocks", L"CosimulationOptions",
                                                        L"sourcemgr", L"portmgr", L"SolutionManager", L"SParamCircuitDef", L"IntegrationMethod",
                                                        L"DynLinkOutputVars"}));
-    // Nothing stored is lost: the unread alter block, the unusable temperature block,
+    // Nothing stored is lost: the alter block, the unusable temperature block,
     // the unknown item and the setup stay.
     const std::string text = Text(first);
     for (const char* kept : {"Alt", "Broken", "Mystery", "LNA1", "lin 1GHz 2GHz", "Enabled"})

@@ -37,6 +37,7 @@ bool CBrevixGrid::DeleteRow(int row)
     if (row < 0 || row >= GetRowCount())
         return false;
     m_rows.erase(m_rows.begin() + row);
+    m_extraSelected.clear();
     if (m_selected == row)
         m_selected = -1;
     else if (m_selected > row)
@@ -52,6 +53,7 @@ bool CBrevixGrid::DeleteRow(int row)
 void CBrevixGrid::DeleteAllRows()
 {
     m_rows.clear();
+    m_extraSelected.clear();
     m_selected = m_editRow = m_editColumn = -1;
     m_topRow = 0;
 }
@@ -76,7 +78,32 @@ bool CBrevixGrid::SelectRow(int row)
     if (row < -1 || row >= GetRowCount())
         return false;
     m_selected = row;
+    m_extraSelected.clear();
     return true;
+}
+
+std::vector<int> CBrevixGrid::GetSelectedRows() const
+{
+    std::vector<int> rows = m_extraSelected;
+    if (m_selected >= 0)
+        rows.push_back(m_selected);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+bool CBrevixGrid::SelectRows(const std::vector<int>& rows)
+{
+    std::vector<int> valid;
+    for (int row : rows) {
+        if (row >= 0 && row < GetRowCount())
+            valid.push_back(row);
+    }
+    m_extraSelected.clear();
+    m_selected = valid.empty() ? -1 : valid.front();
+    if (!valid.empty())
+        m_extraSelected.assign(valid.begin() + 1, valid.end());
+    return !valid.empty();
 }
 
 void CBrevixGrid::EnsureRowVisible(int row)
@@ -112,6 +139,17 @@ bool CBrevixGrid::TypeIntoCell(int row, int column, const AString& text)
 {
     if (!IsWindowVisible() || !IsWindowEnabled() || !StartEditing(row, column))
         return false;
+    if (m_handler) {
+        m_proposed = text;
+        m_fireResult = 1;
+        m_handler(kValidateEvent, row, column);
+        if (m_fireResult == 0)
+            return false;
+    }
+    if (!IsCell(row, column))  // the handler may have changed the rows
+        return false;
     m_rows[row][column] = text;
+    if (m_handler)
+        m_handler(kCellEditedEvent, row, column);
     return true;
 }

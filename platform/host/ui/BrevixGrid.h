@@ -12,6 +12,11 @@ class CBrevixGrid : public CWnd {
 public:
     // The event the grid raises when the user selects a cell (arguments: row, column).
     static constexpr int kSelectionChangedEvent = 4;
+    // After the user changed a cell's text (arguments: row, column).
+    static constexpr int kCellEditedEvent = 1;
+    // Before a typed text enters a cell (arguments: row, column; the text is
+    // GetProposedText): the handler refuses it with SetFireResult(0).
+    static constexpr int kValidateEvent = 22;
     using EventHandler = std::function<void(int dispatchId, int row, int column)>;
 
     CBrevixGrid() = default;
@@ -38,6 +43,10 @@ public:
     // -1 when no row is selected; selecting -1 clears the selection.
     int GetSelectedRow() const { return m_selected; }
     bool SelectRow(int row);
+    // Every selected row in ascending order (the user may select several).
+    std::vector<int> GetSelectedRows() const;
+    // Selects these rows (rows that do not exist are left out); false when none is left.
+    bool SelectRows(const std::vector<int>& rows);
     // Scrolls so that the row is shown; the first row shown.
     void EnsureRowVisible(int row);
     int GetTopRow() const { return m_topRow; }
@@ -47,10 +56,15 @@ public:
     int GetEditColumn() const { return m_editColumn; }
 
     void SetEventHandler(EventHandler handler) { m_handler = std::move(handler); }
+    // The validation protocol: the text proposed for the cell, and the handler's answer
+    // (1 accept, 0 refuse).
+    const AString& GetProposedText() const { return m_proposed; }
+    void SetFireResult(int result) { m_fireResult = result; }
 
     // What a user does: a click into a cell selects its row and raises the selection
-    // event; typing replaces the cell's text. False for a cell that does not exist or a
-    // grid that is hidden or disabled.
+    // event; typing proposes the text (validation event), and unless refused replaces the
+    // cell's text and raises the edit event. False for a cell that does not exist, a grid
+    // that is hidden or disabled, or a refused text.
     bool ClickCell(int row, int column);
     bool TypeIntoCell(int row, int column, const AString& text);
 
@@ -67,5 +81,8 @@ private:
     int m_editRow = -1;
     int m_editColumn = -1;
     int m_visibleRows = 8;
+    std::vector<int> m_extraSelected;  // rows selected besides m_selected
+    AString m_proposed;
+    int m_fireResult = 1;
     EventHandler m_handler;
 };

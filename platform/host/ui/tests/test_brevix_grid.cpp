@@ -35,7 +35,35 @@ TEST(BrevixGrid, RowsCellsSelectionAndEditing)
 
     grid.EnableWindow(FALSE);
     EXPECT_FALSE(grid.ClickCell(0, 0));
-    EXPECT_EQ(events.size(), 1u);
+    // The click, then the typed text's validation (column 0) and edit events.
+    EXPECT_EQ(events, (std::vector<std::vector<int>>{{4, 2, 1}, {22, 2, 0}, {1, 2, 0}}));
+}
+
+TEST(BrevixGrid, HandlerRefusesTypedTextsAndRowsSelectTogether)
+{
+    CBrevixGrid grid;
+    grid.SetColumns({L"A"});
+    for (int i = 0; i < 4; ++i)
+        grid.AddRow();
+    std::vector<AString> proposed;
+    grid.SetEventHandler([&](int id, int, int) {
+        if (id != CBrevixGrid::kValidateEvent)
+            return;
+        proposed.push_back(grid.GetProposedText());
+        grid.SetFireResult(grid.GetProposedText() == L"no" ? 0 : 1);
+    });
+    EXPECT_FALSE(grid.TypeIntoCell(1, 0, L"no"));
+    EXPECT_EQ(grid.GetCellText(1, 0), L"");
+    EXPECT_TRUE(grid.TypeIntoCell(1, 0, L"yes"));
+    EXPECT_EQ(grid.GetCellText(1, 0), L"yes");
+    EXPECT_EQ(proposed, (std::vector<AString>{L"no", L"yes"}));
+
+    EXPECT_TRUE(grid.SelectRows({3, 0, 9}));
+    EXPECT_EQ(grid.GetSelectedRows(), (std::vector<int>{0, 3}));
+    EXPECT_TRUE(grid.SelectRow(2));
+    EXPECT_EQ(grid.GetSelectedRows(), std::vector<int>{2});
+    EXPECT_FALSE(grid.SelectRows({7}));
+    EXPECT_TRUE(grid.GetSelectedRows().empty());
 }
 
 TEST(BrevixGrid, ScrollsToShowARow)

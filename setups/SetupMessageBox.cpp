@@ -1,0 +1,13 @@
+#include "setups/SetupMessageBox.h"
+
+#include "module/ModuleDesktop.h"
+#include "platform/host/core/StringTable.h"
+#include "platform/host/design/Desktop.h"
+
+int ShowSetupMessage(CWnd* owner, unsigned id, UINT type)
+{
+    const AString text = LoadStringById(id);
+    if (IDesktop* desktop = GetDesktop())
+        return desktop->MessageBox(text, AString(), type);
+    return owner ? owner->MessageBox(text, AString(), type) : IDOK;
+}
