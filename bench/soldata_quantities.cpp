@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/network_reference.h" // the counting allocator (netbench::g_allocations)
 #include "engine/QuantityNameTable.h"
 #include "resultfile/sdf_reader_interface.h"
 #include "resultfile/testsupport/sdf_writer.h"
@@ -30,31 +31,6 @@
 #include "soldata/OrvelSolutionTranData.h"
 #include "soldata/OrvelSolutionTransform.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replaced operators take their memory from malloc and give it back to free; GCC
-// cannot see that each delete matches its new through them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size > 0 ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size > 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -230,9 +206,9 @@ void BM_VoltageCurve(benchmark::State& state)
     data.GetSweepValues(name, L"F", xValues);
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = netbench::g_allocations.load();
         data.GetRealCurve(name, L"Time", L"V(out)", {}, L"F", xValues, x, y);
-        allocations += g_allocations.load() - before;
+        allocations += netbench::g_allocations.load() - before;
         if (y.size() != points) state.SkipWithError("curve incomplete");
     }
     state.counters["allocs/point"] = double(allocations) / double(state.iterations() * points);
@@ -249,7 +225,7 @@ void BM_VoltageCurveReference(benchmark::State& state)
     std::vector<double> x, y, px, py;
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = netbench::g_allocations.load();
         x.clear();
         y.clear();
         for (uint32_t p = 0; p < points; ++p) {
@@ -258,7 +234,7 @@ void BM_VoltageCurveReference(benchmark::State& state)
             x.insert(x.end(), px.begin(), px.end());
             y.insert(y.end(), py.begin(), py.end());
         }
-        allocations += g_allocations.load() - before;
+        allocations += netbench::g_allocations.load() - before;
         if (y.size() != points) state.SkipWithError("curve incomplete");
     }
     state.counters["allocs/point"] = double(allocations) / double(state.iterations() * points);
