@@ -31,7 +31,6 @@
 #include "soldata/OrvelSolutionTranData.h"
 #include "soldata/OrvelSolutionTransform.h"
 
-
 namespace {
 
 using namespace sdfw;
