@@ -185,6 +185,9 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
     int method = m_integrationMethod;
     io::DoDataExchangeEnum(block, false, AString(L"IntegrationMethod"), 0, 2, kIntegrationNames, method, 0);
     block << MakeNamedBoolValue(AString(L"DynLinkOutputVars"), m_dynLinkOutputVars).NamedValue();
+    // Repeated parts follow the design's own, so that reading the saved block reads the
+    // same part again.
+    for (const auto& item : m_repeated) block.Append(item);
     return true;
 }
 
@@ -230,6 +233,7 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     // Every item the design does not read goes back as it stands: unknown items, items of
     // a known name but another kind, and repeated parts (only the first one is read).
     m_kept.clear();
+    m_repeated.clear();
     bool seen[kDesignPartCount] = {};
     bool seenSchematic = false;
     for (auto it = block.begin(); it != block.end(); ++it) {
@@ -239,7 +243,11 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
             seen[part] = true;
             continue;
         }
-        if (part < kDesignPartCount) ReportRepeatedPart(GetName(), item.Name());
+        if (part < kDesignPartCount) {
+            ReportRepeatedPart(GetName(), item.Name());
+            m_repeated.push_back(*it);
+            continue;
+        }
         // The hierarchy base reads every instance block and the first schematic.
         if (part == kDesignPartCount && item.ItemKind() == io::CBlock_item::kBlock &&
             IsHierarchyDesignItem(item.Name())) {

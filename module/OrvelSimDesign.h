@@ -47,7 +47,8 @@ public:
     void UpdateSimulationSetups() override {}
 
     // Items of the design block that this build does not read (the schematic and what
-    // no reader asks for): kept as read and written back unchanged.
+    // no reader asks for): kept as read and written back unchanged. Repeated parts are
+    // kept as well, apart, and written after the design's own.
     const std::vector<std::shared_ptr<io::CBlock_item>>& GetKeptItems() const { return m_kept; }
 
 private:
@@ -57,4 +58,5 @@ private:
     int m_integrationMethod = 1;
     bool m_dynLinkOutputVars = false;
     std::vector<std::shared_ptr<io::CBlock_item>> m_kept;
+    std::vector<std::shared_ptr<io::CBlock_item>> m_repeated;  // second parts of a name: kept, not read
 };

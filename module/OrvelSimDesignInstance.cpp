@@ -3,6 +3,7 @@
 #include "module/CSFolders.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/IProductNetlist.h"
+#include "netlist/NameGroups.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/core/StringTable.h"
@@ -10,7 +11,9 @@
 #include "platform/host/design/HostMenu.h"
 #include "platform/mfc/ModuleState.h"
 
+#include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 COrvelSimDesignInstance::COrvelSimDesignInstance(CCSCircuit* design, const AString& name, const AString& text,
@@ -71,7 +74,8 @@ AString COrvelSimDesignInstance::GetGlobalNetText(IProductNetlist* netlist)
                 if (sub && seen.insert(sub).second) instances.push_back(sub);
         }
     std::set<AString> globals;
-    std::vector<std::set<AString>> groups;
+    // Alias groups; a group's place is that of its first name.
+    CNameGroups aliases;
     for (IDesignInstance* instance : instances) {
         auto* item = dynamic_cast<CCSCircuitItem*>(instance);
         CCSCircuit* design = item ? item->GetCircuit() : nullptr;
@@ -81,27 +85,23 @@ AString COrvelSimDesignInstance::GetGlobalNetText(IProductNetlist* netlist)
             if (global != AString(L"0")) globals.insert(global);
             const CNetInfo* net = circuit->FindGlobalNet(global);
             if (!BRV_ASSERT_TEXT("OrvelSimDesignInstance", net, "in")) continue;
-            std::set<AString> names(net->globalNames.begin(), net->globalNames.end());
-            names.insert(net->assignedNames.begin(), net->assignedNames.end());
-            if (names.size() < 2) continue;
-            // The names join the group that holds one of them; groups that come to share a
-            // name become one (the earliest keeps its place).
-            size_t into = groups.size();
-            for (size_t g = 0; g < groups.size(); ++g) {
-                bool shares = false;
-                for (const AString& n : names) shares = shares || groups[g].count(n) != 0;
-                if (!shares) continue;
-                if (into == groups.size()) {
-                    into = g;
-                } else {
-                    groups[into].insert(groups[g].begin(), groups[g].end());
-                    groups[g].clear();
+            if (net->globalNames.size() + net->assignedNames.size() < 2) continue;
+            size_t first = SIZE_MAX;
+            for (const std::vector<AString>* list : {&net->globalNames, &net->assignedNames})
+                for (const AString& n : *list) {
+                    const size_t id = aliases.Add(n);
+                    if (first == SIZE_MAX)
+                        first = id;
+                    else
+                        aliases.Join(first, id);
                 }
-            }
-            if (into == groups.size()) groups.emplace_back();
-            groups[into].insert(names.begin(), names.end());
         }
     }
+    std::map<size_t, std::set<AString>> groupsByRoot;
+    for (size_t i = 0; i < aliases.Size(); ++i) groupsByRoot[aliases.Root(i)].insert(aliases.Name(i));
+    std::vector<std::set<AString>> groups;
+    for (auto& [root, members] : groupsByRoot)
+        if (members.size() >= 2) groups.push_back(std::move(members));
     if (globals.empty()) return AString();
     // Names go through the dialect's node-name rule: a name can never end the statement or
     // open an expression.

@@ -6,6 +6,7 @@
 #include "module/ModuleDesktop.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/ExpandNetlistProp.h"
+#include "netlist/NameGroups.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Message.h"
@@ -160,14 +161,18 @@ AString CircuitNetlister::GetSubcircuitPortList(CCSCircuit* design, const Shorte
     std::vector<CCSPort*> ports;
     mgr->GetPortsByNumber(ports);
     AString text;
-    std::unordered_set<AString> nets;
-    for (const AString& n : circuit->GetNetNames()) nets.insert(n);
+    std::unordered_set<AString> nets;  // the circuit's nets, listed when first needed
+    bool netsListed = false;
     for (CCSPort* port : ports) {
         text += AString(L" ");
         const IComponent* element = circuit->FindComponent(port->GetName());
         AString net = element && element->GetPinCount() > 0 ? element->GetPinNet(0) : AString();
         if (net.IsEmpty()) {
             // The port's own component is on no net: a net named like the port serves.
+            if (!netsListed) {
+                for (const AString& n : circuit->GetNetNames()) nets.insert(n);
+                netsListed = true;
+            }
             if (nets.count(port->GetName()) != 0) net = port->GetName();
             m_warnings.push_back(AString::Format(L"Port '%s' has no net associated with it%s.", port->GetName(),
                                                  net.IsEmpty() ? L"" : L"; the net of its name is used"));
@@ -257,26 +262,9 @@ void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap
 {
     shorted.clear();
     if (!circuit) return;
-    // Union-find over the nets of net-joining components; the groups keep the order in
-    // which their first net was met, and their members the order met.
-    std::unordered_map<AString, size_t> index;
-    std::vector<AString> nets;
-    std::vector<size_t> parent;
-    auto find = [&](size_t i) {
-        while (parent[i] != i) {
-            parent[i] = parent[parent[i]];
-            i = parent[i];
-        }
-        return i;
-    };
-    auto idOf = [&](const AString& net) {
-        auto [it, added] = index.emplace(net, nets.size());
-        if (added) {
-            nets.push_back(net);
-            parent.push_back(parent.size());
-        }
-        return it->second;
-    };
+    // The nets of net-joining components in groups; the groups keep the order in which
+    // their first net was met, and their members the order met.
+    CNameGroups groups;
     for (size_t i = 0; i < circuit->GetComponentCount(); ++i) {
         const IComponent* c = circuit->GetComponent(i);
         if (!c || c->GetComponentKind() != 2) continue;
@@ -284,24 +272,22 @@ void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap
         for (int p = 0; p < c->GetPinCount(); ++p) {
             const AString net = c->GetPinNet(p);
             if (net.IsEmpty()) continue;
-            const size_t id = idOf(net);
-            if (first == SIZE_MAX) {
+            const size_t id = groups.Add(net);
+            if (first == SIZE_MAX)
                 first = id;
-                continue;
-            }
-            const size_t a = find(first), b = find(id);
-            if (a != b) parent[b > a ? b : a] = a < b ? a : b;  // the earlier net's root stays
+            else
+                groups.Join(first, id);
         }
     }
     // Members per root, in the order met.
-    std::map<size_t, std::vector<size_t>> groups;
-    for (size_t i = 0; i < nets.size(); ++i) groups[find(i)].push_back(i);
-    for (const auto& [root, members] : groups) {
+    std::map<size_t, std::vector<size_t>> byRoot;
+    for (size_t i = 0; i < groups.Size(); ++i) byRoot[groups.Root(i)].push_back(i);
+    for (const auto& [root, members] : byRoot) {
         if (members.size() < 2) continue;
         size_t representative = root;
         bool chosen = false;
         for (size_t m : members) {
-            const CNetInfo* info = circuit->FindNetInfo(nets[m]);
+            const CNetInfo* info = circuit->FindNetInfo(groups.Name(m));
             if (info && !info->globalNames.empty()) {
                 representative = m;
                 chosen = true;
@@ -311,7 +297,7 @@ void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap
         if (!chosen) {
             std::vector<AString> named;
             for (size_t m : members) {
-                const CNetInfo* info = circuit->FindNetInfo(nets[m]);
+                const CNetInfo* info = circuit->FindNetInfo(groups.Name(m));
                 if (!info || info->assignedNames.empty()) continue;
                 if (!chosen) representative = m;
                 chosen = true;
@@ -328,6 +314,6 @@ void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap
                 }
         }
         for (size_t m : members)
-            if (m != representative) shorted[nets[m]] = nets[representative];
+            if (m != representative) shorted[groups.Name(m)] = groups.Name(representative);
     }
 }

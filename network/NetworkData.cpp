@@ -145,6 +145,20 @@ void CNetworkData::SetMatrix(ComplexMatrix*& held, ComplexMatrix* matrix, bool c
     SetHeld(held, matrix, copy);
 }
 
+void CNetworkData::SetElement(ComplexMatrix*& held, int n, int row, int col, const AComplex& value)
+{
+    if (held == nullptr)
+        held = new ComplexMatrix(n, n);
+    (*held)(row, col) = value;
+}
+
+void CNetworkData::SetElement(ComplexVector*& held, int n, int index, const AComplex& value)
+{
+    if (held == nullptr)
+        held = new ComplexVector(n);
+    (*held)[index] = value;
+}
+
 void CNetworkData::SetSMatrix(ComplexMatrix* matrix, bool copy) { SetMatrix(m_SMatrix, matrix, copy); }
 void CNetworkData::SetYMatrix(ComplexMatrix* matrix, bool copy) { SetMatrix(m_YMatrix, matrix, copy); }
 void CNetworkData::SetZMatrix(ComplexMatrix* matrix, bool copy) { SetMatrix(m_ZMatrix, matrix, copy); }
@@ -178,9 +192,7 @@ bool CNetworkData::SetMatrixValue(int kind, const AComplex& value, int row, int 
     case kNQ_VSWR: return true;
     default: return false;
     }
-    if (*target == nullptr)
-        *target = new ComplexMatrix(n, n);
-    (**target)(row, col) = value;
+    SetElement(*target, n, row, col, value);
     return true;
 }
 
@@ -506,10 +518,7 @@ bool CNetworkModalData::SetMatrixValue(int kind, const AComplex& value, int row,
     case kNQ_Gamma: {
         if (row != col)
             return true;
-        ComplexVector*& v = kind == kNQ_PortImpedance ? m_PortImpedance : m_Gamma;
-        if (v == nullptr)
-            v = new ComplexVector(n);
-        (*v)[row] = value;
+        SetElement(kind == kNQ_PortImpedance ? m_PortImpedance : m_Gamma, n, row, value);
         return true;
     }
     default: return false;

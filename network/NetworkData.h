@@ -85,6 +85,10 @@ protected:
         return (m != nullptr && m->Rows() == n && m->Cols() == n) ? m : nullptr;
     }
     static void SetMatrix(ComplexMatrix*& held, ComplexMatrix* matrix, bool copy);
+    // Sets element (row, col) of held, or element index of the vector, made n×n (n) zeros
+    // when absent; the indexes are checked.
+    static void SetElement(ComplexMatrix*& held, int n, int row, int col, const AComplex& value);
+    static void SetElement(ComplexVector*& held, int n, int index, const AComplex& value);
     // Notes the outcome of a derivation's solve (kind 1 S, 2 Y, 4 Z); reports a singular one.
     void NoteSolve(int kind, int code);
     // The held matrix and its derived flag for a kind (1 S, 2 Y, 4 Z).
@@ -170,10 +174,11 @@ protected:
     void RefreshTerminal(int kind);
     // GetYMatrix and GetZMatrix: the held Y or Z (kind 2 or 4), derived when asked for.
     ComplexMatrix* GetYZMatrix(int kind, bool derive);
-    // The held port impedances when there are n of them, else null.
+    // The port impedances (GetPortImpedance) when there are n of them, else null.
     const ComplexVector* PortImpedanceOfSize(int n) const
     {
-        return (m_PortImpedance != nullptr && m_PortImpedance->Size() == n) ? m_PortImpedance : nullptr;
+        const ComplexVector* z = const_cast<CNetworkModalData*>(this)->GetPortImpedance();
+        return (z != nullptr && z->Size() == n) ? z : nullptr;
     }
     // Drops Y and Z when held and derives them again from the (changed) S.
     void RederiveYZ();

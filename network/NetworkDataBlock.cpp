@@ -1,5 +1,6 @@
 // Block forms of the network data points.
 #include "network/NetworkData.h"
+#include "network/KreltModalData.h"
 #include "network/NetworkTerminalData.h"
 
 namespace {
@@ -199,4 +200,42 @@ io::ReadError CNetworkTerminalData::Read(const io::CBlock& block)
         return io::kReadPartDropped;
     // A matrix the base read dropped is reported too, not hidden behind success.
     return base;
+}
+
+// ---- CKreltModalData ----
+
+bool CKreltModalData::Write(io::CBlock& block)
+{
+    if (!CNetworkModalData::Write(block))
+        return false;
+    if (m_Zpi != nullptr)
+        m_Zpi->WriteBlock(block, L"Zpi");
+    if (m_Zpv != nullptr)
+        m_Zpv->WriteBlock(block, L"Zpv");
+    if (m_Zvi != nullptr)
+        m_Zvi->WriteBlock(block, L"Zvi");
+    if (m_TerminalTMatrix != nullptr)
+        m_TerminalTMatrix->WriteBlock(block, L"TerminalTMatrix");
+    if (m_TerminalPMatrix != nullptr)
+        m_TerminalPMatrix->WriteBlock(block, L"TerminalPMatrix");
+    return true;
+}
+
+io::ReadError CKreltModalData::Read(const io::CBlock& block)
+{
+    io::ReadError result = CNetworkModalData::Read(block);
+    if (result != io::kReadOK && result != io::kReadPartDropped)
+        return result;
+    const int n = GetMatrixSize();
+    if (n <= 0)
+        return result;
+    // A member that does not read is dropped; the others are still read.
+    for (auto [key, held] : {std::pair{L"Zpi", &m_Zpi}, std::pair{L"Zpv", &m_Zpv}, std::pair{L"Zvi", &m_Zvi}})
+        if (ReadVector(block, key, n, *held) == kFailed)
+            result = io::kReadPartDropped;
+    for (auto [key, held] : {std::pair{L"TerminalTMatrix", &m_TerminalTMatrix},
+                             std::pair{L"TerminalPMatrix", &m_TerminalPMatrix}})
+        if (ReadSquareMatrix(block, key, n, *held) == kFailed)
+            result = io::kReadPartDropped;
+    return result;
 }

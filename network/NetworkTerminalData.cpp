@@ -197,10 +197,7 @@ bool CNetworkTerminalData::SetMatrixValue(int kind, const AComplex& value, int r
     case kNQ_VSWR: return CNetworkData::SetMatrixValue(kind, value, row, col);
     case kNQ_PortImpedance:
     case kNQ_Gamma: {
-        ComplexMatrix*& m = kind == kNQ_PortImpedance ? m_PortImpedance : m_Gamma;
-        if (m == nullptr)
-            m = new ComplexMatrix(n, n);
-        (*m)(row, col) = value;
+        SetElement(kind == kNQ_PortImpedance ? m_PortImpedance : m_Gamma, n, row, col, value);
         return true;
     }
     default: return false;

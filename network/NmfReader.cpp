@@ -1,6 +1,7 @@
 #include "network/NmfReader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -70,14 +71,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 }
 
 // Numbers written with a Fortran exponent ("1.5d3") read with an "e".
-bool ToDouble(std::string_view text, double& value)
+bool ToDouble(std::string_view text, double& value, bool fortranExponent = true)
 {
     char buf[64];
     const char* first = text.data();
     const char* last = first + text.size();
     if (!text.empty() && text[0] == '+')
         ++first;
-    if (std::find_if(first, last, [](char c) { return c == 'd' || c == 'D'; }) != last) {
+    if (fortranExponent && std::find_if(first, last, [](char c) { return c == 'd' || c == 'D'; }) != last) {
         const size_t n = static_cast<size_t>(last - first);
         if (n >= sizeof buf)
             return false;
@@ -279,8 +280,11 @@ private:
     void ParseColumns(std::string_view text, std::vector<NmfColumn>& columns);
     void ParseStandardHeader(NmfModel& model);
     void ParseStandardDataSet(NmfModel& model);
-    void StoreSet(NmfModel& model, std::vector<NmfDataSetRecord>& sets, NmfDataSetRecord record,
-                  const std::vector<double>& values, bool noise);
+    // Where a set's values go: the model's store (memory mode) or a scratch buffer.
+    std::vector<double>& Target(NmfModel& model);
+    // Files the set whose values were appended to Target from `start` on.
+    void StoreSet(NmfModel& model, std::vector<NmfDataSetRecord>& sets, NmfDataSetRecord record, size_t start,
+                  bool noise);
 
     // Numbers of the current line's tokens into `row`; false at the first token that is none.
     bool RowNumbers(std::vector<NmfNumber>& row) const;
@@ -300,6 +304,8 @@ private:
     std::vector<std::string_view> m_tokens;
     std::vector<bool> m_keys;
     std::vector<NmfNumber> m_row;
+    std::vector<double> m_values;
+    std::vector<double> m_scratch;
 };
 
 bool NmfParse::PeekEnd() const
@@ -344,9 +350,16 @@ int NmfParse::ReadLine()
         if (eol == std::string_view::npos)
             eol = m_text.size();
         std::string_view part = m_text.substr(m_pos, eol - m_pos);
-        if (const size_t cut = part.find_first_of(";!"); cut != std::string_view::npos)
-            part = part.substr(0, cut);
-        if (part.find('\r') == std::string_view::npos) {
+        bool carriageReturn = false;
+        for (size_t k = 0; k < part.size(); ++k) {
+            const char c = part[k];
+            if (c == ';' || c == '!') {
+                part = part.substr(0, k);
+                break;
+            }
+            carriageReturn |= c == '\r';
+        }
+        if (!carriageReturn) {
             m_line.append(part);
         } else {
             for (char c : part)
@@ -382,9 +395,13 @@ void NmfParse::Tokenize(char special)
     m_tokens.clear();
     m_keys.clear();
     const std::string_view line = m_line;
-    auto isDelimiter = [](char c) {
-        return c == ' ' || c == '\t' || c == '=' || c == ',' || c == '[' || c == ']' || c == ':';
-    };
+    static constexpr auto kDelimiters = [] {
+        std::array<bool, 256> table{};
+        for (char c : std::string_view(" \t=,[]:"))
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    auto isDelimiter = [](char c) { return kDelimiters[static_cast<unsigned char>(c)]; };
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && isDelimiter(line[i]))
@@ -804,8 +821,10 @@ bool NmfParse::ParseSpecialDataSet(NmfModel& model, bool firstSet)
         }
     }
 
-    std::vector<double> values;
+    std::vector<double>& values = Target(model);
+    const size_t start = values.size();
     record.first = m_lineOffset;
+    record.rowWidth = step == 0 ? width : 0;
     bool firstRow = true;
     for (;;) {
         if (!ReadTokens('='))
@@ -825,12 +844,27 @@ bool NmfParse::ParseSpecialDataSet(NmfModel& model, bool firstSet)
         }
         width -= step;
     }
-    StoreSet(model, model.networkSets, std::move(record), values, false);
+    StoreSet(model, model.networkSets, std::move(record), start, false);
     return true;
 }
 
-void NmfParse::StoreSet(NmfModel& model, std::vector<NmfDataSetRecord>& sets, NmfDataSetRecord record,
-                        const std::vector<double>& values, bool noise)
+std::vector<double>& NmfParse::Target(NmfModel& model)
+{
+    if (m_mode != kNmfStoreMemory) {
+        m_scratch.clear();
+        return m_scratch;
+    }
+    if (model.store.capacity() == 0) {
+        // Room for the numbers the rest of the text can hold (at least two characters each),
+        // so that the store does not move while it fills.
+        constexpr size_t kMaxReserve = size_t{1} << 24;
+        model.store.reserve(std::min((m_text.size() - std::min(m_pos, m_text.size())) / 2 + 16, kMaxReserve));
+    }
+    return model.store;
+}
+
+void NmfParse::StoreSet(NmfModel& model, std::vector<NmfDataSetRecord>& sets, NmfDataSetRecord record, size_t start,
+                        bool noise)
 {
     for (size_t p = 0; p < model.parameters.size(); ++p) {
         NmfParameter& param = model.parameters[p];
@@ -840,11 +874,12 @@ void NmfParse::StoreSet(NmfModel& model, std::vector<NmfDataSetRecord>& sets, Nm
         hi = std::max(hi, v);
         lo = std::min(lo, v);
     }
-    record.count = values.size();
     if (m_mode == kNmfStoreMemory) {
-        record.first = model.store.size();
-        model.store.insert(model.store.end(), values.begin(), values.end());
+        record.first = start;
+        record.count = model.store.size() - start;
         model.store.push_back(1e300);
+    } else {
+        record.count = m_scratch.size() - start;
     }
     sets.push_back(std::move(record));
 }
@@ -992,7 +1027,8 @@ void NmfParse::ParseStandardDataSet(NmfModel& model)
     int type = noise ? (n == 2 ? 0 : 1) : model.networkType;  // noise: 0 NPARAM, 1 ICOR
     int format = model.format;
     int words = -1;
-    std::vector<double> values;
+    std::vector<double>& values = m_values;
+    values.clear();
     bool firstRow = true;
     bool inColumns = false;
     for (;;) {
@@ -1114,9 +1150,10 @@ void NmfParse::ParseStandardDataSet(NmfModel& model)
     // Rows in the header's format, the frequency in the independent variable's unit, an upper
     // triangle mirrored into the full matrix.
     const double frequencyScale = unitScale / model.independent.scale;
-    std::vector<double> stored;
+    record.rowWidth = noise ? words : full;
+    std::vector<double>& stored = Target(model);
+    const size_t start = stored.size();
     const size_t rows = values.size() / static_cast<size_t>(words);
-    stored.reserve(noise ? values.size() : rows * static_cast<size_t>(full));
     auto cap = [](double v) { return v >= 1e300 ? 9.99e299 : v; };
     for (size_t r = 0; r < rows; ++r) {
         const double* row = values.data() + r * static_cast<size_t>(words);
@@ -1145,7 +1182,7 @@ void NmfParse::ParseStandardDataSet(NmfModel& model)
             }
         }
     }
-    StoreSet(model, noise ? model.noiseSets : model.networkSets, std::move(record), stored, noise);
+    StoreSet(model, noise ? model.noiseSets : model.networkSets, std::move(record), start, noise);
 }
 
 }  // namespace
@@ -1184,6 +1221,7 @@ bool ParseNmfNumber(std::string_view token, NmfNumber& number)
     if (digits == 0)
         return false;
     // An exponent: "e", or "d" not followed by "b", an optional sign and a digit.
+    bool fortran = false;
     if (i < token.size()) {
         const char e = Lower(token[i]);
         const bool marker = e == 'e' || (e == 'd' && !(i + 1 < token.size() && Lower(token[i + 1]) == 'b'));
@@ -1194,10 +1232,11 @@ bool ParseNmfNumber(std::string_view token, NmfNumber& number)
             while (k < token.size() && IsDigit(token[k]))
                 ++k;
             i = k;
+            fortran = e == 'd';
         }
     }
     double value = 0;
-    if (!ToDouble(token.substr(0, i), value))
+    if (!ToDouble(token.substr(0, i), value, fortran))
         return false;
     number.scale = 1.0;
     number.unitClass = kNmfUnitNone;

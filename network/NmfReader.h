@@ -86,6 +86,7 @@ struct NmfDataSetRecord {
     std::vector<double> parameterValues;
     size_t first = 0;
     size_t count = 0;  // values of the set (memory mode)
+    int rowWidth = 0;  // values per row; 0 when rows differ (mixer spurs)
     double reference = 0;  // reference resistance of the option line, 0 when none
 };
 

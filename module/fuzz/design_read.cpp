@@ -15,11 +15,17 @@
 
 namespace {
 
-// The items of a block by kind and lower-cased name, sorted.
-std::vector<std::pair<int, AString>> ItemKeys(const io::CBlock& block)
+// The items of a block by kind and lower-cased name, sorted; empty blocks (which hold
+// nothing to lose, and which a part may leave out when it has nothing to write) only
+// when asked for.
+std::vector<std::pair<int, AString>> ItemKeys(const io::CBlock& block, bool withEmptyBlocks)
 {
     std::vector<std::pair<int, AString>> keys;
     for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (!withEmptyBlocks && item->ItemKind() == io::CBlock_item::kBlock &&
+            static_cast<const io::CBlock*>(item)->Empty())
+            continue;
         AString name = io::CBlock::Item(it)->Name();
         name.MakeLower();
         // An instance block read under the alternative name is written under the first.
@@ -32,7 +38,7 @@ std::vector<std::pair<int, AString>> ItemKeys(const io::CBlock& block)
 
 bool Includes(const io::CBlock& out, const io::CBlock& in)
 {
-    const auto o = ItemKeys(out), i = ItemKeys(in);
+    const auto o = ItemKeys(out, true), i = ItemKeys(in, false);
     return std::includes(o.begin(), o.end(), i.begin(), i.end());
 }
 
@@ -40,7 +46,18 @@ bool Includes(const io::CBlock& out, const io::CBlock& in)
 // each name that holds other items (repeated parts come back whole).
 bool KeepsEveryItem(const io::CBlock& in, const io::CBlock& out)
 {
-    if (!Includes(out, in)) return false;
+    // The first setup list is the setup manager's own, written back from its setups.
+    io::CBlock checked(in.Name());
+    bool setups = false;
+    for (auto it = in.begin(); it != in.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (!setups && item->ItemKind() == io::CBlock_item::kBlock && item->Name().EqualsNoCase(L"SimSetups")) {
+            setups = true;
+            continue;
+        }
+        checked.Append(*it);
+    }
+    if (!Includes(out, checked)) return false;
     for (const wchar_t* part : {L"ControlBlocks", L"portmgr", L"sourcemgr"}) {
         const io::CBlockPtr a = in.FindBlock(part);
         if (!a) continue;

@@ -382,16 +382,21 @@ $begin 'Design'
   $end 'portmgr'
   name('x')
   IntegrationMethod(1)
+  SParamCircuitDef=true
+  SParamCircuitDef=false
 $end 'Design'
 )");
     d.ReadItem(stored, 0, nullptr);
+    EXPECT_TRUE(d.GetUseCircuitSparamDefinition());  // the first of a repeated part is read
     ASSERT_EQ(d.GetDataBlocks().size(), 1u);
     EXPECT_EQ(d.GetPortMgr()->GetPorts().size(), 1u);
     const std::string text = Text(Write(d));
     for (const char* kept : {"portmgr('Port1', 'Port2')", "includeblock('not', 'a', 'block')", "'Second'", "'P2'",
                              "name('x')", "IntegrationMethod(1)"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+    // Saved and read again, the same parts are read: the repeated ones come after.
     COrvelSimDesign again(nullptr, &project, L"D", true);
     again.ReadItem(Parse(text), 0, nullptr);
+    EXPECT_TRUE(again.GetUseCircuitSparamDefinition());
     EXPECT_EQ(Text(Write(again)), text);
 }

@@ -403,7 +403,7 @@ TEST(SolutionPersistence, ModalPointVectorsAndTransform)
 
 TEST(SolutionFactory, KnownAndUnknownTypes)
 {
-    for (const char* type : {"None", "KreltModal", "KreltTerminal", "Nonsense"}) {
+    for (const char* type : {"None", "KreltTerminal", "Nonsense"}) {
         io::CBlock b = Parse(std::string("$begin 'SolutionData'\n ObjectType='") + type + "'\n$end 'SolutionData'\n");
         EXPECT_EQ(CreateNetworkSolution(b), nullptr) << type;
     }

@@ -461,3 +461,27 @@ TEST(NmfBlocks, SeveralBlocksAndStorageModes)
     CENMFData data;
     EXPECT_EQ(data.ReadNmfFile(AString::FromUTF8(dir + std::string(300, 'a'))), 1);
 }
+
+TEST(NmfBlocks, FuzzSeedsParse)
+{
+    struct Case {
+        const char* seed;
+        std::vector<int> kinds;
+    };
+    const Case cases[] = {
+        {"standard", {kNmfStandard}},
+        {"special", {kNmfMixerSpurs, kNmfNoiseFigure, kNmfPout, kNmfPsat, kNmfIP3, kNmfNoise}},
+        {"writer_file_form", {kNmfGeneric, kNmfMixerSpurs}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string(TARVIC_FOLDER_DIR) + "/fuzz/seeds/nmf_file/" + c.seed;
+        Parsed p;
+        p.models = ParseNmfFile(path, 0, [&](int, const std::string& m) { p.messages.push_back(m); });
+        std::vector<int> kinds;
+        for (const auto& m : p.models)
+            kinds.push_back(m->kind);
+        EXPECT_EQ(kinds, c.kinds) << c.seed << ": " << (p.messages.empty() ? "" : p.messages.back());
+        for (const auto& m : p.models)
+            EXPECT_FALSE(m->networkSets.empty()) << c.seed << " " << m->name;
+    }
+}

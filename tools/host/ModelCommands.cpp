@@ -1,6 +1,8 @@
 #include "tools/host/ModelCommands.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace host {
@@ -10,6 +12,10 @@ namespace {
 using ReadModelFileFn = int (*)(const char*, const char*, void (*)(const char*, void*), void (*)(const char*, void*),
                                 void*);
 
+using ReadNmfFileFn = int (*)(const char*, void (*)(const char*, void*), void (*)(const char*, void*), void*);
+using CompileModelFileFn = int (*)(const char*, const double*, int, void (*)(const char*, void*),
+                                   void (*)(const char*, void*), void*);
+
 struct Output {
     std::string text;
     std::string error;
@@ -18,19 +24,88 @@ struct Output {
 void CollectText(const char* text, void* out) { static_cast<Output*>(out)->text.append(text); }
 void CollectError(const char* text, void* out) { static_cast<Output*>(out)->error.append(text); }
 
+// Numbers separated by commas; false at anything else.
+bool ParsePoints(const std::string& text, std::vector<double>& points)
+{
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, comma - start);
+        char* end = nullptr;
+        const double v = std::strtod(item.c_str(), &end);
+        if (item.empty() || *end != '\0')
+            return false;
+        points.push_back(v);
+        start = comma + 1;
+    }
+    return !points.empty();
+}
+
+int Finish(const Output& output, int rc)
+{
+    std::fputs(output.text.c_str(), stdout);
+    if (rc != 0) {
+        std::fprintf(stderr, "tarvic-host: %s", output.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunNmfCommand(const ModuleLoader& module, const std::vector<std::string>& args)
+{
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: tarvic-host nmf <file>\n");
+        return 2;
+    }
+    auto read = reinterpret_cast<ReadNmfFileFn>(module.Symbol("TarvicReadNmfFile"));
+    if (!read) {
+        std::fprintf(stderr, "tarvic-host: the module cannot read NMF files\n");
+        return 1;
+    }
+    Output output;
+    return Finish(output, read(args[1].c_str(), CollectText, CollectError, &output));
+}
+
+int RunCompileCommand(const ModuleLoader& module, const std::vector<std::string>& args)
+{
+    std::vector<double> points;
+    const bool ok = args.size() == 3 || (args.size() == 5 && args[3] == "--at" && ParsePoints(args[4], points));
+    if (!ok) {
+        std::fprintf(stderr, "usage: tarvic-host enmf <file> --compile [--at X[,X...]]\n");
+        return 2;
+    }
+    auto compile = reinterpret_cast<CompileModelFileFn>(module.Symbol("TarvicCompileENMFFile"));
+    if (!compile) {
+        std::fprintf(stderr, "tarvic-host: the module cannot compile model files\n");
+        return 1;
+    }
+    Output output;
+    return Finish(output, compile(args[1].c_str(), points.data(), static_cast<int>(points.size()), CollectText,
+                                  CollectError, &output));
+}
+
 } // namespace
 
-bool IsModelCommand(const std::string& command) { return command == "enmf"; }
+bool IsModelCommand(const std::string& command) { return command == "enmf" || command == "nmf"; }
 
 const char* ModelCommandsUsage()
 {
     return "  enmf <file> [--nmf OUT]   read behavioural-model data in the stream form, list its\n"
            "                            blocks, definitions and rows, and write it back as stream\n"
-           "                            text (or to OUT as an NMF file)\n";
+           "                            text (or to OUT as an NMF file)\n"
+           "  enmf <file> --compile [--at X[,X...]]\n"
+           "                            compile the model data (dB units into linear values) and\n"
+           "                            print each column interpolated at the points (default: the\n"
+           "                            midpoints between a data set's abscissae)\n"
+           "  nmf <file>                parse an NMF model file and list its models\n";
 }
 
 int RunModelCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
+    if (args[0] == "nmf")
+        return RunNmfCommand(module, args);
+    if (args.size() >= 3 && args[2] == "--compile")
+        return RunCompileCommand(module, args);
     const bool plain = args.size() == 2;
     const bool nmf = args.size() == 4 && args[2] == "--nmf";
     if (!plain && !nmf) {

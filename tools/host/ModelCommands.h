@@ -9,7 +9,7 @@
 
 namespace host {
 
-// "enmf": tarvic-host enmf <file> [--nmf OUT]
+// "enmf": tarvic-host enmf <file> [--nmf OUT | --compile [--at X,...]]; "nmf": tarvic-host nmf <file>
 bool IsModelCommand(const std::string& command);
 int RunModelCommand(const ModuleLoader& module, const std::vector<std::string>& args);
 const char* ModelCommandsUsage();

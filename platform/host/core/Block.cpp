@@ -1092,133 +1092,21 @@ private:
         for (size_t k = 0; k < w.size(); ++k) out[k] = static_cast<wchar_t>(w[k]);
     }
 
-    // A number, by the token reader's rules: digits with '.' or an exponent make a
-    // double, a 'u' or 'L' suffix an unsigned or a long, else an int.
+    // A number or a quoted text, by the token reader's own rules.
     bool Number(CBlock_value& v)
     {
-        const char* first = m_p;
-        const char* p = m_p;
-        if (*p == '-') ++p;
-        if (p < m_end && *p == 'i') {
-            if (m_end - p >= 3 && std::memcmp(p, "inf", 3) == 0 && (m_end - p == 3 || !IsLabelChar(static_cast<unsigned char>(p[3])))) {
-                m_p = p + 3;
-                v = CBlock_value(-HUGE_VAL);
-                return true;
-            }
-            return false;
-        }
-        bool isDouble = false;
-        while (p < m_end && IsDigit(static_cast<unsigned char>(*p))) ++p;
-        if (p < m_end && *p == '.') {
-            isDouble = true;
-            ++p;
-            while (p < m_end && IsDigit(static_cast<unsigned char>(*p))) ++p;
-        }
-        if (p < m_end && (*p == 'e' || *p == 'E')) {
-            isDouble = true;
-            ++p;
-            if (p < m_end && (*p == '+' || *p == '-')) ++p;
-            const char* digits = p;
-            while (p < m_end && IsDigit(static_cast<unsigned char>(*p))) ++p;
-            if (p == digits) return false;
-        }
-        const char* last = p;
-        char suffix = 0;
-        if (!isDouble && p < m_end && (*p == 'u' || *p == 'L')) suffix = *p++;
-        if (p < m_end && (IsLabelChar(static_cast<unsigned char>(*p)) || *p == '.')) return false;
-        m_p = p;
-        if (isDouble) {
-            double d = 0;
-            const auto r = std::from_chars(first, last, d);
-            if (r.ec != std::errc() || r.ptr != last) return false;
-            v = CBlock_value(d);
-        } else if (suffix == 'u') {
-            uint32_t x = 0;
-            const auto r = std::from_chars(first, last, x);
-            if (r.ec != std::errc() || r.ptr != last) return false;
-            v = CBlock_value(static_cast<unsigned>(x));
-        } else if (suffix == 'L') {
-            int64_t x = 0;
-            const auto r = std::from_chars(first, last, x);
-            if (r.ec != std::errc() || r.ptr != last) return false;
-            v = CBlock_value(static_cast<long>(x));
-        } else {
-            int32_t x = 0;
-            const auto r = std::from_chars(first, last, x);
-            if (r.ec != std::errc() || r.ptr != last) return false;
-            v = CBlock_value(static_cast<int>(x));
-        }
-        return true;
+        const TextScan s = ScanNumber(m_p, m_end, m_token);
+        if (s.fault) return false;
+        m_p = s.stop;
+        return CBlock_value::FromToken(std::move(m_token), v);
     }
-
-    // A quoted text (m_p at its opening quote): escapes \\ \' \n \r \t \u{hex}, and
-    // UTF-8 checked strictly.
     bool Quoted(AString& out)
     {
         if (m_p >= m_end || *m_p != '\'') return false;
-        const char* p = m_p + 1;
-        out.clear();
-        for (;;) {
-            const char* run = p;
-            while (p < m_end) {
-                const unsigned char c = static_cast<unsigned char>(*p);
-                if (c < 32 || c >= 127 || c == '\'' || c == '\\') break;
-                ++p;
-            }
-            if (p > run) {
-                const size_t old = out.size();
-                out.resize(old + static_cast<size_t>(p - run));
-                wchar_t* d = out.data() + old;
-                for (const char* k = run; k < p; ++k) *d++ = static_cast<wchar_t>(*k);
-            }
-            if (p >= m_end) return false;
-            const unsigned char c = static_cast<unsigned char>(*p);
-            if (c == '\'') {
-                m_p = p + 1;
-                return true;
-            }
-            if (c == '\\') {
-                if (m_end - p < 2) return false;
-                const char e = p[1];
-                p += 2;
-                switch (e) {
-                case '\\': out.push_back(L'\\'); break;
-                case '\'': out.push_back(L'\''); break;
-                case 'n': out.push_back(L'\n'); break;
-                case 'r': out.push_back(L'\r'); break;
-                case 't': out.push_back(L'\t'); break;
-                case 'u': {
-                    if (p >= m_end || *p != '{') return false;
-                    ++p;
-                    uint32_t x = 0;
-                    const char* last = p + std::min<ptrdiff_t>(m_end - p, 9);
-                    const auto r = std::from_chars(p, last, x, 16);
-                    if (r.ec != std::errc() || r.ptr == p || r.ptr >= m_end || *r.ptr != '}') return false;
-                    p = r.ptr + 1;
-                    out.push_back(static_cast<wchar_t>(x));
-                    break;
-                }
-                default: return false;
-                }
-                continue;
-            }
-            if (c < 0xC2 || c > 0xF4) return false;  // line ends, controls, bad UTF-8 leads
-            uint32_t cp;
-            size_t len;
-            if (c <= 0xDF) { cp = c & 0x1F; len = 2; }
-            else if (c <= 0xEF) { cp = c & 0x0F; len = 3; }
-            else { cp = c & 0x07; len = 4; }
-            if (static_cast<size_t>(m_end - p) < len) return false;
-            for (size_t k = 1; k < len; ++k) {
-                const unsigned char cc = static_cast<unsigned char>(p[k]);
-                if ((cc & 0xC0) != 0x80) return false;
-                cp = (cp << 6) | (cc & 0x3F);
-            }
-            if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-                return false;
-            out.push_back(static_cast<wchar_t>(cp));
-            p += len;
-        }
+        const TextScan s = ScanQuotedText(m_p, m_end, out);
+        if (s.fault) return false;
+        m_p = s.stop;
+        return true;
     }
 
     const char* m_p;

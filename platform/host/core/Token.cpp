@@ -778,12 +778,12 @@ bool CAbstract_istream::LexText(CToken& token)
     return Fail(("unexpected " + Printable(c)).c_str());
 }
 
-bool CAbstract_istream::LexQuoted(AString& out)
+TextScan ScanQuotedText(const char* p, const char* end, AString& out)
 {
-    // m_pos is at the opening quote.
-    const char* p = m_in.data();
-    const size_t n = m_in.size();
-    size_t i = m_pos + 1;
+    // p is at the opening quote.
+    auto fault = [](const char* at, const char* what) { return TextScan{at, what}; };
+    const size_t n = static_cast<size_t>(end - p);
+    size_t i = 1;
     out.clear();
     for (;;) {
         // Fast run of plain ASCII.
@@ -800,20 +800,11 @@ bool CAbstract_istream::LexQuoted(AString& out)
             for (size_t k = i; k < j; ++k) *d++ = static_cast<wchar_t>(p[k]);
             i = j;
         }
-        if (i >= n) {
-            m_pos = i;
-            return Fail("unterminated quoted text");
-        }
+        if (i >= n) return fault(p + i, "unterminated quoted text");
         const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c == '\'') {
-            m_pos = i + 1;
-            return true;
-        }
+        if (c == '\'') return TextScan{p + i + 1, nullptr};
         if (c == '\\') {
-            if (i + 1 >= n) {
-                m_pos = i;
-                return Fail("unterminated quoted text");
-            }
+            if (i + 1 >= n) return fault(p + i, "unterminated quoted text");
             const char e = p[i + 1];
             i += 2;
             switch (e) {
@@ -823,68 +814,57 @@ bool CAbstract_istream::LexQuoted(AString& out)
             case 'r': out.push_back(L'\r'); break;
             case 't': out.push_back(L'\t'); break;
             case 'u': {
-                if (i >= n || p[i] != '{') { m_pos = i; return Fail("malformed \\u{...} escape"); }
+                if (i >= n || p[i] != '{') return fault(p + i, "malformed \\u{...} escape");
                 ++i;
                 uint32_t v = 0;
                 const char* first = p + i;
                 const char* last = p + std::min(n, i + 9);
                 auto r = std::from_chars(first, last, v, 16);
-                if (r.ec != std::errc() || r.ptr == first || r.ptr >= p + n || *r.ptr != '}') {
-                    m_pos = i;
-                    return Fail("malformed \\u{...} escape");
-                }
+                if (r.ec != std::errc() || r.ptr == first || r.ptr >= end || *r.ptr != '}')
+                    return fault(p + i, "malformed \\u{...} escape");
                 i = static_cast<size_t>(r.ptr - p) + 1;
                 out.push_back(static_cast<wchar_t>(v));
                 break;
             }
-            default: m_pos = i; return Fail("unknown escape in quoted text");
+            default: return fault(p + i, "unknown escape in quoted text");
             }
             continue;
         }
-        if (c == '\n') {
-            m_pos = i;
-            return Fail("line end inside quoted text");
-        }
-        if (c < 128) {
-            m_pos = i;
-            return Fail("control character inside quoted text (write it as an escape)");
-        }
+        if (c == '\n') return fault(p + i, "line end inside quoted text");
+        if (c < 128) return fault(p + i, "control character inside quoted text (write it as an escape)");
         // UTF-8 sequence, checked strictly (no overlong forms, no surrogates).
         uint32_t cp;
         size_t len;
         if (c >= 0xC2 && c <= 0xDF) { cp = c & 0x1F; len = 2; }
         else if (c >= 0xE0 && c <= 0xEF) { cp = c & 0x0F; len = 3; }
         else if (c >= 0xF0 && c <= 0xF4) { cp = c & 0x07; len = 4; }
-        else { m_pos = i; return Fail("invalid UTF-8 in quoted text"); }
-        if (i + len > n) { m_pos = i; return Fail("invalid UTF-8 in quoted text"); }
+        else return fault(p + i, "invalid UTF-8 in quoted text");
+        if (i + len > n) return fault(p + i, "invalid UTF-8 in quoted text");
         for (size_t k = 1; k < len; ++k) {
             const unsigned char cc = static_cast<unsigned char>(p[i + k]);
-            if ((cc & 0xC0) != 0x80) { m_pos = i; return Fail("invalid UTF-8 in quoted text"); }
+            if ((cc & 0xC0) != 0x80) return fault(p + i, "invalid UTF-8 in quoted text");
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-            m_pos = i;
-            return Fail("invalid UTF-8 in quoted text");
-        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return fault(p + i, "invalid UTF-8 in quoted text");
         out.push_back(static_cast<wchar_t>(cp));
         i += len;
     }
 }
 
-bool CAbstract_istream::LexNumber(CToken& token)
+TextScan ScanNumber(const char* p, const char* end, CToken& token)
 {
-    const char* p = m_in.data();
-    const size_t n = m_in.size();
-    size_t i = m_pos;
-    const size_t start = i;
+    // p is at '-' or a digit. Faults are reported at the number's start.
+    const size_t n = static_cast<size_t>(end - p);
+    auto fault = [&](const char* what) { return TextScan{p, what}; };
+    size_t i = 0;
     if (p[i] == '-') ++i;
     if (i < n && p[i] == 'i') {
         if (i + 3 <= n && std::memcmp(p + i, "inf", 3) == 0 && (i + 3 == n || !IsLabelChar(static_cast<unsigned char>(p[i + 3])))) {
-            m_pos = i + 3;
             token.SetDouble(-HUGE_VAL);
-            return true;
+            return TextScan{p + i + 3, nullptr};
         }
-        return Fail("malformed number");
+        return fault("malformed number");
     }
     bool isDouble = false;
     while (i < n && IsDigit(static_cast<unsigned char>(p[i]))) ++i;
@@ -899,40 +879,49 @@ bool CAbstract_istream::LexNumber(CToken& token)
         if (i < n && (p[i] == '+' || p[i] == '-')) ++i;
         const size_t digits = i;
         while (i < n && IsDigit(static_cast<unsigned char>(p[i]))) ++i;
-        if (i == digits) { m_pos = start; return Fail("malformed number"); }
+        if (i == digits) return fault("malformed number");
     }
-    const size_t end = i;
+    const char* last = p + i;
     char suffix = 0;
     if (!isDouble && i < n && (p[i] == 'u' || p[i] == 'L')) suffix = p[i++];
-    if (i < n && (IsLabelChar(static_cast<unsigned char>(p[i])) || p[i] == '.')) {
-        m_pos = start;
-        return Fail("malformed number");
-    }
-    m_pos = i;
-    const char* first = p + start;
-    const char* last = p + end;
+    if (i < n && (IsLabelChar(static_cast<unsigned char>(p[i])) || p[i] == '.')) return fault("malformed number");
     if (isDouble) {
         double v = 0;
-        auto r = std::from_chars(first, last, v);
-        if (r.ec != std::errc() || r.ptr != last) { m_pos = start; return Fail("number out of range"); }
+        auto r = std::from_chars(p, last, v);
+        if (r.ec != std::errc() || r.ptr != last) return fault("number out of range");
         token.SetDouble(v);
     } else if (suffix == 'u') {
         uint32_t v = 0;
-        auto r = std::from_chars(first, last, v);
-        if (r.ec != std::errc() || r.ptr != last) { m_pos = start; return Fail("unsigned number out of range"); }
+        auto r = std::from_chars(p, last, v);
+        if (r.ec != std::errc() || r.ptr != last) return fault("unsigned number out of range");
         token.SetUnsigned(v);
     } else if (suffix == 'L') {
         int64_t v = 0;
-        auto r = std::from_chars(first, last, v);
-        if (r.ec != std::errc() || r.ptr != last) { m_pos = start; return Fail("long number out of range"); }
+        auto r = std::from_chars(p, last, v);
+        if (r.ec != std::errc() || r.ptr != last) return fault("long number out of range");
         token.SetLong(v);
     } else {
         int32_t v = 0;
-        auto r = std::from_chars(first, last, v);
-        if (r.ec != std::errc() || r.ptr != last) { m_pos = start; return Fail("integer out of range"); }
+        auto r = std::from_chars(p, last, v);
+        if (r.ec != std::errc() || r.ptr != last) return fault("integer out of range");
         token.SetInt(v);
     }
-    return true;
+    return TextScan{p + i, nullptr};
+}
+
+bool CAbstract_istream::LexQuoted(AString& out)
+{
+    // m_pos is at the opening quote.
+    const TextScan s = ScanQuotedText(m_in.data() + m_pos, m_in.data() + m_in.size(), out);
+    m_pos = static_cast<size_t>(s.stop - m_in.data());
+    return s.fault ? Fail(s.fault) : true;
+}
+
+bool CAbstract_istream::LexNumber(CToken& token)
+{
+    const TextScan s = ScanNumber(m_in.data() + m_pos, m_in.data() + m_in.size(), token);
+    m_pos = static_cast<size_t>(s.stop - m_in.data());
+    return s.fault ? Fail(s.fault) : true;
 }
 
 // ---- binary lexer

@@ -236,6 +236,17 @@ private:
     std::vector<CToken> m_putBack;
 };
 
+// The lexical units of the text encoding that carry data, shared by the token reader and
+// the whole-document reader: where the unit ends (or the fault is) and the fault, if any.
+struct TextScan {
+    const char* stop;
+    const char* fault;  // null when the unit was read
+};
+// A quoted text at p (its opening quote): escapes \\ \' \n \r \t \u{hex}, strict UTF-8.
+TextScan ScanQuotedText(const char* p, const char* end, AString& out);
+// A number at p ('-' or a digit): an int, an unsigned ('u'), a long ('L'), a double, or -inf.
+TextScan ScanNumber(const char* p, const char* end, CToken& token);
+
 // Stand-in for the host's token output string stream.
 // Writes tokens into a string, in text or binary.
 class CToken_ostring : public CAbstract_ostream {

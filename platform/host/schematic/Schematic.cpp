@@ -104,9 +104,8 @@ CComponent* CCircuit::AddComponent(const AString& id, const IComponentDef* def)
 
 const CNetInfo* CCircuit::FindNetInfo(const AString& net) const
 {
-    for (const CNetInfo& n : m_nets)
-        if (n.name == net) return &n;
-    return nullptr;
+    auto it = m_netIndex.find(net);
+    return it == m_netIndex.end() ? nullptr : &m_nets[it->second];
 }
 
 std::vector<AString> CCircuit::GetGlobalNetNames() const
@@ -121,20 +120,31 @@ std::vector<AString> CCircuit::GetGlobalNetNames() const
 
 const CNetInfo* CCircuit::FindGlobalNet(const AString& global) const
 {
-    for (const CNetInfo& n : m_nets)
-        for (const AString& g : n.globalNames)
-            if (g == global) return &n;
-    return nullptr;
+    auto it = m_globalIndex.find(global);
+    return it == m_globalIndex.end() ? nullptr : &m_nets[it->second];
 }
 
 void CCircuit::SetNetInfo(const CNetInfo& info)
 {
-    for (CNetInfo& n : m_nets)
-        if (n.name == info.name) {
-            n = info;
-            return;
-        }
+    auto it = m_netIndex.find(info.name);
+    if (it != m_netIndex.end()) {
+        m_nets[it->second] = info;
+        IndexNets();  // the global names may have changed
+        return;
+    }
     m_nets.push_back(info);
+    m_netIndex.emplace(info.name, m_nets.size() - 1);
+    for (const AString& g : info.globalNames) m_globalIndex.emplace(g, m_nets.size() - 1);
+}
+
+void CCircuit::IndexNets()
+{
+    m_netIndex.clear();
+    m_globalIndex.clear();
+    for (size_t i = 0; i < m_nets.size(); ++i) {
+        m_netIndex.emplace(m_nets[i].name, i);
+        for (const AString& g : m_nets[i].globalNames) m_globalIndex.emplace(g, i);
+    }
 }
 
 void CCircuit::WriteToBlock(io::CBlock& block) const
@@ -172,6 +182,7 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
 {
     std::vector<std::unique_ptr<CComponent>> read;
     std::vector<CNetInfo> nets;
+    std::unordered_set<AString> names;
     AString name;
     if (const io::CBlock_named_value* n = block.FindValue(L"Name")) n->Value().Query(name);
     for (auto it = block.begin(); it != block.end(); ++it) {
@@ -190,9 +201,7 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
                 else
                     ok = false;
             }
-            bool repeated = false;
-            for (const CNetInfo& n : nets) repeated = repeated || n.name == info.name;
-            if (!ok || repeated) {
+            if (!ok || !names.insert(info.name).second) {
                 error = AString::Format(L"malformed or repeated net %d", static_cast<int>(nets.size()) + 1);
                 return false;
             }
@@ -261,5 +270,6 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
     m_name = name;
     m_components = std::move(read);
     m_nets = std::move(nets);
+    IndexNets();
     return true;
 }

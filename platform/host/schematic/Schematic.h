@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host/core/AString.h"
@@ -197,7 +198,12 @@ public:
 private:
     AString m_name;
     std::vector<std::unique_ptr<CComponent>> m_components;
+    void IndexNets();
+
     std::vector<CNetInfo> m_nets;
+    // Positions in m_nets by net name, and of the first net of each global name.
+    std::unordered_map<AString, size_t> m_netIndex;
+    std::unordered_map<AString, size_t> m_globalIndex;
 };
 
 // A placed instance of a design's circuit, with the variables its values may use.

@@ -12,12 +12,12 @@
 
 struct ITestPeer : IUnknown {
     TARVIC_DECLARE_IID(0x0C3E6A10, 0x77B1, 0x4D22, 0x8E, 0x05, 0x31, 0x4A, 0x9C, 0x6D, 0x20, 0x01);
-    // *io becomes its old text followed by s (unchanged when s is null); *out = a + 1.
+    // *io becomes its old text followed by s (unchanged when s is null); *out = a + 1 (wrapping).
     virtual HRESULT Echo(LONG a, double b, BSTR s, BSTR* io, LONG* out) = 0;
     // depth 0: calls peer->Echo with the sample values and checks what comes back;
     // otherwise peer->Bounce(this, depth - 1).
     virtual HRESULT Bounce(ITestPeer* peer, LONG depth) = 0;
-    virtual LONG Twice(LONG v) = 0;
+    virtual LONG Twice(LONG v) = 0; // wrapping
     virtual HRESULT NotMarshalled() = 0;
 
 protected:
@@ -52,12 +52,12 @@ public:
         lastText = s ? std::wstring(s, SysStringLen(s)) : std::wstring();
         lastTextNull = s == nullptr;
         if (!io || !out) return E_POINTER;
-        *out = a + 1;
+        *out = static_cast<LONG>(static_cast<std::uint32_t>(a) + 1u);
         if (!s) return S_OK;
         std::wstring joined = (*io ? std::wstring(*io, SysStringLen(*io)) : std::wstring()) + lastText;
         SysFreeString(*io);
         *io = SysAllocStringLen(joined.data(), static_cast<unsigned>(joined.size()));
-        *out = a + 1;
+        *out = static_cast<LONG>(static_cast<std::uint32_t>(a) + 1u);
         return S_OK;
     }
     HRESULT Bounce(ITestPeer* peer, LONG depth) override
@@ -78,7 +78,7 @@ public:
     LONG Twice(LONG v) override
     {
         Note();
-        return 2 * v;
+        return static_cast<LONG>(2u * static_cast<std::uint32_t>(v)); // wraps as the peer's numbers may
     }
     HRESULT NotMarshalled() override { return S_OK; }
 

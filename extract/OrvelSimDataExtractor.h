@@ -1,0 +1,57 @@
+// The report system's access to the results of one solution: the analysis kind, the
+// solution's sweeps, the Monte Carlo trial table and the variables reports sweep.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/host/core/AString.h"
+#include "platform/host/values/Sweep.h"
+#include "platform/host/values/Variable.h"
+
+class COrvelSimSetup;
+class SimValueContext;
+
+class OrvelSimDataExtractor : public IVariableServer {
+public:
+    // Trial values of the variables of a Monte Carlo sweep, by variable name.
+    using TrialTable = std::vector<std::pair<AString, std::vector<double>>>;
+
+    // `setup` is the setup of the served solution (not owned, may be null); `hostVariables`
+    // answers names the extractor's own variables do not know (not owned, may be null).
+    explicit OrvelSimDataExtractor(COrvelSimSetup* setup, const IVariableServer* hostVariables = nullptr);
+    ~OrvelSimDataExtractor() override;
+    OrvelSimDataExtractor(const OrvelSimDataExtractor&) = delete;
+    OrvelSimDataExtractor& operator=(const OrvelSimDataExtractor&) = delete;
+
+    // The analysis kind of the solution's setup; UNKNOWN without a setup.
+    virtual int GetAnalysisKind() const;
+    // True for HB, TV_NOISE, OSC, PXF and ENVELOPE.
+    virtual bool IsHarmonicAnalysis() const;
+    // Would fill `table` with the trial values of a Monte Carlo sweep; the solution keeps no
+    // trials, so the table stays empty.
+    virtual void GetMonteCarloTrials(TrialTable& table) const;
+
+    // Variable server: the extractor's own variables first, then the host's.
+    Variable* ResolveVariable(const AString& name) const override;
+    void GetVariables(std::vector<Variable*>& variables) const override;
+    // A variable reports sweep that nothing else defines: value 0, no unit. Returns the
+    // variable of that name when there is one already.
+    Variable* AddLocalVariable(const AString& name);
+
+    // The sweep definitions reports use, and the solution's own (used when the first are empty).
+    void SetSweepDefinitions(const std::vector<SweepDefinition>& definitions) { definitions_ = definitions; }
+    void SetSolutionSweepDefinitions(const std::vector<SweepDefinition>& definitions) { solutionDefinitions_ = definitions; }
+    // Empties `sweeps` and fills it with the solution's sweeps for `context`; a
+    // definition that gives no points is left out. The integers are not read.
+    void GetSweeps(std::vector<std::unique_ptr<Sweep>>& sweeps, int reportType, const SimValueContext& context,
+                   int flags, int displayValue) const;
+
+private:
+    COrvelSimSetup* setup_;
+    const IVariableServer* hostVariables_;
+    VariableServer localVariables_;
+    std::vector<SweepDefinition> definitions_;
+    std::vector<SweepDefinition> solutionDefinitions_;
+};

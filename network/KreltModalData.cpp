@@ -1,0 +1,397 @@
+#include "network/KreltModalData.h"
+
+#include <cmath>
+
+#include "network/ConversionKernels.h"
+#include "network/NetworkAssert.h"
+#include "network/NetworkQuantityKind.h"
+#include "network/NetworkTerminalData.h"
+#include "network/NetworkVisitors.h"
+
+using namespace network_convert;
+
+namespace {
+
+template <class T>
+void CopyOrTake(T*& held, T* value, bool copy)
+{
+    if (value == nullptr) {
+        delete held;
+        held = nullptr;
+    } else if (held == nullptr) {
+        held = copy ? new T(*value) : value;
+    } else if (copy) {
+        held->Assign(*value);
+    } else if (held != value) {
+        delete held;
+        held = value;
+    }
+}
+
+}  // namespace
+
+// ============================================================================
+// CKreltModalData
+// ============================================================================
+
+CKreltModalData::CKreltModalData(CNetworkDataSolution* owner, double frequency) : CNetworkModalData(owner, frequency)
+{
+}
+
+CKreltModalData::CKreltModalData() = default;
+
+CKreltModalData::CKreltModalData(const CKreltModalData& other) : CNetworkModalData(other)
+{
+    Assign(other);
+}
+
+CKreltModalData::~CKreltModalData()
+{
+    delete m_Zpi;
+    delete m_Zpv;
+    delete m_Zvi;
+    delete m_TerminalTMatrix;
+    delete m_TerminalPMatrix;
+}
+
+void CKreltModalData::Assign(const CKreltModalData& other)
+{
+    if (&other == this)
+        return;
+    CNetworkModalData::Assign(other);
+    CopyOrTake(m_Zpi, other.m_Zpi, true);
+    CopyOrTake(m_Zpv, other.m_Zpv, true);
+    CopyOrTake(m_Zvi, other.m_Zvi, true);
+    CopyOrTake(m_TerminalTMatrix, other.m_TerminalTMatrix, true);
+    CopyOrTake(m_TerminalPMatrix, other.m_TerminalPMatrix, true);
+}
+
+ComplexVector*& CKreltModalData::VectorOf(int kind)
+{
+    return kind == kZpv ? m_Zpv : kind == kZvi ? m_Zvi : m_Zpi;
+}
+
+void CKreltModalData::SetZpi(ComplexVector* v, bool copy) { CopyOrTake(m_Zpi, v, copy); }
+void CKreltModalData::SetZpv(ComplexVector* v, bool copy) { CopyOrTake(m_Zpv, v, copy); }
+void CKreltModalData::SetZvi(ComplexVector* v, bool copy) { CopyOrTake(m_Zvi, v, copy); }
+
+void CKreltModalData::SetTerminalMatrix(ComplexMatrix*& held, ComplexMatrix* M, bool copy)
+{
+    if (M == nullptr || M->Rows() != GetMatrixSize())
+        return;
+    if (held != nullptr)
+        held->Assign(*M);  // the caller keeps M
+    else
+        held = copy ? new ComplexMatrix(*M) : M;
+}
+
+void CKreltModalData::SetTerminalTMatrix(ComplexMatrix* M, bool copy) { SetTerminalMatrix(m_TerminalTMatrix, M, copy); }
+void CKreltModalData::SetTerminalPMatrix(ComplexMatrix* M, bool copy) { SetTerminalMatrix(m_TerminalPMatrix, M, copy); }
+
+const ComplexVector* CKreltModalData::GetCharImpedance(int kind) const
+{
+    return kind == kZpi ? m_Zpi : kind == kZpv ? m_Zpv : kind == kZvi ? m_Zvi : nullptr;
+}
+
+ComplexVector* CKreltModalData::GetPortImpedance()
+{
+    if (m_PortImpedance != nullptr)
+        return m_PortImpedance;
+    const auto* solution = dynamic_cast<const CKreltModalSolution*>(m_Owner);
+    const int preferred = solution != nullptr ? solution->GetPreferredImpedance() : kZpi;
+    return preferred == kZpi ? m_Zpi : preferred == kZpv ? m_Zpv : m_Zvi;
+}
+
+ComplexMatrix* CKreltModalData::GetSMatrix(bool derive)
+{
+    if (m_SMatrix != nullptr || !derive)
+        return m_SMatrix;
+    return GetPortImpedance() != nullptr ? CNetworkModalData::GetSMatrix(true) : nullptr;
+}
+
+ComplexMatrix* CKreltModalData::GetYMatrix(bool derive)
+{
+    if (m_YMatrix != nullptr || !derive)
+        return m_YMatrix;
+    return GetPortImpedance() != nullptr ? CNetworkModalData::GetYMatrix(true) : nullptr;
+}
+
+ComplexMatrix* CKreltModalData::GetZMatrix(bool derive)
+{
+    if (m_ZMatrix != nullptr || !derive)
+        return m_ZMatrix;
+    return GetPortImpedance() != nullptr ? CNetworkModalData::GetZMatrix(true) : nullptr;
+}
+
+bool CKreltModalData::SetMatrixValue(int kind, const AComplex& value, int row, int col)
+{
+    const int n = GetMatrixSize();
+    if (n < 1)
+        return false;
+    switch (kind) {
+    case kNQ_S:
+    case kNQ_Y:
+    case kNQ_Z:
+    case kNQ_VSWR: return CNetworkModalData::SetMatrixValue(kind, value, row, col);
+    case kNQ_PortImpedance: SetPortImpedanceValue(row, value); return true;
+    case kNQ_Gamma: SetGammaValue(row, value); return true;
+    case kZpi:
+    case kZpv:
+    case kZvi: SetElement(VectorOf(kind), n, row, value); return true;
+    case kNQ_TMatrix: SetElement(m_TerminalTMatrix, n, row, col, value); return true;
+    case kNQ_PMatrix: SetElement(m_TerminalPMatrix, n, row, col, value); return true;
+    default: return false;
+    }
+}
+
+AComplex CKreltModalData::GetQuantityValue(int kind, int row, int col)
+{
+    const int n = GetMatrixSize();
+    if (n < 1)
+        return AComplex();
+    switch (kind) {
+    case kNQ_S:
+    case kNQ_Y:
+    case kNQ_Z:
+    case kNQ_Gamma:
+    case kNQ_VSWR: return CNetworkModalData::GetQuantityValue(kind, row, col);
+    case kNQ_PortImpedance: {
+        const ComplexVector* z = GetPortImpedance();
+        return z != nullptr && row >= 0 && row < z->Size() ? (*z)[row] : AComplex();
+    }
+    case kZpi:
+    case kZpv:
+    case kZvi: {
+        const ComplexVector* v = VectorOf(kind);
+        return v != nullptr && row >= 0 && row < v->Size() ? (*v)[row] : AComplex();
+    }
+    case kNQ_TMatrix:
+    case kNQ_PMatrix: {
+        const ComplexMatrix* m = kind == kNQ_TMatrix ? m_TerminalTMatrix : m_TerminalPMatrix;
+        return m != nullptr && row >= 0 && row < m->Rows() && col >= 0 && col < m->Cols() ? (*m)(row, col)
+                                                                                          : AComplex();
+    }
+    default: return AComplex();
+    }
+}
+
+bool CKreltModalData::Renormalize(const ComplexVector& impedances)
+{
+    const int n = GetMatrixSize();
+    const ComplexVector* old = GetPortImpedance();
+    // Nothing changes unless the whole operation can be done (S included).
+    if (n <= 0 || old == nullptr || old->Size() != n || impedances.Size() != n || IfSquare(m_SMatrix, n) == nullptr)
+        return false;
+    ConversionWorkspace& ws = Workspace();
+    ws.Reserve(n);
+    AComplex* next = ws.Vector(0);
+    AComplex* d = ws.Vector(1);  // √Zold / √Znew
+    AComplex* t = ws.Vector(2);  // √(Znew / Zold)
+    for (int i = 0; i < n; ++i) {
+        next[i] = ComplexAbs(impedances[i]) > 1e-10 ? impedances[i] : (*old)[i];
+        const AComplex so = ComplexSqrt((*old)[i]);
+        const AComplex sn = ComplexSqrt(next[i]);
+        d[i] = ComplexDivide(so, sn);
+        t[i] = ComplexSqrt(ComplexDivide(next[i], (*old)[i]));
+    }
+    if (m_TerminalTMatrix != nullptr && m_TerminalTMatrix->Cols() == n) {
+        AComplex* T = m_TerminalTMatrix->Data();
+        for (int r = 0; r < m_TerminalTMatrix->Rows(); ++r)
+            for (int c = 0; c < n; ++c)
+                T[r * n + c] = ComplexMultiply(T[r * n + c], t[c]);
+    }
+    // z' = (I − S)⁻¹·(I + S) scaled by √Zold_j·√Zold_k / (√Znew_j·√Znew_k); S' = (z' + I)⁻¹·(z' − I).
+    AComplex* z = ws.Matrix(0);
+    Cayley(m_SMatrix->Data(), n, -1.0, d, false, z, ws);
+    NoteSolve(kNQ_S, Cayley(z, n, 1.0, nullptr, true, m_SMatrix->Data(), ws));
+    if (m_PortImpedance == nullptr)
+        m_PortImpedance = new ComplexVector(n);
+    for (int i = 0; i < n; ++i)
+        (*m_PortImpedance)[i] = next[i];
+    return true;
+}
+
+CNetworkTerminalData* CKreltModalData::GetTerminalData(bool)
+{
+    return dynamic_cast<CNetworkTerminalData*>(m_PostProcessed);
+}
+
+// ============================================================================
+// CKreltModalSolution
+// ============================================================================
+
+CKreltModalSolution::CKreltModalSolution()
+{
+    m_ObjectType = kObjectKreltModal;
+}
+
+CKreltModalSolution::~CKreltModalSolution() = default;
+
+void CKreltModalSolution::Assign(const CKreltModalSolution& other)
+{
+    if (&other == this)
+        return;
+    CNetworkModalSolution::Assign(other);
+    m_PreferredImpedance = other.m_PreferredImpedance;
+    m_LastSolvedFreq = other.m_LastSolvedFreq;
+    m_ModalData = other.m_ModalData;
+    m_LocalSetup.reset(other.m_LocalSetup ? new CNetworkPostprocSetup(*other.m_LocalSetup) : nullptr);
+}
+
+bool CKreltModalSolution::IsFieldSolverPoint(const CNetworkData* point) const
+{
+    return dynamic_cast<const CKreltModalData*>(point) != nullptr;
+}
+
+CNetworkData* CKreltModalSolution::CreateDataPoint(double frequency)
+{
+    return new CKreltModalData(this, frequency);
+}
+
+CNetworkData* CKreltModalSolution::CreateEmptyDataPoint()
+{
+    return new CKreltModalData();
+}
+
+CNetworkData* CKreltModalSolution::CreateDataPointCopy(const CNetworkData* source)
+{
+    if (source == nullptr)
+        return CreateEmptyDataPoint();
+    if (const auto* krelt = dynamic_cast<const CKreltModalData*>(source)) {
+        auto* copy = new CKreltModalData(*krelt);
+        copy->SetOwner(this);
+        return copy;
+    }
+    auto* point = new CKreltModalData(this, source->GetFrequency());
+    point->CNetworkData::Assign(*source);
+    return point;
+}
+
+bool CKreltModalSolution::Accept(CNetworkSolutionVisitor* visitor, void* argument)
+{
+    return visitor != nullptr && visitor->VisitKreltModalSolution(this, argument);
+}
+
+bool CKreltModalSolution::RenormalizeAll(const ComplexVector& impedances, bool)
+{
+    std::vector<std::pair<int, AComplex>> list;
+    for (int i = 0; i < impedances.Size(); ++i)
+        list.emplace_back(i, impedances[i]);
+    SetRenormalizationAndDeembedding(list, {});
+    return true;
+}
+
+bool CKreltModalSolution::DeembedAllByDistance(const ComplexVector& distances, bool lossless, bool)
+{
+    // Without an interpolation basis: every stored point, distances as they are.
+    for (const auto& kv : m_FrequencyMap)
+        kv.second->DeembedByDistance(distances, lossless, false);
+    ClearPostprocessedData();
+    return true;
+}
+
+CNetworkData* CKreltModalSolution::FindDataPoint(double frequency, double tolerance, bool interpolate, bool unprocessed)
+{
+    if (m_SolutionType == kDiscreteSweep)
+        interpolate = false;
+    CNetworkData* p = CNetworkModalSolution::FindDataPoint(frequency, tolerance, interpolate, unprocessed);
+    // Terminal data stored as such (ModalData false) needs the field-solver terminal point,
+    // which is still to come: the point is handed out as it is.
+    const bool sweep = m_SolutionType == kKreltFastSweep || m_SolutionType == kKreltInterpolatingSweep;
+    if (p != nullptr && sweep && m_Setup && frequency == 0.0 && !m_FrequencyMap.empty() &&
+        frequency < m_FrequencyMap.begin()->first) {
+        if (ComplexMatrix* S = p->GetSMatrix(false)) {
+            const double tol = m_Setup->DCSnapTolerance;
+            for (int k = 0; k < S->Size(); ++k) {
+                AComplex& v = S->Data()[k];
+                v.im = 0.0;
+                if (!m_Setup->DoDCSnapping)
+                    continue;
+                if (std::fabs(v.re - 1.0) <= tol)
+                    v.re = 1.0;
+                else if (std::fabs(v.re + 1.0) <= tol)
+                    v.re = -1.0;
+                else if (std::fabs(v.re) <= tol)
+                    v.re = 0.0;
+            }
+        }
+    }
+    return p;
+}
+
+CNetworkData* CKreltModalSolution::GetDataPoint(double frequency, double tolerance, bool interpolate)
+{
+    if (!m_Setup || m_Setup->IsModal)
+        return nullptr;
+    if (m_PortTerminals.empty() && m_MultiMode)
+        return nullptr;
+    CNetworkData* p = FindDataPoint(frequency, tolerance, m_SolutionType != kDiscreteSweep && interpolate, false);
+    if (p == nullptr)
+        return nullptr;
+    auto* krelt = dynamic_cast<CKreltModalData*>(p);
+    if (m_PortTerminals.empty() || krelt == nullptr)
+        return p;
+    if (krelt->GetTerminalTMatrix() != nullptr)
+        return m_ModalData ? krelt->GetTerminalData(true) : p;
+    return m_ModalData ? nullptr : p;
+}
+
+bool CKreltModalSolution::Write(io::CBlock& block, bool withInterpolated)
+{
+    if (!CNetworkModalSolution::Write(block, withInterpolated))
+        return false;
+    netio::WriteValue(block, L"ModalData", m_ModalData);
+    netio::WriteValue(block, L"LastSolvedFreq", m_LastSolvedFreq);
+    netio::WriteValue(block, L"PreferredImpedance",
+                      AString(m_PreferredImpedance == CKreltModalData::kZpi   ? L"Zpi"
+                              : m_PreferredImpedance == CKreltModalData::kZpv ? L"Zpv"
+                                                                              : L"Zvi"));
+    if (m_LocalSetup) {
+        io::CBlockPtr local{AString(L"LocalPostprocessing")};
+        if (m_LocalSetup->Write(*local))
+            block << local;
+    }
+    return true;
+}
+
+io::ReadError CKreltModalSolution::Read(const io::CBlock& block)
+{
+    io::ReadError result = CNetworkModalSolution::Read(block);
+    if (result != io::kReadOK && result != io::kReadPartDropped)
+        return result;
+    m_ModalData = true;
+    netio::ReadValue(block, L"ModalData", m_ModalData);
+    netio::ReadValue(block, L"LastSolvedFreq", m_LastSolvedFreq);
+    AString preferred;
+    netio::ReadValue(block, L"PreferredImpedance", preferred);
+    m_PreferredImpedance = preferred == AString(L"Zvi")   ? CKreltModalData::kZvi
+                           : preferred == AString(L"Zpv") ? CKreltModalData::kZpv
+                                                          : CKreltModalData::kZpi;
+    io::CBlockPtr holder;
+    if (netio::FindBlock(block, L"InterpolationBasis", holder) != nullptr)
+        m_SolutionType = kKreltInterpolatingSweep;  // the basis itself is not read yet: none held
+    else if (m_SolutionType == kSolutionNone)
+        m_SolutionType = kDiscreteSweep;
+    if (result == io::kReadOK) {
+        if (const io::CBlock* local = netio::FindBlock(block, L"LocalPostprocessing", holder)) {
+            m_LocalSetup = std::make_unique<CNetworkPostprocSetup>(m_NumberOfModes);
+            const int r = m_LocalSetup->Read(*local);
+            result = r == 0 ? io::kReadOK : io::kReadBadData;
+        }
+    }
+    for (size_t i = 0; i < m_MatrixEntries.size(); ++i)
+        m_MatrixEntries[i]->MatrixIndex = static_cast<unsigned int>(i);
+    return result;
+}
+
+namespace {
+
+CNetworkDataSolution* MakeKreltModalSolution()
+{
+    return new CKreltModalSolution();
+}
+
+const bool g_registered =
+    (RegisterNetworkSolutionClass(CNetworkDataSolution::kObjectKreltModal, MakeKreltModalSolution), true);
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Stand-in for the host post-processing columns (Column, DoubleColumn, ComplexColumn,
+// CircleColumn, RegionColumn): one typed list of values of a curve, with its unit.
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+#include "platform/host/values/Value.h"
+
+// A circle of a design-circle trace: centre and radius.
+struct CircleData {
+    std::complex<double> center;
+    double radius = 0.0;
+    bool operator==(const CircleData& o) const { return center == o.center && radius == o.radius; }
+};
+
+// A region of a region trace: its outline.
+struct RegionData {
+    std::vector<std::complex<double>> outline;
+    bool operator==(const RegionData& o) const { return outline == o.outline; }
+};
+
+class Column {
+public:
+    virtual ~Column() = default;
+
+    // A new empty column for a parameter type (double, complex, circle or region) and a unit
+    // type; null for any other parameter type. The caller owns it.
+    static Column* CreateColumn(int parameterType, int unitType);
+
+    virtual int GetParameterType() const = 0;
+    int GetUnits() const { return units_; }
+    virtual int GetCount() const = 0;
+    // Same kind, same unit, same values.
+    virtual bool IsEqual(const Column& other) const = 0;
+    // A new empty column of the same kind and unit.
+    Column* CreateEmpty() const { return CreateColumn(GetParameterType(), units_); }
+    // Appends `count` values of `other` from `first` on. False (nothing appended) when
+    // `other` is of another kind or holds fewer values.
+    virtual bool AppendValuesOf(const Column& other, size_t first, size_t count) = 0;
+
+protected:
+    explicit Column(int units) : units_(units) {}
+
+private:
+    int units_;
+};
+
+template <class T, int Type>
+class ValueColumn : public Column {
+public:
+    explicit ValueColumn(int units) : Column(units) {}
+
+    int GetParameterType() const override { return Type; }
+    int GetCount() const override { return static_cast<int>(values_.size()); }
+    const std::vector<T>& GetValues() const { return values_; }
+    void SetValues(const std::vector<T>& values) { values_ = values; }
+    void AppendValues(const std::vector<T>& values) { values_.insert(values_.end(), values.begin(), values.end()); }
+    void AppendValue(const T& value) { values_.push_back(value); }
+
+    bool IsEqual(const Column& other) const override
+    {
+        auto* o = dynamic_cast<const ValueColumn*>(&other);
+        return o && o->GetUnits() == GetUnits() && o->values_ == values_;
+    }
+    bool AppendValuesOf(const Column& other, size_t first, size_t count) override
+    {
+        auto* o = dynamic_cast<const ValueColumn*>(&other);
+        if (!o || first > o->values_.size() || count > o->values_.size() - first) return false;
+        auto begin = o->values_.begin() + static_cast<std::ptrdiff_t>(first);
+        values_.insert(values_.end(), begin, begin + static_cast<std::ptrdiff_t>(count));
+        return true;
+    }
+
+private:
+    std::vector<T> values_;
+};
+
+class DoubleColumn : public ValueColumn<double, val::kDoubleParam> {
+    using ValueColumn::ValueColumn;
+};
+class ComplexColumn : public ValueColumn<std::complex<double>, val::kComplexParam> {
+    using ValueColumn::ValueColumn;
+};
+class CircleColumn : public ValueColumn<CircleData, val::kCircleParam> {
+    using ValueColumn::ValueColumn;
+};
+class RegionColumn : public ValueColumn<RegionData, val::kRegionParam> {
+    using ValueColumn::ValueColumn;
+};

@@ -1,0 +1,112 @@
+// Splits the sub-sweeps of a point-set request into the data's own axis (the primary sweep)
+// and the secondary sweeps, steps through the combinations of the secondary values and
+// gathers the extracted columns into curves keyed by their variable values.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/host/core/AString.h"
+#include "platform/host/report/ReportDefinition.h"
+#include "platform/host/values/VariableValues.h"
+
+class Column;
+class OrvelSimDataExtractor;
+class SubsweepVector;
+class Variable;
+
+class SubsweepHandler {
+public:
+    using TraceKey = IPointSetReceiver::TraceKey;
+
+    // Neither pointer is owned; both must outlive the handler (the definition may be null).
+    SubsweepHandler(OrvelSimDataExtractor* extractor, const SubsweepVector& subsweeps,
+                    const ReportTypeSolutionDefinition* definition);
+    ~SubsweepHandler();
+    SubsweepHandler(const SubsweepHandler&) = delete;
+    SubsweepHandler& operator=(const SubsweepHandler&) = delete;
+
+    // Whether the variable is the data's own axis for the extractor's analysis.
+    bool IsPrimaryVariable(const Variable* variable) const;
+
+    int GetCombinationCount() const { return combinationCount_; }
+    int GetCurrentCombination() const { return current_; }
+    // -1, or a combination from 0 on; other values are refused (false, unchanged).
+    bool SetCurrentCombination(int combination);
+    // Sets the values of the secondary sweeps for the current combination (the first
+    // secondary sweep varies fastest); false before a combination is set.
+    bool ApplyCurrentCombination();
+    // Sets the primary value of `column` (appended to the x column values).
+    void SetColumnValue(Variable* variable, int column, bool clearXColumn);
+    void ConvertTemperaturesFromSI();
+
+    // Files an extraction: takes both columns (either may be null).
+    void AddCurve(bool removePrimaryFromKey, TraceKey traceKey, Column* xColumn, Column* yColumn);
+    // Keeps `column` unless it equals the last x column (then it is deleted); returns the
+    // index of the x column to use, -1 for a null column without any registered.
+    int RegisterXColumn(Column* column);
+    // Hands every curve to the receiver, then deletes the y columns and forgets the curves.
+    void EmitCurves(bool emptyData, IPointSetReceiver* receiver, void* extra);
+
+    // What the extraction reads.
+    const VariableValues& GetValues() const { return values_; }
+    const VariableValues& GetValuesWithTrials() const { return valuesWithTrials_; }
+    const std::map<AString, double>& GetValueMap() const { return valueMap_; }
+    const std::vector<double>& GetXColumnValues() const { return xValues_; }
+    int GetPrimaryPosition() const { return primaryPosition_; }
+    const AString& GetXName() const { return xName_; }
+    int GetXUnits() const { return xUnits_; }
+    bool IsSweepDomain() const { return sweepDomain_; }
+    bool IsIndexDomain() const { return indexDomain_; }
+    int GetDomainID() const { return domainId_; }
+    const AString& GetDomainName() const { return domainName_; }
+    int GetSweepCount() const { return static_cast<int>(sweepVariables_.size()); }
+    Variable* GetSweepVariable(int position) const;
+    const std::vector<double>* GetSweepValues(int position) const;
+    int GetXColumnCount() const { return static_cast<int>(xColumns_.size()); }
+    int GetCurveCount() const { return static_cast<int>(curves_.size()); }
+
+private:
+    struct CurveEntry {
+        std::map<TraceKey, Column*> y;
+        std::map<TraceKey, std::vector<bool>> valid;
+    };
+    // Curves by the key text of their variable values: the text is made once per filing,
+    // and its order is that of VariableValues.
+    struct Curve {
+        VariableValues key;
+        std::map<int, CurveEntry> entries;
+    };
+
+    void SplitSweeps(const SubsweepVector& subsweeps);
+    void StoreValue(const AString& name, double value);
+    CurveEntry& FindEntry(const VariableValues& key, int xIndex);
+    void AddAtPrimaryFirst(const VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn);
+    void SpreadOverPrimary(VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn);
+    void DeleteCurves();
+
+    OrvelSimDataExtractor* extractor_;
+    const ReportTypeSolutionDefinition* definition_;
+    int combinationCount_ = 1;
+    std::vector<std::vector<double>> sweepValues_;
+    std::vector<Variable*> sweepVariables_;
+    std::vector<std::vector<double>> trialValues_;
+    std::vector<Variable*> trialVariables_;
+    int primaryPosition_ = 0;
+    AString xName_;
+    int xUnits_ = 0;
+    bool sweepDomain_ = false;
+    bool indexDomain_ = false;
+    int domainId_ = 0;
+    AString domainName_;
+    int current_ = -1;
+    VariableValues values_;
+    VariableValues valuesWithTrials_;
+    std::map<AString, double> valueMap_;
+    std::vector<double> xValues_;
+    std::map<AString, Curve> curves_;
+    std::vector<Column*> xColumns_;
+    // Variables made for sub-sweeps whose sweep has none (named after the sub-sweep).
+    std::vector<std::unique_ptr<Variable>> ownVariables_;
+};
