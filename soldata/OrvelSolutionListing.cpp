@@ -98,6 +98,120 @@ std::string ListSolutionData(OrvelSolutionData& data)
     return out;
 }
 
+namespace {
+
+// The analysis to draw a curve from: the named one, else the first loaded one in file order
+// whose catalogue offers the quantity in the domain.
+AString CurveAnalysis(OrvelSolutionData& data, const AString& analysis, const AString& quantity,
+                      const AString& domain, bool& complex)
+{
+    AString category;
+    complex = false;
+    if (!analysis.empty()) {
+        for (const AString& name : data.GetAnalysisNames())
+            if (name.EqualsNoCase(analysis)) {
+                data.GetQuantityInfo(name, domain, quantity, complex, category);
+                return name;
+            }
+        return AString();
+    }
+    for (const OrvelSolutionData::AnalysisRecord& r : data.GetAnalysisRecords())
+        if (r.status == OrvelSolutionData::AnalysisRecord::kLoaded &&
+            data.GetQuantityInfo(r.name, domain, quantity, complex, category))
+            return r.name;
+    return AString();
+}
+
+void AppendCurveLines(const std::vector<double>& x, const std::vector<double>& re, const std::vector<double>* im,
+                      std::string& out)
+{
+    const bool withX = x.size() == re.size();
+    out.append(withX ? "x" : "index").append(im ? "\tre\tim\n" : "\tvalue\n");
+    for (size_t i = 0; i < re.size(); ++i) {
+        out.append(withX ? Number(x[i]) : std::to_string(i)).append("\t").append(Number(re[i]));
+        if (im) out.append("\t").append(i < im->size() ? Number((*im)[i]) : std::string("-"));
+        out.append("\n");
+    }
+}
+
+} // namespace
+
+bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const AString& quantity,
+                        const AString& domain, std::string& out, std::string& error)
+{
+    const AString shown = domain.empty() ? AString(L"Time") : domain;
+    const bool decimated = shown == L"Decimated";
+    const bool spectral = shown == L"Spectral";
+    const AString lookup = decimated ? AString(L"Time") : shown;
+    bool complex = false;
+    const AString name = CurveAnalysis(data, analysis, quantity, lookup, complex);
+    if (name.empty()) {
+        error = analysis.empty() ? "no analysis offers " + quantity.UTF8()
+                                 : "no analysis " + analysis.UTF8() + " in the result file";
+        error.append("\n");
+        return false;
+    }
+    OrvelSolutionBaseData* d = data.FindAnalysis(name);
+    const bool transient = d && d->GetAnalysisKind() == kAnalysisTRAN;
+    if ((decimated || spectral) && !transient) {
+        error = "the " + shown.UTF8() + " domain needs a transient analysis\n";
+        return false;
+    }
+    std::vector<double> x, re, im;
+    const Variation variation;
+    int count = 0;
+    if (decimated || spectral) {
+        double start = 0, stop = 0;
+        data.GetTimeSpan(name, lookup, AString(), start, stop);
+        if (!(stop > start)) {
+            data.GetRealCurve(name, L"Time", quantity, variation, AString(), {}, x, re);
+            if (!x.empty()) stop = x.back();
+        }
+        if (decimated) {
+            count = data.GetDecimatedCurve(name, lookup, quantity, variation, AString(), {}, x, re, start, stop,
+                                           (stop - start) / 100);
+        } else {
+            data.SetTransientSpectrumSettings(name, start, stop, 10, 20, 1);
+            count = data.GetComplexCurve(name, shown, quantity, variation, AString(), {}, x, re, im);
+            complex = true;
+        }
+    } else if (complex) {
+        count = data.GetComplexCurve(name, shown, quantity, variation, AString(), {}, x, re, im);
+    } else {
+        count = data.GetRealCurve(name, shown, quantity, variation, AString(), {}, x, re);
+    }
+    out.append("curve ").append(quantity.UTF8()).append(" of ").append(name.UTF8()).append(", domain ");
+    out.append(shown.UTF8()).append(": ").append(std::to_string(count)).append(complex ? " complex" : " real");
+    out.append(" values\n");
+    AppendCurveLines(x, re, complex ? &im : nullptr, out);
+    return true;
+}
+
+extern "C" int TarvicPrintResultCurve(const char* path, const char* quantity, const char* analysis,
+                                      const char* domain, void (*sink)(const char* text, void* context),
+                                      void* context)
+{
+    if (!path || !quantity || !sink) return 1;
+    std::string reason;
+    try {
+        OrvelSolutionData data{AString(path)};
+        if (data.Load()) {
+            std::string text;
+            if (PrintSolutionCurve(data, AString(analysis ? analysis : ""), AString(quantity),
+                                   AString(domain ? domain : ""), text, reason)) {
+                sink(text.c_str(), context);
+                return 0;
+            }
+        } else {
+            reason.append("cannot read result file ").append(path).append(": ").append(data.GetLoadError()).append("\n");
+        }
+    } catch (const std::exception& e) {
+        reason.append("cannot read a curve of ").append(path).append(": ").append(e.what()).append("\n");
+    }
+    sink(reason.c_str(), context);
+    return 1;
+}
+
 extern "C" int TarvicListResultFile(const char* path, void (*sink)(const char* text, void* context), void* context)
 {
     if (!path || !sink) return 1;

@@ -5,11 +5,24 @@
 // skipped.
 #pragma once
 
+#include "platform/host/core/AString.h"
+
 #include <string>
 
 class OrvelSolutionData;
 
 std::string ListSolutionData(OrvelSolutionData& data);
+
+// One curve of loaded result data as text: a heading line, then one line per value with its x
+// value (or its index when the curve has no x values) and the real value or the real and
+// imaginary parts. The analysis is the named one, or the first in file order whose catalogue
+// offers the quantity. Domains: "Time" (the default) and any other catalogue domain give the
+// real curve, or the complex one for a complex quantity; "Decimated" the min/max outline of a
+// transient curve in 100 bins over its time span; "Spectral" the spectrum of a transient
+// curve over its time span, 10 harmonics by FFT. False with the reason in `error` when there is
+// no such analysis or quantity.
+bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const AString& quantity,
+                        const AString& domain, std::string& out, std::string& error);
 
 extern "C" {
 // Loads the result file at path (UTF-8) and hands the listing to sink in one piece. Answers 0,
@@ -17,4 +30,10 @@ extern "C" {
 __attribute__((visibility("default"))) int TarvicListResultFile(const char* path,
                                                                 void (*sink)(const char* text, void* context),
                                                                 void* context);
+// Loads the result file and hands PrintSolutionCurve's text to sink (analysis and domain may be
+// null or empty). Answers 0, or 1 with the reason when the file or the curve cannot be read.
+__attribute__((visibility("default"))) int TarvicPrintResultCurve(const char* path, const char* quantity,
+                                                                  const char* analysis, const char* domain,
+                                                                  void (*sink)(const char* text, void* context),
+                                                                  void* context);
 }

@@ -1,13 +1,18 @@
 // A result file of arbitrary bytes through the solution data's load, then every analysis'
-// catalogue, sweeps, point matching and port impedances; before that, the spectral lines of
-// point 0 of every analysis are merged with its mixing-index matrix and made a waveform.
+// catalogue, sweeps, point matching and port impedances, and the curve of every listed name in
+// every domain (real, complex, decimated and spectral, with the module's own DC and transient
+// data); before that, the spectral lines of point 0 of every analysis are merged with its
+// mixing-index matrix and made a waveform.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
 #include <vector>
 
 #include "resultfile/sdf_reader_interface.h"
+#include "soldata/OrvelSolutionDCData.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionListing.h"
+#include "soldata/OrvelSolutionTranData.h"
 #include "soldata/OrvelSolutionTransform.h"
 #include "soldata/tests/solution_fixture.h"
 #include "platform/host/core/Assert.h"
@@ -17,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool quiet = (IgnoreAllAsserts_G(true), true);
     (void)quiet;
     soltest::ScopedTestClasses classes;
+    // The module's own classes where they exist (restored with the test classes' rows).
+    RegisterSolutionDataClass("DC", &OrvelSolutionDCData::Create);
+    RegisterSolutionDataClass("OP", &OrvelSolutionDCData::Create);
+    RegisterSolutionDataClass("TRAN", &OrvelSolutionTranData::Create);
     std::unique_ptr<orvel::sdf_reader_interface> reader;
     try {
         reader = orvel::open_sdf_reader(data, size);
@@ -61,6 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             sum += solution.MatchPoints(name, variation, s, values).size();
         }
         sum += solution.GetPointCount(name);
+        for (const wchar_t* domain : {L"Time", L"Noise", L"Spectral", L"Decimated", L"Sweep"})
+            for (const AString& q : names) {
+                std::string text, error;
+                PrintSolutionCurve(solution, name, q, domain, text, error);
+                sum += text.size();
+            }
         double re = 0, im = 0;
         for (const AString& q : names) sum += solution.GetPortImpedance(name, q.substr(2, q.size() - 3), re, im);
     }

@@ -10,6 +10,7 @@
 #include "soldata/OrvelSolutionBaseData.h"
 #include "soldata/OrvelSolutionData.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,24 +49,33 @@ OrvelSolutionBaseData* MakeTestData(int index, orvel::sdf_reader_interface* read
     return new TestAnalysisData(index, reader, Kind);
 }
 
-// Registers the test class for the upper-case types while it lives.
+// Registers the test class for the upper-case types while it lives; the rows it replaced are
+// restored afterwards.
 class ScopedTestClasses {
 public:
     ScopedTestClasses()
     {
-        RegisterSolutionDataClass("AC", MakeTestData<kAnalysisAC>);
-        RegisterSolutionDataClass("HB", MakeTestData<kAnalysisHB>);
-        RegisterSolutionDataClass("DC", MakeTestData<kAnalysisDC>);
-        RegisterSolutionDataClass("TRAN", MakeTestData<kAnalysisTRAN>);
-        RegisterSolutionDataClass("TV_NOISE", MakeTestData<kAnalysisTVNoise>);
-        RegisterSolutionDataClass("ENVELOPE", MakeTestData<kAnalysisEnvelope>);
+        Replace("AC", MakeTestData<kAnalysisAC>);
+        Replace("HB", MakeTestData<kAnalysisHB>);
+        Replace("DC", MakeTestData<kAnalysisDC>);
+        Replace("TRAN", MakeTestData<kAnalysisTRAN>);
+        Replace("TV_NOISE", MakeTestData<kAnalysisTVNoise>);
+        Replace("ENVELOPE", MakeTestData<kAnalysisEnvelope>);
     }
     ~ScopedTestClasses()
     {
-        for (const char* t : {"AC", "HB", "DC", "TRAN", "TV_NOISE", "ENVELOPE"}) RegisterSolutionDataClass(t, nullptr);
+        for (const auto& [type, maker] : m_previous) RegisterSolutionDataClass(type, maker);
     }
     ScopedTestClasses(const ScopedTestClasses&) = delete;
     ScopedTestClasses& operator=(const ScopedTestClasses&) = delete;
+
+private:
+    void Replace(const std::string& type, SolutionDataMaker maker)
+    {
+        m_previous.emplace_back(type, FindSolutionDataClass(type));
+        RegisterSolutionDataClass(type, maker);
+    }
+    std::vector<std::pair<std::string, SolutionDataMaker>> m_previous;
 };
 
 inline sweep_def Sweep(const std::string& device, const std::string& parameter, std::vector<double> values,
@@ -175,6 +185,37 @@ inline bytes SampleSolutionFile(bool big)
     return write(f);
 }
 
+// A transient analysis over [0, 1e-6] ("tstop" 1e-6): one point of 41 time steps of order 1
+// holding the current I(R1) = 1e-3 sin and the voltages out = cos(2 pi 2e6 t) and in = 0.
+inline bytes TransientFile()
+{
+    constexpr uint32_t n = 41;
+    file_def f;
+    f.metadata.push_back(structure({{"filler", rdbl({0}, true)}}));
+    f.metadata.push_back(structure({{"PARAMETERS", structure({{"tstop", rdbl({1e-6}, true)}})}}));
+    f.metadata.push_back(structure({{"order", ints(std::vector<int32_t>(n, 1), true)}}));
+    analysis_def a;
+    a.type = "TRAN";
+    a.metadata = 1;
+    a.points_kind = analysis_def::empty_points;
+    a.default_currents = {"R1"};
+    a.default_voltages = {"out", "in"};
+    sub_result_def sub;
+    sub.metadata = 2;
+    matrix_def m;
+    m.array.sizes = {n, 3};
+    std::vector<double> times;
+    for (uint32_t i = 0; i < n; ++i) times.push_back(1e-6 * i / (n - 1));
+    for (double t : times) m.array.values.push_back(1e-3 * std::sin(2 * 3.141592653589793 * 2e6 * t));
+    for (double t : times) m.array.values.push_back(std::cos(2 * 3.141592653589793 * 2e6 * t));
+    for (uint32_t i = 0; i < n; ++i) m.array.values.push_back(0);
+    m.axes = {rdbl(times, true)};
+    sub.matrices.push_back(m);
+    a.subs.push_back(sub);
+    f.analyses.push_back(a);
+    return write(f);
+}
+
 // The committed fuzz seeds: (name, bytes).
 inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
 {
@@ -198,6 +239,7 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     mixing.array.values = {0, 1, -1, 0, 0, 1};
     spectral.subs[0].matrices.push_back(mixing);
     out.emplace_back("spectral", MakeFile({spectral}));
+    out.emplace_back("transient", TransientFile());
     return out;
 }
 

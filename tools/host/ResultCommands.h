@@ -9,7 +9,7 @@
 
 namespace host {
 
-// "result": tarvic-host result <result file>
+// "result": tarvic-host result <result file> [--curve NAME [--analysis A] [--domain D]]
 bool IsResultCommand(const std::string& command);
 int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>& args);
 const char* ResultCommandsUsage();
