@@ -14,6 +14,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/HostMenu.h"
 #include "platform/host/design/HostStrings.h"
+#include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/ModuleState.h"
 
@@ -55,6 +56,7 @@ CCSCircuitItem::~CCSCircuitItem()
     m_dataFolder.reset();
     m_emFolder.reset();
     m_folderCmdTarget.reset();
+    m_viewers.clear();
 }
 
 // Names --------------------------------------------------------------------------------
@@ -129,6 +131,7 @@ void CCSCircuitItem::OnInsertItem()
 
 void CCSCircuitItem::OnDeleteInstance()
 {
+    CloseNetlistViewers();
     HierarchyDesignInstanceBase::OnDeleteInstance();
 }
 
@@ -347,4 +350,28 @@ AString CCSCircuitItem::GetInstanceNetlistText(int option)
     AString text;
     BuildInstanceNetlist(text, option);
     return text;
+}
+
+CNetlistViewer* CCSCircuitItem::GetNetlistViewer(int id)
+{
+    auto it = m_viewers.find(id);
+    if (it != m_viewers.end()) return it->second.get();
+    CNetlistViewerFactory* factory = DoGetDllFactoryInterface(AString(L"Netlist"), GetInstanceDesktop());
+    if (!factory || !factory->Initialize(GetInstanceDesktop())) return nullptr;
+    return (m_viewers[id] = factory->CreateViewer(GetIDesign())).get();
+}
+
+void CCSCircuitItem::BrowseNetlist()
+{
+    const AString text = GetInstanceNetlistText(0);
+    CNetlistViewer* viewer = GetNetlistViewer(-1);
+    if (!viewer || text.IsEmpty()) return;
+    viewer->SetText(text);
+    viewer->ShowForInstance(this);
+}
+
+void CCSCircuitItem::CloseNetlistViewers()
+{
+    for (auto& [id, viewer] : m_viewers)
+        if (viewer) viewer->Close();
 }

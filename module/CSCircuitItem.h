@@ -18,6 +18,7 @@ class CCSExcitationItemFolder;
 class CCSFolderCmdTarget;
 class CCSPortItemFolder;
 class CEmDesignFolder;
+class CNetlistViewer;
 class IComponent;
 class IProductNetlist;
 
@@ -53,6 +54,13 @@ public:
     AString GetHierarchyLibraryText(IProductNetlist* netlist);
     bool BuildInstanceNetlist(AString& text, int option);
     AString GetInstanceNetlistText(int option) override;
+    // The netlist viewer of an id (-1: the instance's own netlist), made on first use;
+    // null when the host has no viewer module.
+    CNetlistViewer* GetNetlistViewer(int id);
+    // Shows the instance's netlist in viewer -1 (nothing when the text is empty).
+    void BrowseNetlist();
+    // Asks every open viewer to close.
+    void CloseNetlistViewers();
 
     // IHierarchyDesignInstance: planar EM sub-design instances go to the "EM" folder.
     void InsertSubDesignInstance(IDesignInstance* instance) override;
@@ -126,6 +134,7 @@ private:
     bool m_biasValuesLoaded = false;
     bool m_biasShown = false;
     std::unique_ptr<CEmDesignFolder> m_emFolder;
+    std::map<int, std::unique_ptr<CNetlistViewer>> m_viewers;
 };
 
 // Whether a setup name can be used; otherwise false and `error` says why ("Invalid setup

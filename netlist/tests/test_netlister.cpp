@@ -11,6 +11,7 @@
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectDesigns.h"
 #include "platform/host/values/Units.h"
 
@@ -236,6 +237,22 @@ TEST_F(NetlistTest, OneSubcircuitLayoutLineByLine)
     EXPECT_NE(text.find("\n* end toplevel circuit\n.end\n"), std::string::npos);
     EXPECT_EQ(Count24464(), 0u);
     EXPECT_EQ(Netlist(), text);  // the same text every time
+}
+
+TEST_F(NetlistTest, BrowsingShowsTheSameTextInTheViewer)
+{
+    Read(kTwoLevels);
+    COrvelSimDesignInstance* top = Top();
+    top->BrowseNetlist();
+    CNetlistViewer* viewer = top->GetNetlistViewer(-1);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->GetText().UTF8(), Netlist());
+    EXPECT_EQ(viewer->GetInstance(), static_cast<IDesignInstance*>(top));
+    top->BrowseNetlist();
+    EXPECT_EQ(top->GetNetlistViewer(-1), viewer);  // one viewer per id
+    EXPECT_EQ(viewer->GetShowCount(), 2);
+    top->OnDeleteInstance();
+    EXPECT_FALSE(viewer->IsOpen());
 }
 
 TEST_F(NetlistTest, NoSubcircuitPutsTheTopLevelRightAfterTheBlocks)
