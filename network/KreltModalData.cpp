@@ -66,6 +66,14 @@ void CKreltModalData::Assign(const CKreltModalData& other)
     CopyOrTake(m_TerminalPMatrix, other.m_TerminalPMatrix, true);
 }
 
+void CKreltModalData::AssignPoint(const CNetworkModalData& other)
+{
+    if (const auto* krelt = dynamic_cast<const CKreltModalData*>(&other))
+        Assign(*krelt);
+    else
+        CNetworkModalData::Assign(other);
+}
+
 ComplexVector*& CKreltModalData::VectorOf(int kind)
 {
     return kind == kZpv ? m_Zpv : kind == kZvi ? m_Zvi : m_Zpi;

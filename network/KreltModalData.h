@@ -41,6 +41,7 @@ public:
     const ComplexVector* GetCharImpedance(int kind) const override;
 
     void Assign(const CKreltModalData& other);
+    void AssignPoint(const CNetworkModalData& other) override;
     void SetZpi(ComplexVector* v, bool copy);
     void SetZpv(ComplexVector* v, bool copy);
     void SetZvi(ComplexVector* v, bool copy);

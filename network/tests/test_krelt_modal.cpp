@@ -209,6 +209,13 @@ TEST(KreltModalSolution, SetupTakesCharacteristicImpedances)
     ASSERT_NE(modal, nullptr);
     ExpectC((*modal->GetPortImpedance())[0], (*p->GetCharImpedance(CNetworkPostprocSetup::kZpv))[0], 0);
     ExpectC((*modal->GetPortImpedance())[1], (*p->GetCharImpedance(CNetworkPostprocSetup::kZvi))[1], 0);
+    // The copy refreshed in place after a setup change takes the point's own members too.
+    ComplexVector zpv(2, AComplex(33, 3));
+    p->SetZpv(&zpv, true);
+    sol->SetPostprocessing(&setup);
+    ASSERT_EQ(sol->FindDataPoint(1e9, 0, false), post);
+    ExpectC((*modal->GetPortImpedance())[0], AComplex(33, 3), 0);
+    ExpectC((*static_cast<CKreltModalData*>(post)->GetCharImpedance(CNetworkPostprocSetup::kZpv))[1], AComplex(33, 3), 0);
     // Terminal output is not built for field-solver points yet: no point.
     setup.IsModal = false;
     sol->SetPostprocessing(&setup);
