@@ -225,6 +225,54 @@ CNetworkTerminalData* CKreltModalData::GetTerminalData(bool)
 }
 
 // ============================================================================
+// Complex-matrix operations
+// ============================================================================
+
+namespace {
+
+ComplexMatrix Combine(const ComplexMatrix& A, const ComplexMatrix& B, double sign)
+{
+    ComplexMatrix R(A.Rows(), A.Cols());
+    if (!NETWORK_CHECK(B.Rows() == A.Rows() && B.Cols() == A.Cols(), "B.rows == A.rows && B.cols == A.cols"))
+        return R;
+    for (int k = 0; k < A.Size(); ++k)
+        R.Data()[k] = AComplex(A.Data()[k].re + sign * B.Data()[k].re, A.Data()[k].im + sign * B.Data()[k].im);
+    return R;
+}
+
+}  // namespace
+
+ComplexMatrix SubtractComplexMatrices(const ComplexMatrix& A, const ComplexMatrix& B)
+{
+    return Combine(A, B, -1.0);
+}
+
+ComplexMatrix AddComplexMatrices(const ComplexMatrix& A, const ComplexMatrix& B)
+{
+    return Combine(A, B, 1.0);
+}
+
+ComplexVector MultiplyComplexMatrixVector(const ComplexMatrix& M, const ComplexVector& v)
+{
+    ComplexVector r(M.Rows());
+    if (!NETWORK_CHECK(v.Size() == M.Cols(), "v.n == M.cols"))
+        return r;
+    for (int i = 0; i < M.Rows(); ++i) {
+        AComplex s;
+        for (int j = 0; j < M.Cols(); ++j)
+            s += ComplexMultiply(M.Data()[static_cast<long>(i) * M.Cols() + j], v[j]);
+        r[i] = s;
+    }
+    return r;
+}
+
+void ScaleComplexVector(ComplexVector& v, const AComplex& c)
+{
+    for (AComplex& x : v)
+        x = ComplexMultiply(x, c);
+}
+
+// ============================================================================
 // CKreltModalSolution
 // ============================================================================
 

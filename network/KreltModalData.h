@@ -65,6 +65,15 @@ private:
     ComplexMatrix* m_TerminalPMatrix = nullptr;
 };
 
+// Small complex-matrix operations of the field-solver data: A − B and A + B element by
+// element over A's shape (B must have it: else A's shape of zeros after a report), the
+// vector M·v (M's row count; v must hold M's column count, else zeros after a report), and
+// v scaled by c in place.
+ComplexMatrix SubtractComplexMatrices(const ComplexMatrix& A, const ComplexMatrix& B);
+ComplexMatrix AddComplexMatrices(const ComplexMatrix& A, const ComplexMatrix& B);
+ComplexVector MultiplyComplexMatrixVector(const ComplexMatrix& M, const ComplexVector& v);
+void ScaleComplexVector(ComplexVector& v, const AComplex& c);
+
 class CKreltModalSolution : public CNetworkModalSolution {
 public:
     CKreltModalSolution();

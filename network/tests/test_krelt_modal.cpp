@@ -222,4 +222,32 @@ TEST(KreltModalSolution, SetupTakesCharacteristicImpedances)
     EXPECT_EQ(sol->FindDataPoint(1e9, 0, false), nullptr);
 }
 
+TEST(KreltMatrixOperations, ElementwiseProductsAndScaling)
+{
+    const ComplexMatrix A = RandomMatrix(3, 1), B = RandomMatrix(3, 2);
+    const ComplexMatrix sum = AddComplexMatrices(A, B), diff = SubtractComplexMatrices(A, B);
+    for (int k = 0; k < 9; ++k) {
+        ExpectC(sum.Data()[k], A.Data()[k] + B.Data()[k], 0);
+        ExpectC(diff.Data()[k], A.Data()[k] - B.Data()[k], 0);
+    }
+    ComplexMatrix M(2, 3);
+    M[0][0] = 1;
+    M[0][2] = AComplex(0, 1);
+    M[1][1] = 2;
+    ComplexVector v(3);
+    v[0] = 1;
+    v[1] = 2;
+    v[2] = 3;
+    const ComplexVector r = MultiplyComplexMatrixVector(M, v);
+    ASSERT_EQ(r.Size(), 2);
+    ExpectC(r[0], AComplex(1, 3), 0);
+    ExpectC(r[1], AComplex(4), 0);
+    ScaleComplexVector(v, AComplex(0, 2));
+    ExpectC(v[2], AComplex(0, 6), 0);
+    brv::ScopedAssertCapture capture;
+    EXPECT_EQ(MaxAbs(AddComplexMatrices(A, ComplexMatrix(2, 2))), 0.0);
+    EXPECT_EQ(MultiplyComplexMatrixVector(M, ComplexVector(2)).Size(), 2);
+    EXPECT_EQ(capture.Count(), 2u);
+}
+
 }  // namespace
