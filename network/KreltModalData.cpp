@@ -323,6 +323,34 @@ CNetworkData* CKreltModalSolution::CreateDataPointCopy(const CNetworkData* sourc
     return point;
 }
 
+bool CKreltModalSolution::IsDiscreteTerminalSweep()
+{
+    if (m_SolutionType != kDiscreteSweep || m_FrequencyMap.empty())
+        return false;
+    CNetworkData* first = FindDataPoint(m_FrequencyMap.begin()->first, 1e-5, true);
+    return first != nullptr && (dynamic_cast<CNetworkTerminalData*>(first) != nullptr || !m_ModalData);
+}
+
+bool CKreltModalSolution::IsDiscreteWithManyPoints()
+{
+    return IsDiscreteTerminalSweep() && m_FrequencyMap.size() > 19;
+}
+
+bool CKreltModalSolution::IsUniformSweepFromDC()
+{
+    if (!IsDiscreteTerminalSweep() || m_FrequencyMap.size() <= 499)
+        return false;
+    std::vector<double> f;
+    GetFrequencies(f, true);
+    if (f.size() < 2 || f[0] != 0.0)
+        return false;
+    const double step = f[1] - f[0];
+    for (size_t i = 2; i < f.size(); ++i)
+        if (std::fabs((f[i] - f[i - 1]) - step) > 1e-5)
+            return false;
+    return true;
+}
+
 bool CKreltModalSolution::Accept(CNetworkSolutionVisitor* visitor, void* argument)
 {
     return visitor != nullptr && visitor->VisitKreltModalSolution(this, argument);

@@ -83,6 +83,9 @@ public:
     using CNetworkModalSolution::Write;
     bool Write(io::CBlock& block, bool withInterpolated) override;
     bool AllowsDiscreteInterpolation() const override { return true; }
+    // Discrete sweeps of terminal data (ModalData false, or a terminal first point) only.
+    bool IsUniformSweepFromDC() override;
+    bool IsDiscreteWithManyPoints() override;
     using CNetworkModalSolution::FindDataPoint;
     CNetworkData* FindDataPoint(double frequency, double tolerance, bool interpolate, bool unprocessed) override;
     CNetworkData* GetDataPoint(double frequency, double tolerance, bool interpolate) override;
@@ -109,6 +112,9 @@ protected:
     CNetworkData* MakeTerminalView(CNetworkModalData*, CNetworkModalData*) override { return nullptr; }
 
 private:
+    // A discrete sweep whose first stored point looks up as terminal data.
+    bool IsDiscreteTerminalSweep();
+
     int m_PreferredImpedance = CKreltModalData::kZpi;
     double m_LastSolvedFreq = 0.0;
     bool m_ModalData = true;

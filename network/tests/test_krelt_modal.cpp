@@ -222,6 +222,24 @@ TEST(KreltModalSolution, SetupTakesCharacteristicImpedances)
     EXPECT_EQ(sol->FindDataPoint(1e9, 0, false), nullptr);
 }
 
+TEST(KreltModalSolution, DiscreteTerminalSweeps)
+{
+    auto sol = Solution(1);
+    sol->SetSolutionType(CNetworkDataSolution::kDiscreteSweep);
+    for (int k = 0; k < 499; ++k)
+        sol->GetOrCreateDataPoint(1e6 * k)->SetSMatrix(new ComplexMatrix(1, 1), false);
+    EXPECT_FALSE(sol->IsDiscreteWithManyPoints());  // modal data
+    sol->SetModalData(false);
+    EXPECT_TRUE(sol->IsDiscreteWithManyPoints());
+    EXPECT_FALSE(sol->IsUniformSweepFromDC());  // 499 points are not enough
+    sol->GetOrCreateDataPoint(4.99e8)->SetSMatrix(new ComplexMatrix(1, 1), false);
+    EXPECT_TRUE(sol->IsUniformSweepFromDC());
+    sol->GetOrCreateDataPoint(5.005e8)->SetSMatrix(new ComplexMatrix(1, 1), false);
+    EXPECT_FALSE(sol->IsUniformSweepFromDC());  // uneven last step
+    sol->SetSolutionType(CNetworkDataSolution::kKreltInterpolatingSweep);
+    EXPECT_FALSE(sol->IsDiscreteWithManyPoints());
+}
+
 TEST(KreltMatrixOperations, ElementwiseProductsAndScaling)
 {
     const ComplexMatrix A = RandomMatrix(3, 1), B = RandomMatrix(3, 2);
