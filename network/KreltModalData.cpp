@@ -66,6 +66,14 @@ void CKreltModalData::Assign(const CKreltModalData& other)
     CopyOrTake(m_TerminalPMatrix, other.m_TerminalPMatrix, true);
 }
 
+void CKreltModalData::AssignPoint(const CNetworkModalData& other)
+{
+    if (const auto* krelt = dynamic_cast<const CKreltModalData*>(&other))
+        Assign(*krelt);
+    else
+        CNetworkModalData::Assign(other);
+}
+
 ComplexVector*& CKreltModalData::VectorOf(int kind)
 {
     return kind == kZpv ? m_Zpv : kind == kZvi ? m_Zvi : m_Zpi;
@@ -217,6 +225,54 @@ CNetworkTerminalData* CKreltModalData::GetTerminalData(bool)
 }
 
 // ============================================================================
+// Complex-matrix operations
+// ============================================================================
+
+namespace {
+
+ComplexMatrix Combine(const ComplexMatrix& A, const ComplexMatrix& B, double sign)
+{
+    ComplexMatrix R(A.Rows(), A.Cols());
+    if (!NETWORK_CHECK(B.Rows() == A.Rows() && B.Cols() == A.Cols(), "B.rows == A.rows && B.cols == A.cols"))
+        return R;
+    for (int k = 0; k < A.Size(); ++k)
+        R.Data()[k] = AComplex(A.Data()[k].re + sign * B.Data()[k].re, A.Data()[k].im + sign * B.Data()[k].im);
+    return R;
+}
+
+}  // namespace
+
+ComplexMatrix SubtractComplexMatrices(const ComplexMatrix& A, const ComplexMatrix& B)
+{
+    return Combine(A, B, -1.0);
+}
+
+ComplexMatrix AddComplexMatrices(const ComplexMatrix& A, const ComplexMatrix& B)
+{
+    return Combine(A, B, 1.0);
+}
+
+ComplexVector MultiplyComplexMatrixVector(const ComplexMatrix& M, const ComplexVector& v)
+{
+    ComplexVector r(M.Rows());
+    if (!NETWORK_CHECK(v.Size() == M.Cols(), "v.n == M.cols"))
+        return r;
+    for (int i = 0; i < M.Rows(); ++i) {
+        AComplex s;
+        for (int j = 0; j < M.Cols(); ++j)
+            s += ComplexMultiply(M.Data()[static_cast<long>(i) * M.Cols() + j], v[j]);
+        r[i] = s;
+    }
+    return r;
+}
+
+void ScaleComplexVector(ComplexVector& v, const AComplex& c)
+{
+    for (AComplex& x : v)
+        x = ComplexMultiply(x, c);
+}
+
+// ============================================================================
 // CKreltModalSolution
 // ============================================================================
 
@@ -265,6 +321,34 @@ CNetworkData* CKreltModalSolution::CreateDataPointCopy(const CNetworkData* sourc
     auto* point = new CKreltModalData(this, source->GetFrequency());
     point->CNetworkData::Assign(*source);
     return point;
+}
+
+bool CKreltModalSolution::IsDiscreteTerminalSweep()
+{
+    if (m_SolutionType != kDiscreteSweep || m_FrequencyMap.empty())
+        return false;
+    CNetworkData* first = FindDataPoint(m_FrequencyMap.begin()->first, 1e-5, true);
+    return first != nullptr && (dynamic_cast<CNetworkTerminalData*>(first) != nullptr || !m_ModalData);
+}
+
+bool CKreltModalSolution::IsDiscreteWithManyPoints()
+{
+    return IsDiscreteTerminalSweep() && m_FrequencyMap.size() > 19;
+}
+
+bool CKreltModalSolution::IsUniformSweepFromDC()
+{
+    if (!IsDiscreteTerminalSweep() || m_FrequencyMap.size() <= 499)
+        return false;
+    std::vector<double> f;
+    GetFrequencies(f, true);
+    if (f.size() < 2 || f[0] != 0.0)
+        return false;
+    const double step = f[1] - f[0];
+    for (size_t i = 2; i < f.size(); ++i)
+        if (std::fabs((f[i] - f[i - 1]) - step) > 1e-5)
+            return false;
+    return true;
 }
 
 bool CKreltModalSolution::Accept(CNetworkSolutionVisitor* visitor, void* argument)

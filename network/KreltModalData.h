@@ -41,6 +41,7 @@ public:
     const ComplexVector* GetCharImpedance(int kind) const override;
 
     void Assign(const CKreltModalData& other);
+    void AssignPoint(const CNetworkModalData& other) override;
     void SetZpi(ComplexVector* v, bool copy);
     void SetZpv(ComplexVector* v, bool copy);
     void SetZvi(ComplexVector* v, bool copy);
@@ -64,6 +65,15 @@ private:
     ComplexMatrix* m_TerminalPMatrix = nullptr;
 };
 
+// Small complex-matrix operations of the field-solver data: A − B and A + B element by
+// element over A's shape (B must have it: else A's shape of zeros after a report), the
+// vector M·v (M's row count; v must hold M's column count, else zeros after a report), and
+// v scaled by c in place.
+ComplexMatrix SubtractComplexMatrices(const ComplexMatrix& A, const ComplexMatrix& B);
+ComplexMatrix AddComplexMatrices(const ComplexMatrix& A, const ComplexMatrix& B);
+ComplexVector MultiplyComplexMatrixVector(const ComplexMatrix& M, const ComplexVector& v);
+void ScaleComplexVector(ComplexVector& v, const AComplex& c);
+
 class CKreltModalSolution : public CNetworkModalSolution {
 public:
     CKreltModalSolution();
@@ -73,6 +83,9 @@ public:
     using CNetworkModalSolution::Write;
     bool Write(io::CBlock& block, bool withInterpolated) override;
     bool AllowsDiscreteInterpolation() const override { return true; }
+    // Discrete sweeps of terminal data (ModalData false, or a terminal first point) only.
+    bool IsUniformSweepFromDC() override;
+    bool IsDiscreteWithManyPoints() override;
     using CNetworkModalSolution::FindDataPoint;
     CNetworkData* FindDataPoint(double frequency, double tolerance, bool interpolate, bool unprocessed) override;
     CNetworkData* GetDataPoint(double frequency, double tolerance, bool interpolate) override;
@@ -99,6 +112,9 @@ protected:
     CNetworkData* MakeTerminalView(CNetworkModalData*, CNetworkModalData*) override { return nullptr; }
 
 private:
+    // A discrete sweep whose first stored point looks up as terminal data.
+    bool IsDiscreteTerminalSweep();
+
     int m_PreferredImpedance = CKreltModalData::kZpi;
     double m_LastSolvedFreq = 0.0;
     bool m_ModalData = true;

@@ -143,6 +143,9 @@ public:
     virtual CNetworkTerminalData* GetTerminalData(bool create);
 
     void Assign(const CNetworkModalData& other);
+    // Assign through the class of this point: a point of a derived class also takes the
+    // members its class adds when other is of that class.
+    virtual void AssignPoint(const CNetworkModalData& other) { Assign(other); }
 
     void SetGamma(ComplexVector* vector, bool copy);
     void SetPortImpedance(ComplexVector* vector, bool copy);

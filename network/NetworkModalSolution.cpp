@@ -214,7 +214,7 @@ CNetworkData* CNetworkModalSolution::PostProcess(CNetworkModalData* stored, CNet
     // Modal output into a held copy of the point's class: refreshed in place.
     auto* held = dynamic_cast<CNetworkModalData*>(target);
     if (setup.IsModal && held != nullptr && typeid(*held) == typeid(*stored)) {
-        held->Assign(*stored);
+        held->AssignPoint(*stored);
         held->SetOwner(this);
         ApplyModalSteps(stored, held);
         return held;

@@ -209,10 +209,63 @@ TEST(KreltModalSolution, SetupTakesCharacteristicImpedances)
     ASSERT_NE(modal, nullptr);
     ExpectC((*modal->GetPortImpedance())[0], (*p->GetCharImpedance(CNetworkPostprocSetup::kZpv))[0], 0);
     ExpectC((*modal->GetPortImpedance())[1], (*p->GetCharImpedance(CNetworkPostprocSetup::kZvi))[1], 0);
+    // The copy refreshed in place after a setup change takes the point's own members too.
+    ComplexVector zpv(2, AComplex(33, 3));
+    p->SetZpv(&zpv, true);
+    sol->SetPostprocessing(&setup);
+    ASSERT_EQ(sol->FindDataPoint(1e9, 0, false), post);
+    ExpectC((*modal->GetPortImpedance())[0], AComplex(33, 3), 0);
+    ExpectC((*static_cast<CKreltModalData*>(post)->GetCharImpedance(CNetworkPostprocSetup::kZpv))[1], AComplex(33, 3), 0);
     // Terminal output is not built for field-solver points yet: no point.
     setup.IsModal = false;
     sol->SetPostprocessing(&setup);
     EXPECT_EQ(sol->FindDataPoint(1e9, 0, false), nullptr);
+}
+
+TEST(KreltModalSolution, DiscreteTerminalSweeps)
+{
+    auto sol = Solution(1);
+    sol->SetSolutionType(CNetworkDataSolution::kDiscreteSweep);
+    for (int k = 0; k < 499; ++k)
+        sol->GetOrCreateDataPoint(1e6 * k)->SetSMatrix(new ComplexMatrix(1, 1), false);
+    EXPECT_FALSE(sol->IsDiscreteWithManyPoints());  // modal data
+    sol->SetModalData(false);
+    EXPECT_TRUE(sol->IsDiscreteWithManyPoints());
+    EXPECT_FALSE(sol->IsUniformSweepFromDC());  // 499 points are not enough
+    sol->GetOrCreateDataPoint(4.99e8)->SetSMatrix(new ComplexMatrix(1, 1), false);
+    EXPECT_TRUE(sol->IsUniformSweepFromDC());
+    sol->GetOrCreateDataPoint(5.005e8)->SetSMatrix(new ComplexMatrix(1, 1), false);
+    EXPECT_FALSE(sol->IsUniformSweepFromDC());  // uneven last step
+    sol->SetSolutionType(CNetworkDataSolution::kKreltInterpolatingSweep);
+    EXPECT_FALSE(sol->IsDiscreteWithManyPoints());
+}
+
+TEST(KreltMatrixOperations, ElementwiseProductsAndScaling)
+{
+    const ComplexMatrix A = RandomMatrix(3, 1), B = RandomMatrix(3, 2);
+    const ComplexMatrix sum = AddComplexMatrices(A, B), diff = SubtractComplexMatrices(A, B);
+    for (int k = 0; k < 9; ++k) {
+        ExpectC(sum.Data()[k], A.Data()[k] + B.Data()[k], 0);
+        ExpectC(diff.Data()[k], A.Data()[k] - B.Data()[k], 0);
+    }
+    ComplexMatrix M(2, 3);
+    M[0][0] = 1;
+    M[0][2] = AComplex(0, 1);
+    M[1][1] = 2;
+    ComplexVector v(3);
+    v[0] = 1;
+    v[1] = 2;
+    v[2] = 3;
+    const ComplexVector r = MultiplyComplexMatrixVector(M, v);
+    ASSERT_EQ(r.Size(), 2);
+    ExpectC(r[0], AComplex(1, 3), 0);
+    ExpectC(r[1], AComplex(4), 0);
+    ScaleComplexVector(v, AComplex(0, 2));
+    ExpectC(v[2], AComplex(0, 6), 0);
+    brv::ScopedAssertCapture capture;
+    EXPECT_EQ(MaxAbs(AddComplexMatrices(A, ComplexMatrix(2, 2))), 0.0);
+    EXPECT_EQ(MultiplyComplexMatrixVector(M, ComplexVector(2)).Size(), 2);
+    EXPECT_EQ(capture.Count(), 2u);
 }
 
 }  // namespace
