@@ -165,13 +165,18 @@ protected:
         return code;
     }
 
+    // How long a test waits for the engine before it gives up: generous, since a loaded
+    // machine may hold a process back for seconds; a passing test never waits this long.
+    static constexpr std::chrono::seconds kPatience{60};
+
     static bool WaitProcess(HANDLE h, DWORD& code)
     {
-        for (int i = 0; i < 500; ++i) {
-            if (IsProcessDone(h, &code)) return true;
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (!IsProcessDone(h, &code)) {
+            if (std::chrono::steady_clock::now() > until) return false;
             Sleep(10);
         }
-        return false;
+        return true;
     }
 
     IOrvelEngine* CreateEngine()
@@ -183,10 +188,10 @@ protected:
         return static_cast<IOrvelEngine*>(p);
     }
 
-    // Serves the engine's calls until the predicate holds (at most a few seconds).
+    // Serves the engine's calls until the predicate holds (bounded by kPatience).
     static bool PumpUntil(const std::function<bool()>& done)
     {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto until = std::chrono::steady_clock::now() + kPatience;
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             win::com::PumpMessages(20);

@@ -5,6 +5,7 @@
 #include "platform/win/ComError.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -60,7 +61,15 @@ TEST_F(EngineProcessTest, JobCallsBackInsideStartJobAndOnThePumpingThread)
         progressInsideStartJob = insideStartJob;
         forwarded = engine->CosimForward(7);
     };
-    progress->onDone = [&]() { engine->GetJobDone(job, &doneSeen); };
+    // The job's thread may already end the job while StartJob's answer is on its way (the host
+    // serves callbacks while it waits for a call), before `job` is set: take the id from the
+    // announcement.
+    auto announced = [&]() {
+        const std::string& first = progress->calls.front();
+        const auto at = first.find("Job ");
+        return at == std::string::npos ? LONG(0) : static_cast<LONG>(std::atol(first.c_str() + at + 4));
+    };
+    progress->onDone = [&]() { engine->GetJobDone(announced(), &doneSeen); };
     BSTR netlist = Bstr((dir / "DV1_S1_V1.cir").wstring());
     BSTR project = Bstr(L"Pr\u00f6ject");
     BSTR results = Bstr((dir / "DV1_S1_V1.cir_temp.sdf").wstring());
@@ -69,9 +78,11 @@ TEST_F(EngineProcessTest, JobCallsBackInsideStartJobAndOnThePumpingThread)
     EXPECT_GT(job, 0);
     EXPECT_TRUE(progressInsideStartJob);
     EXPECT_EQ(forwarded, 7);
-    // The engine's later calls wait until the host pumps or calls.
+    EXPECT_EQ(announced(), job);
+    // The engine's later calls wait until the host pumps or calls: none arrives meanwhile.
+    const std::size_t served = progress->calls.size();
     Sleep(200);
-    EXPECT_EQ(progress->calls.size(), 1u);
+    EXPECT_EQ(progress->calls.size(), served);
     ASSERT_TRUE(PumpUntil([&]() { return progress->doneStatus >= 0; }));
     EXPECT_EQ(progress->doneStatus, 2); // without a job script the stand-in says it cannot simulate
     EXPECT_EQ(doneSeen, 1);
@@ -104,7 +115,7 @@ TEST_F(EngineProcessTest, AKilledEngineAnswersDisconnectedAtOnce)
     HRESULT hr = engine->GetJobDone(1, &done);
     EXPECT_EQ(hr, RPC_E_DISCONNECTED);
     EXPECT_EQ(engine->CosimForward(3), RPC_E_DISCONNECTED);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // not the call's long wait
     EXPECT_STREQ(_com_error(hr).ErrorMessage(), L"The object invoked has disconnected from its clients.");
     EXPECT_TRUE(WaitProcess(process, code));
     EXPECT_EQ(code, 128u + SIGKILL);

@@ -754,7 +754,7 @@ private:
     std::map<std::uint32_t, Exported> m_exports;
     CLSID m_serverClass;
     CreateFn m_create = nullptr;
-    int m_reapWaitMs = 2000;
+    int m_reapWaitMs = 5000;
     std::vector<std::uint8_t> m_in; // bytes read and not yet taken, from m_inPos on
     std::size_t m_inPos = 0;
 };

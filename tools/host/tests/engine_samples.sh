@@ -10,7 +10,7 @@ cd "$work"
 passed=0
 for sample in linear-network harmonic-balance; do
   : > amplifier.cir
-  "$host" --engine-script "$here/../samples/$sample.job" engine --job amplifier.cir --timeout 20 > out.txt
+  "$host" --engine-script "$here/../samples/$sample.job" engine --job amplifier.cir --timeout 60 > out.txt
   grep -qx 'done 0' out.txt
   grep -q 'written: [0-9]* bytes' amplifier.cir.log
   "$host" result amplifier.cir_temp.sdf > list.txt

@@ -13,7 +13,7 @@ passed=$((passed + 1))
 
 : > "$work/demo.cir"
 # Without a job script the stand-in says that it does not simulate, and the job fails.
-if "$host" engine --job "$work/demo.cir" --timeout 20 > "$work/out.txt"; then
+if "$host" engine --job "$work/demo.cir" --timeout 60 > "$work/out.txt"; then
   echo "a job without a script must fail"; exit 1
 fi
 grep -q '^job 1 started$' "$work/out.txt"
@@ -24,7 +24,7 @@ passed=$((passed + 1))
 
 # With one, the job follows it; the engine logs each step beside the netlist.
 printf 'progress 0.5 "half way"\nmessage warning 24002 "careful"\ndone 0\n' > "$work/job.txt"
-"$host" --engine-script "$work/job.txt" engine --job "$work/demo.cir" --timeout 20 > "$work/out.txt"
+"$host" --engine-script "$work/job.txt" engine --job "$work/demo.cir" --timeout 60 > "$work/out.txt"
 grep -qx 'progress 0.500 half way' "$work/out.txt"
 grep -qx 'message severity 0 numbers 0 24002 0 "careful"' "$work/out.txt"
 grep -qx 'done 0' "$work/out.txt"
