@@ -139,18 +139,25 @@ bool SubsweepHandler::SetCurrentCombination(int combination)
     return true;
 }
 
-void SubsweepHandler::StoreValue(const AString& name, double value)
+std::map<AString, double>::iterator SubsweepHandler::StoreValue(const AString& name, double value)
 {
-    if (!name.empty() && name[0] == L'$')
-        valueMap_.insert_or_assign(AString(L"_") + name, value);
-    else
-        valueMap_.insert_or_assign(name, value);
+    if (!name.empty() && name[0] == L'$') return valueMap_.insert_or_assign(AString(L"_") + name, value).first;
+    return valueMap_.insert_or_assign(name, value).first;
+}
+
+void SubsweepHandler::FlushPrimaryValue() const
+{
+    if (!pendingVariable_) return;
+    values_.AddVariableValue(pendingVariable_, PlainValue(pendingValue_));
+    pendingVariable_ = nullptr;
 }
 
 bool SubsweepHandler::ApplyCurrentCombination()
 {
     if (current_ < 0) return false;
+    FlushPrimaryValue();
     valueMap_.clear();
+    cachedVariable_ = nullptr;
     xValues_.clear();
     size_t c = static_cast<size_t>(current_);
     for (size_t i = 1; i < sweepValues_.size(); ++i) {
@@ -177,17 +184,20 @@ bool SubsweepHandler::ApplyCurrentCombination()
     return true;
 }
 
-void SubsweepHandler::SetColumnValue(Variable* variable, int column, bool clearXColumn)
+void SubsweepHandler::SetColumnValueChecked(Variable* variable, int column, bool clearXColumn)
 {
     if (clearXColumn) xValues_.clear();
-    const std::vector<double>* primary = GetSweepValues(0);
-    if (!BRV_ASSERT_SRC(kSource, variable && primary && column >= 0 &&
-                                     static_cast<size_t>(column) < primary->size()))
-        return;
-    const double value = (*primary)[static_cast<size_t>(column)];
     const size_t at = static_cast<size_t>(column);
-    if (!IsMonteCarlo(variable->GetName())) {
-        StoreValue(variable->GetName(), value);
+    if (!BRV_ASSERT_SRC(kSource, variable && !sweepValues_.empty() && column >= 0 && at < sweepValues_[0].size()))
+        return;
+    const double value = sweepValues_[0][at];
+    if (variable == cachedVariable_) {
+        // The same variable again (one call per primary column): its entry is known.
+        cachedEntry_->second = value;
+        xValues_.push_back(value);
+    } else if (!IsMonteCarlo(variable->GetName())) {
+        cachedEntry_ = StoreValue(variable->GetName(), value);
+        cachedVariable_ = variable;
         xValues_.push_back(value);
     } else {
         for (size_t j = 0; j < trialVariables_.size(); ++j)
@@ -196,7 +206,9 @@ void SubsweepHandler::SetColumnValue(Variable* variable, int column, bool clearX
         const bool hasTrial = !trialValues_.empty() && at < trialValues_[0].size();
         xValues_.push_back(hasTrial ? trialValues_[0][at] : value);
     }
-    values_.AddVariableValue(variable, PlainValue(value));
+    if (pendingVariable_ && pendingVariable_ != variable) FlushPrimaryValue();
+    pendingVariable_ = variable;
+    pendingValue_ = value;
 }
 
 void SubsweepHandler::ConvertTemperaturesFromSI()
@@ -229,7 +241,7 @@ void SubsweepHandler::AddCurve(bool removePrimaryFromKey, TraceKey traceKey, Col
     std::unique_ptr<Column> x(xColumn);
     std::unique_ptr<Column> y(yColumn);
     if (!BRV_ASSERT_SRC(kSource, yColumn)) return;
-    VariableValues key(values_);
+    VariableValues key(GetValues());
     if (removePrimaryFromKey)
         if (Variable* p = GetSweepVariable(0)) key.RemoveVariableValue(p);
     if (primaryPosition_ == 0)

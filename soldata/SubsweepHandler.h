@@ -38,7 +38,19 @@ public:
     // secondary sweep varies fastest); false before a combination is set.
     bool ApplyCurrentCombination();
     // Sets the primary value of `column` (appended to the x column values).
-    void SetColumnValue(Variable* variable, int column, bool clearXColumn);
+    void SetColumnValue(Variable* variable, int column, bool clearXColumn)
+    {
+        // The common case, one call per primary column: the next column of the variable set last.
+        if (!clearXColumn && variable && variable == cachedVariable_ && variable == pendingVariable_ && column >= 0 &&
+            static_cast<size_t>(column) < sweepValues_.front().size()) {
+            const double value = sweepValues_.front()[static_cast<size_t>(column)];
+            cachedEntry_->second = value;
+            xValues_.push_back(value);
+            pendingValue_ = value;
+            return;
+        }
+        SetColumnValueChecked(variable, column, clearXColumn);
+    }
     void ConvertTemperaturesFromSI();
 
     // Files an extraction: takes both columns (either may be null).
@@ -50,7 +62,11 @@ public:
     void EmitCurves(bool emptyData, IPointSetReceiver* receiver, void* extra);
 
     // What the extraction reads.
-    const VariableValues& GetValues() const { return values_; }
+    const VariableValues& GetValues() const
+    {
+        FlushPrimaryValue();
+        return values_;
+    }
     const VariableValues& GetValuesWithTrials() const { return valuesWithTrials_; }
     const std::map<AString, double>& GetValueMap() const { return valueMap_; }
     const std::vector<double>& GetXColumnValues() const { return xValues_; }
@@ -80,7 +96,9 @@ private:
     };
 
     void SplitSweeps(const SubsweepVector& subsweeps);
-    void StoreValue(const AString& name, double value);
+    std::map<AString, double>::iterator StoreValue(const AString& name, double value);
+    void FlushPrimaryValue() const;
+    void SetColumnValueChecked(Variable* variable, int column, bool clearXColumn);
     CurveEntry& FindEntry(const VariableValues& key, int xIndex);
     void AddAtPrimaryFirst(const VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn);
     void SpreadOverPrimary(VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn);
@@ -101,7 +119,14 @@ private:
     int domainId_ = 0;
     AString domainName_;
     int current_ = -1;
-    VariableValues values_;
+    // The primary value reaches `values_` when something reads it: setting all primary
+    // columns in a row then costs one update instead of one per column.
+    mutable VariableValues values_;
+    mutable Variable* pendingVariable_ = nullptr;
+    mutable double pendingValue_ = 0.0;
+    // The value-map entry of the variable set last by SetColumnValue.
+    Variable* cachedVariable_ = nullptr;
+    std::map<AString, double>::iterator cachedEntry_;
     VariableValues valuesWithTrials_;
     std::map<AString, double> valueMap_;
     std::vector<double> xValues_;
