@@ -15,7 +15,10 @@ void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
         ReadNamedInt(sub, MakeNamedIntTarget(AString(L"DataBlockID"), type));
         AString name;
         ReadNamedAString(sub, MakeNamedAStringTarget(AString(L"Name"), name));
-        CDataBlock* made = (type >= 0 && item->Name().CompareNoCase(AString(L"SimSetup")) == 0)
+        // Setups and option blocks are "SimSetup" blocks, alter blocks "AlterData" blocks.
+        const bool known = item->Name().CompareNoCase(AString(L"SimSetup")) == 0 ||
+                           item->Name().CompareNoCase(AString(L"AlterData")) == 0;
+        CDataBlock* made = (type >= 0 && known)
                                ? CreateAndAttach(type, name)
                                : nullptr;
         if (!made) {
