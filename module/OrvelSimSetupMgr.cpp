@@ -9,7 +9,10 @@ void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
     m_kept.clear();
     for (auto it = simSetups.begin(); it != simSetups.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
-        if (item->ItemKind() != io::CBlock_item::kBlock) continue;
+        if (item->ItemKind() != io::CBlock_item::kBlock) {
+            m_kept.push_back(*it);  // not a setup: written back as read
+            continue;
+        }
         const auto& sub = static_cast<const io::CBlock&>(*item);
         int type = -1;
         ReadNamedInt(sub, MakeNamedIntTarget(AString(L"DataBlockID"), type));
@@ -22,13 +25,13 @@ void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
                                ? CreateAndAttach(type, name)
                                : nullptr;
         if (!made) {
-            m_kept.push_back(sub);
+            m_kept.push_back(*it);
             continue;
         }
         if (made->ReadFromBlock(sub) != 0) {
             RemoveAndMarkDeleted(made);
             delete made;
-            m_kept.push_back(sub);
+            m_kept.push_back(*it);
             continue;
         }
         made->ReadUndoableFromStorage();
@@ -38,6 +41,6 @@ void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
 bool COrvelSimSetupMgr::WriteSetups(io::CBlock& simSetups)
 {
     WriteDataBlocks(simSetups);
-    for (const io::CBlock& kept : m_kept) simSetups << kept;
+    for (const auto& kept : m_kept) simSetups.Append(kept);
     return !simSetups.Empty();
 }

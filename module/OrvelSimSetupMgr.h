@@ -5,6 +5,7 @@
 
 #include "module/CSDataBlockMgr.h"
 
+#include <memory>
 #include <vector>
 
 class COrvelSimSetupMgr : public CCSDataBlockMgr {
@@ -18,7 +19,8 @@ public:
     using CCSDataBlockMgr::FindByName;
     CDataBlock* GetByName(const AString& name) const { return FindBlock(name); }
 
-    // Reads the "SimSetup" blocks of a "SimSetups" block (an empty block reads as none).
+    // Reads the "SimSetup" blocks of a "SimSetups" block (an empty block reads as none);
+    // every other item is kept and written back after the setups.
     void ReadSetups(const io::CBlock& simSetups);
     // Writes the setups into `simSetups`; answers whether it wrote anything.
     bool WriteSetups(io::CBlock& simSetups);
@@ -26,5 +28,7 @@ public:
     bool HasAnyBlock() const { return !GetDataBlocks().empty() || !m_kept.empty(); }
 
 private:
-    std::vector<io::CBlock> m_kept;
+    // Items of the stored list that are not read as blocks of this manager (other kinds of
+    // item, unknown or unreadable blocks), shared with the tree they were read from.
+    std::vector<std::shared_ptr<io::CBlock_item>> m_kept;
 };

@@ -401,3 +401,24 @@ $end 'Design'
     EXPECT_TRUE(again.GetUseCircuitSparamDefinition());
     EXPECT_EQ(Text(Write(again)), text);
 }
+
+TEST(Design, SetupListKeepsWhatItDoesNotReadAsSetups)
+{
+    // Values, function items and unknown blocks of the setup list go back as stored, also
+    // when the list holds no setup at all.
+    CProject project(L"P");
+    brv::ScopedAssertCapture asserts;
+    for (const char* list : {"  $begin 'SimSetups'\n    Version=3\n    note('kept')\n    $begin 'Other'\n      a=1\n"
+                             "    $end 'Other'\n  $end 'SimSetups'\n",
+                             "  $begin 'SimSetups'\n    Version=3\n    $begin 'SimSetup'\n      DataBlockID=9\n"
+                             "    $end 'SimSetup'\n    note('kept')\n  $end 'SimSetups'\n"}) {
+        COrvelSimDesign d(nullptr, &project, L"D", true);
+        d.ReadItem(Parse(std::string("$begin 'Design'\n") + list + "$end 'Design'\n"), 0, nullptr);
+        const std::string text = Text(Write(d));
+        for (const char* kept : {"Version=3", "note('kept')"})
+            EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+        COrvelSimDesign again(nullptr, &project, L"D", true);
+        again.ReadItem(Parse(text), 0, nullptr);
+        EXPECT_EQ(Text(Write(again)), text);
+    }
+}
