@@ -3,6 +3,7 @@
 #include "module/ModuleDesktop.h"
 #include "platform/host/core/I18n.h"
 #include "platform/host/core/Message.h"
+#include "platform/host/design/Desktop.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/values/Units.h"
 #include "setups/OrvelSimSetup.h"
@@ -146,6 +147,8 @@ bool OrvelSimLoadPullSettingsDlg::Refuse(int index, int controlId)
 {
     if (MessageWindow* window = GetDesktopMessageHandler())
         window->Post(BrevixMessage(BrevixMessage::kError, 24000, index, 24000 + index - 1, 0));
+    if (IDesktop* desktop = GetDesktop())
+        desktop->UpdateUserInterface();
     GotoDlgCtrl(GetDlgItem(controlId));
     return false;
 }

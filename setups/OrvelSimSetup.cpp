@@ -176,6 +176,25 @@ bool COrvelSimSetup::IsPortName(const AString& name) const
     return false;
 }
 
+AString COrvelSimSetup::GetProbeNetlistName(const AString& name) const
+{
+    if (IsPortName(name))
+        return L"R" + name;
+    const std::wstring& text = name;
+    const std::size_t last = text.rfind(L'_');
+    if (last == std::wstring::npos)
+        return AString();
+    const AString id(text.substr(last + 1));
+    CCSCircuit* design = GetOwnerDesign();
+    const ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+    const IComponent* component = circuit && !id.IsEmpty() ? circuit->FindComponent(id) : nullptr;
+    const IComponentDef* def = component ? component->GetDefinition() : nullptr;
+    if (!component)
+        return AString();
+    const bool currentProbe = def && def->GetTypeText().EqualsNoCase(L"IPROBE");
+    return (currentProbe ? AString(L"V") : def ? def->GetInstancePrefix() : AString()) + id;
+}
+
 void COrvelSimSetup::UpdateNoiseFilterTexts()
 {
     AString texts[3];

@@ -146,6 +146,10 @@ public:
 
     // True when one of the design's ports has that name (ignoring case).
     bool IsPortName(const AString& name) const;
+    // The netlist name of a port ("R" and its name: ports are written as resistors) or of a
+    // probe component named "<anything>_<id>" (its instance prefix and id, "V" for a current
+    // probe); empty when the name is neither.
+    AString GetProbeNetlistName(const AString& name) const;
 
 protected:
     // Rebuilds the three noise filter texts from the noise output nodes.

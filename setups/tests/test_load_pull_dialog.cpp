@@ -162,6 +162,7 @@ TEST_F(LoadPullDialogTest, OkChecksInOrderWithMessageAndFocus)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Messages().Clear();
+        const int updates = desktop.GetUserInterfaceUpdates();
         int focus = -1;
         const int result = Run([&](Dlg& d) {
             c.user(d);
@@ -175,10 +176,12 @@ TEST_F(LoadPullDialogTest, OkChecksInOrderWithMessageAndFocus)
         if (c.index == 0) {
             EXPECT_EQ(result, IDOK);
             EXPECT_EQ(Messages().GetCount(), 0u);
+            EXPECT_EQ(desktop.GetUserInterfaceUpdates(), updates);
             continue;
         }
         EXPECT_EQ(result, IDCANCEL);
         ASSERT_EQ(Messages().GetCount(), 1u);
+        EXPECT_EQ(desktop.GetUserInterfaceUpdates(), updates + 1); // the refusal is shown at once
         const BrevixMessage& m = Messages().GetMessages()[0].GetMessage();
         EXPECT_EQ(m.GetSeverity(), BrevixMessage::kError);
         EXPECT_EQ(m.GetLibrary(), 24000);

@@ -413,6 +413,22 @@ TEST_F(SetupBaseTest, ProbeAndPortNames)
     EXPECT_TRUE(settings.IsValid(nullptr));
     settings.SetPortName(L"Port2");
     EXPECT_TRUE(settings.IsValid(setup.get()));
+
+    // Probe components are found by the id after the last "_" in the design's schematic.
+    CComponentDef currentProbe(L"iprobe", {L"1", L"2"});
+    currentProbe.SetInstancePrefix(L"I");
+    currentProbe.SetTypeText(L"IProbe");
+    CComponentDef voltageProbe(L"vprobe", {L"1"});
+    voltageProbe.SetInstancePrefix(L"P");
+    voltageProbe.SetTypeText(L"VPROBE");
+    design.GetSchematic().AddComponent(L"12", &currentProbe);
+    design.GetSchematic().AddComponent(L"7", &voltageProbe);
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"port1", L"Rport1"},   {L"IProbe_12", L"V12"}, {L"a_b_7", L"P7"},
+        {L"VProbe_8", L""},      {L"Probe12", L""},      {L"IProbe_", L""},
+    };
+    for (const auto& [name, netlistName] : cases)
+        EXPECT_EQ(setup->GetProbeNetlistName(name), AString(netlistName)) << testing::PrintToString(std::wstring(name));
 }
 
 class SweepExportTest : public SetupsDesktopTest {};

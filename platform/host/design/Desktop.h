@@ -56,6 +56,8 @@ public:
     virtual ClipboardInfo* GetClipboard() { return nullptr; }
     virtual void SelectDesignInstance(IDesignInstance* /*instance*/, int /*flag*/) {}
     virtual bool RegisterFolderCmdTarget(CCmdTarget* /*target*/) { return false; }
+    // Brings the desktop's windows up to date (after a message was posted from a dialog).
+    virtual void UpdateUserInterface() {}
 };
 
 // The stand-in host's desktop.
@@ -111,6 +113,8 @@ public:
         return target != nullptr;
     }
     const std::vector<CCmdTarget*>& GetFolderCmdTargets() const { return m_folderTargets; }
+    void UpdateUserInterface() override { ++m_uiUpdates; }
+    int GetUserInterfaceUpdates() const { return m_uiUpdates; }
 
 private:
     // Declared first, so destroyed last: the objects below may still refer to them.
@@ -120,6 +124,7 @@ private:
     int m_selections = 0;
     int m_lastSelectionFlag = 0;
     std::vector<CCmdTarget*> m_folderTargets;
+    int m_uiUpdates = 0;
     MessageWindow m_messages;
     COptionStore m_options;
     std::deque<int> m_answers;

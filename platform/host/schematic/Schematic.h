@@ -35,6 +35,10 @@ public:
     virtual const PropList& GetDefaultProps() const = 0;
     // The design the definition instantiates, or null.
     virtual ISchematicDesign* GetDefinitionDesign() const = 0;
+    // The letters a netlist line of such a component starts with ("R"), and the kind of
+    // component as the library names it ("IPROBE"); empty when the library gives none.
+    virtual AString GetInstancePrefix() const { return AString(); }
+    virtual AString GetTypeText() const { return AString(); }
 };
 
 class CComponentDef : public IComponentDef {
@@ -46,12 +50,18 @@ public:
     PropList& GetDefaultProps() { return m_props; }
     ISchematicDesign* GetDefinitionDesign() const override { return m_design; }
     void SetDefinitionDesign(ISchematicDesign* design) { m_design = design; }  // not owned
+    AString GetInstancePrefix() const override { return m_prefix; }
+    AString GetTypeText() const override { return m_type; }
+    void SetInstancePrefix(const AString& prefix) { m_prefix = prefix; }
+    void SetTypeText(const AString& type) { m_type = type; }
 
 private:
     AString m_name;
     std::vector<AString> m_pins;
     PropList m_props;
     ISchematicDesign* m_design = nullptr;
+    AString m_prefix;
+    AString m_type;
 };
 
 // A placed component: instance name, pins (each on a net) and properties.
