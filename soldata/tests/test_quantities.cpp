@@ -330,6 +330,10 @@ TEST(SolutionQuantitySpectrum, FftAndFourierIntegration)
     ASSERT_EQ(p->ComputeSpectrum(0, f, re, im, 0, 1, 4, 0), 5u);
     EXPECT_NEAR(re[2], -0.25, 1e-5);
     EXPECT_NEAR(im[2], 0, 1e-5);
+    // The voltage of "in" has 5 frequencies, its current (absent) none: no power spectrum.
+    auto unmatched = Make(L"P(in)", L"Power", L"Spectral", kAnalysisTRAN, r.get());
+    EXPECT_EQ(unmatched->ComputeSpectrum(0, f, re, im, 0, 1, 4, 0), 0u);
+    EXPECT_TRUE(f.empty() && re.empty() && im.empty());
 }
 
 OrvelSolutionTranData* Tran(OrvelSolutionData& data)
