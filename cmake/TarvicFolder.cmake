@@ -20,6 +20,11 @@
 set(TARVIC_EMPTY_SOURCE ${CMAKE_BINARY_DIR}/tarvic_empty.cpp)
 file(WRITE ${TARVIC_EMPTY_SOURCE} "// no sources yet\n")
 
+# The replay driver that runs fuzz harnesses as tests, compiled once for all of them.
+if(NOT TARVIC_FUZZ)
+  add_library(tarvic_replay_driver OBJECT ${PROJECT_SOURCE_DIR}/tools/fuzz/replay_driver.cpp)
+endif()
+
 function(tarvic_test_support name)
   cmake_parse_arguments(TS "" "" "SOURCES" ${ARGN})
   add_library(${name} STATIC ${TS_SOURCES})
@@ -118,7 +123,7 @@ function(tarvic_finalize)
       else()
         # Without libFuzzer the harness runs as a test under a small replay driver:
         # its seed files and deterministic pseudo-random mutations of them.
-        _tarvic_executable(${exe} ${name} ${h} ${PROJECT_SOURCE_DIR}/tools/fuzz/replay_driver.cpp)
+        _tarvic_executable(${exe} ${name} ${h} $<TARGET_OBJECTS:tarvic_replay_driver>)
         add_test(NAME fuzzreplay_${name}_${stem} COMMAND ${exe} --runs=3000 ${dir}/fuzz/seeds/${stem})
         set_tests_properties(fuzzreplay_${name}_${stem} PROPERTIES TIMEOUT 600)
       endif()
