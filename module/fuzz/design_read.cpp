@@ -2,6 +2,7 @@
 // crashes or leaks, every item of the design block (and of its control, port and
 // source parts) comes back on saving, and a design that was read saves, reads back and
 // saves the same.
+#include "tools/fuzz/FuzzBlockInput.h"
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
 
@@ -81,13 +82,8 @@ io::CBlock ReadAndWriteBlock(const io::CBlock& block)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
-        return true;
-    }();
-    (void)quiet;
     io::CBlock block;
-    if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok) return 0;
+    if (!fuzz::ReadBlockInput(data, size, block)) return 0;
     const io::CBlock written = ReadAndWriteBlock(block);
     if (!KeepsEveryItem(block, written)) std::abort();  // nothing read is lost
     const std::string first = io::WriteBlockText(written);

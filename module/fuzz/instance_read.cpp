@@ -2,6 +2,7 @@
 // damaged: reading, linking the sub-design instances, showing them in the project tree and
 // closing the project never crash or leak, and what was read saves, reads back and saves
 // the same.
+#include "tools/fuzz/FuzzBlockInput.h"
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Desktop.h"
@@ -53,13 +54,8 @@ std::string ReadShowAndWrite(const io::CBlock& root)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
-        return true;
-    }();
-    (void)quiet;
     io::CBlock root;
-    if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), root).ok) return 0;
+    if (!fuzz::ReadBlockInput(data, size, root)) return 0;
     const std::string first = ReadShowAndWrite(root);
     io::CBlock again;
     if (!io::ReadBlockText(first, again).ok) std::abort();  // what we write must read back

@@ -1,6 +1,7 @@
 // An alter block read from an "AlterData" block that may be damaged: reading never
 // crashes and keeps the block, and what was read saves as a block that reads back with
 // the same alterations and saves the same.
+#include "tools/fuzz/FuzzBlockInput.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
 #include "platform/host/core/Assert.h"
@@ -32,13 +33,8 @@ std::string ReadAndWrite(COrvelSimDesign& design, const io::CBlock& block, std::
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
-        return true;
-    }();
-    (void)quiet;
     io::CBlock block;
-    if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok)
+    if (!fuzz::ReadBlockInput(data, size, block))
         return 0;
     CProject project(L"P");
     COrvelSimDesign design(nullptr, &project, L"D", true);

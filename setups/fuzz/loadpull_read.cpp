@@ -1,6 +1,7 @@
 // Load-pull settings read from a block that may be damaged: reading never crashes, and
 // what was read saves as a block that reads back completely with the same settings
 // apart from the rounding of numbers written in scaled units.
+#include "tools/fuzz/FuzzBlockInput.h"
 #include "platform/host/core/Assert.h"
 #include "setups/OrvelSimLoadPullSettings.h"
 
@@ -15,13 +16,8 @@ bool SameNumber(double a, double b) { return a == b || (a != a && b != b); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
-        return true;
-    }();
-    (void)quiet;
     io::CBlock block;
-    if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok)
+    if (!fuzz::ReadBlockInput(data, size, block))
         return 0;
     OrvelSimLoadPullSettings settings;
     settings.Read(block);

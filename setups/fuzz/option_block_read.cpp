@@ -1,5 +1,6 @@
 // A named options block read from a "SimSetup" block that may be damaged: reading never
 // crashes or leaks, and what was read saves as a block that reads back and saves the same.
+#include "tools/fuzz/FuzzBlockInput.h"
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Project.h"
@@ -29,13 +30,8 @@ std::string ReadAndWrite(COrvelSimDesign& design, const io::CBlock& block)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
-        return true;
-    }();
-    (void)quiet;
     io::CBlock block;
-    if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok)
+    if (!fuzz::ReadBlockInput(data, size, block))
         return 0;
     CProject project(L"P");
     COrvelSimDesign design(nullptr, &project, L"D", true);

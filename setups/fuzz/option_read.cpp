@@ -2,6 +2,7 @@
 // the kind of its option or refused, the set keeps its invariants (one override per
 // name, each of its prototype's kind, key and group), and what was read saves, reads
 // back and saves the same.
+#include "tools/fuzz/FuzzBlockInput.h"
 #include "platform/host/core/Assert.h"
 #include "setups/AnalysisOptionTable.h"
 
@@ -45,13 +46,8 @@ std::string ReadAndWrite(const io::CBlock& block)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
-        return true;
-    }();
-    (void)quiet;
     io::CBlock block;
-    if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok)
+    if (!fuzz::ReadBlockInput(data, size, block))
         return 0;
     const std::string first = ReadAndWrite(block);
     io::CBlock again;

@@ -1,6 +1,7 @@
 // The base items of a "SimSetup" block that may be damaged, with its output-node lists,
 // load-pull settings and sweep blocks: reading never crashes or leaks, and what a setup
 // read writes reads back and writes the same again.
+#include "tools/fuzz/FuzzBlockInput.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
 #include "platform/host/core/Assert.h"
@@ -58,13 +59,8 @@ std::string ReadAndWrite(COrvelSimDesign& design, const io::CBlock& block)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
-        return true;
-    }();
-    (void)quiet;
     io::CBlock block;
-    if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok)
+    if (!fuzz::ReadBlockInput(data, size, block))
         return 0;
     CProject project(L"P");
     COrvelSimDesign design(nullptr, &project, L"D", true);

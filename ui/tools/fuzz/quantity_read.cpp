@@ -1,5 +1,6 @@
 // "Quantity" blocks that may be damaged: a node reads whatever it finds without
 // crashing, and what it writes reads back and writes the same again.
+#include "tools/fuzz/FuzzBlockInput.h"
 #include "platform/host/core/Assert.h"
 #include "ui/tools/OrvelNode.h"
 
@@ -25,13 +26,8 @@ std::string ReadAndWrite(const io::CBlock& block)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        brv::SetAssertHandler([](const brv::AssertReport&) { return brv::AssertAnswer::Continue; });
-        return true;
-    }();
-    (void)quiet;
     io::CBlock block;
-    if (!io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok)
+    if (!fuzz::ReadBlockInput(data, size, block))
         return 0;
     const std::string first = ReadAndWrite(block);
     io::CBlock list;
