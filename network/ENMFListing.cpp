@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::uintmax_t kMaxModelFileBytes = 512u << 20;
 
 void AppendDouble(std::string& out, double v)
 {
@@ -87,6 +86,15 @@ void ListBlock(std::string& out, const CENMFDataBlock& block, bool open)
 
 }  // namespace
 
+void AppendModelFileReadFailure(std::string& reason, tabfile::ReadStatus status, const std::string& cause)
+{
+    switch (status) {
+    case tabfile::ReadStatus::kMissing: reason.append("no such file\n"); break;
+    case tabfile::ReadStatus::kTooLarge: reason.append("larger than 512 MB\n"); break;
+    default: reason.append(cause).append("\n"); break;
+    }
+}
+
 std::string ListENMFData(const CENMFData& data)
 {
     std::string out;
@@ -108,7 +116,8 @@ extern "C" int TarvicReadENMFFile(const char* path, const char* nmfOut, void (*o
     try {
         std::string bytes;
         std::string cause;
-        switch (tabfile::ReadWhole(path, kMaxModelFileBytes, bytes, &cause)) {
+        const tabfile::ReadStatus status = tabfile::ReadWhole(path, kMaxModelFileBytes, bytes, &cause);
+        switch (status) {
         case tabfile::ReadStatus::kRead: {
             CENMFData data;
             const int read = data.ReadText(AString::FromUTF8(bytes));
@@ -133,13 +142,9 @@ extern "C" int TarvicReadENMFFile(const char* path, const char* nmfOut, void (*o
             return 0;
         }
         case tabfile::ReadStatus::kMissing:
-            reason.append("no such file\n");
-            break;
         case tabfile::ReadStatus::kTooLarge:
-            reason.append("larger than 512 MB\n");
-            break;
         case tabfile::ReadStatus::kUnreadable:
-            reason.append(cause).append("\n");
+            AppendModelFileReadFailure(reason, status, cause);
             break;
         }
     } catch (const std::exception& e) {

@@ -2,9 +2,18 @@
 // stand-in host reads a stream-form model file, lists it and writes it back.
 #pragma once
 
+#include "platform/host/core/TabFile.h"
+
+#include <cstdint>
 #include <string>
 
 class CENMFData;
+
+// Model files larger than this are not read.
+constexpr std::uintmax_t kMaxModelFileBytes = 512u << 20;
+
+// Appends to `reason` why a model file could not be read (its read status and the system's cause).
+void AppendModelFileReadFailure(std::string& reason, tabfile::ReadStatus status, const std::string& cause);
 
 // Per block: name, model type, spur settings of mixer-spur blocks, definitions and the
 // independent variable; per data set: parameter values, columns and rows.

@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "network/ENMFData.h"
+#include "network/ENMFListing.h"
 #include "platform/host/core/TabFile.h"
 
 namespace {
 
-constexpr std::uintmax_t kMaxModelFileBytes = 512u << 20;
 
 void AppendDouble(std::string& out, double v)
 {
@@ -224,7 +224,8 @@ extern "C" int TarvicCompileENMFFile(const char* path, const double* points, int
     try {
         std::string bytes;
         std::string cause;
-        switch (tabfile::ReadWhole(path, kMaxModelFileBytes, bytes, &cause)) {
+        const tabfile::ReadStatus status = tabfile::ReadWhole(path, kMaxModelFileBytes, bytes, &cause);
+        switch (status) {
         case tabfile::ReadStatus::kRead: {
             CENMFData data;
             if (data.ReadText(AString::FromUTF8(bytes)) != 0) {
@@ -244,13 +245,9 @@ extern "C" int TarvicCompileENMFFile(const char* path, const double* points, int
             return 0;
         }
         case tabfile::ReadStatus::kMissing:
-            reason.append("no such file\n");
-            break;
         case tabfile::ReadStatus::kTooLarge:
-            reason.append("larger than 512 MB\n");
-            break;
         case tabfile::ReadStatus::kUnreadable:
-            reason.append(cause).append("\n");
+            AppendModelFileReadFailure(reason, status, cause);
             break;
         }
     } catch (const std::exception& e) {
