@@ -13,6 +13,8 @@ using ReadModelFileFn = int (*)(const char*, const char*, void (*)(const char*, 
                                 void*);
 
 using ReadNmfFileFn = int (*)(const char*, void (*)(const char*, void*), void (*)(const char*, void*), void*);
+using ReadNetworkFileFn = int (*)(const char*, const double*, int, int, const char*, int, void (*)(const char*, void*),
+                                  void (*)(const char*, void*), void*);
 using CompileModelFileFn = int (*)(const char*, const double*, int, void (*)(const char*, void*),
                                    void (*)(const char*, void*), void*);
 
@@ -84,9 +86,45 @@ int RunCompileCommand(const ModuleLoader& module, const std::vector<std::string>
                                   CollectError, &output));
 }
 
+int RunNetworkCommand(const ModuleLoader& module, const std::vector<std::string>& args)
+{
+    std::vector<double> points;
+    bool raw = false;
+    bool list = false;
+    const char* quantity = nullptr;
+    bool ok = args.size() >= 2;
+    for (size_t i = 2; ok && i < args.size(); ++i) {
+        if (args[i] == "--raw")
+            raw = true;
+        else if (args[i] == "--list")
+            list = true;
+        else if (args[i] == "--at" && i + 1 < args.size() && points.empty())
+            ok = ParsePoints(args[++i], points);
+        else if (args[i] == "--quantity" && i + 1 < args.size() && !quantity)
+            quantity = args[++i].c_str();
+        else
+            ok = false;
+    }
+    if (!ok || (quantity && (list || raw || !points.empty())) || (list && (raw || !points.empty()))) {
+        std::fprintf(stderr, "usage: tarvic-host network <file> [--at F[,F...]] [--raw] | --quantity NAME | --list\n");
+        return 2;
+    }
+    auto read = reinterpret_cast<ReadNetworkFileFn>(module.Symbol("TarvicReadNetworkFile"));
+    if (!read) {
+        std::fprintf(stderr, "tarvic-host: the module cannot read network solutions\n");
+        return 1;
+    }
+    Output output;
+    return Finish(output, read(args[1].c_str(), points.data(), static_cast<int>(points.size()), raw ? 1 : 0,
+                               quantity, list ? 1 : 0, CollectText, CollectError, &output));
+}
+
 } // namespace
 
-bool IsModelCommand(const std::string& command) { return command == "enmf" || command == "nmf"; }
+bool IsModelCommand(const std::string& command)
+{
+    return command == "enmf" || command == "nmf" || command == "network";
+}
 
 const char* ModelCommandsUsage()
 {
@@ -97,13 +135,22 @@ const char* ModelCommandsUsage()
            "                            compile the model data (dB units into linear values) and\n"
            "                            print each column interpolated at the points (default: the\n"
            "                            midpoints between a data set's abscissae)\n"
-           "  nmf <file>                parse an NMF model file and list its models\n";
+           "  nmf <file>                parse an NMF model file and list its models\n"
+           "  network <file> [--at F[,F...]] [--raw]\n"
+           "                            read a \"SolutionData\" block file (text or binary) and list\n"
+           "                            its kind, ports and modes, frequencies, and S, Y, Z at the\n"
+           "                            frequencies (default: all), post-processed or raw\n"
+           "  network <file> --quantity NAME | --list\n"
+           "                            print a quantity (\"S(2,1)\", \"VSWR2\", \"S(1,1,Zo=75)\")\n"
+           "                            over the frequencies, or list the quantity categories\n";
 }
 
 int RunModelCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
     if (args[0] == "nmf")
         return RunNmfCommand(module, args);
+    if (args[0] == "network")
+        return RunNetworkCommand(module, args);
     if (args.size() >= 3 && args[2] == "--compile")
         return RunCompileCommand(module, args);
     const bool plain = args.size() == 2;

@@ -1,5 +1,5 @@
 // The stand-in host's behavioural-model command: reads a stream-form model file through the
-// module, lists it and writes it back.
+// module, lists it and writes it back; lists network solutions and their quantities.
 #pragma once
 
 #include "tools/host/ModuleLoader.h"
@@ -9,7 +9,8 @@
 
 namespace host {
 
-// "enmf": tarvic-host enmf <file> [--nmf OUT | --compile [--at X,...]]; "nmf": tarvic-host nmf <file>
+// "enmf": tarvic-host enmf <file> [--nmf OUT | --compile [--at X,...]]; "nmf": tarvic-host nmf <file>;
+// "network": tarvic-host network <file> [--at F,... --raw | --quantity NAME | --list]
 bool IsModelCommand(const std::string& command);
 int RunModelCommand(const ModuleLoader& module, const std::vector<std::string>& args);
 const char* ModelCommandsUsage();

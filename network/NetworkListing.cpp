@@ -1,0 +1,234 @@
+#include "network/NetworkListing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <memory>
+
+#include "network/ENMFListing.h"
+#include "network/NetworkDataPostProcessor.h"
+#include "network/NetworkDataSolution.h"
+#include "network/NetworkModalSolution.h"
+#include "network/NetworkPostprocSetup.h"
+#include "platform/host/core/TabFile.h"
+#include "platform/host/design/SimValue.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/Variable.h"
+#include "platform/host/values/VariableValues.h"
+
+namespace {
+
+constexpr const wchar_t* kSolutionBlockName = L"SolutionData";
+
+void AppendDouble(std::string& out, double v)
+{
+    if (v == 0.0)
+        v = 0.0;  // no "-0"
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    out.append(buf, r.ptr);
+}
+
+void AppendComplex(std::string& out, const AComplex& c)
+{
+    out.append("(");
+    AppendDouble(out, c.re);
+    out.append(", ");
+    AppendDouble(out, c.im);
+    out.append(")");
+}
+
+template <size_t N>
+std::string Word(const wchar_t* const (&table)[N], int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= N)
+        return std::to_string(index);
+    return AString(table[index]).UTF8();
+}
+
+// The matrix of the kind (1 S, 2 Y, 4 Z), derived when the point does not hold it.
+void ListMatrix(std::string& out, const char* name, CNetworkData& point, int kind)
+{
+    const ComplexMatrix* m = kind == 1 ? point.GetSMatrix(true) : kind == 2 ? point.GetYMatrix(true)
+                                                                             : point.GetZMatrix(true);
+    out.append("  ").append(name);
+    if (m == nullptr) {
+        out.append(": not available\n");
+        return;
+    }
+    if (point.IsDerivationSingular(kind)) {
+        out.append(": singular\n");
+        return;
+    }
+    out.append(":\n");
+    for (int i = 0; i < m->Rows(); ++i) {
+        out.append("   ");
+        for (int j = 0; j < m->Cols(); ++j) {
+            out.append(" ");
+            AppendComplex(out, (*m)[i][j]);
+        }
+        out.append("\n");
+    }
+}
+
+double Tolerance(double f) { return std::max(1e-9 * f, 1.0); }
+
+// The "SolutionData" block: the top block or one directly inside it; null when neither.
+const io::CBlock* SolutionBlock(const io::CBlock& root, io::CBlockPtr& holder)
+{
+    if (root.Name() == AString(kSolutionBlockName))
+        return &root;
+    holder = root.FindBlock(AString(kSolutionBlockName));
+    return holder.get();
+}
+
+std::string ListQuantity(CNetworkDataSolution& solution, const std::string& name, std::string& reason)
+{
+    CNetworkDataPostProcessor pp({{VariableValues::BuildVariationKey({}), &solution}}, false);
+    const AString quantity = AString::FromUTF8(name);
+    int kind = 0, row = 0, col = 0;
+    std::vector<ComplexValue> z, d;
+    if (!pp.ParseQuantity(quantity, kind, row, col, z, d)) {
+        reason = "no quantity \"" + name + "\" in this solution\n";
+        return std::string();
+    }
+    std::vector<double> frequencies;
+    solution.GetFrequencies(frequencies, false);
+    Variable* f = Value::GetIntrinsicVariable(AString(L"F"));
+    std::string out = "quantity " + name + ":\n";
+    const SimValue value(quantity, true);
+    for (double at : frequencies) {
+        if (f != nullptr)
+            f->SetValue(at);
+        out.append("  ");
+        AppendDouble(out, at);
+        out.append(" ");
+        AppendComplex(out, pp.GetComplexValue(value));
+        out.append("\n");
+    }
+    return out;
+}
+
+std::string ListQuantityNames(CNetworkDataSolution& solution)
+{
+    CNetworkDataPostProcessor pp({{VariableValues::BuildVariationKey({}), &solution}}, false);
+    std::string out;
+    if (pp.GetParser() == nullptr)
+        return "no quantities\n";
+    std::vector<AString> categories;
+    pp.GetCategories(nullptr, 0, categories, nullptr);
+    for (const AString& category : categories) {
+        out.append("category ").append(category.UTF8()).append(":");
+        std::vector<AString> names;
+        pp.ListQuantityNames(category, AString(), names, true);
+        for (const AString& n : names)
+            out.append(" ").append(n.UTF8());
+        out.append("\n");
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vector<double>& at, bool raw)
+{
+    std::string out = "solution \"" + solution.GetName().UTF8() + "\": kind " +
+                      Word(CNetworkDataSolution::kObjectTypeWords, solution.GetObjectType()) + ", type " +
+                      Word(CNetworkDataSolution::kSolutionTypeWords, solution.GetSolutionType()) + "\n";
+    auto* modal = dynamic_cast<CNetworkModalSolution*>(&solution);
+    out.append("ports ").append(std::to_string(solution.GetNumPorts()));
+    out.append(", matrix size ").append(std::to_string(solution.GetMatrixSize())).append("\n");
+    if (modal != nullptr) {
+        const auto& names = modal->PortNames();
+        for (size_t p = 0; p < names.size(); ++p)
+            out.append("  port ").append(names[p].UTF8()).append(": ")
+                .append(std::to_string(modal->GetNumModes(static_cast<int>(p)))).append(" modes\n");
+        const CNetworkPostprocSetup* setup = modal->GetPostprocessing();
+        out.append("post-processing: ").append(setup == nullptr ? "none" : setup->IsActive() ? "active" : "inactive");
+        out.append("\n");
+    }
+    for (int i = 0; i < solution.GetMatrixSize(); ++i)
+        out.append("  entry ").append(std::to_string(i)).append(": ")
+            .append(solution.GetMatrixEntryName(static_cast<unsigned>(i)).UTF8()).append("\n");
+    std::vector<double> frequencies;
+    solution.GetFrequencies(frequencies, false);
+    out.append("frequencies ").append(std::to_string(frequencies.size())).append(":");
+    for (double f : frequencies) {
+        out.append(" ");
+        AppendDouble(out, f);
+    }
+    out.append("\n");
+    for (double f : at.empty() ? frequencies : at) {
+        out.append("at ");
+        AppendDouble(out, f);
+        out.append(raw ? " (raw)" : " (post-processed)");
+        CNetworkData* point = (modal != nullptr) ? modal->FindDataPoint(f, Tolerance(f), false, raw)
+                                                 : solution.FindDataPoint(f, Tolerance(f), false);
+        if (point == nullptr) {
+            out.append(": no data point\n");
+            continue;
+        }
+        out.append(":\n");
+        ListMatrix(out, "S", *point, 1);
+        ListMatrix(out, "Y", *point, 2);
+        ListMatrix(out, "Z", *point, 4);
+    }
+    return out;
+}
+
+extern "C" int TarvicReadNetworkFile(const char* path, const double* at, int count, int raw, const char* quantity,
+                                     int list, void (*out)(const char* text, void* context),
+                                     void (*error)(const char* text, void* context), void* context)
+{
+    if (!path || !out || !error || count < 0 || (count > 0 && !at))
+        return 1;
+    std::string reason = std::string("cannot read network file ") + path + ": ";
+    try {
+        std::string bytes;
+        std::string cause;
+        const tabfile::ReadStatus status = tabfile::ReadWhole(path, kMaxModelFileBytes, bytes, &cause);
+        if (status != tabfile::ReadStatus::kRead) {
+            AppendModelFileReadFailure(reason, status, cause);
+            error(reason.c_str(), context);
+            return 1;
+        }
+        io::CBlock root;
+        io::CBlockReadResult text = io::ReadBlockText(bytes, root);
+        if (!text.ok) {
+            root = io::CBlock();
+            if (!io::ReadBlockBinary(bytes, root).ok) {
+                reason.append(text.message).append("\n");
+                error(reason.c_str(), context);
+                return 1;
+            }
+        }
+        io::CBlockPtr holder;
+        const io::CBlock* block = SolutionBlock(root, holder);
+        std::unique_ptr<CNetworkDataSolution> solution(block ? CreateNetworkSolution(*block) : nullptr);
+        if (!solution) {
+            reason.append(block ? "no network solution of its ObjectType\n" : "no \"SolutionData\" block\n");
+            error(reason.c_str(), context);
+            return 1;
+        }
+        std::string listing;
+        if (quantity != nullptr) {
+            std::string refused;
+            listing = ListQuantity(*solution, quantity, refused);
+            if (!refused.empty()) {
+                reason = std::string("network file ") + path + ": " + refused;
+                error(reason.c_str(), context);
+                return 1;
+            }
+        } else if (list != 0) {
+            listing = ListQuantityNames(*solution);
+        } else {
+            listing = ListNetworkSolution(*solution, std::vector<double>(at, at + count), raw != 0);
+        }
+        out(listing.c_str(), context);
+        return 0;
+    } catch (const std::exception& e) {
+        reason.append(e.what()).append("\n");
+    }
+    error(reason.c_str(), context);
+    return 1;
+}

@@ -1,0 +1,29 @@
+// A readable listing of a network solution read from a "SolutionData" block file, and the
+// module export through which the stand-in host lists one and evaluates its quantities.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CNetworkDataSolution;
+
+// Kind, solution type, ports and modes, matrix entries, post-processing and frequencies;
+// then S, Y and Z at each of `at` (the stored frequencies when empty), post-processed
+// unless raw. A point that gives no matrix of a kind, or only a singular derivation, says so.
+std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vector<double>& at, bool raw);
+
+extern "C" {
+// Reads the "SolutionData" block of the file at path (block text or binary block form)
+// through the solution factory and hands `out`:
+//  - with `quantity`: the quantity's complex value at every stored frequency, through the
+//    network post-processor;
+//  - with `list` (and no quantity): the post-processor's categories and their names;
+//  - else the listing of ListNetworkSolution at the `count` frequencies of `at`.
+// Answers 0; 1 when the file cannot be read or gives no solution, or the quantity name is
+// refused: `error` then gets the reason.
+__attribute__((visibility("default"))) int TarvicReadNetworkFile(const char* path, const double* at, int count,
+                                                                 int raw, const char* quantity, int list,
+                                                                 void (*out)(const char* text, void* context),
+                                                                 void (*error)(const char* text, void* context),
+                                                                 void* context);
+}
