@@ -3,8 +3,12 @@
 #include "module/CSCircuit.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
+#include "setups/AlterDataBlock.h"
+#include "setups/OrvelSimAnalysisOptions.h"
 
 #include <memory>
+#include <span>
+#include <string>
 #include <typeinfo>
 
 namespace {
@@ -17,6 +21,10 @@ struct KindCommand {
 const KindCommand kKinds[] = {
     {L"AddNetlistDataBlock", L"EditNetlistDataBlock", kIncludeNetlistType},
     {L"AddTemperatureDataBlock", L"EditTemperatureDataBlock", kTemperatureType},
+};
+const KindCommand kSetupKinds[] = {
+    {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},
+    {L"AddAlterBlock", L"EditAlterBlock", kAlterBlockType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
@@ -49,7 +57,30 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
         }
         return true;
     }
-    for (const KindCommand& kind : kKinds) {
+    if (m_setups && (command.CompareNoCase(AString(L"OptionsText")) == 0 ||
+                     command.CompareNoCase(AString(L"AlterText")) == 0)) {
+        const bool options = command.CompareNoCase(AString(L"OptionsText")) == 0;
+        AString name, group;
+        CDataBlock* block = TextArg(args, 0, name) ? m_manager->FindBlock(name) : nullptr;
+        auto* optionBlock = dynamic_cast<COrvelSimAnalysisOptions*>(block);
+        auto* alterBlock = dynamic_cast<CAlterDataBlock*>(block);
+        if (options ? (!optionBlock || args.size() != 2 || !TextArg(args, 1, group)) : (!alterBlock || args.size() != 1)) {
+            error = AString(L"usage: ") + command + (options ? AString(L" <option block> <group>") : AString(L" <alter block>"));
+            return false;
+        }
+        if (options) {
+            const std::wstring digits = group;
+            if (digits.empty() || digits.size() > 2 || digits.find_first_not_of(L"0123456789") != std::wstring::npos) {
+                error = AString(L"bad option group '") + group + AString(L"'");
+                return false;
+            }
+            optionBlock->GetOptionsText(output, std::stoi(digits));
+        } else {
+            alterBlock->GetAlterText(output);
+        }
+        return true;
+    }
+    for (const KindCommand& kind : m_setups ? std::span<const KindCommand>(kSetupKinds) : std::span<const KindCommand>(kKinds)) {
         if (command.CompareNoCase(AString(kind.add)) == 0) {
             std::unique_ptr<CDataBlock> block(m_design->CreateDataBlock(kind.type));
             if (!block || args.size() != 1 || !block->SetFromScriptArgs(args[0])) {

@@ -1,5 +1,6 @@
-// The script module "DataBlock" of a circuit design: automation adds, edits, renames,
-// removes and lists the design's data blocks through it, each change one undoable command.
+// The script modules "DataBlock" and "SimSetup" of a circuit design: automation adds, edits,
+// renames, removes and lists the blocks of the design's data-block manager or of its setup
+// manager (option blocks and alter blocks) through them, each change one undoable command.
 #pragma once
 
 #include "platform/host/design/DesignBase.h"
@@ -9,10 +10,16 @@ class CCSDataBlockMgr;
 
 class CDataBlockScript : public IScriptModule {
 public:
-    CDataBlockScript(CCSCircuit* design, CCSDataBlockMgr* manager) : m_design(design), m_manager(manager) {}
+    // `setups`: the manager is the setup manager, whose kinds are option and alter blocks.
+    CDataBlockScript(CCSCircuit* design, CCSDataBlockMgr* manager, bool setups = false)
+        : m_design(design), m_manager(manager), m_setups(setups) {}
 
     // Commands: "List"; "Add..." (one block argument, e.g. "AddTemperatureDataBlock");
-    // "Edit..." (name, block argument); "Rename" (name, new name); "Remove" (name).
+    // "Edit..." (name, block argument); "Rename" (name, new name); "Remove" (name). The setup
+    // manager's kinds are "AddAnalysisOptions"/"EditAnalysisOptions" and "AddAlterBlock"/
+    // "EditAlterBlock"; there "OptionsText" (name, option group) gives an option block's
+    // ".OPTIONS" lines for a setup of that group and "AlterText" (name) an alter block's
+    // ".alter" sections.
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
                           AString& error) override;
 
@@ -21,4 +28,5 @@ private:
 
     CCSCircuit* m_design;
     CCSDataBlockMgr* m_manager;
+    bool m_setups;
 };

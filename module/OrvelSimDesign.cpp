@@ -319,6 +319,10 @@ OrvelSimSolutionMgr* COrvelSimDesign::GetSolutionMgr() const
 
 IScriptModule* COrvelSimDesign::GetScriptModule(const AString& name)
 {
+    if (name.CompareNoCase(AString(L"SimSetup")) == 0) {
+        if (!m_setupScript) m_setupScript = std::make_unique<CDataBlockScript>(this, m_setupMgr.get(), true);
+        return m_setupScript.get();
+    }
     if (name.CompareNoCase(AString(L"DataBlock")) != 0) return nullptr;
     if (!m_dataBlockScript) m_dataBlockScript = std::make_unique<CDataBlockScript>(this, GetDataBlockMgr());
     return m_dataBlockScript.get();

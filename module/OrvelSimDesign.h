@@ -59,6 +59,7 @@ private:
     std::unique_ptr<COrvelSimSetupMgr> m_setupMgr;
     std::unique_ptr<CCosimulationOptions> m_cosimOptions;
     std::unique_ptr<IScriptModule> m_dataBlockScript;
+    std::unique_ptr<IScriptModule> m_setupScript;  // "SimSetup": the setup manager's blocks
     int m_integrationMethod = 1;
     bool m_dynLinkOutputVars = false;
     std::vector<std::shared_ptr<io::CBlock_item>> m_kept;

@@ -210,7 +210,11 @@ TEST(Design, ScriptModuleDrivesTheCommands)
     COrvelSimDesign d(nullptr, &project, L"D", false);
     IScriptModule* script = d.GetScriptModule(L"datablock");
     ASSERT_NE(script, nullptr);
-    EXPECT_EQ(d.GetScriptModule(L"SimSetup"), nullptr);
+    // The setup manager has its own module; other names have none.
+    IScriptModule* setups = d.GetScriptModule(L"SimSetup");
+    EXPECT_NE(setups, nullptr);
+    EXPECT_NE(setups, script);
+    EXPECT_EQ(d.GetScriptModule(L"Setups"), nullptr);
     io::CBlock arg = Parse("$begin 'temperatureblock'\n name='T'\n temperaturedata(0, '25cel')\n$end 'temperatureblock'\n");
     AString out, err;
     ASSERT_TRUE(script->RunScriptCommand(L"AddTemperatureDataBlock", {ScriptArgInfo(arg)}, out, err)) << err.UTF8();

@@ -11,6 +11,8 @@
 #include "platform/host/core/TabFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -174,10 +176,53 @@ io::CBlock IncludeItems(const std::string& path)
     return extra;
 }
 
-bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector<ScriptArgInfo>& args,
-                   std::string& error)
+// An option value typed as written: an integer, a real number, true or false, else a text.
+io::CBlock_value TypedValue(const std::string& text)
 {
-    IScriptModule* script = design->GetScriptModule(L"DataBlock");
+    if (text == "true" || text == "false") return io::CBlock_value(text == "true");
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (!text.empty() && *end == '\0' && errno == 0 && n >= INT_MIN && n <= INT_MAX)
+        return io::CBlock_value(static_cast<int>(n));
+    errno = 0;
+    const double r = std::strtod(text.c_str(), &end);
+    if (!text.empty() && *end == '\0' && errno == 0) return io::CBlock_value(r);
+    return io::CBlock_value(AString(text));
+}
+
+// The block argument of an option block ("key=value" words become its overrides) or of an
+// alter block ("name=text" words become its alterations, in order).
+bool SetupBlockArg(bool options, const std::string& name, const std::vector<std::string>& words, size_t first,
+                   std::vector<ScriptArgInfo>& args, std::string& error)
+{
+    io::CBlock b(options ? L"SimSetup" : L"AlterData");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    io::CBlock modified(L"ModifiedOptions");
+    for (size_t i = first; i < words.size(); ++i) {
+        const size_t eq = words[i].find('=');
+        if (eq == std::string::npos || eq == 0) {
+            error = "expected name=value, not '" + words[i] + "'";
+            return false;
+        }
+        const std::string key = words[i].substr(0, eq), value = words[i].substr(eq + 1);
+        if (options) {
+            modified << io::CBlock_named_value(AString(key), TypedValue(value));
+        } else {
+            io::CBlock_func alter(L"Alter");
+            alter << io::CBlock_value(AString(key)) << io::CBlock_named_value(L"V", io::CBlock_value(AString(value)));
+            b << alter;
+        }
+    }
+    if (options) b << modified;
+    args.emplace_back(b);
+    return true;
+}
+
+bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector<ScriptArgInfo>& args,
+                   std::string& error, const wchar_t* module = L"DataBlock")
+{
+    IScriptModule* script = design->GetScriptModule(module);
     if (!script) {
         error = "the design has no data blocks";
         return false;
@@ -383,6 +428,26 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
                                         {ScriptArgInfo(AString(), AString(w[2])), ScriptArgInfo(AString(), AString(w[3]))},
                                         error);
     if (op == "remove") return need(3) && RunScriptStep(d, L"Remove", {ScriptArgInfo(AString(), AString(w[2]))}, error);
+    // The setup manager's option blocks and alter blocks.
+    auto text = [&](size_t i) { return ScriptArgInfo(AString(), AString(w[i])); };
+    if (op == "setup-list") return need(2) && RunScriptStep(d, L"List", {}, error, L"SimSetup");
+    if (op == "setup-rename") return need(4) && RunScriptStep(d, L"Rename", {text(2), text(3)}, error, L"SimSetup");
+    if (op == "setup-remove") return need(3) && RunScriptStep(d, L"Remove", {text(2)}, error, L"SimSetup");
+    if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
+    if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
+    if (op == "add-options" || op == "add-alter" || op == "edit-options" || op == "edit-alter") {
+        const bool options = op.ends_with("options"), edit = op.starts_with("edit");
+        if (w.size() < (edit ? 4u : 3u)) {
+            error = op + ": expected a block name" + (edit ? " and its new name" : "");
+            return false;
+        }
+        std::vector<ScriptArgInfo> args;
+        if (edit) args.push_back(text(2));
+        if (!SetupBlockArg(options, w[edit ? 3 : 2], w, edit ? 4 : 3, args, error)) return false;
+        const wchar_t* command = options ? (edit ? L"EditAnalysisOptions" : L"AddAnalysisOptions")
+                                         : (edit ? L"EditAlterBlock" : L"AddAlterBlock");
+        return RunScriptStep(d, command, args, error, L"SimSetup");
+    }
     error = "unknown step '" + op + "'";
     return false;
 }
@@ -396,7 +461,12 @@ const char* DesignCommandsUsage()
     return "  design <project> <script>  run a design script on a project (created when missing);\n"
            "                            steps, one a line: new-design D | add-temperature D NAME VALUE |\n"
            "                            add-include D NAME PATH | edit-temperature D NAME NEWNAME VALUE |\n"
-           "                            rename D OLD NEW | remove D NAME | undo D | redo D | list D | save [PATH]\n";
+           "                            rename D OLD NEW | remove D NAME | undo D | redo D | list D | save [PATH] |\n"
+           "                            add-options D NAME [OPTION=VALUE...] |\n"
+           "                            edit-options D NAME NEWNAME [OPTION=VALUE...] |\n"
+           "                            add-alter D NAME [ALTER=TEXT...] | edit-alter D NAME NEWNAME [ALTER=TEXT...] |\n"
+           "                            setup-rename D OLD NEW | setup-remove D NAME | setup-list D |\n"
+           "                            options-text D NAME GROUP | alter-text D NAME\n";
 }
 
 namespace {

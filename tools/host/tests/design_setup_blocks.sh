@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# A circuit design's option blocks and alter blocks through the host: add, edit, rename and
+# remove them in the setup manager with undo and redo, print their ".OPTIONS" lines and
+# ".alter" sections, save the project, reopen it and save it again unchanged.
+set -u
+host="$1"
+pass=0
+fail=0
+check() { # name, condition command...
+  local name="$1"; shift
+  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
+}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+
+cat > build.txt <<'S'
+new-design Amp
+add-options Amp Options gen_resmin=1e-6 dc_maxiter=300
+add-options Amp Options
+add-options Amp Plain
+add-alter Amp Alter1 'hot=.temp 100' 'cold=.temp -40'
+add-alter Amp Empty
+options-text Amp Options 0
+options-text Amp Options 2
+options-text Amp Plain 0
+alter-text Amp Alter1
+edit-options Amp Options1 Fast dc_maxiter=50
+undo Amp
+setup-list Amp
+redo Amp
+edit-alter Amp Alter1 Alter1 'typ=.temp 25'
+undo Amp
+setup-rename Amp Alter1 Corners
+setup-remove Amp Fast
+undo Amp
+redo Amp
+undo Amp
+setup-list Amp
+alter-text Amp Corners
+save
+S
+"$host" design p.tvproj build.txt > out.txt 2> err.txt
+check "script runs" test $? -eq 0
+check "taken name counts on" grep -q "added 'Options1'" out.txt
+# The general group's line first, then the DC group's own line; transient has no override.
+check "DC lines in group order" grep -qzF $'.OPTIONS resmin=1e-06\n.OPTIONS dc.max_newton_iterations=300\n.OPTIONS resmin=1e-06\n' out.txt
+check "undo names the edit" grep -q "undo Edit DataBlock" out.txt
+check "undone edit keeps the old name" grep -q "SimSetup 'Options1':" out.txt
+check "alterations in order" grep -qzF $'.alter hot\n.temp 100\n.alter cold\n.temp -40\n' out.txt
+check "undone remove is back" grep -q "SimSetup 'Fast':.OPTIONS dc.max_newton_iterations=50" out.txt
+check "rename kept" grep -q "AlterData 'Corners'" out.txt
+check "undone alter edit keeps both alterations" test "$(grep -c '^.alter' out.txt)" -eq 4
+check "saved options" grep -q "dc_maxiter=50" p.tvproj
+check "saved empty alter block" grep -q "Name='Empty'" p.tvproj
+
+printf 'setup-list Amp\noptions-text Amp Fast 0\nalter-text Amp Corners\nsave\n' > reopen.txt
+cp p.tvproj q.tvproj
+"$host" design q.tvproj reopen.txt > out2.txt 2>&1
+check "reopened options" grep -q "^.OPTIONS dc.max_newton_iterations=50" out2.txt
+check "reopened alterations" grep -q "^.alter cold" out2.txt
+check "reopened empty alter block" grep -q "AlterData 'Empty'" out2.txt
+cp q.tvproj r.tvproj
+"$host" design r.tvproj reopen.txt > /dev/null 2>&1
+check "save, reopen, save is identical" cmp -s q.tvproj r.tvproj
+check "first save already in reading order" cmp -s p.tvproj q.tvproj
+
+# Refusals: a taken name, an unknown block, a block of the other kind, a bad group, a bad
+# override word; the project is unchanged.
+for step in "setup-rename Amp Fast options" "setup-remove Amp Nothing" "edit-alter Amp Fast X" \
+            "options-text Amp Fast x" "options-text Amp Corners 0" "add-options Amp O nonsense" \
+            "alter-text Amp Fast"; do
+  printf '%s\nsave\n' "$step" > bad.txt
+  cp p.tvproj s.tvproj
+  if "$host" design s.tvproj bad.txt > /dev/null 2> err.txt; then
+    echo "FAILED: '$step' must fail"; fail=$((fail + 1))
+  else
+    check "'$step' leaves the project" cmp -s p.tvproj s.tvproj
+  fi
+done
+echo "$pass passed, $fail failed"
+test "$fail" -eq 0
