@@ -4,7 +4,7 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/CSFolders.h"
 #include "module/DataBlock.h"
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "platform/host/core/Assert.h"

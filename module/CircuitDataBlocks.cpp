@@ -1,6 +1,6 @@
 #include "module/CircuitDataBlocks.h"
 
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/values/Value.h"
 

@@ -1,6 +1,6 @@
 #include "module/CosimulationOptions.h"
 
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 #include "module/OrvelSimDesign.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "module/CosimulationOptions.h"
 #include "module/DataBlockScript.h"
 #include "module/ModuleDesktop.h"
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelSimSetupMgr.h"

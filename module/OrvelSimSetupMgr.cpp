@@ -2,7 +2,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/DataBlock.h"
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 
 void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
 {

@@ -1,6 +1,6 @@
 #include "setups/AlterDataBlock.h"
 
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
 #include "platform/host/core/Assert.h"

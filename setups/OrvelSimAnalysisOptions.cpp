@@ -1,6 +1,6 @@
 #include "setups/OrvelSimAnalysisOptions.h"
 
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
 #include "setups/AnalysisOptionTable.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "module/ModuleDesktop.h"
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/values/Units.h"

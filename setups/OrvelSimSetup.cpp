@@ -8,7 +8,7 @@
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
 #include "module/ModuleDesktop.h"
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"

@@ -1,6 +1,6 @@
 #include "ui/tools/Node.h"
 
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 #include "platform/host/values/Units.h"
 #include "ui/tools/InstanceHierarchy.h"
 

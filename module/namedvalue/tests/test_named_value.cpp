@@ -1,7 +1,7 @@
 // Named-value helpers: write and read forms on blocks, function items and token streams.
 #include <gtest/gtest.h>
 
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 
 using namespace io;
 

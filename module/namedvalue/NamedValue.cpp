@@ -1,5 +1,5 @@
 // Named-value helpers: builders, block readers and the stream form.
-#include "module/NamedValue.h"
+#include "module/namedvalue/NamedValue.h"
 
 namespace io {
 
