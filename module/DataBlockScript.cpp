@@ -57,6 +57,8 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
         }
         return true;
     }
+    const std::span<const KindCommand> kinds = m_setups ? std::span<const KindCommand>(kSetupKinds)
+                                                        : std::span<const KindCommand>(kKinds);
     if (m_setups && (command.CompareNoCase(AString(L"OptionsText")) == 0 ||
                      command.CompareNoCase(AString(L"AlterText")) == 0)) {
         const bool options = command.CompareNoCase(AString(L"OptionsText")) == 0;
@@ -80,7 +82,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
         }
         return true;
     }
-    for (const KindCommand& kind : m_setups ? std::span<const KindCommand>(kSetupKinds) : std::span<const KindCommand>(kKinds)) {
+    for (const KindCommand& kind : kinds) {
         if (command.CompareNoCase(AString(kind.add)) == 0) {
             std::unique_ptr<CDataBlock> block(m_design->CreateDataBlock(kind.type));
             if (!block || args.size() != 1 || !block->SetFromScriptArgs(args[0])) {
@@ -129,6 +131,48 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             output = AString(L"edited '") + target->GetName() + AString(L"'\n");
             return true;
         }
+    }
+    // The edit dialogs, run by whoever plays the user: "DialogAdd" (an add command naming
+    // the kind, a base name) and "DialogEdit" (name). A cancelled dialog changes nothing.
+    if (command.CompareNoCase(AString(L"DialogAdd")) == 0 || command.CompareNoCase(AString(L"DialogEdit")) == 0) {
+        AString first, second;
+        if (!TextArg(args, 0, first) || args.size() != (command.CompareNoCase(AString(L"DialogAdd")) == 0 ? 2u : 1u)) {
+            error = AString(L"bad arguments for ") + command;
+            return false;
+        }
+        if (args.size() == 2) {
+            const KindCommand* found = nullptr;
+            for (const KindCommand& kind : kinds)
+                if (first.CompareNoCase(AString(kind.add)) == 0) found = &kind;
+            if (!found || !TextArg(args, 1, second) || second.Trimmed().empty()) {
+                error = AString(L"usage: DialogAdd <add command> <base name>");
+                return false;
+            }
+            CDataBlock* added = m_manager->CreateDataBlock(Instance(), found->type, second);
+            output = added ? AString(L"added '") + added->GetName() + AString(L"'\n") : AString(L"cancelled\n");
+            return true;
+        }
+        CDataBlock* target = m_manager->FindBlock(first);
+        std::unique_ptr<CDataBlock> copy(target ? dynamic_cast<CDataBlock*>(target->Clone()) : nullptr);
+        if (!copy) {
+            error = AString(L"no data block named '") + first + AString(L"'");
+            return false;
+        }
+        copy->SetOwnerDesign(m_design);
+        if (m_manager->RunEditDialog(copy.get()) != 1) {
+            output = AString(L"cancelled\n");
+            return true;
+        }
+        if (!m_manager->IsNameAvailable(target, copy->GetName())) {
+            error = AString(L"a data block named '") + copy->GetName() + AString(L"' exists");
+            return false;
+        }
+        if (!m_manager->EditDataBlock(Instance(), target, copy.release())) {
+            error = AString(L"the edit failed");
+            return false;
+        }
+        output = AString(L"edited '") + target->GetName() + AString(L"'\n");
+        return true;
     }
     if (command.CompareNoCase(AString(L"Rename")) == 0) {
         AString name, newName;

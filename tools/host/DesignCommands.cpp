@@ -6,6 +6,7 @@
 #include "platform/host/design/ProjectDesigns.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/UiDriver.h"
 #include "tools/host/Project.h"
 
 #include "platform/host/core/TabFile.h"
@@ -435,6 +436,30 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "setup-remove") return need(3) && RunScriptStep(d, L"Remove", {text(2)}, error, L"SimSetup");
     if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
+    // The edit dialogs, each played by a UI script ("text 1532=Fast; click 1").
+    if (op == "dialog-add-options" || op == "dialog-add-alter" || op == "dialog-edit") {
+        const bool add = op != "dialog-edit";
+        if (!need(4)) return false;
+        CScriptedUiDriver driver;
+        AString uiError;
+        if (!driver.AddScript(AString(w[3]), &uiError)) {
+            error = "bad UI script: " + uiError.UTF8();
+            return false;
+        }
+        CScopedUiDriver scope(&driver);
+        const bool ok = add ? RunScriptStep(d, L"DialogAdd",
+                                            {ScriptArgInfo(AString(), AString(op == "dialog-add-options" ? L"AddAnalysisOptions"
+                                                                                                       : L"AddAlterBlock")),
+                                             text(2)},
+                                            error, L"SimSetup")
+                            : RunScriptStep(d, L"DialogEdit", {text(2)}, error, L"SimSetup");
+        for (const UiDialogRecord& r : driver.Records()) {
+            std::printf("  dialog %u%s\n", r.templateId, r.result == IDOK ? " OK" : " Cancel");
+            for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
+            for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
+        }
+        return ok;
+    }
     if (op == "add-options" || op == "add-alter" || op == "edit-options" || op == "edit-alter") {
         const bool options = op.ends_with("options"), edit = op.starts_with("edit");
         if (w.size() < (edit ? 4u : 3u)) {
@@ -466,7 +491,9 @@ const char* DesignCommandsUsage()
            "                            edit-options D NAME NEWNAME [OPTION=VALUE...] |\n"
            "                            add-alter D NAME [ALTER=TEXT...] | edit-alter D NAME NEWNAME [ALTER=TEXT...] |\n"
            "                            setup-rename D OLD NEW | setup-remove D NAME | setup-list D |\n"
-           "                            options-text D NAME GROUP | alter-text D NAME\n";
+           "                            options-text D NAME GROUP | alter-text D NAME |\n"
+           "                            dialog-add-options D BASENAME UISCRIPT | dialog-add-alter D BASENAME UISCRIPT |\n"
+           "                            dialog-edit D NAME UISCRIPT\n";
 }
 
 namespace {

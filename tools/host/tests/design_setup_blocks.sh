@@ -78,5 +78,30 @@ for step in "setup-rename Amp Fast options" "setup-remove Amp Nothing" "edit-alt
     check "'$step' leaves the project" cmp -s p.tvproj s.tvproj
   fi
 done
+# The edit dialogs played by UI scripts: OK adds or edits, Cancel and a refused taken name
+# change nothing and leave no undo step (the undo after them undoes the dialog's edit).
+cat > dialogs.txt <<'S'
+new-design Amp
+dialog-add-options Amp Options 'text 1532=Fast; click 1'
+dialog-add-options Amp Options 'click 2'
+dialog-add-alter Amp Alter 'click 1'
+add-options Amp Slow dc_maxiter=9
+dialog-edit Amp Slow 'text 1532=Slower; click 1'
+dialog-edit Amp Slower 'text 1532=Fast; click 1'
+dialog-edit Amp Slower 'text 1532=Other; click 2'
+undo Amp
+setup-list Amp
+redo Amp
+setup-list Amp
+save
+S
+"$host" design d.tvproj dialogs.txt > out3.txt 2> err3.txt
+check "dialog script runs" test $? -eq 0
+check "dialog adds under its name" grep -q "^added 'Fast'" out3.txt
+check "alter dialog adds" grep -q "^added 'Alter'" out3.txt
+check "cancels and refusals change nothing" test "$(grep -c '^cancelled' out3.txt)" -eq 3
+check "undo reaches the dialog's edit" grep -q "SimSetup 'Slow':.OPTIONS dc.max_newton_iterations=9" out3.txt
+check "redo renames again" grep -q "SimSetup 'Slower':" out3.txt
+check "no block named by a cancelled dialog" bash -c "! grep -q \"'Other'\" d.tvproj"
 echo "$pass passed, $fail failed"
 test "$fail" -eq 0
