@@ -7,6 +7,7 @@
 #include "platform/host/core/Block.h"
 #include "platform/host/core/Streamio.h"
 
+#include "module/namedvalue/NamedValue.h"
 #include "network/AComplex.h"
 
 // Appends a function item name(re, im) ("c" when name is null).
@@ -17,18 +18,39 @@ bool ReadComplexItem(const io::CBlock_item* item, AComplex& target);
 
 namespace netio {
 
+// Named values through the project's named-value helpers.
 template <typename T>
 inline void WriteValue(io::CBlock& block, const wchar_t* key, const T& value)
 {
-    block << io::CBlock_named_value(AString(key), io::CBlock_value(value));
+    block << io::CNamed_value_manip<T>(AString(key), value);
+}
+
+inline bool ReadNamed(const io::CBlock& block, const wchar_t* key, int& value)
+{
+    return ReadNamedInt(block, MakeNamedIntTarget(AString(key), value)).Found();
+}
+inline bool ReadNamed(const io::CBlock& block, const wchar_t* key, long& value)
+{
+    return ReadNamedLong(block, MakeNamedLongTarget(AString(key), value)).Found();
+}
+inline bool ReadNamed(const io::CBlock& block, const wchar_t* key, double& value)
+{
+    return ReadNamedDouble(block, MakeNamedDoubleTarget(AString(key), value)).Found();
+}
+inline bool ReadNamed(const io::CBlock& block, const wchar_t* key, bool& value)
+{
+    return ReadNamedBool(block, MakeNamedBoolTarget(AString(key), value)).Found();
+}
+inline bool ReadNamed(const io::CBlock& block, const wchar_t* key, AString& value)
+{
+    return ReadNamedAString(block, MakeNamedAStringTarget(AString(key), value)).Found();
 }
 
 // Fills value from the named value key when it is present and converts; else leaves it.
 template <typename T>
 inline bool ReadValue(const io::CBlock& block, const wchar_t* key, T& value)
 {
-    const io::CBlock_named_value* nv = block.FindValue(AString(key));
-    return nv != nullptr && nv->Value().Query(value);
+    return ReadNamed(block, key, value);
 }
 
 // The nested block called name, or null.
