@@ -3,12 +3,7 @@
 # with undo and redo, save the project, reopen it and save it again unchanged.
 set -u
 host="$1"
-pass=0
-fail=0
-check() { # name, condition command...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -65,5 +60,4 @@ if "$host" design broken.tvproj reopen.txt > /dev/null 2> err.txt; then
 else
   check "damaged project names the line" grep -q "cannot open project.*line" err.txt
 fi
-echo "$pass passed, $fail failed"
-test "$fail" -eq 0
+finish

@@ -4,12 +4,7 @@
 # ".alter" sections, save the project, reopen it and save it again unchanged.
 set -u
 host="$1"
-pass=0
-fail=0
-check() { # name, condition command...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -103,5 +98,4 @@ check "cancels and refusals change nothing" test "$(grep -c '^cancelled' out3.tx
 check "undo reaches the dialog's edit" grep -q "SimSetup 'Slow':.OPTIONS dc.max_newton_iterations=9" out3.txt
 check "redo renames again" grep -q "SimSetup 'Slower':" out3.txt
 check "no block named by a cancelled dialog" bash -c "! grep -q \"'Other'\" d.tvproj"
-echo "$pass passed, $fail failed"
-test "$fail" -eq 0
+finish

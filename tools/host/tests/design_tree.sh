@@ -5,12 +5,7 @@
 # instance that saves, reopens and saves unchanged.
 set -u
 host="$1"
-pass=0
-fail=0
-check() { # name, condition command...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -95,5 +90,4 @@ cp h.tvproj h2.tvproj
 "$host" design h2.tvproj show.txt > /dev/null 2>&1
 check "save, reopen, save is identical" cmp -s h.tvproj h2.tvproj
 
-echo "$pass passed, $fail failed"
-test "$fail" -eq 0
+finish

@@ -6,12 +6,7 @@ set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 sample="$here/../../../network/fuzz/seeds/enmf_text/amplifier"
-pass=0
-fail=0
-check() { # name, condition command...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+. "$here/lib/check.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -52,5 +47,4 @@ check "what was read is listed" grep -qx "  definition LO: unit dBm, interpolati
 "$host" enmf > /dev/null 2> err6.txt
 check "usage exits 2" test $? -eq 2
 
-echo "$pass passed, $fail failed"
-test "$fail" -eq 0
+finish

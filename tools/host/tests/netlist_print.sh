@@ -6,12 +6,7 @@ set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 sample="$here/../samples/hierarchy.tvproj"
-pass=0
-fail=0
-check() { # name, condition command...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+. "$here/lib/check.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$host" netlist "$sample" Top > "$dir/one.txt" 2>&1
@@ -27,5 +22,4 @@ check "end" grep -qzF $'* end toplevel circuit\n.end\n' "$dir/one.txt"
 check "reproducible" cmp -s "$dir/one.txt" "$dir/two.txt"
 "$host" netlist "$sample" Nope > /dev/null 2> "$dir/err.txt"
 check "unknown design refused" grep -q "no design named 'Nope'" "$dir/err.txt"
-echo "$pass passed, $fail failed"
-test "$fail" -eq 0
+finish

@@ -6,12 +6,7 @@ set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 seeds="$here/../../../network/fuzz/seeds/solution_read"
-pass=0
-fail=0
-check() { # name, condition command...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+. "$here/lib/check.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -146,5 +141,4 @@ check "quantity with raw exits 2" test $? -eq 2
 "$host" network two.txt --at 1,x > /dev/null 2> e5.txt
 check "bad frequencies exit 2" test $? -eq 2
 
-echo "$pass passed, $fail failed"
-test "$fail" -eq 0
+finish

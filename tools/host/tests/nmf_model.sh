@@ -5,12 +5,7 @@ set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 seeds="$here/../../../network/fuzz/seeds"
-pass=0
-fail=0
-check() { # name, condition command...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+. "$here/lib/check.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -58,5 +53,4 @@ check "bad points exit 2" test $? -eq 2
 "$host" nmf > /dev/null 2> err9.txt
 check "nmf usage exits 2" test $? -eq 2
 
-echo "$pass passed, $fail failed"
-test "$fail" -eq 0
+finish

@@ -6,12 +6,7 @@ set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 sample="$here/../../../soldata/fuzz/seeds/solution_load/transient.sdf"
-pass=0
-fail=0
-check() { # name, condition command...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+. "$here/lib/check.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -40,5 +35,4 @@ check "unknown quantity reported" grep -q 'no analysis offers V(nowhere)' err.tx
 "$host" result "$sample" --curve > /dev/null 2>&1
 check "missing name exits 2" test $? -eq 2
 
-echo "$pass passed, $fail failed"
-test "$fail" -eq 0
+finish

@@ -6,12 +6,7 @@ set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 sample="$here/../../../soldata/fuzz/seeds/solution_load/analyses_be.sdf"
-pass=0
-fail=0
-check() { # name, condition command...
-  local name="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
-}
+. "$here/lib/check.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -37,5 +32,4 @@ check "junk reported" grep -q "cannot read result file junk.sdf: " err3.txt
 "$host" result > /dev/null 2> err4.txt
 check "usage exits 2" test $? -eq 2
 
-echo "$pass passed, $fail failed"
-test "$fail" -eq 0
+finish

@@ -1,0 +1,12 @@
+# Sourced by the host's shell tests: a named check that counts passes and failures, and the
+# closing line and exit status of a test.
+pass=0
+fail=0
+check() { # name, condition command...
+  local name="$1"; shift
+  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
+}
+finish() {
+  echo "$pass passed, $fail failed"
+  test "$fail" -eq 0
+}
