@@ -66,7 +66,7 @@ void BM_FlatMillionComponents(benchmark::State& state)
 }
 BENCHMARK(BM_FlatMillionComponents)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The plain loop: the same lines written by formatting each component's name and nets.
+// The plain loop: the same lines, each component's name and nets appended to one text.
 void BM_ReferenceFlatLines(benchmark::State& state)
 {
     constexpr int kCount = 1000000;
@@ -76,8 +76,13 @@ void BM_ReferenceFlatLines(benchmark::State& state)
         AString text;
         for (size_t i = 0; i < c.GetComponentCount(); ++i) {
             const IComponent* r = c.GetComponent(i);
-            text += AString(L"R") + r->GetInstanceName() + AString(L" ") + r->GetPinNet(0) + AString(L" ") +
-                    r->GetPinNet(1) + AString(L" 50\n");
+            text += L'R';
+            text += r->GetInstanceName();
+            text += L' ';
+            text += r->GetPinNet(0);
+            text += L' ';
+            text += r->GetPinNet(1);
+            text += L" 50\n";
         }
         benchmark::DoNotOptimize(text);
     }

@@ -9,20 +9,23 @@
 #include "netlist/NameGroups.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/LargeText.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/schematic/Schematic.h"
 
-#include <map>
-#include <set>
+#include <algorithm>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
 const char* const kSource = "CircuitNetlister";
+// Room made in the text before each component line (a longer line grows it further).
+constexpr size_t kLineRoom = 4096;
 
 MessageWindow* MessagesOf(IDesktop* desktop)
 {
@@ -31,6 +34,7 @@ MessageWindow* MessagesOf(IDesktop* desktop)
 
 const AString& Represented(const ShortedNetMap& shorted, const AString& net)
 {
+    if (shorted.empty()) return net;
     auto it = shorted.find(net);
     return it == shorted.end() ? net : it->second;
 }
@@ -52,6 +56,7 @@ CircuitNetlister::CircuitNetlister(CCSCircuitItem* instance, VariableServer* var
     }
     m_dialect->SetVariationKey(key);
     m_dialect->SetOptiAttributeKind(attributeKind);
+    m_templates = std::make_unique<NetlistTemplateWriter>(*m_dialect);
 }
 
 CircuitNetlister::~CircuitNetlister() = default;
@@ -98,42 +103,53 @@ AString CircuitNetlister::GetNetlist()
 {
     m_warnings.clear();
     m_sharedLines.clear();
-    m_text.Empty();
+    AString text;
     CCSCircuit* design = m_instance ? m_instance->GetCircuit() : nullptr;
-    if (!BRV_ASSERT_TEXT(kSource, design, "pCircuit")) return m_text;
+    if (!BRV_ASSERT_TEXT(kSource, design, "pCircuit")) return text;
     ICircuitInstance* circuitInstance = m_instance->GetCircuitInstance();
     IProductNetlist& d = *m_dialect;
 
-    m_text += d.GetCommentPrefix() + m_instance->GetInstanceName() + d.GetDesignFileExtension() + AString(L"\n");
-    m_text += d.GetHeader(circuitInstance);
+    text += d.GetCommentPrefix() + m_instance->GetInstanceName() + d.GetDesignFileExtension() + AString(L"\n");
+    text += d.GetHeader(circuitInstance);
     PropList none;
     d.SetPropertyMask(63);
-    m_text += d.GetVariableLines(none, AString::Format(L"Design '%s' (variable)", design->GetName()));
-    m_text += d.GetParameterLines(none, AString::Format(L"Design '%s' (parameter)", design->GetName()));
-    m_text += d.GetQuantityLines(0, AString::Format(L"Design '%s' (quantity)", design->GetName()));
+    text += d.GetVariableLines(none, AString::Format(L"Design '%s' (variable)", design->GetName()));
+    text += d.GetParameterLines(none, AString::Format(L"Design '%s' (parameter)", design->GetName()));
+    text += d.GetQuantityLines(0, AString::Format(L"Design '%s' (quantity)", design->GetName()));
 
+    ShortedNetMap shorted;
     for (CCSCircuit* sub : CollectSubcircuitDesigns()) {
-        ShortedNetMap shorted;
         CollectShortedNets(sub->GetICircuit(), shorted);
-        m_text += GetSubcircuitHeader(sub, shorted);
-        m_text += GetCircuitBody(sub, shorted, false);
-        m_text += d.GetSubcircuitEnd();
-        m_text += AString(L"\n");
+        text += GetSubcircuitHeader(sub, shorted);
+        AppendCircuitBody(sub, shorted, false, text);
+        text += d.GetSubcircuitEnd();
+        text += L'\n';
     }
 
-    m_text += AString(L"\n") + d.GetCommentPrefix() + AString(L"begin toplevel circuit\n");
-    m_text += m_instance->GetHierarchyIncludeText(&d);
-    m_text += m_instance->GetHierarchyLibraryText(&d);
-    m_text += m_instance->GetGlobalNetText(&d);
-    ShortedNetMap shorted;
+    text += L'\n';
+    text += d.GetCommentPrefix();
+    text += L"begin toplevel circuit\n";
+    text += m_instance->GetHierarchyIncludeText(&d);
+    text += m_instance->GetHierarchyLibraryText(&d);
+    text += m_instance->GetGlobalNetText(&d);
     CollectShortedNets(design->GetICircuit(), shorted);
-    const AString body = GetCircuitBody(design, shorted, true);
-    for (const AString& line : m_sharedLines) m_text += line;
-    m_text += AString(L"\n") + body;
-    m_text += d.GetPortStatements(circuitInstance, shorted);
-    m_text += AString(L"\n") + d.GetCommentPrefix() + AString(L"end toplevel circuit\n") + d.GetEndStatement() +
-              AString(L"\n");
-    return m_text;
+    // The top level's body is written in place; the lines its circuits share, known once it
+    // is written, go before it.
+    const size_t sharedAt = text.size();
+    text += L'\n';
+    AppendCircuitBody(design, shorted, true, text);
+    if (!m_sharedLines.empty()) {
+        AString shared;
+        for (const AString& line : m_sharedLines) shared += line;
+        text.insert(sharedAt, shared);
+    }
+    text += d.GetPortStatements(circuitInstance, shorted);
+    text += L'\n';
+    text += d.GetCommentPrefix();
+    text += L"end toplevel circuit\n";
+    text += d.GetEndStatement();
+    text += L'\n';
+    return text;
 }
 
 AString CircuitNetlister::GetSubcircuitHeader(CCSCircuit* design, const ShortedNetMap& shorted)
@@ -194,9 +210,10 @@ AString CircuitNetlister::GetSubcircuitPortList(CCSCircuit* design, const Shorte
     return text + AString(L" ");
 }
 
-AString CircuitNetlister::GetCircuitBody(CCSCircuit* design, const ShortedNetMap& shorted, bool topLevel)
+void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap& shorted, bool topLevel,
+                                         AString& out)
 {
-    if (!BRV_ASSERT_TEXT(kSource, design, "cscir")) return AString();
+    if (!BRV_ASSERT_TEXT(kSource, design, "cscir")) return;
     const ICircuit* circuit = design->GetICircuit();
     IProductNetlist& d = *m_dialect;
     d.SetPropertyMask(63);
@@ -207,8 +224,8 @@ AString CircuitNetlister::GetCircuitBody(CCSCircuit* design, const ShortedNetMap
     AString blocks = d.GetLocalVariableLines(none, AString::Format(L"Design '%s' (variable)", design->GetName()));
     d.SetPropertyMask(124);
     if (CCSDataBlockMgr* mgr = design->GetDataBlockMgr()) mgr->GetNetlistText(&d, blocks);
-    AString components;
-    if (!circuit) return blocks;
+    out += blocks;
+    if (!circuit) return;
     // Designs placed by components of this circuit, by the placing component's name.
     static const std::unordered_map<AString, CCSCircuit*> nothingPlaced;
     auto placedIt = m_placed.find(design);
@@ -218,44 +235,47 @@ AString CircuitNetlister::GetCircuitBody(CCSCircuit* design, const ShortedNetMap
     std::unordered_set<AString> portNames;
     if (CCSPortMgr* ports = design->GetPortMgr())
         for (const CCSPort* port : ports->GetPorts()) portNames.insert(port->GetName().Lower());
-    // "@ID" in a template is the component's name: the fallback list holds it.
+    // "@ID" in a template is the component's name unless the definition's defaults give one:
+    // references are looked up in the component's properties, its definition's defaults, then
+    // this list.
     PropList idOnly;
     Property* idProp = idOnly.AddText(AString(L"ID"), AString());
+    const size_t componentsStart = out.size();
     int internalNets = 0;
-    std::vector<AString> pins;
+    std::vector<AString> pins;  // reused: assigning a net keeps the pin's buffer
     for (size_t i = 0; i < circuit->GetComponentCount(); ++i) {
         IComponent* c = circuit->GetComponent(i);
         if (!c || c->GetComponentKind() != 0) continue;
-        pins.clear();
-        for (int p = 0; p < c->GetPinCount(); ++p) pins.push_back(Represented(shorted, c->GetPinNet(p)));
+        pins.resize(static_cast<size_t>(std::max(c->GetPinCount(), 0)));
+        for (size_t p = 0; p < pins.size(); ++p) pins[p] = Represented(shorted, c->GetPinNet(static_cast<int>(p)));
         const IComponentDef* def = c->GetDefinition();
-        PropList withDefaults;
-        const PropList* fallback = &idOnly;
         idProp->SetText(c->GetInstanceName());
-        if (def) {
-            withDefaults = def->GetDefaultProps();
-            if (!withDefaults.Find(AString(L"ID"))) withDefaults.AddText(AString(L"ID"), c->GetInstanceName());
-            fallback = &withDefaults;
-        }
-        if (c->GetProps().Find(templateName) || fallback->Find(templateName)) {
-            components += ExpandNetlistProp(c->GetProps(), templateName, pins, d, internalNets, fallback,
-                                            c->GetInstanceName());
-            if (!components.IsEmpty() && !components.EndsWith(L"\n")) components += AString(L"\n");
+        const PropList* withDefaults[] = {def ? &def->GetDefaultProps() : nullptr, &idOnly};
+        const std::span<const PropList* const> fallbacks(withDefaults);
+        ReserveTextRoom(out, kLineRoom);
+        if (m_templates->Append(out, c->GetProps(), fallbacks, templateName, pins, internalNets,
+                                c->GetInstanceName())) {
+            if (out.size() > componentsStart && out.back() != L'\n') out += L'\n';
             continue;
         }
         auto sub = placed.find(c->GetInstanceName().Lower());
         if (sub != placed.end() && sub->second) {
             // A placed sub-circuit without a template of its own: its instance line.
-            AString line = AString(L"x") + c->GetInstanceName();
-            for (const AString& pin : pins) line += AString(L" ") + pin;
-            components += line + AString(L" ") + d.GetSubcircuitName(sub->second) + AString(L"\n");
+            out += L'x';
+            out += c->GetInstanceName();
+            for (const AString& pin : pins) {
+                out += L' ';
+                out += pin;
+            }
+            out += L' ';
+            out += d.GetSubcircuitName(sub->second);
+            out += L'\n';
             continue;
         }
         if (portNames.count(c->GetInstanceName().Lower()) != 0) continue;
         m_warnings.push_back(AString::Format(L"Component '%s' has no %s template and is not written.",
                                              c->GetInstanceName(), templateName));
     }
-    return blocks + components;
 }
 
 void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap& shorted)
@@ -270,7 +290,7 @@ void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap
         if (!c || c->GetComponentKind() != 2) continue;
         size_t first = SIZE_MAX;
         for (int p = 0; p < c->GetPinCount(); ++p) {
-            const AString net = c->GetPinNet(p);
+            const AString& net = c->GetPinNet(p);
             if (net.IsEmpty()) continue;
             const size_t id = groups.Add(net);
             if (first == SIZE_MAX)
@@ -279,11 +299,23 @@ void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap
                 groups.Join(first, id);
         }
     }
-    // Members per root, in the order met.
-    std::map<size_t, std::vector<size_t>> byRoot;
-    for (size_t i = 0; i < groups.Size(); ++i) byRoot[groups.Root(i)].push_back(i);
-    for (const auto& [root, members] : byRoot) {
-        if (members.size() < 2) continue;
+    // Members per root, in the order met: a list through `next` from each root (a root is
+    // the first member of its group).
+    const size_t count = groups.Size();
+    constexpr size_t kEnd = SIZE_MAX;
+    std::vector<size_t> next(count, kEnd), last(count, kEnd);
+    std::vector<size_t> sizes(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t root = groups.Root(i);
+        if (last[root] != kEnd) next[last[root]] = i;
+        last[root] = i;
+        ++sizes[root];
+    }
+    std::vector<size_t> members;
+    for (size_t root = 0; root < count; ++root) {
+        if (sizes[root] < 2) continue;  // not a root, or a group of one
+        members.clear();
+        for (size_t m = root; m != kEnd; m = next[m]) members.push_back(m);
         size_t representative = root;
         bool chosen = false;
         for (size_t m : members) {

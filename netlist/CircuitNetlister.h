@@ -11,6 +11,7 @@
 #include <vector>
 
 class CCSCircuit;
+class NetlistTemplateWriter;
 class CCSCircuitItem;
 class ICircuit;
 class SolutionVariationKey;
@@ -34,7 +35,8 @@ public:
 
     AString GetSubcircuitHeader(CCSCircuit* design, const ShortedNetMap& shorted);
     AString GetSubcircuitPortList(CCSCircuit* design, const ShortedNetMap& shorted, std::vector<PortNetEntry>& ports);
-    AString GetCircuitBody(CCSCircuit* design, const ShortedNetMap& shorted, bool topLevel);
+    // Appends the design's local variables, data blocks and component lines to `out`.
+    void AppendCircuitBody(CCSCircuit* design, const ShortedNetMap& shorted, bool topLevel, AString& out);
 
     // Groups the nets that net-joining components (kind 2) connect: every member of a group
     // but its representative maps to the representative. A group with a global net is
@@ -47,10 +49,10 @@ private:
     std::vector<CCSCircuit*> CollectSubcircuitDesigns();
 
     CCSCircuitItem* m_instance;
-    AString m_text;
     std::vector<AString> m_sharedLines;
     std::vector<AString> m_warnings;
     std::unique_ptr<IProductNetlist> m_dialect;
+    std::unique_ptr<NetlistTemplateWriter> m_templates;
     // Per design: the designs its components place, by the component's name (lower case).
     std::unordered_map<CCSCircuit*, std::unordered_map<AString, CCSCircuit*>> m_placed;
 };

@@ -53,9 +53,10 @@ bool StartsWithNoCase(const AString& s, size_t at, const wchar_t* word)
 class Expander {
 public:
     Expander(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
-             IProductNetlist& dialect, int counter, const PropList* fallback, const AString& caption, bool quiet)
+             IProductNetlist& dialect, int counter, std::span<const PropList* const> fallbacks,
+             const AString& caption, bool quiet)
         : props_(props), templateProp_(templateProp), pins_(pins), dialect_(dialect), counter_(counter),
-          fallback_(fallback), caption_(caption), quiet_(quiet)
+          fallbacks_(fallbacks), caption_(caption), quiet_(quiet)
     {
         wchar_t open = L'{', close = L'}';
         dialect_.GetQuoteChars(open, close);
@@ -79,12 +80,7 @@ public:
     int HighestInternalNet() const { return highestInternal_; }
 
 private:
-    const Property* Lookup(const AString& name) const
-    {
-        const Property* p = props_.Find(name);
-        if (!p && fallback_) p = fallback_->Find(name);
-        return p;
-    }
+    const Property* Lookup(const AString& name) const { return FindTemplateProperty(props_, fallbacks_, name); }
 
     void SetError()
     {
@@ -648,7 +644,7 @@ private:
     const std::vector<AString>& pins_;
     IProductNetlist& dialect_;
     int counter_;
-    const PropList* fallback_;
+    std::span<const PropList* const> fallbacks_;
     const AString& caption_;
     bool quiet_;
     wchar_t open_ = L'{';
@@ -664,20 +660,18 @@ private:
     std::optional<AString> folders_[4];
 };
 
-}  // namespace
-
-AString ExpandNetlistPropEx(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
-                            IProductNetlist& dialect, int& internalNets, const PropList* fallback,
-                            const AString& caption, bool quiet, bool& error)
+// The expansion with the lists searched in turn.
+AString Expand(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
+               IProductNetlist& dialect, int& internalNets, std::span<const PropList* const> fallbacks,
+               const AString& caption, bool quiet, bool& error)
 {
     error = false;
-    const Property* templ = props.Find(templateProp);
-    if (!templ && fallback) templ = fallback->Find(templateProp);
+    const Property* templ = FindTemplateProperty(props, fallbacks, templateProp);
     if (!templ) {
         error = true;
         return AString();
     }
-    Expander expander(props, templateProp, pins, dialect, internalNets, fallback, caption, quiet);
+    Expander expander(props, templateProp, pins, dialect, internalNets, fallbacks, caption, quiet);
     AString result;
     try {
         result = expander.Run(*templ);
@@ -691,10 +685,251 @@ AString ExpandNetlistPropEx(const PropList& props, const AString& templateProp, 
     return result;
 }
 
+// A single fallback list (or none) as a list of lists.
+std::span<const PropList* const> OneList(const PropList* const& fallback)
+{
+    return fallback ? std::span<const PropList* const>(&fallback, 1) : std::span<const PropList* const>();
+}
+
+}  // namespace
+
+const Property* FindTemplateProperty(const PropList& props, std::span<const PropList* const> fallbacks,
+                                     const AString& name)
+{
+    const Property* p = props.Find(name);
+    for (size_t i = 0; !p && i < fallbacks.size(); ++i)
+        if (fallbacks[i]) p = fallbacks[i]->Find(name);
+    return p;
+}
+
+AString ExpandNetlistPropEx(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
+                            IProductNetlist& dialect, int& internalNets, const PropList* fallback,
+                            const AString& caption, bool quiet, bool& error)
+{
+    return Expand(props, templateProp, pins, dialect, internalNets, OneList(fallback), caption, quiet, error);
+}
+
 AString ExpandNetlistProp(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
                           IProductNetlist& dialect, int& internalNets, const PropList* fallback,
                           const AString& caption)
 {
     bool error = false;
-    return ExpandNetlistPropEx(props, templateProp, pins, dialect, internalNets, fallback, caption, false, error);
+    return Expand(props, templateProp, pins, dialect, internalNets, OneList(fallback), caption, false, error);
+}
+
+AString ExpandNetlistProp(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
+                          IProductNetlist& dialect, int& internalNets, std::span<const PropList* const> fallbacks,
+                          const AString& caption)
+{
+    bool error = false;
+    return Expand(props, templateProp, pins, dialect, internalNets, fallbacks, caption, false, error);
+}
+
+// ---- many elements into one text ----
+
+struct NetlistTemplateWriter::Plain {
+    enum Kind { kLiteral, kPin, kInternalNet, kReference };
+    struct Step {
+        Kind kind;
+        size_t number;  // pin or internal net
+        AString text;   // literal text or property name
+    };
+    std::vector<Step> steps;
+};
+
+namespace {
+
+// Most distinct template texts whose forms are kept; others are expanded in full.
+constexpr size_t kMaxPlainForms = 4096;
+
+// Characters the later passes act on, and '@', which the pass over a property value acts on.
+bool IsActedOn(wchar_t c, wchar_t open)
+{
+    switch (c) {
+    case L'$':
+    case L'&':
+    case L'*':
+    case L'?':
+    case L'~':
+    case L'\\':
+    case L'|':
+    case L'"':
+    case L'@': return true;
+    default: return c == open;
+    }
+}
+
+// Only decimal digits, at most nine of them.
+bool SmallNumber(std::wstring_view s, size_t& number)
+{
+    if (s.empty() || s.size() > 9) return false;
+    number = 0;
+    for (wchar_t c : s) {
+        if (c < L'0' || c > L'9') return false;
+        number = number * 10 + static_cast<size_t>(c - L'0');
+    }
+    return true;
+}
+
+}  // namespace
+
+NetlistTemplateWriter::NetlistTemplateWriter(IProductNetlist& dialect) : m_dialect(dialect)
+{
+    wchar_t close = L'}';
+    m_dialect.GetQuoteChars(m_open, close);
+}
+
+NetlistTemplateWriter::~NetlistTemplateWriter() = default;
+
+// Reads the template as the first pass does; the text is plain when that pass meets nothing
+// but literal text, pin and internal-net references and property references, and the literal
+// text holds nothing the later passes act on.
+std::unique_ptr<NetlistTemplateWriter::Plain> NetlistTemplateWriter::ReadPlain(const AString& t, wchar_t open)
+{
+    auto plain = std::make_unique<Plain>();
+    AString literal;
+    auto add = [&](Plain::Kind kind, size_t number, AString text) {
+        if (!literal.empty()) plain->steps.push_back({Plain::kLiteral, 0, std::move(literal)});
+        literal.clear();
+        plain->steps.push_back({kind, number, std::move(text)});
+    };
+    const size_t n = t.size();
+    bool pieceEmpty = true;
+    size_t i = 0;
+    while (i < n) {
+        const wchar_t c = t[i];
+        if (c == L' ' || c == L',') {
+            literal += c;
+            pieceEmpty = true;
+            ++i;
+        } else if (c == open || c == L'\\') {
+            return nullptr;
+        } else if (c == L'%' && pieceEmpty) {
+            size_t k = t.find_first_of(L" ,", i + 1);
+            if (k == npos) k = n;
+            const std::wstring_view r = std::wstring_view(t).substr(i + 1, k - i - 1);
+            size_t number = 0;
+            const bool internal = !r.empty() && r[0] == L'_';
+            if (!SmallNumber(internal ? r.substr(1) : r, number)) return nullptr;
+            add(internal ? Plain::kInternalNet : Plain::kPin, number, AString());
+            literal += k < n ? t[k] : L' ';
+            i = k < n ? k + 1 : n;
+        } else if (c == L'@') {
+            pieceEmpty = true;
+            const size_t j = i + 1;
+            if (j < n && t[j] == L'(') {
+                const size_t k = t.find(L')', j + 1);
+                if (k == npos) return nullptr;
+                add(Plain::kReference, 0, t.substr(j + 1, k - j - 1));
+                i = k + 1;
+            } else {
+                size_t k = t.find_first_of(L" &()*,=?\\~", j);
+                if (k == npos) k = n;
+                add(Plain::kReference, 0, t.substr(j, k - j));
+                if (k < n) {
+                    literal += t[k];
+                    pieceEmpty = t[k] == L' ' || t[k] == L',';
+                }
+                i = k < n ? k + 1 : n;
+            }
+        } else {
+            literal += c;
+            pieceEmpty = false;
+            ++i;
+        }
+    }
+    if (!literal.empty()) plain->steps.push_back({Plain::kLiteral, 0, std::move(literal)});
+    for (const Plain::Step& step : plain->steps)
+        if (step.kind == Plain::kLiteral)
+            for (wchar_t c : step.text)
+                if (IsActedOn(c, open)) return nullptr;
+    return plain;
+}
+
+const NetlistTemplateWriter::Plain* NetlistTemplateWriter::PlainForm(const AString& text)
+{
+    if (m_lastText && *m_lastText == text) return m_lastForm;
+    auto it = m_forms.find(text);
+    if (it == m_forms.end()) {
+        if (m_forms.size() >= kMaxPlainForms) return nullptr;
+        it = m_forms.emplace(text, ReadPlain(text, m_open)).first;
+    }
+    m_lastText = &it->first;
+    m_lastForm = it->second.get();
+    return m_lastForm;
+}
+
+bool NetlistTemplateWriter::AppendInserted(AString& out, size_t start, std::wstring_view text) const
+{
+    bool blank = false;
+    for (wchar_t c : text) {
+        if (c == L' ')
+            blank = true;
+        else if (IsActedOn(c, m_open))
+            return false;
+    }
+    if (!blank) {
+        out.append(text);
+        return true;
+    }
+    for (wchar_t c : text)
+        if (c != L' ' || (out.size() > start && out.back() != L' ')) out += c;
+    return true;
+}
+
+bool NetlistTemplateWriter::AppendPlain(AString& out, const Plain& plain, const Property& templ,
+                                        const PropList& props, std::span<const PropList* const> fallbacks,
+                                        const std::vector<AString>& pins, int& internalNets, const AString& caption)
+{
+    const size_t start = out.size();
+    size_t firstPass = 0;  // the length of the first pass's text
+    long long highest = -1;
+    for (const Plain::Step& step : plain.steps) {
+        switch (step.kind) {
+        case Plain::kLiteral:
+            AppendInserted(out, start, step.text);
+            firstPass += step.text.size();
+            break;
+        case Plain::kPin:
+            if (step.number >= pins.size() || !AppendInserted(out, start, pins[step.number])) return false;
+            firstPass += pins[step.number].size();
+            break;
+        case Plain::kInternalNet: {
+            const std::wstring net = L"inet_" + std::to_wstring(static_cast<long long>(internalNets) +
+                                                                static_cast<long long>(step.number));
+            AppendInserted(out, start, net);
+            firstPass += net.size();
+            highest = std::max(highest, static_cast<long long>(step.number));
+            break;
+        }
+        case Plain::kReference: {
+            const Property* p = FindTemplateProperty(props, fallbacks, step.text);
+            if (!p) break;
+            if (p == &templ) return false;  // the template refers to itself
+            bool ok = true;
+            const AString value = m_dialect.GetPropertyValueText(p, ok, false, caption);
+            if (!ok || !AppendInserted(out, start, value)) return false;
+            firstPass += value.size();
+            break;
+        }
+        }
+        if (firstPass > kMaxExpandedLength) return false;
+    }
+    const long long advanced = static_cast<long long>(internalNets) + highest + 1;
+    internalNets = advanced > INT_MAX ? INT_MAX : static_cast<int>(advanced);
+    return true;
+}
+
+bool NetlistTemplateWriter::Append(AString& out, const PropList& props, std::span<const PropList* const> fallbacks,
+                                   const AString& templateProp, const std::vector<AString>& pins, int& internalNets,
+                                   const AString& caption)
+{
+    const Property* templ = FindTemplateProperty(props, fallbacks, templateProp);
+    if (!templ) return false;
+    const size_t start = out.size();
+    if (const Plain* plain = PlainForm(templ->GetText()))
+        if (AppendPlain(out, *plain, *templ, props, fallbacks, pins, internalNets, caption)) return true;
+    out.resize(start);
+    out += ExpandNetlistProp(props, templateProp, pins, m_dialect, internalNets, fallbacks, caption);
+    return true;
 }

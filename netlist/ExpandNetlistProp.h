@@ -3,17 +3,25 @@
 // over properties, library-folder macros and escapes, and posts template problems (library 20000).
 #pragma once
 
+#include <memory>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host/core/AString.h"
 
 class IProductNetlist;
 class PropList;
+class Property;
 
 // Longest text one expansion produces; once a text would grow past it, references and repeats
 // add nothing more for the rest of the expansion, which reports an error (a property text that doubles itself through references would
 // otherwise grow without bound).
 inline constexpr size_t kMaxExpandedLength = size_t(1) << 22;
+
+// The property of that name among `props`, else in the first list of `fallbacks` that holds one.
+const Property* FindTemplateProperty(const PropList& props, std::span<const PropList* const> fallbacks,
+                                     const AString& name);
 
 // The expansion of the template property `templateProp` of an element (found in `props`, then
 // in `fallback`, which may be null). `pins` are the nets of pin 0, 1, ...; `internalNets` is the
@@ -23,9 +31,54 @@ AString ExpandNetlistProp(const PropList& props, const AString& templateProp, co
                           IProductNetlist& dialect, int& internalNets, const PropList* fallback,
                           const AString& caption);
 
+// The same, with references not found among `props` looked up in each list of `fallbacks`
+// in turn (for instance the element definition's defaults, then a list holding the element's
+// name as "ID"), so that no merged copy of the lists is needed.
+AString ExpandNetlistProp(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
+                          IProductNetlist& dialect, int& internalNets, std::span<const PropList* const> fallbacks,
+                          const AString& caption);
+
 // The same; in quiet mode no message is posted and any problem gives an empty text with
 // `error` set (the counter is then left alone). In normal mode `error` tells whether a
 // property value could not be written or the template property is missing.
 AString ExpandNetlistPropEx(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,
                             IProductNetlist& dialect, int& internalNets, const PropList* fallback,
                             const AString& caption, bool quiet, bool& error);
+
+// Writes the templates of many elements into one text with the same result as
+// ExpandNetlistProp. Each distinct template text is read once: a plain one (literal text,
+// pin and internal-net references and property references; no quotes, escapes, macros,
+// groups, conditions or repeats) is then written straight into the text, while any other
+// template, and an element whose inserted values the later passes would change or whose
+// expansion has a problem to report, goes through ExpandNetlistProp.
+class NetlistTemplateWriter {
+public:
+    explicit NetlistTemplateWriter(IProductNetlist& dialect);
+    ~NetlistTemplateWriter();
+    NetlistTemplateWriter(const NetlistTemplateWriter&) = delete;
+    NetlistTemplateWriter& operator=(const NetlistTemplateWriter&) = delete;
+
+    // Appends the expansion of the element's template property `templateProp` (looked up as
+    // FindTemplateProperty does) to `out`; false, with nothing written, when there is none.
+    bool Append(AString& out, const PropList& props, std::span<const PropList* const> fallbacks,
+                const AString& templateProp, const std::vector<AString>& pins, int& internalNets,
+                const AString& caption);
+
+private:
+    struct Plain;
+    // The plain form of a template text, or null when the text is not plain.
+    const Plain* PlainForm(const AString& text);
+    static std::unique_ptr<Plain> ReadPlain(const AString& text, wchar_t open);
+    bool AppendPlain(AString& out, const Plain& plain, const Property& templ, const PropList& props,
+                     std::span<const PropList* const> fallbacks, const std::vector<AString>& pins,
+                     int& internalNets, const AString& caption);
+    // Appends `text` with runs of blanks made one and no blank first (counted from `start`);
+    // false when the text holds a character the later passes would act on.
+    bool AppendInserted(AString& out, size_t start, std::wstring_view text) const;
+
+    IProductNetlist& m_dialect;
+    wchar_t m_open = L'{';
+    std::unordered_map<AString, std::unique_ptr<Plain>> m_forms;  // null: not plain
+    const AString* m_lastText = nullptr;
+    const Plain* m_lastForm = nullptr;
+};

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host/core/AString.h"
@@ -17,8 +18,9 @@ class PropList;
 class Property;
 class SolutionVariationKey;
 
-// Nets joined by net-joining components: each key net is written as its value net.
-using ShortedNetMap = std::map<AString, AString>;
+// Nets joined by net-joining components: each key net is written as its value net. Only
+// looked up, never walked in order.
+using ShortedNetMap = std::unordered_map<AString, AString>;
 
 // One port of a sub-circuit and the net it is on, as the netlister lists them.
 struct PortNetEntry {

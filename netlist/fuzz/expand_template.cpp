@@ -1,6 +1,7 @@
 // Random templates and property texts through the template expander: after a first byte of
 // flags (bit 7: quiet mode), the input's lines are the template and up to eight property
-// texts p0..p7.
+// texts p0..p7. The template writer for many elements must give the same text, after a
+// text already written, and advance the internal-net counter alike.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -38,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<AString> pins = {L"in", L"out"};
     int counter = flags;
     bool error = false;
-    ExpandNetlistPropEx(props, L"TarvicNetlist", pins, dialect, counter, nullptr, L"C1", (flags & 0x80) != 0, error);
+    const AString expanded =
+        ExpandNetlistPropEx(props, L"TarvicNetlist", pins, dialect, counter, nullptr, L"C1", (flags & 0x80) != 0, error);
+    if ((flags & 0x80) == 0) {
+        NetlistTemplateWriter writer(dialect);
+        AString written = L"x ";
+        int writerCounter = flags;
+        writer.Append(written, props, {}, L"TarvicNetlist", pins, writerCounter, L"C1");
+        if (written != L"x " + expanded || writerCounter != counter) __builtin_trap();
+    }
     return 0;
 }

@@ -109,6 +109,13 @@ TEST_F(ExpandTest, TableOfConstructs)
         {"self reference stops", L"[@a ]", {{L"a", L"x@a"}}, {}, L"[x ]", {}},
         {"reference cycle stops", L"@a", {{L"a", L"1@b"}, {L"b", L"2@c"}, {L"c", L"3@a"}}, {}, L"123", {}},
         {"text with star is not writable", L"@a", {{L"a", L"p*q"}}, {}, L"p_q", {17}},
+        {"plain line", L"R@x %0 %1 50", {{L"x", L"1"}}, {L"a", L"b"}, L"R1 a b 50", {}},
+        {"nets with blanks", L" X %0  %1", {}, {L"a  b", L" c"}, L"X a b c ", {}},
+        {"missing reference first", L"@y  a,@x", {{L"x", L"1"}}, {}, L"a,1", {}},
+        {"net the later passes act on", L"X %0 %1", {}, {L"a|b", L"c"}, L"X a?b c ", {}},
+        {"value with blanks is quoted", L"V @x", {{L"x", L"a  b"}}, {}, L"V \"a  b\"", {}},
+        {"template refers to itself", L"A @TarvicNetlist B", {}, {}, L"A B", {}},
+        {"long pin number", L"%0000000001", {}, {L"a", L"b"}, L"b ", {}},
     };
     for (const Case& c : cases) {
         props.Clear();
@@ -117,7 +124,45 @@ TEST_F(ExpandTest, TableOfConstructs)
         counter = 5;
         EXPECT_EQ(Expand(c.templ, c.pins).UTF8(), AString(c.expected).UTF8()) << c.what;
         EXPECT_EQ(MessageNumbers(), c.messages) << c.what;
+        const int advanced = counter;
+
+        // The writer for many elements: the same text after what is already written, the
+        // same messages and the same internal nets.
+        desktop.GetMessageHandler()->Clear();
+        counter = 5;
+        NetlistTemplateWriter writer(dialect);
+        AString written = L"x ";
+        for (int twice = 0; twice < 2; ++twice) {  // the second time with the template read
+            written = L"x ";
+            counter = 5;
+            EXPECT_TRUE(writer.Append(written, props, {}, L"TarvicNetlist", c.pins, counter, L"C1")) << c.what;
+            EXPECT_EQ(written.UTF8(), "x " + AString(c.expected).UTF8()) << c.what;
+            EXPECT_EQ(counter, advanced) << c.what;
+        }
+        std::vector<int> twiceMessages = c.messages;
+        twiceMessages.insert(twiceMessages.end(), c.messages.begin(), c.messages.end());
+        EXPECT_EQ(MessageNumbers(), twiceMessages) << c.what;
     }
+}
+
+TEST_F(ExpandTest, WriterLooksUpTheListsInTurnAndNeedsATemplate)
+{
+    NetlistTemplateWriter writer(dialect);
+    PropList defaults, id;
+    defaults.AddText(L"TarvicNetlist", L"L@ID @L %0");
+    defaults.AddText(L"L", L"1n");
+    id.AddText(L"ID", L"7");
+    const PropList* lists[] = {&defaults, &id};
+    AString out;
+    EXPECT_FALSE(writer.Append(out, props, {}, L"TarvicNetlist", {L"a"}, counter, L"C"));
+    EXPECT_EQ(out, L"");
+    ASSERT_TRUE(writer.Append(out, props, lists, L"TarvicNetlist", {L"a"}, counter, L"C"));
+    EXPECT_EQ(out, L"L7 1n a ");
+    props.AddText(L"L", L"2n");
+    defaults.AddText(L"ID", L"9");
+    ASSERT_TRUE(writer.Append(out, props, lists, L"TarvicNetlist", {L"b"}, counter, L"C"));
+    EXPECT_EQ(out, L"L7 1n a L9 2n b ");
+    EXPECT_EQ(ExpandNetlistProp(props, L"TarvicNetlist", {L"b"}, dialect, counter, lists, L"C"), L"L9 2n b ");
 }
 
 TEST_F(ExpandTest, InternalNetCounterAdvancesPastTheHighestNet)

@@ -25,9 +25,10 @@ int CComponent::FindPinByName(const AString& name, const AString&) const
     return -1;
 }
 
-AString CComponent::GetPinNet(int index) const
+const AString& CComponent::GetPinNet(int index) const
 {
-    return index >= 0 && index < GetPinCount() ? m_pins[static_cast<size_t>(index)].net : AString();
+    static const AString kNoNet;
+    return index >= 0 && index < GetPinCount() ? m_pins[static_cast<size_t>(index)].net : kNoNet;
 }
 
 bool CComponent::GetParentDesignName(AString& name) const
@@ -90,7 +91,7 @@ std::vector<AString> CCircuit::GetNetNames() const
     std::unordered_set<AString> seen;
     for (const auto& c : m_components)
         for (int i = 0; i < c->GetPinCount(); ++i) {
-            AString n = c->GetPinNet(i);
+            const AString& n = c->GetPinNet(i);
             if (!n.IsEmpty() && seen.insert(n).second) nets.push_back(n);
         }
     return nets;

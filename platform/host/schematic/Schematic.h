@@ -68,14 +68,14 @@ private:
 class IComponent {
 public:
     virtual ~IComponent() = default;
-    virtual AString GetInstanceName() const = 0;
+    virtual const AString& GetInstanceName() const = 0;
     virtual int GetPinCount() const = 0;
     virtual AString GetPinName(int index) const = 0;
     // Index of the pin of that name (ignoring case), -1 when none. `mode` is the host's
     // lookup mode ("A": all pins).
     virtual int FindPinByName(const AString& name, const AString& mode = L"A") const = 0;
     // The net the pin is on (empty when unconnected or out of range).
-    virtual AString GetPinNet(int index) const = 0;
+    virtual const AString& GetPinNet(int index) const = 0;
     virtual PropList& GetProps() = 0;
     virtual const PropList& GetProps() const = 0;
     virtual const IComponentDef* GetDefinition() const = 0;
@@ -93,12 +93,12 @@ class CComponent : public IComponent {
 public:
     CComponent(const AString& id, const IComponentDef* def = nullptr);
 
-    AString GetInstanceName() const override { return m_id; }
+    const AString& GetInstanceName() const override { return m_id; }
     void SetInstanceName(const AString& id) { m_id = id; }
     int GetPinCount() const override { return static_cast<int>(m_pins.size()); }
     AString GetPinName(int index) const override;
     int FindPinByName(const AString& name, const AString& mode = L"A") const override;
-    AString GetPinNet(int index) const override;
+    const AString& GetPinNet(int index) const override;
     PropList& GetProps() override { return m_props; }
     const PropList& GetProps() const override { return m_props; }
     const IComponentDef* GetDefinition() const override { return m_def; }
