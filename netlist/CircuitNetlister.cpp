@@ -24,8 +24,9 @@
 namespace {
 
 const char* const kSource = "CircuitNetlister";
-// Room made in the text before each component line (a longer line grows it further).
+// Room kept in the text before each component line (a longer line grows it further).
 constexpr size_t kLineRoom = 4096;
+constexpr size_t kMeanLineCap = 128;
 
 MessageWindow* MessagesOf(IDesktop* desktop)
 {
@@ -38,6 +39,55 @@ const AString& Represented(const ShortedNetMap& shorted, const AString& net)
     auto it = shorted.find(net);
     return it == shorted.end() ? net : it->second;
 }
+
+size_t ComponentCount(CCSCircuit* design)
+{
+    const ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+    return circuit ? circuit->GetComponentCount() : 0;
+}
+
+// Finds components of circuits by name, ignoring case, as ICircuit::FindComponent does (the
+// first of a name). A circuit searched often is indexed once.
+class ComponentFinder {
+public:
+    const IComponent* Find(const ICircuit* circuit, const AString& name)
+    {
+        if (!circuit) return nullptr;
+        Circuit& known = m_circuits[circuit];
+        if (++known.searches <= kSearchesBeforeIndex) return circuit->FindComponent(name);
+        if (known.byName.empty())
+            for (size_t i = 0; i < circuit->GetComponentCount(); ++i)
+                if (const IComponent* c = circuit->GetComponent(i)) known.byName.emplace(c->GetInstanceName(), c);
+        auto it = known.byName.find(name);
+        return it == known.byName.end() ? nullptr : it->second;
+    }
+
+private:
+    static constexpr size_t kSearchesBeforeIndex = 8;
+    struct HashNoCase {
+        size_t operator()(std::wstring_view s) const
+        {
+            size_t h = 1469598103934665603ull;
+            for (wchar_t c : s) h = (h ^ static_cast<size_t>(AString::FoldCase(c))) * 1099511628211ull;
+            return h;
+        }
+    };
+    struct EqualNoCase {
+        bool operator()(std::wstring_view a, std::wstring_view b) const
+        {
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i] != b[i] && AString::FoldCase(a[i]) != AString::FoldCase(b[i])) return false;
+            return true;
+        }
+    };
+    struct Circuit {
+        size_t searches = 0;
+        // Views of the components' own names.
+        std::unordered_map<std::wstring_view, const IComponent*, HashNoCase, EqualNoCase> byName;
+    };
+    std::unordered_map<const ICircuit*, Circuit> m_circuits;
+};
 
 }  // namespace
 
@@ -75,6 +125,7 @@ std::vector<CCSCircuit*> CircuitNetlister::CollectSubcircuitDesigns()
     // Depth first over the instance hierarchy; every instance is visited once.
     std::vector<CCSCircuitItem*> pending{m_instance};
     visited.insert(m_instance);
+    ComponentFinder components;
     while (!pending.empty()) {
         CCSCircuitItem* parent = pending.back();
         pending.pop_back();
@@ -87,7 +138,7 @@ std::vector<CCSCircuit*> CircuitNetlister::CollectSubcircuitDesigns()
             if (!sub || !visited.insert(sub).second) continue;
             auto* item = dynamic_cast<CCSCircuitItem*>(sub);
             CCSCircuit* design = item ? item->GetCircuit() : nullptr;
-            const IComponent* placing = parentCircuit ? parentCircuit->FindComponent(sub->GetInstanceName()) : nullptr;
+            const IComponent* placing = components.Find(parentCircuit, sub->GetInstanceName());
             // Only a circuit design placed by an ordinary component is written as a sub-circuit.
             if (!design || !placing || placing->GetComponentKind() != 0) continue;
             m_placed[parentDesign][placing->GetInstanceName().Lower()] = design;
@@ -117,8 +168,12 @@ AString CircuitNetlister::GetNetlist()
     text += d.GetParameterLines(none, AString::Format(L"Design '%s' (parameter)", design->GetName()));
     text += d.GetQuantityLines(0, AString::Format(L"Design '%s' (quantity)", design->GetName()));
 
+    const std::vector<CCSCircuit*> subs = CollectSubcircuitDesigns();
+    m_componentsTotal = ComponentCount(design);
+    m_componentsMet = 0;
+    for (CCSCircuit* sub : subs) m_componentsTotal += ComponentCount(sub);
     ShortedNetMap shorted;
-    for (CCSCircuit* sub : CollectSubcircuitDesigns()) {
+    for (CCSCircuit* sub : subs) {
         CollectShortedNets(sub->GetICircuit(), shorted);
         text += GetSubcircuitHeader(sub, shorted);
         AppendCircuitBody(sub, shorted, false, text);
@@ -243,7 +298,17 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
     const size_t componentsStart = out.size();
     int internalNets = 0;
     std::vector<AString> pins;  // reused: assigning a net keeps the pin's buffer
-    for (size_t i = 0; i < circuit->GetComponentCount(); ++i) {
+    const size_t count = circuit->GetComponentCount();
+    for (size_t i = 0; i < count; ++i) {
+        if (m_componentsMet++ == 0) m_firstLineAt = out.size();
+        if (out.capacity() - out.size() < kLineRoom) {
+            // Room for the netlist's remaining lines at half as much again as the mean length
+            // so far (a long mean counts as kMeanLineCap): the text seldom grows by copying,
+            // and room never written to costs no memory.
+            const size_t mean = std::min((out.size() - m_firstLineAt) / m_componentsMet + 1, kMeanLineCap);
+            const size_t left = m_componentsTotal > m_componentsMet ? m_componentsTotal - m_componentsMet : 0;
+            ReserveTextRoom(out, kLineRoom + mean * left + mean * left / 2);
+        }
         IComponent* c = circuit->GetComponent(i);
         if (!c || c->GetComponentKind() != 0) continue;
         pins.resize(static_cast<size_t>(std::max(c->GetPinCount(), 0)));
@@ -252,7 +317,6 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
         idProp->SetText(c->GetInstanceName());
         const PropList* withDefaults[] = {def ? &def->GetDefaultProps() : nullptr, &idOnly};
         const std::span<const PropList* const> fallbacks(withDefaults);
-        ReserveTextRoom(out, kLineRoom);
         if (m_templates->Append(out, c->GetProps(), fallbacks, templateName, pins, internalNets,
                                 c->GetInstanceName())) {
             if (out.size() > componentsStart && out.back() != L'\n') out += L'\n';

@@ -53,6 +53,11 @@ private:
     std::vector<AString> m_warnings;
     std::unique_ptr<IProductNetlist> m_dialect;
     std::unique_ptr<NetlistTemplateWriter> m_templates;
+    // Components of the whole netlist, those met so far and where the first one's line
+    // begins: the text's room is estimated from the lines written.
+    size_t m_componentsTotal = 0;
+    size_t m_componentsMet = 0;
+    size_t m_firstLineAt = 0;
     // Per design: the designs its components place, by the component's name (lower case).
     std::unordered_map<CCSCircuit*, std::unordered_map<AString, CCSCircuit*>> m_placed;
 };

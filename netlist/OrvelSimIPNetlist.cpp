@@ -188,8 +188,11 @@ AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, 
         if (kind == Property::kValue || kind == Property::kVariable) {
             if (result.StartsWith(L"$")) result = L"_" + result;
         } else if (kind == Property::kText) {
-            if (!HasNoneOf(result, L"*&")) ok = false;
-            result = ReplaceChars(result, L"*&", L'_', true);
+            // Stars and ampersands become '_' (and make the text not writable); a text with a
+            // blank is quoted.
+            const bool starred = !HasNoneOf(result, L"*&");
+            if (starred) ok = false;
+            if (starred || result.find(L' ') != AString::npos) result = ReplaceChars(result, L"*&", L'_', true);
         }
     }
 
