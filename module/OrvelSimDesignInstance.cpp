@@ -12,6 +12,7 @@
 #include "platform/host/design/HostMenu.h"
 #include "platform/host/values/Units.h"
 #include "platform/mfc/ModuleState.h"
+#include "ui/tools/DCDisplayOption.h"
 
 #include <map>
 #include <set>
@@ -28,6 +29,7 @@ COrvelSimDesignInstance::COrvelSimDesignInstance(CCSCircuit* design, const AStri
     m_target = std::make_unique<COrvelSimDesignInstanceCmdTarget>(this);
     SetInstanceCmdTarget(m_target.get());
     Initialize(command, initialize);
+    SetDCDisplayOptions(std::make_unique<COrvelDCDisplayOption>(GetInstanceDesktop()));
 }
 
 COrvelSimDesignInstance::~COrvelSimDesignInstance()
@@ -66,6 +68,20 @@ bool COrvelSimDesignInstance::BuildNetlist(AString& text, int optionKind, Soluti
     text = netlister.GetNetlist();
     PostNetlistWarnings(netlister.GetWarnings(), 24008);
     return netlister.GetWarnings().empty();
+}
+
+io::ReadError COrvelSimDesignInstance::ReadInstanceData(const io::CBlock& block)
+{
+    io::CBlockPtr own = block.FindBlock(L"DCDisplayOption");
+    CDCDisplayOption* options = GetDCDisplayOptions();
+    if (!own || !options) return io::kReadMissing;
+    return options->ReadFromBlock(*own);
+}
+
+bool COrvelSimDesignInstance::WriteInstanceData(io::CBlock& block)
+{
+    CDCDisplayOption* options = GetDCDisplayOptions();
+    return options && options->WriteToBlock(block);
 }
 
 COrvelSimDesign* COrvelSimDesignInstance::GetOrvelSimDesign() const

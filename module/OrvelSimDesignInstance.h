@@ -41,6 +41,12 @@ public:
     bool BuildNetlist(AString& text, int optionKind, SolutionVariationKey* key, VariableServer* variables,
                       BaseSimulationSetup* setup = nullptr);
 
+    // The instance's data in its block: the DC display options' "DCDisplayOption" block
+    // (the bias-shown switch is not kept). Reading answers the options' result, or
+    // kReadMissing with the options untouched when the block has none.
+    io::ReadError ReadInstanceData(const io::CBlock& block) override;
+    bool WriteInstanceData(io::CBlock& block) override;
+
     COrvelSimDesign* GetOrvelSimDesign() const;
     COrvelSimDesignInstanceCmdTarget* GetProductCmdTarget() const { return m_target.get(); }
 
