@@ -164,7 +164,7 @@ void CCircuit::SetVariableLists(PropList designVariables, PropList localVariable
     auto scope = std::make_unique<VariableServer>();
     {
         VariableNameSpace names(scope.get(), 0, 1);
-        for (PropList* list : {&designVariables, &localVariables, &parameters})
+        for (PropList* list : {&designVariables, &parameters, &localVariables})
             for (const auto& prop : *list) {
                 if (list == &parameters) {
                     prop->SetParameter(true);
@@ -375,5 +375,12 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
     m_nets = std::move(nets);
     IndexNets();
     SetVariableLists(std::move(lists[0]), std::move(lists[1]), std::move(lists[2]));
+    if (m_scope->GetCount() != 0) {
+        // Component values may use the circuit's variables: read them again in its scope.
+        VariableNameSpace names(m_scope.get(), 0, 1);
+        for (const auto& c : m_components)
+            for (const auto& p : c->GetProps())
+                if (dynamic_cast<ValueProp*>(p.get())) p->SetText(p->GetText());
+    }
     return true;
 }

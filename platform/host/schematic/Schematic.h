@@ -215,9 +215,9 @@ public:
     const PropList* GetLocalVariables() const override { return &m_localVariables; }
     const PropList* GetDesignParameters() const override { return &m_parameters; }
     IVariableServer* GetVariableScope() const override;
-    // Replaces the three lists; values are read again in order, each list seeing the
-    // variables of the lists before it and its own earlier entries. Parameters are marked
-    // as parameters and as sub-circuit assignments.
+    // Replaces the three lists; values are read again, design variables first, then
+    // parameters, then local variables, each entry seeing the entries read before it.
+    // Parameters are marked as parameters and as sub-circuit assignments.
     void SetVariableLists(PropList designVariables, PropList localVariables, PropList parameters);
     // The stand-in check finds the pins of ordinary components that are on no net.
     bool OffersRulesCheck() const override { return true; }

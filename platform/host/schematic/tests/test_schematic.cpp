@@ -140,6 +140,12 @@ TEST(Schematic, VariableListsAndParametersReadInTheirScope)
         "\t\tProp('g', 'Value', 'l+w')\n"
         "\t\tProp('note', 'Text', 'x')\n"
         "\t$end 'Parameters'\n"
+        "\t$begin 'Component'\n"
+        "\t\tID='R1'\n"
+        "\t\t$begin 'Properties'\n"
+        "\t\t\tProp('R', 'Value', 'w*2')\n"
+        "\t\t$end 'Properties'\n"
+        "\t$end 'Component'\n"
         "$end 'Circuit'\n";
     io::CBlock block;
     ASSERT_TRUE(io::ReadBlockText(text, block).ok);
@@ -154,6 +160,9 @@ TEST(Schematic, VariableListsAndParametersReadInTheirScope)
     const PropList& params = *circuit.GetDesignParameters();
     ASSERT_EQ(params.Size(), 2u);
     for (const auto& p : params) EXPECT_TRUE(p->IsParameter() && p->IsAssignment()) << p->PropertyName().UTF8();
+    const Property* r = circuit.FindComponent(L"R1")->GetProps().Find(L"R");
+    ASSERT_NE(r->GetValueObject(), nullptr);  // component values see the circuit's variables
+    EXPECT_DOUBLE_EQ(r->GetValueObject()->GetValue(), 4e-3);
     ASSERT_NE(circuit.GetVariableScope(), nullptr);
     EXPECT_NE(circuit.GetVariableScope()->ResolveVariable(L"W"), nullptr);
 
