@@ -2,6 +2,7 @@
 
 #include "module/CSFolders.h"
 #include "module/OrvelSimDesign.h"
+#include "netlist/CircuitNetlister.h"
 #include "netlist/IProductNetlist.h"
 #include "netlist/NameGroups.h"
 #include "platform/host/core/Assert.h"
@@ -9,6 +10,7 @@
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/HostMenu.h"
+#include "platform/host/values/Units.h"
 #include "platform/mfc/ModuleState.h"
 #include "ui/tools/DCDisplayOption.h"
 
@@ -55,6 +57,17 @@ void COrvelSimDesignInstance::InsertFolderMenu(AFolder* folder, CMenu& menu, int
         return;
     }
     InsertMenuItemsIntoBaseMenu(menu, loaded, position, true);
+}
+
+bool COrvelSimDesignInstance::BuildNetlist(AString& text, int optionKind, SolutionVariationKey* key,
+                                           VariableServer* variables, BaseSimulationSetup* setup)
+{
+    MustWriteUnitsScope units(true);
+    CircuitNetlister netlister(this, variables, optionKind, key, setup);
+    if (optionKind != 0) netlister.SetUseVariationValues(true);
+    text = netlister.GetNetlist();
+    PostNetlistWarnings(netlister.GetWarnings(), 24008);
+    return netlister.GetWarnings().empty();
 }
 
 io::ReadError COrvelSimDesignInstance::ReadInstanceData(const io::CBlock& block)
