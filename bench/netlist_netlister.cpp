@@ -1,13 +1,17 @@
 // The circuit netlister on large designs: a flat design of one million two-pin components,
 // a hierarchy of one million placed components (1,000 distinct sub-designs of 1,000
-// components, and deep reuse of a few designs), and the shorted-net grouping and global-net
-// merge with 100,000 net-joining components. Each beside a plain loop of the same work.
+// components; ten designs of 100,000 nested ten deep; a few designs reused a thousand times,
+// each written once), and the shorted-net grouping and global-net merge at 25,000 to 200,000
+// nets (with the fitted growth). Beside them plain loops of the same work: the same component
+// lines appended to one text, grown as the netlister grows its text and, for comparison, by
+// the string's own growth.
 #include <benchmark/benchmark.h>
 
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "netlist/CircuitNetlister.h"
 #include "netlist/OrvelSimIPNetlist.h"
+#include "platform/host/core/LargeText.h"
 #include "platform/host/design/Desktop.h"
 
 #include <cstdio>
@@ -66,16 +70,15 @@ void BM_FlatMillionComponents(benchmark::State& state)
 }
 BENCHMARK(BM_FlatMillionComponents)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The plain loop: the same lines, each component's name and nets appended to one text.
-void BM_ReferenceFlatLines(benchmark::State& state)
+// The plain loop: the lines of the circuits' resistors appended to one text, grown as the
+// netlister grows its text (`largeText`) or by the string's own growth.
+AString ReferenceLines(const std::vector<const ICircuit*>& circuits, bool largeText)
 {
-    constexpr int kCount = 1000000;
-    CCircuit c(L"Flat");
-    AddResistors(c, kCount);
-    for (auto _ : state) {
-        AString text;
-        for (size_t i = 0; i < c.GetComponentCount(); ++i) {
-            const IComponent* r = c.GetComponent(i);
+    AString text;
+    for (const ICircuit* c : circuits)
+        for (size_t i = 0; i < c->GetComponentCount(); ++i) {
+            const IComponent* r = c->GetComponent(i);
+            if (largeText) ReserveTextRoom(text, 4096);
             text += L'R';
             text += r->GetInstanceName();
             text += L' ';
@@ -84,11 +87,21 @@ void BM_ReferenceFlatLines(benchmark::State& state)
             text += r->GetPinNet(1);
             text += L" 50\n";
         }
-        benchmark::DoNotOptimize(text);
-    }
+    return text;
+}
+
+void ReferenceFlat(benchmark::State& state, bool largeText)
+{
+    constexpr int kCount = 1000000;
+    CCircuit c(L"Flat");
+    AddResistors(c, kCount);
+    for (auto _ : state) benchmark::DoNotOptimize(ReferenceLines({&c}, largeText));
     state.SetItemsProcessed(state.iterations() * kCount);
 }
+void BM_ReferenceFlatLines(benchmark::State& state) { ReferenceFlat(state, true); }
+void BM_ReferenceFlatLinesOwnGrowth(benchmark::State& state) { ReferenceFlat(state, false); }
 BENCHMARK(BM_ReferenceFlatLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReferenceFlatLinesOwnGrowth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A top design placing `designs` sub-designs `uses` times each, every sub-design holding
 // `components` resistors; `depth` > 1 nests each sub-design in the next one.
@@ -114,32 +127,97 @@ void BuildHierarchy(Bench& b, int designs, int components, int depth, COrvelSimD
     }
 }
 
+// The netlist of the top instance, timed; `placed` components in all.
+void TimeNetlist(benchmark::State& state, COrvelSimDesignInstance* top, int64_t placed)
+{
+    for (auto _ : state) {
+        CircuitNetlister netlister(top, nullptr, 0, nullptr);
+        benchmark::DoNotOptimize(netlister.GetNetlist());
+    }
+    state.SetItemsProcessed(state.iterations() * placed);
+}
+
+// The plain loop over the designs written once each (all but the first, the top).
+void TimeReferenceLines(benchmark::State& state, const Bench& b, int64_t placed)
+{
+    std::vector<const ICircuit*> circuits;
+    for (size_t d = 1; d < b.designs.size(); ++d) circuits.push_back(&b.designs[d]->GetSchematic());
+    for (auto _ : state) benchmark::DoNotOptimize(ReferenceLines(circuits, true));
+    state.SetItemsProcessed(state.iterations() * placed);
+}
+
 void BM_HierarchyDistinctSubdesigns(benchmark::State& state)
 {
     Bench b;
     COrvelSimDesignInstance* top = nullptr;
     BuildHierarchy(b, 1000, 1000, 1, top);
-    for (auto _ : state) {
-        CircuitNetlister netlister(top, nullptr, 0, nullptr);
-        benchmark::DoNotOptimize(netlister.GetNetlist());
-    }
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    TimeNetlist(state, top, 1000000);
 }
 BENCHMARK(BM_HierarchyDistinctSubdesigns)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Deep reuse: 10 designs of 100,000 components each, nested ten deep; each written once.
-void BM_HierarchyDeepReuse(benchmark::State& state)
+void BM_ReferenceDistinctSubdesignLines(benchmark::State& state)
+{
+    Bench b;
+    COrvelSimDesignInstance* top = nullptr;
+    BuildHierarchy(b, 1000, 1000, 1, top);
+    TimeReferenceLines(state, b, 1000000);
+}
+BENCHMARK(BM_ReferenceDistinctSubdesignLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ten designs of 100,000 components each, nested ten deep; each written once.
+void BM_HierarchyDeepNesting(benchmark::State& state)
 {
     Bench b;
     COrvelSimDesignInstance* top = nullptr;
     BuildHierarchy(b, 1, 100000, 10, top);
-    for (auto _ : state) {
-        CircuitNetlister netlister(top, nullptr, 0, nullptr);
-        benchmark::DoNotOptimize(netlister.GetNetlist());
-    }
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    TimeNetlist(state, top, 1000000);
 }
-BENCHMARK(BM_HierarchyDeepReuse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HierarchyDeepNesting)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reuse: a chain of `levels` designs below the top, each placing the next `fanout` times, the
+// last holding `components` resistors: fanout^levels * components placed components, while
+// each design is written once.
+void BuildReuse(Bench& b, int levels, int fanout, int components, COrvelSimDesignInstance*& top)
+{
+    std::vector<COrvelSimDesign*> chain{b.Design(L"Top")};
+    for (int level = 1; level <= levels; ++level) chain.push_back(b.Design(AString::Format(L"L%d", level)));
+    AddResistors(chain.back()->GetSchematic(), components);
+    for (int level = 0; level < levels; ++level)
+        for (int k = 0; k < fanout; ++k)
+            chain[static_cast<size_t>(level)]->GetSchematic().AddComponent(AString::Format(L"U%d", k))->AddPin(L"1", L"a");
+    top = Bench::Instance(chain[0], L"Top");
+    std::vector<COrvelSimDesignInstance*> parents{top};
+    for (int level = 1; level <= levels; ++level) {
+        std::vector<COrvelSimDesignInstance*> placed;
+        for (COrvelSimDesignInstance* parent : parents)
+            for (int k = 0; k < fanout; ++k) {
+                COrvelSimDesignInstance* instance =
+                    Bench::Instance(chain[static_cast<size_t>(level)], AString::Format(L"U%d", k));
+                parent->InsertSubDesignInstance(instance);
+                placed.push_back(instance);
+            }
+        parents = std::move(placed);
+    }
+}
+
+// Three levels of ten placements over a design of 1,000 components: 1,000,000 placed.
+void BM_HierarchyReusedDesigns(benchmark::State& state)
+{
+    Bench b;
+    COrvelSimDesignInstance* top = nullptr;
+    BuildReuse(b, 3, 10, 1000, top);
+    TimeNetlist(state, top, 1000000);
+}
+BENCHMARK(BM_HierarchyReusedDesigns)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReferenceReusedDesignLines(benchmark::State& state)
+{
+    Bench b;
+    COrvelSimDesignInstance* top = nullptr;
+    BuildReuse(b, 3, 10, 1000, top);
+    TimeReferenceLines(state, b, 1000000);
+}
+BENCHMARK(BM_ReferenceReusedDesignLines)->Unit(benchmark::kMillisecond);
 
 void AddJoiners(CCircuit& c, int count)
 {
@@ -151,47 +229,85 @@ void AddJoiners(CCircuit& c, int count)
     }
 }
 
-void BM_ShortedNets100k(benchmark::State& state)
+void BM_ShortedNets(benchmark::State& state)
 {
     CCircuit c(L"J");
-    AddJoiners(c, 100000);
+    AddJoiners(c, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         ShortedNetMap map;
         CircuitNetlister::CollectShortedNets(&c, map);
         benchmark::DoNotOptimize(map.size());
     }
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ShortedNets100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortedNets)->Unit(benchmark::kMillisecond)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)
+    ->Complexity(benchmark::oN);
 
 // The plain loop: every joined net mapped to the first one, in one map.
 void BM_ReferenceShortedMap(benchmark::State& state)
 {
     CCircuit c(L"J");
-    AddJoiners(c, 100000);
+    AddJoiners(c, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         ShortedNetMap map;
         const AString first = c.GetComponent(0)->GetPinNet(0);
         for (size_t i = 0; i < c.GetComponentCount(); ++i) map[c.GetComponent(i)->GetPinNet(1)] = first;
         benchmark::DoNotOptimize(map.size());
     }
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ReferenceShortedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceShortedMap)->Unit(benchmark::kMillisecond)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)
+    ->Complexity(benchmark::oN);
 
-void BM_GlobalNetMerge100k(benchmark::State& state)
+// Global nets whose second names chain them into one alias group.
+void AddChainedGlobalNets(CCircuit& c, int count)
+{
+    for (int i = 0; i < count; ++i)
+        c.SetNetInfo({AString::Format(L"n%d", i), {AString::Format(L"g%d", i)}, {AString::Format(L"g%d", i + 1)}});
+}
+
+void BM_GlobalNetMerge(benchmark::State& state)
 {
     Bench b;
     COrvelSimDesign* d = b.Design(L"G");
-    // 100,000 global nets whose second names chain them into one alias group.
-    for (int i = 0; i < 100000; ++i)
-        d->GetSchematic().SetNetInfo({AString::Format(L"n%d", i), {AString::Format(L"g%d", i)},
-                                      {AString::Format(L"g%d", i + 1)}});
+    AddChainedGlobalNets(d->GetSchematic(), static_cast<int>(state.range(0)));
     COrvelSimDesignInstance* top = Bench::Instance(d, L"G");
     OrvelSimIPNetlist dialect(nullptr, nullptr, nullptr);
     for (auto _ : state) benchmark::DoNotOptimize(top->GetGlobalNetText(&dialect));
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_GlobalNetMerge100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GlobalNetMerge)->Unit(benchmark::kMillisecond)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)
+    ->Complexity(benchmark::oN);
+
+// The plain loop: ".global" and ".connect" lines from the circuit's global nets in order.
+void BM_ReferenceGlobalNetLines(benchmark::State& state)
+{
+    CCircuit c(L"G");
+    AddChainedGlobalNets(c, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const std::vector<AString> globals = c.GetGlobalNetNames();
+        AString text(L".global");
+        for (const AString& g : globals) {
+            text += L' ';
+            text += g;
+        }
+        text += L'\n';
+        for (const AString& g : globals) {
+            text += L".connect ";
+            text += g;
+            text += L' ';
+            text += c.FindGlobalNet(g)->assignedNames[0];
+            text += L'\n';
+        }
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReferenceGlobalNetLines)->Unit(benchmark::kMillisecond)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -416,6 +416,7 @@ void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap
         last[root] = i;
         ++sizes[root];
     }
+    shorted.reserve(count);
     std::vector<size_t> members;
     for (size_t root = 0; root < count; ++root) {
         if (sizes[root] < 2) continue;  // not a root, or a group of one

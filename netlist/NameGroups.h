@@ -1,9 +1,11 @@
 // Groups of names joined pairwise (union-find): each name gets a number in the order first
-// seen, and a group is represented by the earliest name it holds. Linear in the joins.
+// seen, and a group is represented by the earliest name it holds. Linear in the joins. The
+// names are not copied: each must outlive the groups.
 #pragma once
 
 #include "platform/host/core/AString.h"
 
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -12,9 +14,9 @@ public:
     // The name's number (a new group of its own when first seen).
     size_t Add(const AString& name)
     {
-        auto [it, added] = m_ids.emplace(name, m_names.size());
+        auto [it, added] = m_ids.emplace(std::wstring_view(name), m_names.size());
         if (added) {
-            m_names.push_back(&it->first);
+            m_names.push_back(&name);
             m_parent.push_back(m_parent.size());
         }
         return it->second;
@@ -38,7 +40,7 @@ public:
     const AString& Name(size_t i) const { return *m_names[i]; }
 
 private:
-    std::unordered_map<AString, size_t> m_ids;
+    std::unordered_map<std::wstring_view, size_t> m_ids;
     std::vector<const AString*> m_names;
     std::vector<size_t> m_parent;
 };

@@ -1,5 +1,6 @@
 #include "platform/host/schematic/Schematic.h"
 
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/host/core/MessageWindow.h"
@@ -122,7 +123,7 @@ const CNetInfo* CCircuit::FindNetInfo(const AString& net) const
 std::vector<AString> CCircuit::GetGlobalNetNames() const
 {
     std::vector<AString> names;
-    std::unordered_set<AString> seen;
+    std::unordered_set<std::wstring_view> seen;  // views of the nets' own names
     for (const CNetInfo& n : m_nets)
         for (const AString& g : n.globalNames)
             if (seen.insert(g).second) names.push_back(g);
