@@ -22,28 +22,6 @@
 
 namespace {
 
-// Designs of a project, with instances linked into a hierarchy.
-struct Bench {
-    CDesktop desktop;
-    CProject project{L"P"};
-    std::vector<COrvelSimDesign*> designs;
-
-    COrvelSimDesign* Design(const AString& name)
-    {
-        auto* d = new COrvelSimDesign(nullptr, &project, name, false);
-        d->SetDesktop(&desktop);
-        project.AddDesign(d);
-        designs.push_back(d);
-        return d;
-    }
-    static COrvelSimDesignInstance* Instance(COrvelSimDesign* d, const AString& name)
-    {
-        auto* i = dynamic_cast<COrvelSimDesignInstance*>(d->CreateDesignInstance(nullptr, nullptr, 0, 0));
-        i->SetInstanceName(name);
-        return i;
-    }
-};
-
 // `count` two-pin resistors in a chain of nets n0, n1, ...
 void AddResistors(CCircuit& c, int count)
 {
@@ -55,20 +33,34 @@ void AddResistors(CCircuit& c, int count)
     }
 }
 
-void BM_FlatMillionComponents(benchmark::State& state)
-{
-    constexpr int kCount = 1000000;
-    Bench b;
-    COrvelSimDesign* d = b.Design(L"Flat");
-    AddResistors(d->GetSchematic(), kCount);
-    COrvelSimDesignInstance* top = Bench::Instance(d, L"Flat");
-    for (auto _ : state) {
-        CircuitNetlister netlister(top, nullptr, 0, nullptr);
-        benchmark::DoNotOptimize(netlister.GetNetlist());
+// Designs of a project, with instances linked into a hierarchy.
+struct Bench {
+    CDesktop desktop;
+    CProject project{L"P"};
+    // The circuits of resistors, whose lines the netlist holds once each.
+    std::vector<const ICircuit*> resistorCircuits;
+
+    COrvelSimDesign* Design(const AString& name)
+    {
+        auto* d = new COrvelSimDesign(nullptr, &project, name, false);
+        d->SetDesktop(&desktop);
+        project.AddDesign(d);
+        return d;
     }
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
-BENCHMARK(BM_FlatMillionComponents)->Unit(benchmark::kMillisecond)->Iterations(3);
+    COrvelSimDesign* ResistorDesign(const AString& name, int count)
+    {
+        COrvelSimDesign* d = Design(name);
+        AddResistors(d->GetSchematic(), count);
+        resistorCircuits.push_back(&d->GetSchematic());
+        return d;
+    }
+    static COrvelSimDesignInstance* Instance(COrvelSimDesign* d, const AString& name)
+    {
+        auto* i = dynamic_cast<COrvelSimDesignInstance*>(d->CreateDesignInstance(nullptr, nullptr, 0, 0));
+        i->SetInstanceName(name);
+        return i;
+    }
+};
 
 // The plain loop: the lines of the circuits' resistors appended to one text, grown as the
 // netlister grows its text (`largeText`) or by the string's own growth.
@@ -90,20 +82,7 @@ AString ReferenceLines(const std::vector<const ICircuit*>& circuits, bool largeT
     return text;
 }
 
-void ReferenceFlat(benchmark::State& state, bool largeText)
-{
-    constexpr int kCount = 1000000;
-    CCircuit c(L"Flat");
-    AddResistors(c, kCount);
-    for (auto _ : state) benchmark::DoNotOptimize(ReferenceLines({&c}, largeText));
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
-void BM_ReferenceFlatLines(benchmark::State& state) { ReferenceFlat(state, true); }
-void BM_ReferenceFlatLinesOwnGrowth(benchmark::State& state) { ReferenceFlat(state, false); }
-BENCHMARK(BM_ReferenceFlatLines)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReferenceFlatLinesOwnGrowth)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// A top design placing `designs` sub-designs `uses` times each, every sub-design holding
+// A top design placing `designs` sub-designs once each, every sub-design holding
 // `components` resistors; `depth` > 1 nests each sub-design in the next one.
 void BuildHierarchy(Bench& b, int designs, int components, int depth, COrvelSimDesignInstance*& top)
 {
@@ -114,8 +93,7 @@ void BuildHierarchy(Bench& b, int designs, int components, int depth, COrvelSimD
         COrvelSimDesignInstance* parent = top;
         CCircuit* parentCircuit = &topCircuit;
         for (int level = 0; level < depth; ++level) {
-            COrvelSimDesign* sub = b.Design(AString::Format(L"S%d_%d", s, level));
-            AddResistors(sub->GetSchematic(), components);
+            COrvelSimDesign* sub = b.ResistorDesign(AString::Format(L"S%d_%d", s, level), components);
             const AString name = AString::Format(L"U%d", s * depth + level);
             CComponent* placing = parentCircuit->AddComponent(name);
             placing->AddPin(L"1", L"a");
@@ -127,61 +105,14 @@ void BuildHierarchy(Bench& b, int designs, int components, int depth, COrvelSimD
     }
 }
 
-// The netlist of the top instance, timed; `placed` components in all.
-void TimeNetlist(benchmark::State& state, COrvelSimDesignInstance* top, int64_t placed)
-{
-    for (auto _ : state) {
-        CircuitNetlister netlister(top, nullptr, 0, nullptr);
-        benchmark::DoNotOptimize(netlister.GetNetlist());
-    }
-    state.SetItemsProcessed(state.iterations() * placed);
-}
-
-// The plain loop over the designs written once each (all but the first, the top).
-void TimeReferenceLines(benchmark::State& state, const Bench& b, int64_t placed)
-{
-    std::vector<const ICircuit*> circuits;
-    for (size_t d = 1; d < b.designs.size(); ++d) circuits.push_back(&b.designs[d]->GetSchematic());
-    for (auto _ : state) benchmark::DoNotOptimize(ReferenceLines(circuits, true));
-    state.SetItemsProcessed(state.iterations() * placed);
-}
-
-void BM_HierarchyDistinctSubdesigns(benchmark::State& state)
-{
-    Bench b;
-    COrvelSimDesignInstance* top = nullptr;
-    BuildHierarchy(b, 1000, 1000, 1, top);
-    TimeNetlist(state, top, 1000000);
-}
-BENCHMARK(BM_HierarchyDistinctSubdesigns)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_ReferenceDistinctSubdesignLines(benchmark::State& state)
-{
-    Bench b;
-    COrvelSimDesignInstance* top = nullptr;
-    BuildHierarchy(b, 1000, 1000, 1, top);
-    TimeReferenceLines(state, b, 1000000);
-}
-BENCHMARK(BM_ReferenceDistinctSubdesignLines)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Ten designs of 100,000 components each, nested ten deep; each written once.
-void BM_HierarchyDeepNesting(benchmark::State& state)
-{
-    Bench b;
-    COrvelSimDesignInstance* top = nullptr;
-    BuildHierarchy(b, 1, 100000, 10, top);
-    TimeNetlist(state, top, 1000000);
-}
-BENCHMARK(BM_HierarchyDeepNesting)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 // Reuse: a chain of `levels` designs below the top, each placing the next `fanout` times, the
 // last holding `components` resistors: fanout^levels * components placed components, while
 // each design is written once.
 void BuildReuse(Bench& b, int levels, int fanout, int components, COrvelSimDesignInstance*& top)
 {
     std::vector<COrvelSimDesign*> chain{b.Design(L"Top")};
-    for (int level = 1; level <= levels; ++level) chain.push_back(b.Design(AString::Format(L"L%d", level)));
-    AddResistors(chain.back()->GetSchematic(), components);
+    for (int level = 1; level < levels; ++level) chain.push_back(b.Design(AString::Format(L"L%d", level)));
+    chain.push_back(b.ResistorDesign(AString::Format(L"L%d", levels), components));
     for (int level = 0; level < levels; ++level)
         for (int k = 0; k < fanout; ++k)
             chain[static_cast<size_t>(level)]->GetSchematic().AddComponent(AString::Format(L"U%d", k))->AddPin(L"1", L"a");
@@ -200,24 +131,55 @@ void BuildReuse(Bench& b, int levels, int fanout, int components, COrvelSimDesig
     }
 }
 
-// Three levels of ten placements over a design of 1,000 components: 1,000,000 placed.
-void BM_HierarchyReusedDesigns(benchmark::State& state)
-{
-    Bench b;
-    COrvelSimDesignInstance* top = nullptr;
-    BuildReuse(b, 3, 10, 1000, top);
-    TimeNetlist(state, top, 1000000);
-}
-BENCHMARK(BM_HierarchyReusedDesigns)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each design holds 1,000,000 placed components.
+constexpr int64_t kPlaced = 1000000;
+using Builder = void (*)(Bench&, COrvelSimDesignInstance*&);
 
-void BM_ReferenceReusedDesignLines(benchmark::State& state)
+// One design of 1,000,000 resistors.
+void Flat(Bench& b, COrvelSimDesignInstance*& top)
+{
+    top = Bench::Instance(b.ResistorDesign(L"Flat", static_cast<int>(kPlaced)), L"Flat");
+}
+// 1,000 distinct sub-designs of 1,000 components.
+void DistinctSubdesigns(Bench& b, COrvelSimDesignInstance*& top) { BuildHierarchy(b, 1000, 1000, 1, top); }
+// Ten designs of 100,000 components each, nested ten deep; each written once.
+void DeepNesting(Bench& b, COrvelSimDesignInstance*& top) { BuildHierarchy(b, 1, 100000, 10, top); }
+// Three levels of ten placements over a design of 1,000 components; each written once.
+void ReusedDesigns(Bench& b, COrvelSimDesignInstance*& top) { BuildReuse(b, 3, 10, 1000, top); }
+
+void BM_Netlist(benchmark::State& state, Builder build)
 {
     Bench b;
     COrvelSimDesignInstance* top = nullptr;
-    BuildReuse(b, 3, 10, 1000, top);
-    TimeReferenceLines(state, b, 1000000);
+    build(b, top);
+    for (auto _ : state) {
+        CircuitNetlister netlister(top, nullptr, 0, nullptr);
+        benchmark::DoNotOptimize(netlister.GetNetlist());
+    }
+    state.SetItemsProcessed(state.iterations() * kPlaced);
 }
-BENCHMARK(BM_ReferenceReusedDesignLines)->Unit(benchmark::kMillisecond);
+
+// The plain loop over the resistor designs, each once.
+void BM_ReferenceLines(benchmark::State& state, Builder build, bool largeText)
+{
+    Bench b;
+    COrvelSimDesignInstance* top = nullptr;
+    build(b, top);
+    for (auto _ : state) benchmark::DoNotOptimize(ReferenceLines(b.resistorCircuits, largeText));
+    state.SetItemsProcessed(state.iterations() * kPlaced);
+}
+
+BENCHMARK_CAPTURE(BM_Netlist, Flat, &Flat)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_ReferenceLines, Flat, &Flat, true)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_ReferenceLines, FlatOwnGrowth, &Flat, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Netlist, DistinctSubdesigns, &DistinctSubdesigns)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_ReferenceLines, DistinctSubdesigns, &DistinctSubdesigns, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_Netlist, DeepNesting, &DeepNesting)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_ReferenceLines, DeepNesting, &DeepNesting, true)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_Netlist, ReusedDesigns, &ReusedDesigns)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReferenceLines, ReusedDesigns, &ReusedDesigns, true)->Unit(benchmark::kMillisecond);
 
 void AddJoiners(CCircuit& c, int count)
 {
