@@ -25,7 +25,14 @@ const wchar_t* FindFirstOf(const AString& text, const AString& set)
     return at == AString::npos ? nullptr : text.c_str() + at;
 }
 
-bool HasNoneOf(const AString& text, const AString& set) { return text.find_first_of(set) == AString::npos; }
+bool HasNoneOf(const AString& text, const AString& set)
+{
+    // The sets are a few characters: a plain loop beats a search of the set per character.
+    for (wchar_t c : text)
+        for (wchar_t s : set)
+            if (c == s) return false;
+    return true;
+}
 
 AString ReplaceChars(const AString& text, const AString& set, wchar_t replacement, bool quoteIfBlank)
 {

@@ -1,6 +1,7 @@
 #include "netlist/ExpandNetlistProp.h"
 
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <algorithm>
 
@@ -742,21 +743,19 @@ namespace {
 // Most distinct template texts whose forms are kept; others are expanded in full.
 constexpr size_t kMaxPlainForms = 4096;
 
-// Characters the later passes act on, and '@', which the pass over a property value acts on.
+// Characters the later passes act on, and '@', which the pass over a property value acts on:
+// one bit per character code below 128, and the dialect's opening quote.
+constexpr uint64_t ActedOnBit(wchar_t c) { return uint64_t(1) << (static_cast<unsigned>(c) % 64); }
+constexpr uint64_t kActedOnLow = ActedOnBit(L'"') | ActedOnBit(L'$') | ActedOnBit(L'&') | ActedOnBit(L'*') |
+                                 ActedOnBit(L'?');
+constexpr uint64_t kActedOnHigh = ActedOnBit(L'@') | ActedOnBit(L'\\') | ActedOnBit(L'|') | ActedOnBit(L'~');
+
 bool IsActedOn(wchar_t c, wchar_t open)
 {
-    switch (c) {
-    case L'$':
-    case L'&':
-    case L'*':
-    case L'?':
-    case L'~':
-    case L'\\':
-    case L'|':
-    case L'"':
-    case L'@': return true;
-    default: return c == open;
-    }
+    if (c == open) return true;
+    if (c < 64) return (kActedOnLow >> c) & 1;
+    if (c < 128) return (kActedOnHigh >> (c - 64)) & 1;
+    return false;
 }
 
 // Only decimal digits, at most nine of them.
