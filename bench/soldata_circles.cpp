@@ -68,21 +68,24 @@ DesignCircleRequest Request(const wchar_t* name)
     return r;
 }
 
+// One circle kind over every point; the sum keeps the work.
+double AllPoints(const DesignCircleRequest& request)
+{
+    double sum = 0;
+    for (const DesignCircleInputs& in : TwoPorts()) {
+        AComplex centre;
+        double radius = 0;
+        bool inside = false;
+        ComputeDesignCircle(request, in, centre, radius, inside);
+        sum += centre.re + radius;
+    }
+    return sum;
+}
+
 void BM_CircleKind(benchmark::State& state)
 {
     const DesignCircleRequest request = Request(kNames[state.range(0)]);
-    const auto& points = TwoPorts();
-    for (auto _ : state) {
-        double sum = 0;
-        for (const DesignCircleInputs& in : points) {
-            AComplex centre;
-            double radius = 0;
-            bool inside = false;
-            ComputeDesignCircle(request, in, centre, radius, inside);
-            sum += centre.re + radius;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(AllPoints(request));
     state.SetLabel(AString(kNames[state.range(0)]).UTF8());
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPoints));
 }
@@ -92,17 +95,9 @@ void BM_AllCircleKinds(benchmark::State& state)
 {
     std::vector<DesignCircleRequest> requests;
     for (const wchar_t* n : kNames) requests.push_back(Request(n));
-    const auto& points = TwoPorts();
     for (auto _ : state) {
         double sum = 0;
-        for (const DesignCircleRequest& request : requests)
-            for (const DesignCircleInputs& in : points) {
-                AComplex centre;
-                double radius = 0;
-                bool inside = false;
-                ComputeDesignCircle(request, in, centre, radius, inside);
-                sum += centre.re + radius;
-            }
+        for (const DesignCircleRequest& request : requests) sum += AllPoints(request);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPoints) * 13);
