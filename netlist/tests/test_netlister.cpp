@@ -87,16 +87,18 @@ class NetlistTest : public ::testing::Test {
 protected:
     NetlistTest() : project(L"P") { desktop.GetProjectTree()->InsertItem(&project, nullptr); }
 
-    void Read(const std::string& text)
+    void Read(const std::string& text) { ReadInto(project, desktop, text); }
+    // Reads the designs of the text into a project and links their instances.
+    static void ReadInto(CProject& into, CDesktop& shownIn, const std::string& text)
     {
         io::CBlock root = Parse("$begin 'Root'\n" + text + "$end 'Root'\n");
         for (auto it = root.begin(); it != root.end(); ++it) {
-            auto* design = new COrvelSimDesign(nullptr, &project, L"", true);
-            design->SetDesktop(&desktop);
-            project.AddDesign(design);
+            auto* design = new COrvelSimDesign(nullptr, &into, L"", true);
+            design->SetDesktop(&shownIn);
+            into.AddDesign(design);
             design->ReadItem(static_cast<const io::CBlock&>(*io::CBlock::Item(it)), 0, nullptr);
         }
-        design_io::LinkDesignInstances(project);
+        design_io::LinkDesignInstances(into);
     }
     COrvelSimDesignInstance* Top(size_t design = 0)
     {
@@ -586,14 +588,7 @@ TEST_F(NetlistTest, TheSameProjectGivesTheSameNetlist)
     // Something allocated in between, so that the objects land elsewhere.
     std::vector<std::unique_ptr<char[]>> spacers;
     for (int i = 0; i < 64; ++i) spacers.emplace_back(new char[static_cast<size_t>(100 + i * 7)]);
-    io::CBlock root = Parse("$begin 'Root'\n" + top + designs + "$end 'Root'\n");
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        auto* design = new COrvelSimDesign(nullptr, &other, L"", true);
-        design->SetDesktop(&otherDesktop);
-        other.AddDesign(design);
-        design->ReadItem(static_cast<const io::CBlock&>(*io::CBlock::Item(it)), 0, nullptr);
-    }
-    design_io::LinkDesignInstances(other);
+    ReadInto(other, otherDesktop, top + designs);
     auto& base = dynamic_cast<DesignBase&>(*other.GetDesigns().front());
     AString again;
     dynamic_cast<COrvelSimDesignInstance*>(base.GetDesignInstances().front().get())->BuildInstanceNetlist(again, 0);
