@@ -361,6 +361,8 @@ $end 'Design'
     for (const auto& m : desktop.GetMessageHandler()->GetMessages())
         for (const AString& a : m.GetMessage().GetArguments()) messages += a + AString(L"\n");
     EXPECT_TRUE(messages.Contains(L"Port 'P1' has no net")) << messages.UTF8();
+    for (const auto& m : desktop.GetMessageHandler()->GetMessages())  // all belong to the instance
+        EXPECT_EQ(m.GetContext().GetDesignInstance(), static_cast<IDesignEditorInstance*>(Top()));
     EXPECT_TRUE(messages.Contains(L"Component 'Odd' has no TarvicNetlist template")) << messages.UTF8();
 }
 
