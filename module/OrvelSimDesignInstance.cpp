@@ -1,6 +1,7 @@
 #include "module/OrvelSimDesignInstance.h"
 
 #include "module/CSFolders.h"
+#include "module/DesignOptionCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CircuitNetlister.h"
 #include "netlist/IProductNetlist.h"
@@ -15,6 +16,7 @@
 #include "ui/tools/DCDisplayOption.h"
 
 #include <map>
+#include <new>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -82,6 +84,63 @@ bool COrvelSimDesignInstance::WriteInstanceData(io::CBlock& block)
 {
     CDCDisplayOption* options = GetDCDisplayOptions();
     return options && options->WriteToBlock(block);
+}
+
+// Circuit options -----------------------------------------------------------------------------
+
+AString COrvelSimDesignInstance::GetDesignName() const
+{
+    const CCSCircuit* design = GetCircuit();
+    return design ? design->GetName() : AString();
+}
+
+bool COrvelSimDesignInstance::GetSparamDefinition() const
+{
+    const CCSCircuit* design = GetCircuit();
+    return design && design->GetUseCircuitSparamDefinition();
+}
+
+int COrvelSimDesignInstance::GetIntegrationMethod() const
+{
+    const COrvelSimDesign* design = GetOrvelSimDesign();
+    return design ? design->GetIntegrationMethod() : 1;
+}
+
+bool COrvelSimDesignInstance::GetRunERC() const
+{
+    const CCSCircuit* design = GetCircuit();
+    return design && design->GetRunERCBeforeSimulation();
+}
+
+bool COrvelSimDesignInstance::GetDynLinkOutputVars() const
+{
+    const COrvelSimDesign* design = GetOrvelSimDesign();
+    return design && design->GetDynLinkOutputVars();
+}
+
+BrevixCommand* COrvelSimDesignInstance::MakeChangeSparamDefinitionCmd(bool value)
+{
+    return new (std::nothrow) ChangeSparamDefinitionCmd(this, value);
+}
+
+BrevixCommand* COrvelSimDesignInstance::MakeChangeIntegrationTypeCmd(int value, int oldValue)
+{
+    return new (std::nothrow) ChangeIntegrationTypeCmd(this, value, oldValue);
+}
+
+BrevixCommand* COrvelSimDesignInstance::MakeChangeRunERCCmd(bool value)
+{
+    return new (std::nothrow) ChangeRunERCCmd(this, value);
+}
+
+bool COrvelSimDesignInstance::ExecCommand(BrevixCommand* command)
+{
+    CCSCircuit* design = GetCircuit();
+    if (!design) {
+        delete command;
+        return false;
+    }
+    return design->ExecCommand(command);
 }
 
 COrvelSimDesign* COrvelSimDesignInstance::GetOrvelSimDesign() const

@@ -4,6 +4,7 @@
 
 #include "module/CSCircuitCmdTarget.h"
 #include "module/CSCircuitItem.h"
+#include "module/CircuitOptionsTarget.h"
 
 #include <memory>
 
@@ -19,7 +20,7 @@ public:
     using CCSCircuitCmdTarget::CCSCircuitCmdTarget;
 };
 
-class COrvelSimDesignInstance : public CCSCircuitItem {
+class COrvelSimDesignInstance : public CCSCircuitItem, public ICircuitOptionsTarget {
 public:
     // (design, instance name, second text, parent tree item, creating command, initialise)
     COrvelSimDesignInstance(CCSCircuit* design, const AString& name, const AString& text, IItem* parent,
@@ -46,6 +47,17 @@ public:
     // kReadMissing with the options untouched when the block has none.
     io::ReadError ReadInstanceData(const io::CBlock& block) override;
     bool WriteInstanceData(io::CBlock& block) override;
+
+    // ICircuitOptionsTarget: the design's settings and the undoable commands that change them.
+    AString GetDesignName() const override;
+    bool GetSparamDefinition() const override;
+    int GetIntegrationMethod() const override;
+    bool GetRunERC() const override;
+    bool GetDynLinkOutputVars() const override;
+    BrevixCommand* MakeChangeSparamDefinitionCmd(bool value) override;
+    BrevixCommand* MakeChangeIntegrationTypeCmd(int value, int oldValue) override;
+    BrevixCommand* MakeChangeRunERCCmd(bool value) override;
+    bool ExecCommand(BrevixCommand* command) override;
 
     COrvelSimDesign* GetOrvelSimDesign() const;
     COrvelSimDesignInstanceCmdTarget* GetProductCmdTarget() const { return m_target.get(); }

@@ -9,6 +9,7 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
 #include "platform/host/schematic/Property.h"
+#include "platform/host/schematic/SchematicLabels.h"
 
 class ICircuitInstance;
 class IVariableServer;
@@ -160,6 +161,8 @@ class ICircuit {
 public:
     virtual ~ICircuit() = default;
     virtual AString GetCircuitName() const = 0;
+    // The editor's labels of the schematic (null: the schematic shows none).
+    virtual CSchematicLabelEditor* GetLabelEditor() { return nullptr; }
     virtual size_t GetComponentCount() const = 0;
     virtual IComponent* GetComponent(size_t index) const = 0;
     virtual IComponent* FindComponent(const AString& id) const = 0;
@@ -195,6 +198,7 @@ public:
     explicit CCircuit(const AString& name = AString()) : m_name(name) {}
     CCircuit(const CCircuit&) = delete;
     CCircuit& operator=(const CCircuit&) = delete;
+    CSchematicLabelEditor* GetLabelEditor() override { return &m_labelEditor; }
 
     AString GetCircuitName() const override { return m_name; }
     size_t GetComponentCount() const override { return m_components.size(); }
@@ -241,6 +245,7 @@ public:
 
 private:
     AString m_name;
+    CSchematicLabelEditor m_labelEditor;
     std::vector<std::unique_ptr<CComponent>> m_components;
     void IndexNets();
 
