@@ -57,6 +57,9 @@ public:
     AString GetHierarchyIncludeText(IProductNetlist* netlist);
     AString GetHierarchyLibraryText(IProductNetlist* netlist);
     bool BuildInstanceNetlist(AString& text, int option);
+    // Posts each warning of a netlist as message 24464 with the id given (the warning text
+    // its one argument) to the desktop's message window.
+    void PostNetlistWarnings(const std::vector<AString>& warnings, int id);
     AString GetInstanceNetlistText(int option) override;
     // The netlist viewer of an id (-1: the instance's own netlist), made on first use;
     // null when the host has no viewer module.

@@ -4,6 +4,7 @@
 #include "module/DesignOptionCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimScriptClasses.h"
+#include "netlist/CircuitNetlister.h"
 #include "netlist/IProductNetlist.h"
 #include "netlist/NameGroups.h"
 #include "platform/host/core/Assert.h"
@@ -12,6 +13,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/HostMenu.h"
 #include "platform/host/design/ViewDoc.h"
+#include "platform/host/values/Units.h"
 #include "platform/mfc/ModuleState.h"
 #include "ui/tools/DCDisplayOption.h"
 
@@ -59,6 +61,17 @@ void COrvelSimDesignInstance::InsertFolderMenu(AFolder* folder, CMenu& menu, int
         return;
     }
     InsertMenuItemsIntoBaseMenu(menu, loaded, position, true);
+}
+
+bool COrvelSimDesignInstance::BuildNetlist(AString& text, int optionKind, SolutionVariationKey* key,
+                                           VariableServer* variables, BaseSimulationSetup* setup)
+{
+    MustWriteUnitsScope units(true);
+    CircuitNetlister netlister(this, variables, optionKind, key, setup);
+    if (optionKind != 0) netlister.SetUseVariationValues(true);
+    text = netlister.GetNetlist();
+    PostNetlistWarnings(netlister.GetWarnings(), 24008);
+    return netlister.GetWarnings().empty();
 }
 
 io::ReadError COrvelSimDesignInstance::ReadInstanceData(const io::CBlock& block)

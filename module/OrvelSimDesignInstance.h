@@ -8,8 +8,11 @@
 
 #include <memory>
 
+class BaseSimulationSetup;
 class COrvelSimDesign;
 class IReport;
+class SolutionVariationKey;
+class VariableServer;
 
 // The command target of the product's design instance; its commands come with the
 // design-instance commands.
@@ -32,6 +35,13 @@ public:
     // ".global" with the global nets of this instance and its sub-instances (other than
     // "0"), then one ".connect" per pair of names that one net carries; empty without any.
     AString GetGlobalNetText(IProductNetlist* netlist) override;
+
+    // The netlist of a run: units written, variation values used when `optionKind` is not 0
+    // (the key names them), the dialect made for the run's setup; each warning is posted as
+    // message 24464/24008. The run's setup then puts its analysis statements in front of
+    // the final ".end". False when there were warnings.
+    bool BuildNetlist(AString& text, int optionKind, SolutionVariationKey* key, VariableServer* variables,
+                      BaseSimulationSetup* setup = nullptr);
 
     // The instance's data in its block: the DC display options' "DCDisplayOption" block
     // (the bias-shown switch is not kept). Reading answers the options' result, or
