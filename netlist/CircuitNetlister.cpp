@@ -170,6 +170,10 @@ AString CircuitNetlister::GetNetlist()
     text += GetDesignParameterBlock();
     text += GetDesignQuantityBlock();
 
+    // Messages posted while writing belong to the instance.
+    MessageWindow* window = MessagesOf(m_instance->GetInstanceDesktop());
+    const BrevixCommandContext context(m_instance->GetIProject(), nullptr, m_instance, AString());
+    if (window) window->SetCurrentContext(context);
     const std::vector<CCSCircuit*> subs = CollectSubcircuitDesigns();
     m_componentsTotal = ComponentCount(design);
     m_componentsMet = 0;
@@ -206,6 +210,7 @@ AString CircuitNetlister::GetNetlist()
     text += L"end toplevel circuit\n";
     text += d.GetEndStatement();
     text += L'\n';
+    if (window) window->SetCurrentContext(context);
     return text;
 }
 
