@@ -564,6 +564,42 @@ $end 'Design'
 
 // One project read twice into new objects gives the same netlist byte for byte: the order
 // of sub-circuits and lines is the project's, never the objects' addresses.
+TEST_F(NetlistTest, ManyPlacementsAreFoundByNameIgnoringCaseFirstOfANameFirst)
+{
+    // More placements in one circuit than it is searched through one by one.
+    auto design = [&](const AString& name) {
+        auto* d = new COrvelSimDesign(nullptr, &project, name, false);
+        d->SetDesktop(&desktop);
+        project.AddDesign(d);
+        return d;
+    };
+    auto instance = [](COrvelSimDesign* d, const AString& name) {
+        auto* i = dynamic_cast<COrvelSimDesignInstance*>(d->CreateDesignInstance(nullptr, nullptr, 0, 0));
+        i->SetInstanceName(name);
+        return i;
+    };
+    COrvelSimDesign* top = design(L"Top");
+    COrvelSimDesignInstance* topInstance = instance(top, L"Top");
+    std::string lines;
+    for (int k = 0; k < 12; ++k) {
+        COrvelSimDesign* sub = design(AString::Format(L"S%d", k));
+        CComponent* r = sub->GetSchematic().AddComponent(L"R1");
+        r->AddPin(L"1", L"p");
+        r->GetProps().AddText(L"TarvicNetlist", L"R@ID %0 0 50");
+        top->GetSchematic().AddComponent(AString::Format(L"U%d", k))->AddPin(L"1", AString::Format(L"n%d", k));
+        topInstance->InsertSubDesignInstance(instance(sub, AString::Format(L"u%d", k)));
+        lines += "xU" + std::to_string(k) + " n" + std::to_string(k) + " S" + std::to_string(k) + "\n";
+    }
+    // A later component of a placing component's name (in another case) does not place it.
+    top->GetSchematic().AddComponent(L"u3")->SetComponentKind(2);
+    AString text;
+    topInstance->BuildInstanceNetlist(text, 0);
+    const std::string netlist = text.UTF8();
+    EXPECT_EQ(Count(netlist, ".subckt"), 12u);
+    EXPECT_NE(netlist.find("\n.subckt S3 \nRR1 p 0 50\n.ends\n"), std::string::npos) << netlist;
+    EXPECT_NE(netlist.find(lines), std::string::npos) << netlist;
+}
+
 TEST_F(NetlistTest, TheSameProjectGivesTheSameNetlist)
 {
     std::string designs;
