@@ -870,8 +870,11 @@ uint64_t HashBytes(std::string_view b)
     }
     uint64_t w = 0;
     std::memcpy(&w, b.data() + i, b.size() - i);
-    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 32);
+    h ^= w;
+    // Every bit of the input reaches the low bits that pick a cache entry.
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
 }
 }  // namespace
 
@@ -889,11 +892,24 @@ public:
     CBlockTreeBuilder& operator=(const CBlockTreeBuilder&) = delete;
 
     // A text value whose text is the pool's (`v` holds no text of its own).
+    // Words are kept once per distinct word; quoted texts each as they come.
     void SetText(CBlock_value& v, std::wstring_view text, CToken::TTokenType type)
     {
         v.m_type = type;
         v.m_sharedText = true;
-        v.m_text = text.empty() ? nullptr : const_cast<AString*>(m_pool->Share(text));
+        v.m_text = text.empty() ? nullptr
+                                : const_cast<AString*>(type == CToken::kWord ? m_pool->Share(text) : m_pool->Keep(text));
+    }
+    // A number token's value (`v` holds no text of its own).
+    static void SetNumber(CBlock_value& v, const CToken& t)
+    {
+        v.m_type = t.Type();
+        switch (t.Type()) {
+        case CToken::kInt: v.m_long = 0; v.m_int = t.Int(); break;
+        case CToken::kUnsigned: v.m_long = 0; v.m_unsigned = t.Unsigned(); break;
+        case CToken::kLong: v.m_long = t.Long(); break;
+        default: v.m_double = t.Double(); break;
+        }
     }
 
     template <class Lexer>
@@ -1313,7 +1329,8 @@ private:
         const TextScan s = ScanNumber(m_p, m_end, m_token);
         if (s.fault) return false;
         m_p = s.stop;
-        return CBlock_value::FromToken(std::move(m_token), v);
+        CBlockTreeBuilder::SetNumber(v, m_token);
+        return true;
     }
     // A quoted name of plain printable ASCII without escapes is taken as it stands.
     bool QuotedName(LexedName& name)

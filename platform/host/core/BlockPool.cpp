@@ -22,7 +22,7 @@ uint64_t HashText(std::wstring_view text)
         h ^= static_cast<uint32_t>(c);
         h *= 1099511628211ull;
     }
-    return h;
+    return h ^ (h >> 29);  // high bits into the low ones that pick a slot
 }
 
 }  // namespace
@@ -48,6 +48,7 @@ CBlockPool::~CBlockPool()
 {
     for (const Slot& s : m_slots)
         if (s.text) s.text->~AString();
+    for (const AString* t : m_kept) t->~AString();
     for (const Chunk& c : m_chunks) std::free(c.memory);
 }
 
@@ -86,6 +87,14 @@ void* CBlockPool::AllocateSlow(size_t bytes, size_t align)
     }
     Grow();
     return Allocate(bytes, align);
+}
+
+const AString* CBlockPool::Keep(std::wstring_view text)
+{
+    m_kept.reserve(m_kept.size() + 1);
+    const AString* t = new (Allocate(sizeof(AString), alignof(AString))) AString(text);
+    m_kept.push_back(t);
+    return t;
 }
 
 const AString* CBlockPool::Share(std::wstring_view text)

@@ -50,6 +50,8 @@ public:
 
     // The pool's copy of `text`; one per distinct text.
     const AString* Share(std::wstring_view text);
+    // A copy of `text` of its own (for texts that seldom repeat).
+    const AString* Keep(std::wstring_view text);
 
     size_t ChunkCount() const { return m_chunks.size(); }
 
@@ -77,6 +79,7 @@ private:
     };
     std::vector<Slot> m_slots;
     size_t m_texts = 0;
+    std::vector<const AString*> m_kept;
 };
 
 // Allocator of single nodes from a pool, for std::allocate_shared: each node holds a
