@@ -882,10 +882,21 @@ uint64_t HashBytes(std::string_view b)
 // arrays and shared names and texts, so that the tree is a few large allocations.
 class CBlockTreeBuilder {
 public:
-    explicit CBlockTreeBuilder(size_t inputBytes) : m_pool(CBlockPool::Create(inputBytes)) { m_values.reserve(256); }
+    explicit CBlockTreeBuilder(size_t inputBytes)
+        : m_pool(CBlockPool::Create(inputBytes)), m_cacheNames(inputBytes >= kSmallDocument)
+    {
+        if (m_values.capacity() < 256) m_values.reserve(256);
+        if (m_cacheNames) {
+            m_names.resize(kCachedNames);
+            for (CachedName& c : m_names) c.text = nullptr;  // texts of an earlier pool
+        }
+    }
     ~CBlockTreeBuilder()
     {
-        m_levels.clear();  // the nodes of a document that failed go before their pool
+        // The nodes of a document that failed go before their pool.
+        for (Level& level : m_levels) level.items.clear();
+        m_values.clear();
+        m_argNames.clear();
         m_pool->Release();
     }
     CBlockTreeBuilder(const CBlockTreeBuilder&) = delete;
@@ -977,7 +988,7 @@ private:
     // Names repeat: a small cache maps the bytes of a plain name to its shared text.
     const AString* Share(LexedName& name)
     {
-        if (!name.isAscii) return m_pool->Share(name.text);
+        if (!name.isAscii || !m_cacheNames) return m_pool->Share(name.Text());
         const uint64_t h = HashBytes(name.ascii);
         CachedName& c = m_names[h % kCachedNames];
         if (c.text && c.hash == h && c.bytes == name.ascii) return c.text;
@@ -1078,13 +1089,30 @@ private:
         const AString* text = nullptr;
     };
     static constexpr size_t kCachedNames = 256;
+    static constexpr size_t kSmallDocument = 16 << 10;
+
+    // Working storage, kept by each thread from one document to the next.
+    struct Scratch {
+        LexedName name;
+        std::vector<CachedName> names;
+        std::vector<Level> levels;
+        std::vector<CBlock_value> values;
+        std::vector<ArgName> argNames;
+    };
+    static Scratch& ThreadScratch()
+    {
+        thread_local Scratch scratch;
+        return scratch;
+    }
 
     CBlockPool* m_pool;
-    LexedName m_name;
-    std::vector<CachedName> m_names = std::vector<CachedName>(kCachedNames);
-    std::vector<Level> m_levels;
-    std::vector<CBlock_value> m_values;
-    std::vector<ArgName> m_argNames;
+    bool m_cacheNames;  // not for small documents
+    Scratch& m_scratch = ThreadScratch();
+    LexedName& m_name = m_scratch.name;
+    std::vector<CachedName>& m_names = m_scratch.names;
+    std::vector<Level>& m_levels = m_scratch.levels;
+    std::vector<CBlock_value>& m_values = m_scratch.values;
+    std::vector<ArgName>& m_argNames = m_scratch.argNames;
 };
 
 namespace {

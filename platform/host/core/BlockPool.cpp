@@ -11,7 +11,7 @@ namespace io {
 
 namespace {
 
-constexpr size_t kMinChunk = size_t{64} << 10;
+constexpr size_t kMinChunk = size_t{4} << 10;
 constexpr size_t kMaxChunk = size_t{16} << 20;
 constexpr size_t kHugePage = size_t{2} << 20;
 
@@ -41,14 +41,19 @@ void AdviseHugePages(const void* p, size_t bytes)
 
 CBlockPool* CBlockPool::Create(size_t expectedBytes)
 {
-    return new CBlockPool(std::clamp(expectedBytes / 4, kMinChunk, kMaxChunk / 4));
+    // A tree takes about twice its document: small documents get a small first chunk.
+    return new CBlockPool(std::clamp(2 * expectedBytes, kMinChunk, kMaxChunk / 4));
 }
 
 CBlockPool::~CBlockPool()
 {
-    for (const Slot& s : m_slots)
-        if (s.text) s.text->~AString();
-    for (const AString* t : m_kept) t->~AString();
+    for (size_t i = 0; i < m_slotCount; ++i)
+        if (m_slots[i].text) m_slots[i].text->~AString();
+    for (KeptText* k = m_kept; k;) {
+        KeptText* next = k->next;
+        k->~KeptText();
+        k = next;
+    }
     for (const Chunk& c : m_chunks) std::free(c.memory);
 }
 
@@ -91,27 +96,29 @@ void* CBlockPool::AllocateSlow(size_t bytes, size_t align)
 
 const AString* CBlockPool::Keep(std::wstring_view text)
 {
-    m_kept.reserve(m_kept.size() + 1);
-    const AString* t = new (Allocate(sizeof(AString), alignof(AString))) AString(text);
-    m_kept.push_back(t);
-    return t;
+    m_kept = new (Allocate(sizeof(KeptText), alignof(KeptText))) KeptText{AString(text), m_kept};
+    return &m_kept->text;
 }
 
 const AString* CBlockPool::Share(std::wstring_view text)
 {
-    if (2 * (m_texts + 1) > m_slots.size()) {
-        std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()), Slot{0, nullptr});
-        old.swap(m_slots);
-        const size_t mask = m_slots.size() - 1;
-        for (const Slot& s : old) {
-            if (!s.text) continue;
-            size_t i = s.hash & mask;
+    if (2 * (m_texts + 1) > m_slotCount) {
+        // The old table stays in the pool: at most as much again as the last one.
+        const Slot* old = m_slots;
+        const size_t oldCount = m_slotCount;
+        m_slotCount = std::max<size_t>(16, 2 * oldCount);
+        m_slots = AllocateArray<Slot>(m_slotCount);
+        std::fill(m_slots, m_slots + m_slotCount, Slot{0, nullptr});
+        const size_t mask = m_slotCount - 1;
+        for (size_t k = 0; k < oldCount; ++k) {
+            if (!old[k].text) continue;
+            size_t i = old[k].hash & mask;
             while (m_slots[i].text) i = (i + 1) & mask;
-            m_slots[i] = s;
+            m_slots[i] = old[k];
         }
     }
     const uint64_t h = HashText(text);
-    const size_t mask = m_slots.size() - 1;
+    const size_t mask = m_slotCount - 1;
     size_t i = h & mask;
     while (const AString* t = m_slots[i].text) {
         if (m_slots[i].hash == h && std::wstring_view(*t) == text) return t;

@@ -53,10 +53,8 @@ public:
     // A copy of `text` of its own (for texts that seldom repeat).
     const AString* Keep(std::wstring_view text);
 
-    size_t ChunkCount() const { return m_chunks.size(); }
-
 private:
-    explicit CBlockPool(size_t firstChunk) : m_firstChunk(firstChunk) {}
+    explicit CBlockPool(size_t firstChunk) : m_next(m_inline), m_end(m_inline + sizeof m_inline), m_firstChunk(firstChunk) {}
     ~CBlockPool();
     void* AllocateSlow(size_t bytes, size_t align);
     void Grow();
@@ -72,14 +70,22 @@ private:
     };
     std::vector<Chunk> m_chunks;
     char* NewChunk(size_t bytes);
-    // Shared texts: open addressing over the hashes; empty slots hold null.
+    // Shared texts: open addressing over the hashes (in the pool); empty slots hold null.
     struct Slot {
         uint64_t hash;
         const AString* text;
     };
-    std::vector<Slot> m_slots;
+    Slot* m_slots = nullptr;
+    size_t m_slotCount = 0;
     size_t m_texts = 0;
-    std::vector<const AString*> m_kept;
+    // Texts of Keep, listed for their destruction.
+    struct KeptText {
+        AString text;
+        KeptText* next;
+    };
+    KeptText* m_kept = nullptr;
+    // The first bytes of a small tree need no chunk.
+    alignas(16) char m_inline[1024];
 };
 
 // Allocator of single nodes from a pool, for std::allocate_shared: each node holds a
