@@ -981,8 +981,7 @@ private:
     std::shared_ptr<T> NewNode(const AString* name)
     {
         auto node = std::allocate_shared<T>(CBlockPoolAllocator<T>(m_pool));
-        node->m_name.m_text = name;
-        node->m_name.m_shared = true;
+        node->m_name.m_shared = name;
         return node;
     }
     // Names repeat: a small cache maps the bytes of a plain name to its shared text.
@@ -1065,8 +1064,7 @@ private:
                 CBlock_func::ArgName* names = m_pool->AllocateArray<CBlock_func::ArgName>(n);
                 std::uninitialized_default_construct(names, names + n);
                 for (const ArgName& a : m_argNames) {
-                    names[a.index].name.m_text = a.name;
-                    names[a.index].name.m_shared = true;
+                    names[a.index].name.m_shared = a.name ? a.name : &CBlockName::Empty();
                     names[a.index].named = true;
                 }
                 func->m_names.m_data = names;
