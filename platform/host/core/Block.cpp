@@ -893,8 +893,15 @@ public:
     }
     ~CBlockTreeBuilder()
     {
-        // The nodes of a document that failed go before their pool.
-        for (Level& level : m_levels) level.items.clear();
+        // The nodes of a document that failed go before their pool; the thread keeps
+        // working storage of ordinary sizes only.
+        for (Level& level : m_levels) {
+            if (level.items.capacity() > kKeptScratch)
+                std::vector<std::shared_ptr<CBlock_item>>().swap(level.items);
+            else
+                level.items.clear();
+        }
+        if (m_values.capacity() > kKeptScratch) std::vector<CBlock_value>().swap(m_values);
         m_values.clear();
         m_argNames.clear();
         m_pool->Release();
@@ -1088,6 +1095,7 @@ private:
     };
     static constexpr size_t kCachedNames = 256;
     static constexpr size_t kSmallDocument = 16 << 10;
+    static constexpr size_t kKeptScratch = 4096;
 
     // Working storage, kept by each thread from one document to the next.
     struct Scratch {

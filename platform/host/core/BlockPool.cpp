@@ -59,17 +59,11 @@ CBlockPool::~CBlockPool()
 
 char* CBlockPool::NewChunk(size_t bytes)
 {
-    void* p;
-    if (bytes >= kHugePage) {
-        // Large chunks in whole huge pages: a large tree is written into fresh memory,
-        // and a fault per huge page costs far less than one per small page.
-        bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-        p = std::aligned_alloc(kHugePage, bytes);
-        if (p) AdviseHugePages(p, bytes);
-    } else {
-        p = std::malloc(bytes);
-    }
+    void* p = std::malloc(bytes);
     if (!p) throw std::bad_alloc();
+    // A large tree is written into fresh memory: a fault per huge page costs far less
+    // than one per small page.
+    if (bytes >= 2 * kHugePage) AdviseHugePages(p, bytes);
     m_chunks.push_back(Chunk{p, bytes});
     m_chunkBytes += bytes;
     return static_cast<char*>(p);
@@ -77,8 +71,8 @@ char* CBlockPool::NewChunk(size_t bytes)
 
 void CBlockPool::Grow()
 {
-    // Each chunk half of all before it: few chunks, and at most a third left unused.
-    const size_t bytes = std::clamp(m_chunkBytes / 2, m_firstChunk, kMaxChunk);
+    // Each chunk a quarter of all before it: few chunks, and at most a fifth left unused.
+    const size_t bytes = std::clamp(m_chunkBytes / 4, m_firstChunk, kMaxChunk);
     m_next = NewChunk(bytes);
     m_end = m_next + m_chunks.back().bytes;
 }
