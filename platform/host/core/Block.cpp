@@ -805,7 +805,7 @@ std::string WriteDocument(const CBlock& block, std::string&& buffer, bool binary
     if (out.Capacity() < 4096) {
         // A fresh buffer is sized once; a reused one grows as needed.
         out.Reserve(EstimateSize(block, 0));
-        AdviseHugePages(out.Bytes().data(), out.Capacity());
+        AdviseHugePages(reinterpret_cast<uintptr_t>(out.Bytes().data()), out.Capacity());
     }
     out << block;
     return out.TakeBytes();

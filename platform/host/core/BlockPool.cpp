@@ -27,14 +27,14 @@ uint64_t HashText(std::wstring_view text)
 
 }  // namespace
 
-void AdviseHugePages(const void* p, size_t bytes)
+void AdviseHugePages(uintptr_t address, size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHugePage - 1);
+    const uintptr_t first = (address + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = (address + bytes) & ~(kHugePage - 1);
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
-    (void)p;
+    (void)address;
     (void)bytes;
 #endif
 }
@@ -63,7 +63,7 @@ char* CBlockPool::NewChunk(size_t bytes)
     if (!p) throw std::bad_alloc();
     // A large tree is written into fresh memory: a fault per huge page costs far less
     // than one per small page.
-    if (bytes >= 2 * kHugePage) AdviseHugePages(p, bytes);
+    if (bytes >= 2 * kHugePage) AdviseHugePages(reinterpret_cast<uintptr_t>(p), bytes);
     m_chunks.push_back(Chunk{p, bytes});
     m_chunkBytes += bytes;
     return static_cast<char*>(p);

@@ -14,9 +14,9 @@
 
 namespace io {
 
-// Asks for huge pages in the whole huge pages of [p, p + bytes): large buffers that are
+// Asks for huge pages in the whole huge pages of [address, address + bytes): large buffers that are
 // written once from start to end then fault once per huge page, not per small page.
-void AdviseHugePages(const void* p, size_t bytes);
+void AdviseHugePages(uintptr_t address, size_t bytes);
 
 // A pool lives while anything of it does: its creator holds one reference and every
 // node made by CBlockPoolAllocator another, so an item kept after its tree is gone stays
