@@ -37,7 +37,8 @@ const DesignPart kDesignParts[] = {
     {L"SimSetups", io::CBlock_item::kBlock},           {L"SolutionManager", io::CBlock_item::kBlock},
     {L"SParamCircuitDef", io::CBlock_item::kNamedValue}, {L"IntegrationMethod", io::CBlock_item::kNamedValue},
     {L"DynLinkOutputVars", io::CBlock_item::kNamedValue}, {L"CosimulationOptions", io::CBlock_item::kBlock},
-    {L"sourcemgr", io::CBlock_item::kBlock},           {L"portmgr", io::CBlock_item::kBlock}};
+    {L"sourcemgr", io::CBlock_item::kBlock},           {L"portmgr", io::CBlock_item::kFunc},
+    {L"portmgr", io::CBlock_item::kNamedValue}};
 constexpr size_t kDesignPartCount = sizeof(kDesignParts) / sizeof(kDesignParts[0]);
 
 // The index of the design part `item` is, or kDesignPartCount.
@@ -188,7 +189,7 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
         if (m_cosimOptions->Write(cosim)) block << cosim;
     }
     if (CCSSourceMgr* sources = GetSourceMgr()) sources->WriteToDesignBlock(block);
-    if (CCSPortMgr* ports = GetPortMgr()) ports->WriteToDesignBlock(block);
+    if (CCSPortMgr* ports = GetPortMgr()) ports->WriteToBlock(block);
     for (const auto& item : m_kept) block.Append(item);
     WriteModuleItem(block, readMethod);
 
@@ -256,7 +257,7 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         if (cosim && block.Found()) m_cosimOptions->ReadFromBlock(*cosim);
     }
     if (CCSSourceMgr* sources = GetSourceMgr()) sources->ReadFromDesignBlock(block);
-    if (CCSPortMgr* ports = GetPortMgr()) ports->ReadFromDesignBlock(block);
+    if (CCSPortMgr* ports = GetPortMgr()) ports->ReadFromBlock(block);
 
     // Every item the design does not read goes back as it stands: unknown items, items of
     // a known name but another kind, and repeated parts (only the first one is read).
