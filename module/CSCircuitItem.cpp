@@ -17,6 +17,7 @@
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/ModuleState.h"
+#include "ui/tools/DCDisplayOption.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -57,6 +58,11 @@ CCSCircuitItem::~CCSCircuitItem()
     m_emFolder.reset();
     m_folderCmdTarget.reset();
     m_viewers.clear();
+}
+
+void CCSCircuitItem::SetDCDisplayOptions(std::unique_ptr<CDCDisplayOption> options)
+{
+    m_dcDisplayOptions = std::move(options);
 }
 
 // Names --------------------------------------------------------------------------------

@@ -17,6 +17,7 @@ class CCSDataBlockItemFolder;
 class CCSExcitationItemFolder;
 class CCSFolderCmdTarget;
 class CCSPortItemFolder;
+class CDCDisplayOption;
 class CEmDesignFolder;
 class CNetlistViewer;
 class IComponent;
@@ -114,6 +115,9 @@ public:
     void SetBiasValuesLoaded(bool on) { m_biasValuesLoaded = on; }
     bool GetBiasShown() const { return m_biasShown; }
     void SetBiasShown(bool on) { m_biasShown = on; }
+    // The DC display options (owned; null until the product instance makes them).
+    CDCDisplayOption* GetDCDisplayOptions() const { return m_dcDisplayOptions.get(); }
+    void SetDCDisplayOptions(std::unique_ptr<CDCDisplayOption> options);
 
 private:
     void FillFolders();
@@ -133,6 +137,7 @@ private:
     std::map<AString, double> m_nodeVoltages;
     bool m_biasValuesLoaded = false;
     bool m_biasShown = false;
+    std::unique_ptr<CDCDisplayOption> m_dcDisplayOptions;
     std::unique_ptr<CEmDesignFolder> m_emFolder;
     std::map<int, std::unique_ptr<CNetlistViewer>> m_viewers;
 };

@@ -10,6 +10,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/HostMenu.h"
 #include "platform/mfc/ModuleState.h"
+#include "ui/tools/DCDisplayOption.h"
 
 #include <map>
 #include <set>
@@ -26,6 +27,7 @@ COrvelSimDesignInstance::COrvelSimDesignInstance(CCSCircuit* design, const AStri
     m_target = std::make_unique<COrvelSimDesignInstanceCmdTarget>(this);
     SetInstanceCmdTarget(m_target.get());
     Initialize(command, initialize);
+    SetDCDisplayOptions(std::make_unique<COrvelDCDisplayOption>(GetInstanceDesktop()));
 }
 
 COrvelSimDesignInstance::~COrvelSimDesignInstance()
@@ -53,6 +55,20 @@ void COrvelSimDesignInstance::InsertFolderMenu(AFolder* folder, CMenu& menu, int
         return;
     }
     InsertMenuItemsIntoBaseMenu(menu, loaded, position, true);
+}
+
+io::ReadError COrvelSimDesignInstance::ReadInstanceData(const io::CBlock& block)
+{
+    io::CBlockPtr own = block.FindBlock(L"DCDisplayOption");
+    CDCDisplayOption* options = GetDCDisplayOptions();
+    if (!own || !options) return io::kReadMissing;
+    return options->ReadFromBlock(*own);
+}
+
+bool COrvelSimDesignInstance::WriteInstanceData(io::CBlock& block)
+{
+    CDCDisplayOption* options = GetDCDisplayOptions();
+    return options && options->WriteToBlock(block);
 }
 
 COrvelSimDesign* COrvelSimDesignInstance::GetOrvelSimDesign() const

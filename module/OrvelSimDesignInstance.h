@@ -31,6 +31,12 @@ public:
     // "0"), then one ".connect" per pair of names that one net carries; empty without any.
     AString GetGlobalNetText(IProductNetlist* netlist) override;
 
+    // The instance's data in its block: the DC display options' "DCDisplayOption" block
+    // (the bias-shown switch is not kept). Reading answers the options' result, or
+    // kReadMissing with the options untouched when the block has none.
+    io::ReadError ReadInstanceData(const io::CBlock& block) override;
+    bool WriteInstanceData(io::CBlock& block) override;
+
     COrvelSimDesign* GetOrvelSimDesign() const;
     COrvelSimDesignInstanceCmdTarget* GetProductCmdTarget() const { return m_target.get(); }
 

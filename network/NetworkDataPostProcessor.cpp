@@ -99,6 +99,29 @@ bool CNetworkDataPostProcessor::IsComplexQuantity(const AString& name)
     return NetworkDataQuantityParser::IsComplexQuantity(name);
 }
 
+std::unique_ptr<CNetworkPostprocSetup> CNetworkDataPostProcessor::MakeOptionSetup(
+    const CNetworkModalSolution& solution, const std::vector<ComplexValue>& impedances,
+    const std::vector<ComplexValue>& distances)
+{
+    auto setup = std::make_unique<CNetworkPostprocSetup>(solution.PortModes());
+    ComplexVector z;
+    RealVector d;
+    if (!impedances.empty()) {
+        z.Resize(static_cast<int>(impedances.size()));
+        for (int i = 0; i < z.Size(); ++i) {
+            const std::complex<double> c = impedances[static_cast<size_t>(i)].GetComplexValue();
+            z[i] = AComplex(c.real(), c.imag());
+        }
+    }
+    if (!distances.empty()) {
+        d.Resize(static_cast<int>(distances.size()));
+        for (int i = 0; i < d.Size(); ++i)
+            d[i] = distances[static_cast<size_t>(i)].GetComplexValue().real();
+    }
+    setup->SetDefaults(true, z.IsEmpty() ? nullptr : &z, d.IsEmpty() ? nullptr : &d);
+    return setup;
+}
+
 const CNetworkDataPostProcessor::ParsedName& CNetworkDataPostProcessor::Parse(const AString& name)
 {
     if (m_Last.name == name && !m_Last.name.IsEmpty())
@@ -143,22 +166,7 @@ AComplex CNetworkDataPostProcessor::Evaluate(const AString& name)
     if (swapped) {
         // The temporary setup is made once per name and solution, then swapped in and out.
         if (!m_Last.setup || m_Last.setupFor != solution) {
-            m_Last.setup = std::make_unique<CNetworkPostprocSetup>(modal->PortModes());
-            ComplexVector z;
-            RealVector d;
-            if (!parsed.impedances.empty()) {
-                z.Resize(static_cast<int>(parsed.impedances.size()));
-                for (int i = 0; i < z.Size(); ++i) {
-                    const std::complex<double> c = parsed.impedances[static_cast<size_t>(i)].GetComplexValue();
-                    z[i] = AComplex(c.real(), c.imag());
-                }
-            }
-            if (!parsed.distances.empty()) {
-                d.Resize(static_cast<int>(parsed.distances.size()));
-                for (int i = 0; i < d.Size(); ++i)
-                    d[i] = parsed.distances[static_cast<size_t>(i)].GetComplexValue().real();
-            }
-            m_Last.setup->SetDefaults(true, z.IsEmpty() ? nullptr : &z, d.IsEmpty() ? nullptr : &d);
+            m_Last.setup = MakeOptionSetup(*modal, parsed.impedances, parsed.distances);
             m_Last.setupFor = solution;
         }
         previous = modal->ExchangePostprocessing(std::move(m_Last.setup));

@@ -19,6 +19,7 @@
 #include "platform/host/values/VariationKeyCompare.h"
 
 class CNetworkDataSolution;
+class CNetworkModalSolution;
 class CNetworkPostprocSetup;
 class SimValue;
 class Variable;
@@ -45,6 +46,11 @@ public:
                        std::vector<ComplexValue>& distances);
     bool GetQuantityCategory(const AString& name, AString& categoryName, int& categoryNumber);
     static bool IsComplexQuantity(const AString& name);
+    // The temporary setup through which a name's options act on a modal solution: the
+    // impedances (per matrix entry) and distances (per port) as its defaults.
+    static std::unique_ptr<CNetworkPostprocSetup> MakeOptionSetup(const CNetworkModalSolution& solution,
+                                                                  const std::vector<ComplexValue>& impedances,
+                                                                  const std::vector<ComplexValue>& distances);
 
     // The variables whose current values select the variation; the owner fills them.
     std::vector<Variable*>& Variables() { return m_Variables; }

@@ -568,16 +568,25 @@ int OrvelSolutionBaseData::GetNoiseContributorIndices(std::vector<int32_t>& indi
 
 bool OrvelSolutionBaseData::GetPortImpedance(const AString& port, double& real, double& imaginary)
 {
+    std::vector<std::string> names;
+    GetPowerNames(names);
+    std::vector<AString> ports;
+    ports.reserve(names.size());
+    for (const std::string& n : names) ports.push_back(FromNarrow(n));
+    return PortImpedanceAt(ports, port, real, imaginary);
+}
+
+bool OrvelSolutionBaseData::PortImpedanceAt(const std::vector<AString>& ports, const AString& port, double& real,
+                                            double& imaginary)
+{
     std::vector<double> impedance_real, impedance_imag;
     const uint32_t metadata = m_reader->get_analysis_metadata();
     const uint32_t portInfo = m_reader->structure_index(metadata, "PORT_INFO");
     m_reader->member_values(portInfo, "impedances", impedance_real, impedance_imag);
     BRV_ASSERT_TEXT(kSource, impedance_real.size() == impedance_imag.size(),
                     "impedance_real.size() == impedance_imag.size()");
-    std::vector<std::string> names;
-    GetPowerNames(names);
-    for (size_t j = 0; j < names.size(); ++j) {
-        if (!FromNarrow(names[j]).EqualsNoCase(port)) continue;
+    for (size_t j = 0; j < ports.size(); ++j) {
+        if (!ports[j].EqualsNoCase(port)) continue;
         if (j >= impedance_real.size() || j >= impedance_imag.size()) return false;
         real = impedance_real[j];
         imaginary = impedance_imag[j];

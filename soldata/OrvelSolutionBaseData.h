@@ -143,6 +143,10 @@ protected:
     virtual void BuildQuantityLists();
     // The sweep model; Monte Carlo sweeps list their distinct trial values in point order.
     virtual void LoadSweeps();
+    // The impedance at the port's position among `ports` (without regard to case) in the
+    // analysis metadata's "PORT_INFO" "impedances"; false (outputs unchanged) when the port is
+    // not listed or has no impedance at its position.
+    bool PortImpedanceAt(const std::vector<AString>& ports, const AString& port, double& real, double& imaginary);
 
     orvel::sdf_reader_interface* m_reader;
     int m_analysis_index;

@@ -1,7 +1,9 @@
 #include "soldata/OrvelSolutionDCData.h"
 
 #include "setups/AnalysisKind.h"
+#include "soldata/OrvelSolutionACData.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionLNAData.h"
 #include "soldata/OrvelSolutionTranData.h"
 
 OrvelSolutionDCData::OrvelSolutionDCData(int analysisIndex, orvel::sdf_reader_interface* reader)
@@ -25,6 +27,8 @@ const bool kRegistered = [] {
     RegisterSolutionDataClass("DC", &OrvelSolutionDCData::Create);
     RegisterSolutionDataClass("OP", &OrvelSolutionDCData::Create);
     RegisterSolutionDataClass("TRAN", &OrvelSolutionTranData::Create);
+    RegisterSolutionDataClass("AC", &OrvelSolutionACData::Create);
+    RegisterSolutionDataClass("LNA", &OrvelSolutionLNAData::Create);
     return true;
 }();
 

@@ -389,6 +389,7 @@ TEST_F(InstanceTest, InstanceBlockRoundTripAndCircuitNetlistDropped)
     io::CBlock once(L"Design");
     read.WriteItem(once, false, 0);
     COrvelSimDesign again(nullptr, &project, L"", true);
+    again.SetDesktop(&desktop);  // its instance's display defaults come from the same desktop
     again.ReadItem(once, 0, nullptr);
     io::CBlock twice(L"Design");
     again.WriteItem(twice, false, 0);

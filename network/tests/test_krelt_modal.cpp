@@ -5,23 +5,12 @@
 #include "network/KreltModalData.h"
 #include "network/NetworkQuantityKind.h"
 #include "network/NetworkVisitors.h"
-#include "network_test_util.h"
+#include "krelt_fixtures.h"
 #include "platform/host/core/Assert.h"
 
 using namespace nettest;
 
 namespace {
-
-std::unique_ptr<CKreltModalSolution> Solution(int n)
-{
-    auto sol = std::make_unique<CKreltModalSolution>();
-    sol->PortNames().clear();
-    for (int i = 0; i < n; ++i)
-        sol->PortNames().push_back(AString(L"P" + std::to_wstring(i + 1)));
-    sol->PortModes().assign(static_cast<size_t>(n), 1);
-    sol->BuildMatrixEntries();
-    return sol;
-}
 
 CKreltModalData* Point(CKreltModalSolution& sol, double f, unsigned seed)
 {
@@ -46,7 +35,7 @@ CKreltModalData* Point(CKreltModalSolution& sol, double f, unsigned seed)
 
 TEST(KreltModalData, QuantitiesAndPreferredImpedance)
 {
-    auto sol = Solution(3);
+    auto sol = KreltSolution(3);
     CKreltModalData* p = Point(*sol, 1e9, 1);
     ExpectC(p->GetQuantityValue(CKreltModalData::kZpv, 1, 0), AComplex(55, 3), 0);
     ExpectC(p->GetQuantityValue(kNQ_TMatrix, 2, 1), (*p->GetTerminalTMatrix())[2][1], 0);
@@ -74,7 +63,7 @@ TEST(KreltModalData, QuantitiesAndPreferredImpedance)
 
 TEST(KreltModalData, Renormalize)
 {
-    auto sol = Solution(4);
+    auto sol = KreltSolution(4);
     CKreltModalData* p = Point(*sol, 1e9, 2);
     const ComplexMatrix S0 = *p->GetSMatrix(false);
     const ComplexMatrix T0 = *p->GetTerminalTMatrix();
@@ -109,7 +98,7 @@ TEST(KreltModalData, Renormalize)
 
 TEST(KreltModalSolution, PersistenceAndReadAnswers)
 {
-    auto sol = Solution(2);
+    auto sol = KreltSolution(2);
     CKreltModalData* p = Point(*sol, 1e9, 4);
     sol->SetPreferredImpedance(CKreltModalData::kZpv);
     sol->SetModalData(false);
@@ -155,7 +144,7 @@ TEST(KreltModalSolution, PersistenceAndReadAnswers)
 
 TEST(KreltModalSolution, SnapsSAtZeroHertz)
 {
-    auto sol = Solution(2);
+    auto sol = KreltSolution(2);
     sol->SetSolutionType(CNetworkDataSolution::kKreltInterpolatingSweep);
     CKreltModalData* dc = static_cast<CKreltModalData*>(sol->GetOrCreateDataPoint(0.0));
     Point(*sol, 1e9, 5);
@@ -197,7 +186,7 @@ TEST(KreltModalSolution, SnapsSAtZeroHertz)
 
 TEST(KreltModalSolution, SetupTakesCharacteristicImpedances)
 {
-    auto sol = Solution(2);
+    auto sol = KreltSolution(2);
     CKreltModalData* p = Point(*sol, 1e9, 7);
     CNetworkPostprocSetup setup(std::vector<int>{1, 1});
     setup.UseZpiOnly = false;
@@ -224,7 +213,7 @@ TEST(KreltModalSolution, SetupTakesCharacteristicImpedances)
 
 TEST(KreltModalSolution, DiscreteTerminalSweeps)
 {
-    auto sol = Solution(1);
+    auto sol = KreltSolution(1);
     sol->SetSolutionType(CNetworkDataSolution::kDiscreteSweep);
     for (int k = 0; k < 499; ++k)
         sol->GetOrCreateDataPoint(1e6 * k)->SetSMatrix(new ComplexMatrix(1, 1), false);

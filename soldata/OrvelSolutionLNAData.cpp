@@ -1,0 +1,185 @@
+#include "soldata/OrvelSolutionLNAData.h"
+
+#include "network/ComplexMatrix.h"
+#include "platform/host/core/Assert.h"
+#include "resultfile/sdf_reader_interface.h"
+#include "setups/AnalysisKind.h"
+#include "soldata/OrvelSolutionUtility.h"
+
+#include <climits>
+#include <utility>
+
+namespace {
+
+const char kSource[] = "OrvelSolutionLNAData";
+
+// The quantity matrix (category, index) of a point, or -1 when the point has none or it is empty.
+int QuantityMatrix(orvel::sdf_reader_interface* reader, uint32_t point, int category, int index)
+{
+    if (category < 0 || index < 0) return -1;
+    const auto [found, matrix] = reader->find_matrix(point, static_cast<uint32_t>(category), static_cast<uint32_t>(index));
+    if (!found || matrix < 0 || reader->matrix_size(point, static_cast<uint32_t>(matrix)) == 0) return -1;
+    return matrix;
+}
+
+// The whole matrix as doubles with its dimensions; false when it cannot be read.
+bool ReadWhole(orvel::sdf_reader_interface* reader, uint32_t point, uint32_t matrix, std::vector<double>& buffer,
+               std::vector<uint32_t>& dims)
+{
+    const uint64_t bytes = reader->matrix_size(point, matrix);
+    if (bytes < sizeof(double)) return false;
+    buffer.resize(static_cast<size_t>(bytes / sizeof(double)));
+    if (!reader->read_matrix_with_dims(point, matrix, buffer.data(), buffer.size() * sizeof(double), dims)) {
+        buffer.clear();
+        dims.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+OrvelSolutionLNAData::OrvelSolutionLNAData(int analysisIndex, orvel::sdf_reader_interface* reader)
+    : OrvelSolutionSmallSignalData(analysisIndex, reader, kAnalysisLNA)
+{
+    ReadSmallSignalHeader();
+    BuildQuantityLists();
+    LoadSweeps();
+}
+
+OrvelSolutionLNAData::~OrvelSolutionLNAData() = default;
+
+OrvelSolutionBaseData* OrvelSolutionLNAData::Create(int analysisIndex, orvel::sdf_reader_interface* reader)
+{
+    return new OrvelSolutionLNAData(analysisIndex, reader);
+}
+
+void OrvelSolutionLNAData::ReadSmallSignalHeader()
+{
+    OrvelSolutionSmallSignalData::ReadSmallSignalHeader();
+    m_matrix_size = m_port_count;
+}
+
+int OrvelSolutionLNAData::GetNoiseOutputNames(std::vector<AString>& names)
+{
+    std::vector<std::string> narrow;
+    m_reader->get_noise_output_names(narrow);
+    names.clear();
+    for (const std::string& t : narrow) names.push_back(AString::FromUTF8(t));
+    return static_cast<int>(names.size());
+}
+
+bool OrvelSolutionLNAData::GetPortImpedance(const AString& port, double& real, double& imaginary)
+{
+    return PortImpedanceOfHeaderPort(port, real, imaginary);
+}
+
+void OrvelSolutionLNAData::BuildQuantityLists()
+{
+    OrvelSolutionSmallSignalData::BuildQuantityLists();
+    const int n = CatalogueMatrixSize(m_matrix_size);
+    std::vector<AString> names;
+    if (n > 0) {
+        AppendMatrixQuantityNames(names, L"RHO", n, 0);
+        AppendMatrixQuantityNames(names, L"RTL", n, 0);
+        AddCommonQuantityList(L"Return Loss", names);
+        names.clear();
+        AppendMatrixQuantityNames(names, L"VSWR", n, 0);
+        AddCommonQuantityList(L"VSWR", names);
+        if (m_noise) {
+            names.clear();
+            AppendMatrixQuantityNames(names, L"INoise", n, n);
+            AppendMatrixQuantityNames(names, L"ONoise", n, n);
+            if (n == 2)
+                for (const wchar_t* q : {L"FMIN", L"NF", L"NT", L"RN", L"RNU", L"YOPT", L"ZOPT", L"GOPT", L"GFMN"})
+                    names.push_back(q);
+            AddCommonQuantityList(L"Noise", names);
+        }
+    }
+    std::vector<AString> outputs;
+    GetNoiseOutputNames(outputs);
+    if (!outputs.empty()) {
+        names.clear();
+        AppendPrefixedNames(names, L"NO", outputs, true);
+        AddCommonQuantityList(L"Noise Output", names);
+        std::vector<std::string> inputReferred;
+        m_reader->get_input_noise_names(inputReferred);
+        if (!inputReferred.empty()) {
+            names.clear();
+            AppendPrefixedNames(names, L"IR", outputs, true);
+            AddCommonQuantityList(L"Input Referred Noise", names);
+        }
+    }
+    if (n == 2) {
+        for (const auto& [category, prefix] : {std::pair{L"ABCD Parameter", L"ABCD"}, std::pair{L"H Parameter", L"H"},
+                                               std::pair{L"G Parameter", L"G"}}) {
+            names.clear();
+            AppendMatrixQuantityNames(names, prefix, 2, 2);
+            AddCommonQuantityList(category, names);
+        }
+        AddCommonQuantityList(L"Gain", {L"MSG", L"GMAX", L"UPG", L"GA", L"GP", L"GT", L"VGIO", L"VGSL", L"VGIN"});
+        AddCommonQuantityList(L"Stability", {L"B1", L"K", L"MU", L"KCSR", L"KCLR", L"KCSO", L"KCLO"});
+        AddCommonQuantityList(L"Others", {L"GMS", L"GML", L"YMS", L"YML", L"ZMS", L"ZML"});
+    }
+}
+
+int OrvelSolutionLNAData::GetMatrixCurve(const AString&, const AString& quantity, const Variation& variation,
+                                         const AString& sweep, const std::vector<double>& xValues,
+                                         std::vector<std::unique_ptr<ComplexMatrix>>& matrices)
+{
+    matrices.clear();
+    int category = 0, index = 0;
+    bool complex = false;
+    if (!BRV_ASSERT_TEXT(kSource, LookupQuantityType(quantity, category, index, complex) && complex, "false"))
+        return 0;
+    const std::vector<uint32_t> points = MatchPoints(variation, sweep, xValues);
+    std::vector<unsigned> frequencies;
+    MatchFrequencies(variation, sweep, xValues, frequencies);
+    std::vector<double> buffer;
+    std::vector<uint32_t> dims;
+    for (uint32_t point : points) {
+        const int matrix = QuantityMatrix(m_reader, point, category, index);
+        if (matrix < 0 || !ReadWhole(m_reader, point, static_cast<uint32_t>(matrix), buffer, dims)) continue;
+        if (dims.size() != 3) continue;
+        // Samples fastest, then rows, then columns: (f, i, j) at f + d0·(i + rows·j). Every
+        // position must lie in the data read.
+        const uint64_t d0 = dims[0], rows = dims[1], columns = dims[2];
+        if (rows == 0 || columns == 0 || rows * columns > uint64_t(INT_MAX) ||
+            d0 * rows * columns > buffer.size() / 2)
+            continue;
+        for (unsigned f : frequencies) {
+            if (f >= d0) continue;
+            auto m = std::make_unique<ComplexMatrix>(static_cast<int>(rows), static_cast<int>(columns));
+            AComplex* out = m->Data();
+            for (uint64_t i = 0; i < rows; ++i)
+                for (uint64_t j = 0; j < columns; ++j) {
+                    const size_t at = static_cast<size_t>(2 * (f + d0 * (i + rows * j)));
+                    out[i * columns + j] = AComplex(buffer[at], buffer[at + 1]);
+                }
+            matrices.push_back(std::move(m));
+        }
+    }
+    return static_cast<int>(matrices.size());
+}
+
+int OrvelSolutionLNAData::GetDataBlocks(const AString&, const AString& quantity, const Variation& variation,
+                                        const AString& sweep, const std::vector<double>& xValues,
+                                        std::vector<std::vector<double>>& buffers,
+                                        std::vector<std::vector<uint32_t>>& dims)
+{
+    int category = 0, index = 0;
+    bool complex = false;
+    if (!BRV_ASSERT_TEXT(kSource, LookupQuantityType(quantity, category, index, complex) && !complex, "false"))
+        return 0;
+    int count = 0;
+    for (uint32_t point : MatchPoints(variation, sweep, xValues)) {
+        const int matrix = QuantityMatrix(m_reader, point, category, index);
+        std::vector<double> buffer;
+        std::vector<uint32_t> d;
+        if (matrix < 0 || !ReadWhole(m_reader, point, static_cast<uint32_t>(matrix), buffer, d)) continue;
+        buffers.push_back(std::move(buffer));
+        dims.push_back(std::move(d));
+        ++count;
+    }
+    return count;
+}

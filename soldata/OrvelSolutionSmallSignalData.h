@@ -1,0 +1,81 @@
+// The result data of small-signal analyses: every stored point holds a whole frequency sweep of
+// outputs and network parameters. The base reads the small-signal header from point 0 (analysis
+// frequencies, output and port names, whether noise and group-delay results exist), offers the
+// frequency as the variable "F" and selects the samples of a point by frequency. The linear
+// network analysis ("LNA") and the AC analysis ("AC") build on it.
+//
+// Everything is read at construction; afterwards the objects only answer queries. The reader's
+// errors may pass through the reading operations; OrvelSolutionData catches them.
+#pragma once
+
+#include "soldata/OrvelSolutionBaseData.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class OrvelSolutionSmallSignalData : public OrvelSolutionBaseData {
+public:
+    // Reads nothing: the subclass constructors read the header, the catalogue and the sweeps.
+    OrvelSolutionSmallSignalData(int analysisIndex, orvel::sdf_reader_interface* reader, int analysisKind);
+    ~OrvelSolutionSmallSignalData() override;
+
+    // The points of the variation, and in each the samples at the frequencies asked for.
+    int GetRealCurve(const AString& domain, const AString& quantity, const Variation& variation,
+                     const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
+                     std::vector<double>& yOut) override;
+    int GetComplexCurve(const AString& domain, const AString& quantity, const Variation& variation,
+                        const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
+                        std::vector<double>& reOut, std::vector<double>& imOut) override;
+    bool HasNoiseData() override { return m_noise; }
+    bool HasGroupDelay() override { return m_group_delay; }
+    int GetPortCount() override { return m_port_count; }
+    int GetOutputCount() override { return m_output_count; }
+    // Appends the port names; returns the size of the output.
+    int GetPortNames(std::vector<AString>& names) override;
+    int GetMatrixSize() override { return m_matrix_size; }
+
+    // The sample index of each requested frequency that a stored frequency matches, in request
+    // order: the x values along the sweep "F", else the variation's "F". A stored frequency r
+    // matches q when |q - r| < (|r| + |q|) * 5e-10 + 1e-20; of several, the first stored one.
+    int MatchFrequencies(const Variation& variation, const AString& xSweep, const std::vector<double>& xValues,
+                         std::vector<unsigned>& indices);
+
+    const std::vector<double>& GetFrequencies() const { return m_frequencies; }
+    const std::vector<AString>& GetOutputNames() const { return m_output_names; }
+    const std::vector<AString>& GetHeaderPortNames() const { return m_port_names; }
+
+protected:
+    // Small-signal catalogue: currents and voltages of the output names, S, Y, Z and group delay.
+    void BuildQuantityLists() override;
+    // ("F", frequencies) first, then the file's sweeps.
+    void LoadSweeps() override;
+    // Frequencies, output and port names and the noise and group-delay flags from point 0.
+    virtual void ReadSmallSignalHeader();
+
+    // Port impedance of a header port name (AC and LNA).
+    bool PortImpedanceOfHeaderPort(const AString& port, double& real, double& imaginary);
+    // Whether the quantity matrix (category, index) of point 0 exists and holds data.
+    bool HasQuantityMatrix(int category, int index);
+    // The text sequence of the metadata structure "PARAMETERS" (empty when absent).
+    std::vector<std::string> ParameterTexts(const char* name);
+    // n when the catalogue lists the names of n × n matrices, else 0: a matrix size of more
+    // than kMaxCatalogueMatrix (a damaged or hostile file) would make millions of names. Curves
+    // of such matrices are still read by name.
+    static int CatalogueMatrixSize(int n);
+    static constexpr int kMaxCatalogueMatrix = 128;
+
+    bool m_noise = false;
+    bool m_group_delay = false;
+    std::vector<AString> m_port_names;
+    std::vector<AString> m_output_names;
+    std::vector<double> m_frequencies;
+    int m_port_count = 0;
+    int m_output_count = 0;
+    int m_matrix_size = 0;
+
+private:
+    // The frequencies that are numbers, ascending, with their sample index (for the matching).
+    std::vector<std::pair<double, unsigned>> m_sorted_frequencies;
+    bool m_sorted = false;
+};
