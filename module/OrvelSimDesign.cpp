@@ -10,6 +10,7 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelSimSetupMgr.h"
+#include "module/PortScript.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "platform/host/core/Message.h"
@@ -95,6 +96,7 @@ COrvelSimDesign::~COrvelSimDesign()
     DestroyDesignInstances();
     m_cosimOptions.reset();
     m_dataBlockScript.reset();
+    m_portScript.reset();
     m_setupMgr.reset();
 }
 
@@ -323,6 +325,10 @@ IScriptModule* COrvelSimDesign::GetScriptModule(const AString& name)
     if (name.CompareNoCase(AString(L"SimSetup")) == 0) {
         if (!m_setupScript) m_setupScript = std::make_unique<CDataBlockScript>(this, m_setupMgr.get(), true);
         return m_setupScript.get();
+    }
+    if (name.CompareNoCase(AString(L"Port")) == 0) {
+        if (!m_portScript) m_portScript = std::make_unique<CPortScript>(this);
+        return m_portScript.get();
     }
     if (name.CompareNoCase(AString(L"DataBlock")) != 0) return nullptr;
     if (!m_dataBlockScript) m_dataBlockScript = std::make_unique<CDataBlockScript>(this, GetDataBlockMgr());

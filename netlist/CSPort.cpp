@@ -555,6 +555,23 @@ void CCSPort::SetNoiseSourceCount(int, BrevixCommand*) {}
 
 void CCSPort::BuildNetlistTemplate(AString&) const {}
 
+bool CCSPort::CommitPendingChanges(BrevixCommand* command, bool keepEditing)
+{
+    if (!BRV_ASSERT_TEXT(kSource, command, "cmd")) return false;
+    if (m_component && !m_pending.empty()) m_component->GetProps().ChangeAllProps(m_pending, command, 1);
+    m_pending.clear();
+    if (!m_pendingTemplateName.IsEmpty()) SetNetlistTemplate(m_pendingTemplateName, m_pendingTemplateText, command);
+    m_pendingTemplateName.Empty();
+    m_pendingTemplateText.Empty();
+    if (keepEditing) {
+        StartEditing();
+    } else {
+        m_editing = false;
+        m_editCopy.Clear();
+    }
+    return true;
+}
+
 void CCSPort::AttachEditPortButton(BrevixCommand* command)
 {
     const AString name(L"EditPort");

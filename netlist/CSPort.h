@@ -118,6 +118,11 @@ public:
     virtual void SetNoiseSourceCount(int count, BrevixCommand* command);
     virtual void BuildNetlistTemplate(AString& out) const;
 
+    // Applies the pending property changes and the pending template to the component as
+    // steps of the command, and empties the pending lists; the object stops being an edit
+    // copy unless told to keep editing. False (nothing applied) without a command.
+    bool CommitPendingChanges(BrevixCommand* command, bool keepEditing = false);
+
     void AttachEditPortButton(BrevixCommand* command);
     void ConvertImpedanceTextsToValues(BrevixCommand* command);
     void UpdateSymbol(BrevixCommand* command);

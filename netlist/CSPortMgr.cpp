@@ -4,6 +4,9 @@
 #include "module/OrvelSimDesign.h"
 #include "module/VectorDeltaState.h"
 #include "netlist/CSSourceMgr.h"
+#include "platform/host/design/Factory.h"
+#include "platform/mfc/ModuleState.h"
+#include "ui/elements/PortDlg.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/values/Units.h"
@@ -222,7 +225,12 @@ CCSPort* COrvelSimPortMgr::AddPort(IComponent* component, BrevixCommand* command
     return port;
 }
 
-int COrvelSimPortMgr::EditPort(CCSPort*)
+int COrvelSimPortMgr::EditPort(CCSPort* port)
 {
-    return 0;
+    auto* product = dynamic_cast<COrvelSimPort*>(port);
+    if (!product) return 0;
+    FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
+    AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
+    CIPortDlg dialog(product, nullptr);
+    return static_cast<int>(dialog.DoModal());
 }

@@ -228,6 +228,22 @@ const ControlResource kSelectOptionsControls[] = {
     {6, ControlKind::PushButton, L"C&lone"},
     {7, ControlKind::PushButton, L"&Remove"},
 };
+const ControlResource kPortControls[] = {
+    {-1, ControlKind::Static, L"Port number"},
+    {1401, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Reference node (empty: none)"},
+    {1402, ControlKind::Edit, L""},
+    {-1, ControlKind::GroupBox, L"Reference impedance"},
+    {-1, ControlKind::Static, L"Real"},
+    {1403, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Imag"},
+    {1404, ControlKind::Edit, L""},
+    {1405, ControlKind::CheckBox, L"Noisy port"},
+    {-1, ControlKind::Static, L"Noise temperature"},
+    {1406, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
 
 const DialogResource kDialogs[] = {
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
@@ -235,6 +251,7 @@ const DialogResource kDialogs[] = {
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
     {675, L"Solution Options", kSolutionOptionsControls, std::size(kSolutionOptionsControls)},
     {3148, L"Select Solution Options", kSelectOptionsControls, std::size(kSelectOptionsControls)},
+    {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
 };
 
 const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}};

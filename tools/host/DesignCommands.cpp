@@ -436,9 +436,17 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "setup-remove") return need(3) && RunScriptStep(d, L"Remove", {text(2)}, error, L"SimSetup");
     if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
+    // The design's ports, through the "Port" script module.
+    if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
+    if (op == "place-port") return need(4) && RunScriptStep(d, L"PlacePort", {text(2), text(3)}, error, L"Port");
+    if (op == "remove-port") return need(3) && RunScriptStep(d, L"RemovePort", {text(2)}, error, L"Port");
+    if (op == "port-impedance")
+        return need(5) && RunScriptStep(d, L"SetImpedance", {text(2), text(3), text(4)}, error, L"Port");
+    if (op == "port-refnode") return need(4) && RunScriptStep(d, L"SetRefNode", {text(2), text(3)}, error, L"Port");
+    if (op == "port-symbol") return need(4) && RunScriptStep(d, L"SetSymbol", {text(2), text(3)}, error, L"Port");
     // The edit dialogs, each played by a UI script ("text 1532=Fast; click 1").
-    if (op == "dialog-add-options" || op == "dialog-add-alter" || op == "dialog-edit") {
-        const bool add = op != "dialog-edit";
+    if (op == "dialog-add-options" || op == "dialog-add-alter" || op == "dialog-edit" || op == "dialog-edit-port") {
+        const bool add = op != "dialog-edit" && op != "dialog-edit-port";
         if (!need(4)) return false;
         CScriptedUiDriver driver;
         AString uiError;
@@ -447,12 +455,15 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
             return false;
         }
         CScopedUiDriver scope(&driver);
-        const bool ok = add ? RunScriptStep(d, L"DialogAdd",
-                                            {ScriptArgInfo(AString(), AString(op == "dialog-add-options" ? L"AddAnalysisOptions"
-                                                                                                       : L"AddAlterBlock")),
-                                             text(2)},
-                                            error, L"SimSetup")
-                            : RunScriptStep(d, L"DialogEdit", {text(2)}, error, L"SimSetup");
+        const bool ok = op == "dialog-edit-port"
+                            ? RunScriptStep(d, L"EditPort", {text(2)}, error, L"Port")
+                        : add ? RunScriptStep(d, L"DialogAdd",
+                                              {ScriptArgInfo(AString(), AString(op == "dialog-add-options"
+                                                                                    ? L"AddAnalysisOptions"
+                                                                                    : L"AddAlterBlock")),
+                                               text(2)},
+                                              error, L"SimSetup")
+                              : RunScriptStep(d, L"DialogEdit", {text(2)}, error, L"SimSetup");
         for (const UiDialogRecord& r : driver.Records()) {
             std::printf("  dialog %u%s\n", r.templateId, r.result == IDOK ? " OK" : " Cancel");
             for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
@@ -493,7 +504,10 @@ const char* DesignCommandsUsage()
            "                            setup-rename D OLD NEW | setup-remove D NAME | setup-list D |\n"
            "                            options-text D NAME GROUP | alter-text D NAME |\n"
            "                            dialog-add-options D BASENAME UISCRIPT | dialog-add-alter D BASENAME UISCRIPT |\n"
-           "                            dialog-edit D NAME UISCRIPT\n";
+           "                            dialog-edit D NAME UISCRIPT |\n"
+           "                            place-port D NAME NET | remove-port D NAME | ports D |\n"
+           "                            port-impedance D NAME REAL IMAG | port-refnode D NAME NODE |\n"
+           "                            port-symbol D NAME 0|1 | dialog-edit-port D NAME UISCRIPT\n";
 }
 
 namespace {
