@@ -340,15 +340,21 @@ bool CCSCircuitItem::BuildInstanceNetlist(AString& text, int option)
     MustWriteUnitsScope units(true);
     CircuitNetlister netlister(this, nullptr, option, nullptr);
     text = netlister.GetNetlist();
+    PostNetlistWarnings(netlister.GetWarnings(), 1);
     MessageWindow* window = GetInstanceDesktop() ? GetInstanceDesktop()->GetMessageHandler() : nullptr;
-    for (const AString& warning : netlister.GetWarnings()) {
-        if (!window) break;
-        BrevixMessage message(BrevixMessage::kWarning, 0, 24464, 1, 6, AString(), AString());
+    if (window) window->SetCurrentContext(BrevixCommandContext(GetIProject(), nullptr, this, AString()));
+    return netlister.GetWarnings().empty();
+}
+
+void CCSCircuitItem::PostNetlistWarnings(const std::vector<AString>& warnings, int id)
+{
+    MessageWindow* window = GetInstanceDesktop() ? GetInstanceDesktop()->GetMessageHandler() : nullptr;
+    if (!window) return;
+    for (const AString& warning : warnings) {
+        BrevixMessage message(BrevixMessage::kWarning, 0, 24464, id, 6, AString(), AString());
         message.AddArgument(warning);
         window->Post(message);
     }
-    if (window) window->SetCurrentContext(BrevixCommandContext(GetIProject(), nullptr, this, AString()));
-    return netlister.GetWarnings().empty();
 }
 
 AString CCSCircuitItem::GetInstanceNetlistText(int option)

@@ -45,8 +45,11 @@ public:
     // Brings the "Results" folder in step with the instance's reports.
     virtual void RefreshResultsFolder();
     virtual bool RunDCBiasAnalysis() { return true; }
-    virtual void RefreshBiasView() {}
-    virtual void UpdateBiasDisplay(bool /*run*/) {}
+    // Asks the schematic editor to redraw its labels.
+    virtual void RefreshBiasView();
+    // Runs the bias analysis when the display needs values it has not loaded (or when
+    // `run`), then shows the display through a DisplayBiasPointInfoCmd.
+    virtual void UpdateBiasDisplay(bool run);
 
     // Netlist texts: the include (library) lines of the designs of the sub-design instances
     // the dialect writes as sub-circuits, then those of this design; the instance's netlist
@@ -54,6 +57,9 @@ public:
     AString GetHierarchyIncludeText(IProductNetlist* netlist);
     AString GetHierarchyLibraryText(IProductNetlist* netlist);
     bool BuildInstanceNetlist(AString& text, int option);
+    // Posts each warning of a netlist as message 24464 with the id given (the warning text
+    // its one argument) to the desktop's message window.
+    void PostNetlistWarnings(const std::vector<AString>& warnings, int id);
     AString GetInstanceNetlistText(int option) override;
     // The netlist viewer of an id (-1: the instance's own netlist), made on first use;
     // null when the host has no viewer module.
@@ -104,7 +110,21 @@ public:
     // holds the component; null when none does.
     CCSCircuit* FindDesignOfComponent(const IComponent* component);
 
-    // DC bias display state.
+    // DC bias display. ShowBiasPointInfo executes a DisplayBiasPointInfoCmd with the
+    // options' display mask (0 while the bias is not shown) and answers its result.
+    bool ShowBiasPointInfo();
+    // Places the labels of a mode (0 none, 1 voltages, 2 currents, 3 both) through the
+    // schematic editor, stores the mode and answers the editor's refresh result; without
+    // display options or editor answers 0 and changes nothing.
+    int ApplyBiasDisplay(BrevixCommand* command, int mode);
+    // Label ids grouped for the host: each voltage label starts a group, the i-th current
+    // label joins the i-th group (or starts one).
+    void GetBiasLabelGroups(std::vector<std::vector<int>>& groups) override;
+    void SetVoltageLabels(const std::vector<int>& labels) { m_voltageLabels = labels; }
+    void SetCurrentLabels(const std::vector<int>& labels) { m_currentLabels = labels; }
+    // The bias-shown switch as it was when the display was last shown.
+    bool GetAppliedBiasShown() const { return m_biasShownApplied; }
+    void SetAppliedBiasShown(bool on) { m_biasShownApplied = on; }
     int GetBiasDisplayMode() const { return m_biasMode; }
     void SetBiasDisplayMode(int mode) { m_biasMode = mode; }
     std::vector<int>& GetVoltageLabels() { return m_voltageLabels; }
@@ -137,6 +157,7 @@ private:
     std::map<AString, double> m_nodeVoltages;
     bool m_biasValuesLoaded = false;
     bool m_biasShown = false;
+    bool m_biasShownApplied = false;
     std::unique_ptr<CDCDisplayOption> m_dcDisplayOptions;
     std::unique_ptr<CEmDesignFolder> m_emFolder;
     std::map<int, std::unique_ptr<CNetlistViewer>> m_viewers;

@@ -7,6 +7,7 @@ public:
     virtual ~IOrvelDesign() = default;
     // 0 "Fourier Integration", 1 "FFT".
     virtual int GetIntegrationMethod() const = 0;
+    virtual void SetIntegrationMethod(int method) = 0;
     virtual bool GetDynLinkOutputVars() const = 0;
     virtual void SetDynLinkOutputVars(bool on) = 0;
     // Brings the host-side simulation setups in line with the design's setups.

@@ -45,7 +45,7 @@ public:
 
     // IOrvelDesign
     int GetIntegrationMethod() const override { return m_integrationMethod; }
-    void SetIntegrationMethod(int method) { m_integrationMethod = method; }
+    void SetIntegrationMethod(int method) override { m_integrationMethod = method; }
     bool GetDynLinkOutputVars() const override { return m_dynLinkOutputVars; }
     void SetDynLinkOutputVars(bool on) override { m_dynLinkOutputVars = on; }
     void UpdateSimulationSetups() override {}

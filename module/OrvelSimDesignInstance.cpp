@@ -1,7 +1,9 @@
 #include "module/OrvelSimDesignInstance.h"
 
 #include "module/CSFolders.h"
+#include "module/DesignOptionCommands.h"
 #include "module/OrvelSimDesign.h"
+#include "netlist/CircuitNetlister.h"
 #include "netlist/IProductNetlist.h"
 #include "netlist/NameGroups.h"
 #include "platform/host/core/Assert.h"
@@ -9,10 +11,12 @@
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/HostMenu.h"
+#include "platform/host/values/Units.h"
 #include "platform/mfc/ModuleState.h"
 #include "ui/tools/DCDisplayOption.h"
 
 #include <map>
+#include <new>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -57,6 +61,17 @@ void COrvelSimDesignInstance::InsertFolderMenu(AFolder* folder, CMenu& menu, int
     InsertMenuItemsIntoBaseMenu(menu, loaded, position, true);
 }
 
+bool COrvelSimDesignInstance::BuildNetlist(AString& text, int optionKind, SolutionVariationKey* key,
+                                           VariableServer* variables, BaseSimulationSetup* setup)
+{
+    MustWriteUnitsScope units(true);
+    CircuitNetlister netlister(this, variables, optionKind, key, setup);
+    if (optionKind != 0) netlister.SetUseVariationValues(true);
+    text = netlister.GetNetlist();
+    PostNetlistWarnings(netlister.GetWarnings(), 24008);
+    return netlister.GetWarnings().empty();
+}
+
 io::ReadError COrvelSimDesignInstance::ReadInstanceData(const io::CBlock& block)
 {
     io::CBlockPtr own = block.FindBlock(L"DCDisplayOption");
@@ -69,6 +84,63 @@ bool COrvelSimDesignInstance::WriteInstanceData(io::CBlock& block)
 {
     CDCDisplayOption* options = GetDCDisplayOptions();
     return options && options->WriteToBlock(block);
+}
+
+// Circuit options -----------------------------------------------------------------------------
+
+AString COrvelSimDesignInstance::GetDesignName() const
+{
+    const CCSCircuit* design = GetCircuit();
+    return design ? design->GetName() : AString();
+}
+
+bool COrvelSimDesignInstance::GetSparamDefinition() const
+{
+    const CCSCircuit* design = GetCircuit();
+    return design && design->GetUseCircuitSparamDefinition();
+}
+
+int COrvelSimDesignInstance::GetIntegrationMethod() const
+{
+    const COrvelSimDesign* design = GetOrvelSimDesign();
+    return design ? design->GetIntegrationMethod() : 1;
+}
+
+bool COrvelSimDesignInstance::GetRunERC() const
+{
+    const CCSCircuit* design = GetCircuit();
+    return design && design->GetRunERCBeforeSimulation();
+}
+
+bool COrvelSimDesignInstance::GetDynLinkOutputVars() const
+{
+    const COrvelSimDesign* design = GetOrvelSimDesign();
+    return design && design->GetDynLinkOutputVars();
+}
+
+BrevixCommand* COrvelSimDesignInstance::MakeChangeSparamDefinitionCmd(bool value)
+{
+    return new (std::nothrow) ChangeSparamDefinitionCmd(this, value);
+}
+
+BrevixCommand* COrvelSimDesignInstance::MakeChangeIntegrationTypeCmd(int value, int oldValue)
+{
+    return new (std::nothrow) ChangeIntegrationTypeCmd(this, value, oldValue);
+}
+
+BrevixCommand* COrvelSimDesignInstance::MakeChangeRunERCCmd(bool value)
+{
+    return new (std::nothrow) ChangeRunERCCmd(this, value);
+}
+
+bool COrvelSimDesignInstance::ExecCommand(BrevixCommand* command)
+{
+    CCSCircuit* design = GetCircuit();
+    if (!design) {
+        delete command;
+        return false;
+    }
+    return design->ExecCommand(command);
 }
 
 COrvelSimDesign* COrvelSimDesignInstance::GetOrvelSimDesign() const

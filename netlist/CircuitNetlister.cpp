@@ -38,15 +38,15 @@ const AString& Represented(const ShortedNetMap& shorted, const AString& net)
 }  // namespace
 
 CircuitNetlister::CircuitNetlister(CCSCircuitItem* instance, VariableServer* variables, int attributeKind,
-                                   SolutionVariationKey* key)
+                                   SolutionVariationKey* key, BaseSimulationSetup* setup)
     : m_instance(instance)
 {
     CCSCircuit* design = instance ? instance->GetCircuit() : nullptr;
     FactoryBase* factory = design ? design->GetFactory() : nullptr;
     auto* circuitFactory = factory ? dynamic_cast<ICircuitDesignFactory*>(factory) : nullptr;
-    if (circuitFactory) m_dialect.reset(circuitFactory->CreateProductNetlist(variables, nullptr));
+    if (circuitFactory) m_dialect.reset(circuitFactory->CreateProductNetlist(variables, setup));
     if (!m_dialect) {
-        auto* own = new OrvelSimIPNetlist(nullptr, variables, nullptr);
+        auto* own = new OrvelSimIPNetlist(nullptr, variables, setup);
         own->SetDesktop(instance ? instance->GetInstanceDesktop() : nullptr);
         m_dialect.reset(own);
     }
@@ -103,14 +103,16 @@ AString CircuitNetlister::GetNetlist()
     if (!BRV_ASSERT_TEXT(kSource, design, "pCircuit")) return m_text;
     ICircuitInstance* circuitInstance = m_instance->GetCircuitInstance();
     IProductNetlist& d = *m_dialect;
+    // The design asks for its schematic's rules check before every simulation; the check
+    // reports its findings itself and never stops the netlist.
+    if (const ICircuit* own = design->GetICircuit(); own && design->GetRunERCBeforeSimulation() && own->OffersRulesCheck())
+        own->RunRulesCheck(circuitInstance, true, MessagesOf(m_instance->GetInstanceDesktop()));
 
     m_text += d.GetCommentPrefix() + m_instance->GetInstanceName() + d.GetDesignFileExtension() + AString(L"\n");
     m_text += d.GetHeader(circuitInstance);
-    PropList none;
-    d.SetPropertyMask(63);
-    m_text += d.GetVariableLines(none, AString::Format(L"Design '%s' (variable)", design->GetName()));
-    m_text += d.GetParameterLines(none, AString::Format(L"Design '%s' (parameter)", design->GetName()));
-    m_text += d.GetQuantityLines(0, AString::Format(L"Design '%s' (quantity)", design->GetName()));
+    m_text += GetDesignVariableBlock();
+    m_text += GetDesignParameterBlock();
+    m_text += GetDesignQuantityBlock();
 
     for (CCSCircuit* sub : CollectSubcircuitDesigns()) {
         ShortedNetMap shorted;
@@ -136,6 +138,38 @@ AString CircuitNetlister::GetNetlist()
     return m_text;
 }
 
+AString CircuitNetlister::GetDesignVariableBlock()
+{
+    CCSCircuit* design = m_instance ? m_instance->GetCircuit() : nullptr;
+    const ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+    const PropList* listed = circuit ? circuit->GetDesignVariables() : nullptr;
+    PropList variables = listed ? *listed : PropList();
+    m_dialect->SetPropertyMask(63);
+    return m_dialect->GetVariableLines(variables,
+                                       AString::Format(L"Design '%s' (variable)", design ? design->GetName() : AString()));
+}
+
+AString CircuitNetlister::GetDesignParameterBlock()
+{
+    CCSCircuit* design = m_instance ? m_instance->GetCircuit() : nullptr;
+    ICircuitInstance* circuitInstance = m_instance ? m_instance->GetCircuitInstance() : nullptr;
+    ParameterContext context(circuitInstance);
+    PropList parameters;
+    if (circuitInstance) circuitInstance->GetParameters(parameters);
+    return m_dialect->GetParameterLines(parameters,
+                                        AString::Format(L"Design '%s' (parameter)", design ? design->GetName() : AString()));
+}
+
+AString CircuitNetlister::GetDesignQuantityBlock()
+{
+    CCSCircuit* design = m_instance ? m_instance->GetCircuit() : nullptr;
+    // The design's pin count: the ports it offers to a design that places it.
+    CCSPortMgr* ports = design ? design->GetPortMgr() : nullptr;
+    const int pins = ports ? static_cast<int>(ports->GetPorts().size()) : 0;
+    return m_dialect->GetQuantityLines(pins,
+                                       AString::Format(L"Design '%s' (quantity)", design ? design->GetName() : AString()));
+}
+
 AString CircuitNetlister::GetSubcircuitHeader(CCSCircuit* design, const ShortedNetMap& shorted)
 {
     AString text = AString(L"\n") + m_dialect->GetSubcircuitKeyword() + AString(L" ") +
@@ -144,10 +178,16 @@ AString CircuitNetlister::GetSubcircuitHeader(CCSCircuit* design, const ShortedN
     std::vector<PortNetEntry> ports;
     const AString list = GetSubcircuitPortList(design, shorted, ports);
     text += m_dialect->GetSubcircuitPortList(list, ports);
-    PropList none;
+    const ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+    const PropList* listed = circuit ? circuit->GetDesignParameters() : nullptr;
+    PropList parameters = listed ? *listed : PropList();
     const AString caption = AString::Format(L"Design '%s' (parameter)", design ? design->GetName() : AString());
-    const AString assignments = m_dialect->GetParameterAssignments(none, caption);
+    const AString assignments = m_dialect->GetParameterAssignments(parameters, caption);
     if (!assignments.IsEmpty()) text += assignments;
+    const AString quantities = m_dialect->GetQuantityDeclarations(
+        design && design->GetPortMgr() ? static_cast<int>(design->GetPortMgr()->GetPorts().size()) : 0,
+        AString::Format(L"Design '%s' (quantity)", design ? design->GetName() : AString()));
+    if (!quantities.IsEmpty()) text += quantities;
     return text + AString(L"\n");
 }
 
@@ -203,8 +243,9 @@ AString CircuitNetlister::GetCircuitBody(CCSCircuit* design, const ShortedNetMap
     // Each circuit writes under its own prefix; the top level under none.
     d.SetHierarchyPrefix(topLevel || !circuit ? AString()
                                               : AString(L"//") + circuit->GetCircuitName() + AString(L";//"));
-    PropList none;
-    AString blocks = d.GetLocalVariableLines(none, AString::Format(L"Design '%s' (variable)", design->GetName()));
+    const PropList* listed = circuit ? circuit->GetLocalVariables() : nullptr;
+    PropList locals = listed ? *listed : PropList();
+    AString blocks = d.GetLocalVariableLines(locals, AString::Format(L"Design '%s' (variable)", design->GetName()));
     d.SetPropertyMask(124);
     if (CCSDataBlockMgr* mgr = design->GetDataBlockMgr()) mgr->GetNetlistText(&d, blocks);
     AString components;

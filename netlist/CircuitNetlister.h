@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+class BaseSimulationSetup;
 class CCSCircuit;
 class CCSCircuitItem;
 class ICircuit;
@@ -18,9 +19,10 @@ class VariableServer;
 
 class CircuitNetlister {
 public:
-    // (instance, variable server or null, optimisation attribute kind, variation key or null)
+    // (instance, variable server or null, optimisation attribute kind, variation key or null,
+    // simulation setup of the run or null: the dialect is made for it)
     CircuitNetlister(CCSCircuitItem* instance, VariableServer* variables, int attributeKind,
-                     SolutionVariationKey* key);
+                     SolutionVariationKey* key, BaseSimulationSetup* setup = nullptr);
     virtual ~CircuitNetlister();
     CircuitNetlister(const CircuitNetlister&) = delete;
     CircuitNetlister& operator=(const CircuitNetlister&) = delete;
@@ -32,6 +34,11 @@ public:
     const std::vector<AString>& GetWarnings() const { return m_warnings; }
     IProductNetlist* GetDialect() const { return m_dialect.get(); }
 
+    // The design manager's variables, the instance's parameters (read under the instance's
+    // parameter context) and the design's quantities, each under its "Design '...'" caption.
+    AString GetDesignVariableBlock();
+    AString GetDesignParameterBlock();
+    AString GetDesignQuantityBlock();
     AString GetSubcircuitHeader(CCSCircuit* design, const ShortedNetMap& shorted);
     AString GetSubcircuitPortList(CCSCircuit* design, const ShortedNetMap& shorted, std::vector<PortNetEntry>& ports);
     AString GetCircuitBody(CCSCircuit* design, const ShortedNetMap& shorted, bool topLevel);

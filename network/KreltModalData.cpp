@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "network/ConversionKernels.h"
+#include "network/KreltInterpolator.h"
 #include "network/NetworkAssert.h"
 #include "network/NetworkQuantityKind.h"
 #include "network/NetworkTerminalData.h"
@@ -224,6 +225,27 @@ CNetworkTerminalData* CKreltModalData::GetTerminalData(bool)
     return dynamic_cast<CNetworkTerminalData*>(m_PostProcessed);
 }
 
+void CKreltModalData::ReorderEntries(const std::vector<int>& E)
+{
+    const int n = static_cast<int>(E.size());
+    for (ComplexMatrix* M : {m_SMatrix, m_YMatrix, m_ZMatrix, m_TerminalPMatrix, m_TerminalTMatrix}) {
+        if (M == nullptr || M->Rows() != n || M->Cols() != n)
+            continue;
+        ComplexMatrix R(n, n);
+        for (int t = 0; t < n; ++t)
+            for (int i = 0; i < n; ++i)
+                R(t, i) = (*M)(E[static_cast<size_t>(t)], E[static_cast<size_t>(i)]);
+        M->Assign(R);
+    }
+    for (ComplexVector* v : {m_Zpi, m_Zpv, m_Zvi, m_Gamma, m_PortImpedance}) {
+        if (v == nullptr || v->Size() != n)
+            continue;
+        const ComplexVector old(*v);
+        for (int i = 0; i < n; ++i)
+            (*v)[i] = old[E[static_cast<size_t>(i)]];
+    }
+}
+
 // ============================================================================
 // Complex-matrix operations
 // ============================================================================
@@ -292,6 +314,141 @@ void CKreltModalSolution::Assign(const CKreltModalSolution& other)
     m_LastSolvedFreq = other.m_LastSolvedFreq;
     m_ModalData = other.m_ModalData;
     m_LocalSetup.reset(other.m_LocalSetup ? new CNetworkPostprocSetup(*other.m_LocalSetup) : nullptr);
+    m_Basis.reset();
+    if (other.m_Basis) {
+        m_Basis = std::make_unique<CKreltInterpolator>(GetMatrixSize());
+        m_Basis->Assign(*other.m_Basis);
+        RebuildInterpolationBasis(false);
+    }
+}
+
+CNetworkDataSolution* CKreltModalSolution::Clone() const
+{
+    auto* copy = new CKreltModalSolution();
+    copy->Assign(*this);
+    return copy;
+}
+
+void CKreltModalSolution::SetInterpolationBasis(CKreltInterpolator* basis)
+{
+    m_Basis.reset(basis);
+}
+
+// ---- interpolation basis ----------------------------------------------------------
+
+CNetworkData* CKreltModalSolution::StoredSample(double f) const
+{
+    auto it = m_FrequencyMap.find(f);
+    if (it == m_FrequencyMap.end()) {
+        NetworkReportAssert("KreltModalSolution", 607, "dataIter != m_FrequencyMap.end()");
+        return nullptr;
+    }
+    return it->second;
+}
+
+void CKreltModalSolution::RebuildInterpolationBasis(bool finish)
+{
+    if (!m_Basis)
+        return;
+    const bool wasEmpty = m_Basis->GetFreqSequence().empty();
+    if (wasEmpty) {
+        std::vector<double> stored;
+        GetFrequencies(stored, false);
+        m_Basis->OrderSampleFrequencies(stored);
+    }
+    const std::vector<double> sequence = m_Basis->GetFreqSequence();
+    m_Basis = std::make_unique<CKreltInterpolator>(*m_Basis);
+    for (double f : sequence)
+        if (CNetworkData* point = StoredSample(f))
+            m_Basis->AddSamplePoint(point, CKreltInterpolator::kSampleAll, false);
+    if (wasEmpty && finish) {
+        int status = 0;
+        m_Basis->UpdateRanges(status, false);
+    }
+}
+
+bool CKreltModalSolution::FillInterpolatedPoints()
+{
+    if (!m_Basis)
+        return false;
+    std::unique_ptr<CInterpolateVisitor> visitor(MakeInterpolateVisitor(CInterpolateVisitor::kBasisKind));
+    if (!visitor)
+        return false;
+    const int N = m_Basis->GetNumSamples();
+    const double low = m_Basis->GetLowSampleFreq();
+    const double step = N > 1 ? (m_Basis->GetHighSampleFreq() - low) / (N - 1) : 0.0;
+    bool all = true;
+    for (int i = 0; i < N; ++i) {
+        const double f = low + i * step;
+        if (m_InterpolatedMap.count(f) != 0)
+            continue;
+        std::unique_ptr<CNetworkData> point(CreateDataPoint(f));
+        if (!visitor->VisitKreltModalData(this, point.get())) {
+            all = false;  // an empty point is no interpolated point
+            continue;
+        }
+        point->SetDataType(CNetworkData::kInterpolated);
+        StoreInterpolatedPoint(point.release());
+    }
+    return all;
+}
+
+double CKreltModalSolution::BasisLowEnd() const
+{
+    return m_Setup && m_Setup->ExtrapToDC ? 0.0 : m_Basis->GetLowSampleFreq();
+}
+
+int CKreltModalSolution::GetNumPoints() const
+{
+    return m_Basis ? m_Basis->GetNumSamples() : static_cast<int>(m_FrequencyMap.size());
+}
+
+int CKreltModalSolution::GetFrequencies(std::vector<double>& out, bool withInterpolated) const
+{
+    if (!m_Basis || !withInterpolated) {
+        for (const auto& kv : m_FrequencyMap)
+            out.push_back(kv.first);
+        return static_cast<int>(out.size());
+    }
+    const double low = BasisLowEnd();
+    const double high = m_Basis->GetHighSampleFreq();
+    const int N = m_Basis->GetNumSamples();
+    for (int i = 0; i <= N - 2; ++i)
+        out.push_back(low + i * (high - low) / (N - 1));
+    out.push_back(high);
+    return static_cast<int>(out.size());
+}
+
+int CKreltModalSolution::GetInterpolatedFrequencies(std::vector<double>& out) const
+{
+    return GetFrequencies(out, true);
+}
+
+bool CKreltModalSolution::GetInterpolationRange(double& low, double& high) const
+{
+    if (m_FrequencyMap.empty()) {
+        low = high = 0.0;
+    } else {
+        low = m_Basis ? BasisLowEnd() : m_FrequencyMap.begin()->first;
+        high = m_FrequencyMap.rbegin()->first;
+    }
+    return m_SolutionType == kInterpolateNeville || m_SolutionType == kKreltFastSweep ||
+           m_SolutionType == kKreltInterpolatingSweep;
+}
+
+CNetworkData* CKreltModalSolution::InterpolateAt(double frequency, CInterpolateVisitor* visitor, bool)
+{
+    if (visitor == nullptr)
+        return nullptr;
+    const int kind = visitor->InterpolationKind();
+    if (m_Basis ? kind != CInterpolateVisitor::kBasisKind
+                : !(m_SolutionType == kInterpolateNeville ||
+                    (m_SolutionType == kDiscreteSweep && kind == CInterpolateVisitor::kRationalKind)))
+        return nullptr;
+    std::unique_ptr<CNetworkData> point(CreateDataPoint(frequency));
+    if (!visitor->VisitKreltModalData(this, point.get()))
+        return nullptr;
+    return KeepInterpolatedPoint(point.release());
 }
 
 bool CKreltModalSolution::IsFieldSolverPoint(const CNetworkData* point) const
@@ -367,11 +524,37 @@ bool CKreltModalSolution::RenormalizeAll(const ComplexVector& impedances, bool)
 
 bool CKreltModalSolution::DeembedAllByDistance(const ComplexVector& distances, bool lossless, bool)
 {
-    // Without an interpolation basis: every stored point, distances as they are.
-    for (const auto& kv : m_FrequencyMap)
-        kv.second->DeembedByDistance(distances, lossless, false);
+    bool all = true;
+    if (!m_Basis) {
+        // Every stored point, distances as they are.
+        for (const auto& kv : m_FrequencyMap)
+            all = kv.second->DeembedByDistance(distances, lossless, false) && all;
+        ClearPostprocessedData();
+        return all;
+    }
+    // The basis' output grid becomes a discrete sweep of de-embedded points. Points handed
+    // out before (stored, interpolated, and their copies) stay valid until the solution goes.
+    for (auto& kv : m_InterpolatedMap)
+        Retire(kv.second);
+    m_InterpolatedMap.clear();
+    if (!FillInterpolatedPoints()) {
+        // Nothing replaces the stored points: they and the basis stay.
+        for (auto& kv : m_InterpolatedMap)
+            Retire(kv.second);
+        m_InterpolatedMap.clear();
+        return false;
+    }
+    for (const auto& kv : m_InterpolatedMap)
+        all = kv.second->DeembedByDistance(distances, lossless, false) && all;
+    RetireAllCopies();
+    for (auto& kv : m_FrequencyMap)
+        Retire(kv.second);
+    m_FrequencyMap.swap(m_InterpolatedMap);
+    m_InterpolatedMap.clear();
+    m_Basis.reset();
+    m_SolutionType = kDiscreteSweep;
     ClearPostprocessedData();
-    return true;
+    return all;
 }
 
 CNetworkData* CKreltModalSolution::FindDataPoint(double frequency, double tolerance, bool interpolate, bool unprocessed)
@@ -430,6 +613,11 @@ bool CKreltModalSolution::Write(io::CBlock& block, bool withInterpolated)
                       AString(m_PreferredImpedance == CKreltModalData::kZpi   ? L"Zpi"
                               : m_PreferredImpedance == CKreltModalData::kZpv ? L"Zpv"
                                                                               : L"Zvi"));
+    if (m_Basis) {
+        io::CBlockPtr basis{AString(L"InterpolationBasis")};
+        if (m_Basis->Write(*basis))
+            block << basis;
+    }
     if (m_LocalSetup) {
         io::CBlockPtr local{AString(L"LocalPostprocessing")};
         if (m_LocalSetup->Write(*local))
@@ -440,7 +628,57 @@ bool CKreltModalSolution::Write(io::CBlock& block, bool withInterpolated)
 
 io::ReadError CKreltModalSolution::Read(const io::CBlock& block)
 {
+    return ReadReordered(block, CKreltInterpolator::kSampleAll, nullptr, nullptr);
+}
+
+bool CKreltModalSolution::Reorder(const std::vector<int>& P, const std::vector<int>& E)
+{
+    const int n = GetMatrixSize();
+    const auto inRange = [](const std::vector<int>& order, size_t count, size_t limit) {
+        if (order.size() != count)
+            return false;
+        for (int k : order)
+            if (k < 0 || static_cast<size_t>(k) >= limit)
+                return false;
+        return true;
+    };
+    // The ports as the entries give them, to check P against.
+    OnPortsChanged();
+    const size_t ports = m_PortNames.size();
+    const size_t entries = static_cast<size_t>(n);
+    if (!inRange(E, entries, entries) || !inRange(P, ports, ports) ||
+        (!m_PortTerminals.empty() && !inRange(E, entries, m_PortTerminals.size())))
+        return false;
+    for (const auto& kv : m_FrequencyMap)
+        if (auto* krelt = dynamic_cast<CKreltModalData*>(kv.second))
+            krelt->ReorderEntries(E);
+    const std::vector<AString> names = m_PortNames;
+    const std::vector<int> modes = m_NumberOfModes;
+    for (size_t i = 0; i < ports; ++i) {
+        m_PortNames[i] = names[static_cast<size_t>(P[i])];
+        m_NumberOfModes[i] = modes[static_cast<size_t>(P[i])];
+    }
+    if (!m_PortTerminals.empty()) {
+        const std::vector<AString> terminals = m_PortTerminals;
+        m_PortTerminals.resize(entries);
+        for (size_t i = 0; i < entries; ++i) {
+            m_PortTerminals[i] = terminals[static_cast<size_t>(E[i])];
+            m_MatrixEntries[i]->TerminalName = m_PortTerminals[i];
+        }
+    }
+    return true;
+}
+
+io::ReadError CKreltModalSolution::ReadReordered(const io::CBlock& block, int partsMask,
+                                                 const std::vector<int>* portOrder,
+                                                 const std::vector<int>* entryOrder)
+{
     io::ReadError result = CNetworkModalSolution::Read(block);
+    if (portOrder != nullptr && (result == io::kReadOK || result == io::kReadPartDropped)) {
+        // Orders come from outside: one index per port and per entry, each in range.
+        if (entryOrder == nullptr || !Reorder(*portOrder, *entryOrder))
+            result = io::kReadBadData;
+    }
     if (result != io::kReadOK && result != io::kReadPartDropped)
         return result;
     m_ModalData = true;
@@ -452,10 +690,29 @@ io::ReadError CKreltModalSolution::Read(const io::CBlock& block)
                            : preferred == AString(L"Zpv") ? CKreltModalData::kZpv
                                                           : CKreltModalData::kZpi;
     io::CBlockPtr holder;
-    if (netio::FindBlock(block, L"InterpolationBasis", holder) != nullptr)
-        m_SolutionType = kKreltInterpolatingSweep;  // the basis itself is not read yet: none held
-    else if (m_SolutionType == kSolutionNone)
+    if (const io::CBlock* basisBlock = netio::FindBlock(block, L"InterpolationBasis", holder)) {
+        m_Basis = std::make_unique<CKreltInterpolator>(GetMatrixSize());
+        // An output grid beyond any sweep is no basis either.
+        if (m_Basis->Read(*basisBlock) != io::kReadOK || m_Basis->GetNumSamples() < 0 ||
+            m_Basis->GetNumSamples() > kMaxBasisSamples)
+            m_Basis.reset();
+        m_SolutionType = kKreltInterpolatingSweep;
+        if (m_Basis) {
+            if (m_Basis->GetFreqSequence().empty()) {
+                std::vector<double> stored;
+                GetFrequencies(stored, false);
+                m_Basis->OrderSampleFrequencies(stored);
+            }
+            if (partsMask != 0) {
+                const std::vector<double> sequence = m_Basis->GetFreqSequence();
+                for (double f : sequence)
+                    if (CNetworkData* point = StoredSample(f))
+                        m_Basis->AddSamplePoint(point, partsMask, false);
+            }
+        }
+    } else if (m_SolutionType == kSolutionNone) {
         m_SolutionType = kDiscreteSweep;
+    }
     if (result == io::kReadOK) {
         if (const io::CBlock* local = netio::FindBlock(block, L"LocalPostprocessing", holder)) {
             m_LocalSetup = std::make_unique<CNetworkPostprocSetup>(m_NumberOfModes);

@@ -4,14 +4,21 @@
 // solution chooses the preferred impedance, tells modal from terminal data, keeps a local
 // post-processing setup and snaps S at 0 Hz.
 //
-// Still to come with the field-solver terminal data and the interpolating-sweep basis:
-// the terminal forms (GetTerminalData and the terminal lookups answer null) and the basis
-// (an "InterpolationBasis" block is not read: the solution is left without one).
+// An interpolating sweep carries its interpolation basis; the solution then answers for the
+// basis' uniform output grid, and its points between the stored ones come from the basis.
+//
+// Still to come with the field-solver terminal data and the interpolation visitors: the
+// terminal forms (GetTerminalData and the terminal lookups answer null), and the points the
+// basis fills (without a basis visitor from the visitor factory, interpolation and
+// FillInterpolatedPoints answer null or false).
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "network/NetworkModalSolution.h"
+
+class CKreltInterpolator;
 
 class CKreltModalData : public CNetworkModalData {
 public:
@@ -50,6 +57,10 @@ public:
     void SetTerminalPMatrix(ComplexMatrix* M, bool copy);
     ComplexMatrix* GetTerminalTMatrix() { return m_TerminalTMatrix; }
     ComplexMatrix* GetTerminalPMatrix() { return m_TerminalPMatrix; }
+    // Entry t of the reordered point is entry E[t] of this one: the n×n matrices S, T and P
+    // become M(E[t], E[i]), the vectors Zpi, Zpv, Zvi and Gamma v(E[i]). E holds n indexes
+    // below n (the caller checks); members of another size stay as they are.
+    void ReorderEntries(const std::vector<int>& E);
 
 protected:
     bool RenormalizeHeldS(const ComplexVector&) override { return false; }
@@ -76,12 +87,32 @@ void ScaleComplexVector(ComplexVector& v, const AComplex& c);
 
 class CKreltModalSolution : public CNetworkModalSolution {
 public:
+    // Most points of the basis' output grid (NumSamples) a solution takes from a block.
+    static constexpr int kMaxBasisSamples = 1 << 20;
+
     CKreltModalSolution();
     ~CKreltModalSolution() override;
 
     io::ReadError Read(const io::CBlock& block) override;
+    // Read, then (with a port order) the ports and entries reordered: port i becomes port
+    // P[i], entry t entry E[t]. The orders must hold one index per port and per entry, each
+    // in range (and within the port terminals when there are some): else the read is
+    // refused before anything is reordered. With a basis, the stored points are added to it
+    // as samples of the data kinds in partsMask (none for 0).
+    virtual io::ReadError ReadReordered(const io::CBlock& block, int partsMask, const std::vector<int>* portOrder,
+                                        const std::vector<int>* entryOrder);
     using CNetworkModalSolution::Write;
     bool Write(io::CBlock& block, bool withInterpolated) override;
+    CNetworkDataSolution* Clone() const override;
+    int GetNumPoints() const override;
+    // With a basis and withInterpolated: the basis' output grid of NumSamples frequencies
+    // (from 0 Hz with ExtrapToDC); else the stored frequencies.
+    int GetFrequencies(std::vector<double>& out, bool withInterpolated) const override;
+    int GetInterpolatedFrequencies(std::vector<double>& out) const override;
+    bool GetInterpolationRange(double& low, double& high) const override;
+    // With a basis only a basis visitor interpolates; without one, rational visitors on a
+    // discrete sweep or on InterpolateNeville data. Null when the visitor fails.
+    CNetworkData* InterpolateAt(double frequency, CInterpolateVisitor* visitor, bool extrapolate) override;
     bool AllowsDiscreteInterpolation() const override { return true; }
     // Discrete sweeps of terminal data (ModalData false, or a terminal first point) only.
     bool IsUniformSweepFromDC() override;
@@ -97,6 +128,17 @@ public:
     CNetworkData* CreateEmptyDataPoint() override;
 
     void Assign(const CKreltModalSolution& other);
+
+    // The basis rebuilt from the stored points (its sequence first ordered from them when
+    // empty); with finish, a sequence made here lets the basis complete its ranges.
+    void RebuildInterpolationBasis(bool finish);
+    // Fills the basis' output grid into the interpolated points (those there already stay)
+    // through the basis visitor of the visitor factory. True when every grid point is there;
+    // a point the visitor cannot fill is not kept. False without a basis or a visitor.
+    bool FillInterpolatedPoints();
+    CKreltInterpolator* GetInterpolationBasis() const { return m_Basis.get(); }
+    // Takes ownership (null removes the basis).
+    void SetInterpolationBasis(CKreltInterpolator* basis);
 
     int GetPreferredImpedance() const { return m_PreferredImpedance; }
     void SetPreferredImpedance(int kind) { m_PreferredImpedance = kind; }
@@ -115,8 +157,16 @@ private:
     // A discrete sweep whose first stored point looks up as terminal data.
     bool IsDiscreteTerminalSweep();
 
+    // The stored point at exactly f, else null after the report a missing sample makes.
+    CNetworkData* StoredSample(double f) const;
+    // The lower end of the interpolation range with a basis (0 Hz with ExtrapToDC).
+    double BasisLowEnd() const;
+    // Reorders ports and entries after a read; false (nothing changed) for orders out of range.
+    bool Reorder(const std::vector<int>& P, const std::vector<int>& E);
+
     int m_PreferredImpedance = CKreltModalData::kZpi;
     double m_LastSolvedFreq = 0.0;
     bool m_ModalData = true;
+    std::unique_ptr<CKreltInterpolator> m_Basis;
     std::unique_ptr<CNetworkPostprocSetup> m_LocalSetup;
 };

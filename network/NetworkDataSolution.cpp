@@ -29,6 +29,16 @@ void CNetworkDataSolution::SetInterpolateVisitorFactory(InterpolateVisitorFactor
     g_visitorFactory = factory;
 }
 
+CNetworkDataSolution::InterpolateVisitorFactory CNetworkDataSolution::GetInterpolateVisitorFactory()
+{
+    return g_visitorFactory;
+}
+
+CInterpolateVisitor* CNetworkDataSolution::MakeInterpolateVisitor(int kind)
+{
+    return g_visitorFactory != nullptr ? g_visitorFactory(kind) : nullptr;
+}
+
 CNetworkDataSolution::CNetworkDataSolution(const AString& name) : m_Name(name) {}
 
 CNetworkDataSolution::~CNetworkDataSolution()
@@ -288,9 +298,9 @@ CNetworkData* CNetworkDataSolution::FindDataPoint(double f, double tolerance, bo
     case kKreltInterpolatingSweep: kind = 1; break;
     default: break;
     }
-    if (kind < 0 || g_visitorFactory == nullptr)
+    if (kind < 0)
         return nullptr;
-    std::unique_ptr<CInterpolateVisitor> visitor(g_visitorFactory(kind));
+    std::unique_ptr<CInterpolateVisitor> visitor(MakeInterpolateVisitor(kind));
     if (!visitor)
         return nullptr;
     return InterpolateAt(f, visitor.get(), false);

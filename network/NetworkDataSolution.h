@@ -119,6 +119,9 @@ public:
     // (kind 0: rational (Neville) interpolation, 1: field-solver basis interpolation).
     typedef CInterpolateVisitor* (*InterpolateVisitorFactory)(int kind);
     static void SetInterpolateVisitorFactory(InterpolateVisitorFactory factory);
+    static InterpolateVisitorFactory GetInterpolateVisitorFactory();
+    // A new visitor of the kind (the caller owns it), or null when none is made.
+    static CInterpolateVisitor* MakeInterpolateVisitor(int kind);
 
 protected:
     // Stores point at its frequency (deleting an interpolated point there); false, point

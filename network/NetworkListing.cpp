@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "network/ENMFListing.h"
+#include "network/KreltInterpolator.h"
+#include "network/KreltModalData.h"
 #include "network/NetworkDataPostProcessor.h"
 #include "network/NetworkDataSolution.h"
 #include "network/NetworkModalSolution.h"
@@ -69,6 +71,55 @@ void ListMatrix(std::string& out, const char* name, CNetworkData& point, int kin
         }
         out.append("\n");
     }
+}
+
+// The characteristic impedances of a field-solver point, one value per entry.
+void ListCharImpedances(std::string& out, CNetworkData& point)
+{
+    auto* krelt = dynamic_cast<CKreltModalData*>(&point);
+    if (krelt == nullptr)
+        return;
+    for (auto [name, kind] : {std::pair{"Zpi", CKreltModalData::kZpi}, std::pair{"Zpv", CKreltModalData::kZpv},
+                              std::pair{"Zvi", CKreltModalData::kZvi}}) {
+        const ComplexVector* v = krelt->GetCharImpedance(kind);
+        out.append("  ").append(name).append(":");
+        if (v == nullptr)
+            out.append(" not available");
+        for (int i = 0; v != nullptr && i < v->Size(); ++i) {
+            out.append(" ");
+            AppendComplex(out, (*v)[i]);
+        }
+        out.append("\n");
+    }
+}
+
+// The interpolation basis of a field-solver sweep: band, output grid, ranges, sample order.
+void ListBasis(std::string& out, const CKreltInterpolator& basis)
+{
+    out.append("basis: band ");
+    AppendDouble(out, basis.GetLowSampleFreq());
+    out.append(" to ");
+    AppendDouble(out, basis.GetHighSampleFreq());
+    out.append(", ").append(std::to_string(basis.GetNumSamples())).append(" output frequencies, tolerance ");
+    AppendDouble(out, basis.GetErrorTolerance());
+    out.append(", ").append(std::to_string(basis.GetBasisSize())).append(" of at most ");
+    out.append(std::to_string(basis.GetMaxBasisSize())).append(" samples\n");
+    for (int i = 0; i < basis.GetNumRanges(); ++i) {
+        out.append("  range ").append(std::to_string(i)).append(": ");
+        AppendDouble(out, basis.GetRangeLow(i));
+        out.append(" to ");
+        AppendDouble(out, basis.GetRangeHigh(i));
+        out.append(", last sample ");
+        AppendDouble(out, basis.GetRangeLast(i));
+        const AdaptiveInterp* fit = basis.GetRangeFit(i);
+        out.append(", ").append(std::to_string(fit != nullptr ? fit->NumSampleFrequencies() : 0)).append(" samples\n");
+    }
+    out.append("sample order:");
+    for (double f : basis.GetFreqSequence()) {
+        out.append(" ");
+        AppendDouble(out, f);
+    }
+    out.append("\n");
 }
 
 double Tolerance(double f) { return std::max(1e-9 * f, 1.0); }
@@ -158,6 +209,9 @@ std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vecto
         AppendDouble(out, f);
     }
     out.append("\n");
+    if (auto* krelt = dynamic_cast<CKreltModalSolution*>(&solution))
+        if (const CKreltInterpolator* basis = krelt->GetInterpolationBasis())
+            ListBasis(out, *basis);
     for (double f : at.empty() ? frequencies : at) {
         out.append("at ");
         AppendDouble(out, f);
@@ -170,6 +224,7 @@ std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vecto
         }
         out.append(":\n");
         ListMatrix(out, "S", *point, 1);
+        ListCharImpedances(out, *point);
         ListMatrix(out, "Y", *point, 2);
         ListMatrix(out, "Z", *point, 4);
     }

@@ -7,9 +7,11 @@
 
 class CNetworkDataSolution;
 
-// Kind, solution type, ports and modes, matrix entries, post-processing and frequencies;
-// then S, Y and Z at each of `at` (the stored frequencies when empty), post-processed
-// unless raw. A point that gives no matrix of a kind, or only a singular derivation, says so.
+// Kind, solution type, ports and modes, matrix entries, post-processing and frequencies, and
+// the interpolation basis of a field-solver sweep (band, ranges, sample order); then S (with
+// Zpi, Zpv and Zvi of field-solver points), Y and Z at each of `at` (the stored frequencies
+// when empty), post-processed unless raw. A point that gives no matrix of a kind, or only a
+// singular derivation, says so.
 std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vector<double>& at, bool raw);
 
 extern "C" {

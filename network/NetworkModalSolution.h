@@ -98,10 +98,12 @@ protected:
     std::vector<int> m_NumberOfModes;
     std::vector<AString> m_PortTerminals;
 
-private:
-    // Copies that may still be in a caller's hands but belong to no stored point.
+    // Points and copies that may still be in a caller's hands but belong to no stored
+    // point: kept until the solution goes.
     void Retire(CNetworkData* copy);
     void RetireAllCopies();
+
+private:
     std::vector<std::unique_ptr<CNetworkData>> m_Retired;
     unsigned long m_SetupGeneration = 1;
     ComplexVector m_Distances;  // scratch of the de-embedding step

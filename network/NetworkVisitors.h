@@ -18,7 +18,11 @@ class CKreltTerminalSolution;
 // Each visit returns true when the point was filled; the base visits fill nothing.
 class CInterpolateVisitor {
 public:
+    // What a visitor interpolates with: the kinds the solutions' visitor factory makes.
+    enum Kind : int { kNoKind = -1, kRationalKind = 0, kBasisKind = 1 };
+
     virtual ~CInterpolateVisitor() = default;
+    virtual int InterpolationKind() const { return kNoKind; }
     virtual bool VisitKreltTerminalData(CNetworkDataSolution* /*solution*/, CNetworkData* /*point*/) { return false; }
     virtual bool VisitKreltModalData(CNetworkDataSolution* /*solution*/, CNetworkData* /*point*/) { return false; }
     virtual bool VisitModalData(CNetworkDataSolution* /*solution*/, CNetworkData* /*point*/) { return false; }

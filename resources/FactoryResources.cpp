@@ -215,7 +215,7 @@ const ControlResource kAlterDataControls[] = {
 const ControlResource kSolutionOptionsControls[] = {
     {1563, ControlKind::Static, L" Name:"},
     {1532, ControlKind::Edit, L""},
-    {1533, ControlKind::Static, L""},
+    {1533, ControlKind::Static, L"", 14, 36, 380, 270},
     {1, ControlKind::DefPushButton, L"&OK"},
     {2, ControlKind::PushButton, L"&Cancel"},
 };
@@ -245,6 +245,69 @@ const ControlResource kPortControls[] = {
     {2, ControlKind::PushButton, L"Cancel"},
 };
 
+// The simulator option pages and the DC page's advanced dialog.
+const ControlResource kGeneralOptionsControls[] = {
+    {1165, ControlKind::CheckBox, L"  Device cleanup ( Resistors, Capacitors and Inductors )"},
+    {-1, ControlKind::Static, L"Minimum resistance (resmin) "},
+    {1239, ControlKind::Edit, L""},
+    {1167, ControlKind::CheckBox, L"  Auto select solver"},
+};
+const ControlResource kDCOptionsControls[] = {
+    {-1, ControlKind::GroupBox, L"Convergence Criteria"},
+    {-1, ControlKind::Static, L"Absolute tolerance for current (abstol)"},
+    {2059, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Absolute tolerance for voltage (vntol)"},
+    {2060, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Relative tolerance for voltage and current (reltol)"},
+    {2061, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Limiting step"},
+    {2062, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Alpha"},
+    {2063, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Beta"},
+    {2064, ControlKind::Edit, L""},
+    {-1, ControlKind::GroupBox, L"Solver Criteria"},
+    {-1, ControlKind::Static, L"Maximum iterations"},
+    {2065, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Maximum continuation iteration"},
+    {2066, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Convergence"},
+    {1174, ControlKind::DropList, L""},
+    {2067, ControlKind::PushButton, L"Advanced..."},
+};
+const ControlResource kDCAdvancedControls[] = {
+    {-1, ControlKind::Static, L"Continuation strategy"},
+    {2070, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Krylov max iteration"},
+    {2068, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Krylov restart"},
+    {2069, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+};
+const ControlResource kTransientOptionsControls[] = {
+    {-1, ControlKind::GroupBox, L"Convergence Criteria"},
+    {-1, ControlKind::Static, L"Absolute error tolerance for current (abstol)"},
+    {2071, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Absolute error tolerance for voltage (vntol)"},
+    {2072, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Relative error tolerance for current (reltol)"},
+    {2073, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Local truncation error factor (trtol)"},
+    {2074, ControlKind::Edit, L""},
+    {-1, ControlKind::GroupBox, L"Solver Criteria"},
+    {-1, ControlKind::Static, L"Maximum Newton-Raphson iterations"},
+    {2075, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Update Jacobian period"},
+    {2076, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Integration method"},
+    {2077, ControlKind::ComboBox, L"", 0, 0, 0, 0, CBS_SORT},
+    {1246, ControlKind::CheckBox, L"Use Convolution for S Elements"},
+};
+// Pages still without controls of their own.
+const ControlResource kEmptyPageControls[] = {
+    {-1, ControlKind::Static, L""},
+};
+
 const DialogResource kDialogs[] = {
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
@@ -252,6 +315,12 @@ const DialogResource kDialogs[] = {
     {675, L"Solution Options", kSolutionOptionsControls, std::size(kSolutionOptionsControls)},
     {3148, L"Select Solution Options", kSelectOptionsControls, std::size(kSelectOptionsControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
+    {511, L"General Options", kGeneralOptionsControls, std::size(kGeneralOptionsControls)},
+    {256, L"DC Options", kDCOptionsControls, std::size(kDCOptionsControls)},
+    {502, L"DC Advanced", kDCAdvancedControls, std::size(kDCAdvancedControls)},
+    {255, L"Transient Options", kTransientOptionsControls, std::size(kTransientOptionsControls)},
+    {254, L"HB Options", kEmptyPageControls, std::size(kEmptyPageControls)},
+    {514, L" Oscillator Options", kEmptyPageControls, std::size(kEmptyPageControls)},
 };
 
 const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds, and runs the main job: the stand-in host loads the module, lists
 # what the product factory adds to the environment, builds a circuit design with data
-# blocks through undoable commands, saves the project and reopens it.
+# blocks through undoable commands, saves the project, reopens it and prints its netlist,
+# then prints the netlist of a sample hierarchy (sub-circuits, global nets, shorted nets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,4 +14,6 @@ $host load
 $host factory --options "$work/options.txt"
 $host design "$work/demo.tvproj" tools/host/samples/demo-design.txt
 $host open "$work/demo.tvproj"
+$host netlist "$work/demo.tvproj" Amplifier
+$host netlist tools/host/samples/hierarchy.tvproj Top
 $host open tools/host/samples/sample.tvproj

@@ -5,6 +5,11 @@
 #include "setups/AnalysisKind.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/SetupMessageBox.h"
+#include "ui/setup/DCOptions.h"
+#include "ui/setup/GeneralOptions.h"
+#include "ui/setup/HBOptions.h"
+#include "ui/setup/OscillatorOptions.h"
+#include "ui/setup/TransientOptions.h"
 
 COrvelSimAnalysisOptionsDlg::COrvelSimAnalysisOptionsDlg(COrvelSimAnalysisOptions* block, int analysisKind,
                                                          CWnd* parent)
@@ -29,19 +34,19 @@ INT_PTR COrvelSimAnalysisOptionsDlg::DoModal()
 {
     if (!m_block)
         return IDCANCEL;
-    std::vector<std::unique_ptr<COptionsPage>> pages;
+    std::vector<std::unique_ptr<CAnalysisOptionsPage>> pages;
     pages.push_back(std::make_unique<CGeneralOptions>(m_block));
     pages.push_back(std::make_unique<CHBOptions>(m_block));
     pages.push_back(std::make_unique<CDCOptions>(m_block));
     pages.push_back(std::make_unique<CTransientOptions>(m_block));
     pages.push_back(std::make_unique<COscillatorOptions>(m_block));
-    m_sheet = CAnalysisOptionsSheet();
+    m_sheet.RemoveAllPages();
     for (auto& page : pages) {
         page->SetViewOnly(m_viewOnly);
         m_sheet.AddPage(page.get());
     }
     const INT_PTR result = CDialog::DoModal();
-    m_sheet = CAnalysisOptionsSheet();  // the pages go with the run
+    m_sheet.RemoveAllPages();  // the pages go with the run
     return result;
 }
 
@@ -55,7 +60,10 @@ BOOL COrvelSimAnalysisOptionsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     UpdateData(FALSE);
-    m_sheet.CreateEmbedded(this, 0, 0);
+    CRect frame;
+    if (CWnd* placeholder = GetDlgItem(IDC_SHEET_FRAME))
+        placeholder->GetWindowRect(&frame);
+    m_sheet.CreateEmbedded(this, frame);
     m_sheet.SetActivePage(PageForAnalysisKind(m_analysisKind));
     if (m_viewOnly) {
         if (CWnd* name = GetDlgItem(IDC_NAME))
@@ -91,7 +99,9 @@ void COrvelSimAnalysisOptionsDlg::OnOK()
         GotoDlgCtrl(GetDlgItem(IDC_NAME));
         return;
     }
+    // A page field that does not read keeps the dialog open, nothing written.
+    if (!m_sheet.OnOK())
+        return;
     m_block->SetName(name);
-    m_sheet.OnOK();
     EndDialog(IDOK);
 }

@@ -187,18 +187,17 @@ bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const 
     return true;
 }
 
-extern "C" int TarvicPrintResultCurve(const char* path, const char* quantity, const char* analysis,
-                                      const char* domain, void (*sink)(const char* text, void* context),
-                                      void* context)
+int PrintResultFile(const char* path, void (*sink)(const char* text, void* context), void* context,
+                    bool (*print)(OrvelSolutionData& data, const void* request, std::string& out, std::string& error),
+                    const void* request)
 {
-    if (!path || !quantity || !sink) return 1;
+    if (!path || !sink) return 1;
     std::string reason;
     try {
         OrvelSolutionData data{AString(path)};
         if (data.Load()) {
             std::string text;
-            if (PrintSolutionCurve(data, AString(analysis ? analysis : ""), AString(quantity),
-                                   AString(domain ? domain : ""), text, reason)) {
+            if (print(data, request, text, reason)) {
                 sink(text.c_str(), context);
                 return 0;
             }
@@ -206,27 +205,44 @@ extern "C" int TarvicPrintResultCurve(const char* path, const char* quantity, co
             reason.append("cannot read result file ").append(path).append(": ").append(data.GetLoadError()).append("\n");
         }
     } catch (const std::exception& e) {
-        reason.append("cannot read a curve of ").append(path).append(": ").append(e.what()).append("\n");
+        reason.append("cannot read ").append(path).append(": ").append(e.what()).append("\n");
     }
     sink(reason.c_str(), context);
     return 1;
 }
 
+namespace {
+
+struct CurveRequest {
+    const char* quantity;
+    const char* analysis;
+    const char* domain;
+};
+
+} // namespace
+
+extern "C" int TarvicPrintResultCurve(const char* path, const char* quantity, const char* analysis,
+                                      const char* domain, void (*sink)(const char* text, void* context),
+                                      void* context)
+{
+    if (!quantity) return 1;
+    const CurveRequest request{quantity, analysis ? analysis : "", domain ? domain : ""};
+    return PrintResultFile(
+        path, sink, context,
+        [](OrvelSolutionData& data, const void* r, std::string& out, std::string& error) {
+            const auto* c = static_cast<const CurveRequest*>(r);
+            return PrintSolutionCurve(data, AString(c->analysis), AString(c->quantity), AString(c->domain), out, error);
+        },
+        &request);
+}
+
 extern "C" int TarvicListResultFile(const char* path, void (*sink)(const char* text, void* context), void* context)
 {
-    if (!path || !sink) return 1;
-    std::string reason;
-    try {
-        OrvelSolutionData data{AString(path)};
-        if (data.Load()) {
-            const std::string text = ListSolutionData(data);
-            sink(text.c_str(), context);
-            return 0;
-        }
-        reason.append("cannot read result file ").append(path).append(": ").append(data.GetLoadError()).append("\n");
-    } catch (const std::exception& e) {
-        reason.append("cannot list result file ").append(path).append(": ").append(e.what()).append("\n");
-    }
-    sink(reason.c_str(), context);
-    return 1;
+    return PrintResultFile(
+        path, sink, context,
+        [](OrvelSolutionData& data, const void*, std::string& out, std::string&) {
+            out = ListSolutionData(data);
+            return true;
+        },
+        nullptr);
 }

@@ -24,6 +24,26 @@ std::string ListSolutionData(OrvelSolutionData& data);
 bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const AString& quantity,
                         const AString& domain, std::string& out, std::string& error);
 
+// A network quantity ("S(2,1)", "VSWR(P1)", ...) of a linear-network analysis over its
+// frequencies: a heading, then for every combination of the analysis's sweeps (first sweep
+// fastest; a line naming the combination when there are sweeps) one line per frequency with the
+// real and imaginary parts. The analysis is the named one, else the first linear-network
+// analysis in file order. False with the reason in `error` when there is no such analysis, it
+// has no network data or the name is no network quantity of it.
+bool PrintNetworkQuantity(OrvelSolutionData& data, const AString& analysis, const AString& quantity,
+                          std::string& out, std::string& error);
+// A design circle ("KCL", "GPCL(gain=10dB)", ...) of a linear-network analysis at the frequency:
+// a heading, then per combination of the analysis's sweeps its centre, radius and stability
+// flag. False with the reason when the analysis or the circle's data are missing.
+bool PrintDesignCircle(OrvelSolutionData& data, const AString& analysis, const AString& circle, double frequency,
+                       std::string& out, std::string& error);
+
+// Loads the result file at path and hands what `print` writes to sink, or the reason when the
+// file cannot be read or `print` fails; answers 0 or 1. No exception leaves it.
+int PrintResultFile(const char* path, void (*sink)(const char* text, void* context), void* context,
+                    bool (*print)(OrvelSolutionData& data, const void* request, std::string& out, std::string& error),
+                    const void* request);
+
 extern "C" {
 // Loads the result file at path (UTF-8) and hands the listing to sink in one piece. Answers 0,
 // or 1 when the file cannot be opened or is not a result file (sink then gets the reason).
@@ -36,4 +56,13 @@ __attribute__((visibility("default"))) int TarvicPrintResultCurve(const char* pa
                                                                   const char* analysis, const char* domain,
                                                                   void (*sink)(const char* text, void* context),
                                                                   void* context);
+// PrintNetworkQuantity and PrintDesignCircle of the result file (analysis may be null or empty).
+__attribute__((visibility("default"))) int TarvicPrintNetworkQuantity(const char* path, const char* quantity,
+                                                                      const char* analysis,
+                                                                      void (*sink)(const char* text, void* context),
+                                                                      void* context);
+__attribute__((visibility("default"))) int TarvicPrintDesignCircle(const char* path, const char* circle,
+                                                                   double frequency, const char* analysis,
+                                                                   void (*sink)(const char* text, void* context),
+                                                                   void* context);
 }

@@ -271,6 +271,7 @@ TEST_F(FactoryTest, NportConfiguration)
 struct FakeDesign : IDesign, IOrvelDesign {
     AString GetName() const override { return L"Amp1"; }
     int GetIntegrationMethod() const override { return integration; }
+    void SetIntegrationMethod(int method) override { integration = method; }
     bool GetDynLinkOutputVars() const override { return dynLink; }
     void SetDynLinkOutputVars(bool on) override
     {

@@ -3,11 +3,14 @@
 // display.
 #include <gtest/gtest.h>
 
+#include "module/BiasLabelText.h"
+#include "module/DesignOptionCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/design/Solution.h"
 #include "ui/tools/DCDisplayOption.h"
 
 namespace {
@@ -136,6 +139,350 @@ TEST_F(ProductInstanceTest, InstanceBlockWithoutDCDisplayOptionKeepsTheDefaults)
     text.erase(at, text.find("$end 'DCDisplayOption'") + 23 - at);
     COrvelSimDesign* old = Reopen(text);
     EXPECT_EQ(Options(FirstInstance(old)).m_voltagePrecision, 5);
+}
+
+// Design option commands --------------------------------------------------------------------
+
+// A solution manager that holds valid solutions, as after runs.
+class SolvedManager : public BaseSolutionManager {
+public:
+    void GetValidISolutionList(std::vector<ISolution*>& list) override
+    {
+        list = {&hf, &other, &hf2};
+    }
+    HFSolution hf, hf2;
+    ISolution other;
+};
+
+TEST_F(ProductInstanceTest, IntegrationTypeRecordsOldThenNewAndRefreshesPostProcessing)
+{
+    auto* solutions = new SolvedManager;
+    design->SetSolutionManager(solutions);
+    design->SetIntegrationMethod(1);
+    CommandProcessor& commands = design->GetCommandProcessor();
+    ASSERT_TRUE(instance->ExecCommand(instance->MakeChangeIntegrationTypeCmd(0, 1)));
+    EXPECT_EQ(design->GetIntegrationMethod(), 0);
+    EXPECT_EQ(solutions->hf.GetPostProcessingVersion(), 1);
+    EXPECT_EQ(solutions->hf2.GetPostProcessingVersion(), 1);
+    ASSERT_EQ(commands.GetScriptRecord().size(), 1u);
+    const ScriptCommandRecord& record = commands.GetScriptRecord()[0];
+    EXPECT_EQ(record.command, L"IntegrationType");
+    ASSERT_EQ(record.arguments.size(), 2u);
+    int old = -1, now = -1;
+    EXPECT_TRUE(record.arguments[0].GetValue(old));
+    EXPECT_TRUE(record.arguments[1].GetValue(now));
+    EXPECT_EQ(old, 1);
+    EXPECT_EQ(now, 0);
+    EXPECT_TRUE(record.arguments[0].GetName().IsEmpty());
+    EXPECT_EQ(commands.GetUndoText(), L"IntegrationType");
+
+    EXPECT_TRUE(design->Undo());
+    EXPECT_EQ(design->GetIntegrationMethod(), 1);
+    EXPECT_TRUE(design->Redo());
+    EXPECT_EQ(design->GetIntegrationMethod(), 0);
+    EXPECT_EQ(solutions->hf.GetPostProcessingVersion(), 1) << "only the do step refreshes post-processing";
+}
+
+TEST_F(ProductInstanceTest, CircuitFlagCommandsInvalidateOnDoAndRestoreOnUndo)
+{
+    struct Flag {
+        const wchar_t* command;
+        BrevixCommand* (*make)(COrvelSimDesignInstance&, bool);
+        bool (*get)(const COrvelSimDesign&);
+        void (*set)(COrvelSimDesign&, bool);
+    };
+    const Flag flags[] = {
+        {L"RunERCBeforeSimulation", [](COrvelSimDesignInstance& i, bool v) { return i.MakeChangeRunERCCmd(v); },
+         [](const COrvelSimDesign& d) { return d.GetRunERCBeforeSimulation(); },
+         [](COrvelSimDesign& d, bool v) { d.SetRunERCBeforeSimulation(v); }},
+        {L"UseCircuitSparameterDefinition",
+         [](COrvelSimDesignInstance& i, bool v) { return i.MakeChangeSparamDefinitionCmd(v); },
+         [](const COrvelSimDesign& d) { return d.GetUseCircuitSparamDefinition(); },
+         [](COrvelSimDesign& d, bool v) { d.SetUseCircuitSparamDefinition(v); }},
+    };
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(AString(f.command).UTF8());
+        auto* solutions = new BaseSolutionManager;
+        design->SetSolutionManager(solutions);
+        CommandProcessor& commands = design->GetCommandProcessor();
+        commands.ClearScriptRecord();
+        f.set(*design, false);
+        ASSERT_TRUE(instance->ExecCommand(f.make(*instance, true)));
+        EXPECT_TRUE(f.get(*design));
+        EXPECT_EQ(solutions->GetInvalidationCount(), 1);
+        EXPECT_EQ(solutions->GetLastInvalidationMask(), 65535u);
+        EXPECT_EQ(commands.GetUndoText(), f.command);
+        ASSERT_EQ(commands.GetScriptRecord().size(), 1u);
+        EXPECT_EQ(commands.GetScriptRecord()[0].command, f.command);
+        bool recorded = false;
+        EXPECT_TRUE(commands.GetScriptRecord()[0].arguments.at(0).GetValue(recorded));
+        EXPECT_TRUE(recorded);
+
+        EXPECT_TRUE(design->Undo());
+        EXPECT_FALSE(f.get(*design));
+        EXPECT_EQ(solutions->GetInvalidationCount(), 1) << "undo invalidates nothing further";
+        EXPECT_TRUE(design->Redo());
+        EXPECT_TRUE(f.get(*design));
+        EXPECT_EQ(solutions->GetInvalidationCount(), 1);
+
+        // A command that sets the value the flag already has leaves it as it was on undo.
+        ASSERT_TRUE(instance->ExecCommand(f.make(*instance, true)));
+        EXPECT_TRUE(design->Undo());
+        EXPECT_TRUE(f.get(*design));
+    }
+}
+
+TEST_F(ProductInstanceTest, CommandsOnADesignOfAnotherKindFailAndLeaveNoRecord)
+{
+    DesignBase other(nullptr, &project, L"Other");
+    other.SetDesktop(&desktop);
+    HierarchyDesignInstanceBase foreign(&other, L"Other");
+    struct Case {
+        BrevixCommand* command;
+        const char* check;
+        const char* source;
+    };
+    const Case cases[] = {
+        {new ChangeIntegrationTypeCmd(&foreign, 0, 1), "design", "ChangeIntegrationTypeCmd"},
+        {new ChangeRunERCCmd(&foreign, true), "ccs_circuit", "ChangeRunERCCmd"},
+        {new ChangeSparamDefinitionCmd(&foreign, true), "ccs_circuit", "ChangeSparamDefinitionCmd"},
+    };
+    for (const Case& c : cases) {
+        brv::ScopedAssertCapture asserts;
+        EXPECT_FALSE(other.ExecCommand(c.command)) << c.source;
+        EXPECT_TRUE(asserts.Has(c.check, c.source)) << c.source;
+    }
+    EXPECT_FALSE(other.GetCommandProcessor().CanUndo());
+    EXPECT_TRUE(other.GetCommandProcessor().GetScriptRecord().empty());
+}
+
+// DC bias display --------------------------------------------------------------------------------
+
+class BiasDisplayTest : public ProductInstanceTest {
+protected:
+    BiasDisplayTest()
+    {
+        CCircuit& schematic = design->GetSchematic();
+        CComponent* r1 = schematic.AddComponent(L"R1");
+        r1->AddPin(L"1", L"in");
+        r1->AddPin(L"2", L"out");
+        CComponent* q1 = schematic.AddComponent(L"Q1");
+        q1->AddPin(L"b", L"in");
+        q1->AddPin(L"c", L"out");
+        q1->AddPin(L"e", L"0");
+        Options(instance).m_voltagePrecision = 4;
+        instance->GetNodeVoltages() = {{L"in", 1.23456}, {L"out", 0.0}, {L"0", 0.25}, {L"nowhere", 7.0}};
+        instance->GetBranchCurrents() = {{L"I,R1,", 0.0012}, {L"I,Q1,2,x", 0.001}};
+        instance->SetBiasValuesLoaded(true);
+    }
+    CSchematicLabelEditor& Editor() { return *design->GetSchematic().GetLabelEditor(); }
+    const CCircuit& Schematic() { return design->GetSchematic(); }
+    std::vector<AString> LabelTexts(const std::vector<int>& ids)
+    {
+        std::vector<AString> texts;
+        for (int id : ids) {
+            const CSchematicLabel* label = Editor().FindLabel(id);
+            texts.push_back(label ? label->text : AString(L"?"));
+        }
+        return texts;
+    }
+};
+
+TEST_F(BiasDisplayTest, NumberFormats)
+{
+    CDCDisplayOption o(static_cast<IDesktop*>(nullptr));
+    o.m_voltagePrecision = 4;
+    o.m_currentPrecision = 4;
+    struct Case {
+        double value;
+        bool voltage;
+        int precision;  // -1: no options
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {1.23456, true, 4, L"1.235V"},   {0.0, true, 4, L"0V"},           {0.0, false, 4, L"0mA"},
+        {0.0, false, -1, L"0mA"},        {0.00123456, false, 4, L"1.235mA"}, {1.23456, true, 0, L"1.23456V"},
+        {0.0123456789, true, 0, L"12.3457mV"}, {-2.5e-6, false, 3, L"-2.5uA"}, {1.23456, true, -1, L"1.23456V"},
+        {1.0 / 3.0, true, 1000, L"333.33333333333331mV"},
+    };
+    for (const Case& c : cases) {
+        o.m_voltagePrecision = o.m_currentPrecision = c.precision;
+        EXPECT_EQ(FormatBiasValue(c.value, c.voltage, c.precision < 0 ? nullptr : &o), c.text)
+            << c.value << " precision " << c.precision;
+    }
+}
+
+TEST_F(BiasDisplayTest, BranchAndTerminalKeys)
+{
+    const IComponent* r1 = Schematic().FindComponent(L"R1");
+    const IComponent* q1 = Schematic().FindComponent(L"Q1");
+    using Terminals = std::vector<AString>;
+    struct Case {
+        const wchar_t* key;
+        std::map<const IComponent*, AString> branches;
+        std::map<const IComponent*, Terminals> terminals;
+    };
+    const Case cases[] = {
+        {L"I,R1,", {{r1, L"1mA"}}, {}},
+        {L"I,R1", {{r1, L"1mA"}}, {}},
+        {L"I,Nope,", {}, {}},
+        {L"I", {}, {}},
+        {L"I,Q1,2,x", {}, {{q1, Terminals{L"", L"1mA", L""}}}},
+        {L"Ib,Q1,,x", {}, {{q1, Terminals{L"1mA", L"", L""}}}},
+        {L"Ie,Q1,0,x", {}, {{q1, Terminals{L"", L"", L"1mA"}}}},
+        {L"I,Q1,,x", {}, {{q1, Terminals{L"1mA", L"1mA", L"1mA"}}}},
+        {L"Iz,Q1,,x", {}, {}},
+        {L"I,Nope,1,x", {}, {}},
+        {L"I,Q1,-7,x", {}, {{q1, Terminals{L"1mA", L"1mA", L"1mA"}}}},
+    };
+    for (const Case& c : cases) {
+        const std::map<AString, double> currents{{c.key, 0.001}};
+        std::map<const IComponent*, AString> branches;
+        std::map<const IComponent*, Terminals> terminals;
+        BuildBranchCurrentTexts(Schematic(), currents, nullptr, branches);
+        BuildTerminalCurrentTexts(Schematic(), currents, nullptr, terminals);
+        EXPECT_EQ(branches, c.branches) << AString(c.key).UTF8();
+        EXPECT_EQ(terminals, c.terminals) << AString(c.key).UTF8();
+    }
+
+    // Keys go in text order: a key without a terminal first labels every terminal, later
+    // keys fill their own; once the component has texts, a key without one changes nothing.
+    std::map<const IComponent*, Terminals> terminals;
+    BuildTerminalCurrentTexts(Schematic(), {{L"I,Q1,1,x", 0.001}, {L"I,Q1,3,y", 0.002}, {L"I,Q1,,z", 0.5}},
+                              nullptr, terminals);
+    EXPECT_EQ(terminals[q1], (Terminals{L"1mA", L"500mA", L"2mA"}));
+    terminals.clear();
+    {
+        brv::ScopedAssertCapture asserts;  // "4a" reads as terminal 4 of three
+        BuildTerminalCurrentTexts(Schematic(), {{L"I,Q1,1,x", 0.001}, {L"I,Q1,3,y", 0.002}, {L"I,Q1,4a,z", 0.5}},
+                                  nullptr, terminals);
+        EXPECT_EQ(asserts.Count(), 1u);
+    }
+    EXPECT_EQ(terminals[q1], (Terminals{L"1mA", L"", L"2mA"}));
+
+    // A terminal beyond the component's count is reported, for the first key as for later ones.
+    for (const std::map<AString, double>& currents :
+         {std::map<AString, double>{{L"I,R1,5,x", 0.001}},
+          std::map<AString, double>{{L"I,R1,1,a", 0.001}, {L"I,R1,3,b", 0.002}},
+          std::map<AString, double>{{L"I,R1,99999999999999999999,x", 0.001}}}) {
+        brv::ScopedAssertCapture asserts;
+        std::map<const IComponent*, Terminals> texts;
+        BuildTerminalCurrentTexts(Schematic(), currents, nullptr, texts);
+        EXPECT_EQ(asserts.Count("terminal < numTerms", "CSCircuitItem"), 1u);
+        for (const auto& [component, list] : texts) EXPECT_EQ(list.size(), 2u);
+    }
+}
+
+TEST_F(BiasDisplayTest, ModeThreeGroupsAndLabels)
+{
+    instance->SetBiasShown(true);
+    ASSERT_TRUE(instance->ShowBiasPointInfo());
+    EXPECT_EQ(instance->GetBiasDisplayMode(), 3);
+    EXPECT_EQ(LabelTexts(instance->GetVoltageLabels()), (std::vector<AString>{L"250mV", L"1.235V", L"0V"}));
+    EXPECT_EQ(LabelTexts(instance->GetCurrentLabels()), (std::vector<AString>{L"1mA", L"1.2mA"}));
+    const CSchematicLabel* terminal = Editor().FindLabel(instance->GetCurrentLabels()[0]);
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(terminal->kind, CSchematicLabel::kTerminalCurrent);
+    EXPECT_EQ(terminal->terminal, 1);
+    EXPECT_EQ(terminal->color, 16711807u);
+    EXPECT_EQ(terminal->fontName, Options(instance).m_fontFace);
+    EXPECT_EQ(terminal->fontSize, static_cast<double>(Options(instance).m_fontSize));
+    EXPECT_EQ(Editor().FindLabel(instance->GetVoltageLabels()[0])->color, 128u);
+    EXPECT_EQ(Editor().GetRefreshCount(), 1);
+
+    std::vector<std::vector<int>> groups;
+    instance->GetBiasLabelGroups(groups);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].size(), 2u);
+    EXPECT_EQ(groups[1].size(), 2u);
+    EXPECT_EQ(groups[2].size(), 1u);
+    EXPECT_EQ(groups[0][1], instance->GetCurrentLabels()[0]);
+
+    // Currents only: one group per current label.
+    Options(instance).m_showVoltages = false;
+    ASSERT_TRUE(instance->ShowBiasPointInfo());
+    instance->GetBiasLabelGroups(groups);
+    EXPECT_EQ(groups, (std::vector<std::vector<int>>{{instance->GetCurrentLabels()[0]}, {instance->GetCurrentLabels()[1]}}));
+
+    // Mask 0 stores mode 0 and no groups.
+    instance->SetBiasShown(false);
+    ASSERT_TRUE(instance->ShowBiasPointInfo());
+    EXPECT_EQ(instance->GetBiasDisplayMode(), 0);
+    instance->GetBiasLabelGroups(groups);
+    EXPECT_TRUE(groups.empty());
+
+    // Without display options nothing is shown.
+    instance->SetDCDisplayOptions(nullptr);
+    EXPECT_EQ(instance->ApplyBiasDisplay(nullptr, 3), 0);
+    EXPECT_EQ(instance->GetBiasDisplayMode(), 0);
+}
+
+TEST_F(BiasDisplayTest, UndoRestoresModeLabelsAndSwitchRedoPlacesNothing)
+{
+    Options(instance).m_showCurrents = false;
+    instance->SetBiasShown(true);
+    ASSERT_TRUE(instance->ShowBiasPointInfo());
+    const std::vector<int> voltagesOnly = instance->GetVoltageLabels();
+    EXPECT_EQ(instance->GetBiasDisplayMode(), 1);
+
+    Options(instance).m_showCurrents = true;
+    ASSERT_TRUE(instance->ShowBiasPointInfo());
+    EXPECT_EQ(instance->GetBiasDisplayMode(), 3);
+    const std::vector<int> both = instance->GetVoltageLabels();
+    const std::vector<int> currents = instance->GetCurrentLabels();
+    const size_t placed = Editor().GetLabelCount();
+    EXPECT_EQ(design->GetCommandProcessor().GetScriptRecord().back().command, L"DisplayBiasPointInfo");
+    EXPECT_EQ(design->GetCommandProcessor().GetUndoText(), L"Display Bias Point Info");
+
+    ASSERT_TRUE(design->Undo());
+    EXPECT_EQ(instance->GetBiasDisplayMode(), 1);
+    EXPECT_EQ(instance->GetVoltageLabels(), voltagesOnly);
+    EXPECT_TRUE(instance->GetCurrentLabels().empty());
+    EXPECT_TRUE(instance->GetBiasShown()) << "an update does not change the switch";
+    ASSERT_TRUE(design->Redo());
+    EXPECT_EQ(instance->GetBiasDisplayMode(), 3);
+    EXPECT_EQ(instance->GetVoltageLabels(), both);
+    EXPECT_EQ(instance->GetCurrentLabels(), currents);
+    EXPECT_EQ(Editor().GetLabelCount(), placed) << "redo places no labels";
+
+    // The switch: undoing the command that followed switching the display off switches it on.
+    instance->SetBiasShown(false);
+    ASSERT_TRUE(instance->ShowBiasPointInfo());
+    EXPECT_EQ(instance->GetBiasDisplayMode(), 0);
+    ASSERT_TRUE(design->Undo());
+    EXPECT_TRUE(instance->GetBiasShown());
+    EXPECT_EQ(instance->GetBiasDisplayMode(), 3);
+    ASSERT_TRUE(design->Redo());
+    EXPECT_FALSE(instance->GetBiasShown());
+    // And back to the very first state: the display off, as the instance started.
+    while (design->GetCommandProcessor().CanUndo()) design->Undo();
+    EXPECT_FALSE(instance->GetBiasShown());
+    EXPECT_EQ(instance->GetBiasDisplayMode(), 0);
+    EXPECT_TRUE(instance->GetVoltageLabels().empty());
+}
+
+TEST_F(BiasDisplayTest, UpdateRunsTheAnalysisOnlyWhenValuesAreMissing)
+{
+    struct Counting : COrvelSimDesignInstance {
+        using COrvelSimDesignInstance::COrvelSimDesignInstance;
+        bool RunDCBiasAnalysis() override
+        {
+            ++runs;
+            return true;
+        }
+        int runs = 0;
+    };
+    auto* counting = new Counting(design, L"Amp2", AString(), nullptr, nullptr, false);
+    design->AddDesignInstance(counting);
+    counting->SetBiasShown(true);
+    counting->UpdateBiasDisplay(false);
+    EXPECT_EQ(counting->runs, 1) << "shown, but no values loaded";
+    counting->SetBiasValuesLoaded(true);
+    counting->UpdateBiasDisplay(false);
+    EXPECT_EQ(counting->runs, 1);
+    counting->UpdateBiasDisplay(true);
+    EXPECT_EQ(counting->runs, 2);
+    EXPECT_EQ(counting->GetBiasDisplayMode(), 3);
 }
 
 }  // namespace

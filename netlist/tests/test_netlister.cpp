@@ -14,6 +14,7 @@
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectDesigns.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/VariableValues.h"
 
 #include <string>
 
@@ -340,6 +341,127 @@ $end 'Design'
         for (const AString& a : m.GetMessage().GetArguments()) messages += a + AString(L"\n");
     EXPECT_TRUE(messages.Contains(L"Port 'P1' has no net")) << messages.UTF8();
     EXPECT_TRUE(messages.Contains(L"Component 'Odd' has no TarvicNetlist template")) << messages.UTF8();
+}
+
+// The top design's variables and parameters, each circuit's local variables and the
+// sub-design's parameters as assignments of its ".subckt" line.
+const char* const kVariables = R"(
+$begin 'Design'
+  name='Top'
+  $begin 'Circuit'
+    Name='Top'
+    $begin 'DesignVariables'
+      Prop('w', 'Variable', '2mm', Units='mm')
+    $end 'DesignVariables'
+    $begin 'LocalVariables'
+      Prop('len', 'Variable', 'w*3')
+    $end 'LocalVariables'
+    $begin 'Parameters'
+      Prop('gain', 'Value', '4')
+    $end 'Parameters'
+    $begin 'Component'
+      ID='R1'
+      Pin('1', Net='in')
+      Pin('2')
+      $begin 'Properties'
+        Prop('TarvicNetlist', 'Text', 'R@ID %0 %1 50')
+      $end 'Properties'
+    $end 'Component'
+    $begin 'Component'
+      ID='U1'
+      Pin('1', Net='in')
+    $end 'Component'
+    $begin 'Component'
+      ID='Odd'
+      Pin('1', Net='in')
+    $end 'Component'
+  $end 'Circuit'
+  $begin 'TarvicCircuit'
+    InstanceName='Top'
+    ID=1
+  $end 'TarvicCircuit'
+$end 'Design'
+$begin 'Design'
+  name='Stub'
+  $begin 'Circuit'
+    Name='Stub'
+    $begin 'LocalVariables'
+      Prop('half', 'Value', '0.5')
+    $end 'LocalVariables'
+    $begin 'Parameters'
+      Prop('z0', 'Value', '50')
+    $end 'Parameters'
+    $begin 'Component'
+      ID='C1'
+      Pin('1', Net='p')
+      Pin('2', Net='0')
+      $begin 'Properties'
+        Prop('TarvicNetlist', 'Text', 'C@ID %0 %1 1p')
+      $end 'Properties'
+    $end 'Component'
+  $end 'Circuit'
+  $begin 'TarvicCircuit'
+    InstanceName='U1'
+    ID=2
+    ParentID=1
+  $end 'TarvicCircuit'
+$end 'Design'
+)";
+
+TEST_F(NetlistTest, VariablesAndParametersOfTheHierarchy)
+{
+    Read(kVariables);
+    const std::string banner = OrvelSimIPNetlist::GetBanner().UTF8();
+    const std::string expected = "* Top\n" + banner +
+                                 ".param w=0.002\n"   // the design manager's variables
+                                 ".param gain=4\n"    // the instance's parameters
+                                 "\n.subckt Stub z0=50 \n"
+                                 ".param half=0.5\n"  // the sub-design's own local variables
+                                 "CC1 p 0 1p\n"
+                                 ".ends\n"
+                                 "\n* begin toplevel circuit\n"
+                                 "\n"
+                                 ".param len='w*3'\n"  // the top circuit's local variables
+                                 "RR1 in 50\n"
+                                 "xU1 in Stub\n"
+                                 "\n* end toplevel circuit\n.end\n";
+    EXPECT_EQ(Netlist(), expected);
+}
+
+// The netlist of a run: warnings posted as 24464/24008, units restored, variation values of
+// included variables taken from the key, and the rules check run when the design asks.
+TEST_F(NetlistTest, RunNetlistUsesVariationValuesAndRunsTheRulesCheck)
+{
+    Read(kVariables);
+    COrvelSimDesignInstance* top = Top();
+    auto& schematic = dynamic_cast<HierarchyDesignBase&>(*top->GetCircuit()).GetSchematic();
+    PropList designVariables = *schematic.GetDesignVariables();
+    auto* w = dynamic_cast<ValueProp*>(designVariables.Find(L"w"));
+    ASSERT_NE(w, nullptr);
+    w->GetOptiVariableForEdit()->GetAttributesForEdit(1)->SetIncluded(true);
+    schematic.SetVariableLists(std::move(designVariables), *schematic.GetLocalVariables(),
+                               *schematic.GetDesignParameters());
+    SolutionVariationKey key(1, L"w='3mm'");
+    const bool unitsBefore = Units::GetMustWriteUnits();
+    MessageWindow& messages = *desktop.GetMessageHandler();
+
+    AString text;
+    EXPECT_FALSE(top->BuildNetlist(text, 1, &key, nullptr));  // "Odd" has no template
+    EXPECT_EQ(Units::GetMustWriteUnits(), unitsBefore);
+    EXPECT_TRUE(text.Contains(L"\n.param w=0.003\n")) << text.UTF8();
+    EXPECT_TRUE(text.Contains(L"\n.param len='w*3'\n")) << text.UTF8();
+    EXPECT_EQ(messages.CountById(24008), 1u);
+    EXPECT_EQ(messages.GetMessages().back().GetMessage().GetIndex(), 24464);
+    EXPECT_EQ(schematic.GetRulesCheckRuns(), 0);
+
+    top->GetCircuit()->SetRunERCBeforeSimulation(true);
+    messages.Clear();
+    top->BuildNetlist(text, 0, &key, nullptr);
+    EXPECT_TRUE(text.Contains(L"\n.param w=0.002\n")) << text.UTF8();  // option 0: the nominal value
+    EXPECT_EQ(schematic.GetRulesCheckRuns(), 1);
+    AString posted;
+    for (const auto& m : messages.GetMessages()) posted += messages.GetMessageText(m.GetMessage()) + AString(L"\n");
+    EXPECT_TRUE(posted.Contains(L"Rules check of 'Top': pin '2' of 'R1' is on no net.")) << posted.UTF8();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "network/KreltInterpolator.h"
+#include "network/KreltModalData.h"
 #include "network/NetworkDataSolution.h"
 #include "network/NetworkModalSolution.h"
 #include "network/NetworkQuantityKind.h"
@@ -79,6 +81,43 @@ void ExercisePostprocessing(CNetworkModalSolution& sol)
     sol.SetPostprocessing(nullptr);
 }
 
+// A field-solver solution: its basis evaluated at stored, intermediate and outside
+// frequencies, rebuilt, read again with reordered ports and entries (in range and not),
+// and turned into a discrete sweep.
+void ExerciseKrelt(CKreltModalSolution& sol, const io::CBlock& block)
+{
+    const int n = sol.GetMatrixSize();
+    if (n > kLargestUsed)
+        return;
+    double low = 0.0, high = 0.0;
+    sol.GetInterpolationRange(low, high);
+    if (CKreltInterpolator* basis = sol.GetInterpolationBasis()) {
+        std::vector<double> f;
+        sol.GetFrequencies(f, false);
+        f.push_back(low - 1e6);
+        f.push_back(high * 2.0);
+        if (f.size() > 3)
+            f.push_back((f[0] + f[1]) / 2.0);
+        for (size_t k = 0; k < f.size() && k < 6; ++k) {
+            CKreltModalData point(&sol, f[k]);
+            basis->Evaluate(&point);
+        }
+        sol.RebuildInterpolationBasis(true);
+    }
+    std::vector<int> ports(sol.PortNames().size()), entries(static_cast<size_t>(n));
+    for (size_t i = 0; i < ports.size(); ++i)
+        ports[i] = static_cast<int>(ports.size() - 1 - i);
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i] = static_cast<int>(entries.size() - 1 - i);
+    CKreltModalSolution reordered;
+    reordered.ReadReordered(block, CKreltInterpolator::kSampleS, &ports, &entries);
+    entries.push_back(n);
+    CKreltModalSolution refused;
+    refused.ReadReordered(block, 0, &ports, &entries);
+    sol.FillInterpolatedPoints();
+    sol.DeembedAllByDistance(ComplexVector(n, AComplex(0.01)), false, false);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -100,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Exercise(*sol);
         if (auto* modal = dynamic_cast<CNetworkModalSolution*>(sol.get()))
             ExercisePostprocessing(*modal);
+        if (auto* krelt = dynamic_cast<CKreltModalSolution*>(sol.get()))
+            ExerciseKrelt(*krelt, block);
     }
     FuzzModalSolution modal;
     modal.Read(block);

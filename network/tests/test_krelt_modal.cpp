@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "network/KreltInterpolator.h"
 #include "network/KreltModalData.h"
 #include "network/NetworkQuantityKind.h"
 #include "network/NetworkVisitors.h"
@@ -163,9 +164,11 @@ TEST(KreltModalSolution, SnapsSAtZeroHertz)
     ExpectC((*dc->GetSMatrix(false))[1][1], AComplex(0.5, 0.3), 0);
     // Below the first stored frequency (an interpolated 0 Hz point), S is snapped.
     sol->RemoveDataPoint(0.0);
+    sol->SetInterpolationBasis(new CKreltInterpolator(2));
     struct Keep : CInterpolateVisitor {
         ComplexMatrix S;
-        bool VisitModalData(CNetworkDataSolution*, CNetworkData* p) override
+        int InterpolationKind() const override { return kBasisKind; }
+        bool VisitKreltModalData(CNetworkDataSolution*, CNetworkData* p) override
         {
             p->SetSMatrix(new ComplexMatrix(S), false);
             return true;

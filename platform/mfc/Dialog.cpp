@@ -1,9 +1,23 @@
 #include "platform/mfc/Dialog.h"
 
+#include "platform/mfc/App.h"
 #include "platform/mfc/ModuleState.h"
 #include "platform/mfc/UiDriver.h"
 
 #include <algorithm>
+#include <cstdio>
+
+int CComboBox::AddString(const AString& s)
+{
+    std::size_t at = m_items.size();
+    if (GetStyle() & CBS_SORT) {
+        at = 0;
+        while (at < m_items.size() && m_items[at].CompareNoCase(s) <= 0) ++at;
+    }
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), s);
+    if (m_sel != CB_ERR && static_cast<std::size_t>(m_sel) >= at) ++m_sel;
+    return static_cast<int>(at);
+}
 
 int CComboBox::SetCurSel(int index)
 {
@@ -124,6 +138,9 @@ BOOL CWnd::EnableWindow(BOOL enable)
 
 void CWnd::AdoptWindow(const CWnd& from)
 {
+    m_rect = from.m_rect;
+    m_style = from.m_style;
+    m_exStyle = from.m_exStyle;
     m_id = from.m_id;
     m_kind = from.m_kind;
     m_text = from.m_text;
@@ -133,6 +150,85 @@ void CWnd::AdoptWindow(const CWnd& from)
     m_hasWindow = true;
     m_invalid = false;
     m_painted = PaintedColors();
+}
+
+void CWnd::ClientToScreen(CPoint* point) const
+{
+    // Child windows add their place in their parent's client area up to a top-level window.
+    const CWnd* w = this;
+    for (int depth = 0; w && depth < 64; ++depth) {
+        point->x += w->m_rect.left;
+        point->y += w->m_rect.top;
+        if (!(w->m_style & WS_CHILD)) break;
+        w = w->GetParent();
+    }
+}
+
+void CWnd::ScreenToClient(CPoint* point) const
+{
+    CPoint origin;
+    ClientToScreen(&origin);
+    point->x -= origin.x;
+    point->y -= origin.y;
+}
+
+void CWnd::ScreenToClient(CRect* rect) const
+{
+    CPoint origin;
+    ClientToScreen(&origin);
+    rect->OffsetRect(-origin.x, -origin.y);
+}
+
+void CWnd::GetWindowRect(CRect* rect) const
+{
+    *rect = m_rect;
+    const CWnd* parent = (m_style & WS_CHILD) ? GetParent() : nullptr;
+    if (!parent) return;
+    CPoint origin;
+    parent->ClientToScreen(&origin);
+    rect->OffsetRect(origin.x, origin.y);
+}
+
+BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
+{
+    m_rect = CRect(x, y, x + width, y + height);
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int width, int height, UINT flags)
+{
+    CRect r = m_rect;
+    if (!(flags & SWP_NOMOVE)) r.OffsetRect(x - r.left, y - r.top);
+    if (!(flags & SWP_NOSIZE)) {
+        r.right = r.left + width;
+        r.bottom = r.top + height;
+    }
+    m_rect = r;
+    return TRUE;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
+{
+    const DWORD was = GetStyle();
+    m_style = (m_style & ~remove) | add;
+    if (remove & WS_VISIBLE) m_visible = false;
+    if (add & WS_VISIBLE) m_visible = true;
+    m_style &= ~WS_VISIBLE;
+    return was != GetStyle() ? TRUE : FALSE;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT)
+{
+    const DWORD was = m_exStyle;
+    m_exStyle = (m_exStyle & ~remove) | add;
+    return was != m_exStyle ? TRUE : FALSE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hasWindow) return FALSE;
+    m_hasWindow = false;
+    return TRUE;
 }
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
@@ -276,6 +372,7 @@ CComboBox* AsCombo(CWnd* w)
 
 void DDX_Check(CDataExchange* dx, int id, int& value)
 {
+    if (dx->m_failed) return;
     CButton* b = AsButton(dx->m_pDlgWnd->GetDlgItem(id));
     if (!b) {
         dx->Fail();
@@ -289,6 +386,7 @@ void DDX_Check(CDataExchange* dx, int id, int& value)
 
 void DDX_Check(CDataExchange* dx, int id, bool& value)
 {
+    if (dx->m_failed) return;
     int v = value ? BST_CHECKED : BST_UNCHECKED;
     DDX_Check(dx, id, v);
     if (dx->m_bSaveAndValidate && !dx->m_failed) value = v == BST_CHECKED;
@@ -296,6 +394,7 @@ void DDX_Check(CDataExchange* dx, int id, bool& value)
 
 void DDX_Text(CDataExchange* dx, int id, AString& value)
 {
+    if (dx->m_failed) return;
     CWnd* w = dx->m_pDlgWnd->GetDlgItem(id);
     if (!w) {
         dx->Fail();
@@ -309,6 +408,7 @@ void DDX_Text(CDataExchange* dx, int id, AString& value)
 
 void DDX_CBString(CDataExchange* dx, int id, AString& value)
 {
+    if (dx->m_failed) return;
     CComboBox* c = AsCombo(dx->m_pDlgWnd->GetDlgItem(id));
     if (!c) {
         dx->Fail();
@@ -318,6 +418,72 @@ void DDX_CBString(CDataExchange* dx, int id, AString& value)
         c->GetWindowText(value);
     else
         c->TypeText(value);
+}
+
+namespace {
+
+constexpr UINT kExclamationIcon = 0x30;
+
+// Tells the user that a field does not read, as the platform does, in a box captioned
+// with the application's name.
+void ReportBadField(CDataExchange* dx, const wchar_t* text)
+{
+    const AFX_MODULE_STATE* state = AfxGetModuleState();
+    const wchar_t* app = state && state->m_pCurrentWinApp ? state->m_pCurrentWinApp->m_pszAppName : L"";
+    dx->m_pDlgWnd->MessageBox(AString(text), AString(app), kExclamationIcon);
+}
+
+AString FormatReal(double value)
+{
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return AString(std::wstring(buffer, buffer + (n > 0 ? n : 0)));
+}
+
+} // namespace
+
+void DDX_Text(CDataExchange* dx, int id, double& value)
+{
+    if (dx->m_failed) return;
+    CWnd* w = dx->m_pDlgWnd->GetDlgItem(id);
+    if (!w) {
+        dx->Fail();
+        return;
+    }
+    if (!dx->m_bSaveAndValidate) {
+        w->SetWindowText(FormatReal(value));
+        return;
+    }
+    dx->PrepareEditCtrl(id);
+    double read = 0;
+    if (!w->GetWindowText().IsNumber(read)) {
+        ReportBadField(dx, L"Please enter a number.");
+        dx->Fail();
+        return;
+    }
+    value = read;
+}
+
+void DDX_Text(CDataExchange* dx, int id, int& value)
+{
+    if (dx->m_failed) return;
+    CWnd* w = dx->m_pDlgWnd->GetDlgItem(id);
+    if (!w) {
+        dx->Fail();
+        return;
+    }
+    if (!dx->m_bSaveAndValidate) {
+        w->SetWindowText(AString(std::to_wstring(value)));
+        return;
+    }
+    dx->PrepareEditCtrl(id);
+    int read = 0;
+    if (!w->GetWindowText().IsNumber(read)) {
+        ReportBadField(dx, L"Please enter an integer.");
+        dx->Fail();
+        return;
+    }
+    value = read;
 }
 
 void CDataExchange::Fail()
@@ -332,12 +498,14 @@ void CDataExchange::Fail()
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control)
 {
+    if (dx->m_failed) return;
     if (control.HasWindow()) return;
     if (!control.SubclassDlgItem(static_cast<UINT>(id), dx->m_pDlgWnd)) dx->Fail();
 }
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index)
 {
+    if (dx->m_failed) return;
     CComboBox* c = AsCombo(dx->m_pDlgWnd->GetDlgItem(id));
     if (!c) {
         dx->Fail();
@@ -369,6 +537,8 @@ void CDialog::CreateControls(const DialogResource& t)
         case ControlKind::Custom: w = std::make_unique<CWnd>(c.id, c.kind); break;
         }
         w->SetWindowText(c.text ? c.text : L"");
+        w->m_rect = CRect(c.x, c.y, c.x + c.cx, c.y + c.cy);
+        w->m_style = c.style | WS_CHILD;
         // Static texts may share an id (-1); only the first is reachable by id.
         if (m_controls.count(c.id)) continue;
         w->m_pParent = this;
@@ -382,6 +552,10 @@ void CDialog::CreateControls(const DialogResource& t)
 
 void CDialog::DestroyControls()
 {
+    // Embedded windows go first; they may still read the controls.
+    std::vector<CWnd*> children;
+    children.swap(m_children);
+    for (CWnd* child : children) child->DestroyWindow();
     // Member controls bound to the template's controls lose their window with the dialog.
     for (auto& [id, w] : m_controls) {
         w->m_hasWindow = false;
@@ -455,6 +629,75 @@ INT_PTR CDialog::DoModal()
     running.erase(std::remove(running.begin(), running.end(), this), running.end());
     m_running = false;
     return m_result;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    if (m_running) return FALSE;
+    const DialogResource* t = AfxGetResources().FindDialog(templateId);
+    if (!t) return FALSE;
+    m_nIDHelp = templateId;
+    m_pParentWnd = parent;
+    m_style |= WS_CHILD;
+    m_running = true;
+    m_ended = false;
+    m_result = IDCANCEL;
+    CreateControls(*t);
+    if (auto* dlg = dynamic_cast<CDialog*>(parent)) dlg->AddChildWindow(this);
+    OnInitDialog();
+    for (int id : m_order) m_controls[id]->Paint();
+    PumpMessages();
+    return TRUE;
+}
+
+BOOL CDialog::DestroyWindow()
+{
+    // A modal dialog ends with EndDialog, not here.
+    auto& running = RunningDialogs();
+    if (!m_running || std::find(running.begin(), running.end(), this) != running.end()) return FALSE;
+    DestroyControls();
+    m_running = false;
+    if (auto* dlg = dynamic_cast<CDialog*>(m_pParentWnd)) dlg->RemoveChildWindow(this);
+    return TRUE;
+}
+
+void CDialog::AddChildWindow(CWnd* child)
+{
+    if (child && std::find(m_children.begin(), m_children.end(), child) == m_children.end())
+        m_children.push_back(child);
+}
+
+void CDialog::RemoveChildWindow(CWnd* child)
+{
+    m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+}
+
+CDialog* CDialog::FindEmbeddedDialog(int id) const
+{
+    if (!m_running) return nullptr;
+    if (m_controls.count(id)) return const_cast<CDialog*>(this);
+    for (CWnd* child : m_children)
+        if (child->IsWindowVisible())
+            if (CDialog* d = child->FindEmbeddedDialog(id)) return d;
+    return nullptr;
+}
+
+CDialog* CDialog::ActionTarget(int id)
+{
+    if (!m_running || m_ended || m_controls.count(id)) return this;
+    CDialog* d = FindEmbeddedDialog(id);
+    return d ? d : this;
+}
+
+bool CDialog::ClickTab(int index)
+{
+    if (!m_running || m_ended) return false;
+    for (CWnd* child : m_children)
+        if (child->IsWindowVisible() && child->SelectTab(index)) {
+            PumpMessages();
+            return true;
+        }
+    return false;
 }
 
 BOOL CDialog::OnInitDialog()
@@ -537,6 +780,7 @@ bool CDialog::ChangeFocus(CWnd* target)
 
 bool CDialog::FocusControl(int id)
 {
+    if (CDialog* target = ActionTarget(id); target != this) return target->FocusControl(id);
     if (!IsUsable(id) || !CanTakeFocus(GetDlgItem(id))) return false;
     CWnd* w = GetDlgItem(id);
     bool ok = ChangeFocus(w);
@@ -608,6 +852,7 @@ bool CDialog::PressKey(int virtualKey, bool shift)
 
 bool CDialog::TypeChars(int id, const AString& chars)
 {
+    if (CDialog* target = ActionTarget(id); target != this) return target->TypeChars(id, chars);
     if (!FocusControl(id)) return false;
     CWnd* w = GetDlgItem(id);
     for (wchar_t c : chars) {
@@ -639,6 +884,7 @@ void CDialog::PumpMessages()
 
 bool CDialog::ClickButton(int id)
 {
+    if (CDialog* target = ActionTarget(id); target != this) return target->ClickButton(id);
     if (!IsUsable(id)) return false;
     CButton* b = AsButton(GetDlgItem(id));
     if (!b || b->GetKind() == ControlKind::GroupBox) return false;
@@ -659,6 +905,7 @@ bool CDialog::ClickButton(int id)
 
 bool CDialog::TypeText(int id, const AString& text)
 {
+    if (CDialog* target = ActionTarget(id); target != this) return target->TypeText(id, text);
     if (!IsUsable(id)) return false;
     CWnd* w = GetDlgItem(id);
     if (w->GetKind() == ControlKind::DropList || AsButton(w) || w->GetKind() == ControlKind::Static ||
@@ -675,6 +922,7 @@ bool CDialog::TypeText(int id, const AString& text)
 
 bool CDialog::SetCheckState(int id, int check)
 {
+    if (CDialog* target = ActionTarget(id); target != this) return target->SetCheckState(id, check);
     if (!IsUsable(id)) return false;
     CButton* b = AsButton(GetDlgItem(id));
     if (!b || (b->GetKind() != ControlKind::CheckBox && b->GetKind() != ControlKind::RadioButton)) return false;
@@ -684,6 +932,7 @@ bool CDialog::SetCheckState(int id, int check)
 
 bool CDialog::SelectItem(int id, const AString& text)
 {
+    if (CDialog* target = ActionTarget(id); target != this) return target->SelectItem(id, text);
     if (!IsUsable(id)) return false;
     CComboBox* c = AsCombo(GetDlgItem(id));
     if (!c) return false;

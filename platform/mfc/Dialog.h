@@ -24,6 +24,11 @@ constexpr int SW_SHOW = 5;
 constexpr int CB_ERR = -1;
 constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_TOPMOST = 0x40000;
+// SetWindowPos: what it leaves as it is.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
 
 class CDialog;
 
@@ -96,6 +101,30 @@ public:
     // A message box owned by the window; the installed UI driver answers it (IDOK without one).
     int MessageBox(const AString& text, const AString& caption = AString(), UINT type = 0);
 
+    // Place: the window's rectangle in its parent's client coordinates for a child window
+    // (WS_CHILD), in screen coordinates for any other; the client area starts at the
+    // window's top-left corner.
+    void GetWindowRect(CRect* rect) const;
+    void ClientToScreen(CPoint* point) const;
+    void ScreenToClient(CPoint* point) const;
+    void ScreenToClient(CRect* rect) const;
+    BOOL MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    // Moves and sizes the window unless the flags say otherwise (SWP_NOMOVE, SWP_NOSIZE);
+    // z-order and activation are not kept.
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
+    DWORD GetStyle() const { return m_visible ? (m_style | WS_VISIBLE) : (m_style & ~WS_VISIBLE); }
+    DWORD GetExStyle() const { return m_exStyle; }
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+    // Ends the window (a control or a child window keeps its object).
+    virtual BOOL DestroyWindow();
+
+    // Windows embedded in a dialog (a property sheet): the visible child dialog that holds
+    // the control with that id, or null; a click on a tab (false when there is none or the
+    // page shown refuses to be left).
+    virtual CDialog* FindEmbeddedDialog(int /*id*/) const { return nullptr; }
+    virtual bool SelectTab(int /*index*/) { return false; }
+
 protected:
     // Told after the text of a control with a window changed.
     virtual void OnWindowTextChanged() {}
@@ -116,6 +145,9 @@ protected:
     bool m_invalid = false;
     CWnd* m_pParent = nullptr;
     PaintedColors m_painted;
+    CRect m_rect;
+    DWORD m_style = 0;
+    DWORD m_exStyle = 0;
 
     friend class CDialog;
 };
@@ -164,11 +196,9 @@ class CComboBox : public CWnd {
 public:
     using CWnd::CWnd;
     CComboBox() : CWnd(0, ControlKind::DropList) {}
-    int AddString(const AString& s)
-    {
-        m_items.push_back(s);
-        return static_cast<int>(m_items.size()) - 1;
-    }
+    // Appends the string, or, in a sorted combo box (CBS_SORT), inserts it before the
+    // first item that sorts after it ignoring case; answers its index.
+    int AddString(const AString& s);
     void ResetContent()
     {
         m_items.clear();
@@ -212,7 +242,8 @@ private:
 
 class CDialog;
 
-// Moves data between a dialog's controls and its fields (DoDataExchange).
+// Moves data between a dialog's controls and its fields (DoDataExchange). After a failure
+// the exchange stops: the remaining DDX calls of the pass do nothing.
 class CDataExchange {
 public:
     CDataExchange(CDialog* dlg, BOOL save) : m_pDlgWnd(dlg), m_bSaveAndValidate(save != FALSE) {}
@@ -231,6 +262,11 @@ public:
 void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDX_Check(CDataExchange* dx, int id, bool& value);
 void DDX_Text(CDataExchange* dx, int id, AString& value);
+// A real number, shown in general notation with 15 significant digits; saving, the text
+// must be a number ("Please enter a number." is shown otherwise and the exchange fails).
+void DDX_Text(CDataExchange* dx, int id, double& value);
+// A decimal integer; saving, the text must be one that fits ("Please enter an integer.").
+void DDX_Text(CDataExchange* dx, int id, int& value);
 // The edit text of a combo box.
 void DDX_CBString(CDataExchange* dx, int id, AString& value);
 // The selected index of a combo box.
@@ -246,6 +282,17 @@ public:
     // OnInitDialog and hands the dialog to the UI driver; answers how it ended (IDOK,
     // IDCANCEL, ...) or -1 when the template is not found.
     virtual INT_PTR DoModal();
+    // A modeless dialog as a child window of parent (a property page in its sheet): builds
+    // the controls, runs OnInitDialog and shows them; FALSE when the template is missing or
+    // the dialog already has a window. It lives until DestroyWindow.
+    BOOL Create(UINT templateId, CWnd* parent);
+    BOOL DestroyWindow() override;
+    // Windows the dialog holds besides its template's controls (an embedded property
+    // sheet): user actions on controls the dialog lacks go to their visible child dialogs,
+    // and they lose their window with the dialog.
+    void AddChildWindow(CWnd* child);
+    void RemoveChildWindow(CWnd* child);
+    CDialog* FindEmbeddedDialog(int id) const override;
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
@@ -274,6 +321,8 @@ public:
     bool TypeText(int id, const AString& text);
     bool SetCheckState(int id, int check);
     bool SelectItem(int id, const AString& text);
+    // A click on tab `index` of an embedded property sheet.
+    bool ClickTab(int index);
     // A click into the control: it takes the focus (false when it cannot, or when the
     // control that had it kept it).
     bool FocusControl(int id);
@@ -313,12 +362,15 @@ private:
     void Navigate(bool backward);
     int TemplateDefId() const;
     bool Subclass(int id, CWnd& control);
+    // The dialog a user action on that control reaches: this one, or an embedded child.
+    CDialog* ActionTarget(int id);
     void Post(const MSG& msg) { m_posted.push_back(msg); }
 
     std::map<int, CWnd*> m_controls;
     std::vector<std::unique_ptr<CWnd>> m_owned;
     std::vector<int> m_order;
     std::vector<MSG> m_posted;
+    std::vector<CWnd*> m_children;
     CWnd* m_focus = nullptr;
     int m_defId = 0;
     bool m_running = false;

@@ -1,5 +1,6 @@
 // Stands for the few GDI pieces dialog controls use when they are asked for their colours
-// (COLORREF, solid brushes, a device context's text colour and background mode, system colours).
+// (COLORREF, solid brushes, a device context's text colour and background mode, system colours)
+// and the points and rectangles windows are placed with.
 #pragma once
 
 #include "platform/win/WinTypes.h"
@@ -72,3 +73,32 @@ constexpr UINT CTLCOLOR_LISTBOX = 2;
 constexpr UINT CTLCOLOR_BTN = 3;
 constexpr UINT CTLCOLOR_DLG = 4;
 constexpr UINT CTLCOLOR_STATIC = 6;
+
+struct CPoint {
+    int x = 0;
+    int y = 0;
+    CPoint() = default;
+    CPoint(int px, int py) : x(px), y(py) {}
+    bool operator==(const CPoint&) const = default;
+};
+
+// A rectangle; right and bottom lie just outside it.
+struct CRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    CRect() = default;
+    CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    CPoint TopLeft() const { return CPoint(left, top); }
+    void OffsetRect(int dx, int dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
+    bool operator==(const CRect&) const = default;
+};

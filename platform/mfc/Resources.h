@@ -24,10 +24,24 @@ struct MenuResource {
 // then a plain window that can take the focus.
 enum class ControlKind { Static, GroupBox, PushButton, DefPushButton, CheckBox, RadioButton, Edit, ComboBox, DropList, Custom };
 
+// Window styles, extended styles and combo box styles.
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+constexpr DWORD CBS_SORT = 0x0100;
+
+// A control of a dialog template; its place (in the dialog's client coordinates) and its
+// style bits (a sorted combo box: CBS_SORT) are optional.
 struct ControlResource {
     int id;
     ControlKind kind;
     const wchar_t* text;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    DWORD style = 0;
 };
 
 struct DialogResource {

@@ -71,12 +71,14 @@ bool CScriptedUiDriver::ParseScript(const AString& text, UiScript& script, AStri
             action.kind = UiAction::Focus;
         else if (verb == L"type")
             action.kind = UiAction::Type;
+        else if (verb == L"page")
+            action.kind = UiAction::Page;
         else if (verb == L"tab" || verb == L"shift+tab" || verb == L"enter")
             return fail(L"a key takes no control id in '" + step + L"'");
         else
             return fail(L"unknown action '" + verb + L"'");
         AString idText = rest;
-        if (action.kind != UiAction::Click && action.kind != UiAction::Focus) {
+        if (action.kind != UiAction::Click && action.kind != UiAction::Focus && action.kind != UiAction::Page) {
             std::size_t eq = rest.find(L'=');
             if (eq == AString::npos) return fail(L"missing '=' in '" + step + L"'");
             idText = AString(rest.substr(0, eq));
@@ -134,12 +136,15 @@ void CScriptedUiDriver::RunDialog(CDialog& dlg)
             case UiAction::Select: ok = dlg.SelectItem(a.id, a.value); break;
             case UiAction::Focus: ok = dlg.FocusControl(a.id); break;
             case UiAction::Type: ok = dlg.TypeChars(a.id, a.value); break;
+            case UiAction::Page: ok = dlg.ClickTab(a.id); break;
             case UiAction::Key:
                 ok = dlg.PressKey(a.value == L"enter" ? VK_RETURN : VK_TAB, a.value == L"shift+tab");
                 break;
             }
             if (!ok && a.kind == UiAction::Key)
                 rec.errors.push_back(L"no control has the focus for " + a.value);
+            else if (!ok && a.kind == UiAction::Page)
+                rec.errors.push_back(L"tab " + AString(std::to_wstring(a.id)) + L" could not be shown");
             else if (!ok)
                 rec.errors.push_back(L"control " + AString(std::to_wstring(a.id)) + L" did not take the action");
         }

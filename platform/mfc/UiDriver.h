@@ -20,10 +20,12 @@ private:
 };
 
 // One step of a user: set a control's text, tick, select, click, click into a control
-// (Focus), type characters into it (Type), or press a key on the focused control (Key:
-// value "tab", "shift+tab" or "enter", no id).
+// (Focus), type characters into it (Type), press a key on the focused control (Key:
+// value "tab", "shift+tab" or "enter", no id), or click a tab of the property sheet in
+// the dialog (Page: id is the tab's index, from 0). Controls of the page shown are
+// reached by their ids like the dialog's own.
 struct UiAction {
-    enum Kind { Text, Check, Select, Click, Focus, Type, Key };
+    enum Kind { Text, Check, Select, Click, Focus, Type, Key, Page };
     Kind kind;
     int id;
     AString value;
@@ -60,7 +62,7 @@ public:
     void AddScript(UiScript script) { m_scripts.push_back(std::move(script)); }
     // Adds a script written as "text 1179=FFT; check 1176=1; select 1179=FFT; click 1",
     // optionally led by "dialog 516:"; further steps are "focus 1001", "type 1001=2mm",
-    // "tab", "shift+tab" and "enter". False with the error when it does not parse.
+    // "tab", "shift+tab", "enter" and "page 2". False with the error when it does not parse.
     bool AddScript(const AString& text, AString* error = nullptr);
     static bool ParseScript(const AString& text, UiScript& script, AString* error = nullptr);
 

@@ -317,13 +317,16 @@ TEST_F(OptionBlockTest, OptionsDialogPagesApplyOnOkAndNotInViewOnlyMode)
             auto& dlg = static_cast<COrvelSimAnalysisOptionsDlg&>(d);
             title = d.GetWindowText();
             nameEnabled = d.GetDlgItem(COrvelSimAnalysisOptionsDlg::IDC_NAME)->IsWindowEnabled();
-            COptionsPage* page = dlg.GetSheet().GetActivePage();
+            CPropertyPage* page = dlg.GetSheet().GetActivePage();
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(page->GetTemplateId(), 256u);
-            EXPECT_EQ(page->GetFieldText(L"dc_maxiter"), L"200");
-            page->SetFieldText(L"dc_maxiter", L"300");
-            for (COptionsPage* each : dlg.GetSheet().GetPages())
-                EXPECT_EQ(each->GetActivationCount(), each == page || each == dlg.GetSheet().GetPages()[0] ? 2 : 1);
+            EXPECT_EQ(page->GetDlgItemText(2065), L"200");  // maximum iterations
+            EXPECT_TRUE(d.TypeText(2065, L"300"));
+            // Every page has its window; only the one shown is visible.
+            for (CAnalysisOptionsPage* each : dlg.GetSheet().GetPages()) {
+                EXPECT_TRUE(each->IsRunning());
+                EXPECT_EQ(each->IsWindowVisible(), each == page);
+            }
             d.ClickButton(IDOK);
         });
         CScopedUiDriver scope(&driver);

@@ -11,7 +11,11 @@
 #include "resultfile/sdf_reader_interface.h"
 #include "soldata/OrvelSolutionDCData.h"
 #include "soldata/OrvelSolutionData.h"
+#include "network/NetworkModalSolution.h"
+#include "soldata/OrvelDesignCircles.h"
 #include "soldata/OrvelSolutionListing.h"
+#include "soldata/OrvelSolutionNetwork.h"
+#include "soldata/OrvelSolutionSmallSignalData.h"
 #include "soldata/OrvelSolutionTranData.h"
 #include "soldata/OrvelSolutionTransform.h"
 #include "soldata/tests/solution_fixture.h"
@@ -77,7 +81,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 sum += text.size();
             }
         double re = 0, im = 0;
-        for (const AString& q : names) sum += solution.GetPortImpedance(name, q.substr(2, q.size() - 3), re, im);
+        for (const AString& q : names)
+            if (q.size() >= 3) sum += solution.GetPortImpedance(name, q.substr(2, q.size() - 3), re, im);
+        // Small-signal analyses: their network solution, a network quantity and two circles.
+        if (auto* d = dynamic_cast<OrvelSolutionSmallSignalData*>(solution.FindAnalysis(name))) {
+            std::vector<AString> ports;
+            d->GetPortNames(ports);
+            const std::vector<double> frequencies = d->GetFrequencies();
+            NetworkSolutionMap map;
+            map.emplace(AString(), BuildNetworkSolution(name, L"Sweep", variation, frequencies, ports, true, solution));
+            if (!map.begin()->second) continue;
+            std::vector<AComplex> values;
+            sum += EvaluateNetworkQuantity(L"", map, L"S(2,1)", {}, L"F", frequencies, values);
+            AComplex centre;
+            double radius = 0;
+            bool inside = false;
+            Variation point = variation;
+            if (!frequencies.empty()) point[L"F"] = frequencies.front();
+            for (const wchar_t* circle : {L"GPCS(gain=2)", L"NC(value=2dB)"})
+                sum += ComputeDesignCircles(name, L"Sweep", circle, L"F", point, {}, {point[L"F"]}, L"", map, solution,
+                                            centre, radius, inside);
+        }
     }
     volatile size_t keep = sum;
     (void)keep;

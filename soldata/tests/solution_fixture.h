@@ -9,6 +9,7 @@
 #include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionBaseData.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/tests/smallsig_fixture.h"
 
 #include <cmath>
 #include <string>
@@ -216,6 +217,23 @@ inline bytes TransientFile()
     return write(f);
 }
 
+// A linear-network analysis of an amplifier two-port over 5 frequencies, swept over "w" (1 and
+// 2), with 50-ohm ports "P1" and "P2", its stability factor and noise parameters.
+inline bytes LinearNetworkFile()
+{
+    smallsig::Shape shape;
+    shape.frequencies = {1e9, 2e9, 3e9, 4e9, 5e9};
+    shape.sweep = {1, 2};
+    shape.impedances = {{50, 0}, {50, 0}};
+    shape.noiseOutputNames = {"out"};
+    shape.y = [](size_t p, size_t f, int i, int j) {
+        const smallsig::cd y[2][2] = {{{0.01, 0.004}, {-0.0005, -0.0002}}, {{0.08, -0.02}, {0.006, 0.003}}};
+        return y[i][j] * (1.0 + 0.1 * double(f) + 0.05 * double(p));
+    };
+    shape.k = [](size_t p, size_t f) { return 0.8 + 0.1 * double(f) + 0.2 * double(p); };
+    return smallsig::File(shape);
+}
+
 // The committed fuzz seeds: (name, bytes).
 inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
 {
@@ -240,6 +258,7 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     spectral.subs[0].matrices.push_back(mixing);
     out.emplace_back("spectral", MakeFile({spectral}));
     out.emplace_back("transient", TransientFile());
+    out.emplace_back("linear_network", LinearNetworkFile());
     return out;
 }
 

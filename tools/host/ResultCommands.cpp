@@ -1,6 +1,8 @@
 #include "tools/host/ResultCommands.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace host {
@@ -10,6 +12,9 @@ namespace {
 using ListResultFileFn = int (*)(const char*, void (*)(const char*, void*), void*);
 using PrintResultCurveFn = int (*)(const char*, const char*, const char*, const char*, void (*)(const char*, void*),
                                    void*);
+using PrintNetworkQuantityFn = int (*)(const char*, const char*, const char*, void (*)(const char*, void*), void*);
+using PrintDesignCircleFn = int (*)(const char*, const char*, double, const char*, void (*)(const char*, void*),
+                                    void*);
 
 void Collect(const char* text, void* out) { static_cast<std::string*>(out)->append(text); }
 
@@ -23,14 +28,21 @@ const char* ResultCommandsUsage()
            "                            catalogues and port impedances\n"
            "  result <file> --curve NAME [--analysis A] [--domain D]\n"
            "                            print a curve of a DC or transient analysis; D is Time\n"
-           "                            (default), Decimated or Spectral\n";
+           "                            (default), Decimated or Spectral\n"
+           "  result <file> --network NAME [--analysis A]\n"
+           "                            print a network quantity (S(2,1), VSWR(P1), ...) of a\n"
+           "                            linear network analysis over its frequencies\n"
+           "  result <file> --circle NAME --at F [--analysis A]\n"
+           "                            print a design circle (KCL, GPCL(gain=10dB), NC(value=2dB),\n"
+           "                            ...) at the frequency F in hertz: centre, radius, flag\n";
 }
 
 int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
-    const char* usage = "usage: tarvic-host result <file> [--curve NAME [--analysis A] [--domain D]]\n";
-    std::string curve, analysis, domain;
-    bool hasCurve = false;
+    const char* usage = "usage: tarvic-host result <file> [--curve NAME [--analysis A] [--domain D] | --network NAME "
+                        "[--analysis A] | --circle NAME --at F [--analysis A]]\n";
+    std::string curve, network, circle, analysis, domain, at;
+    bool hasCurve = false, hasNetwork = false, hasCircle = false, hasAt = false, hasDomain = false;
     for (size_t i = 2; i < args.size(); i += 2) {
         if (i + 1 >= args.size()) {
             std::fputs(usage, stderr);
@@ -39,18 +51,40 @@ int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>&
         if (args[i] == "--curve") {
             curve = args[i + 1];
             hasCurve = true;
+        } else if (args[i] == "--network") {
+            network = args[i + 1];
+            hasNetwork = true;
+        } else if (args[i] == "--circle") {
+            circle = args[i + 1];
+            hasCircle = true;
+        } else if (args[i] == "--at") {
+            at = args[i + 1];
+            hasAt = true;
         } else if (args[i] == "--analysis") {
             analysis = args[i + 1];
         } else if (args[i] == "--domain") {
             domain = args[i + 1];
+            hasDomain = true;
         } else {
             std::fputs(usage, stderr);
             return 2;
         }
     }
-    if (args.size() < 2 || (!hasCurve && args.size() != 2)) {
+    // One request at a time; --domain belongs to --curve and --at to --circle.
+    const int requests = int(hasCurve) + int(hasNetwork) + int(hasCircle);
+    if (args.size() < 2 || requests > 1 || (requests == 0 && args.size() != 2) || (hasDomain && !hasCurve) ||
+        hasAt != hasCircle) {
         std::fputs(usage, stderr);
         return 2;
+    }
+    double frequency = 0;
+    if (hasCircle) {
+        char* end = nullptr;
+        frequency = std::strtod(at.c_str(), &end);
+        if (at.empty() || end == nullptr || *end != '\0' || !std::isfinite(frequency)) {
+            std::fprintf(stderr, "tarvic-host: --at needs a frequency in hertz, not \"%s\"\n", at.c_str());
+            return 2;
+        }
     }
     std::string text;
     int rc = 0;
@@ -61,6 +95,20 @@ int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>&
             return 1;
         }
         rc = print(args[1].c_str(), curve.c_str(), analysis.c_str(), domain.c_str(), Collect, &text);
+    } else if (hasNetwork) {
+        auto print = reinterpret_cast<PrintNetworkQuantityFn>(module.Symbol("TarvicPrintNetworkQuantity"));
+        if (!print) {
+            std::fprintf(stderr, "tarvic-host: the module cannot print network quantities\n");
+            return 1;
+        }
+        rc = print(args[1].c_str(), network.c_str(), analysis.c_str(), Collect, &text);
+    } else if (hasCircle) {
+        auto print = reinterpret_cast<PrintDesignCircleFn>(module.Symbol("TarvicPrintDesignCircle"));
+        if (!print) {
+            std::fprintf(stderr, "tarvic-host: the module cannot print design circles\n");
+            return 1;
+        }
+        rc = print(args[1].c_str(), circle.c_str(), frequency, analysis.c_str(), Collect, &text);
     } else {
         auto list = reinterpret_cast<ListResultFileFn>(module.Symbol("TarvicListResultFile"));
         if (!list) {

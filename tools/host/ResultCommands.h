@@ -9,7 +9,8 @@
 
 namespace host {
 
-// "result": tarvic-host result <result file> [--curve NAME [--analysis A] [--domain D]]
+// "result": tarvic-host result <result file> [--curve NAME [--analysis A] [--domain D] |
+//           --network NAME [--analysis A] | --circle NAME --at F [--analysis A]]
 bool IsResultCommand(const std::string& command);
 int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>& args);
 const char* ResultCommandsUsage();

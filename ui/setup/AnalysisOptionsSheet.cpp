@@ -1,96 +1,28 @@
 #include "ui/setup/AnalysisOptionsSheet.h"
 
-#include "platform/host/core/I18n.h"
-#include "platform/host/values/Units.h"
-#include "setups/AnalysisOptions.h"
-
-AString COptionsPage::GetFieldText(const AString& option) const
+void CAnalysisOptionsSheet::RemoveAllPages()
 {
-    if (const auto it = m_fields.find(option); it != m_fields.end())
-        return it->second;
-    const CAnalysisOptions::OptionValue* value = m_options ? m_options->FindOverride(option) : nullptr;
-    if (!value && m_options)
-        value = m_options->FindPrototype(option);
-    return value ? value->GetValueText() : AString();
+    CPropertySheet::RemoveAllPages();
+    m_optionPages.clear();
 }
 
-bool COptionsPage::SetFieldText(const AString& option, const AString& text)
+bool CAnalysisOptionsSheet::CreateEmbedded(CWnd* parent, const CRect& placeholder)
 {
-    if (m_viewOnly || !m_options || !m_options->FindPrototype(option))
+    if (!parent || m_optionPages.empty())
         return false;
-    m_fields[option] = text;
-    return true;
-}
-
-bool COptionsPage::OnOK()
-{
-    if (m_viewOnly || !m_options)
-        return true;
-    bool ok = true;
-    for (const auto& [name, raw] : m_fields) {
-        const CAnalysisOptions::OptionValue* prototype = m_options->FindPrototype(name);
-        const AString text = raw.Trimmed();
-        bool done = false;
-        switch (prototype ? prototype->GetKind() : -1) {
-        case CAnalysisOptions::kBoolKind:
-            if (text == L"1" || text.EqualsNoCase(L"true") || text.EqualsNoCase(L"yes"))
-                done = m_options->SetValue(name, true);
-            else if (text == L"0" || text.EqualsNoCase(L"false") || text.EqualsNoCase(L"no"))
-                done = m_options->SetValue(name, false);
-            break;
-        case CAnalysisOptions::kIntKind: {
-            double number = 0;
-            if (text.IsNumber(number) && number == static_cast<double>(static_cast<int>(number)))
-                done = m_options->SetValue(name, static_cast<int>(number));
-            break;
-        }
-        case CAnalysisOptions::kRealKind: {
-            double number = 0;
-            if (text.IsNumber(number))
-                done = m_options->SetValue(name, number);
-            break;
-        }
-        case CAnalysisOptions::kKeyKind:
-            done = !text.empty() && m_options->SetValue(name, CString(i18n::CStr(text)));
-            break;
-        case CAnalysisOptions::kValueKind: {
-            Value value(Units::kNoUnit);
-            done = value.SetValueText(text, Units::kNoUnit) && m_options->SetValue(name, value);
-            break;
-        }
-        default:
-            break;
-        }
-        ok = ok && done;
-    }
-    m_fields.clear();
-    return ok;
-}
-
-bool CAnalysisOptionsSheet::CreateEmbedded(CDialog* parent, int placeholderLeft, int placeholderTop)
-{
-    if (!parent || m_pages.empty())
+    for (CAnalysisOptionsPage* page : m_optionPages)
+        CPropertySheet::AddPage(page);
+    EnableStackedTabs(FALSE);
+    if (!Create(parent, WS_CHILD | WS_VISIBLE, 0))
         return false;
-    m_left = placeholderLeft - 7;
-    m_top = placeholderTop - 7;
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        SetActivePage(static_cast<int>(i));
+    ModifyStyleEx(0, WS_EX_CONTROLPARENT);
+    ModifyStyle(0, WS_TABSTOP);
+    CPoint corner = placeholder.TopLeft();
+    parent->ScreenToClient(&corner);
+    SetWindowPos(nullptr, corner.x - 7, corner.y - 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int i = 0; i < GetPageCount(); ++i)
+        SetActivePage(i);
     SetActivePage(0);
-    m_created = true;
-    return true;
-}
-
-COptionsPage* CAnalysisOptionsSheet::GetActivePage() const
-{
-    return m_active >= 0 && m_active < static_cast<int>(m_pages.size()) ? m_pages[m_active] : nullptr;
-}
-
-bool CAnalysisOptionsSheet::SetActivePage(int index)
-{
-    if (index < 0 || index >= static_cast<int>(m_pages.size()))
-        return false;
-    m_active = index;
-    m_pages[index]->OnSetActive();
     return true;
 }
 
@@ -98,8 +30,24 @@ bool CAnalysisOptionsSheet::OnOK()
 {
     if (m_cancelled)
         return true;
-    bool ok = true;
-    for (COptionsPage* page : m_pages)
-        ok = page->OnOK() && ok;
-    return ok;
+    // The page shown is checked first, so that a bad field there keeps it shown.
+    const int shown = GetActiveIndex();
+    std::vector<int> order;
+    if (shown >= 0)
+        order.push_back(shown);
+    for (int i = 0; i < static_cast<int>(m_optionPages.size()); ++i)
+        if (i != shown)
+            order.push_back(i);
+    for (int i : order) {
+        CAnalysisOptionsPage* page = m_optionPages[static_cast<std::size_t>(i)];
+        if (page->IsRunning() && !page->UpdateData(TRUE)) {
+            // The failed read focused the control; the page is shown with it.
+            if (i != shown && HasWindow())
+                SetActivePage(i);
+            return false;
+        }
+    }
+    for (CAnalysisOptionsPage* page : m_optionPages)
+        page->OnOK();
+    return true;
 }

@@ -16,6 +16,7 @@
 class FactoryBase;
 class BrevixCommand;
 class IDesktop;
+class ISolution;
 
 // Interface ids a design or design instance answers through GetInterface.
 enum : int {
@@ -72,6 +73,21 @@ public:
     }
     int GetAnalysisCount() const { return m_analyses; }
     IDesignInstance* GetLastAnalyzedInstance() const { return m_lastAnalyzed; }
+    // The solutions that hold valid results (none until a run made one).
+    virtual void GetValidISolutionList(std::vector<ISolution*>& solutions) { solutions.clear(); }
+    // A design instance tells the manager of a change (the two numbers are the instance's).
+    virtual void NotifyDesignInstance(IDesignInstance* instance, long a, long b)
+    {
+        ++m_notifications;
+        m_lastNotification = {instance, a, b};
+    }
+    struct Notification {
+        IDesignInstance* instance = nullptr;
+        long a = 0;
+        long b = 0;
+    };
+    int GetNotificationCount() const { return m_notifications; }
+    const Notification& GetLastNotification() const { return m_lastNotification; }
 
     int GetInvalidationCount() const { return m_invalidations; }
     unsigned GetLastInvalidationMask() const { return m_lastMask; }
@@ -83,6 +99,8 @@ private:
     int m_initializations = 0;
     int m_analyses = 0;
     IDesignInstance* m_lastAnalyzed = nullptr;
+    int m_notifications = 0;
+    Notification m_lastNotification;
 };
 
 // Stands for the host's display items (result views a design offers) and their manager.

@@ -58,6 +58,8 @@ public:
     virtual IDesignInstance* GetParentDesignInstance() const = 0;
     // The instance's netlist text with a netlist option (0: the instance's own netlist).
     virtual AString GetInstanceNetlistText(int /*option*/) { return AString(); }
+    // The ids of the DC bias labels, in the groups the schematic shows together.
+    virtual void GetBiasLabelGroups(std::vector<std::vector<int>>& groups) { groups.clear(); }
 };
 
 // A report shown under the instance's "Results" folder.

@@ -4,7 +4,17 @@
 #include <unordered_set>
 
 #include "platform/host/core/Command.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/values/Variable.h"
+
+namespace {
+
+// The names of the circuit's variable lists in its block, in the order they are read.
+const wchar_t* const kVariableListNames[] = {L"DesignVariables", L"LocalVariables", L"Parameters"};
+
+thread_local const ParameterContext* t_parameterContext = nullptr;
+
+}  // namespace
 
 
 CComponent::CComponent(const AString& id, const IComponentDef* def) : m_id(id), m_def(def)
@@ -282,9 +292,93 @@ void CCircuit::IndexNets()
     }
 }
 
+IVariableServer* CCircuit::GetVariableScope() const { return m_scope.get(); }
+
+void CCircuit::SetVariableLists(PropList designVariables, PropList localVariables, PropList parameters)
+{
+    auto scope = std::make_unique<VariableServer>();
+    {
+        VariableNameSpace names(scope.get(), 0, 1);
+        for (PropList* list : {&designVariables, &parameters, &localVariables})
+            for (const auto& prop : *list) {
+                if (list == &parameters) {
+                    prop->SetParameter(true);
+                    prop->SetAssignment(true);
+                }
+                auto* value = dynamic_cast<ValueProp*>(prop.get());
+                if (!value) continue;
+                value->SetText(value->GetText());  // read again in the scope of the entries before it
+                scope->AddVariable(std::make_unique<Variable>(value->GetName(), value->GetText(),
+                                                              value->GetDefaultUnits()));
+            }
+    }
+    // The old lists go before the variables they refer to.
+    m_designVariables = std::move(designVariables);
+    m_localVariables = std::move(localVariables);
+    m_parameters = std::move(parameters);
+    m_scope = std::move(scope);
+}
+
+int CCircuit::RunRulesCheck(ICircuitInstance*, bool, MessageWindow* messages) const
+{
+    ++m_rulesCheckRuns;
+    int findings = 0;
+    for (const auto& c : m_components) {
+        if (c->GetComponentKind() != 0) continue;
+        for (int i = 0; i < c->GetPinCount(); ++i) {
+            if (!c->GetPinNet(i).IsEmpty()) continue;
+            ++findings;
+            if (!messages) continue;
+            BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 6);
+            m.SetMessageText(AString::Format(L"Rules check of '%s': pin '%s' of '%s' is on no net.", m_name,
+                                             c->GetPinName(i), c->GetInstanceName()));
+            messages->Post(m);
+        }
+    }
+    return findings;
+}
+
+void CCircuitInstance::GetParameters(PropList& parameters) const
+{
+    const PropList* own = m_circuit ? m_circuit->GetDesignParameters() : nullptr;
+    if (!own) return;
+    for (const auto& p : *own) {
+        Property* copy = parameters.Add(std::unique_ptr<Property>(p->Clone()));
+        if (dynamic_cast<ValueProp*>(copy)) copy->SetText(copy->GetText());
+    }
+}
+
+ParameterContext::ParameterContext(const ICircuitInstance* instance)
+    : m_instance(instance), m_outer(t_parameterContext), m_scope(std::make_unique<VariableNameSpace>(1, 1, 0))
+{
+    if (instance) {
+        if (const ICircuit* circuit = instance->GetCircuit()) m_scope->AddVariableServer(circuit->GetVariableScope());
+        m_scope->AddVariableServer(instance->GetVariableProvider());
+    }
+    t_parameterContext = this;
+}
+
+ParameterContext::~ParameterContext()
+{
+    m_scope.reset();
+    t_parameterContext = m_outer;
+}
+
+const ICircuitInstance* ParameterContext::Current()
+{
+    return t_parameterContext ? t_parameterContext->m_instance : nullptr;
+}
+
 void CCircuit::WriteToBlock(io::CBlock& block) const
 {
     block << io::CBlock_named_value(L"Name", io::CBlock_value(m_name));
+    const PropList* lists[] = {&m_designVariables, &m_localVariables, &m_parameters};
+    for (size_t i = 0; i < 3; ++i) {
+        if (lists[i]->Empty()) continue;
+        io::CBlock sub(kVariableListNames[i]);
+        lists[i]->WriteToBlock(sub);
+        block << sub;
+    }
     for (const CNetInfo& n : m_nets) {
         io::CBlock_func net(L"Net");
         net << io::CBlock_value(n.name);
@@ -403,9 +497,26 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
         }
         read.push_back(std::move(comp));
     }
+    PropList lists[3];
+    for (size_t i = 0; i < 3; ++i) {
+        io::CBlockPtr sub = block.FindBlock(kVariableListNames[i]);
+        AString listError;
+        if (sub && !lists[i].ReadFromBlock(*sub, listError)) {
+            error = AString::Format(L"%s: %s", AString(kVariableListNames[i]), listError);
+            return false;
+        }
+    }
     m_name = name;
     m_components = std::move(read);
     m_nets = std::move(nets);
     IndexNets();
+    SetVariableLists(std::move(lists[0]), std::move(lists[1]), std::move(lists[2]));
+    if (m_scope->GetCount() != 0) {
+        // Component values may use the circuit's variables: read them again in its scope.
+        VariableNameSpace names(m_scope.get(), 0, 1);
+        for (const auto& c : m_components)
+            for (const auto& p : c->GetProps())
+                if (dynamic_cast<ValueProp*>(p.get())) p->SetText(p->GetText());
+    }
     return true;
 }

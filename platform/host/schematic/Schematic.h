@@ -9,9 +9,12 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
 #include "platform/host/schematic/Property.h"
+#include "platform/host/schematic/SchematicLabels.h"
 
 class BrevixCommand;
+class ICircuitInstance;
 class IVariableServer;
+class MessageWindow;
 class Variable;
 
 // What a component knows of a design it instantiates (a sub-circuit or another product's design).
@@ -179,6 +182,8 @@ class ICircuit {
 public:
     virtual ~ICircuit() = default;
     virtual AString GetCircuitName() const = 0;
+    // The editor's labels of the schematic (null: the schematic shows none).
+    virtual CSchematicLabelEditor* GetLabelEditor() { return nullptr; }
     virtual size_t GetComponentCount() const = 0;
     virtual IComponent* GetComponent(size_t index) const = 0;
     virtual IComponent* FindComponent(const AString& id) const = 0;
@@ -192,6 +197,23 @@ public:
     virtual const CNetInfo* FindGlobalNet(const AString& /*global*/) const { return nullptr; }
     // The schematic drawing of the circuit, or null when it has none.
     virtual ISchematic* GetSchematic() { return nullptr; }
+
+    // The variables of the design manager of the circuit's design, the variables local to
+    // the circuit's editor and the design's parameters, each in list order (null: none).
+    virtual const PropList* GetDesignVariables() const { return nullptr; }
+    virtual const PropList* GetLocalVariables() const { return nullptr; }
+    virtual const PropList* GetDesignParameters() const { return nullptr; }
+    // The variables those lists define, for reading values in the circuit's scope (null: none).
+    virtual IVariableServer* GetVariableScope() const { return nullptr; }
+    // The electrical rules check: whether the schematic offers one, and running it on an
+    // instance (`beforeSimulation`: on the way to a simulation); each finding is posted to
+    // `messages` (may be null). Answers the number of findings.
+    virtual bool OffersRulesCheck() const { return false; }
+    virtual int RunRulesCheck(ICircuitInstance* /*instance*/, bool /*beforeSimulation*/,
+                              MessageWindow* /*messages*/) const
+    {
+        return 0;
+    }
 };
 
 class CCircuit : public ICircuit, public ISchematic {
@@ -200,6 +222,7 @@ public:
     ~CCircuit() override;
     CCircuit(const CCircuit&) = delete;
     CCircuit& operator=(const CCircuit&) = delete;
+    CSchematicLabelEditor* GetLabelEditor() override { return &m_labelEditor; }
 
     // The circuit is its own schematic: it keeps the definition notices it was given.
     ISchematic* GetSchematic() override { return this; }
@@ -238,8 +261,23 @@ public:
     // Sets (replaces) the names of a net.
     void SetNetInfo(const CNetInfo& info);
 
+    const PropList* GetDesignVariables() const override { return &m_designVariables; }
+    const PropList* GetLocalVariables() const override { return &m_localVariables; }
+    const PropList* GetDesignParameters() const override { return &m_parameters; }
+    IVariableServer* GetVariableScope() const override;
+    // Replaces the three lists; values are read again, design variables first, then
+    // parameters, then local variables, each entry seeing the entries read before it.
+    // Parameters are marked as parameters and as sub-circuit assignments.
+    void SetVariableLists(PropList designVariables, PropList localVariables, PropList parameters);
+    // The stand-in check finds the pins of ordinary components that are on no net.
+    bool OffersRulesCheck() const override { return true; }
+    int RunRulesCheck(ICircuitInstance* instance, bool beforeSimulation, MessageWindow* messages) const override;
+    int GetRulesCheckRuns() const { return m_rulesCheckRuns; }
+
     // The circuit as a block:
     //   $begin 'Circuit'  Name='top'
+    //     $begin 'DesignVariables' Prop(...) ... $end 'DesignVariables'   (likewise
+    //     'LocalVariables' and 'Parameters'; each written only when not empty)
     //     Net('a', Global='gnd', Assigned='in') ...
     //     $begin 'Component'  ID='R1'  Definition='res'  Kind=2  Pin('1', Net='a') ...
     //       $begin 'Properties'  Prop(...) ...  $end 'Properties'
@@ -253,6 +291,7 @@ public:
 
 private:
     AString m_name;
+    CSchematicLabelEditor m_labelEditor;
     std::vector<std::unique_ptr<CComponent>> m_components;
     void IndexNets();
 
@@ -264,6 +303,14 @@ private:
     std::vector<DefinitionNotice> m_notices;
 
     friend class ComponentListDeltaState;
+
+    // The variables the three lists define (their values refer to them: kept until the
+    // lists are gone).
+    std::unique_ptr<VariableServer> m_scope;
+    PropList m_designVariables;
+    PropList m_localVariables;
+    PropList m_parameters;
+    mutable int m_rulesCheckRuns = 0;
 };
 
 // A placed instance of a design's circuit, with the variables its values may use.
@@ -273,6 +320,26 @@ public:
     virtual ICircuit* GetCircuit() const = 0;
     // The provider of the instance's variables, or null.
     virtual IVariableServer* GetVariableProvider() const = 0;
+    // Appends copies of the instance's parameters to the list, their values read in the
+    // variable scope in force (see ParameterContext).
+    virtual void GetParameters(PropList& /*parameters*/) const {}
+};
+
+// Stands for the host's parameter context: while it lives, the parameters of the circuit
+// instance are read in the variable scope of the instance's circuit.
+class ParameterContext {
+public:
+    explicit ParameterContext(const ICircuitInstance* instance);
+    ~ParameterContext();
+    ParameterContext(const ParameterContext&) = delete;
+    ParameterContext& operator=(const ParameterContext&) = delete;
+    // The instance of the innermost context of this thread, null when none is open.
+    static const ICircuitInstance* Current();
+
+private:
+    const ICircuitInstance* m_instance;
+    const ParameterContext* m_outer;
+    std::unique_ptr<VariableNameSpace> m_scope;
 };
 
 class CCircuitInstance : public ICircuitInstance {
@@ -280,6 +347,7 @@ public:
     CCircuitInstance(ICircuit* circuit, IVariableServer* variables) : m_circuit(circuit), m_variables(variables) {}
     ICircuit* GetCircuit() const override { return m_circuit; }
     IVariableServer* GetVariableProvider() const override { return m_variables; }
+    void GetParameters(PropList& parameters) const override;
 
 private:
     ICircuit* m_circuit;

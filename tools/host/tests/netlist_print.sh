@@ -7,17 +7,21 @@ host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 sample="$here/../samples/hierarchy.tvproj"
 . "$here/lib/check.sh"
+# The file holds the text, line breaks included.
+holds() { local all; all="$(cat "$1"; printf x)"; [[ "${all%x}" == *"$2"* ]]; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$host" netlist "$sample" Top > "$dir/one.txt" 2>&1
 check "runs" test $? -eq 0
 check "one sub-circuit" test "$(grep -c '^.subckt Filter p1 p2' "$dir/one.txt")" -eq 1
+check "design variables" grep -q '^.param w=0.002$' "$dir/one.txt"
+check "sub-circuit parameters and local variables" holds "$dir/one.txt" $'.subckt Filter p1 p2 z0=50 \n.param len=\'z0*2\'\n'
 check "sub-circuit body" grep -q '^CC1 p1 p2 1p$' "$dir/one.txt"
 check "top level" grep -q '^\* begin toplevel circuit$' "$dir/one.txt"
-check "sub-design includes first" grep -qzF $'.inc "filter.cir"\n\n\n.inc "top.cir"' "$dir/one.txt"
-check "global nets" grep -qzF $'.global vdd\n.connect supply vdd\n' "$dir/one.txt"
+check "sub-design includes first" holds "$dir/one.txt" $'.inc "filter.cir"\n\n\n.inc "top.cir"'
+check "global nets" holds "$dir/one.txt" $'.global vdd\n.connect supply vdd\n'
 check "shorted net written as its representative" grep -q '^xU1 a gnd Filter$' "$dir/one.txt"
-check "end" grep -qzF $'* end toplevel circuit\n.end\n' "$dir/one.txt"
+check "end" holds "$dir/one.txt" $'* end toplevel circuit\n.end\n'
 "$host" netlist "$sample" Top > "$dir/two.txt" 2>&1
 check "reproducible" cmp -s "$dir/one.txt" "$dir/two.txt"
 "$host" netlist "$sample" Nope > /dev/null 2> "$dir/err.txt"

@@ -100,6 +100,22 @@ check "setup active" grep -qx "post-processing: active" out4.txt
 check "raw S as stored" grep -qx "    (0.1, 0) (0.2, 0.1) (0, 0.05)" out5.txt
 check "processed S differs" test "$(grep -c '^    (0.1, 0) (0.2, 0.1)' out4.txt)" -eq 0
 
+# Field-solver sweeps: the interpolation basis (band, ranges, sample order) and the
+# characteristic impedances beside S.
+"$host" network "$seeds/krelt_basis_split.txt" --at 1e9 --raw > k1.txt 2> ke1.txt
+check "field-solver seed exits 0" test $? -eq 0
+check "basis band" grep -qx "basis: band 1000000000 to 3000000000, 41 output frequencies, tolerance 0.001, 24 of at most 50 samples" k1.txt
+check "split ranges" grep -qx "  range 1: 2000000000 to 3000000000, last sample 2913043478.26087, 12 samples" k1.txt
+check "sample order coarse to fine" grep -q "^sample order: 1000000000 3000000000 1956521739.13043 1434782608.69565 " k1.txt
+check "Zpi beside S" grep -qx "  Zpi: (45, 1.5)" k1.txt
+check "Zvi beside S" grep -qx "  Zvi: (45, 1.5)" k1.txt
+"$host" network "$seeds/krelt_basis_ordered.txt" --at 3e9 > k2.txt 2> ke2.txt
+check "basis without ranges exits 0" test $? -eq 0
+check "order made from the stored points" grep -qx "sample order: 1000000000 3000000000 2000000000 1500000000 2500000000" k2.txt
+check "two-port Zpv" grep -qx "  Zpv: (45, 4.5) (47, 6)" k2.txt
+"$host" network two.txt > k3.txt
+check "no impedances for circuit points" test "$(grep -c 'Zpi' k3.txt)" -eq 0
+
 # Quantities over the frequencies.
 "$host" network two.txt --quantity "S(2,1)" > q1.txt 2> qe1.txt
 check "quantity exits 0" test $? -eq 0

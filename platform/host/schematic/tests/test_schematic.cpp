@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/core/Block.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/schematic/Schematic.h"
 
 namespace {
@@ -120,6 +121,104 @@ TEST(Schematic, CloneContextTakesTheFirstEditorOfEachPair)
     EXPECT_EQ(CloneContext(nullptr, &e1, &e2, &e1).GetSecondaryInstance(), &two);
     EXPECT_EQ(CloneContext(nullptr, nullptr, &none, nullptr).GetSecondaryInstance(), nullptr);
     EXPECT_EQ(CloneContext(nullptr, nullptr, nullptr, nullptr).GetPrimaryInstance(), nullptr);
+}
+
+// Design variables, local variables and parameters: each entry sees the ones before it;
+// parameters are read in the instance's scope while a parameter context lives.
+TEST(Schematic, VariableListsAndParametersReadInTheirScope)
+{
+    const char* text =
+        "$begin 'Circuit'\n"
+        "\tName='top'\n"
+        "\t$begin 'DesignVariables'\n"
+        "\t\tProp('w', 'Variable', '2mm', Units='mm')\n"
+        "\t$end 'DesignVariables'\n"
+        "\t$begin 'LocalVariables'\n"
+        "\t\tProp('l', 'Variable', 'w*3')\n"
+        "\t$end 'LocalVariables'\n"
+        "\t$begin 'Parameters'\n"
+        "\t\tProp('g', 'Value', 'l+w')\n"
+        "\t\tProp('note', 'Text', 'x')\n"
+        "\t$end 'Parameters'\n"
+        "\t$begin 'Component'\n"
+        "\t\tID='R1'\n"
+        "\t\t$begin 'Properties'\n"
+        "\t\t\tProp('R', 'Value', 'w*2')\n"
+        "\t\t$end 'Properties'\n"
+        "\t$end 'Component'\n"
+        "$end 'Circuit'\n";
+    io::CBlock block;
+    ASSERT_TRUE(io::ReadBlockText(text, block).ok);
+    CCircuit circuit;
+    AString error;
+    ASSERT_TRUE(circuit.ReadFromBlock(block, nullptr, error)) << error.UTF8();
+    ASSERT_EQ(circuit.GetDesignVariables()->Size(), 1u);
+    const Property* l = circuit.GetLocalVariables()->Find(L"l");
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(l->GetValueObject(), nullptr);
+    EXPECT_DOUBLE_EQ(l->GetValueObject()->GetValue(), 6e-3);
+    const PropList& params = *circuit.GetDesignParameters();
+    ASSERT_EQ(params.Size(), 2u);
+    for (const auto& p : params) EXPECT_TRUE(p->IsParameter() && p->IsAssignment()) << p->PropertyName().UTF8();
+    const Property* r = circuit.FindComponent(L"R1")->GetProps().Find(L"R");
+    ASSERT_NE(r->GetValueObject(), nullptr);  // component values see the circuit's variables
+    EXPECT_DOUBLE_EQ(r->GetValueObject()->GetValue(), 4e-3);
+    ASSERT_NE(circuit.GetVariableScope(), nullptr);
+    EXPECT_NE(circuit.GetVariableScope()->ResolveVariable(L"W"), nullptr);
+
+    CCircuitInstance instance(&circuit, nullptr);
+    EXPECT_EQ(ParameterContext::Current(), nullptr);
+    PropList outside;
+    instance.GetParameters(outside);
+    EXPECT_EQ(outside.Find(L"g")->GetValueObject(), nullptr);  // no scope: the names are unknown
+    {
+        ParameterContext context(&instance);
+        EXPECT_EQ(ParameterContext::Current(), &instance);
+        PropList inside;
+        inside.AddText(L"first", L"kept");
+        instance.GetParameters(inside);
+        ASSERT_EQ(inside.Size(), 3u);
+        ASSERT_NE(inside.Find(L"g")->GetValueObject(), nullptr);
+        EXPECT_DOUBLE_EQ(inside.Find(L"g")->GetValueObject()->GetValue(), 8e-3);
+        EXPECT_TRUE(inside.Find(L"g")->IsParameter());
+    }
+    EXPECT_EQ(ParameterContext::Current(), nullptr);
+
+    // Written and read back: the same block; a malformed list is refused.
+    io::CBlock written(L"Circuit");
+    circuit.WriteToBlock(written);
+    CCircuit again;
+    ASSERT_TRUE(again.ReadFromBlock(written, nullptr, error)) << error.UTF8();
+    io::CBlock rewritten(L"Circuit");
+    again.WriteToBlock(rewritten);
+    EXPECT_EQ(io::WriteBlockText(written), io::WriteBlockText(rewritten));
+    io::CBlock bad;
+    ASSERT_TRUE(io::ReadBlockText("$begin 'C'\n$begin 'Parameters'\nProp('x', 'Odd', '1')\n$end 'Parameters'\n$end 'C'\n",
+                                  bad).ok);
+    EXPECT_FALSE(again.ReadFromBlock(bad, nullptr, error));
+    EXPECT_TRUE(error.Contains(L"Parameters")) << error.UTF8();
+    EXPECT_EQ(again.GetDesignParameters()->Size(), 2u);
+}
+
+TEST(Schematic, RulesCheckReportsPinsOnNoNet)
+{
+    CCircuit circuit(L"top");
+    CComponent* r = circuit.AddComponent(L"R1");
+    r->AddPin(L"1", L"a");
+    r->AddPin(L"2");
+    CComponent* joiner = circuit.AddComponent(L"W1");
+    joiner->SetComponentKind(2);
+    joiner->AddPin(L"1");  // net-joining components are not checked
+    EXPECT_TRUE(circuit.OffersRulesCheck());
+    MessageWindow messages;
+    CCircuitInstance instance(&circuit, nullptr);
+    EXPECT_EQ(circuit.RunRulesCheck(&instance, true, &messages), 1);
+    EXPECT_EQ(circuit.RunRulesCheck(&instance, true, nullptr), 1);
+    EXPECT_EQ(circuit.GetRulesCheckRuns(), 2);
+    ASSERT_EQ(messages.GetCount(), 1u);
+    EXPECT_EQ(messages.GetLastMessageText(), L"Rules check of 'top': pin '2' of 'R1' is on no net.");
+    r->ConnectPin(1, L"b");
+    EXPECT_EQ(circuit.RunRulesCheck(&instance, false, &messages), 0);
 }
 
 }  // namespace
