@@ -17,11 +17,12 @@ namespace {
 
 const char* const kSource = "CCSPortMgr";
 
-// The stored port names: the arguments of the function item, else the named text split
-// at blanks. False when the block has neither.
-bool ReadPortNames(const io::CBlock& block, std::vector<AString>& names)
+// The stored port names: the arguments of the function item; else the words of the older
+// named text, separated by blanks (`older` set). False when the block has neither.
+bool ReadPortNames(const io::CBlock& block, std::vector<AString>& names, bool& older)
 {
     names.clear();
+    older = false;
     const AString key = CCSPortMgr::GetBlockName();
     if (const io::CBlock_func* f = block.FindFunc(key); f && block.Found()) {
         for (const auto& arg : *f) {
@@ -32,6 +33,7 @@ bool ReadPortNames(const io::CBlock& block, std::vector<AString>& names)
     }
     const io::CBlock_named_value* v = block.FindValue(key);
     if (!v || !block.Found()) return false;
+    older = true;
     AString text;
     if (!v->Value().Query(text)) return true;
     int start = 0;
@@ -43,6 +45,29 @@ bool ReadPortNames(const io::CBlock& block, std::vector<AString>& names)
         start = blank + 1;
     }
     return true;
+}
+
+// The older text cannot tell a blank inside a name from one between names: a word that
+// names no component is joined with the words after it while that names one.
+std::vector<AString> JoinSplitNames(const std::vector<AString>& words, const ICircuit* circuit)
+{
+    constexpr size_t kMostWords = 8;
+    std::vector<AString> names;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (!circuit || circuit->FindComponent(words[i])) {
+            names.push_back(words[i]);
+            continue;
+        }
+        AString joined = words[i];
+        size_t used = 0;
+        for (size_t j = i + 1; j < words.size() && j - i < kMostWords && !used; ++j) {
+            joined += AString(L" ") + words[j];
+            if (circuit->FindComponent(joined)) used = j - i;
+        }
+        names.push_back(used ? joined : words[i]);
+        i += used;
+    }
+    return names;
 }
 
 // A new port's default reference impedance: 50 + j0 ohm.
@@ -110,8 +135,10 @@ int CCSPortMgr::ReadFromBlock(const io::CBlock& block)
     m_unmatched.clear();
     InitialReadCommand command;
     std::vector<AString> names;
-    if (!ReadPortNames(block, names)) return 2;
+    bool older = false;
+    if (!ReadPortNames(block, names, older)) return 2;
     ICircuit* circuit = m_design ? m_design->GetICircuit() : nullptr;
+    if (older) names = JoinSplitNames(names, circuit);
     for (const AString& name : names) {
         // A name without a component, or one named twice, gives no port.
         IComponent* component = circuit && !name.IsEmpty() ? circuit->FindComponent(name) : nullptr;

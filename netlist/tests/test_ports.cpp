@@ -603,3 +603,32 @@ TEST_F(PortTest, PortsSurviveSaveAndReopen)
     ASSERT_TRUE(again->WriteItem(savedAgain, false, 0));
     EXPECT_EQ(io::WriteBlockText(savedAgain), text);
 }
+
+TEST_F(PortTest, NamesWithBlanks)
+{
+    // The function item keeps a name with blanks; the older text splits at blanks, and a
+    // word naming no component is joined with the next ones while they name one.
+    struct Case {
+        const char* stored;
+        std::vector<const wchar_t*> ports;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"portmgr('Port A', 'B')", {L"Port A", L"B"}, "portmgr('Port A', 'B')"},
+        {"portmgr='Port A B'", {L"Port A", L"B"}, "portmgr('Port A', 'B')"},
+        {"portmgr='B  Port  A Lost'", {L"B", L"Port A"}, "portmgr('B', 'Port A', 'Lost')"},
+    };
+    for (const Case& c : cases) {
+        COrvelSimDesign* d = new COrvelSimDesign(nullptr, &project, L"B", true);
+        project.AddDesign(d);
+        d->GetSchematic().AddComponent(L"Port A");
+        d->GetSchematic().AddComponent(L"B");
+        EXPECT_EQ(d->GetPortMgr()->ReadFromBlock(Parse(std::string("$begin 'Design'\n") + c.stored + "\n$end 'Design'\n")), 0);
+        std::vector<AString> got, expected(c.ports.begin(), c.ports.end());
+        for (const CCSPort* p : d->GetPortMgr()->GetPorts()) got.push_back(p->GetName());
+        EXPECT_EQ(got, expected) << c.stored;
+        io::CBlock written(L"Design");
+        d->GetPortMgr()->WriteToBlock(written);
+        EXPECT_NE(io::WriteBlockText(written).find(c.written), std::string::npos) << io::WriteBlockText(written);
+    }
+}
