@@ -855,8 +855,8 @@ void COrvelSimPort::CompactSources(BrevixCommand* command)
         const AString name = GetSourceName(i);
         if (!name.IsEmpty()) names.push_back(name);
     }
-    DeleteProperty(SourceKey(n + 1), command);
-    DeleteProperty(SourceValueKey(n + 1), command);
+    // Stored ports may have more than one gap: every entry past the n kept ones goes.
+    for (const AString& key : PropertyNamesPast(n)) DeleteProperty(key, command);
     for (size_t j = 0; j < names.size(); ++j) {
         const int k = static_cast<int>(j) + 1;
         SetOrAddText(SourceKey(k), names[j], command);
@@ -868,6 +868,25 @@ void COrvelSimPort::CompactSources(BrevixCommand* command)
 void COrvelSimPort::SetNoiseSourceCount(int count, BrevixCommand* command)
 {
     SetOrAddText(AString(L"NSRC"), AString::Format(L"%d", count), command, {kFlagSourceA, kFlagSourceB});
+}
+
+std::vector<AString> COrvelSimPort::PropertyNamesPast(int n) const
+{
+    PropList fresh;
+    const PropList* list = &GetEditCopy();
+    if (!IsEditing()) {
+        if (GetComponent()) GetComponent()->GetProps().GetAllProps(fresh);
+        list = &fresh;
+    }
+    std::vector<AString> names;
+    for (const auto& p : *list) {
+        AString base;
+        long number = 0;
+        if (IsHidden(p.get()) || !i18n::ParseName(p->PropertyName(), base, number) || number <= n) continue;
+        if (base.EqualsNoCase(AString(L"source")) || base.EqualsNoCase(AString(L"sourcevalue")))
+            names.push_back(p->PropertyName());
+    }
+    return names;
 }
 
 std::vector<AString> COrvelSimPort::AttachedSourceNames() const

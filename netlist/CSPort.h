@@ -215,4 +215,6 @@ public:
 private:
     // The source names attached to the port, source1 .. source<n>.
     std::vector<AString> AttachedSourceNames() const;
+    // The names of the source<i> and sourcevalue<i> properties with i > n.
+    std::vector<AString> PropertyNamesPast(int n) const;
 };

@@ -375,6 +375,16 @@ TEST_F(PortTest, ProductSourcesStayNumberedWithoutGaps)
     EXPECT_EQ(Text(c, L"source3"), AString(L"<absent>"));
     EXPECT_EQ(Text(c, L"NSRC"), AString(L"2"));
 
+    // A stored port with several gaps is numbered 1 .. n when it is added.
+    CComponent* gaps = Place(L"G", {{L"source1", L"A"}, {L"source4", L"B"}, {L"sourcevalue4", L"sourcevalue4"},
+                                    {L"source6", L"C"}});
+    ASSERT_NE(AddPort(gaps, false), nullptr);
+    EXPECT_EQ(Text(gaps, L"source2"), AString(L"B"));
+    EXPECT_EQ(Text(gaps, L"source3"), AString(L"C"));
+    EXPECT_EQ(Text(gaps, L"sourcevalue3"), AString(L"sourcevalue3"));
+    for (const wchar_t* gone : {L"source4", L"sourcevalue4", L"source6"}) EXPECT_EQ(Text(gaps, gone), AString(L"<absent>"));
+    EXPECT_EQ(Text(gaps, L"NSRC"), AString(L"3"));
+
     // A new placeholder gets the flags 3 and 5.
     COrvelSimPort fresh(Place(L"P2"), design);
     ASSERT_TRUE(Run([&](BrevixCommand* cmd) {
