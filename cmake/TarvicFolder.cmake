@@ -106,8 +106,6 @@ function(tarvic_finalize)
     if(tests)
       _tarvic_executable(${name}_tests ${name} ${tests})
       target_link_libraries(${name}_tests PRIVATE ${testlibs} GTest::gtest GTest::gtest_main GTest::gmock)
-      # GoogleTest's header is the heaviest part of most test files: parse it once per test program.
-      target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h>)
       # Tests that read files committed beside them (fuzz seeds) find their folder through this.
       target_compile_definitions(${name}_tests PRIVATE TARVIC_FOLDER_DIR="${dir}")
       set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bindir})
