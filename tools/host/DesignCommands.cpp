@@ -437,10 +437,19 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "setup-remove") return need(3) && RunScriptStep(d, L"Remove", {text(2)}, error, L"SimSetup");
     if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
+    // The design's ports, through the "Port" script module.
+    if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
+    if (op == "place-port") return need(4) && RunScriptStep(d, L"PlacePort", {text(2), text(3)}, error, L"Port");
+    if (op == "remove-port") return need(3) && RunScriptStep(d, L"RemovePort", {text(2)}, error, L"Port");
+    if (op == "port-impedance")
+        return need(5) && RunScriptStep(d, L"SetImpedance", {text(2), text(3), text(4)}, error, L"Port");
+    if (op == "port-refnode") return need(4) && RunScriptStep(d, L"SetRefNode", {text(2), text(3)}, error, L"Port");
+    if (op == "port-symbol") return need(4) && RunScriptStep(d, L"SetSymbol", {text(2), text(3)}, error, L"Port");
     // The edit dialogs, each played by UI scripts ("text 1532=Fast; click 1"), one for the
     // dialog and one for each dialog it opens ("dialog 502: text 2068=4; click 1").
     // dialog-options then prints the ".OPTIONS" lines of a setup of the group.
-    if (op == "dialog-add-options" || op == "dialog-add-alter" || op == "dialog-edit" || op == "dialog-options") {
+    if (op == "dialog-add-options" || op == "dialog-add-alter" || op == "dialog-edit" || op == "dialog-options" ||
+        op == "dialog-edit-port") {
         const bool add = op.starts_with("dialog-add"), options = op == "dialog-options";
         const size_t firstScript = options ? 4 : 3;
         if (w.size() <= firstScript) {
@@ -463,7 +472,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
         bool ok = false;
         {
             CScopedUiDriver scope(&driver);
-            ok = add ? RunScriptStep(d, L"DialogAdd",
+            ok = op == "dialog-edit-port" ? RunScriptStep(d, L"EditPort", {text(2)}, error, L"Port")
+                 : add ? RunScriptStep(d, L"DialogAdd",
                                      {ScriptArgInfo(AString(), AString(op == "dialog-add-options" ? L"AddAnalysisOptions"
                                                                                                 : L"AddAlterBlock")),
                                       text(2)},
@@ -521,7 +531,10 @@ const char* DesignCommandsUsage()
            "                            dialog-edit D NAME UISCRIPT... |\n"
            "                            dialog-options D NAME GROUP UISCRIPT... (then its \".OPTIONS\" lines);\n"
            "                            a UI script plays one dialog (\"page 2; text 2065=300; click 1\"), later\n"
-           "                            ones the dialogs it opens (\"dialog 502: text 2068=4; click 1\")\n";
+           "                            ones the dialogs it opens (\"dialog 502: text 2068=4; click 1\") |\n"
+           "                            place-port D NAME NET | remove-port D NAME | ports D |\n"
+           "                            port-impedance D NAME REAL IMAG | port-refnode D NAME NODE |\n"
+           "                            port-symbol D NAME 0|1 | dialog-edit-port D NAME UISCRIPT\n";
 }
 
 namespace {
