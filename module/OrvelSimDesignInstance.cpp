@@ -3,6 +3,7 @@
 #include "module/CSFolders.h"
 #include "module/DesignOptionCommands.h"
 #include "module/OrvelSimDesign.h"
+#include "module/OrvelSimScriptClasses.h"
 #include "netlist/CircuitNetlister.h"
 #include "netlist/IProductNetlist.h"
 #include "netlist/NameGroups.h"
@@ -11,6 +12,7 @@
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/HostMenu.h"
+#include "platform/host/design/ViewDoc.h"
 #include "platform/host/values/Units.h"
 #include "platform/mfc/ModuleState.h"
 #include "ui/tools/DCDisplayOption.h"
@@ -84,6 +86,88 @@ bool COrvelSimDesignInstance::WriteInstanceData(io::CBlock& block)
 {
     CDCDisplayOption* options = GetDCDisplayOptions();
     return options && options->WriteToBlock(block);
+}
+
+// Menus, views and script object ---------------------------------------------------------------
+
+bool COrvelSimDesignInstance::GetMenu(int kind, CMenu& menu, std::vector<CCmdTarget*>& targets)
+{
+    if (kind == 1) {
+        targets.push_back(m_target.get());
+        return DesignInstanceBase::GetMenu(1, menu, targets);
+    }
+    if (kind == 5) {
+        IDesktop* desktop = GetInstanceDesktop();
+        IViewDoc* view = desktop ? desktop->GetActiveDocument() : nullptr;
+        auto* report = view ? static_cast<IReport*>(view->GetViewInterface(4)) : nullptr;
+        if (!report || view->GetViewInterface(16)) return false;
+        const int type = report->GetDisplayType();
+        if (type != 2 && type != 5) return false;
+        AFX_MANAGE_STATE(GetModuleState());
+        if (!menu.LoadMenu(2000)) return false;
+        targets.push_back(m_target.get());
+        return true;
+    }
+    if (kind != 6) return false;
+    CMenu host;
+    const bool hostItems = DesignInstanceBase::GetMenu(6, host, targets) && host.GetMenuItemCount() > 0;
+    {
+        AFX_MANAGE_STATE(GetModuleState());
+        if (!BRV_ASSERT_TEXT("OrvelSimDesignInstance", menu.LoadMenu(1104), "Failed in loading")) return false;
+    }
+    if (hostItems) {
+        CMenu* popup = menu.GetSubMenu(0);
+        if (BRV_ASSERT_TEXT("OrvelSimDesignInstance", popup, "subMenu != 0")) {
+            const int browse = FindMenuPosWithID(*popup, 34410);
+            InsertMenuItemsIntoBaseMenu(*popup, host, browse < 0 ? -1 : browse - 1);
+            CMenu tuning;
+            if (GetTuningMenu(tuning)) {
+                const int analyze = FindMenuPosWithID(*popup, 38454);
+                InsertMenuItemsIntoBaseMenu(*popup, tuning, analyze < 0 ? -1 : analyze + 1);
+            }
+            CMenu results;
+            if (GetOptiResultsMenu(results)) {
+                const int import = FindMenuPosWithID(*popup, 38456);
+                InsertMenuItemsIntoBaseMenu(*popup, results, import < 0 ? -1 : import + 1);
+            }
+        }
+    }
+    targets.push_back(m_target.get());
+    return true;
+}
+
+bool COrvelSimDesignInstance::CanPasteClipboard(const ClipboardInfo& clipboard)
+{
+    const AString& product = clipboard.GetProductName();
+    return product == AString(L"Tarvic Circuit") || product.EqualsNoCase(AString(L"Planar EM"));
+}
+
+void COrvelSimDesignInstance::EnableUI(IViewDoc* view)
+{
+    HierarchyDesignInstanceBase::EnableUI(view);
+    if (auto* report = dynamic_cast<IReport*>(view)) m_activeReport = report;
+}
+
+void COrvelSimDesignInstance::DisableUI(IViewDoc* view)
+{
+    DesignInstanceBase::DisableUI(view);
+    if (dynamic_cast<IReport*>(view)) m_activeReport = nullptr;
+}
+
+IUnknown* COrvelSimDesignInstance::GetScriptObject()
+{
+    CComObject<COrvelSimScript>* script = nullptr;
+    if (FAILED(CComObject<COrvelSimScript>::CreateInstance(&script)) || !script) return nullptr;
+    script->Init(this);
+    script->AddRef();
+    return static_cast<IOrvelSimScript*>(script);
+}
+
+void COrvelSimDesignInstance::NotifySolutionManager(long a, long b)
+{
+    CCSCircuit* design = GetCircuit();
+    if (BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr)
+        solutions->NotifyDesignInstance(this, a, b);
 }
 
 // Circuit options -----------------------------------------------------------------------------

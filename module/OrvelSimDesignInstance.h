@@ -10,6 +10,7 @@
 
 class BaseSimulationSetup;
 class COrvelSimDesign;
+class IReport;
 class SolutionVariationKey;
 class VariableServer;
 
@@ -48,6 +49,24 @@ public:
     io::ReadError ReadInstanceData(const io::CBlock& block) override;
     bool WriteInstanceData(io::CBlock& block) override;
 
+    // Menus: kind 1 the host's context menu served by the command target; kind 5 menu 2000
+    // for a report view of a rectangular plot or Smith chart; kind 6 the design menu 1104
+    // with the host's items, tuning menu and optimisation-results menu merged in.
+    bool GetMenu(int kind, CMenu& menu, std::vector<CCmdTarget*>& targets) override;
+    bool GetSupportsNonCachingGetMenu() override { return true; }
+    // Pastes come from circuit designs (product name compared with case) and from planar
+    // EM designs.
+    bool CanPasteClipboard(const ClipboardInfo& clipboard) override;
+    // The report whose view was last enabled (null once a report view is disabled).
+    void EnableUI(IViewDoc* view) override;
+    void DisableUI(IViewDoc* view) override;
+    IReport* GetActiveReport() const { return m_activeReport; }
+    // A new script object bound to this instance, with one reference for the caller.
+    IUnknown* GetScriptObject() override;
+    // Passes the instance and both numbers on to the design's solution manager.
+    void NotifySolutionManager(long a, long b);
+    bool IsInBiasRun() const { return m_inBiasRun; }
+
     // ICircuitOptionsTarget: the design's settings and the undoable commands that change them.
     AString GetDesignName() const override;
     bool GetSparamDefinition() const override;
@@ -63,5 +82,7 @@ public:
     COrvelSimDesignInstanceCmdTarget* GetProductCmdTarget() const { return m_target.get(); }
 
 private:
+    IReport* m_activeReport = nullptr;  // not owned
+    bool m_inBiasRun = false;
     std::unique_ptr<COrvelSimDesignInstanceCmdTarget> m_target;
 };

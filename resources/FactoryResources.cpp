@@ -153,7 +153,55 @@ const MenuItemResource kProductDataFolderMenu[] = {
     {34407, L" Add &Library/Include Reference ..."}, {34422, L" Add N&etlist File ..."},
     {34408, L" Set &Temperature ..."},               {34401, L" Add S&ubstrate Definition ..."}};
 
+// The design's main menu: one popup. The host's own items go in front of the separator
+// above "Bro&wse Netlist".
+const MenuItemResource kDesignMenuItems[] = {
+    {55507, L"Add &Solution Setup..."},
+    {38460, L"Add Solution Options ..."},
+    {55547, L"Add &Alter Block..."},
+    {55542, L"Cosimulation Options"},
+    {34407, L"Add Library/Include &Reference ..."},
+    {34422, L"Add Netlist &File ..."},
+    {34408, L"Set &Temperature ..."},
+    {34401, L"Add Substrate &Definition..."},
+    {0, L""},
+    {55502, L"Add &Planar EM Design"},
+    {55500, L"Add &SubCircuit"},
+    {34232, L"Add &Krelt NPort Design"},
+    {34235, L"Add &Zarn Extractor Design"},
+    {55543, L"Add P&ellow NPort Design"},
+    {0, L""},
+    {34410, L"Bro&wse Netlist"},
+    {38454, L"Analy&ze"},
+    {38456, L"&Import Solution..."},
+    {0, L""},
+    {38455, L"Create &Report..."},
+    {55509, L"Accumu&late Reports"},
+    {38457, L"D&elete All Reports"},
+    {55515, L"Smith Tool..."},
+    {0, L""},
+    {55513, L"Show &DC Bias"},
+    {55511, L"&Update"},
+    {55512, L"Display &Options ..."},
+    {0, L""},
+    {55503, L"Sc&hematic Editor"},
+    {55504, L"La&yout Editor"},
+    {55508, L"&3D Viewer"},
+    {55505, L"&Close Editors"},
+    {0, L""},
+    {55506, L"Design &Properties..."},
+    {55510, L"&Design Passed Parameters..."},
+    {55514, L"Edit &Notes..."},
+    {55545, L"Bill of Materials"},
+};
+const MenuItemResource kDesignMenu[] = {{0, L"&Tarvic Circuit", kDesignMenuItems, std::size(kDesignMenuItems)}};
+// The menu of a report view.
+const MenuItemResource kReportViewItems[] = {{55515, L"Smith Tool..."}};
+const MenuItemResource kReportViewMenu[] = {{0, L"&Report2D", kReportViewItems, std::size(kReportViewItems)}};
+
 const MenuResource kMenus[] = {
+    {1104, kDesignMenu, std::size(kDesignMenu)},
+    {2000, kReportViewMenu, std::size(kReportViewMenu)},
     {1100, kInsertMenu, std::size(kInsertMenu)},
     {1102, kOptionsMenu, std::size(kOptionsMenu)},
     {503, kAnalysisFolderMenu, std::size(kAnalysisFolderMenu)},

@@ -7,10 +7,15 @@
 #include "module/DesignOptionCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
+#include "module/OrvelSimScriptClasses.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/host/design/Solution.h"
+#include "platform/host/design/ViewDoc.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/ModuleState.h"
+#include "platform/win/Unknown.h"
 #include "ui/tools/DCDisplayOption.h"
 
 namespace {
@@ -483,6 +488,155 @@ TEST_F(BiasDisplayTest, UpdateRunsTheAnalysisOnlyWhenValuesAreMissing)
     counting->UpdateBiasDisplay(true);
     EXPECT_EQ(counting->runs, 2);
     EXPECT_EQ(counting->GetBiasDisplayMode(), 3);
+}
+
+// Menus, clipboard, views, script object ------------------------------------------------------
+
+TEST_F(ProductInstanceTest, PasteTakesCircuitDesignsWithCaseAndPlanarEmWithout)
+{
+    struct Case {
+        const wchar_t* product;
+        bool ok;
+    };
+    for (const Case c : {Case{L"Tarvic Circuit", true}, Case{L"tarvic circuit", false}, Case{L"TARVIC CIRCUIT", false},
+                         Case{L"Planar EM", true}, Case{L"planar em", true}, Case{L"PLANAR EM", true},
+                         Case{L"Planar", false}, Case{L"", false}}) {
+        ClipboardInfo clipboard(c.product, nullptr);
+        EXPECT_EQ(instance->CanPasteClipboard(clipboard), c.ok) << AString(c.product).UTF8();
+    }
+}
+
+// The commands of a menu's first popup, as text ("-" for a separator).
+std::vector<AString> PopupItems(const CMenu& menu)
+{
+    std::vector<AString> items;
+    const CMenu* popup = menu.GetSubMenu(0);
+    for (int i = 0; popup && i < popup->GetMenuItemCount(); ++i)
+        items.push_back(popup->GetMenuItemID(i) == 0 ? AString(L"-") : popup->GetMenuString(i));
+    return items;
+}
+
+std::vector<AString> Around(const std::vector<AString>& items, const wchar_t* text)
+{
+    auto it = std::find(items.begin(), items.end(), AString(text));
+    if (it == items.end() || it == items.begin() || it + 1 == items.end()) return {};
+    return {*(it - 1), *it, *(it + 1)};
+}
+
+TEST_F(ProductInstanceTest, DesignMenuMergesTheHostMenus)
+{
+    CMenu plain;
+    std::vector<CCmdTarget*> targets;
+    {
+        // Without host items the menu is 1104 as it stands, even with a tuning menu on offer.
+        desktop.SetHostMenuItems(kHostTuningMenu, {{7100, L"Tuning..."}});
+        ASSERT_TRUE(instance->GetMenu(6, plain, targets));
+        CMenu resource;
+        AFX_MANAGE_STATE(instance->GetModuleState());
+        ASSERT_TRUE(resource.LoadMenu(1104));
+        EXPECT_EQ(plain.Dump(), resource.Dump());
+        EXPECT_EQ(targets, (std::vector<CCmdTarget*>{instance->GetProductCmdTarget()}));
+    }
+
+    desktop.SetHostMenuItems(6, {{7001, L"Host A"}, {7002, L"Host B"}});
+    desktop.SetHostMenuItems(kHostOptiResultsMenu, {{7200, L"Optimization Results"}});
+    CMenu merged;
+    targets.clear();
+    ASSERT_TRUE(instance->GetMenu(6, merged, targets));
+    const std::vector<AString> items = PopupItems(merged);
+    EXPECT_EQ(items.size(), PopupItems(plain).size() + 4);
+    EXPECT_EQ(Around(items, L"Host B"), (std::vector<AString>{L"Host A", L"Host B", L"-"}));
+    EXPECT_EQ(Around(items, L"Bro&wse Netlist"), (std::vector<AString>{L"-", L"Bro&wse Netlist", L"Analy&ze"}));
+    EXPECT_EQ(Around(items, L"Tuning..."), (std::vector<AString>{L"Analy&ze", L"Tuning...", L"&Import Solution..."}));
+    EXPECT_EQ(Around(items, L"Optimization Results"),
+              (std::vector<AString>{L"&Import Solution...", L"Optimization Results", L"-"}));
+    EXPECT_EQ(merged.GetMenuString(0), L"&Tarvic Circuit");
+    EXPECT_TRUE(instance->GetSupportsNonCachingGetMenu());
+}
+
+TEST_F(ProductInstanceTest, ReportViewAndContextMenus)
+{
+    struct Case {
+        int displayType;
+        int extraInterface;
+        bool offered;
+    };
+    for (const Case c : {Case{2, 0, true}, Case{5, 0, true}, Case{3, 0, false}, Case{0, 0, false}, Case{2, 16, false},
+                         Case{5, 7, true}}) {
+        CReportView view(c.displayType, c.extraInterface);
+        desktop.SetActiveDocument(&view);
+        CMenu menu;
+        std::vector<CCmdTarget*> targets;
+        EXPECT_EQ(instance->GetMenu(5, menu, targets), c.offered) << c.displayType << " " << c.extraInterface;
+        EXPECT_EQ(targets.size(), c.offered ? 1u : 0u);
+        if (c.offered) {
+            EXPECT_EQ(menu.GetMenuString(0), L"&Report2D");
+            EXPECT_EQ(PopupItems(menu), (std::vector<AString>{L"Smith Tool..."}));
+        }
+    }
+    desktop.SetActiveDocument(nullptr);
+    CMenu none;
+    std::vector<CCmdTarget*> targets;
+    EXPECT_FALSE(instance->GetMenu(5, none, targets));
+    EXPECT_FALSE(instance->GetMenu(3, none, targets));
+    // The context menu is the host's, served by the instance's command target.
+    EXPECT_FALSE(instance->GetMenu(1, none, targets));
+    EXPECT_EQ(targets, (std::vector<CCmdTarget*>{instance->GetProductCmdTarget()}));
+    desktop.SetHostMenuItems(1, {{7300, L"Rename"}});
+    CMenu context;
+    EXPECT_TRUE(instance->GetMenu(1, context, targets));
+    EXPECT_EQ(context.GetMenuString(0), L"Rename");
+}
+
+TEST_F(ProductInstanceTest, ActiveReportFollowsReportViews)
+{
+    CReportView first(2), second(5);
+    struct OtherView : IViewDoc {
+    } schematic;
+    EXPECT_EQ(instance->GetActiveReport(), nullptr);
+    instance->EnableUI(&first);
+    EXPECT_EQ(instance->GetActiveReport(), &first);
+    instance->EnableUI(&schematic);
+    EXPECT_EQ(instance->GetActiveReport(), &first);
+    instance->EnableUI(&second);
+    EXPECT_EQ(instance->GetActiveReport(), &second);
+    instance->DisableUI(&schematic);
+    EXPECT_EQ(instance->GetActiveReport(), &second);
+    instance->DisableUI(&first);
+    EXPECT_EQ(instance->GetActiveReport(), nullptr);
+    EXPECT_EQ(instance->GetEnabledViews(), (std::vector<IViewDoc*>{&second}));
+}
+
+TEST_F(ProductInstanceTest, ScriptObjectAndSolutionManagerNotification)
+{
+    IUnknown* script = instance->GetScriptObject();
+    ASSERT_NE(script, nullptr);
+    auto* bound = dynamic_cast<COrvelSimScript*>(script);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetDesignInstance(), static_cast<IDesignEditorInstance*>(instance));
+    EXPECT_EQ(script->Release(), 0u) << "the caller holds the one reference";
+
+    BaseSolutionManager* solutions = design->GetISolutionMgr();
+    ASSERT_NE(solutions, nullptr);
+    instance->NotifySolutionManager(3, -4);
+    EXPECT_EQ(solutions->GetNotificationCount(), 1);
+    EXPECT_EQ(solutions->GetLastNotification().instance, static_cast<IDesignInstance*>(instance));
+    EXPECT_EQ(solutions->GetLastNotification().a, 3);
+    EXPECT_EQ(solutions->GetLastNotification().b, -4);
+}
+
+TEST_F(ProductInstanceTest, DeletingAnInstanceWithCommandsInTheHistory)
+{
+    // The commands refer to the instance: the design clears its history before its
+    // instances go, so nothing is left behind (the sanitizer build checks ownership).
+    COrvelSimDesign* d = MakeDesign(L"Gone");
+    COrvelSimDesignInstance* i = Instantiate(*d);
+    i->SetBiasShown(true);
+    ASSERT_TRUE(i->ShowBiasPointInfo());
+    ASSERT_TRUE(i->ExecCommand(i->MakeChangeRunERCCmd(true)));
+    ASSERT_TRUE(d->Undo());
+    EXPECT_TRUE(d->GetCommandProcessor().CanRedo());
+    designs.pop_back();
 }
 
 }  // namespace

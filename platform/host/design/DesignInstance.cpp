@@ -264,3 +264,32 @@ IDesignInstance* HierarchyDesignInstanceBase::ResolveInstancePath(const AString&
     }
     return at;
 }
+
+bool DesignInstanceBase::GetMenu(int kind, CMenu& menu, std::vector<CCmdTarget*>&)
+{
+    IDesktop* desktop = GetInstanceDesktop();
+    return desktop && desktop->GetHostMenuItems(kind, menu);
+}
+
+bool DesignInstanceBase::GetTuningMenu(CMenu& menu)
+{
+    IDesktop* desktop = GetInstanceDesktop();
+    return desktop && desktop->GetHostMenuItems(kHostTuningMenu, menu);
+}
+
+bool DesignInstanceBase::GetOptiResultsMenu(CMenu& menu)
+{
+    IDesktop* desktop = GetInstanceDesktop();
+    return desktop && desktop->GetHostMenuItems(kHostOptiResultsMenu, menu);
+}
+
+void DesignInstanceBase::EnableUI(IViewDoc* view)
+{
+    if (view && std::find(m_enabledViews.begin(), m_enabledViews.end(), view) == m_enabledViews.end())
+        m_enabledViews.push_back(view);
+}
+
+void DesignInstanceBase::DisableUI(IViewDoc* view)
+{
+    m_enabledViews.erase(std::remove(m_enabledViews.begin(), m_enabledViews.end(), view), m_enabledViews.end());
+}

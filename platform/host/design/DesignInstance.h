@@ -15,8 +15,11 @@
 class BrevixCommand;
 class CCircuitInstance;
 class CCmdTarget;
+class CMenu;
 class DesignBase;
 class IDesktop;
+class IViewDoc;
+struct IUnknown;
 
 // Interface ids a design instance answers through GetInterface (see also DesignBase.h).
 enum : int {
@@ -43,6 +46,17 @@ public:
     virtual void OnDeleteInstance() {}
     virtual void PropertiesHaveChanged(BrevixCommand* /*command*/) {}
     virtual IDesktop* GetInstanceDesktop() { return nullptr; }
+    // A view of the instance became the active one / stopped being it.
+    virtual void EnableUI(IViewDoc* /*view*/) {}
+    virtual void DisableUI(IViewDoc* /*view*/) {}
+    // The instance's menu of a kind (1 its context menu, 5 a report view's, 6 the design's
+    // main menu) built into `menu`, with the command targets that serve it added to
+    // `targets`; false when it offers none. The host asks each time when the instance
+    // says it does not cache.
+    virtual bool GetMenu(int /*kind*/, CMenu& /*menu*/, std::vector<CCmdTarget*>& /*targets*/) { return false; }
+    virtual bool GetSupportsNonCachingGetMenu() { return false; }
+    // The instance's automation object, with one reference for the caller; null when none.
+    virtual IUnknown* GetScriptObject() { return nullptr; }
 };
 
 // An instance of a hierarchical design: the instances of the sub-designs it places.
@@ -122,6 +136,16 @@ public:
     // Frees what the host keeps for the instance (its reports).
     void DoCleanUp();
 
+    // The host's menus: its items of a menu kind, and its tuning and optimisation-results
+    // menus (all from the desktop); false when it offers none.
+    bool GetMenu(int kind, CMenu& menu, std::vector<CCmdTarget*>& targets) override;
+    bool GetTuningMenu(CMenu& menu);
+    bool GetOptiResultsMenu(CMenu& menu);
+    // The host's view bookkeeping: the views enabled and not disabled since.
+    void EnableUI(IViewDoc* view) override;
+    void DisableUI(IViewDoc* view) override;
+    const std::vector<IViewDoc*>& GetEnabledViews() const { return m_enabledViews; }
+
     // The instance's reports (owned), shown under its "Results" folder.
     CReportItem* AddReport(const AString& name);
     bool DeleteReport(CReportItem* report);
@@ -150,6 +174,7 @@ private:
     IDesktop* m_desktop = nullptr;
     std::vector<std::unique_ptr<CReportItem>> m_reports;
     std::unique_ptr<CCircuitInstance> m_circuitInstance;
+    std::vector<IViewDoc*> m_enabledViews;
 };
 
 class HierarchyDesignInstanceBase : public DesignInstanceBase, public IHierarchyDesignInstance {

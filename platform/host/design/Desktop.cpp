@@ -1,5 +1,7 @@
 #include "platform/host/design/Desktop.h"
 
+#include "platform/mfc/Menu.h"
+
 #include "platform/mfc/Dialog.h"
 
 int CDesktop::GetRegistryInt(int, const AString& section, const AString& key, int defaultValue)
@@ -39,6 +41,15 @@ int CDesktop::MessageBox(const AString& text, const AString& caption, UINT type)
     }
     m_asked.push_back({text, caption, type, answer});
     return answer;
+}
+
+bool CDesktop::GetHostMenuItems(int kind, CMenu& menu)
+{
+    auto it = m_hostMenus.find(kind);
+    if (it == m_hostMenus.end() || it->second.empty()) return false;
+    if (!menu.IsLoaded()) menu.CreatePopupMenu();
+    for (const auto& [id, text] : it->second) menu.AppendMenu(id, text);
+    return true;
 }
 
 bool CDesktop::RegisterProduct(const AString& productName)

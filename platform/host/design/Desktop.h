@@ -12,10 +12,14 @@
 #include "platform/win/WinTypes.h"
 
 #include <deque>
+#include <map>
+#include <utility>
 #include <vector>
 
 class CCmdTarget;
+class CMenu;
 class IDesignInstance;
+class IViewDoc;
 
 // Message box kinds and answers.
 constexpr UINT MB_OK = 0x0;
@@ -58,7 +62,14 @@ public:
     virtual bool RegisterFolderCmdTarget(CCmdTarget* /*target*/) { return false; }
     // Brings the desktop's windows up to date (after a message was posted from a dialog).
     virtual void UpdateUserInterface() {}
+    // The view the user works in, or null.
+    virtual IViewDoc* GetActiveDocument() { return nullptr; }
+    // The host's own items of a menu kind (kHostTuningMenu, kHostOptiResultsMenu: the
+    // tuning and optimisation-results menus); false when it has none.
+    virtual bool GetHostMenuItems(int /*kind*/, CMenu& /*menu*/) { return false; }
 };
+
+enum : int { kHostTuningMenu = 1001, kHostOptiResultsMenu = 1002 };
 
 // The stand-in host's desktop.
 class CDesktop : public IDesktop {
@@ -115,6 +126,11 @@ public:
     const std::vector<CCmdTarget*>& GetFolderCmdTargets() const { return m_folderTargets; }
     void UpdateUserInterface() override { ++m_uiUpdates; }
     int GetUserInterfaceUpdates() const { return m_uiUpdates; }
+    IViewDoc* GetActiveDocument() override { return m_activeDocument; }
+    void SetActiveDocument(IViewDoc* view) { m_activeDocument = view; }
+    bool GetHostMenuItems(int kind, CMenu& menu) override;
+    // The items the host offers for a menu kind (command id and text; id 0: a separator).
+    void SetHostMenuItems(int kind, std::vector<std::pair<UINT, AString>> items) { m_hostMenus[kind] = std::move(items); }
 
 private:
     // Declared first, so destroyed last: the objects below may still refer to them.
@@ -135,4 +151,6 @@ private:
     IProject* m_project = nullptr;
     bool m_refuseProducts = false;
     std::vector<AString> m_products;
+    IViewDoc* m_activeDocument = nullptr;
+    std::map<int, std::vector<std::pair<UINT, AString>>> m_hostMenus;
 };
