@@ -114,6 +114,10 @@ AString CircuitNetlister::GetNetlist()
     m_text += GetDesignParameterBlock();
     m_text += GetDesignQuantityBlock();
 
+    // Messages posted while writing belong to the instance.
+    MessageWindow* window = MessagesOf(m_instance->GetInstanceDesktop());
+    const BrevixCommandContext context(m_instance->GetIProject(), nullptr, m_instance, AString());
+    if (window) window->SetCurrentContext(context);
     for (CCSCircuit* sub : CollectSubcircuitDesigns()) {
         ShortedNetMap shorted;
         CollectShortedNets(sub->GetICircuit(), shorted);
@@ -135,6 +139,7 @@ AString CircuitNetlister::GetNetlist()
     m_text += d.GetPortStatements(circuitInstance, shorted);
     m_text += AString(L"\n") + d.GetCommentPrefix() + AString(L"end toplevel circuit\n") + d.GetEndStatement() +
               AString(L"\n");
+    if (window) window->SetCurrentContext(context);
     return m_text;
 }
 

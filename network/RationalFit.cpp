@@ -229,7 +229,7 @@ int InterpManager::BuildFits(int kind)
     KindSamples& K = kinds_[static_cast<size_t>(kind)];
     std::vector<RatPolyInterpolator>& fits = fits_[static_cast<size_t>(kind)];
     fits.clear();
-    fractions_[static_cast<size_t>(kind)].clear();
+    sets_[static_cast<size_t>(kind)].Assign(nullptr, 0);
     if (K.method != 0)
         return RationalFitBadArgument;
     std::vector<int> used;
@@ -249,10 +249,10 @@ int InterpManager::BuildFits(int kind)
             return code;
         }
     }
-    std::vector<const ContinuedFraction*>& fractions = fractions_[static_cast<size_t>(kind)];
-    fractions.clear();
+    std::vector<const ContinuedFraction*> fractions;
     for (const RatPolyInterpolator& fit : fits)
         fractions.push_back(fit.Fraction());
+    sets_[static_cast<size_t>(kind)].Assign(fractions.data(), static_cast<int>(fractions.size()));
     K.changed = false;
     return RationalFitDone;
 }
@@ -272,7 +272,7 @@ InterpResult InterpManager::Evaluate(int kind, double frequency)
     }
     const double x = frequency / freqScale_;
     AComplex* out = IsVectorKind(kind) ? K.vector->Data() : K.matrix->Data();
-    ContinuedFraction::EvaluateMany(fractions_[static_cast<size_t>(kind)].data(), K.elements, AComplex(0.0, x), out);
+    sets_[static_cast<size_t>(kind)].Evaluate(AComplex(0.0, x), out);
     for (int e = 0; e < K.elements; ++e) {
         AComplex v = out[e];
         if (IsVectorKind(kind)) {

@@ -139,8 +139,8 @@ protected:
     int BuildFits(int kind);
 
     std::array<std::vector<RatPolyInterpolator>, InterpKindCount> fits_;
-    // The fractions of fits_, for evaluating a kind's elements together.
-    std::array<std::vector<const ContinuedFraction*>, InterpKindCount> fractions_;
+    // The fractions of fits_ side by side, for evaluating a kind's elements together.
+    std::array<ContinuedFractionSet, InterpKindCount> sets_;
 };
 
 // The frequency range and the adaptive sampling.

@@ -300,10 +300,12 @@ bool ComputeDesignCircles(const AString& analysis, const AString& domain, const 
     DesignCircleInputs in;
     AComplex* const s[] = {&in.s11, &in.s12, &in.s21, &in.s22};
     const wchar_t* const names[] = {L"S11", L"S12", L"S21", L"S22"};
+    if (solutions.empty()) return false;
+    NetworkQuantityEvaluator evaluator(variationKey, solutions);
     std::vector<AComplex> values;
     for (int i = 0; i < 4; ++i) {
         values.clear();
-        if (!EvaluateNetworkQuantity(variationKey, solutions, names[i], designPoint, primarySweep, pointValues, values) ||
+        if (!evaluator.Evaluate(names[i], designPoint, primarySweep, pointValues, values) ||
             values.empty() || !Finite(values.front()))
             return false;
         *s[i] = values.front();

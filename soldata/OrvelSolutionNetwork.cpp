@@ -175,25 +175,45 @@ NetworkSolutionMap BuildNetworkSolutionsPerVariation(const AString& variationKey
     return result;
 }
 
-bool EvaluateNetworkQuantity(const AString& variationKey, const NetworkSolutionMap& solutions, AString quantity,
-                             const Variation& sweepPoint, const AString& sweepName, const std::vector<double>& values,
-                             std::vector<AComplex>& out)
+struct NetworkQuantityEvaluator::State {
+    State(const AString& key, const NetworkSolutionMap& solutions)
+        : base(key), parser(solutions.empty() ? std::map<AString, CNetworkDataSolution*>()
+                                              : std::map<AString, CNetworkDataSolution*>{{solutions.begin()->first,
+                                                                                          solutions.begin()->second.get()}},
+                            true)
+    {
+    }
+    KeyValues base;
+    CNetworkDataPostProcessor parser;
+    // The variation key of the last sweep point whose entries were all variables.
+    bool haveKey = false;
+    Variation keyPoint;
+    AString key;
+};
+
+NetworkQuantityEvaluator::NetworkQuantityEvaluator(const AString& variationKey, const NetworkSolutionMap& solutions)
+    : m_solutions(solutions), m_state(std::make_unique<State>(variationKey, solutions))
 {
-    if (solutions.empty()) return false;
+}
+
+NetworkQuantityEvaluator::~NetworkQuantityEvaluator() = default;
+
+bool NetworkQuantityEvaluator::Evaluate(const AString& quantity, const Variation& sweepPoint, const AString& sweepName,
+                                        const std::vector<double>& values, std::vector<AComplex>& out)
+{
+    if (m_solutions.empty()) return false;
     int kind = 0, row = 0, col = 0;
     std::vector<ComplexValue> impedances, distances;
-    {
-        const std::map<AString, CNetworkDataSolution*> first{{solutions.begin()->first, solutions.begin()->second.get()}};
-        CNetworkDataPostProcessor parser(first, true);
-        if (!parser.ParseQuantity(quantity, kind, row, col, impedances, distances)) return false;
-    }
+    if (!m_state->parser.ParseQuantity(quantity, kind, row, col, impedances, distances)) return false;
 
-    KeyValues key(variationKey);
+    State& st = *m_state;
+    const bool sameKey = st.haveKey && st.keyPoint == sweepPoint;
+    VariableValues key(sameKey ? VariableValues() : st.base.values);
     bool fixed = false;
     double fixedFrequency = 0.0;
     for (const auto& [name, value] : sweepPoint) {
-        if (Variable* v = key.server.ResolveVariable(name)) {
-            key.values.SetVariableValue(v, FloatValue(value, Units::kNoUnit));
+        if (Variable* v = st.base.server.ResolveVariable(name)) {
+            if (!sameKey) key.SetVariableValue(v, FloatValue(value, Units::kNoUnit));
         } else {
             fixed = true;
             fixedFrequency = value;
@@ -202,21 +222,34 @@ bool EvaluateNetworkQuantity(const AString& variationKey, const NetworkSolutionM
     out.reserve(out.size() + values.size());
     if (!fixed) {
         // The values are frequencies of one variation.
-        auto it = solutions.find(key.values.GetVariationKey(true));
-        if (!BRV_ASSERT_TEXT(kSource, it != solutions.end() && it->second, "itmap != the_map.end()")) return false;
+        if (!sameKey) {
+            st.key = key.GetVariationKey(true);
+            st.keyPoint = sweepPoint;
+            st.haveKey = true;
+        }
+        auto it = m_solutions.find(st.key);
+        if (!BRV_ASSERT_TEXT(kSource, it != m_solutions.end() && it->second, "itmap != the_map.end()")) return false;
         CNetworkModalSolution& solution = *it->second;
         ScopedNameOptions options(&solution, impedances, distances);
         for (double f : values) out.push_back(ValueAt(solution, f, kind, row, col));
         return true;
     }
     // The values are those of the swept variable, at the fixed frequency.
-    Variable* variable = key.server.ResolveVariable(sweepName);
+    Variable* variable = st.base.server.ResolveVariable(sweepName);
     for (double v : values) {
-        if (variable) key.values.SetVariableValue(variable, FloatValue(v, Units::kNoUnit));
-        auto it = solutions.find(key.values.GetVariationKey(true));
-        if (!BRV_ASSERT_TEXT(kSource, it != solutions.end() && it->second, "itmap != the_map.end()")) return false;
+        if (variable) key.SetVariableValue(variable, FloatValue(v, Units::kNoUnit));
+        auto it = m_solutions.find(key.GetVariationKey(true));
+        if (!BRV_ASSERT_TEXT(kSource, it != m_solutions.end() && it->second, "itmap != the_map.end()")) return false;
         ScopedNameOptions options(it->second.get(), impedances, distances);
         out.push_back(ValueAt(*it->second, fixedFrequency, kind, row, col));
     }
     return true;
+}
+
+bool EvaluateNetworkQuantity(const AString& variationKey, const NetworkSolutionMap& solutions, AString quantity,
+                             const Variation& sweepPoint, const AString& sweepName, const std::vector<double>& values,
+                             std::vector<AComplex>& out)
+{
+    if (solutions.empty()) return false;
+    return NetworkQuantityEvaluator(variationKey, solutions).Evaluate(quantity, sweepPoint, sweepName, values, out);
 }

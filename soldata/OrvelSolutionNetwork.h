@@ -58,3 +58,21 @@ NetworkSolutionMap BuildNetworkSolutionsPerVariation(const AString& variationKey
 bool EvaluateNetworkQuantity(const AString& variationKey, const NetworkSolutionMap& solutions, AString quantity,
                              const Variation& sweepPoint, const AString& sweepName, const std::vector<double>& values,
                              std::vector<AComplex>& out);
+
+// EvaluateNetworkQuantity for any number of names on one variation key and network-solution
+// map: the key's values and the name parser are made once. The map must outlive the object.
+class NetworkQuantityEvaluator {
+public:
+    NetworkQuantityEvaluator(const AString& variationKey, const NetworkSolutionMap& solutions);
+    ~NetworkQuantityEvaluator();
+    NetworkQuantityEvaluator(const NetworkQuantityEvaluator&) = delete;
+    NetworkQuantityEvaluator& operator=(const NetworkQuantityEvaluator&) = delete;
+
+    bool Evaluate(const AString& quantity, const Variation& sweepPoint, const AString& sweepName,
+                  const std::vector<double>& values, std::vector<AComplex>& out);
+
+private:
+    struct State;
+    const NetworkSolutionMap& m_solutions;
+    std::unique_ptr<State> m_state;
+};

@@ -87,16 +87,18 @@ class NetlistTest : public ::testing::Test {
 protected:
     NetlistTest() : project(L"P") { desktop.GetProjectTree()->InsertItem(&project, nullptr); }
 
-    void Read(const std::string& text)
+    void Read(const std::string& text) { ReadInto(project, desktop, text); }
+    // Reads the designs of the text into a project and links their instances.
+    static void ReadInto(CProject& into, CDesktop& shownIn, const std::string& text)
     {
         io::CBlock root = Parse("$begin 'Root'\n" + text + "$end 'Root'\n");
         for (auto it = root.begin(); it != root.end(); ++it) {
-            auto* design = new COrvelSimDesign(nullptr, &project, L"", true);
-            design->SetDesktop(&desktop);
-            project.AddDesign(design);
+            auto* design = new COrvelSimDesign(nullptr, &into, L"", true);
+            design->SetDesktop(&shownIn);
+            into.AddDesign(design);
             design->ReadItem(static_cast<const io::CBlock&>(*io::CBlock::Item(it)), 0, nullptr);
         }
-        design_io::LinkDesignInstances(project);
+        design_io::LinkDesignInstances(into);
     }
     COrvelSimDesignInstance* Top(size_t design = 0)
     {
@@ -229,6 +231,17 @@ TEST_F(NetlistTest, OneSubcircuitLayoutLineByLine)
                                  "\n* begin toplevel circuit\n";
     ASSERT_GE(text.size(), expected.size());
     EXPECT_EQ(text.substr(0, expected.size()), expected);
+    // The whole text: includes of the sub-design and then the top's, the shared lines (none)
+    // and an empty line, the top-level body, the port statements (none), the closing lines.
+    EXPECT_EQ(text, expected +
+                        "\n.inc \"filter.cir\"\n\n"
+                        "\n.inc \"top.cir\"\n\n"
+                        "\n"
+                        "RR1 in a 50\n"
+                        "xU1 a gnd Filter\n"
+                        "xU2 in gnd Filter\n"
+                        "\n* end toplevel circuit\n"
+                        ".end\n");
     // Two instances of one sub-design: one definition; includes of the sub-design first,
     // each design's once, the own design's last.
     EXPECT_EQ(Count(text, ".subckt"), 1u);
@@ -348,6 +361,8 @@ $end 'Design'
     for (const auto& m : desktop.GetMessageHandler()->GetMessages())
         for (const AString& a : m.GetMessage().GetArguments()) messages += a + AString(L"\n");
     EXPECT_TRUE(messages.Contains(L"Port 'P1' has no net")) << messages.UTF8();
+    for (const auto& m : desktop.GetMessageHandler()->GetMessages())  // all belong to the instance
+        EXPECT_EQ(m.GetContext().GetDesignInstance(), static_cast<IDesignEditorInstance*>(Top()));
     EXPECT_TRUE(messages.Contains(L"Component 'Odd' has no TarvicNetlist template")) << messages.UTF8();
 }
 
@@ -363,6 +378,7 @@ $begin 'Design'
     $end 'DesignVariables'
     $begin 'LocalVariables'
       Prop('len', 'Variable', 'w*3')
+      Prop('k', 'Variable', '5')
     $end 'LocalVariables'
     $begin 'Parameters'
       Prop('gain', 'Value', '4')
@@ -430,6 +446,7 @@ TEST_F(NetlistTest, VariablesAndParametersOfTheHierarchy)
                                  "\n* begin toplevel circuit\n"
                                  "\n"
                                  ".param len='w*3'\n"  // the top circuit's local variables
+                                 ".param k=5\n"
                                  "RR1 in 50\n"
                                  "xU1 in Stub\n"
                                  "\n* end toplevel circuit\n.end\n";
@@ -443,13 +460,14 @@ TEST_F(NetlistTest, RunNetlistUsesVariationValuesAndRunsTheRulesCheck)
     Read(kVariables);
     COrvelSimDesignInstance* top = Top();
     auto& schematic = dynamic_cast<HierarchyDesignBase&>(*top->GetCircuit()).GetSchematic();
-    PropList designVariables = *schematic.GetDesignVariables();
-    auto* w = dynamic_cast<ValueProp*>(designVariables.Find(L"w"));
-    ASSERT_NE(w, nullptr);
-    w->GetOptiVariableForEdit()->GetAttributesForEdit(1)->SetIncluded(true);
-    schematic.SetVariableLists(std::move(designVariables), *schematic.GetLocalVariables(),
-                               *schematic.GetDesignParameters());
-    SolutionVariationKey key(1, L"w='3mm'");
+    PropList designVariables = *schematic.GetDesignVariables(), locals = *schematic.GetLocalVariables();
+    for (Property* p : {designVariables.Find(L"w"), locals.Find(L"k")}) {
+        auto* v = dynamic_cast<ValueProp*>(p);
+        ASSERT_NE(v, nullptr);
+        v->GetOptiVariableForEdit()->GetAttributesForEdit(1)->SetIncluded(true);
+    }
+    schematic.SetVariableLists(std::move(designVariables), std::move(locals), *schematic.GetDesignParameters());
+    SolutionVariationKey key(1, L"w='3mm' k='6'");
     const bool unitsBefore = Units::GetMustWriteUnits();
     MessageWindow& messages = *desktop.GetMessageHandler();
 
@@ -458,6 +476,9 @@ TEST_F(NetlistTest, RunNetlistUsesVariationValuesAndRunsTheRulesCheck)
     EXPECT_EQ(Units::GetMustWriteUnits(), unitsBefore);
     EXPECT_TRUE(text.Contains(L"\n.param w=0.003\n")) << text.UTF8();
     EXPECT_TRUE(text.Contains(L"\n.param len='w*3'\n")) << text.UTF8();
+    // The top level is written under no hierarchy prefix, also after a sub-circuit: its
+    // variables are found in the key under their own names.
+    EXPECT_TRUE(text.Contains(L"\n.param k=6\n")) << text.UTF8();
     EXPECT_EQ(messages.CountById(24008), 1u);
     EXPECT_EQ(messages.GetMessages().back().GetMessage().GetIndex(), 24464);
     EXPECT_EQ(schematic.GetRulesCheckRuns(), 0);
@@ -470,6 +491,111 @@ TEST_F(NetlistTest, RunNetlistUsesVariationValuesAndRunsTheRulesCheck)
     AString posted;
     for (const auto& m : messages.GetMessages()) posted += messages.GetMessageText(m.GetMessage()) + AString(L"\n");
     EXPECT_TRUE(posted.Contains(L"Rules check of 'Top': pin '2' of 'R1' is on no net.")) << posted.UTF8();
+}
+
+// Designs placing each other in a circle (only a damaged project holds one) and a placed
+// design that is not a circuit design: the netlist is written to its end, each circuit
+// design once.
+TEST_F(NetlistTest, BadHierarchiesNeverStopTheNetlist)
+{
+    Read(R"(
+$begin 'Design'
+  name='A'
+  $begin 'Circuit'
+    Name='A'
+    $begin 'Component'
+      ID='U1'
+      Pin('1', Net='a')
+    $end 'Component'
+    $begin 'Component'
+      ID='U9'
+      Pin('1', Net='a')
+    $end 'Component'
+  $end 'Circuit'
+  $begin 'TarvicCircuit'
+    InstanceName='A'
+    ID=1
+  $end 'TarvicCircuit'
+  $begin 'TarvicCircuit'
+    InstanceName='U1'
+    ID=4
+    ParentID=3
+  $end 'TarvicCircuit'
+$end 'Design'
+$begin 'Design'
+  name='B'
+  $begin 'Circuit'
+    Name='B'
+    $begin 'Component'
+      ID='U1'
+      Pin('1', Net='b')
+    $end 'Component'
+  $end 'Circuit'
+  $begin 'TarvicCircuit'
+    InstanceName='U1'
+    ID=3
+    ParentID=1
+  $end 'TarvicCircuit'
+$end 'Design'
+)");
+    DesignBase plain(nullptr, &project, L"Plain");
+    plain.SetDesktop(&desktop);
+    auto* foreign = new HierarchyDesignInstanceBase(&plain, L"U9");
+    plain.AddDesignInstance(foreign);
+    Top()->InsertSubDesignInstance(foreign);
+
+    brv::ScopedAssertCapture asserts;
+    const std::string text = Netlist();
+    EXPECT_EQ(Count(text, ".subckt A "), 1u) << text;
+    EXPECT_EQ(Count(text, ".subckt B "), 1u) << text;
+    EXPECT_EQ(Count(text, ".subckt"), 2u) << text;  // nothing for the foreign design
+    EXPECT_NE(text.find("xU1 a B\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("xU1 b A\n"), std::string::npos) << text;
+    const std::string end = "\n* end toplevel circuit\n.end\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    AString messages;
+    for (const auto& m : desktop.GetMessageHandler()->GetMessages())
+        for (const AString& a : m.GetMessage().GetArguments()) messages += a + AString(L"\n");
+    EXPECT_TRUE(messages.Contains(L"Component 'U9' has no TarvicNetlist template")) << messages.UTF8();
+    EXPECT_EQ(Netlist(), text);
+    Top()->RemoveSubDesignInstance(foreign);
+}
+
+// One project read twice into new objects gives the same netlist byte for byte: the order
+// of sub-circuits and lines is the project's, never the objects' addresses.
+TEST_F(NetlistTest, TheSameProjectGivesTheSameNetlist)
+{
+    std::string designs;
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(i);
+        designs += "$begin 'Design'\n name='S" + n + "'\n $begin 'Circuit'\n  Name='S" + n +
+                   "'\n  $begin 'Component'\n   ID='C1'\n   Pin('1', Net='p')\n   $begin 'Properties'\n"
+                   "    Prop('TarvicNetlist', 'Text', 'C@ID %0 0 " + n + "p')\n   $end 'Properties'\n"
+                   "  $end 'Component'\n $end 'Circuit'\n $begin 'TarvicCircuit'\n  InstanceName='X" + n +
+                   "'\n  ID=" + std::to_string(i + 2) + "\n  ParentID=1\n $end 'TarvicCircuit'\n$end 'Design'\n";
+    }
+    std::string top = "$begin 'Design'\n name='Top'\n $begin 'Circuit'\n  Name='Top'\n";
+    for (int i = 11; i >= 0; --i)
+        top += "  $begin 'Component'\n   ID='X" + std::to_string(i) + "'\n   Pin('1', Net='n" + std::to_string(i % 3) +
+               "')\n  $end 'Component'\n";
+    top += " $end 'Circuit'\n $begin 'TarvicCircuit'\n  InstanceName='Top'\n  ID=1\n $end 'TarvicCircuit'\n$end 'Design'\n";
+    Read(top + designs);
+    const std::string first = Netlist();
+    EXPECT_EQ(Count(first, ".subckt"), 12u);
+
+    CDesktop otherDesktop;
+    CProject other(L"P");
+    otherDesktop.GetProjectTree()->InsertItem(&other, nullptr);
+    // Something allocated in between, so that the objects land elsewhere.
+    std::vector<std::unique_ptr<char[]>> spacers;
+    for (int i = 0; i < 64; ++i) spacers.emplace_back(new char[static_cast<size_t>(100 + i * 7)]);
+    ReadInto(other, otherDesktop, top + designs);
+    auto& base = dynamic_cast<DesignBase&>(*other.GetDesigns().front());
+    AString again;
+    dynamic_cast<COrvelSimDesignInstance*>(base.GetDesignInstances().front().get())->BuildInstanceNetlist(again, 0);
+    EXPECT_EQ(again.UTF8(), first);
+    otherDesktop.GetProjectTree()->RemoveItem(&other);
 }
 
 }  // namespace

@@ -390,3 +390,29 @@ TEST(RationalInterpolator, EvaluateManyMatchesEvaluate)
         EXPECT_EQ(out.back(), AComplex());
     }
 }
+
+// Samples close together (60 levels whose coefficients' products fall to 1e-125 and below):
+// the values still come back at the samples, one by one and together.
+TEST(RationalInterpolator, ClusteredSamples)
+{
+    for (double spacing : {1e-2, 1e-4, 1e-6}) {
+        SCOPED_TRACE(spacing);
+        std::vector<double> w;
+        std::vector<AComplex> v;
+        for (int k = 0; k < 60; ++k) {
+            const double x = 1.0 + spacing * ((k * 7) % 60);
+            w.push_back(x);
+            v.push_back(AComplex(std::cos(5 * x) * std::exp(-x), -std::sin(5 * x)));
+        }
+        ContinuedFraction cf;
+        ASSERT_EQ(cf.Fit(60, w, v), 0);
+        const ContinuedFraction* one = &cf;
+        for (size_t k = 0; k < w.size(); ++k) {
+            const AComplex f = cf.EvaluateAt(w[k]);
+            EXPECT_LT(ComplexAbs(f - v[k]), 1e-9) << k;
+            AComplex many;
+            ContinuedFraction::EvaluateMany(&one, 1, AComplex(0.0, w[k]), &many);
+            EXPECT_EQ(many, f);
+        }
+    }
+}

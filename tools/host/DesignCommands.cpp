@@ -228,7 +228,7 @@ bool SetupBlockArg(bool options, const std::string& name, const std::vector<std:
 }
 
 bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector<ScriptArgInfo>& args,
-                   std::string& error, const wchar_t* module = L"DataBlock")
+                   std::string& error, const wchar_t* module = L"DataBlock", AString* output = nullptr)
 {
     IScriptModule* script = design->GetScriptModule(module);
     if (!script) {
@@ -241,6 +241,7 @@ bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector
         return false;
     }
     std::printf("%s", out.UTF8().c_str());
+    if (output) *output = out;
     return true;
 }
 
@@ -529,29 +530,53 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "setup-remove") return need(3) && RunScriptStep(d, L"Remove", {text(2)}, error, L"SimSetup");
     if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
-    // The edit dialogs, each played by a UI script ("text 1532=Fast; click 1").
-    if (op == "dialog-add-options" || op == "dialog-add-alter" || op == "dialog-edit") {
-        const bool add = op != "dialog-edit";
-        if (!need(4)) return false;
-        CScriptedUiDriver driver;
-        AString uiError;
-        if (!driver.AddScript(AString(w[3]), &uiError)) {
-            error = "bad UI script: " + uiError.UTF8();
+    // The edit dialogs, each played by UI scripts ("text 1532=Fast; click 1"), one for the
+    // dialog and one for each dialog it opens ("dialog 502: text 2068=4; click 1").
+    // dialog-options then prints the ".OPTIONS" lines of a setup of the group.
+    if (op == "dialog-add-options" || op == "dialog-add-alter" || op == "dialog-edit" || op == "dialog-options") {
+        const bool add = op.starts_with("dialog-add"), options = op == "dialog-options";
+        const size_t firstScript = options ? 4 : 3;
+        if (w.size() <= firstScript) {
+            error = op + ": expected " + (options ? "a block name, an option group" : "a name") + " and UI scripts";
             return false;
         }
-        CScopedUiDriver scope(&driver);
-        const bool ok = add ? RunScriptStep(d, L"DialogAdd",
-                                            {ScriptArgInfo(AString(), AString(op == "dialog-add-options" ? L"AddAnalysisOptions"
-                                                                                                       : L"AddAlterBlock")),
-                                             text(2)},
-                                            error, L"SimSetup")
-                            : RunScriptStep(d, L"DialogEdit", {text(2)}, error, L"SimSetup");
+        if (options && (w[3].empty() || w[3].size() > 2 || w[3].find_first_not_of("0123456789") != std::string::npos)) {
+            error = "bad option group '" + w[3] + "'";
+            return false;
+        }
+        CScriptedUiDriver driver;
+        for (size_t i = firstScript; i < w.size(); ++i) {
+            AString uiError;
+            if (!driver.AddScript(AString(w[i]), &uiError)) {
+                error = "bad UI script: " + uiError.UTF8();
+                return false;
+            }
+        }
+        AString out;
+        bool ok = false;
+        {
+            CScopedUiDriver scope(&driver);
+            ok = add ? RunScriptStep(d, L"DialogAdd",
+                                     {ScriptArgInfo(AString(), AString(op == "dialog-add-options" ? L"AddAnalysisOptions"
+                                                                                                : L"AddAlterBlock")),
+                                      text(2)},
+                                     error, L"SimSetup")
+                     : RunScriptStep(d, L"DialogEdit", {text(2)}, error, L"SimSetup", &out);
+        }
         for (const UiDialogRecord& r : driver.Records()) {
             std::printf("  dialog %u%s\n", r.templateId, r.result == IDOK ? " OK" : " Cancel");
             for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
             for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
         }
-        return ok;
+        if (!ok || !options) return ok;
+        // The block's name after the edit: the dialog may have renamed it.
+        AString name = AString(w[2]);
+        const AString edited = L"edited '";
+        if (out.compare(0, edited.size(), edited) == 0) {
+            const size_t end = out.rfind(L'\'');
+            if (end != AString::npos && end > edited.size()) name = AString(out.substr(edited.size(), end - edited.size()));
+        }
+        return RunScriptStep(d, L"OptionsText", {ScriptArgInfo(AString(), name), text(3)}, error, L"SimSetup");
     }
     if (op == "add-options" || op == "add-alter" || op == "edit-options" || op == "edit-alter") {
         const bool options = op.ends_with("options"), edit = op.starts_with("edit");
@@ -586,8 +611,11 @@ const char* DesignCommandsUsage()
            "                            setup-rename D OLD NEW | setup-remove D NAME | setup-list D |\n"
            "                            options-text D NAME GROUP | alter-text D NAME |\n"
            "                            dialog-add-options D BASENAME UISCRIPT | dialog-add-alter D BASENAME UISCRIPT |\n"
-           "                            dialog-edit D NAME UISCRIPT |\n"
-           "                            design-menu D | options D UISCRIPT (circuit options of D) | script D\n";
+           "                            dialog-edit D NAME UISCRIPT... |\n"
+           "                            dialog-options D NAME GROUP UISCRIPT... (then its \".OPTIONS\" lines) |\n"
+           "                            design-menu D | options D UISCRIPT (circuit options of D) | script D;\n"
+           "                            a UI script plays one dialog (\"page 2; text 2065=300; click 1\"), later\n"
+           "                            ones the dialogs it opens (\"dialog 502: text 2068=4; click 1\")\n";
 }
 
 namespace {

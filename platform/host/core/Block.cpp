@@ -1,7 +1,10 @@
 // The host's block format: values, items, blocks, lookups, and blocks on token streams.
 #include "platform/host/core/Block.h"
 
+#include "platform/host/core/BlockPool.h"
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -71,7 +74,11 @@ CBlock_value::CBlock_value(const CBlock_value& o) : m_type(o.m_type), m_long(o.m
 
 CBlock_value::CBlock_value(CBlock_value&& o) noexcept : m_type(o.m_type), m_long(o.m_long)
 {
-    if (IsText()) o.m_text = nullptr;  // the moved-from value is an empty text of its type
+    if (!IsText()) return;
+    if (o.m_sharedText)
+        m_text = o.m_text ? new AString(*o.m_text) : nullptr;  // a pool's text is not taken away
+    else
+        o.m_text = nullptr;  // the moved-from value is an empty text of its type
 }
 
 CBlock_value& CBlock_value::operator=(const CBlock_value& o)
@@ -86,17 +93,14 @@ CBlock_value& CBlock_value::operator=(const CBlock_value& o)
 CBlock_value& CBlock_value::operator=(CBlock_value&& o) noexcept
 {
     if (this != &o) {
-        if (IsText()) delete m_text;
-        m_type = o.m_type;
-        m_long = o.m_long;
-        if (IsText()) o.m_text = nullptr;
+        CBlock_value moved(std::move(o));
+        if (IsText() && !m_sharedText) delete m_text;
+        m_type = moved.m_type;
+        m_sharedText = false;
+        m_long = moved.m_long;
+        if (IsText()) moved.m_text = nullptr;
     }
     return *this;
-}
-
-CBlock_value::~CBlock_value()
-{
-    if (IsText()) delete m_text;
 }
 
 const AString& CBlock_value::Text() const
@@ -229,41 +233,61 @@ bool CBlock_value::FromToken(CToken&& t, CBlock_value& v)
 
 // ---------------------------------------------------------------- items
 
+const AString& CBlockName::Empty()
+{
+    static const AString empty;
+    return empty;
+}
+
 CBlock_item::~CBlock_item() = default;
 
 CBlock_func& CBlock_func::operator<<(const CBlock_value& value)
 {
-    if (m_args.capacity() == 0) m_args.reserve(4);
-    m_args.push_back(Arg{value, AString(), false});
+    AddArg(CBlock_value(value));
     return *this;
 }
 
 CBlock_func& CBlock_func::operator<<(const CBlock_named_value& value)
 {
-    if (m_args.capacity() == 0) m_args.reserve(4);
-    m_args.push_back(Arg{value.Value(), value.Name(), true});
+    AddArg(AString(value.Name()), CBlock_value(value.Value()));
     return *this;
 }
 
-void CBlock_func::TakeArgs(std::vector<Arg>& args)
+void CBlock_func::AddArg(CBlock_value&& value)
 {
-    m_args.clear();
-    m_args.reserve(args.size());
-    for (Arg& a : args) m_args.push_back(std::move(a));
-    args.clear();
+    m_values.push_back(std::move(value));
+    if (!m_names.empty()) m_names.emplace_back();
+}
+
+void CBlock_func::AddArg(AString&& name, CBlock_value&& value)
+{
+    if (m_names.empty()) {
+        m_names.reserve(m_values.size() + 1);
+        for (size_t i = 0; i < m_values.size(); ++i) m_names.emplace_back();
+    }
+    m_values.push_back(std::move(value));
+    m_names.push_back(ArgName{CBlockName(std::move(name)), true});
 }
 
 const CBlock_func& CBlock_func::operator>>(CBlock_named_value& value) const
 {
-    for (const Arg& a : m_args) {
-        if (a.named && EqualNoCase(a.name, value.Name())) {
-            value.SetValue(a.value);
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].named && EqualNoCase(m_names[i].name.Get(), value.Name())) {
+            value.SetValue(m_values[i]);
             m_found = true;
             return *this;
         }
     }
     m_found = false;
     return *this;
+}
+
+bool CBlock_func::operator==(const CBlock_func& o) const
+{
+    if (Name() != o.Name() || Size() != o.Size()) return false;
+    for (size_t i = 0; i < Size(); ++i)
+        if (!((*this)[i] == o[i])) return false;
+    return true;
 }
 
 namespace {
@@ -315,9 +339,9 @@ CBlock& CBlock::operator=(const CBlock& other)
 }
 
 CBlock::CBlock(CBlock&& other) noexcept
-    : CBlock_item(kBlock, std::move(other.m_name)), m_items(std::move(other.m_items)), m_found(other.m_found),
-      m_error(other.m_error)
+    : CBlock_item(kBlock, AString()), m_items(std::move(other.m_items)), m_found(other.m_found), m_error(other.m_error)
 {
+    m_name = std::move(other.m_name);
 }
 
 CBlock& CBlock::operator=(CBlock&& other) noexcept
@@ -335,21 +359,18 @@ CBlock::~CBlock() = default;
 
 CBlock& CBlock::operator<<(const CBlock_named_value& value)
 {
-    if (m_items.capacity() == 0) m_items.reserve(8);
     m_items.push_back(std::make_shared<CBlock_named_value>(value));
     return *this;
 }
 
 CBlock& CBlock::operator<<(const CBlock_func& func)
 {
-    if (m_items.capacity() == 0) m_items.reserve(8);
     m_items.push_back(std::make_shared<CBlock_func>(func));
     return *this;
 }
 
 CBlock& CBlock::operator<<(const CBlock& block)
 {
-    if (m_items.capacity() == 0) m_items.reserve(8);
     m_items.push_back(std::make_shared<CBlock>(block));
     return *this;
 }
@@ -369,7 +390,6 @@ void CBlock::Append(std::shared_ptr<CBlock_item> item)
         m_error = true;
         return;
     }
-    if (m_items.capacity() == 0) m_items.reserve(8);
     m_items.push_back(std::move(item));
 }
 
@@ -470,7 +490,7 @@ bool CBlock::Error(bool clear) const
 
 bool CBlock::operator==(const CBlock& o) const
 {
-    if (m_name != o.m_name || m_items.size() != o.m_items.size()) return false;
+    if (Name() != o.Name() || m_items.size() != o.m_items.size()) return false;
     for (size_t i = 0; i < m_items.size(); ++i) {
         const CBlock_item& a = *m_items[i];
         const CBlock_item& b = *o.m_items[i];
@@ -619,10 +639,8 @@ std::string Quote(const AString& s)
 }
 
 // After an item's name: "= value" or "(arguments)".
-std::shared_ptr<CBlock_item> ReadItemRest(CAbstract_istream& in, AString name, CToken& t,
-                                         std::vector<CBlock_func::Arg>& args)
+std::shared_ptr<CBlock_item> ReadItemRest(CAbstract_istream& in, AString name, CToken& t)
 {
-    args.clear();
     if (!in.NextToken(t)) {
         Bad(in, "unexpected end of input after " + Quote(name));
         return nullptr;
@@ -649,27 +667,24 @@ std::shared_ptr<CBlock_item> ReadItemRest(CAbstract_istream& in, AString name, C
             Bad(in, "expected an argument of " + Quote(name) + ", found " + Utf8(t.Describe()));
             return nullptr;
         }
-        CBlock_func::Arg arg;
+        CBlock_value value;
         if ((t.Is(CToken::kWord) || t.Is(CToken::kString)) && in.NextIsSymbol(L'=')) {
-            arg.named = true;
-            arg.name = std::move(t.Text());
+            AString argName = std::move(t.Text());
             in.NextToken(t);  // the '='
-            if (!in.NextToken(t) || !CBlock_value::FromToken(std::move(t), arg.value)) {
-                Bad(in, "expected a value after " + Quote(arg.name) + "= in " + Quote(name));
+            if (!in.NextToken(t) || !CBlock_value::FromToken(std::move(t), value)) {
+                Bad(in, "expected a value after " + Quote(argName) + "= in " + Quote(name));
                 return nullptr;
             }
+            func->AddArg(std::move(argName), std::move(value));
         } else {
-            CBlock_value::FromToken(std::move(t), arg.value);
+            CBlock_value::FromToken(std::move(t), value);
+            func->AddArg(std::move(value));
         }
-        args.push_back(std::move(arg));
         if (!in.NextToken(t)) {
             Bad(in, "unexpected end of input in the arguments of " + Quote(name));
             return nullptr;
         }
-        if (t.IsSymbol(L')')) {
-            func->TakeArgs(args);
-            return func;
-        }
+        if (t.IsSymbol(L')')) return func;
         if (!t.IsSymbol(L',')) {
             Bad(in, "expected ',' or ')' in the arguments of " + Quote(name) + ", found " + Utf8(t.Describe()));
             return nullptr;
@@ -682,7 +697,6 @@ std::shared_ptr<CBlock_item> ReadItemRest(CAbstract_istream& in, AString name, C
 bool ReadBlockBody(CAbstract_istream& in, CBlock& root)
 {
     std::vector<CBlock*> stack{&root};
-    std::vector<CBlock_func::Arg> args;  // scratch for function arguments
     CToken t;
     for (;;) {
         if (!in.NextToken(t)) {
@@ -707,7 +721,7 @@ bool ReadBlockBody(CAbstract_istream& in, CBlock& root)
         }
         case CToken::kWord:
         case CToken::kString: {
-            auto item = ReadItemRest(in, std::move(t.Text()), t, args);
+            auto item = ReadItemRest(in, std::move(t.Text()), t);
             if (!item) return false;
             stack.back()->Append(std::move(item));
             break;
@@ -734,8 +748,7 @@ std::unique_ptr<CBlock_item> ReadBlockItem(CAbstract_istream& in)
         return block;
     }
     if (t.Is(CToken::kWord) || t.Is(CToken::kString)) {
-        std::vector<CBlock_func::Arg> args;
-        auto item = ReadItemRest(in, std::move(t.Text()), t, args);
+        auto item = ReadItemRest(in, std::move(t.Text()), t);
         if (!item) return nullptr;
         // The item is held alone: copy it out of its shared holder.
         if (item->ItemKind() == CBlock_item::kNamedValue)
@@ -785,62 +798,88 @@ std::string WriteBlockText(const CBlock& block) { return WriteBlockText(block, s
 
 std::string WriteBlockBinary(const CBlock& block) { return WriteBlockBinary(block, std::string()); }
 
-std::string WriteBlockText(const CBlock& block, std::string&& buffer)
+namespace {
+std::string WriteDocument(const CBlock& block, std::string&& buffer, bool binary)
 {
-    CAbstract_ostream out(false, std::move(buffer));
-    if (out.Capacity() < 4096) out.Reserve(EstimateSize(block, 0));  // a reused buffer grows as needed
+    CAbstract_ostream out(binary, std::move(buffer));
+    if (out.Capacity() < 4096) {
+        // A fresh buffer is sized once; a reused one grows as needed.
+        out.Reserve(EstimateSize(block, 0));
+        AdviseHugePages(out.Bytes().data(), out.Capacity());
+    }
     out << block;
     return out.TakeBytes();
 }
+}  // namespace
 
-std::string WriteBlockBinary(const CBlock& block, std::string&& buffer)
-{
-    CAbstract_ostream out(true, std::move(buffer));
-    if (out.Capacity() < 4096) out.Reserve(EstimateSize(block, 0));
-    out << block;
-    return out.TakeBytes();
-}
+std::string WriteBlockText(const CBlock& block, std::string&& buffer) { return WriteDocument(block, std::move(buffer), false); }
+
+std::string WriteBlockBinary(const CBlock& block, std::string&& buffer) { return WriteDocument(block, std::move(buffer), true); }
 
 namespace {
-
 // Whole documents are decoded straight into nodes, without the token path: a lexer of
 // the encoding hands the grammar below its marks, names, symbols and values. It takes
 // exactly the documents the token reader takes, into the same tree; at anything else it
 // gives up, and the token reader reads the document again to report the fault as always.
 enum class Mark { kEnd, kBegin, kName, kOther };
+}  // namespace
 
-template <class Lexer>
-class DirectDecoder {
+// Builds the tree of a whole document in a pool: nodes, exactly sized item and argument
+// arrays and shared names and texts, so that the tree is a few large allocations.
+class CBlockTreeBuilder {
 public:
-    explicit DirectDecoder(std::string_view in) : m_lex(in) {}
-
-    bool Document(CBlock& out)
+    explicit CBlockTreeBuilder(size_t inputBytes) : m_pool(CBlockPool::Create(inputBytes)) { m_values.reserve(256); }
+    ~CBlockTreeBuilder()
     {
-        AString name;
-        if (m_lex.Next(name) != Mark::kBegin) return false;
-        CBlock root(std::move(name));
-        std::vector<CBlock*> stack{&root};
+        m_levels.clear();  // the nodes of a document that failed go before their pool
+        m_pool->Release();
+    }
+    CBlockTreeBuilder(const CBlockTreeBuilder&) = delete;
+    CBlockTreeBuilder& operator=(const CBlockTreeBuilder&) = delete;
+
+    // A text value whose text is the pool's (`v` holds no text of its own).
+    void SetText(CBlock_value& v, std::wstring_view text, CToken::TTokenType type)
+    {
+        v.m_type = type;
+        v.m_sharedText = true;
+        v.m_text = text.empty() ? nullptr : const_cast<AString*>(m_pool->Share(text));
+    }
+
+    template <class Lexer>
+    bool Document(Lexer& lex, CBlock& out)
+    {
+        AString& name = m_name;
+        if (lex.Next(name) != Mark::kBegin) return false;
+        CBlock root(name);
+        size_t depth = 0;
+        Enter(&root, 0);
         for (;;) {
-            switch (m_lex.Next(name)) {
-            case Mark::kEnd:
-                if (!m_lex.Closes(name, stack.back()->Name())) return false;
-                stack.pop_back();
-                if (stack.empty()) {
-                    if (!m_lex.AtEnd()) return false;
+            switch (lex.Next(name)) {
+            case Mark::kEnd: {
+                Level& level = m_levels[depth];
+                if (!lex.Closes(name, level.block->Name())) return false;
+                if (depth == 0) {
+                    if (!lex.AtEnd()) return false;
+                    root.m_items.reserve(level.items.size());
+                    for (auto& item : level.items) root.m_items.push_back(std::move(item));
+                    level.items.clear();
                     out = std::move(root);
                     return true;
                 }
+                InPool(level.block->m_items, level.items);
+                --depth;
                 break;
+            }
             case Mark::kBegin: {
-                if (stack.size() >= static_cast<size_t>(kMaxBlockDepth)) return false;
-                auto b = std::make_shared<CBlock>(std::move(name));
+                if (depth + 1 >= static_cast<size_t>(kMaxBlockDepth)) return false;
+                auto b = NewNode<CBlock>(name);
                 CBlock* raw = b.get();
-                stack.back()->Append(std::move(b));
-                stack.push_back(raw);
+                m_levels[depth].items.push_back(std::move(b));
+                Enter(raw, ++depth);
                 break;
             }
             case Mark::kName:
-                if (!ItemRest(std::move(name), *stack.back())) return false;
+                if (!ItemRest(lex, m_pool->Share(name), m_levels[depth].items)) return false;
                 break;
             case Mark::kOther: return false;
             }
@@ -848,40 +887,125 @@ public:
     }
 
 private:
-    // After an item's name: "= value" or "(arguments)".
-    bool ItemRest(AString&& name, CBlock& parent)
+    struct Level {
+        CBlock* block = nullptr;
+        std::vector<std::shared_ptr<CBlock_item>> items;  // gathered until the block ends
+    };
+
+    void Enter(CBlock* block, size_t depth)
     {
-        if (m_lex.Symbol('=')) {
-            CBlock_value value;
-            if (!m_lex.Value(value)) return false;
-            parent.Append(std::make_shared<CBlock_named_value>(std::move(name), std::move(value)));
+        if (m_levels.size() <= depth) m_levels.resize(depth + 1);
+        m_levels[depth].block = block;
+        m_levels[depth].items.clear();
+    }
+
+    template <class T>
+    std::shared_ptr<T> NewNode(const AString* name)
+    {
+        auto node = std::allocate_shared<T>(CBlockPoolAllocator<T>(m_pool));
+        node->m_name.m_text = name;
+        node->m_name.m_shared = true;
+        return node;
+    }
+    template <class T>
+    std::shared_ptr<T> NewNode(const AString& name)
+    {
+        return NewNode<T>(m_pool->Share(name));
+    }
+
+    // Moves the gathered elements into an exactly sized array of the pool.
+    template <class T>
+    void InPool(CBlockArray<T>& array, std::vector<T>& from)
+    {
+        if (from.empty()) return;
+        T* d = m_pool->AllocateArray<T>(from.size());
+        std::uninitialized_move(from.begin(), from.end(), d);
+        array.m_data = d;
+        array.m_size = static_cast<uint32_t>(from.size());
+        array.m_capacity = 0;
+        from.clear();
+    }
+    // Values are relocated as they are, a text of the pool staying the pool's.
+    void InPool(CBlockArray<CBlock_value>& array, std::vector<CBlock_value>& from)
+    {
+        const size_t n = from.size();
+        CBlock_value* d = m_pool->AllocateArray<CBlock_value>(n);
+        bool owning = false;  // a text copied when the scratch array grew
+        for (size_t i = 0; i < n; ++i) {
+            CBlock_value& f = from[i];
+            owning |= f.IsText() && !f.m_sharedText && f.m_text;
+            CBlock_value* v = new (d + i) CBlock_value;
+            v->m_type = f.m_type;
+            v->m_sharedText = f.m_sharedText;
+            v->m_long = f.m_long;
+            f.m_type = CToken::kString;
+            f.m_text = nullptr;
+        }
+        array.m_data = d;
+        array.m_size = static_cast<uint32_t>(n);
+        array.m_capacity = owning ? 0 : CBlockArray<CBlock_value>::kPoolPlain;
+        from.clear();
+    }
+
+    // After an item's name: "= value" or "(arguments)".
+    template <class Lexer>
+    bool ItemRest(Lexer& lex, const AString* name, std::vector<std::shared_ptr<CBlock_item>>& items)
+    {
+        if (lex.Symbol('=')) {
+            auto v = NewNode<CBlock_named_value>(name);
+            if (!lex.Value(v->m_value)) return false;
+            items.push_back(std::move(v));
             return true;
         }
-        if (!m_lex.Symbol('(')) return false;
-        auto func = std::make_shared<CBlock_func>(std::move(name));
-        if (!m_lex.Symbol(')')) {
-            m_args.clear();
+        if (!lex.Symbol('(')) return false;
+        auto func = NewNode<CBlock_func>(name);
+        if (!lex.Symbol(')')) {
+            m_values.clear();
+            m_argNames.clear();
             for (;;) {
-                CBlock_func::Arg arg;
-                if (!m_lex.Value(arg.value)) return false;
-                if (arg.value.IsText() && m_lex.Symbol('=')) {
-                    arg.named = true;
-                    arg.name = arg.value.Text();
-                    if (!m_lex.Value(arg.value)) return false;
+                CBlock_value& value = m_values.emplace_back();
+                if (!lex.Value(value)) return false;
+                if (value.IsText() && lex.Symbol('=')) {
+                    m_argNames.push_back(ArgName{m_values.size() - 1, value.m_text});
+                    value.m_type = CToken::kString;
+                    value.m_text = nullptr;
+                    if (!lex.Value(value)) return false;
                 }
-                m_args.push_back(std::move(arg));
-                if (m_lex.Symbol(')')) break;
-                if (!m_lex.Symbol(',')) return false;
+                if (lex.Symbol(')')) break;
+                if (!lex.Symbol(',')) return false;
             }
-            func->TakeArgs(m_args);
+            InPool(func->m_values, m_values);
+            if (!m_argNames.empty()) {
+                const size_t n = func->m_values.size();
+                CBlock_func::ArgName* names = m_pool->AllocateArray<CBlock_func::ArgName>(n);
+                std::uninitialized_default_construct(names, names + n);
+                for (const ArgName& a : m_argNames) {
+                    names[a.index].name.m_text = a.name;
+                    names[a.index].name.m_shared = true;
+                    names[a.index].named = true;
+                }
+                func->m_names.m_data = names;
+                func->m_names.m_size = static_cast<uint32_t>(n);
+                func->m_names.m_capacity = CBlockArray<CBlock_func::ArgName>::kPoolPlain;
+            }
         }
-        parent.Append(std::move(func));
+        items.push_back(std::move(func));
         return true;
     }
 
-    Lexer m_lex;
-    std::vector<CBlock_func::Arg> m_args;
+    struct ArgName {
+        size_t index;
+        const AString* name;
+    };
+
+    CBlockPool* m_pool;
+    AString m_name;
+    std::vector<Level> m_levels;
+    std::vector<CBlock_value> m_values;
+    std::vector<ArgName> m_argNames;
 };
+
+namespace {
 
 // Decodes varints the way the token reader does: at most maxBytes bytes, and 32 bits
 // for the 5-byte ones.
@@ -899,8 +1023,8 @@ bool DecodeVarint(const unsigned char*& p, const unsigned char* end, uint64_t& v
 // The binary encoding: one tag byte per token, then its data.
 class BinaryLexer {
 public:
-    explicit BinaryLexer(std::string_view in)
-        : m_p(reinterpret_cast<const unsigned char*>(in.data())), m_end(m_p + in.size())
+    BinaryLexer(std::string_view in, CBlockTreeBuilder& builder)
+        : m_p(reinterpret_cast<const unsigned char*>(in.data())), m_end(m_p + in.size()), m_builder(builder)
     {
     }
 
@@ -925,12 +1049,24 @@ public:
         return true;
     }
 
+    // Into a value that holds no text of its own.
     bool Value(CBlock_value& v)
     {
         if (m_p >= m_end) return false;
         const unsigned char tag = *m_p++;
         uint64_t u;
         switch (tag) {
+        case kDouble: {
+            if (m_end - m_p < 8) return false;
+            uint64_t b;
+            std::memcpy(&b, m_p, 8);
+            if constexpr (std::endian::native == std::endian::big) b = __builtin_bswap64(b);
+            m_p += 8;
+            double d;
+            std::memcpy(&d, &b, 8);
+            v = CBlock_value(d);
+            return true;
+        }
         case kFalse: v = CBlock_value(false); return true;
         case kTrue: v = CBlock_value(true); return true;
         case kInt: {
@@ -947,20 +1083,11 @@ public:
             if (!DecodeVarint(m_p, m_end, u, 10)) return false;
             v = CBlock_value(static_cast<long>(static_cast<int64_t>((u >> 1) ^ (~(u & 1) + 1))));
             return true;
-        case kDouble: {
-            if (m_end - m_p < 8) return false;
-            uint64_t b = 0;
-            for (int i = 0; i < 8; ++i) b |= static_cast<uint64_t>(m_p[i]) << (8 * i);
-            m_p += 8;
-            double d;
-            std::memcpy(&d, &b, 8);
-            v = CBlock_value(d);
-            return true;
-        }
         case kWord:
         case kString:
-            m_token.SetType(tag == kWord ? CToken::kWord : CToken::kString);
-            return Text(m_token.Text()) && CBlock_value::FromToken(std::move(m_token), v);
+            if (!Text(m_text)) return false;
+            m_builder.SetText(v, m_text, tag == kWord ? CToken::kWord : CToken::kString);
+            return true;
         default: return false;
         }
     }
@@ -991,13 +1118,17 @@ private:
 
     const unsigned char* m_p;
     const unsigned char* m_end;
-    CToken m_token;
+    CBlockTreeBuilder& m_builder;
+    AString m_text;
 };
 
 // The text encoding, read by the same rules as the token reader's.
 class TextLexer {
 public:
-    explicit TextLexer(std::string_view in) : m_p(in.data()), m_end(in.data() + in.size()) {}
+    TextLexer(std::string_view in, CBlockTreeBuilder& builder)
+        : m_p(in.data()), m_end(in.data() + in.size()), m_builder(builder)
+    {
+    }
 
     Mark Next(AString& name)
     {
@@ -1037,15 +1168,19 @@ public:
         return true;
     }
 
+    // Into a value that holds no text of its own.
     bool Value(CBlock_value& v)
     {
         SkipBlanks();
         if (m_p >= m_end) return false;
         const unsigned char c = static_cast<unsigned char>(*m_p);
+        if (IsDigit(c) || (c == '-' && m_end - m_p > 1 && (IsDigit(static_cast<unsigned char>(m_p[1])) || m_p[1] == 'i')))
+            return Number(v);
         if (c == '\'' || c == '@') {
             if (c == '@') ++m_p;
-            m_token.SetType(c == '@' ? CToken::kWord : CToken::kString);
-            return Quoted(m_token.Text()) && CBlock_value::FromToken(std::move(m_token), v);
+            if (!Quoted(m_text)) return false;
+            m_builder.SetText(v, m_text, c == '@' ? CToken::kWord : CToken::kString);
+            return true;
         }
         if (IsLabelStart(c)) {
             const std::string_view w = Label();
@@ -1060,14 +1195,11 @@ public:
                 std::memcpy(&d, &bits, 8);
                 v = CBlock_value(d);
             } else {
-                m_token.SetType(CToken::kWord);
-                Widen(w, m_token.Text());
-                return CBlock_value::FromToken(std::move(m_token), v);
+                Widen(w, m_text);
+                m_builder.SetText(v, m_text, CToken::kWord);
             }
             return true;
         }
-        if (IsDigit(c) || (c == '-' && m_end - m_p > 1 && (IsDigit(static_cast<unsigned char>(m_p[1])) || m_p[1] == 'i')))
-            return Number(v);
         return false;
     }
 
@@ -1092,7 +1224,7 @@ private:
         for (size_t k = 0; k < w.size(); ++k) out[k] = static_cast<wchar_t>(w[k]);
     }
 
-    // A number or a quoted text, by the token reader's own rules.
+    // A number, by the token reader's own rules.
     bool Number(CBlock_value& v)
     {
         const TextScan s = ScanNumber(m_p, m_end, m_token);
@@ -1111,14 +1243,23 @@ private:
 
     const char* m_p;
     const char* m_end;
+    CBlockTreeBuilder& m_builder;
     CToken m_token;
+    AString m_text;
 };
+
+template <class Lexer>
+bool DecodeDocument(std::string_view bytes, CBlock& block)
+{
+    CBlockTreeBuilder builder(bytes.size());
+    Lexer lex(bytes, builder);
+    return builder.Document(lex, block);
+}
 
 CBlockReadResult ReadDocument(std::string_view bytes, bool binary, CBlock& block)
 {
     CBlockReadResult r;
-    if (binary ? DirectDecoder<BinaryLexer>(bytes).Document(block) : DirectDecoder<TextLexer>(bytes).Document(block))
-        return r;
+    if (binary ? DecodeDocument<BinaryLexer>(bytes, block) : DecodeDocument<TextLexer>(bytes, block)) return r;
     CAbstract_istream in(bytes, binary);
     CToken t;
     if (!in.NextToken(t)) {

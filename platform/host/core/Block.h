@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace io {
@@ -24,6 +26,164 @@ enum : int {
     kReadPartDropped = 1,
     kReadMissing = 2,  // the item to read was not there
     kReadBadData = 3,  // the item was there but unusable
+};
+
+class CBlockTreeBuilder;
+
+// Storage of a block's items and a function item's arguments: an array on the heap, or
+// an exactly sized array in the pool of a tree that was read (not owned: it goes with the
+// pool). Appending to a pool array moves it to the heap first.
+template <class T>
+class CBlockArray {
+public:
+    CBlockArray() = default;
+    CBlockArray(const CBlockArray& o) { CopyFrom(o); }
+    CBlockArray(CBlockArray&& o) noexcept { TakeFrom(o); }
+    CBlockArray& operator=(const CBlockArray& o)
+    {
+        if (this != &o) {
+            CBlockArray copy(o);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    CBlockArray& operator=(CBlockArray&& o) noexcept
+    {
+        if (this != &o) {
+            Reset();
+            TakeFrom(o);
+        }
+        return *this;
+    }
+    ~CBlockArray() { Reset(); }
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
+    T& operator[](size_t i) { return m_data[i]; }
+    const T& operator[](size_t i) const { return m_data[i]; }
+    const T* begin() const { return m_data; }
+    const T* end() const { return m_data + m_size; }
+    void clear() { Reset(); }
+
+    template <class... A>
+    T& emplace_back(A&&... args)
+    {
+        if (m_size >= m_capacity || InPool()) Regrow(m_size < 4 ? 8 : 2 * static_cast<size_t>(m_size));
+        T* p = new (m_data + m_size) T(std::forward<A>(args)...);
+        ++m_size;
+        return *p;
+    }
+    void push_back(const T& v) { emplace_back(v); }
+    void push_back(T&& v) { emplace_back(std::move(v)); }
+    void reserve(size_t n)
+    {
+        if (n > m_capacity || InPool()) Regrow(n > m_size ? n : m_size);
+    }
+
+private:
+    friend class CBlockTreeBuilder;
+    // Pool storage whose elements need no destruction (they own nothing).
+    static constexpr uint32_t kPoolPlain = 0xFFFFFFFFu;
+    bool InPool() const { return m_data && (m_capacity == 0 || m_capacity == kPoolPlain); }
+    void Reset()
+    {
+        if (m_capacity != kPoolPlain) std::destroy(m_data, m_data + m_size);
+        if (m_capacity && m_capacity != kPoolPlain) std::allocator<T>().deallocate(m_data, m_capacity);
+        m_data = nullptr;
+        m_size = m_capacity = 0;
+    }
+    void Regrow(size_t capacity)
+    {
+        T* d = std::allocator<T>().allocate(capacity);
+        std::uninitialized_move(m_data, m_data + m_size, d);
+        const uint32_t n = m_size;
+        Reset();
+        m_data = d;
+        m_size = n;
+        m_capacity = static_cast<uint32_t>(capacity);
+    }
+    void CopyFrom(const CBlockArray& o)
+    {
+        if (o.m_size == 0) return;
+        m_data = std::allocator<T>().allocate(o.m_size);
+        std::uninitialized_copy(o.begin(), o.end(), m_data);
+        m_size = m_capacity = o.m_size;
+    }
+    void TakeFrom(CBlockArray& o)
+    {
+        if (o.InPool()) {
+            // The pool may go before this array: the elements move to the heap.
+            if (o.m_size) {
+                m_data = std::allocator<T>().allocate(o.m_size);
+                std::uninitialized_move(o.m_data, o.m_data + o.m_size, m_data);
+                m_size = m_capacity = o.m_size;
+            }
+            o.Reset();
+            return;
+        }
+        m_data = o.m_data;
+        m_size = o.m_size;
+        m_capacity = o.m_capacity;
+        o.m_data = nullptr;
+        o.m_size = o.m_capacity = 0;
+    }
+
+    T* m_data = nullptr;
+    uint32_t m_size = 0;
+    uint32_t m_capacity = 0;  // 0 or kPoolPlain with data: pool storage
+};
+
+// An item's name: its own text, or a text of the pool of the tree it was read into.
+// Copies and moves always own their text, so they outlive the pool.
+class CBlockName {
+public:
+    CBlockName() = default;
+    explicit CBlockName(const AString& text) : m_text(text.empty() ? nullptr : new AString(text)) {}
+    explicit CBlockName(AString&& text) : m_text(text.empty() ? nullptr : new AString(std::move(text))) {}
+    CBlockName(const CBlockName& o) : CBlockName(o.Get()) {}
+    CBlockName(CBlockName&& o) noexcept : m_text(o.m_text), m_shared(o.m_shared)
+    {
+        if (m_shared) {
+            m_text = new AString(*m_text);
+            m_shared = false;
+        } else {
+            o.m_text = nullptr;
+        }
+    }
+    CBlockName& operator=(const CBlockName& o)
+    {
+        if (this != &o) Set(o.Get());
+        return *this;
+    }
+    CBlockName& operator=(CBlockName&& o) noexcept
+    {
+        if (this != &o) {
+            CBlockName moved(std::move(o));
+            std::swap(m_text, moved.m_text);
+            std::swap(m_shared, moved.m_shared);
+        }
+        return *this;
+    }
+    ~CBlockName()
+    {
+        if (!m_shared) delete m_text;
+    }
+
+    const AString& Get() const { return m_text ? *m_text : Empty(); }
+    void Set(const AString& text)
+    {
+        CBlockName n(text);
+        std::swap(m_text, n.m_text);
+        std::swap(m_shared, n.m_shared);
+    }
+    static const AString& Empty();
+
+private:
+    friend class CBlockTreeBuilder;
+    const AString* m_text = nullptr;  // null: empty
+    bool m_shared = false;
 };
 
 // Stand-in for the host's block value.
@@ -48,7 +208,10 @@ public:
     CBlock_value(CBlock_value&& other) noexcept;
     CBlock_value& operator=(const CBlock_value& other);
     CBlock_value& operator=(CBlock_value&& other) noexcept;
-    ~CBlock_value();
+    ~CBlock_value()
+    {
+        if (IsText() && !m_sharedText) delete m_text;
+    }
 
     CToken::TTokenType Type() const { return m_type; }
     bool IsText() const { return m_type == CToken::kString || m_type == CToken::kWord; }
@@ -73,15 +236,17 @@ public:
     static bool FromToken(CToken&& token, CBlock_value& value);
 
 private:
+    friend class CBlockTreeBuilder;
     friend CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock_value& value);
     CToken::TTokenType m_type;
+    bool m_sharedText = false;  // the text belongs to a read tree's pool
     union {
         bool m_bool;
         int32_t m_int;
         uint32_t m_unsigned;
         int64_t m_long;
         double m_double;
-        AString* m_text;  // owned; null for an empty text
+        AString* m_text;  // owned unless shared; null for an empty text
     };
     // Numbers stay small: a text lives on the heap, only when not empty.
     static AString* NewText(const AString& t) { return t.empty() ? nullptr : new AString(t); }
@@ -94,17 +259,22 @@ public:
     enum Kind { kNamedValue, kFunc, kBlock };
     virtual ~CBlock_item();
     Kind ItemKind() const { return m_kind; }
-    const AString& Name() const { return m_name; }
-    void SetName(const AString& name) { m_name = name; }
+    const AString& Name() const { return m_name.Get(); }
+    void SetName(const AString& name) { m_name.Set(name); }
 
 protected:
     CBlock_item(Kind kind, const AString& name) : m_kind(kind), m_name(name) {}
     CBlock_item(Kind kind, AString&& name) : m_kind(kind), m_name(std::move(name)) {}
     CBlock_item(const CBlock_item&) = default;
-    CBlock_item& operator=(const CBlock_item& other) { m_name = other.m_name; return *this; }
+    CBlock_item& operator=(const CBlock_item& other)
+    {
+        m_name = other.m_name;
+        return *this;
+    }
 
+    friend class CBlockTreeBuilder;
     Kind m_kind;
-    AString m_name;
+    CBlockName m_name;
 };
 
 // Stand-in for the host's named value.
@@ -123,39 +293,57 @@ public:
     CBlock_value& Value() { return m_value; }
     void SetValue(const CBlock_value& value) { m_value = value; }
 
-    bool operator==(const CBlock_named_value& o) const { return m_name == o.m_name && m_value == o.m_value; }
+    bool operator==(const CBlock_named_value& o) const { return Name() == o.Name() && m_value == o.m_value; }
 
 private:
+    friend class CBlockTreeBuilder;
     CBlock_value m_value;
 };
 
 // Stand-in for the host's function item.
 // A name with ordered arguments, each an unnamed value or a named value: Name(1, 'a', V='x').
+// The values lie in one contiguous array (Values()); names only where an argument has one.
 class CBlock_func : public CBlock_item {
 public:
+    // One argument, as a view into the function item.
     struct Arg {
-        CBlock_value value;
-        AString name;  // empty for an unnamed argument
-        bool named = false;
+        const CBlock_value& value;
+        const AString& name;  // empty for an unnamed argument
+        bool named;
         bool operator==(const Arg& o) const { return named == o.named && name == o.name && value == o.value; }
     };
 
     // Walks the arguments; knows its end, so QueryUnamedValues can stop there.
     class const_iterator {
     public:
+        // What operator-> points into.
+        struct ArgPointer {
+            Arg arg;
+            const Arg* operator->() const { return &arg; }
+        };
+
         const_iterator() = default;
-        const_iterator(const Arg* p, const Arg* end) : m_p(p), m_end(end) {}
-        const Arg& operator*() const { return *m_p; }
-        const Arg* operator->() const { return m_p; }
-        const_iterator& operator++() { if (m_p != m_end) ++m_p; return *this; }
-        const_iterator operator++(int) { const_iterator t = *this; ++*this; return t; }
-        bool operator==(const const_iterator& o) const { return m_p == o.m_p; }
-        bool operator!=(const const_iterator& o) const { return m_p != o.m_p; }
-        bool AtEnd() const { return m_p == m_end; }
+        const_iterator(const CBlock_func* func, size_t index) : m_func(func), m_index(index) {}
+        Arg operator*() const { return (*m_func)[m_index]; }
+        ArgPointer operator->() const { return ArgPointer{(*m_func)[m_index]}; }
+        const_iterator& operator++()
+        {
+            if (!AtEnd()) ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator t = *this;
+            ++*this;
+            return t;
+        }
+        bool operator==(const const_iterator& o) const { return m_func == o.m_func && m_index == o.m_index; }
+        bool operator!=(const const_iterator& o) const { return !(*this == o); }
+        bool AtEnd() const { return !m_func || m_index >= m_func->Size(); }
 
     private:
-        const Arg* m_p = nullptr;
-        const Arg* m_end = nullptr;
+        const CBlock_func* m_func = nullptr;
+        size_t m_index = 0;
     };
 
     CBlock_func() : CBlock_item(kFunc, AString()) {}
@@ -167,16 +355,25 @@ public:
     // Appending arguments, in order.
     CBlock_func& operator<<(const CBlock_value& value);
     CBlock_func& operator<<(const CBlock_named_value& value);
-    void AddArg(Arg&& arg) { m_args.push_back(std::move(arg)); }
-    // Takes the arguments of `args` (moved, storage sized exactly); `args` is left empty.
-    void TakeArgs(std::vector<Arg>& args);
+    void AddArg(CBlock_value&& value);
+    void AddArg(AString&& name, CBlock_value&& value);
 
-    size_t Size() const { return m_args.size(); }
-    bool Empty() const { return m_args.empty(); }
-    const Arg& operator[](size_t i) const { return m_args[i]; }
-    const_iterator begin() const { return const_iterator(m_args.data(), m_args.data() + m_args.size()); }
-    const_iterator end() const { const Arg* e = m_args.data() + m_args.size(); return const_iterator(e, e); }
-    void Clear() { m_args.clear(); }
+    size_t Size() const { return m_values.size(); }
+    bool Empty() const { return m_values.empty(); }
+    Arg operator[](size_t i) const
+    {
+        if (m_names.empty()) return Arg{m_values[i], CBlockName::Empty(), false};
+        return Arg{m_values[i], m_names[i].name.Get(), m_names[i].named};
+    }
+    // The values of all arguments, in order (named ones included).
+    const CBlock_value* Values() const { return m_values.data(); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, Size()); }
+    void Clear()
+    {
+        m_values.clear();
+        m_names.clear();
+    }
 
     // Looks a named argument up by name (ignoring case); sets the found flag and,
     // when found, the value of `value`.
@@ -184,10 +381,16 @@ public:
     bool Found() const { return m_found; }
     void ResetFound(bool found = false) const { m_found = found; }
 
-    bool operator==(const CBlock_func& o) const { return m_name == o.m_name && m_args == o.m_args; }
+    bool operator==(const CBlock_func& o) const;
 
 private:
-    std::vector<Arg> m_args;
+    friend class CBlockTreeBuilder;
+    struct ArgName {
+        CBlockName name;
+        bool named = false;
+    };
+    CBlockArray<CBlock_value> m_values;
+    CBlockArray<ArgName> m_names;  // empty while no argument is named, else one per value
     mutable bool m_found = false;
 };
 
@@ -219,9 +422,11 @@ private:
 
 // Stand-in for the host's block.
 // A name and items in appending order; lookups by name ignore case and set a found flag.
+// The items of a tree that was read live in a pool (see BlockPool.h); they stay valid
+// while anything holds them.
 class CBlock : public CBlock_item {
 public:
-    typedef std::vector<std::shared_ptr<CBlock_item>>::const_iterator const_iterator;
+    typedef const std::shared_ptr<CBlock_item>* const_iterator;
 
     CBlock() : CBlock_item(kBlock, AString()) {}
     explicit CBlock(const AString& name) : CBlock_item(kBlock, name) {}
@@ -274,7 +479,8 @@ public:
     bool operator!=(const CBlock& other) const { return !(*this == other); }
 
 private:
-    std::vector<std::shared_ptr<CBlock_item>> m_items;
+    friend class CBlockTreeBuilder;
+    CBlockArray<std::shared_ptr<CBlock_item>> m_items;
     mutable bool m_found = false;
     mutable bool m_error = false;
 };
