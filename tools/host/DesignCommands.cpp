@@ -71,10 +71,16 @@ public:
         : m_factory(factory), m_desktop(desktop), m_path(path)
     {
         Tree().InsertItem(m_project.get(), nullptr);
+        m_desktop.SetActiveProject(m_project.get());
+        // What this host adds to a design's main menu.
+        m_desktop.SetHostMenuItems(6, {{60001, L"Design &Variables..."}, {60002, L"&Validation Check"}});
+        m_desktop.SetHostMenuItems(kHostTuningMenu, {{60003, L"&Tuning..."}});
+        m_desktop.SetHostMenuItems(kHostOptiResultsMenu, {{60004, L"Optimization &Results..."}});
     }
     ~Session()
     {
         // The designs go before the module's factory does.
+        m_desktop.SetActiveProject(nullptr);
         m_project.reset();
     }
 
@@ -107,6 +113,7 @@ public:
     CProjectTree& Tree() { return *m_desktop.GetProjectTree(); }
     CDesktop& Desktop() { return m_desktop; }
     IFactory* Factory() { return m_factory; }
+    CProject& ProjectObject() { return *m_project; }
 
     // Inserts an instance into the tree under the project.
     void Show(IDesignInstance* instance)
@@ -365,6 +372,90 @@ bool RunTreeStep(Session& s, DesignBase* d, const std::vector<std::string>& w, b
     return true;
 }
 
+// A menu as lines: "item ID TEXT", "-" for a separator, popups indented under their text.
+void PrintMenu(const CMenu& menu, const std::string& indent)
+{
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const CMenu::Item* item = menu.GetItem(i);
+        if (item->popup) {
+            std::printf("%spopup %s\n", indent.c_str(), item->text.UTF8().c_str());
+            PrintMenu(*item->popup, indent + "  ");
+        } else if (item->id == 0) {
+            std::printf("%s-\n", indent.c_str());
+        } else {
+            std::printf("%sitem %u %s\n", indent.c_str(), item->id, item->text.UTF8().c_str());
+        }
+    }
+}
+
+// Steps on a design's first instance as the user works with it: design-menu (its main
+// menu), options (the circuit options dialog on it as the active instance, played by a UI
+// script) and script (the script commands its design recorded). False when `op` is none.
+bool RunInstanceStep(Session& s, DesignBase* d, const std::vector<std::string>& w, bool& handled, std::string& error)
+{
+    const std::string& op = w[0];
+    if (op != "design-menu" && op != "options" && op != "script") return false;
+    handled = true;
+    const size_t words = op == "options" ? 3 : 2;
+    if (w.size() != words) {
+        error = op + ": expected " + std::to_string(words - 1) + " arguments";
+        return false;
+    }
+    IDesignInstance* instance = d->GetDesignInstances().empty() ? nullptr : d->GetDesignInstances().front().get();
+    if (!instance) {
+        error = "the design has no instance";
+        return false;
+    }
+    if (op == "script") {
+        for (const ScriptCommandRecord& r : d->GetCommandProcessor().GetScriptRecord()) {
+            std::string line = "script " + (r.module.IsEmpty() ? std::string() : r.module.UTF8() + ".") + r.command.UTF8();
+            for (size_t i = 0; i < r.arguments.size(); ++i)
+                line += (i ? ", " : " ") + r.arguments[i].ToScriptText().UTF8();
+            std::printf("%s\n", line.c_str());
+        }
+        return true;
+    }
+    if (op == "design-menu") {
+        CMenu menu;
+        std::vector<CCmdTarget*> targets;
+        if (!instance->GetMenu(6, menu, targets)) {
+            error = "the instance offers no design menu";
+            return false;
+        }
+        PrintMenu(menu, "");
+        std::printf("served by %zu command target%s\n", targets.size(), targets.size() == 1 ? "" : "s");
+        return true;
+    }
+    CScriptedUiDriver driver;
+    AString uiError;
+    if (!driver.AddScript(AString(w[2]), &uiError)) {
+        error = "bad UI script: " + uiError.UTF8();
+        return false;
+    }
+    auto* editor = dynamic_cast<IDesignEditorInstance*>(instance);
+    s.ProjectObject().SetActiveDesignInstance(editor);
+    {
+        CScopedUiDriver scope(&driver);
+        s.Factory()->ShowCircuitOptions();
+    }
+    s.ProjectObject().SetActiveDesignInstance(nullptr);
+    for (const UiDialogRecord& r : driver.Records()) {
+        auto check = [&](int id) {
+            auto it = r.checks.find(id);
+            return it == r.checks.end() ? -1 : it->second;
+        };
+        auto text = [&](int id) {
+            auto it = r.texts.find(id);
+            return it == r.texts.end() ? std::string() : it->second.UTF8();
+        };
+        std::printf("  dialog %u \"%s\" %s, opened with sparam=%d method='%s' erc=%d dynlink=%d\n", r.templateId,
+                    r.title.UTF8().c_str(), r.result == IDOK ? "OK" : "Cancel", check(1176), text(1179).c_str(),
+                    check(1180), check(1313));
+        for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
+    }
+    return true;
+}
+
 // One step of the script; false with `error` set when it fails.
 bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
 {
@@ -413,6 +504,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     bool handled = false;
     const bool ok = RunTreeStep(s, d, w, handled, error);
     if (handled) return ok;
+    const bool instanceOk = RunInstanceStep(s, d, w, handled, error);
+    if (handled) return instanceOk;
     if (op == "list") return need(2) && RunScriptStep(d, L"List", {}, error);
     if (op == "add-temperature")
         return need(4) && RunScriptStep(d, L"AddTemperatureDataBlock",
@@ -529,7 +622,8 @@ const char* DesignCommandsUsage()
            "                            options-text D NAME GROUP | alter-text D NAME |\n"
            "                            dialog-add-options D BASENAME UISCRIPT | dialog-add-alter D BASENAME UISCRIPT |\n"
            "                            dialog-edit D NAME UISCRIPT... |\n"
-           "                            dialog-options D NAME GROUP UISCRIPT... (then its \".OPTIONS\" lines);\n"
+           "                            dialog-options D NAME GROUP UISCRIPT... (then its \".OPTIONS\" lines) |\n"
+           "                            design-menu D | options D UISCRIPT (circuit options of D) | script D;\n"
            "                            a UI script plays one dialog (\"page 2; text 2065=300; click 1\"), later\n"
            "                            ones the dialogs it opens (\"dialog 502: text 2068=4; click 1\") |\n"
            "                            place-port D NAME NET | remove-port D NAME | ports D |\n"
