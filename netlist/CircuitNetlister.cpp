@@ -272,6 +272,7 @@ AString CircuitNetlister::GetCircuitBody(CCSCircuit* design, const ShortedNetMap
     for (size_t i = 0; i < circuit->GetComponentCount(); ++i) {
         IComponent* c = circuit->GetComponent(i);
         if (!c || c->GetComponentKind() != 0) continue;
+        if (portNames.count(c->GetInstanceName().Lower()) != 0) continue;
         pins.clear();
         for (int p = 0; p < c->GetPinCount(); ++p) pins.push_back(Represented(shorted, c->GetPinNet(p)));
         const IComponentDef* def = c->GetDefinition();
@@ -297,7 +298,6 @@ AString CircuitNetlister::GetCircuitBody(CCSCircuit* design, const ShortedNetMap
             components += line + AString(L" ") + d.GetSubcircuitName(sub->second) + AString(L"\n");
             continue;
         }
-        if (portNames.count(c->GetInstanceName().Lower()) != 0) continue;
         m_warnings.push_back(AString::Format(L"Component '%s' has no %s template and is not written.",
                                              c->GetInstanceName(), templateName));
     }

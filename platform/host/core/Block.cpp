@@ -805,7 +805,7 @@ std::string WriteDocument(const CBlock& block, std::string&& buffer, bool binary
     if (out.Capacity() < 4096) {
         // A fresh buffer is sized once; a reused one grows as needed.
         out.Reserve(EstimateSize(block, 0));
-        AdviseHugePages(out.Bytes().data(), out.Capacity());
+        AdviseHugePages(reinterpret_cast<uintptr_t>(out.Bytes().data()), out.Capacity());
     }
     out << block;
     return out.TakeBytes();
@@ -822,35 +822,120 @@ namespace {
 // exactly the documents the token reader takes, into the same tree; at anything else it
 // gives up, and the token reader reads the document again to report the fault as always.
 enum class Mark { kEnd, kBegin, kName, kOther };
+
+// A name as a lexer found it: plain ASCII bytes of the document as they stand, or decoded.
+struct LexedName {
+    std::string_view ascii;
+    bool isAscii = false;
+    AString text;
+
+    void SetAscii(std::string_view bytes)
+    {
+        ascii = bytes;
+        isAscii = true;
+    }
+    AString& Decoded()
+    {
+        isAscii = false;
+        return text;
+    }
+    const AString& Text()
+    {
+        if (isAscii) {
+            text.resize(ascii.size());
+            for (size_t k = 0; k < ascii.size(); ++k) text[k] = static_cast<wchar_t>(static_cast<unsigned char>(ascii[k]));
+            isAscii = false;
+        }
+        return text;
+    }
+    bool Equals(const AString& s) const
+    {
+        if (!isAscii) return text == s;
+        if (s.size() != ascii.size()) return false;
+        for (size_t k = 0; k < ascii.size(); ++k)
+            if (s[k] != static_cast<wchar_t>(static_cast<unsigned char>(ascii[k]))) return false;
+        return true;
+    }
+};
+
+uint64_t HashBytes(std::string_view b)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ b.size();
+    size_t i = 0;
+    for (; i + 8 <= b.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, b.data() + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, b.data() + i, b.size() - i);
+    h ^= w;
+    // Every bit of the input reaches the low bits that pick a cache entry.
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
 }  // namespace
 
 // Builds the tree of a whole document in a pool: nodes, exactly sized item and argument
 // arrays and shared names and texts, so that the tree is a few large allocations.
 class CBlockTreeBuilder {
 public:
-    explicit CBlockTreeBuilder(size_t inputBytes) : m_pool(CBlockPool::Create(inputBytes)) { m_values.reserve(256); }
+    explicit CBlockTreeBuilder(size_t inputBytes)
+        : m_pool(CBlockPool::Create(inputBytes)), m_cacheNames(inputBytes >= kSmallDocument)
+    {
+        if (m_values.capacity() < 256) m_values.reserve(256);
+        if (m_cacheNames) {
+            m_names.resize(kCachedNames);
+            for (CachedName& c : m_names) c.text = nullptr;  // texts of an earlier pool
+        }
+    }
     ~CBlockTreeBuilder()
     {
-        m_levels.clear();  // the nodes of a document that failed go before their pool
+        // The nodes of a document that failed go before their pool; the thread keeps
+        // working storage of ordinary sizes only.
+        for (Level& level : m_levels) {
+            if (level.items.capacity() > kKeptScratch)
+                std::vector<std::shared_ptr<CBlock_item>>().swap(level.items);
+            else
+                level.items.clear();
+        }
+        if (m_values.capacity() > kKeptScratch) std::vector<CBlock_value>().swap(m_values);
+        m_values.clear();
+        m_argNames.clear();
         m_pool->Release();
     }
     CBlockTreeBuilder(const CBlockTreeBuilder&) = delete;
     CBlockTreeBuilder& operator=(const CBlockTreeBuilder&) = delete;
 
     // A text value whose text is the pool's (`v` holds no text of its own).
+    // Words are kept once per distinct word; quoted texts each as they come.
     void SetText(CBlock_value& v, std::wstring_view text, CToken::TTokenType type)
     {
         v.m_type = type;
         v.m_sharedText = true;
-        v.m_text = text.empty() ? nullptr : const_cast<AString*>(m_pool->Share(text));
+        v.m_text = text.empty() ? nullptr
+                                : const_cast<AString*>(type == CToken::kWord ? m_pool->Share(text) : m_pool->Keep(text));
+    }
+    // A number token's value (`v` holds no text of its own).
+    static void SetNumber(CBlock_value& v, const CToken& t)
+    {
+        v.m_type = t.Type();
+        switch (t.Type()) {
+        case CToken::kInt: v.m_long = 0; v.m_int = t.Int(); break;
+        case CToken::kUnsigned: v.m_long = 0; v.m_unsigned = t.Unsigned(); break;
+        case CToken::kLong: v.m_long = t.Long(); break;
+        default: v.m_double = t.Double(); break;
+        }
     }
 
     template <class Lexer>
     bool Document(Lexer& lex, CBlock& out)
     {
-        AString& name = m_name;
+        LexedName& name = m_name;
         if (lex.Next(name) != Mark::kBegin) return false;
-        CBlock root(name);
+        CBlock root(name.Text());
         size_t depth = 0;
         Enter(&root, 0);
         for (;;) {
@@ -872,14 +957,14 @@ public:
             }
             case Mark::kBegin: {
                 if (depth + 1 >= static_cast<size_t>(kMaxBlockDepth)) return false;
-                auto b = NewNode<CBlock>(name);
+                auto b = NewNode<CBlock>(Share(name));
                 CBlock* raw = b.get();
                 m_levels[depth].items.push_back(std::move(b));
                 Enter(raw, ++depth);
                 break;
             }
             case Mark::kName:
-                if (!ItemRest(lex, m_pool->Share(name), m_levels[depth].items)) return false;
+                if (!ItemRest(lex, Share(name), m_levels[depth].items)) return false;
                 break;
             case Mark::kOther: return false;
             }
@@ -903,14 +988,20 @@ private:
     std::shared_ptr<T> NewNode(const AString* name)
     {
         auto node = std::allocate_shared<T>(CBlockPoolAllocator<T>(m_pool));
-        node->m_name.m_text = name;
-        node->m_name.m_shared = true;
+        node->m_name.m_shared = name;
         return node;
     }
-    template <class T>
-    std::shared_ptr<T> NewNode(const AString& name)
+    // Names repeat: a small cache maps the bytes of a plain name to its shared text.
+    const AString* Share(LexedName& name)
     {
-        return NewNode<T>(m_pool->Share(name));
+        if (!name.isAscii || !m_cacheNames) return m_pool->Share(name.Text());
+        const uint64_t h = HashBytes(name.ascii);
+        CachedName& c = m_names[h % kCachedNames];
+        if (c.text && c.hash == h && c.bytes == name.ascii) return c.text;
+        c.hash = h;
+        c.bytes.assign(name.ascii);
+        c.text = m_pool->Share(name.Text());
+        return c.text;
     }
 
     // Moves the gathered elements into an exactly sized array of the pool.
@@ -980,8 +1071,7 @@ private:
                 CBlock_func::ArgName* names = m_pool->AllocateArray<CBlock_func::ArgName>(n);
                 std::uninitialized_default_construct(names, names + n);
                 for (const ArgName& a : m_argNames) {
-                    names[a.index].name.m_text = a.name;
-                    names[a.index].name.m_shared = true;
+                    names[a.index].name.m_shared = a.name ? a.name : &CBlockName::Empty();
                     names[a.index].named = true;
                 }
                 func->m_names.m_data = names;
@@ -998,11 +1088,37 @@ private:
         const AString* name;
     };
 
+    struct CachedName {
+        uint64_t hash = 0;
+        std::string bytes;
+        const AString* text = nullptr;
+    };
+    static constexpr size_t kCachedNames = 256;
+    static constexpr size_t kSmallDocument = 16 << 10;
+    static constexpr size_t kKeptScratch = 4096;
+
+    // Working storage, kept by each thread from one document to the next.
+    struct Scratch {
+        LexedName name;
+        std::vector<CachedName> names;
+        std::vector<Level> levels;
+        std::vector<CBlock_value> values;
+        std::vector<ArgName> argNames;
+    };
+    static Scratch& ThreadScratch()
+    {
+        thread_local Scratch scratch;
+        return scratch;
+    }
+
     CBlockPool* m_pool;
-    AString m_name;
-    std::vector<Level> m_levels;
-    std::vector<CBlock_value> m_values;
-    std::vector<ArgName> m_argNames;
+    bool m_cacheNames;  // not for small documents
+    Scratch& m_scratch = ThreadScratch();
+    LexedName& m_name = m_scratch.name;
+    std::vector<CachedName>& m_names = m_scratch.names;
+    std::vector<Level>& m_levels = m_scratch.levels;
+    std::vector<CBlock_value>& m_values = m_scratch.values;
+    std::vector<ArgName>& m_argNames = m_scratch.argNames;
 };
 
 namespace {
@@ -1028,18 +1144,18 @@ public:
     {
     }
 
-    Mark Next(AString& name)
+    Mark Next(LexedName& name)
     {
         if (m_p >= m_end) return Mark::kOther;
         switch (*m_p++) {
         case kEnd: return Mark::kEnd;
-        case kBegin: return Text(name) ? Mark::kBegin : Mark::kOther;
+        case kBegin: return Name(name) ? Mark::kBegin : Mark::kOther;
         case kWord:
-        case kString: return Text(name) ? Mark::kName : Mark::kOther;
+        case kString: return Name(name) ? Mark::kName : Mark::kOther;
         default: return Mark::kOther;
         }
     }
-    bool Closes(const AString&, const AString&) const { return true; }  // binary end marks carry no name
+    bool Closes(const LexedName&, const AString&) const { return true; }  // binary end marks carry no name
     bool AtEnd() const { return m_p == m_end; }
 
     bool Symbol(char c)
@@ -1098,6 +1214,23 @@ private:
         kTrue = 0x08, kInt = 0x09, kUnsigned = 0x0A, kLong = 0x0B, kDouble = 0x0C,
     };
 
+    // A text whose characters are all ASCII is one byte each: taken as it stands.
+    bool Name(LexedName& name)
+    {
+        const unsigned char* p = m_p;
+        if (p < m_end && *p < 0x80 && static_cast<size_t>(m_end - p) > *p) {
+            const size_t count = *p++;
+            size_t k = 0;
+            while (k < count && p[k] < 0x80) ++k;
+            if (k == count) {
+                name.SetAscii(std::string_view(reinterpret_cast<const char*>(p), count));
+                m_p = p + count;
+                return true;
+            }
+        }
+        return Text(name.Decoded());
+    }
+
     bool Text(AString& out)
     {
         uint64_t count;
@@ -1130,20 +1263,20 @@ public:
     {
     }
 
-    Mark Next(AString& name)
+    Mark Next(LexedName& name)
     {
         SkipBlanks();
         if (m_p >= m_end) return Mark::kOther;
         const unsigned char c = static_cast<unsigned char>(*m_p);
-        if (c == '\'') return Quoted(name) ? Mark::kName : Mark::kOther;
+        if (c == '\'') return QuotedName(name) ? Mark::kName : Mark::kOther;
         if (c == '@') {
             ++m_p;
-            return Quoted(name) ? Mark::kName : Mark::kOther;
+            return QuotedName(name) ? Mark::kName : Mark::kOther;
         }
         if (IsLabelStart(c)) {
             const std::string_view w = Label();
             if (w == "true" || w == "false" || w == "inf" || w == "nan") return Mark::kOther;
-            Widen(w, name);
+            name.SetAscii(w);
             return Mark::kName;
         }
         if (c != '$') return Mark::kOther;
@@ -1151,9 +1284,9 @@ public:
         const std::string_view w = Label();
         const Mark mark = w == "begin" ? Mark::kBegin : w == "end" ? Mark::kEnd : Mark::kOther;
         while (m_p < m_end && (*m_p == ' ' || *m_p == '\t')) ++m_p;
-        return mark != Mark::kOther && Quoted(name) ? mark : Mark::kOther;
+        return mark != Mark::kOther && QuotedName(name) ? mark : Mark::kOther;
     }
-    bool Closes(const AString& endName, const AString& blockName) const { return endName == blockName; }
+    bool Closes(const LexedName& endName, const AString& blockName) const { return endName.Equals(blockName); }
     bool AtEnd()
     {
         SkipBlanks();
@@ -1230,7 +1363,21 @@ private:
         const TextScan s = ScanNumber(m_p, m_end, m_token);
         if (s.fault) return false;
         m_p = s.stop;
-        return CBlock_value::FromToken(std::move(m_token), v);
+        CBlockTreeBuilder::SetNumber(v, m_token);
+        return true;
+    }
+    // A quoted name of plain printable ASCII without escapes is taken as it stands.
+    bool QuotedName(LexedName& name)
+    {
+        if (m_p >= m_end || *m_p != '\'') return false;
+        const char* q = m_p + 1;
+        while (q < m_end && *q >= 32 && *q < 127 && *q != '\'' && *q != '\\') ++q;
+        if (q < m_end && *q == '\'') {
+            name.SetAscii(std::string_view(m_p + 1, static_cast<size_t>(q - m_p - 1)));
+            m_p = q + 1;
+            return true;
+        }
+        return Quoted(name.Decoded());
     }
     bool Quoted(AString& out)
     {

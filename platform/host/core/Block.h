@@ -140,18 +140,10 @@ private:
 class CBlockName {
 public:
     CBlockName() = default;
-    explicit CBlockName(const AString& text) : m_text(text.empty() ? nullptr : new AString(text)) {}
-    explicit CBlockName(AString&& text) : m_text(text.empty() ? nullptr : new AString(std::move(text))) {}
-    CBlockName(const CBlockName& o) : CBlockName(o.Get()) {}
-    CBlockName(CBlockName&& o) noexcept : m_text(o.m_text), m_shared(o.m_shared)
-    {
-        if (m_shared) {
-            m_text = new AString(*m_text);
-            m_shared = false;
-        } else {
-            o.m_text = nullptr;
-        }
-    }
+    explicit CBlockName(const AString& text) : m_own(text) {}
+    explicit CBlockName(AString&& text) : m_own(std::move(text)) {}
+    CBlockName(const CBlockName& o) : m_own(o.Get()) {}
+    CBlockName(CBlockName&& o) noexcept : m_own(o.m_shared ? AString(*o.m_shared) : std::move(o.m_own)) {}
     CBlockName& operator=(const CBlockName& o)
     {
         if (this != &o) Set(o.Get());
@@ -160,30 +152,28 @@ public:
     CBlockName& operator=(CBlockName&& o) noexcept
     {
         if (this != &o) {
-            CBlockName moved(std::move(o));
-            std::swap(m_text, moved.m_text);
-            std::swap(m_shared, moved.m_shared);
+            if (o.m_shared) {
+                Set(*o.m_shared);
+            } else {
+                m_own = std::move(o.m_own);
+                m_shared = nullptr;
+            }
         }
         return *this;
     }
-    ~CBlockName()
-    {
-        if (!m_shared) delete m_text;
-    }
 
-    const AString& Get() const { return m_text ? *m_text : Empty(); }
+    const AString& Get() const { return m_shared ? *m_shared : m_own; }
     void Set(const AString& text)
     {
-        CBlockName n(text);
-        std::swap(m_text, n.m_text);
-        std::swap(m_shared, n.m_shared);
+        m_own = text;
+        m_shared = nullptr;
     }
     static const AString& Empty();
 
 private:
     friend class CBlockTreeBuilder;
-    const AString* m_text = nullptr;  // null: empty
-    bool m_shared = false;
+    AString m_own;                      // kept in the item: no extra hop when walking a tree
+    const AString* m_shared = nullptr;  // the pool's text, when set
 };
 
 // Stand-in for the host's block value.

@@ -14,9 +14,9 @@
 
 namespace io {
 
-// Asks for huge pages in the whole huge pages of [p, p + bytes): large buffers that are
+// Asks for huge pages in the whole huge pages of [address, address + bytes): large buffers that are
 // written once from start to end then fault once per huge page, not per small page.
-void AdviseHugePages(const void* p, size_t bytes);
+void AdviseHugePages(uintptr_t address, size_t bytes);
 
 // A pool lives while anything of it does: its creator holds one reference and every
 // node made by CBlockPoolAllocator another, so an item kept after its tree is gone stays
@@ -50,11 +50,11 @@ public:
 
     // The pool's copy of `text`; one per distinct text.
     const AString* Share(std::wstring_view text);
-
-    size_t ChunkCount() const { return m_chunks.size(); }
+    // A copy of `text` of its own (for texts that seldom repeat).
+    const AString* Keep(std::wstring_view text);
 
 private:
-    explicit CBlockPool(size_t firstChunk) : m_firstChunk(firstChunk) {}
+    explicit CBlockPool(size_t firstChunk) : m_next(m_inline), m_end(m_inline + sizeof m_inline), m_firstChunk(firstChunk) {}
     ~CBlockPool();
     void* AllocateSlow(size_t bytes, size_t align);
     void Grow();
@@ -70,13 +70,22 @@ private:
     };
     std::vector<Chunk> m_chunks;
     char* NewChunk(size_t bytes);
-    // Shared texts: open addressing over the hashes; empty slots hold null.
+    // Shared texts: open addressing over the hashes (in the pool); empty slots hold null.
     struct Slot {
         uint64_t hash;
         const AString* text;
     };
-    std::vector<Slot> m_slots;
+    Slot* m_slots = nullptr;
+    size_t m_slotCount = 0;
     size_t m_texts = 0;
+    // Texts of Keep, listed for their destruction.
+    struct KeptText {
+        AString text;
+        KeptText* next;
+    };
+    KeptText* m_kept = nullptr;
+    // The first bytes of a small tree need no chunk.
+    alignas(16) char m_inline[1024];
 };
 
 // Allocator of single nodes from a pool, for std::allocate_shared: each node holds a

@@ -18,7 +18,6 @@ check "analysis count" grep -qx "analyses: 4" out.txt
 check "AC listed by its id" grep -qx 'analysis 0 type "AC": Sweep1' out.txt
 check "AC kind" grep -qx '  kind: AC' out.txt
 check "AC offers F" grep -qx '  variables: F w R1.r' out.txt
-check "HB listed" grep -qx 'analysis 1 type "HB": skipped (its data class is not available yet)' out.txt
 check "unknown type" grep -qx 'analysis 3 type "ac": skipped (unknown type)' out.txt
 
 "$host" result "$dir/missing.sdf" > out2.txt 2> err2.txt

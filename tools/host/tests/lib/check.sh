@@ -6,6 +6,9 @@ check() { # name, condition command...
   local name="$1"; shift
   if "$@"; then pass=$((pass + 1)); else echo "FAILED: $name"; fail=$((fail + 1)); fi
 }
+holds() { # file, text: the file holds the text as it stands, line ends included
+  local all; all="$(cat "$1"; printf x)"; [[ "${all%x}" == *"$2"* ]]
+}
 finish() {
   echo "$pass passed, $fail failed"
   test "$fail" -eq 0
