@@ -67,25 +67,7 @@ AString CHB1ToneSetup::GetToneNetlistText() const
 
 void CHB1ToneSetup::GetSweepLines(AString& text)
 {
-    std::vector<SweepDefinition*> sweeps;
-    GetSweepDefinitions(sweeps);
-    AString lines;
-    for (SweepDefinition* definition : sweeps) {
-        AString name = definition->GetVariableName();
-        if (name.StartsWith(AString(L"$")))
-            name.insert(0, L"_");
-        std::vector<SweepRange> ranges;
-        definition->GetSweepDataInStruct(ranges);
-        if (ranges.empty())
-            continue;
-        if (ranges.size() == 1 && ranges[0].type != SweepRange::kSingle) {
-            lines += L"+ " + name + L" " + GetRangeSweepText(*definition, ranges[0]);
-            continue;
-        }
-        AString points;
-        if (GetPointListText(*definition, name, points))
-            lines += L"+ " + name + points + L"\n";
-    }
+    const AString lines = COrvelSimSetup::GetSweepLines();
     text += L"+ TONES=" + GetToneNetlistText() + L"\n";
     if (!lines.IsEmpty())
         text += L"+ SWEEP \n" + lines;

@@ -39,6 +39,7 @@ public:
 
     // Appends the tone line and, when sweeps give lines, "+ SWEEP " and those lines.
     void GetSweepLines(AString& text);
+    using COrvelSimSetup::GetSweepLines;
     // The tone as the netlist takes it: a plain number when it reads as a frequency,
     // else the text between single quotes.
     AString GetToneNetlistText() const;
