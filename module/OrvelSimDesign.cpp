@@ -17,6 +17,7 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/mfc/ModuleState.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/HB1ToneSetup.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
@@ -117,6 +118,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kTemperatureType: return new CTemperatureData(this, true);
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
     case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
+    case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
     default:
         // Library, setup and substrate blocks are not part of this build.
         return nullptr;

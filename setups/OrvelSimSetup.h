@@ -73,6 +73,8 @@ public:
     void GetAlterText(AString& text);
     // Appends " SWEEP \n" and one "+ " line per sweep that gives one; nothing without any.
     void GetSweepText(AString& text);
+    // One "+ " line per sweep that gives one: a range's text or the point list.
+    AString GetSweepLines();
     // The text of one range of a sweep, ending with "\n".
     AString GetRangeSweepText(const SweepDefinition& definition, const SweepRange& range);
     // Appends " POI <count>" and the sweep's values; false (with a message naming

@@ -173,7 +173,7 @@ void COrvelSimSetup::GetNoiseOutputList(AString& text)
     text += list;
 }
 
-void COrvelSimSetup::GetSweepText(AString& text)
+AString COrvelSimSetup::GetSweepLines()
 {
     AString lines;
     for (const auto& definition : m_sweeps) {
@@ -192,6 +192,12 @@ void COrvelSimSetup::GetSweepText(AString& text)
         if (GetPointListText(*definition, name, points))
             lines += L"+ " + name + points + L"\n";
     }
+    return lines;
+}
+
+void COrvelSimSetup::GetSweepText(AString& text)
+{
+    const AString lines = GetSweepLines();
     if (!lines.IsEmpty())
         text += L" SWEEP \n" + lines;
 }
