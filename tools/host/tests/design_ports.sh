@@ -7,9 +7,7 @@ set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib/check.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+enter_work_dir
 
 cat > build.txt <<'S'
 new-design Amp
