@@ -9,6 +9,7 @@
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimSetupMgr.h"
 #include "netlist/BasicProductNetlist.h"
+#include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Project.h"
 #include "setups/AlterDataBlock.h"
@@ -293,6 +294,12 @@ TEST_F(SetupNetlistTest, ToneTextsAndLoadPullParameters)
     settings.SetGammaRealImag(true);
     setup->SetLoadPullSettings(settings);
     EXPECT_EQ(setup->GetLoadPullParameterText(&netlist), AString(L".param ZReal=1\n.param ZImag=0\n"));
+
+    // The product's netlist made for the setup ends its header with these lines.
+    OrvelSimIPNetlist product(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(product.GetHeader(nullptr).Contains(AString(L"ZReal")));
+    product.SetAnalysisSetup(setup);
+    EXPECT_TRUE(product.GetHeader(nullptr).EndsWith(AString(L".param ZReal=1\n.param ZImag=0\n")));
 }
 
 }  // namespace
