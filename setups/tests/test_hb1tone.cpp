@@ -148,4 +148,25 @@ TEST_F(HB1ToneTest, ReadingOlderAndDamagedBlocks)
     }
 }
 
+TEST_F(HB1ToneTest, SetupManagerReadsGoodBlocksAndKeepsUnusableOnesAsStored)
+{
+    const io::CBlock block = Parse(
+        "$begin 'SimSetups'\n"
+        "$begin 'SimSetup'\n  DataBlockID=9\n  Name='Good'\n  HB1ToneData(3, '5GHz')\n$end 'SimSetup'\n"
+        "$begin 'SimSetup'\n  DataBlockID=9\n  Name='Bad'\n  HB1ToneData('x')\n$end 'SimSetup'\n"
+        "$end 'SimSetups'\n");
+    COrvelSimSetupMgr& setups = *design.GetSetupMgr();
+    setups.ReadSetups(block);
+    auto* good = dynamic_cast<CHB1ToneSetup*>(setups.GetByName(L"good"));
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->GetTone(), AString(L"5GHz"));
+    EXPECT_EQ(good->GetMaxHarmonic(), 3);
+    EXPECT_EQ(setups.GetByName(L"Bad"), nullptr);
+    io::CBlock out(L"SimSetups");
+    ASSERT_TRUE(setups.WriteSetups(out));
+    const std::string text = io::WriteBlockText(out);
+    EXPECT_NE(text.find("HB1ToneData(3, '5GHz', '', '')"), std::string::npos) << text;
+    EXPECT_NE(text.find("HB1ToneData('x')"), std::string::npos) << text;
+}
+
 }  // namespace
