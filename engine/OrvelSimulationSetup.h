@@ -3,9 +3,13 @@
 // reopen, and named like that setup.
 #pragma once
 
+#include <set>
+
 #include "platform/host/core/AString.h"
 
 class BrevixCommand;
+class COrvelSimDesignInstance;
+class COrvelSimSetup;
 class OrvelSolutionMgr;
 
 class OrvelSimulationSetup {
@@ -29,6 +33,21 @@ public:
     // blocks yet, so there are none; counted for the callers' tests.
     void UpdateAlterSolutions(BrevixCommand* command);
     int GetAlterUpdateCount() const { return m_alterUpdates; }
+
+    // The names the run prints, collected into ascending sets. The selections they come
+    // from belong to the output catalogue, which this build does not hold yet: every set
+    // stays empty and the all-voltages flag clear.
+    virtual void CollectVoltagePrintNames(std::set<AString>& names, bool& allVoltages, bool flag);
+    virtual void CollectCurrentPrintNames(std::set<AString>& names, bool flag);
+    virtual void CollectNamedOutputPrintNames(std::set<AString>& names, bool flag);
+    virtual void CollectNoiseOutputNames(std::set<AString>& names, bool flag);
+
+    // The design's analysis setup of this name (null when the design holds none).
+    COrvelSimSetup* GetSimSetup() const;
+    // The run's netlist: an empty text becomes the instance's netlist for this setup;
+    // then the analysis setup puts its piece before the last ".end". Answers the text's
+    // length (0 when the instance gave no netlist).
+    int BuildSetupNetlistText(COrvelSimDesignInstance* instance, AString& text);
 
 private:
     OrvelSolutionMgr* m_manager;

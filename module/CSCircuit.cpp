@@ -18,6 +18,8 @@ CCSCircuit* GetParentCircuit(const CCSCircuit* circuit)
 CCSCircuit::CCSCircuit(FactoryBase* factory, IProject* project, const AString& name)
     : HierarchyDesignBase(factory, project, name), m_dataBlocks(new CCSDataBlockMgr(this))
 {
+    // The schematic's symbols come from the host's system library.
+    GetSchematic().SetDefinitions(&GetSystemSymbolLibrary());
 }
 
 CCSCircuit::~CCSCircuit()
@@ -45,6 +47,21 @@ void CCSCircuit::SetSourceMgr(CCSSourceMgr* manager)
 void CCSCircuit::SetPortMgr(CCSPortMgr* manager)
 {
     m_portMgr.reset(manager);
+}
+
+const ICircuitMgr* CCSCircuit::GetComponentLibrary()
+{
+    return GetSchematic().GetDefinitions();
+}
+
+void CCSCircuit::EditPortItem(CCSPort* port)
+{
+    for (const auto& instance : GetDesignInstances()) {
+        auto* item = dynamic_cast<CCSCircuitItem*>(instance.get());
+        CCSPortItemFolder* folder = item ? item->GetPortsFolder() : nullptr;
+        if (folder && folder->OpenPortItem(port)) return;
+    }
+    BRV_ASSERT_TEXT("CCSCircuit", false, "pItem");
 }
 
 void* CCSCircuit::GetInterface(int kind)

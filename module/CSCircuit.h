@@ -12,8 +12,10 @@ class CCSDataBlockMgr;
 class CDataBlock;
 class CDialog;
 class CComboBox;
+class CCSPort;
 class CCSPortMgr;
 class CCSSourceMgr;
+class ICircuitMgr;
 
 class CCSCircuit : public HierarchyDesignBase, public IHierarchyDesign {
 public:
@@ -32,6 +34,12 @@ public:
     CCSPortMgr* GetPortMgr() const { return m_portMgr.get(); }
     void SetSourceMgr(CCSSourceMgr* manager);
     void SetPortMgr(CCSPortMgr* manager);
+    // Where the design's schematic definitions (symbols) are found by name: the library
+    // its schematic reads with, null when there is none.
+    virtual const ICircuitMgr* GetComponentLibrary();
+    // Opens the editor of the port through the first instance whose "Ports" folder shows
+    // it; reported when no instance does.
+    void EditPortItem(CCSPort* port);
     const std::vector<CDataBlock*>& GetDataBlocks() const;
     bool IsDataBlockNameUnique(const AString& name) const;
 

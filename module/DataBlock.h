@@ -24,6 +24,7 @@ enum DataBlockType : int {
     kTemperatureType = 2,
     kNportDataType = 4,
     kAnalysisOptionsType = 8,
+    kHB1ToneSetupType = 9,
     kSubstrateDefType = 18,
     kAlterBlockType = 22,
 };

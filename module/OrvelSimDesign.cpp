@@ -10,12 +10,14 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelSimSetupMgr.h"
+#include "module/PortScript.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/mfc/ModuleState.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/HB1ToneSetup.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
@@ -37,7 +39,8 @@ const DesignPart kDesignParts[] = {
     {L"SimSetups", io::CBlock_item::kBlock},           {L"SolutionManager", io::CBlock_item::kBlock},
     {L"SParamCircuitDef", io::CBlock_item::kNamedValue}, {L"IntegrationMethod", io::CBlock_item::kNamedValue},
     {L"DynLinkOutputVars", io::CBlock_item::kNamedValue}, {L"CosimulationOptions", io::CBlock_item::kBlock},
-    {L"sourcemgr", io::CBlock_item::kBlock},           {L"portmgr", io::CBlock_item::kBlock}};
+    {L"sourcemgr", io::CBlock_item::kBlock},           {L"portmgr", io::CBlock_item::kFunc},
+    {L"portmgr", io::CBlock_item::kNamedValue}};
 constexpr size_t kDesignPartCount = sizeof(kDesignParts) / sizeof(kDesignParts[0]);
 
 // The index of the design part `item` is, or kDesignPartCount.
@@ -94,6 +97,7 @@ COrvelSimDesign::~COrvelSimDesign()
     DestroyDesignInstances();
     m_cosimOptions.reset();
     m_dataBlockScript.reset();
+    m_portScript.reset();
     m_setupMgr.reset();
 }
 
@@ -114,6 +118,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kTemperatureType: return new CTemperatureData(this, true);
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
     case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
+    case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
     default:
         // Library, setup and substrate blocks are not part of this build.
         return nullptr;
@@ -188,7 +193,7 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
         if (m_cosimOptions->Write(cosim)) block << cosim;
     }
     if (CCSSourceMgr* sources = GetSourceMgr()) sources->WriteToDesignBlock(block);
-    if (CCSPortMgr* ports = GetPortMgr()) ports->WriteToDesignBlock(block);
+    if (CCSPortMgr* ports = GetPortMgr()) ports->WriteToBlock(block);
     for (const auto& item : m_kept) block.Append(item);
     WriteModuleItem(block, readMethod);
 
@@ -256,7 +261,7 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         if (cosim && block.Found()) m_cosimOptions->ReadFromBlock(*cosim);
     }
     if (CCSSourceMgr* sources = GetSourceMgr()) sources->ReadFromDesignBlock(block);
-    if (CCSPortMgr* ports = GetPortMgr()) ports->ReadFromDesignBlock(block);
+    if (CCSPortMgr* ports = GetPortMgr()) ports->ReadFromBlock(block);
 
     // Every item the design does not read goes back as it stands: unknown items, items of
     // a known name but another kind, and repeated parts (only the first one is read).
@@ -322,6 +327,10 @@ IScriptModule* COrvelSimDesign::GetScriptModule(const AString& name)
     if (name.CompareNoCase(AString(L"SimSetup")) == 0) {
         if (!m_setupScript) m_setupScript = std::make_unique<CDataBlockScript>(this, m_setupMgr.get(), true);
         return m_setupScript.get();
+    }
+    if (name.CompareNoCase(AString(L"Port")) == 0) {
+        if (!m_portScript) m_portScript = std::make_unique<CPortScript>(this);
+        return m_portScript.get();
     }
     if (name.CompareNoCase(AString(L"DataBlock")) != 0) return nullptr;
     if (!m_dataBlockScript) m_dataBlockScript = std::make_unique<CDataBlockScript>(this, GetDataBlockMgr());

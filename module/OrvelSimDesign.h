@@ -60,6 +60,7 @@ private:
     std::unique_ptr<CCosimulationOptions> m_cosimOptions;
     std::unique_ptr<IScriptModule> m_dataBlockScript;
     std::unique_ptr<IScriptModule> m_setupScript;  // "SimSetup": the setup manager's blocks
+    std::unique_ptr<IScriptModule> m_portScript;   // "Port": the design's ports
     int m_integrationMethod = 1;
     bool m_dynLinkOutputVars = false;
     std::vector<std::shared_ptr<io::CBlock_item>> m_kept;

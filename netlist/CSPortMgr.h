@@ -1,36 +1,15 @@
-// The ports of a circuit design: an ordered list that the project-tree folders read,
-// lookups by name and number, and the design block's "portmgr" part. A port keeps every
-// property it was stored with; the ones the design asks about are read from them.
+// The ports of a circuit design: the ordered list of the design's port objects, their
+// numbering and lookups, adding and removing ports as undoable steps of a command, and
+// the design block's "portmgr" item, which names the ports; the ports themselves are
+// rebuilt from the design's schematic when the design is read.
 #pragma once
 
-#include "netlist/CSStoredRecord.h"
+#include "netlist/CSPort.h"
+#include "netlist/IProductNetlist.h"
 
-#include <memory>
 #include <vector>
 
-class CCSCircuit;
-
-class CCSPort : public CCSStoredRecord {
-public:
-    using CCSStoredRecord::CCSStoredRecord;
-
-    // The instance name of the port's schematic component (stored as "Name").
-    AString GetName() const { return GetPropertyText(AString(L"Name")); }
-    // The "pnum" property as a whole number; 0 when absent or not a number.
-    int GetPortNumber() const { return GetPropertyInt(AString(L"pnum")); }
-    // Reference impedance ("rz", "iz") in ohms, or admittance ("ry", "iy") in siemens;
-    // false (outputs 0) when the port is not given that way.
-    bool GetImpedance(double& r, double& x) const { return GetPair(L"rz", L"iz", r, x); }
-    bool GetAdmittance(double& g, double& b) const { return GetPair(L"ry", L"iy", g, b); }
-    AString GetTerm() const { return GetPropertyText(AString(L"term")); }
-    AString GetRefImpedanceText() const { return GetPropertyText(AString(L"RefImpedance")); }
-    // The non-empty properties "source" followed by a number, in stored order.
-    int GetSourceCount() const;
-    AString GetSourceName(int i) const;
-
-private:
-    bool GetPair(const wchar_t* first, const wchar_t* second, double& a, double& b) const;
-};
+class COrvelSimDesign;
 
 class CCSPortMgr {
 public:
@@ -42,46 +21,60 @@ public:
     typedef std::vector<CCSPort*>::const_iterator const_iterator;
     const std::vector<CCSPort*>& GetPorts() const { return m_ports; }
     CCSCircuit* GetDesign() const { return m_design; }
+    static AString GetBlockName() { return AString(L"portmgr"); }
+    // The generic port template (the product's are the product port's).
+    static AString GetGenericPortTemplate();
 
+    // Makes the port of a component and adds it as an undoable step of the command (which
+    // is required); `initialize` numbers a new port and gives it its default impedance
+    // and template. The generic form returns the existing port of a component that has
+    // one.
+    virtual CCSPort* AddPort(IComponent* component, BrevixCommand* command, bool initialize);
+    // Runs the port's editor; the editor's result.
+    virtual int EditPort(CCSPort* port) = 0;
+    // The port statements of the netlist (none in the generic manager).
+    virtual void WriteNetlist(AString& out, IProductNetlist* netlist, const ShortedNetMap& shorted);
+    // Reads the names of the design block's "portmgr" (the function item, else the older
+    // named text of blank-separated names) and adds the port of each component of the
+    // schematic that has the name. 0 read, 2 neither form present.
+    virtual int ReadFromBlock(const io::CBlock& block);
+    // Writes "portmgr"(name1, name2, ...).
+    virtual bool WriteToBlock(io::CBlock& block) const;
+
+    // The first port whose name equals `name` ignoring case, or end of the list.
+    const_iterator FindPortByName(const AString& name) const;
+    // No port and no data block of the design has the name (ignoring case).
+    bool IsNameFree(const AString& name) const;
+    // The smallest positive number that no port uses.
+    int GetNextFreePortNumber() const;
+    // The first port whose "term" equals the text ignoring case, or null.
+    CCSPort* FindPortByTerm(const AString& term) const;
+    // Removes the port and the sources attached to it, as undoable steps of the command.
+    bool RemovePort(const AString& name, BrevixCommand* command);
+    bool RemovePortOfComponent(IComponent* component, BrevixCommand* command);
     // The ports sorted by number (ties keep list order); true when the numbers are
     // exactly 1..N without gap or duplicate.
     bool GetPortsByNumber(std::vector<CCSPort*>& ports) const;
-    // The first port whose name equals `name` ignoring case, or end of the list.
-    const_iterator FindPortByName(const AString& name) const;
-    // The smallest positive number that no port uses as "pnum".
-    int GetNextFreePortNumber() const;
-    // Takes the port out of the list and hands it to the caller (null when not listed).
-    std::unique_ptr<CCSPort> TakePort(const CCSPort* port);
-
-    // The "portmgr" part of the design block: each "port" block is a port, in order;
-    // other items are kept and written back after the ports.
-    void ReadFromDesignBlock(const io::CBlock& designBlock);
-    void WriteToDesignBlock(io::CBlock& designBlock) const;
-    static AString GetBlockName() { return AString(L"portmgr"); }
 
 protected:
-    // The port of this product for a stored port block.
-    virtual CCSPort* CreatePort(const io::CBlock& stored) { return new CCSPort(stored); }
+    // Records the port as added (it joins the list at once) on the command.
+    void InsertPort(CCSPort* port, BrevixCommand* command);
 
 private:
-    void Clear();
-
     CCSCircuit* m_design;
     std::vector<CCSPort*> m_ports;  // owned
-    std::vector<std::shared_ptr<io::CBlock_item>> m_kept;
+    // Stored names that gave no port (their component was not in the schematic read, for
+    // instance one that could not be read): written back, so that saving loses none.
+    std::vector<AString> m_unmatched;
 };
 
-// The product's port.
-class COrvelSimPort : public CCSPort {
-public:
-    using CCSPort::CCSPort;
-};
-
-// The product's port manager: its ports are product ports.
+// The product's port manager: its ports are product ports with the product's templates,
+// and its editor is the product's port dialog.
 class COrvelSimPortMgr : public CCSPortMgr {
 public:
-    explicit COrvelSimPortMgr(CCSCircuit* design) : CCSPortMgr(design) {}
+    explicit COrvelSimPortMgr(COrvelSimDesign* design);
 
-protected:
-    CCSPort* CreatePort(const io::CBlock& stored) override { return new COrvelSimPort(stored); }
+    // None for a component that already has a port, and for a design of another class.
+    CCSPort* AddPort(IComponent* component, BrevixCommand* command, bool initialize) override;
+    int EditPort(CCSPort* port) override;
 };

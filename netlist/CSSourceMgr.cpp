@@ -1,11 +1,25 @@
 #include "netlist/CSSourceMgr.h"
 
 #include "module/CSCircuit.h"
+#include "module/VectorDeltaState.h"
+#include "platform/host/core/Command.h"
 
 #include <algorithm>
 
 namespace {
 const wchar_t* const kSourceItem = L"source";
+}
+
+int CCSSource::GetPolarity() const
+{
+    const AString primitive = GetPrimitive().Lower();
+    if (primitive.IsEmpty()) return 1;
+    for (const wchar_t c : {primitive[0], primitive[primitive.size() - 1]}) {
+        if (c == L'v') return 1;
+        if (c == L'i') return 2;
+        if (c == L'p') return 3;
+    }
+    return 1;
 }
 
 CCSSourceMgr::~CCSSourceMgr()
@@ -30,6 +44,20 @@ bool CCSSourceMgr::IsNameFree(const AString& name) const
 {
     if (FindSource(name) != m_sources.end()) return false;
     return !m_design || !m_design->FindDataBlockByName(name);
+}
+
+bool CCSSourceMgr::RemoveSource(const AString& name, BrevixCommand* command)
+{
+    const auto it = FindSource(name);
+    if (it == m_sources.end()) return false;
+    // The delta state owns the source while it is out of the list; without a command
+    // nothing could keep it, so nothing is removed.
+    if (!BRV_ASSERT_TEXT("CCSSourceMgr", command, "cmd")) return false;
+    auto* delta = new ManagedVectorDeltaState<CCSSource>(m_sources);
+    delta->AddRemoved(*it);
+    delta->Apply({}, delta->GetRemoved());
+    command->AddDeltaState(delta);
+    return true;
 }
 
 void CCSSourceMgr::ReadFromDesignBlock(const io::CBlock& designBlock)

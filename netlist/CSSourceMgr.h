@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class BrevixCommand;
 class CCSCircuit;
 
 class CCSSource : public CCSStoredRecord {
@@ -17,6 +18,10 @@ public:
     // The names of the noise-source block ("noise") and modulation block ("mod"); empty when none.
     AString GetNoiseBlockName() const { return GetPropertyText(AString(L"noise")); }
     AString GetModulationName() const { return GetPropertyText(AString(L"mod")); }
+    // The model keyword ("vsin", "idc" ...) and the polarity it names: 1 voltage,
+    // 2 current, 3 power (the first letter, else the last; a voltage source otherwise).
+    AString GetPrimitive() const { return GetPropertyText(AString(L"primitive")); }
+    int GetPolarity() const;
 };
 
 class CCSSourceMgr {
@@ -34,6 +39,9 @@ public:
     const_iterator FindSource(const AString& name) const;
     // True when neither a source nor a data block of the design has the name (ignoring case).
     bool IsNameFree(const AString& name) const;
+    // Takes the source of that name out of the list as an undoable step of the command
+    // (which keeps it alive for undo); false when there is none or no command.
+    bool RemoveSource(const AString& name, BrevixCommand* command);
 
     // The "sourcemgr" part of the design block: each "source" block is a source, in
     // order; other items are kept and written back after the sources.

@@ -357,6 +357,7 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
         }
         IComponent* c = circuit->GetComponent(i);
         if (!c || c->GetComponentKind() != 0) continue;
+        if (!portNames.empty() && portNames.count(c->GetInstanceName().Lower()) != 0) continue;
         pins.resize(static_cast<size_t>(std::max(c->GetPinCount(), 0)));
         for (size_t p = 0; p < pins.size(); ++p) pins[p] = Represented(shorted, c->GetPinNet(static_cast<int>(p)));
         const IComponentDef* def = c->GetDefinition();
@@ -382,7 +383,6 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
             out += L'\n';
             continue;
         }
-        if (portNames.count(c->GetInstanceName().Lower()) != 0) continue;
         m_warnings.push_back(AString::Format(L"Component '%s' has no %s template and is not written.",
                                              c->GetInstanceName(), templateName));
     }

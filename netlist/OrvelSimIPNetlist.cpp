@@ -1,4 +1,5 @@
 #include "netlist/OrvelSimIPNetlist.h"
+#include "setups/OrvelSimSetup.h"
 
 #include <cmath>
 
@@ -59,6 +60,8 @@ AString OrvelSimIPNetlist::GetHeader(ICircuitInstance* instance)
     AString text = GetBanner();
     text += BasicProductNetlist::GetHeader(instance);
     text += GetGlobalConstantLines();
+    if (m_analysisSetup)
+        text += m_analysisSetup->GetLoadPullParameterText(this);
     return text;
 }
 

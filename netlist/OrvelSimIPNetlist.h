@@ -57,6 +57,9 @@ public:
     virtual AString GetGlobalConstantLines();
 
     COrvelSimSetup* GetAnalysisSetup() const { return m_analysisSetup; }
+    // The analysis setup the netlist is written for: its load-pull parameter lines end
+    // the header.
+    void SetAnalysisSetup(COrvelSimSetup* setup) { m_analysisSetup = setup; }
     COrvelSimFactory* GetFactory() const { return m_factory; }
     VariableServer* GetVariableServer() const { return m_variables; }
     BaseSimulationSetup* GetSimulationSetup() const { return m_setup; }

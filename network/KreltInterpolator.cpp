@@ -28,20 +28,23 @@ struct BasisKinds {
     const ComplexVector* vectors[InterpKindCount] = {};
 };
 
-// Field-solver modal points only; other points offer nothing (false).
-bool KindsOf(CNetworkData* point, BasisKinds& kinds)
+// Field-solver modal points only; other points offer nothing (false). Members of another
+// size than n (n×n matrices, vectors of n) are no data of the basis.
+bool KindsOf(CNetworkData* point, int n, BasisKinds& kinds)
 {
     auto* modal = dynamic_cast<CKreltModalData*>(point);
     if (modal == nullptr)
         return false;
+    auto square = [n](ComplexMatrix* m) { return m != nullptr && m->Rows() == n && m->Cols() == n ? m : nullptr; };
+    auto sized = [n](const ComplexVector* v) { return v != nullptr && v->Size() == n ? v : nullptr; };
     kinds.modal = modal;
-    kinds.matrices[InterpKindS] = modal->GetSMatrix(false);
-    kinds.matrices[InterpKindT] = modal->GetTerminalTMatrix();
-    kinds.matrices[InterpKindP] = modal->GetTerminalPMatrix();
-    kinds.vectors[InterpKindZpi] = modal->GetCharImpedance(CKreltModalData::kZpi);
-    kinds.vectors[InterpKindZpv] = modal->GetCharImpedance(CKreltModalData::kZpv);
-    kinds.vectors[InterpKindZvi] = modal->GetCharImpedance(CKreltModalData::kZvi);
-    kinds.vectors[InterpKindGamma] = modal->GetGamma();
+    kinds.matrices[InterpKindS] = square(modal->GetSMatrix(false));
+    kinds.matrices[InterpKindT] = square(modal->GetTerminalTMatrix());
+    kinds.matrices[InterpKindP] = square(modal->GetTerminalPMatrix());
+    kinds.vectors[InterpKindZpi] = sized(modal->GetCharImpedance(CKreltModalData::kZpi));
+    kinds.vectors[InterpKindZpv] = sized(modal->GetCharImpedance(CKreltModalData::kZpv));
+    kinds.vectors[InterpKindZvi] = sized(modal->GetCharImpedance(CKreltModalData::kZvi));
+    kinds.vectors[InterpKindGamma] = sized(modal->GetGamma());
     return true;
 }
 
@@ -225,7 +228,7 @@ bool CKreltInterpolator::EvaluateFit(AdaptiveInterp& fit, CNetworkData* point)
         return false;
     BasisKinds kinds;
     // Field-solver terminal points are not evaluated here (yet): no basis data.
-    if (!KindsOf(point, kinds))
+    if (!KindsOf(point, m_MatrixSize, kinds))
         return false;
     // The point must take matrices of the basis' size.
     if (point->GetMatrixSize() != m_MatrixSize)
@@ -299,7 +302,7 @@ bool CKreltInterpolator::AddSamplePoint(CNetworkData* point, int flags, bool cou
 bool CKreltInterpolator::AddToRange(int i, CNetworkData* point, int flags, bool alsoNext, bool countInBasis)
 {
     BasisKinds kinds;
-    if (!KindsOf(point, kinds))
+    if (!KindsOf(point, m_MatrixSize, kinds))
         return false;
     if (countInBasis) {
         if (m_BasisSize >= m_MaxBasisSize)
@@ -329,7 +332,7 @@ bool CKreltInterpolator::AddToRange(int i, CNetworkData* point, int flags, bool 
 bool CKreltInterpolator::AddKinds(AdaptiveInterp& fit, CNetworkData* point, int flags)
 {
     BasisKinds kinds;
-    if (!KindsOf(point, kinds))
+    if (!KindsOf(point, m_MatrixSize, kinds))
         return false;
     const double f = point->GetFrequency();
     bool ok = true;

@@ -225,6 +225,12 @@ CNetworkTerminalData* CKreltModalData::GetTerminalData(bool)
     return dynamic_cast<CNetworkTerminalData*>(m_PostProcessed);
 }
 
+CNetworkTerminalData* CKreltModalData::MakeKreltTerminalData(const std::vector<CKreltDifferentialPair*>&,
+                                                             const ComplexVector&, bool)
+{
+    return GetTerminalData(false);
+}
+
 void CKreltModalData::ReorderEntries(const std::vector<int>& E)
 {
     const int n = static_cast<int>(E.size());

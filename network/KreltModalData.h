@@ -45,6 +45,10 @@ public:
     ComplexVector* GetPortImpedance() override;
     // Not built yet for field-solver points: the held terminal copy only, else null.
     CNetworkTerminalData* GetTerminalData(bool create) override;
+    // The terminal point with the given reference impedances (n values) and differential
+    // pairs (not taken over). Not built yet: the held terminal copy only, else null.
+    CNetworkTerminalData* MakeKreltTerminalData(const std::vector<CKreltDifferentialPair*>& pairs,
+                                                const ComplexVector& referenceImpedances, bool create);
     const ComplexVector* GetCharImpedance(int kind) const override;
 
     void Assign(const CKreltModalData& other);

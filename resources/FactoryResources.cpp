@@ -276,6 +276,22 @@ const ControlResource kSelectOptionsControls[] = {
     {6, ControlKind::PushButton, L"C&lone"},
     {7, ControlKind::PushButton, L"&Remove"},
 };
+const ControlResource kPortControls[] = {
+    {-1, ControlKind::Static, L"Port number"},
+    {1401, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Reference node (empty: none)"},
+    {1402, ControlKind::Edit, L""},
+    {-1, ControlKind::GroupBox, L"Reference impedance"},
+    {-1, ControlKind::Static, L"Real"},
+    {1403, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Imag"},
+    {1404, ControlKind::Edit, L""},
+    {1405, ControlKind::CheckBox, L"Noisy port"},
+    {-1, ControlKind::Static, L"Noise temperature"},
+    {1406, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
 
 // The simulator option pages and the DC page's advanced dialog.
 const ControlResource kGeneralOptionsControls[] = {
@@ -346,6 +362,7 @@ const DialogResource kDialogs[] = {
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
     {675, L"Solution Options", kSolutionOptionsControls, std::size(kSolutionOptionsControls)},
     {3148, L"Select Solution Options", kSelectOptionsControls, std::size(kSelectOptionsControls)},
+    {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
     {511, L"General Options", kGeneralOptionsControls, std::size(kGeneralOptionsControls)},
     {256, L"DC Options", kDCOptionsControls, std::size(kDCOptionsControls)},
     {502, L"DC Advanced", kDCAdvancedControls, std::size(kDCAdvancedControls)},

@@ -18,6 +18,7 @@ class CNode;
 class COrvelNode;
 class COrvelSimDesign;
 class COrvelSimSetupMgr;
+class IProductNetlist;
 class OrvelSimulationSetup;
 class OrvelSolutionMgr;
 class Variable;
@@ -54,6 +55,36 @@ public:
     AString GetItemName() const override { return AString(L"SimSetup"); }
     // Writes the base items straight into `block`; kinds write their whole block.
     bool Write(io::CBlock& block) override { return WriteBaseItems(block); }
+
+    // The setup's piece of netlist: the kind's statement with the option lines, the
+    // ".alter" sections and the print statement, put in front of the last ".end" of the
+    // netlist text (at its end when the text has none).
+    void InsertIntoNetlist(AString& netlist);
+    // The kinds write their statement into `text` and then call this: the ".OPTIONS" lines
+    // of the options block and the additional options go in front of the statement, the
+    // ".alter" sections and an empty line behind it.
+    void GetNetlistText(AString& text) override;
+    using CDataBlock::GetNetlistText;
+    // Appends "\n.print <analysis> <outputs>\n"; nothing without a host-side setup or outputs.
+    virtual void GetPrintStatement(AString& text);
+    // Appends the noise outputs, separated by ",".
+    virtual void GetNoiseOutputList(AString& text);
+    // Appends one ".alter" section per alteration of the alter block the setup names.
+    void GetAlterText(AString& text);
+    // Appends " SWEEP \n" and one "+ " line per sweep that gives one; nothing without any.
+    void GetSweepText(AString& text);
+    // One "+ " line per sweep that gives one: a range's text or the point list.
+    AString GetSweepLines();
+    // The text of one range of a sweep, ending with "\n".
+    AString GetRangeSweepText(const SweepDefinition& definition, const SweepRange& range);
+    // Appends " POI <count>" and the sweep's values; false (with a message naming
+    // `variable`) when the definition gives no sweep.
+    bool GetPointListText(const SweepDefinition& definition, const AString& variable, AString& text);
+    // A value text as a plain netlist number (a temperature in degrees Celsius).
+    static AString ToneToNetlistText(const AString& value);
+    // The default parameter lines of the load-pull sweep variables; empty when load-pull
+    // is off.
+    AString GetLoadPullParameterText(IProductNetlist* netlist);
 
     // What the kinds answer.
     virtual AString GetNetlistKeyword() = 0;

@@ -184,23 +184,36 @@ int OrvelSolutionSmallSignalData::MatchFrequencies(const Variation& variation, c
     return static_cast<int>(indices.size());
 }
 
+template <class Samples>
+void OrvelSolutionSmallSignalData::SampleCurve(const AString& domain, const AString& quantity,
+                                               const Variation& variation, const AString& sweep,
+                                               const std::vector<double>& xValues, std::vector<double>& xOut,
+                                               Samples samples)
+{
+    AString category;
+    FindCategory(domain, quantity, category);
+    std::unique_ptr<OrvelSolutionQuantity> q(
+        CreateSolutionQuantity(quantity, category, domain, m_analysis_kind, m_reader));
+    if (!q) return;
+    xOut = xValues;
+    const std::vector<uint32_t> points = MatchPoints(variation, sweep, xValues);
+    std::vector<unsigned> indices;
+    MatchFrequencies(variation, sweep, xValues, indices);
+    for (uint32_t point : points) samples(*q, point, indices);
+}
+
 int OrvelSolutionSmallSignalData::GetRealCurve(const AString& domain, const AString& quantity,
                                                const Variation& variation, const AString& sweep,
                                                const std::vector<double>& xValues, std::vector<double>& xOut,
                                                std::vector<double>& yOut)
 {
     yOut.clear();
-    AString category;
-    FindCategory(domain, quantity, category);
-    std::unique_ptr<OrvelSolutionQuantity> q(
-        CreateSolutionQuantity(quantity, category, domain, m_analysis_kind, m_reader));
-    if (!q) return 0;
-    xOut = xValues;
-    const std::vector<uint32_t> points = MatchPoints(variation, sweep, xValues);
-    std::vector<unsigned> found;
-    MatchFrequencies(variation, sweep, xValues, found);
-    const std::vector<int> indices(found.begin(), found.end());
-    for (uint32_t point : points) q->GetRealValuesAtIndices(point, yOut, indices);
+    std::vector<int> signedIndices;
+    SampleCurve(domain, quantity, variation, sweep, xValues, xOut,
+                [&](OrvelSolutionQuantity& q, uint32_t point, const std::vector<unsigned>& indices) {
+                    signedIndices.assign(indices.begin(), indices.end());
+                    q.GetRealValuesAtIndices(point, yOut, signedIndices);
+                });
     return static_cast<int>(yOut.size());
 }
 
@@ -211,15 +224,9 @@ int OrvelSolutionSmallSignalData::GetComplexCurve(const AString& domain, const A
 {
     reOut.clear();
     imOut.clear();
-    AString category;
-    FindCategory(domain, quantity, category);
-    std::unique_ptr<OrvelSolutionQuantity> q(
-        CreateSolutionQuantity(quantity, category, domain, m_analysis_kind, m_reader));
-    if (!q) return 0;
-    xOut = xValues;
-    const std::vector<uint32_t> points = MatchPoints(variation, sweep, xValues);
-    std::vector<unsigned> indices;
-    MatchFrequencies(variation, sweep, xValues, indices);
-    for (uint32_t point : points) q->GetValuesAtIndices(point, reOut, imOut, indices);
+    SampleCurve(domain, quantity, variation, sweep, xValues, xOut,
+                [&](OrvelSolutionQuantity& q, uint32_t point, const std::vector<unsigned>& indices) {
+                    q.GetValuesAtIndices(point, reOut, imOut, indices);
+                });
     return static_cast<int>(reOut.size());
 }

@@ -75,6 +75,13 @@ protected:
     int m_matrix_size = 0;
 
 private:
+    // Creates the quantity and hands `samples` each matching point with the sample indices of
+    // the requested frequencies; x out receives the x values given (nothing without a quantity).
+    template <class Samples>
+    void SampleCurve(const AString& domain, const AString& quantity, const Variation& variation,
+                     const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
+                     Samples samples);
+
     // The frequencies that are numbers, ascending, with their sample index (for the matching).
     std::vector<std::pair<double, unsigned>> m_sorted_frequencies;
     bool m_sorted = false;

@@ -287,13 +287,16 @@ TEST(Design, PortsAndSourcesReadAndWrittenInTheirPlace)
     const io::CBlock stored = Parse(R"(
 $begin 'Design'
   name='Amp'
-  $begin 'portmgr'
-    $begin 'port'
-      Name='P1'
-      pnum='1'
-      custom(3)
-    $end 'port'
-  $end 'portmgr'
+  $begin 'Circuit'
+    Name='Amp'
+    $begin 'Component'
+      ID='P1'
+      $begin 'Properties'
+        Prop('pnum', 'Text', '1', Flags=0)
+      $end 'Properties'
+    $end 'Component'
+  $end 'Circuit'
+  portmgr('P1')
   $begin 'sourcemgr'
     $begin 'source'
       Name='V1'
@@ -315,10 +318,10 @@ $end 'Design'
     EXPECT_FALSE(d.GetSourceMgr()->IsNameFree(L"ROOM"));
 
     const io::CBlock first = Write(d);
-    EXPECT_EQ(ItemNames(first), (std::vector<AString>{L"name", L"ControlBlocks", L"CosimulationOptions", L"sourcemgr",
-                                                       L"portmgr", L"Schematic", L"SolutionManager", L"SParamCircuitDef",
-                                                       L"IntegrationMethod", L"DynLinkOutputVars"}));
-    EXPECT_NE(Text(first).find("custom(3)"), std::string::npos);
+    EXPECT_EQ(ItemNames(first), (std::vector<AString>{L"name", L"Circuit", L"ControlBlocks", L"CosimulationOptions",
+                                                       L"sourcemgr", L"portmgr", L"Schematic", L"SolutionManager",
+                                                       L"SParamCircuitDef", L"IntegrationMethod", L"DynLinkOutputVars"}));
+    EXPECT_NE(Text(first).find("portmgr('P1')"), std::string::npos);
     COrvelSimDesign again(nullptr, &project, L"D", true);
     again.ReadItem(first, 0, nullptr);
     EXPECT_EQ(Text(Write(again)), Text(first));
@@ -374,12 +377,17 @@ $begin 'Design'
       temperaturedata(0, '30cel')
     $end 'temperatureblock'
   $end 'ControlBlocks'
-  portmgr('Port1', 'Port2')
-  $begin 'portmgr'
-    $begin 'port'
-      Name='P1'
-    $end 'port'
-  $end 'portmgr'
+  $begin 'Circuit'
+    Name='D'
+    $begin 'Component'
+      ID='Port1'
+    $end 'Component'
+    $begin 'Component'
+      ID='P2'
+    $end 'Component'
+  $end 'Circuit'
+  portmgr('Port1')
+  portmgr('P2')
   $begin 'portmgr'
     $begin 'port'
       Name='P2'
@@ -396,7 +404,8 @@ $end 'Design'
     ASSERT_EQ(d.GetDataBlocks().size(), 1u);
     EXPECT_EQ(d.GetPortMgr()->GetPorts().size(), 1u);
     const std::string text = Text(Write(d));
-    for (const char* kept : {"portmgr('Port1', 'Port2')", "includeblock('not', 'a', 'block')", "'Second'", "'P2'",
+    EXPECT_EQ(d.GetPortMgr()->GetPorts().front()->GetName(), AString(L"Port1"));
+    for (const char* kept : {"portmgr('Port1')", "portmgr('P2')", "$begin 'portmgr'", "includeblock('not', 'a', 'block')", "'Second'",
                              "name('x')", "IntegrationMethod(1)"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
     // Saved and read again, the same parts are read: the repeated ones come after.

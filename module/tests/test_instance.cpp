@@ -180,29 +180,15 @@ TEST_F(InstanceTest, DataFolderSyncKeepsOrderAndIdentity)
 
 TEST_F(InstanceTest, DeletedPortRemovesExactlyItsItem)
 {
-    design->GetPortMgr()->ReadFromDesignBlock(Parse(R"($begin 'Design'
-  $begin 'portmgr'
-    $begin 'port'
-      Name='P1'
-      pnum=1
-    $end 'port'
-    $begin 'port'
-      Name='P2'
-      pnum=2
-    $end 'port'
-    $begin 'port'
-      Name='P3'
-      pnum=3
-    $end 'port'
-  $end 'portmgr'
-$end 'Design'
-)"));
+    for (const wchar_t* name : {L"P1", L"P2", L"P3"}) design->GetSchematic().AddComponent(name);
+    design->GetPortMgr()->ReadFromBlock(Parse("$begin 'Design'\nportmgr('P1', 'P2', 'P3')\n$end 'Design'\n"));
     CCSPortItemFolder& ports = *instance->GetPortsFolder();
     ports.SyncPortItems();
     EXPECT_EQ(Children(&ports), (Names{L"P1", L"P2", L"P3"}));
     std::vector<CCSPortItem*> before = ports.GetItemList();
     CCSPort* p2 = design->GetPortMgr()->GetPorts()[1];
-    std::unique_ptr<CCSPort> gone = design->GetPortMgr()->TakePort(p2);
+    InitialReadCommand removal;  // keeps the removed port until the test ends
+    ASSERT_TRUE(design->GetPortMgr()->RemovePort(L"P2", &removal));
     ports.SyncPortItems();
     EXPECT_EQ(Children(&ports), (Names{L"P1", L"P3"}));
     EXPECT_EQ(ports.GetItemList(), (std::vector<CCSPortItem*>{before[0], before[2]}));

@@ -174,10 +174,16 @@ $begin 'Design'
     $begin 'Component'
       ID='Port2'
       Pin('1', Net='p2')
+      $begin 'Properties'
+        Prop('pnum', 'Text', '2', Flags=2)
+      $end 'Properties'
     $end 'Component'
     $begin 'Component'
       ID='Port1'
       Pin('1', Net='p1')
+      $begin 'Properties'
+        Prop('pnum', 'Text', '1', Flags=2)
+      $end 'Properties'
     $end 'Component'
   $end 'Circuit'
   $begin 'TarvicCircuit'
@@ -190,16 +196,7 @@ $begin 'Design'
     ID=3
     ParentID=1
   $end 'TarvicCircuit'
-  $begin 'portmgr'
-    $begin 'port'
-      Name='Port2'
-      pnum=2
-    $end 'port'
-    $begin 'port'
-      Name='Port1'
-      pnum=1
-    $end 'port'
-  $end 'portmgr'
+  portmgr('Port2', 'Port1')
   $begin 'ControlBlocks'
     $begin 'includeblock'
       name='Sub'
@@ -344,12 +341,7 @@ $begin 'Design'
     ID=2
     ParentID=1
   $end 'TarvicCircuit'
-  $begin 'portmgr'
-    $begin 'port'
-      Name='P1'
-      pnum=1
-    $end 'port'
-  $end 'portmgr'
+  portmgr('P1')
 $end 'Design'
 )");
     brv::ScopedAssertCapture asserts;

@@ -216,6 +216,9 @@ TEST(KreltBasisSolution, ReadReorderedPortsAndEntries)
     sol->PortTerminals() = {AString(L"tA"), AString(L"tB1"), AString(L"tB2"), AString(L"tC")};
     sol->BuildMatrixEntries();
     CKreltModalData* p = FillRational(static_cast<CKreltModalData*>(sol->GetOrCreateDataPoint(1.5e9)));
+    // Stored Y and Z follow the entries too.
+    p->SetYMatrix(new ComplexMatrix(RandomMatrix(4, 31)), false);
+    p->SetZMatrix(new ComplexMatrix(RandomMatrix(4, 32)), false);
     io::CBlock block(sol->GetItemName());
     ASSERT_TRUE(sol->Write(block, false));
 
@@ -229,6 +232,8 @@ TEST(KreltBasisSolution, ReadReorderedPortsAndEntries)
             ExpectC((*q->GetSMatrix(false))(t, i), (*p->GetSMatrix(false))(E[t], E[i]), 0);
             ExpectC((*q->GetTerminalTMatrix())(t, i), (*p->GetTerminalTMatrix())(E[t], E[i]), 0);
             ExpectC((*q->GetTerminalPMatrix())(t, i), (*p->GetTerminalPMatrix())(E[t], E[i]), 0);
+            ExpectC((*q->GetYMatrix(false))(t, i), (*p->GetYMatrix(false))(E[t], E[i]), 0);
+            ExpectC((*q->GetZMatrix(false))(t, i), (*p->GetZMatrix(false))(E[t], E[i]), 0);
         }
         ExpectC((*q->GetGamma())[t], (*p->GetGamma())[E[t]], 0);
         ExpectC((*q->GetCharImpedance(CKreltModalData::kZvi))[t], (*p->GetCharImpedance(CKreltModalData::kZvi))[E[t]], 0);

@@ -112,6 +112,16 @@ TEST(KreltInterpolator, SamplesAtRangeEndsAndTheBasisLimit)
     EXPECT_EQ(basis->GetBasisSize(), 50);
     EXPECT_EQ(basis->GetFreqSequence().size(), 50u);
     EXPECT_TRUE(basis->AddSamplePoint(RationalPoint(*sol, 2.987e9), CKreltInterpolator::kSampleAll, false));
+    // Members of another size than the basis' are no samples: the other kinds still are.
+    CKreltModalData* ragged = RationalPoint(*sol, 2.9e9);
+    ragged->SetSMatrix(new ComplexMatrix(3, 3), false);
+    ComplexVector two(2, AComplex(50));
+    ragged->SetZpi(&two, true);
+    EXPECT_TRUE(basis->AddSamplePoint(ragged, CKreltInterpolator::kSampleAll, false));
+    CKreltModalData probe(sol.get(), 2.9e9);
+    ASSERT_TRUE(basis->Evaluate(&probe));
+    EXPECT_EQ(probe.GetSMatrix(false)->Rows(), 4);
+    EXPECT_EQ(probe.GetCharImpedance(CKreltModalData::kZpi)->Size(), 4);
     // A point that is no field-solver point is no sample.
     CNetworkModalData plain(sol.get(), 1.5e9);
     EXPECT_FALSE(basis->AddSamplePoint(&plain, CKreltInterpolator::kSampleAll, false));
@@ -211,6 +221,8 @@ TEST(KreltInterpolator, ReadAnswers)
         {" NumRanges=2\n Ranges(1e9, 1.5e9, 1.2e9, 1.5e9, 2e9, 0)\n FreqSequence(1e9, 2e9)\n", io::kReadOK, 2, 2},
         // "NumRanges" absent counts as 1.
         {" Ranges(1e9, 2e9, 1.5e9)\n", io::kReadOK, 1, 1},
+        // "LastBasisFreq" is written but not read: no sequence comes of it.
+        {" NumRanges=1\n Ranges(1e9, 2e9, 1.5e9)\n LastBasisFreq=1.5e9\n", io::kReadOK, 1, 1},
         // Outside input that cannot be taken as it stands: refused.
         {" NumRanges=3\n Ranges(1e9, 1.5e9, 1.2e9, 1.5e9, 2e9, 0)\n", io::kReadBadData, 0, -1},
         {" Ranges(1e9, 1.5e9, 1.2e9, 1.5e9, 2e9, 0)\n", io::kReadBadData, 0, -1},
@@ -227,6 +239,7 @@ TEST(KreltInterpolator, ReadAnswers)
         if (c.result != io::kReadOK)
             continue;
         EXPECT_EQ(basis.GetNumRanges(), c.ranges);
+        EXPECT_EQ(basis.GetFreqSequence().size(), std::string(c.items).find("FreqSequence") != std::string::npos ? 2u : 0u);
         if (c.ranges == 0) {
             // The first sample makes the single range usable.
             EXPECT_EQ(basis.FindRange(1.5e9), -1);

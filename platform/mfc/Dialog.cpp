@@ -440,9 +440,9 @@ AString FormatReal(double value)
     return AString(std::wstring(buffer, buffer + (n > 0 ? n : 0)));
 }
 
-} // namespace
-
-void DDX_Text(CDataExchange* dx, int id, double& value)
+// A number field: shown in the given form, read back whole or refused with the given message.
+template <class T>
+void ExchangeNumber(CDataExchange* dx, int id, T& value, const AString& shown, const wchar_t* refusal)
 {
     if (dx->m_failed) return;
     CWnd* w = dx->m_pDlgWnd->GetDlgItem(id);
@@ -451,39 +451,29 @@ void DDX_Text(CDataExchange* dx, int id, double& value)
         return;
     }
     if (!dx->m_bSaveAndValidate) {
-        w->SetWindowText(FormatReal(value));
+        w->SetWindowText(shown);
         return;
     }
     dx->PrepareEditCtrl(id);
-    double read = 0;
+    T read = 0;
     if (!w->GetWindowText().IsNumber(read)) {
-        ReportBadField(dx, L"Please enter a number.");
+        ReportBadField(dx, refusal);
         dx->Fail();
         return;
     }
     value = read;
 }
 
+} // namespace
+
+void DDX_Text(CDataExchange* dx, int id, double& value)
+{
+    ExchangeNumber(dx, id, value, FormatReal(value), L"Please enter a number.");
+}
+
 void DDX_Text(CDataExchange* dx, int id, int& value)
 {
-    if (dx->m_failed) return;
-    CWnd* w = dx->m_pDlgWnd->GetDlgItem(id);
-    if (!w) {
-        dx->Fail();
-        return;
-    }
-    if (!dx->m_bSaveAndValidate) {
-        w->SetWindowText(AString(std::to_wstring(value)));
-        return;
-    }
-    dx->PrepareEditCtrl(id);
-    int read = 0;
-    if (!w->GetWindowText().IsNumber(read)) {
-        ReportBadField(dx, L"Please enter an integer.");
-        dx->Fail();
-        return;
-    }
-    value = read;
+    ExchangeNumber(dx, id, value, AString(std::to_wstring(value)), L"Please enter an integer.");
 }
 
 void CDataExchange::Fail()

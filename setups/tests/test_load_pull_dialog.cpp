@@ -39,13 +39,15 @@ protected:
     }
     void SetPorts(const std::vector<const wchar_t*>& names)
     {
-        std::string text = "$begin 'Design'\n$begin 'portmgr'\n";
-        for (const wchar_t* name : names)
-            text += "$begin 'port'\n  Name='" + AString(name).UTF8() + "'\n$end 'port'\n";
-        text += "$end 'portmgr'\n$end 'Design'\n";
-        io::CBlock block;
-        ASSERT_TRUE(io::ReadBlockText(text, block).ok);
-        design.GetPortMgr()->ReadFromDesignBlock(block);
+        // The ports are the schematic's components that "portmgr" names.
+        io::CBlock block(L"Design");
+        io::CBlock_func list(L"portmgr");
+        for (const wchar_t* name : names) {
+            design.GetSchematic().PlaceComponent(name, nullptr, nullptr);
+            list << io::CBlock_value(AString(name));
+        }
+        block << list;
+        design.GetPortMgr()->ReadFromBlock(block);
     }
     // Runs the dialog with `user` playing the user; answers how it ended.
     int Run(const std::function<void(Dlg&)>& user)

@@ -396,10 +396,9 @@ TEST_F(SetupBaseTest, LegacyOutputsOfAnExistingSubCircuitAreKept)
 
 TEST_F(SetupBaseTest, ProbeAndPortNames)
 {
-    design.GetPortMgr()->ReadFromDesignBlock(Parse("$begin 'Design'\n$begin 'portmgr'\n"
-                                                   "$begin 'port'\n  Name='Port1'\n$end 'port'\n"
-                                                   "$begin 'port'\n  Name='Port2'\n$end 'port'\n"
-                                                   "$end 'portmgr'\n$end 'Design'\n"));
+    design.GetSchematic().AddComponent(L"Port1");
+    design.GetSchematic().AddComponent(L"Port2");
+    design.GetPortMgr()->ReadFromBlock(Parse("$begin 'Design'\nportmgr('Port1', 'Port2')\n$end 'Design'\n"));
     auto setup = NewSetup();
     EXPECT_EQ(setup->GetDesignPortNames(), (std::vector<AString>{L"Port1", L"Port2"}));
     EXPECT_TRUE(setup->IsPortName(L"port2"));

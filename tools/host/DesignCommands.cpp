@@ -71,10 +71,16 @@ public:
         : m_factory(factory), m_desktop(desktop), m_path(path)
     {
         Tree().InsertItem(m_project.get(), nullptr);
+        m_desktop.SetActiveProject(m_project.get());
+        // What this host adds to a design's main menu.
+        m_desktop.SetHostMenuItems(6, {{60001, L"Design &Variables..."}, {60002, L"&Validation Check"}});
+        m_desktop.SetHostMenuItems(kHostTuningMenu, {{60003, L"&Tuning..."}});
+        m_desktop.SetHostMenuItems(kHostOptiResultsMenu, {{60004, L"Optimization &Results..."}});
     }
     ~Session()
     {
         // The designs go before the module's factory does.
+        m_desktop.SetActiveProject(nullptr);
         m_project.reset();
     }
 
@@ -107,6 +113,7 @@ public:
     CProjectTree& Tree() { return *m_desktop.GetProjectTree(); }
     CDesktop& Desktop() { return m_desktop; }
     IFactory* Factory() { return m_factory; }
+    CProject& ProjectObject() { return *m_project; }
 
     // Inserts an instance into the tree under the project.
     void Show(IDesignInstance* instance)
@@ -365,6 +372,90 @@ bool RunTreeStep(Session& s, DesignBase* d, const std::vector<std::string>& w, b
     return true;
 }
 
+// A menu as lines: "item ID TEXT", "-" for a separator, popups indented under their text.
+void PrintMenu(const CMenu& menu, const std::string& indent)
+{
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const CMenu::Item* item = menu.GetItem(i);
+        if (item->popup) {
+            std::printf("%spopup %s\n", indent.c_str(), item->text.UTF8().c_str());
+            PrintMenu(*item->popup, indent + "  ");
+        } else if (item->id == 0) {
+            std::printf("%s-\n", indent.c_str());
+        } else {
+            std::printf("%sitem %u %s\n", indent.c_str(), item->id, item->text.UTF8().c_str());
+        }
+    }
+}
+
+// Steps on a design's first instance as the user works with it: design-menu (its main
+// menu), options (the circuit options dialog on it as the active instance, played by a UI
+// script) and script (the script commands its design recorded). False when `op` is none.
+bool RunInstanceStep(Session& s, DesignBase* d, const std::vector<std::string>& w, bool& handled, std::string& error)
+{
+    const std::string& op = w[0];
+    if (op != "design-menu" && op != "options" && op != "script") return false;
+    handled = true;
+    const size_t words = op == "options" ? 3 : 2;
+    if (w.size() != words) {
+        error = op + ": expected " + std::to_string(words - 1) + " arguments";
+        return false;
+    }
+    IDesignInstance* instance = d->GetDesignInstances().empty() ? nullptr : d->GetDesignInstances().front().get();
+    if (!instance) {
+        error = "the design has no instance";
+        return false;
+    }
+    if (op == "script") {
+        for (const ScriptCommandRecord& r : d->GetCommandProcessor().GetScriptRecord()) {
+            std::string line = "script " + (r.module.IsEmpty() ? std::string() : r.module.UTF8() + ".") + r.command.UTF8();
+            for (size_t i = 0; i < r.arguments.size(); ++i)
+                line += (i ? ", " : " ") + r.arguments[i].ToScriptText().UTF8();
+            std::printf("%s\n", line.c_str());
+        }
+        return true;
+    }
+    if (op == "design-menu") {
+        CMenu menu;
+        std::vector<CCmdTarget*> targets;
+        if (!instance->GetMenu(6, menu, targets)) {
+            error = "the instance offers no design menu";
+            return false;
+        }
+        PrintMenu(menu, "");
+        std::printf("served by %zu command target%s\n", targets.size(), targets.size() == 1 ? "" : "s");
+        return true;
+    }
+    CScriptedUiDriver driver;
+    AString uiError;
+    if (!driver.AddScript(AString(w[2]), &uiError)) {
+        error = "bad UI script: " + uiError.UTF8();
+        return false;
+    }
+    auto* editor = dynamic_cast<IDesignEditorInstance*>(instance);
+    s.ProjectObject().SetActiveDesignInstance(editor);
+    {
+        CScopedUiDriver scope(&driver);
+        s.Factory()->ShowCircuitOptions();
+    }
+    s.ProjectObject().SetActiveDesignInstance(nullptr);
+    for (const UiDialogRecord& r : driver.Records()) {
+        auto check = [&](int id) {
+            auto it = r.checks.find(id);
+            return it == r.checks.end() ? -1 : it->second;
+        };
+        auto text = [&](int id) {
+            auto it = r.texts.find(id);
+            return it == r.texts.end() ? std::string() : it->second.UTF8();
+        };
+        std::printf("  dialog %u \"%s\" %s, opened with sparam=%d method='%s' erc=%d dynlink=%d\n", r.templateId,
+                    r.title.UTF8().c_str(), r.result == IDOK ? "OK" : "Cancel", check(1176), text(1179).c_str(),
+                    check(1180), check(1313));
+        for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
+    }
+    return true;
+}
+
 // One step of the script; false with `error` set when it fails.
 bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
 {
@@ -413,6 +504,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     bool handled = false;
     const bool ok = RunTreeStep(s, d, w, handled, error);
     if (handled) return ok;
+    const bool instanceOk = RunInstanceStep(s, d, w, handled, error);
+    if (handled) return instanceOk;
     if (op == "list") return need(2) && RunScriptStep(d, L"List", {}, error);
     if (op == "add-temperature")
         return need(4) && RunScriptStep(d, L"AddTemperatureDataBlock",
@@ -437,10 +530,19 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "setup-remove") return need(3) && RunScriptStep(d, L"Remove", {text(2)}, error, L"SimSetup");
     if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
+    // The design's ports, through the "Port" script module.
+    if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
+    if (op == "place-port") return need(4) && RunScriptStep(d, L"PlacePort", {text(2), text(3)}, error, L"Port");
+    if (op == "remove-port") return need(3) && RunScriptStep(d, L"RemovePort", {text(2)}, error, L"Port");
+    if (op == "port-impedance")
+        return need(5) && RunScriptStep(d, L"SetImpedance", {text(2), text(3), text(4)}, error, L"Port");
+    if (op == "port-refnode") return need(4) && RunScriptStep(d, L"SetRefNode", {text(2), text(3)}, error, L"Port");
+    if (op == "port-symbol") return need(4) && RunScriptStep(d, L"SetSymbol", {text(2), text(3)}, error, L"Port");
     // The edit dialogs, each played by UI scripts ("text 1532=Fast; click 1"), one for the
     // dialog and one for each dialog it opens ("dialog 502: text 2068=4; click 1").
     // dialog-options then prints the ".OPTIONS" lines of a setup of the group.
-    if (op == "dialog-add-options" || op == "dialog-add-alter" || op == "dialog-edit" || op == "dialog-options") {
+    if (op == "dialog-add-options" || op == "dialog-add-alter" || op == "dialog-edit" || op == "dialog-options" ||
+        op == "dialog-edit-port") {
         const bool add = op.starts_with("dialog-add"), options = op == "dialog-options";
         const size_t firstScript = options ? 4 : 3;
         if (w.size() <= firstScript) {
@@ -463,7 +565,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
         bool ok = false;
         {
             CScopedUiDriver scope(&driver);
-            ok = add ? RunScriptStep(d, L"DialogAdd",
+            ok = op == "dialog-edit-port" ? RunScriptStep(d, L"EditPort", {text(2)}, error, L"Port")
+                 : add ? RunScriptStep(d, L"DialogAdd",
                                      {ScriptArgInfo(AString(), AString(op == "dialog-add-options" ? L"AddAnalysisOptions"
                                                                                                 : L"AddAlterBlock")),
                                       text(2)},
@@ -519,9 +622,13 @@ const char* DesignCommandsUsage()
            "                            options-text D NAME GROUP | alter-text D NAME |\n"
            "                            dialog-add-options D BASENAME UISCRIPT | dialog-add-alter D BASENAME UISCRIPT |\n"
            "                            dialog-edit D NAME UISCRIPT... |\n"
-           "                            dialog-options D NAME GROUP UISCRIPT... (then its \".OPTIONS\" lines);\n"
+           "                            dialog-options D NAME GROUP UISCRIPT... (then its \".OPTIONS\" lines) |\n"
+           "                            design-menu D | options D UISCRIPT (circuit options of D) | script D;\n"
            "                            a UI script plays one dialog (\"page 2; text 2065=300; click 1\"), later\n"
-           "                            ones the dialogs it opens (\"dialog 502: text 2068=4; click 1\")\n";
+           "                            ones the dialogs it opens (\"dialog 502: text 2068=4; click 1\") |\n"
+           "                            place-port D NAME NET | remove-port D NAME | ports D |\n"
+           "                            port-impedance D NAME REAL IMAG | port-refnode D NAME NODE |\n"
+           "                            port-symbol D NAME 0|1 | dialog-edit-port D NAME UISCRIPT\n";
 }
 
 namespace {

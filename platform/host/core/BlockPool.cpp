@@ -42,7 +42,7 @@ void AdviseHugePages(uintptr_t address, size_t bytes)
 CBlockPool* CBlockPool::Create(size_t expectedBytes)
 {
     // A tree takes about twice its document: small documents get a small first chunk.
-    return new CBlockPool(std::clamp(2 * expectedBytes, kMinChunk, kMaxChunk / 4));
+    return new CBlockPool(std::clamp(2 * expectedBytes, kMinChunk, kMaxChunk / 2));
 }
 
 CBlockPool::~CBlockPool()
@@ -59,10 +59,17 @@ CBlockPool::~CBlockPool()
 
 char* CBlockPool::NewChunk(size_t bytes)
 {
-    void* p = std::malloc(bytes);
-    if (!p) throw std::bad_alloc();
     // A large tree is written into fresh memory: a fault per huge page costs far less
-    // than one per small page.
+    // than one per small page. The largest chunks are whole huge pages (the alignment
+    // takes address space, not memory); others have them where they cover one.
+    void* p;
+    if (bytes >= kMaxChunk / 2) {
+        bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+        p = std::aligned_alloc(kHugePage, bytes);
+    } else {
+        p = std::malloc(bytes);
+    }
+    if (!p) throw std::bad_alloc();
     if (bytes >= 2 * kHugePage) AdviseHugePages(reinterpret_cast<uintptr_t>(p), bytes);
     m_chunks.push_back(Chunk{p, bytes});
     m_chunkBytes += bytes;

@@ -1,5 +1,7 @@
 #include "platform/host/schematic/Property.h"
 
+#include "platform/host/core/Command.h"
+
 namespace {
 
 const wchar_t* const kKindNames[] = {L"Text", L"Value", L"Variable", L"Button"};
@@ -80,6 +82,72 @@ void ButtonProp::SetText(const AString& text)
 {
     Property::SetText(text);
     if (m_client) m_client->SetText(text);
+}
+
+void ButtonProp::SetIButtonPropClient(std::unique_ptr<IButtonPropClient> client, bool takeText)
+{
+    m_client = std::move(client);
+    if (!m_client) return;
+    if (takeText)
+        Property::SetText(m_client->GetText());
+    else
+        m_client->SetText(GetText());
+}
+
+namespace {
+
+// The undo record of one ChangeAllProps call: the list before and after it.
+class PropListDeltaState : public BrevixDeltaState {
+public:
+    PropListDeltaState(PropList& list, PropList before) : m_list(list), m_before(std::move(before)), m_after(list) {}
+    bool UndoIt() override
+    {
+        if (!IsStateChangeDone()) return false;
+        BrevixDeltaState::UndoIt();
+        m_list = m_before;
+        return true;
+    }
+    bool RedoIt() override
+    {
+        if (IsStateChangeDone()) return false;
+        BrevixDeltaState::RedoIt();
+        m_list = m_after;
+        return true;
+    }
+
+private:
+    PropList& m_list;
+    PropList m_before;
+    PropList m_after;
+};
+
+}  // namespace
+
+bool PropList::ChangeProp(const AString& name, const AString& text)
+{
+    Property* p = Find(name);
+    if (!p) return false;
+    p->SetText(text);
+    return true;
+}
+
+void PropList::GetAllProps(PropList& out) const
+{
+    for (const auto& p : m_props) out.Add(std::unique_ptr<Property>(p->Clone()));
+}
+
+void PropList::ChangeAllProps(const std::vector<PropChange>& changes, BrevixCommand* command, int)
+{
+    PropList before;
+    if (command) before = *this;
+    for (const PropChange& c : changes) {
+        if (c.flags & PropChange::kDeleted) {
+            Remove(c.name);
+            continue;
+        }
+        if (c.prop) Add(std::unique_ptr<Property>(c.prop->Clone()));
+    }
+    if (command) command->AddDeltaState(new PropListDeltaState(*this, std::move(before)));
 }
 
 PropList::PropList(const PropList& other)
@@ -201,14 +269,16 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error)
             unitCode = Units::GetFullUnitType(units, Units::kAnyUnit);
             ok = unitCode != Units::kInvalidUnits;
         }
-        if (ok && kind == Property::kButton && !client.EqualsNoCase(L"FileName")) ok = false;
+        if (ok && kind == Property::kButton && client.IsEmpty()) ok = false;
         if (!ok) {
             error = AString::Format(L"malformed property item %d ('%s')", static_cast<int>(read.Size()) + 1, name);
             return false;
         }
         std::unique_ptr<Property> p;
-        if (kind == Property::kButton)
+        if (kind == Property::kButton && client.EqualsNoCase(L"FileName"))
             p = std::make_unique<ButtonProp>(name, std::make_unique<FileNameButtonPropClient>(text));
+        else if (kind == Property::kButton)
+            p = std::make_unique<ButtonProp>(name, std::make_unique<StoredButtonPropClient>(client, text));
         else if (kind == Property::kValue || kind == Property::kVariable)
             p = std::make_unique<ValueProp>(name, text, unitCode, kind);
         else

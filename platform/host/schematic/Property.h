@@ -2,6 +2,7 @@
 // ButtonProp, IButtonPropClient, FileNameButtonPropClient): the named state of a schematic component.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "platform/host/core/Block.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/Variable.h"
+
+class BrevixCommand;
+class ButtonProp;
 
 // What a button property does when pressed; the client also holds the button's value.
 class IButtonPropClient {
@@ -20,6 +24,26 @@ public:
     // The button's value as text, and back.
     virtual AString GetText() const = 0;
     virtual void SetText(const AString& text) = 0;
+    // The user pressed the button: the client acts (a client that replaces itself
+    // answers the new one, else null); and the text the button shows.
+    virtual IButtonPropClient* OnClickButton(ButtonProp* /*button*/) { return nullptr; }
+    virtual AString GetButtonText(const ButtonProp* /*button*/) const { return AString(); }
+};
+
+// The client of a button read from a project whose kind no client of this build has: it
+// keeps the kind and the value, so the button is written back as it was read, until its
+// owner binds a client of its own to it.
+class StoredButtonPropClient : public IButtonPropClient {
+public:
+    StoredButtonPropClient(const AString& kind, const AString& text) : m_kind(kind), m_text(text) {}
+    IButtonPropClient* Clone() const override { return new StoredButtonPropClient(*this); }
+    AString GetClientKind() const override { return m_kind; }
+    AString GetText() const override { return m_text; }
+    void SetText(const AString& text) override { m_text = text; }
+
+private:
+    AString m_kind;
+    AString m_text;
 };
 
 // A button that chooses a file: its value is the file's full path.
@@ -75,6 +99,11 @@ public:
 
     bool TestPropFlag(int bit) const { return bit >= 0 && bit < 32 && (m_flags >> bit) & 1u; }
     void SetPropFlag(int bit, bool on = true);
+    // Sets each flag bit of the list (others stay as they are).
+    void SetPropFlags(std::initializer_list<int> bits)
+    {
+        for (int bit : bits) SetPropFlag(bit);
+    }
     uint32_t GetFlags() const { return m_flags; }
     void SetFlags(uint32_t flags) { m_flags = flags; }
 
@@ -125,9 +154,32 @@ public:
     Property* Clone() const override { return new ButtonProp(*this); }
     void SetText(const AString& text) override;
     IButtonPropClient* GetButtonClient() const override { return m_client.get(); }
+    // Binds another client to the button (the button owns it; the old one goes). With
+    // `takeText` the property's text becomes the client's; otherwise the client is given
+    // the property's text.
+    void SetIButtonPropClient(std::unique_ptr<IButtonPropClient> client, bool takeText);
 
 private:
     std::unique_ptr<IButtonPropClient> m_client;
+};
+
+// One change of a property list, as the host's property editor and the list's owners
+// hand them over: the property's name, the property as it is after the change (a copy,
+// null for a deletion) and what happened to it.
+struct PropChange {
+    enum : uint32_t {
+        kValueChanged = 0x8000,
+        kButtonChanged = 0x80000,
+        kAdded = 0x200000,
+        kDeleted = 0x400000,
+        kChangedWithClient = 0x48000,
+    };
+    AString name;
+    std::shared_ptr<const Property> prop;
+    uint32_t flags = 0;
+
+    PropChange(const AString& n, const Property* p, uint32_t f)
+        : name(n), prop(p ? std::shared_ptr<const Property>(p->Clone()) : nullptr), flags(f) {}
 };
 
 // An ordered list of properties, owned; lookups by name ignore case.
@@ -152,6 +204,18 @@ public:
     Property* Find(const AString& name) const;
     bool Remove(const AString& name);
     void Clear() { m_props.clear(); }
+
+    // Sets the text of the property of that name; false when there is none.
+    bool ChangeProp(const AString& name, const AString& text);
+    // Appends a copy of every property to `out` (a property of the same name there is
+    // replaced).
+    void GetAllProps(PropList& out) const;
+    // Applies the changes in order: an added property is appended (replacing one of its
+    // name), a changed one replaces the property of its name (or is appended when the
+    // list has none), a deleted one is removed. With a command the whole call is one
+    // undoable step of it; without one the list just changes. `mode` is the host's apply
+    // mode (1: the changes come from the list's owner); it is passed on, not used.
+    void ChangeAllProps(const std::vector<PropChange>& changes, BrevixCommand* command, int mode = 1);
 
     // Each property as one function item of the block:
     //   Prop('name', 'Text'|'Value'|'Variable'|'Button', 'text', Flags=n [, Units='nH']

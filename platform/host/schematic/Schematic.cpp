@@ -1,8 +1,10 @@
 #include "platform/host/schematic/Schematic.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/host/core/Command.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/values/Variable.h"
 
@@ -68,6 +70,139 @@ std::vector<AString> CComponent::GetPinNets() const
     nets.reserve(m_pins.size());
     for (const Pin& p : m_pins) nets.push_back(p.net);
     return nets;
+}
+
+namespace {
+
+// The undo record of a definition change of one component.
+class DefinitionDeltaState : public BrevixDeltaState {
+public:
+    DefinitionDeltaState(CComponent& component, const IComponentDef* before, const IComponentDef* after)
+        : m_component(component), m_before(before), m_after(after) {}
+    bool UndoIt() override
+    {
+        if (!IsStateChangeDone()) return false;
+        BrevixDeltaState::UndoIt();
+        m_component.SetDefinition(m_before, nullptr);
+        return true;
+    }
+    bool RedoIt() override
+    {
+        if (IsStateChangeDone()) return false;
+        BrevixDeltaState::RedoIt();
+        m_component.SetDefinition(m_after, nullptr);
+        return true;
+    }
+
+private:
+    CComponent& m_component;
+    const IComponentDef* m_before;
+    const IComponentDef* m_after;
+};
+
+}  // namespace
+
+bool CComponent::SetDefinition(const IComponentDef* def, BrevixCommand* command)
+{
+    const IComponentDef* before = m_def;
+    m_def = def;
+    if (command) command->AddDeltaState(new DefinitionDeltaState(*this, before, def));
+    return true;
+}
+
+// The undo record of placing or removing one component: the component that is out of
+// the circuit belongs to the record.
+class ComponentListDeltaState : public BrevixDeltaState {
+public:
+    // placed: the component is in the circuit now (at `index`); else it is `out`.
+    ComponentListDeltaState(CCircuit& circuit, CComponent* in, std::unique_ptr<CComponent> out, size_t index)
+        : m_circuit(circuit), m_in(in), m_out(std::move(out)), m_index(index) {}
+    bool UndoIt() override
+    {
+        if (!IsStateChangeDone()) return false;
+        BrevixDeltaState::UndoIt();
+        Swap();
+        return true;
+    }
+    bool RedoIt() override
+    {
+        if (IsStateChangeDone()) return false;
+        BrevixDeltaState::RedoIt();
+        Swap();
+        return true;
+    }
+
+private:
+    // Takes the placed component out, or puts the one that is out back in its place.
+    void Swap()
+    {
+        auto& list = m_circuit.m_components;
+        if (m_out) {
+            const size_t at = std::min(m_index, list.size());
+            m_in = m_out.get();
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(m_out));
+            return;
+        }
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (it->get() != m_in) continue;
+            m_index = static_cast<size_t>(it - list.begin());
+            m_out = std::move(*it);
+            list.erase(it);
+            return;
+        }
+    }
+
+    CCircuit& m_circuit;
+    CComponent* m_in;
+    std::unique_ptr<CComponent> m_out;
+    size_t m_index;
+};
+
+CCircuit::~CCircuit() = default;
+
+void CCircuit::OnComponentDefinitionChanged(BrevixCommand*, IComponent* component, const IComponentDef* previous)
+{
+    if (!component) return;
+    const IComponentDef* current = component->GetDefinition();
+    m_notices.push_back({component->GetInstanceName(), previous ? previous->GetDefName() : AString(),
+                         current ? current->GetDefName() : AString()});
+}
+
+CComponent* CCircuit::PlaceComponent(const AString& id, const IComponentDef* def, BrevixCommand* command)
+{
+    if (id.IsEmpty() || FindComponent(id)) return nullptr;
+    CComponent* placed = AddComponent(id, def);
+    if (command) command->AddDeltaState(new ComponentListDeltaState(*this, placed, nullptr, m_components.size() - 1));
+    return placed;
+}
+
+bool CCircuit::RemoveComponent(const AString& id, BrevixCommand* command)
+{
+    for (auto it = m_components.begin(); it != m_components.end(); ++it) {
+        if (!(*it)->GetInstanceName().EqualsNoCase(id)) continue;
+        const size_t index = static_cast<size_t>(it - m_components.begin());
+        std::unique_ptr<CComponent> out = std::move(*it);
+        m_components.erase(it);
+        if (command) command->AddDeltaState(new ComponentListDeltaState(*this, nullptr, std::move(out), index));
+        return true;
+    }
+    return false;
+}
+
+const CCircuitMgr& GetSystemSymbolLibrary()
+{
+    static const CCircuitMgr library = [] {
+        CCircuitMgr lib;
+        for (const wchar_t* name : {L"defaultinterfaceport", L"port_term", L"port_vsource", L"port_isource",
+                                    L"port_vsourcen", L"port_isourcen"}) {
+            lib.AddDefinition(std::make_unique<CComponentDef>(AString(name), std::vector<AString>{AString(L"n1")}));
+            if (AString(name) != AString(L"defaultinterfaceport"))
+                lib.AddDefinition(std::make_unique<CComponentDef>(AString(name) + L"_ref",
+                                                                  std::vector<AString>{AString(L"n1"), AString(L"ref")}));
+        }
+        return lib;
+    }();
+    return library;
 }
 
 const IComponentDef* CCircuitMgr::FindDefinition(const AString& name) const
@@ -315,6 +450,7 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
             return false;
         }
         const IComponentDef* def = nullptr;
+        if (!defs) defs = m_defs;
         if ((v = cb.FindValue(L"Definition")) != nullptr) {
             if (!v->Value().Query(defName) || !defs || !(def = defs->FindDefinition(defName))) {
                 error = AString::Format(L"component '%s': unknown definition '%s'", id, defName);

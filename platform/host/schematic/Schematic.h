@@ -11,6 +11,7 @@
 #include "platform/host/schematic/Property.h"
 #include "platform/host/schematic/SchematicLabels.h"
 
+class BrevixCommand;
 class ICircuitInstance;
 class IVariableServer;
 class MessageWindow;
@@ -90,6 +91,9 @@ public:
     // 0: an ordinary component; 2: a net-joining component (its pins are all one node,
     // it writes no netlist line); other kinds write nothing.
     virtual int GetComponentKind() const { return 0; }
+    // Gives the component another definition (its symbol); with a command the change is
+    // one undoable step of it. False when the component cannot change its definition.
+    virtual bool SetDefinition(const IComponentDef* /*def*/, BrevixCommand* /*command*/) { return false; }
 };
 
 class CComponent : public IComponent {
@@ -117,6 +121,8 @@ public:
     void SetReferencePin(bool on) { m_referencePin = on; }
     int GetComponentKind() const override { return m_kind; }
     void SetComponentKind(int kind) { m_kind = kind; }
+    // The pins and properties stay as they are; only the definition changes.
+    bool SetDefinition(const IComponentDef* def, BrevixCommand* command) override;
 
 private:
     struct Pin {
@@ -148,6 +154,21 @@ private:
     std::vector<std::unique_ptr<CComponentDef>> m_defs;
 };
 
+// The host's system library of schematic symbols as this build has it: the interface-port
+// symbols ("defaultinterfaceport", "port_term", "port_vsource", "port_isource",
+// "port_vsourcen", "port_isourcen", each also with "_ref", whose second pin is the
+// reference). Built on first use, read-only afterwards.
+const CCircuitMgr& GetSystemSymbolLibrary();
+
+// What a schematic is told of changes made to its components, so that it can redraw
+// them: a component's definition changed (the previous one is given).
+class ISchematic {
+public:
+    virtual ~ISchematic() = default;
+    virtual void OnComponentDefinitionChanged(BrevixCommand* command, IComponent* component,
+                                              const IComponentDef* previous) = 0;
+};
+
 // What the schematic knows of one net besides its pins: the global nets it is part of and
 // the other names assigned to it.
 struct CNetInfo {
@@ -174,6 +195,8 @@ public:
     virtual std::vector<AString> GetGlobalNetNames() const { return {}; }
     // The net that is part of the global net of that name (null: none).
     virtual const CNetInfo* FindGlobalNet(const AString& /*global*/) const { return nullptr; }
+    // The schematic drawing of the circuit, or null when it has none.
+    virtual ISchematic* GetSchematic() { return nullptr; }
 
     // The variables of the design manager of the circuit's design, the variables local to
     // the circuit's editor and the design's parameters, each in list order (null: none).
@@ -193,12 +216,35 @@ public:
     }
 };
 
-class CCircuit : public ICircuit {
+class CCircuit : public ICircuit, public ISchematic {
 public:
     explicit CCircuit(const AString& name = AString()) : m_name(name) {}
+    ~CCircuit() override;
     CCircuit(const CCircuit&) = delete;
     CCircuit& operator=(const CCircuit&) = delete;
     CSchematicLabelEditor* GetLabelEditor() override { return &m_labelEditor; }
+
+    // The circuit is its own schematic: it keeps the definition notices it was given.
+    ISchematic* GetSchematic() override { return this; }
+    struct DefinitionNotice {
+        AString component;
+        AString previous;  // the previous definition's name (empty: none)
+        AString current;
+    };
+    void OnComponentDefinitionChanged(BrevixCommand* command, IComponent* component,
+                                      const IComponentDef* previous) override;
+    const std::vector<DefinitionNotice>& GetDefinitionNotices() const { return m_notices; }
+
+    // Where definitions named by a stored circuit are looked up when the reader is given
+    // none (not owned; null: nowhere).
+    void SetDefinitions(const ICircuitMgr* defs) { m_defs = defs; }
+    const ICircuitMgr* GetDefinitions() const { return m_defs; }
+
+    // Places a new component (as AddComponent) or takes one out; with a command either is
+    // one undoable step of it, and the command keeps a component that is out of the
+    // circuit alive until it is destroyed. Null (false) for an id already placed (absent).
+    CComponent* PlaceComponent(const AString& id, const IComponentDef* def, BrevixCommand* command);
+    bool RemoveComponent(const AString& id, BrevixCommand* command);
 
     AString GetCircuitName() const override { return m_name; }
     size_t GetComponentCount() const override { return m_components.size(); }
@@ -253,6 +299,10 @@ private:
     // Positions in m_nets by net name, and of the first net of each global name.
     std::unordered_map<AString, size_t> m_netIndex;
     std::unordered_map<AString, size_t> m_globalIndex;
+    const ICircuitMgr* m_defs = nullptr;
+    std::vector<DefinitionNotice> m_notices;
+
+    friend class ComponentListDeltaState;
 
     // The variables the three lists define (their values refer to them: kept until the
     // lists are gone).

@@ -5,9 +5,7 @@
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+enter_work_dir
 
 cat > edit.txt <<'S'
 new-design Amp
@@ -23,14 +21,14 @@ save
 S
 "$host" design p.tvproj edit.txt > out.txt 2> err.txt
 check "script runs" test $? -eq 0
-check "untouched dialog keeps the lines" grep -qzF $'edited \'Opt\'\n  dialog 675 OK\n.OPTIONS dc.max_newton_iterations=300\n' out.txt
+check "untouched dialog keeps the lines" holds out.txt $'edited \'Opt\'\n  dialog 675 OK\n.OPTIONS dc.max_newton_iterations=300\n'
 check "default typed, entry chosen, advanced confirmed" \
-  grep -qzF $'  dialog 502 OK\n  dialog 675 OK\n.OPTIONS dc.conv=5 dc.gmres_max_iterations=9\n' out.txt
+  holds out.txt $'  dialog 502 OK\n  dialog 675 OK\n.OPTIONS dc.conv=5 dc.gmres_max_iterations=9\n'
 check "advanced closed without OK keeps the page's value" \
-  grep -qzF $'  dialog 502 Cancel\n  dialog 675 OK\n.OPTIONS dc.reltol=0.5 dc.conv=5 dc.gmres_max_iterations=9\n' out.txt
+  holds out.txt $'  dialog 502 Cancel\n  dialog 675 OK\n.OPTIONS dc.conv=5 dc.gmres_max_iterations=9 dc.reltol=0.5\n'
 check "method kept as typed, reltol default gone, renamed" \
-  grep -qzF $'edited \'Fast\'\n  dialog 675 OK\n.OPTIONS method=Gear s_element.convolution=1\n' out.txt
-check "a bad number is reported and nothing changes" grep -qzF $'cancelled\n  dialog 675 Cancel\n    box: Orvelsim: Please enter a number.\n' out.txt
+  holds out.txt $'edited \'Fast\'\n  dialog 675 OK\n.OPTIONS method=Gear s_element.convolution=1\n'
+check "a bad number is reported and nothing changes" holds out.txt $'cancelled\n  dialog 675 Cancel\n    box: Orvelsim: Please enter a number.\n'
 check "cancel writes nothing" test "$(grep -c "^cancelled" out.txt)" -eq 2
 check "controls of a page not shown are out of reach" grep -q "problem: control 2065 did not take the action" out.txt
 check "saved" grep -q "ts_intmethod='Gear'" p.tvproj

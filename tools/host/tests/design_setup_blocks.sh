@@ -5,9 +5,7 @@
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+enter_work_dir
 
 cat > build.txt <<'S'
 new-design Amp
@@ -39,10 +37,10 @@ S
 check "script runs" test $? -eq 0
 check "taken name counts on" grep -q "added 'Options1'" out.txt
 # The general group's line first, then the DC group's own line; transient has no override.
-check "DC lines in group order" grep -qzF $'.OPTIONS resmin=1e-06\n.OPTIONS dc.max_newton_iterations=300\n.OPTIONS resmin=1e-06\n' out.txt
+check "DC lines in group order" holds out.txt $'.OPTIONS resmin=1e-06\n.OPTIONS dc.max_newton_iterations=300\n.OPTIONS resmin=1e-06\n'
 check "undo names the edit" grep -q "undo Edit DataBlock" out.txt
 check "undone edit keeps the old name" grep -q "SimSetup 'Options1':" out.txt
-check "alterations in order" grep -qzF $'.alter hot\n.temp 100\n.alter cold\n.temp -40\n' out.txt
+check "alterations in order" holds out.txt $'.alter hot\n.temp 100\n.alter cold\n.temp -40\n'
 check "undone remove is back" grep -q "SimSetup 'Fast':.OPTIONS dc.max_newton_iterations=50" out.txt
 check "rename kept" grep -q "AlterData 'Corners'" out.txt
 check "undone alter edit keeps both alterations" test "$(grep -c '^.alter' out.txt)" -eq 4

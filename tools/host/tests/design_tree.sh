@@ -6,9 +6,7 @@
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+enter_work_dir
 
 cat > tree.txt <<'S'
 new-design Amp
@@ -38,10 +36,10 @@ S
 check "script runs" test $? -eq 0
 # The first tree: the five folders, then one item per block in order.
 expected_tree=$'Amp\n  Analysis\n  Results\n  Excitations\n  Ports\n  Data\n    Room\n    Hot\n    Models'
-check "folders and blocks" grep -qzF "$expected_tree" out.txt
+check "folders and blocks" holds out.txt "$expected_tree"
 check "taken name leaves the block" grep -q "temperatureblock 'Cold'" out.txt
 check "paste gets a free name" grep -q "temperatureblock 'Hot1'" out.txt
-check "undo brings cut and deleted back" grep -qzF $'    Hot1\n    Cold\n    Models' out.txt
+check "undo brings cut and deleted back" holds out.txt $'    Hot1\n    Cold\n    Models'
 check "undo texts" grep -q "undo Cut Data Block" out.txt
 check "valid name" grep -q "instance name 'Good' valid" out.txt
 check "refused name with 24637" grep -q "error 24637: .*'+'" out.txt
@@ -84,7 +82,7 @@ $end 'TarvicProject'
 P
 printf 'tree Top\nsave\n' > show.txt
 "$host" design h.tvproj show.txt > out3.txt 2>&1
-check "sub-design instance under its parent" grep -qzF $'    Data\n  U1\n    Analysis' out3.txt
+check "sub-design instance under its parent" holds out3.txt $'  Data\n  U1\n    Analysis'
 check "schematic kept" grep -q "Pin('a', Net='n1')" h.tvproj
 cp h.tvproj h2.tvproj
 "$host" design h2.tvproj show.txt > /dev/null 2>&1

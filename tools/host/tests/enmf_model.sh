@@ -7,9 +7,7 @@ host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 sample="$here/../../../network/fuzz/seeds/enmf_text/amplifier"
 . "$here/lib/check.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+enter_work_dir
 
 "$host" enmf "$sample" > out.txt 2> err.txt
 check "listing exits 0" test $? -eq 0

@@ -8,7 +8,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 sample="$here/../samples/hierarchy.tvproj"
 . "$here/lib/check.sh"
 # The file holds the text, line breaks included.
-holds() { local all; all="$(cat "$1"; printf x)"; [[ "${all%x}" == *"$2"* ]]; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$host" netlist "$sample" Top > "$dir/one.txt" 2>&1

@@ -7,9 +7,7 @@ host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 seeds="$here/../../../network/fuzz/seeds/solution_read"
 . "$here/lib/check.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+enter_work_dir
 
 # A two-port circuit sweep at 1 and 2 GHz: S known, Y and Z derived at 50 ohms.
 cat > two.txt <<'BLOCK'

@@ -6,9 +6,7 @@ host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 seeds="$here/../../../network/fuzz/seeds"
 . "$here/lib/check.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+enter_work_dir
 
 "$host" nmf "$seeds/nmf_file/standard" > out.txt 2> err.txt
 check "nmf exits 0" test $? -eq 0

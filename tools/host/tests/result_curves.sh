@@ -7,9 +7,7 @@ host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 sample="$here/../../../soldata/fuzz/seeds/solution_load/transient.sdf"
 . "$here/lib/check.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+enter_work_dir
 
 "$host" result "$sample" --curve 'V(out)' > time.txt 2> err.txt
 check "time curve exits 0" test $? -eq 0

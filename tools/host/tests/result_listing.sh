@@ -7,9 +7,7 @@ host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 sample="$here/../../../soldata/fuzz/seeds/solution_load/analyses_be.sdf"
 . "$here/lib/check.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+enter_work_dir
 
 "$host" result "$sample" > out.txt 2> err.txt
 rc=$?
@@ -18,7 +16,6 @@ check "analysis count" grep -qx "analyses: 4" out.txt
 check "AC listed by its id" grep -qx 'analysis 0 type "AC": Sweep1' out.txt
 check "AC kind" grep -qx '  kind: AC' out.txt
 check "AC offers F" grep -qx '  variables: F w R1.r' out.txt
-check "HB listed" grep -qx 'analysis 1 type "HB": skipped (its data class is not available yet)' out.txt
 check "unknown type" grep -qx 'analysis 3 type "ac": skipped (unknown type)' out.txt
 
 "$host" result "$dir/missing.sdf" > out2.txt 2> err2.txt

@@ -9,9 +9,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 sample="$here/../../../soldata/fuzz/seeds/solution_load/linear_network.sdf"
 transient="$here/../../../soldata/fuzz/seeds/solution_load/transient.sdf"
 . "$here/lib/check.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+enter_work_dir
 
 "$host" result "$sample" --network 'S(2,1)' > s21.txt 2> err.txt
 check "network exits 0" test $? -eq 0

@@ -1,0 +1,195 @@
+#include "module/PortScript.h"
+
+#include "module/CSCircuit.h"
+#include "module/CSCircuitItem.h"
+#include "module/CSFolders.h"
+#include "netlist/CSPortMgr.h"
+#include "platform/host/core/Command.h"
+#include "platform/host/values/Units.h"
+
+#include <memory>
+
+namespace {
+
+bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
+{
+    return i < args.size() && args[i].GetValue(value);
+}
+
+// Shows the design's port list in the "Ports" folder of each of its instances.
+void SyncPortFolders(CCSCircuit* design)
+{
+    for (const auto& instance : design->GetDesignInstances())
+        if (auto* item = dynamic_cast<CCSCircuitItem*>(instance.get()))
+            if (CCSPortItemFolder* ports = item->GetPortsFolder()) ports->SyncPortItems();
+}
+
+// A port change as one command; the "Ports" folders follow every step.
+class CPortCommand : public BrevixCommand {
+public:
+    CPortCommand(CCSCircuit* design, const AString& undoText, std::function<bool(BrevixCommand*)> change)
+        : BrevixCommand(design->GetIProject(), nullptr, AString(L"Port")),
+          m_design(design),
+          m_undoText(undoText),
+          m_change(std::move(change))
+    {
+    }
+    bool DoIt() override
+    {
+        // The change runs once; undo and redo play back what it recorded.
+        const bool ok = m_change && m_change(this);
+        m_change = nullptr;
+        SyncPortFolders(m_design);
+        return ok;
+    }
+    bool UndoIt() override
+    {
+        const bool ok = BrevixCommand::UndoIt();
+        SyncPortFolders(m_design);
+        return ok;
+    }
+    bool RedoIt() override
+    {
+        const bool ok = BrevixCommand::RedoIt();
+        SyncPortFolders(m_design);
+        return ok;
+    }
+    AString GetUndoString() override { return m_undoText; }
+
+private:
+    CCSCircuit* m_design;
+    AString m_undoText;
+    std::function<bool(BrevixCommand*)> m_change;
+};
+
+AString PortLine(const CCSPort& port)
+{
+    AString line = port.GetName() + AString::Format(L": number %d", port.GetPortNumber());
+    const AString ref = port.GetRefNodeDisplay();
+    line += AString(L", reference ") + (ref.IsEmpty() ? AString(L"none") : ref);
+    Value r(CCSPort::kImpedanceTextUnits), x(CCSPort::kImpedanceTextUnits);
+    if (port.GetImpedanceValues(r, x)) {
+        const Property* rz = port.FindProperty(L"rz");
+        const AString rText = rz ? rz->GetText() : AString(L"-");
+        const Property* iz = port.FindProperty(L"iz");
+        const AString xText = iz ? iz->GetText() : AString(L"-");
+        line += AString(L", impedance ") + rText + AString(L" + j(") + xText + AString(L")");
+    }
+    const IComponentDef* def = port.GetComponent() ? port.GetComponent()->GetDefinition() : nullptr;
+    line += AString(L", symbol ") + (def ? def->GetDefName() : AString(L"none"));
+    for (int i = 1; i <= port.GetSourceCount(); ++i) line += AString(L", source ") + port.GetSourceName(i);
+    return line;
+}
+
+}  // namespace
+
+CCSPort* CPortScript::FindPort(const AString& name, AString& error) const
+{
+    CCSPortMgr* mgr = m_design->GetPortMgr();
+    const auto it = mgr ? mgr->FindPortByName(name) : CCSPortMgr::const_iterator();
+    if (!mgr || it == mgr->GetPorts().end()) {
+        error = AString(L"no port named '") + name + AString(L"'");
+        return nullptr;
+    }
+    return *it;
+}
+
+bool CPortScript::RunCommand(const AString& undoText, std::function<bool(BrevixCommand*)> change)
+{
+    return m_design->ExecCommand(new CPortCommand(m_design, undoText, std::move(change)));
+}
+
+bool CPortScript::RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& args, AString& output,
+                                   AString& error)
+{
+    CCSPortMgr* mgr = m_design ? m_design->GetPortMgr() : nullptr;
+    if (!mgr) {
+        error = AString(L"the design has no ports");
+        return false;
+    }
+    auto is = [&](const wchar_t* name) { return command.CompareNoCase(AString(name)) == 0; };
+    AString name, a, b;
+    if (is(L"List")) {
+        std::vector<CCSPort*> ports;
+        mgr->GetPortsByNumber(ports);
+        for (const CCSPort* p : ports) output += PortLine(*p) + AString(L"\n");
+        return true;
+    }
+    if (!TextArg(args, 0, name) || name.IsEmpty()) {
+        error = command + AString(L": a port name is needed");
+        return false;
+    }
+    if (is(L"PlacePort")) {
+        if (!TextArg(args, 1, a) || args.size() != 2) {
+            error = AString(L"usage: PlacePort <name> <net>");
+            return false;
+        }
+        if (m_design->GetICircuit() && m_design->GetICircuit()->FindComponent(name)) {
+            error = AString(L"the schematic has a component named '") + name + AString(L"'");
+            return false;
+        }
+        const bool ok = RunCommand(AString(L"Add Port"), [&](BrevixCommand* cmd) {
+            const ICircuitMgr* library = m_design->GetComponentLibrary();
+            const IComponentDef* symbol = library ? library->FindDefinition(L"defaultinterfaceport") : nullptr;
+            CComponent* component = m_design->GetSchematic().PlaceComponent(name, symbol, cmd);
+            if (!component) return false;
+            if (component->GetPinCount() == 0) component->AddPin(L"n1");
+            component->ConnectPin(0, a);
+            return mgr->AddPort(component, cmd, true) != nullptr;
+        });
+        if (!ok) error = AString(L"the port '") + name + AString(L"' could not be added");
+        return ok;
+    }
+    CCSPort* port = FindPort(name, error);
+    if (!port) return false;
+    if (is(L"RemovePort")) {
+        return RunCommand(AString(L"Delete Port"), [&](BrevixCommand* cmd) {
+            return mgr->RemovePort(name, cmd) && m_design->GetSchematic().RemoveComponent(name, cmd);
+        });
+    }
+    if (is(L"SetImpedance")) {
+        Value r(Units::kOhm), x(Units::kOhm);
+        if (!TextArg(args, 1, a) || !TextArg(args, 2, b) || !r.SetValueText(a, Units::kOhm) ||
+            !x.SetValueText(b, Units::kOhm)) {
+            error = AString(L"usage: SetImpedance <name> <real> <imaginary>, each a value such as 50ohm");
+            return false;
+        }
+        return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
+            port->SetImpedance(r, x, cmd);
+            return true;
+        });
+    }
+    if (is(L"SetRefNode") || is(L"SetSymbol")) {
+        const bool symbol = is(L"SetSymbol");
+        int flag = 0;
+        if (!TextArg(args, 1, a) || (symbol && !a.IsNumber(flag, 10))) {
+            error = command + (symbol ? AString(L" <name> <0 or 1>") : AString(L" <name> <node>"));
+            return false;
+        }
+        return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
+            if (symbol)
+                port->SetPortSymbolFlag(flag, cmd);
+            else
+                port->SetRefNode(a, cmd);
+            port->UpdateSymbol(cmd);
+            return true;
+        });
+    }
+    if (is(L"EditPort")) {
+        std::unique_ptr<CCSPort> copy(port->Clone());
+        if (!copy) {
+            error = AString(L"the port cannot be edited");
+            return false;
+        }
+        const int result = mgr->EditPort(copy.get());
+        output += AString::Format(L"port dialog %s\n", result == 1 ? L"OK" : L"Cancel");
+        if (result != 1) return true;
+        return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
+            copy->CommitPendingChanges(cmd);
+            port->UpdateSymbol(cmd);
+            return true;
+        });
+    }
+    error = AString(L"unknown port command '") + command + AString(L"'");
+    return false;
+}

@@ -1,0 +1,32 @@
+// The script module "Port" of a circuit design: automation places interface-port
+// components on the design's schematic and adds their ports, removes them, changes their
+// settings and edits them in the port dialog, each change one undoable command; and lists
+// the design's ports.
+#pragma once
+
+#include "platform/host/design/DesignBase.h"
+
+#include <functional>
+
+class CCSCircuit;
+class CCSPort;
+
+class CPortScript : public IScriptModule {
+public:
+    explicit CPortScript(CCSCircuit* design) : m_design(design) {}
+
+    // Commands: "PlacePort" (name, net); "RemovePort" (name); "SetImpedance" (name, real,
+    // imaginary); "SetRefNode" (name, node or empty); "SetSymbol" (name, 0 or 1);
+    // "EditPort" (name: the port dialog on an edit copy, committed when it ends with OK);
+    // "List".
+    bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
+                          AString& error) override;
+
+private:
+    // The port of that name, or null with `error` set.
+    CCSPort* FindPort(const AString& name, AString& error) const;
+    // Runs the change as one undoable command of the design with that undo text.
+    bool RunCommand(const AString& undoText, std::function<bool(BrevixCommand*)> change);
+
+    CCSCircuit* m_design;
+};

@@ -1,0 +1,220 @@
+// One port of a circuit design: a view on the interface-port component the user placed on
+// the design's schematic. Everything that defines the port lives in the component's
+// properties; the port reads them and changes them, either at once through an undoable
+// command or, without a command, on its edit copy with a list of pending changes.
+#pragma once
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/Streamio.h"
+#include "platform/host/schematic/Property.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Value.h"
+
+#include <utility>
+#include <vector>
+
+class BrevixCommand;
+class CCSCircuit;
+class CCSSource;
+class CDataBlock;
+class RenamePortCmd;
+
+class CCSPort : public io::CStreamio_block_object {
+public:
+    // Host property flags the port sets: 1 on every property it adds or changes, 22 on a
+    // property whose deletion is pending (reads treat it as absent), 3 and 5 on the source
+    // placeholders and "NSRC", 5 on a "PortSymbol" the port creates.
+    enum : int { kFlagChanged = 1, kFlagSourceA = 3, kFlagSourceB = 5, kFlagPendingDelete = 22 };
+    // The unit type of every impedance text a port reads.
+    static constexpr int kImpedanceTextUnits = 90;
+
+    // The "EditPort" button's client: forwards the button to its port while the port
+    // lives. The callback does not own the port; one whose port is gone does nothing.
+    class CBtnCallback : public IButtonPropClient {
+    public:
+        explicit CBtnCallback(CCSPort* port) : m_port(port) {}
+        IButtonPropClient* Clone() const override { return new CBtnCallback(m_port); }
+        AString GetClientKind() const override { return AString(L"Port"); }
+        AString GetText() const override { return AString(); }
+        void SetText(const AString&) override {}
+        IButtonPropClient* OnClickButton(ButtonProp* button) override;
+        AString GetButtonText(const ButtonProp* button) const override;
+        CCSPort* GetPort() const { return m_port; }
+
+    private:
+        CCSPort* m_port;
+    };
+
+    CCSPort(IComponent* component, CCSCircuit* design);
+    ~CCSPort() override;
+    CCSPort(const CCSPort&) = delete;
+    CCSPort& operator=(const CCSPort&) = delete;
+
+    // Whether a port object is alive (the button callbacks ask before they forward).
+    static bool IsLivePort(const CCSPort* port);
+
+    CCSCircuit* GetDesign() const { return m_design; }
+    IComponent* GetComponent() const { return m_component; }
+    bool IsEditing() const { return m_editing; }
+    const PropList& GetEditCopy() const { return m_editCopy; }
+    const std::vector<PropChange>& GetPendingChanges() const { return m_pending; }
+    const AString& GetPendingTemplateName() const { return m_pendingTemplateName; }
+    const AString& GetPendingTemplateText() const { return m_pendingTemplateText; }
+    std::vector<std::pair<CDataBlock*, CDataBlock*>>& GetPendingBlockChanges() { return m_pendingBlocks; }
+    std::vector<std::pair<CCSSource*, CCSSource*>>& GetPendingSourceChanges() { return m_pendingSources; }
+
+    // The port's name everywhere: its component's instance name.
+    AString GetName() const;
+    static AString GetComponentName(const IComponent* component);
+    static int GetComponentPortNumber(const IComponent* component);
+    static AString GetComponentRefNode(const IComponent* component);
+    PropList* GetComponentProperties() const;
+
+    // Reads: the edit copy while editing, else the component's properties. A property
+    // whose deletion is pending counts as absent.
+    Property* FindProperty(const AString& name) const;
+    int GetPortNumber() const;
+    AString GetRefNodeDisplay() const;
+    AString GetTerm() const;
+    AString GetRefImpedanceText() const;
+    AString GetTunerName() const;
+    AString GetSourceName(int i) const;
+    int GetSourceCount() const;
+    int GetPortSymbolFlag() const;
+    bool GetImpedanceValues(Value& r, Value& x) const;
+    bool GetImpedance(double& r, double& x) const;
+    bool GetAdmittanceValues(Value& g, Value& b) const;
+    bool GetAdmittance(double& g, double& b) const;
+    virtual AString GetDisplayText() const;
+
+    // The change primitives. With a command the change reaches the component at once as
+    // one undoable step of the command; without one it is made on the edit copy and kept
+    // as a pending change.
+    Property* AddTextProperty(const AString& name, const AString& text, BrevixCommand* command,
+                              std::initializer_list<int> flags = {});
+    Property* AddValueProperty(const AString& name, const Value& value, BrevixCommand* command);
+    bool ChangeProperty(const AString& name, const AString& text, BrevixCommand* command);
+    void DeleteProperty(const AString& name, BrevixCommand* command);
+
+    void SetPortNumber(int number, BrevixCommand* command);
+    void SetRefNode(const AString& text, BrevixCommand* command);
+    void SetTerm(const AString& text, bool isTerm, BrevixCommand* command);
+    void Rename(const AString& name, BrevixCommand* command);
+    void SetPortSymbolFlag(int flag, BrevixCommand* command);
+    void SetImpedance(const Value& r, const Value& x, BrevixCommand* command);
+    void ClearImpedance(BrevixCommand* command);
+    void SetAdmittance(const Value& g, const Value& b, BrevixCommand* command);
+    void ClearAdmittance(BrevixCommand* command);
+    void SetTunerName(const AString& name, BrevixCommand* command);
+    void SetNetlistTemplate(const AString& propertyName, const AString& text, BrevixCommand* command);
+
+    virtual void SetSourceName(int i, const AString& name, BrevixCommand* command);
+    virtual void RemoveSource(int i, BrevixCommand* command);
+    virtual void CompactSources(BrevixCommand* command);
+    virtual bool MatchesSettings(double r, double x, const std::vector<AString>& sourceNames) const;
+    virtual void ApplySettings(double r, double x, const std::vector<AString>& sourceNames);
+    // A new edit copy of the port (owned by the caller).
+    virtual CCSPort* Clone() const;
+    virtual void SetNoiseSourceCount(int count, BrevixCommand* command);
+    virtual void BuildNetlistTemplate(AString& out) const;
+
+    // Applies the pending property changes and the pending template to the component as
+    // steps of the command, and empties the pending lists; the object stops being an edit
+    // copy unless told to keep editing. False (nothing applied) without a command.
+    bool CommitPendingChanges(BrevixCommand* command, bool keepEditing = false);
+
+    void AttachEditPortButton(BrevixCommand* command);
+    void ConvertImpedanceTextsToValues(BrevixCommand* command);
+    void UpdateSymbol(BrevixCommand* command);
+
+    // The "EditPort" button.
+    IButtonPropClient* OnClickButton(ButtonProp* button);
+    AString GetButtonText(const ButtonProp* button) const;
+
+    AString GetItemName() const override { return AString(L"Port"); }
+    // The state is in the component: nothing is exchanged.
+    io::ReadError DoDataExchange(io::CBlock& block, bool read) override;
+
+protected:
+    // Fills the edit copy from the component and marks the object an edit copy.
+    void StartEditing();
+    // Sets a property to a text: changed when present, added (with the flags) when absent;
+    // on an edit copy a property whose deletion is pending is brought back instead.
+    void SetOrAddText(const AString& name, const AString& text, BrevixCommand* command,
+                      std::initializer_list<int> flags = {});
+
+private:
+    // One change in the making: the list it is made on and the records it gives.
+    struct Change {
+        PropList fresh;
+        PropList* target = nullptr;
+        std::vector<PropChange> records;
+    };
+    void Begin(Change& change, BrevixCommand* command);
+    void Finish(Change& change, BrevixCommand* command);
+    // The property of that name in the change's list, hidden ones included.
+    static Property* FindAny(const PropList& list, const AString& name);
+    Property* AddProperty(Change& change, std::unique_ptr<Property> prop);
+    bool GetValuePair(const wchar_t* first, const wchar_t* second, Value& a, Value& b) const;
+    // Detaches the tuner block of that name from this port, when it is one.
+    void ReleaseTuner(const AString& name);
+
+    CCSCircuit* m_design;
+    IComponent* m_component;
+    bool m_editing = false;
+    PropList m_editCopy;
+    std::vector<PropChange> m_pending;
+    AString m_pendingTemplateName;
+    AString m_pendingTemplateText;
+    std::vector<std::pair<CDataBlock*, CDataBlock*>> m_pendingBlocks;
+    std::vector<std::pair<CCSSource*, CCSSource*>> m_pendingSources;
+    mutable PropList m_scratch;
+};
+
+// The product's port: noise settings, the sources attached to the port with a placeholder
+// property each, and the port's netlist template in the product's dialect.
+class COrvelSimPort : public CCSPort {
+public:
+    using CCSPort::CCSPort;
+
+    // The template pieces (the port dialog uses them too).
+    static AString GetPortTemplateNoSource();
+    static AString GetPortStatementTemplate();
+    static AString GetPortTemplateSeriesSources();
+    static AString GetLastSeriesSourceFormat();
+    static AString GetSeriesSourceFormat();
+    static AString GetPortTemplateShuntSources();
+    static AString GetShuntSourceFormat();
+    static AString GetSourceKeyFormat();
+    static AString GetSourceValueKeyFormat();
+    static AString GetNoiseDataKey();
+    static AString GetNoiseFileKey();
+    static AString GetNoSourcePortTemplate();
+    // The name of the product's template property.
+    static AString GetTemplatePropertyName() { return AString(L"TarvicNetlist"); }
+
+    bool IsNoiseEnabled() const;
+    void SetNoiseEnabled(bool on, BrevixCommand* command);
+    AString GetNoiseTemperatureText() const;
+    void SetNoiseTemperature(const AString& text, BrevixCommand* command);
+    bool HasNoiseData() const;
+    void CopyNoiseDataTo(PropList& list) const;
+    void ApplyNoiseProperty(const PropList& list, const AString& name, BrevixCommand* command);
+    void CopyNoiseDataFrom(const PropList& list, BrevixCommand* command);
+
+    void SetSourceName(int i, const AString& name, BrevixCommand* command) override;
+    void RemoveSource(int i, BrevixCommand* command) override;
+    void CompactSources(BrevixCommand* command) override;
+    bool MatchesSettings(double r, double x, const std::vector<AString>& sourceNames) const override;
+    void ApplySettings(double r, double x, const std::vector<AString>& sourceNames) override;
+    CCSPort* Clone() const override;
+    AString GetDisplayText() const override { return AString(); }
+    void SetNoiseSourceCount(int count, BrevixCommand* command) override;
+    void BuildNetlistTemplate(AString& out) const override;
+
+private:
+    // The source names attached to the port, source1 .. source<n>.
+    std::vector<AString> AttachedSourceNames() const;
+    // The names of the source<i> and sourcevalue<i> properties with i > n.
+    std::vector<AString> PropertyNamesPast(int n) const;
+};

@@ -1,0 +1,140 @@
+// Undoable changes of a schematic: property changes applied as one step, components placed
+// and removed, definition changes with the schematic's notice, the system symbols, and
+// buttons of client kinds this build does not know.
+#include <gtest/gtest.h>
+
+#include "platform/host/core/Command.h"
+#include "platform/host/core/CommandProcessor.h"
+#include "platform/host/schematic/Schematic.h"
+
+#include <functional>
+
+namespace {
+
+class FnCommand : public BrevixCommand {
+public:
+    explicit FnCommand(std::function<bool(BrevixCommand*)> fn) : BrevixCommand(nullptr), m_fn(std::move(fn)) {}
+    bool DoIt() override { return m_fn(this); }
+
+private:
+    std::function<bool(BrevixCommand*)> m_fn;
+};
+
+std::string Dump(const PropList& list)
+{
+    io::CBlock b(L"P");
+    list.WriteToBlock(b);
+    return io::WriteBlockText(b);
+}
+
+}  // namespace
+
+TEST(SchematicChanges, ChangeAllPropsIsOneUndoableStep)
+{
+    CommandProcessor commands;
+    PropList list;
+    list.AddText(L"a", L"1");
+    list.AddText(L"b", L"2");
+    const std::string before = Dump(list);
+
+    PropList edited = list;
+    edited.ChangeProp(L"a", L"10");
+    TextProp added(L"c", L"3");
+    std::vector<PropChange> changes;
+    changes.emplace_back(L"a", edited.Find(L"a"), PropChange::kValueChanged);
+    changes.emplace_back(L"b", edited.Find(L"b"), PropChange::kDeleted);
+    changes.emplace_back(L"c", &added, PropChange::kAdded);
+    changes.emplace_back(L"d", nullptr, PropChange::kValueChanged);  // nothing to apply
+    ASSERT_TRUE(commands.ExecCommand(new FnCommand([&](BrevixCommand* cmd) {
+        list.ChangeAllProps(changes, cmd, 1);
+        return true;
+    })));
+    EXPECT_EQ(list.Find(L"a")->GetText(), AString(L"10"));
+    EXPECT_EQ(list.Find(L"b"), nullptr);
+    EXPECT_EQ(list.Find(L"c")->GetText(), AString(L"3"));
+    const std::string after = Dump(list);
+    ASSERT_TRUE(commands.Undo());
+    EXPECT_EQ(Dump(list), before);
+    ASSERT_TRUE(commands.Redo());
+    EXPECT_EQ(Dump(list), after);
+
+    // Without a command the list just changes.
+    list.ChangeAllProps({PropChange(L"a", nullptr, PropChange::kDeleted)}, nullptr);
+    EXPECT_EQ(list.Find(L"a"), nullptr);
+    EXPECT_FALSE(list.ChangeProp(L"a", L"x"));
+}
+
+TEST(SchematicChanges, PlacedAndRemovedComponentsComeAndGoWithUndo)
+{
+    CommandProcessor commands;
+    CCircuit circuit(L"c");
+    circuit.AddComponent(L"R1");
+    CComponent* placed = nullptr;
+    ASSERT_TRUE(commands.ExecCommand(new FnCommand([&](BrevixCommand* cmd) {
+        placed = circuit.PlaceComponent(L"P1", nullptr, cmd);
+        return placed && !circuit.PlaceComponent(L"p1", nullptr, cmd);  // a taken id is refused
+    })));
+    ASSERT_TRUE(commands.ExecCommand(new FnCommand([&](BrevixCommand* cmd) {
+        return circuit.RemoveComponent(L"r1", cmd) && !circuit.RemoveComponent(L"Nope", cmd);
+    })));
+    EXPECT_EQ(circuit.GetComponentCount(), 1u);
+    ASSERT_TRUE(commands.Undo());
+    ASSERT_EQ(circuit.GetComponentCount(), 2u);
+    EXPECT_EQ(circuit.GetComponent(0)->GetInstanceName(), AString(L"R1"));  // back in its place
+    ASSERT_TRUE(commands.Undo());
+    EXPECT_EQ(circuit.FindComponent(L"P1"), nullptr);
+    ASSERT_TRUE(commands.Redo());
+    EXPECT_EQ(circuit.FindComponent(L"P1"), placed);  // the same object
+    // A new command drops the redo of the removal; the placed component stays.
+    ASSERT_TRUE(commands.ExecCommand(new FnCommand([](BrevixCommand*) { return true; })));
+    EXPECT_EQ(circuit.GetComponentCount(), 2u);
+    commands.ClearHistory();
+}
+
+TEST(SchematicChanges, DefinitionChangesAndSystemSymbols)
+{
+    const CCircuitMgr& library = GetSystemSymbolLibrary();
+    for (const wchar_t* name : {L"defaultinterfaceport", L"port_term", L"port_term_ref", L"port_vsource",
+                                L"port_isource_ref", L"port_vsourcen", L"port_isourcen_ref"})
+        EXPECT_NE(library.FindDefinition(name), nullptr) << AString(name).UTF8();
+    EXPECT_EQ(library.FindDefinition(L"defaultinterfaceport_ref"), nullptr);
+    EXPECT_EQ(library.FindDefinition(L"port_term_ref")->GetPinNames().size(), 2u);
+
+    CommandProcessor commands;
+    CCircuit circuit(L"c");
+    CComponent* c = circuit.AddComponent(L"P1");
+    c->AddPin(L"n1", L"a");
+    const IComponentDef* term = library.FindDefinition(L"port_term");
+    ASSERT_TRUE(commands.ExecCommand(new FnCommand([&](BrevixCommand* cmd) {
+        c->SetDefinition(term, cmd);
+        circuit.GetSchematic()->OnComponentDefinitionChanged(cmd, c, nullptr);
+        return true;
+    })));
+    EXPECT_EQ(c->GetDefinition(), term);
+    ASSERT_EQ(circuit.GetDefinitionNotices().size(), 1u);
+    EXPECT_EQ(circuit.GetDefinitionNotices()[0].current, AString(L"port_term"));
+    ASSERT_TRUE(commands.Undo());
+    EXPECT_EQ(c->GetDefinition(), nullptr);
+    ASSERT_TRUE(commands.Redo());
+    EXPECT_EQ(c->GetDefinition(), term);
+
+    // A stored circuit naming the symbols reads with the circuit's own definitions, and a
+    // button of a client kind this build does not know keeps its kind and value.
+    io::CBlock stored(L"Circuit");
+    c->GetProps().Add(std::make_unique<ButtonProp>(L"Edit", std::make_unique<StoredButtonPropClient>(L"Port", L"v")));
+    circuit.WriteToBlock(stored);
+    CCircuit plain, withSymbols;
+    withSymbols.SetDefinitions(&library);
+    AString error;
+    EXPECT_FALSE(plain.ReadFromBlock(stored, nullptr, error));
+    ASSERT_TRUE(withSymbols.ReadFromBlock(stored, nullptr, error)) << error.UTF8();
+    const IComponent* read = withSymbols.FindComponent(L"P1");
+    EXPECT_EQ(read->GetDefinition(), term);
+    const IButtonPropClient* client = read->GetProps().Find(L"Edit")->GetButtonClient();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->GetClientKind(), AString(L"Port"));
+    EXPECT_EQ(client->GetText(), AString(L"v"));
+    io::CBlock again(L"Circuit");
+    withSymbols.WriteToBlock(again);
+    EXPECT_EQ(io::WriteBlockText(again), io::WriteBlockText(stored));
+}

@@ -1,0 +1,272 @@
+// The netlist piece of an analysis setup: option lines, the kind's statement, ".alter"
+// sections and the ".print" statement, and the sweep texts the kinds put into their
+// statements.
+#include <cstdio>
+#include <memory>
+#include <set>
+
+#include "engine/OrvelSimulationSetup.h"
+#include "module/ModuleDesktop.h"
+#include "module/OrvelSimSetupMgr.h"
+#include "netlist/IProductNetlist.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/values/Units.h"
+#include "platform/host/values/Value.h"
+#include "setups/AlterDataBlock.h"
+#include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/OrvelSimSetup.h"
+
+namespace {
+
+const char* const kSource = "SetupNetlistText";
+const wchar_t* const kEnd = L".end";
+
+// The first block of the manager named `name` (ignoring case) that is of class T.
+template <class T>
+T* FindNamedBlock(COrvelSimSetupMgr* manager, const AString& name)
+{
+    if (!manager || name.IsEmpty())
+        return nullptr;
+    for (CDataBlock* block : manager->GetDataBlocks())
+        if (block && block->GetName().EqualsNoCase(name))
+            if (auto* typed = dynamic_cast<T*>(block))
+                return typed;
+    return nullptr;
+}
+
+// The pieces of an output name split at "(" and ")", empty pieces kept.
+std::vector<AString> SplitAtParentheses(const AString& name)
+{
+    std::vector<AString> pieces;
+    name.TokenizeString(AString(L"()"), pieces);
+    return pieces;
+}
+
+// The analysis name of the print statement.
+AString PrintAnalysisName(int kind)
+{
+    switch (kind) {
+    case kAnalysisLNA:
+        return AString(L"AC");
+    case kAnalysisTVNoise:
+    case kAnalysisPXF:
+    case kAnalysisEnvelope:
+        return AString(L"HB");
+    default:
+        return GetAnalysisKindName(kind);
+    }
+}
+
+// Line breaks become blanks: the text stays on the one line it is written on.
+AString OnOneLine(AString text)
+{
+    text.Replace(L'\r', L' ');
+    text.Replace(L'\n', L' ');
+    return text;
+}
+
+}  // namespace
+
+void COrvelSimSetup::InsertIntoNetlist(AString& netlist)
+{
+    AString piece;
+    GetNetlistText(piece);
+    GetPrintStatement(piece);
+    const size_t end = netlist.rfind(kEnd);
+    if (end == AString::npos)
+        netlist += piece;
+    else
+        netlist.insert(end, piece);
+}
+
+void COrvelSimSetup::GetNetlistText(AString& text)
+{
+    AString head;
+    if (auto* options = FindNamedBlock<COrvelSimAnalysisOptions>(m_manager, m_optionName))
+        options->GetOptionsText(head, GetOptionGroup());
+    if (!m_additionalOptions.IsEmpty()) {
+        const AString additional = OnOneLine(m_additionalOptions);
+        if (additional[0] != L'.')
+            head += L".OPTIONS ";
+        head += additional;
+        head += L"\n";
+    }
+    text.insert(0, head);
+    GetAlterText(text);
+    text += L"\n";
+}
+
+void COrvelSimSetup::GetAlterText(AString& text)
+{
+    if (auto* alter = FindNamedBlock<CAlterDataBlock>(m_manager, m_alterBlockName))
+        alter->GetAlterText(text);
+}
+
+void COrvelSimSetup::GetPrintStatement(AString& text)
+{
+    OrvelSimulationSetup* host = GetSimulationSetup();
+    if (!host)
+        return;
+    AString outputs;
+    if (IsDCBiasRun()) {
+        outputs = m_filterText;
+    } else {
+        std::set<AString> voltages;
+        bool allVoltages = false;
+        host->CollectVoltagePrintNames(voltages, allVoltages, true);
+        if (allVoltages)
+            outputs += L"\"V(*)\" ";
+        for (const AString& name : voltages) {
+            outputs += name;
+            outputs += L" ";
+        }
+        std::set<AString> currents;
+        host->CollectCurrentPrintNames(currents, true);
+        std::set<AString> inner;
+        for (const AString& name : currents) {
+            const std::vector<AString> pieces = SplitAtParentheses(name);
+            if (!BRV_ASSERT_TEXT(kSource, pieces.size() > 1, "tokens.size() > 1"))
+                continue;
+            if (inner.insert(pieces[1]).second)
+                outputs += L"I(" + pieces[1] + L") ";
+        }
+        std::set<AString> named;
+        host->CollectNamedOutputPrintNames(named, true);
+        for (const AString& name : named) {
+            outputs += name;
+            outputs += L" ";
+        }
+    }
+    if (outputs.IsEmpty())
+        return;
+    text += L"\n.print " + PrintAnalysisName(GetAnalysisKind()) + L" " + outputs + L"\n";
+}
+
+void COrvelSimSetup::GetNoiseOutputList(AString& text)
+{
+    AString list;
+    if (OrvelSimulationSetup* host = GetSimulationSetup()) {
+        std::set<AString> names;
+        host->CollectNoiseOutputNames(names, true);
+        std::set<AString> inner;
+        for (const AString& name : names) {
+            const std::vector<AString> pieces = SplitAtParentheses(name);
+            if (pieces.size() < 2)
+                continue;
+            if (!pieces[0].IsEmpty() && (pieces[0][0] == L'i' || pieces[0][0] == L'I')) {
+                if (inner.insert(pieces[1]).second)
+                    list += L"i(" + pieces[1] + L"),";
+            } else {
+                list += name + L",";
+            }
+        }
+    }
+    // Blanks separate the custom outputs; runs of blanks give no empty entries.
+    for (const AString& piece : GetOutputFilterText(kCustomNoiseOutputs).Split(AString(L" "))) {
+        if (!piece.IsEmpty())
+            list += piece + L",";
+    }
+    if (!list.IsEmpty())
+        list.pop_back();
+    text += list;
+}
+
+AString COrvelSimSetup::GetSweepLines()
+{
+    AString lines;
+    for (const auto& definition : m_sweeps) {
+        AString name = definition->GetVariableName();
+        if (name.StartsWith(AString(L"$")))
+            name.insert(0, L"_");
+        std::vector<SweepRange> ranges;
+        definition->GetSweepDataInStruct(ranges);
+        if (ranges.empty())
+            continue;
+        if (ranges.size() == 1 && ranges[0].type != SweepRange::kSingle) {
+            lines += L"+ " + name + L" " + GetRangeSweepText(*definition, ranges[0]);
+            continue;
+        }
+        AString points;
+        if (GetPointListText(*definition, name, points))
+            lines += L"+ " + name + points + L"\n";
+    }
+    return lines;
+}
+
+void COrvelSimSetup::GetSweepText(AString& text)
+{
+    const AString lines = GetSweepLines();
+    if (!lines.IsEmpty())
+        text += L" SWEEP \n" + lines;
+}
+
+AString COrvelSimSetup::GetRangeSweepText(const SweepDefinition& definition, const SweepRange& range)
+{
+    const AString type = SweepDefinition::GetSweepTypeName(range.type);
+    const AString start = ToneToNetlistText(range.start);
+    const AString stop = ToneToNetlistText(range.stop);
+    const AString third = ToneToNetlistText(range.step);
+    const FloatValue startValue(range.start, Units::kNoUnit);
+    const int unit = startValue.GetExplicitUnits();
+    const UnitDefinition* unitDef = unit == Units::kNoUnit ? nullptr : Units::GetUnitDef(unit);
+    AString result;
+    if (!unitDef || unitDef->HasSimpleFactorConversion() || unit == Units::kCelsius) {
+        if (type.EqualsNoCase(AString(L"LIN")))
+            result = start + L" " + stop + L" " + third;
+        else
+            result = (type.EqualsNoCase(AString(L"LINC")) ? AString(L"LIN") : type) + L" " + third + L" " + start +
+                     L" " + stop;
+    } else {
+        GetPointListText(definition, AString(), result);
+    }
+    result += L"\n";
+    return result;
+}
+
+bool COrvelSimSetup::GetPointListText(const SweepDefinition& definition, const AString& variable, AString& text)
+{
+    std::unique_ptr<Sweep> sweep(definition.CreateSweep(nullptr, true));
+    if (!sweep) {
+        BRV_ASSERT_TEXT(kSource, false, "the_sweep");
+        if (MessageWindow* window = GetDesktopMessageHandler()) {
+            BrevixMessage message(BrevixMessage::kError, 24000, 2, 24001, 0);
+            message.AddArgument(variable);
+            window->Post(message);
+        }
+        return false;
+    }
+    std::vector<AString> values;
+    sweep->GetValuesText(values);
+    if (values.empty())
+        return true;
+    AString points = AString::Format(L" POI %d", static_cast<int>(values.size()));
+    for (const AString& value : values) {
+        points += L" ";
+        points += ToneToNetlistText(value);
+    }
+    text += points;
+    return true;
+}
+
+AString COrvelSimSetup::ToneToNetlistText(const AString& value)
+{
+    const FloatValue parsed(value, Units::kNoUnit);
+    double number = parsed.GetValue();
+    if (Units::ConvertToUnitType(parsed.GetUnits()) == Units::kTemperature)
+        number = Units::ConvertFromSI(number, Units::kCelsius);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", number);
+    return AString(buffer);
+}
+
+AString COrvelSimSetup::GetLoadPullParameterText(IProductNetlist* netlist)
+{
+    if (!IsLoadPullEnabled() || !netlist)
+        return AString();
+    const AString keyword = netlist->GetParameterKeyword();
+    if (m_loadPull.IsGammaRealImag())
+        return keyword + L" ZReal=1\n" + keyword + L" ZImag=0\n";
+    return keyword + L" ZRho=1\n" + keyword + L" ZAng=0\n";
+}
