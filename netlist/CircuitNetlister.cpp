@@ -9,6 +9,8 @@
 #include "netlist/NameGroups.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
+
+#include <algorithm>
 #include "platform/host/core/LargeText.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
@@ -133,8 +135,10 @@ std::vector<CCSCircuit*> CircuitNetlister::CollectSubcircuitDesigns()
         const ICircuit* parentCircuit = parentDesign ? parentDesign->GetICircuit() : nullptr;
         std::vector<IDesignInstance*> subs;
         parent->GetSubDesignInstances(subs);
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-            IDesignInstance* sub = *it;
+        // Designs are taken in the project's order of the sub-instances; the first
+        // sub-instance's own hierarchy is walked next.
+        const std::size_t firstChild = pending.size();
+        for (IDesignInstance* sub : subs) {
             if (!sub || !visited.insert(sub).second) continue;
             auto* item = dynamic_cast<CCSCircuitItem*>(sub);
             CCSCircuit* design = item ? item->GetCircuit() : nullptr;
@@ -146,6 +150,7 @@ std::vector<CCSCircuit*> CircuitNetlister::CollectSubcircuitDesigns()
             pending.push_back(item);
             if (taken.insert(design).second) designs.push_back(design);
         }
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(firstChild), pending.end());
     }
     return designs;
 }

@@ -590,6 +590,14 @@ TEST_F(NetlistTest, ManyPlacementsAreFoundByNameIgnoringCaseFirstOfANameFirst)
     EXPECT_EQ(Count(netlist, ".subckt"), 12u);
     EXPECT_NE(netlist.find("\n.subckt S3 \nRR1 p 0 50\n.ends\n"), std::string::npos) << netlist;
     EXPECT_NE(netlist.find(lines), std::string::npos) << netlist;
+    // Sub-circuits follow the order of the sub-instances.
+    std::size_t previous = 0;
+    for (int k = 0; k < 12; ++k) {
+        const std::size_t at = netlist.find("\n.subckt S" + std::to_string(k) + " ");
+        ASSERT_NE(at, std::string::npos) << k;
+        EXPECT_GT(at, previous) << k;
+        previous = at;
+    }
 }
 
 TEST_F(NetlistTest, TheSameProjectGivesTheSameNetlist)
