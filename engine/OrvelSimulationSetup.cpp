@@ -3,7 +3,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "platform/host/core/IDServer.h"
 #include "setups/OrvelSimSetup.h"
 

@@ -9,7 +9,7 @@
 #include "module/namedvalue/NamedValue.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "module/PortScript.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"

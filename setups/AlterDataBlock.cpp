@@ -2,7 +2,7 @@
 
 #include "module/namedvalue/NamedValue.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "platform/host/core/Assert.h"
 #include "setups/OrvelSimSetup.h"
 

@@ -2,7 +2,7 @@
 
 #include "module/namedvalue/NamedValue.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "setups/AnalysisOptionTable.h"
 
 const wchar_t* const COrvelSimAnalysisOptions::kDefaultName = L"Options";

@@ -1,6 +1,6 @@
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
 
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "platform/host/design/Desktop.h"
 #include "setups/AnalysisKind.h"
 #include "setups/OrvelSimAnalysisOptions.h"

@@ -6,7 +6,7 @@
 #include "engine/OrvelSimulationSetup.h"
 #include "module/DataBlockCommands.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "module/ModuleDesktop.h"
 #include "module/namedvalue/NamedValue.h"
 #include "netlist/CSPortMgr.h"

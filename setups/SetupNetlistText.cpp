@@ -7,7 +7,7 @@
 
 #include "engine/OrvelSimulationSetup.h"
 #include "module/ModuleDesktop.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "netlist/IProductNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Message.h"

@@ -5,7 +5,7 @@
 #include "module/CircuitDataBlocks.h"
 #include "module/DesignConversions.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "engine/OrvelSimSolutionMgr.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"

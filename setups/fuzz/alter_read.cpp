@@ -3,7 +3,7 @@
 // the same alterations and saves the same.
 #include "tools/fuzz/FuzzBlockInput.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Project.h"
 #include "setups/AlterDataBlock.h"

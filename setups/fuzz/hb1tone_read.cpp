@@ -4,7 +4,7 @@
 // and writes the same again.
 #include "tools/fuzz/FuzzBlockInput.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "platform/host/design/Project.h"
 #include "setups/HB1ToneSetup.h"
 

@@ -3,7 +3,7 @@
 // read writes reads back and writes the same again.
 #include "tools/fuzz/FuzzBlockInput.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Project.h"
 #include "setups/OrvelSimSetup.h"

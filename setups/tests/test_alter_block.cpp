@@ -4,7 +4,7 @@
 
 #include "module/DataBlockCommands.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/ui/NetlistStringDlg.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "platform/host/design/Project.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/tests/SetupsTestDesktop.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/design/Project.h"
 #include "platform/mfc/ModuleState.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Project.h"
 #include "platform/mfc/ModuleState.h"

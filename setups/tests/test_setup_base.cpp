@@ -5,7 +5,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 #include "module/DataBlockCommands.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/DesignInstance.h"

@@ -7,7 +7,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 #include "engine/OrvelSimulationSetup.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "netlist/BasicProductNetlist.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"

@@ -1,4 +1,4 @@
-#include "module/OrvelSimSetupMgr.h"
+#include "setups/OrvelSimSetupMgr.h"
 
 #include "module/CSCircuit.h"
 #include "module/DataBlock.h"
