@@ -3,6 +3,7 @@
 #include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionACData.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionHBData.h"
 #include "soldata/OrvelSolutionLNAData.h"
 #include "soldata/OrvelSolutionTranData.h"
 
@@ -29,6 +30,7 @@ const bool kRegistered = [] {
     RegisterSolutionDataClass("TRAN", &OrvelSolutionTranData::Create);
     RegisterSolutionDataClass("AC", &OrvelSolutionACData::Create);
     RegisterSolutionDataClass("LNA", &OrvelSolutionLNAData::Create);
+    RegisterSolutionDataClass("HB", &OrvelSolutionHBData::Create);
     return true;
 }();
 

@@ -1,0 +1,83 @@
+// Harmonic-balance result files for the solution-data tests: one analysis of one point whose
+// matrix 0 holds one complex value per mixing product for the currents, the voltages, the
+// powers and the input powers (in that column order), with the products' frequencies as the
+// axis and their mixing indices as matrix 1.
+#pragma once
+
+#include "resultfile/testsupport/sdf_writer.h"
+#include "soldata/OrvelMixingProducts.h"
+
+#include <complex>
+#include <string>
+#include <vector>
+
+namespace hbtest {
+
+using namespace sdfw;
+using Complex = std::complex<double>;
+
+struct HBShape {
+    std::vector<int32_t> maxK;         // "max_k"; no entry at all when hasMaxK is false
+    bool hasMaxK = true;
+    std::vector<double> tones;         // tone frequencies
+    std::vector<std::string> currents{"R1"};
+    std::vector<std::string> voltages{"out", "in"};
+    std::vector<std::string> powers;
+    std::vector<std::string> inputPowers;
+    // Values per column (currents, voltages, powers, input powers), one per product; missing
+    // columns are 0.
+    std::vector<std::vector<Complex>> columns;
+};
+
+inline bytes HBFile(const HBShape& s)
+{
+    const auto products = EnumerateMixingProducts(std::vector<int>(s.maxK.begin(), s.maxK.end()));
+    const uint32_t count = static_cast<uint32_t>(products.size());
+    const uint32_t width =
+        static_cast<uint32_t>(s.currents.size() + s.voltages.size() + s.powers.size() + s.inputPowers.size());
+    file_def f;
+    f.metadata.push_back(structure({{"filler", rdbl({0}, true)}}));
+    if (s.hasMaxK)
+        f.metadata.push_back(structure({{"PARAMETERS", structure({{"max_k", ints(s.maxK, true)}})}}));
+    else
+        f.metadata.push_back(structure({{"PARAMETERS", structure({{"other", ints({1}, true)}})}}));
+    analysis_def a;
+    a.type = "HB";
+    a.metadata = 1;
+    a.points_kind = analysis_def::empty_points;
+    a.default_currents = s.currents;
+    a.default_voltages = s.voltages;
+    if (!s.powers.empty()) a.categories.push_back({"POWR", {txts(s.powers)}});
+    if (!s.inputPowers.empty()) a.categories.push_back({"PWRI", {txts(s.inputPowers)}});
+    sub_result_def sub;
+    matrix_def values;
+    values.array.type = "CDBL";
+    values.array.sizes = {count, width};
+    for (uint32_t column = 0; column < width; ++column)
+        for (uint32_t k = 0; k < count; ++k) {
+            const Complex v = column < s.columns.size() && k < s.columns[column].size() ? s.columns[column][k] : 0.0;
+            values.array.values.push_back(v.real());
+            values.array.values.push_back(v.imag());
+        }
+    std::vector<double> frequencies;
+    for (const auto& p : products) {
+        double frequency = 0;
+        for (size_t t = 0; t < p.size() && t < s.tones.size(); ++t) frequency += p[t] * s.tones[t];
+        frequencies.push_back(frequency);
+    }
+    values.axes = {rdbl(frequencies, true)};
+    sub.matrices.push_back(values);
+    matrix_def indices;
+    indices.number = 1;
+    indices.array.type = "INT ";
+    const uint32_t toneCount = static_cast<uint32_t>(s.maxK.size());
+    indices.array.sizes = {count, toneCount};
+    for (uint32_t t = 0; t < toneCount; ++t)
+        for (const auto& p : products) indices.array.values.push_back(p[t]);
+    if (toneCount > 0) sub.matrices.push_back(indices);
+    a.subs.push_back(sub);
+    f.analyses.push_back(a);
+    return write(f);
+}
+
+} // namespace hbtest
