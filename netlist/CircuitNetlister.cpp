@@ -403,9 +403,28 @@ void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap
     for (size_t i = 0; i < circuit->GetComponentCount(); ++i) {
         const IComponent* c = circuit->GetComponent(i);
         if (!c || c->GetComponentKind() != 2) continue;
+        const IComponentDef* def = c->GetDefinition();
         size_t first = SIZE_MAX;
         for (int p = 0; p < c->GetPinCount(); ++p) {
             const AString& net = c->GetPinNet(p);
+            if (def) {
+                // A defined joiner joins only the pins its definition declares and does
+                // not isolate.
+                const AString pin = c->GetPinName(p);
+                bool isolated = false;
+                if (!def->FindPinEntry(pin, isolated)) continue;
+                if (isolated) {
+                    if (MessageWindow* window = GetDesktopMessageHandler()) {
+                        BrevixMessage m(2, 7004, 57493, 6, 0, c->GetInstanceName());
+                        m.AddArgument(pin);
+                        m.AddArgument(c->GetInstanceName());
+                        m.AddArgument(c->GetPinText(p));
+                        m.AddArgument(net);
+                        window->Post(m);
+                    }
+                    continue;
+                }
+            }
             if (net.IsEmpty()) continue;
             const size_t id = groups.Add(net);
             if (first == SIZE_MAX)

@@ -6,6 +6,8 @@
 #include "module/CircuitDataBlocks.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
+#include "module/OrvelSimFactory.h"
+#include "module/OrvelsimApp.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CircuitNetlister.h"
 #include "netlist/OrvelSimIPNetlist.h"
@@ -80,6 +82,58 @@ TEST(ShortedNets, GlobalNetRepresentsItsGroupAndOneNamedNetOtherwise)
     CircuitNetlister::CollectShortedNets(&named, map);
     // One representative for the whole group, never a chain.
     EXPECT_EQ(map, (ShortedNetMap{{L"a", L"b"}, {L"c", L"b"}}));
+}
+
+// A defined joiner joins only the pins its definition declares and does not isolate; an
+// isolated pin is reported with the pin's texts and its net.
+TEST(ShortedNets, DefinitionDecidesWhichPinsJoin)
+{
+    CComponentDef def(L"short3", {L"a", L"b", L"c"});
+    ASSERT_TRUE(def.SetPinIsolated(L"C", true));
+    EXPECT_FALSE(def.SetPinIsolated(L"z", true));
+    struct Case {
+        bool defined;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> pins;  // name, net
+        ShortedNetMap expected;
+        bool reported;
+    };
+    const Case cases[] = {
+        {false, {{L"a", L"n1"}, {L"x", L"n2"}, {L"c", L"n3"}}, {{L"n2", L"n1"}, {L"n3", L"n1"}}, false},
+        {true, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}, {{L"n2", L"n1"}}, true},
+        {true, {{L"a", L"n1"}, {L"x", L"n2"}, {L"B", L"n3"}}, {{L"n3", L"n1"}}, false},
+        {true, {{L"x", L"n1"}, {L"a", L"n2"}}, {}, false},
+    };
+    // Messages go to the desktop the module was started with.
+    orvel_testing::ResetFactoryModuleState();
+    auto* unknown = static_cast<IOrvelSimFactory*>(DllGetFactoryInterface(IidOf<IOrvelSimFactory>()));
+    ASSERT_NE(unknown, nullptr);
+    CDesktop desktop;
+    ASSERT_TRUE(GetProductFactory()->InitializeFactory(&desktop));
+    for (const Case& c : cases) {
+        desktop.GetMessageHandler()->Clear();
+        CCircuit circuit(L"c");
+        CComponent* w = circuit.AddComponent(L"W1");
+        w->SetComponentKind(2);
+        for (const auto& [name, net] : c.pins) w->AddPin(name, net);
+        if (c.defined) {
+            ASSERT_TRUE(w->SetDefinition(&def, nullptr));
+        }
+        w->SetPinText(2, L"third");
+        ShortedNetMap map;
+        CircuitNetlister::CollectShortedNets(&circuit, map);
+        EXPECT_EQ(map, c.expected);
+        const auto& posted = desktop.GetMessageHandler()->GetMessages();
+        ASSERT_EQ(posted.size(), c.reported ? 1u : 0u);
+        if (!c.reported) continue;
+        const BrevixMessage& m = posted[0].GetMessage();
+        EXPECT_EQ(m.GetIndex(), 57493);
+        EXPECT_EQ(m.GetSeverity(), 2);
+        EXPECT_EQ(m.GetLibrary(), 7004);
+        EXPECT_EQ(m.GetText1(), L"W1");
+        EXPECT_EQ(m.GetArguments(), (std::vector<AString>{L"c", L"W1", L"third", L"n3"}));
+    }
+    EXPECT_EQ(unknown->Release(), 0u);
+    orvel_testing::ResetFactoryModuleState();
 }
 
 // A project of designs read from text, its instances linked and shown in a tree.

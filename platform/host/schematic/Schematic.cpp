@@ -18,6 +18,28 @@ thread_local const ParameterContext* t_parameterContext = nullptr;
 }  // namespace
 
 
+bool CComponentDef::FindPinEntry(const AString& name, bool& isolated) const
+{
+    for (size_t i = 0; i < m_pins.size(); ++i)
+        if (m_pins[i].EqualsNoCase(name)) {
+            isolated = i < m_isolated.size() && m_isolated[i];
+            return true;
+        }
+    isolated = false;
+    return false;
+}
+
+bool CComponentDef::SetPinIsolated(const AString& name, bool on)
+{
+    for (size_t i = 0; i < m_pins.size(); ++i)
+        if (m_pins[i].EqualsNoCase(name)) {
+            if (m_isolated.size() <= i) m_isolated.resize(i + 1, false);
+            m_isolated[i] = on;
+            return true;
+        }
+    return false;
+}
+
 CComponent::CComponent(const AString& id, const IComponentDef* def) : m_id(id), m_def(def)
 {
     if (def) {
@@ -44,6 +66,18 @@ const AString& CComponent::GetPinNet(int index) const
     return index >= 0 && index < GetPinCount() ? m_pins[static_cast<size_t>(index)].net : kNoNet;
 }
 
+AString CComponent::GetPinText(int index) const
+{
+    return index >= 0 && index < GetPinCount() ? m_pins[static_cast<size_t>(index)].text : AString();
+}
+
+bool CComponent::SetPinText(int index, const AString& text)
+{
+    if (index < 0 || index >= GetPinCount()) return false;
+    m_pins[static_cast<size_t>(index)].text = text;
+    return true;
+}
+
 bool CComponent::GetParentDesignName(AString& name) const
 {
     if (m_parent.IsEmpty()) return false;
@@ -53,7 +87,7 @@ bool CComponent::GetParentDesignName(AString& name) const
 
 int CComponent::AddPin(const AString& name, const AString& net)
 {
-    m_pins.push_back({name, net});
+    m_pins.push_back({name, net, AString()});
     return GetPinCount() - 1;
 }
 

@@ -43,6 +43,10 @@ public:
     // component as the library names it ("IPROBE"); empty when the library gives none.
     virtual AString GetInstancePrefix() const { return AString(); }
     virtual AString GetTypeText() const { return AString(); }
+    // The definition's entry of the pin of that name (ignoring case): false when it declares
+    // no such pin. `isolated` answers the entry's test: the pin keeps its own node even on a
+    // net-joining component.
+    virtual bool FindPinEntry(const AString& name, bool& isolated) const = 0;
 };
 
 class CComponentDef : public IComponentDef {
@@ -58,10 +62,14 @@ public:
     AString GetTypeText() const override { return m_type; }
     void SetInstancePrefix(const AString& prefix) { m_prefix = prefix; }
     void SetTypeText(const AString& type) { m_type = type; }
+    // Every declared pin has an entry; none is isolated until set so.
+    bool FindPinEntry(const AString& name, bool& isolated) const override;
+    bool SetPinIsolated(const AString& name, bool on);
 
 private:
     AString m_name;
     std::vector<AString> m_pins;
+    std::vector<bool> m_isolated;  // by pin index, as long as set
     PropList m_props;
     ISchematicDesign* m_design = nullptr;
     AString m_prefix;
@@ -80,6 +88,8 @@ public:
     virtual int FindPinByName(const AString& name, const AString& mode = L"A") const = 0;
     // The net the pin is on (empty when unconnected or out of range).
     virtual const AString& GetPinNet(int index) const = 0;
+    // The pin's second text (its description as the symbol shows it); empty when none.
+    virtual AString GetPinText(int /*index*/) const { return AString(); }
     virtual PropList& GetProps() = 0;
     virtual const PropList& GetProps() const = 0;
     virtual const IComponentDef* GetDefinition() const = 0;
@@ -106,6 +116,7 @@ public:
     AString GetPinName(int index) const override;
     int FindPinByName(const AString& name, const AString& mode = L"A") const override;
     const AString& GetPinNet(int index) const override;
+    AString GetPinText(int index) const override;
     PropList& GetProps() override { return m_props; }
     const PropList& GetProps() const override { return m_props; }
     const IComponentDef* GetDefinition() const override { return m_def; }
@@ -116,6 +127,7 @@ public:
     // Pins are added in order; a new pin is on no net.
     int AddPin(const AString& name, const AString& net = AString());
     bool ConnectPin(int index, const AString& net);
+    bool SetPinText(int index, const AString& text);
     std::vector<AString> GetPinNets() const;
     void SetParentDesignName(const AString& name) { m_parent = name; }
     void SetReferencePin(bool on) { m_referencePin = on; }
@@ -128,6 +140,7 @@ private:
     struct Pin {
         AString name;
         AString net;
+        AString text;
     };
     AString m_id;
     const IComponentDef* m_def;
