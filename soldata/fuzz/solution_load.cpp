@@ -11,6 +11,7 @@
 #include "resultfile/sdf_reader_interface.h"
 #include "soldata/OrvelSolutionDCData.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionHBData.h"
 #include "network/NetworkModalSolution.h"
 #include "soldata/OrvelDesignCircles.h"
 #include "soldata/OrvelSolutionListing.h"
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RegisterSolutionDataClass("DC", &OrvelSolutionDCData::Create);
     RegisterSolutionDataClass("OP", &OrvelSolutionDCData::Create);
     RegisterSolutionDataClass("TRAN", &OrvelSolutionTranData::Create);
+    RegisterSolutionDataClass("HB", &OrvelSolutionHBData::Create);
     std::unique_ptr<orvel::sdf_reader_interface> reader;
     try {
         reader = orvel::open_sdf_reader(data, size);
@@ -80,6 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 PrintSolutionCurve(solution, name, q, domain, text, error);
                 sum += text.size();
             }
+        // Harmonic-balance analyses: their per-product names in the sweep domain (a few).
+        if (dynamic_cast<OrvelSolutionHBData*>(solution.FindAnalysis(name))) {
+            std::vector<AString> indexed;
+            solution.GetQuantityNames(name, L"Sweep", L"All", indexed);
+            if (indexed.size() > 32) indexed.resize(32);
+            for (const AString& q : indexed) {
+                sum += solution.GetQuantityInfo(name, L"Sweep", q, complex, category);
+                std::string text, error;
+                PrintSolutionCurve(solution, name, q, L"Sweep", text, error);
+                sum += text.size();
+            }
+        }
         double re = 0, im = 0;
         for (const AString& q : names)
             if (q.size() >= 3) sum += solution.GetPortImpedance(name, q.substr(2, q.size() - 3), re, im);

@@ -9,6 +9,7 @@
 #include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionBaseData.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/tests/hb_fixture.h"
 #include "soldata/tests/smallsig_fixture.h"
 
 #include <cmath>
@@ -259,6 +260,14 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     out.emplace_back("spectral", MakeFile({spectral}));
     out.emplace_back("transient", TransientFile());
     out.emplace_back("linear_network", LinearNetworkFile());
+    // A two-tone harmonic-balance analysis with "max_k", powers and input powers.
+    hbtest::HBShape twoTone;
+    twoTone.maxK = {1, 1};
+    twoTone.tones = {2e6, 1e6};
+    twoTone.powers = {"out", "in"};
+    twoTone.inputPowers = {"in"};
+    twoTone.columns = {{{1, 0}, {0.5, 0.5}}, {{0.25, 0}, {1, 0.5}, {0.5, -1}}, {}, {{1, 0}, {2, 1}}, {{1, 0}, {1, 0}}};
+    out.emplace_back("harmonic_balance", hbtest::HBFile(twoTone));
     return out;
 }
 
