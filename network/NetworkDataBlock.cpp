@@ -1,6 +1,7 @@
 // Block forms of the network data points.
 #include "network/NetworkData.h"
 #include "network/KreltModalData.h"
+#include "network/KreltTerminalData.h"
 #include "network/NetworkTerminalData.h"
 
 namespace {
@@ -238,4 +239,29 @@ io::ReadError CKreltModalData::Read(const io::CBlock& block)
         if (ReadSquareMatrix(block, key, n, *held) == kFailed)
             result = io::kReadPartDropped;
     return result;
+}
+
+bool CKreltTerminalData::Write(io::CBlock& block)
+{
+    if (!CNetworkData::Write(block))
+        return false;
+    if (m_T != nullptr)
+        m_T->WriteBlock(block, L"TMatrix");
+    if (m_P != nullptr)
+        m_P->WriteBlock(block, L"PMatrix");
+    return true;
+}
+
+io::ReadError CKreltTerminalData::Read(const io::CBlock& block)
+{
+    const io::ReadError result = CNetworkData::Read(block);
+    if (result != io::kReadOK && result != io::kReadPartDropped)
+        return result;
+    const int n = GetMatrixSize();
+    if (n < 1)
+        return io::kReadOK;
+    if (ReadSquareMatrix(block, L"TMatrix", n, m_T) == kFailed ||
+        ReadSquareMatrix(block, L"PMatrix", n, m_P) == kFailed)
+        return io::kReadPartDropped;
+    return io::kReadOK;
 }
