@@ -27,6 +27,7 @@ enum DataBlockType : int {
     kHB1ToneSetupType = 9,
     kSubstrateDefType = 18,
     kAlterBlockType = 22,
+    kLoadPullTunerType = 23,
 };
 
 class CDataBlock : public virtual io::CStreamio_block_object, public MUndoableObject {

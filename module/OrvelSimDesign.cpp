@@ -13,6 +13,7 @@
 #include "module/PortScript.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/PortTunerBlock.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/mfc/ModuleState.h"
@@ -65,7 +66,8 @@ void ReportRepeatedPart(const AString& design, const AString& part)
 
 // The kinds of "ControlBlocks" in the order the reader makes them; other items follow.
 const wchar_t* const kControlReadOrder[] = {L"libblock",      L"includeblock", L"temperatureblock",
-                                            L"SubstrateData", L"AlterData",    L"NportData"};
+                                            L"SubstrateData", L"AlterData",    L"NportData",
+                                            L"loadpulltunerblock"};
 
 }  // namespace
 
@@ -119,6 +121,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
     case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
     case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
+    case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
         // Library, setup and substrate blocks are not part of this build.
         return nullptr;
@@ -236,6 +239,8 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         ReadDataBlocks(*control, kTemperatureType, AString(L"temperatureblock"));
         ReadDataBlocks(*control, kSubstrateDefType, AString(L"SubstrateData"));
         ReadDataBlocks(*control, kAlterBlockType, AString(L"AlterData"));
+        // Tuners before the ports, which link to the tuner their "tuner" names.
+        ReadDataBlocks(*control, kLoadPullTunerType, AString(L"loadpulltunerblock"));
         // Alter blocks stored among the control blocks stay there: their commands go to that list.
         for (CDataBlock* b : GetDataBlocks())
             if (auto* alter = dynamic_cast<CAlterDataBlock*>(b)) alter->SetDataBlockMgr(GetDataBlockMgr());

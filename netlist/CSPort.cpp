@@ -3,6 +3,8 @@
 #include "module/CSCircuit.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/PortTunerBlock.h"
+#include "module/CSDataBlockMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/core/I18n.h"
@@ -461,9 +463,21 @@ void CCSPort::ClearAdmittance(BrevixCommand* command)
     DeleteProperty(AString(L"iy"), command);
 }
 
-void CCSPort::ReleaseTuner(const AString&)
+CIPortLPT* CCSPort::FindTunerBlock(const AString& name) const
 {
-    // Load-pull tuner blocks are not part of this build: no block names a port owner.
+    if (name.IsEmpty() || !m_design) return nullptr;
+    CCSDataBlockMgr* mgr = m_design->GetDataBlockMgr();
+    return mgr ? dynamic_cast<CIPortLPT*>(mgr->FindBlock(name)) : nullptr;
+}
+
+void CCSPort::ReleaseTuner(const AString& name)
+{
+    if (CIPortLPT* tuner = FindTunerBlock(name); tuner && tuner->GetOwnerPort() == this) tuner->SetOwnerPort(nullptr);
+}
+
+void CCSPort::LinkTuner()
+{
+    if (CIPortLPT* tuner = FindTunerBlock(GetTunerName())) tuner->SetOwnerPort(this);
 }
 
 void CCSPort::SetTunerName(const AString& name, BrevixCommand* command)
@@ -484,6 +498,7 @@ void CCSPort::SetTunerName(const AString& name, BrevixCommand* command)
     } else {
         AddTextProperty(key, name, command);
     }
+    if (CIPortLPT* tuner = FindTunerBlock(name)) tuner->SetOwnerPort(this);
 }
 
 void CCSPort::SetNetlistTemplate(const AString& propertyName, const AString& text, BrevixCommand* command)

@@ -17,6 +17,7 @@ class BrevixCommand;
 class CCSCircuit;
 class CCSSource;
 class CDataBlock;
+class CIPortLPT;
 class RenamePortCmd;
 
 class CCSPort : public io::CStreamio_block_object {
@@ -106,6 +107,8 @@ public:
     void SetAdmittance(const Value& g, const Value& b, BrevixCommand* command);
     void ClearAdmittance(BrevixCommand* command);
     void SetTunerName(const AString& name, BrevixCommand* command);
+    // Links the tuner block the port's "tuner" names to this port, when there is one.
+    void LinkTuner();
     void SetNetlistTemplate(const AString& propertyName, const AString& text, BrevixCommand* command);
 
     virtual void SetSourceName(int i, const AString& name, BrevixCommand* command);
@@ -158,6 +161,8 @@ private:
     bool GetValuePair(const wchar_t* first, const wchar_t* second, Value& a, Value& b) const;
     // Detaches the tuner block of that name from this port, when it is one.
     void ReleaseTuner(const AString& name);
+    // The load-pull tuner block of that name in the design, or none.
+    CIPortLPT* FindTunerBlock(const AString& name) const;
 
     CCSCircuit* m_design;
     IComponent* m_component;

@@ -94,6 +94,7 @@ CCSPortMgr::~CCSPortMgr()
 
 void CCSPortMgr::InsertPort(CCSPort* port, BrevixCommand* command)
 {
+    port->LinkTuner();
     if (!command) {
         // Nothing could take the port back out or delete it: it is kept, not lost.
         BRV_ASSERT_TEXT(kSource, false, "cmd");

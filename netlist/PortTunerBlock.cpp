@@ -1,0 +1,122 @@
+#include "netlist/PortTunerBlock.h"
+
+#include "module/CSCircuit.h"
+#include "module/CSDataBlockMgr.h"
+#include "module/namedvalue/NamedValue.h"
+#include "netlist/CSPort.h"
+
+namespace {
+
+const wchar_t* const kKindWords[CIPortLPT::kKindCount] = {L"IDEAL", L"IDEALA", L"DBSLUG"};
+const wchar_t* const kDataItem = L"LoadPullTunerDatas";
+
+// A value goes into the statement as stored, but a line break or other control
+// character would end the statement and start another: those become blanks.
+AString NetlistSafe(const AString& value)
+{
+    std::wstring text(value.c_str());
+    for (wchar_t& ch : text)
+        if (ch < L' ' || ch == 0x7f) ch = L' ';
+    return AString(text.c_str());
+}
+
+}  // namespace
+
+CIPortLPT::CIPortLPT(CCSCircuit* design, bool) : CDataBlock(design)
+{
+    SetType(kLoadPullTunerType);
+    SetIconId(635);
+}
+
+CIPortLPT::~CIPortLPT() = default;
+
+AString CIPortLPT::GetKindWord(int kind)
+{
+    return kind >= 0 && kind < kKindCount ? AString(kKindWords[kind]) : AString();
+}
+
+MUndoableObject* CIPortLPT::Clone()
+{
+    auto* copy = new CIPortLPT(GetOwnerDesign(), true);
+    copy->SetName(GetName());
+    copy->m_kind = m_kind;
+    copy->m_values = m_values;
+    return copy;
+}
+
+void CIPortLPT::Assign(MUndoableObject* source)
+{
+    auto* other = dynamic_cast<CIPortLPT*>(source);
+    if (!other || other == this) return;
+    SetName(other->GetName());
+    m_kind = other->m_kind;
+    m_values = other->m_values;
+}
+
+void CIPortLPT::GetNetlistText(AString& text)
+{
+    // A kind index no tuner has (a damaged file) gives no statement rather than a wrong one.
+    const AString word = GetKindWord(m_kind);
+    if (word.IsEmpty()) return;
+    text += AString(L"\n.tuner ");
+    text += NetlistSafe(GetName());
+    text += AString(L" ");
+    text += word;
+    text += AString(L" (");
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        if (i % 5 == 0) text += AString(L"\n+\t");
+        text += NetlistSafe(m_values[i]);
+        text += AString(L"  ");
+    }
+    text += AString(L" )\n");
+}
+
+io::ReadError CIPortLPT::ReadFromBlock(const io::CBlock& block)
+{
+    AString name;
+    ReadNamedAString(block, MakeNamedAStringTarget(AString(L"name"), name));
+    if (block.Found()) SetName(name);
+    const io::CBlock_func* func = block.FindFunc(AString(kDataItem));
+    if (!func) return -1;
+    io::CBlock_func::const_iterator it = func->begin();
+    int kind = 0;
+    if (!io::QueryUnamedValues(it, kind)) return -1;
+    // A kind outside the table: the block is unusable, and the design keeps it as stored.
+    if (kind < 0 || kind >= kKindCount) return -1;
+    std::vector<AString> values;
+    while (!it.AtEnd()) {
+        AString value;
+        if (io::QueryUnamedValues(it, value)) values.push_back(value);
+    }
+    m_kind = kind;
+    m_values = std::move(values);
+    return 0;
+}
+
+bool CIPortLPT::Write(io::CBlock& block)
+{
+    io::CBlock inner;
+    inner.SetName(IsInScripting() ? GetItemName() : AString(L"loadpulltunerblock"));
+    inner << MakeNamedAStringValue(AString(L"Name"), GetName()).NamedValue();
+    io::CBlock_func func{AString(kDataItem)};
+    func << io::CBlock_value(m_kind);
+    for (const AString& v : m_values) func << io::CBlock_value(v);
+    inner << func;
+    block << inner;
+    return !(block.Error() && inner.Error());
+}
+
+void CIPortLPT::OnDataBlockCommand(BrevixCommand* command)
+{
+    if (!m_ownerPort) return;
+    if (!CCSPort::IsLivePort(m_ownerPort)) {
+        m_ownerPort = nullptr;
+        return;
+    }
+    CCSPort* port = m_ownerPort;
+    CCSDataBlockMgr* mgr = GetOwnerDesign() ? GetOwnerDesign()->GetDataBlockMgr() : nullptr;
+    // A block no longer in the design takes the port's "tuner" away but keeps its port, so
+    // that the undo of its removal brings back a block the port still follows.
+    const bool inDesign = mgr && mgr->FindBlock(GetName()) == this;
+    port->SetTunerName(inDesign ? GetName() : AString(), command);
+}
