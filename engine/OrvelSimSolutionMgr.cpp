@@ -70,6 +70,25 @@ bool OrvelSolutionMgr::DeleteSimulationSetup(long id, BrevixCommand*)
     return false;
 }
 
+std::unique_ptr<OrvelSimulationSetup> OrvelSolutionMgr::TakeSimulationSetup(long id)
+{
+    for (auto it = m_setups.begin(); it != m_setups.end(); ++it) {
+        if ((*it)->GetID() == id) {
+            std::unique_ptr<OrvelSimulationSetup> taken = std::move(*it);
+            m_setups.erase(it);
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
+void OrvelSolutionMgr::RestoreSimulationSetup(std::unique_ptr<OrvelSimulationSetup> setup)
+{
+    // An id taken meanwhile would be listed twice: such a setup is not put back.
+    if (setup && !FindSimulationSetup(setup->GetID()))
+        m_setups.push_back(std::move(setup));
+}
+
 void OrvelSolutionMgr::SimulationSetupWasRenamed(const AString& oldName, const AString& newName)
 {
     for (const auto& setup : m_setups)

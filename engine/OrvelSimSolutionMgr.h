@@ -34,6 +34,10 @@ public:
     OrvelSimulationSetup* FindSimulationSetup(long id) const;
     // Deletes the setup of that id; false when there is none.
     bool DeleteSimulationSetup(long id, BrevixCommand* command);
+    // Takes the setup of that id out (null when there is none) and puts a taken setup
+    // back under its own id, at the end: the undo of a removal keeps the setup's id.
+    std::unique_ptr<OrvelSimulationSetup> TakeSimulationSetup(long id);
+    void RestoreSimulationSetup(std::unique_ptr<OrvelSimulationSetup> setup);
     const std::vector<std::unique_ptr<OrvelSimulationSetup>>& GetSimulationSetups() const { return m_setups; }
     // An analysis setup was renamed: its host-side setups follow.
     virtual void SimulationSetupWasRenamed(const AString& oldName, const AString& newName);

@@ -3,6 +3,15 @@
 #include "module/CSCircuit.h"
 #include "module/DataBlock.h"
 #include "module/namedvalue/NamedValue.h"
+#include "engine/OrvelSimSolutionMgr.h"
+#include "engine/OrvelSimulationSetup.h"
+#include "module/OrvelSimDesign.h"
+#include "platform/host/core/Command.h"
+#include "platform/host/core/IDServer.h"
+#include "setups/OrvelSimSetup.h"
+#include "setups/OrvelSimSetupCmds.h"
+#include "setups/SetupMessageBox.h"
+#include "platform/host/design/Desktop.h"
 
 void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
 {
@@ -43,4 +52,158 @@ bool COrvelSimSetupMgr::WriteSetups(io::CBlock& simSetups)
     WriteDataBlocks(simSetups);
     for (const auto& kept : m_kept) simSetups.Append(kept);
     return !simSetups.Empty();
+}
+
+namespace {
+
+constexpr unsigned kInUseQuestion = 38635;
+
+bool UsesSetupCommands(const CDataBlock* block)
+{
+    return block && (block->GetType() == kAnalysisOptionsType || block->GetType() == kAlterBlockType);
+}
+
+// Setups that lost the name of a removed alter block: undo gives each its name back.
+class CAlterNameClearDelta : public BrevixDeltaState {
+public:
+    explicit CAlterNameClearDelta(const std::vector<COrvelSimSetup*>& setups)
+    {
+        for (COrvelSimSetup* setup : setups) m_names.emplace_back(setup, setup->GetAlterBlockName());
+        Clear();
+    }
+    bool UndoIt() override
+    {
+        for (auto& [setup, name] : m_names) setup->SetAlterBlockName(name);
+        return BrevixDeltaState::UndoIt();
+    }
+    bool RedoIt() override
+    {
+        Clear();
+        return BrevixDeltaState::RedoIt();
+    }
+
+private:
+    void Clear()
+    {
+        for (auto& entry : m_names) entry.first->SetAlterBlockName(AString());
+    }
+    std::vector<std::pair<COrvelSimSetup*, AString>> m_names;
+};
+
+// A removed setup's host-side setup: out of the solution manager while the setup is out
+// of the list, back under its own id (with its solutions) when undo returns the setup.
+class CHostSetupRemovalDelta : public BrevixDeltaState {
+public:
+    CHostSetupRemovalDelta(OrvelSolutionMgr* solutions, long id) : m_solutions(solutions), m_id(id)
+    {
+        m_taken = m_solutions->TakeSimulationSetup(m_id);
+    }
+    bool UndoIt() override
+    {
+        m_solutions->RestoreSimulationSetup(std::move(m_taken));
+        return BrevixDeltaState::UndoIt();
+    }
+    bool RedoIt() override
+    {
+        m_taken = m_solutions->TakeSimulationSetup(m_id);
+        return BrevixDeltaState::RedoIt();
+    }
+
+private:
+    OrvelSolutionMgr* m_solutions;
+    long m_id;
+    std::unique_ptr<OrvelSimulationSetup> m_taken;
+};
+
+}  // namespace
+
+bool COrvelSimSetupMgr::AddDataBlock(IDesignInstance* instance, CDataBlock* block)
+{
+    if (!UsesSetupCommands(block)) return CCSDataBlockMgr::AddDataBlock(instance, block);
+    return Exec(new COrvelAddSimSetupCmd(instance, block, this));
+}
+
+bool COrvelSimSetupMgr::EditDataBlock(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy)
+{
+    if (!UsesSetupCommands(block)) return CCSDataBlockMgr::EditDataBlock(instance, block, copy);
+    return Exec(new COrvelEditSimSetupCmd(instance, block, this, copy));
+}
+
+bool COrvelSimSetupMgr::RemoveDataBlock(IDesignInstance* instance, CDataBlock* block)
+{
+    // Every kind leaves through the setup command, the one the setups' tree items use.
+    if (!block) return false;
+    if (block->GetType() == kAnalysisOptionsType && IsOptionBlockInUse(block->GetName()) &&
+        ShowSetupMessage(nullptr, kInUseQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    return Exec(new COrvelRemoveSimSetupCmd(instance, block, this));
+}
+
+void COrvelSimSetupMgr::RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName)
+{
+    if (!UsesSetupCommands(block)) return CCSDataBlockMgr::RenameDataBlock(instance, block, newName);
+    Exec(new COrvelRenameSimSetupCmd(instance, block, this, newName));
+}
+
+bool COrvelSimSetupMgr::OnRemoveDataBlock(BrevixCommand* command, CDataBlock* block)
+{
+    if (!block) return true;
+    auto* info = new BrevixCommandInfo(1, 8);
+    if (auto* setup = dynamic_cast<COrvelSimSetup*>(block)) {
+        auto* design = dynamic_cast<COrvelSimDesign*>(GetDesign());
+        OrvelSolutionMgr* solutions = design ? design->GetSolutionMgr() : nullptr;
+        const long id = setup->GetSimSetupID();
+        if (solutions && solutions->FindSimulationSetup(id)) {
+            info->AddDeletedElement(id);
+            if (command && command->IsUndoable())
+                command->AddDeltaState(new CHostSetupRemovalDelta(solutions, id));
+            else
+                solutions->DeleteSimulationSetup(id, command);
+        }
+    } else {
+        std::vector<COrvelSimSetup*> users;
+        FindSetupsByAlterBlock(block->GetName(), users);
+        if (!users.empty()) {
+            auto* delta = new CAlterNameClearDelta(users);
+            for (COrvelSimSetup* setup : users)
+                if (OrvelSimulationSetup* host = setup->GetSimulationSetup()) host->UpdateAlterSolutions(command);
+            if (command) command->AddDeltaState(delta); else delete delta;
+        }
+    }
+    if (command) command->AddInfo(6, info); else delete info;
+    return true;
+}
+
+bool COrvelSimSetupMgr::AddAlterBlock(IDesignInstance* instance)
+{
+    return CreateDataBlock(instance, kAlterBlockType, AString(L"AlterData")) != nullptr;
+}
+
+void COrvelSimSetupMgr::FindSetupsByAlterBlock(const AString& name, std::vector<COrvelSimSetup*>& setups) const
+{
+    for (CDataBlock* block : GetDataBlocks()) {
+        auto* setup = dynamic_cast<COrvelSimSetup*>(block);
+        if (setup && setup->GetAlterBlockName().CompareNoCase(name) == 0) setups.push_back(setup);
+    }
+}
+
+void COrvelSimSetupMgr::InvalidateDependentSimulationSetups(CDataBlock* block, BrevixCommand* command)
+{
+    std::vector<COrvelSimSetup*> setups;
+    if (auto* setup = dynamic_cast<COrvelSimSetup*>(block))
+        setups.push_back(setup);
+    else if (block)
+        FindSetupsByAlterBlock(block->GetName(), setups);
+    for (COrvelSimSetup* setup : setups)
+        if (OrvelSimulationSetup* host = setup->GetSimulationSetup()) host->UpdateAlterSolutions(command);
+}
+
+bool COrvelSimSetupMgr::IsOptionBlockInUse(const AString& name) const
+{
+    for (CDataBlock* block : GetDataBlocks()) {
+        auto* setup = dynamic_cast<COrvelSimSetup*>(block);
+        if (setup && block->GetType() != kAnalysisOptionsType && setup->GetOptionName().CompareNoCase(name) == 0)
+            return true;
+    }
+    return false;
 }

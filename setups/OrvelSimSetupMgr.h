@@ -8,11 +8,34 @@
 #include <memory>
 #include <vector>
 
+class COrvelSimSetup;
+
 class COrvelSimSetupMgr : public CCSDataBlockMgr {
 public:
     explicit COrvelSimSetupMgr(CCSCircuit* design) : CCSDataBlockMgr(design) {}
 
     AString GetBlockName() const override { return AString(L"SimSetup"); }
+
+    // Options (type 8) and alter (type 22) blocks go through the setup commands; the
+    // other kinds through the data-block commands.
+    bool AddDataBlock(IDesignInstance* instance, CDataBlock* block) override;
+    bool EditDataBlock(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy) override;
+    bool RemoveDataBlock(IDesignInstance* instance, CDataBlock* block) override;
+    void RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName) override;
+    // After a block left the list: a setup's host-side setup goes (and comes back under
+    // its id on undo); setups naming a removed alter block lose that name, undoably.
+    bool OnRemoveDataBlock(BrevixCommand* command, CDataBlock* block) override;
+
+    // A new alter block named "AlterData" made unique, through its edit dialog and one
+    // undoable add; false when the dialog was cancelled.
+    bool AddAlterBlock(IDesignInstance* instance);
+    // Setups whose alter block is `name` (ignoring case), in list order.
+    void FindSetupsByAlterBlock(const AString& name, std::vector<COrvelSimSetup*>& setups) const;
+    // The block itself when it is a setup, else the setups naming it as alter block:
+    // their host-side setups follow the edit.
+    void InvalidateDependentSimulationSetups(CDataBlock* block, BrevixCommand* command);
+    // True when some setup names `name` as its solution options (ignoring case).
+    bool IsOptionBlockInUse(const AString& name) const;
 
     // The first block whose name equals `name` ignoring case: its position (the list's end
     // when none) or the block (null when none).

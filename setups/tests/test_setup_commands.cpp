@@ -1,0 +1,199 @@
+// The setup manager's commands: add, remove, rename and edit of setups, option sets and
+// alter blocks with undo and redo, the host-side setups that follow, and new alter blocks.
+#include <gtest/gtest.h>
+
+#include "engine/OrvelSimSolutionMgr.h"
+#include "module/OrvelSimDesign.h"
+#include "platform/host/design/Project.h"
+#include "platform/mfc/ModuleState.h"
+#include "platform/mfc/UiDriver.h"
+#include "resources/FactoryResources.h"
+#include "setups/AlterDataBlock.h"
+#include "setups/HB1ToneSetup.h"
+#include "setups/OrvelSimSetupCmds.h"
+#include "setups/OrvelSimSetupMgr.h"
+#include "setups/tests/SetupsTestDesktop.h"
+
+#include <memory>
+
+namespace {
+
+class SetupCommandsTest : public SetupsDesktopTest {
+protected:
+    SetupCommandsTest() : design(nullptr, &project, L"D", true) {}
+
+    COrvelSimSetupMgr& Setups() { return *design.GetSetupMgr(); }
+    // A block of the type named `name`, added through the manager's add command.
+    template <class T>
+    T* Add(int type, const wchar_t* name)
+    {
+        CDataBlock* block = design.CreateDataBlock(type);
+        block->SetName(name);
+        block->SetOwnerDesign(&design);
+        EXPECT_TRUE(Setups().AddDataBlock(nullptr, block));
+        return dynamic_cast<T*>(block);
+    }
+    std::vector<AString> Names()
+    {
+        std::vector<AString> names;
+        for (CDataBlock* b : Setups().GetDataBlocks()) names.push_back(b->GetName());
+        return names;
+    }
+    bool HostSetupExists(long id) { return design.GetSolutionMgr()->FindSimulationSetup(id) != nullptr; }
+
+    CProject project{L"P"};
+    COrvelSimDesign design;
+    AFX_MODULE_STATE state{L"Tarvic", nullptr, &tarvic_res::ModuleResourceTable(), nullptr, false};
+    AFX_MAINTAIN_STATE2 current{&state};
+};
+
+TEST_F(SetupCommandsTest, RemoveUndoRedoRestoreListOrderAndHostSetupUnderItsId)
+{
+    auto* s1 = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
+    auto* opt = Add<COrvelSimSetup>(kAnalysisOptionsType, L"Opt");
+    auto* s2 = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S2");
+    ASSERT_TRUE(s1 && opt && s2);
+    const CCSDataBlockMgr::List before = Setups().GetDataBlocks();
+    const long id = s1->GetSimSetupID();
+    ASSERT_TRUE(HostSetupExists(id));
+    ASSERT_TRUE(HostSetupExists(s2->GetSimSetupID()));
+
+    EXPECT_TRUE(Setups().RemoveDataBlock(nullptr, s1));
+    EXPECT_EQ(Names(), (std::vector<AString>{L"Opt", L"S2"}));
+    EXPECT_FALSE(HostSetupExists(id));
+    EXPECT_TRUE(HostSetupExists(s2->GetSimSetupID()));
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(design.Undo());
+        EXPECT_EQ(Setups().GetDataBlocks(), before);
+        EXPECT_EQ(s1->GetSimSetupID(), id);
+        EXPECT_TRUE(HostSetupExists(id));
+        ASSERT_TRUE(design.Redo());
+        EXPECT_FALSE(Setups().Contains(s1));
+        EXPECT_FALSE(HostSetupExists(id));
+    }
+    // The removed setup stays with the command; undoing the adds too leaves an empty list.
+    EXPECT_TRUE(design.Undo());
+    EXPECT_TRUE(design.Undo());
+    EXPECT_TRUE(design.Undo());
+    EXPECT_TRUE(design.Undo());
+    EXPECT_TRUE(Setups().GetDataBlocks().empty());
+    EXPECT_TRUE(design.Redo());
+    EXPECT_EQ(Names(), (std::vector<AString>{L"S1"}));
+}
+
+TEST_F(SetupCommandsTest, RenameAndEditOfOptionSetsWithUndoAndTakenNameFails)
+{
+    Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
+    auto* opt = Add<COrvelSimSetup>(kAnalysisOptionsType, L"Opt");
+    ASSERT_NE(opt, nullptr);
+
+    Setups().RenameDataBlock(nullptr, opt, L"Fast");
+    EXPECT_EQ(opt->GetName(), L"Fast");
+    ASSERT_TRUE(design.Undo());
+    EXPECT_EQ(opt->GetName(), L"Opt");
+    ASSERT_TRUE(design.Redo());
+    EXPECT_EQ(opt->GetName(), L"Fast");
+
+    // Another block's name (in any case) fails the command and records nothing; the
+    // block's own name in another case is a rename.
+    EXPECT_FALSE(design.ExecCommand(new COrvelRenameSimSetupCmd(nullptr, opt, &Setups(), L"s1")));
+    EXPECT_FALSE(design.ExecCommand(new COrvelRenameSimSetupCmd(nullptr, opt, &Setups(), L"")));
+    EXPECT_EQ(opt->GetName(), L"Fast");
+    EXPECT_TRUE(design.ExecCommand(new COrvelRenameSimSetupCmd(nullptr, opt, &Setups(), L"FAST")));
+    EXPECT_EQ(opt->GetName(), L"FAST");
+    ASSERT_TRUE(design.Undo());
+    EXPECT_EQ(opt->GetName(), L"Fast");
+    ASSERT_TRUE(design.Undo());  // the first rename, not a failed one
+    EXPECT_EQ(opt->GetName(), L"Opt");
+
+    auto* copy = dynamic_cast<CDataBlock*>(opt->Clone());
+    ASSERT_NE(copy, nullptr);
+    copy->SetName(L"Edited");
+    EXPECT_TRUE(Setups().EditDataBlock(nullptr, opt, copy));
+    EXPECT_EQ(Names(), (std::vector<AString>{L"S1", L"Edited"}));
+    ASSERT_TRUE(design.Undo());
+    EXPECT_EQ(Names(), (std::vector<AString>{L"S1", L"Opt"}));
+    ASSERT_TRUE(design.Redo());
+    EXPECT_EQ(Names(), (std::vector<AString>{L"S1", L"Edited"}));
+}
+
+TEST_F(SetupCommandsTest, RemovingAnAlterBlockClearsItsSetupsUndoably)
+{
+    auto* alter = Add<CAlterDataBlock>(kAlterBlockType, L"Alt");
+    auto* user = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
+    auto* other = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S2");
+    ASSERT_TRUE(alter && user && other);
+    alter->SetAlterations({{L"a", L"1"}});
+    user->SetAlterBlockName(L"alt");
+    other->SetAlterBlockName(L"Other");
+    AString text;
+    user->GetAlterText(text);
+    EXPECT_FALSE(text.IsEmpty());
+
+    EXPECT_TRUE(Setups().RemoveDataBlock(nullptr, alter));
+    EXPECT_EQ(user->GetAlterBlockName(), L"");
+    EXPECT_EQ(other->GetAlterBlockName(), L"Other");
+    text.clear();
+    user->GetAlterText(text);
+    EXPECT_TRUE(text.IsEmpty());
+
+    ASSERT_TRUE(design.Undo());
+    EXPECT_TRUE(Setups().Contains(alter));
+    EXPECT_EQ(user->GetAlterBlockName(), L"alt");
+    EXPECT_EQ(other->GetAlterBlockName(), L"Other");
+    ASSERT_TRUE(design.Redo());
+    EXPECT_EQ(user->GetAlterBlockName(), L"");
+}
+
+TEST_F(SetupCommandsTest, RemovingAnOptionSetInUseAsksFirst)
+{
+    auto* used = Add<COrvelSimSetup>(kAnalysisOptionsType, L"Used");
+    auto* unused = Add<COrvelSimSetup>(kAnalysisOptionsType, L"Unused");
+    auto* setup = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
+    setup->SetOptionName(L"USED");
+
+    EXPECT_TRUE(Setups().RemoveDataBlock(nullptr, unused));
+    EXPECT_TRUE(desktop.GetAskedBoxes().empty());
+
+    desktop.QueueMessageBoxAnswer(IDNO);
+    EXPECT_FALSE(Setups().RemoveDataBlock(nullptr, used));
+    ASSERT_EQ(desktop.GetAskedBoxes().size(), 1u);
+    EXPECT_EQ(desktop.GetAskedBoxes().back().text, L"This Solution Option is in use. Continue to delete it?");
+    EXPECT_TRUE(Setups().Contains(used));
+
+    desktop.QueueMessageBoxAnswer(IDYES);
+    EXPECT_TRUE(Setups().RemoveDataBlock(nullptr, used));
+    EXPECT_FALSE(Setups().Contains(used));
+}
+
+TEST_F(SetupCommandsTest, AddAlterBlockTakesTheFirstFreeAlterDataName)
+{
+    struct Case {
+        std::vector<const wchar_t*> present;
+        const wchar_t* added;
+    };
+    CFunctionUiDriver ok([](CDialog& d) { d.ClickButton(IDOK); });
+    CScopedUiDriver scope(&ok);
+    for (const Case& c : {Case{{}, L"AlterData"}, Case{{L"AlterData"}, L"AlterData1"},
+                          Case{{L"alterdata", L"AlterData1"}, L"AlterData2"}}) {
+        COrvelSimDesign fresh(nullptr, &project, L"F", true);
+        COrvelSimSetupMgr& setups = *fresh.GetSetupMgr();
+        for (const wchar_t* name : c.present) {
+            auto* block = new CAlterDataBlock(&fresh, &setups);
+            block->SetName(name);
+            setups.AttachDataBlock(block);
+        }
+        ASSERT_TRUE(setups.AddAlterBlock(nullptr));
+        ASSERT_EQ(setups.GetDataBlocks().size(), c.present.size() + 1);
+        EXPECT_EQ(setups.GetDataBlocks().back()->GetName(), c.added);
+        EXPECT_EQ(setups.GetDataBlocks().back()->GetType(), kAlterBlockType);
+        ASSERT_TRUE(fresh.Undo());
+        EXPECT_EQ(setups.GetDataBlocks().size(), c.present.size());
+    }
+    CScopedUiDriver cancel(nullptr);
+    EXPECT_FALSE(Setups().AddAlterBlock(nullptr));
+    EXPECT_TRUE(Setups().GetDataBlocks().empty());
+}
+
+}  // namespace
