@@ -17,9 +17,8 @@
 #include "platform/mfc/ModuleState.h"
 #include "ui/tools/DCDisplayOption.h"
 
-#include <map>
+#include <algorithm>
 #include <new>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -245,7 +244,8 @@ AString COrvelSimDesignInstance::GetGlobalNetText(IProductNetlist* netlist)
             for (IDesignInstance* sub : subs)
                 if (sub && seen.insert(sub).second) instances.push_back(sub);
         }
-    std::set<AString> globals;
+    // Every global name once, sorted once; alias groups through their names.
+    std::vector<AString> globals;
     // Alias groups; a group's place is that of its first name.
     CNameGroups aliases;
     for (IDesignInstance* instance : instances) {
@@ -253,9 +253,11 @@ AString COrvelSimDesignInstance::GetGlobalNetText(IProductNetlist* netlist)
         CCSCircuit* design = item ? item->GetCircuit() : nullptr;
         const ICircuit* circuit = design ? design->GetICircuit() : nullptr;
         if (!circuit || !netlist->IsSubcircuitNeeded(item->GetCircuitInstance())) continue;
-        for (const AString& global : circuit->GetGlobalNetNames()) {
-            if (global != AString(L"0")) globals.insert(global);
+        std::vector<AString> names = circuit->GetGlobalNetNames();
+        globals.reserve(globals.size() + names.size());
+        for (AString& global : names) {
             const CNetInfo* net = circuit->FindGlobalNet(global);
+            if (global != AString(L"0")) globals.push_back(std::move(global));
             if (!BRV_ASSERT_TEXT("OrvelSimDesignInstance", net, "in")) continue;
             if (net->globalNames.size() + net->assignedNames.size() < 2) continue;
             size_t first = SIZE_MAX;
@@ -269,26 +271,52 @@ AString COrvelSimDesignInstance::GetGlobalNetText(IProductNetlist* netlist)
                 }
         }
     }
-    std::map<size_t, std::set<AString>> groupsByRoot;
-    for (size_t i = 0; i < aliases.Size(); ++i) groupsByRoot[aliases.Root(i)].insert(aliases.Name(i));
-    std::vector<std::set<AString>> groups;
-    for (auto& [root, members] : groupsByRoot)
-        if (members.size() >= 2) groups.push_back(std::move(members));
     if (globals.empty()) return AString();
+    std::sort(globals.begin(), globals.end());
+    globals.erase(std::unique(globals.begin(), globals.end()), globals.end());
+
+    // Members of each group by root, in root order: the names' indices counted into one list.
+    const size_t count = aliases.Size();
+    std::vector<size_t> roots(count), starts(count + 1, 0);
+    for (size_t i = 0; i < count; ++i) ++starts[(roots[i] = aliases.Root(i)) + 1];
+    for (size_t r = 0; r < count; ++r) starts[r + 1] += starts[r];
+    std::vector<size_t> members(count);
+    {
+        std::vector<size_t> at(starts.begin(), starts.end() - 1);
+        for (size_t i = 0; i < count; ++i) members[at[roots[i]]++] = i;
+    }
     // Names go through the dialect's node-name rule: a name can never end the statement or
     // open an expression.
     auto legal = [&](const AString& name) {
         bool unchanged = true;
         return netlist->MakeLegalNodeName(name, unchanged);
     };
-    AString text(L".global");
-    for (const AString& g : globals) text += AString(L" ") + legal(g);
-    text += AString(L"\n");
-    for (const std::set<AString>& group : groups) {
-        const AString* previous = nullptr;
-        for (const AString& name : group) {
-            if (previous) text += AString::Format(L".connect %s %s\n", legal(*previous), legal(name));
-            previous = &name;
+    size_t length = 8;
+    for (const AString& g : globals) length += g.size() + 1;
+    for (size_t i = 0; i < count; ++i) length += 2 * aliases.Name(i).size() + 11;
+    AString text;
+    text.reserve(length);
+    text += L".global";
+    for (const AString& g : globals) {
+        text += L' ';
+        text += legal(g);
+    }
+    text += L'\n';
+    AString previous;
+    for (size_t r = 0; r < count; ++r) {
+        if (starts[r + 1] - starts[r] < 2) continue;  // not a root, or a name alone
+        const auto begin = members.begin() + static_cast<std::ptrdiff_t>(starts[r]);
+        const auto end = members.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]);
+        std::sort(begin, end, [&](size_t a, size_t b) { return aliases.Name(a) < aliases.Name(b); });
+        previous = legal(aliases.Name(*begin));
+        for (auto m = begin + 1; m != end; ++m) {
+            AString name = legal(aliases.Name(*m));
+            text += L".connect ";
+            text += previous;
+            text += L' ';
+            text += name;
+            text += L'\n';
+            previous = std::move(name);
         }
     }
     return text;

@@ -350,6 +350,11 @@ TEST_F(NetlistTest, GlobalNetText)
         {"Net('vcc', Global='g', Assigned='h')", ".global g\n.connect g h\n"},
         {"Net('vcc', Global='g2', Global='g1')\n Net('x', Global='g3')", ".global g1 g2 g3\n.connect g1 g2\n"},
         {"Net('vcc', Global='bad name')", ".global bad_name\n"},
+        // Groups in the order of their first name, each group's names sorted; a name shared
+        // by two nets joins their groups.
+        {"Net('a', Global='z', Assigned='b')\n Net('c', Global='m', Assigned='a1')\n"
+         " Net('x', Global='g1', Assigned='s')\n Net('y', Global='g0', Assigned='s')",
+         ".global g0 g1 m z\n.connect b z\n.connect a1 m\n.connect g0 g1\n.connect g1 s\n"},
     };
     for (const Case& c : cases) {
         CProject p(L"P");
