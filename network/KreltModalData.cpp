@@ -356,12 +356,7 @@ void CKreltModalSolution::RebuildInterpolationBasis(bool finish)
 {
     if (!m_Basis)
         return;
-    const bool wasEmpty = m_Basis->GetFreqSequence().empty();
-    if (wasEmpty) {
-        std::vector<double> stored;
-        GetFrequencies(stored, false);
-        m_Basis->OrderSampleFrequencies(stored);
-    }
+    const bool wasEmpty = m_Basis->OrderSequenceFromPoints(m_FrequencyMap);
     const std::vector<double> sequence = m_Basis->GetFreqSequence();
     m_Basis = std::make_unique<CKreltInterpolator>(*m_Basis);
     for (double f : sequence)
@@ -704,11 +699,7 @@ io::ReadError CKreltModalSolution::ReadReordered(const io::CBlock& block, int pa
             m_Basis.reset();
         m_SolutionType = kKreltInterpolatingSweep;
         if (m_Basis) {
-            if (m_Basis->GetFreqSequence().empty()) {
-                std::vector<double> stored;
-                GetFrequencies(stored, false);
-                m_Basis->OrderSampleFrequencies(stored);
-            }
+            m_Basis->OrderSequenceFromPoints(m_FrequencyMap);
             if (partsMask != 0) {
                 const std::vector<double> sequence = m_Basis->GetFreqSequence();
                 for (double f : sequence)

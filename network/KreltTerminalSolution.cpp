@@ -130,11 +130,7 @@ io::ReadError CKreltTerminalSolution::Read(const io::CBlock& block)
             m_Basis.reset();
         m_SolutionType = kKreltInterpolatingSweep;
         if (m_Basis) {
-            if (m_Basis->GetFreqSequence().empty()) {
-                std::vector<double> stored;
-                GetFrequencies(stored, false);
-                m_Basis->OrderSampleFrequencies(stored);
-            }
+            m_Basis->OrderSequenceFromPoints(m_FrequencyMap);
             const std::vector<double> sequence = m_Basis->GetFreqSequence();
             for (double f : sequence) {
                 auto it = m_FrequencyMap.find(f);
@@ -183,12 +179,7 @@ void CKreltTerminalSolution::RebuildInterpolationBasis(bool finish)
 {
     if (!m_Basis)
         return;
-    const bool wasEmpty = m_Basis->GetFreqSequence().empty();
-    if (wasEmpty) {
-        std::vector<double> stored;
-        GetFrequencies(stored, false);
-        m_Basis->OrderSampleFrequencies(stored);
-    }
+    const bool wasEmpty = m_Basis->OrderSequenceFromPoints(m_FrequencyMap);
     const std::vector<double> sequence = m_Basis->GetFreqSequence();
     m_Basis = std::make_unique<CKreltInterpolator>(*m_Basis);
     for (double f : sequence) {
