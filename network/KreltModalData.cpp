@@ -1,4 +1,5 @@
 #include "network/KreltModalData.h"
+#include "network/KreltTerminalData.h"
 
 #include <cmath>
 
@@ -220,15 +221,44 @@ bool CKreltModalData::Renormalize(const ComplexVector& impedances)
     return true;
 }
 
-CNetworkTerminalData* CKreltModalData::GetTerminalData(bool)
+CNetworkTerminalData* CKreltModalData::GetTerminalData(bool create)
 {
-    return dynamic_cast<CNetworkTerminalData*>(m_PostProcessed);
+    if (auto* held = dynamic_cast<CNetworkTerminalData*>(m_PostProcessed))
+        return held;
+    if (!create)
+        return nullptr;
+    return HoldTerminalCopy(new CKreltTerminalData(this));
 }
 
-CNetworkTerminalData* CKreltModalData::MakeKreltTerminalData(const std::vector<CKreltDifferentialPair*>&,
-                                                             const ComplexVector&, bool)
+CNetworkTerminalData* CKreltModalData::MakeKreltTerminalData(const std::vector<CKreltDifferentialPair*>& pairs,
+                                                             const ComplexVector& referenceImpedances, bool create)
 {
-    return GetTerminalData(false);
+    if (auto* held = dynamic_cast<CNetworkTerminalData*>(m_PostProcessed))
+        return held;
+    if (!create)
+        return nullptr;
+    RetireCopy();
+    if (m_TerminalTMatrix == nullptr)
+        return nullptr;
+    return HoldTerminalCopy(new CKreltTerminalData(this, referenceImpedances, pairs));
+}
+
+void CKreltModalData::RetireCopy()
+{
+    CNetworkData* old = ReleasePostProcessedData();
+    // A caller may still hold the copy: the solution keeps it until it goes.
+    if (auto* solution = dynamic_cast<CKreltModalSolution*>(m_Owner))
+        solution->RetireCopy(old);
+    else
+        delete old;
+}
+
+CNetworkTerminalData* CKreltModalData::HoldTerminalCopy(CKreltTerminalData* terminal)
+{
+    RetireCopy();
+    terminal->SetOwner(m_Owner);
+    SetPostProcessedData(terminal);
+    return terminal;
 }
 
 void CKreltModalData::ReorderEntries(const std::vector<int>& E)

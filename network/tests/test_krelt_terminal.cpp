@@ -284,3 +284,35 @@ TEST(KreltTerminalSolution, OutsideReferenceListsAndPairsStayInRange)
     EXPECT_EQ(k->GetMatrixEntry(1)->TerminalEntryName, AString(L"Comm"));
     EXPECT_EQ(k->GetMatrixEntry(2)->TerminalEntryName, AString(L"B:t3"));
 }
+
+TEST(KreltTerminalData, ModalPointsHoldTheirTerminalForm)
+{
+    ModalFixture m;
+    EXPECT_EQ(m.point->GetTerminalData(false), nullptr);
+    CNetworkTerminalData* t = m.point->GetTerminalData(true);
+    auto* krelt = dynamic_cast<CKreltTerminalData*>(t);
+    ASSERT_NE(krelt, nullptr);
+    EXPECT_EQ(m.point->GetTerminalData(true), t);
+    EXPECT_EQ(t->GetOwner(), m.sol.get());
+    // 50 Ω on every terminal: the same S as a conversion made by hand.
+    CKreltTerminalData direct(m.point);
+    EXPECT_EQ(MaxDiff(*t->GetSMatrix(false), *direct.GetSMatrix(false)), 0.0);
+    EXPECT_EQ(t->GetQuantityValue(512, 0, 1), m.T(0, 1));
+    // A held terminal copy is what MakeKreltTerminalData answers; once released, a new one
+    // with pairs replaces it, and the copy a caller may still hold stays usable.
+    CKreltDifferentialPair pair;
+    pair.PosTerminalIndex = 1;
+    pair.NegTerminalIndex = 2;
+    EXPECT_EQ(m.point->MakeKreltTerminalData({&pair}, ComplexVector(3, AComplex(50.0)), true), t);
+    m.sol->RetireCopy(m.point->ReleasePostProcessedData());
+    CNetworkTerminalData* paired = m.point->MakeKreltTerminalData({&pair}, ComplexVector(3, AComplex(50.0)), true);
+    ASSERT_NE(paired, nullptr);
+    EXPECT_NE(paired, t);
+    EXPECT_EQ(paired->GetQuantityValue(512, 1, 0), m.T(1, 0) - m.T(2, 0));
+    EXPECT_EQ(t->GetQuantityValue(512, 1, 0), m.T(1, 0));
+    // Without a TerminalTMatrix there is no terminal form.
+    m.sol->RetireCopy(m.point->ReleasePostProcessedData());
+    m.point->SetTerminalTMatrix(nullptr, false);
+    CKreltModalData bare(m.sol.get(), 3e9);
+    EXPECT_EQ(bare.MakeKreltTerminalData({}, ComplexVector(3, AComplex(50.0)), true), nullptr);
+}
