@@ -316,3 +316,14 @@ TEST(KreltTerminalData, ModalPointsHoldTheirTerminalForm)
     CKreltModalData bare(m.sol.get(), 3e9);
     EXPECT_EQ(bare.MakeKreltTerminalData({}, ComplexVector(3, AComplex(50.0)), true), nullptr);
 }
+
+TEST(KreltTerminalData, SingularTransformsAreNotedNotHidden)
+{
+    ModalFixture m;
+    EXPECT_FALSE(CKreltTerminalData(m.point).IsDerivationSingular(2));
+    ComplexMatrix zero(3, 3);
+    m.point->SetTerminalTMatrix(&zero, true);
+    CKreltTerminalData t(m.point);
+    EXPECT_TRUE(t.IsDerivationSingular(2));
+    EXPECT_TRUE(t.IsDerivationSingular(4));
+}
