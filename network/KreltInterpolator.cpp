@@ -399,6 +399,18 @@ bool CKreltInterpolator::SplitRange(int i, const CNetworkData* point)
 
 // ---- sample order and ranges ----------------------------------------------------------
 
+bool CKreltInterpolator::OrderSequenceFromPoints(const std::map<double, CNetworkData*>& stored)
+{
+    if (!m_FreqSequence.empty())
+        return false;
+    std::vector<double> frequencies;
+    frequencies.reserve(stored.size());
+    for (const auto& kv : stored)
+        frequencies.push_back(kv.first);
+    OrderSampleFrequencies(frequencies);
+    return true;
+}
+
 void CKreltInterpolator::OrderSampleFrequencies(const std::vector<double>& L)
 {
     if (!m_FreqSequence.empty())

@@ -9,6 +9,7 @@
 //   0x01 S, 0x02 Zpi, 0x04 Zpv, 0x08 Zvi, 0x10 Gamma, 0x20 TerminalTMatrix, 0x40 TerminalPMatrix.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     bool AddSamplePoint(CNetworkData* point, int flags, bool countInBasis);
     // Fills an empty frequency sequence from the ascending sample frequencies, coarse to fine.
     void OrderSampleFrequencies(const std::vector<double>& frequencies);
+    // Orders an empty frequency sequence from the stored points' frequencies (the keys of
+    // stored); true when the sequence was empty.
+    bool OrderSequenceFromPoints(const std::map<double, CNetworkData*>& stored);
     // Gives every fit its last sample; with estimate, asks each for its next frequency
     // (status: the code of the last range; the suggestions are not kept).
     void UpdateRanges(int& status, bool estimate);

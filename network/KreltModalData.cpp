@@ -1,4 +1,5 @@
 #include "network/KreltModalData.h"
+#include "network/KreltTerminalData.h"
 
 #include <cmath>
 
@@ -220,15 +221,44 @@ bool CKreltModalData::Renormalize(const ComplexVector& impedances)
     return true;
 }
 
-CNetworkTerminalData* CKreltModalData::GetTerminalData(bool)
+CNetworkTerminalData* CKreltModalData::GetTerminalData(bool create)
 {
-    return dynamic_cast<CNetworkTerminalData*>(m_PostProcessed);
+    if (auto* held = dynamic_cast<CNetworkTerminalData*>(m_PostProcessed))
+        return held;
+    if (!create)
+        return nullptr;
+    return HoldTerminalCopy(new CKreltTerminalData(this));
 }
 
-CNetworkTerminalData* CKreltModalData::MakeKreltTerminalData(const std::vector<CKreltDifferentialPair*>&,
-                                                             const ComplexVector&, bool)
+CNetworkTerminalData* CKreltModalData::MakeKreltTerminalData(const std::vector<CKreltDifferentialPair*>& pairs,
+                                                             const ComplexVector& referenceImpedances, bool create)
 {
-    return GetTerminalData(false);
+    if (auto* held = dynamic_cast<CNetworkTerminalData*>(m_PostProcessed))
+        return held;
+    if (!create)
+        return nullptr;
+    RetireCopy();
+    if (m_TerminalTMatrix == nullptr)
+        return nullptr;
+    return HoldTerminalCopy(new CKreltTerminalData(this, referenceImpedances, pairs));
+}
+
+void CKreltModalData::RetireCopy()
+{
+    CNetworkData* old = ReleasePostProcessedData();
+    // A caller may still hold the copy: the solution keeps it until it goes.
+    if (auto* solution = dynamic_cast<CKreltModalSolution*>(m_Owner))
+        solution->RetireCopy(old);
+    else
+        delete old;
+}
+
+CNetworkTerminalData* CKreltModalData::HoldTerminalCopy(CKreltTerminalData* terminal)
+{
+    RetireCopy();
+    terminal->SetOwner(m_Owner);
+    SetPostProcessedData(terminal);
+    return terminal;
 }
 
 void CKreltModalData::ReorderEntries(const std::vector<int>& E)
@@ -356,12 +386,7 @@ void CKreltModalSolution::RebuildInterpolationBasis(bool finish)
 {
     if (!m_Basis)
         return;
-    const bool wasEmpty = m_Basis->GetFreqSequence().empty();
-    if (wasEmpty) {
-        std::vector<double> stored;
-        GetFrequencies(stored, false);
-        m_Basis->OrderSampleFrequencies(stored);
-    }
+    const bool wasEmpty = m_Basis->OrderSequenceFromPoints(m_FrequencyMap);
     const std::vector<double> sequence = m_Basis->GetFreqSequence();
     m_Basis = std::make_unique<CKreltInterpolator>(*m_Basis);
     for (double f : sequence)
@@ -704,11 +729,7 @@ io::ReadError CKreltModalSolution::ReadReordered(const io::CBlock& block, int pa
             m_Basis.reset();
         m_SolutionType = kKreltInterpolatingSweep;
         if (m_Basis) {
-            if (m_Basis->GetFreqSequence().empty()) {
-                std::vector<double> stored;
-                GetFrequencies(stored, false);
-                m_Basis->OrderSampleFrequencies(stored);
-            }
+            m_Basis->OrderSequenceFromPoints(m_FrequencyMap);
             if (partsMask != 0) {
                 const std::vector<double> sequence = m_Basis->GetFreqSequence();
                 for (double f : sequence)

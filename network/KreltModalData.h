@@ -7,10 +7,8 @@
 // An interpolating sweep carries its interpolation basis; the solution then answers for the
 // basis' uniform output grid, and its points between the stored ones come from the basis.
 //
-// Still to come with the field-solver terminal data and the interpolation visitors: the
-// terminal forms (GetTerminalData and the terminal lookups answer null), and the points the
-// basis fills (without a basis visitor from the visitor factory, interpolation and
-// FillInterpolatedPoints answer null or false).
+// A point's terminal form is a field-solver terminal point held as its post-processed copy.
+// The terminal view of a post-processed lookup is not made for field-solver points (null).
 #pragma once
 
 #include <memory>
@@ -19,6 +17,7 @@
 #include "network/NetworkModalSolution.h"
 
 class CKreltInterpolator;
+class CKreltTerminalData;
 
 class CKreltModalData : public CNetworkModalData {
 public:
@@ -43,10 +42,12 @@ public:
     bool Renormalize(const ComplexVector& impedances) override;
     // The PortImpedance vector, else the owner's preferred characteristic impedance.
     ComplexVector* GetPortImpedance() override;
-    // Not built yet for field-solver points: the held terminal copy only, else null.
+    // The held terminal copy; with create and none held, a field-solver terminal point at
+    // 50 Ω built from this point replaces the post-processed copy.
     CNetworkTerminalData* GetTerminalData(bool create) override;
-    // The terminal point with the given reference impedances (n values) and differential
-    // pairs (not taken over). Not built yet: the held terminal copy only, else null.
+    // The held terminal copy; with create and none held, the terminal point with the given
+    // reference impedances (n values) and differential pairs (not taken over) replaces the
+    // post-processed copy (null without a TerminalTMatrix).
     CNetworkTerminalData* MakeKreltTerminalData(const std::vector<CKreltDifferentialPair*>& pairs,
                                                 const ComplexVector& referenceImpedances, bool create);
     const ComplexVector* GetCharImpedance(int kind) const override;
@@ -70,6 +71,9 @@ protected:
     bool RenormalizeHeldS(const ComplexVector&) override { return false; }
 
 private:
+    // The post-processed copy handed to the owner to keep (a caller may hold it), else freed.
+    void RetireCopy();
+    CNetworkTerminalData* HoldTerminalCopy(CKreltTerminalData* terminal);
     ComplexVector*& VectorOf(int kind);
     void SetTerminalMatrix(ComplexMatrix*& held, ComplexMatrix* M, bool copy);
 
@@ -141,6 +145,8 @@ public:
     // a point the visitor cannot fill is not kept. False without a basis or a visitor.
     bool FillInterpolatedPoints();
     CKreltInterpolator* GetInterpolationBasis() const { return m_Basis.get(); }
+    // Keeps a replaced post-processed copy of one of its points until the solution goes.
+    void RetireCopy(CNetworkData* copy) { Retire(copy); }
     // Takes ownership (null removes the basis).
     void SetInterpolationBasis(CKreltInterpolator* basis);
 

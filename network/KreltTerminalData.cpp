@@ -172,11 +172,10 @@ void CKreltTerminalData::ComputeTerminalS(const ComplexMatrix& R, const ComplexM
     const ComplexMatrix I = Identity(n);
     // G := (A + Sm)·(I + A·Sm)^-1, through its transpose-free form G·(I + A·Sm) = A + Sm.
     const ComplexMatrix lhs = AddComplexMatrices(I, MultiplyMatrices(A, Sm));
-    ComplexMatrix lhsInverse;
-    InvertMatrix(lhs, lhsInverse);
+    ComplexMatrix lhsInverse, MInverse;
+    // A singular system leaves zeros, which are no result: noted as derivations note them.
+    NoteSolve(kNQ_S, InvertMatrix(lhs, lhsInverse) | InvertMatrix(M, MInverse));
     work = MultiplyMatrices(AddComplexMatrices(A, Sm), lhsInverse);
-    ComplexMatrix MInverse;
-    InvertMatrix(M, MInverse);
     Held(m_SMatrix, n) = MultiplyMatrices(MultiplyMatrices(M, work), MInverse);
 }
 
@@ -184,7 +183,7 @@ void CKreltTerminalData::ComputeTerminalY(const ComplexMatrix& R, const ComplexM
                                           ComplexMatrix& work)
 {
     ComplexMatrix TInverse;
-    InvertMatrix(T, TInverse);
+    NoteSolve(kNQ_Y, InvertMatrix(T, TInverse));
     work = MultiplyMatrices(R, Cayley(Sm, true));
     Held(m_YMatrix, T.Rows()) = MultiplyMatrices(work, TInverse);
 }
@@ -193,7 +192,7 @@ void CKreltTerminalData::ComputeTerminalZ(const ComplexMatrix& R, const ComplexM
                                           ComplexMatrix& work)
 {
     ComplexMatrix RInverse;
-    InvertMatrix(R, RInverse);
+    NoteSolve(kNQ_Z, InvertMatrix(R, RInverse));
     work = MultiplyMatrices(T, Cayley(Sm, false));
     Held(m_ZMatrix, T.Rows()) = MultiplyMatrices(work, RInverse);
 }

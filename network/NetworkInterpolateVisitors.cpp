@@ -7,6 +7,7 @@
 
 #include "network/KreltInterpolator.h"
 #include "network/KreltModalData.h"
+#include "network/KreltTerminalSolution.h"
 #include "network/NetworkAssert.h"
 #include "network/NetworkData.h"
 #include "network/NetworkDataSolution.h"
@@ -466,9 +467,27 @@ bool CKreltInterpolateVisitor::VisitKreltModalData(CNetworkDataSolution* solutio
     return true;
 }
 
-bool CKreltInterpolateVisitor::VisitKreltTerminalData(CNetworkDataSolution*, CNetworkData*)
+bool CKreltInterpolateVisitor::VisitKreltTerminalData(CNetworkDataSolution* solution, CNetworkData* point)
 {
-    return false;
+    auto* terminal = dynamic_cast<CKreltTerminalSolution*>(solution);
+    CKreltInterpolator* basis = terminal != nullptr ? terminal->GetInterpolationBasis() : nullptr;
+    if (!NETWORK_CHECK(basis != nullptr, "interp != 0"))
+        return false;
+    auto* data = dynamic_cast<CKreltTerminalData*>(point);
+    if (data == nullptr || !basis->Evaluate(point))
+        return false;
+    const int n = terminal->GetMatrixSize();
+    ComplexMatrix* T = data->GetTMatrix();
+    ComplexMatrix* P = data->GetPMatrix();
+    if (T != nullptr && P != nullptr && T->Rows() == n && T->Cols() == n && P->Rows() == n && P->Cols() == n) {
+        ComplexMatrix work;
+        data->ComputePortImpedanceMatrix(*T, *P, nullptr, work);
+    }
+    if (data->GetSMatrix(false) != nullptr) {
+        data->ComputeYFromS(terminal->GetReferenceImpedance());
+        data->ComputeZFromS(terminal->GetReferenceImpedance());
+    }
+    return true;
 }
 
 // ---- factory ----------------------------------------------------------------------------------

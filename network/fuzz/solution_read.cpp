@@ -6,6 +6,8 @@
 
 #include "network/KreltInterpolator.h"
 #include "network/KreltModalData.h"
+#include "network/KreltTerminalSolution.h"
+#include "network/NetworkInterpolateVisitors.h"
 #include "network/NetworkDataSolution.h"
 #include "network/NetworkModalSolution.h"
 #include "network/NetworkQuantityKind.h"
@@ -118,6 +120,31 @@ void ExerciseKrelt(CKreltModalSolution& sol, const io::CBlock& block)
     sol.DeembedAllByDistance(ComplexVector(n, AComplex(0.01)), false, false);
 }
 
+// A field-solver terminal solution: lookups at stored, intermediate and outside frequencies
+// through the module's visitors, and a renormalisation of every point.
+void ExerciseKreltTerminal(CKreltTerminalSolution& sol)
+{
+    const int n = sol.GetMatrixSize();
+    if (n > kLargestUsed)
+        return;
+    CNetworkDataSolution::SetInterpolateVisitorFactory(MakeNetworkInterpolateVisitor);
+    std::vector<double> f;
+    sol.GetFrequencies(f, false);
+    if (f.size() > 1)
+        f.push_back((f[0] + f[1]) / 2.0);
+    if (!f.empty()) {
+        f.push_back(f.front() - 1e6);
+        f.push_back(f.back() * 2.0 + 1.0);
+    }
+    for (size_t k = 0; k < f.size() && k < 6; ++k)
+        if (CNetworkData* p = sol.FindDataPoint(f[k], 0.0, true))
+            p->GetQuantityValue(kNQ_PortImpedance, 0, n > 1 ? 1 : 0);
+    CKreltInterpolateVisitor basis;
+    if (!f.empty())
+        sol.InterpolateAt(f.back(), &basis, true);
+    sol.RenormalizeAll(ComplexVector(n, AComplex(40, 1)), true);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -141,6 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ExercisePostprocessing(*modal);
         if (auto* krelt = dynamic_cast<CKreltModalSolution*>(sol.get()))
             ExerciseKrelt(*krelt, block);
+        if (auto* terminal = dynamic_cast<CKreltTerminalSolution*>(sol.get()))
+            ExerciseKreltTerminal(*terminal);
     }
     FuzzModalSolution modal;
     modal.Read(block);

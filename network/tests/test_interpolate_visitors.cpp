@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "krelt_fixtures.h"
+#include "network/KreltInterpolator.h"
 #include "network/KreltModalData.h"
 #include "network/NetworkInterpolateVisitors.h"
 #include "network_test_util.h"
@@ -354,4 +355,29 @@ TEST(BasisVisitor, NeedsTheSolutionsBasis)
     EXPECT_FALSE(visitor.VisitNetworkData(sol.get(), &p));
     EXPECT_FALSE(visitor.VisitModalData(sol.get(), &p));
     EXPECT_FALSE(visitor.VisitTerminalData(sol.get(), &p));
+}
+
+TEST(BasisVisitor, FieldSolverPointsFromTheBasis)
+{
+    ModuleVisitors visitors;
+    auto sol = nettest::KreltSolution(4);
+    sol->SetSolutionType(CNetworkDataSolution::kKreltInterpolatingSweep);
+    auto* basis = new CKreltInterpolator(4);
+    basis->SetSampleBand(1e9, 3e9);
+    basis->SetNumSamples(21);
+    sol->SetInterpolationBasis(basis);
+    for (int k : rational_fixtures::CoarseToFine(13))
+        ASSERT_TRUE(basis->AddSamplePoint(nettest::RationalPoint(*sol, 1e9 + 2e9 * k / 12),
+                                          CKreltInterpolator::kSampleAll, true));
+    const double f = 2.05e9;
+    auto* p = dynamic_cast<CKreltModalData*>(sol->CNetworkDataSolution::FindDataPoint(f, 0.0, true));
+    ASSERT_NE(p, nullptr);
+    CKreltModalData direct(sol.get(), f);
+    ASSERT_TRUE(basis->Evaluate(&direct));
+    ASSERT_NE(p->GetSMatrix(false), nullptr);
+    EXPECT_EQ(MaxDiff(*p->GetSMatrix(false), *direct.GetSMatrix(false)), 0.0);
+    EXPECT_LT(MaxDiff(*p->GetSMatrix(false), rational_fixtures::CoupledFourPort(f)), 1e-6);
+    // The rational visitor is refused by a solution with a basis.
+    CNevilleInterpolateVisitor neville;
+    EXPECT_EQ(sol->InterpolateAt(2.15e9, &neville, false), nullptr);
 }

@@ -7,6 +7,8 @@
 
 #include "krelt_fixtures.h"
 #include "network/KreltTerminalData.h"
+#include "network/KreltTerminalSolution.h"
+#include "network/NetworkInterpolateVisitors.h"
 #include "network/NetworkPostprocSetup.h"
 #include "network_test_util.h"
 
@@ -169,4 +171,159 @@ TEST(KreltTerminalData, MatricesRoundTripAndBadBlocksDropThem)
     CKreltTerminalData dropped(m.sol.get(), 0.0);
     EXPECT_EQ(dropped.Read(bad), io::kReadPartDropped);
     EXPECT_EQ(dropped.GetTMatrix(), nullptr);
+}
+
+namespace {
+
+// A field-solver terminal solution of ports A (terminals t1, t2 in a pair) and B (t3).
+std::unique_ptr<CKreltTerminalSolution> PairedSolution()
+{
+    auto sol = std::make_unique<CKreltTerminalSolution>();
+    sol->PortNames() = {AString(L"A"), AString(L"A"), AString(L"B")};
+    sol->PortModes() = {1, 1, 1};
+    sol->PortTerminals() = {AString(L"t1"), AString(L"t2"), AString(L"t3")};
+    auto* pair = new CKreltDifferentialPair();
+    pair->PortName = AString(L"A");
+    pair->DiffName = AString(L"Diff");
+    pair->CommonName = AString(L"Comm");
+    pair->PosTerminalIndex = 0;
+    pair->NegTerminalIndex = 1;
+    sol->AddDiffPair(pair);
+    sol->BuildTerminalEntries();
+    ComplexVector z(3);
+    z[0] = AComplex(50.0), z[1] = AComplex(75.0, 5.0), z[2] = AComplex(50.0);
+    sol->SetReferenceImpedance(z);
+    sol->SetSolutionType(CNetworkDataSolution::kDiscreteSweep);
+    auto* p = static_cast<CKreltTerminalData*>(sol->GetOrCreateDataPoint(1e9));
+    p->SetSMatrix(new ComplexMatrix(nettest::RandomS(3, 5)), false);
+    for (int i = 0; i < 3; ++i)
+        p->SetMatrixValue(512, AComplex(1.0 + i), i, i);
+    return sol;
+}
+
+std::unique_ptr<CNetworkDataSolution> ReadText(const std::string& text)
+{
+    io::CBlock b;
+    if (!io::ReadBlockText(text, b).ok)
+        return nullptr;
+    const bool wrapped = b.Size() == 1 && b.ItemAt(0)->ItemKind() == io::CBlock_item::kBlock;
+    return std::unique_ptr<CNetworkDataSolution>(
+        CreateNetworkSolution(wrapped ? static_cast<const io::CBlock&>(*b.ItemAt(0)) : b));
+}
+
+}  // namespace
+
+TEST(KreltTerminalSolution, RoundTripThroughTheFactory)
+{
+    auto sol = PairedSolution();
+    EXPECT_EQ(sol->GetObjectType(), CNetworkDataSolution::kObjectKreltTerminal);
+    ASSERT_EQ(sol->GetMatrixSize(), 3);
+    EXPECT_EQ(sol->GetMatrixEntry(0)->TerminalEntryName, AString(L"Diff"));
+    EXPECT_EQ(sol->GetMatrixEntry(1)->TerminalEntryName, AString(L"Comm"));
+    EXPECT_EQ(sol->GetMatrixEntry(2)->TerminalEntryName, AString(L"B:t3"));
+    io::CBlock block(sol->GetItemName());
+    ASSERT_TRUE(sol->Write(block, false));
+    std::unique_ptr<CNetworkDataSolution> read(CreateNetworkSolution(block));
+    auto* k = dynamic_cast<CKreltTerminalSolution*>(read.get());
+    ASSERT_NE(k, nullptr);
+    ASSERT_EQ(k->GetReferenceImpedance().Size(), 3);
+    EXPECT_EQ(k->GetReferenceImpedance()[0], AComplex(50.0, 0.0));
+    EXPECT_EQ(k->GetReferenceImpedance()[1], AComplex(75.0, 5.0));
+    EXPECT_EQ(k->GetDiffPairs().size(), 1u);
+    EXPECT_EQ(k->GetSolutionType(), CNetworkDataSolution::kDiscreteSweep);  // no basis block
+    ASSERT_EQ(k->GetMatrixSize(), 3);
+    EXPECT_EQ(k->GetMatrixEntry(1)->TerminalEntryName, AString(L"Comm"));
+    auto* q = dynamic_cast<CKreltTerminalData*>(k->FindDataPoint(1e9, 0.0, false));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->GetQuantityValue(512, 2, 2), AComplex(3.0));
+    io::CBlock again(sol->GetItemName());
+    ASSERT_TRUE(k->Write(again, false));
+    EXPECT_EQ(io::WriteBlockText(again), io::WriteBlockText(block));
+    // A copy keeps pairs and references; without a basis nothing is interpolated.
+    std::unique_ptr<CNetworkDataSolution> clone(k->Clone());
+    EXPECT_EQ(static_cast<CKreltTerminalSolution*>(clone.get())->GetDiffPairs().size(), 1u);
+    CKreltInterpolateVisitor basis;
+    EXPECT_EQ(k->InterpolateAt(2e9, &basis, false), nullptr);
+}
+
+TEST(KreltTerminalSolution, OutsideReferenceListsAndPairsStayInRange)
+{
+    auto sol = PairedSolution();
+    io::CBlock block(sol->GetItemName());
+    ASSERT_TRUE(sol->Write(block, false));
+    const std::string text = io::WriteBlockText(block);
+    const size_t at = text.find("ReferenceImpedance(");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find(')', at);
+    struct Case {
+        const char* values;
+        AComplex last;
+    } cases[] = {
+        {"50, 0, 75, 5, 60, 1, 99, 99, 98", AComplex(60.0, 1.0)},  // more than 2n, odd
+        {"50, 0, 75", AComplex()},                                  // short and odd
+        {"", AComplex()},
+    };
+    for (const Case& c : cases) {
+        std::string t = text;
+        t.replace(at, end - at + 1, std::string("ReferenceImpedance(") + c.values + ")");
+        auto read = ReadText(t);
+        auto* k = dynamic_cast<CKreltTerminalSolution*>(read.get());
+        ASSERT_NE(k, nullptr) << c.values;
+        ASSERT_EQ(k->GetReferenceImpedance().Size(), 3) << c.values;
+        EXPECT_EQ(k->GetReferenceImpedance()[2], c.last) << c.values;
+    }
+    // Pair terminal indices beyond the terminals name nothing and transform nothing.
+    std::string t = text;
+    const size_t pos = t.find("PosTerminalIndex=0");
+    ASSERT_NE(pos, std::string::npos);
+    t.replace(pos, 18, "PosTerminalIndex=9");
+    auto read = ReadText(t);
+    auto* k = dynamic_cast<CKreltTerminalSolution*>(read.get());
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->GetMatrixEntry(0)->TerminalEntryName, AString(L"A:t1"));
+    EXPECT_EQ(k->GetMatrixEntry(1)->TerminalEntryName, AString(L"Comm"));
+    EXPECT_EQ(k->GetMatrixEntry(2)->TerminalEntryName, AString(L"B:t3"));
+}
+
+TEST(KreltTerminalData, ModalPointsHoldTheirTerminalForm)
+{
+    ModalFixture m;
+    EXPECT_EQ(m.point->GetTerminalData(false), nullptr);
+    CNetworkTerminalData* t = m.point->GetTerminalData(true);
+    auto* krelt = dynamic_cast<CKreltTerminalData*>(t);
+    ASSERT_NE(krelt, nullptr);
+    EXPECT_EQ(m.point->GetTerminalData(true), t);
+    EXPECT_EQ(t->GetOwner(), m.sol.get());
+    // 50 Ω on every terminal: the same S as a conversion made by hand.
+    CKreltTerminalData direct(m.point);
+    EXPECT_EQ(MaxDiff(*t->GetSMatrix(false), *direct.GetSMatrix(false)), 0.0);
+    EXPECT_EQ(t->GetQuantityValue(512, 0, 1), m.T(0, 1));
+    // A held terminal copy is what MakeKreltTerminalData answers; once released, a new one
+    // with pairs replaces it, and the copy a caller may still hold stays usable.
+    CKreltDifferentialPair pair;
+    pair.PosTerminalIndex = 1;
+    pair.NegTerminalIndex = 2;
+    EXPECT_EQ(m.point->MakeKreltTerminalData({&pair}, ComplexVector(3, AComplex(50.0)), true), t);
+    m.sol->RetireCopy(m.point->ReleasePostProcessedData());
+    CNetworkTerminalData* paired = m.point->MakeKreltTerminalData({&pair}, ComplexVector(3, AComplex(50.0)), true);
+    ASSERT_NE(paired, nullptr);
+    EXPECT_NE(paired, t);
+    EXPECT_EQ(paired->GetQuantityValue(512, 1, 0), m.T(1, 0) - m.T(2, 0));
+    EXPECT_EQ(t->GetQuantityValue(512, 1, 0), m.T(1, 0));
+    // Without a TerminalTMatrix there is no terminal form.
+    m.sol->RetireCopy(m.point->ReleasePostProcessedData());
+    m.point->SetTerminalTMatrix(nullptr, false);
+    CKreltModalData bare(m.sol.get(), 3e9);
+    EXPECT_EQ(bare.MakeKreltTerminalData({}, ComplexVector(3, AComplex(50.0)), true), nullptr);
+}
+
+TEST(KreltTerminalData, SingularTransformsAreNotedNotHidden)
+{
+    ModalFixture m;
+    EXPECT_FALSE(CKreltTerminalData(m.point).IsDerivationSingular(2));
+    ComplexMatrix zero(3, 3);
+    m.point->SetTerminalTMatrix(&zero, true);
+    CKreltTerminalData t(m.point);
+    EXPECT_TRUE(t.IsDerivationSingular(2));
+    EXPECT_TRUE(t.IsDerivationSingular(4));
 }

@@ -403,10 +403,14 @@ TEST(SolutionPersistence, ModalPointVectorsAndTransform)
 
 TEST(SolutionFactory, KnownAndUnknownTypes)
 {
-    for (const char* type : {"None", "KreltTerminal", "Nonsense"}) {
+    for (const char* type : {"None", "Nonsense"}) {
         io::CBlock b = Parse(std::string("$begin 'SolutionData'\n ObjectType='") + type + "'\n$end 'SolutionData'\n");
         EXPECT_EQ(CreateNetworkSolution(b), nullptr) << type;
     }
+    io::CBlock krelt = Parse("$begin 'SolutionData'\n ObjectType='KreltTerminal'\n$end 'SolutionData'\n");
+    std::unique_ptr<CNetworkDataSolution> kreltTerminal(CreateNetworkSolution(krelt));
+    ASSERT_NE(kreltTerminal, nullptr);
+    EXPECT_EQ(kreltTerminal->GetObjectType(), CNetworkDataSolution::kObjectKreltTerminal);
     io::CBlock none = Parse("$begin 'SolutionData'\n$end 'SolutionData'\n");
     EXPECT_EQ(CreateNetworkSolution(none), nullptr);
     io::CBlock terminal = Parse("$begin 'SolutionData'\n ObjectType='Terminal'\n Name='x'\n$end 'SolutionData'\n");
