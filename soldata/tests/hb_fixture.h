@@ -29,21 +29,16 @@ struct HBShape {
     std::vector<std::vector<Complex>> columns;
 };
 
-inline bytes HBFile(const HBShape& s)
+// The analysis, its metadata being entry `metadata` of the file.
+inline analysis_def HBAnalysis(const HBShape& s, uint32_t metadata)
 {
     const auto products = EnumerateMixingProducts(std::vector<int>(s.maxK.begin(), s.maxK.end()));
     const uint32_t count = static_cast<uint32_t>(products.size());
     const uint32_t width =
         static_cast<uint32_t>(s.currents.size() + s.voltages.size() + s.powers.size() + s.inputPowers.size());
-    file_def f;
-    f.metadata.push_back(structure({{"filler", rdbl({0}, true)}}));
-    if (s.hasMaxK)
-        f.metadata.push_back(structure({{"PARAMETERS", structure({{"max_k", ints(s.maxK, true)}})}}));
-    else
-        f.metadata.push_back(structure({{"PARAMETERS", structure({{"other", ints({1}, true)}})}}));
     analysis_def a;
     a.type = "HB";
-    a.metadata = 1;
+    a.metadata = metadata;
     a.points_kind = analysis_def::empty_points;
     a.default_currents = s.currents;
     a.default_voltages = s.voltages;
@@ -76,7 +71,25 @@ inline bytes HBFile(const HBShape& s)
         for (const auto& p : products) indices.array.values.push_back(p[t]);
     if (toneCount > 0) sub.matrices.push_back(indices);
     a.subs.push_back(sub);
-    f.analyses.push_back(a);
+    return a;
+}
+
+// The metadata entry of an analysis: "PARAMETERS" with "max_k" (or without) and "tones".
+inline chunk HBParameters(const HBShape& s)
+{
+    std::vector<std::pair<std::string, chunk>> members;
+    if (s.hasMaxK) members.emplace_back("max_k", ints(s.maxK, true));
+    if (!s.tones.empty()) members.emplace_back("tones", rdbl(s.tones, true));
+    if (members.empty()) members.emplace_back("other", ints({1}, true));
+    return structure({{"PARAMETERS", structure(members)}});
+}
+
+inline bytes HBFile(const HBShape& s)
+{
+    file_def f;
+    f.metadata.push_back(structure({{"filler", rdbl({0}, true)}}));
+    f.metadata.push_back(HBParameters(s));
+    f.analyses.push_back(HBAnalysis(s, 1));
     return write(f);
 }
 
