@@ -96,6 +96,14 @@ inline bytes HBFile(const HBShape& s)
 
 using V = std::vector<double>;
 
+// Names from wide literals.
+inline std::vector<AString> W(std::initializer_list<const wchar_t*> names)
+{
+    std::vector<AString> out;
+    for (const wchar_t* n : names) out.emplace_back(n);
+    return out;
+}
+
 inline sweep_def PinSweep()
 {
     sweep_def s;

@@ -15,13 +15,6 @@ namespace {
 using namespace hbtest;
 using V = std::vector<double>;
 
-std::vector<AString> W(std::initializer_list<const wchar_t*> names)
-{
-    std::vector<AString> out;
-    for (const wchar_t* n : names) out.emplace_back(n);
-    return out;
-}
-
 struct Loaded {
     explicit Loaded(const TVShape& shape) : file(TVFile(shape)), data(L"tv.sdf")
     {
