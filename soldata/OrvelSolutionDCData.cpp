@@ -5,6 +5,7 @@
 #include "soldata/OrvelSolutionData.h"
 #include "soldata/OrvelSolutionHBData.h"
 #include "soldata/OrvelSolutionLNAData.h"
+#include "soldata/OrvelSolutionTVNoiseData.h"
 #include "soldata/OrvelSolutionTranData.h"
 
 OrvelSolutionDCData::OrvelSolutionDCData(int analysisIndex, orvel::sdf_reader_interface* reader)
@@ -31,6 +32,8 @@ const bool kRegistered = [] {
     RegisterSolutionDataClass("AC", &OrvelSolutionACData::Create);
     RegisterSolutionDataClass("LNA", &OrvelSolutionLNAData::Create);
     RegisterSolutionDataClass("HB", &OrvelSolutionHBData::Create);
+    RegisterSolutionDataClass("TV_NOISE", &OrvelSolutionTVNoiseData::Create);
+    RegisterSolutionDataClass("PXF", &OrvelSolutionTVNoiseData::Create);
     return true;
 }();
 

@@ -1,4 +1,5 @@
-// A result file of arbitrary bytes through the solution data's load, then every analysis'
+// A result file of arbitrary bytes through the solution data's load (harmonic-balance and
+// time-varying noise data with the module's own classes), then every analysis'
 // catalogue, sweeps, point matching and port impedances, and the curve of every listed name in
 // every domain (real, complex, decimated and spectral, with the module's own DC and transient
 // data); before that, the spectral lines of point 0 of every analysis are merged with its
@@ -12,6 +13,7 @@
 #include "soldata/OrvelSolutionDCData.h"
 #include "soldata/OrvelSolutionData.h"
 #include "soldata/OrvelSolutionHBData.h"
+#include "soldata/OrvelSolutionTVNoiseData.h"
 #include "network/NetworkModalSolution.h"
 #include "soldata/OrvelDesignCircles.h"
 #include "soldata/OrvelSolutionListing.h"
@@ -32,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RegisterSolutionDataClass("OP", &OrvelSolutionDCData::Create);
     RegisterSolutionDataClass("TRAN", &OrvelSolutionTranData::Create);
     RegisterSolutionDataClass("HB", &OrvelSolutionHBData::Create);
+    RegisterSolutionDataClass("TV_NOISE", &OrvelSolutionTVNoiseData::Create);
+    RegisterSolutionDataClass("PXF", &OrvelSolutionTVNoiseData::Create);
     std::unique_ptr<orvel::sdf_reader_interface> reader;
     try {
         reader = orvel::open_sdf_reader(data, size);
@@ -57,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t sum = 0;
     for (const AString& name : solution.GetAnalysisNames()) {
         std::vector<AString> names, sweeps;
-        for (const wchar_t* domain : {L"Time", L"Noise", L"Spectral"}) sum += solution.GetQuantityNames(name, domain, L"All", names);
+        for (const wchar_t* domain : {L"Time", L"Noise", L"Spectral", L"Transfer Function"})
+            sum += solution.GetQuantityNames(name, domain, L"All", names);
         bool complex = false;
         AString category;
         for (const AString& q : names) sum += solution.GetQuantityInfo(name, L"Time", q, complex, category);
@@ -76,14 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             sum += solution.MatchPoints(name, variation, s, values).size();
         }
         sum += solution.GetPointCount(name);
-        for (const wchar_t* domain : {L"Time", L"Noise", L"Spectral", L"Decimated", L"Sweep"})
+        for (const wchar_t* domain : {L"Time", L"Noise", L"Spectral", L"Decimated", L"Sweep", L"Transfer Function"})
             for (const AString& q : names) {
                 std::string text, error;
                 PrintSolutionCurve(solution, name, q, domain, text, error);
                 sum += text.size();
             }
         // Harmonic-balance analyses: their per-product names in the sweep domain (a few).
-        if (dynamic_cast<OrvelSolutionHBData*>(solution.FindAnalysis(name))) {
+        // Time-varying noise analyses answer them through their operating points.
+        OrvelSolutionBaseData* analysis = solution.FindAnalysis(name);
+        if (dynamic_cast<OrvelSolutionHBData*>(analysis) || dynamic_cast<OrvelSolutionTVNoiseData*>(analysis)) {
             std::vector<AString> indexed;
             solution.GetQuantityNames(name, L"Sweep", L"All", indexed);
             if (indexed.size() > 32) indexed.resize(32);

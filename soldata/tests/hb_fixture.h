@@ -1,4 +1,5 @@
-// Harmonic-balance result files for the solution-data tests: one analysis of one point whose
+// Harmonic-balance result files for the solution-data tests (and time-varying noise files whose
+// points nest them): one analysis of one point whose
 // matrix 0 holds one complex value per mixing product for the currents, the voltages, the
 // powers and the input powers (in that column order), with the products' frequencies as the
 // axis and their mixing indices as matrix 1.
@@ -29,21 +30,16 @@ struct HBShape {
     std::vector<std::vector<Complex>> columns;
 };
 
-inline bytes HBFile(const HBShape& s)
+// The analysis, its metadata being entry `metadata` of the file.
+inline analysis_def HBAnalysis(const HBShape& s, uint32_t metadata)
 {
     const auto products = EnumerateMixingProducts(std::vector<int>(s.maxK.begin(), s.maxK.end()));
     const uint32_t count = static_cast<uint32_t>(products.size());
     const uint32_t width =
         static_cast<uint32_t>(s.currents.size() + s.voltages.size() + s.powers.size() + s.inputPowers.size());
-    file_def f;
-    f.metadata.push_back(structure({{"filler", rdbl({0}, true)}}));
-    if (s.hasMaxK)
-        f.metadata.push_back(structure({{"PARAMETERS", structure({{"max_k", ints(s.maxK, true)}})}}));
-    else
-        f.metadata.push_back(structure({{"PARAMETERS", structure({{"other", ints({1}, true)}})}}));
     analysis_def a;
     a.type = "HB";
-    a.metadata = 1;
+    a.metadata = metadata;
     a.points_kind = analysis_def::empty_points;
     a.default_currents = s.currents;
     a.default_voltages = s.voltages;
@@ -76,7 +72,107 @@ inline bytes HBFile(const HBShape& s)
         for (const auto& p : products) indices.array.values.push_back(p[t]);
     if (toneCount > 0) sub.matrices.push_back(indices);
     a.subs.push_back(sub);
+    return a;
+}
+
+// The metadata entry of an analysis: "PARAMETERS" with "max_k" (or without) and "tones".
+inline chunk HBParameters(const HBShape& s)
+{
+    std::vector<std::pair<std::string, chunk>> members;
+    if (s.hasMaxK) members.emplace_back("max_k", ints(s.maxK, true));
+    if (!s.tones.empty()) members.emplace_back("tones", rdbl(s.tones, true));
+    if (members.empty()) members.emplace_back("other", ints({1}, true));
+    return structure({{"PARAMETERS", structure(members)}});
+}
+
+inline bytes HBFile(const HBShape& s)
+{
+    file_def f;
+    f.metadata.push_back(structure({{"filler", rdbl({0}, true)}}));
+    f.metadata.push_back(HBParameters(s));
+    f.analyses.push_back(HBAnalysis(s, 1));
+    return write(f);
+}
+
+using V = std::vector<double>;
+
+// Names from wide literals.
+inline std::vector<AString> W(std::initializer_list<const wchar_t*> names)
+{
+    std::vector<AString> out;
+    for (const wchar_t* n : names) out.emplace_back(n);
+    return out;
+}
+
+inline sweep_def PinSweep()
+{
+    sweep_def s;
+    s.type = "LIST";
+    s.parameter = "Pin";
+    s.values = {0, 1};
+    s.start = 0;
+    s.stop = 1;
+    return s;
+}
+
+struct TVShape {
+    std::string type = "TV_NOISE";
+    V sidebands;
+    std::vector<std::string> inputs;
+    V tones{1e6};                         // "tones" of the operating points (none when empty)
+    std::vector<bool> nested{true, true}; // per point: has an operating point
+    std::vector<std::string> noiseOutputs{};
+};
+
+// The operating point: K = 2 for the first tone (1 for others), V(out) = 0.5 + (1 + 0.5j) at
+// the second product (F1 for one tone).
+inline HBShape OperatingPoint(const V& tones)
+{
+    HBShape op;
+    op.maxK = std::vector<int32_t>(tones.empty() ? 1 : tones.size(), 1);
+    op.maxK[0] = 2;
+    op.tones = tones;
+    op.columns = {{}, {{0.5, 0}, {1, 0.5}, {0, 0}}, {}};
+    return op;
+}
+
+// A file of a TV-noise (or PXF) analysis swept over "Pin" and, after it, an HB analysis.
+inline bytes TVFile(const TVShape& s)
+{
+    file_def f;
+    f.metadata.push_back(structure({{"filler", rdbl({0}, true)}}));
+    std::vector<std::pair<std::string, chunk>> parameters;
+    if (!s.sidebands.empty()) parameters.emplace_back("sidebands", rdbl(s.sidebands, true));
+    if (!s.inputs.empty()) parameters.emplace_back("input", txts(s.inputs));
+    if (parameters.empty()) parameters.emplace_back("other", ints({1}, true));
+    f.metadata.push_back(structure({{"PARAMETERS", structure(parameters)}}));
+    const HBShape op = OperatingPoint(s.tones);
+    f.metadata.push_back(HBParameters(op));
+    analysis_def a;
+    a.type = s.type;
+    a.metadata = 1;
+    a.sweeps = {PinSweep()};
+    a.points_kind = analysis_def::table;
+    a.points = static_cast<uint32_t>(s.nested.size());
+    for (size_t i = 0; i < s.nested.size(); ++i) a.point_table.push_back(static_cast<double>(i));
+    if (!s.noiseOutputs.empty()) a.categories.push_back({"NOUT", {txts(s.noiseOutputs)}});
+    a.default_currents = {};
+    a.default_voltages = {"out"};
+    for (bool nested : s.nested) {
+        sub_result_def sub;
+        matrix_def m;
+        m.array.sizes = {2, 1};
+        m.array.values = {1, 2};
+        sub.matrices.push_back(m);
+        if (nested) sub.initial = std::make_shared<analysis_def>(HBAnalysis(op, 2));
+        a.subs.push_back(sub);
+    }
     f.analyses.push_back(a);
+    HBShape other;
+    other.maxK = {1};
+    other.tones = {3e6};
+    f.metadata.push_back(HBParameters(other));
+    f.analyses.push_back(HBAnalysis(other, 3));
     return write(f);
 }
 

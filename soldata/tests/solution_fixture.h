@@ -268,6 +268,14 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     twoTone.inputPowers = {"in"};
     twoTone.columns = {{{1, 0}, {0.5, 0.5}}, {{0.25, 0}, {1, 0.5}, {0.5, -1}}, {}, {{1, 0}, {2, 1}}, {{1, 0}, {1, 0}}};
     out.emplace_back("harmonic_balance", hbtest::HBFile(twoTone));
+    // A transfer-function analysis of two points, one with a nested operating point.
+    hbtest::TVShape pxf;
+    pxf.type = "PXF";
+    pxf.sidebands = {1, -1, 0, 1};
+    pxf.inputs = {"in"};
+    pxf.tones = {1e6, 2e6};
+    pxf.nested = {true, false};
+    out.emplace_back("transfer_function", hbtest::TVFile(pxf));
     return out;
 }
 

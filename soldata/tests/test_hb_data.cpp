@@ -15,13 +15,6 @@ namespace {
 using namespace hbtest;
 using V = std::vector<double>;
 
-std::vector<AString> W(std::initializer_list<const wchar_t*> names)
-{
-    std::vector<AString> out;
-    for (const wchar_t* n : names) out.emplace_back(n);
-    return out;
-}
-
 // A loaded file and its one harmonic-balance analysis.
 struct Loaded {
     explicit Loaded(const HBShape& shape) : file(HBFile(shape)), data(L"hb.sdf")

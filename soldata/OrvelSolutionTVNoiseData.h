@@ -1,0 +1,67 @@
+// The result data of time-varying noise ("TV_NOISE") and periodic transfer-function ("PXF")
+// analyses: small-signal results around a periodic operating point. Every point of the
+// analysis may carry a nested harmonic-balance analysis (its operating point), kept here as
+// harmonic-balance data and answering every domain but "Noise" and "Transfer Function". An
+// analysis with sidebands is a transfer-function analysis (kind PXF) whatever its stored type;
+// its quantities are TF<input,sideband>.
+//
+// One harmonic-balance data object is built per point at load; each holds only names and the
+// nested analysis's sweep model (the values stay in the file), a few kilobytes per point.
+#pragma once
+
+#include "soldata/OrvelSolutionHBData.h"
+#include "soldata/OrvelSolutionSmallSignalData.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class OrvelSolutionTVNoiseData : public OrvelSolutionSmallSignalData {
+public:
+    OrvelSolutionTVNoiseData(int analysisIndex, orvel::sdf_reader_interface* reader);
+    ~OrvelSolutionTVNoiseData() override;
+    static OrvelSolutionBaseData* Create(int analysisIndex, orvel::sdf_reader_interface* reader);
+
+    int GetQuantityNames(const AString& domain, const AString& category, std::vector<AString>& names) override;
+    bool GetQuantityInfo(const AString& domain, const AString& quantity, bool& complex, AString& category) override;
+    int GetRealCurve(const AString& domain, const AString& quantity, const Variation& variation, const AString& sweep,
+                     const std::vector<double>& xValues, std::vector<double>& xOut,
+                     std::vector<double>& yOut) override;
+    int GetComplexCurve(const AString& domain, const AString& quantity, const Variation& variation,
+                        const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
+                        std::vector<double>& reOut, std::vector<double>& imOut) override;
+    void SetHarmonicCycles(int cycles) override;
+    int GetOutputProbeNames(std::vector<AString>& names) override;
+    int GetNoiseOutputNames(std::vector<AString>& names) override;
+
+    // TF<in,1,-1> -> TF(sideband + 1, input + 1) with the positions of input "in" and sideband
+    // "1,-1"; false when either is unknown or the name has fewer than two indices.
+    bool ToTransferFunctionName(const AString& name, AString& base, AString& rewritten) const;
+
+    const std::vector<AString>& GetInputNames() const { return m_input_names; }
+    const std::vector<AString>& GetSidebandNames() const { return m_sideband_names; }
+    bool HasNoiseFigure() const { return m_noise_figure; }
+    // The operating point of a point of the analysis, or null.
+    OrvelSolutionHBData* GetOperatingPoint(size_t point) const
+    {
+        return point < m_operating_points.size() ? m_operating_points[point].get() : nullptr;
+    }
+
+protected:
+    void ReadSidebands();
+    void BuildQuantityLists() override;
+
+private:
+    // The first point with an operating point, or -1.
+    int FirstOperatingPoint() const;
+    template <class Add>
+    int CollectFromOperatingPoints(const Variation& variation, const AString& sweep,
+                                   const std::vector<double>& xValues, Add add);
+
+    std::vector<std::unique_ptr<OrvelSolutionHBData>> m_operating_points;
+    std::vector<AString> m_input_names;
+    std::map<AString, int> m_input_index;
+    std::vector<AString> m_sideband_names;
+    std::map<AString, int> m_sideband_index;
+    bool m_noise_figure = false;
+};
