@@ -1,7 +1,7 @@
 // The base items of a "SimSetup" block that may be damaged, with its output-node lists,
 // load-pull settings and sweep blocks: reading never crashes or leaks, and what a setup
 // read writes reads back and writes the same again.
-#include "tools/fuzz/FuzzBlockInput.h"
+#include "setups/fuzz/SetupRoundTrip.h"
 #include "module/OrvelSimDesign.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "platform/host/core/Assert.h"
@@ -59,17 +59,5 @@ std::string ReadAndWrite(COrvelSimDesign& design, const io::CBlock& block)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    io::CBlock block;
-    if (!fuzz::ReadBlockInput(data, size, block))
-        return 0;
-    CProject project(L"P");
-    COrvelSimDesign design(nullptr, &project, L"D", true);
-    const std::string first = ReadAndWrite(design, block);
-    io::CBlock again;
-    if (!io::ReadBlockText(first, again).ok)
-        std::abort();
-    const io::CBlockPtr own = again.FindBlock(L"SimSetup");
-    if (!own || ReadAndWrite(design, *own) != first)
-        std::abort();
-    return 0;
+    return fuzz::CheckSetupRoundTrip(data, size, ReadAndWrite);
 }
