@@ -9,7 +9,7 @@
 // Oscillator: one analysis "OSC" swept over "Vb", a harmonic-balance point per sweep value
 // (matrix 0 and 1 as harmonic-balance data has them) with the oscillation frequency (axis of
 // matrix 2), the probe current (matrix 3, complex), the oscillator noise (matrix 4 [noise
-// frequencies x outputs] with both axes, matrix 5 [outputs]) and noise contributions (matrix 6).
+// frequencies x outputs] with both axes, matrix 5 [1 x outputs]) and noise contributions (matrix 6).
 #pragma once
 
 #include "resultfile/testsupport/sdf_writer.h"
@@ -179,7 +179,7 @@ inline bytes OscillatorFile(const OscillatorShape& s)
             for (uint32_t i = 0; i < 6; ++i) contributions.push_back(i + 10.0 * double(p));
             sub.matrices.push_back(Matrix(4, "RDBL", {nf, outputs}, spectrum,
                                           {rdbl(s.noiseFrequencies, true), txts(s.noiseOutputs)}));
-            sub.matrices.push_back(Matrix(5, "RDBL", {outputs}, norm));
+            sub.matrices.push_back(Matrix(5, "RDBL", {1, outputs}, norm));
             sub.matrices.push_back(Matrix(6, "RDBL", {2, 3}, contributions));
         } else {
             sub.matrices.push_back(Matrix(4, "RDBL", {0}, {}));
