@@ -7,6 +7,7 @@
 #include "platform/host/core/AString.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 class OrvelSimDataExtractor;
@@ -29,3 +30,19 @@ bool ExportHBSolutionToENMF(const AString& analysis, const OrvelSimDataExtractor
                             OrvelSolutionData* data, const std::vector<AString>& names, AString& packed);
 bool ExportLNASolutionToENMF(const AString& analysis, const OrvelSimDataExtractor* extractor,
                              OrvelSolutionData* data, const std::vector<AString>& names, AString& packed);
+
+// The behavioural model of one harmonic-balance or linear-network analysis of loaded result data,
+// with the analysis's own sweeps as the solution's sweeps (a linear network's columns are its
+// S parameters): the stream text in `out`, and, when `nmfPath` is not empty, the model written
+// there as an NMF file. False with the reason in `error`.
+bool PrintSolutionEnmf(OrvelSolutionData& data, const AString& analysis, const AString& nmfPath, std::string& out,
+                       std::string& error);
+
+extern "C" {
+// PrintSolutionEnmf of the result file at path (UTF-8; nmfPath may be null or empty). Answers 0,
+// or 1 with the reason handed to sink.
+__attribute__((visibility("default"))) int TarvicExportResultEnmf(const char* path, const char* analysis,
+                                                                  const char* nmfPath,
+                                                                  void (*sink)(const char* text, void* context),
+                                                                  void* context);
+}

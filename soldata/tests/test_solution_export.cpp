@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <complex>
 #include <filesystem>
 #include <functional>
@@ -377,6 +378,21 @@ TEST(SolutionExport, LinearNetworkOfTenPortsFails)
     AString packed(L"unchanged");
     EXPECT_FALSE(ExportLNASolutionToENMF(L"LNA", &x, &f.data, {L"S11"}, packed));
     EXPECT_EQ(packed, AString(L"unchanged"));
+}
+
+// Result files of the host's export test and the loading harness: a harmonic-balance analysis
+// over three input powers and a two-port linear network with noise figures, swept over "w".
+// Set SOLDATA_WRITE_SEEDS=1 to rewrite them after changing the generator.
+TEST(SolutionExport, CommittedSeedsMatchTheGenerator)
+{
+    HBSweepShape hb;
+    hb.sweeps = {{"rfin1", {1e-3, 2e-3, 4e-3}}};
+    smallsig::Shape lna = TwoPort();
+    lna.grid = {{"w", {1, 2}}};
+    const std::string dir = std::string(TARVIC_FOLDER_DIR) + "/fuzz/seeds/solution_load";
+    EXPECT_EQ(check_seed_files(dir, {{"hb_input_power", HBSweptFile(hb)}, {"lna_noise_figure", smallsig::File(lna)}},
+                               std::getenv("SOLDATA_WRITE_SEEDS") != nullptr),
+              std::vector<std::string>{});
 }
 
 TEST(SolutionExport, SweepCombinations)
