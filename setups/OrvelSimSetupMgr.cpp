@@ -6,6 +6,8 @@
 #include "engine/OrvelSimSolutionMgr.h"
 #include "engine/OrvelSimulationSetup.h"
 #include "module/OrvelSimDesign.h"
+#include "module/OrvelSimDesignInstance.h"
+#include "platform/mfc/ModuleState.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/core/IDServer.h"
 #include "setups/OrvelSimSetup.h"
@@ -206,4 +208,28 @@ bool COrvelSimSetupMgr::IsOptionBlockInUse(const AString& name) const
             return true;
     }
     return false;
+}
+
+bool COrvelSimSetupMgr::EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup)
+{
+    if (!setup) return false;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    setup->ResolveOutputQuantities(instance);
+    auto* copy = dynamic_cast<CDataBlock*>(setup->Clone());
+    if (!copy) return false;
+    if (RunEditDialog(copy) != 1) {
+        delete copy;
+        return false;
+    }
+    return Exec(new COrvelEditSimSetupCmd(instance, setup, setup->GetDataBlockMgr(), copy));
+}
+
+void COrvelSimSetupMgr::CreateMissingSimulationSetups()
+{
+    auto* design = dynamic_cast<COrvelSimDesign*>(GetDesign());
+    OrvelSolutionMgr* solutions = design ? design->GetSolutionMgr() : nullptr;
+    if (!solutions) return;
+    for (CDataBlock* block : GetDataBlocks())
+        if (auto* setup = dynamic_cast<COrvelSimSetup*>(block); setup && !solutions->FindSimulationSetup(setup->GetSimSetupID()))
+            setup->CreateSimulationSetup();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class COrvelSimDesignInstance;
 class COrvelSimSetup;
 
 class COrvelSimSetupMgr : public CCSDataBlockMgr {
@@ -26,6 +27,13 @@ public:
     // its id on undo); setups naming a removed alter block lose that name, undoably.
     bool OnRemoveDataBlock(BrevixCommand* command, CDataBlock* block) override;
 
+    // Edits the setup on a copy (its outputs resolved first): on OK one undoable edit
+    // command takes the copy; otherwise the copy is destroyed and false answered. The
+    // copy is edited in the block's edit dialog until the setup wizard takes its place.
+    bool EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup);
+    // Every setup (options blocks too) whose host-side setup is missing gets one, under
+    // its stored id when it has one; called once a design has been read.
+    void CreateMissingSimulationSetups();
     // A new alter block named "AlterData" made unique, through its edit dialog and one
     // undoable add; false when the dialog was cancelled.
     bool AddAlterBlock(IDesignInstance* instance);
