@@ -18,6 +18,7 @@
 #include "platform/mfc/ModuleState.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/OrvelSetupUIItem.h"
+#include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "ui/tools/DCDisplayOption.h"
@@ -341,7 +342,9 @@ namespace {
 bool RowFitsBlock(IItem* item, CDataBlock* block)
 {
     if (dynamic_cast<CAlterDataBlockItem*>(item)) return dynamic_cast<CAlterDataBlock*>(block) != nullptr;
-    return dynamic_cast<COrvelSimSetup*>(block) != nullptr;
+    const bool options = dynamic_cast<COrvelSimAnalysisOptions*>(block) != nullptr;
+    if (dynamic_cast<COrvelSimAnalysisOptionsItem*>(item)) return options;
+    return !options && dynamic_cast<COrvelSimSetup*>(block) != nullptr;
 }
 
 }  // namespace
