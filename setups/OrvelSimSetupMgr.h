@@ -27,9 +27,11 @@ public:
     // its id on undo); setups naming a removed alter block lose that name, undoably.
     bool OnRemoveDataBlock(BrevixCommand* command, CDataBlock* block) override;
 
-    // Edits the setup on a copy (its outputs resolved first): on OK one undoable edit
-    // command takes the copy; otherwise the copy is destroyed and false answered. The
-    // copy is edited in the block's edit dialog until the setup wizard takes its place.
+    // The setup wizard for a new setup: on Finish the setup it made joins the list through
+    // one undoable add; false when the wizard was cancelled or made none.
+    bool RunNewSetupWizard(COrvelSimDesignInstance* instance);
+    // The setup wizard on a copy of the setup, opened on the page of its kind: on Finish
+    // one undoable edit gives the setup the copy's contents; false when cancelled.
     bool EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup);
     // Every setup (options blocks too) whose host-side setup is missing gets one, under
     // its stored id when it has one; called once a design has been read.
