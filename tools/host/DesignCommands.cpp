@@ -561,13 +561,7 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
             return false;
         }
         CScriptedUiDriver driver;
-        for (size_t i = firstScript; i < w.size(); ++i) {
-            AString uiError;
-            if (!driver.AddScript(AString(w[i]), &uiError)) {
-                error = "bad UI script: " + uiError.UTF8();
-                return false;
-            }
-        }
+        if (!AddUiScripts(driver, w, firstScript, error)) return false;
         AString out;
         bool ok = false;
         {
@@ -580,11 +574,7 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
                                      error, L"SimSetup")
                      : RunScriptStep(d, L"DialogEdit", {text(2)}, error, L"SimSetup", &out);
         }
-        for (const UiDialogRecord& r : driver.Records()) {
-            std::printf("  dialog %u%s\n", r.templateId, r.result == IDOK ? " OK" : " Cancel");
-            for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
-            for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
-        }
+        PrintDialogRecords(driver);
         if (!ok || !options) return ok;
         // The block's name after the edit: the dialog may have renamed it.
         AString name = AString(w[2]);

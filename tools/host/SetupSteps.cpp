@@ -48,13 +48,7 @@ bool RunWizard(DesignBase* d, CDesktop& desktop, const std::vector<std::string>&
         return false;
     }
     CScriptedUiDriver driver;
-    for (size_t i = firstScript; i < w.size(); ++i) {
-        AString uiError;
-        if (!driver.AddScript(AString(w[i]), &uiError)) {
-            error = "bad UI script: " + uiError.UTF8();
-            return false;
-        }
-    }
+    if (!AddUiScripts(driver, w, firstScript, error)) return false;
     const size_t asked = desktop.GetAskedBoxes().size();
     bool ok = false;
     {
@@ -62,18 +56,36 @@ bool RunWizard(DesignBase* d, CDesktop& desktop, const std::vector<std::string>&
         ok = edit ? RunScriptStep(d, L"WizardEdit", {TextArg(w[2])}, error, L"SimSetup")
                   : RunScriptStep(d, L"Wizard", {}, error, L"SimSetup");
     }
-    for (const UiDialogRecord& r : driver.Records()) {
-        const char* end = r.result == 12325 ? "Finish" : r.result == IDOK ? "OK" : "Cancel";
-        std::printf("  dialog %u %s\n", r.templateId, end);
-        for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
-        for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
-    }
+    PrintDialogRecords(driver);
     for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
         std::printf("    box: %s\n", desktop.GetAskedBoxes()[i].text.UTF8().c_str());
     return ok;
 }
 
 }  // namespace
+
+bool AddUiScripts(CScriptedUiDriver& driver, const std::vector<std::string>& w, size_t first, std::string& error)
+{
+    for (size_t i = first; i < w.size(); ++i) {
+        AString uiError;
+        if (!driver.AddScript(AString(w[i]), &uiError)) {
+            error = "bad UI script: " + uiError.UTF8();
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrintDialogRecords(const CScriptedUiDriver& driver)
+{
+    for (const UiDialogRecord& r : driver.Records()) {
+        // 12325: the setup wizard's Finish.
+        const char* end = r.result == 12325 ? "Finish" : r.result == IDOK ? "OK" : "Cancel";
+        std::printf("  dialog %u %s\n", r.templateId, end);
+        for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
+        for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
+    }
+}
 
 bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const std::vector<std::string>& w,
                   bool& handled, std::string& error)

@@ -11,6 +11,7 @@
 
 class CDesktop;
 class CProjectTree;
+class CScriptedUiDriver;
 
 namespace host {
 
@@ -18,6 +19,12 @@ namespace host {
 // with `error` set when it fails. `output` (when given) receives the answer as well.
 bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector<ScriptArgInfo>& args,
                    std::string& error, const wchar_t* module = L"DataBlock", AString* output = nullptr);
+
+// Queues the UI scripts w[first..] on the driver; false with `error` set when one does
+// not parse.
+bool AddUiScripts(CScriptedUiDriver& driver, const std::vector<std::string>& w, size_t first, std::string& error);
+// How each dialog the driver ran ended (OK, Cancel or Finish), its problems and boxes.
+void PrintDialogRecords(const CScriptedUiDriver& driver);
 
 // The steps of this file (see SetupStepsUsage); false with `handled` left false when `w`
 // is none of them.
