@@ -1,6 +1,7 @@
 #include "tools/host/SetupSteps.h"
 
 #include "platform/host/core/Block.h"
+#include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/UiDriver.h"
@@ -90,8 +91,28 @@ void PrintDialogRecords(const CScriptedUiDriver& driver)
 bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const std::vector<std::string>& w,
                   bool& handled, std::string& error)
 {
-    (void)tree;
     const std::string& op = w[0];
+    if (op == "analysis-folder") {
+        handled = true;
+        if (w.size() != 2) {
+            error = op + ": expected 1 argument";
+            return false;
+        }
+        // The "Analysis" folder of the design's first instance, with what it holds.
+        IItem* instance = d->GetDesignInstances().empty()
+                              ? nullptr
+                              : static_cast<IItem*>(d->GetDesignInstances().front()->GetInterface(kIDesignInstanceItemId));
+        IItem* folder = nullptr;
+        if (instance)
+            for (IItem* child : tree.GetChildren(instance))
+                if (child->GetItemText().EqualsNoCase(AString(L"Analysis"))) folder = child;
+        if (!folder) {
+            error = "the design's instance has no Analysis folder";
+            return false;
+        }
+        std::printf("%s", tree.Dump(folder).UTF8().c_str());
+        return true;
+    }
     if (op == "setup-wizard" || op == "setup-wizard-edit") {
         handled = true;
         return RunWizard(d, desktop, w, op == "setup-wizard-edit", error);
@@ -125,6 +146,7 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
 const char* SetupStepsUsage()
 {
     return "                            setup-wizard D UISCRIPT... (a new analysis setup) |\n"
+           "                            analysis-folder D (the Analysis folder and its setups) |\n"
            "                            setup-wizard-edit D NAME UISCRIPT... |\n"
            "                            add-hb1tone D NAME MAXK TONE [METHOD [REFINE]] |\n"
            "                            edit-hb1tone D NAME NEWNAME MAXK TONE [METHOD [REFINE]] |\n"

@@ -25,6 +25,7 @@ setup-remove Amp Swept
 undo Amp
 redo Amp
 setup-list Amp
+analysis-folder Amp
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
@@ -46,6 +47,7 @@ check "undone edit keeps the old tone" \
 check "rename kept, removed setup gone" \
   grep -q "^SimSetup 'Second':.HB MAXK=7  + METHOD=HB + AUTO_REFINE_SOLUTION=No + TONES=1000000000" out.txt
 check "redone remove stays removed" test "$(grep -c "^SimSetup 'Swept'" out.txt)" -eq 1
+check "Analysis folder listed" grep -q "^Analysis$" out.txt
 check "saved setups" grep -q "HB1ToneData(5, '1GHz', 'Shooting', 'No')" p.tvproj
 
 # Reopened: the setups come back, a saved project saves again unchanged, and the
