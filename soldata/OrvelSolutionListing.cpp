@@ -153,14 +153,14 @@ bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const 
     }
     OrvelSolutionBaseData* d = data.FindAnalysis(name);
     const bool transient = d && d->GetAnalysisKind() == kAnalysisTRAN;
-    if ((decimated || spectral) && !transient) {
+    if (decimated && !transient) {
         error = "the " + shown.UTF8() + " domain needs a transient analysis\n";
         return false;
     }
     std::vector<double> x, re, im;
     const Variation variation;
     int count = 0;
-    if (decimated || spectral) {
+    if (decimated || (spectral && transient)) {
         double start = 0, stop = 0;
         data.GetTimeSpan(name, lookup, AString(), start, stop);
         if (!(stop > start)) {

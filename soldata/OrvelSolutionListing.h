@@ -19,8 +19,9 @@ std::string ListSolutionData(OrvelSolutionData& data);
 // offers the quantity. Domains: "Time" (the default) and any other catalogue domain give the
 // real curve, or the complex one for a complex quantity; "Decimated" the min/max outline of a
 // transient curve in 100 bins over its time span; "Spectral" the spectrum of a transient
-// curve over its time span, 10 harmonics by FFT. False with the reason in `error` when there is
-// no such analysis or quantity.
+// curve over its time span, 10 harmonics by FFT, and for other analyses their own spectral
+// curve (an envelope's spectrum around its mixing product, for example). False with the
+// reason in `error` when there is no such analysis or quantity.
 bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const AString& quantity,
                         const AString& domain, std::string& out, std::string& error);
 

@@ -16,7 +16,38 @@ using PrintNetworkQuantityFn = int (*)(const char*, const char*, const char*, vo
 using PrintDesignCircleFn = int (*)(const char*, const char*, double, const char*, void (*)(const char*, void*),
                                     void*);
 
+using PrintOscillatorFn = int (*)(const char*, const char*, void (*)(const char*, void*), void*);
+
 void Collect(const char* text, void* out) { static_cast<std::string*>(out)->append(text); }
+
+// "result <file> --oscillator [--analysis A]": the oscillator view of the file.
+bool IsOscillatorRequest(const std::vector<std::string>& args)
+{
+    return args.size() >= 3 && args[2] == "--oscillator";
+}
+
+int RunOscillatorRequest(const ModuleLoader& module, const std::vector<std::string>& args)
+{
+    std::string analysis;
+    if (args.size() == 5 && args[3] == "--analysis") {
+        analysis = args[4];
+    } else if (args.size() != 3) {
+        std::fputs("usage: tarvic-host result <file> --oscillator [--analysis A]\n", stderr);
+        return 2;
+    }
+    auto print = reinterpret_cast<PrintOscillatorFn>(module.Symbol("TarvicPrintOscillator"));
+    if (!print) {
+        std::fprintf(stderr, "tarvic-host: the module cannot print oscillators\n");
+        return 1;
+    }
+    std::string text;
+    if (print(args[1].c_str(), analysis.c_str(), Collect, &text) != 0) {
+        std::fprintf(stderr, "tarvic-host: %s", text.c_str());
+        return 1;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
 
 } // namespace
 
@@ -27,18 +58,23 @@ const char* ResultCommandsUsage()
     return "  result <file>             list a simulator result file: analyses, sweeps, points,\n"
            "                            catalogues and port impedances\n"
            "  result <file> --curve NAME [--analysis A] [--domain D]\n"
-           "                            print a curve of a DC or transient analysis; D is Time\n"
-           "                            (default), Decimated or Spectral\n"
+           "                            print a curve; D is Time (default), Decimated or Spectral\n"
+           "                            (of a transient analysis), or a domain of the analysis's\n"
+           "                            catalogue (Time-Frequency, Transient Time, Sweep, ...)\n"
            "  result <file> --network NAME [--analysis A]\n"
            "                            print a network quantity (S(2,1), VSWR(P1), ...) of a\n"
            "                            linear network analysis over its frequencies\n"
            "  result <file> --circle NAME --at F [--analysis A]\n"
            "                            print a design circle (KCL, GPCL(gain=10dB), NC(value=2dB),\n"
-           "                            ...) at the frequency F in hertz: centre, radius, flag\n";
+           "                            ...) at the frequency F in hertz: centre, radius, flag\n"
+           "  result <file> --oscillator [--analysis A]\n"
+           "                            print an oscillator analysis: its oscillation frequencies\n"
+           "                            and probe current per variation\n";
 }
 
 int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
+    if (IsOscillatorRequest(args)) return RunOscillatorRequest(module, args);
     const char* usage = "usage: tarvic-host result <file> [--curve NAME [--analysis A] [--domain D] | --network NAME "
                         "[--analysis A] | --circle NAME --at F [--analysis A]]\n";
     std::string curve, network, circle, analysis, domain, at;
