@@ -222,4 +222,22 @@ inline bytes TVFile(const TVShape& s)
     return write(f);
 }
 
+// A time-varying noise analysis over "Pin" (0 and 1) at the spot frequencies 1, 2 and 3 GHz
+// around a one-tone operating point, with the output "out", the port "in" and the noise output
+// "R1": conversion gain CG = 0.5 (1 + f) + 10 row + 100 p and noise figure NF = 2 (1 + f) +
+// 10 row + 100 p at point p, frequency index f and output row.
+inline TVShape TVNoiseShape()
+{
+    TVShape shape;
+    shape.frequencies = {1e9, 2e9, 3e9};
+    shape.noiseOutputs = {"R1"};
+    auto value = [](double scale) {
+        return [scale](size_t p, size_t f, int row, int) {
+            return Complex(scale * (1 + double(f)) + 10.0 * row + 100.0 * double(p), 0);
+        };
+    };
+    shape.tables = {{L"CG", 2, 1, value(0.5)}, {L"NF", 2, 1, value(2.0)}};
+    return shape;
+}
+
 } // namespace hbtest

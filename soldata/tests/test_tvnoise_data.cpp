@@ -173,27 +173,9 @@ TEST(TVNoiseData, OperatingPointsAnswerOtherDomains)
     EXPECT_EQ(names.size(), 4u);
 }
 
-// A time-varying noise analysis over "Pin" (two points) at three spot frequencies with the
-// output "out", the port "in" and the noise output "R1": conversion gains and noise figures
-// stored per point, frequency and output row.
-TVShape NoiseShape()
-{
-    TVShape shape;
-    shape.frequencies = {1e9, 2e9, 3e9};
-    shape.noiseOutputs = {"R1"};
-    auto value = [](size_t p, size_t f, int row, double scale) {
-        return Complex(scale * (1 + double(f)) + 10.0 * row + 100.0 * double(p), 0);
-    };
-    shape.tables = {
-        {L"CG", 2, 1, [=](size_t p, size_t f, int i, int) { return value(p, f, i, 0.5); }},
-        {L"NF", 2, 1, [=](size_t p, size_t f, int i, int) { return value(p, f, i, 2.0); }},
-    };
-    return shape;
-}
-
 TEST(TVNoiseData, ConversionGainAndNoiseFigureFromKnownMatrices)
 {
-    Loaded f(NoiseShape());
+    Loaded f(TVNoiseShape());
     ASSERT_NE(f.tv, nullptr);
     EXPECT_EQ(f.tv->GetAnalysisKind(), kAnalysisTVNoise);
     EXPECT_TRUE(f.tv->HasNoiseFigure());
@@ -284,7 +266,7 @@ public:
 TEST(TVNoiseData, SidebandFrequenciesInHertz)
 {
     // Sideband s of spot frequency f lies at f + 1 MHz * s, stored as j omega (any sign).
-    TVShape shape = NoiseShape();
+    TVShape shape = TVNoiseShape();
     shape.tables.push_back({L"NCO", 3, 1, [&](size_t, size_t f, int s, int) {
                                 const double hz = shape.frequencies[f] + 1e6 * (s - 1);
                                 return Complex(0.25, (s == 0 ? -1 : 1) * 2 * std::numbers::pi * hz);

@@ -49,6 +49,12 @@ check "oscillator heading" grep -qx 'oscillator OSC: probe data yes, noise data 
 check "noise outputs" grep -qx 'noise outputs: out tank' osc.txt
 check "first variation" grep -qx 'Vb=1: oscillation frequency 1500000000, probe current 0.01-0.002j' osc.txt
 check "second variation" grep -qx 'Vb=2: oscillation frequency 1600000000, probe current 0.02+0.001j' osc.txt
+"$host" result "$oscillator" --curve 'F(Oscillation)' --domain Sweep > fosc.txt 2> err.txt
+check "oscillation frequency along the sweep" grep -qx 'curve F(Oscillation) of OSC, domain Sweep: 2 real values' fosc.txt
+check "oscillation frequency of Vb=2" grep -qx "$(printf '2\t1.6e+09')" fosc.txt
+"$host" result "$oscillator" --curve 'I(Probe)' --domain Oscillator > probe.txt 2> err.txt
+check "probe current heading" grep -qx 'curve I(Probe) of OSC, domain Oscillator: 1 complex values' probe.txt
+check "probe current value" grep -qx "$(printf '0\t0.01\t-0.002')" probe.txt
 "$host" result "$oscillator" --oscillator --analysis osc > named.txt 2> err.txt
 check "named oscillator" grep -qx 'oscillator OSC: probe data yes, noise data yes' named.txt
 "$host" result "$envelope" --oscillator > none.txt 2> err.txt
