@@ -8,7 +8,7 @@
 #include "soldata/OrvelSolutionListing.h"
 #include "soldata/OrvelSolutionNetwork.h"
 #include "soldata/OrvelSolutionSmallSignalData.h"
-#include "soldata/OrvelSolutionSweepCombinations.h"
+#include "soldata/OrvelSolutionListingHelpers.h"
 
 #include <cstdio>
 
@@ -21,19 +21,16 @@ std::string Number(double v) { return ListingNumber(v); }
 OrvelSolutionSmallSignalData* NetworkAnalysis(OrvelSolutionData& data, const AString& analysis, AString& name,
                                               std::string& error)
 {
-    for (const OrvelSolutionData::AnalysisRecord& r : data.GetAnalysisRecords()) {
-        if (r.status != OrvelSolutionData::AnalysisRecord::kLoaded) continue;
-        if (!analysis.empty() && !r.name.EqualsNoCase(analysis)) continue;
-        auto* d = dynamic_cast<OrvelSolutionSmallSignalData*>(data.FindAnalysis(r.name));
-        if (d && d->GetAnalysisKind() == kAnalysisLNA) {
-            name = r.name;
-            return d;
-        }
-        if (!analysis.empty()) break;
-    }
-    error = analysis.empty() ? "no linear network analysis in the result file\n"
-                             : "no linear network analysis " + analysis.UTF8() + " in the result file\n";
-    return nullptr;
+    auto* d = static_cast<OrvelSolutionSmallSignalData*>(FindListedAnalysis(
+        data, analysis,
+        [](OrvelSolutionBaseData& a) {
+            return dynamic_cast<OrvelSolutionSmallSignalData*>(&a) != nullptr && a.GetAnalysisKind() == kAnalysisLNA;
+        },
+        name));
+    if (!d)
+        error = analysis.empty() ? "no linear network analysis in the result file\n"
+                                 : "no linear network analysis " + analysis.UTF8() + " in the result file\n";
+    return d;
 }
 
 // One variation of the analysis: a combination of the values of its sweeps.

@@ -3,7 +3,7 @@
 #include "soldata/OrvelSolutionData.h"
 #include "soldata/OrvelSolutionListing.h"
 #include "soldata/OrvelSolutionOscData.h"
-#include "soldata/OrvelSolutionSweepCombinations.h"
+#include "soldata/OrvelSolutionListingHelpers.h"
 
 #include <exception>
 
@@ -12,18 +12,13 @@ namespace {
 OrvelSolutionOscData* OscillatorAnalysis(OrvelSolutionData& data, const AString& analysis, AString& name,
                                          std::string& error)
 {
-    for (const OrvelSolutionData::AnalysisRecord& r : data.GetAnalysisRecords()) {
-        if (r.status != OrvelSolutionData::AnalysisRecord::kLoaded) continue;
-        if (!analysis.empty() && !r.name.EqualsNoCase(analysis)) continue;
-        if (auto* d = dynamic_cast<OrvelSolutionOscData*>(data.FindAnalysis(r.name))) {
-            name = r.name;
-            return d;
-        }
-        if (!analysis.empty()) break;
-    }
-    error = analysis.empty() ? "no oscillator analysis in the result file\n"
-                             : "no oscillator analysis " + analysis.UTF8() + " in the result file\n";
-    return nullptr;
+    auto* d = static_cast<OrvelSolutionOscData*>(FindListedAnalysis(
+        data, analysis, [](OrvelSolutionBaseData& a) { return dynamic_cast<OrvelSolutionOscData*>(&a) != nullptr; },
+        name));
+    if (!d)
+        error = analysis.empty() ? "no oscillator analysis in the result file\n"
+                                 : "no oscillator analysis " + analysis.UTF8() + " in the result file\n";
+    return d;
 }
 
 std::string Complex(double re, double im)

@@ -1,4 +1,4 @@
-#include "soldata/OrvelSolutionSweepCombinations.h"
+#include "soldata/OrvelSolutionListingHelpers.h"
 
 #include "soldata/OrvelSolutionData.h"
 
@@ -9,6 +9,22 @@ std::string ListingNumber(double v)
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.10g", v);
     return buf;
+}
+
+OrvelSolutionBaseData* FindListedAnalysis(OrvelSolutionData& data, const AString& analysis,
+                                          const std::function<bool(OrvelSolutionBaseData&)>& accept, AString& name)
+{
+    for (const OrvelSolutionData::AnalysisRecord& r : data.GetAnalysisRecords()) {
+        if (r.status != OrvelSolutionData::AnalysisRecord::kLoaded) continue;
+        if (!analysis.empty() && !r.name.EqualsNoCase(analysis)) continue;
+        OrvelSolutionBaseData* d = data.FindAnalysis(r.name);
+        if (d && accept(*d)) {
+            name = r.name;
+            return d;
+        }
+        if (!analysis.empty()) break;
+    }
+    return nullptr;
 }
 
 std::vector<SweepCombination> SweepCombinations(OrvelSolutionData& data, const AString& analysis)
