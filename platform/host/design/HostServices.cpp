@@ -6,6 +6,7 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
 
 #include <filesystem>
@@ -173,4 +174,11 @@ bool IProject::InsertNewDesign(const AString& type, const AString&, const AStrin
     failed = true;
     message = AString::Format(L"No product of this environment makes designs of type \"%s\".", type);
     return false;
+}
+
+void CNetlistViewer::ShowForInstance(IDesignInstance* instance)
+{
+    m_instance = instance;
+    ++m_shown;
+    if (m_desktop) m_desktop->OnNetlistShown(m_text);
 }
