@@ -284,6 +284,14 @@ void CKreltTerminalData::Assign(const CKreltTerminalData& other)
     m_Size = other.m_Size;
 }
 
+void CKreltTerminalData::AssignPoint(const CNetworkTerminalData& other)
+{
+    if (const auto* krelt = dynamic_cast<const CKreltTerminalData*>(&other))
+        Assign(*krelt);
+    else
+        CNetworkTerminalData::Assign(other);
+}
+
 void CKreltTerminalData::SetHeld(ComplexMatrix*& held, ComplexMatrix* M, bool copy, int n)
 {
     if (M == nullptr || M->Rows() != n)

@@ -351,6 +351,34 @@ const ControlResource kTransientOptionsControls[] = {
     {2077, ControlKind::ComboBox, L"", 0, 0, 0, 0, CBS_SORT},
     {1246, ControlKind::CheckBox, L"Use Convolution for S Elements"},
 };
+// The setup wizard: its frame (the pages take the place of 3023), the cover page and the
+// one-tone harmonic-balance page.
+const ControlResource kSetupWizardControls[] = {
+    {3023, ControlKind::Static, L"", 7, 7, 400, 300},
+    {12323, ControlKind::PushButton, L"< Back"},
+    {12324, ControlKind::DefPushButton, L"Next >"},
+    {12325, ControlKind::PushButton, L"Finish"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+const ControlResource kSetupCoverControls[] = {
+    {-1, ControlKind::Static, L"Analysis Name"},
+    {3009, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Analysis Type"},
+    {3007, ControlKind::DropList, L""},
+    {3022, ControlKind::Static, L"Category"},
+    {3013, ControlKind::DropList, L""},
+    {3006, ControlKind::CheckBox, L"Disable this analysis"},
+};
+const ControlResource kHB1ToneSetupControls[] = {
+    {-1, ControlKind::Static, L"Max. Harmonic Number"},
+    {1343, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"F1 value:"},
+    {1168, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Method"},
+    {1289, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Auto Refine Solution"},
+    {1288, ControlKind::DropList, L""},
+};
 // Pages still without controls of their own.
 const ControlResource kEmptyPageControls[] = {
     {-1, ControlKind::Static, L""},
@@ -403,6 +431,9 @@ const DialogResource kDialogs[] = {
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
     {675, L"Solution Options", kSolutionOptionsControls, std::size(kSolutionOptionsControls)},
     {3148, L"Select Solution Options", kSelectOptionsControls, std::size(kSelectOptionsControls)},
+    {3010, L"", kSetupWizardControls, std::size(kSetupWizardControls)},
+    {3011, L"", kSetupCoverControls, std::size(kSetupCoverControls)},
+    {507, L"", kHB1ToneSetupControls, std::size(kHB1ToneSetupControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
     {511, L"General Options", kGeneralOptionsControls, std::size(kGeneralOptionsControls)},
     {256, L"DC Options", kDCOptionsControls, std::size(kDCOptionsControls)},

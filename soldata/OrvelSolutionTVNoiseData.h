@@ -33,6 +33,15 @@ public:
     void SetHarmonicCycles(int cycles) override;
     int GetOutputProbeNames(std::vector<AString>& names) override;
     int GetNoiseOutputNames(std::vector<AString>& names) override;
+    // The whole matrices of a real table quantity at the matching points (appended).
+    int GetDataBlocks(const AString& domain, const AString& quantity, const Variation& variation, const AString& sweep,
+                      const std::vector<double>& xValues, std::vector<std::vector<double>>& buffers,
+                      std::vector<std::vector<uint32_t>>& dims) override;
+    // The sideband frequencies of the noise contributions ("NCONTRIF", a complex table
+    // quantity) at the matching points (appended): see SidebandFrequencies.
+    int GetNoiseContributionFrequencies(const Variation& variation, const AString& sweep,
+                                        const std::vector<double>& xValues, std::vector<std::vector<double>>& arrays,
+                                        std::vector<std::vector<uint32_t>>& dims) override;
 
     // TF<in,1,-1> -> TF(sideband + 1, input + 1) with the positions of input "in" and sideband
     // "1,-1"; false when either is unknown or the name has fewer than two indices.
@@ -49,6 +58,12 @@ public:
 
 protected:
     void ReadSidebands();
+    // For every matching point whose complex matrix (category, index) has three dimensions
+    // (spot frequencies, sidebands, 1), its elements as frequencies in hertz, |imaginary part| / 2pi
+    // (the matrix stores j omega), with the dimensions; other points add nothing.
+    int SidebandFrequencies(int category, int index, const Variation& variation, const AString& sweep,
+                            const std::vector<double>& xValues, std::vector<std::vector<double>>& arrays,
+                            std::vector<std::vector<uint32_t>>& dims);
     void BuildQuantityLists() override;
 
 private:

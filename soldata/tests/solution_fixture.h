@@ -266,7 +266,9 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     twoTone.tones = {2e6, 1e6};
     twoTone.powers = {"out", "in"};
     twoTone.inputPowers = {"in"};
-    twoTone.columns = {{{1, 0}, {0.5, 0.5}}, {{0.25, 0}, {1, 0.5}, {0.5, -1}}, {}, {{1, 0}, {2, 1}}, {{1, 0}, {1, 0}}};
+    // Products DC, F2, F1, ...: the transducer gain TG(out,in)<F1,F1> is (4 + 2j) / 2.
+    twoTone.columns = {{{1, 0}, {0.5, 0.5}}, {{0.25, 0}, {1, 0.5}, {0.5, -1}}, {}, {{1, 0}, {2, 1}, {4, 2}},
+                       {{1, 0}, {1, 0}, {2, 0}}};
     out.emplace_back("harmonic_balance", hbtest::HBFile(twoTone));
     // A transfer-function analysis of two points, one with a nested operating point.
     hbtest::TVShape pxf;
@@ -275,7 +277,11 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     pxf.inputs = {"in"};
     pxf.tones = {1e6, 2e6};
     pxf.nested = {true, false};
+    pxf.frequencies = {1e3, 2e3};
+    pxf.outputs = {"lower", "upper"};
+    pxf.tf = [](size_t p, size_t f, int i, int) { return hbtest::Complex(0.5 + 0.25 * double(f + p), i == 0 ? -0.5 : 0.5); };
     out.emplace_back("transfer_function", hbtest::TVFile(pxf));
+    out.emplace_back("tv_noise", hbtest::TVFile(hbtest::TVNoiseShape()));
     return out;
 }
 

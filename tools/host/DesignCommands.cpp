@@ -7,6 +7,7 @@
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/PortSourceSteps.h"
 #include "tools/host/Project.h"
 
 #include "platform/host/core/TabFile.h"
@@ -531,6 +532,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
     // The design's ports, through the "Port" script module.
+    const bool portOk = RunPortSourceStep(d, w, handled, error);
+    if (handled) return portOk;
     if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
     if (op == "place-port") return need(4) && RunScriptStep(d, L"PlacePort", {text(2), text(3)}, error, L"Port");
     if (op == "remove-port") return need(3) && RunScriptStep(d, L"RemovePort", {text(2)}, error, L"Port");
@@ -628,7 +631,10 @@ const char* DesignCommandsUsage()
            "                            ones the dialogs it opens (\"dialog 502: text 2068=4; click 1\") |\n"
            "                            place-port D NAME NET | remove-port D NAME | ports D |\n"
            "                            port-impedance D NAME REAL IMAG | port-refnode D NAME NODE |\n"
-           "                            port-symbol D NAME 0|1 | dialog-edit-port D NAME UISCRIPT\n";
+           "                            port-symbol D NAME 0|1 | dialog-edit-port D NAME UISCRIPT |\n"
+           "                            port-source D PORT SOURCE | port-remove-source D PORT NUMBER |\n"
+           "                            port-noise D PORT on [TEMPERATURE] | port-noise D PORT off |\n"
+           "                            port-tuner D PORT TUNER IDEAL|IDEALA|DBSLUG [VALUE...] | port-template D PORT\n";
 }
 
 namespace {
