@@ -85,14 +85,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The setup manager's new-setup wizard for the instance; false when no setup was made.
-bool RunNewSetupWizard(COrvelSimDesignInstance* instance)
-{
-    // The wizard's pages come with the setup dialogs; until then no setup is made here.
-    (void)instance;
-    return false;
-}
-
 // An analysis setup among the setup manager's blocks (solution-option sets share its base).
 COrvelSimSetup* AsAnalysisSetup(CDataBlock* block)
 {
@@ -173,7 +165,8 @@ void COrvelSimDesignInstanceCmdTarget::AnnounceRun()
 
 void COrvelSimDesignInstanceCmdTarget::AddSolutionSetup()
 {
-    RunNewSetupWizard(GetInstance());
+    COrvelSimDesign* design = GetDesign();
+    if (design && design->GetSetupMgr()) design->GetSetupMgr()->RunNewSetupWizard(GetInstance());
 }
 
 void COrvelSimDesignInstanceCmdTarget::AddSolutionOptions()

@@ -43,7 +43,7 @@ const char* BoxAnswer(int answer)
 
 // What the desktop showed since the command began: the instances announced before a run,
 // message boxes and their answers, posted messages, netlists shown.
-void PrintWhatHappened(CDesktop& desktop)
+void PrintWhatHappened(CDesktop& desktop, const CScriptedUiDriver& dialogs)
 {
     for (IDesignInstance* i : desktop.GetAnnouncedRuns())
         std::printf("announced before the run: %s\n", i ? i->GetInstanceName().UTF8().c_str() : "?");
@@ -59,6 +59,9 @@ void PrintWhatHappened(CDesktop& desktop)
                                                                                                           : "info";
         std::printf("%s: %s\n", kind, m.GetMessage().GetMessageText().UTF8().c_str());
     }
+    for (const UiDialogRecord& d : dialogs.Records())
+        std::printf("dialog %u \"%s\" opened, ended with %s\n", d.templateId, d.title.UTF8().c_str(),
+                    d.result == IDOK ? "OK" : "Cancel");
     for (const AString& text : desktop.GetShownNetlists()) std::printf("netlist shown:\n%s", text.UTF8().c_str());
 }
 
@@ -123,8 +126,8 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
         }
         CCmdTarget* target = error.empty() ? instance->GetInstanceCmdTarget() : nullptr;
         const std::string what = args.size() > 3 ? args[3] : "analyze";
-        CBatchUiDriver cancel;  // the dialogs a command opens end with Cancel
-        CScopedUiDriver driver(&cancel);
+        CScriptedUiDriver dialogs;  // the dialogs a command opens end with Cancel
+        CScopedUiDriver driver(&dialogs);
         if (target && what == "commands") {
             for (int kind : {kDesignMenu, kContextMenu}) {
                 CMenu menu;
@@ -144,13 +147,13 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
                 target->DoCommand(what == "setup" ? kAnalyzeSetup : kBrowseNetlist);
                 std::printf("%s '%s' of %s\n", what == "setup" ? "Analyze setup" : "Browse Netlist of", args[4].c_str(),
                             args[2].c_str());
-                PrintWhatHappened(desktop);
+                PrintWhatHappened(desktop, dialogs);
             }
         } else if (target && what == "analyze" && args.size() == 3) {
             tree.SelectItem(nullptr);
             target->DoCommand(kAnalyze);
             std::printf("Analyze %s\n", args[2].c_str());
-            PrintWhatHappened(desktop);
+            PrintWhatHappened(desktop, dialogs);
             if (desktop.GetMessageHandler()->GetCount() == 0) std::printf("no run was started\n");
         } else if (target) {
             error = "unknown analyze request '" + what + "'";

@@ -21,6 +21,7 @@ check "no setup: nothing run" grep -qx "no run was started" out.txt
 
 "$host" analyze p.tvproj Amp --answer ok > out.txt 2> err.txt
 check "no setup, OK: answered" grep -q "answered OK" out.txt
+check "no setup, OK: the wizard opens" grep -Eq '^dialog 3010 ".*" opened, ended with Cancel$' out.txt
 check "no setup, OK: no run" bash -c '! grep -q "did not run" out.txt'
 
 "$host" analyze "$samples/mixer.tvproj" Mixer > out.txt 2> err.txt
