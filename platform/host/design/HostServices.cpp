@@ -60,16 +60,16 @@ bool DesignInstanceBase::SubmitRun(int kind, long setupId)
 
 // Reports, notes, dialogs and editors of an instance ----------------------------------------
 
-CReportItem* DesignInstanceBase::DoCreateNewReport(IItem* resultsFolder)
+CReportItem* DesignInstanceBase::DoCreateNewReport(IItem* resultsFolder, int displayType, const AString& baseName)
 {
     AString name;
     for (int n = 1;; ++n) {
-        name = AString::Format(L"Report%d", n);
+        name = baseName + AString::Format(L"%d", n);
         bool taken = false;
         for (const auto& report : m_reports) taken = taken || report->GetName().EqualsNoCase(name);
         if (!taken) break;
     }
-    CReportItem* report = AddReport(name);
+    CReportItem* report = AddReport(name, displayType);
     if (CProjectTree* tree = GetInstanceDesktop() ? GetInstanceDesktop()->GetProjectTree() : nullptr)
         if (resultsFolder && tree->Contains(resultsFolder)) tree->InsertItem(report, resultsFolder);
     return report;
