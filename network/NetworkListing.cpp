@@ -15,6 +15,7 @@
 #include "network/NetworkDataSolution.h"
 #include "network/NetworkModalSolution.h"
 #include "network/NetworkPostprocSetup.h"
+#include "network/NetworkQuantityKind.h"
 #include "platform/host/core/TabFile.h"
 #include "platform/host/design/SimValue.h"
 #include "platform/host/values/Value.h"
@@ -120,7 +121,10 @@ void ListTerminalMatrices(std::string& out, CNetworkData& point)
     auto* terminal = dynamic_cast<CNetworkTerminalData*>(&point);
     if (terminal == nullptr)
         return;
-    ListRows(out, "PortImpedance", terminal->GetPortImpedanceMatrix());
+    if (point.IsDerivationSingular(kNQ_PortImpedance))
+        out.append("  PortImpedance: singular\n");
+    else
+        ListRows(out, "PortImpedance", terminal->GetPortImpedanceMatrix());
     if (auto* krelt = dynamic_cast<CKreltTerminalData*>(&point)) {
         ListRows(out, "T", krelt->GetTMatrix());
         ListRows(out, "P", krelt->GetPMatrix());
