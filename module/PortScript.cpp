@@ -31,11 +31,7 @@ void SyncPortFolders(CCSCircuit* design)
 // The port's netlist template, built again from its sources and noise settings.
 void RebuildTemplate(CCSPort* port, BrevixCommand* command)
 {
-    auto* product = dynamic_cast<COrvelSimPort*>(port);
-    if (!product) return;
-    AString text;
-    product->BuildNetlistTemplate(text);
-    product->SetNetlistTemplate(COrvelSimPort::GetTemplatePropertyName(), text, command);
+    if (auto* product = dynamic_cast<COrvelSimPort*>(port)) product->UpdateNetlistTemplate(command);
 }
 
 // A tuner kind given as its netlist word or its index; -1 for neither.
