@@ -126,6 +126,7 @@ TEST_F(SourceTest, ComponentSourceGetsItsModelDefaultsAsOneUndoableStep)
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->TestPropFlag(1));
     EXPECT_EQ(v->GetKind(), Property::kValue);
+    const AString defaultText = v->GetText();
     EXPECT_EQ(Text(&kept->GetProps(), L"v"), AString(L"3V"));  // present parameters keep their value
     EXPECT_EQ(Text(&c->GetProps(), L"Name"), AString(L"DC1"));
     const Property* button = c->GetProps().Find(L"EditSource");
@@ -139,7 +140,7 @@ TEST_F(SourceTest, ComponentSourceGetsItsModelDefaultsAsOneUndoableStep)
     EXPECT_TRUE(Sources().GetSources().empty());
     ASSERT_TRUE(design->Redo());
     EXPECT_EQ(Sources().GetSources().size(), 2u);
-    EXPECT_EQ(Text(&c->GetProps(), L"v"), v->GetText());
+    EXPECT_EQ(Text(&c->GetProps(), L"v"), defaultText);
 }
 
 TEST_F(SourceTest, DefinitionFollowsKindAndPolarityWithFallbacks)
