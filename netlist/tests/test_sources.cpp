@@ -179,6 +179,27 @@ TEST_F(SourceTest, DefinitionFollowsKindAndPolarityWithFallbacks)
     EXPECT_EQ(comp->GetDefinition()->GetDefName(), AString(L"box"));
 }
 
+TEST(SourceDefinition, DesignWithoutACircuitKeepsTheDefinition)
+{
+    // A design that offers no circuit: the check reports it and nothing is changed.
+    class NoCircuitDesign : public COrvelSimDesign {
+    public:
+        using COrvelSimDesign::COrvelSimDesign;
+        ICircuit* GetICircuit() override { return nullptr; }
+    };
+    CProject project(L"P");
+    auto* design = new NoCircuitDesign(nullptr, &project, L"D", true);
+    project.AddDesign(design);
+    CComponent* c = design->GetSchematic().AddComponent(L"V1", GetSystemSymbolLibrary().FindDefinition(L"vdc"));
+    c->GetProps().AddText(L"primitive", L"vpulse");
+    CCSSource source(c, design);
+    brv::ScopedAssertCapture asserts;
+    InitialReadCommand command;
+    source.UpdateComponentDefinition(&command);
+    EXPECT_TRUE(asserts.Has("ic"));
+    EXPECT_EQ(c->GetDefinition()->GetDefName(), AString(L"vdc"));
+}
+
 TEST_F(SourceTest, LegacyTemplatesAndStoredPropertiesConvert)
 {
     struct Case {
