@@ -1,8 +1,7 @@
 #include "module/SourceScript.h"
 
 #include "module/CSCircuit.h"
-#include "module/CSCircuitItem.h"
-#include "module/CSFolders.h"
+#include "module/ScriptChangeCommand.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/SourceModelCatalog.h"
@@ -16,54 +15,6 @@ bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
 {
     return i < args.size() && args[i].GetValue(value);
 }
-
-// Shows the design's sources and ports in the folders of each of its instances.
-void SyncFolders(CCSCircuit* design)
-{
-    for (const auto& instance : design->GetDesignInstances()) {
-        auto* item = dynamic_cast<CCSCircuitItem*>(instance.get());
-        if (!item) continue;
-        if (CCSExcitationItemFolder* sources = item->GetExcitationsFolder()) sources->SyncSourceItems();
-        if (CCSPortItemFolder* ports = item->GetPortsFolder()) ports->SyncPortItems();
-    }
-}
-
-// A source change as one command; the folders follow every step.
-class CSourceCommand : public BrevixCommand {
-public:
-    CSourceCommand(CCSCircuit* design, const AString& undoText, std::function<bool(BrevixCommand*)> change)
-        : BrevixCommand(design->GetIProject(), nullptr, AString(L"Source")),
-          m_design(design),
-          m_undoText(undoText),
-          m_change(std::move(change))
-    {
-    }
-    bool DoIt() override
-    {
-        const bool ok = m_change && m_change(this);
-        m_change = nullptr;
-        SyncFolders(m_design);
-        return ok;
-    }
-    bool UndoIt() override
-    {
-        const bool ok = BrevixCommand::UndoIt();
-        SyncFolders(m_design);
-        return ok;
-    }
-    bool RedoIt() override
-    {
-        const bool ok = BrevixCommand::RedoIt();
-        SyncFolders(m_design);
-        return ok;
-    }
-    AString GetUndoString() override { return m_undoText; }
-
-private:
-    CCSCircuit* m_design;
-    AString m_undoText;
-    std::function<bool(BrevixCommand*)> m_change;
-};
 
 // The port whose sources list the name, or null.
 COrvelSimPort* PortOfSource(CCSCircuit* design, const AString& name)
@@ -109,7 +60,7 @@ CCSSource* CSourceScript::FindSource(const AString& name, AString& error) const
 
 bool CSourceScript::RunCommand(const AString& undoText, std::function<bool(BrevixCommand*)> change)
 {
-    return m_design->ExecCommand(new CSourceCommand(m_design, undoText, std::move(change)));
+    return m_design->ExecCommand(new CScriptChangeCommand(m_design, AString(L"Source"), undoText, std::move(change)));
 }
 
 bool CSourceScript::EditSource(CCSSource* source, std::function<bool(CCSSource&)> edit, AString& error)
