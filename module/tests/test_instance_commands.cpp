@@ -365,4 +365,34 @@ TEST_F(InstanceCommandsTest, BillOfMaterialsListsTheSchematicsComponents)
     EXPECT_EQ(driver.Records()[0].texts.at(1681), L"2 components, 1 kinds");
 }
 
+// Catches the message boxes windows show.
+struct BoxCatcher : IUiDriver {
+    void RunDialog(CDialog& dlg) override { dlg.EndDialog(IDCANCEL); }
+    int MessageBox(const AString& text, const AString&, UINT) override
+    {
+        texts.push_back(text);
+        return IDOK;
+    }
+    std::vector<AString> texts;
+};
+
+// A circuit target with nothing of the product's: its hooks are the base's.
+struct PlainCircuitTarget : CCSCircuitCmdTarget {
+    using CCSCircuitCmdTarget::CCSCircuitCmdTarget;
+    void AddSolutionSetup() override {}
+};
+
+TEST_F(InstanceCommandsTest, CommandsThatSayTheyAreNotImplemented)
+{
+    BoxCatcher boxes;
+    CScopedUiDriver scoped(&boxes);
+    ASSERT_TRUE(target().DoCommand(Target::kSmithToolNotImplemented));
+    PlainCircuitTarget plain(instance);
+    plain.AddSolutionOptions();
+    plain.ReservedFolderHook();
+    plain.AddSubstrateDefinition();
+    EXPECT_EQ(boxes.texts, (std::vector<AString>{L"Not implemented.", L"Not inplemented yet!"}));
+    EXPECT_EQ(design->GetDataBlocks().size(), 0u);
+}
+
 }  // namespace
