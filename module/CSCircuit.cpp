@@ -35,8 +35,10 @@ CCSCircuit::~CCSCircuit()
 void CCSCircuit::SyncDataBlockFolders()
 {
     for (const auto& instance : GetDesignInstances())
-        if (auto* item = dynamic_cast<CCSCircuitItem*>(instance.get()))
+        if (auto* item = dynamic_cast<CCSCircuitItem*>(instance.get())) {
             if (CCSDataBlockItemFolder* data = item->GetDataFolder()) data->SyncBlockItems();
+            item->RebuildAnalysisFolder();
+        }
 }
 
 void CCSCircuit::SetSourceMgr(CCSSourceMgr* manager)

@@ -28,7 +28,8 @@ public:
     virtual void DestroyAppData();
 
     CCSDataBlockMgr* GetDataBlockMgr() const { return m_dataBlocks.get(); }
-    // Brings the "Data" folder of every instance of the design in step with the block list.
+    // Brings the "Data" and "Analysis" folders of every instance of the design in step
+    // with the block lists.
     void SyncDataBlockFolders();
     // The design's source and port managers, made by the product's design; owned here.
     CCSSourceMgr* GetSourceMgr() const { return m_sourceMgr.get(); }

@@ -138,6 +138,12 @@ const MenuItemResource kAnalysisFolderMenu[] = {
     {38460, L"Add Solution &Options ..."}, {55547, L"Add &Alter Block..."}, {55542, L"&Cosimulation Options"},
     {0, L""},                              {38456, L"&Import Solution ..."}, {38454, L"Analy&ze"},
 };
+// The context menu of an analysis setup's project-tree row ("SIMSETUP_RCLICKMENU").
+const MenuItemResource kSetupItemMenu[] = {
+    {55535, L"Analy&ze"},           {34410, L"&Browse Netlist"},   {0, L""},
+    {55540, L"&Export Solution..."}, {55553, L"Browse &log file"}, {55554, L"Show Noise Contributors"},
+    {55570, L"Create &Monte Carlo plot"},
+};
 const MenuItemResource kExcitationMenu[] = {
     {38441, L"In-Circuit Voltage Source"}, {38440, L"In-Circuit Current Source"}, {38442, L"Port with reference"}};
 const MenuItemResource kDataFolderMenu[] = {
@@ -205,6 +211,7 @@ const MenuResource kMenus[] = {
     {1100, kInsertMenu, std::size(kInsertMenu)},
     {1102, kOptionsMenu, std::size(kOptionsMenu)},
     {503, kAnalysisFolderMenu, std::size(kAnalysisFolderMenu)},
+    {506, kSetupItemMenu, std::size(kSetupItemMenu)},
     {605, kExcitationMenu, std::size(kExcitationMenu)},
     {608, kDataFolderMenu, std::size(kDataFolderMenu)},
     {609, kAnalysisFolderHostMenu, std::size(kAnalysisFolderHostMenu)},

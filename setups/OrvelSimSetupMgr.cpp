@@ -251,3 +251,13 @@ bool COrvelSimSetupMgr::IsOptionBlockInUse(const AString& name) const
     }
     return false;
 }
+
+void COrvelSimSetupMgr::CreateMissingSimulationSetups()
+{
+    auto* design = dynamic_cast<COrvelSimDesign*>(GetDesign());
+    OrvelSolutionMgr* solutions = design ? design->GetSolutionMgr() : nullptr;
+    if (!solutions) return;
+    for (CDataBlock* block : GetDataBlocks())
+        if (auto* setup = dynamic_cast<COrvelSimSetup*>(block); setup && !solutions->FindSimulationSetup(setup->GetSimSetupID()))
+            setup->CreateSimulationSetup();
+}

@@ -33,6 +33,9 @@ public:
     // The setup wizard on a copy of the setup, opened on the page of its kind: on Finish
     // one undoable edit gives the setup the copy's contents; false when cancelled.
     bool EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup);
+    // Every setup (options blocks too) whose host-side setup is missing gets one, under
+    // its stored id when it has one; called once a design has been read.
+    void CreateMissingSimulationSetups();
     // A new alter block named "AlterData" made unique, through its edit dialog and one
     // undoable add; false when the dialog was cancelled.
     bool AddAlterBlock(IDesignInstance* instance);
