@@ -5,9 +5,10 @@
 // the same program: the names from the reader's lists by plain string formatting, and the
 // reader's own nested reads of every operating point.
 //
-// glibc's allocator raises its mmap threshold after the first 6 MB name vector is freed, and
-// the reference loop then runs ten times slower from one repetition to the next; for steady
-// figures run with GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072.
+// The catalogue loops measure a warm heap. Both make 180,000 strings (25 MB); where the heap
+// must be grown afresh (after malloc_trim, or when glibc's allocator state sends the
+// allocations to new pages, which can happen from one repetition to the next) page faults
+// dominate and either loop takes ten times as long.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
