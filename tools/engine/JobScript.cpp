@@ -828,9 +828,19 @@ std::string DescribeStep(const ScriptStep& s)
         out = "result";
         if (s.result) {
             if (s.result->littleEndian) out += " little-endian";
-            for (const ResultAnalysis& a : s.result->analyses)
+            for (const ResultAnalysis& a : s.result->analyses) {
                 out.append(" [").append(a.type).append(": ").append(std::to_string(PointCount(a))).append(" points, ")
-                    .append(std::to_string(a.quantities.size())).append(" quantities]");
+                    .append(std::to_string(a.quantities.size())).append(" quantities");
+                if (a.IsNetwork())
+                    out.append(", ").append(std::to_string(a.ports.size())).append(" ports at ")
+                        .append(std::to_string(a.frequencies.size())).append(" frequencies");
+                if (a.IsTone()) {
+                    char tone[64];
+                    std::snprintf(tone, sizeof tone, ", tone %g to harmonic %d", a.tone, a.order);
+                    out += tone;
+                }
+                out += "]";
+            }
         }
         break;
     }

@@ -264,6 +264,9 @@ TEST(JobScriptResult, NetworkAndToneAnalyses)
     EXPECT_TRUE(hb.quantities[2].current);
     engine_tool::QuantityValue(hb, hb.quantities[0], 0, re, im); // Pin = -10
     EXPECT_DOUBLE_EQ(re, 0);
+    EXPECT_EQ(engine_tool::DescribeStep(s.steps[0]),
+              "result [LNA: 2 points, 1 quantities, 2 ports at 3 frequencies] [HB: 2 points, 3 quantities, tone 1e+09 "
+              "to harmonic 2]");
 }
 
 } // namespace
