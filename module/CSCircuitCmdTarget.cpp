@@ -50,7 +50,8 @@ void CCSCircuitCmdTarget::OnUpdateAlways(CCmdUI* ui)
 void CCSCircuitCmdTarget::OnInsertSubcircuit()
 {
     if (!m_instance) return;
-    if (IDesktop* desktop = m_instance->GetInstanceDesktop()) desktop->GetProjectTree()->SelectItem(m_instance);
+    IDesktop* desktop = m_instance->GetInstanceDesktop();
+    if (CProjectTree* tree = desktop ? desktop->GetProjectTree() : nullptr) tree->SelectItem(m_instance);
     CCSCircuit* design = m_instance->GetCircuit();
     if (FactoryBase* factory = design ? design->GetFactory() : nullptr) factory->OnInsertDesign(m_instance);
 }

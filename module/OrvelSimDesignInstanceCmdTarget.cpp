@@ -322,7 +322,7 @@ void COrvelSimDesignInstanceCmdTarget::OnAddPlanarEM()
     COrvelSimDesign* design = GetDesign();
     IDesktop* desktop = instance ? instance->GetInstanceDesktop() : nullptr;
     if (!desktop || !design) return;
-    desktop->GetProjectTree()->SelectItem(instance);
+    if (CProjectTree* tree = desktop->GetProjectTree()) tree->SelectItem(instance);
     IProject* project = design->GetIProject();
     if (!project) return;
     bool failed = false;
