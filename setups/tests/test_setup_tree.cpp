@@ -286,6 +286,24 @@ TEST_F(SetupTreeTest, InsertingTheInstanceAgainKeepsOneRowPerBlock)
     EXPECT_EQ(instance->GetSetupTreeItems().size(), 2u);
 }
 
+TEST_F(SetupTreeTest, RebuildDropsRowsOfBlocksThatLeftWithoutACommand)
+{
+    auto* s1 = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
+    Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S2");
+    // A block taken out of the list directly (as a temporary setup is) and destroyed: the
+    // next rebuild drops its row without reading the block.
+    ASSERT_TRUE(Setups().DetachDataBlock(s1));
+    delete s1;
+    instance->RebuildAnalysisFolder();
+    EXPECT_EQ(Folder(), (Texts{L"S2"}));
+
+    // An instance not in the tree has no "Analysis" folder: nothing to rebuild.
+    auto* loose = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
+    ASSERT_NE(loose, nullptr);
+    loose->RebuildAnalysisFolder();
+    EXPECT_TRUE(loose->GetSetupTreeItems().empty());
+}
+
 TEST_F(SetupTreeTest, ReopenedSetupsGetTheirHostSetupsUnderTheStoredIds)
 {
     auto* gone = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"Gone");
