@@ -66,6 +66,15 @@ void CCSCircuit::EditPortItem(CCSPort* port)
     BRV_ASSERT_TEXT("CCSCircuit", false, "pItem");
 }
 
+void CCSCircuit::EditSourceItem(CCSSource* source)
+{
+    for (const auto& instance : GetDesignInstances()) {
+        auto* item = dynamic_cast<CCSCircuitItem*>(instance.get());
+        CCSExcitationItemFolder* folder = item ? item->GetExcitationsFolder() : nullptr;
+        if (folder && folder->OpenSourceItem(source)) return;
+    }
+}
+
 void* CCSCircuit::GetInterface(int kind)
 {
     return HierarchyDesignBase::GetInterface(kind);

@@ -14,6 +14,7 @@ class CDialog;
 class CComboBox;
 class CCSPort;
 class CCSPortMgr;
+class CCSSource;
 class CCSSourceMgr;
 class ICircuitMgr;
 
@@ -41,6 +42,9 @@ public:
     // Opens the editor of the port through the first instance whose "Ports" folder shows
     // it; reported when no instance does.
     void EditPortItem(CCSPort* port);
+    // Opens the editor of the source through the first instance whose excitation folder
+    // shows it; nothing when none does.
+    void EditSourceItem(CCSSource* source);
     const std::vector<CDataBlock*>& GetDataBlocks() const;
     bool IsDataBlockNameUnique(const AString& name) const;
 

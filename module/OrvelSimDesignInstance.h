@@ -2,9 +2,9 @@
 // context menus, "Data" folder menu, "Analysis" folder menu and command target.
 #pragma once
 
-#include "module/CSCircuitCmdTarget.h"
 #include "module/CSCircuitItem.h"
 #include "module/CircuitOptionsTarget.h"
+#include "module/OrvelSimDesignInstanceCmdTarget.h"
 
 #include <memory>
 #include <vector>
@@ -14,13 +14,6 @@ class COrvelSimDesign;
 class IReport;
 class SolutionVariationKey;
 class VariableServer;
-
-// The command target of the product's design instance; its commands come with the
-// design-instance commands.
-class COrvelSimDesignInstanceCmdTarget : public CCSCircuitCmdTarget {
-public:
-    using CCSCircuitCmdTarget::CCSCircuitCmdTarget;
-};
 
 class COrvelSimDesignInstance : public CCSCircuitItem, public ICircuitOptionsTarget {
 public:

@@ -15,6 +15,7 @@
 #include "network/NetworkDataSolution.h"
 #include "network/NetworkModalSolution.h"
 #include "network/NetworkPostprocSetup.h"
+#include "network/NetworkQuantityKind.h"
 #include "platform/host/core/TabFile.h"
 #include "platform/host/design/SimValue.h"
 #include "platform/host/values/Value.h"
@@ -120,7 +121,10 @@ void ListTerminalMatrices(std::string& out, CNetworkData& point)
     auto* terminal = dynamic_cast<CNetworkTerminalData*>(&point);
     if (terminal == nullptr)
         return;
-    ListRows(out, "PortImpedance", terminal->GetPortImpedanceMatrix());
+    if (point.IsDerivationSingular(kNQ_PortImpedance))
+        out.append("  PortImpedance: singular\n");
+    else
+        ListRows(out, "PortImpedance", terminal->GetPortImpedanceMatrix());
     if (auto* krelt = dynamic_cast<CKreltTerminalData*>(&point)) {
         ListRows(out, "T", krelt->GetTMatrix());
         ListRows(out, "P", krelt->GetPMatrix());
@@ -304,6 +308,32 @@ std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vecto
     return out;
 }
 
+CNetworkDataSolution* ReadNetworkSolutionFile(const char* path, std::string& reason)
+{
+    std::string bytes;
+    std::string cause;
+    const tabfile::ReadStatus status = tabfile::ReadWhole(path, kMaxModelFileBytes, bytes, &cause);
+    if (status != tabfile::ReadStatus::kRead) {
+        AppendModelFileReadFailure(reason, status, cause);
+        return nullptr;
+    }
+    io::CBlock root;
+    io::CBlockReadResult text = io::ReadBlockText(bytes, root);
+    if (!text.ok) {
+        root = io::CBlock();
+        if (!io::ReadBlockBinary(bytes, root).ok) {
+            reason.append(text.message).append("\n");
+            return nullptr;
+        }
+    }
+    io::CBlockPtr holder;
+    const io::CBlock* block = SolutionBlock(root, holder);
+    CNetworkDataSolution* solution = block ? CreateNetworkSolution(*block) : nullptr;
+    if (solution == nullptr)
+        reason.append(block ? "no network solution of its ObjectType\n" : "no \"SolutionData\" block\n");
+    return solution;
+}
+
 extern "C" int TarvicReadNetworkFile(const char* path, const double* at, int count, int raw, const char* quantity,
                                      int list, void (*out)(const char* text, void* context),
                                      void (*error)(const char* text, void* context), void* context)
@@ -312,29 +342,8 @@ extern "C" int TarvicReadNetworkFile(const char* path, const double* at, int cou
         return 1;
     std::string reason = std::string("cannot read network file ") + path + ": ";
     try {
-        std::string bytes;
-        std::string cause;
-        const tabfile::ReadStatus status = tabfile::ReadWhole(path, kMaxModelFileBytes, bytes, &cause);
-        if (status != tabfile::ReadStatus::kRead) {
-            AppendModelFileReadFailure(reason, status, cause);
-            error(reason.c_str(), context);
-            return 1;
-        }
-        io::CBlock root;
-        io::CBlockReadResult text = io::ReadBlockText(bytes, root);
-        if (!text.ok) {
-            root = io::CBlock();
-            if (!io::ReadBlockBinary(bytes, root).ok) {
-                reason.append(text.message).append("\n");
-                error(reason.c_str(), context);
-                return 1;
-            }
-        }
-        io::CBlockPtr holder;
-        const io::CBlock* block = SolutionBlock(root, holder);
-        std::unique_ptr<CNetworkDataSolution> solution(block ? CreateNetworkSolution(*block) : nullptr);
+        std::unique_ptr<CNetworkDataSolution> solution(ReadNetworkSolutionFile(path, reason));
         if (!solution) {
-            reason.append(block ? "no network solution of its ObjectType\n" : "no \"SolutionData\" block\n");
             error(reason.c_str(), context);
             return 1;
         }

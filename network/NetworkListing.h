@@ -17,6 +17,11 @@ class CNetworkDataSolution;
 // differential pairs of the solution or its setup are listed.
 std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vector<double>& at, bool raw);
 
+// The network solution of the "SolutionData" block of the file at path (block text or
+// binary block form), through the solution factory; the caller owns it. Null when the file
+// cannot be read or gives no solution: the reason is appended to `reason`.
+CNetworkDataSolution* ReadNetworkSolutionFile(const char* path, std::string& reason);
+
 extern "C" {
 // Reads the "SolutionData" block of the file at path (block text or binary block form)
 // through the solution factory and hands `out`:

@@ -391,7 +391,48 @@ const ControlResource kEmptyPageControls[] = {
     {-1, ControlKind::Static, L""},
 };
 
+// The DC bias display options: the generic dialog 340 and the product's 333.
+#define TARVIC_DC_DISPLAY_CONTROLS                                          \
+    {1550, ControlKind::CheckBox, L"Show voltages"},                        \
+    {1551, ControlKind::CheckBox, L"Show currents"},                        \
+    {-1, ControlKind::GroupBox, L"Voltage "},                               \
+    {1546, ControlKind::Edit, L""},                                         \
+    {1538, ControlKind::Custom, L""},                                       \
+    {1549, ControlKind::Static, L""},                                       \
+    {-1, ControlKind::GroupBox, L"Current"},                                \
+    {1547, ControlKind::Edit, L""},                                         \
+    {1539, ControlKind::Custom, L""},                                       \
+    {1548, ControlKind::Static, L""},                                       \
+    {1542, ControlKind::Edit, L""},                                         \
+    {1543, ControlKind::Edit, L""},                                         \
+    {1544, ControlKind::Edit, L""},                                         \
+    {1545, ControlKind::PushButton, L"&Select"},                            \
+    {1560, ControlKind::PushButton, L"&Default"},                           \
+    {1559, ControlKind::PushButton, L"&Set to default"},                    \
+    {1, ControlKind::DefPushButton, L"&OK"},                                \
+    {2, ControlKind::PushButton, L"&Cancel"}
+const ControlResource kDCDisplayControls[] = {TARVIC_DC_DISPLAY_CONTROLS};
+const ControlResource kOrvelDCDisplayControls[] = {
+    TARVIC_DC_DISPLAY_CONTROLS,
+    {1552, ControlKind::CheckBox, L"Use an existing setup "},
+    {1215, ControlKind::Static, L"Available DC Setups"},
+    {1216, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"DC Setup Sweeps"},
+    {1247, ControlKind::Custom, L""},
+    {1173, ControlKind::CheckBox, L"Show only voltage probe and current probe results"},
+    {1172, ControlKind::CheckBox, L"Show voltages and currents for single level in hierarchy "},
+};
+#undef TARVIC_DC_DISPLAY_CONTROLS
+const ControlResource kBillOfMaterialsControls[] = {
+    {1680, ControlKind::Edit, L""},
+    {1681, ControlKind::Static, L""},
+    {1, ControlKind::DefPushButton, L"&OK"},
+};
+
 const DialogResource kDialogs[] = {
+    {340, L"DC display options", kDCDisplayControls, std::size(kDCDisplayControls)},
+    {333, L"DC display options", kOrvelDCDisplayControls, std::size(kOrvelDCDisplayControls)},
+    {680, L"Bill of Materials", kBillOfMaterialsControls, std::size(kBillOfMaterialsControls)},
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},

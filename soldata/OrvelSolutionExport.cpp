@@ -346,14 +346,22 @@ bool ExportLNASolutionToENMF(const AString& analysis, const OrvelSimDataExtracto
             a->GetRealCurve(AString(), AString(L"NF"), variation, primary, frequencies, nfX, nf);
             if (nf.size() != frequencies.size()) return EXPORT_FAIL();
 
+            // Each column's curve is read once over all frequencies: it must give one value per
+            // frequency, as one read per frequency would.
+            std::vector<std::vector<double>> columnRe(columns.size()), columnIm(columns.size());
+            for (size_t c = 0; c < columns.size(); ++c) {
+                std::vector<double> x;
+                a->GetComplexCurve(AString(), columns[c].first, variation, primary, frequencies, x, columnRe[c],
+                                   columnIm[c]);
+                if (columnRe[c].size() != frequencies.size() || columnIm[c].size() != frequencies.size())
+                    return EXPORT_FAIL();
+            }
             for (size_t fi = 0; fi < frequencies.size(); ++fi) {
                 std::vector<double> row;
                 row.reserve(2 * columns.size() + 1);
-                for (const auto& [name, sForm] : columns) {
-                    std::vector<double> x, re, im;
-                    a->GetComplexCurve(AString(), name, variation, primary, {frequencies[fi]}, x, re, im);
-                    if (re.size() != 1 || im.size() != 1) return EXPORT_FAIL();
-                    const Complex z(re[0], im[0]);
+                for (size_t c = 0; c < columns.size(); ++c) {
+                    const bool sForm = columns[c].second;
+                    const Complex z(columnRe[c][fi], columnIm[c][fi]);
                     if (sForm) {
                         row.push_back(std::abs(z));
                         row.push_back(DegreesOf(z));

@@ -135,12 +135,14 @@ void AppendCurveLines(const std::vector<double>& x, const std::vector<double>& r
     }
 }
 
-// Harmonic-balance analyses and the small-signal analyses around their operating points.
+// Harmonic-balance analyses (oscillator and envelope analyses among them) and the small-signal
+// analyses around their operating points.
 bool IsPeriodicAnalysis(const OrvelSolutionBaseData* d)
 {
     if (!d) return false;
     const int kind = d->GetAnalysisKind();
-    return kind == kAnalysisHB || kind == kAnalysisTVNoise || kind == kAnalysisPXF;
+    return kind == kAnalysisHB || kind == kAnalysisOSC || kind == kAnalysisEnvelope || kind == kAnalysisTVNoise ||
+           kind == kAnalysisPXF;
 }
 
 // A curve of a periodic analysis at the first value of each of its sweeps: along the spot
@@ -205,14 +207,14 @@ bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const 
     OrvelSolutionBaseData* d = data.FindAnalysis(name);
     if (!decimated && IsPeriodicAnalysis(d)) return PrintPeriodicCurve(data, name, quantity, shown, complex, out);
     const bool transient = d && d->GetAnalysisKind() == kAnalysisTRAN;
-    if ((decimated || spectral) && !transient) {
+    if (decimated && !transient) {
         error = "the " + shown.UTF8() + " domain needs a transient analysis\n";
         return false;
     }
     std::vector<double> x, re, im;
     const Variation variation;
     int count = 0;
-    if (decimated || spectral) {
+    if (decimated || (spectral && transient)) {
         double start = 0, stop = 0;
         data.GetTimeSpan(name, lookup, AString(), start, stop);
         if (!(stop > start)) {

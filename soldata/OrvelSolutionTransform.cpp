@@ -218,8 +218,18 @@ size_t InterpolateAt(const std::vector<double>& x, const std::vector<double>& y,
     if (!SameLengths(x, y, orders) || queries.size() < 2) return 0;
     out.reserve(queries.size());
     const size_t n = x.size();
+    size_t last = n; // the previous query's sample index (n: none yet)
     for (double q : queries) {
-        const size_t i = static_cast<size_t>(std::lower_bound(x.begin(), x.end(), q) - x.begin());
+        // The first sample not below q: the previous query's or the next one when q lies in
+        // their interval (grids ascend), else by bisection.
+        size_t i;
+        if (last < n && q <= x[last] && (last == 0 || x[last - 1] < q))
+            i = last;
+        else if (last + 1 < n && x[last] < q && q <= x[last + 1])
+            i = last + 1;
+        else
+            i = static_cast<size_t>(std::lower_bound(x.begin(), x.end(), q) - x.begin());
+        last = i;
         if (i == 0) {
             out.push_back(y[0]);
             continue;

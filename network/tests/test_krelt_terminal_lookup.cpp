@@ -338,3 +338,37 @@ TEST(KreltTerminalLookup, RaggedStoredTerminalPointsFailNoLookup)
         EXPECT_EQ(p->GetQuantityValue(1, 3, 3), AComplex());
     }
 }
+
+TEST(KreltTerminalLookup, SingularSystemsOfTheTerminalStepsAreNoted)
+{
+    auto sol = KreltSolution(3);
+    CKreltModalData* p = TerminalReadyPoint(*sol, 1e9, 41);
+    const ComplexVector z50(3, AComplex(50.0));
+    struct Case {
+        const char* what;
+        int kind;
+        void (*make)(CKreltTerminalData&, const ComplexVector&);
+    } cases[] = {
+        {"Y from S = -I", 2, [](CKreltTerminalData& t, const ComplexVector& z) { t.ComputeYFromS(z); }},
+        {"Z from S = I", 4, [](CKreltTerminalData& t, const ComplexVector& z) { t.ComputeZFromS(z); }},
+        {"renormalised S = -I", 1,
+         [](CKreltTerminalData& t, const ComplexVector& z) { t.RenormalizeReference(z, z); }},
+        {"port impedances of a zero P", 8,
+         [](CKreltTerminalData& t, const ComplexVector&) {
+             ComplexMatrix zero(3, 3), work;
+             t.SetPMatrix(&zero, true);
+             t.ComputePortImpedanceMatrix(*t.GetTMatrix(), *t.GetPMatrix(), nullptr, work);
+         }},
+    };
+    for (const Case& c : cases) {
+        CKreltTerminalData t(p);
+        t.SetOwner(sol.get());
+        EXPECT_FALSE(t.IsDerivationSingular(c.kind)) << c.what;
+        ComplexMatrix S = Eye(3);
+        if (c.kind != 4)
+            S = SubtractComplexMatrices(ComplexMatrix(3, 3), S);
+        t.SetSMatrix(&S, true);
+        c.make(t, z50);
+        EXPECT_TRUE(t.IsDerivationSingular(c.kind)) << c.what;
+    }
+}

@@ -123,6 +123,8 @@ struct TVShape {
     std::vector<std::string> inputs;
     V tones{1e6};                         // "tones" of the operating points (none when empty)
     std::vector<bool> nested{true, true}; // per point: has an operating point
+    std::vector<int32_t> opMaxK{};         // the operating points' "max_k" instead of the default
+    std::vector<std::string> opVoltages{}; // their voltages instead of "out" and "in"
     std::vector<std::string> noiseOutputs{};
     // Small-signal results; none when `frequencies` is empty. Matrix 0 holds the transfer
     // functions TF (frequencies x outputs x ports, value per point, frequency, row and column)
@@ -195,7 +197,9 @@ inline bytes TVFile(const TVShape& s)
     if (!s.inputs.empty()) parameters.emplace_back("input", txts(s.inputs));
     if (parameters.empty()) parameters.emplace_back("other", ints({1}, true));
     f.metadata.push_back(structure({{"PARAMETERS", structure(parameters)}}));
-    const HBShape op = OperatingPoint(s.tones);
+    HBShape op = OperatingPoint(s.tones);
+    if (!s.opMaxK.empty()) op.maxK = s.opMaxK;
+    if (!s.opVoltages.empty()) op.voltages = s.opVoltages;
     f.metadata.push_back(HBParameters(op));
     analysis_def a;
     a.type = s.type;

@@ -280,6 +280,23 @@ TEST(EnvelopeData, SpectralCurveFrequencies)
     }
 }
 
+// A point whose spectrum cannot be made (no integration orders) adds no frequencies either:
+// the curve's three parts stay the same length.
+TEST(EnvelopeData, SpectralPointWithoutValuesAddsNothing)
+{
+    EnvelopeShape s = KnownEnvelope(8, 1e-6);
+    s.hasOrders = false;
+    Env f(EnvelopeFile(s));
+    brv::ScopedAssertCapture asserts;
+    V x, re, im;
+    EXPECT_EQ(f.data.GetComplexCurve(f.name, L"Spectral", L"V(out)<F1>", {}, L"", {}, x, re, im), 0);
+    EXPECT_TRUE(x.empty());
+    EXPECT_TRUE(asserts.Has("trace_data_real.size() == trace_data_imag.size() && trace_data_real.size() == "
+                            "x_axis_data.size()"));
+    // The envelope itself needs no orders.
+    EXPECT_EQ(f.data.GetComplexCurve(f.name, L"Time-Frequency", L"V(out)<F1>", {}, L"", {}, x, re, im), 8);
+}
+
 TEST(EnvelopeData, RequestsOutsideTheCurvesReportAndGiveNothing)
 {
     Env f(EnvelopeFile(KnownEnvelope(3, 1e-6)));

@@ -280,6 +280,16 @@ TEST(EnvelopeQuantity, TransientWaveformOfAKnownEnvelope)
     }
 }
 
+// A span shorter than a tenth of the carrier period has one output time: its value, not none.
+TEST(EnvelopeQuantity, TransientWaveformOfOneSample)
+{
+    Opened f(LinearEnvelope({1e-9, 1.5e-9}));
+    V t, v;
+    ASSERT_EQ(f.Make(L"V(out)", L"Voltage", L"Transient Time")->GetTimeWaveform(0, t, v, 1), 1u);
+    EXPECT_EQ(t, V{1e-9});
+    EXPECT_NEAR(v[0], LinearWaveform(1e-9), 1e-12);
+}
+
 TEST(EnvelopeQuantity, TimeWaveformRestartsAtEveryEnvelopeTime)
 {
     const V times = {0, 4e-7, 1e-6};

@@ -256,6 +256,27 @@ TEST(TVNoiseData, TransferFunctionCurvesReadTheirSideband)
     }
 }
 
+TEST(TVNoiseData, OperatingPointsShareTheirToneModel)
+{
+    auto f = std::make_unique<Loaded>(TVShape());
+    ASSERT_NE(f->tv, nullptr);
+    const OrvelSolutionHBData* first = f->tv->GetOperatingPoint(0);
+    const OrvelSolutionHBData* second = f->tv->GetOperatingPoint(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(&first->GetMixingProductNames(), &second->GetMixingProductNames());
+    // The file's own harmonic-balance analysis has other orders: its own model.
+    auto* hb = dynamic_cast<OrvelSolutionHBData*>(f->data.FindAnalysis(L"HB"));
+    ASSERT_NE(hb, nullptr);
+    EXPECT_NE(&hb->GetMixingProductNames(), &first->GetMixingProductNames());
+    EXPECT_EQ(hb->GetMixingProductNames(), W({L"DC", L"F1"}));
+    // A model outlives the file that made it as long as another analysis holds it.
+    auto g = std::make_unique<Loaded>(TVShape());
+    f.reset();
+    ASSERT_NE(g->tv, nullptr);
+    EXPECT_EQ(g->tv->GetOperatingPoint(1)->GetMixingProductNames(), W({L"DC", L"F1", L"2F1"}));
+    EXPECT_EQ(g->tv->GetOperatingPoint(1)->FindMixingProduct(L"2F1"), 2);
+}
+
 // Exposes the sideband-frequency reading for a table quantity of the test's choosing.
 class SidebandReader : public OrvelSolutionTVNoiseData {
 public:

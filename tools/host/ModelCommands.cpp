@@ -119,6 +119,51 @@ int RunNetworkCommand(const ModuleLoader& module, const std::vector<std::string>
                                quantity, list ? 1 : 0, CollectText, CollectError, &output));
 }
 
+using PackNetworkFileFn = int (*)(const char*, int, void (*)(const char*, size_t, void*), void (*)(const char*, void*),
+                                  void*);
+using UnpackNetworkFileFn = int (*)(const char*, void (*)(const char*, void*), void (*)(const char*, void*), void*);
+
+void CollectBytes(const char* bytes, size_t size, void* out) { static_cast<Output*>(out)->text.append(bytes, size); }
+
+// "network pack <file> [--binary]": the packed string on stdout, as written (binary bytes too).
+int RunNetworkPackCommand(const ModuleLoader& module, const std::vector<std::string>& args)
+{
+    const bool binary = args.size() == 4 && args[3] == "--binary";
+    if (args.size() != 3 && !binary) {
+        std::fprintf(stderr, "usage: tarvic-host network pack <file> [--binary]\n");
+        return 2;
+    }
+    auto pack = reinterpret_cast<PackNetworkFileFn>(module.Symbol("TarvicPackNetworkFile"));
+    if (!pack) {
+        std::fprintf(stderr, "tarvic-host: the module cannot pack network solutions\n");
+        return 1;
+    }
+    Output output;
+    const int rc = pack(args[2].c_str(), binary ? 1 : 0, CollectBytes, CollectError, &output);
+    std::fwrite(output.text.data(), 1, output.text.size(), stdout);
+    if (rc != 0) {
+        std::fprintf(stderr, "tarvic-host: %s", output.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// "network unpack <file>": the packed text of the file unpacked and listed.
+int RunNetworkUnpackCommand(const ModuleLoader& module, const std::vector<std::string>& args)
+{
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: tarvic-host network unpack <file>\n");
+        return 2;
+    }
+    auto unpack = reinterpret_cast<UnpackNetworkFileFn>(module.Symbol("TarvicUnpackNetworkFile"));
+    if (!unpack) {
+        std::fprintf(stderr, "tarvic-host: the module cannot unpack network solutions\n");
+        return 1;
+    }
+    Output output;
+    return Finish(output, unpack(args[2].c_str(), CollectText, CollectError, &output));
+}
+
 } // namespace
 
 bool IsModelCommand(const std::string& command)
@@ -142,13 +187,21 @@ const char* ModelCommandsUsage()
            "                            frequencies (default: all), post-processed or raw\n"
            "  network <file> --quantity NAME | --list\n"
            "                            print a quantity (\"S(2,1)\", \"VSWR2\", \"S(1,1,Zo=75)\")\n"
-           "                            over the frequencies, or list the quantity categories\n";
+           "                            over the frequencies, or list the quantity categories\n"
+           "  network pack <file> [--binary]\n"
+           "                            pack the solution of a \"SolutionData\" block file as the\n"
+           "                            engine asks for it (text, or the binary form) to stdout\n"
+           "  network unpack <file>     unpack a packed solution and list it as network does\n";
 }
 
 int RunModelCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
     if (args[0] == "nmf")
         return RunNmfCommand(module, args);
+    if (args[0] == "network" && args.size() >= 2 && args[1] == "pack")
+        return RunNetworkPackCommand(module, args);
+    if (args[0] == "network" && args.size() >= 2 && args[1] == "unpack")
+        return RunNetworkUnpackCommand(module, args);
     if (args[0] == "network")
         return RunNetworkCommand(module, args);
     if (args.size() >= 3 && args[2] == "--compile")

@@ -10,7 +10,8 @@
 namespace host {
 
 // "enmf": tarvic-host enmf <file> [--nmf OUT | --compile [--at X,...]]; "nmf": tarvic-host nmf <file>;
-// "network": tarvic-host network <file> [--at F,... --raw | --quantity NAME | --list]
+// "network": tarvic-host network <file> [--at F,... --raw | --quantity NAME | --list];
+// tarvic-host network pack <file> [--binary]; tarvic-host network unpack <file>
 bool IsModelCommand(const std::string& command);
 int RunModelCommand(const ModuleLoader& module, const std::vector<std::string>& args);
 const char* ModelCommandsUsage();

@@ -17,7 +17,38 @@ using PrintDesignCircleFn = int (*)(const char*, const char*, double, const char
                                     void*);
 using ExportResultEnmfFn = int (*)(const char*, const char*, const char*, void (*)(const char*, void*), void*);
 
+using PrintOscillatorFn = int (*)(const char*, const char*, void (*)(const char*, void*), void*);
+
 void Collect(const char* text, void* out) { static_cast<std::string*>(out)->append(text); }
+
+// "result <file> --oscillator [--analysis A]": the oscillator view of the file.
+bool IsOscillatorRequest(const std::vector<std::string>& args)
+{
+    return args.size() >= 3 && args[2] == "--oscillator";
+}
+
+int RunOscillatorRequest(const ModuleLoader& module, const std::vector<std::string>& args)
+{
+    std::string analysis;
+    if (args.size() == 5 && args[3] == "--analysis") {
+        analysis = args[4];
+    } else if (args.size() != 3) {
+        std::fputs("usage: tarvic-host result <file> --oscillator [--analysis A]\n", stderr);
+        return 2;
+    }
+    auto print = reinterpret_cast<PrintOscillatorFn>(module.Symbol("TarvicPrintOscillator"));
+    if (!print) {
+        std::fprintf(stderr, "tarvic-host: the module cannot print oscillators\n");
+        return 1;
+    }
+    std::string text;
+    if (print(args[1].c_str(), analysis.c_str(), Collect, &text) != 0) {
+        std::fprintf(stderr, "tarvic-host: %s", text.c_str());
+        return 1;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
 
 } // namespace
 
@@ -34,6 +65,10 @@ const char* ResultCommandsUsage()
            "                            (per product: V(out)<F1>, TG(out,in)<F1,F1>); noise and\n"
            "                            transfer-function analyses: D is Noise (NF(out), CG(out))\n"
            "                            or Transfer Function (TF<input,sideband>)\n"
+           "                            envelope analyses: D is Time (waveform, Ich(V(out))<F1>,\n"
+           "                            IQ(V(out))<F1>), Transient Time, Time-Frequency or Spectral\n"
+           "                            (V(out)<F1>); oscillator analyses also Sweep\n"
+           "                            (F(Oscillation)) and Oscillator (I(Probe))\n"
            "  result <file> --network NAME [--analysis A]\n"
            "                            print a network quantity (S(2,1), VSWR(P1), ...) of a\n"
            "                            linear network analysis over its frequencies\n"
@@ -43,11 +78,15 @@ const char* ResultCommandsUsage()
            "  result <file> --export-enmf ANALYSIS [--nmf OUT]\n"
            "                            print the behavioural model (ENMF stream text) of a\n"
            "                            harmonic-balance or linear network analysis; write it\n"
-           "                            as an NMF file OUT\n";
+           "                            as an NMF file OUT\n"
+           "  result <file> --oscillator [--analysis A]\n"
+           "                            print an oscillator analysis: its oscillation frequencies\n"
+           "                            and probe current per variation\n";
 }
 
 int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
+    if (IsOscillatorRequest(args)) return RunOscillatorRequest(module, args);
     const char* usage = "usage: tarvic-host result <file> [--curve NAME [--analysis A] [--domain D] | --network NAME "
                         "[--analysis A] | --circle NAME --at F [--analysis A] | --export-enmf ANALYSIS [--nmf OUT]]\n";
     std::string curve, network, circle, analysis, domain, at, enmf, nmf;

@@ -16,6 +16,7 @@
 // count of characters followed by one varint per character.
 #include "platform/host/core/Token.h"
 
+#include "platform/host/core/BlockPool.h"
 #include "platform/host/core/Utf8.h"
 
 #include <charconv>
@@ -84,6 +85,47 @@ double BitsDouble(uint64_t b)
     return v;
 }
 
+// Buffers from this size on are written once from start to end: huge pages, where the
+// system has them, save a page fault per small page.
+constexpr size_t kLargeBuffer = size_t(4) << 20;
+
+void AdviseLarge(const void* data, size_t bytes)
+{
+    if (bytes >= kLargeBuffer) AdviseHugePages(reinterpret_cast<uintptr_t>(data), bytes);
+}
+
+// UTF-8 to wide text: runs of ASCII widened in one pass, the rest decoded.
+AString WidenUtf8(std::string_view bytes)
+{
+    const size_t n = bytes.size();
+    AString s;
+    s.reserve(n);
+    AdviseLarge(s.data(), n * sizeof(wchar_t));
+    s.resize(n);
+    size_t i = 0;
+    for (; i < n && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) s[i] = static_cast<wchar_t>(bytes[i]);
+    if (i < n) {
+        s.resize(i);
+        s.append(AString::FromUTF8(bytes.substr(i)));
+    }
+    return s;
+}
+
+// Wide text to UTF-8, the same way.
+void NarrowToUtf8(const AString& text, std::string& out)
+{
+    const size_t n = text.size();
+    out.reserve(n);
+    AdviseLarge(out.data(), n);
+    out.resize(n);
+    size_t i = 0;
+    for (; i < n && static_cast<uint32_t>(text[i]) < 0x80; ++i) out[i] = static_cast<char>(text[i]);
+    if (i < n) {
+        out.resize(i);
+        out += utf8::Encode(std::wstring_view(text).substr(i));
+    }
+}
+
 std::string Printable(unsigned char c)
 {
     char buf[16];
@@ -132,7 +174,10 @@ AString CToken::Describe() const
 
 CAbstract_ostream::CAbstract_ostream(bool binary, size_t capacity) : m_binary(binary)
 {
-    if (capacity) m_out.reserve(capacity);
+    if (capacity) {
+        m_out.reserve(capacity);
+        AdviseLarge(m_out.data(), capacity);
+    }
 }
 
 CAbstract_ostream::CAbstract_ostream(bool binary, std::string&& buffer) : m_out(std::move(buffer)), m_binary(binary)
@@ -447,10 +492,41 @@ CAbstract_ostream& CAbstract_ostream::operator<<(double v)
     return *this;
 }
 
+size_t CAbstract_ostream::MaxTokenBytes(CToken::TTokenType type, size_t length, int depth) const
+{
+    // Worst cases: a character of a quoted text takes an escape of 12 bytes, one of a binary
+    // text a 5-byte varint; a double "-2.2250738585072014e-308" or its digits at the set
+    // precision with sign, point, exponent and a ".0" mark.
+    const size_t lead = static_cast<size_t>(depth > 0 ? depth : 0) + 1;
+    if (m_binary) {
+        switch (type) {
+        case CToken::kBool: return 1;
+        case CToken::kInt: case CToken::kUnsigned: return 6;
+        case CToken::kLong: return 11;
+        case CToken::kDouble: return 9;
+        case CToken::kSymbol: return 2;
+        case CToken::kEndBlock: return 1;
+        default: return 11 + 5 * length;  // begin mark, word, text
+        }
+    }
+    const size_t quoted = 2 + 12 * length;
+    switch (type) {
+    case CToken::kBool: return lead + 5;
+    case CToken::kInt: case CToken::kUnsigned: return lead + 12;
+    case CToken::kLong: return lead + 21;
+    case CToken::kDouble: return lead + (m_precision + 10 > 24 ? static_cast<size_t>(m_precision) + 10 : 24);
+    case CToken::kSymbol: return lead + 1;
+    case CToken::kBeginBlock: case CToken::kEndBlock: return lead + 8 + quoted + 1;
+    default: return lead + 1 + quoted;  // a word (bare, or @'...'), a text or a name
+    }
+}
+
 AString CToken_ostring::Str() const
 {
-    if (!m_binary || m_plain) return AString::FromUTF8(m_out);
+    if (!m_binary || m_plain) return WidenUtf8(m_out);
     AString s;
+    s.reserve(m_out.size());
+    AdviseLarge(s.data(), m_out.size() * sizeof(wchar_t));
     s.resize(m_out.size());
     for (size_t i = 0; i < m_out.size(); ++i) s[i] = static_cast<wchar_t>(static_cast<unsigned char>(m_out[i]));
     return s;
@@ -1033,7 +1109,7 @@ bool CAbstract_istream::LexBinary(CToken& token)
 CToken_istring::CToken_istring(const AString& text, bool binary) : CAbstract_istream({}, binary)
 {
     if (!binary) {
-        m_bytes = text.UTF8();
+        NarrowToUtf8(text, m_bytes);
         SetInput(m_bytes);
         return;
     }

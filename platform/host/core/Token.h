@@ -114,6 +114,15 @@ public:
     CAbstract_ostream& operator<<(double v);
     CAbstract_ostream& operator<<(const AString& text) { Text(text); return *this; }
     CAbstract_ostream& operator<<(const wchar_t* text) { Text(text ? text : L""); return *this; }
+    // Manipulators: out << EndRecord and the like.
+    CAbstract_ostream& operator<<(CAbstract_ostream& (*manip)(CAbstract_ostream&)) { return manip(*this); }
+
+    // Upper bounds for sizing the buffer before writing, at the stream's current mode and
+    // precision: the most bytes one token of the type takes, with the blank or the line
+    // indentation of `depth` levels before it; `length` is the character count of a text,
+    // word, name or block name (begin and end marks count their line ends).
+    size_t MaxTokenBytes(CToken::TTokenType type, size_t length = 0, int depth = 0) const;
+    size_t MaxRecordEndBytes() const { return m_binary ? 0 : 1; }
 
     // Format(false) makes the stream plain text: texts are written as they are (UTF-8),
     // int and double as bare numbers, with nothing between items; Format(true) goes back
@@ -185,6 +194,9 @@ public:
     const std::string& ErrorMessage() const { return m_errorMessage; }  // "line 3: ..." / "offset 17: ..."
     size_t ErrorPosition() const { return m_errorPosition; }           // line (text) or byte offset (binary)
     size_t Position() const { return m_binary ? m_pos : m_line; }
+    // Bytes of input not read yet (put-back tokens not counted): a bound for counts read
+    // from the input, since every token takes at least one byte.
+    size_t Remaining() const { return m_in.size() - m_pos; }
 
     // True when no further token can be read (end of input or failure).
     bool AtEof();

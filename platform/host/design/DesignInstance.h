@@ -19,6 +19,7 @@ class CMenu;
 class DesignBase;
 class IDesktop;
 class IViewDoc;
+class SimulationJob;
 struct IUnknown;
 
 // Interface ids a design instance answers through GetInterface (see also DesignBase.h).
@@ -160,7 +161,38 @@ public:
     // design has no schematic).
     CCircuitInstance* GetCircuitInstance();
 
+    // The host's run framework: the instance's runs go to the engine manager of the design's
+    // factory (the jobs are the host's and may be null). A run that does not start is posted
+    // as an error naming the instance and the reason; the answer says whether it started.
+    bool SimulateAllSetups(SimulationJob* job);
+    bool SimulateAllNominalSetups(SimulationJob* job);
+    bool SimulateSingleNominalSetup(long setupId, SimulationJob* job, SimulationJob* parentJob);
+
+    // The host's report operations: a new report in the "Results" folder (named "Report"
+    // with the first free number), and the removal of every report.
+    CReportItem* DoCreateNewReport(IItem* resultsFolder);
+    void RemoveAllReports(IItem* resultsFolder);
+    // The user's notes of the instance, edited in the desktop's text editor.
+    void EditUserNotes();
+    const AString& GetUserNotes() const { return m_userNotes; }
+    void SetUserNotes(const AString& notes) { m_userNotes = notes; }
+    // The host's property dialogs of the design definition and of the instance (page, item).
+    void ShowDefinitionPropertyDialog(int page, int item);
+    void ShowPropDialog(int page, int item);
+    // The instance's editors: "schematic", "layout", or another editor's name; closing
+    // them closes the instance's further views too.
+    void OpenEditor(const AString& editor);
+    void CloseAdditionalViews();
+    // What the host did for the instance through the operations above, one line each
+    // ("ShowPropDialog 29 -1", "OpenEditor layout", ...), oldest first.
+    const std::vector<AString>& GetHostActions() const { return m_hostActions; }
+
+protected:
+    void NoteHostAction(const AString& action) { m_hostActions.push_back(action); }
+
 private:
+    bool SubmitRun(int kind, long setupId);
+
     IDesign* m_design;
     AString m_name;
     AString m_text;
@@ -175,6 +207,8 @@ private:
     std::vector<std::unique_ptr<CReportItem>> m_reports;
     std::unique_ptr<CCircuitInstance> m_circuitInstance;
     std::vector<IViewDoc*> m_enabledViews;
+    AString m_userNotes;
+    std::vector<AString> m_hostActions;
 };
 
 class HierarchyDesignInstanceBase : public DesignInstanceBase, public IHierarchyDesignInstance {
