@@ -68,11 +68,15 @@ void BM_LinearNetworkExport(benchmark::State& state)
 {
     Loaded& f = NetworkFile();
     const std::vector<AString> names = SNames();
+    size_t characters = 0;
     for (auto _ : state) {
         AString packed;
         if (!ExportLNASolutionToENMF(L"LNA", &NetworkSweeps(), &f.data, names, packed)) state.SkipWithError("failed");
+        characters = packed.size();
         benchmark::DoNotOptimize(packed);
     }
+    // The model's text: its writing is what the export adds to the reads.
+    state.counters["text_MB"] = double(characters) / 1e6;
 }
 BENCHMARK(BM_LinearNetworkExport)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include "engine/OrvelSimSolutionMgr.h"
 #include "engine/OrvelSimulationSetup.h"
+#include "extract/OrvelSimDataExtractor.h"
 #include "module/CircuitDataBlocks.h"
 #include "module/DataBlockItem.h"
 #include "module/OrvelSimDesign.h"
@@ -12,6 +13,7 @@
 #include "platform/host/design/Folder.h"
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/design/ViewDoc.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/ModuleState.h"
 #include "setups/AnalysisKind.h"
@@ -20,6 +22,8 @@
 #include "setups/OrvelSimSetupMgr.h"
 #include "ui/tools/DCDisplayOption.h"
 #include "ui/tools/DCDisplayOptionDlg.h"
+#include "ui/tools/MonteCarloReportDlg.h"
+#include "ui/tools/SmithTool.h"
 
 IMPLEMENT_DYNCREATE(COrvelSimDesignInstanceCmdTarget, CCSCircuitCmdTarget)
 
@@ -84,14 +88,6 @@ ON_COMMAND(kBillOfMaterials, OnBillOfMaterials)
 END_MESSAGE_MAP()
 
 namespace {
-
-// The setup manager's new-setup wizard for the instance; false when no setup was made.
-bool RunNewSetupWizard(COrvelSimDesignInstance* instance)
-{
-    // The wizard's pages come with the setup dialogs; until then no setup is made here.
-    (void)instance;
-    return false;
-}
 
 // An analysis setup among the setup manager's blocks (solution-option sets share its base).
 COrvelSimSetup* AsAnalysisSetup(CDataBlock* block)
@@ -173,7 +169,8 @@ void COrvelSimDesignInstanceCmdTarget::AnnounceRun()
 
 void COrvelSimDesignInstanceCmdTarget::AddSolutionSetup()
 {
-    RunNewSetupWizard(GetInstance());
+    COrvelSimDesign* design = GetDesign();
+    if (design && design->GetSetupMgr()) design->GetSetupMgr()->RunNewSetupWizard(GetInstance());
 }
 
 void COrvelSimDesignInstanceCmdTarget::AddSolutionOptions()
@@ -386,18 +383,46 @@ void COrvelSimDesignInstanceCmdTarget::OnSmithTool()
     COrvelSimDesign* design = GetDesign();
     IDesktop* desktop = instance ? instance->GetInstanceDesktop() : nullptr;
     if (!desktop || !design) return;
+    auto tell = [&](unsigned id) {
+        AString text;
+        {
+            AFX_MANAGE_STATE(instance->GetModuleState());
+            text = LoadStringById(id);
+        }
+        desktop->MessageBox(text, AString(), MB_OK);
+    };
     OrvelSimSolutionMgr* solutions = design->GetSolutionMgr();
-    AString noData;
-    {
-        AFX_MANAGE_STATE(instance->GetModuleState());
-        noData = LoadStringById(60544);
-    }
-    // The host-side setups keep no solutions yet, so no solution offers a frequency sweep.
-    if (!solutions || !solutions->HasSolutions()) {
-        desktop->MessageBox(noData, AString(), MB_OK);
+    std::vector<OrvelSimDataExtractor*> extractors;
+    if (solutions && solutions->HasSolutions()) CollectFrequencySweptExtractors(extractors);
+    if (extractors.empty()) {
+        tell(60544);
         return;
     }
-    desktop->MessageBox(noData, AString(), MB_OK);
+    IReport* report = instance->GetActiveReport();
+    if (!report) {
+        OrvelSimDataExtractor* first = extractors.front();
+        report = first->IsCategory(OrvelSimDataExtractor::kSParameterCategory)
+                     ? first->CreateSParameterSmithReport(instance, design->GetName(), instance->GetResultsFolder())
+                     : first->CreateSmithToolReport(instance, design->GetName());
+    }
+    if (!report) {
+        tell(60542);
+        return;
+    }
+    INT_PTR result;
+    {
+        AFX_MANAGE_STATE(instance->GetModuleState());
+        CTarvicSmithTool tool(extractors, report, instance, nullptr);
+        result = tool.DoModal();
+    }
+    if (result == -1) tell(60542);
+}
+
+void COrvelSimDesignInstanceCmdTarget::CollectFrequencySweptExtractors(std::vector<OrvelSimDataExtractor*>& out) const
+{
+    // The extractors of the solutions that offer a sweep "F": the host-side setups keep no
+    // solutions yet, so there are none.
+    out.clear();
 }
 
 void COrvelSimDesignInstanceCmdTarget::OnExportSolution()
@@ -427,6 +452,12 @@ void COrvelSimDesignInstanceCmdTarget::OnNoiseContributors()
 
 void COrvelSimDesignInstanceCmdTarget::OnMonteCarloPlot()
 {
+    COrvelSimDesignInstance* instance = GetInstance();
+    COrvelSimDesign* design = GetDesign();
+    if (!instance || !design) return;
+    AFX_MANAGE_STATE(instance->GetModuleState());
+    CMonteCarloReportDlg sheet(instance, design->GetSolutionMgr(), instance->GetResultsFolder(), nullptr);
+    sheet.DoModal();
 }
 
 void COrvelSimDesignInstanceCmdTarget::OnUpdateMonteCarloPlot(CCmdUI* ui)

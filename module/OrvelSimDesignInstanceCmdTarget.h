@@ -6,10 +6,13 @@
 
 #include "module/CSCircuitCmdTarget.h"
 
+#include <vector>
+
 class COrvelSimDesign;
 class COrvelSimDesignInstance;
 class COrvelSimSetup;
 class IItem;
+class OrvelSimDataExtractor;
 class OrvelSimulationSetup;
 
 class COrvelSimDesignInstanceCmdTarget : public CCSCircuitCmdTarget {
@@ -111,6 +114,7 @@ private:
     void AnnounceRun();
     void AddDataBlock(int type, const wchar_t* baseName);
     bool HasSmithToolSetup() const;
+    void CollectFrequencySweptExtractors(std::vector<OrvelSimDataExtractor*>& out) const;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -52,16 +52,17 @@ bool KindsOf(CNetworkData* point, int n, BasisKinds& kinds)
 {
     auto square = [n](ComplexMatrix* m) { return m != nullptr && m->Rows() == n && m->Cols() == n ? m : nullptr; };
     auto sized = [n](const ComplexVector* v) { return v != nullptr && v->Size() == n ? v : nullptr; };
-    if (auto* terminal = dynamic_cast<CKreltTerminalData*>(point)) {
+    auto* modal = dynamic_cast<CKreltModalData*>(point);
+    if (modal == nullptr) {
+        auto* terminal = dynamic_cast<CKreltTerminalData*>(point);
+        if (terminal == nullptr)
+            return false;
         kinds.terminal = terminal;
         kinds.matrices[InterpKindS] = square(terminal->GetSMatrix(false));
         kinds.matrices[InterpKindT] = square(terminal->GetTMatrix());
         kinds.matrices[InterpKindP] = square(terminal->GetPMatrix());
         return true;
     }
-    auto* modal = dynamic_cast<CKreltModalData*>(point);
-    if (modal == nullptr)
-        return false;
     kinds.modal = modal;
     kinds.matrices[InterpKindS] = square(modal->GetSMatrix(false));
     kinds.matrices[InterpKindT] = square(modal->GetTerminalTMatrix());

@@ -423,6 +423,27 @@ const ControlResource kOrvelDCDisplayControls[] = {
     {1172, ControlKind::CheckBox, L"Show voltages and currents for single level in hierarchy "},
 };
 #undef TARVIC_DC_DISPLAY_CONTROLS
+const ControlResource kSmithToolControls[] = {
+    {-1, ControlKind::Static, L"Solution"},
+    {1502, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Circuit"},
+    {1430, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Freq"},
+    {1427, ControlKind::ComboBox, L""},
+    {1439, ControlKind::Custom, L""},
+    {1440, ControlKind::Static, L"ZRef:"},
+    {1443, ControlKind::Static, L"K:"},
+    {1442, ControlKind::Static, L"FMIN:"},
+    {1441, ControlKind::Static, L"GMAX:"},
+    {1501, ControlKind::DefPushButton, L"&OK"},
+    {1436, ControlKind::PushButton, L"&Clear"},
+};
+const ControlResource kMonteCarloReportControls[] = {
+    {-1, ControlKind::Static, L"Solutions with Monte Carlo data"},
+    {3301, ControlKind::DropList, L""},
+    {1, ControlKind::DefPushButton, L"&OK"},
+    {2, ControlKind::PushButton, L"&Cancel"},
+};
 const ControlResource kBillOfMaterialsControls[] = {
     {1680, ControlKind::Edit, L""},
     {1681, ControlKind::Static, L""},
@@ -433,6 +454,8 @@ const DialogResource kDialogs[] = {
     {340, L"DC display options", kDCDisplayControls, std::size(kDCDisplayControls)},
     {333, L"DC display options", kOrvelDCDisplayControls, std::size(kOrvelDCDisplayControls)},
     {680, L"Bill of Materials", kBillOfMaterialsControls, std::size(kBillOfMaterialsControls)},
+    {262, L"Smith Tool", kSmithToolControls, std::size(kSmithToolControls)},
+    {3300, L"Monte Carlo Report", kMonteCarloReportControls, std::size(kMonteCarloReportControls)},
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},

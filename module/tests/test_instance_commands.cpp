@@ -11,6 +11,7 @@
 #include "platform/host/design/Folder.h"
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/mfc/ModuleState.h"
 #include "platform/mfc/UiDriver.h"
 #include "platform/win/Registry.h"
 #include "setups/HB1ToneSetup.h"
@@ -144,6 +145,8 @@ TEST_F(InstanceCommandsTest, AnalyzeWithoutSetupAsksAndRunsNothing)
 {
     for (int answer : {IDCANCEL, IDOK}) {
         desktop.QueueMessageBoxAnswer(answer);
+        // The wizard takes the state of the design's factory; these designs have none.
+        AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
         CScriptedUiDriver driver;
         CScopedUiDriver scoped(&driver);
         ASSERT_TRUE(target().DoCommand(Target::kAnalyze));
@@ -153,6 +156,9 @@ TEST_F(InstanceCommandsTest, AnalyzeWithoutSetupAsksAndRunsNothing)
         EXPECT_EQ(desktop.GetMessageHandler()->GetCount(), 0u) << "no run was handed on";
         if (answer == IDCANCEL) {
             EXPECT_TRUE(driver.Records().empty()) << "no wizard on Cancel";
+        } else {
+            ASSERT_EQ(driver.Records().size(), 1u) << "the wizard opens on OK";
+            EXPECT_EQ(driver.Records()[0].templateId, 3010u);
         }
     }
     EXPECT_EQ(design->GetSetupMgr()->GetDataBlocks().size(), 0u);

@@ -18,30 +18,6 @@ using namespace nettest;
 
 namespace {
 
-double MaxDiff(const ComplexMatrix& a, const ComplexMatrix& b)
-{
-    if (a.Rows() != b.Rows() || a.Cols() != b.Cols())
-        return 1e300;
-    double d = 0.0;
-    for (int i = 0; i < a.Size(); ++i)
-        d = std::max(d, ComplexAbs(a.Data()[i] - b.Data()[i]));
-    return d;
-}
-
-ComplexMatrix Eye(int n)
-{
-    ComplexMatrix I;
-    I.SetIdentity(n);
-    return I;
-}
-
-// Installs the module's visitor factory for one test and puts the previous one back.
-struct ModuleVisitors {
-    CNetworkDataSolution::InterpolateVisitorFactory previous = CNetworkDataSolution::GetInterpolateVisitorFactory();
-    ModuleVisitors() { CNetworkDataSolution::SetInterpolateVisitorFactory(MakeNetworkInterpolateVisitor); }
-    ~ModuleVisitors() { CNetworkDataSolution::SetInterpolateVisitorFactory(previous); }
-};
-
 // A field-solver point of a 3-entry solution with well conditioned T and P.
 CKreltModalData* TerminalReadyPoint(CKreltModalSolution& sol, double f, unsigned seed)
 {

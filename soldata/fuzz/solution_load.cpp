@@ -175,6 +175,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 sum += text.size();
             }
         }
+        // Time-varying noise analyses: raw noise matrices, sideband frequencies and probes.
+        if (auto* tv = dynamic_cast<OrvelSolutionTVNoiseData*>(analysis)) {
+            try {
+                tv->SelectInReader();
+                std::vector<std::vector<double>> buffers;
+                std::vector<std::vector<uint32_t>> dims;
+                sum += tv->GetDataBlocks(L"Noise", L"NF", variation, L"", {}, buffers, dims);
+                sum += tv->GetNoiseContributionFrequencies(variation, L"", {}, buffers, dims);
+                std::vector<AString> probes;
+                sum += tv->GetOutputProbeNames(probes);
+            } catch (const orvel::sdf_reader_interface::sdf_reader_interface_error&) {
+            }
+        }
         double re = 0, im = 0;
         for (const AString& q : names)
             if (q.size() >= 3) sum += solution.GetPortImpedance(name, q.substr(2, q.size() - 3), re, im);

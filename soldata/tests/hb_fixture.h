@@ -125,6 +125,7 @@ struct TVShape {
     std::vector<bool> nested{true, true}; // per point: has an operating point
     std::vector<int32_t> opMaxK{};         // the operating points' "max_k" instead of the default
     std::vector<std::string> opVoltages{}; // their voltages instead of "out" and "in"
+    std::vector<std::string> probes{};     // "output" of the metadata record of point 0
     std::vector<std::string> noiseOutputs{};
     // Small-signal results; none when `frequencies` is empty. Matrix 0 holds the transfer
     // functions TF (frequencies x outputs x ports, value per point, frequency, row and column)
@@ -223,6 +224,10 @@ inline bytes TVFile(const TVShape& s)
     other.tones = {3e6};
     f.metadata.push_back(HBParameters(other));
     f.analyses.push_back(HBAnalysis(other, 3));
+    if (!s.probes.empty() && !f.analyses[0].subs.empty()) {
+        f.analyses[0].subs[0].metadata = static_cast<uint32_t>(f.metadata.size());
+        f.metadata.push_back(structure({{"output", txts(s.probes)}}));
+    }
     return write(f);
 }
 

@@ -298,6 +298,7 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     pxf.nested = {true, false};
     pxf.frequencies = {1e3, 2e3};
     pxf.outputs = {"lower", "upper"};
+    pxf.probes = {"out"};
     pxf.tf = [](size_t p, size_t f, int i, int) { return hbtest::Complex(0.5 + 0.25 * double(f + p), i == 0 ? -0.5 : 0.5); };
     out.emplace_back("transfer_function", hbtest::TVFile(pxf));
     out.emplace_back("tv_noise", hbtest::TVFile(hbtest::TVNoiseShape()));

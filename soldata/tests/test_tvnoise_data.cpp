@@ -256,6 +256,22 @@ TEST(TVNoiseData, TransferFunctionCurvesReadTheirSideband)
     }
 }
 
+TEST(TVNoiseData, OutputProbesOfTheFirstPoint)
+{
+    for (const std::vector<std::string>& probes : {std::vector<std::string>{}, {"out", "ref"}}) {
+        TVShape shape;
+        shape.probes = probes;
+        Loaded f(shape);
+        ASSERT_NE(f.tv, nullptr);
+        f.tv->SelectInReader();
+        std::vector<AString> names = W({L"stale"});
+        EXPECT_EQ(f.tv->GetOutputProbeNames(names), static_cast<int>(probes.size()));
+        std::vector<AString> expected;
+        for (const std::string& p : probes) expected.emplace_back(p);
+        EXPECT_EQ(names, expected);
+    }
+}
+
 TEST(TVNoiseData, OperatingPointsShareTheirToneModel)
 {
     auto f = std::make_unique<Loaded>(TVShape());

@@ -7,6 +7,7 @@
 #include "platform/host/core/Block.h"
 #include "platform/host/design/Item.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/design/ViewDoc.h"
 #include "platform/host/schematic/Property.h"
 
 #include <memory>
@@ -77,15 +78,20 @@ public:
     virtual void GetBiasLabelGroups(std::vector<std::vector<int>>& groups) { groups.clear(); }
 };
 
-// A report shown under the instance's "Results" folder.
-class CReportItem : public IItem {
+// A report shown under the instance's "Results" folder, and its view (display type 2 a
+// rectangular plot, 5 a Smith chart).
+class CReportItem : public IItem, public IReport {
 public:
-    explicit CReportItem(const AString& name) : m_name(name) {}
+    explicit CReportItem(const AString& name, int displayType = 2) : m_name(name), m_displayType(displayType) {}
     AString GetItemText() override { return m_name; }
     const AString& GetName() const { return m_name; }
+    int GetDisplayType() const override { return m_displayType; }
+    void* GetViewInterface(int id) override { return id == 4 ? static_cast<IReport*>(this) : nullptr; }
+    using IItem::GetInterface;
 
 private:
     AString m_name;
+    int m_displayType;
 };
 
 class DesignInstanceBase : public virtual IDesignInstance, public virtual IItem, public IDesignEditorInstance {
@@ -148,7 +154,7 @@ public:
     const std::vector<IViewDoc*>& GetEnabledViews() const { return m_enabledViews; }
 
     // The instance's reports (owned), shown under its "Results" folder.
-    CReportItem* AddReport(const AString& name);
+    CReportItem* AddReport(const AString& name, int displayType = 2);
     bool DeleteReport(CReportItem* report);
     const std::vector<std::unique_ptr<CReportItem>>& GetReports() const { return m_reports; }
 
@@ -168,9 +174,10 @@ public:
     bool SimulateAllNominalSetups(SimulationJob* job);
     bool SimulateSingleNominalSetup(long setupId, SimulationJob* job, SimulationJob* parentJob);
 
-    // The host's report operations: a new report in the "Results" folder (named "Report"
-    // with the first free number), and the removal of every report.
-    CReportItem* DoCreateNewReport(IItem* resultsFolder);
+    // The host's report operations: a new report of a display type in the "Results" folder
+    // (named from the base name with the first free number), and the removal of every report.
+    CReportItem* DoCreateNewReport(IItem* resultsFolder, int displayType = 2,
+                                   const AString& baseName = AString(L"Report"));
     void RemoveAllReports(IItem* resultsFolder);
     // The user's notes of the instance, edited in the desktop's text editor.
     void EditUserNotes();

@@ -74,6 +74,8 @@ public:
     virtual bool EditText(const AString& /*title*/, AString& /*text*/) { return false; }
     // Shows a text file in the desktop's viewer; false when it cannot be shown.
     virtual bool ShowTextFile(const AString& /*path*/) { return false; }
+    // A netlist viewer of a design shows a text.
+    virtual void OnNetlistShown(const AString& /*text*/) {}
 };
 
 // The host's viewer of a text file (an engine log, a netlist file): false when the file
@@ -150,6 +152,8 @@ public:
     // Every file shown is noted (the stand-in shows nothing).
     bool ShowTextFile(const AString& path) override;
     const std::vector<AString>& GetShownFiles() const { return m_shownFiles; }
+    void OnNetlistShown(const AString& text) override { m_shownNetlists.push_back(text); }
+    const std::vector<AString>& GetShownNetlists() const { return m_shownNetlists; }
 
 private:
     // Declared first, so destroyed last: the objects below may still refer to them.
@@ -175,4 +179,5 @@ private:
     std::vector<IDesignInstance*> m_announced;
     std::deque<AString> m_editedTexts;
     std::vector<AString> m_shownFiles;
+    std::vector<AString> m_shownNetlists;
 };

@@ -6,6 +6,7 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
 
 #include <filesystem>
@@ -59,16 +60,16 @@ bool DesignInstanceBase::SubmitRun(int kind, long setupId)
 
 // Reports, notes, dialogs and editors of an instance ----------------------------------------
 
-CReportItem* DesignInstanceBase::DoCreateNewReport(IItem* resultsFolder)
+CReportItem* DesignInstanceBase::DoCreateNewReport(IItem* resultsFolder, int displayType, const AString& baseName)
 {
     AString name;
     for (int n = 1;; ++n) {
-        name = AString::Format(L"Report%d", n);
+        name = baseName + AString::Format(L"%d", n);
         bool taken = false;
         for (const auto& report : m_reports) taken = taken || report->GetName().EqualsNoCase(name);
         if (!taken) break;
     }
-    CReportItem* report = AddReport(name);
+    CReportItem* report = AddReport(name, displayType);
     if (CProjectTree* tree = GetInstanceDesktop() ? GetInstanceDesktop()->GetProjectTree() : nullptr)
         if (resultsFolder && tree->Contains(resultsFolder)) tree->InsertItem(report, resultsFolder);
     return report;
@@ -173,4 +174,11 @@ bool IProject::InsertNewDesign(const AString& type, const AString&, const AStrin
     failed = true;
     message = AString::Format(L"No product of this environment makes designs of type \"%s\".", type);
     return false;
+}
+
+void CNetlistViewer::ShowForInstance(IDesignInstance* instance)
+{
+    m_instance = instance;
+    ++m_shown;
+    if (m_desktop) m_desktop->OnNetlistShown(m_text);
 }

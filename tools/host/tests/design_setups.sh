@@ -67,6 +67,31 @@ check "one end only" test "$(grep -c '^\.end' net.txt)" -eq 1
 "$host" netlist p.tvproj Amp > plain.txt 2>&1
 check "plain netlist has no analysis" bash -c "! grep -q '^.HB' plain.txt"
 
+# The "Analysis" folder follows the setups: a new setup gains an item, a removed one loses
+# it, undo brings it back, a rename shows; reopened, the folder lists the setups again.
+cat > folder.txt <<'S'
+new-design B
+analysis-folder B
+setup-wizard B 'text 3009=Main; click 12324; click 12325'
+add-hb1tone B Second 5 2GHz
+analysis-folder B
+setup-remove B Main
+analysis-folder B
+undo B
+setup-rename B Second Third
+analysis-folder B
+save
+S
+"$host" design f.tvproj folder.txt > out4.txt 2>&1
+check "folder script runs" test $? -eq 0
+check "empty folder" holds out4.txt $'design \'B\' created\nAnalysis\nadded'
+check "folder gains the new setups" holds out4.txt $'Analysis\n  Main\n  Second\nremoved'
+check "folder loses the removed setup" holds out4.txt $'removed \'Main\'\nAnalysis\n  Second\nundo'
+check "undo and rename show" test "$(grep -c '^  Main$' out4.txt)" -eq 2 -a "$(grep -c '^  Third$' out4.txt)" -eq 1
+printf 'analysis-folder B\n' > list.txt
+"$host" design f.tvproj list.txt > out5.txt 2>&1
+check "reopened folder lists the setups" holds out5.txt $'Analysis\n  Main\n  Third\n'
+
 # Refusals: an unknown setup, an option block taken for a setup, a bad harmonic number,
 # a wizard edit of nothing; the project is unchanged.
 if "$host" netlist p.tvproj Amp Nothing > /dev/null 2> err.txt; then
