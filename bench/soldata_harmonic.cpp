@@ -4,12 +4,16 @@
 // two-tone operating point. Each is timed against a plain reference loop of the same work in
 // the same program: the names from the reader's lists by plain string formatting, and the
 // reader's own nested reads of every operating point.
+//
+// The catalogue loops measure a warm heap. Both make 180,000 strings (25 MB); where the heap
+// must be grown afresh (after malloc_trim, or when glibc's allocator state sends the
+// allocations to new pages, which can happen from one repetition to the next) page faults
+// dominate and either loop takes ten times as long.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +58,7 @@ void BM_HBSweepCatalogue(benchmark::State& state)
 BENCHMARK(BM_HBSweepCatalogue)->Unit(benchmark::kMillisecond);
 
 // Reference: the reader's voltage names and "max_k", the products counted off by hand and
-// named with snprintf, every name joined with every product.
+// named term by term, every name joined with every product.
 void BM_HBSweepCatalogueReference(benchmark::State& state)
 {
     const bytes& file = CatalogueFile();
@@ -70,11 +74,9 @@ void BM_HBSweepCatalogueReference(benchmark::State& state)
         std::vector<std::wstring> products;
         for (int a = -k[0]; a <= k[0]; ++a)
             for (int b = -k[1]; b <= k[1]; ++b)
-                for (int c = 0; c <= k[2]; ++c) {
-                    wchar_t name[64];
-                    std::swprintf(name, 64, L"%dF1%+dF2%+dF3", a, b, c);
-                    products.emplace_back(name);
-                }
+                for (int c = 0; c <= k[2]; ++c)
+                    products.push_back(std::to_wstring(a) + L"F1+" + std::to_wstring(b) + L"F2+" + std::to_wstring(c) +
+                                       L"F3");
         std::vector<std::wstring> names;
         names.reserve(voltages.size() * products.size());
         for (const std::string& v : voltages) {

@@ -11,6 +11,7 @@
 #include "module/OrvelSimFactory.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "module/PortScript.h"
+#include "module/SourceScript.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/PortTunerBlock.h"
@@ -338,6 +339,10 @@ IScriptModule* COrvelSimDesign::GetScriptModule(const AString& name)
     if (name.CompareNoCase(AString(L"Port")) == 0) {
         if (!m_portScript) m_portScript = std::make_unique<CPortScript>(this);
         return m_portScript.get();
+    }
+    if (name.CompareNoCase(AString(L"Source")) == 0) {
+        if (!m_sourceScript) m_sourceScript = std::make_unique<CSourceScript>(this);
+        return m_sourceScript.get();
     }
     if (name.CompareNoCase(AString(L"DataBlock")) != 0) return nullptr;
     if (!m_dataBlockScript) m_dataBlockScript = std::make_unique<CDataBlockScript>(this, GetDataBlockMgr());

@@ -17,6 +17,7 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/ModuleState.h"
 #include "setups/AnalysisKind.h"
+#include "setups/OrvelSetupUIItem.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
@@ -447,7 +448,11 @@ void COrvelSimDesignInstanceCmdTarget::OnUpdateBrowseLogFile(CCmdUI* ui)
 
 void COrvelSimDesignInstanceCmdTarget::OnNoiseContributors()
 {
-    // The viewer's owner is the setup's tree item.
+    auto* item = dynamic_cast<COrvelSimSetupItem*>(GetSelectedItem());
+    COrvelSimSetup* setup = item ? GetSetupOfItem(item) : nullptr;
+    if (!setup) return;
+    AFX_MANAGE_STATE(item->GetDesignInstance()->GetModuleState());
+    item->ShowDlg(item->GetDesignInstance(), FindHostSetup(setup), true);
 }
 
 void COrvelSimDesignInstanceCmdTarget::OnMonteCarloPlot()

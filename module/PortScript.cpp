@@ -1,8 +1,7 @@
 #include "module/PortScript.h"
 
 #include "module/CSCircuit.h"
-#include "module/CSCircuitItem.h"
-#include "module/CSFolders.h"
+#include "module/ScriptChangeCommand.h"
 #include "module/CSDataBlockMgr.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
@@ -19,23 +18,10 @@ bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
     return i < args.size() && args[i].GetValue(value);
 }
 
-// Shows the design's port list in the "Ports" folder of each of its instances.
-void SyncPortFolders(CCSCircuit* design)
-{
-    for (const auto& instance : design->GetDesignInstances())
-        if (auto* item = dynamic_cast<CCSCircuitItem*>(instance.get()))
-            if (CCSPortItemFolder* ports = item->GetPortsFolder()) ports->SyncPortItems();
-    design->SyncDataBlockFolders();
-}
-
 // The port's netlist template, built again from its sources and noise settings.
 void RebuildTemplate(CCSPort* port, BrevixCommand* command)
 {
-    auto* product = dynamic_cast<COrvelSimPort*>(port);
-    if (!product) return;
-    AString text;
-    product->BuildNetlistTemplate(text);
-    product->SetNetlistTemplate(COrvelSimPort::GetTemplatePropertyName(), text, command);
+    if (auto* product = dynamic_cast<COrvelSimPort*>(port)) product->UpdateNetlistTemplate(command);
 }
 
 // A tuner kind given as its netlist word or its index; -1 for neither.
@@ -47,43 +33,6 @@ int TunerKind(const AString& text)
     return text.IsNumber(k, 10) && !CIPortLPT::GetKindWord(k).IsEmpty() ? k : -1;
 }
 
-// A port change as one command; the "Ports" folders follow every step.
-class CPortCommand : public BrevixCommand {
-public:
-    CPortCommand(CCSCircuit* design, const AString& undoText, std::function<bool(BrevixCommand*)> change)
-        : BrevixCommand(design->GetIProject(), nullptr, AString(L"Port")),
-          m_design(design),
-          m_undoText(undoText),
-          m_change(std::move(change))
-    {
-    }
-    bool DoIt() override
-    {
-        // The change runs once; undo and redo play back what it recorded.
-        const bool ok = m_change && m_change(this);
-        m_change = nullptr;
-        SyncPortFolders(m_design);
-        return ok;
-    }
-    bool UndoIt() override
-    {
-        const bool ok = BrevixCommand::UndoIt();
-        SyncPortFolders(m_design);
-        return ok;
-    }
-    bool RedoIt() override
-    {
-        const bool ok = BrevixCommand::RedoIt();
-        SyncPortFolders(m_design);
-        return ok;
-    }
-    AString GetUndoString() override { return m_undoText; }
-
-private:
-    CCSCircuit* m_design;
-    AString m_undoText;
-    std::function<bool(BrevixCommand*)> m_change;
-};
 
 AString PortLine(const CCSPort& port)
 {
@@ -124,7 +73,7 @@ CCSPort* CPortScript::FindPort(const AString& name, AString& error) const
 
 bool CPortScript::RunCommand(const AString& undoText, std::function<bool(BrevixCommand*)> change)
 {
-    return m_design->ExecCommand(new CPortCommand(m_design, undoText, std::move(change)));
+    return m_design->ExecCommand(new CScriptChangeCommand(m_design, AString(L"Port"), undoText, std::move(change)));
 }
 
 bool CPortScript::RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& args, AString& output,

@@ -331,11 +331,11 @@ void CCSSource::UpdateComponentDefinition(BrevixCommand* command)
 
 void CCSSource::AddModelDefaults(BrevixCommand* command)
 {
-    if (!m_component) return;
+    if (!GetProperties()) return;
     Change change;
     if (!Begin(change, command)) return;
     PropList& target = *change.target;
-    if (!target.Find(AString(L"primitive"))) {
+    if (m_component && !target.Find(AString(L"primitive"))) {
         const IComponentDef* def = m_component->GetDefinition();
         Property* added = target.Add(std::make_unique<TextProp>(AString(L"primitive"), def ? def->GetDefName() : AString()));
         change.records.emplace_back(added->PropertyName(), added, PropChange::kAdded);

@@ -120,8 +120,8 @@ public:
     int GetPortSourceIndex() const;
     // Gives a component source the schematic definition of its kind and polarity.
     void UpdateComponentDefinition(BrevixCommand* command);
-    // Gives a component source its "primitive" (the definition name) and the model's
-    // required parameters it lacks, as steps of the command.
+    // Gives the source the model's required parameters it lacks (and a component source
+    // without "primitive" its definition name as that) as steps of the command.
     void AddModelDefaults(BrevixCommand* command);
 
     // "portsrc_" and the name: the sub-block the port source is stored in.

@@ -114,8 +114,12 @@ void CNetworkModalSolution::OnPortsChanged()
 
 void CNetworkModalSolution::Retire(CNetworkData* copy)
 {
-    if (copy != nullptr)
-        m_Retired.emplace_back(copy);
+    if (copy == nullptr)
+        return;
+    // A terminal form kept aside outlives the point it was converted from.
+    if (auto* terminal = dynamic_cast<CNetworkTerminalData*>(copy))
+        terminal->DetachModalSource();
+    m_Retired.emplace_back(copy);
 }
 
 void CNetworkModalSolution::RetireAllCopies()

@@ -71,6 +71,14 @@ void CNetworkTerminalData::SetModalCopy(CNetworkModalData* copy)
     }
 }
 
+void CNetworkTerminalData::DetachModalSource()
+{
+    if (m_ModalSource == nullptr)
+        return;
+    SetModalCopy(new CNetworkModalData(*m_ModalSource));
+    m_ModalSource = nullptr;
+}
+
 CNetworkModalData* CNetworkTerminalData::GetModalSource(bool)
 {
     return m_ModalSource != nullptr ? m_ModalSource : m_ModalCopy;

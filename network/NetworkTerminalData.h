@@ -51,6 +51,9 @@ public:
     ComplexMatrix* GetTransform() { return m_Transform; }
 
     void SetModalSource(CNetworkModalData* source) { m_ModalSource = source; }
+    // For a point that may outlive its modal source: an owned copy of the source takes its
+    // place (derivations through it stay as they were).
+    void DetachModalSource();
     // The owned modal copy; the point takes ownership.
     void SetModalCopy(CNetworkModalData* copy);
 

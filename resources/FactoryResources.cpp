@@ -444,6 +444,13 @@ const ControlResource kMonteCarloReportControls[] = {
     {1, ControlKind::DefPushButton, L"&OK"},
     {2, ControlKind::PushButton, L"&Cancel"},
 };
+const ControlResource kNoiseContributorControls[] = {
+    {-1, ControlKind::Static, L"Setup"},
+    {3311, ControlKind::Static, L""},
+    {-1, ControlKind::Static, L"Noise contributors"},
+    {3312, ControlKind::DropList, L""},
+    {2, ControlKind::PushButton, L"&Close"},
+};
 const ControlResource kBillOfMaterialsControls[] = {
     {1680, ControlKind::Edit, L""},
     {1681, ControlKind::Static, L""},
@@ -456,6 +463,7 @@ const DialogResource kDialogs[] = {
     {680, L"Bill of Materials", kBillOfMaterialsControls, std::size(kBillOfMaterialsControls)},
     {262, L"Smith Tool", kSmithToolControls, std::size(kSmithToolControls)},
     {3300, L"Monte Carlo Report", kMonteCarloReportControls, std::size(kMonteCarloReportControls)},
+    {3310, L"Noise Contributors", kNoiseContributorControls, std::size(kNoiseContributorControls)},
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},

@@ -6,10 +6,13 @@
 #include "platform/host/core/Message.h"
 #include "platform/host/core/Token.h"
 #include "resultfile/sdf_reader_interface.h"
+#include "resultfile/sdf_sequence.h"
 
 #include <cmath>
+#include <complex>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -267,6 +270,145 @@ TEST_F(ScriptedJobTest, ResultFilesReadBackThroughTheReader)
         engine->Release();
         engine = nullptr;
     }
+}
+
+// A network analysis and a one-tone analysis written by a script read back through the reader
+// in the layout of the module's small-signal and harmonic-balance data.
+TEST_F(ScriptedJobTest, NetworkAndToneResultsReadBackThroughTheReader)
+{
+    Start("result\n"
+          "analysis LNA \"LNA1\"\n"
+          "sweep w values 1 2\n"
+          "frequencies values 1e9 2e9 4e9\n"
+          "port P1\n"
+          "port P2 25\n"
+          "s 1 1 constant 0.5\n"
+          "s 2 2 pole 0.6 2e9\n"
+          "voltage \"V(out)\" complex linear 0 1e-9\n"
+          "analysis LNA\n"
+          "frequencies values 1e9\n"
+          "port P1\n"
+          "y 1 1 constant 0.01\n"
+          "analysis HB \"HB1\"\n"
+          "sweep Pin values -10 0\n"
+          "tone 1e9 2\n"
+          "voltage out harmonic 1 complex linear 1 0.2\n"
+          "voltage out real constant 5\n"
+          "current Vdd harmonic 2 complex constant 0 1\n"
+          "end\n"
+          "done 0\n");
+    ASSERT_TRUE(WaitDone());
+    ASSERT_EQ(progress->doneStatus, 0) << Log();
+    std::unique_ptr<orvel::sdf_reader_interface> r;
+    ASSERT_NO_THROW(r = orvel::open_sdf_reader(results.string())) << Log();
+    ASSERT_EQ(r->get_analysis_count(), 3u);
+    using Complex = std::complex<double>;
+    auto matrix = [&](std::uint32_t sub, std::uint32_t m, std::vector<std::uint32_t>& dims) {
+        std::vector<orvel::sdf::complex> values(r->matrix_size(sub, m) / sizeof(orvel::sdf::complex));
+        EXPECT_TRUE(r->read_matrix_with_dims(sub, m, values.data(), values.size() * sizeof(orvel::sdf::complex), dims));
+        std::vector<Complex> out;
+        for (const orvel::sdf::complex& v : values) out.emplace_back(v.re, v.im);
+        return out;
+    };
+    auto near = [](Complex a, Complex b) { return std::abs(a - b) < 1e-12 * (1 + std::abs(b)); };
+
+    // Network data: at each of the two points the transfer functions (matrix 0 with the
+    // frequency, output and port axes), then Y and S by the quantity names' category and index.
+    ASSERT_NE(r->select_analysis(0), nullptr);
+    EXPECT_EQ(r->get_point_count(), 2u);
+    const std::vector<double> frequencies{1e9, 2e9, 4e9};
+    for (std::uint32_t sub : {0u, 1u}) {
+        std::vector<std::uint32_t> dims;
+        std::vector<Complex> tf = matrix(sub, 0, dims);
+        EXPECT_EQ(dims, (std::vector<std::uint32_t>{3, 1, 2}));
+        std::vector<double> axis;
+        r->axis_doubles(sub, 0, 0, axis, 0, UINT32_MAX);
+        EXPECT_EQ(axis, frequencies);
+        std::vector<std::string> labels;
+        r->axis_strings(sub, 0, 1, labels);
+        EXPECT_EQ(labels, std::vector<std::string>{"V(out)"});
+        r->axis_strings(sub, 0, 2, labels);
+        EXPECT_EQ(labels, (std::vector<std::string>{"P1", "P2"}));
+        ASSERT_EQ(tf.size(), 6u);
+        EXPECT_TRUE(near(tf[2], 4.0)) << tf[2];
+        EXPECT_TRUE(near(tf[5], 4.0)) << tf[5]; // the same from the second port
+        const auto [hasS, s] = r->find_matrix(sub, 0, 6);
+        const auto [hasY, y] = r->find_matrix(sub, 0, 4);
+        ASSERT_TRUE(hasS && hasY);
+        std::vector<Complex> sv = matrix(sub, static_cast<std::uint32_t>(s), dims);
+        EXPECT_EQ(dims, (std::vector<std::uint32_t>{3, 2, 2}));
+        std::vector<Complex> yv = matrix(sub, static_cast<std::uint32_t>(y), dims);
+        EXPECT_EQ(dims, (std::vector<std::uint32_t>{3, 2, 2}));
+        for (std::size_t f = 0; f < 3; ++f) {
+            // Element (f, i, j) at f + 3 (i + 2 j).
+            const Complex s22 = 0.6 / Complex(1, frequencies[f] / 2e9);
+            EXPECT_TRUE(near(sv[f], 0.5));
+            EXPECT_TRUE(near(sv[f + 9], s22));
+            EXPECT_EQ(sv[f + 3], Complex());
+            // Uncoupled ports: Y(i, i) = (1 - S(i, i)) / ((1 + S(i, i)) R_i).
+            EXPECT_TRUE(near(yv[f], 0.5 / (1.5 * 50))) << yv[f];
+            EXPECT_TRUE(near(yv[f + 9], (1.0 - s22) / ((1.0 + s22) * 25.0))) << yv[f + 9];
+            EXPECT_TRUE(near(yv[f + 3], 0.0));
+            EXPECT_TRUE(near(yv[f + 6], 0.0));
+        }
+    }
+    std::vector<double> re, im;
+    r->member_values(r->structure_index(r->get_analysis_metadata(), "PORT_INFO"), "impedances", re, im);
+    EXPECT_EQ(re, (std::vector<double>{50, 25}));
+    EXPECT_EQ(im, (std::vector<double>{0, 0}));
+    // Y given: S follows, (1 - Y R) / (1 + Y R) = 1/3.
+    ASSERT_NE(r->select_analysis(1), nullptr);
+    {
+        const auto [hasS, s] = r->find_matrix(0, 0, 6);
+        ASSERT_TRUE(hasS);
+        std::vector<std::uint32_t> dims;
+        std::vector<Complex> sv = matrix(0, static_cast<std::uint32_t>(s), dims);
+        ASSERT_EQ(sv.size(), 1u);
+        EXPECT_TRUE(near(sv[0], 1.0 / 3)) << sv[0];
+    }
+
+    // One tone: per point the harmonics 0..2 of every column (currents, then voltages) with
+    // their frequencies as the axis, and their mixing indices as matrix 1.
+    ASSERT_NE(r->select_analysis(2), nullptr);
+    EXPECT_EQ(r->get_point_count(), 2u);
+    for (std::uint32_t sub : {0u, 1u}) {
+        std::vector<std::uint32_t> dims;
+        std::vector<Complex> v = matrix(sub, 0, dims);
+        EXPECT_EQ(dims, (std::vector<std::uint32_t>{3, 2}));
+        const double pin = sub == 0 ? -10 : 0;
+        const std::vector<Complex> want{0, 0, Complex(0, 1), 5, 1 + 0.2 * pin, 0};
+        ASSERT_EQ(v.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(near(v[i], want[i])) << sub << " " << i << " " << v[i];
+        std::vector<double> axis;
+        r->axis_doubles(sub, 0, 0, axis, 0, UINT32_MAX);
+        EXPECT_EQ(axis, (std::vector<double>{0, 1e9, 2e9}));
+        // Integers as stored, read through a buffer of doubles.
+        ASSERT_EQ(r->matrix_size(sub, 1), 3 * sizeof(std::int32_t));
+        std::vector<double> buffer(2);
+        EXPECT_TRUE(r->read_matrix_with_dims(sub, 1, buffer.data(), buffer.size() * sizeof(double), dims));
+        EXPECT_EQ(dims, (std::vector<std::uint32_t>{3, 1}));
+        std::vector<std::int32_t> indices(3);
+        std::memcpy(indices.data(), buffer.data(), indices.size() * sizeof(std::int32_t));
+        EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 1, 2}));
+    }
+    const std::uint32_t parameters = r->structure_index(r->get_analysis_metadata(), "PARAMETERS");
+    std::vector<std::int32_t> maxK;
+    r->member_values(parameters, "max_k", maxK);
+    EXPECT_EQ(maxK, std::vector<std::int32_t>{2});
+    std::vector<double> tones;
+    r->member_values(parameters, "tones", tones);
+    EXPECT_EQ(tones, std::vector<double>{1e9});
+    std::vector<std::string> ids;
+    r->member_values(parameters, "analysis_id", ids);
+    EXPECT_EQ(ids, std::vector<std::string>{"HB1"});
+}
+
+// A network whose S leaves I + S singular has no Y: the job's result step fails and says so.
+TEST_F(ScriptedJobTest, ANetworkWithoutYIsNotWritten)
+{
+    Start("result\nanalysis LNA\nfrequencies values 1e9\nport P1\ns 1 1 constant -1\nend\ndone 0\n");
+    ASSERT_TRUE(WaitDone());
+    EXPECT_NE(Log().find("Y does not follow from S at F=1e+09"), std::string::npos) << Log();
 }
 
 TEST_F(ScriptedJobTest, DataRequestsAreAnsweredByTheHostAndLogged)

@@ -15,6 +15,7 @@
 #include "platform/mfc/UiDriver.h"
 #include "platform/win/Registry.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/OrvelSetupUIItem.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "ui/tools/DCDisplayOption.h"
 
@@ -363,6 +364,68 @@ TEST_F(InstanceCommandsTest, BillOfMaterialsListsTheSchematicsComponents)
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Records()[0].templateId, 680u);
     EXPECT_EQ(driver.Records()[0].texts.at(1681), L"2 components, 1 kinds");
+}
+
+// Catches the message boxes windows show.
+struct BoxCatcher : IUiDriver {
+    void RunDialog(CDialog& dlg) override { dlg.EndDialog(IDCANCEL); }
+    int MessageBox(const AString& text, const AString&, UINT) override
+    {
+        texts.push_back(text);
+        return IDOK;
+    }
+    std::vector<AString> texts;
+};
+
+// A circuit target with nothing of the product's: its hooks are the base's.
+struct PlainCircuitTarget : CCSCircuitCmdTarget {
+    using CCSCircuitCmdTarget::CCSCircuitCmdTarget;
+    void AddSolutionSetup() override {}
+};
+
+TEST_F(InstanceCommandsTest, CommandsThatSayTheyAreNotImplemented)
+{
+    BoxCatcher boxes;
+    CScopedUiDriver scoped(&boxes);
+    ASSERT_TRUE(target().DoCommand(Target::kSmithToolNotImplemented));
+    PlainCircuitTarget plain(instance);
+    plain.AddSolutionOptions();
+    plain.ReservedFolderHook();
+    plain.AddSubstrateDefinition();
+    EXPECT_EQ(boxes.texts, (std::vector<AString>{L"Not implemented.", L"Not inplemented yet!"}));
+    EXPECT_EQ(design->GetDataBlocks().size(), 0u);
+}
+
+TEST_F(InstanceCommandsTest, NoiseContributorsOpenOneViewerPerSetupItem)
+{
+    CHB1ToneSetup* hb = AddHBSetup(*design, L"HB1");
+    instance->RebuildAnalysisFolder();
+    COrvelSimSetupItem* item = nullptr;
+    for (IItem* child : tree().GetChildren(instance->GetAnalysisFolder()))
+        if (auto* setupItem = dynamic_cast<COrvelSimSetupItem*>(child)) item = setupItem;
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->GetBlock(), static_cast<CDataBlock*>(hb));
+
+    tree().SelectItem(instance);
+    ASSERT_TRUE(target().DoCommand(Target::kNoiseContributors));
+    EXPECT_FALSE(item->HasDlg()) << "no setup item selected: nothing";
+
+    tree().SelectItem(item);
+    ASSERT_TRUE(target().DoCommand(Target::kNoiseContributors));
+    ASSERT_TRUE(item->HasDlg());
+    INoiseContributorViewer* viewer = item->GetDlg();
+    auto* dialog = dynamic_cast<CDialog*>(viewer);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDlgItemText(3311), L"HB1");
+    ASSERT_TRUE(target().DoCommand(Target::kNoiseContributors));
+    EXPECT_EQ(item->GetDlg(), viewer) << "the open viewer is shown again";
+    // Closing it by its own button leaves the owner without a viewer.
+    EXPECT_TRUE(dialog->ClickButton(IDCANCEL));
+    EXPECT_FALSE(item->HasDlg());
+    ASSERT_TRUE(target().DoCommand(Target::kNoiseContributors));
+    EXPECT_TRUE(item->HasDlg());
+    item->CloseDlg();
+    EXPECT_FALSE(item->HasDlg());
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ TEST_F(SourceTest, ComponentSourceGetsItsModelDefaultsAsOneUndoableStep)
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->TestPropFlag(1));
     EXPECT_EQ(v->GetKind(), Property::kValue);
+    const AString defaultText = v->GetText();
     EXPECT_EQ(Text(&kept->GetProps(), L"v"), AString(L"3V"));  // present parameters keep their value
     EXPECT_EQ(Text(&c->GetProps(), L"Name"), AString(L"DC1"));
     const Property* button = c->GetProps().Find(L"EditSource");
@@ -139,7 +140,7 @@ TEST_F(SourceTest, ComponentSourceGetsItsModelDefaultsAsOneUndoableStep)
     EXPECT_TRUE(Sources().GetSources().empty());
     ASSERT_TRUE(design->Redo());
     EXPECT_EQ(Sources().GetSources().size(), 2u);
-    EXPECT_EQ(Text(&c->GetProps(), L"v"), v->GetText());
+    EXPECT_EQ(Text(&c->GetProps(), L"v"), defaultText);
 }
 
 TEST_F(SourceTest, DefinitionFollowsKindAndPolarityWithFallbacks)
@@ -176,6 +177,27 @@ TEST_F(SourceTest, DefinitionFollowsKindAndPolarityWithFallbacks)
         return true;
     }));
     EXPECT_EQ(comp->GetDefinition()->GetDefName(), AString(L"box"));
+}
+
+TEST(SourceDefinition, DesignWithoutACircuitKeepsTheDefinition)
+{
+    // A design that offers no circuit: the check reports it and nothing is changed.
+    class NoCircuitDesign : public COrvelSimDesign {
+    public:
+        using COrvelSimDesign::COrvelSimDesign;
+        ICircuit* GetICircuit() override { return nullptr; }
+    };
+    CProject project(L"P");
+    auto* design = new NoCircuitDesign(nullptr, &project, L"D", true);
+    project.AddDesign(design);
+    CComponent* c = design->GetSchematic().AddComponent(L"V1", GetSystemSymbolLibrary().FindDefinition(L"vdc"));
+    c->GetProps().AddText(L"primitive", L"vpulse");
+    CCSSource source(c, design);
+    brv::ScopedAssertCapture asserts;
+    InitialReadCommand command;
+    source.UpdateComponentDefinition(&command);
+    EXPECT_TRUE(asserts.Has("ic"));
+    EXPECT_EQ(c->GetDefinition()->GetDefName(), AString(L"vdc"));
 }
 
 TEST_F(SourceTest, LegacyTemplatesAndStoredPropertiesConvert)

@@ -11,6 +11,7 @@
 #include "network/NetworkInterpolateVisitors.h"
 #include "network/NetworkPostprocSetup.h"
 #include "network_test_util.h"
+#include "platform/host/core/Assert.h"
 
 using nettest::Eye;
 using nettest::MaxDiff;
@@ -312,4 +313,44 @@ TEST(KreltTerminalData, SingularTransformsAreNotedNotHidden)
     CKreltTerminalData t(m.point);
     EXPECT_TRUE(t.IsDerivationSingular(2));
     EXPECT_TRUE(t.IsDerivationSingular(4));
+}
+
+TEST(KreltTerminalSolution, PortListsOfDifferentLengthsStayInRange)
+{
+    auto sol = PairedSolution();
+    io::CBlock block(sol->GetItemName());
+    ASSERT_TRUE(sol->Write(block, false));
+    const std::string text = io::WriteBlockText(block);
+    struct Case {
+        const char* modes;
+        const char* terminals;
+        int entries;
+        const wchar_t* last;
+    } cases[] = {
+        {"PortModes(1, 2)", "PortTerminals('t1', 't2', 't3')", 3, L"Comm"},  // fewer counts than terminals
+        {"PortModes(1, 1, 1)", "PortTerminals('t1')", 3, L"B:"},             // fewer terminal names
+        {"PortModes(2, 2, 2)", "PortTerminals('t1', 't2', 't3')", 6, L"B:t3"},  // more entries than S has rows
+    };
+    for (const Case& c : cases) {
+        std::string t = text;
+        for (auto [from, to] : {std::pair<std::string, std::string>{"PortModes(1, 1, 1)", c.modes},
+                                std::pair<std::string, std::string>{"PortTerminals('t1', 't2', 't3')", c.terminals}}) {
+            const size_t at = t.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            t.replace(at, from.size(), to);
+        }
+        auto read = ReadText(t);
+        auto* k = dynamic_cast<CKreltTerminalSolution*>(read.get());
+        ASSERT_NE(k, nullptr) << c.modes;
+        ASSERT_EQ(k->GetMatrixSize(), c.entries) << c.modes;
+        EXPECT_EQ(k->GetMatrixEntry(static_cast<unsigned>(c.entries - 1))->TerminalEntryName, AString(c.last)) << c.modes;
+        // The stored 3×3 point answers outside its rows with 0, never beyond its matrices.
+        CNetworkData* p = k->FindDataPoint(1e9, 0.0, false);
+        ASSERT_NE(p, nullptr);
+        if (c.entries > 3) {
+            brv::ScopedAssertCapture asserts;
+            EXPECT_EQ(p->GetQuantityValue(1, c.entries - 1, c.entries - 1), AComplex()) << c.modes;
+            EXPECT_GT(asserts.Count(), 0u);
+        }
+    }
 }

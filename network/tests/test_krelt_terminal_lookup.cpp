@@ -348,3 +348,25 @@ TEST(KreltTerminalLookup, SingularSystemsOfTheTerminalStepsAreNoted)
         EXPECT_TRUE(t.IsDerivationSingular(c.kind)) << c.what;
     }
 }
+
+TEST(KreltTerminalLookup, TerminalFormsKeptAsideOutliveTheirPoints)
+{
+    auto sol = KreltSolution(3);
+    CKreltModalData* p = TerminalReadyPoint(*sol, 1e9, 51);
+    CNetworkTerminalData* t = p->GetTerminalData(true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetModalSource(), p);
+    const ComplexMatrix S = *t->GetSMatrix(false);
+    // A read replaces the stored points; the terminal form handed out stays usable, and
+    // what it derives through no longer refers to the point that went.
+    io::CBlock block(sol->GetItemName());
+    ASSERT_TRUE(sol->Write(block, false));
+    const CNetworkModalData* old = p;
+    ASSERT_EQ(sol->Read(block), io::kReadOK);
+    ASSERT_NE(t->GetModalSource(), nullptr);
+    EXPECT_NE(t->GetModalSource(), old);
+    EXPECT_EQ(MaxDiff(*t->GetSMatrix(false), S), 0.0);
+    // A delay de-embedding derives Y and Z again, through the modal point it keeps.
+    ASSERT_TRUE(t->DeembedByDelay(ComplexVector(3, AComplex(1e-10))));
+    EXPECT_NE(t->GetSMatrix(false), nullptr);
+}

@@ -55,6 +55,11 @@ TEST(HBData, ToneModelFromMetadata)
         EXPECT_EQ(f.hb->GetMixingProductNames(), c.products);
         EXPECT_EQ(f.hb->FindMixingProduct(c.products.back()), static_cast<int>(c.products.size()) - 1);
         EXPECT_EQ(f.hb->FindMixingProduct(L"dc"), -1); // exact comparison
+        // Every sweep-domain name carries one product per base name, in product order.
+        std::vector<AString> names;
+        EXPECT_EQ(f.hb->GetQuantityNames(L"Sweep", L"Voltage", names), static_cast<int>(2 * c.products.size()));
+        EXPECT_EQ(names.front(), AString(L"V(in)<DC>"));
+        EXPECT_EQ(names.back(), AString(L"V(out)<") + c.products.back() + L">");
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include "platform/win/CodePage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <tuple>
 
 namespace engine_tool {
 
@@ -233,6 +236,79 @@ struct Parser {
         return true;
     }
 
+    // A sweep's values from words[at]: "values V..." or "linear A B N".
+    bool Values(std::size_t at, std::vector<double>& out)
+    {
+        if (words[at].text == L"values") {
+            if (words.size() < at + 2) {
+                problem = "'values' needs at least one value";
+                return false;
+            }
+            return Numbers(at + 1, out);
+        }
+        if (words[at].text == L"linear") {
+            double from = 0, to = 0;
+            long long n = 0;
+            if (words.size() != at + 4) {
+                problem = "'linear' takes 3 numbers";
+                return false;
+            }
+            if (!Real(at + 1, from, "start") || !Real(at + 2, to, "stop") ||
+                !Integer(at + 3, 1, static_cast<long long>(kMaxResultPoints), n, "count"))
+                return false;
+            for (long long i = 0; i < n; ++i)
+                out.push_back(n == 1 ? from : from + (to - from) * static_cast<double>(i) / static_cast<double>(n - 1));
+            return true;
+        }
+        problem = "expected 'values' or 'linear', not '" + Narrow(words[at].text) + "'";
+        return false;
+    }
+
+    // A quantity's form from words[at] and its numbers after it.
+    bool Form(std::size_t at, ResultQuantity& q)
+    {
+        if (at >= words.size()) {
+            problem = "a form is missing";
+            return false;
+        }
+        const std::wstring& form = words[at].text;
+        if (!Numbers(at + 1, q.numbers)) return false;
+        const std::size_t n = q.numbers.size();
+        if (form == L"values") {
+            q.form = ResultQuantity::kValues;
+            if (n == 0) {
+                problem = "'values' needs at least one value";
+                return false;
+            }
+        } else if (form == L"constant") {
+            q.form = ResultQuantity::kConstant;
+            if (n != 1 && !(q.complex && n == 2)) {
+                problem = q.complex ? "'constant' takes 1 or 2 numbers" : "'constant' takes 1 number";
+                return false;
+            }
+        } else if (form == L"linear" || form == L"pole") {
+            q.form = form == L"linear" ? ResultQuantity::kLinear : ResultQuantity::kPole;
+            if (n != 2) {
+                problem = "'" + Narrow(form) + "' takes 2 numbers";
+                return false;
+            }
+            if (q.form == ResultQuantity::kPole && q.numbers[1] == 0) {
+                problem = "a pole at 0";
+                return false;
+            }
+        } else {
+            problem = "unknown form '" + Narrow(form) + "'";
+            return false;
+        }
+        return true;
+    }
+
+    bool Both()
+    {
+        problem = "an analysis has a tone or network data, not both";
+        return false;
+    }
+
     // One line inside a result block; done is set by its "end".
     bool ResultLine(ResultSpec& spec, bool& done)
     {
@@ -259,24 +335,15 @@ struct Parser {
             if (!Count(2, SIZE_MAX)) return false;
             ResultSweep sw;
             sw.parameter = Narrow(words[1].text);
-            if (words[2].text == L"values") {
-                if (words.size() < 4) {
-                    problem = "a sweep needs at least one value";
-                    return false;
-                }
-                if (!Numbers(3, sw.values)) return false;
-            } else if (words[2].text == L"linear") {
-                double from = 0, to = 0;
-                long long n = 0;
-                if (!Count(5, 5) || !Real(3, from, "start") || !Real(4, to, "stop") ||
-                    !Integer(5, 1, static_cast<long long>(kMaxResultPoints), n, "count"))
-                    return false;
-                for (long long i = 0; i < n; ++i)
-                    sw.values.push_back(n == 1 ? from : from + (to - from) * static_cast<double>(i) / static_cast<double>(n - 1));
-            } else {
+            if (words[2].text != L"values" && words[2].text != L"linear") {
                 problem = "a sweep takes 'values' or 'linear', not '" + Narrow(words[2].text) + "'";
                 return false;
             }
+            if (words[2].text == L"values" && words.size() < 4) {
+                problem = "a sweep needs at least one value";
+                return false;
+            }
+            if (!Values(2, sw.values)) return false;
             a.sweeps.push_back(std::move(sw));
             return true;
         }
@@ -285,41 +352,76 @@ struct Parser {
             ResultQuantity q;
             q.current = k == L"current";
             q.name = Narrow(words[1].text);
-            if (words[2].text != L"real" && words[2].text != L"complex") {
-                problem = "a quantity is 'real' or 'complex', not '" + Narrow(words[2].text) + "'";
+            std::size_t at = 2;
+            if (words[2].text == L"harmonic") {
+                long long h = 0;
+                if (!Count(6, SIZE_MAX) || !Integer(3, 0, kMaxHarmonic, h, "harmonic")) return false;
+                q.harmonic = static_cast<int>(h);
+                at = 4;
+            }
+            if (words[at].text != L"real" && words[at].text != L"complex") {
+                problem = "a quantity is 'real' or 'complex', not '" + Narrow(words[at].text) + "'";
                 return false;
             }
-            q.complex = words[2].text == L"complex";
-            const std::wstring& form = words[3].text;
-            if (!Numbers(4, q.numbers)) return false;
-            const std::size_t n = q.numbers.size();
-            if (form == L"values") {
-                q.form = ResultQuantity::kValues;
-                if (n == 0) {
-                    problem = "'values' needs at least one value";
-                    return false;
-                }
-            } else if (form == L"constant") {
-                q.form = ResultQuantity::kConstant;
-                if (n != 1 && !(q.complex && n == 2)) {
-                    problem = q.complex ? "'constant' takes 1 or 2 numbers" : "'constant' takes 1 number";
-                    return false;
-                }
-            } else if (form == L"linear" || form == L"pole") {
-                q.form = form == L"linear" ? ResultQuantity::kLinear : ResultQuantity::kPole;
-                if (n != 2) {
-                    problem = "'" + Narrow(form) + "' takes 2 numbers";
-                    return false;
-                }
-                if (q.form == ResultQuantity::kPole && q.numbers[1] == 0) {
-                    problem = "a pole at 0";
-                    return false;
-                }
-            } else {
-                problem = "unknown form '" + Narrow(form) + "'";
-                return false;
-            }
+            q.complex = words[at].text == L"complex";
+            if (!Form(at + 1, q)) return false;
             a.quantities.push_back(std::move(q));
+            return true;
+        }
+        if (k == L"frequencies") {
+            if (a.IsTone()) return Both();
+            if (!a.frequencies.empty()) {
+                problem = "the frequencies are given twice";
+                return false;
+            }
+            if (!Count(2, SIZE_MAX) || !Values(1, a.frequencies)) return false;
+            for (double f : a.frequencies)
+                if (f < 0) {
+                    problem = "a negative frequency";
+                    return false;
+                }
+            return true;
+        }
+        if (k == L"port") {
+            if (a.IsTone()) return Both();
+            if (!Count(1, 2)) return false;
+            ResultPort port;
+            port.name = Narrow(words[1].text);
+            if (words.size() > 2 && (!Real(2, port.ohms, "impedance") || port.ohms <= 0)) {
+                problem = "bad impedance '" + Narrow(words[2].text) + "'";
+                return false;
+            }
+            if (a.ports.size() >= kMaxPorts) {
+                problem = "more than " + std::to_string(kMaxPorts) + " ports";
+                return false;
+            }
+            a.ports.push_back(std::move(port));
+            return true;
+        }
+        if (k == L"s" || k == L"y") {
+            if (a.IsTone()) return Both();
+            if (!Count(4, SIZE_MAX)) return false;
+            ResultNetworkEntry e;
+            e.matrix = k == L"s" ? 'S' : 'Y';
+            long long row = 0, column = 0;
+            if (!Integer(1, 1, kMaxPorts, row, "row") || !Integer(2, 1, kMaxPorts, column, "column")) return false;
+            e.row = static_cast<int>(row);
+            e.column = static_cast<int>(column);
+            e.value.name = std::string(1, e.matrix) + "(" + std::to_string(row) + "," + std::to_string(column) + ")";
+            e.value.complex = true;
+            if (!Form(3, e.value)) return false;
+            a.entries.push_back(std::move(e));
+            return true;
+        }
+        if (k == L"tone") {
+            if (a.IsNetwork()) return Both();
+            if (a.IsTone()) {
+                problem = "an analysis has one tone";
+                return false;
+            }
+            long long order = 0;
+            if (!Count(2, 2) || !Real(1, a.tone, "frequency") || !Integer(2, 0, kMaxHarmonic, order, "order")) return false;
+            a.order = static_cast<int>(order);
             return true;
         }
         problem = "unknown result line '" + Narrow(k) + "'";
@@ -457,6 +559,62 @@ struct Parser {
 };
 
 // The counts of a finished result block; empty when they fit.
+std::string CheckValueCount(const ResultQuantity& q, std::size_t samples, const char* what)
+{
+    if (q.form != ResultQuantity::kValues) return std::string();
+    const std::size_t want = samples * (q.complex ? 2 : 1);
+    if (q.numbers.size() == want) return std::string();
+    return "quantity '" + q.name + "' has " + std::to_string(q.numbers.size()) + " values for " + std::to_string(want) +
+           (q.complex ? " (re im pairs of " + std::to_string(samples) + " " + what + ")" : "");
+}
+
+// The network data of an analysis with `points` points; empty when it fits.
+std::string CheckNetwork(const ResultAnalysis& a, std::size_t points)
+{
+    if (a.ports.empty() || a.frequencies.empty()) return "a network analysis needs its frequencies and ports";
+    const std::size_t n = a.ports.size(), nf = a.frequencies.size();
+    const std::size_t perFrequency = (std::max<std::size_t>(a.quantities.size(), 1) + 2 * n) * n;
+    if (nf > kMaxResultValues / perFrequency || points > kMaxResultValues / (nf * perFrequency))
+        return "analysis '" + a.type + "' has too many values";
+    std::vector<bool> given(2 * n * n, false);
+    for (const ResultNetworkEntry& e : a.entries) {
+        if (e.matrix != a.entries.front().matrix) return "an analysis gives S or Y entries, not both";
+        if (static_cast<std::size_t>(e.row) > n || static_cast<std::size_t>(e.column) > n)
+            return "entry " + e.value.name + " beyond the " + std::to_string(n) + " ports";
+        const std::size_t slot = (e.matrix == 'S' ? 0 : n * n) + static_cast<std::size_t>(e.row - 1) * n +
+                                 static_cast<std::size_t>(e.column - 1);
+        if (given[slot]) return "entry " + e.value.name + " given twice";
+        given[slot] = true;
+        std::string problem = CheckValueCount(e.value, nf, "frequencies");
+        if (!problem.empty()) return problem;
+    }
+    for (const ResultQuantity& q : a.quantities) {
+        if (q.harmonic != 0) return "quantity '" + q.name + "' names a harmonic without a tone";
+        std::string problem = CheckValueCount(q, nf, "frequencies");
+        if (!problem.empty()) return problem;
+    }
+    return std::string();
+}
+
+// The harmonics of a one-tone analysis; empty when they fit.
+std::string CheckTone(const ResultAnalysis& a, std::size_t points)
+{
+    // Every point holds its harmonics' values and their mixing indices.
+    const std::size_t products = static_cast<std::size_t>(a.order) + 1;
+    if (points > kMaxResultValues / (products * (a.quantities.size() + 1)))
+        return "analysis '" + a.type + "' has too many values";
+    std::set<std::tuple<bool, std::string, int>> given;
+    for (const ResultQuantity& q : a.quantities) {
+        if (q.harmonic > a.order)
+            return "quantity '" + q.name + "' at harmonic " + std::to_string(q.harmonic) + " beyond the order " +
+                   std::to_string(a.order);
+        if (!given.emplace(q.current, q.name, q.harmonic).second)
+            return "quantity '" + q.name + "' at harmonic " + std::to_string(q.harmonic) + " given twice";
+    }
+    return std::string();
+}
+
+// The counts of a finished result block; empty when they fit.
 std::string CheckResult(const ResultSpec& spec)
 {
     for (const ResultAnalysis& a : spec.analyses) {
@@ -465,14 +623,21 @@ std::string CheckResult(const ResultSpec& spec)
             if (sw.values.size() > kMaxResultPoints / points) return "analysis '" + a.type + "' has too many points";
             points *= sw.values.size();
         }
-        if (!a.quantities.empty() && points > kMaxResultValues / a.quantities.size())
+        if (a.IsNetwork()) {
+            std::string problem = CheckNetwork(a, points);
+            if (!problem.empty()) return problem;
+            continue;
+        }
+        if (a.IsTone()) {
+            std::string problem = CheckTone(a, points);
+            if (!problem.empty()) return problem;
+        } else if (!a.quantities.empty() && points > kMaxResultValues / a.quantities.size()) {
             return "analysis '" + a.type + "' has too many values";
+        }
         for (const ResultQuantity& q : a.quantities) {
-            if (q.form != ResultQuantity::kValues) continue;
-            const std::size_t want = points * (q.complex ? 2 : 1);
-            if (q.numbers.size() != want)
-                return "quantity '" + q.name + "' has " + std::to_string(q.numbers.size()) + " values for " +
-                       std::to_string(want) + (q.complex ? " (re im pairs of " + std::to_string(points) + " points)" : "");
+            if (q.harmonic != 0 && !a.IsTone()) return "quantity '" + q.name + "' names a harmonic without a tone";
+            std::string problem = CheckValueCount(q, points, "points");
+            if (!problem.empty()) return problem;
         }
     }
     return std::string();
@@ -507,19 +672,16 @@ std::size_t PointCount(const ResultAnalysis& analysis)
     return points;
 }
 
-void QuantityValue(const ResultAnalysis& analysis, const ResultQuantity& q, std::size_t point, double& re, double& im)
+void FormValue(const ResultQuantity& q, double x, std::size_t index, double& re, double& im)
 {
     re = im = 0;
-    double x = 0;
-    if (!analysis.sweeps.empty() && !analysis.sweeps[0].values.empty())
-        x = analysis.sweeps[0].values[point % analysis.sweeps[0].values.size()];
     switch (q.form) {
     case ResultQuantity::kValues:
-        if (q.complex && 2 * point + 1 < q.numbers.size()) {
-            re = q.numbers[2 * point];
-            im = q.numbers[2 * point + 1];
-        } else if (!q.complex && point < q.numbers.size()) {
-            re = q.numbers[point];
+        if (q.complex && 2 * index + 1 < q.numbers.size()) {
+            re = q.numbers[2 * index];
+            im = q.numbers[2 * index + 1];
+        } else if (!q.complex && index < q.numbers.size()) {
+            re = q.numbers[index];
         }
         break;
     case ResultQuantity::kConstant:
@@ -540,6 +702,14 @@ void QuantityValue(const ResultAnalysis& analysis, const ResultQuantity& q, std:
         break;
     }
     }
+}
+
+void QuantityValue(const ResultAnalysis& analysis, const ResultQuantity& q, std::size_t point, double& re, double& im)
+{
+    double x = 0;
+    if (!analysis.sweeps.empty() && !analysis.sweeps[0].values.empty())
+        x = analysis.sweeps[0].values[point % analysis.sweeps[0].values.size()];
+    FormValue(q, x, point, re, im);
 }
 
 bool ParseJobScript(std::string_view text, JobScript& script, std::string& error)
@@ -658,9 +828,19 @@ std::string DescribeStep(const ScriptStep& s)
         out = "result";
         if (s.result) {
             if (s.result->littleEndian) out += " little-endian";
-            for (const ResultAnalysis& a : s.result->analyses)
+            for (const ResultAnalysis& a : s.result->analyses) {
                 out.append(" [").append(a.type).append(": ").append(std::to_string(PointCount(a))).append(" points, ")
-                    .append(std::to_string(a.quantities.size())).append(" quantities]");
+                    .append(std::to_string(a.quantities.size())).append(" quantities");
+                if (a.IsNetwork())
+                    out.append(", ").append(std::to_string(a.ports.size())).append(" ports at ")
+                        .append(std::to_string(a.frequencies.size())).append(" frequencies");
+                if (a.IsTone()) {
+                    char tone[64];
+                    std::snprintf(tone, sizeof tone, ", tone %g to harmonic %d", a.tone, a.order);
+                    out += tone;
+                }
+                out += "]";
+            }
         }
         break;
     }

@@ -24,6 +24,16 @@
 //   end                                 re im pairs), constant V [IM], linear A B (A + B x, x the
 //                                       first sweep's value), pole GAIN FP (GAIN / (1 + j x / FP);
 //                                       its magnitude for a real quantity)
+//     frequencies values V... | linear A B N
+//     port NAME [OHMS]                  a network analysis: its frequencies and ports (reference
+//     s|y ROW COLUMN FORM               impedance 50 ohms by default), the entries of S or of Y
+//                                       (complex, x the frequency, values per frequency; absent
+//                                       entries are 0; the other matrix follows from them); its
+//                                       voltages and currents are transfer-function outputs over
+//                                       the frequencies, the same from every port
+//     tone FREQUENCY ORDER              a one-tone analysis: harmonics 0..ORDER at every point;
+//     voltage|current NAME harmonic K real|complex FORM
+//                                       the quantity's value at harmonic K (0 without it)
 //   copy FILE                           copy a file to the results path
 //   truncate BYTES                      cut the results file to its first BYTES bytes
 //   damage OFFSET [BYTE]                overwrite one byte of the results file (default: inverted)
@@ -53,8 +63,23 @@ struct ResultQuantity {
     std::string name;
     bool current = false;
     bool complex = false;
+    int harmonic = 0; // the harmonic of the tone it is the value of (a tone analysis)
     Form form = kConstant;
     std::vector<double> numbers;
+};
+
+// An entry of a network analysis's S or Y matrix (rows and columns from 1), complex, over
+// the frequencies.
+struct ResultNetworkEntry {
+    char matrix = 'S';
+    int row = 1;
+    int column = 1;
+    ResultQuantity value;
+};
+
+struct ResultPort {
+    std::string name;
+    double ohms = 50; // its reference impedance, real
 };
 
 struct ResultSweep {
@@ -67,6 +92,17 @@ struct ResultAnalysis {
     std::string name;
     std::vector<ResultSweep> sweeps;
     std::vector<ResultQuantity> quantities;
+    // A network analysis: at every point, the network data over the frequencies (voltages and
+    // currents are then the outputs of its transfer functions).
+    std::vector<double> frequencies;
+    std::vector<ResultPort> ports;
+    std::vector<ResultNetworkEntry> entries;
+    // A one-tone analysis: at every point, the quantities' values at the harmonics 0..order.
+    double tone = 0;
+    int order = -1;
+
+    bool IsNetwork() const { return !ports.empty() || !frequencies.empty() || !entries.empty(); }
+    bool IsTone() const { return order >= 0; }
 };
 
 struct ResultSpec {
@@ -79,9 +115,13 @@ std::size_t PointCount(const ResultAnalysis& analysis);
 // The value of a quantity at a point (im is 0 for a real quantity).
 void QuantityValue(const ResultAnalysis& analysis, const ResultQuantity& quantity, std::size_t point, double& re,
                    double& im);
+// The value of a form at x, `index` choosing among listed values.
+void FormValue(const ResultQuantity& quantity, double x, std::size_t index, double& re, double& im);
 
 inline constexpr std::size_t kMaxResultPoints = 1u << 20;
-inline constexpr std::size_t kMaxResultValues = 1u << 22; // points x quantities of one analysis
+inline constexpr std::size_t kMaxResultValues = 1u << 22; // values of one analysis
+inline constexpr int kMaxHarmonic = 1000;
+inline constexpr int kMaxPorts = 64;
 
 struct ScriptStep {
     enum Kind {

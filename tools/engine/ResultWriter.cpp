@@ -1,8 +1,15 @@
 #include "tools/engine/ResultWriter.h"
 
+#include "engine/QuantityNameTable.h"
 #include "resultfile/testsupport/sdf_writer.h"
 
+#include <algorithm>
+#include <complex>
+#include <functional>
+#include <map>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -10,9 +17,169 @@ namespace engine_tool {
 
 namespace {
 
-sdfw::analysis_def MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata)
+using Complex = std::complex<double>;
+
+// The matrix of a quantity of the module's name table, by its category and index.
+sdfw::matrix_def TableMatrix(const wchar_t* name)
 {
-    sdfw::analysis_def a;
+    const QuantityNameEntry* e = QuantityNameTable::Instance().Find(name);
+    sdfw::matrix_def m;
+    m.letter = static_cast<std::uint32_t>(e->category);
+    m.number = static_cast<std::uint32_t>(e->index);
+    return m;
+}
+
+// A complex array frequencies x rows x columns, frequencies fastest.
+sdfw::array_def ComplexArray(std::size_t frequencies, std::size_t rows, std::size_t columns,
+                             const std::function<Complex(std::size_t f, std::size_t i, std::size_t j)>& value)
+{
+    sdfw::array_def a;
+    a.type = "CDBL";
+    a.sizes = {static_cast<std::uint32_t>(frequencies), static_cast<std::uint32_t>(rows),
+               static_cast<std::uint32_t>(columns)};
+    a.values.reserve(2 * frequencies * rows * columns);
+    for (std::size_t j = 0; j < columns; ++j)
+        for (std::size_t i = 0; i < rows; ++i)
+            for (std::size_t f = 0; f < frequencies; ++f) {
+                const Complex v = value(f, i, j);
+                a.values.push_back(v.real());
+                a.values.push_back(v.imag());
+            }
+    return a;
+}
+
+Complex Evaluate(const ResultQuantity& q, double x, std::size_t index)
+{
+    double re = 0, im = 0;
+    FormValue(q, x, index, re, im);
+    return {re, im};
+}
+
+// (I + M)^-1 (I - M) in place (M row-major n x n), by elimination with partial pivoting;
+// false when I + M is singular. The same map takes normalised S to normalised Y and back.
+bool Cayley(std::vector<Complex>& m, std::size_t n)
+{
+    std::vector<Complex> a(n * n), b(n * n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            const double d = i == j ? 1.0 : 0.0;
+            a[i * n + j] = d + m[i * n + j];
+            b[i * n + j] = d - m[i * n + j];
+        }
+    for (std::size_t c = 0; c < n; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t r = c + 1; r < n; ++r)
+            if (std::abs(a[r * n + c]) > std::abs(a[pivot * n + c])) pivot = r;
+        if (!(std::abs(a[pivot * n + c]) > 1e-300)) return false;
+        for (std::size_t j = 0; j < n; ++j) {
+            std::swap(a[c * n + j], a[pivot * n + j]);
+            std::swap(b[c * n + j], b[pivot * n + j]);
+        }
+        for (std::size_t r = 0; r < n; ++r) {
+            if (r == c) continue;
+            const Complex f = a[r * n + c] / a[c * n + c];
+            for (std::size_t j = 0; j < n; ++j) {
+                a[r * n + j] -= f * a[c * n + j];
+                b[r * n + j] -= f * b[c * n + j];
+            }
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) m[i * n + j] = b[i * n + j] / a[i * n + i];
+    return true;
+}
+
+// The S and Y matrices at every frequency (row-major), the one the script does not give
+// following from the other through the ports' reference impedances.
+bool NetworkMatrices(const ResultAnalysis& spec, std::vector<std::vector<Complex>>& s,
+                     std::vector<std::vector<Complex>>& y, std::string& error)
+{
+    const std::size_t nf = spec.frequencies.size(), n = spec.ports.size();
+    const bool givenY = !spec.entries.empty() && spec.entries.front().matrix == 'Y';
+    s.assign(nf, std::vector<Complex>(n * n));
+    y.assign(nf, std::vector<Complex>(n * n));
+    for (std::size_t f = 0; f < nf; ++f) {
+        std::vector<Complex>& given = givenY ? y[f] : s[f];
+        for (const ResultNetworkEntry& e : spec.entries)
+            given[static_cast<std::size_t>(e.row - 1) * n + static_cast<std::size_t>(e.column - 1)] =
+                Evaluate(e.value, spec.frequencies[f], f);
+        // Normalised Y: Y(i, j) sqrt(R_i R_j).
+        std::vector<Complex> m = given;
+        if (givenY)
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < n; ++j) m[i * n + j] *= std::sqrt(spec.ports[i].ohms * spec.ports[j].ohms);
+        if (!Cayley(m, n)) {
+            char at[64];
+            std::snprintf(at, sizeof at, "%g", spec.frequencies[f]);
+            error = std::string(givenY ? "S" : "Y") + " does not follow from " + (givenY ? "Y" : "S") + " at F=" + at;
+            return false;
+        }
+        if (!givenY)
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < n; ++j) m[i * n + j] /= std::sqrt(spec.ports[i].ohms * spec.ports[j].ohms);
+        (givenY ? s[f] : y[f]) = std::move(m);
+    }
+    return true;
+}
+
+// The network data of one point: the transfer functions (matrix 0, with the frequency, output
+// and port axes), then the Y and S matrices.
+void AddNetworkMatrices(const ResultAnalysis& spec, const std::vector<std::vector<Complex>>& s,
+                        const std::vector<std::vector<Complex>>& y, bool bigEndian, sdfw::sub_result_def& sub)
+{
+    const std::size_t nf = spec.frequencies.size(), n = spec.ports.size();
+    std::vector<std::string> outputs, ports;
+    for (const ResultQuantity& q : spec.quantities) outputs.push_back(q.name);
+    for (const ResultPort& p : spec.ports) ports.push_back(p.name);
+    sdfw::matrix_def tf = TableMatrix(L"TF");
+    tf.array = ComplexArray(nf, std::max<std::size_t>(outputs.size(), 1), n, [&](std::size_t f, std::size_t i, std::size_t) {
+        return i < spec.quantities.size() ? Evaluate(spec.quantities[i], spec.frequencies[f], f) : Complex();
+    });
+    tf.axes = {sdfw::rdbl(spec.frequencies, bigEndian), sdfw::txts(outputs), sdfw::txts(ports)};
+    sub.matrices.push_back(std::move(tf));
+    for (const auto* matrix : {&y, &s}) {
+        sdfw::matrix_def m = TableMatrix(matrix == &y ? L"Y" : L"S");
+        m.array = ComplexArray(nf, n, n, [&](std::size_t f, std::size_t i, std::size_t j) { return (*matrix)[f][i * n + j]; });
+        sub.matrices.push_back(std::move(m));
+    }
+}
+
+// The harmonics of one point of a one-tone analysis: matrix 0 holds every column's value per
+// harmonic with the harmonics' frequencies as its axis, matrix 1 the mixing indices.
+void AddToneMatrices(const ResultAnalysis& spec, const std::vector<std::size_t>& columnOf, std::size_t columns,
+                     std::size_t point, bool bigEndian, sdfw::sub_result_def& sub)
+{
+    const std::size_t products = static_cast<std::size_t>(spec.order) + 1;
+    std::vector<Complex> values(products * columns);
+    for (std::size_t i = 0; i < spec.quantities.size(); ++i) {
+        const ResultQuantity& q = spec.quantities[i];
+        const std::size_t column = columnOf[i];
+        double re = 0, im = 0;
+        QuantityValue(spec, q, point, re, im);
+        values[column * products + static_cast<std::size_t>(q.harmonic)] = {re, im};
+    }
+    sdfw::matrix_def m;
+    m.array.type = "CDBL";
+    m.array.sizes = {static_cast<std::uint32_t>(products), static_cast<std::uint32_t>(columns)};
+    for (const Complex& v : values) {
+        m.array.values.push_back(v.real());
+        m.array.values.push_back(v.imag());
+    }
+    std::vector<double> frequencies;
+    for (std::size_t k = 0; k < products; ++k) frequencies.push_back(static_cast<double>(k) * spec.tone);
+    m.axes = {sdfw::rdbl(frequencies, bigEndian)};
+    sub.matrices.push_back(std::move(m));
+    sdfw::matrix_def indices;
+    indices.number = 1;
+    indices.array.type = "INT ";
+    indices.array.sizes = {static_cast<std::uint32_t>(products), 1};
+    for (std::size_t k = 0; k < products; ++k) indices.array.values.push_back(static_cast<double>(k));
+    sub.matrices.push_back(std::move(indices));
+}
+
+bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, bool bigEndian, sdfw::analysis_def& a,
+                  std::string& error)
+{
     a.type = spec.type;
     a.metadata = metadata;
     const std::size_t points = PointCount(spec);
@@ -43,6 +210,31 @@ sdfw::analysis_def MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metada
             }
         }
     }
+    if (spec.IsNetwork() || spec.IsTone()) {
+        // One sub-result per point.
+        // The columns of a tone analysis: currents, then voltages, each name once.
+        std::map<std::pair<bool, std::string>, std::size_t> columns;
+        std::vector<std::size_t> columnOf(spec.quantities.size());
+        for (bool currents : {true, false})
+            for (std::size_t i = 0; i < spec.quantities.size(); ++i) {
+                const ResultQuantity& q = spec.quantities[i];
+                if (q.current != currents) continue;
+                const auto [at, added] = columns.emplace(std::pair{currents, q.name}, columns.size());
+                columnOf[i] = at->second;
+                if (added && spec.IsTone()) (currents ? a.default_currents : a.default_voltages).push_back(q.name);
+            }
+        std::vector<std::vector<Complex>> s, y;
+        if (spec.IsNetwork() && !NetworkMatrices(spec, s, y, error)) return false;
+        for (std::size_t p = 0; p < points; ++p) {
+            sdfw::sub_result_def sub;
+            if (spec.IsNetwork())
+                AddNetworkMatrices(spec, s, y, bigEndian, sub);
+            else
+                AddToneMatrices(spec, columnOf, columns.size(), p, bigEndian, sub);
+            a.subs.push_back(std::move(sub));
+        }
+        return true;
+    }
     // Element order: currents, then voltages.
     std::vector<const ResultQuantity*> elements;
     bool complex = false;
@@ -67,7 +259,7 @@ sdfw::analysis_def MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metada
         }
     sub.matrices.push_back(std::move(m));
     a.subs.push_back(std::move(sub));
-    return a;
+    return true;
 }
 
 } // namespace
@@ -79,13 +271,26 @@ bool WriteResultFile(const ResultSpec& spec, const std::string& path, std::strin
     // Metadata entry 0 is never referred to; entry k > 0 holds a named analysis's id.
     f.metadata.push_back(sdfw::structure({{"filler", sdfw::rdbl({0}, f.big_endian)}}));
     for (const ResultAnalysis& a : spec.analyses) {
-        std::uint32_t metadata = 0;
-        if (!a.name.empty()) {
-            metadata = static_cast<std::uint32_t>(f.metadata.size());
-            f.metadata.push_back(
-                sdfw::structure({{"PARAMETERS", sdfw::structure({{"analysis_id", sdfw::txts({a.name})}})}}));
+        std::vector<std::pair<std::string, sdfw::chunk>> parameters, members;
+        if (!a.name.empty()) parameters.emplace_back("analysis_id", sdfw::txts({a.name}));
+        if (a.IsTone()) {
+            parameters.emplace_back("max_k", sdfw::ints({a.order}, f.big_endian));
+            parameters.emplace_back("tones", sdfw::rdbl({a.tone}, f.big_endian));
         }
-        f.analyses.push_back(MakeAnalysis(a, metadata));
+        if (!parameters.empty()) members.emplace_back("PARAMETERS", sdfw::structure(parameters));
+        if (a.IsNetwork()) {
+            std::vector<std::pair<double, double>> impedances;
+            for (const ResultPort& p : a.ports) impedances.emplace_back(p.ohms, 0.0);
+            members.emplace_back("PORT_INFO", sdfw::structure({{"impedances", sdfw::cdbl(impedances, f.big_endian)}}));
+        }
+        std::uint32_t metadata = 0;
+        if (!members.empty()) {
+            metadata = static_cast<std::uint32_t>(f.metadata.size());
+            f.metadata.push_back(sdfw::structure(members));
+        }
+        sdfw::analysis_def written;
+        if (!MakeAnalysis(a, metadata, f.big_endian, written, error)) return false;
+        f.analyses.push_back(std::move(written));
     }
     const sdfw::bytes bytes = sdfw::write(f);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

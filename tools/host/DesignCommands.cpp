@@ -631,7 +631,11 @@ const char* DesignCommandsUsage()
            "                            port-symbol D NAME 0|1 | dialog-edit-port D NAME UISCRIPT |\n"
            "                            port-source D PORT SOURCE | port-remove-source D PORT NUMBER |\n"
            "                            port-noise D PORT on [TEMPERATURE] | port-noise D PORT off |\n"
-           "                            port-tuner D PORT TUNER IDEAL|IDEALA|DBSLUG [VALUE...] | port-template D PORT |\n") +
+           "                            port-tuner D PORT TUNER IDEAL|IDEALA|DBSLUG [VALUE...] | port-template D PORT |\n"
+           "                            sources D | place-source D NAME MODEL NET NET |\n"
+           "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
+           "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
+           "                            source-remove D SOURCE |\n") +
                                      SetupStepsUsage() +
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";

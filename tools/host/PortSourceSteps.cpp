@@ -10,15 +10,25 @@ namespace {
 
 struct StepForm {
     const char* step;
+    const wchar_t* module;
     const wchar_t* command;
     size_t minWords;  // the step's word included
     size_t maxWords;  // 0: no limit
 };
 
 const StepForm kSteps[] = {
-    {"port-source", L"AddSource", 4, 4},    {"port-remove-source", L"RemoveSource", 4, 4},
-    {"port-noise", L"SetNoise", 4, 5},      {"port-tuner", L"AddTuner", 5, 0},
-    {"port-template", L"Template", 3, 3},
+    {"port-source", L"Port", L"AddSource", 4, 4},
+    {"port-remove-source", L"Port", L"RemoveSource", 4, 4},
+    {"port-noise", L"Port", L"SetNoise", 4, 5},
+    {"port-tuner", L"Port", L"AddTuner", 5, 0},
+    {"port-template", L"Port", L"Template", 3, 3},
+    {"sources", L"Source", L"List", 2, 2},
+    {"place-source", L"Source", L"PlaceSource", 6, 6},
+    {"port-add-source", L"Source", L"AddPortSource", 4, 5},
+    {"source-set", L"Source", L"SetProperty", 5, 5},
+    {"source-delete", L"Source", L"DeleteProperty", 4, 4},
+    {"source-rename", L"Source", L"Rename", 4, 4},
+    {"source-remove", L"Source", L"Remove", 3, 3},
 };
 
 }  // namespace
@@ -35,9 +45,9 @@ bool RunPortSourceStep(DesignBase* design, const std::vector<std::string>& w, bo
                 (form->maxWords == form->minWords ? "" : " or more") + " arguments";
         return false;
     }
-    IScriptModule* script = design->GetScriptModule(L"Port");
+    IScriptModule* script = design->GetScriptModule(form->module);
     if (!script) {
-        error = "the design has no ports";
+        error = "the design has no script module " + AString(form->module).UTF8();
         return false;
     }
     // The design name is not an argument of the script command.

@@ -31,6 +31,7 @@ CHB1ToneSetupDlg::CHB1ToneSetupDlg(COrvelSimSetup* setup, IDesignInstance* insta
     : OrvelSimSetupPP(IDD, instance, newSetup)
 {
     CHB1ToneSetupDlg::SetSetup(setup);
+    m_harmonicEdit.onLeave = [this](CWnd* newWnd) { OnHarmonicLeave(newWnd); };
 }
 
 COrvelSimSetup* CHB1ToneSetupDlg::GetSetup() { return m_setup; }
@@ -46,6 +47,7 @@ int CHB1ToneSetupDlg::GetBlockType() const { return CHB1ToneSetup::kType; }
 void CHB1ToneSetupDlg::DoDataExchange(CDataExchange* dx)
 {
     OrvelSimSetupPP::DoDataExchange(dx);
+    DDX_Control(dx, IDC_MAX_HARMONIC, m_harmonicEdit);
     DDX_Text(dx, IDC_MAX_HARMONIC, m_maxHarmonic);
     DDX_Text(dx, IDC_TONE, m_tone);
     DDX_CBString(dx, IDC_METHOD, m_method);
@@ -71,6 +73,15 @@ BOOL CHB1ToneSetupDlg::OnSetActive()
     OrvelSimSetupPP::OnSetActive();
     if (GetWizard()) GetWizard()->SetTitle(AString(L"Harmonic Balance Analysis, 1-Tone"));
     return TRUE;
+}
+
+void CHB1ToneSetupDlg::OnHarmonicLeave(CWnd* newWnd)
+{
+    if (!m_initialized || (newWnd && newWnd->GetDlgCtrlID() == IDCANCEL)) return;
+    const bool read = UpdateData(TRUE) != FALSE;
+    if (read && m_maxHarmonic > 0) return;
+    if (read) ShowSetupMessage(this, IDS_INVALID_DATA, MB_OK);
+    m_harmonicEdit.SetFocus();
 }
 
 bool CHB1ToneSetupDlg::CheckPage()

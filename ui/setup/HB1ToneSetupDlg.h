@@ -4,7 +4,19 @@
 
 #include "ui/setup/OrvelSimSetupPP.h"
 
+#include <functional>
+
 class CHB1ToneSetup;
+
+// An edit that tells its page when the focus leaves it, and where the focus goes.
+class CLeaveNotifyEdit : public CEdit {
+public:
+    std::function<void(CWnd*)> onLeave;
+    void OnKillFocus(CWnd* newWnd) override
+    {
+        if (onLeave) onLeave(newWnd);
+    }
+};
 
 class CHB1ToneSetupDlg : public OrvelSimSetupPP {
 public:
@@ -15,7 +27,8 @@ public:
 
     CHB1ToneSetupDlg(COrvelSimSetup* setup, IDesignInstance* instance, bool newSetup);
 
-    // A harmonic number below 1 shows "Invalid data found." and keeps the page.
+    // A harmonic number below 1 shows "Invalid data found." and keeps the page (leaving
+    // the field already refuses one, unless the user leaves for Cancel).
     bool CheckPage() override;
     COrvelSimSetup* GetSetup() override;
     COrvelSimSetup* SetSetup(COrvelSimSetup* setup) override;
@@ -30,6 +43,11 @@ public:
     void DoDataExchange(CDataExchange* dx) override;
 
 private:
+    // Leaving the harmonic number for anything but Cancel: a number below 1 (or no
+    // number) keeps the focus in the field.
+    void OnHarmonicLeave(CWnd* newWnd);
+
+    CLeaveNotifyEdit m_harmonicEdit;
     CHB1ToneSetup* m_setup = nullptr;
     int m_maxHarmonic = 7;
     AString m_tone;

@@ -183,6 +183,9 @@ void OrvelSimSetCoverPage::ShowError(const AString& text)
 LRESULT OrvelSimSetCoverPage::OnWizardNext()
 {
     COrvelSimSetupWizardDlg* wizard = GetWizard();
+    // A choice in the lists that Next reached before the lists told of it.
+    if (m_typeList.GetCurSel() != m_selectedType) OnTypeSelected();
+    if (m_categoryList.GetCurSel() != m_selectedCategory) OnCategorySelected();
     if (!wizard || m_selectedType < 0 || !UpdateData(TRUE) || m_name.IsEmpty()) return kStay;
     COrvelSimSetupMgr* setups = GetSetupMgr();
     if (!setups) return kStay;

@@ -1,6 +1,7 @@
 #include "ui/tools/NoiseContributorDlgOwner.h"
 
 #include "platform/host/core/Assert.h"
+#include "ui/tools/NoiseContributorDlg.h"
 
 NoiseContributorDlgOwner::~NoiseContributorDlgOwner()
 {
@@ -41,7 +42,8 @@ void NoiseContributorDlgOwner::OnViewerClosed(INoiseContributorViewer* viewer)
     if (viewer == m_viewer) m_viewer = nullptr;
 }
 
-INoiseContributorViewer* NoiseContributorDlgOwner::CreateViewer(IDesignInstance*, OrvelSimulationSetup*, bool)
+INoiseContributorViewer* NoiseContributorDlgOwner::CreateViewer(IDesignInstance* instance, OrvelSimulationSetup* setup,
+                                                                bool allowSchematicSelection)
 {
-    return nullptr;
+    return CNoiseContributorDlg::Open(this, instance, setup, allowSchematicSelection);
 }

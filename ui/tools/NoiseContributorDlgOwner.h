@@ -45,8 +45,8 @@ public:
     void OnViewerClosed(INoiseContributorViewer* viewer);
 
 protected:
-    // A new viewer, its window open, for the setup; null when none can be made (this
-    // build has no viewer window yet).
+    // A new viewer, its window open, for the setup; null when none can be made (its
+    // dialog template is not among the current resources).
     virtual INoiseContributorViewer* CreateViewer(IDesignInstance* instance, OrvelSimulationSetup* setup,
                                                   bool allowSchematicSelection);
 

@@ -174,6 +174,37 @@ TEST(JobScriptResult, BadBlocksNameTheirLine)
          "line 1: analysis 'AC' has too many points"},
         {"result\nanalysis AC\nsimulate\nend", "line 3: unknown result line 'simulate'"},
         {"result big\nend", "line 1: expected 'little-endian', not 'big'"},
+        {"result\nanalysis LNA\nport P1\nend", "line 1: a network analysis needs its frequencies and ports"},
+        {"result\nanalysis LNA\nfrequencies values 1\ns 1 1 constant 0\nend",
+         "line 1: a network analysis needs its frequencies and ports"},
+        {"result\nanalysis LNA\nfrequencies steps 1\nend", "line 3: expected 'values' or 'linear', not 'steps'"},
+        {"result\nanalysis LNA\nfrequencies values 1\nfrequencies values 2\nend",
+         "line 4: the frequencies are given twice"},
+        {"result\nanalysis LNA\nfrequencies values -1\nend", "line 3: a negative frequency"},
+        {"result\nanalysis LNA\nport P1 0\nend", "line 3: bad impedance '0'"},
+        {"result\nanalysis LNA\ns 0 1 constant 1\nend", "line 3: bad row '0'"},
+        {"result\nanalysis LNA\ns 1 1\nend", "line 3: step 's' takes at least 4 arguments"},
+        {"result\nanalysis LNA\nfrequencies values 1 2\nport P1\ns 1 2 constant 1\nend",
+         "line 1: entry S(1,2) beyond the 1 ports"},
+        {"result\nanalysis LNA\nfrequencies values 1 2\nport P1\ns 1 1 constant 1\ns 1 1 pole 1 2\nend",
+         "line 1: entry S(1,1) given twice"},
+        {"result\nanalysis LNA\nfrequencies values 1 2\nport P1\ns 1 1 constant 1\ny 1 1 constant 1\nend",
+         "line 1: an analysis gives S or Y entries, not both"},
+        {"result\nanalysis LNA\nfrequencies values 1 2\nport P1\ns 1 1 values 1 2\nend",
+         "line 1: quantity 'S(1,1)' has 2 values for 4 (re im pairs of 2 frequencies)"},
+        {"result\nanalysis LNA\nfrequencies values 1 2\nport P1\nvoltage V real values 1\nend",
+         "line 1: quantity 'V' has 1 values for 2"},
+        {"result\nanalysis LNA\nport P1\ntone 1e9 3\nend", "line 4: an analysis has a tone or network data, not both"},
+        {"result\nanalysis HB\ntone 1e9 3\nport P1\nend", "line 4: an analysis has a tone or network data, not both"},
+        {"result\nanalysis HB\ntone 1e9 3\ntone 2e9 3\nend", "line 4: an analysis has one tone"},
+        {"result\nanalysis HB\ntone 1e9 1001\nend", "line 3: bad order '1001'"},
+        {"result\nanalysis HB\ntone 1e9 2\nvoltage V harmonic 3 real constant 1\nend",
+         "line 1: quantity 'V' at harmonic 3 beyond the order 2"},
+        {"result\nanalysis HB\ntone 1e9 2\nvoltage V harmonic 1 real constant 1\nvoltage V harmonic 1 real constant 2\nend",
+         "line 1: quantity 'V' at harmonic 1 given twice"},
+        {"result\nanalysis HB\nvoltage V harmonic 1 real constant 1\nend",
+         "line 1: quantity 'V' names a harmonic without a tone"},
+        {"result\nanalysis HB\ntone 1e9 2\nvoltage V harmonic x real constant 1\nend", "line 4: bad harmonic 'x'"},
     };
     for (const auto& c : cases) {
         JobScript s;
@@ -181,6 +212,61 @@ TEST(JobScriptResult, BadBlocksNameTheirLine)
         EXPECT_FALSE(ParseJobScript(c.text, s, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+// A network analysis and a one-tone analysis: their lines parse to the data the writer needs.
+TEST(JobScriptResult, NetworkAndToneAnalyses)
+{
+    JobScript s = Parse("result\n"
+                        "  analysis LNA \"LNA1\"\n"
+                        "  sweep w values 1 2\n"
+                        "  frequencies linear 1e9 3e9 3\n"
+                        "  port P1\n"
+                        "  port P2 75\n"
+                        "  s 2 1 pole 4 2e9\n"
+                        "  s 1 1 values 1 0 2 0 3 0\n"
+                        "  voltage \"V(out)\" complex linear 0 1e-9\n"
+                        "  analysis HB\n"
+                        "  sweep Pin values -10 0\n"
+                        "  tone 1e9 2\n"
+                        "  voltage out harmonic 1 complex linear 1 0.1\n"
+                        "  voltage out real constant 5\n"
+                        "  current Vdd harmonic 2 complex constant 0 1\n"
+                        "end\n");
+    const engine_tool::ResultSpec& r = *s.steps[0].result;
+    ASSERT_EQ(r.analyses.size(), 2u);
+    const engine_tool::ResultAnalysis& lna = r.analyses[0];
+    EXPECT_TRUE(lna.IsNetwork());
+    EXPECT_FALSE(lna.IsTone());
+    EXPECT_EQ(lna.frequencies, (std::vector<double>{1e9, 2e9, 3e9}));
+    ASSERT_EQ(lna.ports.size(), 2u);
+    EXPECT_EQ(lna.ports[0].ohms, 50);
+    EXPECT_EQ(lna.ports[1].name, "P2");
+    EXPECT_EQ(lna.ports[1].ohms, 75);
+    ASSERT_EQ(lna.entries.size(), 2u);
+    EXPECT_EQ(lna.entries[0].matrix, 'S');
+    EXPECT_EQ(lna.entries[0].row, 2);
+    EXPECT_EQ(lna.entries[0].column, 1);
+    double re = 0, im = 0;
+    engine_tool::FormValue(lna.entries[0].value, 2e9, 1, re, im); // 4 / (1 + j)
+    EXPECT_DOUBLE_EQ(re, 2);
+    EXPECT_DOUBLE_EQ(im, -2);
+    engine_tool::FormValue(lna.entries[1].value, 3e9, 2, re, im); // the third listed value
+    EXPECT_EQ(re, 3);
+    const engine_tool::ResultAnalysis& hb = r.analyses[1];
+    EXPECT_TRUE(hb.IsTone());
+    EXPECT_FALSE(hb.IsNetwork());
+    EXPECT_EQ(hb.tone, 1e9);
+    EXPECT_EQ(hb.order, 2);
+    ASSERT_EQ(hb.quantities.size(), 3u);
+    EXPECT_EQ(hb.quantities[0].harmonic, 1);
+    EXPECT_EQ(hb.quantities[1].harmonic, 0);
+    EXPECT_TRUE(hb.quantities[2].current);
+    engine_tool::QuantityValue(hb, hb.quantities[0], 0, re, im); // Pin = -10
+    EXPECT_DOUBLE_EQ(re, 0);
+    EXPECT_EQ(engine_tool::DescribeStep(s.steps[0]),
+              "result [LNA: 2 points, 1 quantities, 2 ports at 3 frequencies] [HB: 2 points, 3 quantities, tone 1e+09 "
+              "to harmonic 2]");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "setups/HB1ToneSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "setups/tests/SetupsTestDesktop.h"
+#include "ui/setup/HB1ToneSetupDlg.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
 #include "ui/setup/OrvelSimSetupWizardDlg.h"
 
@@ -95,6 +96,7 @@ TEST_F(SetupWizardTest, CoverPageListsTypesOnceAndProposesFreeNames)
     std::vector<AString> types, categories;
     AString proposed, dcName;
     bool categoryEnabledForDC = true;
+    bool reachedPage = false;
     CFunctionUiDriver reader([&](CDialog& dlg) {
         CDialog* page = dlg.FindEmbeddedDialog(OrvelSimSetCoverPage::IDC_TYPE);
         ASSERT_NE(page, nullptr);
@@ -108,6 +110,10 @@ TEST_F(SetupWizardTest, CoverPageListsTypesOnceAndProposesFreeNames)
         categoryEnabledForDC = page->GetDlgItem(OrvelSimSetCoverPage::IDC_CATEGORY)->IsWindowEnabled();
         dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZNEXT);
         EXPECT_EQ(dlg.FindEmbeddedDialog(OrvelSimSetCoverPage::IDC_TYPE), page);
+        // A kind chosen right before Next counts.
+        dlg.SelectItem(OrvelSimSetCoverPage::IDC_TYPE, AString(L"Harmonic Balance"));
+        dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZNEXT);
+        reachedPage = dlg.FindEmbeddedDialog(CHB1ToneSetupDlg::IDC_TONE) != nullptr;
         dlg.ClickButton(IDCANCEL);
     });
     CScopedUiDriver readerScope(&reader);
@@ -123,6 +129,7 @@ TEST_F(SetupWizardTest, CoverPageListsTypesOnceAndProposesFreeNames)
     EXPECT_EQ(proposed, AString(L"HB1Tone1"));
     EXPECT_TRUE(dcName.IsEmpty());
     EXPECT_FALSE(categoryEnabledForDC);
+    EXPECT_TRUE(reachedPage);
     EXPECT_EQ(Setups().GetDataBlocks().size(), 1u);
 }
 
@@ -138,6 +145,7 @@ TEST_F(SetupWizardTest, CancelAndRefusedNamesAddNothing)
     struct Case {
         const wchar_t* script;
         std::vector<AString> boxes;
+        size_t refusedSteps = 0;  // user steps the dialog refused (a field keeping the focus)
     };
     const Case cases[] = {
         // Cancel after the setup was made: it goes with its host-side setup.
@@ -147,8 +155,11 @@ TEST_F(SetupWizardTest, CancelAndRefusedNamesAddNothing)
         {L"text 3009=used; click 12324; click 2", {L"This setup name has already been used. Please try another one."}},
         {L"text 3009=a,b; click 12324; click 2", {L"Invalid setup name. "}},
         {L"text 3009=; click 12324; click 2", {}},
-        // A harmonic number below 1 keeps the page.
+        // A harmonic number below 1 keeps the focus in its field and stops Finish; leaving
+        // it for Cancel says nothing.
         {L"click 12324; text 1343=0; click 12325; click 2", {L"Invalid data found."}},
+        {L"click 12324; text 1343=-3; focus 1168; click 2", {L"Invalid data found."}, 1},
+        {L"click 12324; text 1343=0; click 2", {}},
     };
     for (const Case& c : cases) {
         const size_t asked = desktop.GetAskedBoxes().size();
@@ -162,7 +173,7 @@ TEST_F(SetupWizardTest, CancelAndRefusedNamesAddNothing)
             boxes.push_back(text.starts_with(L"Invalid setup name. ") ? AString(L"Invalid setup name. ") : text);
         }
         EXPECT_EQ(boxes, c.boxes) << AString(c.script).UTF8();
-        EXPECT_TRUE(driver.Records().back().errors.empty()) << AString(c.script).UTF8();
+        EXPECT_EQ(driver.Records().back().errors.size(), c.refusedSteps) << AString(c.script).UTF8();
     }
 }
 
