@@ -11,6 +11,7 @@
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/ModuleState.h"
+#include "platform/mfc/UiDriver.h"
 #include "resources/FactoryResources.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/HB1ToneSetup.h"
@@ -19,6 +20,7 @@
 #include "setups/OrvelSimSetupCmds.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "setups/tests/SetupsTestDesktop.h"
+#include "ui/setup/OrvelSimSetupWizardDlg.h"
 
 #include <memory>
 #include <string>
@@ -174,6 +176,26 @@ TEST_F(SetupTreeTest, RenameThroughTheRowRefusesWithoutACommand)
     EXPECT_EQ(Setups().GetDataBlocks().size(), 1u) << "the unchanged name left no record";
 }
 
+TEST_F(SetupTreeTest, DoubleClickEditsTheSetupInTheWizard)
+{
+    auto* s1 = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
+    {
+        CFunctionUiDriver cancel([](CDialog& d) { d.ClickButton(IDCANCEL); });
+        CScopedUiDriver scope(&cancel);
+        RowOf(s1)->OnDoubleClickItem();
+    }
+    {
+        CFunctionUiDriver finish([](CDialog& d) { d.ClickButton(COrvelSimSetupWizardDlg::ID_WIZFINISH); });
+        CScopedUiDriver scope(&finish);
+        RowOf(s1)->OnDoubleClickItem();
+    }
+    ASSERT_TRUE(design->Undo());  // the finished edit
+    EXPECT_EQ(Folder(), (Texts{L"S1"}));
+    ASSERT_TRUE(design->Undo());  // the add: the cancelled wizard left no record
+    EXPECT_TRUE(Folder().empty());
+    EXPECT_FALSE(design->Undo());
+}
+
 TEST_F(SetupTreeTest, ContextMenusAndManager)
 {
     auto* s1 = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
@@ -284,6 +306,24 @@ TEST_F(SetupTreeTest, InsertingTheInstanceAgainKeepsOneRowPerBlock)
     instance->OnInsertItem();
     EXPECT_EQ(Folder(), (Texts{L"S1", L"Alt"}));
     EXPECT_EQ(instance->GetSetupTreeItems().size(), 2u);
+}
+
+TEST_F(SetupTreeTest, RebuildDropsRowsOfBlocksThatLeftWithoutACommand)
+{
+    auto* s1 = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
+    Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S2");
+    // A block taken out of the list directly (as a temporary setup is) and destroyed: the
+    // next rebuild drops its row without reading the block.
+    ASSERT_TRUE(Setups().DetachDataBlock(s1));
+    delete s1;
+    instance->RebuildAnalysisFolder();
+    EXPECT_EQ(Folder(), (Texts{L"S2"}));
+
+    // An instance not in the tree has no "Analysis" folder: nothing to rebuild.
+    auto* loose = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
+    ASSERT_NE(loose, nullptr);
+    loose->RebuildAnalysisFolder();
+    EXPECT_TRUE(loose->GetSetupTreeItems().empty());
 }
 
 TEST_F(SetupTreeTest, ReopenedSetupsGetTheirHostSetupsUnderTheStoredIds)
