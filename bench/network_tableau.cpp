@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "network/NetworkInterpolateVisitors.h"
+#include "network_reference.h"
 
 namespace {
 
@@ -29,16 +30,29 @@ struct Samples {
     CNevilleInterpolateVisitor::MatrixSamples pointers;
 };
 
+// Tableau steps per call (N(N−1)/2 per element) and the time of one.
+void Steps(benchmark::State& state, int count, int n)
+{
+    const double steps = 0.5 * count * (count - 1) * n * n;
+    state.counters["steps"] = steps;
+    state.counters["ns/step"] = benchmark::Counter(static_cast<double>(state.iterations()) * steps,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_Tableau(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
     const Samples s(count, n);
     ComplexMatrix result(n, n), error(n, n);
+    const long before = netbench::g_allocations.load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(CNevilleInterpolateVisitor::InterpolateRational(1.3712345, s.pointers, s.xa, result, error));
         benchmark::ClobberMemory();
     }
-    state.counters["steps"] = 0.5 * count * (count - 1) * n * n;
+    // The two tableau columns are the only allocations of a call: none per element or step.
+    state.counters["allocs/call"] =
+        static_cast<double>(netbench::g_allocations.load() - before) / static_cast<double>(state.iterations());
+    Steps(state, count, n);
 }
 
 // The same tableau written plainly over std::complex.
@@ -82,7 +96,7 @@ void BM_PlainTableau(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.counters["steps"] = 0.5 * count * (count - 1) * n * n;
+    Steps(state, count, n);
 }
 
 }  // namespace

@@ -1,7 +1,15 @@
 #include "extract/OrvelSimDataExtractor.h"
 
+#include "platform/host/design/DesignInstance.h"
 #include "setups/AnalysisKind.h"
 #include "setups/OrvelSimSetup.h"
+
+namespace {
+
+// The display type of the host's Smith-chart reports.
+constexpr int kSmithChartDisplay = 5;
+
+}  // namespace
 
 OrvelSimDataExtractor::OrvelSimDataExtractor(COrvelSimSetup* setup, const IVariableServer* hostVariables)
     : setup_(setup), hostVariables_(hostVariables)
@@ -28,6 +36,36 @@ bool OrvelSimDataExtractor::IsHarmonicAnalysis() const
 }
 
 void OrvelSimDataExtractor::GetMonteCarloTrials(TrialTable&) const {}
+
+bool OrvelSimDataExtractor::IsCategory(int category) const
+{
+    return category == kSParameterCategory && GetAnalysisKind() == kAnalysisLNA;
+}
+
+bool OrvelSimDataExtractor::HasMonteCarloData() const
+{
+    TrialTable trials;
+    GetMonteCarloTrials(trials);
+    return !trials.empty();
+}
+
+AString OrvelSimDataExtractor::GetSolutionName() const
+{
+    return setup_ ? setup_->GetName() : AString();
+}
+
+IReport* OrvelSimDataExtractor::CreateSParameterSmithReport(DesignInstanceBase* instance, const AString& designName,
+                                                            IItem* resultsFolder)
+{
+    if (!instance) return nullptr;
+    return instance->DoCreateNewReport(resultsFolder, kSmithChartDisplay, designName + AString(L" S Smith Chart "));
+}
+
+IReport* OrvelSimDataExtractor::CreateSmithToolReport(DesignInstanceBase* instance, const AString& designName)
+{
+    if (!instance) return nullptr;
+    return instance->DoCreateNewReport(nullptr, kSmithChartDisplay, designName + AString(L" Smith Chart "));
+}
 
 Variable* OrvelSimDataExtractor::ResolveVariable(const AString& name) const
 {

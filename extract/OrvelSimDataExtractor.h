@@ -11,6 +11,9 @@
 #include "platform/host/values/Variable.h"
 
 class COrvelSimSetup;
+class DesignInstanceBase;
+class IItem;
+class IReport;
 class SimValueContext;
 
 class OrvelSimDataExtractor : public IVariableServer {
@@ -32,6 +35,20 @@ public:
     // Would fill `table` with the trial values of a Monte Carlo sweep; the solution keeps no
     // trials, so the table stays empty.
     virtual void GetMonteCarloTrials(TrialTable& table) const;
+    // The report system's category query; category 7 (S-parameter data) holds for a linear
+    // network analysis. No other category is answered here.
+    enum : int { kSParameterCategory = 7 };
+    virtual bool IsCategory(int category) const;
+    // Whether the solution holds Monte Carlo data (trials of a Monte Carlo sweep).
+    bool HasMonteCarloData() const;
+    // The name of the served solution's setup (empty without one).
+    AString GetSolutionName() const;
+
+    // The Smith-chart reports the Smith tool works on, made in the instance's "Results"
+    // folder and named after the design: of the S-parameters, and a plain one for the other
+    // solutions. Null without an instance.
+    IReport* CreateSParameterSmithReport(DesignInstanceBase* instance, const AString& designName, IItem* resultsFolder);
+    IReport* CreateSmithToolReport(DesignInstanceBase* instance, const AString& designName);
 
     // Variable server: the extractor's own variables first, then the host's.
     Variable* ResolveVariable(const AString& name) const override;

@@ -35,8 +35,10 @@ CCSCircuit::~CCSCircuit()
 void CCSCircuit::SyncDataBlockFolders()
 {
     for (const auto& instance : GetDesignInstances())
-        if (auto* item = dynamic_cast<CCSCircuitItem*>(instance.get()))
+        if (auto* item = dynamic_cast<CCSCircuitItem*>(instance.get())) {
             if (CCSDataBlockItemFolder* data = item->GetDataFolder()) data->SyncBlockItems();
+            item->RebuildAnalysisFolder();
+        }
 }
 
 void CCSCircuit::SetSourceMgr(CCSSourceMgr* manager)
@@ -62,6 +64,15 @@ void CCSCircuit::EditPortItem(CCSPort* port)
         if (folder && folder->OpenPortItem(port)) return;
     }
     BRV_ASSERT_TEXT("CCSCircuit", false, "pItem");
+}
+
+void CCSCircuit::EditSourceItem(CCSSource* source)
+{
+    for (const auto& instance : GetDesignInstances()) {
+        auto* item = dynamic_cast<CCSCircuitItem*>(instance.get());
+        CCSExcitationItemFolder* folder = item ? item->GetExcitationsFolder() : nullptr;
+        if (folder && folder->OpenSourceItem(source)) return;
+    }
 }
 
 void* CCSCircuit::GetInterface(int kind)

@@ -14,6 +14,7 @@ class CDialog;
 class CComboBox;
 class CCSPort;
 class CCSPortMgr;
+class CCSSource;
 class CCSSourceMgr;
 class ICircuitMgr;
 
@@ -27,7 +28,8 @@ public:
     virtual void DestroyAppData();
 
     CCSDataBlockMgr* GetDataBlockMgr() const { return m_dataBlocks.get(); }
-    // Brings the "Data" folder of every instance of the design in step with the block list.
+    // Brings the "Data" and "Analysis" folders of every instance of the design in step
+    // with the block lists.
     void SyncDataBlockFolders();
     // The design's source and port managers, made by the product's design; owned here.
     CCSSourceMgr* GetSourceMgr() const { return m_sourceMgr.get(); }
@@ -40,6 +42,9 @@ public:
     // Opens the editor of the port through the first instance whose "Ports" folder shows
     // it; reported when no instance does.
     void EditPortItem(CCSPort* port);
+    // Opens the editor of the source through the first instance whose excitation folder
+    // shows it; nothing when none does.
+    void EditSourceItem(CCSSource* source);
     const std::vector<CDataBlock*>& GetDataBlocks() const;
     bool IsDataBlockNameUnique(const AString& name) const;
 

@@ -1,6 +1,8 @@
-// The command target of a circuit design instance: the hooks that the project-tree folders'
-// commands reach (add a solution setup or solution options, add a substrate definition).
-// A product's instance target derives from it and fills the hooks in; here they only count.
+// The command target of a circuit design instance: the design-level commands every circuit
+// design offers (sub-designs, editors, properties and passed parameters, reports, solution
+// import, output variables, the DC bias display, the bill of materials, linked N-port
+// models) and the hooks a product's target fills in, which the project-tree folders' commands
+// reach as well. It has no message map of its own: the product's map binds its handlers.
 #pragma once
 
 #include "platform/mfc/CmdTarget.h"
@@ -13,14 +15,55 @@ public:
     void SetDesignInstance(CCSCircuitItem* instance) { m_instance = instance; }
     CCSCircuitItem* GetDesignInstance() const { return m_instance; }
 
-    virtual void AddSolutionSetup() { ++m_hooks[0]; }
-    virtual void AddSolutionOptions() { ++m_hooks[1]; }
-    virtual void ReservedFolderHook() { ++m_hooks[2]; }
-    virtual void AddSubstrateDefinition() { ++m_hooks[3]; }
-    // How often each hook above ran (0..3, in that order).
-    int GetHookCount(int hook) const { return hook >= 0 && hook < 4 ? m_hooks[hook] : 0; }
+    // Hooks.
+    virtual void AddSolutionSetup() = 0;
+    // A circuit instance without a product override says so in a message box.
+    virtual void AddSolutionOptions();
+    virtual void ReservedFolderHook() {}
+    virtual void AddSubstrateDefinition() {}
+    // "Update" of the bias display: enabled for a top-level instance whose bias is shown.
+    virtual void OnUpdateUpdateBias(CCmdUI* ui);
+    // The generic DC display options dialog (340); on OK the bias is shown again.
+    virtual void EditDCDisplayOptions();
+
+    // The ProgIDs of the automation servers behind the three linked N-port models.
+    static const wchar_t* const kKreltProgId;
+    static const wchar_t* const kZarnProgId;
+    static const wchar_t* const kPellowProgId;
+
+protected:
+    // Handlers the product's message map binds.
+    void OnInsertSubcircuit();
+    void OnSchematicEditor();
+    void OnLayoutEditor();
+    void OnCloseEditors();
+    void OnDesignProperties();
+    void OnPassedParameters();
+    void OnUpdatePassedParameters(CCmdUI* ui);
+    void On3DViewer();
+    void OnAccumulateReports();
+    void OnUpdateAccumulateReports(CCmdUI* ui);
+    void OnDeleteAllReports();
+    void OnUpdateDeleteAllReports(CCmdUI* ui);
+    void OnImportSolution();
+    void OnEditOutputVariables();
+    void OnShowDCBias();
+    void OnUpdateShowDCBias(CCmdUI* ui);
+    void OnUpdateBias();
+    void OnUpdateBiasState(CCmdUI* ui) { OnUpdateUpdateBias(ui); }
+    void OnBillOfMaterials();
+    void OnInsertKreltNport() { InsertLinkedNport(kKreltProgId); }
+    void OnInsertZarnModel() { InsertLinkedNport(kZarnProgId); }
+    void OnInsertPellowModel() { InsertLinkedNport(kPellowProgId); }
+    void OnUpdateInsertKreltNport(CCmdUI* ui) { EnableIfRegistered(ui, kKreltProgId); }
+    void OnUpdateInsertZarnModel(CCmdUI* ui) { EnableIfRegistered(ui, kZarnProgId); }
+    void OnUpdateInsertPellowModel(CCmdUI* ui) { EnableIfRegistered(ui, kPellowProgId); }
+    // An explicit handler that enables its command.
+    void OnUpdateAlways(CCmdUI* ui);
 
 private:
+    static void EnableIfRegistered(CCmdUI* ui, const wchar_t* progId);
+    void InsertLinkedNport(const wchar_t* progId);
+
     CCSCircuitItem* m_instance;
-    int m_hooks[4] = {0, 0, 0, 0};
 };

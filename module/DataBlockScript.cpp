@@ -3,8 +3,11 @@
 #include "module/CSCircuit.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
+#include "module/SetupScript.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/HB1ToneSetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/OrvelSimSetupMgr.h"
 
 #include <memory>
 #include <span>
@@ -25,6 +28,7 @@ const KindCommand kKinds[] = {
 const KindCommand kSetupKinds[] = {
     {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},
     {L"AddAlterBlock", L"EditAlterBlock", kAlterBlockType},
+    {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
@@ -56,6 +60,12 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
                       AString(L"\n");
         }
         return true;
+    }
+    if (m_setups) {
+        bool handled = false;
+        const bool ok = RunSetupScriptCommand(dynamic_cast<COrvelSimSetupMgr*>(m_manager), Instance(), command, args,
+                                              output, error, handled);
+        if (handled) return ok;
     }
     const std::span<const KindCommand> kinds = m_setups ? std::span<const KindCommand>(kSetupKinds)
                                                         : std::span<const KindCommand>(kKinds);

@@ -11,6 +11,7 @@
 #include "module/OrvelSimFactory.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "module/PortScript.h"
+#include "module/SourceScript.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/PortTunerBlock.h"
@@ -40,8 +41,7 @@ const DesignPart kDesignParts[] = {
     {L"SimSetups", io::CBlock_item::kBlock},           {L"SolutionManager", io::CBlock_item::kBlock},
     {L"SParamCircuitDef", io::CBlock_item::kNamedValue}, {L"IntegrationMethod", io::CBlock_item::kNamedValue},
     {L"DynLinkOutputVars", io::CBlock_item::kNamedValue}, {L"CosimulationOptions", io::CBlock_item::kBlock},
-    {L"sourcemgr", io::CBlock_item::kBlock},           {L"portmgr", io::CBlock_item::kFunc},
-    {L"portmgr", io::CBlock_item::kNamedValue}};
+    {L"portmgr", io::CBlock_item::kFunc},              {L"portmgr", io::CBlock_item::kNamedValue}};
 constexpr size_t kDesignPartCount = sizeof(kDesignParts) / sizeof(kDesignParts[0]);
 
 // The index of the design part `item` is, or kDesignPartCount.
@@ -195,7 +195,7 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
         io::CBlock cosim(m_cosimOptions->GetItemName());
         if (m_cosimOptions->Write(cosim)) block << cosim;
     }
-    if (CCSSourceMgr* sources = GetSourceMgr()) sources->WriteToDesignBlock(block);
+    if (CCSSourceMgr* sources = GetSourceMgr()) sources->WriteToBlock(block);
     if (CCSPortMgr* ports = GetPortMgr()) ports->WriteToBlock(block);
     for (const auto& item : m_kept) block.Append(item);
     WriteModuleItem(block, readMethod);
@@ -265,7 +265,8 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         const io::CBlockPtr cosim = block.FindBlock(m_cosimOptions->GetItemName());
         if (cosim && block.Found()) m_cosimOptions->ReadFromBlock(*cosim);
     }
-    if (CCSSourceMgr* sources = GetSourceMgr()) sources->ReadFromDesignBlock(block);
+    CCSSourceMgr* sources = GetSourceMgr();
+    if (sources) sources->ReadFromBlock(block);
     if (CCSPortMgr* ports = GetPortMgr()) ports->ReadFromBlock(block);
 
     // Every item the design does not read goes back as it stands: unknown items, items of
@@ -276,6 +277,8 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     bool seenSchematic = false;
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item& item = *io::CBlock::Item(it);
+        // The source manager's list and the port sources it read.
+        if (sources && sources->WasItemRead(&item)) continue;
         const size_t part = DesignPartOf(item);
         if (part < kDesignPartCount && !seen[part]) {
             seen[part] = true;
@@ -336,6 +339,10 @@ IScriptModule* COrvelSimDesign::GetScriptModule(const AString& name)
     if (name.CompareNoCase(AString(L"Port")) == 0) {
         if (!m_portScript) m_portScript = std::make_unique<CPortScript>(this);
         return m_portScript.get();
+    }
+    if (name.CompareNoCase(AString(L"Source")) == 0) {
+        if (!m_sourceScript) m_sourceScript = std::make_unique<CSourceScript>(this);
+        return m_sourceScript.get();
     }
     if (name.CompareNoCase(AString(L"DataBlock")) != 0) return nullptr;
     if (!m_dataBlockScript) m_dataBlockScript = std::make_unique<CDataBlockScript>(this, GetDataBlockMgr());

@@ -61,6 +61,7 @@ private:
     std::unique_ptr<IScriptModule> m_dataBlockScript;
     std::unique_ptr<IScriptModule> m_setupScript;  // "SimSetup": the setup manager's blocks
     std::unique_ptr<IScriptModule> m_portScript;   // "Port": the design's ports
+    std::unique_ptr<IScriptModule> m_sourceScript;  // "Source": the design's sources
     int m_integrationMethod = 1;
     bool m_dynLinkOutputVars = false;
     std::vector<std::shared_ptr<io::CBlock_item>> m_kept;

@@ -12,9 +12,15 @@
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/HostMenu.h"
+#include "platform/host/design/ProjectTree.h"
 #include "platform/host/design/ViewDoc.h"
 #include "platform/host/values/Units.h"
 #include "platform/mfc/ModuleState.h"
+#include "setups/AlterDataBlock.h"
+#include "setups/OrvelSetupUIItem.h"
+#include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/OrvelSimSetup.h"
+#include "setups/OrvelSimSetupMgr.h"
 #include "ui/tools/DCDisplayOption.h"
 
 #include <algorithm>
@@ -37,6 +43,11 @@ COrvelSimDesignInstance::COrvelSimDesignInstance(CCSCircuit* design, const AStri
 
 COrvelSimDesignInstance::~COrvelSimDesignInstance()
 {
+    // The tree holds no row it does not own: each goes out of it before it is destroyed.
+    if (AFolder* folder = GetAnalysisFolder())
+        if (CProjectTree* tree = folder->GetTree())
+            for (const auto& item : m_setupItems) tree->RemoveItem(item.get());
+    m_setupItems.clear();
     DoCleanUp();
     // Nothing routes to the command target once it is gone.
     SetInstanceCmdTarget(nullptr);
@@ -320,4 +331,74 @@ AString COrvelSimDesignInstance::GetGlobalNetText(IProductNetlist* netlist)
         }
     }
     return text;
+}
+
+// "Analysis" folder ------------------------------------------------------------------------
+
+namespace {
+
+// Whether a row still shows the block of the list it points at (a block destroyed with
+// its command may leave its address to a new block of another kind).
+bool RowFitsBlock(IItem* item, CDataBlock* block)
+{
+    if (dynamic_cast<CAlterDataBlockItem*>(item)) return dynamic_cast<CAlterDataBlock*>(block) != nullptr;
+    const bool options = dynamic_cast<COrvelSimAnalysisOptions*>(block) != nullptr;
+    if (dynamic_cast<COrvelSimAnalysisOptionsItem*>(item)) return options;
+    return !options && dynamic_cast<COrvelSimSetup*>(block) != nullptr;
+}
+
+}  // namespace
+
+void COrvelSimDesignInstance::RebuildAnalysisFolder()
+{
+    AFolder* folder = GetAnalysisFolder();
+    if (!folder) return;
+    CProjectTree* tree = folder->GetTree();
+    COrvelSimDesign* design = GetOrvelSimDesign();
+    COrvelSimSetupMgr* setups = design ? design->GetSetupMgr() : nullptr;
+    std::vector<CDataBlock*> blocks;
+    if (setups) blocks = setups->GetDataBlocks();
+    std::unordered_set<CDataBlock*> pending(blocks.begin(), blocks.end());
+
+    // Rows of blocks still listed stay (back in the tree when it lost them); the others go.
+    for (auto it = m_setupItems.begin(); it != m_setupItems.end();) {
+        IItem* item = it->get();
+        auto* row = dynamic_cast<CDataBlockItem*>(item);
+        CDataBlock* block = row ? row->GetBlock() : nullptr;
+        auto listed = block ? pending.find(block) : pending.end();
+        if (listed != pending.end() && RowFitsBlock(item, block)) {
+            pending.erase(listed);
+            if (tree && !tree->Contains(item))
+                folder->InsertItem(item);
+            else if (tree)
+                tree->UpdateItem(item);
+            ++it;
+            continue;
+        }
+        if (tree) tree->RemoveItem(item);
+        it = m_setupItems.erase(it);
+    }
+
+    // Blocks without a row get one, in list order.
+    for (CDataBlock* block : blocks) {
+        if (!pending.count(block)) continue;
+        block->SetOwnerDesign(design);
+        IItem* item = nullptr;
+        if (auto* setup = dynamic_cast<COrvelSimSetup*>(block))
+            item = setup->CreateTreeItem(this);
+        else if (auto* alter = dynamic_cast<CAlterDataBlock*>(block))
+            item = alter->CreateTreeItem(this);
+        if (!item) continue;
+        m_setupItems.emplace_back(item);
+        folder->InsertItem(item);
+    }
+
+    RefreshResultsFolder();
+    RefreshNoiseContributorDlgs();
+}
+
+void COrvelSimDesignInstance::RefreshNoiseContributorDlgs()
+{
+    for (const auto& item : m_setupItems)
+        if (auto* row = dynamic_cast<COrvelSimSetupItem*>(item.get())) row->RefreshDlg();
 }

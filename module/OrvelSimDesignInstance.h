@@ -2,24 +2,18 @@
 // context menus, "Data" folder menu, "Analysis" folder menu and command target.
 #pragma once
 
-#include "module/CSCircuitCmdTarget.h"
 #include "module/CSCircuitItem.h"
 #include "module/CircuitOptionsTarget.h"
+#include "module/OrvelSimDesignInstanceCmdTarget.h"
 
 #include <memory>
+#include <vector>
 
 class BaseSimulationSetup;
 class COrvelSimDesign;
 class IReport;
 class SolutionVariationKey;
 class VariableServer;
-
-// The command target of the product's design instance; its commands come with the
-// design-instance commands.
-class COrvelSimDesignInstanceCmdTarget : public CCSCircuitCmdTarget {
-public:
-    using CCSCircuitCmdTarget::CCSCircuitCmdTarget;
-};
 
 class COrvelSimDesignInstance : public CCSCircuitItem, public ICircuitOptionsTarget {
 public:
@@ -78,6 +72,16 @@ public:
     BrevixCommand* MakeChangeRunERCCmd(bool value) override;
     bool ExecCommand(BrevixCommand* command) override;
 
+    // The "Analysis" folder follows the setup manager's list: rows of blocks that have
+    // left it go, blocks without a row get one (in list order, at the folder's end), the
+    // other rows are refreshed. Then the "Results" folder and the open noise-contributor
+    // viewers follow. Nothing without the folder.
+    void RebuildAnalysisFolder() override;
+    // Refreshes the open noise-contributor viewer of every setup row.
+    void RefreshNoiseContributorDlgs();
+    // The rows the instance made for the setup manager's blocks, in the order made.
+    const std::vector<std::unique_ptr<IItem>>& GetSetupTreeItems() const { return m_setupItems; }
+
     COrvelSimDesign* GetOrvelSimDesign() const;
     COrvelSimDesignInstanceCmdTarget* GetProductCmdTarget() const { return m_target.get(); }
 
@@ -85,4 +89,5 @@ private:
     IReport* m_activeReport = nullptr;  // not owned
     bool m_inBiasRun = false;
     std::unique_ptr<COrvelSimDesignInstanceCmdTarget> m_target;
+    std::vector<std::unique_ptr<IItem>> m_setupItems;
 };

@@ -1,9 +1,11 @@
 #include "module/PortScript.h"
 
 #include "module/CSCircuit.h"
-#include "module/CSCircuitItem.h"
-#include "module/CSFolders.h"
+#include "module/ScriptChangeCommand.h"
+#include "module/CSDataBlockMgr.h"
 #include "netlist/CSPortMgr.h"
+#include "netlist/CSSourceMgr.h"
+#include "netlist/PortTunerBlock.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/values/Units.h"
 
@@ -16,51 +18,21 @@ bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
     return i < args.size() && args[i].GetValue(value);
 }
 
-// Shows the design's port list in the "Ports" folder of each of its instances.
-void SyncPortFolders(CCSCircuit* design)
+// The port's netlist template, built again from its sources and noise settings.
+void RebuildTemplate(CCSPort* port, BrevixCommand* command)
 {
-    for (const auto& instance : design->GetDesignInstances())
-        if (auto* item = dynamic_cast<CCSCircuitItem*>(instance.get()))
-            if (CCSPortItemFolder* ports = item->GetPortsFolder()) ports->SyncPortItems();
+    if (auto* product = dynamic_cast<COrvelSimPort*>(port)) product->UpdateNetlistTemplate(command);
 }
 
-// A port change as one command; the "Ports" folders follow every step.
-class CPortCommand : public BrevixCommand {
-public:
-    CPortCommand(CCSCircuit* design, const AString& undoText, std::function<bool(BrevixCommand*)> change)
-        : BrevixCommand(design->GetIProject(), nullptr, AString(L"Port")),
-          m_design(design),
-          m_undoText(undoText),
-          m_change(std::move(change))
-    {
-    }
-    bool DoIt() override
-    {
-        // The change runs once; undo and redo play back what it recorded.
-        const bool ok = m_change && m_change(this);
-        m_change = nullptr;
-        SyncPortFolders(m_design);
-        return ok;
-    }
-    bool UndoIt() override
-    {
-        const bool ok = BrevixCommand::UndoIt();
-        SyncPortFolders(m_design);
-        return ok;
-    }
-    bool RedoIt() override
-    {
-        const bool ok = BrevixCommand::RedoIt();
-        SyncPortFolders(m_design);
-        return ok;
-    }
-    AString GetUndoString() override { return m_undoText; }
+// A tuner kind given as its netlist word or its index; -1 for neither.
+int TunerKind(const AString& text)
+{
+    for (int k = 0; k < CIPortLPT::kKindCount; ++k)
+        if (text.EqualsNoCase(CIPortLPT::GetKindWord(k))) return k;
+    int k = -1;
+    return text.IsNumber(k, 10) && !CIPortLPT::GetKindWord(k).IsEmpty() ? k : -1;
+}
 
-private:
-    CCSCircuit* m_design;
-    AString m_undoText;
-    std::function<bool(BrevixCommand*)> m_change;
-};
 
 AString PortLine(const CCSPort& port)
 {
@@ -78,6 +50,11 @@ AString PortLine(const CCSPort& port)
     const IComponentDef* def = port.GetComponent() ? port.GetComponent()->GetDefinition() : nullptr;
     line += AString(L", symbol ") + (def ? def->GetDefName() : AString(L"none"));
     for (int i = 1; i <= port.GetSourceCount(); ++i) line += AString(L", source ") + port.GetSourceName(i);
+    if (const auto* product = dynamic_cast<const COrvelSimPort*>(&port); product && product->IsNoiseEnabled()) {
+        const AString temperature = product->GetNoiseTemperatureText();
+        line += AString(L", noise on") + (temperature.IsEmpty() ? AString() : AString(L" at ") + temperature);
+    }
+    if (!port.GetTunerName().IsEmpty()) line += AString(L", tuner ") + port.GetTunerName();
     return line;
 }
 
@@ -96,7 +73,7 @@ CCSPort* CPortScript::FindPort(const AString& name, AString& error) const
 
 bool CPortScript::RunCommand(const AString& undoText, std::function<bool(BrevixCommand*)> change)
 {
-    return m_design->ExecCommand(new CPortCommand(m_design, undoText, std::move(change)));
+    return m_design->ExecCommand(new CScriptChangeCommand(m_design, AString(L"Port"), undoText, std::move(change)));
 }
 
 bool CPortScript::RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& args, AString& output,
@@ -174,6 +151,105 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             port->UpdateSymbol(cmd);
             return true;
         });
+    }
+    if (is(L"AddSource")) {
+        if (!TextArg(args, 1, a) || a.IsEmpty() || args.size() != 2) {
+            error = AString(L"usage: AddSource <port> <source name>");
+            return false;
+        }
+        for (int i = 1; i <= port->GetSourceCount(); ++i)
+            if (port->GetSourceName(i).EqualsNoCase(a)) {
+                error = AString(L"the port '") + name + AString(L"' has the source '") + a + AString(L"'");
+                return false;
+            }
+        return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
+            const int n = port->GetSourceCount() + 1;
+            port->SetSourceName(n, a, cmd);
+            port->SetNoiseSourceCount(n, cmd);
+            RebuildTemplate(port, cmd);
+            port->UpdateSymbol(cmd);
+            return true;
+        });
+    }
+    if (is(L"RemoveSource")) {
+        int i = 0;
+        if (!TextArg(args, 1, a) || !a.IsNumber(i, 10) || args.size() != 2) {
+            error = AString(L"usage: RemoveSource <port> <source number>");
+            return false;
+        }
+        if (i < 1 || i > port->GetSourceCount()) {
+            error = AString::Format(L"the port '%ls' has no source %d", name.c_str(), i);
+            return false;
+        }
+        return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
+            port->RemoveSource(i, cmd);
+            RebuildTemplate(port, cmd);
+            port->UpdateSymbol(cmd);
+            return true;
+        });
+    }
+    if (is(L"SetNoise")) {
+        auto* product = dynamic_cast<COrvelSimPort*>(port);
+        const bool on = TextArg(args, 1, a) && a.EqualsNoCase(AString(L"on"));
+        const bool off = !on && a.EqualsNoCase(AString(L"off"));
+        if (!product || (!on && !off) || args.size() > 3 || (off && args.size() == 3)) {
+            error = AString(L"usage: SetNoise <port> on [temperature] | SetNoise <port> off");
+            return false;
+        }
+        if (TextArg(args, 2, b)) {
+            FloatValue check;
+            if (!check.SetValueText(b, Units::kNoUnit)) {
+                error = AString(L"'") + b + AString(L"' is not a temperature");
+                return false;
+            }
+        }
+        return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
+            product->SetNoiseEnabled(on, cmd);
+            if (on && args.size() == 3) product->SetNoiseTemperature(b, cmd);
+            RebuildTemplate(port, cmd);
+            return true;
+        });
+    }
+    if (is(L"AddTuner")) {
+        AString kindText;
+        const int kind = TextArg(args, 2, kindText) ? TunerKind(kindText) : -1;
+        if (!TextArg(args, 1, a) || a.IsEmpty() || kind < 0) {
+            error = AString(L"usage: AddTuner <port> <tuner name> <IDEAL|IDEALA|DBSLUG> [value...]");
+            return false;
+        }
+        CCSDataBlockMgr* blocks = m_design->GetDataBlockMgr();
+        const CCSSourceMgr* sources = m_design->GetSourceMgr();
+        if (!blocks || !blocks->IsNameUnique(a) || (sources && !sources->IsNameFree(a))) {
+            error = AString(L"the name '") + a + AString(L"' is taken");
+            return false;
+        }
+        if (!port->GetTunerName().IsEmpty()) {
+            error = AString(L"the port '") + name + AString(L"' has the tuner '") + port->GetTunerName() + AString(L"'");
+            return false;
+        }
+        std::vector<AString> values;
+        for (size_t i = 3; i < args.size(); ++i) {
+            if (!TextArg(args, i, b)) {
+                error = AString(L"tuner values are texts");
+                return false;
+            }
+            values.push_back(b);
+        }
+        return RunCommand(AString(L"Add Tuner"), [&](BrevixCommand* cmd) {
+            auto tuner = std::make_unique<CIPortLPT>(m_design, true);
+            tuner->SetName(a);
+            tuner->SetKind(kind);
+            tuner->SetValues(std::move(values));
+            if (!blocks->InsertDataBlock(tuner.get(), cmd)) return false;
+            tuner.release();
+            port->SetTunerName(a, cmd);
+            return true;
+        });
+    }
+    if (is(L"Template")) {
+        const Property* p = port->FindProperty(COrvelSimPort::GetTemplatePropertyName());
+        output += p ? p->GetText() + AString(L"\n") : AString();
+        return true;
     }
     if (is(L"EditPort")) {
         std::unique_ptr<CCSPort> copy(port->Clone());

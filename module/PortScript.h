@@ -17,6 +17,10 @@ public:
 
     // Commands: "PlacePort" (name, net); "RemovePort" (name); "SetImpedance" (name, real,
     // imaginary); "SetRefNode" (name, node or empty); "SetSymbol" (name, 0 or 1);
+    // "AddSource" (name, source name: attached as the next source); "RemoveSource" (name,
+    // source number); "SetNoise" (name, "on" with an optional temperature, or "off");
+    // "AddTuner" (name, tuner name, kind word or index, values...: a new load-pull tuner
+    // block named by the port); "Template" (name: the port's netlist template);
     // "EditPort" (name: the port dialog on an edit copy, committed when it ends with OK);
     // "List".
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,

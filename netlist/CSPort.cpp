@@ -912,6 +912,13 @@ std::vector<AString> COrvelSimPort::AttachedSourceNames() const
     return names;
 }
 
+void COrvelSimPort::UpdateNetlistTemplate(BrevixCommand* command)
+{
+    AString text;
+    BuildNetlistTemplate(text);
+    SetNetlistTemplate(GetTemplatePropertyName(), text, command);
+}
+
 void COrvelSimPort::BuildNetlistTemplate(AString& out) const
 {
     AString noise;
@@ -973,9 +980,7 @@ void COrvelSimPort::ApplySettings(double r, double x, const std::vector<AString>
         SetSourceName(number, name, nullptr);
         SetNoiseSourceCount(number, nullptr);
     }
-    AString text;
-    BuildNetlistTemplate(text);
-    SetNetlistTemplate(GetTemplatePropertyName(), text, nullptr);
+    UpdateNetlistTemplate(nullptr);
 }
 
 CCSPort* COrvelSimPort::Clone() const

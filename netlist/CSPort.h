@@ -216,6 +216,8 @@ public:
     AString GetDisplayText() const override { return AString(); }
     void SetNoiseSourceCount(int count, BrevixCommand* command) override;
     void BuildNetlistTemplate(AString& out) const override;
+    // Builds the template from the port's sources and noise settings and stores it.
+    void UpdateNetlistTemplate(BrevixCommand* command);
 
 private:
     // The source names attached to the port, source1 .. source<n>.

@@ -1,26 +1,18 @@
 #include "netlist/CSSourceMgr.h"
 
 #include "module/CSCircuit.h"
+#include "module/DataBlock.h"
 #include "module/VectorDeltaState.h"
+#include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
+#include "platform/host/schematic/Schematic.h"
 
 #include <algorithm>
 
 namespace {
-const wchar_t* const kSourceItem = L"source";
-}
-
-int CCSSource::GetPolarity() const
-{
-    const AString primitive = GetPrimitive().Lower();
-    if (primitive.IsEmpty()) return 1;
-    for (const wchar_t c : {primitive[0], primitive[primitive.size() - 1]}) {
-        if (c == L'v') return 1;
-        if (c == L'i') return 2;
-        if (c == L'p') return 3;
-    }
-    return 1;
-}
+const char* const kSource = "CCSSourceMgr";
+constexpr size_t kPrefixLength = 8;
+}  // namespace
 
 CCSSourceMgr::~CCSSourceMgr()
 {
@@ -31,7 +23,6 @@ void CCSSourceMgr::Clear()
 {
     for (CCSSource* s : m_sources) delete s;
     m_sources.clear();
-    m_kept.clear();
 }
 
 CCSSourceMgr::const_iterator CCSSourceMgr::FindSource(const AString& name) const
@@ -40,19 +31,115 @@ CCSSourceMgr::const_iterator CCSSourceMgr::FindSource(const AString& name) const
                         [&](const CCSSource* s) { return s->GetName().CompareNoCase(name) == 0; });
 }
 
+CCSSource* CCSSourceMgr::FindComponentSource(const IComponent* component) const
+{
+    if (!component) return nullptr;
+    const auto it = std::find_if(m_sources.begin(), m_sources.end(),
+                                 [&](const CCSSource* s) { return s->GetComponent() == component; });
+    return it == m_sources.end() ? nullptr : *it;
+}
+
+CCSSource* CCSSourceMgr::FindPendingSource(const AString& name) const
+{
+    const auto it = std::find_if(m_pendingSources.begin(), m_pendingSources.end(),
+                                 [&](const CCSSource* s) { return s->GetName().CompareNoCase(name) == 0; });
+    return it == m_pendingSources.end() ? nullptr : *it;
+}
+
 bool CCSSourceMgr::IsNameFree(const AString& name) const
 {
-    if (FindSource(name) != m_sources.end()) return false;
-    return !m_design || !m_design->FindDataBlockByName(name);
+    if (FindSource(name) != m_sources.end() || FindPendingSource(name)) return false;
+    if (!m_design) return true;
+    for (const CDataBlock* b : m_design->GetDataBlocks())
+        if (b->GetName().CompareNoCase(name) == 0) return false;
+    return true;
+}
+
+AString CCSSourceMgr::MakeDefaultName(const AString& primitive) const
+{
+    const AString stem = GetSourceKindDisplayName(primitive);
+    for (int n = 1;; ++n) {
+        const AString name = stem + AString::Format(L"%d", n);
+        if (IsNameFree(name)) return name;
+    }
+}
+
+void CCSSourceMgr::AddPendingSource(CCSSource* source)
+{
+    if (source) m_pendingSources.push_back(source);
+}
+
+void CCSSourceMgr::RemovePendingSource(CCSSource* source)
+{
+    const auto it = std::find(m_pendingSources.begin(), m_pendingSources.end(), source);
+    if (it != m_pendingSources.end()) m_pendingSources.erase(it);
+}
+
+CCSSource* CCSSourceMgr::CreateComponentSource(IComponent* component, CCSCircuit*)
+{
+    return new CCSSource(component, m_design);
+}
+
+CCSSource* CCSSourceMgr::CreatePortSource(const AString& primitive)
+{
+    auto* source = new CCSSource(primitive, m_design);
+    source->SetName(MakeDefaultName(source->GetPrimitive()), nullptr);
+    return source;
+}
+
+CCSSource* CCSSourceMgr::CloneSource(const CCSSource& source)
+{
+    return new CCSSource(source);
+}
+
+CCSSource* CCSSourceMgr::FindOrCreatePortSource(const AString& name, const AString& primitive)
+{
+    const auto it = FindSource(name);
+    if (it != m_sources.end()) return *it;
+    auto* source = new CCSSource(primitive, m_design);
+    source->SetName(name, nullptr);
+    return source;
+}
+
+bool CCSSourceMgr::AddSource(CCSSource* source, BrevixCommand* command, bool rename)
+{
+    if (!source) return false;
+    // The delta state keeps the source while it is out of the list; without a command
+    // nothing could.
+    if (!BRV_ASSERT_TEXT(kSource, command, "cmd")) {
+        delete source;
+        return false;
+    }
+    source->EnsureEditSourceButton(command);
+    if (rename) source->SetName(MakeDefaultName(source->GetPrimitive()), command);
+    auto* delta = new ManagedVectorDeltaState<CCSSource>(m_sources);
+    delta->AddInserted(source);
+    delta->Apply(delta->GetInserted(), {});
+    command->AddDeltaState(delta);
+    return true;
+}
+
+CCSSource* CCSSourceMgr::AddComponentSource(IComponent* component, BrevixCommand* command, bool rename)
+{
+    if (!component || !command) return nullptr;
+    CCSSource* source = CreateComponentSource(component, m_design);
+    if (!source) return nullptr;
+    source->AddModelDefaults(command);
+    return AddSource(source, command, rename) ? source : nullptr;
+}
+
+CCSSource* CCSSourceMgr::AddPortSource(const AString& primitive, BrevixCommand* command, bool rename)
+{
+    if (!command) return nullptr;
+    auto* source = new CCSSource(primitive, m_design);
+    return AddSource(source, command, rename) ? source : nullptr;
 }
 
 bool CCSSourceMgr::RemoveSource(const AString& name, BrevixCommand* command)
 {
     const auto it = FindSource(name);
     if (it == m_sources.end()) return false;
-    // The delta state owns the source while it is out of the list; without a command
-    // nothing could keep it, so nothing is removed.
-    if (!BRV_ASSERT_TEXT("CCSSourceMgr", command, "cmd")) return false;
+    if (!BRV_ASSERT_TEXT(kSource, command, "cmd")) return false;
     auto* delta = new ManagedVectorDeltaState<CCSSource>(m_sources);
     delta->AddRemoved(*it);
     delta->Apply({}, delta->GetRemoved());
@@ -60,24 +147,77 @@ bool CCSSourceMgr::RemoveSource(const AString& name, BrevixCommand* command)
     return true;
 }
 
-void CCSSourceMgr::ReadFromDesignBlock(const io::CBlock& designBlock)
+bool CCSSourceMgr::RemoveSourceOfComponent(IComponent* component, BrevixCommand* command)
 {
-    Clear();
-    const io::CBlockPtr part = designBlock.FindBlock(GetBlockName());
-    if (!part || !designBlock.Found()) return;
-    for (auto it = part->begin(); it != part->end(); ++it) {
-        const io::CBlock_item* item = io::CBlock::Item(it);
-        if (item->ItemKind() == io::CBlock_item::kBlock && item->Name().CompareNoCase(AString(kSourceItem)) == 0)
-            m_sources.push_back(CreateSource(static_cast<const io::CBlock&>(*item)));
-        else
-            m_kept.push_back(*it);
-    }
+    const Property* name = FindComponentProperty(component, AString(L"Name"));
+    return name && RemoveSource(name->GetText(), command);
 }
 
-void CCSSourceMgr::WriteToDesignBlock(io::CBlock& designBlock) const
+io::ReadError CCSSourceMgr::ReadFromBlock(const io::CBlock& designBlock)
 {
-    io::CBlock part(GetBlockName());
-    for (const CCSSource* s : m_sources) part << s->GetStoredBlock();
-    for (const auto& kept : m_kept) part.Append(kept);
-    designBlock << part;
+    Clear();
+    m_readItems.clear();
+    std::vector<AString> names;
+    if (const io::CBlock_func* func = designBlock.FindFunc(GetBlockName()); func && designBlock.Found()) {
+        m_readItems.push_back(func);
+        for (io::CBlock_func::const_iterator it = func->begin(); !it.AtEnd(); ++it) {
+            AString name;
+            if (!it->named && it->value.Query(name)) names.push_back(name);
+        }
+    } else if (const io::CBlock_named_value* text = designBlock.FindValue(GetBlockName()); text && designBlock.Found()) {
+        AString all;
+        if (!text->Value().Query(all)) return io::kReadMissing;
+        m_readItems.push_back(text);
+        all.TokenizeString(AString(L" "), names, AString::kSkipEmptyTokens);
+    } else {
+        return io::kReadMissing;
+    }
+
+    InitialReadCommand command;
+    ICircuit* circuit = m_design ? m_design->GetICircuit() : nullptr;
+    for (const AString& name : names) {
+        if (name.IsEmpty()) continue;
+        if (IComponent* component = circuit ? circuit->FindComponent(name) : nullptr) {
+            // A component named twice is one source.
+            if (!FindComponentSource(component)) AddComponentSource(component, &command, false);
+            continue;
+        }
+        if (!BRV_ASSERT_TEXT(kSource, name.size() > kPrefixLength, "szSrc.size() > 8")) continue;
+        const AString sourceName = name.Mid(kPrefixLength);
+        if (FindSource(sourceName) != m_sources.end()) continue;
+        std::unique_ptr<CCSSource> source(CreateComponentSource(nullptr, m_design));
+        if (!source) continue;
+        source->SetName(sourceName, &command);
+        const io::CBlockPtr stored = designBlock.FindBlock(source->GetItemName());
+        if (!stored || !designBlock.Found()) continue;
+        // A block that does not read is left to the design, which keeps it as stored.
+        if (source->DoDataExchange(*stored, true) != io::kReadOK) continue;
+        // The list's name is the one the block is stored and found under.
+        if (source->GetName() != sourceName) source->SetName(sourceName, &command);
+        m_readItems.push_back(stored.get());
+        CCSSource* added = source.release();
+        if (AddSource(added, &command, false)) added->ResetNetlistTemplate(&command);
+    }
+    return io::kReadOK;
+}
+
+bool CCSSourceMgr::WriteToBlock(io::CBlock& designBlock) const
+{
+    io::CBlock_func names{GetBlockName()};
+    for (CCSSource* s : m_sources) {
+        const AString component = s->GetComponentName();
+        if (s->GetComponent() && !component.IsEmpty()) {
+            names << io::CBlock_value(component);
+            continue;
+        }
+        designBlock << *s;
+        names << io::CBlock_value(s->GetItemName());
+    }
+    designBlock << names;
+    return true;
+}
+
+bool CCSSourceMgr::WasItemRead(const io::CBlock_item* item) const
+{
+    return item && std::find(m_readItems.begin(), m_readItems.end(), item) != m_readItems.end();
 }

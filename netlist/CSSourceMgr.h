@@ -1,28 +1,18 @@
-// The sources of a circuit design: an ordered list that the project-tree folders read,
-// lookups by name and the design block's "sourcemgr" part. A source keeps every
-// property it was stored with; the ones the design asks about are read from them.
+// The sources of a circuit design: the committed sources (owned, in insertion order), the
+// sources an open port dialog made and has not committed (not owned), default names, the
+// undoable adding and removing of sources, and the design block's part of them: a
+// "portsrc_<name>" block per port source and the function item "sourcemgr" naming every
+// source in order.
 #pragma once
 
-#include "netlist/CSStoredRecord.h"
+#include "netlist/CSSource.h"
+#include "platform/host/core/Block.h"
 
 #include <vector>
 
 class BrevixCommand;
 class CCSCircuit;
-
-class CCSSource : public CCSStoredRecord {
-public:
-    using CCSStoredRecord::CCSStoredRecord;
-
-    AString GetName() const { return GetPropertyText(AString(L"Name")); }
-    // The names of the noise-source block ("noise") and modulation block ("mod"); empty when none.
-    AString GetNoiseBlockName() const { return GetPropertyText(AString(L"noise")); }
-    AString GetModulationName() const { return GetPropertyText(AString(L"mod")); }
-    // The model keyword ("vsin", "idc" ...) and the polarity it names: 1 voltage,
-    // 2 current, 3 power (the first letter, else the last; a voltage source otherwise).
-    AString GetPrimitive() const { return GetPropertyText(AString(L"primitive")); }
-    int GetPolarity() const;
-};
+class IComponent;
 
 class CCSSourceMgr {
 public:
@@ -34,30 +24,55 @@ public:
     typedef std::vector<CCSSource*>::const_iterator const_iterator;
     const std::vector<CCSSource*>& GetSources() const { return m_sources; }
     CCSCircuit* GetDesign() const { return m_design; }
-
-    // The source whose "Name" equals `name` ignoring case, or end of the list.
-    const_iterator FindSource(const AString& name) const;
-    // True when neither a source nor a data block of the design has the name (ignoring case).
-    bool IsNameFree(const AString& name) const;
-    // Takes the source of that name out of the list as an undoable step of the command
-    // (which keeps it alive for undo); false when there is none or no command.
-    bool RemoveSource(const AString& name, BrevixCommand* command);
-
-    // The "sourcemgr" part of the design block: each "source" block is a source, in
-    // order; other items are kept and written back after the sources.
-    void ReadFromDesignBlock(const io::CBlock& designBlock);
-    void WriteToDesignBlock(io::CBlock& designBlock) const;
     static AString GetBlockName() { return AString(L"sourcemgr"); }
 
-protected:
-    virtual CCSSource* CreateSource(const io::CBlock& stored) { return new CCSSource(stored); }
+    // The source whose name equals `name` ignoring case, or end of the list.
+    const_iterator FindSource(const AString& name) const;
+    // The committed source bound to the component, or null.
+    CCSSource* FindComponentSource(const IComponent* component) const;
+    CCSSource* FindPendingSource(const AString& name) const;
+    // True when no committed or pending source and no data block of the design has the
+    // name (ignoring case).
+    bool IsNameFree(const AString& name) const;
+    // The kind's display name followed by the smallest number that gives a free name.
+    virtual AString MakeDefaultName(const AString& primitive) const;
+    void AddPendingSource(CCSSource* source);
+    void RemovePendingSource(CCSSource* source);
+
+    // New sources, not added (owned by the caller).
+    virtual CCSSource* CreateComponentSource(IComponent* component, CCSCircuit* design);
+    virtual CCSSource* CreatePortSource(const AString& primitive);
+    virtual CCSSource* CloneSource(const CCSSource& source);
+    virtual CCSSource* FindOrCreatePortSource(const AString& name, const AString& primitive);
+
+    // Adds the source as an undoable step of the command (which keeps it for undo); with
+    // `rename` it gets a default name. Takes the source: one that cannot be added (no
+    // command) is deleted.
+    bool AddSource(CCSSource* source, BrevixCommand* command, bool rename);
+    // A new source of the component with its model's defaults, added; null for none.
+    virtual CCSSource* AddComponentSource(IComponent* component, BrevixCommand* command, bool rename);
+    virtual CCSSource* AddPortSource(const AString& primitive, BrevixCommand* command, bool rename);
+    // Takes the source of that name out of the list as an undoable step of the command;
+    // false when there is none or no command.
+    bool RemoveSource(const AString& name, BrevixCommand* command);
+    bool RemoveSourceOfComponent(IComponent* component, BrevixCommand* command);
+
+    // The sources from the design block: the function item "sourcemgr" (or the older named
+    // text of blank-separated names) lists component instance names and "portsrc_"
+    // names, whose blocks hold the port sources. kReadMissing when neither form is there.
+    virtual io::ReadError ReadFromBlock(const io::CBlock& designBlock);
+    virtual bool WriteToBlock(io::CBlock& designBlock) const;
+    // Whether the last ReadFromBlock read that item of its block (the design keeps the
+    // items nobody read); valid while that block lives.
+    bool WasItemRead(const io::CBlock_item* item) const;
 
 private:
     void Clear();
 
     CCSCircuit* m_design;
-    std::vector<CCSSource*> m_sources;  // owned
-    std::vector<std::shared_ptr<io::CBlock_item>> m_kept;
+    std::vector<CCSSource*> m_sources;         // owned
+    std::vector<CCSSource*> m_pendingSources;  // not owned
+    std::vector<const io::CBlock_item*> m_readItems;
 };
 
 // The product's source manager.

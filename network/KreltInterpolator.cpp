@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "network/KreltModalData.h"
+#include "network/KreltTerminalData.h"
 #include "network/NetworkAssert.h"
 
 namespace {
@@ -21,22 +22,47 @@ bool SameFrequency(double a, double b)
     return std::fabs((a - b) / b) < kSameFrequency;
 }
 
-// The data a field-solver point offers to the basis, by data kind.
+// The data a field-solver point offers to the basis, by data kind: a modal point all seven,
+// a terminal point S and its T and P matrices.
 struct BasisKinds {
     CKreltModalData* modal = nullptr;
+    CKreltTerminalData* terminal = nullptr;
     ComplexMatrix* matrices[InterpKindCount] = {};
     const ComplexVector* vectors[InterpKindCount] = {};
+
+    void SetT(ComplexMatrix* T) const
+    {
+        if (modal != nullptr)
+            modal->SetTerminalTMatrix(T, true);
+        else
+            terminal->SetTMatrix(T, true);
+    }
+    void SetP(ComplexMatrix* P) const
+    {
+        if (modal != nullptr)
+            modal->SetTerminalPMatrix(P, true);
+        else
+            terminal->SetPMatrix(P, true);
+    }
 };
 
-// Field-solver modal points only; other points offer nothing (false). Members of another
-// size than n (n×n matrices, vectors of n) are no data of the basis.
+// Field-solver modal and terminal points only; other points offer nothing (false). Members
+// of another size than n (n×n matrices, vectors of n) are no data of the basis.
 bool KindsOf(CNetworkData* point, int n, BasisKinds& kinds)
 {
-    auto* modal = dynamic_cast<CKreltModalData*>(point);
-    if (modal == nullptr)
-        return false;
     auto square = [n](ComplexMatrix* m) { return m != nullptr && m->Rows() == n && m->Cols() == n ? m : nullptr; };
     auto sized = [n](const ComplexVector* v) { return v != nullptr && v->Size() == n ? v : nullptr; };
+    auto* modal = dynamic_cast<CKreltModalData*>(point);
+    if (modal == nullptr) {
+        auto* terminal = dynamic_cast<CKreltTerminalData*>(point);
+        if (terminal == nullptr)
+            return false;
+        kinds.terminal = terminal;
+        kinds.matrices[InterpKindS] = square(terminal->GetSMatrix(false));
+        kinds.matrices[InterpKindT] = square(terminal->GetTMatrix());
+        kinds.matrices[InterpKindP] = square(terminal->GetPMatrix());
+        return true;
+    }
     kinds.modal = modal;
     kinds.matrices[InterpKindS] = square(modal->GetSMatrix(false));
     kinds.matrices[InterpKindT] = square(modal->GetTerminalTMatrix());
@@ -46,6 +72,17 @@ bool KindsOf(CNetworkData* point, int n, BasisKinds& kinds)
     kinds.vectors[InterpKindZvi] = sized(modal->GetCharImpedance(CKreltModalData::kZvi));
     kinds.vectors[InterpKindGamma] = sized(modal->GetGamma());
     return true;
+}
+
+// The working copy a range split evaluates the old fit into: a point of the sample's own
+// class carrying its data kinds (the owner's size included).
+std::unique_ptr<CNetworkData> WorkingCopy(const CNetworkData* point)
+{
+    if (const auto* terminal = dynamic_cast<const CKreltTerminalData*>(point))
+        return std::make_unique<CKreltTerminalData>(*terminal);
+    if (const auto* modal = dynamic_cast<const CKreltModalData*>(point))
+        return std::make_unique<CKreltModalData>(*modal);
+    return nullptr;
 }
 
 // Flag bit of a data kind (kinds 0 to 6).
@@ -227,13 +264,11 @@ bool CKreltInterpolator::EvaluateFit(AdaptiveInterp& fit, CNetworkData* point)
     if (!NETWORK_CHECK(point != nullptr, "data != 0"))
         return false;
     BasisKinds kinds;
-    // Field-solver terminal points are not evaluated here (yet): no basis data.
     if (!KindsOf(point, m_MatrixSize, kinds))
         return false;
     // The point must take matrices of the basis' size.
     if (point->GetMatrixSize() != m_MatrixSize)
         return false;
-    CKreltModalData& modal = *kinds.modal;
     const double f = point->GetFrequency();
     if (fit.SampleCount(InterpKindS) > 0)
         if (ComplexMatrix* S = fit.Evaluate(InterpKindS, f).matrix)
@@ -243,25 +278,27 @@ bool CKreltInterpolator::EvaluateFit(AdaptiveInterp& fit, CNetworkData* point)
         ComplexMatrix* P = fit.Evaluate(InterpKindP, std::max(f, m_LowSampleFreq)).matrix;
         if (P == nullptr)
             return false;
-        modal.SetTerminalPMatrix(P, true);
+        kinds.SetP(P);
     }
     if (fit.SampleCount(InterpKindT) > 0) {
         ComplexMatrix* T = fit.Evaluate(InterpKindT, f).matrix;
         if (T == nullptr)
             return false;
-        modal.SetTerminalTMatrix(T, true);
+        kinds.SetT(T);
     }
+    // The vectors are modal data only: a terminal point offers none and the fit holds none.
+    CKreltModalData* modal = kinds.modal;
     for (int kind : {InterpKindZpi, InterpKindZpv, InterpKindZvi, InterpKindGamma}) {
-        if (fit.SampleCount(kind) == 0)
+        if (modal == nullptr || fit.SampleCount(kind) == 0)
             continue;
         ComplexVector* v = fit.Evaluate(kind, f).vector;
         if (v == nullptr)
             return false;
         switch (kind) {
-        case InterpKindZpi: modal.SetZpi(v, true); break;
-        case InterpKindZpv: modal.SetZpv(v, true); break;
-        case InterpKindZvi: modal.SetZvi(v, true); break;
-        default: modal.SetGamma(v, true); break;
+        case InterpKindZpi: modal->SetZpi(v, true); break;
+        case InterpKindZpv: modal->SetZpv(v, true); break;
+        case InterpKindZvi: modal->SetZvi(v, true); break;
+        default: modal->SetGamma(v, true); break;
         }
     }
     return true;
@@ -362,8 +399,8 @@ bool CKreltInterpolator::SplitRange(int i, const CNetworkData* point)
     const double low = m_RangeLow[r];
     const double high = m_RangeHigh[r];
     const double mid = (low + high) / 2.0;
-    const auto* modal = dynamic_cast<const CKreltModalData*>(point);
-    if (modal == nullptr)
+    std::unique_ptr<CNetworkData> copy = WorkingCopy(point);
+    if (!copy)
         return false;
 
     std::unique_ptr<AdaptiveInterp> old = std::move(m_Fits[r]);
@@ -380,16 +417,15 @@ bool CKreltInterpolator::SplitRange(int i, const CNetworkData* point)
     // The old fit's samples, evaluated back at their frequencies, go to the new ranges;
     // only the kinds the old fit held are added.
     const int flags = FlagsHeld(*old);
-    CKreltModalData copy(*modal);
     for (int k = 0; k < old->NumSampleFrequencies(); ++k) {
         const double t = old->GetSampleFrequency(k);
-        copy.SetFrequency(t);
-        if (!EvaluateFit(*old, &copy))
+        copy->SetFrequency(t);
+        if (!EvaluateFit(*old, copy.get()))
             return false;
         const bool both = SameFrequency(t, mid);
-        if ((both || t < mid) && !AddToRange(i, &copy, flags, false, false))
+        if ((both || t < mid) && !AddToRange(i, copy.get(), flags, false, false))
             return false;
-        if ((both || t > mid) && !AddToRange(i + 1, &copy, flags, false, false))
+        if ((both || t > mid) && !AddToRange(i + 1, copy.get(), flags, false, false))
             return false;
     }
     for (size_t k = r; k <= r + 1; ++k)

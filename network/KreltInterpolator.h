@@ -7,6 +7,8 @@
 //
 // The data kinds and the flag bits that select them when a sample is added:
 //   0x01 S, 0x02 Zpi, 0x04 Zpv, 0x08 Zvi, 0x10 Gamma, 0x20 TerminalTMatrix, 0x40 TerminalPMatrix.
+// Samples are field-solver modal points (every kind) or field-solver terminal points (S, and
+// their T and P matrices as the two terminal kinds); a basis evaluates into either class.
 #pragma once
 
 #include <map>

@@ -243,6 +243,27 @@ CNetworkTerminalData* CKreltModalData::MakeKreltTerminalData(const std::vector<C
     return HoldTerminalCopy(new CKreltTerminalData(this, referenceImpedances, pairs));
 }
 
+CKreltTerminalData* CKreltModalData::StoredTerminalData()
+{
+    const int n = GetMatrixSize();
+    auto sized = [n](ComplexMatrix* M) { return M != nullptr && M->Rows() == n && M->Cols() == n ? M : nullptr; };
+    CKreltTerminalData fresh(m_Owner, GetFrequency());
+    fresh.SetSMatrix(sized(m_SMatrix), true);
+    fresh.SetYMatrix(sized(m_YMatrix), true);
+    fresh.SetZMatrix(sized(m_ZMatrix), true);
+    fresh.SetPMatrix(sized(m_TerminalPMatrix), true);
+    // A terminal form converted from this point has it as its modal source: not one of these.
+    auto* held = dynamic_cast<CKreltTerminalData*>(m_PostProcessed);
+    if (held != nullptr && held->GetModalSource() == nullptr) {
+        held->Assign(fresh);
+        held->SetOwner(m_Owner);
+        return held;
+    }
+    auto* terminal = new CKreltTerminalData(fresh);
+    HoldTerminalCopy(terminal);
+    return terminal;
+}
+
 void CKreltModalData::RetireCopy()
 {
     CNetworkData* old = ReleasePostProcessedData();
@@ -482,6 +503,27 @@ CNetworkData* CKreltModalSolution::InterpolateAt(double frequency, CInterpolateV
     return KeepInterpolatedPoint(point.release());
 }
 
+CNetworkData* CKreltModalSolution::MakeTerminalView(CNetworkModalData* d, CNetworkModalData* stored)
+{
+    auto* krelt = dynamic_cast<CKreltModalData*>(d);
+    if (krelt == nullptr || !m_Setup)
+        return CNetworkModalSolution::MakeTerminalView(d, stored);
+    const int n = GetMatrixSize();
+    ComplexVector reference(n, AComplex(50.0));
+    if (const ComplexVector* z = m_Setup->GetRenormImpedances())
+        for (int i = 0; i < n && i < z->Size(); ++i)
+            if (ComplexAbs((*z)[i]) > 1e-10)
+                reference[i] = (*z)[i];
+    CNetworkTerminalData* view = krelt->MakeKreltTerminalData(m_Setup->DiffPairs, reference, true);
+    if (view == nullptr)
+        return nullptr;
+    // The working copy goes with this lookup: the view keeps nothing of it.
+    krelt->ReleasePostProcessedData();
+    view->SetModalSource(nullptr);
+    view->SetOwner(this);
+    return view;
+}
+
 bool CKreltModalSolution::IsFieldSolverPoint(const CNetworkData* point) const
 {
     return dynamic_cast<const CKreltModalData*>(point) != nullptr;
@@ -593,8 +635,11 @@ CNetworkData* CKreltModalSolution::FindDataPoint(double frequency, double tolera
     if (m_SolutionType == kDiscreteSweep)
         interpolate = false;
     CNetworkData* p = CNetworkModalSolution::FindDataPoint(frequency, tolerance, interpolate, unprocessed);
-    // Terminal data stored as such (ModalData false) needs the field-solver terminal point,
-    // which is still to come: the point is handed out as it is.
+    // Terminal data stored as such (ModalData false) is handed out as a terminal point
+    // (the stored point itself when asked for unprocessed).
+    if (p != nullptr && !m_Setup && !m_ModalData && !unprocessed)
+        if (auto* krelt = dynamic_cast<CKreltModalData*>(p))
+            p = krelt->StoredTerminalData();
     const bool sweep = m_SolutionType == kKreltFastSweep || m_SolutionType == kKreltInterpolatingSweep;
     if (p != nullptr && sweep && m_Setup && frequency == 0.0 && !m_FrequencyMap.empty() &&
         frequency < m_FrequencyMap.begin()->first) {

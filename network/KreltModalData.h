@@ -8,7 +8,13 @@
 // basis' uniform output grid, and its points between the stored ones come from the basis.
 //
 // A point's terminal form is a field-solver terminal point held as its post-processed copy.
-// The terminal view of a post-processed lookup is not made for field-solver points (null).
+// A terminal setup's lookup gives that form with the setup's differential pairs and
+// impedances; data stored in terminal form (ModalData false) is handed out, without a setup,
+// as a terminal point carrying the stored matrices.
+//
+// A lookup between stored frequencies keeps the point it interpolated (callers may hold it):
+// the interpolated points grow with the distinct frequencies looked up, which a report's
+// sweeps repeat, and go with the solution, a Read, or a rebuild of the output grid.
 #pragma once
 
 #include <memory>
@@ -50,6 +56,12 @@ public:
     // post-processed copy (null without a TerminalTMatrix).
     CNetworkTerminalData* MakeKreltTerminalData(const std::vector<CKreltDifferentialPair*>& pairs,
                                                 const ComplexVector& referenceImpedances, bool create);
+    // The terminal point of data stored in terminal form (the solution's ModalData false):
+    // copies of the held S, Y and Z and of the TerminalPMatrix as P (those of the solution's
+    // size), owned by the solution and held as the post-processed copy. Every call builds it
+    // afresh from this point; a held one of this kind is refreshed in place, so a point a
+    // caller kept from an earlier call stays valid and the copies do not pile up.
+    CKreltTerminalData* StoredTerminalData();
     const ComplexVector* GetCharImpedance(int kind) const override;
 
     void Assign(const CKreltModalData& other);
@@ -160,8 +172,9 @@ public:
 protected:
     CNetworkModalSolution* NewOfThisClass() const override { return new CKreltModalSolution(); }
     bool IsFieldSolverPoint(const CNetworkData* point) const override;
-    // Not built yet for field-solver points: no terminal view.
-    CNetworkData* MakeTerminalView(CNetworkModalData*, CNetworkModalData*) override { return nullptr; }
+    // A field-solver point's terminal form with the setup's differential pairs, referred to
+    // the setup's impedances (50 Ω for entries it gives none); null without a TerminalTMatrix.
+    CNetworkData* MakeTerminalView(CNetworkModalData* d, CNetworkModalData* stored) override;
 
 private:
     // A discrete sweep whose first stored point looks up as terminal data.

@@ -59,11 +59,14 @@ ComplexMatrix ScaleCols(const ComplexMatrix& M, const ComplexVector& d)
     return R;
 }
 
-// A⁻¹·B, the zero matrix when A cannot be solved (not reported: the conversion's rule).
-ComplexMatrix Solve(const ComplexMatrix& A, const ComplexMatrix& B)
+// A⁻¹·B, the zero matrix when A cannot be solved; code, when given, is or-ed with the
+// solve's code (0 when solved), for the derivation it belongs to to note.
+ComplexMatrix Solve(const ComplexMatrix& A, const ComplexMatrix& B, int* code = nullptr)
 {
     ComplexMatrix X(A.Cols(), B.Cols());
-    SolveLinear(A, B, X);
+    const int r = SolveLinear(A, B, X);
+    if (code != nullptr)
+        *code |= r;
     return X;
 }
 
@@ -73,11 +76,11 @@ bool IsSquare(const ComplexMatrix* M, int n)
 }
 
 // (I + S)⁻¹·(I − S) and (I − S)⁻¹·(I + S).
-ComplexMatrix Cayley(const ComplexMatrix& S, bool plusFirst)
+ComplexMatrix Cayley(const ComplexMatrix& S, bool plusFirst, int* code = nullptr)
 {
     const ComplexMatrix I = Identity(S.Rows());
     const ComplexMatrix plus = AddComplexMatrices(I, S), minus = SubtractComplexMatrices(I, S);
-    return plusFirst ? Solve(plus, minus) : Solve(minus, plus);
+    return plusFirst ? Solve(plus, minus, code) : Solve(minus, plus, code);
 }
 
 }  // namespace
@@ -166,7 +169,8 @@ void CKreltTerminalData::ComputeTerminalS(const ComplexMatrix& R, const ComplexM
 {
     const int n = T.Rows();
     const ComplexMatrix ZR = ScaleRows(z, R);
-    const ComplexMatrix A = Solve(AddComplexMatrices(T, ZR), SubtractComplexMatrices(T, ZR));
+    int code = 0;
+    const ComplexMatrix A = Solve(AddComplexMatrices(T, ZR), SubtractComplexMatrices(T, ZR), &code);
     const ComplexMatrix M =
         AddComplexMatrices(ScaleRows(RootScale(z, true), T), ScaleRows(RootScale(z, false), R));
     const ComplexMatrix I = Identity(n);
@@ -174,7 +178,7 @@ void CKreltTerminalData::ComputeTerminalS(const ComplexMatrix& R, const ComplexM
     const ComplexMatrix lhs = AddComplexMatrices(I, MultiplyMatrices(A, Sm));
     ComplexMatrix lhsInverse, MInverse;
     // A singular system leaves zeros, which are no result: noted as derivations note them.
-    NoteSolve(kNQ_S, InvertMatrix(lhs, lhsInverse) | InvertMatrix(M, MInverse));
+    NoteSolve(kNQ_S, code | InvertMatrix(lhs, lhsInverse) | InvertMatrix(M, MInverse));
     work = MultiplyMatrices(AddComplexMatrices(A, Sm), lhsInverse);
     Held(m_SMatrix, n) = MultiplyMatrices(MultiplyMatrices(M, work), MInverse);
 }
@@ -206,7 +210,7 @@ void CKreltTerminalData::ComputePortImpedanceMatrix(const ComplexMatrix& T, cons
         R = &own;
     }
     ComplexMatrix RInverse;
-    InvertMatrix(*R, RInverse);
+    NoteSolve(kNQ_PortImpedance, InvertMatrix(*R, RInverse));
     work = MultiplyMatrices(T, RInverse);
     SetPortImpedance(&work, true);
 }
@@ -217,7 +221,9 @@ bool CKreltTerminalData::ComputeYFromS(const ComplexVector& z)
     if (!NETWORK_CHECK(m_SMatrix != nullptr, "m_SMatrix != 0") || !IsSquare(m_SMatrix, n) || z.Size() != n)
         return false;
     const ComplexVector d = RootScale(z, true);
-    Held(m_YMatrix, n) = ScaleCols(ScaleRows(d, Cayley(*m_SMatrix, true)), d);
+    int code = 0;
+    Held(m_YMatrix, n) = ScaleCols(ScaleRows(d, Cayley(*m_SMatrix, true, &code)), d);
+    NoteSolve(kNQ_Y, code);
     return true;
 }
 
@@ -227,7 +233,9 @@ bool CKreltTerminalData::ComputeZFromS(const ComplexVector& z)
     if (!NETWORK_CHECK(m_SMatrix != nullptr, "m_SMatrix != 0") || !IsSquare(m_SMatrix, n) || z.Size() != n)
         return false;
     const ComplexVector d = RootScale(z, false);
-    Held(m_ZMatrix, n) = ScaleCols(ScaleRows(d, Cayley(*m_SMatrix, false)), d);
+    int code = 0;
+    Held(m_ZMatrix, n) = ScaleCols(ScaleRows(d, Cayley(*m_SMatrix, false, &code)), d);
+    NoteSolve(kNQ_Z, code);
     return true;
 }
 
@@ -259,7 +267,8 @@ bool CKreltTerminalData::RenormalizeReference(const ComplexVector& z0, const Com
     if (!IsSquare(m_SMatrix, n) || n == 0 || z1.Size() != n || z0.Size() != n)
         return false;
     const ComplexVector d0 = RootScale(z0, true), h1 = RootScale(z1, false), d1 = RootScale(z1, true);
-    const ComplexMatrix Y = ScaleCols(ScaleRows(d0, Cayley(*m_SMatrix, true)), d0);
+    int code = 0;
+    const ComplexMatrix Y = ScaleCols(ScaleRows(d0, Cayley(*m_SMatrix, true, &code)), d0);
     const ComplexMatrix YH = ScaleCols(Y, h1);
     ComplexMatrix left(n, n), right(n, n);
     for (int i = 0; i < n; ++i)
@@ -268,7 +277,8 @@ bool CKreltTerminalData::RenormalizeReference(const ComplexVector& z0, const Com
             left(i, j) = diag + YH(i, j);
             right(i, j) = diag - YH(i, j);
         }
-    *m_SMatrix = Solve(left, right);
+    *m_SMatrix = Solve(left, right, &code);
+    NoteSolve(kNQ_S, code);
     return true;
 }
 
@@ -282,6 +292,14 @@ void CKreltTerminalData::Assign(const CKreltTerminalData& other)
     m_T = other.m_T != nullptr ? new ComplexMatrix(*other.m_T) : nullptr;
     m_P = other.m_P != nullptr ? new ComplexMatrix(*other.m_P) : nullptr;
     m_Size = other.m_Size;
+}
+
+void CKreltTerminalData::AssignPoint(const CNetworkTerminalData& other)
+{
+    if (const auto* krelt = dynamic_cast<const CKreltTerminalData*>(&other))
+        Assign(*krelt);
+    else
+        CNetworkTerminalData::Assign(other);
 }
 
 void CKreltTerminalData::SetHeld(ComplexMatrix*& held, ComplexMatrix* M, bool copy, int n)

@@ -39,6 +39,7 @@ public:
     virtual bool RenormalizeReference(const ComplexVector& z0, const ComplexVector& z1);
 
     void Assign(const CKreltTerminalData& other);
+    void AssignPoint(const CNetworkTerminalData& other) override;
     // Nothing unless M has n rows; a held matrix takes M's values, else a copy (copy) or M.
     void SetTMatrix(ComplexMatrix* M, bool copy);
     void SetPMatrix(ComplexMatrix* M, bool copy);

@@ -131,11 +131,13 @@ io::ReadError CKreltTerminalSolution::Read(const io::CBlock& block)
         m_SolutionType = kKreltInterpolatingSweep;
         if (m_Basis) {
             m_Basis->OrderSequenceFromPoints(m_FrequencyMap);
+            // The samples read are counted in the basis already (BasisSize): counted again they
+            // would be refused past half of MaxBasisSize and repeat the sequence.
             const std::vector<double> sequence = m_Basis->GetFreqSequence();
             for (double f : sequence) {
                 auto it = m_FrequencyMap.find(f);
                 if (NETWORK_CHECK(it != m_FrequencyMap.end(), "dataIter != m_FrequencyMap.end()"))
-                    m_Basis->AddSamplePoint(it->second, CKreltInterpolator::kSampleAll, true);
+                    m_Basis->AddSamplePoint(it->second, CKreltInterpolator::kSampleAll, false);
             }
         }
     }

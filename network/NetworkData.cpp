@@ -240,7 +240,8 @@ void CNetworkData::NoteSolve(int kind, int code)
     m_SingularDerivations |= kind;
     NETWORK_CHECK(code == 0, kind == kNQ_S   ? "derivation of S: singular system"
                              : kind == kNQ_Y ? "derivation of Y: singular system"
-                                             : "derivation of Z: singular system");
+                             : kind == kNQ_Z ? "derivation of Z: singular system"
+                                             : "derivation of the port impedances: singular system");
 }
 
 ComplexMatrix*& CNetworkData::HeldMatrix(int kind)

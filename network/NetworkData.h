@@ -74,8 +74,9 @@ public:
     void SetSDerived(bool derived) { m_SDerived = derived; }
     void SetYDerived(bool derived) { m_YDerived = derived; }
     void SetZDerived(bool derived) { m_ZDerived = derived; }
-    // Whether the last derivation of that matrix (1 S, 2 Y, 4 Z) met a singular system: the
-    // matrix then holds zeros, which are no result. Such a derivation is also reported.
+    // Whether the last derivation of that matrix (1 S, 2 Y, 4 Z; 8 the port impedances of a
+    // field-solver terminal point) met a singular system: the matrix then holds zeros, which
+    // are no result. Such a derivation is also reported.
     bool IsDerivationSingular(int kind) const { return (m_SingularDerivations & kind) != 0; }
 
 protected:

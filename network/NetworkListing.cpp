@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <memory>
 
 #include "network/ENMFListing.h"
 #include "network/KreltInterpolator.h"
 #include "network/KreltModalData.h"
+#include "network/KreltTerminalData.h"
+#include "network/KreltTerminalSolution.h"
 #include "network/NetworkDataPostProcessor.h"
 #include "network/NetworkDataSolution.h"
 #include "network/NetworkModalSolution.h"
 #include "network/NetworkPostprocSetup.h"
+#include "network/NetworkQuantityKind.h"
 #include "platform/host/core/TabFile.h"
 #include "platform/host/design/SimValue.h"
 #include "platform/host/values/Value.h"
@@ -91,6 +95,49 @@ void ListCharImpedances(std::string& out, CNetworkData& point)
         }
         out.append("\n");
     }
+}
+
+void ListRows(std::string& out, const char* name, const ComplexMatrix* m)
+{
+    out.append("  ").append(name);
+    if (m == nullptr) {
+        out.append(": not available\n");
+        return;
+    }
+    out.append(":\n");
+    for (int i = 0; i < m->Rows(); ++i) {
+        out.append("   ");
+        for (int j = 0; j < m->Cols(); ++j) {
+            out.append(" ");
+            AppendComplex(out, (*m)(i, j));
+        }
+        out.append("\n");
+    }
+}
+
+// A terminal point: its reference-impedance matrix and, for a field-solver one, T and P.
+void ListTerminalMatrices(std::string& out, CNetworkData& point)
+{
+    auto* terminal = dynamic_cast<CNetworkTerminalData*>(&point);
+    if (terminal == nullptr)
+        return;
+    if (point.IsDerivationSingular(kNQ_PortImpedance))
+        out.append("  PortImpedance: singular\n");
+    else
+        ListRows(out, "PortImpedance", terminal->GetPortImpedanceMatrix());
+    if (auto* krelt = dynamic_cast<CKreltTerminalData*>(&point)) {
+        ListRows(out, "T", krelt->GetTMatrix());
+        ListRows(out, "P", krelt->GetPMatrix());
+    }
+}
+
+void ListPairs(std::string& out, const std::vector<CKreltDifferentialPair*>& pairs)
+{
+    for (const CKreltDifferentialPair* p : pairs)
+        out.append("  pair ").append(p->PortName.UTF8()).append(": ").append(p->DiffName.UTF8())
+            .append(" = terminal ").append(std::to_string(p->PosTerminalIndex)).append(" - terminal ")
+            .append(std::to_string(p->NegTerminalIndex)).append(", ").append(p->CommonName.UTF8())
+            .append(" their mean\n");
 }
 
 // The interpolation basis of a field-solver sweep: band, output grid, ranges, sample order.
@@ -196,6 +243,21 @@ std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vecto
                 .append(std::to_string(modal->GetNumModes(static_cast<int>(p)))).append(" modes\n");
         const CNetworkPostprocSetup* setup = modal->GetPostprocessing();
         out.append("post-processing: ").append(setup == nullptr ? "none" : setup->IsActive() ? "active" : "inactive");
+        if (setup != nullptr && !setup->IsModal)
+            out.append(", terminal view");
+        out.append("\n");
+        if (setup != nullptr)
+            ListPairs(out, setup->DiffPairs);
+    }
+    auto* terminalSweep = dynamic_cast<CKreltTerminalSolution*>(&solution);
+    if (terminalSweep != nullptr) {
+        ListPairs(out, terminalSweep->GetDiffPairs());
+        out.append("reference impedances:");
+        const ComplexVector& z = terminalSweep->GetReferenceImpedance();
+        for (int i = 0; i < z.Size(); ++i) {
+            out.append(" ");
+            AppendComplex(out, z[i]);
+        }
         out.append("\n");
     }
     for (int i = 0; i < solution.GetMatrixSize(); ++i)
@@ -209,24 +271,39 @@ std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vecto
         AppendDouble(out, f);
     }
     out.append("\n");
+    const CKreltInterpolator* basis = nullptr;
     if (auto* krelt = dynamic_cast<CKreltModalSolution*>(&solution))
-        if (const CKreltInterpolator* basis = krelt->GetInterpolationBasis())
-            ListBasis(out, *basis);
+        basis = krelt->GetInterpolationBasis();
+    else if (terminalSweep != nullptr)
+        basis = terminalSweep->GetInterpolationBasis();
+    if (basis != nullptr)
+        ListBasis(out, *basis);
+    // Frequencies asked for may lie between the stored ones: the solution interpolates
+    // there as its sweep allows.
+    const bool interpolate = !at.empty();
     for (double f : at.empty() ? frequencies : at) {
         out.append("at ");
         AppendDouble(out, f);
-        out.append(raw ? " (raw)" : " (post-processed)");
-        CNetworkData* point = (modal != nullptr) ? modal->FindDataPoint(f, Tolerance(f), false, raw)
-                                                 : solution.FindDataPoint(f, Tolerance(f), false);
+        out.append(raw ? " (raw" : " (post-processed");
+        CNetworkData* point = (modal != nullptr) ? modal->FindDataPoint(f, Tolerance(f), interpolate, raw)
+                                                 : solution.FindDataPoint(f, Tolerance(f), interpolate);
         if (point == nullptr) {
-            out.append(": no data point\n");
+            out.append("): no data point\n");
             continue;
         }
-        out.append(":\n");
+        // No stored point there: the point (or the copy post-processed from it) is interpolated.
+        const double tolerance = Tolerance(f);
+        if (std::none_of(frequencies.begin(), frequencies.end(),
+                         [f, tolerance](double s) { return std::fabs(s - f) <= tolerance; }))
+            out.append(", interpolated");
+        if (dynamic_cast<CNetworkTerminalData*>(point) != nullptr)
+            out.append(", terminal");
+        out.append("):\n");
         ListMatrix(out, "S", *point, 1);
         ListCharImpedances(out, *point);
         ListMatrix(out, "Y", *point, 2);
         ListMatrix(out, "Z", *point, 4);
+        ListTerminalMatrices(out, *point);
     }
     return out;
 }

@@ -11,7 +11,10 @@ class CNetworkDataSolution;
 // the interpolation basis of a field-solver sweep (band, ranges, sample order); then S (with
 // Zpi, Zpv and Zvi of field-solver points), Y and Z at each of `at` (the stored frequencies
 // when empty), post-processed unless raw. A point that gives no matrix of a kind, or only a
-// singular derivation, says so.
+// singular derivation, says so. Frequencies of `at` between the stored ones are interpolated
+// as the sweep allows (the point is marked so); terminal points (a field-solver terminal
+// sweep, a terminal setup's view) add their port impedances and T and P, and the
+// differential pairs of the solution or its setup are listed.
 std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vector<double>& at, bool raw);
 
 // The network solution of the "SolutionData" block of the file at path (block text or

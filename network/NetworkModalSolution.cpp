@@ -230,7 +230,7 @@ CNetworkData* CNetworkModalSolution::PostProcess(CNetworkModalData* stored, CNet
     auto* fresh = dynamic_cast<CNetworkTerminalData*>(view.get());
     if (heldView == nullptr || fresh == nullptr || typeid(*heldView) != typeid(*fresh))
         return view.release();
-    heldView->Assign(*fresh);
+    heldView->AssignPoint(*fresh);
     heldView->SetOwner(this);
     return heldView;
 }

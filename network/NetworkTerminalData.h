@@ -36,6 +36,8 @@ public:
     // Copies the point. A modal source is not shared with the copy: the copy owns a copy of
     // that modal point, so it never refers to a point that may be deleted before it.
     void Assign(const CNetworkTerminalData& other);
+    // Assign with the members of the point's own class (a refreshed copy of its class).
+    virtual void AssignPoint(const CNetworkTerminalData& other) { Assign(other); }
 
     // A null matrix deletes the held one; copy copies the values, else ownership is taken.
     void SetGamma(ComplexMatrix* matrix, bool copy);

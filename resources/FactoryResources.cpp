@@ -138,6 +138,12 @@ const MenuItemResource kAnalysisFolderMenu[] = {
     {38460, L"Add Solution &Options ..."}, {55547, L"Add &Alter Block..."}, {55542, L"&Cosimulation Options"},
     {0, L""},                              {38456, L"&Import Solution ..."}, {38454, L"Analy&ze"},
 };
+// The context menu of an analysis setup's project-tree row ("SIMSETUP_RCLICKMENU").
+const MenuItemResource kSetupItemMenu[] = {
+    {55535, L"Analy&ze"},           {34410, L"&Browse Netlist"},   {0, L""},
+    {55540, L"&Export Solution..."}, {55553, L"Browse &log file"}, {55554, L"Show Noise Contributors"},
+    {55570, L"Create &Monte Carlo plot"},
+};
 const MenuItemResource kExcitationMenu[] = {
     {38441, L"In-Circuit Voltage Source"}, {38440, L"In-Circuit Current Source"}, {38442, L"Port with reference"}};
 const MenuItemResource kDataFolderMenu[] = {
@@ -205,6 +211,7 @@ const MenuResource kMenus[] = {
     {1100, kInsertMenu, std::size(kInsertMenu)},
     {1102, kOptionsMenu, std::size(kOptionsMenu)},
     {503, kAnalysisFolderMenu, std::size(kAnalysisFolderMenu)},
+    {506, kSetupItemMenu, std::size(kSetupItemMenu)},
     {605, kExcitationMenu, std::size(kExcitationMenu)},
     {608, kDataFolderMenu, std::size(kDataFolderMenu)},
     {609, kAnalysisFolderHostMenu, std::size(kAnalysisFolderHostMenu)},
@@ -351,17 +358,112 @@ const ControlResource kTransientOptionsControls[] = {
     {2077, ControlKind::ComboBox, L"", 0, 0, 0, 0, CBS_SORT},
     {1246, ControlKind::CheckBox, L"Use Convolution for S Elements"},
 };
+// The setup wizard: its frame (the pages take the place of 3023), the cover page and the
+// one-tone harmonic-balance page.
+const ControlResource kSetupWizardControls[] = {
+    {3023, ControlKind::Static, L"", 7, 7, 400, 300},
+    {12323, ControlKind::PushButton, L"< Back"},
+    {12324, ControlKind::DefPushButton, L"Next >"},
+    {12325, ControlKind::PushButton, L"Finish"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+const ControlResource kSetupCoverControls[] = {
+    {-1, ControlKind::Static, L"Analysis Name"},
+    {3009, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Analysis Type"},
+    {3007, ControlKind::DropList, L""},
+    {3022, ControlKind::Static, L"Category"},
+    {3013, ControlKind::DropList, L""},
+    {3006, ControlKind::CheckBox, L"Disable this analysis"},
+};
+const ControlResource kHB1ToneSetupControls[] = {
+    {-1, ControlKind::Static, L"Max. Harmonic Number"},
+    {1343, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"F1 value:"},
+    {1168, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Method"},
+    {1289, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Auto Refine Solution"},
+    {1288, ControlKind::DropList, L""},
+};
 // Pages still without controls of their own.
 const ControlResource kEmptyPageControls[] = {
     {-1, ControlKind::Static, L""},
 };
 
+// The DC bias display options: the generic dialog 340 and the product's 333.
+#define TARVIC_DC_DISPLAY_CONTROLS                                          \
+    {1550, ControlKind::CheckBox, L"Show voltages"},                        \
+    {1551, ControlKind::CheckBox, L"Show currents"},                        \
+    {-1, ControlKind::GroupBox, L"Voltage "},                               \
+    {1546, ControlKind::Edit, L""},                                         \
+    {1538, ControlKind::Custom, L""},                                       \
+    {1549, ControlKind::Static, L""},                                       \
+    {-1, ControlKind::GroupBox, L"Current"},                                \
+    {1547, ControlKind::Edit, L""},                                         \
+    {1539, ControlKind::Custom, L""},                                       \
+    {1548, ControlKind::Static, L""},                                       \
+    {1542, ControlKind::Edit, L""},                                         \
+    {1543, ControlKind::Edit, L""},                                         \
+    {1544, ControlKind::Edit, L""},                                         \
+    {1545, ControlKind::PushButton, L"&Select"},                            \
+    {1560, ControlKind::PushButton, L"&Default"},                           \
+    {1559, ControlKind::PushButton, L"&Set to default"},                    \
+    {1, ControlKind::DefPushButton, L"&OK"},                                \
+    {2, ControlKind::PushButton, L"&Cancel"}
+const ControlResource kDCDisplayControls[] = {TARVIC_DC_DISPLAY_CONTROLS};
+const ControlResource kOrvelDCDisplayControls[] = {
+    TARVIC_DC_DISPLAY_CONTROLS,
+    {1552, ControlKind::CheckBox, L"Use an existing setup "},
+    {1215, ControlKind::Static, L"Available DC Setups"},
+    {1216, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"DC Setup Sweeps"},
+    {1247, ControlKind::Custom, L""},
+    {1173, ControlKind::CheckBox, L"Show only voltage probe and current probe results"},
+    {1172, ControlKind::CheckBox, L"Show voltages and currents for single level in hierarchy "},
+};
+#undef TARVIC_DC_DISPLAY_CONTROLS
+const ControlResource kSmithToolControls[] = {
+    {-1, ControlKind::Static, L"Solution"},
+    {1502, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Circuit"},
+    {1430, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Freq"},
+    {1427, ControlKind::ComboBox, L""},
+    {1439, ControlKind::Custom, L""},
+    {1440, ControlKind::Static, L"ZRef:"},
+    {1443, ControlKind::Static, L"K:"},
+    {1442, ControlKind::Static, L"FMIN:"},
+    {1441, ControlKind::Static, L"GMAX:"},
+    {1501, ControlKind::DefPushButton, L"&OK"},
+    {1436, ControlKind::PushButton, L"&Clear"},
+};
+const ControlResource kMonteCarloReportControls[] = {
+    {-1, ControlKind::Static, L"Solutions with Monte Carlo data"},
+    {3301, ControlKind::DropList, L""},
+    {1, ControlKind::DefPushButton, L"&OK"},
+    {2, ControlKind::PushButton, L"&Cancel"},
+};
+const ControlResource kBillOfMaterialsControls[] = {
+    {1680, ControlKind::Edit, L""},
+    {1681, ControlKind::Static, L""},
+    {1, ControlKind::DefPushButton, L"&OK"},
+};
+
 const DialogResource kDialogs[] = {
+    {340, L"DC display options", kDCDisplayControls, std::size(kDCDisplayControls)},
+    {333, L"DC display options", kOrvelDCDisplayControls, std::size(kOrvelDCDisplayControls)},
+    {680, L"Bill of Materials", kBillOfMaterialsControls, std::size(kBillOfMaterialsControls)},
+    {262, L"Smith Tool", kSmithToolControls, std::size(kSmithToolControls)},
+    {3300, L"Monte Carlo Report", kMonteCarloReportControls, std::size(kMonteCarloReportControls)},
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
     {675, L"Solution Options", kSolutionOptionsControls, std::size(kSolutionOptionsControls)},
     {3148, L"Select Solution Options", kSelectOptionsControls, std::size(kSelectOptionsControls)},
+    {3010, L"", kSetupWizardControls, std::size(kSetupWizardControls)},
+    {3011, L"", kSetupCoverControls, std::size(kSetupCoverControls)},
+    {507, L"", kHB1ToneSetupControls, std::size(kHB1ToneSetupControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
     {511, L"General Options", kGeneralOptionsControls, std::size(kGeneralOptionsControls)},
     {256, L"DC Options", kDCOptionsControls, std::size(kDCOptionsControls)},

@@ -14,8 +14,9 @@ namespace tarvic_res {
 extern const win::RegistryResource kRegistryScripts[];
 extern const std::size_t kRegistryScriptCount;
 
-// Menus 1100 (insert), 1102 (options), 1104 (the design's main menu), 2000 (report views)
-// and the folder menus 503, 605, 608, 609, 610 and 1199; dialogs 516 (circuit options) and 1140 (load-pull settings), bitmap 1100.
+// Menus 1100 (insert), 1102 (options), 1104 (the design's main menu), 2000 (report views),
+// the folder menus 503, 605, 608, 609, 610 and 1199 and the setup row's menu 506; dialogs
+// 516 (circuit options) and 1140 (load-pull settings), bitmap 1100.
 const ResourceTable& ModuleResourceTable();
 
 // Registers the command texts (55537, 55501 and the toolbar commands) with the host's

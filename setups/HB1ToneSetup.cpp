@@ -3,6 +3,7 @@
 #include "module/OrvelSimDesign.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/values/Value.h"
+#include "setups/OrvelSetupUIItem.h"
 
 namespace {
 
@@ -153,4 +154,9 @@ void CHB1ToneSetup::TakeToneFromF1Sweep()
         }
         return;
     }
+}
+
+IItem* CHB1ToneSetup::CreateTreeItem(CCSCircuitItem* instance)
+{
+    return new COrvelSimSetupItem(instance, this);
 }

@@ -27,6 +27,7 @@ public:
     AString GetAddScriptCommand() override { return AString(L"AddHB1Tone"); }
     AString GetEditScriptCommand() override { return AString(L"EditHB1Tone"); }
 
+    IItem* CreateTreeItem(CCSCircuitItem* instance) override;
     AString GetNetlistKeyword() override { return AString(L".HB"); }
     AString GetTypeName() override { return AString(L"HB1Tone"); }
     int GetAnalysisKind() override { return kAnalysisHB; }

@@ -122,3 +122,8 @@ io::ReadError COrvelSimAnalysisOptions::ReadFromBlock(const io::CBlock& block)
     ClearOverrides();
     return ReadModifiedOptions(block);
 }
+
+IItem* COrvelSimAnalysisOptions::CreateTreeItem(CCSCircuitItem* instance)
+{
+    return new COrvelSimAnalysisOptionsItem(instance, this);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "setups/AnalysisOptions.h"
+#include "setups/OrvelSetupUIItem.h"
 #include "setups/OrvelSimSetup.h"
 
 class COrvelSimAnalysisOptions : public CAnalysisOptions, public COrvelSimSetup {
@@ -25,6 +26,7 @@ public:
     AString GetEditScriptCommand() override { return AString(L"EditAnalysisOptions"); }
     bool Write(io::CBlock& block) override;
 
+    IItem* CreateTreeItem(CCSCircuitItem* instance) override;
     // COrvelSimSetup: an options block has no host-side setup.
     AString GetNetlistKeyword() override { return AString(L".OPTIONS"); }
     OrvelSimulationSetup* GetSimulationSetup() override { return nullptr; }
@@ -45,4 +47,14 @@ public:
 
     static const wchar_t* const kDefaultName;       // "Options"
     static const wchar_t* const kModifiedOptions;   // "ModifiedOptions"
+};
+
+// The project-tree row of a solution-options block: the setup-like row with no context
+// menu of its own.
+class COrvelSimAnalysisOptionsItem : public COrvelSetupUIItem {
+public:
+    COrvelSimAnalysisOptionsItem(CCSCircuitItem* instance, COrvelSimAnalysisOptions* block)
+        : COrvelSetupUIItem(instance, block)
+    {
+    }
 };

@@ -14,10 +14,12 @@
 #include "setups/AnalysisKind.h"
 #include "setups/OrvelSimLoadPullSettings.h"
 
+class CCSCircuitItem;
 class CNode;
 class COrvelNode;
 class COrvelSimDesign;
 class COrvelSimSetupMgr;
+class IItem;
 class IProductNetlist;
 class OrvelSimulationSetup;
 class OrvelSolutionMgr;
@@ -109,6 +111,9 @@ public:
     virtual int GetSweepDefinitions(std::vector<SweepDefinition*>& definitions);
     virtual bool IsAnalysisEnabled() { return m_analysisEnabled; }
 
+    // The setup's row in the instance's "Analysis" folder (the caller owns it); null for
+    // a setup without one.
+    virtual IItem* CreateTreeItem(CCSCircuitItem*) { return nullptr; }
     // The host-side setup, made when missing (null without a solution manager).
     virtual OrvelSimulationSetup* GetSimulationSetup();
     // Makes the host-side setup under the stored id when it is missing; false when one exists.

@@ -11,7 +11,16 @@
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupCmds.h"
 #include "setups/SetupMessageBox.h"
+#include "platform/host/core/Assert.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/design/Factory.h"
+#include "platform/mfc/ModuleState.h"
+#include "module/OrvelSimDesignInstance.h"
+#include "ui/setup/OrvelSimSetCoverPage.h"
+#include "ui/setup/OrvelSimSetupPP.h"
+#include "ui/setup/OrvelSimSetupWizardDlg.h"
+
+#include <memory>
 
 void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
 {
@@ -174,6 +183,41 @@ bool COrvelSimSetupMgr::OnRemoveDataBlock(BrevixCommand* command, CDataBlock* bl
     return true;
 }
 
+bool COrvelSimSetupMgr::RunNewSetupWizard(COrvelSimDesignInstance* instance)
+{
+    FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
+    AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
+    COrvelSimSetupWizardDlg wizard(nullptr, GetDesign());
+    OrvelSimSetCoverPage cover(instance);
+    wizard.AddPage(&cover);
+    if (wizard.DoModal() != COrvelSimSetupWizardDlg::ID_WIZFINISH) return false;
+    COrvelSimSetup* setup = wizard.GetSetup();
+    if (!BRV_ASSERT_TEXT("OrvelSimSetupMgr", setup != nullptr, "pSetup != 0")) return false;
+    // The host-side setup was made under the name the setup had then.
+    if (OrvelSimulationSetup* host = setup->GetSimulationSetup(); host && host->GetName() != setup->GetName())
+        host->SetName(setup->GetName());
+    return Exec(new COrvelAddSimSetupCmd(instance, setup, this));
+}
+
+bool COrvelSimSetupMgr::EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup)
+{
+    if (!setup) return false;
+    FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
+    AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
+    setup->ResolveOutputQuantities(instance);
+    std::unique_ptr<COrvelSimSetup> copy(dynamic_cast<COrvelSimSetup*>(setup->Clone()));
+    if (!copy) return false;
+    COrvelSimSetupWizardDlg wizard(copy.get(), GetDesign());
+    OrvelSimSetCoverPage cover(instance);
+    wizard.AddPage(&cover);
+    OrvelSimSetupPP* page = cover.AddPageForSetup(copy.get());
+    if (!page) return false;
+    wizard.AddPage(page);
+    wizard.SetActivePage(page);
+    if (wizard.DoModal() != COrvelSimSetupWizardDlg::ID_WIZFINISH) return false;
+    return Exec(new COrvelEditSimSetupCmd(instance, setup, setup->GetDataBlockMgr(), copy.release()));
+}
+
 bool COrvelSimSetupMgr::AddAlterBlock(IDesignInstance* instance)
 {
     return CreateDataBlock(instance, kAlterBlockType, AString(L"AlterData")) != nullptr;
@@ -206,4 +250,14 @@ bool COrvelSimSetupMgr::IsOptionBlockInUse(const AString& name) const
             return true;
     }
     return false;
+}
+
+void COrvelSimSetupMgr::CreateMissingSimulationSetups()
+{
+    auto* design = dynamic_cast<COrvelSimDesign*>(GetDesign());
+    OrvelSolutionMgr* solutions = design ? design->GetSolutionMgr() : nullptr;
+    if (!solutions) return;
+    for (CDataBlock* block : GetDataBlocks())
+        if (auto* setup = dynamic_cast<COrvelSimSetup*>(block); setup && !solutions->FindSimulationSetup(setup->GetSimSetupID()))
+            setup->CreateSimulationSetup();
 }

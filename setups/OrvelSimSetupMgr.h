@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class COrvelSimDesignInstance;
 class COrvelSimSetup;
 
 class COrvelSimSetupMgr : public CCSDataBlockMgr {
@@ -26,6 +27,15 @@ public:
     // its id on undo); setups naming a removed alter block lose that name, undoably.
     bool OnRemoveDataBlock(BrevixCommand* command, CDataBlock* block) override;
 
+    // The setup wizard for a new setup: on Finish the setup it made joins the list through
+    // one undoable add; false when the wizard was cancelled or made none.
+    bool RunNewSetupWizard(COrvelSimDesignInstance* instance);
+    // The setup wizard on a copy of the setup, opened on the page of its kind: on Finish
+    // one undoable edit gives the setup the copy's contents; false when cancelled.
+    bool EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup);
+    // Every setup (options blocks too) whose host-side setup is missing gets one, under
+    // its stored id when it has one; called once a design has been read.
+    void CreateMissingSimulationSetups();
     // A new alter block named "AlterData" made unique, through its edit dialog and one
     // undoable add; false when the dialog was cancelled.
     bool AddAlterBlock(IDesignInstance* instance);

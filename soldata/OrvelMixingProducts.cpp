@@ -1,5 +1,7 @@
 #include "soldata/OrvelMixingProducts.h"
 
+#include <string>
+
 void BuildToneNames(int toneCount, std::vector<AString>& names)
 {
     for (int i = 1; i <= toneCount; ++i) names.push_back(AString::Format(L"F%d", i));
@@ -59,8 +61,9 @@ AString MixingProductName(const std::vector<int>& product)
         if (k == -1)
             name += L"-";
         else if (k != 1)
-            name += AString::Format(L"%d", k);
-        name += AString::Format(L"F%d", static_cast<int>(i + 1));
+            name += std::to_wstring(k);
+        name += L"F";
+        name += std::to_wstring(i + 1);
     }
     return name.IsEmpty() ? AString(L"DC") : name;
 }

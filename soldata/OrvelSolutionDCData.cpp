@@ -3,8 +3,10 @@
 #include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionACData.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionEnvelopeData.h"
 #include "soldata/OrvelSolutionHBData.h"
 #include "soldata/OrvelSolutionLNAData.h"
+#include "soldata/OrvelSolutionOscData.h"
 #include "soldata/OrvelSolutionTVNoiseData.h"
 #include "soldata/OrvelSolutionTranData.h"
 
@@ -34,6 +36,8 @@ const bool kRegistered = [] {
     RegisterSolutionDataClass("HB", &OrvelSolutionHBData::Create);
     RegisterSolutionDataClass("TV_NOISE", &OrvelSolutionTVNoiseData::Create);
     RegisterSolutionDataClass("PXF", &OrvelSolutionTVNoiseData::Create);
+    RegisterSolutionDataClass("OSC", &OrvelSolutionOscData::Create);
+    RegisterSolutionDataClass("ENVELOPE", &OrvelSolutionEnvelopeData::Create);
     return true;
 }();
 

@@ -9,6 +9,7 @@
 #include "soldata/OrvelSolutionTransform.h"
 #include "soldata/OrvelSolutionUtility.h"
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -58,6 +59,31 @@ bool ValueAt(OrvelSolutionQuantity& q, uint32_t point, unsigned index, AComplex&
 
 } // namespace
 
+struct OrvelSolutionHBData::ToneModel {
+    std::vector<AString> tones;
+    std::vector<AString> products;
+    std::map<AString, int> index;
+};
+
+std::shared_ptr<const OrvelSolutionHBData::ToneModel> OrvelSolutionHBData::SharedToneModel(
+    const std::vector<int>& maxOrders)
+{
+    // Models in use, by their orders; an entry lives as long as an analysis holds its model.
+    static std::map<std::vector<int>, std::weak_ptr<const ToneModel>> models;
+    auto it = models.find(maxOrders);
+    if (it != models.end())
+        if (std::shared_ptr<const ToneModel> model = it->second.lock()) return model;
+    std::erase_if(models, [](const auto& entry) { return entry.second.expired(); });
+    auto model = std::make_shared<ToneModel>();
+    const int n = static_cast<int>(maxOrders.size());
+    BuildToneNames(n, model->tones);
+    NameMixingProducts(n, maxOrders, model->products);
+    for (size_t i = 0; i < model->products.size(); ++i)
+        model->index.emplace(model->products[i], static_cast<int>(i));
+    models[maxOrders] = model;
+    return model;
+}
+
 OrvelSolutionHBData::OrvelSolutionHBData(int analysisIndex, orvel::sdf_reader_interface* reader)
     : OrvelSolutionBaseData(analysisIndex, reader, kAnalysisHB)
 {
@@ -67,7 +93,7 @@ OrvelSolutionHBData::OrvelSolutionHBData(int analysisIndex, orvel::sdf_reader_in
 }
 
 OrvelSolutionHBData::OrvelSolutionHBData(int analysisIndex, orvel::sdf_reader_interface* reader, int analysisKind)
-    : OrvelSolutionBaseData(analysisIndex, reader, analysisKind)
+    : OrvelSolutionBaseData(analysisIndex, reader, analysisKind), m_tones(std::make_shared<const ToneModel>())
 {
 }
 
@@ -80,9 +106,6 @@ OrvelSolutionBaseData* OrvelSolutionHBData::Create(int analysisIndex, orvel::sdf
 
 void OrvelSolutionHBData::ReadTones()
 {
-    m_tone_names.clear();
-    m_product_names.clear();
-    m_product_index.clear();
     std::vector<int32_t> orders;
     const uint32_t metadata = m_reader->get_analysis_metadata();
     if (m_reader->member_type(metadata, "PARAMETERS") != 0) {
@@ -92,17 +115,17 @@ void OrvelSolutionHBData::ReadTones()
             orders.clear(); // stored as anything but integers: not there
         }
     }
-    const int n = static_cast<int>(orders.size());
-    BuildToneNames(n, m_tone_names);
-    NameMixingProducts(n, std::vector<int>(orders.begin(), orders.end()), m_product_names);
-    for (size_t i = 0; i < m_product_names.size(); ++i)
-        m_product_index.emplace(m_product_names[i], static_cast<int>(i));
+    m_tones = SharedToneModel(std::vector<int>(orders.begin(), orders.end()));
 }
+
+const std::vector<AString>& OrvelSolutionHBData::GetToneNames() const { return m_tones->tones; }
+
+const std::vector<AString>& OrvelSolutionHBData::GetMixingProductNames() const { return m_tones->products; }
 
 int OrvelSolutionHBData::FindMixingProduct(const AString& name) const
 {
-    auto it = m_product_index.find(name);
-    return it == m_product_index.end() ? -1 : it->second;
+    auto it = m_tones->index.find(name);
+    return it == m_tones->index.end() ? -1 : it->second;
 }
 
 void OrvelSolutionHBData::BuildQuantityLists()
@@ -128,13 +151,13 @@ int OrvelSolutionHBData::GetQuantityNames(const AString& domainText, const AStri
     std::vector<AString> list;
     auto common = m_quantity_map.find(AString(L"All"));
     if (common != m_quantity_map.end()) CategoryNames(common->second, category, all, list);
-    AppendIndexedQuantityNames(list, m_product_names, names);
+    AppendIndexedQuantityNames(list, m_tones->products, names);
     auto own = m_quantity_map.find(domain);
     if (own != m_quantity_map.end()) {
         for (const auto& [c, entries] : own->second) {
             if (!all && !c.EqualsNoCase(category)) continue;
             if (c.EqualsNoCase(L"Transducer Gain"))
-                AppendDoubleIndexedQuantityNames(entries, m_product_names, m_tone_names, names);
+                AppendDoubleIndexedQuantityNames(entries, m_tones->products, m_tones->tones, names);
             else
                 names.insert(names.end(), entries.begin(), entries.end());
         }

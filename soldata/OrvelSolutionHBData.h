@@ -7,7 +7,7 @@
 
 #include "soldata/OrvelSolutionBaseData.h"
 
-#include <map>
+#include <memory>
 #include <vector>
 
 class OrvelSolutionHBData : public OrvelSolutionBaseData {
@@ -27,8 +27,8 @@ public:
                         std::vector<double>& reOut, std::vector<double>& imOut) override;
     void SetHarmonicCycles(int cycles) override { m_harmonic_cycles = cycles; }
 
-    const std::vector<AString>& GetToneNames() const { return m_tone_names; }
-    const std::vector<AString>& GetMixingProductNames() const { return m_product_names; }
+    const std::vector<AString>& GetToneNames() const;
+    const std::vector<AString>& GetMixingProductNames() const;
     int GetHarmonicCycles() const { return m_harmonic_cycles; }
     // The position of a mixing-product name (exact comparison), or -1.
     int FindMixingProduct(const AString& name) const;
@@ -41,8 +41,12 @@ protected:
     void BuildQuantityLists() override;
 
 private:
-    std::vector<AString> m_tone_names;
-    std::vector<AString> m_product_names;
-    std::map<AString, int> m_product_index;
+    // Tone names, mixing-product names and the product index of one set of maximum orders.
+    // Analyses with equal orders share one model: a time-varying noise analysis keeps one
+    // harmonic-balance operating point per point, all of the same tones.
+    struct ToneModel;
+    static std::shared_ptr<const ToneModel> SharedToneModel(const std::vector<int>& maxOrders);
+
+    std::shared_ptr<const ToneModel> m_tones;
     int m_harmonic_cycles = 0;
 };

@@ -13,30 +13,6 @@ namespace {
 
 const char kSource[] = "OrvelSolutionLNAData";
 
-// The quantity matrix (category, index) of a point, or -1 when the point has none or it is empty.
-int QuantityMatrix(orvel::sdf_reader_interface* reader, uint32_t point, int category, int index)
-{
-    if (category < 0 || index < 0) return -1;
-    const auto [found, matrix] = reader->find_matrix(point, static_cast<uint32_t>(category), static_cast<uint32_t>(index));
-    if (!found || matrix < 0 || reader->matrix_size(point, static_cast<uint32_t>(matrix)) == 0) return -1;
-    return matrix;
-}
-
-// The whole matrix as doubles with its dimensions; false when it cannot be read.
-bool ReadWhole(orvel::sdf_reader_interface* reader, uint32_t point, uint32_t matrix, std::vector<double>& buffer,
-               std::vector<uint32_t>& dims)
-{
-    const uint64_t bytes = reader->matrix_size(point, matrix);
-    if (bytes < sizeof(double)) return false;
-    buffer.resize(static_cast<size_t>(bytes / sizeof(double)));
-    if (!reader->read_matrix_with_dims(point, matrix, buffer.data(), buffer.size() * sizeof(double), dims)) {
-        buffer.clear();
-        dims.clear();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 OrvelSolutionLNAData::OrvelSolutionLNAData(int analysisIndex, orvel::sdf_reader_interface* reader)
@@ -138,8 +114,8 @@ int OrvelSolutionLNAData::GetMatrixCurve(const AString&, const AString& quantity
     std::vector<double> buffer;
     std::vector<uint32_t> dims;
     for (uint32_t point : points) {
-        const int matrix = QuantityMatrix(m_reader, point, category, index);
-        if (matrix < 0 || !ReadWhole(m_reader, point, static_cast<uint32_t>(matrix), buffer, dims)) continue;
+        const int matrix = FindQuantityMatrix(point, category, index);
+        if (matrix < 0 || !ReadWholeMatrix(point, static_cast<uint32_t>(matrix), buffer, dims)) continue;
         if (dims.size() != 3) continue;
         // Samples fastest, then rows, then columns: (f, i, j) at f + d0·(i + rows·j). Every
         // position must lie in the data read.
@@ -167,19 +143,5 @@ int OrvelSolutionLNAData::GetDataBlocks(const AString&, const AString& quantity,
                                         std::vector<std::vector<double>>& buffers,
                                         std::vector<std::vector<uint32_t>>& dims)
 {
-    int category = 0, index = 0;
-    bool complex = false;
-    if (!BRV_ASSERT_TEXT(kSource, LookupQuantityType(quantity, category, index, complex) && !complex, "false"))
-        return 0;
-    int count = 0;
-    for (uint32_t point : MatchPoints(variation, sweep, xValues)) {
-        const int matrix = QuantityMatrix(m_reader, point, category, index);
-        std::vector<double> buffer;
-        std::vector<uint32_t> d;
-        if (matrix < 0 || !ReadWhole(m_reader, point, static_cast<uint32_t>(matrix), buffer, d)) continue;
-        buffers.push_back(std::move(buffer));
-        dims.push_back(std::move(d));
-        ++count;
-    }
-    return count;
+    return ReadTableDataBlocks(kSource, quantity, variation, sweep, xValues, buffers, dims);
 }

@@ -2,6 +2,7 @@
 
 #include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionSmallSignalData.h"
 
 #include <cstdio>
 #include <exception>
@@ -134,6 +135,58 @@ void AppendCurveLines(const std::vector<double>& x, const std::vector<double>& r
     }
 }
 
+// Harmonic-balance analyses (oscillator and envelope analyses among them) and the small-signal
+// analyses around their operating points.
+bool IsPeriodicAnalysis(const OrvelSolutionBaseData* d)
+{
+    if (!d) return false;
+    const int kind = d->GetAnalysisKind();
+    return kind == kAnalysisHB || kind == kAnalysisOSC || kind == kAnalysisEnvelope || kind == kAnalysisTVNoise ||
+           kind == kAnalysisPXF;
+}
+
+// A curve of a periodic analysis at the first value of each of its sweeps: along the spot
+// frequencies in the domains "Noise" and "Transfer Function", along the first sweep in the
+// sweep domains (per mixing product), else (time waveforms, spectra) at that one point.
+bool PrintPeriodicCurve(OrvelSolutionData& data, const AString& name, const AString& quantity,
+                        const AString& domain, bool complex, std::string& out)
+{
+    OrvelSolutionBaseData* d = data.FindAnalysis(name);
+    const std::vector<AString> sweeps = d->GetSweepNames();
+    AString xSweep;
+    std::vector<double> xValues;
+    auto* smallSignal = dynamic_cast<OrvelSolutionSmallSignalData*>(d);
+    if (smallSignal && (domain.EqualsNoCase(L"Noise") || domain.EqualsNoCase(L"Transfer Function"))) {
+        xSweep = L"F";
+        xValues = smallSignal->GetFrequencies();
+    } else if (!sweeps.empty() && (domain.EqualsNoCase(L"Sweep") || domain.EqualsNoCase(L"Loadpull Contour"))) {
+        xSweep = sweeps.front();
+        data.GetSweepValues(name, xSweep, xValues);
+    }
+    Variation variation;
+    std::string at;
+    for (const AString& sweep : sweeps) {
+        std::vector<double> values;
+        data.GetSweepValues(name, sweep, values);
+        if (sweep.EqualsNoCase(xSweep) || values.empty()) continue;
+        variation[sweep] = values.front();
+        at.append(at.empty() ? "at " : ", ").append(sweep.UTF8()).append("=").append(Number(values.front()));
+    }
+    // Time waveforms over one period of the operating point.
+    data.SetHarmonicCycles(name, 1);
+    std::vector<double> x, re, im;
+    if (complex)
+        data.GetComplexCurve(name, domain, quantity, variation, xSweep, xValues, x, re, im);
+    else
+        data.GetRealCurve(name, domain, quantity, variation, xSweep, xValues, x, re);
+    out.append("curve ").append(quantity.UTF8()).append(" of ").append(name.UTF8()).append(", domain ");
+    out.append(domain.UTF8()).append(": ").append(std::to_string(re.size())).append(complex ? " complex" : " real");
+    out.append(" values\n");
+    if (!at.empty()) out.append(at).append("\n");
+    AppendCurveLines(x, re, complex ? &im : nullptr, out);
+    return true;
+}
+
 } // namespace
 
 bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const AString& quantity,
@@ -152,15 +205,16 @@ bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const 
         return false;
     }
     OrvelSolutionBaseData* d = data.FindAnalysis(name);
+    if (!decimated && IsPeriodicAnalysis(d)) return PrintPeriodicCurve(data, name, quantity, shown, complex, out);
     const bool transient = d && d->GetAnalysisKind() == kAnalysisTRAN;
-    if ((decimated || spectral) && !transient) {
+    if (decimated && !transient) {
         error = "the " + shown.UTF8() + " domain needs a transient analysis\n";
         return false;
     }
     std::vector<double> x, re, im;
     const Variation variation;
     int count = 0;
-    if (decimated || spectral) {
+    if (decimated || (spectral && transient)) {
         double start = 0, stop = 0;
         data.GetTimeSpan(name, lookup, AString(), start, stop);
         if (!(stop > start)) {

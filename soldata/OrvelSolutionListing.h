@@ -19,8 +19,14 @@ std::string ListSolutionData(OrvelSolutionData& data);
 // offers the quantity. Domains: "Time" (the default) and any other catalogue domain give the
 // real curve, or the complex one for a complex quantity; "Decimated" the min/max outline of a
 // transient curve in 100 bins over its time span; "Spectral" the spectrum of a transient
-// curve over its time span, 10 harmonics by FFT. False with the reason in `error` when there is
-// no such analysis or quantity.
+// curve over its time span, 10 harmonics by FFT. Harmonic-balance (oscillator and envelope
+// analyses among them), time-varying noise and transfer-function analyses give their curves at
+// the first value of each sweep (a line names it): spectra and time waveforms of the mixing
+// products, per-product quantities and transducer gains along the first sweep in "Sweep",
+// noise quantities and transfer functions along the spot frequencies, envelopes, I/Q channels,
+// their spectra and radio-frequency waveforms in the envelope domains. Other analyses answer
+// "Spectral" from their catalogue. False with the reason in `error` when there is no such
+// analysis or quantity.
 bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const AString& quantity,
                         const AString& domain, std::string& out, std::string& error);
 

@@ -8,36 +8,29 @@
 #include "soldata/OrvelSolutionListing.h"
 #include "soldata/OrvelSolutionNetwork.h"
 #include "soldata/OrvelSolutionSmallSignalData.h"
+#include "soldata/OrvelSolutionListingHelpers.h"
 
 #include <cstdio>
 
 namespace {
 
-std::string Number(double v)
-{
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
+std::string Number(double v) { return ListingNumber(v); }
 
 // The linear-network analysis to read: the named one (without regard to case), else the first
 // in file order.
 OrvelSolutionSmallSignalData* NetworkAnalysis(OrvelSolutionData& data, const AString& analysis, AString& name,
                                               std::string& error)
 {
-    for (const OrvelSolutionData::AnalysisRecord& r : data.GetAnalysisRecords()) {
-        if (r.status != OrvelSolutionData::AnalysisRecord::kLoaded) continue;
-        if (!analysis.empty() && !r.name.EqualsNoCase(analysis)) continue;
-        auto* d = dynamic_cast<OrvelSolutionSmallSignalData*>(data.FindAnalysis(r.name));
-        if (d && d->GetAnalysisKind() == kAnalysisLNA) {
-            name = r.name;
-            return d;
-        }
-        if (!analysis.empty()) break;
-    }
-    error = analysis.empty() ? "no linear network analysis in the result file\n"
-                             : "no linear network analysis " + analysis.UTF8() + " in the result file\n";
-    return nullptr;
+    auto* d = static_cast<OrvelSolutionSmallSignalData*>(FindListedAnalysis(
+        data, analysis,
+        [](OrvelSolutionBaseData& a) {
+            return dynamic_cast<OrvelSolutionSmallSignalData*>(&a) != nullptr && a.GetAnalysisKind() == kAnalysisLNA;
+        },
+        name));
+    if (!d)
+        error = analysis.empty() ? "no linear network analysis in the result file\n"
+                                 : "no linear network analysis " + analysis.UTF8() + " in the result file\n";
+    return d;
 }
 
 // One variation of the analysis: a combination of the values of its sweeps.
@@ -59,31 +52,17 @@ bool BuildCombinations(OrvelSolutionData& data, const AString& name, OrvelSoluti
         error = "the analysis " + name.UTF8() + " holds no network data\n";
         return false;
     }
-    std::vector<std::pair<AString, std::vector<double>>> sweeps;
-    for (const AString& sweep : d.GetSweepNames()) {
-        std::vector<double> values;
-        data.GetSweepValues(name, sweep, values);
-        if (values.empty()) continue;
-        sweeps.emplace_back(sweep, values);
-    }
-    std::vector<size_t> counters(sweeps.size(), 0);
-    for (;;) {
+    for (SweepCombination& sc : SweepCombinations(data, name)) {
         Combination c;
         NetworkSweepTable table{{L"F", d.GetFrequencies()}};
-        for (size_t i = 0; i < sweeps.size(); ++i) {
-            const double v = sweeps[i].second[counters[i]];
-            c.point[sweeps[i].first] = v;
-            table[sweeps[i].first] = {v};
-            varkey::AppendEntry(c.key, sweeps[i].first, AString::FromUTF8(Number(v)));
-            c.label.append(c.label.empty() ? "" : " ").append(sweeps[i].first.UTF8()).append("=").append(Number(v));
+        for (const auto& [sweep, v] : sc.values) {
+            table[sweep] = {v};
+            varkey::AppendEntry(c.key, sweep, AString::FromUTF8(Number(v)));
         }
+        c.point = std::move(sc.point);
+        c.label = std::move(sc.label);
         c.solutions = BuildNetworkSolutionsPerVariation(c.key, name, L"Sweep", {}, table, ports, true, data);
         out.push_back(std::move(c));
-        size_t i = 0;
-        while (i < sweeps.size() && counters[i] + 1 >= sweeps[i].second.size()) ++i;
-        if (i == sweeps.size()) break;
-        ++counters[i];
-        for (size_t j = 0; j < i; ++j) counters[j] = 0;
     }
     return true;
 }

@@ -82,7 +82,6 @@ protected:
 };
 
 // A new quantity for the request (the caller deletes it), or null when the analysis kind offers
-// no quantity of that name, category and domain. The reader has the analysis selected. Envelope
-// requests answer null (their quantity does not exist yet).
+// no quantity of that name, category and domain. The reader has the analysis selected.
 OrvelSolutionQuantity* CreateSolutionQuantity(const AString& name, const AString& category, const AString& domain,
                                               const int& kind, orvel::sdf_reader_interface* reader);

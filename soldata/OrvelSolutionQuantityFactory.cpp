@@ -1,6 +1,7 @@
 #include "platform/host/core/Assert.h"
 #include "resultfile/sdf_reader_interface.h"
 #include "setups/AnalysisKind.h"
+#include "soldata/OrvelSolutionEnvelopeQuantity.h"
 #include "soldata/OrvelSolutionQuantity.h"
 #include "soldata/OrvelSolutionQuantityKinds.h"
 #include "soldata/OrvelSolutionUtility.h"
@@ -68,6 +69,26 @@ OrvelSolutionQuantity* Harmonic(const AString& name, const AString& category, co
     if (category == L"Input Power")
         return new OrvelSolutionInputPowerQuantity(name, category, domain, kind, reader, Argument(name));
     return NamedElement(name, category, domain, kind, reader);
+}
+
+// Envelope analyses: the element of a voltage, a current or their I/Q channels.
+OrvelSolutionQuantity* Envelope(const AString& name, const AString& category, const AString& domain, int kind,
+                                orvel::sdf_reader_interface* reader)
+{
+    if (domain != L"Time-Frequency" && domain != L"Time" && domain != L"Transient Time" && domain != L"Spectral")
+        return nullptr;
+    AString element;
+    if (category == L"Voltage")
+        element = Argument(name);
+    else if (category == L"Current")
+        element = WithoutFirst(name);
+    else if (category == L"IQ Voltage" || category == L"Conste IQ Voltage")
+        element = Argument(Argument(name));
+    else if (category == L"IQ Current" || category == L"Conste IQ Current")
+        element = WithoutFirst(Argument(name));
+    else
+        return nullptr;
+    return new OrvelSolutionEnvelopeQuantity(name, category, domain, kind, reader, element);
 }
 
 OrvelSolutionQuantity* Oscillator(const AString& name, const AString& category, const AString& domain, int kind,
@@ -141,7 +162,7 @@ OrvelSolutionQuantity* CreateSolutionQuantity(const AString& name, const AString
 {
     if (!reader) return nullptr;
     switch (kind) {
-    case kAnalysisEnvelope: return nullptr; // the envelope quantity does not exist yet
+    case kAnalysisEnvelope: return Envelope(name, category, domain, kind, reader);
     case kAnalysisOSC: return Oscillator(name, category, domain, kind, reader);
     case kAnalysisHB: return Harmonic(name, category, domain, kind, reader);
     case kAnalysisTRAN:

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,52 @@ void OrvelSolutionSmallSignalData::ReadSmallSignalHeader()
     m_noise = HasQuantityMatrix(0, 2);
     m_group_delay = HasQuantityMatrix(0, 7);
     m_sorted = false;
+}
+
+int OrvelSolutionSmallSignalData::FindQuantityMatrix(uint32_t point, int category, int index)
+{
+    if (category < 0 || index < 0) return -1;
+    const auto [found, matrix] =
+        m_reader->find_matrix(point, static_cast<uint32_t>(category), static_cast<uint32_t>(index));
+    if (!found || matrix < 0 || m_reader->matrix_size(point, static_cast<uint32_t>(matrix)) == 0) return -1;
+    return matrix;
+}
+
+bool OrvelSolutionSmallSignalData::ReadWholeMatrix(uint32_t point, uint32_t matrix, std::vector<double>& buffer,
+                                                   std::vector<uint32_t>& dims)
+{
+    const uint64_t bytes = m_reader->matrix_size(point, matrix);
+    if (bytes < sizeof(double)) return false;
+    buffer.resize(static_cast<size_t>(bytes / sizeof(double)));
+    if (!m_reader->read_matrix_with_dims(point, matrix, buffer.data(), buffer.size() * sizeof(double), dims)) {
+        buffer.clear();
+        dims.clear();
+        return false;
+    }
+    return true;
+}
+
+int OrvelSolutionSmallSignalData::ReadTableDataBlocks(const char* source, const AString& quantity,
+                                                      const Variation& variation, const AString& sweep,
+                                                      const std::vector<double>& xValues,
+                                                      std::vector<std::vector<double>>& buffers,
+                                                      std::vector<std::vector<uint32_t>>& dims)
+{
+    int category = 0, index = 0;
+    bool complex = false;
+    if (!BRV_ASSERT_TEXT(source, LookupQuantityType(quantity, category, index, complex) && !complex, "false"))
+        return 0;
+    int count = 0;
+    for (uint32_t point : MatchPoints(variation, sweep, xValues)) {
+        const int matrix = FindQuantityMatrix(point, category, index);
+        std::vector<double> buffer;
+        std::vector<uint32_t> d;
+        if (matrix < 0 || !ReadWholeMatrix(point, static_cast<uint32_t>(matrix), buffer, d)) continue;
+        buffers.push_back(std::move(buffer));
+        dims.push_back(std::move(d));
+        ++count;
+    }
+    return count;
 }
 
 std::vector<std::string> OrvelSolutionSmallSignalData::ParameterTexts(const char* name)

@@ -57,6 +57,18 @@ protected:
     bool PortImpedanceOfHeaderPort(const AString& port, double& real, double& imaginary);
     // Whether the quantity matrix (category, index) of point 0 exists and holds data.
     bool HasQuantityMatrix(int category, int index);
+    // The quantity matrix (category, index) of a point, or -1 when the point has none or it is
+    // empty.
+    int FindQuantityMatrix(uint32_t point, int category, int index);
+    // The whole matrix as doubles (complex values as re, im pairs) with its dimensions; false
+    // when it cannot be read.
+    bool ReadWholeMatrix(uint32_t point, uint32_t matrix, std::vector<double>& buffer, std::vector<uint32_t>& dims);
+    // The whole matrices of a real table quantity ("NF", "K", ...) at the matching points, with
+    // their dimensions (appended; the points without the matrix add nothing). A name that is no
+    // real table quantity asserts "false" for `source` and gives 0.
+    int ReadTableDataBlocks(const char* source, const AString& quantity, const Variation& variation,
+                            const AString& sweep, const std::vector<double>& xValues,
+                            std::vector<std::vector<double>>& buffers, std::vector<std::vector<uint32_t>>& dims);
     // The text sequence of the metadata structure "PARAMETERS" (empty when absent).
     std::vector<std::string> ParameterTexts(const char* name);
     // n when the catalogue lists the names of n × n matrices, else 0: a matrix size of more

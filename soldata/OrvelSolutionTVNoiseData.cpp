@@ -5,6 +5,10 @@
 #include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionUtility.h"
 
+#include <cmath>
+#include <numbers>
+#include <utility>
+
 namespace {
 
 const char kSource[] = "OrvelSolutionTVNoiseData";
@@ -335,4 +339,49 @@ void OrvelSolutionTVNoiseData::SetHarmonicCycles(int cycles)
         NestedAnalysis nested(m_reader, static_cast<uint32_t>(i));
         m_operating_points[i]->SetHarmonicCycles(cycles);
     }
+}
+
+int OrvelSolutionTVNoiseData::GetDataBlocks(const AString&, const AString& quantity, const Variation& variation,
+                                            const AString& sweep, const std::vector<double>& xValues,
+                                            std::vector<std::vector<double>>& buffers,
+                                            std::vector<std::vector<uint32_t>>& dims)
+{
+    return ReadTableDataBlocks(kSource, quantity, variation, sweep, xValues, buffers, dims);
+}
+
+int OrvelSolutionTVNoiseData::GetNoiseContributionFrequencies(const Variation& variation, const AString& sweep,
+                                                              const std::vector<double>& xValues,
+                                                              std::vector<std::vector<double>>& arrays,
+                                                              std::vector<std::vector<uint32_t>>& dims)
+{
+    int category = 0, index = 0;
+    bool complex = false;
+    if (!BRV_ASSERT_TEXT(kSource, LookupQuantityType(L"NCONTRIF", category, index, complex) && complex, "false"))
+        return 0;
+    return SidebandFrequencies(category, index, variation, sweep, xValues, arrays, dims);
+}
+
+int OrvelSolutionTVNoiseData::SidebandFrequencies(int category, int index, const Variation& variation,
+                                                  const AString& sweep, const std::vector<double>& xValues,
+                                                  std::vector<std::vector<double>>& arrays,
+                                                  std::vector<std::vector<uint32_t>>& dims)
+{
+    int count = 0;
+    std::vector<double> buffer;
+    for (uint32_t point : MatchPoints(variation, sweep, xValues)) {
+        const int matrix = FindQuantityMatrix(point, category, index);
+        std::vector<uint32_t> d;
+        if (matrix < 0 || !ReadWholeMatrix(point, static_cast<uint32_t>(matrix), buffer, d) || d.size() != 3)
+            continue;
+        // Complex elements only: a matrix stored as reals holds too few values and adds nothing.
+        const uint64_t entries = uint64_t(d[0]) * d[1] * d[2];
+        if (entries == 0 || entries > buffer.size() / 2) continue;
+        std::vector<double> frequencies(static_cast<size_t>(entries));
+        for (size_t k = 0; k < frequencies.size(); ++k)
+            frequencies[k] = std::fabs(buffer[2 * k + 1]) / (2 * std::numbers::pi);
+        arrays.push_back(std::move(frequencies));
+        dims.push_back(std::move(d));
+        ++count;
+    }
+    return count;
 }

@@ -6,7 +6,10 @@
 // its quantities are TF<input,sideband>.
 //
 // One harmonic-balance data object is built per point at load; each holds only names and the
-// nested analysis's sweep model (the values stay in the file), a few kilobytes per point.
+// nested analysis's sweep model (the values stay in the file), and the points share one tone
+// model (tone and mixing-product names). Measured: about 4 kB per point for an operating
+// point of two tones and three outputs, 6 kB for 21 outputs; 1,000 points load in a few
+// milliseconds.
 #pragma once
 
 #include "soldata/OrvelSolutionHBData.h"
@@ -33,6 +36,15 @@ public:
     void SetHarmonicCycles(int cycles) override;
     int GetOutputProbeNames(std::vector<AString>& names) override;
     int GetNoiseOutputNames(std::vector<AString>& names) override;
+    // The whole matrices of a real table quantity at the matching points (appended).
+    int GetDataBlocks(const AString& domain, const AString& quantity, const Variation& variation, const AString& sweep,
+                      const std::vector<double>& xValues, std::vector<std::vector<double>>& buffers,
+                      std::vector<std::vector<uint32_t>>& dims) override;
+    // The sideband frequencies of the noise contributions ("NCONTRIF", a complex table
+    // quantity) at the matching points (appended): see SidebandFrequencies.
+    int GetNoiseContributionFrequencies(const Variation& variation, const AString& sweep,
+                                        const std::vector<double>& xValues, std::vector<std::vector<double>>& arrays,
+                                        std::vector<std::vector<uint32_t>>& dims) override;
 
     // TF<in,1,-1> -> TF(sideband + 1, input + 1) with the positions of input "in" and sideband
     // "1,-1"; false when either is unknown or the name has fewer than two indices.
@@ -49,6 +61,12 @@ public:
 
 protected:
     void ReadSidebands();
+    // For every matching point whose complex matrix (category, index) has three dimensions
+    // (spot frequencies, sidebands, 1), its elements as frequencies in hertz, |imaginary part| / 2pi
+    // (the matrix stores j omega), with the dimensions; other points add nothing.
+    int SidebandFrequencies(int category, int index, const Variation& variation, const AString& sweep,
+                            const std::vector<double>& xValues, std::vector<std::vector<double>>& arrays,
+                            std::vector<std::vector<uint32_t>>& dims);
     void BuildQuantityLists() override;
 
 private:

@@ -218,8 +218,18 @@ size_t InterpolateAt(const std::vector<double>& x, const std::vector<double>& y,
     if (!SameLengths(x, y, orders) || queries.size() < 2) return 0;
     out.reserve(queries.size());
     const size_t n = x.size();
+    size_t last = n; // the previous query's sample index (n: none yet)
     for (double q : queries) {
-        const size_t i = static_cast<size_t>(std::lower_bound(x.begin(), x.end(), q) - x.begin());
+        // The first sample not below q: the previous query's or the next one when q lies in
+        // their interval (grids ascend), else by bisection.
+        size_t i;
+        if (last < n && q <= x[last] && (last == 0 || x[last - 1] < q))
+            i = last;
+        else if (last + 1 < n && x[last] < q && q <= x[last + 1])
+            i = last + 1;
+        else
+            i = static_cast<size_t>(std::lower_bound(x.begin(), x.end(), q) - x.begin());
+        last = i;
         if (i == 0) {
             out.push_back(y[0]);
             continue;
@@ -350,27 +360,26 @@ size_t FourierIntegrate(const std::vector<double>& x, const std::vector<int32_t>
     return A.size();
 }
 
-void MergeSpectralLines(uint32_t point, const std::vector<double>& frequencies, const std::vector<double>& re,
-                        const std::vector<double>& im, std::vector<double>& lineFrequencies,
-                        std::vector<AComplex>& amplitudes, orvel::sdf_reader_interface* reader)
+bool PlanSpectralLines(uint32_t point, const std::vector<double>& frequencies, SpectralLinePlan& plan,
+                       orvel::sdf_reader_interface* reader)
 {
-    lineFrequencies.clear();
-    amplitudes.clear();
+    plan.lineFrequencies.clear();
+    plan.terms.clear();
     const size_t m = frequencies.size();
-    if (!reader || m == 0 || re.size() != m || im.size() != m) return;
+    if (!reader || m == 0) return false;
 
     // Matrix 1: the mixing indices, lines x tones, first dimension fastest.
     std::vector<uint32_t> dims;
     reader->matrix_dims(dims, point, 1);
-    if (dims.size() != 2 || dims[0] != m) return;
+    if (dims.size() != 2 || dims[0] != m) return false;
     const size_t tones = dims[1];
     const uint64_t count = uint64_t(m) * tones;
     const uint64_t bytes = reader->matrix_size(point, 1);
-    if (count == 0 || (bytes != count * 4 && bytes != count * 8)) return;
+    if (count == 0 || (bytes != count * 4 && bytes != count * 8)) return false;
     std::vector<double> raw((bytes + 7) / 8);
     std::vector<uint32_t> readDims;
     if (!reader->read_matrix_with_dims(point, 1, raw.data(), raw.size() * sizeof(double), readDims) || readDims != dims)
-        return;
+        return false;
     std::vector<int32_t> indices(count);
     if (bytes == count * 4) {
         std::memcpy(indices.data(), raw.data(), count * 4);
@@ -387,32 +396,56 @@ void MergeSpectralLines(uint32_t point, const std::vector<double>& frequencies, 
     struct Line {
         double frequency;
         std::vector<int32_t> mixing;
-        AComplex amplitude;
+        size_t source;
+        bool conjugated;
     };
     std::vector<Line> lines(h);
     for (size_t i = 0; i < h; ++i) {
         Line& l = lines[i];
-        const bool conjugated = frequencies[i] < 0;
+        l.conjugated = frequencies[i] < 0;
         l.frequency = std::fabs(frequencies[i]);
+        l.source = i;
         l.mixing.resize(tones);
         for (size_t t = 0; t < tones; ++t) {
             const int32_t v = indices[i + m * t];
-            l.mixing[t] = conjugated ? (v == std::numeric_limits<int32_t>::min() ? v : -v) : v;
+            l.mixing[t] = l.conjugated ? (v == std::numeric_limits<int32_t>::min() ? v : -v) : v;
         }
-        l.amplitude = AComplex(re[i], conjugated ? -im[i] : im[i]);
     }
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.mixing < b.mixing; });
     lines.erase(std::unique(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.mixing == b.mixing; }),
                 lines.end());
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.frequency < b.frequency; });
+    plan.terms.reserve(lines.size());
     for (const Line& l : lines) {
-        if (!lineFrequencies.empty() && l.frequency == lineFrequencies.back()) {
-            amplitudes.back() += l.amplitude;
+        if (plan.lineFrequencies.empty() || l.frequency != plan.lineFrequencies.back())
+            plan.lineFrequencies.push_back(l.frequency);
+        plan.terms.push_back({l.source, plan.lineFrequencies.size() - 1, l.conjugated});
+    }
+    return true;
+}
+
+void MergeSpectralLines(uint32_t point, const std::vector<double>& frequencies, const std::vector<double>& re,
+                        const std::vector<double>& im, std::vector<double>& lineFrequencies,
+                        std::vector<AComplex>& amplitudes, orvel::sdf_reader_interface* reader)
+{
+    lineFrequencies.clear();
+    amplitudes.clear();
+    const size_t m = frequencies.size();
+    if (m == 0 || re.size() != m || im.size() != m) return;
+    SpectralLinePlan plan;
+    if (!PlanSpectralLines(point, frequencies, plan, reader)) return;
+    amplitudes.assign(plan.lineFrequencies.size(), AComplex(0.0, 0.0));
+    std::vector<bool> started(plan.lineFrequencies.size(), false);
+    for (const SpectralLinePlan::Term& term : plan.terms) {
+        const AComplex a(re[term.source], term.conjugated ? -im[term.source] : im[term.source]);
+        if (started[term.line]) {
+            amplitudes[term.line] += a;
         } else {
-            lineFrequencies.push_back(l.frequency);
-            amplitudes.push_back(l.amplitude);
+            amplitudes[term.line] = a;
+            started[term.line] = true;
         }
     }
+    lineFrequencies = std::move(plan.lineFrequencies);
 }
 
 double SynthesizeWaveform(double t, const std::vector<double>& lineFrequencies, const std::vector<AComplex>& amplitudes)

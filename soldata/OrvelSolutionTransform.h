@@ -52,6 +52,24 @@ size_t FourierIntegrate(const std::vector<double>& x, const std::vector<int32_t>
                         double start, double length, const std::vector<double>& frequencies, std::vector<double>& re,
                         std::vector<double>& im);
 
+// How the spectral lines of a point merge, from their stored frequencies and the mixing indices
+// of matrix 1 (lines x tones): the sorted distinct line frequencies, and the stored lines that
+// make them up in summation order (a line stored with a negative frequency enters conjugated;
+// of lines with equal mixing indices only the first is kept). The plan depends on the point's
+// frequencies and matrix 1 only, so one plan serves every set of amplitudes stored against
+// them. False (plan empty) when there are no frequencies or matrix 1 does not fit them.
+struct SpectralLinePlan {
+    struct Term {
+        size_t source; // position of the stored line
+        size_t line;   // position in lineFrequencies
+        bool conjugated;
+    };
+    std::vector<double> lineFrequencies;
+    std::vector<Term> terms;
+};
+bool PlanSpectralLines(uint32_t point, const std::vector<double>& frequencies, SpectralLinePlan& plan,
+                       orvel::sdf_reader_interface* reader);
+
 // The spectral lines of a point as sorted distinct frequencies and complex amplitudes: lines
 // stored with a negative frequency are conjugated, lines with equal mixing indices (matrix 1
 // of the point, lines x tones) are kept once, and lines of one frequency are summed. Empty

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -180,8 +181,14 @@ void AppendPairQuantityNames(const AString& prefix, const std::vector<AString>& 
 void AppendIndexedQuantityNames(const std::vector<AString>& listA, const std::vector<AString>& listB,
                                 std::vector<AString>& out)
 {
+    out.reserve(out.size() + listA.size() * listB.size());
     for (const AString& a : listA)
-        for (const AString& b : listB) out.push_back(a + L"<" + b + L">");
+        for (const AString& b : listB) {
+            AString name;
+            name.reserve(a.size() + b.size() + 2);
+            name.append(a).append(1, L'<').append(b).append(1, L'>');
+            out.push_back(std::move(name));
+        }
 }
 
 void AppendDoubleIndexedQuantityNames(const std::vector<AString>& listA, const std::vector<AString>& listB,

@@ -19,17 +19,30 @@ constexpr int kNoiseDomain = 55803;
 constexpr int kTimeFrequencyDomain = 55808;
 constexpr int kTransientTimeDomain = 55809;
 
-bool IsMonteCarlo(const AString& name)
-{
-    return name.EqualsNoCase(AString(L"MonteCarlo"));
-}
-
 Value PlainValue(double value)
 {
     return Value(value, Units::kNoUnit);
 }
 
 }  // namespace
+
+bool IsMonteCarloSweepName(const AString& name)
+{
+    return name.EqualsNoCase(AString(L"MonteCarlo"));
+}
+
+AString SweepValueKeyName(const AString& name)
+{
+    if (!name.empty() && name[0] == L'$') return AString(L"_") + name;
+    return name;
+}
+
+void ConvertTemperatureEntriesFromSI(std::map<AString, double>& values)
+{
+    const AString temp(val::kIntrinsicTemp);
+    for (auto& [name, value] : values)
+        if (name.EqualsNoCase(temp)) value = Units::ConvertFromSI(value, Units::kCelsius);
+}
 
 SubsweepHandler::SubsweepHandler(OrvelSimDataExtractor* extractor, const SubsweepVector& subsweeps,
                                  const ReportTypeSolutionDefinition* definition)
@@ -74,7 +87,7 @@ void SubsweepHandler::SplitSweeps(const SubsweepVector& subsweeps)
         sweepValues_.push_back(s->values);
         if (IsPrimaryVariable(v)) primaryPosition_ = i;
         if (!s->values.empty()) count = std::min<long long>(count * static_cast<long long>(s->values.size()), INT_MAX);
-        if (IsMonteCarlo(s->name) && extractor_) {
+        if (IsMonteCarloSweepName(s->name) && extractor_) {
             OrvelSimDataExtractor::TrialTable table;
             extractor_->GetMonteCarloTrials(table);
             for (auto& [name, trials] : table)
@@ -141,8 +154,7 @@ bool SubsweepHandler::SetCurrentCombination(int combination)
 
 std::map<AString, double>::iterator SubsweepHandler::StoreValue(const AString& name, double value)
 {
-    if (!name.empty() && name[0] == L'$') return valueMap_.insert_or_assign(AString(L"_") + name, value).first;
-    return valueMap_.insert_or_assign(name, value).first;
+    return valueMap_.insert_or_assign(SweepValueKeyName(name), value).first;
 }
 
 void SubsweepHandler::FlushPrimaryValue() const
@@ -166,7 +178,7 @@ bool SubsweepHandler::ApplyCurrentCombination()
         if (n == 0) continue;
         const size_t at = c % n;
         Variable* var = sweepVariables_[i];
-        if (!IsMonteCarlo(var->GetName())) {
+        if (!IsMonteCarloSweepName(var->GetName())) {
             StoreValue(var->GetName(), values[at]);
             values_.AddVariableValue(var, PlainValue(values[at]));
             valuesWithTrials_.AddVariableValue(var, PlainValue(values[at]));
@@ -195,7 +207,7 @@ void SubsweepHandler::SetColumnValueChecked(Variable* variable, int column, bool
         // The same variable again (one call per primary column): its entry is known.
         cachedEntry_->second = value;
         xValues_.push_back(value);
-    } else if (!IsMonteCarlo(variable->GetName())) {
+    } else if (!IsMonteCarloSweepName(variable->GetName())) {
         cachedEntry_ = StoreValue(variable->GetName(), value);
         cachedVariable_ = variable;
         xValues_.push_back(value);
@@ -213,9 +225,7 @@ void SubsweepHandler::SetColumnValueChecked(Variable* variable, int column, bool
 
 void SubsweepHandler::ConvertTemperaturesFromSI()
 {
-    const AString temp(val::kIntrinsicTemp);
-    for (auto& [name, value] : valueMap_)
-        if (name.EqualsNoCase(temp)) value = Units::ConvertFromSI(value, Units::kCelsius);
+    ConvertTemperatureEntriesFromSI(valueMap_);
 }
 
 int SubsweepHandler::RegisterXColumn(Column* column)

@@ -16,6 +16,13 @@ class OrvelSimDataExtractor;
 class SubsweepVector;
 class Variable;
 
+// Rules that every walk over a solution's sweep combinations shares: a "MonteCarlo" sweep
+// carries trial numbers, not values of a variable; a "$name" variable is keyed "_$name"; the
+// intrinsic temperature is shown in degrees Celsius rather than in SI.
+bool IsMonteCarloSweepName(const AString& name);
+AString SweepValueKeyName(const AString& name);
+void ConvertTemperatureEntriesFromSI(std::map<AString, double>& values);
+
 class SubsweepHandler {
 public:
     using TraceKey = IPointSetReceiver::TraceKey;

@@ -2,7 +2,9 @@
 // bad scripts, stops, hangs and crashes.
 #include "engine/tests/EngineProcess.h"
 
+#include "platform/host/core/Block.h"
 #include "platform/host/core/Message.h"
+#include "platform/host/core/Token.h"
 #include "resultfile/sdf_reader_interface.h"
 
 #include <cmath>
@@ -280,7 +282,60 @@ TEST_F(ScriptedJobTest, DataRequestsAreAnsweredByTheHostAndLogged)
     for (auto id : solution->threads) EXPECT_EQ(id, std::this_thread::get_id());
     const std::string log = Log();
     EXPECT_NE(log.find("status 0 hr 0x00000000 length 7\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("length 7; binary network data: unpacking not supported yet"), std::string::npos) << log;
+    EXPECT_NE(log.find("length 7; binary network data: does not unpack"), std::string::npos) << log;
+}
+
+// Binary network data in the record form as the module packs it: a header item, one matrix
+// entry per port and one record per stored frequency (keyword, parenthesis, the frequency, six
+// flags and the values, without separators), in the host's binary token encoding.
+std::wstring PackedTwoPort(int frequencies)
+{
+    io::CToken_ostring out(0, true);
+    out.BeginBlock(AString(L"SolutionData"));
+    io::CBlock_func header(AString(L"A"));
+    header << io::CBlock_value(1) << io::CBlock_value(0) << io::CBlock_value(AString(L"two")) << io::CBlock_value(0);
+    out << header;
+    out.EndRecord();
+    io::CBlock entries(AString(L"Ps"));
+    for (int port = 0; port < 2; ++port) {
+        io::CBlock_func p(AString(L"P"));
+        p << io::CBlock_value(AString(L"P")) << io::CBlock_value(AString(L"F")) << io::CBlock_value(AString(L"P1"))
+          << io::CBlock_value(1) << io::CBlock_value(AString(L"1")) << io::CBlock_value(AString(L"")) << io::CBlock_value(port);
+        entries << p;
+    }
+    out << entries;
+    out.BeginBlock(AString(L"Fs"));
+    for (int f = 0; f < frequencies; ++f) {
+        out.Keyword(L"F");
+        out.Symbol(L'(');
+        out << 1e9 * (f + 1);
+        for (int flag : {1, 0, 0, 0, 0, 0}) out << flag;
+        for (int v = 0; v < 8; ++v) out << 0.125 * v;
+        out.Symbol(L')');
+        out.EndRecord();
+    }
+    out.EndBlock(AString(L"Fs"));
+    out.EndBlock(AString(L"SolutionData"));
+    return out.Str();
+}
+
+TEST_F(ScriptedJobTest, BinaryNetworkDataRepliesAreUnpackedAndCounted)
+{
+    solution->reply = PackedTwoPort(3);
+    Start("export \"Design1\" \"\" Default 1 \"a=1\" \"1e9 2e9 3e9\" binary\n");
+    ASSERT_TRUE(WaitDone());
+    const std::string log = Log();
+    EXPECT_NE(log.find("; binary network data: 2 ports, 3 frequencies"), std::string::npos) << log;
+}
+
+TEST_F(ScriptedJobTest, TruncatedBinaryNetworkDataDoesNotUnpack)
+{
+    std::wstring cut = PackedTwoPort(3);
+    cut.resize(cut.size() / 2);
+    solution->reply = cut;
+    Start("export \"Design1\" \"\" Default 1 \"a=1\" \"1e9\" binary\ndone 0\n");
+    ASSERT_TRUE(WaitDone());
+    EXPECT_NE(Log().find("; binary network data: does not unpack"), std::string::npos) << Log();
 }
 
 TEST_F(ScriptedJobTest, AStopEndsAHangingJobWithoutDoneUnlessAsked)

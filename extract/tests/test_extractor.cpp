@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/design/DesignInstance.h"
 #include "platform/host/report/ReportDefinition.h"
 #include "setups/AnalysisKind.h"
 
@@ -70,6 +71,27 @@ TEST(OrvelSimDataExtractor, SweepsFromOwnDefinitionsElseSolutions)
     ASSERT_EQ(sweeps.size(), 1u);
     EXPECT_EQ(sweeps[0]->GetName(), AString(L"Vdd"));
     EXPECT_EQ(sweeps[0]->CreateSubsweep().values, (std::vector<double>{1, 2}));
+}
+
+TEST(OrvelSimDataExtractor, SParameterCategoryMonteCarloAndSmithReports)
+{
+    for (int k = 0; k < kAnalysisKindCount; ++k) {
+        EXPECT_EQ(KindExtractor(k).IsCategory(OrvelSimDataExtractor::kSParameterCategory), k == kAnalysisLNA) << k;
+        EXPECT_FALSE(KindExtractor(k).IsCategory(3)) << k;
+    }
+    EXPECT_FALSE(OrvelSimDataExtractor(nullptr).HasMonteCarloData());
+
+    HierarchyDesignInstanceBase instance(nullptr, L"Amp");
+    KindExtractor lna(kAnalysisLNA);
+    EXPECT_EQ(lna.CreateSmithToolReport(nullptr, L"Amp"), nullptr);
+    IReport* sparams = lna.CreateSParameterSmithReport(&instance, L"Amp", nullptr);
+    IReport* plain = lna.CreateSmithToolReport(&instance, L"Amp");
+    ASSERT_NE(sparams, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(sparams->GetDisplayType(), 5);
+    ASSERT_EQ(instance.GetReports().size(), 2u);
+    EXPECT_EQ(instance.GetReports()[0]->GetName(), L"Amp S Smith Chart 1");
+    EXPECT_EQ(instance.GetReports()[1]->GetName(), L"Amp Smith Chart 1");
 }
 
 }  // namespace

@@ -297,11 +297,15 @@ $begin 'Design'
     $end 'Component'
   $end 'Circuit'
   portmgr('P1')
-  $begin 'sourcemgr'
-    $begin 'source'
-      Name='V1'
-    $end 'source'
-  $end 'sourcemgr'
+  $begin 'portsrc_V1'
+    $begin 'Properties'
+      Prop('Name', 'Text', 'V1', Flags=0)
+      Prop('primitive', 'Text', 'vssin', Flags=0)
+    $end 'Properties'
+  $end 'portsrc_V1'
+  $begin 'portsrc_Stray'
+  $end 'portsrc_Stray'
+  sourcemgr('portsrc_V1')
   $begin 'Schematic'
     x=1
   $end 'Schematic'
@@ -319,7 +323,9 @@ $end 'Design'
 
     const io::CBlock first = Write(d);
     EXPECT_EQ(ItemNames(first), (std::vector<AString>{L"name", L"Circuit", L"ControlBlocks", L"CosimulationOptions",
-                                                       L"sourcemgr", L"portmgr", L"Schematic", L"SolutionManager",
+                                                       L"portsrc_V1", L"sourcemgr", L"portmgr",
+                                                       // a port source block no list names is kept
+                                                       L"portsrc_Stray", L"Schematic", L"SolutionManager",
                                                        L"SParamCircuitDef", L"IntegrationMethod", L"DynLinkOutputVars"}));
     EXPECT_NE(Text(first).find("portmgr('P1')"), std::string::npos);
     COrvelSimDesign again(nullptr, &project, L"D", true);

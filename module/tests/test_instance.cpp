@@ -307,10 +307,13 @@ TEST_F(InstanceTest, AnalyzeFromAFolderOnlyForTheTopLevelInstance)
     EXPECT_EQ(design->GetISolutionMgr()->GetAnalysisCount(), 1);
     EXPECT_EQ(design->GetISolutionMgr()->GetLastAnalyzedInstance(), static_cast<IDesignInstance*>(instance));
 
-    instance->GetFolderCmdTarget()->DoCommand(38451);
-    instance->GetFolderCmdTarget()->DoCommand(38449);
-    EXPECT_EQ(instance->GetProductCmdTarget()->GetHookCount(0), 1);
-    EXPECT_EQ(instance->GetProductCmdTarget()->GetHookCount(3), 1);
+    // The folder's substrate command reaches the instance's hook: its dialog, cancelled in
+    // batch, adds nothing and leaves no undo record.
+    const size_t blocks = design->GetDataBlocks().size();
+    const size_t undo = UndoCount();
+    EXPECT_TRUE(instance->GetFolderCmdTarget()->DoCommand(38449));
+    EXPECT_EQ(design->GetDataBlocks().size(), blocks);
+    EXPECT_EQ(UndoCount(), undo);
     CCmdUI ui(38460);
     ASSERT_TRUE(instance->GetFolderCmdTarget()->QueryCommandState(38460, ui));
     EXPECT_TRUE(ui.m_bEnabled);

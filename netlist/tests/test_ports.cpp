@@ -68,14 +68,19 @@ protected:
         const Property* p = c->GetProps().Find(name);
         return p ? p->GetText() : AString(L"<absent>");
     }
-    // Sources of the design's source manager, read from a stored "sourcemgr" part.
+    // Port sources of the design's source manager, read from a stored design block.
     void Sources(const std::vector<std::pair<const char*, const char*>>& sources)
     {
-        std::string text = "$begin 'Design'\n$begin 'sourcemgr'\n";
-        for (const auto& [name, primitive] : sources)
-            text += std::string("$begin 'source'\nName='") + name + "'\nprimitive='" + primitive + "'\n$end 'source'\n";
-        text += "$end 'sourcemgr'\n$end 'Design'\n";
-        design->GetSourceMgr()->ReadFromDesignBlock(Parse(text));
+        std::string text = "$begin 'Design'\n", names;
+        for (const auto& [name, primitive] : sources) {
+            const std::string item = std::string("portsrc_") + name;
+            text += "$begin '" + item + "'\n$begin 'Properties'\nProp('Name', 'Text', '" + name +
+                    "', Flags=0)\nProp('primitive', 'Text', '" + primitive + "', Flags=0)\n$end 'Properties'\n$end '" +
+                    item + "'\n";
+            names += (names.empty() ? "'" : ", '") + item + "'";
+        }
+        text += "sourcemgr(" + names + ")\n$end 'Design'\n";
+        design->GetSourceMgr()->ReadFromBlock(Parse(text));
     }
     std::vector<AString> SourceNames()
     {

@@ -68,8 +68,12 @@ void ExercisePostprocessing(CNetworkModalSolution& sol)
     CNetworkData* first = sol.FindDataPoint(f, 0, false);
     CNetworkPostprocSetup* setup = sol.GetPostprocessing();
     if (setup != nullptr) {
+        // A terminal view with the setup's pairs (field-solver points), then without them.
         CNetworkPostprocSetup terminal(*setup);
         terminal.IsModal = false;
+        sol.SetPostprocessing(&terminal);
+        if (CNetworkData* view = sol.FindDataPoint(f, 0, false))
+            view->GetQuantityValue(kNQ_S, 0, 0);
         terminal.RemoveDifferentialPairs();
         sol.SetPostprocessing(&terminal);
         sol.GetDataPoint(f, 0, false);
@@ -116,6 +120,28 @@ void ExerciseKrelt(CKreltModalSolution& sol, const io::CBlock& block)
     entries.push_back(n);
     CKreltModalSolution refused;
     refused.ReadReordered(block, 0, &ports, &entries);
+    // Data stored in terminal form: every lookup hands out a terminal point, also between
+    // and outside the stored frequencies; one handed out earlier is used after later ones.
+    std::unique_ptr<CNetworkPostprocSetup> setup = sol.ExchangePostprocessing(nullptr);
+    sol.SetModalData(false);
+    std::vector<double> at;
+    sol.GetFrequencies(at, false);
+    if (at.size() > 1)
+        at.push_back((at[0] + at[1]) / 2.0);
+    if (!at.empty()) {
+        at.push_back(at.front() / 2.0);
+        at.push_back(at.back() * 2.0 + 1.0);
+    }
+    CNetworkData* first = nullptr;
+    for (size_t k = 0; k < at.size() && k < 6; ++k)
+        if (CNetworkData* p = sol.FindDataPoint(at[k], 0.0, true)) {
+            p->GetQuantityValue(kNQ_PMatrix, 0, n > 1 ? 1 : 0);
+            first = first != nullptr ? first : p;
+        }
+    if (first != nullptr)
+        first->GetQuantityValue(kNQ_S, 0, 0);
+    sol.SetModalData(true);
+    sol.ExchangePostprocessing(std::move(setup));
     sol.FillInterpolatedPoints();
     sol.DeembedAllByDistance(ComplexVector(n, AComplex(0.01)), false, false);
 }

@@ -2,10 +2,12 @@
 // and points whose every data kind is a low-order rational function of frequency.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "network/KreltModalData.h"
+#include "network/NetworkInterpolateVisitors.h"
 #include "network_test_util.h"
 #include "rational_fixtures.h"
 
@@ -74,6 +76,31 @@ inline CKreltModalData* RationalPoint(CKreltModalSolution& sol, double f)
 {
     return FillRational(static_cast<CKreltModalData*>(sol.GetOrCreateDataPoint(f)));
 }
+
+// Largest element difference; a huge value for matrices of different shapes.
+inline double MaxDiff(const ComplexMatrix& a, const ComplexMatrix& b)
+{
+    if (a.Rows() != b.Rows() || a.Cols() != b.Cols())
+        return 1e300;
+    double d = 0.0;
+    for (int i = 0; i < a.Size(); ++i)
+        d = std::max(d, ComplexAbs(a.Data()[i] - b.Data()[i]));
+    return d;
+}
+
+inline ComplexMatrix Eye(int n)
+{
+    ComplexMatrix I;
+    I.SetIdentity(n);
+    return I;
+}
+
+// Installs the module's visitor factory for one test and puts the previous one back.
+struct ModuleVisitors {
+    CNetworkDataSolution::InterpolateVisitorFactory previous = CNetworkDataSolution::GetInterpolateVisitorFactory();
+    ModuleVisitors() { CNetworkDataSolution::SetInterpolateVisitorFactory(MakeNetworkInterpolateVisitor); }
+    ~ModuleVisitors() { CNetworkDataSolution::SetInterpolateVisitorFactory(previous); }
+};
 
 inline double RelDiff(const ComplexVector& a, const ComplexVector& b)
 {

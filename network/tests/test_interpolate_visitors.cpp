@@ -13,7 +13,9 @@
 #include "network/NetworkInterpolateVisitors.h"
 #include "network_test_util.h"
 
+using nettest::MaxDiff;
 using nettest::ModalTestSolution;
+using nettest::ModuleVisitors;
 
 namespace {
 
@@ -49,21 +51,6 @@ struct MatrixTable {
     RealVector xa;
     std::vector<std::unique_ptr<ComplexMatrix>> store;
     V::MatrixSamples samples;
-};
-
-double MaxDiff(const ComplexMatrix& a, const ComplexMatrix& b)
-{
-    double d = 0.0;
-    for (int i = 0; i < a.Size(); ++i)
-        d = std::max(d, ComplexAbs(a.Data()[i] - b.Data()[i]));
-    return d;
-}
-
-// Installs the module's visitor factory for one test and puts the previous one back.
-struct ModuleVisitors {
-    CNetworkDataSolution::InterpolateVisitorFactory previous = CNetworkDataSolution::GetInterpolateVisitorFactory();
-    ModuleVisitors() { CNetworkDataSolution::SetInterpolateVisitorFactory(MakeNetworkInterpolateVisitor); }
-    ~ModuleVisitors() { CNetworkDataSolution::SetInterpolateVisitorFactory(previous); }
 };
 
 ComplexVector Vec(std::initializer_list<AComplex> values)

@@ -4,6 +4,7 @@
 
 #include "network/KreltInterpolator.h"
 #include "network/KreltModalData.h"
+#include "network/KreltTerminalData.h"
 #include "network/NetworkQuantityKind.h"
 #include "network/NetworkVisitors.h"
 #include "krelt_fixtures.h"
@@ -208,10 +209,10 @@ TEST(KreltModalSolution, SetupTakesCharacteristicImpedances)
     ASSERT_EQ(sol->FindDataPoint(1e9, 0, false), post);
     ExpectC((*modal->GetPortImpedance())[0], AComplex(33, 3), 0);
     ExpectC((*static_cast<CKreltModalData*>(post)->GetCharImpedance(CNetworkPostprocSetup::kZpv))[1], AComplex(33, 3), 0);
-    // Terminal output is not built for field-solver points yet: no point.
+    // Terminal output: the point's field-solver terminal form.
     setup.IsModal = false;
     sol->SetPostprocessing(&setup);
-    EXPECT_EQ(sol->FindDataPoint(1e9, 0, false), nullptr);
+    EXPECT_NE(dynamic_cast<CKreltTerminalData*>(sol->FindDataPoint(1e9, 0, false)), nullptr);
 }
 
 TEST(KreltModalSolution, DiscreteTerminalSweeps)

@@ -12,17 +12,10 @@
 #include "network/NetworkPostprocSetup.h"
 #include "network_test_util.h"
 
-namespace {
+using nettest::Eye;
+using nettest::MaxDiff;
 
-double MaxDiff(const ComplexMatrix& a, const ComplexMatrix& b)
-{
-    if (a.Rows() != b.Rows() || a.Cols() != b.Cols())
-        return 1e300;
-    double d = 0.0;
-    for (int i = 0; i < a.Size(); ++i)
-        d = std::max(d, ComplexAbs(a.Data()[i] - b.Data()[i]));
-    return d;
-}
+namespace {
 
 ComplexMatrix Hermitian(const ComplexMatrix& A)
 {
@@ -31,13 +24,6 @@ ComplexMatrix Hermitian(const ComplexMatrix& A)
         for (int j = 0; j < A.Cols(); ++j)
             H(j, i) = ComplexConj(A(i, j));
     return H;
-}
-
-ComplexMatrix Eye(int n)
-{
-    ComplexMatrix I;
-    I.SetIdentity(n);
-    return I;
 }
 
 // A field-solver modal point of a 3-terminal solution with well conditioned T and P.

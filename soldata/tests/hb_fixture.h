@@ -7,8 +7,10 @@
 
 #include "resultfile/testsupport/sdf_writer.h"
 #include "soldata/OrvelMixingProducts.h"
+#include "soldata/tests/smallsig_fixture.h"
 
 #include <complex>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,8 +123,58 @@ struct TVShape {
     std::vector<std::string> inputs;
     V tones{1e6};                         // "tones" of the operating points (none when empty)
     std::vector<bool> nested{true, true}; // per point: has an operating point
+    std::vector<int32_t> opMaxK{};         // the operating points' "max_k" instead of the default
+    std::vector<std::string> opVoltages{}; // their voltages instead of "out" and "in"
+    std::vector<std::string> probes{};     // "output" of the metadata record of point 0
     std::vector<std::string> noiseOutputs{};
+    // Small-signal results; none when `frequencies` is empty. Matrix 0 holds the transfer
+    // functions TF (frequencies x outputs x ports, value per point, frequency, row and column)
+    // with the frequency axis and the output and port labels; `tables` adds the named table
+    // quantities of frequencies x rows x columns (real ones take the real part).
+    V frequencies{};
+    std::vector<std::string> outputs{"out"}, ports{"in"};
+    std::function<Complex(size_t p, size_t f, int i, int j)> tf = [](size_t, size_t, int, int) { return Complex(); };
+    struct Table {
+        const wchar_t* name;
+        uint32_t rows, columns;
+        std::function<Complex(size_t p, size_t f, int i, int j)> value;
+    };
+    std::vector<Table> tables{};
 };
+
+// The small-signal matrices of point p of a TV-noise analysis.
+inline std::vector<matrix_def> TVMatrices(const TVShape& s, size_t p)
+{
+    using smallsig::ComplexArray;
+    using smallsig::TableMatrix;
+    std::vector<matrix_def> out;
+    if (s.frequencies.empty()) {
+        matrix_def m;
+        m.array.sizes = {2, 1};
+        m.array.values = {1, 2};
+        out.push_back(m);
+        return out;
+    }
+    const uint32_t nf = static_cast<uint32_t>(s.frequencies.size());
+    auto at = [p](const std::function<Complex(size_t, size_t, int, int)>& value) {
+        return [p, value](size_t f, int i, int j) { return value(p, f, i, j); };
+    };
+    matrix_def m0 = TableMatrix(L"TF", ComplexArray(nf, static_cast<uint32_t>(s.outputs.size()),
+                                                    static_cast<uint32_t>(s.ports.size()), at(s.tf)));
+    m0.axes = {rdbl(s.frequencies, true), txts(s.outputs), txts(s.ports)};
+    out.push_back(m0);
+    for (const TVShape::Table& t : s.tables) {
+        const QuantityNameEntry* e = QuantityNameTable::Instance().Find(t.name);
+        array_def a = ComplexArray(nf, t.rows, t.columns, at(t.value));
+        if (e->complex != 1) {
+            auto complex = a.generate;
+            a.type = "RDBL";
+            a.generate = [complex](uint64_t index, int) { return complex(index, 0); };
+        }
+        out.push_back(TableMatrix(t.name, a));
+    }
+    return out;
+}
 
 // The operating point: K = 2 for the first tone (1 for others), V(out) = 0.5 + (1 + 0.5j) at
 // the second product (F1 for one tone).
@@ -146,7 +198,9 @@ inline bytes TVFile(const TVShape& s)
     if (!s.inputs.empty()) parameters.emplace_back("input", txts(s.inputs));
     if (parameters.empty()) parameters.emplace_back("other", ints({1}, true));
     f.metadata.push_back(structure({{"PARAMETERS", structure(parameters)}}));
-    const HBShape op = OperatingPoint(s.tones);
+    HBShape op = OperatingPoint(s.tones);
+    if (!s.opMaxK.empty()) op.maxK = s.opMaxK;
+    if (!s.opVoltages.empty()) op.voltages = s.opVoltages;
     f.metadata.push_back(HBParameters(op));
     analysis_def a;
     a.type = s.type;
@@ -158,13 +212,10 @@ inline bytes TVFile(const TVShape& s)
     if (!s.noiseOutputs.empty()) a.categories.push_back({"NOUT", {txts(s.noiseOutputs)}});
     a.default_currents = {};
     a.default_voltages = {"out"};
-    for (bool nested : s.nested) {
+    for (size_t p = 0; p < s.nested.size(); ++p) {
         sub_result_def sub;
-        matrix_def m;
-        m.array.sizes = {2, 1};
-        m.array.values = {1, 2};
-        sub.matrices.push_back(m);
-        if (nested) sub.initial = std::make_shared<analysis_def>(HBAnalysis(op, 2));
+        sub.matrices = TVMatrices(s, p);
+        if (s.nested[p]) sub.initial = std::make_shared<analysis_def>(HBAnalysis(op, 2));
         a.subs.push_back(sub);
     }
     f.analyses.push_back(a);
@@ -173,7 +224,29 @@ inline bytes TVFile(const TVShape& s)
     other.tones = {3e6};
     f.metadata.push_back(HBParameters(other));
     f.analyses.push_back(HBAnalysis(other, 3));
+    if (!s.probes.empty() && !f.analyses[0].subs.empty()) {
+        f.analyses[0].subs[0].metadata = static_cast<uint32_t>(f.metadata.size());
+        f.metadata.push_back(structure({{"output", txts(s.probes)}}));
+    }
     return write(f);
+}
+
+// A time-varying noise analysis over "Pin" (0 and 1) at the spot frequencies 1, 2 and 3 GHz
+// around a one-tone operating point, with the output "out", the port "in" and the noise output
+// "R1": conversion gain CG = 0.5 (1 + f) + 10 row + 100 p and noise figure NF = 2 (1 + f) +
+// 10 row + 100 p at point p, frequency index f and output row.
+inline TVShape TVNoiseShape()
+{
+    TVShape shape;
+    shape.frequencies = {1e9, 2e9, 3e9};
+    shape.noiseOutputs = {"R1"};
+    auto value = [](double scale) {
+        return [scale](size_t p, size_t f, int row, int) {
+            return Complex(scale * (1 + double(f)) + 10.0 * row + 100.0 * double(p), 0);
+        };
+    };
+    shape.tables = {{L"CG", 2, 1, value(0.5)}, {L"NF", 2, 1, value(2.0)}};
+    return shape;
 }
 
 } // namespace hbtest

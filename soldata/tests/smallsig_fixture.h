@@ -54,6 +54,8 @@ struct Shape {
     std::function<double(size_t p, size_t f)> fmin = [](size_t, size_t f) { return 1.2 + 0.1 * double(f); };
     std::function<double(size_t p, size_t f)> rn = [](size_t, size_t f) { return 0.3 + 0.01 * double(f); };
     std::function<cd(size_t p, size_t f)> gopt = [](size_t, size_t f) { return cd(0.3, 0.1 * double(f)); };
+    // The noise factor per point and frequency ("NF"); left out of the file when empty.
+    std::function<double(size_t p, size_t f)> nf;
 };
 
 inline matrix_def TableMatrix(const wchar_t* name, array_def array)
@@ -163,6 +165,7 @@ inline analysis_def Analysis(const Shape& shape, uint32_t metadata)
             sub.matrices.push_back(
                 TableMatrix(L"GOPT", ComplexArray(ns, 1, 1, [&, p](size_t f, int, int) { return shape.gopt(p, f); })));
         }
+        if (shape.nf) sub.matrices.push_back(TableMatrix(L"NF", RealColumn(nf, [&, p](size_t f) { return shape.nf(p, f); })));
         a.subs.push_back(sub);
     }
     return a;

@@ -9,6 +9,7 @@
 #include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionBaseData.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/tests/envelope_fixture.h"
 #include "soldata/tests/hb_fixture.h"
 #include "soldata/tests/smallsig_fixture.h"
 
@@ -235,6 +236,24 @@ inline bytes LinearNetworkFile()
     return smallsig::File(shape);
 }
 
+// A two-tone envelope analysis over six time steps of mixed integration orders: products
+// stored with negative frequencies, a conjugate of F1 among them, and envelopes that vary in
+// every harmonic and element.
+inline bytes EnvelopeSeedFile()
+{
+    envtest::EnvelopeShape s;
+    s.maxK = {1, 1};
+    s.tones = {1e8, 1.1e8};
+    s.times = {0, 2e-7, 4e-7, 6e-7, 8e-7, 1e-6};
+    s.orders = {0, 1, 2, 2, 3, 1};
+    s.currents = {"R1", "L1"};
+    s.voltages = {"out", "in"};
+    s.value = [](size_t e, size_t h, size_t k) {
+        return envtest::Complex(1.0 / double(1 + h) + 0.1 * double(e) + 0.05 * double(k), 0.02 * double(k) - 0.1 * double(h));
+    };
+    return envtest::EnvelopeFile(s);
+}
+
 // The committed fuzz seeds: (name, bytes).
 inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
 {
@@ -266,7 +285,9 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     twoTone.tones = {2e6, 1e6};
     twoTone.powers = {"out", "in"};
     twoTone.inputPowers = {"in"};
-    twoTone.columns = {{{1, 0}, {0.5, 0.5}}, {{0.25, 0}, {1, 0.5}, {0.5, -1}}, {}, {{1, 0}, {2, 1}}, {{1, 0}, {1, 0}}};
+    // Products DC, F2, F1, ...: the transducer gain TG(out,in)<F1,F1> is (4 + 2j) / 2.
+    twoTone.columns = {{{1, 0}, {0.5, 0.5}}, {{0.25, 0}, {1, 0.5}, {0.5, -1}}, {}, {{1, 0}, {2, 1}, {4, 2}},
+                       {{1, 0}, {1, 0}, {2, 0}}};
     out.emplace_back("harmonic_balance", hbtest::HBFile(twoTone));
     // A transfer-function analysis of two points, one with a nested operating point.
     hbtest::TVShape pxf;
@@ -275,7 +296,14 @@ inline std::vector<std::pair<std::string, bytes>> SolutionSeedFiles()
     pxf.inputs = {"in"};
     pxf.tones = {1e6, 2e6};
     pxf.nested = {true, false};
+    pxf.frequencies = {1e3, 2e3};
+    pxf.outputs = {"lower", "upper"};
+    pxf.probes = {"out"};
+    pxf.tf = [](size_t p, size_t f, int i, int) { return hbtest::Complex(0.5 + 0.25 * double(f + p), i == 0 ? -0.5 : 0.5); };
     out.emplace_back("transfer_function", hbtest::TVFile(pxf));
+    out.emplace_back("tv_noise", hbtest::TVFile(hbtest::TVNoiseShape()));
+    out.emplace_back("oscillator", envtest::OscillatorFile(envtest::OscillatorShape{}));
+    out.emplace_back("envelope", EnvelopeSeedFile());
     return out;
 }
 

@@ -162,7 +162,7 @@ TEST(SolutionQuantityFactory, RequestsGiveTheirKinds)
         {L"I(Probe)", L"Oscillator Design", L"Oscillator", kAnalysisOSC, false, true, L"", 0, 0},
         {L"F(Oscillation)", L"Oscillator Design", L"Sweep", kAnalysisOSC, false, true, L"", 0, 0},
         {L"V(out)", L"Voltage", L"Sweep", kAnalysisEnvelope, false, false, L"", 0, 0},
-        {L"V(out)", L"Voltage", L"Time", kAnalysisEnvelope, false, false, L"", 0, 0},
+        {L"V(out)", L"Voltage", L"Time", kAnalysisEnvelope, false, true, L"", 0, 0},
     };
     for (const Case& c : cases) {
         auto q = Make(c.name, c.category, c.domain, c.kind, c.network ? ac.get() : wave.get());

@@ -75,7 +75,8 @@ TEST(SolutionDataLoad, NamesAnalysesByIdOrUniqueType)
          {"Sweep1", "SWEEP1_2"}},
         {"id equal to an earlier type name", {Plain("AC"), WithMetadata("HB", 1)}, {IdEntry("ac")}, {"AC", "ac_2"}},
         {"lower-case type skipped", {Plain("ac"), Plain("AC")}, {}, {"", "AC"}},
-        {"type without a class skipped", {Plain("OSC"), Plain("OSC"), Plain("AC")}, {}, {"", "", "AC"}},
+        {"type without a class skipped", {Plain("NOISE"), Plain("NOISE"), Plain("AC")}, {}, {"", "", "AC"}},
+        {"oscillator analyses", {Plain("OSC"), Plain("OSC")}, {}, {"OSC", "OSC_2"}},
         {"no analyses", {}, {}, {}},
     };
     ScopedTestClasses classes;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -70,6 +71,28 @@ TEST(InterpolateAt, RefusesBadInputAndOrdersWithoutSamples)
     EXPECT_TRUE(asserts.Has("index >= 2"));
     EXPECT_EQ(InterpolateAt({0, 1, 2}, {0, 1, 4}, {0, 1, 3}, {0.5, 1.5}, out), 0u);
     EXPECT_TRUE(asserts.Has("index >= 3"));
+}
+
+// Ascending grids take the interval of the previous query; queries in any other order (and
+// on the samples themselves, between them, outside them) give the same values.
+TEST(InterpolateAt, QueriesInAnyOrderGiveTheSameValues)
+{
+    const V x = {0, 1, 2, 4, 5, 7, 8};
+    const V y = {1, -1, 3, 0.5, 2, -2, 4};
+    const O orders = {0, 1, 2, 3, 1, 2, 3};
+    const V ascending = {-1, 0, 0.5, 1, 1.5, 2, 2, 3, 4, 4.5, 5, 6, 7, 7.5, 8, 9};
+    V expected;
+    ASSERT_EQ(InterpolateAt(x, y, orders, ascending, expected), ascending.size());
+    const V shuffled = {4.5, 9, 0, 7.5, 1, -1, 6, 2, 0.5, 8, 3, 1.5, 5, 2, 7, 4};
+    V out;
+    ASSERT_EQ(InterpolateAt(x, y, orders, shuffled, out), shuffled.size());
+    for (size_t i = 0; i < shuffled.size(); ++i) {
+        const size_t at = size_t(std::find(ascending.begin(), ascending.end(), shuffled[i]) - ascending.begin());
+        EXPECT_EQ(out[i], expected[at]) << shuffled[i];
+    }
+    V descending(ascending.rbegin(), ascending.rend());
+    ASSERT_EQ(InterpolateAt(x, y, orders, descending, out), descending.size());
+    EXPECT_EQ(V(out.rbegin(), out.rend()), expected);
 }
 
 TEST(ResampleUniform, Cases)

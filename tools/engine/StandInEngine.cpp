@@ -1,7 +1,9 @@
 #include "tools/engine/StandInEngine.h"
 
 #include "engine/EngineMessages.h"
+#include "platform/host/core/Block.h"
 #include "platform/host/core/Message.h"
+#include "platform/host/core/Token.h"
 #include "platform/host/core/TabFile.h"
 #include "platform/win/CodePage.h"
 #include "tools/engine/JobScript.h"
@@ -17,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace engine_tool {
 
@@ -182,6 +185,48 @@ void ResultFileStep(Job& job, const ScriptStep& s)
     job.log.Line(f ? "  byte changed" : "  damage failed");
 }
 
+// What a binary network-data reply holds, read token by token in the host's binary token
+// encoding: one outer block. The record form ("SolutionData") has one "P" item per port in
+// block "Ps" and one "F" record per stored frequency in block "Fs" (its items follow each
+// other without separators); a field-solver solution comes as its own block, named after its
+// class.
+std::string DescribeBinaryNetworkData(BSTR reply)
+{
+    const std::string bad = "binary network data: does not unpack";
+    constexpr size_t kMaxDepth = 256;
+    std::vector<AString> open;
+    size_t ports = 0, frequencies = 0;
+    bool header = false, records = false;
+    AString outer;
+    try {
+        io::CToken_istring in(AString(std::wstring_view(reply, SysStringLen(reply))), true);
+        io::CToken t;
+        while (in.NextToken(t)) {
+            if (t.Is(io::CToken::kBeginBlock)) {
+                if (open.size() >= kMaxDepth || (open.empty() && !outer.empty())) return bad;
+                if (open.empty()) outer = t.Text();
+                open.push_back(t.Text());
+                if (open.size() == 2 && t.Text() == AString(L"Fs")) records = true;
+            } else if (t.Is(io::CToken::kEndBlock)) {
+                if (open.empty()) return bad;
+                open.pop_back();
+            } else if (t.Is(io::CToken::kWord) && !open.empty()) {
+                if (open.size() == 1 && t.Text() == AString(L"A")) header = true;
+                if (open.size() == 2 && open[1] == AString(L"Ps") && t.Text() == AString(L"P")) ++ports;
+                if (open.size() == 2 && open[1] == AString(L"Fs") && t.Text() == AString(L"F")) ++frequencies;
+            } else if (open.empty()) {
+                return bad;  // something outside the block
+            }
+        }
+        if (in.fail() || outer.empty() || !open.empty()) return bad;
+    } catch (const std::exception&) {
+        return bad;
+    }
+    if (outer != AString(L"SolutionData")) return "binary network data: block " + outer.UTF8();
+    if (!header || !records) return bad;
+    return "binary network data: " + std::to_string(ports) + " ports, " + std::to_string(frequencies) + " frequencies";
+}
+
 void DataRequest(Job& job, const ScriptStep& s)
 {
     if (!job.solution) {
@@ -198,7 +243,7 @@ void DataRequest(Job& job, const ScriptStep& s)
                      : job.solution->ResolveComponentKey(in[0].m_str, in[1].m_str, in[2].m_str, &reply, &status);
     std::string line = "  status " + std::to_string(status) + " hr " + Hex(hr) + " length " +
                        std::to_string(SysStringLen(reply));
-    if (s.binary && SysStringLen(reply) > 0) line += "; binary network data: unpacking not supported yet";
+    if (s.binary && SysStringLen(reply) > 0) line += "; " + DescribeBinaryNetworkData(reply);
     job.log.Line(line);
     SysFreeString(reply);
 }

@@ -7,7 +7,9 @@
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/PortSourceSteps.h"
 #include "tools/host/Project.h"
+#include "tools/host/SetupSteps.h"
 
 #include "platform/host/core/TabFile.h"
 
@@ -227,8 +229,10 @@ bool SetupBlockArg(bool options, const std::string& name, const std::vector<std:
     return true;
 }
 
+}  // namespace
+
 bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector<ScriptArgInfo>& args,
-                   std::string& error, const wchar_t* module = L"DataBlock", AString* output = nullptr)
+                   std::string& error, const wchar_t* module, AString* output)
 {
     IScriptModule* script = design->GetScriptModule(module);
     if (!script) {
@@ -244,6 +248,8 @@ bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector
     if (output) *output = out;
     return true;
 }
+
+namespace {
 
 // The tree item of a design's first instance, or null.
 IItem* InstanceItem(DesignBase* design)
@@ -506,6 +512,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return ok;
     const bool instanceOk = RunInstanceStep(s, d, w, handled, error);
     if (handled) return instanceOk;
+    const bool setupOk = RunSetupStep(d, s.Desktop(), s.Tree(), w, handled, error);
+    if (handled) return setupOk;
     if (op == "list") return need(2) && RunScriptStep(d, L"List", {}, error);
     if (op == "add-temperature")
         return need(4) && RunScriptStep(d, L"AddTemperatureDataBlock",
@@ -531,6 +539,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
     // The design's ports, through the "Port" script module.
+    const bool portOk = RunPortSourceStep(d, w, handled, error);
+    if (handled) return portOk;
     if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
     if (op == "place-port") return need(4) && RunScriptStep(d, L"PlacePort", {text(2), text(3)}, error, L"Port");
     if (op == "remove-port") return need(3) && RunScriptStep(d, L"RemovePort", {text(2)}, error, L"Port");
@@ -554,13 +564,7 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
             return false;
         }
         CScriptedUiDriver driver;
-        for (size_t i = firstScript; i < w.size(); ++i) {
-            AString uiError;
-            if (!driver.AddScript(AString(w[i]), &uiError)) {
-                error = "bad UI script: " + uiError.UTF8();
-                return false;
-            }
-        }
+        if (!AddUiScripts(driver, w, firstScript, error)) return false;
         AString out;
         bool ok = false;
         {
@@ -573,11 +577,7 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
                                      error, L"SimSetup")
                      : RunScriptStep(d, L"DialogEdit", {text(2)}, error, L"SimSetup", &out);
         }
-        for (const UiDialogRecord& r : driver.Records()) {
-            std::printf("  dialog %u%s\n", r.templateId, r.result == IDOK ? " OK" : " Cancel");
-            for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
-            for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
-        }
+        PrintDialogRecords(driver);
         if (!ok || !options) return ok;
         // The block's name after the edit: the dialog may have renamed it.
         AString name = AString(w[2]);
@@ -611,7 +611,7 @@ bool IsDesignCommand(const std::string& command) { return command == "design" ||
 
 const char* DesignCommandsUsage()
 {
-    return "  design <project> <script>  run a design script on a project (created when missing);\n"
+    static const std::string usage = std::string("  design <project> <script>  run a design script on a project (created when missing);\n"
            "                            steps, one a line: new-design D | add-temperature D NAME VALUE |\n"
            "                            add-include D NAME PATH | edit-temperature D NAME NEWNAME VALUE |\n"
            "                            rename D OLD NEW | remove D NAME | undo D | redo D | list D | save [PATH] |\n"
@@ -628,12 +628,23 @@ const char* DesignCommandsUsage()
            "                            ones the dialogs it opens (\"dialog 502: text 2068=4; click 1\") |\n"
            "                            place-port D NAME NET | remove-port D NAME | ports D |\n"
            "                            port-impedance D NAME REAL IMAG | port-refnode D NAME NODE |\n"
-           "                            port-symbol D NAME 0|1 | dialog-edit-port D NAME UISCRIPT\n";
+           "                            port-symbol D NAME 0|1 | dialog-edit-port D NAME UISCRIPT |\n"
+           "                            port-source D PORT SOURCE | port-remove-source D PORT NUMBER |\n"
+           "                            port-noise D PORT on [TEMPERATURE] | port-noise D PORT off |\n"
+           "                            port-tuner D PORT TUNER IDEAL|IDEALA|DBSLUG [VALUE...] | port-template D PORT |\n"
+           "                            sources D | place-source D NAME MODEL NET NET |\n"
+           "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
+           "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
+           "                            source-remove D SOURCE |\n") +
+                                     SetupStepsUsage() +
+                                     "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
+                                     "                            analysis setup's statements)\n";
+    return usage.c_str();
 }
 
 namespace {
 
-// tarvic-host netlist <project> <design>
+// tarvic-host netlist <project> <design> [<setup>]
 int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
 {
     CDesktop desktop;
@@ -650,9 +661,18 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
             std::fprintf(stderr, "tarvic-host: no design named '%s'\n", args[2].c_str());
             rc = 1;
         } else {
-            IHierarchyDesignInstance* instance = AsHierarchyInstance(design->GetDesignInstances().front().get());
-            const AString text = instance ? instance->GetInstanceNetlistText(0) : AString();
-            std::printf("%s", text.UTF8().c_str());
+            if (args.size() == 4) {
+                // The setup's netlist, printed by the module's answer.
+                std::string cause;
+                if (!RunScriptStep(design, L"Netlist", {ScriptArgInfo(AString(), AString(args[3]))}, cause, L"SimSetup")) {
+                    std::fprintf(stderr, "tarvic-host: %s\n", cause.c_str());
+                    rc = 1;
+                }
+            } else {
+                IHierarchyDesignInstance* instance = AsHierarchyInstance(design->GetDesignInstances().front().get());
+                const AString text = instance ? instance->GetInstanceNetlistText(0) : AString();
+                std::printf("%s", text.UTF8().c_str());
+            }
             const size_t count = desktop.GetMessageHandler()->GetCount();
             if (count) std::printf("messages:\n");
             PrintMessages(desktop, 0);
@@ -667,7 +687,7 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
 int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
     if (!args.empty() && args[0] == "netlist") {
-        if (args.size() != 3) {
+        if (args.size() != 3 && args.size() != 4) {
             std::fprintf(stderr, "usage:\n%s", DesignCommandsUsage());
             return 2;
         }

@@ -15,8 +15,40 @@ using PrintResultCurveFn = int (*)(const char*, const char*, const char*, const 
 using PrintNetworkQuantityFn = int (*)(const char*, const char*, const char*, void (*)(const char*, void*), void*);
 using PrintDesignCircleFn = int (*)(const char*, const char*, double, const char*, void (*)(const char*, void*),
                                     void*);
+using ExportResultEnmfFn = int (*)(const char*, const char*, const char*, void (*)(const char*, void*), void*);
+
+using PrintOscillatorFn = int (*)(const char*, const char*, void (*)(const char*, void*), void*);
 
 void Collect(const char* text, void* out) { static_cast<std::string*>(out)->append(text); }
+
+// "result <file> --oscillator [--analysis A]": the oscillator view of the file.
+bool IsOscillatorRequest(const std::vector<std::string>& args)
+{
+    return args.size() >= 3 && args[2] == "--oscillator";
+}
+
+int RunOscillatorRequest(const ModuleLoader& module, const std::vector<std::string>& args)
+{
+    std::string analysis;
+    if (args.size() == 5 && args[3] == "--analysis") {
+        analysis = args[4];
+    } else if (args.size() != 3) {
+        std::fputs("usage: tarvic-host result <file> --oscillator [--analysis A]\n", stderr);
+        return 2;
+    }
+    auto print = reinterpret_cast<PrintOscillatorFn>(module.Symbol("TarvicPrintOscillator"));
+    if (!print) {
+        std::fprintf(stderr, "tarvic-host: the module cannot print oscillators\n");
+        return 1;
+    }
+    std::string text;
+    if (print(args[1].c_str(), analysis.c_str(), Collect, &text) != 0) {
+        std::fprintf(stderr, "tarvic-host: %s", text.c_str());
+        return 1;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
 
 } // namespace
 
@@ -29,20 +61,37 @@ const char* ResultCommandsUsage()
            "  result <file> --curve NAME [--analysis A] [--domain D]\n"
            "                            print a curve of a DC or transient analysis; D is Time\n"
            "                            (default), Decimated or Spectral\n"
+           "                            harmonic-balance analyses: D is Time, Spectral or Sweep\n"
+           "                            (per product: V(out)<F1>, TG(out,in)<F1,F1>); noise and\n"
+           "                            transfer-function analyses: D is Noise (NF(out), CG(out))\n"
+           "                            or Transfer Function (TF<input,sideband>)\n"
+           "                            envelope analyses: D is Time (waveform, Ich(V(out))<F1>,\n"
+           "                            IQ(V(out))<F1>), Transient Time, Time-Frequency or Spectral\n"
+           "                            (V(out)<F1>); oscillator analyses also Sweep\n"
+           "                            (F(Oscillation)) and Oscillator (I(Probe))\n"
            "  result <file> --network NAME [--analysis A]\n"
            "                            print a network quantity (S(2,1), VSWR(P1), ...) of a\n"
            "                            linear network analysis over its frequencies\n"
            "  result <file> --circle NAME --at F [--analysis A]\n"
            "                            print a design circle (KCL, GPCL(gain=10dB), NC(value=2dB),\n"
-           "                            ...) at the frequency F in hertz: centre, radius, flag\n";
+           "                            ...) at the frequency F in hertz: centre, radius, flag\n"
+           "  result <file> --export-enmf ANALYSIS [--nmf OUT]\n"
+           "                            print the behavioural model (ENMF stream text) of a\n"
+           "                            harmonic-balance or linear network analysis; write it\n"
+           "                            as an NMF file OUT\n"
+           "  result <file> --oscillator [--analysis A]\n"
+           "                            print an oscillator analysis: its oscillation frequencies\n"
+           "                            and probe current per variation\n";
 }
 
 int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
+    if (IsOscillatorRequest(args)) return RunOscillatorRequest(module, args);
     const char* usage = "usage: tarvic-host result <file> [--curve NAME [--analysis A] [--domain D] | --network NAME "
-                        "[--analysis A] | --circle NAME --at F [--analysis A]]\n";
-    std::string curve, network, circle, analysis, domain, at;
-    bool hasCurve = false, hasNetwork = false, hasCircle = false, hasAt = false, hasDomain = false;
+                        "[--analysis A] | --circle NAME --at F [--analysis A] | --export-enmf ANALYSIS [--nmf OUT]]\n";
+    std::string curve, network, circle, analysis, domain, at, enmf, nmf;
+    bool hasCurve = false, hasNetwork = false, hasCircle = false, hasAt = false, hasDomain = false, hasEnmf = false,
+         hasNmf = false;
     for (size_t i = 2; i < args.size(); i += 2) {
         if (i + 1 >= args.size()) {
             std::fputs(usage, stderr);
@@ -62,6 +111,12 @@ int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>&
             hasAt = true;
         } else if (args[i] == "--analysis") {
             analysis = args[i + 1];
+        } else if (args[i] == "--export-enmf") {
+            enmf = args[i + 1];
+            hasEnmf = true;
+        } else if (args[i] == "--nmf") {
+            nmf = args[i + 1];
+            hasNmf = true;
         } else if (args[i] == "--domain") {
             domain = args[i + 1];
             hasDomain = true;
@@ -70,10 +125,10 @@ int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>&
             return 2;
         }
     }
-    // One request at a time; --domain belongs to --curve and --at to --circle.
-    const int requests = int(hasCurve) + int(hasNetwork) + int(hasCircle);
+    // One request at a time; --domain belongs to --curve, --at to --circle and --nmf to --export-enmf.
+    const int requests = int(hasCurve) + int(hasNetwork) + int(hasCircle) + int(hasEnmf);
     if (args.size() < 2 || requests > 1 || (requests == 0 && args.size() != 2) || (hasDomain && !hasCurve) ||
-        hasAt != hasCircle) {
+        hasAt != hasCircle || (hasNmf && !hasEnmf)) {
         std::fputs(usage, stderr);
         return 2;
     }
@@ -109,6 +164,13 @@ int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>&
             return 1;
         }
         rc = print(args[1].c_str(), circle.c_str(), frequency, analysis.c_str(), Collect, &text);
+    } else if (hasEnmf) {
+        auto exportModel = reinterpret_cast<ExportResultEnmfFn>(module.Symbol("TarvicExportResultEnmf"));
+        if (!exportModel) {
+            std::fprintf(stderr, "tarvic-host: the module cannot export behavioural models\n");
+            return 1;
+        }
+        rc = exportModel(args[1].c_str(), enmf.c_str(), nmf.c_str(), Collect, &text);
     } else {
         auto list = reinterpret_cast<ListResultFileFn>(module.Symbol("TarvicListResultFile"));
         if (!list) {

@@ -10,7 +10,8 @@
 namespace host {
 
 // "result": tarvic-host result <result file> [--curve NAME [--analysis A] [--domain D] |
-//           --network NAME [--analysis A] | --circle NAME --at F [--analysis A]]
+//           --network NAME [--analysis A] | --circle NAME --at F [--analysis A] |
+//           --export-enmf ANALYSIS [--nmf OUT]]
 bool IsResultCommand(const std::string& command);
 int RunResultCommand(const ModuleLoader& module, const std::vector<std::string>& args);
 const char* ResultCommandsUsage();

@@ -1,5 +1,6 @@
 // tarvic-host: the stand-in design environment. It loads the circuit-simulation
 // module and drives it through the calls the environment makes.
+#include "tools/host/AnalyzeCommands.h"
 #include "tools/host/DesignCommands.h"
 #include "tools/host/EngineCommands.h"
 #include "tools/host/FactoryCommands.h"
@@ -25,9 +26,9 @@ int usage()
                  "  load                      load the module and report it\n"
                  "  open <project>            read a project file and report it\n"
                  "  save <project> <out>      read a project file and write it to out\n"
-                 "%s%s%s%s",
+                 "%s%s%s%s%s",
                  host::FactoryCommandsUsage(), host::DesignCommandsUsage(), host::EngineCommandsUsage(),
-                 host::ModelCommandsUsage());
+                 host::ModelCommandsUsage(), host::AnalyzeCommandsUsage());
     return 2;
 }
 
@@ -61,6 +62,7 @@ static int Run(int argc, char** argv)
     if (host::IsResultCommand(args[0])) return host::RunResultCommand(module, args);
     if (host::IsEngineCommand(args[0])) return host::RunEngineCommand(args);
     if (host::IsModelCommand(args[0])) return host::RunModelCommand(module, args);
+    if (host::IsAnalyzeCommand(args[0])) return host::RunAnalyzeCommand(module, args);
     if (args[0] == "load") {
         std::printf("module loaded: %s\n", module.Path().c_str());
         return 0;

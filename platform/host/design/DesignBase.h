@@ -73,6 +73,8 @@ public:
     }
     int GetAnalysisCount() const { return m_analyses; }
     IDesignInstance* GetLastAnalyzedInstance() const { return m_lastAnalyzed; }
+    // Whether any setup holds a solution (none until a run made one).
+    virtual bool HasSolutions() const { return false; }
     // The solutions that hold valid results (none until a run made one).
     virtual void GetValidISolutionList(std::vector<ISolution*>& solutions) { solutions.clear(); }
     // A design instance tells the manager of a change (the two numbers are the instance's).
@@ -216,6 +218,23 @@ public:
     // design calls this before its lists go).
     void ClearCommandHistory() { m_commands.ClearHistory(); }
 
+    // Report accumulation: whether new results add traces to the reports instead of
+    // replacing them, and the host's pass over every report after the mode changed.
+    bool GetAccumulateMode() const { return m_accumulate; }
+    void SetAccumulateMode(bool on) { m_accumulate = on; }
+    void AccumulateAllReports(bool on);
+    // Host operations of the design's commands (the stand-in notes each in the journal):
+    // the variable name space of a report pass, closing the design's editors for an
+    // instance, importing a network solution, the output-variables dialog.
+    void SetupVariableNameSpace(int a, int b, int c, bool flag);
+    void DoCloseEditors(IDesignEditorInstance* instance);
+    void CreateOutputVarsAndGetDlgInfo(int kind, BaseSolutionManager* solutions, IDesignEditorInstance* instance);
+    // What the host did for the design through the operations above, one line each.
+    const std::vector<AString>& GetHostActions() const { return m_hostActions; }
+
+protected:
+    void NoteHostAction(const AString& action) { m_hostActions.push_back(action); }
+
 private:
     FactoryBase* m_factory;
     IProject* m_project;
@@ -229,6 +248,8 @@ private:
     AString m_typeName;
     int m_menuIds[4] = {0, 0, 0, 0};
     bool m_initialized = false;
+    bool m_accumulate = false;
+    std::vector<AString> m_hostActions;
 };
 
 // Stands for the host's hierarchical design base: a design that may be placed in
@@ -266,6 +287,8 @@ public:
     HierarchyDesignBase* GetParentDesign() const { return m_parent; }
     void SetParentDesign(HierarchyDesignBase* parent) { m_parent = parent; }
     void DestroyHierarchicalData() {}
+    // The host's import of a network solution into the design (noted in the journal).
+    void OnInsertNetworkSolutionData();
 
 private:
     HierarchyDesignBase* m_parent = nullptr;

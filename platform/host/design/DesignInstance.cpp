@@ -97,9 +97,9 @@ void DesignInstanceBase::DoCleanUp()
     m_reports.clear();
 }
 
-CReportItem* DesignInstanceBase::AddReport(const AString& name)
+CReportItem* DesignInstanceBase::AddReport(const AString& name, int displayType)
 {
-    m_reports.push_back(std::make_unique<CReportItem>(name));
+    m_reports.push_back(std::make_unique<CReportItem>(name, displayType));
     return m_reports.back().get();
 }
 

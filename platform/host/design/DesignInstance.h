@@ -7,6 +7,7 @@
 #include "platform/host/core/Block.h"
 #include "platform/host/design/Item.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/design/ViewDoc.h"
 #include "platform/host/schematic/Property.h"
 
 #include <memory>
@@ -19,6 +20,7 @@ class CMenu;
 class DesignBase;
 class IDesktop;
 class IViewDoc;
+class SimulationJob;
 struct IUnknown;
 
 // Interface ids a design instance answers through GetInterface (see also DesignBase.h).
@@ -76,15 +78,20 @@ public:
     virtual void GetBiasLabelGroups(std::vector<std::vector<int>>& groups) { groups.clear(); }
 };
 
-// A report shown under the instance's "Results" folder.
-class CReportItem : public IItem {
+// A report shown under the instance's "Results" folder, and its view (display type 2 a
+// rectangular plot, 5 a Smith chart).
+class CReportItem : public IItem, public IReport {
 public:
-    explicit CReportItem(const AString& name) : m_name(name) {}
+    explicit CReportItem(const AString& name, int displayType = 2) : m_name(name), m_displayType(displayType) {}
     AString GetItemText() override { return m_name; }
     const AString& GetName() const { return m_name; }
+    int GetDisplayType() const override { return m_displayType; }
+    void* GetViewInterface(int id) override { return id == 4 ? static_cast<IReport*>(this) : nullptr; }
+    using IItem::GetInterface;
 
 private:
     AString m_name;
+    int m_displayType;
 };
 
 class DesignInstanceBase : public virtual IDesignInstance, public virtual IItem, public IDesignEditorInstance {
@@ -147,7 +154,7 @@ public:
     const std::vector<IViewDoc*>& GetEnabledViews() const { return m_enabledViews; }
 
     // The instance's reports (owned), shown under its "Results" folder.
-    CReportItem* AddReport(const AString& name);
+    CReportItem* AddReport(const AString& name, int displayType = 2);
     bool DeleteReport(CReportItem* report);
     const std::vector<std::unique_ptr<CReportItem>>& GetReports() const { return m_reports; }
 
@@ -160,7 +167,39 @@ public:
     // design has no schematic).
     CCircuitInstance* GetCircuitInstance();
 
+    // The host's run framework: the instance's runs go to the engine manager of the design's
+    // factory (the jobs are the host's and may be null). A run that does not start is posted
+    // as an error naming the instance and the reason; the answer says whether it started.
+    bool SimulateAllSetups(SimulationJob* job);
+    bool SimulateAllNominalSetups(SimulationJob* job);
+    bool SimulateSingleNominalSetup(long setupId, SimulationJob* job, SimulationJob* parentJob);
+
+    // The host's report operations: a new report of a display type in the "Results" folder
+    // (named from the base name with the first free number), and the removal of every report.
+    CReportItem* DoCreateNewReport(IItem* resultsFolder, int displayType = 2,
+                                   const AString& baseName = AString(L"Report"));
+    void RemoveAllReports(IItem* resultsFolder);
+    // The user's notes of the instance, edited in the desktop's text editor.
+    void EditUserNotes();
+    const AString& GetUserNotes() const { return m_userNotes; }
+    void SetUserNotes(const AString& notes) { m_userNotes = notes; }
+    // The host's property dialogs of the design definition and of the instance (page, item).
+    void ShowDefinitionPropertyDialog(int page, int item);
+    void ShowPropDialog(int page, int item);
+    // The instance's editors: "schematic", "layout", or another editor's name; closing
+    // them closes the instance's further views too.
+    void OpenEditor(const AString& editor);
+    void CloseAdditionalViews();
+    // What the host did for the instance through the operations above, one line each
+    // ("ShowPropDialog 29 -1", "OpenEditor layout", ...), oldest first.
+    const std::vector<AString>& GetHostActions() const { return m_hostActions; }
+
+protected:
+    void NoteHostAction(const AString& action) { m_hostActions.push_back(action); }
+
 private:
+    bool SubmitRun(int kind, long setupId);
+
     IDesign* m_design;
     AString m_name;
     AString m_text;
@@ -175,6 +214,8 @@ private:
     std::vector<std::unique_ptr<CReportItem>> m_reports;
     std::unique_ptr<CCircuitInstance> m_circuitInstance;
     std::vector<IViewDoc*> m_enabledViews;
+    AString m_userNotes;
+    std::vector<AString> m_hostActions;
 };
 
 class HierarchyDesignInstanceBase : public DesignInstanceBase, public IHierarchyDesignInstance {

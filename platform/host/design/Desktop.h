@@ -67,7 +67,20 @@ public:
     // The host's own items of a menu kind (kHostTuningMenu, kHostOptiResultsMenu: the
     // tuning and optimisation-results menus); false when it has none.
     virtual bool GetHostMenuItems(int /*kind*/, CMenu& /*menu*/) { return false; }
+    // Told of each design instance whose analysis is about to start (an instance and then
+    // its sub-design instances), before the run starts.
+    virtual void NotifyBeforeRun(IDesignInstance* /*instance*/) {}
+    // The desktop's text editor on a text; true when the user accepted a changed text.
+    virtual bool EditText(const AString& /*title*/, AString& /*text*/) { return false; }
+    // Shows a text file in the desktop's viewer; false when it cannot be shown.
+    virtual bool ShowTextFile(const AString& /*path*/) { return false; }
+    // A netlist viewer of a design shows a text.
+    virtual void OnNetlistShown(const AString& /*text*/) {}
 };
+
+// The host's viewer of a text file (an engine log, a netlist file): false when the file
+// does not exist or the desktop cannot show it.
+bool CallNotepadOnFile(IDesktop* desktop, const AString& path);
 
 enum : int { kHostTuningMenu = 1001, kHostOptiResultsMenu = 1002 };
 
@@ -131,6 +144,16 @@ public:
     bool GetHostMenuItems(int kind, CMenu& menu) override;
     // The items the host offers for a menu kind (command id and text; id 0: a separator).
     void SetHostMenuItems(int kind, std::vector<std::pair<UINT, AString>> items) { m_hostMenus[kind] = std::move(items); }
+    void NotifyBeforeRun(IDesignInstance* instance) override { m_announced.push_back(instance); }
+    const std::vector<IDesignInstance*>& GetAnnouncedRuns() const { return m_announced; }
+    // The editor's answer comes from the queue (a text to take); with none it is cancelled.
+    bool EditText(const AString& title, AString& text) override;
+    void QueueEditedText(const AString& text) { m_editedTexts.push_back(text); }
+    // Every file shown is noted (the stand-in shows nothing).
+    bool ShowTextFile(const AString& path) override;
+    const std::vector<AString>& GetShownFiles() const { return m_shownFiles; }
+    void OnNetlistShown(const AString& text) override { m_shownNetlists.push_back(text); }
+    const std::vector<AString>& GetShownNetlists() const { return m_shownNetlists; }
 
 private:
     // Declared first, so destroyed last: the objects below may still refer to them.
@@ -153,4 +176,8 @@ private:
     std::vector<AString> m_products;
     IViewDoc* m_activeDocument = nullptr;
     std::map<int, std::vector<std::pair<UINT, AString>>> m_hostMenus;
+    std::vector<IDesignInstance*> m_announced;
+    std::deque<AString> m_editedTexts;
+    std::vector<AString> m_shownFiles;
+    std::vector<AString> m_shownNetlists;
 };

@@ -21,6 +21,17 @@ class IProductNetlist;
 class BaseSimulationSetup;
 class VariableServer;
 
+class IDesignInstance;
+
+// One run the host's run framework hands to the engine manager: the design instance and
+// which of its setups (all, the nominal ones, or the one with the id).
+struct RunRequest {
+    enum Kind : int { kAllSetups = 0, kNominalSetups = 1, kSingleSetup = 2 };
+    IDesignInstance* instance = nullptr;
+    int kind = kAllSetups;
+    long setupId = -1;
+};
+
 // The product's engine manager; the factory base owns and deletes it.
 class EngineManager {
 public:
@@ -28,8 +39,17 @@ public:
     virtual ~EngineManager() = default;
     FactoryBase* GetFactory() const { return m_factory; }
 
+    // Starts the run of a request; false with `error` saying why when it cannot start.
+    // Without a simulator engine behind it no run starts. Every request is kept.
+    virtual bool StartRun(const RunRequest& request, AString& error);
+    const std::vector<RunRequest>& GetRunRequests() const { return m_requests; }
+
+protected:
+    void KeepRequest(const RunRequest& request) { m_requests.push_back(request); }
+
 private:
     FactoryBase* m_factory;
+    std::vector<RunRequest> m_requests;
 };
 
 // Menu kinds a factory is asked for.

@@ -12,13 +12,10 @@ class IDesktop;
 
 class CNetlistViewer {
 public:
-    explicit CNetlistViewer(IDesign* design) : m_design(design) {}
+    explicit CNetlistViewer(IDesign* design, IDesktop* desktop = nullptr) : m_design(design), m_desktop(desktop) {}
     void SetText(const AString& text) { m_text = text; }
-    void ShowForInstance(IDesignInstance* instance)
-    {
-        m_instance = instance;
-        ++m_shown;
-    }
+    // Shows the text for the instance (the desktop hears of each text shown).
+    void ShowForInstance(IDesignInstance* instance);
     void Close() { m_open = false; }
 
     const AString& GetText() const { return m_text; }
@@ -29,6 +26,7 @@ public:
 
 private:
     IDesign* m_design;
+    IDesktop* m_desktop;
     AString m_text;
     IDesignInstance* m_instance = nullptr;
     int m_shown = 0;
@@ -43,7 +41,10 @@ public:
         return true;
     }
     // A new viewer for the design (owned by the caller).
-    std::unique_ptr<CNetlistViewer> CreateViewer(IDesign* design) { return std::make_unique<CNetlistViewer>(design); }
+    std::unique_ptr<CNetlistViewer> CreateViewer(IDesign* design)
+    {
+        return std::make_unique<CNetlistViewer>(design, m_desktop);
+    }
 
 private:
     IDesktop* m_desktop = nullptr;

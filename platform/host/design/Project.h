@@ -55,6 +55,11 @@ public:
     virtual int NewInstanceId() { return 0; }
     // Makes sure later NewInstanceId calls answer more than `id` (after reading a project).
     virtual void ReserveInstanceId(int /*id*/) {}
+    // Inserts a new design of a design type (a product's kind name) under a design
+    // instance; false with `failed` set and `message` saying why when the project cannot.
+    // The stand-in project knows no product that makes such designs.
+    virtual bool InsertNewDesign(const AString& type, const AString& name, const AString& text,
+                                 IDesignInstance* parent, bool& failed, AString& message);
 };
 
 // The stand-in host's project: a name, its designs and the active design instance (not owned).

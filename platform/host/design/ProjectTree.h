@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+class IDesignInstance;
+
 class CProjectTree {
 public:
     CProjectTree() = default;
@@ -39,6 +41,9 @@ public:
 
     void SelectItem(IItem* item) { m_selected = Contains(item) ? item : nullptr; }
     IItem* GetSelectedItem() const { return m_selected; }
+    // The design instance an item belongs to: the item itself or its nearest ancestor that
+    // is a design instance; null for other items and items not in the tree.
+    IDesignInstance* GetOwnerInstance(const IItem* item) const;
 
     // The tree as indented text: one line per item (its text), two blanks per level.
     AString Dump(const IItem* root = nullptr) const;

@@ -234,6 +234,10 @@ const CCircuitMgr& GetSystemSymbolLibrary()
                 lib.AddDefinition(std::make_unique<CComponentDef>(AString(name) + L"_ref",
                                                                   std::vector<AString>{AString(L"n1"), AString(L"ref")}));
         }
+        for (const wchar_t* kind : {L"dc", L"sin", L"exp", L"sffm", L"pulset", L"pulsed", L"tri", L"saw", L"pwl", L"prbs"})
+            for (const wchar_t* letter : {L"v", L"i"})
+                lib.AddDefinition(std::make_unique<CComponentDef>(AString(letter) + kind,
+                                                                  std::vector<AString>{AString(L"p"), AString(L"n")}));
         return lib;
     }();
     return library;

@@ -170,7 +170,8 @@ private:
 // The host's system library of schematic symbols as this build has it: the interface-port
 // symbols ("defaultinterfaceport", "port_term", "port_vsource", "port_isource",
 // "port_vsourcen", "port_isourcen", each also with "_ref", whose second pin is the
-// reference). Built on first use, read-only afterwards.
+// reference) and the independent-source symbols ("vdc", "isin", "vpulset" ... with the
+// pins "p" and "n"). Built on first use, read-only afterwards.
 const CCircuitMgr& GetSystemSymbolLibrary();
 
 // What a schematic is told of changes made to its components, so that it can redraw

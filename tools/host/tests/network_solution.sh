@@ -114,6 +114,41 @@ check "two-port Zpv" grep -qx "  Zpv: (45, 4.5) (47, 6)" k2.txt
 "$host" network two.txt > k3.txt
 check "no impedances for circuit points" test "$(grep -c 'Zpi' k3.txt)" -eq 0
 
+# Points between stored frequencies come from the solution's interpolation.
+"$host" network "$seeds/krelt_basis_ordered.txt" --at 1.3e9,1e9 > i1.txt 2> ie1.txt
+check "interpolated lookup exits 0" test $? -eq 0
+check "interpolated point marked" grep -qx "at 1300000000 (post-processed, interpolated):" i1.txt
+check "stored point not marked" grep -qx "at 1000000000 (post-processed):" i1.txt
+check "interpolated point has S" test "$(sed -n '/^at 1300000000/,/^at /p' i1.txt | grep -c '^  S:$')" -eq 1
+
+# A field-solver terminal sweep: its pair names the entries, the basis interpolates between
+# the stored points, and the points carry T, P and port impedances.
+"$host" network "$seeds/krelt_terminal_basis.txt" --at 1.6e9,1e9 > t1.txt 2> te1.txt
+check "terminal sweep exits 0" test $? -eq 0
+check "terminal sweep kind" grep -qx 'solution "pairs": kind KreltTerminal, type KreltInterpolatingSweep' t1.txt
+check "pair listed" grep -qx "  pair A: A_diff = terminal 0 - terminal 1, A_comm their mean" t1.txt
+check "entries named by the pair" grep -qx "  entry 1: A_comm" t1.txt
+check "reference impedances" grep -qx "reference impedances: (100, 0) (25, 0)" t1.txt
+check "interpolated terminal point" grep -qx "at 1600000000 (post-processed, interpolated, terminal):" t1.txt
+check "stored terminal point" grep -qx "at 1000000000 (post-processed, terminal):" t1.txt
+# S11 = 0.2 + 0.1 s / (1 + 0.5 s) at s = 1.6j, as the stored points sample it.
+check "interpolated S" grep -qx "    (0.278048780487805, 0.0975609756097561) (0.487646293888166, -0.23407022106632)" t1.txt
+check "interpolated port impedances" test "$(sed -n '/^at 1600000000/,/^at /p' t1.txt | grep -c '^  PortImpedance:$')" -eq 1
+
+# A field-solver modal sweep through a terminal setup with a differential pair: the
+# terminal view's T has the difference and mean rows of the stored T = diag(1, 2).
+"$host" network "$seeds/krelt_modal_terminal.txt" --at 1e9 > v1.txt 2> ve1.txt
+check "terminal view exits 0" test $? -eq 0
+check "terminal setup" grep -qx "post-processing: active, terminal view" v1.txt
+check "setup pair" grep -qx "  pair P1: D = terminal 0 - terminal 1, C their mean" v1.txt
+check "terminal view point" grep -qx "at 1000000000 (post-processed, terminal):" v1.txt
+check "difference row" grep -qx "    (1, 0) (-2, 0)" v1.txt
+check "mean row" grep -qx "    (0.5, 0) (1, 0)" v1.txt
+# PortImpedance = T R^-1 with R = (T^H)^-1 P^H, that is T P^-1 T^H for these real T and P.
+check "view port impedances" grep -qx "    (150, 0) (-25, 0)" v1.txt
+"$host" network "$seeds/krelt_modal_terminal.txt" --at 1e9 --raw > v2.txt
+check "raw is modal" test "$(grep -c ', terminal)' v2.txt)" -eq 0
+
 # Quantities over the frequencies.
 "$host" network two.txt --quantity "S(2,1)" > q1.txt 2> qe1.txt
 check "quantity exits 0" test $? -eq 0

@@ -1,3 +1,4 @@
+#include "platform/host/design/DesignBase.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/FileTypes.h"
@@ -226,6 +227,89 @@ TEST(HostLibraries, InitialisationsAreLogged)
     InitHierarchyProductLibrary();
     EXPECT_EQ(host::GetStartupLog(), (std::vector<AString>{L"InitBrevixUIResources(0)", L"InitNportDataLibrary(0)",
                                                            L"InitCircuitResources(0)", L"InitHierarchyProductLibrary in host"}));
+}
+
+TEST(RunFramework, RunsGoToTheEngineManagerAndAFailedStartIsReported)
+{
+    SampleFactory factory;
+    CDesktop desktop;
+    ASSERT_TRUE(factory.InitializeFactory(&desktop));
+    CProject project(L"P");
+    DesignBase design(&factory, &project, L"Amp");
+    HierarchyDesignInstanceBase instance(&design);
+    EXPECT_FALSE(instance.SimulateAllSetups(nullptr));
+    EXPECT_FALSE(instance.SimulateAllNominalSetups(nullptr));
+    EXPECT_FALSE(instance.SimulateSingleNominalSetup(7, nullptr, nullptr));
+    const std::vector<RunRequest>& runs = factory.GetEngineManager()->GetRunRequests();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].kind, RunRequest::kAllSetups);
+    EXPECT_EQ(runs[1].kind, RunRequest::kNominalSetups);
+    EXPECT_EQ(runs[2].kind, RunRequest::kSingleSetup);
+    EXPECT_EQ(runs[2].setupId, 7);
+    EXPECT_EQ(runs[2].instance, static_cast<IDesignInstance*>(&instance));
+    const auto& messages = desktop.GetMessageHandler()->GetMessages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].GetMessage().GetSeverity(), BrevixMessage::kError);
+    EXPECT_EQ(messages[2].GetMessage().GetMessageText(),
+              L"Analysis of setup 7 of 'Amp' did not run: no simulator engine is available to this build, so "
+              L"nothing was simulated.");
+
+    // Without a factory there is no engine manager to take the run.
+    DesignBase orphan(nullptr, &project, L"Lone");
+    orphan.SetDesktop(&desktop);
+    HierarchyDesignInstanceBase lone(&orphan);
+    EXPECT_FALSE(lone.SimulateAllSetups(nullptr));
+    EXPECT_EQ(desktop.GetMessageHandler()->GetLastMessageText(),
+              L"Analysis of all setups of 'Lone' did not run: the product has no engine manager.");
+    factory.UninitializeFactory();
+}
+
+TEST(HostServices, ReportsTreeOwnersNotesAndTextFiles)
+{
+    CDesktop desktop;
+    CProject project(L"P");
+    DesignBase design(nullptr, &project, L"Amp");
+    design.SetDesktop(&desktop);
+    HierarchyDesignInstanceBase instance(&design);
+    CProjectTree& tree = *desktop.GetProjectTree();
+    ASSERT_TRUE(tree.InsertItem(&project, nullptr));
+    ASSERT_TRUE(tree.InsertItem(&instance, &project));
+    CReportItem results(L"Results");
+    ASSERT_TRUE(tree.InsertItem(&results, &instance));
+
+    CReportItem* first = instance.DoCreateNewReport(&results);
+    instance.DoCreateNewReport(&results);
+    instance.DeleteReport(first);
+    EXPECT_EQ(instance.DoCreateNewReport(&results)->GetName(), L"Report1") << "the first free number";
+    EXPECT_EQ(tree.GetChildCount(&results), 2u);
+    EXPECT_EQ(tree.GetOwnerInstance(tree.GetChildren(&results)[0]), static_cast<IDesignInstance*>(&instance));
+    EXPECT_EQ(tree.GetOwnerInstance(&project), nullptr);
+    instance.RemoveAllReports(&results);
+    EXPECT_TRUE(instance.GetReports().empty());
+    EXPECT_EQ(tree.GetChildCount(&results), 0u);
+
+    instance.SetUserNotes(L"old");
+    instance.EditUserNotes();  // the editor is cancelled
+    EXPECT_EQ(instance.GetUserNotes(), L"old");
+    desktop.QueueEditedText(L"new");
+    instance.EditUserNotes();
+    EXPECT_EQ(instance.GetUserNotes(), L"new");
+
+    auto dir = TempDir("design_notepad");
+    const std::string log = (dir / "run.log").string();
+    EXPECT_FALSE(CallNotepadOnFile(&desktop, AString(log))) << "a missing file is not shown";
+    std::ofstream(log) << "log\n";
+    EXPECT_TRUE(CallNotepadOnFile(&desktop, AString(log)));
+    EXPECT_FALSE(CallNotepadOnFile(nullptr, AString(log)));
+    EXPECT_EQ(desktop.GetShownFiles(), (std::vector<AString>{AString(log)}));
+    std::filesystem::remove_all(dir);
+
+    bool failed = false;
+    AString message;
+    EXPECT_FALSE(project.InsertNewDesign(L"Planar EM", L"", L"", &instance, failed, message));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(message, L"No product of this environment makes designs of type \"Planar EM\".");
+    tree.RemoveItem(&project);
 }
 
 } // namespace

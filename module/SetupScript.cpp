@@ -1,0 +1,72 @@
+#include "module/SetupScript.h"
+
+#include "engine/OrvelSimulationSetup.h"
+#include "module/OrvelSimDesignInstance.h"
+#include "setups/OrvelSimSetup.h"
+#include "setups/OrvelSimSetupMgr.h"
+
+namespace {
+
+// The analysis setup named by the only argument, or null with `error` set.
+COrvelSimSetup* NamedSetup(COrvelSimSetupMgr* setups, const AString& command, const std::vector<ScriptArgInfo>& args,
+                           AString& error)
+{
+    AString name;
+    if (args.size() != 1 || !args[0].GetValue(name)) {
+        error = AString(L"usage: ") + command + AString(L" <setup>");
+        return nullptr;
+    }
+    auto* setup = dynamic_cast<COrvelSimSetup*>(setups->FindBlock(name));
+    // Option blocks are setup-like blocks, not analyses.
+    if (!setup || setup->GetType() == kAnalysisOptionsType) {
+        error = AString(L"no analysis setup named '") + name + AString(L"'");
+        return nullptr;
+    }
+    return setup;
+}
+
+}  // namespace
+
+bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance, const AString& command,
+                           const std::vector<ScriptArgInfo>& args, AString& output, AString& error, bool& handled)
+{
+    const bool wizard = command.CompareNoCase(AString(L"Wizard")) == 0;
+    const bool wizardEdit = command.CompareNoCase(AString(L"WizardEdit")) == 0;
+    const bool netlist = command.CompareNoCase(AString(L"Netlist")) == 0;
+    handled = wizard || wizardEdit || netlist;
+    if (!handled) return false;
+    auto* product = dynamic_cast<COrvelSimDesignInstance*>(instance);
+    if (!setups || !product) {
+        error = AString(L"the design has no analysis setups");
+        return false;
+    }
+    if (wizard) {
+        if (!args.empty()) {
+            error = AString(L"usage: Wizard");
+            return false;
+        }
+        const size_t before = setups->GetDataBlocks().size();
+        if (!setups->RunNewSetupWizard(product) || setups->GetDataBlocks().size() <= before) {
+            output = AString(L"cancelled\n");
+            return true;
+        }
+        output = AString(L"added '") + setups->GetDataBlocks().back()->GetName() + AString(L"'\n");
+        return true;
+    }
+    COrvelSimSetup* setup = NamedSetup(setups, command, args, error);
+    if (!setup) return false;
+    if (wizardEdit) {
+        output = setups->EditSetupWithWizard(product, setup)
+                     ? AString(L"edited '") + setup->GetName() + AString(L"'\n")
+                     : AString(L"cancelled\n");
+        return true;
+    }
+    OrvelSimulationSetup* host = setup->GetSimulationSetup();
+    AString text;
+    if (!host || host->BuildSetupNetlistText(product, text) == 0) {
+        error = AString(L"no netlist for '") + setup->GetName() + AString(L"'");
+        return false;
+    }
+    output = text;
+    return true;
+}

@@ -1,0 +1,225 @@
+#include "module/SourceScript.h"
+
+#include "module/CSCircuit.h"
+#include "module/ScriptChangeCommand.h"
+#include "netlist/CSPortMgr.h"
+#include "netlist/CSSourceMgr.h"
+#include "netlist/SourceModelCatalog.h"
+#include "platform/host/core/Command.h"
+
+#include <memory>
+
+namespace {
+
+bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
+{
+    return i < args.size() && args[i].GetValue(value);
+}
+
+// The port whose sources list the name, or null.
+COrvelSimPort* PortOfSource(CCSCircuit* design, const AString& name)
+{
+    CCSPortMgr* ports = design->GetPortMgr();
+    if (!ports) return nullptr;
+    for (CCSPort* port : ports->GetPorts())
+        for (int i = 1; i <= port->GetSourceCount(); ++i)
+            if (port->GetSourceName(i).EqualsNoCase(name)) return dynamic_cast<COrvelSimPort*>(port);
+    return nullptr;
+}
+
+AString SourceLine(CCSCircuit* design, const CCSSource& s)
+{
+    AString line = s.GetName() + AString::Format(L": kind %d, polarity %d, ", s.GetKind(), s.GetPolarity());
+    if (s.GetComponent()) {
+        const IComponentDef* def = s.GetComponent()->GetDefinition();
+        line += AString(L"component ") + s.GetComponentName() + AString(L" (") +
+                (def ? def->GetDefName() : AString(L"no symbol")) + AString(L")");
+    } else {
+        const CCSPort* port = PortOfSource(design, s.GetName());
+        line += AString(L"port ") + (port ? port->GetName() : AString(L"none"));
+    }
+    for (const auto& p : *s.GetProperties()) {
+        if (p->GetKind() == Property::kButton || p->PropertyName().EqualsNoCase(AString(L"Name"))) continue;
+        line += AString(L", ") + p->PropertyName() + AString(L"=") + p->GetText();
+    }
+    return line;
+}
+
+}  // namespace
+
+CCSSource* CSourceScript::FindSource(const AString& name, AString& error) const
+{
+    CCSSourceMgr* mgr = m_design->GetSourceMgr();
+    const auto it = mgr->FindSource(name);
+    if (it == mgr->GetSources().end()) {
+        error = AString(L"no source named '") + name + AString(L"'");
+        return nullptr;
+    }
+    return *it;
+}
+
+bool CSourceScript::RunCommand(const AString& undoText, std::function<bool(BrevixCommand*)> change)
+{
+    return m_design->ExecCommand(new CScriptChangeCommand(m_design, AString(L"Source"), undoText, std::move(change)));
+}
+
+bool CSourceScript::EditSource(CCSSource* source, std::function<bool(CCSSource&)> edit, AString& error)
+{
+    // The port that lists a port source follows its renaming.
+    if (!source->GetComponent()) source->SetOwnerPort(PortOfSource(m_design, source->GetName()));
+    std::unique_ptr<CCSSource> copy(source->Clone());
+    if (!copy || !edit(*copy)) {
+        if (error.IsEmpty()) error = AString(L"the source cannot be edited");
+        return false;
+    }
+    return RunCommand(AString(L"Edit Source"), [&](BrevixCommand* cmd) { return copy->CommitEdit(cmd); });
+}
+
+bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& args, AString& output,
+                                     AString& error)
+{
+    CCSSourceMgr* mgr = m_design ? m_design->GetSourceMgr() : nullptr;
+    if (!mgr) {
+        error = AString(L"the design has no sources");
+        return false;
+    }
+    auto is = [&](const wchar_t* name) { return command.CompareNoCase(AString(name)) == 0; };
+    if (is(L"List")) {
+        for (const CCSSource* s : mgr->GetSources()) output += SourceLine(m_design, *s) + AString(L"\n");
+        return true;
+    }
+    AString name, a, b, c;
+    if (!TextArg(args, 0, name) || name.IsEmpty()) {
+        error = command + AString(L": a name is needed");
+        return false;
+    }
+    if (is(L"PlaceSource")) {
+        if (!TextArg(args, 1, a) || !TextArg(args, 2, b) || !TextArg(args, 3, c) || args.size() != 4 ||
+            !IsSourceKindName(a)) {
+            error = AString(L"usage: PlaceSource <name> <model keyword of a source> <net> <net>");
+            return false;
+        }
+        ICircuit* circuit = m_design->GetICircuit();
+        if (circuit && circuit->FindComponent(name)) {
+            error = AString(L"the schematic has a component named '") + name + AString(L"'");
+            return false;
+        }
+        CCSSource* placed = nullptr;
+        const bool ok = RunCommand(AString(L"Add Source"), [&](BrevixCommand* cmd) {
+            const ICircuitMgr* library = m_design->GetComponentLibrary();
+            CComponent* component =
+                m_design->GetSchematic().PlaceComponent(name, library ? library->FindDefinition(a) : nullptr, cmd);
+            if (!component) return false;
+            while (component->GetPinCount() < 2) component->AddPin(component->GetPinCount() ? L"n" : L"p");
+            component->ConnectPin(0, b);
+            component->ConnectPin(1, c);
+            TextProp primitive(AString(L"primitive"), a);
+            component->GetProps().ChangeAllProps({PropChange(primitive.PropertyName(), &primitive, PropChange::kAdded)},
+                                                 cmd);
+            placed = mgr->AddComponentSource(component, cmd, true);
+            if (placed) placed->UpdateComponentDefinition(cmd);
+            return placed != nullptr;
+        });
+        if (!ok) error = AString(L"the source '") + name + AString(L"' could not be placed");
+        if (ok) output += AString(L"placed source ") + placed->GetName() + AString(L"\n");
+        return ok;
+    }
+    if (is(L"AddPortSource")) {
+        CCSPortMgr* ports = m_design->GetPortMgr();
+        const auto it = ports ? ports->FindPortByName(name) : CCSPortMgr::const_iterator();
+        auto* port = ports && it != ports->GetPorts().end() ? dynamic_cast<COrvelSimPort*>(*it) : nullptr;
+        if (!port) {
+            error = AString(L"no port named '") + name + AString(L"'");
+            return false;
+        }
+        // The product's models ("vssin" ...) are sources of the catalogue.
+        const bool model = TextArg(args, 1, a) && (IsSourceKindName(a) || TheSourceModelCatalog.FindModel(a, AString(L"MH")));
+        if (!model || args.size() > 3 || (TextArg(args, 2, b) && b.IsEmpty())) {
+            error = AString(L"usage: AddPortSource <port> <model keyword of a source> [<source name>]");
+            return false;
+        }
+        if (!b.IsEmpty() && !mgr->IsNameFree(b)) {
+            error = AString(L"the name '") + b + AString(L"' is taken");
+            return false;
+        }
+        CCSSource* added = nullptr;
+        const bool ok = RunCommand(AString(L"Add Port Source"), [&](BrevixCommand* cmd) {
+            std::unique_ptr<CCSSource> source(mgr->CreatePortSource(a));
+            if (!b.IsEmpty()) source->SetName(b, nullptr);
+            if (!source->CommitEdit(cmd)) return false;
+            source->AddModelDefaults(cmd);
+            source->SetOwnerPort(port);
+            added = source.get();
+            if (!mgr->AddSource(source.release(), cmd, false)) return false;
+            const int n = port->GetSourceCount() + 1;
+            port->SetSourceName(n, added->GetName(), cmd);
+            port->SetNoiseSourceCount(n, cmd);
+            port->UpdateNetlistTemplate(cmd);
+            port->UpdateSymbol(cmd);
+            return true;
+        });
+        if (ok) output += AString(L"added source ") + added->GetName() + AString(L"\n");
+        return ok;
+    }
+    CCSSource* source = FindSource(name, error);
+    if (!source) return false;
+    if (is(L"SetProperty") || is(L"DeleteProperty")) {
+        const bool set = is(L"SetProperty");
+        if (!TextArg(args, 1, a) || a.IsEmpty() || (set && !TextArg(args, 2, b)) || args.size() != (set ? 3u : 2u)) {
+            error = set ? AString(L"usage: SetProperty <source> <property> <text>")
+                        : AString(L"usage: DeleteProperty <source> <property>");
+            return false;
+        }
+        if (a.EqualsNoCase(AString(L"Name"))) {
+            error = AString(L"a source is renamed with Rename");
+            return false;
+        }
+        return EditSource(source, [&](CCSSource& copy) {
+            if (!set) {
+                if (!copy.FindProperty(a) || !copy.FindProperty(a)->TestPropFlag(CCSSource::kFlagChanged)) {
+                    error = AString(L"the source has no property '") + a + AString(L"' it may delete");
+                    return false;
+                }
+                copy.DeleteProperty(a, nullptr);
+                return true;
+            }
+            if (copy.FindProperty(a)) return copy.ChangeProperty(a, b, nullptr);
+            return copy.AddTextProperty(a, b, nullptr, {CCSSource::kFlagChanged}) != nullptr;
+        }, error);
+    }
+    if (is(L"Rename")) {
+        if (!TextArg(args, 1, a) || a.IsEmpty() || args.size() != 2) {
+            error = AString(L"usage: Rename <source> <new name>");
+            return false;
+        }
+        if (!a.EqualsNoCase(name) && !mgr->IsNameFree(a)) {
+            error = AString(L"the name '") + a + AString(L"' is taken");
+            return false;
+        }
+        return EditSource(source, [&](CCSSource& copy) {
+            copy.SetName(a, nullptr);
+            return true;
+        }, error);
+    }
+    if (is(L"Remove")) {
+        const AString sourceName = source->GetName();
+        COrvelSimPort* port = source->GetComponent() ? nullptr : PortOfSource(m_design, sourceName);
+        IComponent* component = source->GetComponent();
+        return RunCommand(AString(L"Delete Source"), [&](BrevixCommand* cmd) {
+            if (!mgr->RemoveSource(sourceName, cmd)) return false;
+            if (component) return m_design->GetSchematic().RemoveComponent(component->GetInstanceName(), cmd);
+            if (port) {
+                for (int i = 1; i <= port->GetSourceCount(); ++i)
+                    if (port->GetSourceName(i).EqualsNoCase(sourceName)) {
+                        port->RemoveSource(i, cmd);
+                        break;
+                    }
+                port->UpdateNetlistTemplate(cmd);
+                port->UpdateSymbol(cmd);
+            }
+            return true;
+        });
+    }
+    error = AString(L"unknown source command '") + command + AString(L"'");
+    return false;
+}

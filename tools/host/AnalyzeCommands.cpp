@@ -1,0 +1,212 @@
+#include "tools/host/AnalyzeCommands.h"
+
+#include "platform/host/core/Message.h"
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/design/Factory.h"
+#include "platform/host/design/ProjectDesigns.h"
+#include "platform/host/design/ProjectTree.h"
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/UiDriver.h"
+#include "tools/host/Project.h"
+
+#include <cstdio>
+#include <memory>
+#include <set>
+
+namespace host {
+
+namespace {
+
+using GetFactoryFn = void* (*)(const GUID&);
+
+// Command ids of the design's commands this host gives.
+constexpr UINT kAnalyze = 38454;
+constexpr UINT kAnalyzeSetup = 55535;
+constexpr UINT kBrowseNetlist = 34410;
+
+// Menu kinds of a design instance: its context menu and the design's main menu.
+constexpr int kContextMenu = 1;
+constexpr int kDesignMenu = 6;
+
+const char* BoxAnswer(int answer)
+{
+    switch (answer) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "?";
+    }
+}
+
+// What the desktop showed since the command began: the instances announced before a run,
+// message boxes and their answers, posted messages, netlists shown.
+void PrintWhatHappened(CDesktop& desktop, const CScriptedUiDriver& dialogs)
+{
+    for (IDesignInstance* i : desktop.GetAnnouncedRuns())
+        std::printf("announced before the run: %s\n", i ? i->GetInstanceName().UTF8().c_str() : "?");
+    for (const CDesktop::AskedBox& box : desktop.GetAskedBoxes()) {
+        AString text = box.text;
+        text.Trim();
+        std::printf("message box (%s): %s\n  answered %s\n", (box.type & 0xF) == MB_OKCANCEL ? "OK/Cancel" : "OK",
+                    text.UTF8().c_str(), BoxAnswer(box.answer));
+    }
+    for (const DesktopMessage& m : desktop.GetMessageHandler()->GetMessages()) {
+        const int severity = m.GetMessage().GetSeverity();
+        const char* kind = severity == BrevixMessage::kError ? "error" : severity == BrevixMessage::kWarning ? "warning"
+                                                                                                          : "info";
+        std::printf("%s: %s\n", kind, m.GetMessage().GetMessageText().UTF8().c_str());
+    }
+    for (const UiDialogRecord& d : dialogs.Records())
+        std::printf("dialog %u \"%s\" opened, ended with %s\n", d.templateId, d.title.UTF8().c_str(),
+                    d.result == IDOK ? "OK" : "Cancel");
+    for (const AString& text : desktop.GetShownNetlists()) std::printf("netlist shown:\n%s", text.UTF8().c_str());
+}
+
+// The item of the instance's "Analysis" folder that shows the named setup, or null.
+IItem* FindSetupItem(CProjectTree& tree, IItem* instance, const AString& name)
+{
+    for (IItem* folder : tree.GetChildren(instance)) {
+        if (folder->GetItemText() != AString(L"Analysis")) continue;
+        for (IItem* item : tree.GetChildren(folder))
+            if (item->GetItemText().EqualsNoCase(name)) return item;
+    }
+    return nullptr;
+}
+
+// Every command of a menu (depth first) once, with its state from the command target.
+void PrintCommands(const CMenu& menu, CCmdTarget& target, std::set<UINT>& seen)
+{
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const CMenu::Item* item = menu.GetItem(i);
+        if (item->popup) {
+            PrintCommands(*item->popup, target, seen);
+            continue;
+        }
+        if (item->id == 0 || !seen.insert(item->id).second) continue;
+        CCmdUI ui(item->id);
+        AString text = item->text;
+        const bool handled = target.QueryCommandState(item->id, ui);
+        std::printf("  %u %-36s %s%s\n", item->id, text.UTF8().c_str(),
+                    !handled ? "not handled" : ui.m_bEnabled ? "enabled" : "disabled", ui.m_nCheck ? ", checked" : "");
+    }
+}
+
+int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int answer)
+{
+    CDesktop desktop;
+    if (answer) desktop.SetBatchAnswer(answer);
+    factory->InitializeFactory(&desktop);
+    int rc = 0;
+    {
+        auto project = std::make_unique<CProject>(L"Project1");
+        CProjectTree& tree = *desktop.GetProjectTree();
+        tree.InsertItem(project.get(), nullptr);
+        desktop.SetActiveProject(project.get());
+        Project file;
+        std::vector<std::shared_ptr<io::CBlock_item>> others;
+        std::string error;
+        DesignBase* design = nullptr;
+        if (!file.Open(args[1])) {
+            error = "cannot open project " + file.Error();
+        } else if (!design_io::ReadProjectDesigns(*factory, *project, file.Root(), others, error)) {
+            error = "cannot read project " + args[1] + ": " + error;
+        } else if (!(design = design_io::FindDesign(*project, AString(args[2])))) {
+            error = "no design named '" + args[2] + "'";
+        }
+        IDesignInstance* instance = nullptr;
+        if (design) {
+            if (design->GetDesignInstances().empty()) design->CreateDesignInstance(nullptr, nullptr, 0, 0);
+            instance = design->GetDesignInstances().empty() ? nullptr : design->GetDesignInstances().front().get();
+            auto* item = instance ? static_cast<IItem*>(instance->GetInterface(kIDesignInstanceItemId)) : nullptr;
+            if (item && tree.InsertItem(item, project.get())) item->OnInsertItem();
+            if (!instance || !instance->GetInstanceCmdTarget()) error = "the design has no instance with commands";
+        }
+        CCmdTarget* target = error.empty() ? instance->GetInstanceCmdTarget() : nullptr;
+        const std::string what = args.size() > 3 ? args[3] : "analyze";
+        CScriptedUiDriver dialogs;  // the dialogs a command opens end with Cancel
+        CScopedUiDriver driver(&dialogs);
+        if (target && what == "commands") {
+            for (int kind : {kDesignMenu, kContextMenu}) {
+                CMenu menu;
+                std::vector<CCmdTarget*> targets;
+                if (!instance->GetMenu(kind, menu, targets)) continue;
+                std::printf("%s menu:\n", kind == kDesignMenu ? "design" : "context");
+                std::set<UINT> seen;
+                PrintCommands(menu, *target, seen);
+            }
+        } else if (target && (what == "setup" || what == "netlist")) {
+            auto* item = static_cast<IItem*>(instance->GetInterface(kIDesignInstanceItemId));
+            IItem* setup = args.size() == 5 ? FindSetupItem(tree, item, AString(args[4])) : nullptr;
+            if (!setup) {
+                error = args.size() == 5 ? "no tree item shows setup '" + args[4] + "'" : what + ": expected a setup name";
+            } else {
+                tree.SelectItem(setup);
+                target->DoCommand(what == "setup" ? kAnalyzeSetup : kBrowseNetlist);
+                std::printf("%s '%s' of %s\n", what == "setup" ? "Analyze setup" : "Browse Netlist of", args[4].c_str(),
+                            args[2].c_str());
+                PrintWhatHappened(desktop, dialogs);
+            }
+        } else if (target && what == "analyze" && args.size() == 3) {
+            tree.SelectItem(nullptr);
+            target->DoCommand(kAnalyze);
+            std::printf("Analyze %s\n", args[2].c_str());
+            PrintWhatHappened(desktop, dialogs);
+            if (desktop.GetMessageHandler()->GetCount() == 0) std::printf("no run was started\n");
+        } else if (target) {
+            error = "unknown analyze request '" + what + "'";
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "tarvic-host: %s\n", error.c_str());
+            rc = 1;
+        }
+        desktop.SetActiveProject(nullptr);
+        project.reset();
+    }
+    factory->UninitializeFactory();
+    return rc;
+}
+
+}  // namespace
+
+bool IsAnalyzeCommand(const std::string& command) { return command == "analyze"; }
+
+const char* AnalyzeCommandsUsage()
+{
+    return "  analyze <project> <design> [--answer ok|cancel] [setup NAME | netlist NAME | commands]\n"
+           "                            \"Analyze\" on the design (nothing selected), the analysis of one\n"
+           "                            setup or the netlist of its tree item, or every command of the\n"
+           "                            design's menus with its state; message boxes take the answer\n"
+           "                            given (the batch answer otherwise)\n";
+}
+
+int RunAnalyzeCommand(const ModuleLoader& module, const std::vector<std::string>& given)
+{
+    std::vector<std::string> args;
+    int answer = 0;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i] == "--answer" && i + 1 < given.size()) {
+            const std::string& a = given[++i];
+            answer = a == "ok" ? IDOK : a == "cancel" ? IDCANCEL : -1;
+            continue;
+        }
+        args.push_back(given[i]);
+    }
+    if (args.size() < 3 || args.size() > 5 || answer < 0) {
+        std::fprintf(stderr, "usage:\n%s", AnalyzeCommandsUsage());
+        return 2;
+    }
+    auto get = reinterpret_cast<GetFactoryFn>(module.Symbol("DllGetFactoryInterface"));
+    IFactory* factory = get ? static_cast<IFactory*>(get(IidOf<IFactory>())) : nullptr;
+    if (!factory) {
+        std::fprintf(stderr, "tarvic-host: the module hands out no factory\n");
+        return 1;
+    }
+    const int rc = RunOnDesign(factory, args, answer);
+    factory->Release();
+    return rc;
+}
+
+}  // namespace host

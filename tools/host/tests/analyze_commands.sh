@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# "Analyze" through the design instance's command target: a design without setups asks for
+# one (Cancel runs nothing, OK opens no run either), a design with a setup announces the
+# instance and hands the run on, which ends with the error that no engine is available; the
+# design's commands are listed with their states.
+set -u
+host="$1"
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+samples="$(cd "$(dirname "$0")/../samples" && pwd)"
+enter_work_dir
+
+printf 'new-design Amp\nadd-temperature Amp Ambient 25cel\nsave\n' > build.txt
+"$host" design p.tvproj build.txt > /dev/null 2>&1
+check "project made" test -s p.tvproj
+
+"$host" analyze p.tvproj Amp > out.txt 2> err.txt
+check "no setup: runs" test $? -eq 0
+check "no setup: asks" holds out.txt $'message box (OK/Cancel): You must set up an analysis first.\n\nClick OK to create a new solution setup.\n  answered Cancel\n'
+check "no setup: announced all the same" grep -qx "announced before the run: Amp" out.txt
+check "no setup: nothing run" grep -qx "no run was started" out.txt
+
+"$host" analyze p.tvproj Amp --answer ok > out.txt 2> err.txt
+check "no setup, OK: answered" grep -q "answered OK" out.txt
+check "no setup, OK: the wizard opens" grep -Eq '^dialog 3010 ".*" opened, ended with Cancel$' out.txt
+check "no setup, OK: no run" bash -c '! grep -q "did not run" out.txt'
+
+"$host" analyze "$samples/mixer.tvproj" Mixer > out.txt 2> err.txt
+check "setup: runs" test $? -eq 0
+check "setup: announced first" holds out.txt $'Analyze Mixer\nannounced before the run: Mixer\n'
+check "setup: ends with the engine error" grep -qx "error: Analysis of all setups of 'Mixer' did not run: no simulator engine is available to this build, so nothing was simulated." out.txt
+check "setup: no box" bash -c '! grep -q "message box" out.txt'
+
+"$host" analyze "$samples/mixer.tvproj" Mixer commands > out.txt 2> err.txt
+check "commands: listed" test $? -eq 0
+check "commands: Analyze enabled" grep -Eq '^  38454 Analy&ze +enabled$' out.txt
+check "commands: N-port not registered" grep -Eq '^  55543 Add P&ellow NPort Design +disabled$' out.txt
+check "commands: no reports to delete" grep -Eq '^  38457 D&elete All Reports +disabled$' out.txt
+check "commands: bias update needs the display" grep -Eq '^  55511 &Update +disabled$' out.txt
+
+"$host" analyze "$samples/mixer.tvproj" Nothing > out.txt 2> err.txt
+check "unknown design refused" test $? -eq 1
+check "unknown design named" grep -q "no design named 'Nothing'" err.txt
+"$host" analyze "$samples/mixer.tvproj" Mixer --answer maybe > out.txt 2> err.txt
+check "bad answer refused" test $? -eq 2
+finish

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# A circuit design's sources through the host: place source components, which get their
+# model keyword, required parameters, default name and symbol; attach port sources to a
+# port; change, rename and remove sources with undo and redo; see them in the
+# "Excitations" folder; save, reopen and save again unchanged; wrong steps are refused.
+set -u
+host="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/lib/check.sh"
+enter_work_dir
+
+cat > build.txt <<'S'
+new-design Amp
+place-port Amp In in
+place-source Amp V1 vdc a 0
+place-source Amp V2 vpulse b 0
+place-source Amp I1 isin c 0
+port-add-source Amp In vssin Drive
+port-add-source Amp In issin
+sources Amp
+ports Amp
+port-template Amp In
+source-set Amp Drive f 2GHz
+source-set Amp DC1 v 5V
+source-set Amp DC1 note hot
+source-delete Amp DC1 note
+undo Amp
+sources Amp
+redo Amp
+source-rename Amp Drive Main
+ports Amp
+undo Amp
+ports Amp
+redo Amp
+source-remove Amp Sinusoidal1
+sources Amp
+undo Amp
+source-remove Amp issin1
+ports Amp
+port-template Amp In
+undo Amp
+tree Amp
+save
+S
+"$host" design p.tvproj build.txt > out.txt 2> err.txt
+check "script runs" test $? -eq 0
+check "default names" grep -q '^placed source PulseTime1$' out.txt
+check "model keyword and required parameters" \
+  grep -q '^DC1: kind 1, polarity 1, component V1 (vdc), primitive=vdc, v=0\.$' out.txt
+check "symbol of the kind" grep -q '^PulseTime1: kind 5, polarity 1, component V2 (vpulset), primitive=vpulse, v1=0., v2=0.$' out.txt
+check "current source" grep -q '^Sinusoidal1: kind 2, polarity 2, component I1 (isin)' out.txt
+check "port sources with their models' parameters" grep -q '^Drive: kind 0, polarity 1, port In, primitive=vssin, vdc=0., v=1., f=1e9' out.txt
+check "port lists its sources" grep -q '^In: .*, source Drive, source issin1$' out.txt
+check "series voltage chain" holds out.txt $'\nV@source1 %_0 %_1 @sourcevalue1 \nV@source2 %_1 ?RefNode(@RefNode):( %1 ) @sourcevalue2 \n'
+check "undo of a deletion" grep -q '^DC1: kind 1, polarity 1, component V1 (vdc), primitive=vdc, v=5V, note=hot$' out.txt
+check "rename followed by the port" grep -q '^In: .*, source Main, source issin1$' out.txt
+check "rename undone" test "$(grep -c '^In: .*, source Drive, source issin1$' out.txt)" -eq 2
+check "component source removed" test "$(grep -c '^Sinusoidal1:' out.txt)" -eq 2
+check "port source removed and the chain rebuilt" grep -q '^In: .*, source Main$' out.txt
+check "one source left in the template" holds out.txt $'\nV@source1 %_0 ?RefNode(@RefNode):( %1 ) @sourcevalue1 \n.PORT'
+check "excitations folder" grep -qzF $'  Excitations\n    DC1\n    PulseTime1\n    Main\n    Sinusoidal1\n    issin1\n' out.txt
+check "stored list" grep -q "sourcemgr('V1', 'V2', 'portsrc_Main', 'I1', 'portsrc_issin1')" p.tvproj
+check "port source block" grep -q "begin 'portsrc_Main'" p.tvproj
+
+cp p.tvproj first.tvproj
+printf 'sources Amp\nports Amp\nsource-rename Amp Main Lead\nports Amp\nundo Amp\nsave\n' > again.txt
+"$host" design p.tvproj again.txt > out2.txt 2>&1
+check "reopened" grep -q '^Main: kind 0, polarity 1, port In, primitive=vssin, vdc=0., v=1., f=2GHz' out2.txt
+check "reopened component source" grep -q '^DC1: kind 1, polarity 1, component V1 (vdc), primitive=vdc, v=5V$' out2.txt
+check "reopened rename followed by the port" grep -q '^In: .*, source Lead, source issin1$' out2.txt
+check "saved again unchanged" cmp -s first.tvproj p.tvproj
+
+for step in 'source-set Amp Nope f 1' 'place-source Amp R1 res a b' 'place-source Amp V1 vdc a 0' \
+            'port-add-source Amp In vssin DC1' 'port-add-source Amp Out vssin' 'source-set Amp DC1 Name X' \
+            'source-rename Amp Main DC1' 'source-delete Amp DC1 primitive'; do
+  printf '%s\n' "$step" > bad.txt
+  "$host" design p.tvproj bad.txt > /dev/null 2> err.txt
+  check "refused: $step" test $? -ne 0 -a -s err.txt
+done
+check "refusals change nothing" cmp -s first.tvproj p.tvproj
+finish

@@ -1,0 +1,38 @@
+// The setup wizard's page of a one-tone harmonic-balance setup: the maximum harmonic
+// number, the tone, the solver method and the refinement request.
+#pragma once
+
+#include "ui/setup/OrvelSimSetupPP.h"
+
+class CHB1ToneSetup;
+
+class CHB1ToneSetupDlg : public OrvelSimSetupPP {
+public:
+    enum { IDD = 507, IDC_MAX_HARMONIC = 1343, IDC_TONE = 1168, IDC_METHOD = 1289, IDC_AUTO_REFINE = 1288 };
+    enum { IDS_INVALID_DATA = 38539 };
+    static const wchar_t* const kMethods[2];      // "HB", "Shooting"
+    static const wchar_t* const kAutoRefine[2];   // "No", "Yes"
+
+    CHB1ToneSetupDlg(COrvelSimSetup* setup, IDesignInstance* instance, bool newSetup);
+
+    // A harmonic number below 1 shows "Invalid data found." and keeps the page.
+    bool CheckPage() override;
+    COrvelSimSetup* GetSetup() override;
+    COrvelSimSetup* SetSetup(COrvelSimSetup* setup) override;
+    // The name (when not empty), the harmonic number, tone, method, refinement and the
+    // enabled flag.
+    void ApplyToSetup() override;
+    void GetMaxHarmonics(std::vector<int>& harmonics) override { harmonics.push_back(m_maxHarmonic); }
+    int GetBlockType() const override;
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    void DoDataExchange(CDataExchange* dx) override;
+
+private:
+    CHB1ToneSetup* m_setup = nullptr;
+    int m_maxHarmonic = 7;
+    AString m_tone;
+    AString m_method;
+    AString m_autoRefine;
+};
