@@ -261,40 +261,23 @@ ComplexMatrix* ConjugateCopy(const ComplexMatrix& m)
 }
 
 namespace {
-inline void SkipComma(io::CAbstract_istream& in)
+// Reads a value of the stream's own types, then one optional ','.
+template <typename T>
+bool ReadThenSkipComma(io::CAbstract_istream& in, T& target)
 {
+    in >> target;
+    if (in.fail())
+        return false;
     io::CToken t;
     if (in.PeekToken(t) && t.IsSymbol(L','))
         in.NextToken(t);
+    return true;
 }
 }  // namespace
 
-bool ReadPackedValue(io::CAbstract_istream& in, AString& target)
-{
-    in >> target;
-    if (in.fail())
-        return false;
-    SkipComma(in);
-    return true;
-}
-
-bool ReadPackedValue(io::CAbstract_istream& in, int& target)
-{
-    in >> target;
-    if (in.fail())
-        return false;
-    SkipComma(in);
-    return true;
-}
-
-bool ReadPackedValue(io::CAbstract_istream& in, double& target)
-{
-    in >> target;
-    if (in.fail())
-        return false;
-    SkipComma(in);
-    return true;
-}
+bool ReadPackedValue(io::CAbstract_istream& in, AString& target) { return ReadThenSkipComma(in, target); }
+bool ReadPackedValue(io::CAbstract_istream& in, int& target) { return ReadThenSkipComma(in, target); }
+bool ReadPackedValue(io::CAbstract_istream& in, double& target) { return ReadThenSkipComma(in, target); }
 
 bool ReadPackedValue(io::CAbstract_istream& in, AComplex& target)
 {

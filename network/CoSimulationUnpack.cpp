@@ -310,11 +310,19 @@ CNetworkDataSolution* ParsePackedNetworkSolution(const AString& packed)
 CNetworkDataSolution* UnpackNetworkSolution(BSTR packed)
 {
     try {
-        const AString text(packed != nullptr ? AString(packed, SysStringLen(packed)) : AString());
-        if (CNetworkDataSolution* solution = ParsePackedNetworkSolution(text))
-            return solution;
+        // The text read in place, narrowed once for both forms.
+        const std::wstring_view text =
+            packed != nullptr ? std::wstring_view(packed, SysStringLen(packed)) : std::wstring_view();
+        std::string bytes;
+        io::TextToUtf8(text, bytes);
+        {
+            io::CAbstract_istream in(bytes, false);
+            in.StopOnFail(false);
+            if (SolutionPtr solution = ParseRecordForm(in))
+                return solution.release();
+        }
         // The block form of a field-solver solution.
-        io::CToken_istring in(text, false);
+        io::CAbstract_istream in(bytes, false);
         io::CBlock block;
         if (!io::ReadBlock(in, block))
             return nullptr;

@@ -669,7 +669,7 @@ TEST(CoSimulationPack, ConjugateCopies)
     EXPECT_EQ(cm->Rows(), 2);
     EXPECT_EQ(cm->Cols(), 3);
     EXPECT_EQ((*cm)(1, 2), AComplex(4.0, -5.0));
-    EXPECT_EQ(ConjugateCopy(ComplexVector())->Size(), 0);
+    EXPECT_EQ(std::unique_ptr<ComplexVector>(ConjugateCopy(ComplexVector()))->Size(), 0);
 }
 
 TEST(CoSimulationPack, VisitsOfNothing)

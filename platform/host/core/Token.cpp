@@ -111,8 +111,9 @@ AString WidenUtf8(std::string_view bytes)
     return s;
 }
 
-// Wide text to UTF-8, the same way.
-void NarrowToUtf8(const AString& text, std::string& out)
+}  // namespace
+
+void TextToUtf8(std::wstring_view text, std::string& out)
 {
     const size_t n = text.size();
     out.reserve(n);
@@ -122,9 +123,11 @@ void NarrowToUtf8(const AString& text, std::string& out)
     for (; i < n && static_cast<uint32_t>(text[i]) < 0x80; ++i) out[i] = static_cast<char>(text[i]);
     if (i < n) {
         out.resize(i);
-        out += utf8::Encode(std::wstring_view(text).substr(i));
+        out += utf8::Encode(text.substr(i));
     }
 }
+
+namespace {
 
 std::string Printable(unsigned char c)
 {
@@ -1109,7 +1112,7 @@ bool CAbstract_istream::LexBinary(CToken& token)
 CToken_istring::CToken_istring(const AString& text, bool binary) : CAbstract_istream({}, binary)
 {
     if (!binary) {
-        NarrowToUtf8(text, m_bytes);
+        TextToUtf8(text, m_bytes);
         SetInput(m_bytes);
         return;
     }

@@ -259,6 +259,9 @@ TextScan ScanQuotedText(const char* p, const char* end, AString& out);
 // A number at p ('-' or a digit): an int, an unsigned ('u'), a long ('L'), a double, or -inf.
 TextScan ScanNumber(const char* p, const char* end, CToken& token);
 
+// Wide text as UTF-8 into out (its content replaced): runs of ASCII narrowed in one pass.
+void TextToUtf8(std::wstring_view text, std::string& out);
+
 // Stand-in for the host's token output string stream.
 // Writes tokens into a string, in text or binary.
 class CToken_ostring : public CAbstract_ostream {
