@@ -3,11 +3,18 @@
 #include "module/CSCircuit.h"
 #include "module/DataBlock.h"
 #include "module/VectorDeltaState.h"
+#include "netlist/ExpandNetlistProp.h"
+#include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
+#include "platform/host/design/Factory.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/Variable.h"
 #include "platform/host/schematic/Schematic.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 const char* const kSource = "CCSSourceMgr";
@@ -220,4 +227,61 @@ bool CCSSourceMgr::WriteToBlock(io::CBlock& designBlock) const
 bool CCSSourceMgr::WasItemRead(const io::CBlock_item* item) const
 {
     return item && std::find(m_readItems.begin(), m_readItems.end(), item) != m_readItems.end();
+}
+
+AString CCSSourceMgr::ExpandMultitoneSource(const CCSSource& source) const
+{
+    // The design's and the project's variables are those of the enclosing name space here.
+    VariableNameSpace scope(1, 1, 0);
+    const PropList* own = source.GetProperties();
+    if (!own) return AString();
+    PropList props(*own);
+    static const wchar_t* const kAmplitudes[][2] = {{L"v", L"cv"}, {L"i", L"ci"}, {L"p", L"cp"}};
+    const SourcePolarity polarity = source.GetPolarity();
+    const auto& names = kAmplitudes[polarity >= 1 && polarity <= 3 ? polarity - 1 : 0];
+    const AString amplitude = names[0], carrierAmplitude = names[1];
+    const Property* count = props.Find(AString(L"ncarriers"));
+    const Property* carrier = props.Find(carrierAmplitude);
+    const Property* deltaf = props.Find(AString(L"deltaf"));
+    if (!count || !props.Find(amplitude) || !carrier || !props.Find(AString(L"f")) || !deltaf) return AString();
+
+    // A count that is not a number, negative or beyond the bound expands to nothing rather
+    // than to an unbounded (or undefined) number of lines.
+    Value countValue(Units::kNoUnit);
+    if (!countValue.SetValueText(count->GetText(), Units::kNoUnit)) return AString();
+    const double carriers = countValue.GetValue();
+    if (!std::isfinite(carriers) || carriers < 0 || carriers >= kMaxMultitoneCarriers + 1.0) return AString();
+    const AString c = carrier->GetText(), d = deltaf->GetText();
+    const int n = c.IsEmpty() || d.IsEmpty() ? 0 : static_cast<int>(carriers);
+    props.Remove(AString(L"ncarriers"));
+    props.Remove(AString(L"deltaf"));
+    props.Remove(carrierAmplitude);
+    if (Property* primitive = props.Find(AString(L"primitive"))) {
+        const AString text = primitive->GetText();
+        props.ChangeProp(AString(L"primitive"), text.Left(std::max(0, text.GetLength() - 2)));
+    }
+
+    std::unique_ptr<IProductNetlist> dialect;
+    FactoryBase* factory = m_design ? m_design->GetFactory() : nullptr;
+    if (auto* circuitFactory = factory ? dynamic_cast<ICircuitDesignFactory*>(factory) : nullptr)
+        dialect.reset(circuitFactory->CreateProductNetlist(nullptr, nullptr));
+    if (!dialect) dialect = std::make_unique<OrvelSimIPNetlist>(nullptr, nullptr, nullptr);
+    const AString templateProp = dialect->GetTemplatePropertyName(dialect->GetProductName());
+    const AString f = props.Find(AString(L"f"))->GetText();
+    const AString name = source.GetName();
+    const AString caption = AString::Format(L"Source '%s'", name.c_str());
+
+    AString out(L"\n");
+    int internalNets = 0;
+    const std::vector<AString> noPins;
+    out += ExpandNetlistProp(props, templateProp, noPins, *dialect, internalNets, nullptr, caption);
+    out += L'\n';
+    props.ChangeProp(amplitude, c);
+    for (int i = 1; i <= n; ++i) {
+        props.ChangeProp(AString(L"f"), AString::Format(L"(%s)+(%d*(%s))", f.c_str(), i, d.c_str()));
+        props.AddText(AString(L"Name"), AString::Format(L"%s_carrier%d", name.c_str(), i));
+        out += ExpandNetlistProp(props, templateProp, noPins, *dialect, internalNets, nullptr, caption);
+        out += L'\n';
+    }
+    return out;
 }

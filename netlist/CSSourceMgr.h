@@ -66,6 +66,15 @@ public:
     // items nobody read); valid while that block lives.
     bool WasItemRead(const io::CBlock_item* item) const;
 
+    // Most carriers one multitone source expands to.
+    static constexpr int kMaxMultitoneCarriers = 10000;
+    // The netlist lines of a multitone source: its own line (amplitude and frequency of its
+    // own), then one sinusoid "<name>_carrier<i>" per extra carrier with the carrier
+    // amplitude at f + i * deltaf, each line after a line end. "" when the source lacks
+    // "ncarriers", its amplitude or carrier amplitude, "f" or "deltaf", or when "ncarriers"
+    // is not a number from 0 to kMaxMultitoneCarriers.
+    AString ExpandMultitoneSource(const CCSSource& source) const;
+
 private:
     void Clear();
 

@@ -8,11 +8,13 @@
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/core/ScriptArgInfo.h"
 #include "platform/host/design/ProjectDesigns.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -512,4 +514,53 @@ TEST_F(SourceTest, StoredFormsReadAlikeAndRoundTrip)
     }
     EXPECT_EQ(Sources().ReadFromBlock(Parse("$begin 'Design'\n$end 'Design'\n")), io::kReadMissing);
     EXPECT_TRUE(Sources().GetSources().empty());
+}
+
+TEST_F(SourceTest, MultitoneSourceExpandsToItsCarriers)
+{
+    const AString templ = L"@Name @primitive v=@v f=@f";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> props;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {"two carriers",
+         {{L"ncarriers", L"2"}, {L"f", L"1GHz"}, {L"deltaf", L"10MHz"}, {L"v", L"a"}, {L"cv", L"b"}},
+         L"\nS1 vsin v=a f=1000000000\nS1_carrier1 vsin v=b f=1010000000\nS1_carrier2 vsin v=b f=1020000000\n"},
+        {"count truncated", {{L"ncarriers", L"1.9"}, {L"f", L"1"}, {L"deltaf", L"2"}, {L"v", L"a"}, {L"cv", L"b"}},
+         L"\nS1 vsin v=a f=1\nS1_carrier1 vsin v=b f=3\n"},
+        {"empty carrier amplitude", {{L"ncarriers", L"3"}, {L"f", L"1"}, {L"deltaf", L"2"}, {L"v", L"a"}, {L"cv", L""}},
+         L"\nS1 vsin v=a f=1\n"},
+        {"no deltaf", {{L"ncarriers", L"2"}, {L"f", L"1"}, {L"v", L"a"}, {L"cv", L"b"}}, L""},
+        {"count not a number", {{L"ncarriers", L"many"}, {L"f", L"1"}, {L"deltaf", L"2"}, {L"v", L"a"}, {L"cv", L"b"}}, L""},
+        {"count negative", {{L"ncarriers", L"-1"}, {L"f", L"1"}, {L"deltaf", L"2"}, {L"v", L"a"}, {L"cv", L"b"}}, L""},
+        {"count beyond the bound",
+         {{L"ncarriers", L"1e12"}, {L"f", L"1"}, {L"deltaf", L"2"}, {L"v", L"a"}, {L"cv", L"b"}}, L""},
+    };
+    const AString templateProp = OrvelSimIPNetlist(nullptr, nullptr, nullptr).GetTemplatePropertyName(L"");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCSSource& source = *PortSource(L"S1", L"vsinmt");
+        PropList* props = source.GetProperties();
+        ASSERT_NE(props, nullptr);
+        props->AddText(L"primitive", L"vsinmt");
+        props->AddText(templateProp, templ);
+        // Amplitudes and frequencies are values, as the source's model makes them.
+        for (const auto& [name, text] : c.props) props->AddValue(name, text);
+        EXPECT_EQ(Sources().ExpandMultitoneSource(source).UTF8(), AString(c.expected).UTF8());
+        // The source itself keeps its properties.
+        EXPECT_EQ(props->Find(L"primitive")->GetText(), AString(L"vsinmt"));
+        EXPECT_EQ(source.GetName(), AString(L"S1"));
+        ASSERT_TRUE(Run([&](BrevixCommand* cmd) { return Sources().RemoveSource(L"S1", cmd); }));
+    }
+    // The bound itself is accepted.
+    CCSSource& big = *PortSource(L"B", L"vsinmt");
+    for (const auto& [name, text] : std::vector<std::pair<const wchar_t*, AString>>{
+             {L"ncarriers", AString::Format(L"%d", CCSSourceMgr::kMaxMultitoneCarriers)},
+             {L"f", L"1"}, {L"deltaf", L"2"}, {L"v", L"a"}, {L"cv", L"b"}})
+        big.GetProperties()->AddText(name, text);
+    big.GetProperties()->AddText(templateProp, templ);
+    const AString lines = Sources().ExpandMultitoneSource(big);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), L'\n'), CCSSourceMgr::kMaxMultitoneCarriers + 2);
 }
