@@ -19,7 +19,9 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/mfc/ModuleState.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/DCSetup.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/TransientSetup.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
@@ -121,6 +123,8 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
     case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
     case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
+    case kTransientSetupType: return new CTransientSetup(this, true);
+    case kDCSetupType: return new CDCSetup(this, true);
     case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
         // Library, setup and substrate blocks are not part of this build.
