@@ -325,6 +325,11 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     return result;
 }
 
+void COrvelSimDesign::EnsureSimulationSetups()
+{
+    if (m_setupMgr) m_setupMgr->CreateMissingSimulationSetups();
+}
+
 OrvelSimSolutionMgr* COrvelSimDesign::GetSolutionMgr() const
 {
     return dynamic_cast<OrvelSimSolutionMgr*>(GetISolutionMgr());
