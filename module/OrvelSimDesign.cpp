@@ -20,6 +20,7 @@
 #include "platform/mfc/ModuleState.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/LNASetup.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
@@ -121,6 +122,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
     case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
     case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
+    case CLNASetup::kType: return new CLNASetup(this, true);
     case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
         // Library, setup and substrate blocks are not part of this build.
