@@ -21,6 +21,7 @@
 #include "setups/AlterDataBlock.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/AlterDataBlockDlg.h"
+#include "setups/LibraryBlock.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
 
@@ -116,6 +117,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     FactoryBase* factory = GetFactory();
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
     switch (type) {
+    case kLibraryBlockType: return new CLibraryBlock(this, true);
     case kIncludeNetlistType: return new CIncludeNetlist(this, true);
     case kTemperatureType: return new CTemperatureData(this, true);
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
@@ -123,7 +125,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
     case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
-        // Library, setup and substrate blocks are not part of this build.
+        // Setup and substrate blocks are not part of this build.
         return nullptr;
     }
 }
