@@ -22,6 +22,7 @@
 #include "setups/HB1ToneSetup.h"
 #include "setups/LNASetup.h"
 #include "setups/AlterDataBlockDlg.h"
+#include "setups/LibraryBlock.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
 
@@ -117,6 +118,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     FactoryBase* factory = GetFactory();
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
     switch (type) {
+    case kLibraryBlockType: return new CLibraryBlock(this, true);
     case kIncludeNetlistType: return new CIncludeNetlist(this, true);
     case kTemperatureType: return new CTemperatureData(this, true);
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
@@ -125,7 +127,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case CLNASetup::kType: return new CLNASetup(this, true);
     case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
-        // Library, setup and substrate blocks are not part of this build.
+        // Setup and substrate blocks are not part of this build.
         return nullptr;
     }
 }
