@@ -1,0 +1,83 @@
+// Port renormalisation: the reference impedances of a design's ports as per-variation
+// network solutions (one modal solution per combination of the swept variables other
+// than frequency, the port references on the diagonal of each point's port-impedance
+// entry), and their transfer into the network solutions a variation reports.
+//
+// The functions here work on gathered port inputs; the design side reads the ports, the
+// sweep definitions and the linked N-port data and hands them in.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "network/AComplex.h"
+#include "network/NetworkModalSolution.h"
+#include "platform/host/core/AString.h"
+
+namespace PortRenormalization {
+
+// Variation key text -> owned reference solution.
+typedef std::map<AString, std::unique_ptr<CNetworkModalSolution>> ReferenceMap;
+// Variation key text -> network solution to receive the references (not owned).
+typedef std::map<AString, CNetworkModalSolution*> SolutionMap;
+// Swept variable name -> its values; names ordered character by character, case mattering.
+typedef std::map<AString, std::vector<double>> SweptValues;
+// One combination of swept values, in name order.
+typedef std::vector<std::pair<AString, double>> Combination;
+// Port index -> one reference impedance per frequency of the sweep.
+typedef std::map<int, std::vector<AComplex>> PinReferenceValues;
+
+// The reference settings of one port, as the port's properties give them.
+struct PortReferenceSetting {
+    AString name;
+    double r = 0.0, x = 0.0;  // own impedance ("rz", "iz"); both 0 when not given
+    double g = 0.0, b = 0.0;  // own admittance ("ry", "iy"); both 0 when not given
+    AString refImpedanceText; // pin reference of a linked N-port ("RefImpedance")
+    AString term;             // name of a one-port N-port data block ("term")
+};
+
+// What a build needs of the ports, indexed by the port's place in the design.
+struct PortReferenceInputs {
+    std::vector<AString> names;
+    std::vector<AComplex> impedances;                      // own reference impedances
+    std::map<int, CNetworkDataSolution*> terminations;     // one-port termination data (not owned)
+};
+
+// R + jX when either is non-zero, else 1 / (G + jB) when either is non-zero (both parts
+// infinite when G² + B² underflows to 0), else 50 ohms.
+AComplex OwnReferenceImpedance(const PortReferenceSetting& port);
+
+// True when some port has a non-zero reactance, susceptance or a pin reference text.
+bool AnyPortHasComplexReference(const std::vector<PortReferenceSetting>& ports);
+
+// Every combination of the swept values (the first variable in name order changing
+// fastest, starting with every first value). A variable without values is not swept: it
+// takes part in no combination. With no variable, one empty combination.
+std::vector<Combination> SweepCombinations(const SweptValues& swept);
+
+// One reference solution: a point per frequency, port i's reference on (i, i) of the
+// port-impedance entry. A port's value is its own impedance, replaced by its pin values
+// (when they hold one value per frequency) and by its termination data found within
+// 1e-5 of the frequency.
+std::unique_ptr<CNetworkModalSolution> BuildReferenceSolution(const PortReferenceInputs& inputs,
+                                                              const std::vector<double>& frequencies,
+                                                              const PinReferenceValues& pinValues);
+
+// Fills refs with one reference solution per combination of the swept values, under the
+// key keyOf gives the combination; pinValuesOf (may be empty) gives the pin reference
+// values for a key. Nothing is built without ports or frequencies. Always true.
+bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vector<double>& frequencies,
+                             const SweptValues& swept,
+                             const std::function<AString(const Combination&)>& keyOf,
+                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             ReferenceMap& refs);
+
+// Copies the reference impedances of refs into every stored point of the solutions, key by
+// key (50 ohms where a reference is missing). The port count is that of the first
+// solution, bounded by each reference vector. False when a solution entry is null.
+bool ApplyReferenceImpedances(SolutionMap& solutions, const ReferenceMap& refs);
+
+}  // namespace PortRenormalization

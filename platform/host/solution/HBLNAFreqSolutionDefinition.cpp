@@ -1,0 +1,15 @@
+#include "platform/host/solution/HBLNAFreqSolutionDefinition.h"
+
+CHBLNAFreqSolutionDefinition::CHBLNAFreqSolutionDefinition(bool groupDelay, double perturbation, bool noise)
+{
+    SetData(groupDelay, perturbation, noise);
+}
+
+void CHBLNAFreqSolutionDefinition::SetData(bool groupDelay, double perturbation, bool noise)
+{
+    // The block holds nothing but the "Data" item here.
+    m_block.Clear();
+    io::CBlock_func data{AString(L"Data")};
+    data << io::CBlock_value(groupDelay) << io::CBlock_value(perturbation) << io::CBlock_value(noise);
+    m_block << data;
+}

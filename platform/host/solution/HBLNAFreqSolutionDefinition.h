@@ -1,0 +1,22 @@
+// Stand-in for the host's frequency solution definition of a harmonic-balance or linear
+// network analysis: its definition block with the "Data" item (group delay, perturbation, noise).
+#pragma once
+
+#include "platform/host/core/Block.h"
+
+class CHBLNAFreqSolutionDefinition {
+public:
+    CHBLNAFreqSolutionDefinition() : CHBLNAFreqSolutionDefinition(false, 0.1, false) {}
+    CHBLNAFreqSolutionDefinition(bool groupDelay, double perturbation, bool noise);
+    // A definition whose block came from elsewhere (a stored definition).
+    explicit CHBLNAFreqSolutionDefinition(io::CBlock block) : m_block(std::move(block)) {}
+
+    // The definition block; its "Data" function item holds group delay (bool),
+    // perturbation (real, percent) and noise (bool).
+    const io::CBlock& GetDefinitionBlock() const { return m_block; }
+    // Replaces the "Data" item by one with the given values.
+    void SetData(bool groupDelay, double perturbation, bool noise);
+
+private:
+    io::CBlock m_block{AString(L"Definition")};
+};

@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/solution/HBLNAFreqSolutionDefinition.h"
+
+namespace {
+
+TEST(HBLNAFreqSolutionDefinition, DataItemHoldsTheThreeValuesAndIsReplaced)
+{
+    CHBLNAFreqSolutionDefinition definition(true, 0.5, false);
+    definition.SetData(false, 2.0, true);
+    const io::CBlock& block = definition.GetDefinitionBlock();
+    ASSERT_EQ(block.Size(), 1u);
+    const io::CBlock_func* data = block.FindFunc(AString(L"Data"));
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->Size(), 3u);
+    bool groupDelay = true, noise = false;
+    double perturbation = 0;
+    EXPECT_TRUE((*data)[0].value.Query(groupDelay));
+    EXPECT_TRUE((*data)[1].value.Query(perturbation));
+    EXPECT_TRUE((*data)[2].value.Query(noise));
+    EXPECT_FALSE(groupDelay);
+    EXPECT_EQ(perturbation, 2.0);
+    EXPECT_TRUE(noise);
+
+    io::CBlock stored(AString(L"Definition"));
+    CHBLNAFreqSolutionDefinition kept(stored);
+    EXPECT_EQ(kept.GetDefinitionBlock().FindFunc(AString(L"Data")), nullptr);
+}
+
+}  // namespace
