@@ -12,6 +12,20 @@
 
 namespace fuzz {
 
+// The usual readAndWrite: reads the block into a new `Setup`, puts it into a netlist and
+// answers what it writes.
+template <class Setup>
+std::string ReadNetlistAndWrite(COrvelSimDesign& design, const io::CBlock& block)
+{
+    Setup setup(&design);
+    setup.ReadFromBlock(block);
+    AString netlist(L".end\n");
+    setup.InsertIntoNetlist(netlist);
+    io::CBlock out(L"SimSetups");
+    setup.Write(out);
+    return io::WriteBlockText(out);
+}
+
 // readAndWrite(design, block) reads the block into a new setup and answers its written text,
 // in which the block read again is the one named `blockName`.
 template <class ReadAndWrite>

@@ -10,24 +10,8 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-
-namespace {
-
-std::string ReadAndWrite(COrvelSimDesign& design, const io::CBlock& block)
-{
-    CHB1ToneSetup setup(&design);
-    setup.ReadFromBlock(block);
-    AString netlist(L".end\n");
-    setup.InsertIntoNetlist(netlist);
-    io::CBlock out(L"SimSetups");
-    setup.Write(out);
-    return io::WriteBlockText(out);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return fuzz::CheckSetupRoundTrip(data, size, ReadAndWrite);
+    return fuzz::CheckSetupRoundTrip(data, size, fuzz::ReadNetlistAndWrite<CHB1ToneSetup>);
 }

@@ -8,6 +8,7 @@
 #include "setups/OrvelSimSetupMgr.h"
 #include "setups/TransientSetup.h"
 #include "setups/tests/SetupsTestDesktop.h"
+#include "ui/setup/OrvelSimSetCoverPage.h"
 
 #include <memory>
 #include <string>
@@ -86,6 +87,28 @@ TEST_F(DCTransientTest, FactoryRowsAndKinds)
     }
     EXPECT_NE(dynamic_cast<CDCSetup*>(std::unique_ptr<CDataBlock>(design.CreateDataBlock(15)).get()), nullptr);
     EXPECT_NE(dynamic_cast<CTransientSetup*>(std::unique_ptr<CDataBlock>(design.CreateDataBlock(10)).get()), nullptr);
+}
+
+// The setup wizard offers both kinds under the type codes the factory builds them for.
+TEST_F(DCTransientTest, WizardOffersBothKinds)
+{
+    const struct {
+        const wchar_t* type;
+        int blockType;
+        const wchar_t* keyword;
+    } kinds[] = {{L"DC Analysis", CDCSetup::kType, L".DC"}, {L"Transient Analysis", CTransientSetup::kType, L".TRAN"}};
+    for (const auto& k : kinds) {
+        const AnalysisTypeRow* row = nullptr;
+        for (const AnalysisTypeRow& r : AnalysisTypeTable)
+            if (r.blockType == k.blockType)
+                row = &r;
+        ASSERT_NE(row, nullptr) << k.blockType;
+        EXPECT_EQ(AString(row->type), AString(k.type));
+        std::unique_ptr<CDataBlock> made(design.CreateDataBlock(row->blockType));
+        auto* setup = dynamic_cast<COrvelSimSetup*>(made.get());
+        ASSERT_NE(setup, nullptr) << k.blockType;
+        EXPECT_EQ(setup->GetNetlistKeyword(), AString(k.keyword));
+    }
 }
 
 TEST_F(DCTransientTest, StatementForms)
