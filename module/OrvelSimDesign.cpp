@@ -21,6 +21,7 @@
 #include "setups/AlterDataBlock.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/LNASetup.h"
+#include "setups/TVNoiseSetup.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
@@ -123,6 +124,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
     case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
     case CLNASetup::kType: return new CLNASetup(this, true);
+    case CTVNoiseSetup::kType: return new CTVNoiseSetup(this, true);
     case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
         // Library, setup and substrate blocks are not part of this build.
