@@ -24,18 +24,6 @@ const wchar_t* const kName = L"Name";
 // A damaged tone count gives no more default reference sidebands than this.
 constexpr int kMaxDefaultSidebands = 1000;
 
-// The item `name` of `block` as a function item. `present` tells whether an item of that
-// name is there at all; null when absent or of another kind.
-const io::CBlock_func* FindFunction(const io::CBlock& block, const AString& name, bool* present = nullptr)
-{
-    const io::CBlock_item* item = block.FindItem(name);
-    if (present)
-        *present = item != nullptr;
-    if (!item || item->ItemKind() != io::CBlock_item::kFunc)
-        return nullptr;
-    return static_cast<const io::CBlock_func*>(item);
-}
-
 AString Join(const std::vector<AString>& items, const wchar_t* separator)
 {
     AString text;
@@ -73,11 +61,21 @@ void PostMissingFrequencySweep(int index, const std::vector<AString>& arguments)
 
 }  // namespace
 
+const io::CBlock_func* FindFunctionItem(const io::CBlock& block, const AString& name, bool* present)
+{
+    const io::CBlock_item* item = block.FindItem(name);
+    if (present)
+        *present = item != nullptr;
+    if (!item || item->ItemKind() != io::CBlock_item::kFunc)
+        return nullptr;
+    return static_cast<const io::CBlock_func*>(item);
+}
+
 int ReadToneValues(const io::CBlock& block, const AString& mapItem, const AString& listItem, MaxkMap& maxk,
                    std::vector<AString>& tones)
 {
     bool present = false;
-    const io::CBlock_func* map = FindFunction(block, mapItem, &present);
+    const io::CBlock_func* map = FindFunctionItem(block, mapItem, &present);
     if (present && !map)
         return 1;
     if (map) {
@@ -89,7 +87,7 @@ int ReadToneValues(const io::CBlock& block, const AString& mapItem, const AStrin
             maxk.emplace(key, value);
         }
     }
-    const io::CBlock_func* list = FindFunction(block, listItem, &present);
+    const io::CBlock_func* list = FindFunctionItem(block, listItem, &present);
     if (present && !list)
         return 1;
     if (list)
@@ -109,7 +107,7 @@ int ReadToneValues(const io::CBlock& block, const AString& mapItem, const AStrin
 
 int ReadStringList(const io::CBlock& block, const AString& item, std::vector<AString>& list)
 {
-    const io::CBlock_func* func = FindFunction(block, item);
+    const io::CBlock_func* func = FindFunctionItem(block, item);
     if (!func)
         return 1;
     for (size_t i = 0; i < func->Size(); ++i) {
@@ -154,8 +152,7 @@ void CTVNoiseSetup::Assign(MUndoableObject* source)
     m_outputProbe = other->m_outputProbe;
     m_inputProbe = other->m_inputProbe;
     m_harmonicsText = other->m_harmonicsText;
-    m_noiseFilterText1 = other->m_noiseFilterText1;
-    m_noiseFilterText2 = other->m_noiseFilterText2;
+    m_noiseFilterTexts = other->m_noiseFilterTexts;
     m_inputReferredProbe = other->m_inputReferredProbe;
 }
 
@@ -163,23 +160,6 @@ void CTVNoiseSetup::GetMaxHarmonics(std::vector<int>& harmonics)
 {
     for (const auto& entry : m_maxk)
         harmonics.push_back(static_cast<int>(std::wcstol(entry.second.c_str(), nullptr, 10)));
-}
-
-AString CTVNoiseSetup::GetNoiseFilterText(int number)
-{
-    if (number == 1)
-        return m_noiseFilterText1;
-    if (number == 2)
-        return m_noiseFilterText2;
-    return AString();
-}
-
-void CTVNoiseSetup::SetNoiseFilterText(const AString& text, int number)
-{
-    if (number == 1)
-        m_noiseFilterText1 = text;
-    else if (number == 2)
-        m_noiseFilterText2 = text;
 }
 
 void CTVNoiseSetup::GetInputProbeNames(AString& name, AString& netlistName, bool& isPort)
@@ -352,7 +332,7 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
         item->Value().Query(name);
     SetName(name);
 
-    const io::CBlock_func* data = FindFunction(block, AString(kData));
+    const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
     if (!data)
         return io::kReadPartDropped;
     // Every argument present must read: a damaged one makes the block unusable, not
@@ -392,7 +372,7 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
         result = io::kReadOK;
     }
     // A probe for input-referred noise means nothing without noise outputs.
-    if (!m_inputReferredProbe.IsEmpty() && m_noiseFilterText1.IsEmpty() && m_noiseFilterText2.IsEmpty())
+    if (!m_inputReferredProbe.IsEmpty() && m_noiseFilterTexts.Empty())
         m_inputReferredProbe.clear();
     return result;
 }

@@ -10,6 +10,26 @@
 
 class COrvelSimDesign;
 
+// The function item `name` of `block`. `present` (when given) tells whether an item of
+// that name is there at all; null when absent or of another kind.
+const io::CBlock_func* FindFunctionItem(const io::CBlock& block, const AString& name, bool* present = nullptr);
+
+// The two noise filter texts a noise analysis keeps, numbers 1 and 2; any other number
+// reads as empty and is ignored when set.
+class NoiseFilterTexts {
+public:
+    AString Get(int number) const { return number == 1 || number == 2 ? m_texts[number - 1] : AString(); }
+    void Set(const AString& text, int number)
+    {
+        if (number == 1 || number == 2)
+            m_texts[number - 1] = text;
+    }
+    bool Empty() const { return m_texts[0].IsEmpty() && m_texts[1].IsEmpty(); }
+
+private:
+    AString m_texts[2];
+};
+
 // Tone key ("F1", ...) to that tone's highest harmonic, ordered by key.
 using MaxkMap = std::map<AString, AString>;
 
@@ -56,9 +76,8 @@ public:
     void GetMaxHarmonics(std::vector<int>& harmonics) override;
     AString GetHarmonicsText() override { return m_harmonicsText; }
     void SetHarmonicsText(const AString& text) override { m_harmonicsText = text; }
-    // Numbers 1 and 2; any other number reads as empty and is ignored when set.
-    AString GetNoiseFilterText(int number) override;
-    void SetNoiseFilterText(const AString& text, int number) override;
+    AString GetNoiseFilterText(int number) override { return m_noiseFilterTexts.Get(number); }
+    void SetNoiseFilterText(const AString& text, int number) override { m_noiseFilterTexts.Set(text, number); }
     void GetInputProbeNames(AString& name, AString& netlistName, bool& isPort) override;
     void GetOutputProbeNames(AString& name, AString& netlistName) override;
     // Appends "F", then the temperature variable; returns the vector's size.
@@ -112,7 +131,6 @@ private:
     AString m_inputProbe;
     AString m_reserved;
     AString m_harmonicsText;
-    AString m_noiseFilterText1;
-    AString m_noiseFilterText2;
+    NoiseFilterTexts m_noiseFilterTexts;
     AString m_inputReferredProbe;
 };
