@@ -37,6 +37,55 @@ bool AnyPortHasComplexReference(const std::vector<PortReferenceSetting>& ports)
     return false;
 }
 
+bool SplitPinReference(const AString& text, AString& componentKey, AString& pinName)
+{
+    componentKey = AString();
+    pinName = AString();
+    std::wstring t(text.c_str());
+    if (!t.empty() && t.front() == L'"')
+        t.erase(0, 1);
+    if (!t.empty() && t.back() == L'"')
+        t.pop_back();
+    // Exactly one "(" and one ")", in that order, the ")" closing the text.
+    const size_t open = t.find(L'(');
+    const size_t close = t.find(L')');
+    if (open == std::wstring::npos || close != t.size() - 1 || close < open
+        || t.find(L'(', open + 1) != std::wstring::npos || t.find(L')') != close)
+        return false;
+    std::vector<AString> tokens;
+    if (AString(t).TokenizeString(AString(L"()"), tokens) != 3 || tokens[0].IsEmpty() || tokens[1].IsEmpty())
+        return false;
+    componentKey = tokens[0];
+    pinName = tokens[1];
+    return true;
+}
+
+AString MakePinReference(const AString& definition, const AString& instance, const AString& pin)
+{
+    return AString(std::wstring(definition.c_str()) + L";" + instance.c_str() + L"(" + pin.c_str() + L")");
+}
+
+PortReferenceInputs GatherPortReferenceInputs(const std::vector<PortReferenceSetting>& ports,
+                                              const std::map<AString, CNetworkDataSolution*>& onePortSolutions,
+                                              const std::function<bool(const AString&)>& resolves)
+{
+    PortReferenceInputs in;
+    for (size_t k = 0; k < ports.size(); ++k) {
+        const PortReferenceSetting& p = ports[k];
+        const int i = static_cast<int>(k);
+        in.names.push_back(p.name);
+        in.impedances.push_back(OwnReferenceImpedance(p));
+        if (!p.refImpedanceText.IsEmpty() && resolves && resolves(p.refImpedanceText)) {
+            in.pinReferences[i] = p.refImpedanceText;
+        } else if (!p.term.IsEmpty()) {
+            const auto term = onePortSolutions.find(p.term);
+            if (term != onePortSolutions.end() && term->second != nullptr)
+                in.terminations[i] = term->second;
+        }
+    }
+    return in;
+}
+
 std::vector<Combination> SweepCombinations(const SweptValues& swept)
 {
     std::vector<const std::pair<const AString, std::vector<double>>*> vars;

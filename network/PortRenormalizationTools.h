@@ -44,7 +44,24 @@ struct PortReferenceInputs {
     std::vector<AString> names;
     std::vector<AComplex> impedances;                      // own reference impedances
     std::map<int, CNetworkDataSolution*> terminations;     // one-port termination data (not owned)
+    std::map<int, AString> pinReferences;                  // resolved pin reference texts
 };
+
+// Splits a pin reference "definition;instance(pin)", which may be enclosed in double
+// quotes, into the component key "definition;instance" and the pin name. False (both
+// outputs empty) for an empty text, an empty key or pin name, or parentheses that are
+// missing, doubled, reversed or followed by more text.
+bool SplitPinReference(const AString& text, AString& componentKey, AString& pinName);
+// The reference text of a component's pin: definition ";" instance "(" pin ")".
+AString MakePinReference(const AString& definition, const AString& instance, const AString& pin);
+
+// The port inputs of a build: names and own references of the ports in order; a port
+// whose pin reference text resolves (resolves may be empty: nothing resolves) keeps the
+// text, else a port whose "term" names (case mattering) a one-port data block with a
+// solution takes that solution as its termination.
+PortReferenceInputs GatherPortReferenceInputs(const std::vector<PortReferenceSetting>& ports,
+                                              const std::map<AString, CNetworkDataSolution*>& onePortSolutions,
+                                              const std::function<bool(const AString&)>& resolves);
 
 // R + jX when either is non-zero, else 1 / (G + jB) when either is non-zero (both parts
 // infinite when G² + B² underflows to 0), else 50 ohms.

@@ -249,3 +249,80 @@ TEST(PortRenormalization, ApplyMissingAndShortReferences)
     pr::SolutionMap none;
     EXPECT_TRUE(pr::ApplyReferenceImpedances(none, refs));
 }
+
+TEST(PortRenormalization, SplitPinReference)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* key;  // null: does not resolve
+        const wchar_t* pin;
+    };
+    const Case cases[] = {
+        {L"NPort;NP1(A)", L"NPort;NP1", L"A"},
+        {L"\"NPort;NP1(Port_2)\"", L"NPort;NP1", L"Port_2"},
+        {L"\"NPort;NP1(A)", L"NPort;NP1", L"A"},
+        {L"NPort;NP1 A", nullptr, nullptr},       // no parentheses
+        {L"NPort;NP1(A", nullptr, nullptr},       // missing ")"
+        {L"NPort;NP1A)", nullptr, nullptr},       // missing "("
+        {L"NPort;NP1((A))", nullptr, nullptr},    // doubled
+        {L"NPort;NP1)A(", nullptr, nullptr},      // reversed
+        {L"NPort;NP1(A)B", nullptr, nullptr},     // text after ")"
+        {L"NPort;NP1(A)(B)", nullptr, nullptr},
+        {L"NPort;NP1()", nullptr, nullptr},       // empty pin name
+        {L"(A)", nullptr, nullptr},               // empty component
+        {L"", nullptr, nullptr},
+        {L"\"\"", nullptr, nullptr},
+        {L"\"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(AString(c.text).UTF8()));
+        AString key(L"stale"), pin(L"stale");
+        const bool ok = pr::SplitPinReference(AString(c.text), key, pin);
+        EXPECT_EQ(ok, c.key != nullptr);
+        EXPECT_EQ(key, AString(c.key ? c.key : L""));
+        EXPECT_EQ(pin, AString(c.pin ? c.pin : L""));
+    }
+    AString key, pin;
+    const AString made = pr::MakePinReference(AString(L"Def"), AString(L"Inst"), AString(L"P1"));
+    EXPECT_EQ(made, AString(L"Def;Inst(P1)"));
+    ASSERT_TRUE(pr::SplitPinReference(made, key, pin));
+    EXPECT_EQ(key, AString(L"Def;Inst"));
+    EXPECT_EQ(pin, AString(L"P1"));
+}
+
+TEST(PortRenormalization, GatherPortReferenceInputs)
+{
+    CNetworkModalSolution block(Ports(1), {1});
+    const std::map<AString, CNetworkDataSolution*> onePorts = {{AString(L"Load"), &block},
+                                                               {AString(L"Empty"), nullptr}};
+    auto setting = [](const wchar_t* name, double r, const wchar_t* ref, const wchar_t* term) {
+        pr::PortReferenceSetting p;
+        p.name = AString(name);
+        p.r = r;
+        p.refImpedanceText = AString(ref);
+        p.term = AString(term);
+        return p;
+    };
+    const std::vector<pr::PortReferenceSetting> ports = {
+        setting(L"P1", 0, L"NP;NP1(A)", L"Load"),  // pin reference wins over term
+        setting(L"P2", 75, L"NP;NP1 A", L"Load"),  // does not resolve: the term block
+        setting(L"P3", 0, L"", L"load"),           // term names match with case
+        setting(L"P4", 0, L"", L"Empty"),          // a block without solution
+        setting(L"P5", 0, L"NP;Gone(A)", L""),     // unknown component: own impedance
+    };
+    auto resolves = [](const AString& text) {
+        AString key, pin;
+        return pr::SplitPinReference(text, key, pin) && key == AString(L"NP;NP1");
+    };
+    const pr::PortReferenceInputs in = pr::GatherPortReferenceInputs(ports, onePorts, resolves);
+    EXPECT_EQ(in.names, (std::vector<AString>{L"P1", L"P2", L"P3", L"P4", L"P5"}));
+    ASSERT_EQ(in.impedances.size(), 5u);
+    ExpectC(in.impedances[1], AComplex(75, 0));
+    ExpectC(in.impedances[4], AComplex(50, 0));
+    EXPECT_EQ(in.pinReferences, (std::map<int, AString>{{0, AString(L"NP;NP1(A)")}}));
+    EXPECT_EQ(in.terminations, (std::map<int, CNetworkDataSolution*>{{1, &block}}));
+    // Without a resolver no pin reference resolves.
+    const pr::PortReferenceInputs none = pr::GatherPortReferenceInputs(ports, onePorts, nullptr);
+    EXPECT_TRUE(none.pinReferences.empty());
+    EXPECT_EQ(none.terminations.size(), 2u);
+}
