@@ -19,8 +19,10 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/mfc/ModuleState.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/DCSetup.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/LNASetup.h"
+#include "setups/TransientSetup.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/LibraryBlock.h"
 #include "setups/OrvelSimAnalysisOptions.h"
@@ -124,6 +126,8 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
     case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
     case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
+    case kTransientSetupType: return new CTransientSetup(this, true);
+    case kDCSetupType: return new CDCSetup(this, true);
     case CLNASetup::kType: return new CLNASetup(this, true);
     case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
