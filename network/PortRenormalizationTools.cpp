@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "network/CoSimulationExportVisitor.h"
 #include "network/NetworkAssert.h"
 #include "network/NetworkQuantityKind.h"
 
@@ -157,6 +158,47 @@ bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vecto
         const AString key = keyOf(c);
         const PinReferenceValues pins = pinValuesOf ? pinValuesOf(key) : PinReferenceValues();
         refs[key] = BuildReferenceSolution(inputs, frequencies, pins);
+    }
+    return true;
+}
+
+bool NportReferenceValues(CNetworkDataSolution* solution, const AString& packed, int pinIndex,
+                          const std::vector<double>& frequencies, std::vector<AComplex>& values)
+{
+    values.clear();
+    if (solution == nullptr && packed.IsEmpty()) {
+        NetworkReportAssert(kSource, __LINE__, "!\"No data\"");
+        return false;
+    }
+    std::unique_ptr<CNetworkDataSolution> unpacked;
+    if (solution == nullptr) {
+        BSTR text = SysAllocStringLen(packed.data(), static_cast<unsigned int>(packed.size()));
+        unpacked.reset(UnpackNetworkSolution(text));
+        SysFreeString(text);
+        if (unpacked == nullptr)
+            NetworkReportAssert(kSource, __LINE__, "pNDS");
+        else
+            PrepareUnpackedSolution(unpacked.get());
+        solution = unpacked.get();
+    }
+    if (solution == nullptr) {
+        NetworkReportAssert(kSource, __LINE__, "ndsol");
+        return false;
+    }
+    // An unknown pin (index -1) or one past the data's ports has no reference there.
+    if (pinIndex < 0 || pinIndex >= solution->GetNumPorts()) {
+        NetworkReportAssert(kSource, __LINE__, "data");
+        return false;
+    }
+    values.reserve(frequencies.size());
+    for (double f : frequencies) {
+        CNetworkData* point = solution->FindDataPoint(f, 1e-5, true);
+        if (point == nullptr) {
+            NetworkReportAssert(kSource, __LINE__, "data");
+            values.clear();
+            return false;
+        }
+        values.push_back(point->GetQuantityValue(kNQ_PortImpedance, pinIndex, pinIndex));
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include "network/AComplex.h"
 #include "network/NetworkModalSolution.h"
 #include "platform/host/core/AString.h"
+#include "platform/host/core/IDServer.h"
 
 namespace PortRenormalization {
 
@@ -92,9 +93,44 @@ bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vecto
                              const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
                              ReferenceMap& refs);
 
+// The pin's reference impedances of a linked N-port, one per frequency: from solution, or
+// when it is null from the packed text (checked unpacking). False, with values emptied,
+// when there is no data, the pin index is not a port of the data, or a frequency has no
+// point within 1e-5.
+bool NportReferenceValues(CNetworkDataSolution* solution, const AString& packed, int pinIndex,
+                          const std::vector<double>& frequencies, std::vector<AComplex>& values);
+
 // Copies the reference impedances of refs into every stored point of the solutions, key by
 // key (50 ohms where a reference is missing). The port count is that of the first
 // solution, bounded by each reference vector. False when a solution entry is null.
 bool ApplyReferenceImpedances(SolutionMap& solutions, const ReferenceMap& refs);
 
 }  // namespace PortRenormalization
+
+// The first valid quantity id a data extractor gives for a report definition: of the first
+// context of the definition's report type, category by category, quantity by quantity;
+// the host's invalid id when none is valid. The extractor answers
+// GetContexts(reportType, names), GetCategoryNames(reportType, context, names),
+// GetQuantityNames(reportType, context, category, names) and
+// GetQuantityId(quantity, definition, argument); the definition GetReportType().
+template <class Extractor, class Definition>
+long FindFirstValidQuantityId(const Extractor& extractor, const Definition& definition, int argument)
+{
+    const int reportType = definition.GetReportType();
+    std::vector<AString> contexts;
+    extractor.GetContexts(reportType, contexts);
+    if (contexts.empty())
+        return id::invalidID;
+    std::vector<AString> categories;
+    extractor.GetCategoryNames(reportType, contexts.front(), categories);
+    for (const AString& category : categories) {
+        std::vector<AString> quantities;
+        extractor.GetQuantityNames(reportType, contexts.front(), category, quantities);
+        for (const AString& quantity : quantities) {
+            const long id = extractor.GetQuantityId(quantity, definition, argument);
+            if (id != id::invalidID)
+                return id;
+        }
+    }
+    return id::invalidID;
+}
