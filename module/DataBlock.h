@@ -25,6 +25,8 @@ enum DataBlockType : int {
     kNportDataType = 4,
     kAnalysisOptionsType = 8,
     kHB1ToneSetupType = 9,
+    kTransientSetupType = 10,
+    kDCSetupType = 15,
     kSubstrateDefType = 18,
     kAlterBlockType = 22,
     kLoadPullTunerType = 23,

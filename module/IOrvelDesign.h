@@ -12,4 +12,6 @@ public:
     virtual void SetDynLinkOutputVars(bool on) = 0;
     // Brings the host-side simulation setups in line with the design's setups.
     virtual void UpdateSimulationSetups() = 0;
+    // Gives every setup that lacks one its host-side simulation setup (after loading).
+    virtual void EnsureSimulationSetups() = 0;
 };

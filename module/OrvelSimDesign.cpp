@@ -19,10 +19,13 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/mfc/ModuleState.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/DCSetup.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/LNASetup.h"
 #include "setups/TVNoiseSetup.h"
+#include "setups/TransientSetup.h"
 #include "setups/AlterDataBlockDlg.h"
+#include "setups/LibraryBlock.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
 
@@ -118,16 +121,19 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     FactoryBase* factory = GetFactory();
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
     switch (type) {
+    case kLibraryBlockType: return new CLibraryBlock(this, true);
     case kIncludeNetlistType: return new CIncludeNetlist(this, true);
     case kTemperatureType: return new CTemperatureData(this, true);
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
     case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
     case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
+    case kTransientSetupType: return new CTransientSetup(this, true);
+    case kDCSetupType: return new CDCSetup(this, true);
     case CLNASetup::kType: return new CLNASetup(this, true);
     case CTVNoiseSetup::kType: return new CTVNoiseSetup(this, true);
     case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
-        // Library, setup and substrate blocks are not part of this build.
+        // Setup and substrate blocks are not part of this build.
         return nullptr;
     }
 }
@@ -327,6 +333,11 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     ReadNamedBool(block, MakeNamedBoolTarget(AString(L"DynLinkOutputVars"), dynLink));
     if (block.Found()) m_dynLinkOutputVars = dynLink;
     return result;
+}
+
+void COrvelSimDesign::EnsureSimulationSetups()
+{
+    if (m_setupMgr) m_setupMgr->CreateMissingSimulationSetups();
 }
 
 OrvelSimSolutionMgr* COrvelSimDesign::GetSolutionMgr() const

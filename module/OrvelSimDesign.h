@@ -49,6 +49,9 @@ public:
     bool GetDynLinkOutputVars() const override { return m_dynLinkOutputVars; }
     void SetDynLinkOutputVars(bool on) override { m_dynLinkOutputVars = on; }
     void UpdateSimulationSetups() override {}
+    void EnsureSimulationSetups() override;
+    // After loading, every setup has its host-side setup under its stored id.
+    void OnProjectLoaded() override { EnsureSimulationSetups(); }
 
     // Items of the design block that this build does not read (the schematic and what
     // no reader asks for): kept as read and written back unchanged. Repeated parts are

@@ -107,6 +107,12 @@ bool PortImpedance(OrvelSolutionBaseData& a, const AString& port, Complex& z)
     return z != Complex(0.0, 0.0);
 }
 
+void BeginModel(CENMFData& model, const wchar_t* block)
+{
+    model.BeginBlock(AString(block));
+    model.SetModelType(kModelEnmf);
+}
+
 }  // namespace
 
 bool EnumerateSweepCombinations(const OrvelSimDataExtractor* extractor, std::vector<SweepCombination>& combinations,
@@ -169,6 +175,25 @@ bool EnumerateSweepCombinations(const OrvelSimDataExtractor* extractor, std::vec
     return !primaryName || primaryFound;
 }
 
+namespace {
+
+// The combinations a model's data sets follow: at least one (an empty one, with the
+// assertion, when there are none); false (with the assertion) when they cannot be enumerated.
+bool ModelCombinations(const OrvelSimDataExtractor* extractor, const AString& primary,
+                       std::vector<SweepCombination>& combinations)
+{
+    std::vector<std::vector<double>> firstValues;
+    AString name = primary;
+    if (!EnumerateSweepCombinations(extractor, combinations, firstValues, &name)) return EXPORT_FAIL();
+    if (combinations.empty()) {
+        EXPORT_FAIL();
+        combinations.emplace_back();
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ExportHBSolutionToENMF(const AString& analysis, const OrvelSimDataExtractor* extractor, OrvelSolutionData* data,
                             const std::vector<AString>&, AString& packed)
 {
@@ -176,19 +201,12 @@ bool ExportHBSolutionToENMF(const AString& analysis, const OrvelSimDataExtractor
         OrvelSolutionBaseData* a = SelectAnalysis(data, analysis);
         if (!a) return false;
         CENMFData model;
-        model.BeginBlock(AString(L"Block_1"));
-        model.SetModelType(kModelEnmf);
-
+        BeginModel(model, L"Block_1");
+        const AString primary(L"rfin1");
         std::vector<SweepCombination> combinations;
-        std::vector<std::vector<double>> firstValues;
-        AString primary(L"rfin1");
-        if (!EnumerateSweepCombinations(extractor, combinations, firstValues, &primary)) return EXPORT_FAIL();
+        if (!ModelCombinations(extractor, primary, combinations)) return false;
         std::vector<double> inputPowers;
         if (a->GetSweepValues(primary, inputPowers) == 0 || inputPowers.empty()) return EXPORT_FAIL();
-        if (combinations.empty()) {
-            EXPORT_FAIL();
-            combinations.emplace_back();
-        }
 
         model.AddVarDef(AString(L"Tone1"), kUnitHz, true, false);
         for (const auto& [name, value] : combinations.front()) {
@@ -279,17 +297,10 @@ bool ExportLNASolutionToENMF(const AString& analysis, const OrvelSimDataExtracto
         OrvelSolutionBaseData* a = SelectAnalysis(data, analysis);
         if (!a) return false;
         CENMFData model;
-        model.BeginBlock(AString(L"Block_2"));
-        model.SetModelType(kModelEnmf);
-
+        BeginModel(model, L"Block_2");
+        const AString primary(L"F");
         std::vector<SweepCombination> combinations;
-        std::vector<std::vector<double>> firstValues;
-        AString primary(L"F");
-        if (!EnumerateSweepCombinations(extractor, combinations, firstValues, &primary)) return EXPORT_FAIL();
-        if (combinations.empty()) {
-            EXPORT_FAIL();
-            combinations.emplace_back();
-        }
+        if (!ModelCombinations(extractor, primary, combinations)) return false;
         const auto isInputPower = [](const AString& name) { return name.EqualsNoCase(AString(L"rfin1")); };
         for (const auto& [name, value] : combinations.front()) {
             if (IsTemperature(name))

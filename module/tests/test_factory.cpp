@@ -279,6 +279,7 @@ struct FakeDesign : IDesign, IOrvelDesign {
         log->push_back(on ? "dynlink=1" : "dynlink=0");
     }
     void UpdateSimulationSetups() override { log->push_back("update setups"); }
+    void EnsureSimulationSetups() override {}
     int integration = 1;
     bool dynLink = false;
     std::vector<std::string>* log = nullptr;

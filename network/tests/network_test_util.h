@@ -78,6 +78,31 @@ inline double RelDiff(const ComplexMatrix& a, const ComplexMatrix& b)
     return MaxAbs(d) / (scale > 0 ? scale : 1.0);
 }
 
+// Port names prefix1 .. prefixN.
+inline std::vector<AString> Ports(int n, const wchar_t* prefix = L"P")
+{
+    std::vector<AString> names;
+    for (int i = 0; i < n; ++i)
+        names.push_back(AString(prefix + std::to_wstring(i + 1)));
+    return names;
+}
+
+// Power waves, written out: S = R^-1/2·(Z − Zr*)·(Z + Zr)⁻¹·R^1/2.
+inline ComplexMatrix PowerWaveS(const ComplexMatrix& Z, const ComplexVector& zr)
+{
+    const int n = Z.Rows();
+    ComplexMatrix num(Z), den(Z);
+    for (int i = 0; i < n; ++i) {
+        num[i][i] -= ComplexConj(zr[i]);
+        den[i][i] += zr[i];
+    }
+    ComplexMatrix S = MultiplyMatrices(num, Inverse(den));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            S[i][j] = S[i][j] * std::sqrt(zr[j].re / zr[i].re);
+    return S;
+}
+
 inline void ExpectC(const AComplex& a, const AComplex& b, double tol = 1e-12)
 {
     EXPECT_NEAR(a.re, b.re, tol) << "(" << a.re << "," << a.im << ") vs (" << b.re << "," << b.im << ")";

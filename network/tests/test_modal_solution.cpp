@@ -226,22 +226,6 @@ TEST(ModalSolution, PersistenceRoundTrips)
 
 // ---------------------------------------------------------------- circuit data
 
-// Power waves, written out: S = R^-1/2·(Z − Zr*)·(Z + Zr)⁻¹·R^1/2.
-ComplexMatrix PowerWaveS(const ComplexMatrix& Z, const ComplexVector& zr)
-{
-    const int n = Z.Rows();
-    ComplexMatrix num(Z), den(Z);
-    for (int i = 0; i < n; ++i) {
-        num[i][i] -= ComplexConj(zr[i]);
-        den[i][i] += zr[i];
-    }
-    ComplexMatrix S = MultiplyMatrices(num, Inverse(den));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            S[i][j] = S[i][j] * std::sqrt(zr[j].re / zr[i].re);
-    return S;
-}
-
 ComplexMatrix RandomZ(int n, unsigned seed)
 {
     ComplexMatrix Z = RandomMatrix(n, seed, 10.0);

@@ -14,14 +14,6 @@ using namespace nettest;
 
 namespace {
 
-std::vector<AString> Ports(int n)
-{
-    std::vector<AString> names;
-    for (int i = 0; i < n; ++i)
-        names.push_back(AString(L"P" + std::to_wstring(i + 1)));
-    return names;
-}
-
 template <class Solution = CNetworkModalSolution>
 std::unique_ptr<Solution> Sweep(int n, unsigned seed, const ComplexVector& zr)
 {

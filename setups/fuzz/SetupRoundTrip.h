@@ -12,9 +12,11 @@
 
 namespace fuzz {
 
-// readAndWrite(design, block) reads the block into a new setup and answers its written text.
+// readAndWrite(design, block) reads the block into a new setup and answers its written text,
+// in which the block read again is the one named `blockName`.
 template <class ReadAndWrite>
-int CheckSetupRoundTrip(const uint8_t* data, size_t size, ReadAndWrite readAndWrite)
+int CheckSetupRoundTrip(const uint8_t* data, size_t size, ReadAndWrite readAndWrite,
+                        const wchar_t* blockName = L"SimSetup")
 {
     io::CBlock block;
     if (!ReadBlockInput(data, size, block))
@@ -25,7 +27,7 @@ int CheckSetupRoundTrip(const uint8_t* data, size_t size, ReadAndWrite readAndWr
     io::CBlock again;
     if (!io::ReadBlockText(first, again).ok)
         std::abort();
-    const io::CBlockPtr own = again.FindBlock(L"SimSetup");
+    const io::CBlockPtr own = again.FindBlock(blockName);
     if (!own || readAndWrite(design, *own) != first)
         std::abort();
     return 0;

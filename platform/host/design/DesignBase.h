@@ -206,6 +206,8 @@ public:
     // The design's block of the project file: the base part is the item "name".
     virtual bool WriteItem(io::CBlock& block, bool flag, int readMethod);
     virtual io::ReadError ReadItem(const io::CBlock& block, int readMethod, CloneContext* context);
+    // Called once every design of a project file has been read and linked.
+    virtual void OnProjectLoaded() {}
     bool WriteLibraries(io::CBlock&) { return true; }
     bool ReadLibraries(const io::CBlock&) { return true; }
     bool WriteModuleItem(io::CBlock&, int /*readMethod*/) { return true; }

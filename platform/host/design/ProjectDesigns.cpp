@@ -28,6 +28,8 @@ bool ReadProjectDesigns(IFactory& factory, CProject& project, const io::CBlock& 
         base->ReadItem(static_cast<const io::CBlock&>(*item), 0, nullptr);
     }
     LinkDesignInstances(project);
+    for (const auto& design : project.GetDesigns())
+        if (auto* base = dynamic_cast<DesignBase*>(design.get())) base->OnProjectLoaded();
     return true;
 }
 

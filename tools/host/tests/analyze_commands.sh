@@ -37,14 +37,16 @@ check "commands: N-port not registered" grep -Eq '^  55543 Add P&ellow NPort Des
 check "commands: no reports to delete" grep -Eq '^  38457 D&elete All Reports +disabled$' out.txt
 check "commands: bias update needs the display" grep -Eq '^  55511 &Update +disabled$' out.txt
 
-# One setup and its netlist through the setup's tree item: a setup read without its
-# host-side setup runs nothing and shows no netlist.
+# One setup and its netlist through the setup's tree item: a setup read from the project has
+# its host-side setup again, so its run is handed on (and ends with the engine error) and its
+# netlist is shown.
 "$host" analyze "$samples/mixer.tvproj" Mixer setup LOdrive > out.txt 2> err.txt
 check "setup item: found" test $? -eq 0
-check "setup item: nothing run" bash -c '! grep -q "did not run" out.txt'
+check "setup item: run handed on" grep -q "^error: Analysis of setup [0-9]* of 'Mixer' did not run: no simulator engine" out.txt
 "$host" analyze "$samples/mixer.tvproj" Mixer netlist lodrive > out.txt 2> err.txt
 check "setup netlist: found ignoring case" test $? -eq 0
-check "setup netlist: nothing shown" bash -c '! grep -q "netlist shown" out.txt'
+check "setup netlist: shown" grep -qx "netlist shown:" out.txt
+check "setup netlist: the setup's statement" grep -qx ".HB MAXK=5 " out.txt
 "$host" analyze "$samples/mixer.tvproj" Mixer setup Missing > out.txt 2> err.txt
 check "missing setup refused" test $? -eq 1
 check "missing setup named" grep -q "no tree item shows setup 'Missing'" err.txt

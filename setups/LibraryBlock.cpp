@@ -1,0 +1,117 @@
+#include "setups/LibraryBlock.h"
+
+#include "module/namedvalue/NamedValue.h"
+
+namespace {
+
+const wchar_t* const kStoredName = L"libblock";
+
+// A control character would end the netlist line early and start a line of the text's
+// choosing: it becomes a blank.
+AString OnOneLine(const AString& text)
+{
+    AString line = text;
+    for (wchar_t& c : line)
+        if (c < L' ' || c == 0x7f) c = L' ';
+    return line;
+}
+
+// Text written between double quotes: a double quote inside would end the quoted text.
+AString Unquoted(const AString& text)
+{
+    AString out;
+    for (wchar_t c : OnOneLine(text))
+        if (c != L'"') out += c;
+    return out;
+}
+
+}  // namespace
+
+CLibraryBlock::CLibraryBlock(CCSCircuit* owner, bool) : CDataBlock(owner)
+{
+    SetType(kLibraryBlockType);
+    SetIconId(kIconId);
+}
+
+MUndoableObject* CLibraryBlock::Clone()
+{
+    auto* copy = new CLibraryBlock(GetOwnerDesign(), true);
+    copy->Assign(this);
+    return copy;
+}
+
+void CLibraryBlock::Assign(MUndoableObject* source)
+{
+    auto* other = dynamic_cast<CLibraryBlock*>(source);
+    if (!other || other == this) return;
+    CDataBlock::SetName(other->GetName());
+    m_fileName = other->m_fileName;
+    m_location = other->m_location;
+    SetFilePath(other->m_path);
+    m_section = other->m_section;
+}
+
+void CLibraryBlock::SetFilePath(const AString& path)
+{
+    m_path = path;
+    m_path.Replace(L'/', L'\\');
+}
+
+AString CLibraryBlock::ResolvePath(int location, const AString& fileName, const Folders& folders)
+{
+    switch (location) {
+    case kPersonalLibrary: return folders.personal + AString(L"\\") + fileName;
+    case kUserLibrary: return folders.user + AString(L"\\") + fileName;
+    case kSystemLibrary: return folders.system + AString(L"\\") + fileName;
+    default: break;
+    }
+    if (location != kProjectFolder && fileName.Find(L':') >= 0) return fileName;
+    AString path = folders.project;
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    return path + fileName;
+}
+
+void CLibraryBlock::GetNetlistText(AString& text)
+{
+    const AString section = OnOneLine(m_section);
+    text += section.empty() ? AString(L"\n.inc \"") : AString(L"\n.lib \"");
+    text += Unquoted(m_path);
+    text += L'"';
+    if (!section.empty()) {
+        if (section.Find(L' ') < 0 || section.front() == L'"')
+            text += AString(L" ") + section;
+        else
+            text += AString(L" \"") + Unquoted(section) + AString(L"\"");
+    }
+    text += L'\n';
+}
+
+io::ReadError CLibraryBlock::ReadFromBlock(const io::CBlock& block)
+{
+    AString name;
+    ReadNamedAString(block, MakeNamedAStringTarget(AString(L"name"), name));
+    if (block.Found()) SetName(name);
+    AString fileName = m_fileName;
+    ReadNamedAString(block, MakeNamedAStringTarget(AString(L"filename"), fileName));
+    if (block.Found()) m_fileName = fileName;
+    int location = m_location;
+    ReadNamedInt(block, MakeNamedIntTarget(AString(L"filelocation"), location));
+    if (block.Found()) m_location = location;
+    // The library and project folders are not known to this build's host: their texts are empty.
+    SetFilePath(ResolvePath(m_location, m_fileName, Folders{}));
+    AString section = m_section;
+    ReadNamedAString(block, MakeNamedAStringTarget(AString(L"section"), section));
+    if (block.Found()) m_section = section;
+    return io::kReadOK;
+}
+
+bool CLibraryBlock::Write(io::CBlock& block)
+{
+    io::CBlock inner(IsInScripting() ? GetItemName() : AString(kStoredName));
+    inner << MakeNamedAStringValue(AString(L"name"), GetName()).NamedValue();
+    inner << MakeNamedAStringValue(AString(L"filename"), m_fileName).NamedValue();
+    inner << MakeNamedIntValue(AString(L"filelocation"), m_location).NamedValue();
+    inner << MakeNamedAStringValue(AString(L"section"), m_section).NamedValue();
+    block << inner;
+    return !(block.Error() && inner.Error());
+}

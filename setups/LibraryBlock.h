@@ -1,0 +1,59 @@
+// A library or include reference of a circuit design: makes the simulator read one section
+// of a library file (".lib") or a whole model file (".inc"). The block keeps the file name as
+// the user gave it, where to look for it, the section and the full path resolved from them.
+#pragma once
+
+#include "module/DataBlock.h"
+
+class CLibraryBlock : public CDataBlock {
+public:
+    // Where the file name is looked for.
+    enum Location : int {
+        kUsePath = 0,         // a path: absolute, or relative to the project folder
+        kPersonalLibrary = 1,
+        kUserLibrary = 2,
+        kSystemLibrary = 3,
+        kProjectFolder = 4,
+    };
+    // The folders a file name is resolved against (the host's library and project folders).
+    struct Folders {
+        AString personal, user, system, project;
+    };
+
+    explicit CLibraryBlock(CCSCircuit* owner, bool stream = true);
+
+    MUndoableObject* Clone() override;
+    // From another library block: name, file name, location, path and section.
+    void Assign(MUndoableObject* source) override;
+    // A line of its own: ".lib" with the quoted path and the section, or ".inc" with the
+    // quoted path when there is no section.
+    void GetNetlistText(AString& text) override;
+    using CDataBlock::GetNetlistText;
+    io::ReadError ReadFromBlock(const io::CBlock& block) override;
+    AString GetAddScriptCommand() override { return AString(L"AddLibRefDataBlock"); }
+    AString GetEditScriptCommand() override { return AString(L"EditLibRefDataBlock"); }
+    bool Write(io::CBlock& block) override;
+
+    // Stores the resolved path with back-slashes.
+    void SetFilePath(const AString& path);
+    const AString& GetFilePath() const { return m_path; }
+    const AString& GetFileName() const { return m_fileName; }
+    void SetFileName(const AString& name) { m_fileName = name; }
+    int GetLocation() const { return m_location; }
+    void SetLocation(int location) { m_location = location; }
+    const AString& GetSection() const { return m_section; }
+    void SetSection(const AString& section) { m_section = section; }
+
+    // The full path of `fileName` looked for at `location`: a library folder, "\" and the
+    // name; for the project folder (and a path without a drive) the folder and the name,
+    // with a separator between them when the folder has none at its end.
+    static AString ResolvePath(int location, const AString& fileName, const Folders& folders);
+
+    static constexpr int kIconId = 622;
+
+private:
+    AString m_fileName;
+    AString m_path;
+    int m_location = kUsePath;
+    AString m_section;
+};

@@ -1,0 +1,112 @@
+#include "setups/TransientSetup.h"
+
+#include "module/OrvelSimDesign.h"
+#include "platform/host/values/Value.h"
+#include "setups/OrvelSetupUIItem.h"
+
+namespace {
+
+const wchar_t* const kData = L"TransientData";
+const wchar_t* const kName = L"Name";
+
+}  // namespace
+
+CTransientSetup::CTransientSetup(COrvelSimDesign* design, bool)
+    : COrvelSimSetup(design, design ? design->GetSetupMgr() : nullptr)
+{
+    SetIconId(kIconId);
+    SetType(kType);
+}
+
+MUndoableObject* CTransientSetup::Clone()
+{
+    auto* copy = new CTransientSetup(GetDesign());
+    copy->Assign(this);
+    return copy;
+}
+
+void CTransientSetup::Assign(MUndoableObject* source)
+{
+    auto* other = dynamic_cast<CTransientSetup*>(source);
+    if (!other || other == this)
+        return;
+    COrvelSimSetup::AssignBase(*other);
+    SetName(other->GetName());
+    m_stepStop.clear();
+    for (const auto& [step, stop] : other->m_stepStop)
+        AddStepStop(step, stop);
+}
+
+void CTransientSetup::GetNetlistText(AString& text)
+{
+    text += GetNetlistKeyword();
+    // The statement takes one step and stop time. The page keeps a single pair; of
+    // several (from a project block or a script) the one with the greatest step text is
+    // written, the others stay stored.
+    if (!m_stepStop.empty()) {
+        const auto& [step, stop] = *m_stepStop.rbegin();
+        text += AString::Format(L" %s %s", step, stop);
+    }
+    text += L"\n";
+    AString sweeps;
+    GetSweepText(sweeps);
+    if (!sweeps.IsEmpty())
+        text += L"+" + sweeps;
+    COrvelSimSetup::GetNetlistText(text);
+}
+
+int CTransientSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
+{
+    variables.push_back(Value::GetIntrinsicVariable(val::kIntrinsicTemp));
+    return 1;
+}
+
+bool CTransientSetup::Write(io::CBlock& block)
+{
+    io::CBlock own(GetItemName());
+    WriteBaseItems(own);
+    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock_func data{AString(kData)};
+    for (const auto& [step, stop] : m_stepStop)
+        data << io::CBlock_value(step) << io::CBlock_value(stop);
+    own << data;
+    WriteSweepDefinitions(own);
+    block << own;
+    return !block.Error();
+}
+
+io::ReadError CTransientSetup::ReadFromBlock(const io::CBlock& block)
+{
+    COrvelSimSetup::ReadFromBlock(block);
+    AString name;
+    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
+        item->Value().Query(name);
+    SetName(name);
+
+    const io::CBlock_item* item = block.FindItem(AString(kData));
+    if (!item || item->ItemKind() != io::CBlock_item::kFunc)
+        return io::kReadPartDropped;
+    const auto& data = static_cast<const io::CBlock_func&>(*item);
+    // Pairs of step and stop text. A step that does not read is skipped (the next
+    // argument is taken as the next step); a step without a stop after it is a failed read.
+    bool lastRead = true;
+    for (io::CBlock_func::const_iterator it = data.begin(); !it.AtEnd();) {
+        AString step;
+        lastRead = io::QueryUnamedValues(it, step);
+        if (!lastRead)
+            continue;
+        AString stop;
+        lastRead = io::QueryUnamedValues(it, stop);
+        if (lastRead)
+            AddStepStop(step, stop);
+    }
+    if (!lastRead)
+        return io::kReadPartDropped;
+    ReadSweepDefinitions(block);
+    return io::kReadOK;
+}
+
+IItem* CTransientSetup::CreateTreeItem(CCSCircuitItem* instance)
+{
+    return new COrvelSimSetupItem(instance, this);
+}
