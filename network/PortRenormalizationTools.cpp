@@ -1,10 +1,13 @@
 #include "network/PortRenormalizationTools.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "network/CoSimulationExportVisitor.h"
 #include "network/NetworkAssert.h"
 #include "network/NetworkQuantityKind.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/VariableValues.h"
 
 namespace PortRenormalization {
 
@@ -160,6 +163,55 @@ bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vecto
         refs[key] = BuildReferenceSolution(inputs, frequencies, pins);
     }
     return true;
+}
+
+bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const IVariableServer* design,
+                             const AString& variationKey, std::vector<SweepDefinition*>& definitions,
+                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             ReferenceMap& refs)
+{
+    if (inputs.names.empty())
+        return true;
+    auto isFrequency = [](const SweepDefinition* d) {
+        return d != nullptr && (d->GetVariableName().EqualsNoCase(AString(val::kIntrinsicF))
+                                || d->GetVariableName().EqualsNoCase(AString(val::kIntrinsicFreq)));
+    };
+    const auto freqDef = std::find_if(definitions.begin(), definitions.end(), isFrequency);
+    if (freqDef == definitions.end())
+        return true;
+    std::unique_ptr<Sweep> freqSweep((*freqDef)->CreateSweep(design, true));
+    definitions.erase(freqDef);
+    if (freqSweep == nullptr || freqSweep->GetCount() == 0)
+        return true;
+
+    SweptValues swept;
+    for (const SweepDefinition* d : definitions) {
+        if (d == nullptr)
+            continue;
+        std::unique_ptr<Sweep> sweep(d->CreateSweep(design, true));
+        if (sweep != nullptr)
+            swept[d->GetVariableName()] = sweep->GetValues();
+    }
+
+    VariationKeyVariableServer keyServer(variationKey, 1);
+    VariableValues base;
+    VariableValues::ResolveVariationKey(variationKey, &keyServer, base, nullptr, true);
+    // Swept variables the key does not name get variables of their own.
+    VariableServer added;
+    auto keyOf = [&](const Combination& c) {
+        VariableValues values(base);
+        for (const auto& [name, value] : c) {
+            Variable* var = keyServer.ResolveVariable(name);
+            if (var == nullptr)
+                var = added.ResolveVariable(name);
+            if (var == nullptr)
+                var = added.AddVariable(std::make_unique<Variable>(name, 0.0));
+            if (var != nullptr)
+                values.AddVariableValue(var, FloatValue(value));
+        }
+        return values.GetVariationKey(true);
+    };
+    return BuildReferenceSolutions(inputs, freqSweep->GetValues(), swept, keyOf, pinValuesOf, refs);
 }
 
 bool NportReferenceValues(CNetworkDataSolution* solution, const AString& packed, int pinIndex,

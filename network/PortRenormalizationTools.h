@@ -17,6 +17,8 @@
 #include "network/NetworkModalSolution.h"
 #include "platform/host/core/AString.h"
 #include "platform/host/core/IDServer.h"
+#include "platform/host/values/Sweep.h"
+#include "platform/host/values/Variable.h"
 
 namespace PortRenormalization {
 
@@ -99,6 +101,16 @@ bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vecto
 // point within 1e-5.
 bool NportReferenceValues(CNetworkDataSolution* solution, const AString& packed, int pinIndex,
                           const std::vector<double>& frequencies, std::vector<AComplex>& values);
+
+// The build for a design variation: the first sweep definition of the intrinsic frequency
+// ("F" or "Freq", any case) gives the frequencies and is removed from definitions; every
+// other definition whose sweep can be made (variables looked up in design) is swept, and
+// each combination's key is variationKey with the swept values set. Nothing is built
+// without ports, frequency sweep or frequencies. Always true.
+bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const IVariableServer* design,
+                             const AString& variationKey, std::vector<SweepDefinition*>& definitions,
+                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             ReferenceMap& refs);
 
 // Copies the reference impedances of refs into every stored point of the solutions, key by
 // key (50 ohms where a reference is missing). The port count is that of the first

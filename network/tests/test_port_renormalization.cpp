@@ -456,3 +456,38 @@ TEST(PortRenormalization, FindFirstValidQuantityId)
     EXPECT_EQ(FindFirstValidQuantityId(x, TestDefinition{7}, 0), id::invalidID);
     EXPECT_TRUE(x.asked.empty());
 }
+
+TEST(PortRenormalization, BuildFromSweepDefinitions)
+{
+    VariableServer design;
+    design.AddVariable(std::make_unique<Variable>(AString(L"w"), 1.0));
+    pr::PortReferenceInputs in;
+    in.names = Ports(2);
+    in.impedances = {AComplex(50, 0), AComplex(25, 5)};
+    SweepDefinition freq(AString(L"FREQ"), AString(L"1e9 2e9 3e9"));
+    SweepDefinition w(AString(L"w"), AString(L"1 2"));
+    SweepDefinition nothing(AString(L"w2"), AString(L"LIN 1"));  // gives no sweep
+    std::vector<SweepDefinition*> defs = {&w, &freq, &nothing};
+    pr::ReferenceMap refs;
+    EXPECT_TRUE(pr::BuildReferenceSolutions(in, &design, AString(L"w='1' len='3mm'"), defs, nullptr, refs));
+    EXPECT_EQ(defs, (std::vector<SweepDefinition*>{&w, &nothing}));
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_EQ(refs.begin()->first, AString(L"w='1' len='3mm'"));
+    EXPECT_EQ(refs.rbegin()->first, AString(L"w='2' len='3mm'"));
+    for (auto& [key, sol] : refs) {
+        SCOPED_TRACE(key.UTF8());
+        EXPECT_NE(key.find(L"len="), std::wstring::npos);
+        EXPECT_EQ(sol->GetNumFrequencies(), 3);
+        ExpectC(RefAt(*sol, 3e9, 1), AComplex(25, 5));
+    }
+    // Without a frequency sweep nothing is built and the list stays.
+    pr::ReferenceMap none;
+    std::vector<SweepDefinition*> noFreq = {&w};
+    EXPECT_TRUE(pr::BuildReferenceSolutions(in, &design, AString(), noFreq, nullptr, none));
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(noFreq.size(), 1u);
+    // A swept variable the key does not name still gives distinct keys.
+    std::vector<SweepDefinition*> again = {&freq, &w};
+    EXPECT_TRUE(pr::BuildReferenceSolutions(in, &design, AString(), again, nullptr, none));
+    EXPECT_EQ(none.size(), 2u);
+}
