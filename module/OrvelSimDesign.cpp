@@ -22,6 +22,7 @@
 #include "setups/DCSetup.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/LNASetup.h"
+#include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/LibraryBlock.h"
@@ -129,6 +130,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kTransientSetupType: return new CTransientSetup(this, true);
     case kDCSetupType: return new CDCSetup(this, true);
     case CLNASetup::kType: return new CLNASetup(this, true);
+    case CTVNoiseSetup::kType: return new CTVNoiseSetup(this, true);
     case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
         // Setup and substrate blocks are not part of this build.

@@ -1,9 +1,13 @@
 #include "network/PortRenormalizationTools.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "network/CoSimulationExportVisitor.h"
 #include "network/NetworkAssert.h"
 #include "network/NetworkQuantityKind.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/VariableValues.h"
 
 namespace PortRenormalization {
 
@@ -35,6 +39,55 @@ bool AnyPortHasComplexReference(const std::vector<PortReferenceSetting>& ports)
         if (p.x != 0.0 || p.b != 0.0 || !p.refImpedanceText.IsEmpty())
             return true;
     return false;
+}
+
+bool SplitPinReference(const AString& text, AString& componentKey, AString& pinName)
+{
+    componentKey = AString();
+    pinName = AString();
+    std::wstring t(text.c_str());
+    if (!t.empty() && t.front() == L'"')
+        t.erase(0, 1);
+    if (!t.empty() && t.back() == L'"')
+        t.pop_back();
+    // Exactly one "(" and one ")", in that order, the ")" closing the text.
+    const size_t open = t.find(L'(');
+    const size_t close = t.find(L')');
+    if (open == std::wstring::npos || close != t.size() - 1 || close < open
+        || t.find(L'(', open + 1) != std::wstring::npos || t.find(L')') != close)
+        return false;
+    std::vector<AString> tokens;
+    if (AString(t).TokenizeString(AString(L"()"), tokens) != 3 || tokens[0].IsEmpty() || tokens[1].IsEmpty())
+        return false;
+    componentKey = tokens[0];
+    pinName = tokens[1];
+    return true;
+}
+
+AString MakePinReference(const AString& definition, const AString& instance, const AString& pin)
+{
+    return AString(std::wstring(definition.c_str()) + L";" + instance.c_str() + L"(" + pin.c_str() + L")");
+}
+
+PortReferenceInputs GatherPortReferenceInputs(const std::vector<PortReferenceSetting>& ports,
+                                              const std::map<AString, CNetworkDataSolution*>& onePortSolutions,
+                                              const std::function<bool(const AString&)>& resolves)
+{
+    PortReferenceInputs in;
+    for (size_t k = 0; k < ports.size(); ++k) {
+        const PortReferenceSetting& p = ports[k];
+        const int i = static_cast<int>(k);
+        in.names.push_back(p.name);
+        in.impedances.push_back(OwnReferenceImpedance(p));
+        if (!p.refImpedanceText.IsEmpty() && resolves && resolves(p.refImpedanceText)) {
+            in.pinReferences[i] = p.refImpedanceText;
+        } else if (!p.term.IsEmpty()) {
+            const auto term = onePortSolutions.find(p.term);
+            if (term != onePortSolutions.end() && term->second != nullptr)
+                in.terminations[i] = term->second;
+        }
+    }
+    return in;
 }
 
 std::vector<Combination> SweepCombinations(const SweptValues& swept)
@@ -108,6 +161,96 @@ bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vecto
         const AString key = keyOf(c);
         const PinReferenceValues pins = pinValuesOf ? pinValuesOf(key) : PinReferenceValues();
         refs[key] = BuildReferenceSolution(inputs, frequencies, pins);
+    }
+    return true;
+}
+
+bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const IVariableServer* design,
+                             const AString& variationKey, std::vector<SweepDefinition*>& definitions,
+                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             ReferenceMap& refs)
+{
+    if (inputs.names.empty())
+        return true;
+    auto isFrequency = [](const SweepDefinition* d) {
+        return d != nullptr && (d->GetVariableName().EqualsNoCase(AString(val::kIntrinsicF))
+                                || d->GetVariableName().EqualsNoCase(AString(val::kIntrinsicFreq)));
+    };
+    const auto freqDef = std::find_if(definitions.begin(), definitions.end(), isFrequency);
+    if (freqDef == definitions.end())
+        return true;
+    std::unique_ptr<Sweep> freqSweep((*freqDef)->CreateSweep(design, true));
+    definitions.erase(freqDef);
+    if (freqSweep == nullptr || freqSweep->GetCount() == 0)
+        return true;
+
+    SweptValues swept;
+    for (const SweepDefinition* d : definitions) {
+        if (d == nullptr)
+            continue;
+        std::unique_ptr<Sweep> sweep(d->CreateSweep(design, true));
+        if (sweep != nullptr)
+            swept[d->GetVariableName()] = sweep->GetValues();
+    }
+
+    VariationKeyVariableServer keyServer(variationKey, 1);
+    VariableValues base;
+    VariableValues::ResolveVariationKey(variationKey, &keyServer, base, nullptr, true);
+    // Swept variables the key does not name get variables of their own.
+    VariableServer added;
+    auto keyOf = [&](const Combination& c) {
+        VariableValues values(base);
+        for (const auto& [name, value] : c) {
+            Variable* var = keyServer.ResolveVariable(name);
+            if (var == nullptr)
+                var = added.ResolveVariable(name);
+            if (var == nullptr)
+                var = added.AddVariable(std::make_unique<Variable>(name, 0.0));
+            if (var != nullptr)
+                values.AddVariableValue(var, FloatValue(value));
+        }
+        return values.GetVariationKey(true);
+    };
+    return BuildReferenceSolutions(inputs, freqSweep->GetValues(), swept, keyOf, pinValuesOf, refs);
+}
+
+bool NportReferenceValues(CNetworkDataSolution* solution, const AString& packed, int pinIndex,
+                          const std::vector<double>& frequencies, std::vector<AComplex>& values)
+{
+    values.clear();
+    if (solution == nullptr && packed.IsEmpty()) {
+        NetworkReportAssert(kSource, __LINE__, "!\"No data\"");
+        return false;
+    }
+    std::unique_ptr<CNetworkDataSolution> unpacked;
+    if (solution == nullptr) {
+        BSTR text = SysAllocStringLen(packed.data(), static_cast<unsigned int>(packed.size()));
+        unpacked.reset(UnpackNetworkSolution(text));
+        SysFreeString(text);
+        if (unpacked == nullptr)
+            NetworkReportAssert(kSource, __LINE__, "pNDS");
+        else
+            PrepareUnpackedSolution(unpacked.get());
+        solution = unpacked.get();
+    }
+    if (solution == nullptr) {
+        NetworkReportAssert(kSource, __LINE__, "ndsol");
+        return false;
+    }
+    // An unknown pin (index -1) or one past the data's ports has no reference there.
+    if (pinIndex < 0 || pinIndex >= solution->GetNumPorts()) {
+        NetworkReportAssert(kSource, __LINE__, "data");
+        return false;
+    }
+    values.reserve(frequencies.size());
+    for (double f : frequencies) {
+        CNetworkData* point = solution->FindDataPoint(f, 1e-5, true);
+        if (point == nullptr) {
+            NetworkReportAssert(kSource, __LINE__, "data");
+            values.clear();
+            return false;
+        }
+        values.push_back(point->GetQuantityValue(kNQ_PortImpedance, pinIndex, pinIndex));
     }
     return true;
 }

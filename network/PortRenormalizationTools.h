@@ -16,6 +16,9 @@
 #include "network/AComplex.h"
 #include "network/NetworkModalSolution.h"
 #include "platform/host/core/AString.h"
+#include "platform/host/core/IDServer.h"
+#include "platform/host/values/Sweep.h"
+#include "platform/host/values/Variable.h"
 
 namespace PortRenormalization {
 
@@ -44,7 +47,24 @@ struct PortReferenceInputs {
     std::vector<AString> names;
     std::vector<AComplex> impedances;                      // own reference impedances
     std::map<int, CNetworkDataSolution*> terminations;     // one-port termination data (not owned)
+    std::map<int, AString> pinReferences;                  // resolved pin reference texts
 };
+
+// Splits a pin reference "definition;instance(pin)", which may be enclosed in double
+// quotes, into the component key "definition;instance" and the pin name. False (both
+// outputs empty) for an empty text, an empty key or pin name, or parentheses that are
+// missing, doubled, reversed or followed by more text.
+bool SplitPinReference(const AString& text, AString& componentKey, AString& pinName);
+// The reference text of a component's pin: definition ";" instance "(" pin ")".
+AString MakePinReference(const AString& definition, const AString& instance, const AString& pin);
+
+// The port inputs of a build: names and own references of the ports in order; a port
+// whose pin reference text resolves (resolves may be empty: nothing resolves) keeps the
+// text, else a port whose "term" names (case mattering) a one-port data block with a
+// solution takes that solution as its termination.
+PortReferenceInputs GatherPortReferenceInputs(const std::vector<PortReferenceSetting>& ports,
+                                              const std::map<AString, CNetworkDataSolution*>& onePortSolutions,
+                                              const std::function<bool(const AString&)>& resolves);
 
 // R + jX when either is non-zero, else 1 / (G + jB) when either is non-zero (both parts
 // infinite when G² + B² underflows to 0), else 50 ohms.
@@ -75,9 +95,54 @@ bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vecto
                              const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
                              ReferenceMap& refs);
 
+// The pin's reference impedances of a linked N-port, one per frequency: from solution, or
+// when it is null from the packed text (checked unpacking). False, with values emptied,
+// when there is no data, the pin index is not a port of the data, or a frequency has no
+// point within 1e-5.
+bool NportReferenceValues(CNetworkDataSolution* solution, const AString& packed, int pinIndex,
+                          const std::vector<double>& frequencies, std::vector<AComplex>& values);
+
+// The build for a design variation: the first sweep definition of the intrinsic frequency
+// ("F" or "Freq", any case) gives the frequencies and is removed from definitions; every
+// other definition whose sweep can be made (variables looked up in design) is swept, and
+// each combination's key is variationKey with the swept values set. Nothing is built
+// without ports, frequency sweep or frequencies. Always true.
+bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const IVariableServer* design,
+                             const AString& variationKey, std::vector<SweepDefinition*>& definitions,
+                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             ReferenceMap& refs);
+
 // Copies the reference impedances of refs into every stored point of the solutions, key by
 // key (50 ohms where a reference is missing). The port count is that of the first
 // solution, bounded by each reference vector. False when a solution entry is null.
 bool ApplyReferenceImpedances(SolutionMap& solutions, const ReferenceMap& refs);
 
 }  // namespace PortRenormalization
+
+// The first valid quantity id a data extractor gives for a report definition: of the first
+// context of the definition's report type, category by category, quantity by quantity;
+// the host's invalid id when none is valid. The extractor answers
+// GetContexts(reportType, names), GetCategoryNames(reportType, context, names),
+// GetQuantityNames(reportType, context, category, names) and
+// GetQuantityId(quantity, definition, argument); the definition GetReportType().
+template <class Extractor, class Definition>
+long FindFirstValidQuantityId(const Extractor& extractor, const Definition& definition, int argument)
+{
+    const int reportType = definition.GetReportType();
+    std::vector<AString> contexts;
+    extractor.GetContexts(reportType, contexts);
+    if (contexts.empty())
+        return id::invalidID;
+    std::vector<AString> categories;
+    extractor.GetCategoryNames(reportType, contexts.front(), categories);
+    for (const AString& category : categories) {
+        std::vector<AString> quantities;
+        extractor.GetQuantityNames(reportType, contexts.front(), category, quantities);
+        for (const AString& quantity : quantities) {
+            const long id = extractor.GetQuantityId(quantity, definition, argument);
+            if (id != id::invalidID)
+                return id;
+        }
+    }
+    return id::invalidID;
+}

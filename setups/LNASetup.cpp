@@ -10,15 +10,6 @@ const wchar_t* const kData = L"LinearFrequencyData";
 const wchar_t* const kDefinitionData = L"Data";
 const wchar_t* const kName = L"Name";
 
-// The function item `name` of `block`; null when absent or of another kind.
-const io::CBlock_func* FindFunction(const io::CBlock& block, const wchar_t* name)
-{
-    const io::CBlock_item* item = block.FindItem(AString(name));
-    if (!item || item->ItemKind() != io::CBlock_item::kFunc)
-        return nullptr;
-    return static_cast<const io::CBlock_func*>(item);
-}
-
 }  // namespace
 
 CLNASetup::CLNASetup(COrvelSimDesign* design, bool)
@@ -45,26 +36,8 @@ void CLNASetup::Assign(MUndoableObject* source)
     m_groupDelay = other->m_groupDelay;
     m_perturbation = other->m_perturbation;
     m_noise = other->m_noise;
-    m_noiseFilterText1 = other->m_noiseFilterText1;
-    m_noiseFilterText2 = other->m_noiseFilterText2;
+    m_noiseFilterTexts = other->m_noiseFilterTexts;
     m_inputProbe = other->m_inputProbe;
-}
-
-AString CLNASetup::GetNoiseFilterText(int number)
-{
-    if (number == 1)
-        return m_noiseFilterText1;
-    if (number == 2)
-        return m_noiseFilterText2;
-    return AString();
-}
-
-void CLNASetup::SetNoiseFilterText(const AString& text, int number)
-{
-    if (number == 1)
-        m_noiseFilterText1 = text;
-    else if (number == 2)
-        m_noiseFilterText2 = text;
 }
 
 void CLNASetup::GetNetlistText(AString& text)
@@ -169,7 +142,7 @@ io::ReadError CLNASetup::ReadFromBlock(const io::CBlock& block)
     SetName(name);
 
     io::ReadError result = io::kReadPartDropped;
-    if (const io::CBlock_func* data = FindFunction(block, kData)) {
+    if (const io::CBlock_func* data = FindFunctionItem(block, AString(kData))) {
         // Group delay, perturbation and noise, each only after the one before read; the
         // input probe after them. Any argument that does not read makes the block unusable.
         bool groupDelay = false;
@@ -191,14 +164,14 @@ io::ReadError CLNASetup::ReadFromBlock(const io::CBlock& block)
         }
     }
     // A probe without noise outputs has nothing to refer the noise to.
-    if (!m_inputProbe.IsEmpty() && m_noiseFilterText1.IsEmpty() && m_noiseFilterText2.IsEmpty())
+    if (!m_inputProbe.IsEmpty() && m_noiseFilterTexts.Empty())
         m_inputProbe.clear();
     return result;
 }
 
 void CLNASetup::ApplyDefinitionData(const io::CBlock& definition)
 {
-    const io::CBlock_func* data = FindFunction(definition, kDefinitionData);
+    const io::CBlock_func* data = FindFunctionItem(definition, AString(kDefinitionData));
     if (!data)
         return;
     bool groupDelay = false;
@@ -216,7 +189,7 @@ void CLNASetup::ApplyDefinitionData(const io::CBlock& definition)
 
 bool CLNASetup::MatchesDefinitionData(const io::CBlock& definition) const
 {
-    const io::CBlock_func* data = FindFunction(definition, kDefinitionData);
+    const io::CBlock_func* data = FindFunctionItem(definition, AString(kDefinitionData));
     if (!data || data->Size() < 3)
         return false;
     bool groupDelay = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "setups/OrvelSimSetup.h"
+#include "setups/TVNoiseSetup.h"  // NoiseFilterTexts
 
 class COrvelSimDesign;
 
@@ -35,9 +36,8 @@ public:
     bool IsGroupDelayEnabled() override { return m_groupDelay; }
     bool IsNoiseEnabled() override { return m_noise; }
     bool HasInputNoiseProbe() override { return !m_inputProbe.IsEmpty(); }
-    // Numbers 1 and 2; any other number reads as empty and is ignored when set.
-    AString GetNoiseFilterText(int number) override;
-    void SetNoiseFilterText(const AString& text, int number) override;
+    AString GetNoiseFilterText(int number) override { return m_noiseFilterTexts.Get(number); }
+    void SetNoiseFilterText(const AString& text, int number) override { m_noiseFilterTexts.Set(text, number); }
     // Appends "F", then the temperature variable; returns the vector's size.
     int GetIntrinsicVariables(std::vector<Variable*>& variables) override;
 
@@ -65,7 +65,6 @@ private:
     bool m_groupDelay = false;
     double m_perturbation = 0.1;
     bool m_noise = false;
-    AString m_noiseFilterText1;
-    AString m_noiseFilterText2;
+    NoiseFilterTexts m_noiseFilterTexts;
     AString m_inputProbe;
 };

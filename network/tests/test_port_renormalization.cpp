@@ -3,8 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#include "network/CoSimulationExportVisitor.h"
 #include "network/NetworkQuantityKind.h"
 #include "network/PortRenormalizationTools.h"
+#include "krelt_fixtures.h"
 #include "network_test_util.h"
 #include "platform/host/core/Assert.h"
 
@@ -248,4 +250,244 @@ TEST(PortRenormalization, ApplyMissingAndShortReferences)
     EXPECT_TRUE(capture.Has("!\"Corrupted map\"", "PortRenormalizationTools"));
     pr::SolutionMap none;
     EXPECT_TRUE(pr::ApplyReferenceImpedances(none, refs));
+}
+
+TEST(PortRenormalization, SplitPinReference)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* key;  // null: does not resolve
+        const wchar_t* pin;
+    };
+    const Case cases[] = {
+        {L"NPort;NP1(A)", L"NPort;NP1", L"A"},
+        {L"\"NPort;NP1(Port_2)\"", L"NPort;NP1", L"Port_2"},
+        {L"\"NPort;NP1(A)", L"NPort;NP1", L"A"},
+        {L"NPort;NP1 A", nullptr, nullptr},       // no parentheses
+        {L"NPort;NP1(A", nullptr, nullptr},       // missing ")"
+        {L"NPort;NP1A)", nullptr, nullptr},       // missing "("
+        {L"NPort;NP1((A))", nullptr, nullptr},    // doubled
+        {L"NPort;NP1)A(", nullptr, nullptr},      // reversed
+        {L"NPort;NP1(A)B", nullptr, nullptr},     // text after ")"
+        {L"NPort;NP1(A)(B)", nullptr, nullptr},
+        {L"NPort;NP1()", nullptr, nullptr},       // empty pin name
+        {L"(A)", nullptr, nullptr},               // empty component
+        {L"", nullptr, nullptr},
+        {L"\"\"", nullptr, nullptr},
+        {L"\"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(AString(c.text).UTF8()));
+        AString key(L"stale"), pin(L"stale");
+        const bool ok = pr::SplitPinReference(AString(c.text), key, pin);
+        EXPECT_EQ(ok, c.key != nullptr);
+        EXPECT_EQ(key, AString(c.key ? c.key : L""));
+        EXPECT_EQ(pin, AString(c.pin ? c.pin : L""));
+    }
+    AString key, pin;
+    const AString made = pr::MakePinReference(AString(L"Def"), AString(L"Inst"), AString(L"P1"));
+    EXPECT_EQ(made, AString(L"Def;Inst(P1)"));
+    ASSERT_TRUE(pr::SplitPinReference(made, key, pin));
+    EXPECT_EQ(key, AString(L"Def;Inst"));
+    EXPECT_EQ(pin, AString(L"P1"));
+}
+
+TEST(PortRenormalization, GatherPortReferenceInputs)
+{
+    CNetworkModalSolution block(Ports(1), {1});
+    const std::map<AString, CNetworkDataSolution*> onePorts = {{AString(L"Load"), &block},
+                                                               {AString(L"Empty"), nullptr}};
+    auto setting = [](const wchar_t* name, double r, const wchar_t* ref, const wchar_t* term) {
+        pr::PortReferenceSetting p;
+        p.name = AString(name);
+        p.r = r;
+        p.refImpedanceText = AString(ref);
+        p.term = AString(term);
+        return p;
+    };
+    const std::vector<pr::PortReferenceSetting> ports = {
+        setting(L"P1", 0, L"NP;NP1(A)", L"Load"),  // pin reference wins over term
+        setting(L"P2", 75, L"NP;NP1 A", L"Load"),  // does not resolve: the term block
+        setting(L"P3", 0, L"", L"load"),           // term names match with case
+        setting(L"P4", 0, L"", L"Empty"),          // a block without solution
+        setting(L"P5", 0, L"NP;Gone(A)", L""),     // unknown component: own impedance
+    };
+    auto resolves = [](const AString& text) {
+        AString key, pin;
+        return pr::SplitPinReference(text, key, pin) && key == AString(L"NP;NP1");
+    };
+    const pr::PortReferenceInputs in = pr::GatherPortReferenceInputs(ports, onePorts, resolves);
+    EXPECT_EQ(in.names, (std::vector<AString>{L"P1", L"P2", L"P3", L"P4", L"P5"}));
+    ASSERT_EQ(in.impedances.size(), 5u);
+    ExpectC(in.impedances[1], AComplex(75, 0));
+    ExpectC(in.impedances[4], AComplex(50, 0));
+    EXPECT_EQ(in.pinReferences, (std::map<int, AString>{{0, AString(L"NP;NP1(A)")}}));
+    EXPECT_EQ(in.terminations, (std::map<int, CNetworkDataSolution*>{{1, &block}}));
+    // Without a resolver no pin reference resolves.
+    const pr::PortReferenceInputs none = pr::GatherPortReferenceInputs(ports, onePorts, nullptr);
+    EXPECT_TRUE(none.pinReferences.empty());
+    EXPECT_EQ(none.terminations.size(), 2u);
+}
+
+TEST(PortRenormalization, NportReferenceValues)
+{
+    ModuleVisitors visitors;
+    // A linked two-port's data with pin impedances at 1 to 4 GHz.
+    CNetworkModalSolution nport(Ports(2, L"A"), {1, 1});
+    nport.SetSolutionType(CNetworkDataSolution::kInterpolateNeville);
+    for (double f : {1e9, 2e9, 3e9, 4e9}) {
+        auto* p = static_cast<CNetworkModalData*>(nport.GetOrCreateDataPoint(f));
+        p->SetGammaValue(0, AComplex(0.1, f / 1e8));
+        p->SetGammaValue(1, AComplex(0.2, f / 1e8));
+        p->SetSMatrix(new ComplexMatrix(RandomMatrix(2, static_cast<unsigned>(f / 1e9), 0.3)), false);
+        p->SetMatrixValue(kNQ_PortImpedance, AComplex(40 + f / 1e8, 2), 0, 0);
+        p->SetMatrixValue(kNQ_PortImpedance, AComplex(60 + f / 1e8, -f / 1e9), 1, 1);
+    }
+    const std::vector<double> freqs = {1e9, 1.5e9, 2e9};
+    std::vector<AComplex> expected;
+    for (double f : freqs) {
+        CNetworkData* p = nport.FindDataPoint(f, 1e-5, true);
+        ASSERT_NE(p, nullptr);
+        expected.push_back(p->GetQuantityValue(kNQ_PortImpedance, 1, 1));
+    }
+    ExpectC(expected[1], AComplex(75, -1.5), 1e-6);  // halfway between the two points
+    CCoSimulationExportVisitor pack(false, false);
+    ASSERT_TRUE(nport.Accept(&pack));
+    const AString packed = pack.m_PackedText;
+
+    std::vector<AComplex> values;
+    ASSERT_TRUE(pr::NportReferenceValues(&nport, AString(), 1, freqs, values));
+    ASSERT_EQ(values.size(), 3u);
+    ExpectC(values[0], AComplex(70, -1));
+    for (size_t k = 0; k < freqs.size(); ++k)
+        ExpectC(values[k], expected[k]);
+    // Served as packed text: unpacked, and interpolated the same way.
+    values.clear();
+    ASSERT_TRUE(pr::NportReferenceValues(nullptr, packed, 1, freqs, values));
+    ASSERT_EQ(values.size(), 3u);
+    for (size_t k = 0; k < freqs.size(); ++k)
+        ExpectC(values[k], expected[k], 1e-9);
+
+    struct Case {
+        const char* what;
+        CNetworkDataSolution* solution;
+        AString packed;
+        int pin;
+        const char* assertion;
+    };
+    const Case failures[] = {
+        {"no data", nullptr, AString(), 0, "!\"No data\""},
+        {"damaged packed text", nullptr, AString(L"not a solution"), 0, "pNDS"},
+        {"truncated packed text", nullptr, AString(std::wstring(packed.c_str()).substr(0, packed.size() / 2)), 0, "ndsol"},
+        {"unknown pin", &nport, AString(), -1, "data"},
+        {"pin past the ports", &nport, AString(), 2, "data"},
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.what);
+        brv::ScopedAssertCapture capture;
+        values.assign(2, AComplex(1, 1));
+        EXPECT_FALSE(pr::NportReferenceValues(c.solution, c.packed, c.pin, freqs, values));
+        EXPECT_TRUE(values.empty());
+        EXPECT_TRUE(capture.Has(c.assertion, "PortRenormalizationTools"));
+    }
+}
+
+namespace {
+
+// A data extractor of the test's own: contexts, categories and quantities by report type,
+// ids of the quantities it knows.
+struct TestDefinition {
+    int reportType = 0;
+    int GetReportType() const { return reportType; }
+};
+
+struct TestExtractor {
+    std::map<int, std::vector<AString>> contexts;
+    std::map<AString, std::vector<AString>> categories;  // by context
+    std::map<AString, std::vector<AString>> quantities;  // by category
+    std::map<AString, long> ids;
+    mutable std::vector<AString> asked;
+
+    void GetContexts(int type, std::vector<AString>& out) const
+    {
+        if (contexts.count(type))
+            out = contexts.at(type);
+    }
+    void GetCategoryNames(int, const AString& context, std::vector<AString>& out) const
+    {
+        if (categories.count(context))
+            out = categories.at(context);
+    }
+    void GetQuantityNames(int, const AString&, const AString& category, std::vector<AString>& out) const
+    {
+        if (quantities.count(category))
+            out = quantities.at(category);
+    }
+    long GetQuantityId(const AString& quantity, const TestDefinition&, int argument) const
+    {
+        asked.push_back(quantity);
+        return ids.count(quantity) ? ids.at(quantity) + argument : id::invalidID;
+    }
+};
+
+}  // namespace
+
+TEST(PortRenormalization, FindFirstValidQuantityId)
+{
+    TestExtractor x;
+    x.contexts[3] = {AString(L"Sweep"), AString(L"Other")};
+    x.categories[AString(L"Sweep")] = {AString(L"Empty"), AString(L"S"), AString(L"Y")};
+    x.categories[AString(L"Other")] = {AString(L"Z")};
+    x.quantities[AString(L"S")] = {AString(L"S(1,1)"), AString(L"S(2,1)")};
+    x.quantities[AString(L"Y")] = {AString(L"Y(1,1)")};
+    x.quantities[AString(L"Z")] = {AString(L"Z(1,1)")};
+    x.ids[AString(L"S(2,1)")] = 40;
+    x.ids[AString(L"Y(1,1)")] = 50;
+    x.ids[AString(L"Z(1,1)")] = 60;
+    TestDefinition def{3};
+    EXPECT_EQ(FindFirstValidQuantityId(x, def, 2), 42);
+    EXPECT_EQ(x.asked, (std::vector<AString>{L"S(1,1)", L"S(2,1)"}));
+    // Only the first context counts; with no valid id there, the invalid id.
+    x.ids.erase(AString(L"S(2,1)"));
+    x.ids.erase(AString(L"Y(1,1)"));
+    EXPECT_EQ(FindFirstValidQuantityId(x, def, 0), id::invalidID);
+    // A report type without contexts asks for nothing.
+    x.asked.clear();
+    EXPECT_EQ(FindFirstValidQuantityId(x, TestDefinition{7}, 0), id::invalidID);
+    EXPECT_TRUE(x.asked.empty());
+}
+
+TEST(PortRenormalization, BuildFromSweepDefinitions)
+{
+    VariableServer design;
+    design.AddVariable(std::make_unique<Variable>(AString(L"w"), 1.0));
+    pr::PortReferenceInputs in;
+    in.names = Ports(2);
+    in.impedances = {AComplex(50, 0), AComplex(25, 5)};
+    SweepDefinition freq(AString(L"FREQ"), AString(L"1e9 2e9 3e9"));
+    SweepDefinition w(AString(L"w"), AString(L"1 2"));
+    SweepDefinition nothing(AString(L"w2"), AString(L"LIN 1"));  // gives no sweep
+    std::vector<SweepDefinition*> defs = {&w, &freq, &nothing};
+    pr::ReferenceMap refs;
+    EXPECT_TRUE(pr::BuildReferenceSolutions(in, &design, AString(L"w='1' len='3mm'"), defs, nullptr, refs));
+    EXPECT_EQ(defs, (std::vector<SweepDefinition*>{&w, &nothing}));
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_EQ(refs.begin()->first, AString(L"w='1' len='3mm'"));
+    EXPECT_EQ(refs.rbegin()->first, AString(L"w='2' len='3mm'"));
+    for (auto& [key, sol] : refs) {
+        SCOPED_TRACE(key.UTF8());
+        EXPECT_NE(key.find(L"len="), std::wstring::npos);
+        EXPECT_EQ(sol->GetNumFrequencies(), 3);
+        ExpectC(RefAt(*sol, 3e9, 1), AComplex(25, 5));
+    }
+    // Without a frequency sweep nothing is built and the list stays.
+    pr::ReferenceMap none;
+    std::vector<SweepDefinition*> noFreq = {&w};
+    EXPECT_TRUE(pr::BuildReferenceSolutions(in, &design, AString(), noFreq, nullptr, none));
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(noFreq.size(), 1u);
+    // A swept variable the key does not name still gives distinct keys.
+    std::vector<SweepDefinition*> again = {&freq, &w};
+    EXPECT_TRUE(pr::BuildReferenceSolutions(in, &design, AString(), again, nullptr, none));
+    EXPECT_EQ(none.size(), 2u);
 }

@@ -1,0 +1,383 @@
+#include "setups/TVNoiseSetup.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <type_traits>
+
+#include "module/ModuleDesktop.h"
+#include "module/OrvelSimDesign.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/values/Units.h"
+#include "platform/host/values/Value.h"
+#include "setups/OrvelSetupUIItem.h"
+
+namespace {
+
+const wchar_t* const kData = L"TVNoiseData";
+const wchar_t* const kMaxkValues = L"TVNoiseMaxkValues";
+const wchar_t* const kTonesValues = L"TVNoiseTonesValues";
+const wchar_t* const kRelHarmNums = L"TVNoiseRelHarmNums";
+const wchar_t* const kRefSideband = L"TVNoiseRefSideband";
+const wchar_t* const kHarmonicsText = L"HarmonicsText";
+const wchar_t* const kName = L"Name";
+// A damaged tone count gives no more default reference sidebands than this.
+constexpr int kMaxDefaultSidebands = 1000;
+
+AString Join(const std::vector<AString>& items, const wchar_t* separator)
+{
+    AString text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i)
+            text += separator;
+        text += items[i];
+    }
+    return text;
+}
+
+// An expression handed on quoted. A quote inside would end it early and a line break
+// would start a netlist line of its own: neither reaches the netlist.
+AString QuotedExpression(const AString& text)
+{
+    AString expression = text;
+    expression.Remove(L'\'');
+    expression.Replace(L'\r', L' ');
+    expression.Replace(L'\n', L' ');
+    return L"'" + expression + L"'";
+}
+
+// Warns that the analysis has no frequency sweep: message 20 names the variable whose
+// single point stands in for it, message 21 the fixed frequency.
+void PostMissingFrequencySweep(int index, const std::vector<AString>& arguments)
+{
+    MessageWindow* window = GetDesktopMessageHandler();
+    if (!window)
+        return;
+    BrevixMessage message(BrevixMessage::kError, 24000, index + 1, 24000 + index, 0);
+    for (const AString& argument : arguments)
+        message.AddArgument(argument);
+    window->Post(message);
+}
+
+}  // namespace
+
+const io::CBlock_func* FindFunctionItem(const io::CBlock& block, const AString& name, bool* present)
+{
+    const io::CBlock_item* item = block.FindItem(name);
+    if (present)
+        *present = item != nullptr;
+    if (!item || item->ItemKind() != io::CBlock_item::kFunc)
+        return nullptr;
+    return static_cast<const io::CBlock_func*>(item);
+}
+
+int ReadToneValues(const io::CBlock& block, const AString& mapItem, const AString& listItem, MaxkMap& maxk,
+                   std::vector<AString>& tones)
+{
+    bool present = false;
+    const io::CBlock_func* map = FindFunctionItem(block, mapItem, &present);
+    if (present && !map)
+        return 1;
+    if (map) {
+        for (size_t i = 0; i + 1 < map->Size(); i += 2) {
+            AString key;
+            AString value;
+            if (!(*map)[i].value.Query(key) || !(*map)[i + 1].value.Query(value))
+                break;
+            maxk.emplace(key, value);
+        }
+    }
+    const io::CBlock_func* list = FindFunctionItem(block, listItem, &present);
+    if (present && !list)
+        return 1;
+    if (list)
+        ReadStringList(block, listItem, tones);
+
+    if (!maxk.empty() && tones.empty())
+        tones.assign(maxk.size(), AString(L"1GHz"));
+    if (maxk.empty()) {
+        maxk.emplace(AString(L"F1"), AString(L"7"));
+        if (tones.empty())
+            tones.push_back(AString(L"1GHz"));
+        else
+            tones.resize(1);
+    }
+    return 0;
+}
+
+int ReadStringList(const io::CBlock& block, const AString& item, std::vector<AString>& list)
+{
+    const io::CBlock_func* func = FindFunctionItem(block, item);
+    if (!func)
+        return 1;
+    for (size_t i = 0; i < func->Size(); ++i) {
+        AString text;
+        if ((*func)[i].value.Query(text))
+            list.push_back(text);
+    }
+    return 0;
+}
+
+CTVNoiseSetup::CTVNoiseSetup(COrvelSimDesign* design, bool)
+    : COrvelSimSetup(design, design ? design->GetSetupMgr() : nullptr)
+{
+    SetIconId(kIconId);
+    SetType(kType);
+}
+
+MUndoableObject* CTVNoiseSetup::Clone()
+{
+    auto* copy = new CTVNoiseSetup(GetDesign());
+    copy->Assign(this);
+    return copy;
+}
+
+void CTVNoiseSetup::Assign(MUndoableObject* source)
+{
+    auto* other = dynamic_cast<CTVNoiseSetup*>(source);
+    if (!other || other == this)
+        return;
+    COrvelSimSetup::AssignBase(*other);
+    SetName(other->GetName());
+    m_toneCount = other->m_toneCount;
+    m_maxk = other->m_maxk;
+    m_tones = other->m_tones;
+    m_relHarmNums = other->m_relHarmNums;
+    m_refSidebands = other->m_refSidebands;
+    m_saveAllSidebands = other->m_saveAllSidebands;
+    m_steadyState = other->m_steadyState;
+    m_method = other->m_method;
+    m_autoRefine = other->m_autoRefine;
+    m_trimTolerance = other->m_trimTolerance;
+    m_outputProbe = other->m_outputProbe;
+    m_inputProbe = other->m_inputProbe;
+    m_harmonicsText = other->m_harmonicsText;
+    m_noiseFilterTexts = other->m_noiseFilterTexts;
+    m_inputReferredProbe = other->m_inputReferredProbe;
+}
+
+void CTVNoiseSetup::GetMaxHarmonics(std::vector<int>& harmonics)
+{
+    for (const auto& entry : m_maxk)
+        harmonics.push_back(static_cast<int>(std::wcstol(entry.second.c_str(), nullptr, 10)));
+}
+
+void CTVNoiseSetup::GetInputProbeNames(AString& name, AString& netlistName, bool& isPort)
+{
+    name = m_inputProbe;
+    netlistName = GetProbeNetlistName(m_inputProbe);
+    isPort = IsPortName(m_inputProbe);
+}
+
+void CTVNoiseSetup::GetOutputProbeNames(AString& name, AString& netlistName)
+{
+    name = m_outputProbe;
+    netlistName = GetProbeNetlistName(m_outputProbe);
+}
+
+int CTVNoiseSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
+{
+    variables.push_back(Value::GetIntrinsicVariable(AString(val::kIntrinsicF)));
+    variables.push_back(Value::GetIntrinsicVariable(AString(val::kIntrinsicTemp)));
+    return static_cast<int>(variables.size());
+}
+
+void CTVNoiseSetup::GetNetlistText(AString& text)
+{
+    AString statement = GetNetlistKeyword() + L"\n";
+    GetSweepLines(statement);
+
+    AString parameters;
+    if (!m_inputProbe.IsEmpty())
+        parameters += AString::Format(L"+ IPROBE=[%s] \n", GetProbeNetlistName(m_inputProbe).c_str());
+    if (!m_outputProbe.IsEmpty())
+        parameters += AString::Format(L"+ OPROBE=[%s] \n", GetProbeNetlistName(m_outputProbe).c_str());
+    AString outputs;
+    GetNoiseOutputList(outputs);
+    if (!outputs.IsEmpty())
+        parameters += L"+ NOISE_OUTPUT=[" + outputs + L"] \n";
+    if (!m_maxk.empty()) {
+        std::vector<AString> values;
+        for (const auto& entry : m_maxk)
+            values.push_back(entry.second);
+        parameters += L"+ SS_MAXK=[" + Join(values, L",") + L"] \n";
+    }
+    if (!m_tones.empty()) {
+        std::vector<AString> tones;
+        for (const AString& tone : m_tones) {
+            double value = 0;
+            if (Units::TextToFloat(tone, value, Units::GetDefaultUnits(Units::kFrequency)))
+                tones.push_back(ToneToNetlistText(tone));
+            else
+                tones.push_back(QuotedExpression(tone));
+        }
+        parameters += L"+ SS_TONES=[" + Join(tones, L" ") + L"] \n";
+    }
+    if (!m_refSidebands.empty())
+        parameters += L"+ REFSIDEBAND=[" + Join(m_refSidebands, L",") + L"] \n";
+    if (!m_relHarmNums.empty())
+        parameters += AString(m_relHarmNums.size() == 1 ? L"+ RELHARMNUM=[" : L"+ RELHARMVEC=[") +
+                      Join(m_relHarmNums, L",") + L"] \n";
+    if (!m_inputReferredProbe.IsEmpty())
+        parameters += AString::Format(L"+ INPUT_REFERRED_NOISE=[%s] \n",
+                                      GetProbeNetlistName(m_inputReferredProbe).c_str());
+    parameters += AString(L"+ SAVEALLSIDEBANDS=") + (m_saveAllSidebands ? L"yes" : L"no") + L"\n";
+    if (!m_steadyState.IsEmpty())
+        parameters += L"+ SS_ANALYSIS=" + m_steadyState + L"\n";
+    // The solver settings belong to a harmonic-balance steady state only.
+    if (m_steadyState.IsEmpty() || m_steadyState.EqualsNoCase(AString(L"HB"))) {
+        if (m_tones.size() == 1 && !m_method.IsEmpty())
+            parameters += L"+ METHOD=" + m_method + L"\n";
+        if (!m_autoRefine.IsEmpty())
+            parameters += L"+ AUTO_REFINE_SOLUTION=" + m_autoRefine + L"\n";
+        if (m_tones.size() > 2)
+            parameters += AString::Format(L"+ TRIM_TOL=%g\n", m_trimTolerance);
+    }
+
+    const int sweep = statement.Find(AString(L"+ SWEEP"));
+    if (sweep >= 0)
+        statement.insert(static_cast<size_t>(sweep), parameters);
+    else
+        statement += parameters;
+    text += statement;
+    COrvelSimSetup::GetNetlistText(text);
+}
+
+void CTVNoiseSetup::GetSweepLines(AString& text)
+{
+    AString lines;
+    AString frequency;
+    AString firstOther;
+    bool hasFrequency = false;
+    bool hasOther = false;
+    std::vector<SweepDefinition*> sweeps;
+    GetSweepDefinitions(sweeps);
+    for (SweepDefinition* definition : sweeps) {
+        AString name = definition->GetVariableName();
+        const bool isFrequency = name.EqualsNoCase(AString(val::kIntrinsicF));
+        if (!isFrequency && !hasOther) {
+            hasOther = true;
+            firstOther = name;
+        }
+        hasFrequency = hasFrequency || isFrequency;
+        if (name.StartsWith(AString(L"$")))
+            name.insert(0, L"_");
+        std::vector<SweepRange> ranges;
+        definition->GetSweepDataInStruct(ranges);
+        if (ranges.empty())
+            continue;
+        AString line;
+        if (ranges.size() == 1 && ranges[0].type != SweepRange::kSingle) {
+            line = GetRangeSweepText(*definition, ranges[0]);
+            line.insert(0, isFrequency ? AString(L"+ ") : L"+ " + name + L" ");
+        } else {
+            AString points;
+            if (!GetPointListText(*definition, name, points))
+                continue;
+            line = (isFrequency ? AString(L"+") : L"+ " + name) + points + L"\n";
+        }
+        if (isFrequency) {
+            frequency += line;
+            continue;
+        }
+        if (lines.IsEmpty())
+            lines = L"+ SWEEP\n";
+        lines += line;
+    }
+    if (!hasFrequency) {
+        if (hasOther) {
+            frequency = L"+ POI 1 " + firstOther + L"\n";
+            PostMissingFrequencySweep(20, {firstOther, GetName()});
+        } else {
+            frequency = L"+ LIN 1 0 0\n";
+            PostMissingFrequencySweep(21, {GetName()});
+        }
+    }
+    text += frequency + lines;
+}
+
+bool CTVNoiseSetup::Write(io::CBlock& block)
+{
+    io::CBlock own(GetItemName());
+    WriteBaseItems(own);
+    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock_func data{AString(kData)};
+    data << io::CBlock_value(m_toneCount) << io::CBlock_value(m_outputProbe) << io::CBlock_value(m_inputProbe)
+         << io::CBlock_value(m_reserved) << io::CBlock_value(m_inputReferredProbe) << io::CBlock_value(m_steadyState)
+         << io::CBlock_value(m_saveAllSidebands) << io::CBlock_value(m_method) << io::CBlock_value(m_autoRefine)
+         << io::CBlock_value(m_trimTolerance);
+    own << data;
+    io::CBlock_func maxk{AString(kMaxkValues)};
+    for (const auto& entry : m_maxk)
+        maxk << io::CBlock_value(entry.first) << io::CBlock_value(entry.second);
+    own << maxk;
+    for (const auto& [name, list] : {std::pair{kTonesValues, &m_tones}, std::pair{kRelHarmNums, &m_relHarmNums},
+                                     std::pair{kRefSideband, &m_refSidebands}}) {
+        io::CBlock_func item{AString(name)};
+        for (const AString& entry : *list)
+            item << io::CBlock_value(entry);
+        own << item;
+    }
+    own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
+    WriteSweepDefinitions(own);
+    block << own;
+    return !block.Error();
+}
+
+io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
+{
+    COrvelSimSetup::ReadFromBlock(block);
+    AString name;
+    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
+        item->Value().Query(name);
+    SetName(name);
+
+    const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
+    if (!data)
+        return io::kReadPartDropped;
+    // Every argument present must read: a damaged one makes the block unusable, not
+    // just a damaged last one. Arguments missing from the end keep their defaults.
+    bool readOK = data->Size() > 0;
+    size_t next = 0;
+    auto read = [&](auto& field) {
+        if (next >= data->Size())
+            return;
+        std::remove_reference_t<decltype(field)> value{};
+        if ((*data)[next++].value.Query(value))
+            field = value;
+        else
+            readOK = false;
+    };
+    read(m_toneCount);
+    read(m_outputProbe);
+    read(m_inputProbe);
+    read(m_reserved);
+    read(m_inputReferredProbe);
+    read(m_steadyState);
+    read(m_saveAllSidebands);
+    read(m_method);
+    read(m_autoRefine);
+    read(m_trimTolerance);
+
+    ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones);
+    ReadStringList(block, AString(kRelHarmNums), m_relHarmNums);
+    if (ReadStringList(block, AString(kRefSideband), m_refSidebands) != 0)
+        m_refSidebands.assign(static_cast<size_t>(std::clamp(m_toneCount, 0, kMaxDefaultSidebands)), AString(L"1"));
+    if (const io::CBlock_named_value* text = block.FindValue(AString(kHarmonicsText)))
+        text->Value().Query(m_harmonicsText);
+
+    io::ReadError result = io::kReadPartDropped;
+    if (readOK) {
+        ReadSweepDefinitions(block);
+        result = io::kReadOK;
+    }
+    // A probe for input-referred noise means nothing without noise outputs.
+    if (!m_inputReferredProbe.IsEmpty() && m_noiseFilterTexts.Empty())
+        m_inputReferredProbe.clear();
+    return result;
+}
+
+IItem* CTVNoiseSetup::CreateTreeItem(CCSCircuitItem* instance)
+{
+    return new COrvelSimSetupItem(instance, this);
+}
