@@ -3,11 +3,40 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "platform/host/core/Assert.h"
+#include "engine/OrvelSimSolutionMgr.h"
+#include "engine/OrvelSimulationSetup.h"
+#include "module/OrvelSimDesign.h"
+#include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 
 #include <algorithm>
 
+COrvelAddSimSetupCmd::~COrvelAddSimSetupCmd() = default;
+
 bool COrvelAddSimSetupCmd::DoIt() { return CAddDataBlockCmd::DoIt(); }
+
+OrvelSolutionMgr* COrvelAddSimSetupCmd::Solutions() const
+{
+    auto* design = m_manager ? dynamic_cast<COrvelSimDesign*>(m_manager->GetDesign()) : nullptr;
+    return design ? design->GetSolutionMgr() : nullptr;
+}
+
+bool COrvelAddSimSetupCmd::UndoIt()
+{
+    const bool ok = CAddDataBlockCmd::UndoIt();
+    auto* setup = dynamic_cast<COrvelSimSetup*>(m_block);
+    if (OrvelSolutionMgr* solutions = Solutions(); setup && solutions)
+        m_hostSetup = solutions->TakeSimulationSetup(setup->GetSimSetupID());
+    return ok;
+}
+
+bool COrvelAddSimSetupCmd::RedoIt()
+{
+    const bool ok = CAddDataBlockCmd::RedoIt();
+    if (OrvelSolutionMgr* solutions = Solutions(); m_hostSetup && solutions)
+        solutions->RestoreSimulationSetup(std::move(m_hostSetup));
+    return ok;
+}
 
 bool COrvelRemoveSimSetupCmd::DoIt()
 {

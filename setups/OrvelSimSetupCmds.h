@@ -3,14 +3,26 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "module/DataBlockCommands.h"
 
+class OrvelSimulationSetup;
+class OrvelSolutionMgr;
+
+// Undoing the add takes the setup's host-side setup away with it; redo brings it back under
+// the same id.
 class COrvelAddSimSetupCmd : public CAddDataBlockCmd {
 public:
     using CAddDataBlockCmd::CAddDataBlockCmd;
-    ~COrvelAddSimSetupCmd() override = default;
+    ~COrvelAddSimSetupCmd() override;
     bool DoIt() override;
+    bool UndoIt() override;
+    bool RedoIt() override;
+
+private:
+    OrvelSolutionMgr* Solutions() const;
+    std::unique_ptr<OrvelSimulationSetup> m_hostSetup;
 };
 
 // The removed block stays with the command until it is discarded; undo puts it back and

@@ -128,7 +128,9 @@ private:
 
 bool COrvelSimSetupMgr::AddDataBlock(IDesignInstance* instance, CDataBlock* block)
 {
-    if (!UsesSetupCommands(block)) return CCSDataBlockMgr::AddDataBlock(instance, block);
+    // Setups are added by the setup command too: its undo takes the host-side setup along.
+    if (!UsesSetupCommands(block) && !dynamic_cast<COrvelSimSetup*>(block))
+        return CCSDataBlockMgr::AddDataBlock(instance, block);
     return Exec(new COrvelAddSimSetupCmd(instance, block, this));
 }
 

@@ -82,6 +82,27 @@ TEST_F(SetupCommandsTest, RemoveUndoRedoRestoreListOrderAndHostSetupUnderItsId)
     EXPECT_EQ(Names(), (std::vector<AString>{L"S1"}));
 }
 
+TEST_F(SetupCommandsTest, UndoingAnAddTakesTheHostSetupAlongAndRedoBringsItBackUnderItsId)
+{
+    auto* s1 = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
+    ASSERT_NE(s1, nullptr);
+    const long id = s1->GetSimSetupID();
+    ASSERT_TRUE(HostSetupExists(id));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(design.Undo());
+        EXPECT_TRUE(Setups().GetDataBlocks().empty());
+        EXPECT_FALSE(HostSetupExists(id));
+        ASSERT_TRUE(design.Redo());
+        EXPECT_EQ(Names(), (std::vector<AString>{L"S1"}));
+        EXPECT_EQ(s1->GetSimSetupID(), id);
+        EXPECT_TRUE(HostSetupExists(id));
+    }
+    // An undone add that is never redone frees its host setup with the command.
+    ASSERT_TRUE(design.Undo());
+    Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S2");
+    EXPECT_FALSE(HostSetupExists(id));
+}
+
 TEST_F(SetupCommandsTest, RenameAndEditOfOptionSetsWithUndoAndTakenNameFails)
 {
     Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
