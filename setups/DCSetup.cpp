@@ -19,18 +19,14 @@ CDCSetup::CDCSetup(COrvelSimDesign* design, bool)
 
 MUndoableObject* CDCSetup::Clone()
 {
-    auto* copy = new CDCSetup(GetDesign());
-    copy->Assign(this);
-    return copy;
+    return CloneKind(this);
 }
 
 void CDCSetup::Assign(MUndoableObject* source)
 {
-    auto* other = dynamic_cast<CDCSetup*>(source);
-    if (!other || other == this)
+    auto* other = AssignKindBase<CDCSetup>(source);
+    if (!other)
         return;
-    COrvelSimSetup::AssignBase(*other);
-    SetName(other->GetName());
 }
 
 void CDCSetup::GetNetlistText(AString& text)

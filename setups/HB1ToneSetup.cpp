@@ -22,18 +22,14 @@ CHB1ToneSetup::CHB1ToneSetup(COrvelSimDesign* design, bool)
 
 MUndoableObject* CHB1ToneSetup::Clone()
 {
-    auto* copy = new CHB1ToneSetup(GetDesign());
-    copy->Assign(this);
-    return copy;
+    return CloneKind(this);
 }
 
 void CHB1ToneSetup::Assign(MUndoableObject* source)
 {
-    auto* other = dynamic_cast<CHB1ToneSetup*>(source);
-    if (!other || other == this)
+    auto* other = AssignKindBase<CHB1ToneSetup>(source);
+    if (!other)
         return;
-    COrvelSimSetup::AssignBase(*other);
-    SetName(other->GetName());
     m_maxHarmonic = other->m_maxHarmonic;
     m_tone = other->m_tone;
     m_harmonicsText = other->m_harmonicsText;

@@ -21,18 +21,14 @@ CLNASetup::CLNASetup(COrvelSimDesign* design, bool)
 
 MUndoableObject* CLNASetup::Clone()
 {
-    auto* copy = new CLNASetup(GetDesign());
-    copy->Assign(this);
-    return copy;
+    return CloneKind(this);
 }
 
 void CLNASetup::Assign(MUndoableObject* source)
 {
-    auto* other = dynamic_cast<CLNASetup*>(source);
-    if (!other || other == this)
+    auto* other = AssignKindBase<CLNASetup>(source);
+    if (!other)
         return;
-    COrvelSimSetup::AssignBase(*other);
-    SetName(other->GetName());
     m_groupDelay = other->m_groupDelay;
     m_perturbation = other->m_perturbation;
     m_noise = other->m_noise;

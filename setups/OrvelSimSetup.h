@@ -175,6 +175,25 @@ public:
     // Copies the setup part of another setup (not its name, type or manager).
     using CDataBlock::AssignBase;
     void AssignBase(const COrvelSimSetup& other);
+    // The copy steps every setup kind shares: a new setup of the kind holding this one's data;
+    // and, for another setup of the same kind, its base part and name copied into this one
+    // (answers that setup, or null with nothing copied for another kind or this setup itself).
+    template <class Kind>
+    MUndoableObject* CloneKind(Kind* self)
+    {
+        auto* copy = new Kind(self->GetDesign());
+        copy->Assign(self);
+        return copy;
+    }
+    template <class Kind>
+    Kind* AssignKindBase(MUndoableObject* source)
+    {
+        auto* other = dynamic_cast<Kind*>(source);
+        if (!other || other == this) return nullptr;
+        AssignBase(*other);
+        SetName(other->GetName());
+        return other;
+    }
 
     // Hands every frequency sweep ("F") to the receiver; other sweeps, and sweeps whose
     // points cannot be computed, are left out with a warning naming their variable.

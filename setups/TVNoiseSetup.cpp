@@ -127,18 +127,14 @@ CTVNoiseSetup::CTVNoiseSetup(COrvelSimDesign* design, bool)
 
 MUndoableObject* CTVNoiseSetup::Clone()
 {
-    auto* copy = new CTVNoiseSetup(GetDesign());
-    copy->Assign(this);
-    return copy;
+    return CloneKind(this);
 }
 
 void CTVNoiseSetup::Assign(MUndoableObject* source)
 {
-    auto* other = dynamic_cast<CTVNoiseSetup*>(source);
-    if (!other || other == this)
+    auto* other = AssignKindBase<CTVNoiseSetup>(source);
+    if (!other)
         return;
-    COrvelSimSetup::AssignBase(*other);
-    SetName(other->GetName());
     m_toneCount = other->m_toneCount;
     m_maxk = other->m_maxk;
     m_tones = other->m_tones;

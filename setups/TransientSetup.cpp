@@ -20,18 +20,14 @@ CTransientSetup::CTransientSetup(COrvelSimDesign* design, bool)
 
 MUndoableObject* CTransientSetup::Clone()
 {
-    auto* copy = new CTransientSetup(GetDesign());
-    copy->Assign(this);
-    return copy;
+    return CloneKind(this);
 }
 
 void CTransientSetup::Assign(MUndoableObject* source)
 {
-    auto* other = dynamic_cast<CTransientSetup*>(source);
-    if (!other || other == this)
+    auto* other = AssignKindBase<CTransientSetup>(source);
+    if (!other)
         return;
-    COrvelSimSetup::AssignBase(*other);
-    SetName(other->GetName());
     m_stepStop.clear();
     for (const auto& [step, stop] : other->m_stepStop)
         AddStepStop(step, stop);
