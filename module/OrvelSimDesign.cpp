@@ -131,11 +131,20 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kDCSetupType: return new CDCSetup(this, true);
     case CLNASetup::kType: return new CLNASetup(this, true);
     case CTVNoiseSetup::kType: return new CTVNoiseSetup(this, true);
-    case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
         // Setup and substrate blocks are not part of this build.
         return nullptr;
     }
+}
+
+CDataBlock* COrvelSimDesign::CreateStoredDataBlock(int type, const AString& itemName)
+{
+    if (itemName.CompareNoCase(AString(L"loadpulltunerblock")) == 0) {
+        FactoryBase* factory = GetFactory();
+        AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
+        return new CIPortLPT(this, true);
+    }
+    return CreateDataBlock(type);
 }
 
 CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
