@@ -21,6 +21,7 @@
 #include "setups/AlterDataBlock.h"
 #include "setups/DCSetup.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/HBnToneSetup.h"
 #include "setups/LNASetup.h"
 #include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
@@ -131,6 +132,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kDCSetupType: return new CDCSetup(this, true);
     case CLNASetup::kType: return new CLNASetup(this, true);
     case CTVNoiseSetup::kType: return new CTVNoiseSetup(this, true);
+    case CHBnToneSetup::kType: return new CHBnToneSetup(this, true);
     case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
         // Setup and substrate blocks are not part of this build.

@@ -7,6 +7,7 @@
 #include "platform/mfc/UiDriver.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 
@@ -35,6 +36,83 @@ bool HB1ToneArg(const std::string& name, const std::vector<std::string>& w, size
     data << io::CBlock_value(std::stoi(maxk));
     for (size_t i = first + 1; i < w.size(); ++i) data << io::CBlock_value(AString(w[i]));
     b << data;
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
+// A comma-separated list; false for an empty entry.
+bool SplitList(const std::string& text, std::vector<std::string>& items)
+{
+    items.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (items.back().empty()) return false;
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+bool IsCount(const std::string& text)
+{
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The setups driven by several tones, as script steps: the step, the add and edit commands,
+// the function items of the solver data, the map and the tones, and the optional words
+// after TONES and MAXKS.
+struct MultiToneStep {
+    const char* step;
+    const wchar_t* add;
+    const wchar_t* edit;
+    const char* optional;
+};
+const MultiToneStep kMultiToneSteps[] = {
+    {"hbntone", L"AddHBnTone", L"EditHBnTone", "[METHOD [REFINE [TRIMTOL]]]"},
+};
+
+// The block argument of a multi-tone setup: its name, the tones and their highest
+// harmonics (two comma-separated lists of one length) and the kind's optional words.
+bool MultiToneArg(const MultiToneStep& kind, const std::string& name, const std::vector<std::string>& w, size_t first,
+                  ScriptArgInfo& arg, std::string& error)
+{
+    const size_t count = w.size() - first;
+    std::vector<std::string> tones, maxks;
+    if (count < 2 || count > 5) {
+        error = w[0] + ": expected TONES MAXKS " + kind.optional;
+        return false;
+    }
+    if (!SplitList(w[first], tones) || !SplitList(w[first + 1], maxks) || tones.size() != maxks.size()) {
+        error = "tones '" + w[first] + "' and harmonics '" + w[first + 1] + "' are no two lists of one length";
+        return false;
+    }
+    for (const std::string& maxk : maxks) {
+        if (!IsCount(maxk)) {
+            error = "bad harmonic number '" + maxk + "'";
+            return false;
+        }
+    }
+    const auto word = [&](size_t i) { return AString(first + 2 + i < w.size() ? w[first + 2 + i] : std::string()); };
+    double trim = 0;
+    if (count > 4) {
+        char* end = nullptr;
+        trim = std::strtod(w[first + 4].c_str(), &end);
+        if (w[first + 4].empty() || *end) {
+            error = "bad trim tolerance '" + w[first + 4] + "'";
+            return false;
+        }
+    }
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    const int n = static_cast<int>(tones.size());
+    io::CBlock_func data(L"HBnTone");
+    data << io::CBlock_value(n) << io::CBlock_value(word(0)) << io::CBlock_value(word(1)) << io::CBlock_value(trim);
+    for (int i = 0; i < n; ++i)
+        data << io::CBlock_value(AString::Format(L"F%d", i + 1)) << io::CBlock_value(AString(maxks[i]));
+    io::CBlock_func values(L"HBnValues");
+    for (const std::string& tone : tones) values << io::CBlock_value(AString(tone));
+    b << data << values;
     arg = ScriptArgInfo(b);
     return true;
 }
@@ -132,6 +210,23 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
         args.push_back(block);
         return RunScriptStep(d, edit ? L"EditHB1Tone" : L"AddHB1Tone", args, error, L"SimSetup");
     }
+    for (const MultiToneStep& kind : kMultiToneSteps) {
+        const bool add = op == std::string("add-") + kind.step;
+        const bool edit = op == std::string("edit-") + kind.step;
+        if (!add && !edit) continue;
+        handled = true;
+        const size_t nameAt = edit ? 3 : 2;
+        if (w.size() <= nameAt) {
+            error = op + ": expected " + (edit ? "NAME NEWNAME" : "NAME") + " TONES MAXKS " + kind.optional;
+            return false;
+        }
+        std::vector<ScriptArgInfo> args;
+        if (edit) args.push_back(TextArg(w[2]));
+        ScriptArgInfo block;
+        if (!MultiToneArg(kind, w[nameAt], w, nameAt + 1, block, error)) return false;
+        args.push_back(block);
+        return RunScriptStep(d, edit ? kind.edit : kind.add, args, error, L"SimSetup");
+    }
     if (op == "setup-netlist") {
         handled = true;
         if (w.size() != 3) {
@@ -150,6 +245,8 @@ const char* SetupStepsUsage()
            "                            setup-wizard-edit D NAME UISCRIPT... |\n"
            "                            add-hb1tone D NAME MAXK TONE [METHOD [REFINE]] |\n"
            "                            edit-hb1tone D NAME NEWNAME MAXK TONE [METHOD [REFINE]] |\n"
+           "                            add-hbntone D NAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] (comma lists) |\n"
+           "                            edit-hbntone D NAME NEWNAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] |\n"
            "                            setup-netlist D NAME (the netlist of that setup)\n";
 }
 
