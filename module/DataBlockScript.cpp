@@ -7,6 +7,7 @@
 #include "setups/AlterDataBlock.h"
 #include "setups/CosimulationOptions.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/EnvelopeSetup.h"
 #include "setups/HBnToneSetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetupMgr.h"
@@ -33,6 +34,7 @@ const KindCommand kSetupKinds[] = {
     {L"AddAlterBlock", L"EditAlterBlock", kAlterBlockType},
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
     {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
+    {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
