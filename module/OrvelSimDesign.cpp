@@ -24,6 +24,9 @@
 #include "setups/HB1ToneSetup.h"
 #include "setups/HBnToneSetup.h"
 #include "setups/LNASetup.h"
+#include "setups/OscillatorNtoneSetup.h"
+#include "setups/OscillatorSetup.h"
+#include "setups/OscResonantFrequencySetup.h"
 #include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
 #include "setups/AlterDataBlockDlg.h"
@@ -135,6 +138,9 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case CTVNoiseSetup::kType: return new CTVNoiseSetup(this, true);
     case CHBnToneSetup::kType: return new CHBnToneSetup(this, true);
     case CEnvelopeSetup::kType: return new CEnvelopeSetup(this, true);
+    case COscillatorSetup::kType: return new COscillatorSetup(this, true);
+    case COscillatorNtoneSetup::kType: return new COscillatorNtoneSetup(this, true);
+    case COscResonantFrequencySetup::kType: return new COscResonantFrequencySetup(this, true);
     default:
         // Setup and substrate blocks are not part of this build.
         return nullptr;

@@ -7,6 +7,11 @@
 #include "module/OrvelSimDesign.h"
 #include "netlist/PortTunerBlock.h"
 #include "platform/host/design/Project.h"
+#include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/OrvelSimSetupMgr.h"
+#include "setups/OscResonantFrequencySetup.h"
+#include "setups/OscillatorNtoneSetup.h"
+#include "setups/OscillatorSetup.h"
 
 #include <memory>
 #include <string>
@@ -81,4 +86,82 @@ TEST(FactoryCodes, TheTunerIsNoFactoryBlockButStoredTunersStillRoundTrip)
     COrvelSimDesign again(nullptr, &project, L"Amp", true);
     again.ReadItem(Parse(first), 0, nullptr);
     EXPECT_EQ(Saved(again), first);
+}
+
+// Stored before code 23 was the N-tone oscillator's, a setup of that code read as a tuner
+// among the setups; now it reads as the oscillator it is.
+TEST(FactoryCodes, OscillatorCodesMakeTheOscillatorSetups)
+{
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"Amp", true);
+    std::unique_ptr<CDataBlock> one(d.CreateDataBlock(21)), ntone(d.CreateDataBlock(23)), search(d.CreateDataBlock(24));
+    EXPECT_NE(dynamic_cast<COscillatorSetup*>(one.get()), nullptr);
+    EXPECT_NE(dynamic_cast<COscillatorNtoneSetup*>(ntone.get()), nullptr);
+    EXPECT_NE(dynamic_cast<COscResonantFrequencySetup*>(search.get()), nullptr);
+    EXPECT_EQ(ntone->GetOwnerDesign(), &d);
+
+    d.ReadItem(Parse("$begin 'Design'\n $begin 'SimSetups'\n  $begin 'SimSetup'\n   DataBlockID=23\n   Name='N'\n"
+                     "   OscillatorNtoneData(1, 0, false, 1)\n   OscMaxkValues('F1', '5')\n   OscTonesValues('2GHz')\n"
+                     "  $end 'SimSetup'\n $end 'SimSetups'\n$end 'Design'\n"),
+               0, nullptr);
+    ASSERT_EQ(d.GetSetupMgr()->GetDataBlocks().size(), 1u);
+    auto* read = dynamic_cast<COscillatorNtoneSetup*>(d.GetSetupMgr()->GetDataBlocks().front());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetTones(), std::vector<AString>{AString(L"2GHz")});
+}
+
+// One project with a setup of each oscillator kind and the options block they name: every
+// setup's netlist piece is the same after the project is saved and reopened.
+TEST(FactoryCodes, OscillatorNetlistsSurviveSaveAndReopen)
+{
+    CProject project(L"P");
+    COrvelSimDesign d(nullptr, &project, L"Amp", true);
+    COrvelSimSetupMgr& setups = *d.GetSetupMgr();
+    auto* options = static_cast<COrvelSimAnalysisOptions*>(d.CreateDataBlock(kAnalysisOptionsType));
+    options->SetName(L"Opts");
+    setups.AttachDataBlock(options);
+    ASSERT_TRUE(options->SetValue(L"osc_initial_guess", CString("freq_sweep")));
+    ASSERT_TRUE(options->SetValue(L"hb_maxiter", 30));
+
+    auto* one = static_cast<COscillatorSetup*>(d.CreateDataBlock(21));
+    one->SetName(L"Osc");
+    one->SetNoise(true);
+    one->AddSweepDefinition(new SweepDefinition(L"FNoi", L"LIN 1kHz 10kHz 1kHz"));
+    auto* ntone = static_cast<COscillatorNtoneSetup*>(d.CreateDataBlock(23));
+    ntone->SetName(L"Two");
+    ntone->SetMaxkMap({{L"F1", L"5"}});
+    ntone->SetTones({AString(L"1GHz")});
+    auto* search = static_cast<COscResonantFrequencySetup*>(d.CreateDataBlock(24));
+    search->SetName(L"Search");
+    for (COrvelSimSetup* s : std::initializer_list<COrvelSimSetup*>{one, ntone, search}) {
+        s->SetOptionName(L"Opts");
+        setups.AttachDataBlock(s);
+    }
+    const auto netlists = [](COrvelSimDesign& design) {
+        std::string text;
+        for (CDataBlock* b : design.GetSetupMgr()->GetDataBlocks())
+            if (auto* s = dynamic_cast<COrvelSimSetup*>(b); s && b->GetType() != kAnalysisOptionsType) {
+                AString piece(L".end\n");
+                s->InsertIntoNetlist(piece);
+                text += b->GetName().UTF8() + ":" + piece.UTF8();
+            }
+        return text;
+    };
+    const std::string before = netlists(d);
+    EXPECT_NE(before.find("Search:.OPTIONS hb.max_newton_iterations=30\n.OPTIONS osc.initial_guess=freq_sweep\n\n"
+                          ".OPTIONS osc.initial_guess=freq_sweep osc.initial_guess.freq_sweep.start=1000000000"),
+              std::string::npos)
+        << before;
+    EXPECT_NE(before.find("Two:.OPTIONS hb.max_newton_iterations=30\n.OPTIONS osc.initial_guess=freq_sweep\n"
+                          ".OSC\n+ MAXK=[5]\n+ TONES=[1000000000]\n"),
+              std::string::npos)
+        << before;
+    EXPECT_TRUE(one->UsesFrequencySweepInitialGuess());
+
+    const std::string saved = Saved(d);
+    COrvelSimDesign again(nullptr, &project, L"Amp", true);
+    again.ReadItem(Parse(saved), 0, nullptr);
+    EXPECT_EQ(again.GetSetupMgr()->GetDataBlocks().size(), 4u);
+    EXPECT_EQ(netlists(again), before);
+    EXPECT_EQ(Saved(again), saved);
 }

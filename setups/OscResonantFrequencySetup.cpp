@@ -1,0 +1,113 @@
+#include "setups/OscResonantFrequencySetup.h"
+
+#include "module/OrvelSimDesign.h"
+#include "setups/OrvelSetupUIItem.h"
+#include "setups/OscillatorNtoneSetup.h"
+
+namespace {
+
+const wchar_t* const kData = L"OscResonantFrequencyData";
+const wchar_t* const kMaxk = L"OscMaxkValues";
+const wchar_t* const kTones = L"OscTonesValues";
+const wchar_t* const kName = L"Name";
+
+}  // namespace
+
+COscResonantFrequencySetup::COscResonantFrequencySetup(COrvelSimDesign* design, bool)
+    : COrvelSimSetup(design, design ? design->GetSetupMgr() : nullptr),
+      m_start(1e9, Units::kNoUnit),
+      m_stop(5e9, Units::kNoUnit)
+{
+    SetIconId(kIconId);
+    SetType(kType);
+}
+
+MUndoableObject* COscResonantFrequencySetup::Clone()
+{
+    return CloneKind(this);
+}
+
+void COscResonantFrequencySetup::Assign(MUndoableObject* source)
+{
+    auto* other = AssignKindBase<COscResonantFrequencySetup>(source);
+    if (!other)
+        return;
+    m_toneCount = other->m_toneCount;
+    m_maxk = other->m_maxk;
+    m_tones = other->m_tones;
+    m_steps = other->m_steps;
+    m_start = other->m_start;
+    m_stop = other->m_stop;
+    m_addReport = other->m_addReport;
+}
+
+void COscResonantFrequencySetup::GetNetlistText(AString& text)
+{
+    text += L"\n.OPTIONS osc.initial_guess=freq_sweep osc.initial_guess.freq_sweep.start=" +
+            NetlistNumber(m_start.GetValue()) + L" osc.initial_guess.freq_sweep.stop=" +
+            NetlistNumber(m_stop.GetValue()) + AString::Format(L" osc.initial_guess.freq_sweep.num_steps=%d\n", m_steps);
+    text += GetNetlistKeyword() + L"\n";
+    text += OscillatorToneLines(m_maxk, m_tones);
+    text += L"+ INITIAL_GUESS_ONLY=YES\n";
+    GetSweepLines(text);
+    COrvelSimSetup::GetNetlistText(text);
+}
+
+void COscResonantFrequencySetup::GetSweepLines(AString& text)
+{
+    const AString lines = COrvelSimSetup::GetSweepLines();
+    if (!lines.IsEmpty())
+        text += L"+ SWEEP\n" + lines;
+}
+
+int COscResonantFrequencySetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
+{
+    variables.push_back(Value::GetIntrinsicVariable(AString(val::kIntrinsicTemp)));
+    return static_cast<int>(variables.size());
+}
+
+bool COscResonantFrequencySetup::Write(io::CBlock& block)
+{
+    io::CBlock own(GetItemName());
+    WriteBaseItems(own);
+    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock_func data{AString(kData)};
+    data << io::CBlock_value(m_steps) << io::CBlock_value(GetFrequencyStart()) << io::CBlock_value(GetFrequencyStop())
+         << io::CBlock_value(m_addReport);
+    own << data;
+    WriteToneSet(own, kMaxk, m_maxk, kTones, m_tones);
+    WriteSweepDefinitions(own);
+    block << own;
+    return !block.Error();
+}
+
+io::ReadError COscResonantFrequencySetup::ReadFromBlock(const io::CBlock& block)
+{
+    COrvelSimSetup::ReadFromBlock(block);
+    AString name;
+    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
+        item->Value().Query(name);
+    SetName(name);
+
+    const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
+    if (!data)
+        return io::kReadPartDropped;
+    ArgumentReader read(*data);
+    AString start;
+    AString stop;
+    if (read(m_steps) && read(start)) {
+        SetFrequencyStart(start);
+        if (read(stop)) {
+            SetFrequencyStop(stop);
+            read(m_addReport);
+        }
+    }
+    ReadStoredToneSet(block, AString(kMaxk), AString(kTones), m_maxk, m_tones);
+    ReadSweepDefinitions(block);
+    return io::kReadOK;
+}
+
+IItem* COscResonantFrequencySetup::CreateTreeItem(CCSCircuitItem* instance)
+{
+    return new COrvelSimSetupItem(instance, this);
+}

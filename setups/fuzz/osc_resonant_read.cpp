@@ -1,0 +1,13 @@
+// A resonant-frequency search block that may be damaged ("OscResonantFrequencyData" with
+// missing or wrong arguments and frequency texts, odd tone items, odd sweeps): reading never
+// crashes or leaks, and what a read setup writes reads back and writes the same again.
+#include "setups/fuzz/SetupRoundTrip.h"
+#include "setups/OscResonantFrequencySetup.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return fuzz::CheckSetupRoundTrip(data, size, fuzz::ReadNetlistAndWriteSettled<COscResonantFrequencySetup>);
+}

@@ -1,0 +1,13 @@
+// A one-tone oscillator setup block that may be damaged ("OscillatorData" with missing or
+// wrong arguments, odd sweeps of the noise frequency "FNoi"): reading never
+// crashes or leaks, and what a read setup writes reads back and writes the same again.
+#include "setups/fuzz/SetupRoundTrip.h"
+#include "setups/OscillatorSetup.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return fuzz::CheckSetupRoundTrip(data, size, fuzz::ReadNetlistAndWriteSettled<COscillatorSetup>);
+}
