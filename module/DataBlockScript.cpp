@@ -11,6 +11,9 @@
 #include "setups/HBnToneSetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "setups/OscResonantFrequencySetup.h"
+#include "setups/OscillatorNtoneSetup.h"
+#include "setups/OscillatorSetup.h"
 
 #include <memory>
 #include <span>
@@ -35,6 +38,9 @@ const KindCommand kSetupKinds[] = {
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
     {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
     {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
+    {L"AddOscillatorAnalysis", L"EditOscillatorAnalysis", COscillatorSetup::kType},
+    {L"AddOscillatorNtoneAnalysis", L"EditOscillatorNtoneAnalysis", COscillatorNtoneSetup::kType},
+    {L"AddOscResonantFrequencySearch", L"EditOscResonantFrequencySearch", COscResonantFrequencySetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)

@@ -23,7 +23,8 @@ public:
     // ".OPTIONS" lines for a setup of that group and "AlterText" (name) an alter block's
     // ".alter" sections; "AddHB1Tone"/"EditHB1Tone" add and edit one-tone harmonic-balance
     // setups, "AddHBnTone"/"EditHBnTone" N-tone ones,
-    // "AddEnvelopeSetup"/"EditEnvelopeSetup" envelope setups, and "Wizard", "WizardEdit" and
+    // "AddEnvelopeSetup"/"EditEnvelopeSetup" envelope setups, the oscillator kinds by the
+    // commands they answer (COscillatorSetup and the other two), and "Wizard", "WizardEdit" and
     // "Netlist" are the setups' own (SetupScript.h).
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
                           AString& error) override;

@@ -8,6 +8,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
 #include "tools/host/LibraryCosimSteps.h"
+#include "tools/host/OscillatorSteps.h"
 #include "tools/host/PortSourceSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/SetupSteps.h"
@@ -519,6 +520,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return instanceOk;
     const bool setupOk = RunSetupStep(d, s.Desktop(), s.Tree(), w, handled, error);
     if (handled) return setupOk;
+    const bool oscillatorOk = RunOscillatorStep(d, w, handled, error);
+    if (handled) return oscillatorOk;
     if (op == "list") return need(2) && RunScriptStep(d, L"List", {}, error);
     if (op == "add-temperature")
         return need(4) && RunScriptStep(d, L"AddTemperatureDataBlock",
@@ -641,7 +644,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     SetupStepsUsage() + LibraryCosimStepsUsage() +
+                                     SetupStepsUsage() + OscillatorStepsUsage() + LibraryCosimStepsUsage() +
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";
     return usage.c_str();

@@ -40,7 +40,8 @@ bool HB1ToneArg(const std::string& name, const std::vector<std::string>& w, size
     return true;
 }
 
-// A comma-separated list; false for an empty entry.
+}  // namespace
+
 bool SplitList(const std::string& text, std::vector<std::string>& items)
 {
     items.clear();
@@ -58,6 +59,8 @@ bool IsCount(const std::string& text)
 {
     return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
 }
+
+namespace {
 
 // The tone set of a multi-tone setup as the script gives it: the tones and the highest
 // harmonic of each, and the words after them.

@@ -24,6 +24,11 @@ bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector
 // A script word as an option value: an integer, a real number, true or false, else a text.
 io::CBlock_value TypedScriptValue(const std::string& text);
 
+// A comma-separated list; false for an empty entry.
+bool SplitList(const std::string& text, std::vector<std::string>& items);
+// Up to nine decimal digits.
+bool IsCount(const std::string& text);
+
 // Queues the UI scripts w[first..] on the driver; false with `error` set when one does
 // not parse.
 bool AddUiScripts(CScriptedUiDriver& driver, const std::vector<std::string>& w, size_t first, std::string& error);

@@ -1,0 +1,187 @@
+#include "tools/host/OscillatorSteps.h"
+
+#include "platform/host/core/Block.h"
+#include "tools/host/SetupSteps.h"
+
+
+namespace host {
+
+namespace {
+
+// The words of a step after the setup's name: the positional ones, then the named ones
+// "noise=HARMONIC", "options=BLOCK" and "report".
+struct OscillatorWords {
+    std::vector<std::string> positional;
+    std::string noise;  // empty: noise off
+    std::string options;
+    bool report = false;
+};
+
+bool SplitWords(const std::vector<std::string>& w, size_t first, OscillatorWords& words, std::string& error)
+{
+    for (size_t i = first; i < w.size(); ++i) {
+        const std::string& word = w[i];
+        if (word.starts_with("noise=")) {
+            words.noise = word.substr(6);
+            if (!IsCount(words.noise)) {
+                error = "bad harmonic number '" + words.noise + "'";
+                return false;
+            }
+        } else if (word.starts_with("options=")) {
+            words.options = word.substr(8);
+            if (words.options.empty()) {
+                error = "options= names no block";
+                return false;
+            }
+        } else if (word == "report") {
+            words.report = true;
+        } else if (words.noise.empty() && words.options.empty() && !words.report) {
+            words.positional.push_back(word);
+        } else {
+            error = "'" + word + "' after the named words";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A tone set as two comma lists of one length: the tones and their highest harmonics,
+// keyed from "F<first>".
+bool ToneSetItems(io::CBlock& b, const wchar_t* mapItem, const wchar_t* listItem, const std::string& tones,
+                  const std::string& maxks, int first, std::string& error)
+{
+    std::vector<std::string> t, m;
+    if (!SplitList(tones, t) || !SplitList(maxks, m) || t.size() != m.size()) {
+        error = "tones '" + tones + "' and harmonics '" + maxks + "' are no two lists of one length";
+        return false;
+    }
+    io::CBlock_func map{AString(mapItem)};
+    io::CBlock_func list{AString(listItem)};
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (!IsCount(m[i])) {
+            error = "bad harmonic number '" + m[i] + "'";
+            return false;
+        }
+        map << io::CBlock_value(AString::Format(L"F%d", first + static_cast<int>(i))) << io::CBlock_value(AString(m[i]));
+        list << io::CBlock_value(AString(t[i]));
+    }
+    b << map << list;
+    return true;
+}
+
+int Harmonic(const OscillatorWords& words)
+{
+    return words.noise.empty() ? 1 : std::stoi(words.noise);
+}
+
+// MAXK TONE: one tone and its highest harmonic.
+bool OneToneItems(io::CBlock& b, const OscillatorWords& words, std::string& error)
+{
+    if (words.positional.size() != 2 || !IsCount(words.positional[0])) {
+        error = "expected MAXK TONE";
+        return false;
+    }
+    io::CBlock_func data{AString(L"OscillatorData")};
+    data << io::CBlock_value(std::stoi(words.positional[0])) << io::CBlock_value(AString(words.positional[1]))
+         << io::CBlock_value(!words.noise.empty()) << io::CBlock_value(Harmonic(words));
+    b << data;
+    return true;
+}
+
+// OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS]: the driven tones keyed after the oscillator
+// tones.
+bool NtoneItems(io::CBlock& b, const OscillatorWords& words, std::string& error)
+{
+    const std::vector<std::string>& p = words.positional;
+    if (p.size() != 2 && p.size() != 4) {
+        error = "expected OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS]";
+        return false;
+    }
+    std::vector<std::string> oscTones, drivenTones;
+    SplitList(p[0], oscTones);
+    if (p.size() == 4) SplitList(p[2], drivenTones);
+    io::CBlock_func data{AString(L"OscillatorNtoneData")};
+    data << io::CBlock_value(static_cast<int>(oscTones.size())) << io::CBlock_value(static_cast<int>(drivenTones.size()))
+         << io::CBlock_value(!words.noise.empty()) << io::CBlock_value(Harmonic(words));
+    b << data;
+    if (!ToneSetItems(b, L"OscMaxkValues", L"OscTonesValues", p[0], p[1], 1, error)) return false;
+    if (p.size() == 4)
+        return ToneSetItems(b, L"DrivenMaxkValues", L"DrivenTonesValues", p[2], p[3],
+                            static_cast<int>(oscTones.size()) + 1, error);
+    return true;
+}
+
+// START STOP STEPS [TONES MAXKS]
+bool SearchItems(io::CBlock& b, const OscillatorWords& words, std::string& error)
+{
+    const std::vector<std::string>& p = words.positional;
+    if ((p.size() != 3 && p.size() != 5) || !IsCount(p[2])) {
+        error = "expected START STOP STEPS [TONES MAXKS]";
+        return false;
+    }
+    if (!words.noise.empty()) {
+        error = "a resonant-frequency search has no noise";
+        return false;
+    }
+    io::CBlock_func data{AString(L"OscResonantFrequencyData")};
+    data << io::CBlock_value(std::stoi(p[2])) << io::CBlock_value(AString(p[0])) << io::CBlock_value(AString(p[1]))
+         << io::CBlock_value(words.report);
+    b << data;
+    return p.size() == 3 || ToneSetItems(b, L"OscMaxkValues", L"OscTonesValues", p[3], p[4], 1, error);
+}
+
+struct OscillatorStep {
+    const char* step;
+    const wchar_t* add;
+    const wchar_t* edit;
+    const char* words;
+    bool (*items)(io::CBlock& block, const OscillatorWords& words, std::string& error);
+};
+const OscillatorStep kSteps[] = {
+    {"osc", L"AddOscillatorAnalysis", L"EditOscillatorAnalysis", "MAXK TONE [noise=HARMONIC]", OneToneItems},
+    {"osc-ntone", L"AddOscillatorNtoneAnalysis", L"EditOscillatorNtoneAnalysis",
+     "OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS] [noise=HARMONIC]", NtoneItems},
+    {"osc-search", L"AddOscResonantFrequencySearch", L"EditOscResonantFrequencySearch",
+     "START STOP STEPS [TONES MAXKS] [report]", SearchItems},
+};
+
+}  // namespace
+
+bool RunOscillatorStep(DesignBase* d, const std::vector<std::string>& w, bool& handled, std::string& error)
+{
+    for (const OscillatorStep& kind : kSteps) {
+        const bool edit = w[0] == std::string("edit-") + kind.step;
+        if (!edit && w[0] != std::string("add-") + kind.step) continue;
+        handled = true;
+        const size_t nameAt = edit ? 3 : 2;
+        OscillatorWords words;
+        if (w.size() <= nameAt || !SplitWords(w, nameAt + 1, words, error)) {
+            if (error.empty()) error = w[0] + ": expected " + (edit ? "NAME NEWNAME " : "NAME ") + kind.words;
+            return false;
+        }
+        io::CBlock b(L"SimSetup");
+        b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(w[nameAt])));
+        if (!words.options.empty()) b << io::CBlock_named_value(L"OptionName", io::CBlock_value(AString(words.options)));
+        if (!kind.items(b, words, error)) {
+            error = w[0] + ": " + error;
+            return false;
+        }
+        std::vector<ScriptArgInfo> args;
+        if (edit) args.emplace_back(AString(), AString(w[2]));
+        args.emplace_back(b);
+        return RunScriptStep(d, edit ? kind.edit : kind.add, args, error, L"SimSetup");
+    }
+    return false;
+}
+
+const char* OscillatorStepsUsage()
+{
+    return "                            add-osc D NAME MAXK TONE [noise=HARMONIC] [options=BLOCK] |\n"
+           "                            add-osc-ntone D NAME OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS]\n"
+           "                              [noise=HARMONIC] [options=BLOCK] (comma lists) |\n"
+           "                            add-osc-search D NAME START STOP STEPS [TONES MAXKS] [report]\n"
+           "                              [options=BLOCK] |\n"
+           "                            edit-osc, edit-osc-ntone, edit-osc-search D NAME NEWNAME ... (as add) |\n";
+}
+
+}  // namespace host
