@@ -453,6 +453,30 @@ bool COrvelSimSetup::WriteBaseItems(io::CBlock& block)
     return true;
 }
 
+io::CBlock COrvelSimSetup::BeginKindBlock()
+{
+    io::CBlock own(GetItemName());
+    WriteBaseItems(own);
+    own << io::CBlock_named_value(AString(L"Name"), io::CBlock_value(GetName()));
+    return own;
+}
+
+bool COrvelSimSetup::EndKindBlock(io::CBlock& own, io::CBlock& block)
+{
+    WriteSweepDefinitions(own);
+    block << own;
+    return !block.Error();
+}
+
+void COrvelSimSetup::ReadBaseItemsAndName(const io::CBlock& block)
+{
+    COrvelSimSetup::ReadFromBlock(block);
+    AString name;
+    if (const io::CBlock_named_value* item = block.FindValue(AString(L"Name")))
+        item->Value().Query(name);
+    SetName(name);
+}
+
 io::ReadError COrvelSimSetup::ReadFromBlock(const io::CBlock& block)
 {
     ReadNamedLong(block, MakeNamedLongTarget(kSimSetupID, m_simSetupId));

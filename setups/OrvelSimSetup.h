@@ -172,6 +172,14 @@ public:
 
     // The base items (the first ten of a setup's block) into `block`.
     bool WriteBaseItems(io::CBlock& block);
+    // What the block of every kind starts with: the base items, then "Name". The kind adds
+    // its own items and ends with EndKindBlock.
+    io::CBlock BeginKindBlock();
+    // Appends the sweeps to `own` and `own` to `block`; true unless `block` reports an error.
+    bool EndKindBlock(io::CBlock& own, io::CBlock& block);
+    // The read steps every kind starts with: the base items, then "Name" (absent: empty)
+    // through SetName.
+    void ReadBaseItemsAndName(const io::CBlock& block);
     // Copies the setup part of another setup (not its name, type or manager).
     using CDataBlock::AssignBase;
     void AssignBase(const COrvelSimSetup& other);

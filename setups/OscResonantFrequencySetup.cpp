@@ -9,7 +9,6 @@ namespace {
 const wchar_t* const kData = L"OscResonantFrequencyData";
 const wchar_t* const kMaxk = L"OscMaxkValues";
 const wchar_t* const kTones = L"OscTonesValues";
-const wchar_t* const kName = L"Name";
 
 }  // namespace
 
@@ -68,26 +67,18 @@ int COscResonantFrequencySetup::GetIntrinsicVariables(std::vector<Variable*>& va
 
 bool COscResonantFrequencySetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
     data << io::CBlock_value(m_steps) << io::CBlock_value(GetFrequencyStart()) << io::CBlock_value(GetFrequencyStop())
          << io::CBlock_value(m_addReport);
     own << data;
     WriteToneSet(own, kMaxk, m_maxk, kTones, m_tones);
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError COscResonantFrequencySetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
 
     const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
     if (!data)

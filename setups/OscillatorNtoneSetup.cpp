@@ -1,7 +1,6 @@
 #include "setups/OscillatorNtoneSetup.h"
 
 #include "module/OrvelSimDesign.h"
-#include "platform/host/values/Value.h"
 #include "setups/OrvelSetupUIItem.h"
 
 namespace {
@@ -12,7 +11,6 @@ const wchar_t* const kOscTones = L"OscTonesValues";
 const wchar_t* const kDrivenMaxk = L"DrivenMaxkValues";
 const wchar_t* const kDrivenTones = L"DrivenTonesValues";
 const wchar_t* const kHarmonicsText = L"HarmonicsText";
-const wchar_t* const kName = L"Name";
 
 // Whether the block holds the item as a function item with at least one argument.
 bool HasStoredEntries(const io::CBlock& block, const AString& item)
@@ -110,18 +108,9 @@ void COscillatorNtoneSetup::GetNetlistText(AString& text)
     COrvelSimSetup::GetNetlistText(text);
 }
 
-int COscillatorNtoneSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
-{
-    variables.push_back(Value::GetIntrinsicVariable(AString(val::kIntrinsicFNoi)));
-    variables.push_back(Value::GetIntrinsicVariable(AString(val::kIntrinsicTemp)));
-    return static_cast<int>(variables.size());
-}
-
 bool COscillatorNtoneSetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
     data << io::CBlock_value(m_oscToneCount) << io::CBlock_value(m_drivenToneCount) << io::CBlock_value(m_noise)
          << io::CBlock_value(m_harmonicNumber);
@@ -129,18 +118,12 @@ bool COscillatorNtoneSetup::Write(io::CBlock& block)
     WriteToneSet(own, kOscMaxk, m_oscMaxk, kOscTones, m_oscTones);
     WriteToneSet(own, kDrivenMaxk, m_drivenMaxk, kDrivenTones, m_drivenTones);
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError COscillatorNtoneSetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
 
     const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
     if (!data)

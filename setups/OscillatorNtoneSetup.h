@@ -57,8 +57,7 @@ public:
     void SetHarmonicsText(const AString& text) override { m_harmonicsText = text; }
     AString GetNoiseFilterText(int number) override { return m_noiseFilterTexts.Get(number); }
     void SetNoiseFilterText(const AString& text, int number) override { m_noiseFilterTexts.Set(text, number); }
-    // Appends "FNoi", then the temperature variable; returns the vector's size.
-    int GetIntrinsicVariables(std::vector<Variable*>& variables) override;
+    int GetIntrinsicVariables(std::vector<Variable*>& variables) override { return AppendOscillatorIntrinsics(variables); }
 
     // Appends the noise-frequency line and the other sweeps' lines.
     void GetSweepLines(AString& text) { text += OscillatorSweepLines(*this); }

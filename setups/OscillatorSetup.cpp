@@ -11,7 +11,6 @@ namespace {
 
 const wchar_t* const kData = L"OscillatorData";
 const wchar_t* const kHarmonicsText = L"HarmonicsText";
-const wchar_t* const kName = L"Name";
 
 }  // namespace
 
@@ -107,7 +106,7 @@ void COscillatorSetup::GetNetlistText(AString& text)
     COrvelSimSetup::GetNetlistText(text);
 }
 
-int COscillatorSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
+int AppendOscillatorIntrinsics(std::vector<Variable*>& variables)
 {
     variables.push_back(Value::GetIntrinsicVariable(AString(val::kIntrinsicFNoi)));
     variables.push_back(Value::GetIntrinsicVariable(AString(val::kIntrinsicTemp)));
@@ -116,26 +115,18 @@ int COscillatorSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
 
 bool COscillatorSetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
     data << io::CBlock_value(m_maxHarmonic) << io::CBlock_value(m_tone) << io::CBlock_value(m_noise)
          << io::CBlock_value(m_harmonicNumber);
     own << data;
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError COscillatorSetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
 
     const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
     if (!data)

@@ -44,6 +44,8 @@ bool OptionsAskForFrequencySweepGuess(COrvelSimSetup& setup);
 // With noise on: "+ HARMONIC_NUMBER=<n> \n", then "+ NOISE_OUTPUT=[...] \n" when the setup
 // has noise outputs. Nothing with noise off.
 AString OscillatorNoiseLines(COrvelSimSetup& setup, bool noise, int harmonicNumber);
+// Appends the noise frequency "FNoi", then the temperature variable; returns the vector's size.
+int AppendOscillatorIntrinsics(std::vector<Variable*>& variables);
 // The sweep lines of an oscillator analysis: the noise-frequency ("FNoi") line first,
 // without a variable name, then "+ SWEEP" and the other sweeps' lines.
 AString OscillatorSweepLines(COrvelSimSetup& setup);
@@ -80,8 +82,7 @@ public:
     void SetHarmonicsText(const AString& text) override { m_harmonicsText = text; }
     AString GetNoiseFilterText(int number) override { return m_noiseFilterTexts.Get(number); }
     void SetNoiseFilterText(const AString& text, int number) override { m_noiseFilterTexts.Set(text, number); }
-    // Appends "FNoi", then the temperature variable; returns the vector's size.
-    int GetIntrinsicVariables(std::vector<Variable*>& variables) override;
+    int GetIntrinsicVariables(std::vector<Variable*>& variables) override { return AppendOscillatorIntrinsics(variables); }
 
     // Appends the noise-frequency line and the other sweeps' lines.
     void GetSweepLines(AString& text) { text += OscillatorSweepLines(*this); }
