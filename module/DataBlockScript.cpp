@@ -6,8 +6,10 @@
 #include "module/SetupScript.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/LNASetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "setups/TVNoiseSetup.h"
 
 #include <memory>
 #include <span>
@@ -29,6 +31,8 @@ const KindCommand kSetupKinds[] = {
     {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},
     {L"AddAlterBlock", L"EditAlterBlock", kAlterBlockType},
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
+    {L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis", CLNASetup::kType},
+    {L"AddTVNoise", L"EditTVNoise", CTVNoiseSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)

@@ -19,8 +19,9 @@ public:
     // manager's kinds are "AddAnalysisOptions"/"EditAnalysisOptions" and "AddAlterBlock"/
     // "EditAlterBlock"; there "OptionsText" (name, option group) gives an option block's
     // ".OPTIONS" lines for a setup of that group and "AlterText" (name) an alter block's
-    // ".alter" sections; "AddHB1Tone"/"EditHB1Tone" add and edit one-tone harmonic-balance
-    // setups, and "Wizard", "WizardEdit" and "Netlist" are the setups' own (SetupScript.h).
+    // ".alter" sections; "AddHB1Tone"/"EditHB1Tone", "AddLinearNetworkAnalysis"/
+    // "EditLinearNetworkAnalysis" and "AddTVNoise"/"EditTVNoise" add and edit setups of those
+    // kinds (the argument is the kind's stored block, sweeps included), and "Wizard", "WizardEdit" and "Netlist" are the setups' own (SetupScript.h).
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
                           AString& error) override;
 

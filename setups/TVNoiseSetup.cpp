@@ -282,7 +282,13 @@ void CTVNoiseSetup::GetSweepLines(AString& text)
     }
     if (!hasFrequency) {
         if (hasOther) {
-            frequency = L"+ POI 1 " + firstOther + L"\n";
+            // The point names the variable as the netlist does (a "$" name with its "_"),
+            // so that it is the variable the sweep line below sweeps; the warning names
+            // it as the user knows it.
+            AString point = firstOther;
+            if (point.StartsWith(AString(L"$")))
+                point.insert(0, L"_");
+            frequency = L"+ POI 1 " + point + L"\n";
             PostMissingFrequencySweep(20, {firstOther, GetName()});
         } else {
             frequency = L"+ LIN 1 0 0\n";
@@ -355,6 +361,11 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
     read(m_autoRefine);
     read(m_trimTolerance);
 
+    // The block's tone set and lists replace those held.
+    m_maxk.clear();
+    m_tones.clear();
+    m_relHarmNums.clear();
+    m_refSidebands.clear();
     ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones);
     ReadStringList(block, AString(kRelHarmNums), m_relHarmNums);
     if (ReadStringList(block, AString(kRefSideband), m_refSidebands) != 0)
@@ -364,6 +375,8 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
 
     io::ReadError result = io::kReadPartDropped;
     if (readOK) {
+        // The block's sweeps replace those held (a script edit reads into a copy).
+        DeleteSweepDefinitions();
         ReadSweepDefinitions(block);
         result = io::kReadOK;
     }

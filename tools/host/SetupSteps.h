@@ -1,6 +1,7 @@
 // Design-script steps on a design's analysis setups: the setup wizard played by UI
-// scripts, one-tone harmonic-balance setups added and edited by script, a setup's
-// netlist, and the "Analysis" folder of the design's instance.
+// scripts, one-tone harmonic-balance, linear network and time-varying noise setups added
+// and edited by script, a setup's netlist, and the "Analysis" folder of the design's
+// instance.
 #pragma once
 
 #include "platform/host/core/AString.h"
