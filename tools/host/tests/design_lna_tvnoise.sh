@@ -13,12 +13,12 @@ new-design Amp
 add-lna Amp Lin LNAG 0.5 'F=LIN 1GHz 2GHz 0.5GHz' '$w=1 2'
 add-lna Amp Noisy LNAN 'F=1GHz 2GHz'
 add-lna Amp Plain LNA
-add-tvnoise Amp TV 1GHz:5,1.1GHz HB Shooting 'F=LIN 1MHz 2MHz 1MHz'
-add-tvnoise Amp TVVar 2GHz '$v=1 2'
-add-tvnoise Amp TVNone 2GHz OSC
-add-tvnoise Amp TVOne 2GHz HB Shooting 'F=1MHz'
+add-tvnoise Amp TV 1GHz,1.1GHz 5,7 HB Shooting 'F=LIN 1MHz 2MHz 1MHz'
+add-tvnoise Amp TVVar 2GHz 7 '$v=1 2'
+add-tvnoise Amp TVNone 2GHz 7 OSC
+add-tvnoise Amp TVOne 2GHz 7 HB Shooting 'F=1MHz'
 edit-lna Amp Plain Edited LNAGN 'F=3GHz'
-edit-tvnoise Amp TVOne TVTwo 3GHz:2,4GHz:3 'F=2MHz'
+edit-tvnoise Amp TVOne TVTwo 3GHz,4GHz 2,3 'F=2MHz'
 setup-list Amp
 save
 S
@@ -69,8 +69,8 @@ check "warning names the setup" grep -q '^  error 22: TVNone$' tvnone.txt
 
 # Refusals leave the project as it was.
 for step in "add-lna Amp X LNAX" "add-lna Amp X LNA abc" "add-lna Amp X LNA 1 P extra" "add-lna Amp X LNA =1" \
-            "add-tvnoise Amp X" "add-tvnoise Amp X 1GHz:x" "add-tvnoise Amp X 1GHz,,2GHz" \
-            "edit-lna Amp TV X LNA" "edit-tvnoise Amp Lin X 1GHz" "edit-lna Amp Nothing X LNA"; do
+            "add-tvnoise Amp X 1GHz" "add-tvnoise Amp X 1GHz x" "add-tvnoise Amp X 1GHz,,2GHz 7,7" \
+            "add-tvnoise Amp X 1GHz 7 HB M extra" "edit-lna Amp TV X LNA" "edit-tvnoise Amp Lin X 1GHz 7" "edit-lna Amp Nothing X LNA"; do
   printf '%s\nsave\n' "$step" > bad.txt
   cp p.tvproj s.tvproj
   if "$host" design s.tvproj bad.txt > /dev/null 2> err.txt; then
