@@ -9,11 +9,13 @@
 #include "setups/HB1ToneSetup.h"
 #include "setups/EnvelopeSetup.h"
 #include "setups/HBnToneSetup.h"
+#include "setups/LNASetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "setups/OscResonantFrequencySetup.h"
 #include "setups/OscillatorNtoneSetup.h"
 #include "setups/OscillatorSetup.h"
+#include "setups/TVNoiseSetup.h"
 
 #include <memory>
 #include <span>
@@ -38,6 +40,8 @@ const KindCommand kSetupKinds[] = {
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
     {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
     {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
+    {L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis", CLNASetup::kType},
+    {L"AddTVNoise", L"EditTVNoise", CTVNoiseSetup::kType},
     {L"AddOscillatorAnalysis", L"EditOscillatorAnalysis", COscillatorSetup::kType},
     {L"AddOscillatorNtoneAnalysis", L"EditOscillatorNtoneAnalysis", COscillatorNtoneSetup::kType},
     {L"AddOscResonantFrequencySearch", L"EditOscResonantFrequencySearch", COscResonantFrequencySetup::kType},
