@@ -9,9 +9,10 @@ namespace host {
 namespace {
 
 // The words of a step after the setup's name: the positional ones, then the named ones
-// "noise=HARMONIC", "options=BLOCK" and "report".
+// "noise=HARMONIC", "options=BLOCK", "report" and the sweeps "VAR=DATA".
 struct OscillatorWords {
     std::vector<std::string> positional;
+    std::vector<std::string> sweeps;
     std::string noise;  // empty: noise off
     std::string options;
     bool report = false;
@@ -35,7 +36,9 @@ bool SplitWords(const std::vector<std::string>& w, size_t first, OscillatorWords
             }
         } else if (word == "report") {
             words.report = true;
-        } else if (words.noise.empty() && words.options.empty() && !words.report) {
+        } else if (word.find('=') != std::string::npos) {
+            words.sweeps.push_back(word);
+        } else if (words.noise.empty() && words.options.empty() && !words.report && words.sweeps.empty()) {
             words.positional.push_back(word);
         } else {
             error = "'" + word + "' after the named words";
@@ -138,11 +141,12 @@ struct OscillatorStep {
     bool (*items)(io::CBlock& block, const OscillatorWords& words, std::string& error);
 };
 const OscillatorStep kSteps[] = {
-    {"osc", L"AddOscillatorAnalysis", L"EditOscillatorAnalysis", "MAXK TONE [noise=HARMONIC]", OneToneItems},
+    {"osc", L"AddOscillatorAnalysis", L"EditOscillatorAnalysis", "MAXK TONE [noise=HARMONIC] [VAR=DATA...]",
+     OneToneItems},
     {"osc-ntone", L"AddOscillatorNtoneAnalysis", L"EditOscillatorNtoneAnalysis",
-     "OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS] [noise=HARMONIC]", NtoneItems},
+     "OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS] [noise=HARMONIC] [VAR=DATA...]", NtoneItems},
     {"osc-search", L"AddOscResonantFrequencySearch", L"EditOscResonantFrequencySearch",
-     "START STOP STEPS [TONES MAXKS] [report]", SearchItems},
+     "START STOP STEPS [TONES MAXKS] [report] [VAR=DATA...]", SearchItems},
 };
 
 }  // namespace
@@ -162,10 +166,13 @@ bool RunOscillatorStep(DesignBase* d, const std::vector<std::string>& w, bool& h
         io::CBlock b(L"SimSetup");
         b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(w[nameAt])));
         if (!words.options.empty()) b << io::CBlock_named_value(L"OptionName", io::CBlock_value(AString(words.options)));
-        if (!kind.items(b, words, error)) {
+        io::CBlock sweeps(L"Sweeps");
+        std::vector<std::string> none;
+        if (!kind.items(b, words, error) || !SplitSweeps(words.sweeps, 0, sweeps, none, error)) {
             error = w[0] + ": " + error;
             return false;
         }
+        AppendItems(b, sweeps);
         std::vector<ScriptArgInfo> args;
         if (edit) args.emplace_back(AString(), AString(w[2]));
         args.emplace_back(b);
@@ -176,11 +183,11 @@ bool RunOscillatorStep(DesignBase* d, const std::vector<std::string>& w, bool& h
 
 const char* OscillatorStepsUsage()
 {
-    return "                            add-osc D NAME MAXK TONE [noise=HARMONIC] [options=BLOCK] |\n"
+    return "                            add-osc D NAME MAXK TONE [noise=HARMONIC] [options=BLOCK] [VAR=DATA...] |\n"
            "                            add-osc-ntone D NAME OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS]\n"
-           "                              [noise=HARMONIC] [options=BLOCK] (comma lists) |\n"
+           "                              [noise=HARMONIC] [options=BLOCK] [VAR=DATA...] (comma lists) |\n"
            "                            add-osc-search D NAME START STOP STEPS [TONES MAXKS] [report]\n"
-           "                              [options=BLOCK] |\n"
+           "                              [options=BLOCK] [VAR=DATA...] (sweeps, FNoi the noise frequency) |\n"
            "                            edit-osc, edit-osc-ntone, edit-osc-search D NAME NEWNAME ... (as add) |\n";
 }
 

@@ -43,8 +43,8 @@ bool HB1ToneArg(const std::string& name, const std::vector<std::string>& w, size
     return true;
 }
 
-// Splits the words w[first..] into sweeps ("VAR=DATA", appended to the block as sweep
-// definitions, in order) and the other words, in order.
+}  // namespace
+
 bool SplitSweeps(const std::vector<std::string>& w, size_t first, io::CBlock& sweeps, std::vector<std::string>& rest,
                  std::string& error)
 {
@@ -69,6 +69,8 @@ void AppendItems(io::CBlock& to, const io::CBlock& from)
 {
     for (const auto& item : from) to.Append(item);
 }
+
+namespace {
 
 // The block argument of a linear network setup: its name, the flag (LNA, LNAG, LNAN or
 // LNAGN: group delay, noise), the group-delay perturbation in percent, the input noise

@@ -25,6 +25,12 @@ bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector
 // A script word as an option value: an integer, a real number, true or false, else a text.
 io::CBlock_value TypedScriptValue(const std::string& text);
 
+// Splits the words w[first..] into sweeps ("VAR=DATA", appended to the block as sweep
+// definitions, in order) and the other words, in order.
+bool SplitSweeps(const std::vector<std::string>& w, size_t first, io::CBlock& sweeps, std::vector<std::string>& rest,
+                 std::string& error);
+// Appends every item of `from` to `to`.
+void AppendItems(io::CBlock& to, const io::CBlock& from);
 // A comma-separated list; false for an empty entry.
 bool SplitList(const std::string& text, std::vector<std::string>& items);
 // Up to nine decimal digits.

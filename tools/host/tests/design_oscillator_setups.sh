@@ -12,11 +12,11 @@ cat > build.txt <<'S'
 new-design Osc
 add-options Osc Opts osc_initial_guess=freq_sweep hb_maxiter=30
 add-osc Osc One 7 1GHz
-add-osc Osc Noisy 5 f0 noise=2 options=Opts
+add-osc Osc Noisy 5 f0 noise=2 options=Opts '$len=LIN 1 2 0.5' 'FNoi=LIN 1kHz 10kHz 1kHz'
 add-osc-ntone Osc Two 1GHz 5 100MHz,fd 3,2 options=opts
 add-osc-ntone Osc Alone 2GHz 9
 add-osc-search Osc Search 2GHz 4GHz 200 report
-add-osc-search Osc Tuned 1GHz 3GHz 50 1.5GHz 4 options=Opts
+add-osc-search Osc Tuned 1GHz 3GHz 50 1.5GHz 4 options=Opts 'x=1 2'
 edit-osc Osc One First 9 2GHz
 undo Osc
 edit-osc-search Osc Search Search 2GHz 4GHz 300 report
@@ -29,15 +29,15 @@ echo save >> netlists.txt
 check "script runs" test $? -eq 0
 check "new oscillator" grep -q "^SimSetup 'One':.OSC MAXK=7  + TONES=1000000000$" out.txt
 check "undone edit" test "$(grep -c "^SimSetup 'First'" out.txt)" -eq 0
-check "noise, expression tone and the option groups ahead" \
-  grep -q "^SimSetup 'Noisy':.OPTIONS hb.max_newton_iterations=30 .OPTIONS osc.initial_guess=freq_sweep .OSC MAXK=5  + TONES='f0' + HARMONIC_NUMBER=2$" out.txt
+check "noise, expression tone, the option groups ahead, the noise frequency first" \
+  grep -q "^SimSetup 'Noisy':.OPTIONS hb.max_newton_iterations=30 .OPTIONS osc.initial_guess=freq_sweep .OSC MAXK=5  + TONES='f0' + HARMONIC_NUMBER=2  + 1000 10000 1000 + SWEEP + _\$len 1 2 0.5$" out.txt
 check "oscillator then driven tones" \
   grep -q "^SimSetup 'Two':.OPTIONS hb.max_newton_iterations=30 .OPTIONS osc.initial_guess=freq_sweep .OSC + MAXK=\[5,3,2\] + TONES=\[1000000000 100000000 'fd'\]$" out.txt
 check "no driven tones" grep -q "^SimSetup 'Alone':.OSC + MAXK=\[9\] + TONES=\[2000000000\]$" out.txt
 check "search defaults its tones to none" \
   grep -q "^SimSetup 'Search': .OPTIONS osc.initial_guess=freq_sweep osc.initial_guess.freq_sweep.start=2000000000 osc.initial_guess.freq_sweep.stop=4000000000 osc.initial_guess.freq_sweep.num_steps=300 .OSC + INITIAL_GUESS_ONLY=YES$" out.txt
 check "search with a tone and the options block" \
-  grep -q "^SimSetup 'Tuned':.OPTIONS hb.max_newton_iterations=30 .OPTIONS osc.initial_guess=freq_sweep  .OPTIONS osc.initial_guess=freq_sweep osc.initial_guess.freq_sweep.start=1000000000 osc.initial_guess.freq_sweep.stop=3000000000 osc.initial_guess.freq_sweep.num_steps=50 .OSC + MAXK=\[4\] + TONES=\[1500000000\] + INITIAL_GUESS_ONLY=YES$" out.txt
+  grep -q "^SimSetup 'Tuned':.OPTIONS hb.max_newton_iterations=30 .OPTIONS osc.initial_guess=freq_sweep  .OPTIONS osc.initial_guess=freq_sweep osc.initial_guess.freq_sweep.start=1000000000 osc.initial_guess.freq_sweep.stop=3000000000 osc.initial_guess.freq_sweep.num_steps=50 .OSC + MAXK=\[4\] + TONES=\[1500000000\] + INITIAL_GUESS_ONLY=YES + SWEEP + x POI 2 1 2$" out.txt
 check "saved oscillator" grep -q "OscillatorData(5, 'f0', true, 2)" p.tvproj
 check "saved N-tone oscillator" grep -q "OscillatorNtoneData(1, 2, false, 1)" p.tvproj
 check "saved driven tones" grep -q "DrivenMaxkValues('F2', '3', 'F3', '2')" p.tvproj
@@ -66,7 +66,7 @@ check "save, reopen, save is identical" cmp -s q.tvproj r.tvproj
 # Refusals leave the project unchanged.
 for step in "add-osc Osc X x 1GHz" "add-osc Osc X 7" "add-osc Osc X 7 1GHz noise=x" "add-osc Osc X 7 1GHz options=" \
             "add-osc-ntone Osc X 1GHz,2GHz 5" "add-osc-ntone Osc X 1GHz 5 2GHz" "add-osc-search Osc X 1GHz 2GHz" \
-            "add-osc-search Osc X 1GHz 2GHz 10 noise=1" "add-osc Osc X 7 1GHz report extra" \
+            "add-osc-search Osc X 1GHz 2GHz 10 noise=1" "add-osc Osc X 7 1GHz report extra" "add-osc Osc X 7 1GHz =1" \
             "edit-osc Osc Two X 7 1GHz" "edit-osc-search Osc Nothing X 1GHz 2GHz 10"; do
   printf '%s\nsave\n' "$step" > bad.txt
   cp p.tvproj s.tvproj
