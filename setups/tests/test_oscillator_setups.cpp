@@ -477,3 +477,32 @@ TEST_F(OscillatorTest, EmptyToneSetsStayEmptyAcrossSaveAndReopen)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoredToneSets, EmptySetsStayEmptyOthersGetTheReadersDefaults)
+{
+    const struct {
+        const char* items;
+        int result;
+        MaxkMap maxk;
+        std::vector<AString> tones;
+    } cases[] = {
+        {"", 0, {}, {}},
+        {"  M()\n  L()\n", 0, {}, {}},
+        {"  M('F1', '4', 'F2', '3')\n", 0, {{L"F1", L"4"}, {L"F2", L"3"}}, Texts({L"1GHz", L"1GHz"})},
+        {"  L('2GHz', '3GHz')\n", 0, {{L"F1", L"7"}}, Texts({L"2GHz"})},
+        {"  M(5)\n", 0, {{L"F1", L"7"}}, Texts({L"1GHz"})},  // entries that do not read: one default tone
+        {"  M=1\n  L('2GHz')\n", 1, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const io::CBlock block = Parse(std::string("$begin 'S'\n") + c.items + "$end 'S'\n");
+        MaxkMap maxk;
+        std::vector<AString> tones;
+        EXPECT_EQ(ReadStoredToneSet(block, L"M", L"L", maxk, tones), c.result) << c.items;
+        EXPECT_EQ(maxk, c.maxk) << c.items;
+        EXPECT_EQ(tones, c.tones) << c.items;
+    }
+}
+
+}  // namespace
