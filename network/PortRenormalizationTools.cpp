@@ -184,14 +184,14 @@ std::unique_ptr<CNetworkModalSolution> BuildReferenceSolution(const PortReferenc
 bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vector<double>& frequencies,
                              const SweptValues& swept,
                              const std::function<AString(const Combination&)>& keyOf,
-                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             const PinValuesFn& pinValuesOf,
                              ReferenceMap& refs)
 {
     if (inputs.names.empty() || frequencies.empty() || !keyOf)
         return true;
     for (const Combination& c : SweepCombinations(swept)) {
         const AString key = keyOf(c);
-        const PinReferenceValues pins = pinValuesOf ? pinValuesOf(key) : PinReferenceValues();
+        const PinReferenceValues pins = pinValuesOf ? pinValuesOf(key, frequencies) : PinReferenceValues();
         refs[key] = BuildReferenceSolution(inputs, frequencies, pins);
     }
     return true;
@@ -199,7 +199,7 @@ bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vecto
 
 bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const IVariableServer* design,
                              const AString& variationKey, std::vector<SweepDefinition*>& definitions,
-                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             const PinValuesFn& pinValuesOf,
                              ReferenceMap& refs)
 {
     if (inputs.names.empty())

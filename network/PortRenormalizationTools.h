@@ -38,6 +38,8 @@ typedef std::map<AString, std::vector<double>> SweptValues;
 typedef std::vector<std::pair<AString, double>> Combination;
 // Port index -> one reference impedance per frequency of the sweep.
 typedef std::map<int, std::vector<AComplex>> PinReferenceValues;
+// The pin reference values of a variation key at the sweep's frequencies.
+typedef std::function<PinReferenceValues(const AString& key, const std::vector<double>& frequencies)> PinValuesFn;
 
 // The reference settings of one port, as the port's properties give them.
 struct PortReferenceSetting {
@@ -94,11 +96,11 @@ std::unique_ptr<CNetworkModalSolution> BuildReferenceSolution(const PortReferenc
 
 // Fills refs with one reference solution per combination of the swept values, under the
 // key keyOf gives the combination; pinValuesOf (may be empty) gives the pin reference
-// values for a key. Nothing is built without ports or frequencies. Always true.
+// values for a key at the frequencies. Nothing is built without ports or frequencies. Always true.
 bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vector<double>& frequencies,
                              const SweptValues& swept,
                              const std::function<AString(const Combination&)>& keyOf,
-                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             const PinValuesFn& pinValuesOf,
                              ReferenceMap& refs);
 
 // The pin's reference impedances of a linked N-port, one per frequency: from solution, or
@@ -115,7 +117,7 @@ bool NportReferenceValues(CNetworkDataSolution* solution, const AString& packed,
 // without ports, frequency sweep or frequencies. Always true.
 bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const IVariableServer* design,
                              const AString& variationKey, std::vector<SweepDefinition*>& definitions,
-                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             const PinValuesFn& pinValuesOf,
                              ReferenceMap& refs);
 
 // Copies the reference impedances of refs into every stored point of the solutions, key by

@@ -114,7 +114,8 @@ TEST(PortRenormalization, BuildReferenceSolutions)
 
     const pr::SweptValues swept = {{AString(L"w"), {1.0, 2.0}}};
     std::vector<AString> asked;
-    auto pins = [&](const AString& key) {
+    auto pins = [&](const AString& key, const std::vector<double>& at) {
+        EXPECT_EQ(at, freqs);
         asked.push_back(key);
         pr::PinReferenceValues v;
         v[1] = {AComplex(10, 1), AComplex(20, 2), AComplex(30, 3)};
