@@ -75,8 +75,10 @@ struct PortDesign {
         EXPECT_TRUE(ports->RunScriptCommand(L"SetImpedance", {ScriptArgInfo(AString(), L"P1"), ScriptArgInfo(AString(), L"75ohm"),
                                                               ScriptArgInfo(AString(), L"0ohm")},
                                             out, err));
-        Props(L"P2").AddValue(AString(L"ry"), AString(L"0.02"));
-        Props(L"P2").AddValue(AString(L"iy"), AString(L"-0"));
+        Props(L"P2").ChangeProp(AString(L"rz"), AString(L"0"));
+        Props(L"P2").ChangeProp(AString(L"iz"), AString(L"0"));
+        Props(L"P2").AddValue(AString(L"ry"), AString(L"0.01"));
+        Props(L"P2").AddValue(AString(L"iy"), AString(L"0.01"));
         Props(L"P3").AddText(AString(L"RefImpedance"), AString(L"\"NPort;NP1(B)\""));
         Props(L"P4").AddText(AString(L"term"), AString(L"Load"));
         Props(L"P5").AddText(AString(L"term"), AString(L"load"));  // names match with case
@@ -134,7 +136,7 @@ TEST(PortReferenceDesign, GatherAndBuildPerVariation)
         EXPECT_EQ(sol->GetNumFrequencies(), 3);
         for (double f : {1e9, 2e9, 3e9}) {
             ExpectNear(RefAt(*sol, f, 0), AComplex(75, 0));
-            ExpectNear(RefAt(*sol, f, 1), AComplex(50, 0));                       // 1 / 0.02 S
+            ExpectNear(RefAt(*sol, f, 1), AComplex(50, -50));                     // 1 / (0.01 + j0.01) S
             ExpectNear(RefAt(*sol, f, 2), AComplex(60 + f / 1e8, -f / 1e9));     // the linked pin B
             ExpectNear(RefAt(*sol, f, 3), AComplex(20 + f / 1e9, -1));           // the "term" block
             ExpectNear(RefAt(*sol, f, 4), AComplex(50, 0));
@@ -153,6 +155,8 @@ TEST(PortReferenceDesign, GatherAndBuildPerVariation)
     ASSERT_EQ(refs.size(), 1u);
     ExpectNear(RefAt(*refs.begin()->second, 1e9, 2), AComplex(50, 0));
     t.Props(L"P3").Remove(AString(L"RefImpedance"));
+    EXPECT_TRUE(pr::AnyPortHasComplexReference(&t.d));  // P2's susceptance
+    t.Props(L"P2").ChangeProp(AString(L"iy"), AString(L"0"));
     EXPECT_FALSE(pr::AnyPortHasComplexReference(&t.d));
     // No frequency sweep: nothing, and true.
     refs.clear();
@@ -184,7 +188,7 @@ TEST(PortReferenceDesign, InterfaceForwardsAndScriptLists)
                                                    ScriptArgInfo(AString(), L"1e9 2e9")},
                                          out, err))
         << err.UTF8();
-    EXPECT_NE(out.find(L"  P2 1000000000 50 0\n"), AString::npos) << out.UTF8();
+    EXPECT_NE(out.find(L"  P2 1000000000 50 -50\n"), AString::npos) << out.UTF8();
     EXPECT_NE(out.find(L"  P3 2000000000 80 -2\n"), AString::npos);
     EXPECT_NE(out.find(L"  P4 2000000000 22 -1\n"), AString::npos);
     EXPECT_FALSE(script->RunScriptCommand(L"List", {ScriptArgInfo(AString(), L"k"), ScriptArgInfo(AString(), L"F")}, out,
