@@ -280,6 +280,7 @@ void PrintDialogRecords(const CScriptedUiDriver& driver)
         std::printf("  dialog %u %s\n", r.templateId, end);
         for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
         for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
+        for (int i = 0; i < r.beeps; ++i) std::printf("    beep\n");
     }
 }
 
