@@ -9,6 +9,7 @@
 #include "setups/EnvelopeSetup.h"
 #include "setups/HBnToneSetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/PXFSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 
 #include <memory>
@@ -33,6 +34,7 @@ const KindCommand kSetupKinds[] = {
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
     {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
     {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
+    {L"AddPXFSetup", L"EditPXFSetup", CPXFSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)

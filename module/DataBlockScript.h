@@ -21,8 +21,9 @@ public:
     // ".OPTIONS" lines for a setup of that group and "AlterText" (name) an alter block's
     // ".alter" sections; "AddHB1Tone"/"EditHB1Tone" add and edit one-tone harmonic-balance
     // setups, "AddHBnTone"/"EditHBnTone" N-tone ones,
-    // "AddEnvelopeSetup"/"EditEnvelopeSetup" envelope setups, and "Wizard", "WizardEdit" and
-    // "Netlist" are the setups' own (SetupScript.h).
+    // "AddEnvelopeSetup"/"EditEnvelopeSetup" envelope setups, "AddPXFSetup"/"EditPXFSetup"
+    // transfer-function setups, and "Wizard", "WizardEdit" and "Netlist" are the setups' own
+    // (SetupScript.h).
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
                           AString& error) override;
 

@@ -88,7 +88,7 @@ io::CBlock_func ListItem(const wchar_t* name, const std::vector<std::string>& en
 
 // The kinds' items: N-tone harmonic balance ([METHOD [REFINE [TRIMTOL]]]), envelope
 // ([STOP [STEP [MODBW [ENVMETHOD]]]]) and periodic transfer function ([SSANALYSIS
-// [MAXSIDEBANDS [RELHARMS]]], comma lists).
+// [MAXSIDEBANDS [RELHARMS]]], comma lists; swept over the frequency from 1 to 10 MHz).
 bool HBnToneItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
 {
     double trim = 0;
@@ -114,6 +114,27 @@ bool EnvelopeItems(io::CBlock& b, const ToneSetWords& set, std::string&)
     return true;
 }
 
+bool PXFItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
+{
+    std::vector<std::string> maxSidebands, relHarms;
+    if ((set.rest.size() > 1 && !SplitList(set.rest[1], maxSidebands)) ||
+        (set.rest.size() > 2 && !SplitList(set.rest[2], relHarms))) {
+        error = "bad sideband or harmonic list";
+        return false;
+    }
+    io::CBlock_func data{AString(L"PXFData")};
+    data << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(set.Word(0))
+         << io::CBlock_value(false);
+    b << data << MaxkItem(L"PXFMaxkValues", set) << ListItem(L"PXFTonesValues", set.tones)
+      << ListItem(L"PXFRelHarmNums", relHarms) << ListItem(L"PXFMaxSideband", maxSidebands);
+    // A transfer function is swept over the frequency.
+    io::CBlock sweep(L"SweepDefinition");
+    sweep << io::CBlock_named_value(L"Variable", io::CBlock_value(AString(L"F")))
+          << io::CBlock_named_value(L"Data", io::CBlock_value(AString(L"LIN 1MHz 10MHz 1MHz")));
+    b << sweep;
+    return true;
+}
+
 struct MultiToneStep {
     const char* step;
     const wchar_t* add;
@@ -125,6 +146,7 @@ struct MultiToneStep {
 const MultiToneStep kMultiToneSteps[] = {
     {"hbntone", L"AddHBnTone", L"EditHBnTone", "[METHOD [REFINE [TRIMTOL]]]", 3, HBnToneItems},
     {"envelope", L"AddEnvelopeSetup", L"EditEnvelopeSetup", "[STOP [STEP [MODBW [ENVMETHOD]]]]", 4, EnvelopeItems},
+    {"pxf", L"AddPXFSetup", L"EditPXFSetup", "[SSANALYSIS [MAXSIDEBANDS [RELHARMS]]]", 3, PXFItems},
 };
 
 // The block argument of a multi-tone setup: its name, the tones and their highest
@@ -287,6 +309,8 @@ const char* SetupStepsUsage()
            "                            edit-hbntone D NAME NEWNAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] |\n"
            "                            add-envelope D NAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
            "                            edit-envelope D NAME NEWNAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
+           "                            add-pxf D NAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]] |\n"
+           "                            edit-pxf D NAME NEWNAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]] |\n"
            "                            setup-netlist D NAME (the netlist of that setup)\n";
 }
 
