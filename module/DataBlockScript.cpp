@@ -5,6 +5,7 @@
 #include "module/DataBlock.h"
 #include "module/SetupScript.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/CosimulationOptions.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/EnvelopeSetup.h"
 #include "setups/HBnToneSetup.h"
@@ -25,6 +26,7 @@ struct KindCommand {
     int type;
 };
 const KindCommand kKinds[] = {
+    {L"AddLibRefDataBlock", L"EditLibRefDataBlock", kLibraryBlockType},
     {L"AddNetlistDataBlock", L"EditNetlistDataBlock", kIncludeNetlistType},
     {L"AddTemperatureDataBlock", L"EditTemperatureDataBlock", kTemperatureType},
 };
@@ -96,6 +98,33 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
         } else {
             alterBlock->GetAlterText(output);
         }
+        return true;
+    }
+    // The design's co-simulation options: one block argument "CosimulationOptions" holding
+    // "ModifiedOptions", the whole set of overrides (the recorded command's argument).
+    if (!m_setups && command.CompareNoCase(AString(L"CosimulationText")) == 0) {
+        CCosimulationOptions* options = GetDesignCosimulationOptions(m_design);
+        if (!options || !args.empty()) {
+            error = AString(L"usage: CosimulationText");
+            return false;
+        }
+        options->GetNetlistText(output);
+        return true;
+    }
+    if (!m_setups && command.CompareNoCase(AString(L"EditCosimulationOptions")) == 0) {
+        CCosimulationOptions* options = GetDesignCosimulationOptions(m_design);
+        std::unique_ptr<CCosimulationOptions> copy(options ? dynamic_cast<CCosimulationOptions*>(options->Clone())
+                                                           : nullptr);
+        if (!copy || args.size() != 1 || !copy->SetFromScriptArgs(args[0])) {
+            error = AString(L"bad arguments for ") + command;
+            return false;
+        }
+        const AString name = copy->GetName();
+        if (!m_design->ExecCommand(new CCosimulationOptionsCmd(Instance(), copy.release()))) {
+            error = AString(L"the edit failed");
+            return false;
+        }
+        output = AString(L"edited '") + name + AString(L"'\n");
         return true;
     }
     for (const KindCommand& kind : kinds) {

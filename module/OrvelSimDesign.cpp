@@ -3,7 +3,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 #include "module/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
-#include "module/CosimulationOptions.h"
+#include "setups/CosimulationOptions.h"
 #include "module/DataBlockScript.h"
 #include "module/ModuleDesktop.h"
 #include "module/namedvalue/NamedValue.h"
