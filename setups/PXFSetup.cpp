@@ -135,18 +135,11 @@ bool CPXFSetup::Write(io::CBlock& block)
     data << io::CBlock_value(m_toneCount) << io::CBlock_value(m_steadyState) << io::CBlock_value(m_explicitSidebands)
          << io::CBlock_value(m_method) << io::CBlock_value(m_autoRefine) << io::CBlock_value(m_trimTolerance);
     own << data;
-    io::CBlock_func maxk{AString(kMaxkValues)};
-    for (const auto& [key, harmonic] : m_maxk)
-        maxk << io::CBlock_value(key) << io::CBlock_value(harmonic);
-    own << maxk;
-    for (const auto& [name, list] :
-         {std::pair{kTonesValues, &m_tones}, std::pair{kRelHarmNums, &m_relHarmNums},
-          std::pair{kMaxSideband, &m_maxSidebands}, std::pair{kSideband, &m_sidebands}}) {
-        io::CBlock_func item{AString(name)};
-        for (const AString& entry : *list)
-            item << io::CBlock_value(entry);
-        own << item;
-    }
+    AppendMaxkItem(own, kMaxkValues, m_maxk);
+    AppendListItem(own, kTonesValues, m_tones);
+    AppendListItem(own, kRelHarmNums, m_relHarmNums);
+    AppendListItem(own, kMaxSideband, m_maxSidebands);
+    AppendListItem(own, kSideband, m_sidebands);
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
     WriteSweepDefinitions(own);
     block << own;

@@ -2,34 +2,15 @@
 // layouts, and its making from and matching against a host frequency solution definition.
 #include <gtest/gtest.h>
 
-#include "module/OrvelSimDesign.h"
-#include "platform/host/design/Project.h"
 #include "platform/host/solution/HBLNAFreqSolutionDefinition.h"
 #include "setups/HBnToneSetup.h"
-#include "setups/tests/SetupsTestDesktop.h"
+#include "setups/tests/SetupKindTest.h"
 
 namespace {
 
-io::CBlock Parse(const std::string& text)
-{
-    io::CBlock block;
-    const io::CBlockReadResult r = io::ReadBlockText(text, block);
-    EXPECT_TRUE(r.ok) << r.message;
-    return block;
-}
-
-io::CBlock SetupBlock(const std::string& items)
-{
-    const io::CBlockPtr own =
-        Parse("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='N'\n" + items + "$end 'SimSetup'\n$end 'SimSetups'\n")
-            .FindBlock(L"SimSetup");
-    return own ? *own : io::CBlock();
-}
-
-std::vector<AString> Texts(std::initializer_list<const wchar_t*> texts)
-{
-    return std::vector<AString>(texts.begin(), texts.end());
-}
+using setup_testing::ParseBlock;
+using setup_testing::SetupBlock;
+using setup_testing::Texts;
 
 std::string Sweep(const char* variable, const char* data)
 {
@@ -51,21 +32,8 @@ void SetToneSet(CHBnToneSetup& setup, const std::vector<int>& harmonics)
     setup.SetNumberOfTones(static_cast<int>(harmonics.size()));
 }
 
-class HBnToneTest : public SetupsDesktopTest {
+class HBnToneTest : public SetupKindTest<CHBnToneSetup> {
 protected:
-    HBnToneTest() : design(nullptr, &project, L"D", true) {}
-    static AString Statement(CHBnToneSetup& setup)
-    {
-        AString text;
-        setup.GetNetlistText(text);
-        return text;
-    }
-    static std::string Written(CHBnToneSetup& setup)
-    {
-        io::CBlock out(L"SimSetups");
-        EXPECT_TRUE(setup.Write(out));
-        return io::WriteBlockText(out);
-    }
     static std::vector<AString> SweepNames(CHBnToneSetup& setup)
     {
         std::vector<SweepDefinition*> sweeps;
@@ -75,9 +43,6 @@ protected:
             names.push_back(s->GetVariableName() + L"=" + s->GetSweepText());
         return names;
     }
-
-    CProject project{L"P"};
-    COrvelSimDesign design;
 };
 
 TEST_F(HBnToneTest, FactoryRowsAndWhatTheKindAnswers)
@@ -175,7 +140,7 @@ TEST_F(HBnToneTest, WriteReadWriteAndCloneKeepEveryField)
     EXPECT_NE(first.find("HBnValues('1GHz', '2GHz'"), std::string::npos) << first;
 
     CHBnToneSetup read(&design);
-    ASSERT_EQ(read.ReadFromBlock(*Parse(first).FindBlock(L"SimSetup")), io::kReadOK);
+    ASSERT_EQ(read.ReadFromBlock(*ParseBlock(first).FindBlock(L"SimSetup")), io::kReadOK);
     EXPECT_EQ(Written(read), first);
     EXPECT_EQ(Statement(read), Statement(setup));
     std::unique_ptr<MUndoableObject> copy(read.Clone());
@@ -273,7 +238,7 @@ TEST_F(HBnToneTest, DefinitionDataMakesASetupThatMatchesIt)
         {"Data=5", false},
     };
     for (const auto& o : others) {
-        const io::CBlock block = Parse("$begin 'Definition'\n  " + o.data + "\n$end 'Definition'\n");
+        const io::CBlock block = ParseBlock("$begin 'Definition'\n  " + o.data + "\n$end 'Definition'\n");
         EXPECT_EQ(made.MatchesDefinitionData(block), o.matches) << o.data;
     }
 
@@ -293,7 +258,7 @@ TEST_F(HBnToneTest, DefinitionDataMakesASetupThatMatchesIt)
         CHBnToneSetup setup(&design);
         setup.ApplyDefinitionData(definition.GetDefinitionBlock());
         setup.SetNumberOfTones(9);
-        setup.ApplyDefinitionData(Parse("$begin 'Definition'\n  " + p.data + "\n$end 'Definition'\n"));
+        setup.ApplyDefinitionData(ParseBlock("$begin 'Definition'\n  " + p.data + "\n$end 'Definition'\n"));
         EXPECT_EQ(setup.GetNumberOfTones(), p.count) << p.data;
         EXPECT_EQ(setup.GetTones(), p.tones) << p.data;
         EXPECT_EQ(setup.GetAdditionalOptions(), AString(p.options)) << p.data;

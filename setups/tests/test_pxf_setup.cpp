@@ -2,54 +2,17 @@
 // and "+ PXF=1" lines, its sideband list and its stored block.
 #include <gtest/gtest.h>
 
-#include "module/OrvelSimDesign.h"
 #include "netlist/CSPortMgr.h"
-#include "platform/host/design/Project.h"
 #include "setups/PXFSetup.h"
-#include "setups/tests/SetupsTestDesktop.h"
+#include "setups/tests/SetupKindTest.h"
 
 namespace {
 
-io::CBlock Parse(const std::string& text)
-{
-    io::CBlock block;
-    const io::CBlockReadResult r = io::ReadBlockText(text, block);
-    EXPECT_TRUE(r.ok) << r.message;
-    return block;
-}
+using setup_testing::ParseBlock;
+using setup_testing::SetupBlock;
+using setup_testing::Texts;
 
-io::CBlock SetupBlock(const std::string& items)
-{
-    const io::CBlockPtr own =
-        Parse("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='X'\n" + items + "$end 'SimSetup'\n$end 'SimSetups'\n")
-            .FindBlock(L"SimSetup");
-    return own ? *own : io::CBlock();
-}
-
-std::vector<AString> Texts(std::initializer_list<const wchar_t*> texts)
-{
-    return std::vector<AString>(texts.begin(), texts.end());
-}
-
-class PXFTest : public SetupsDesktopTest {
-protected:
-    PXFTest() : design(nullptr, &project, L"D", true) {}
-    static AString Statement(CPXFSetup& setup)
-    {
-        AString text;
-        setup.GetNetlistText(text);
-        return text;
-    }
-    static std::string Written(CPXFSetup& setup)
-    {
-        io::CBlock out(L"SimSetups");
-        EXPECT_TRUE(setup.Write(out));
-        return io::WriteBlockText(out);
-    }
-
-    CProject project{L"P"};
-    COrvelSimDesign design;
-};
+class PXFTest : public SetupKindTest<CPXFSetup> {};
 
 TEST_F(PXFTest, NewSetupStatementAndFactoryRow)
 {
@@ -83,7 +46,7 @@ TEST_F(PXFTest, NewSetupStatementAndFactoryRow)
 TEST_F(PXFTest, StatementForms)
 {
     design.GetSchematic().AddComponent(L"Port1");
-    design.GetPortMgr()->ReadFromBlock(Parse("$begin 'Design'\nportmgr('Port1')\n$end 'Design'\n"));
+    design.GetPortMgr()->ReadFromBlock(ParseBlock("$begin 'Design'\nportmgr('Port1')\n$end 'Design'\n"));
     const AString f = L".TV_NOISE\n+ POI 1 3\n";
     const struct {
         const char* what;
@@ -199,7 +162,7 @@ TEST_F(PXFTest, WriteReadWriteAndCloneKeepEveryField)
     EXPECT_NE(first.find("PXFSideband('-1', '1')"), std::string::npos) << first;
 
     CPXFSetup read(&design);
-    ASSERT_EQ(read.ReadFromBlock(*Parse(first).FindBlock(L"SimSetup")), io::kReadOK);
+    ASSERT_EQ(read.ReadFromBlock(*ParseBlock(first).FindBlock(L"SimSetup")), io::kReadOK);
     EXPECT_EQ(Written(read), first);
     std::unique_ptr<MUndoableObject> copy(read.Clone());
     EXPECT_EQ(Written(*static_cast<CPXFSetup*>(copy.get())), first);
