@@ -76,7 +76,7 @@ bool COrvelSimSetup::MakeSimulationSetup(bool reuseStoredId)
         next << io::CBlock_named_value(AString(L"NextUniqueID"), io::CBlock_value(m_simSetupId - 1));
         ids.ResetNextUniqueID(next);
     }
-    auto* setup = new OrvelSimulationSetup(manager, GetName(), true);
+    OrvelSimulationSetup* setup = manager->MakeSimulationSetup(GetName());
     manager->AddSimulation(setup, nullptr);
     if (reuseStoredId)
         setup->UpdateAlterSolutions(nullptr);
