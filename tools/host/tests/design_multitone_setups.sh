@@ -17,7 +17,7 @@ undo Mix
 add-envelope Mix Env 1GHz 7
 add-envelope Mix Env2 1GHz,f2 5,3 100ns 1ns 5MHz bdf2
 edit-envelope Mix Env2 Env3 1GHz,f2 5,3 200ns
-add-pxf Mix Pxf 1GHz 7 HB 2 1
+add-pxf Mix Pxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz'
 add-pxf Mix Pxf2 1GHz,2GHz,3GHz 3,3,3 OSC
 edit-pxf Mix Pxf2 Pxf3 1GHz,2GHz 3,3
 undo Mix
@@ -39,7 +39,7 @@ check "envelope edited" \
 check "transfer function" \
   grep -q "^SimSetup 'Pxf':.TV_NOISE + 1000000 10000000 1000000 + SS_MAXK=\[7\]  + SS_TONES=\[1000000000\]  + RELHARMNUM=\[1\]  + MAXSIDEBAND=\[2\]  + SS_ANALYSIS=HB + PXF=1$" out.txt
 check "undone transfer-function edit" \
-  grep -q "^SimSetup 'Pxf2':.TV_NOISE + 1000000 10000000 1000000 + SS_MAXK=\[3,3,3\]  + SS_TONES=\[1000000000 2000000000 3000000000\]  + SS_ANALYSIS=OSC + PXF=1$" out.txt
+  grep -q "^SimSetup 'Pxf2':.TV_NOISE + LIN 1 0 0 + SS_MAXK=\[3,3,3\]  + SS_TONES=\[1000000000 2000000000 3000000000\]  + SS_ANALYSIS=OSC + PXF=1$" out.txt
 check "saved transfer function" grep -q "PXFData(1, 'HB', false, '', '', 0.0)" p.tvproj
 check "saved envelope" grep -q "EnvelopeData(2, '0', '200ns', '', '', 'trap', '', '', 0.0)" p.tvproj
 check "saved in the current layout" grep -q "HBnTone(2, '', '', 0.0, 'F1', '5', 'F2', '3')" p.tvproj
