@@ -1,9 +1,13 @@
 // The N-tone harmonic-balance setup: its ".HB" statement, its stored block in both
-// layouts, and its making from and matching against a host frequency solution definition.
+// layouts, and its making from and matching against a host frequency solution definition;
+// and the setup manager reading the kinds driven by several tones.
 #include <gtest/gtest.h>
 
 #include "platform/host/solution/HBLNAFreqSolutionDefinition.h"
+#include "setups/EnvelopeSetup.h"
 #include "setups/HBnToneSetup.h"
+#include "setups/OrvelSimSetupMgr.h"
+#include "setups/PXFSetup.h"
 #include "setups/tests/SetupKindTest.h"
 
 namespace {
@@ -263,6 +267,41 @@ TEST_F(HBnToneTest, DefinitionDataMakesASetupThatMatchesIt)
         EXPECT_EQ(setup.GetTones(), p.tones) << p.data;
         EXPECT_EQ(setup.GetAdditionalOptions(), AString(p.options)) << p.data;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The setup manager makes each stored kind through the design's factory rows, and keeps a
+// block it cannot use as stored.
+TEST_F(HBnToneTest, SetupManagerReadsTheMultiToneKinds)
+{
+    const io::CBlock block = ParseBlock(
+        "$begin 'SimSetups'\n"
+        "$begin 'SimSetup'\n  DataBlockID=17\n  Name='N'\n  HBnTone(1, '', '', 0, 'F1', '3')\n  HBnValues('2GHz')\n"
+        "$end 'SimSetup'\n"
+        "$begin 'SimSetup'\n  DataBlockID=26\n  Name='E'\n  EnvelopeData(1, 0, 2e-8)\n$end 'SimSetup'\n"
+        "$begin 'SimSetup'\n  DataBlockID=25\n  Name='X'\n  PXFData(1, 'HB')\n$end 'SimSetup'\n"
+        "$begin 'SimSetup'\n  DataBlockID=25\n  Name='Bad'\n  PXFData('x')\n$end 'SimSetup'\n"
+        "$end 'SimSetups'\n");
+    COrvelSimSetupMgr& setups = *design.GetSetupMgr();
+    setups.ReadSetups(block);
+    auto* ntone = dynamic_cast<CHBnToneSetup*>(setups.GetByName(L"N"));
+    auto* envelope = dynamic_cast<CEnvelopeSetup*>(setups.GetByName(L"E"));
+    auto* pxf = dynamic_cast<CPXFSetup*>(setups.GetByName(L"X"));
+    ASSERT_NE(ntone, nullptr);
+    ASSERT_NE(envelope, nullptr);
+    ASSERT_NE(pxf, nullptr);
+    EXPECT_EQ(ntone->GetTones(), Texts({L"2GHz"}));
+    EXPECT_EQ(envelope->GetTimeStop(), AString(L"2e-08"));
+    EXPECT_EQ(pxf->GetSmallSignalAnalysis(), AString(L"HB"));
+    EXPECT_EQ(setups.GetByName(L"Bad"), nullptr);
+    io::CBlock out(L"SimSetups");
+    ASSERT_TRUE(setups.WriteSetups(out));
+    const std::string text = io::WriteBlockText(out);
+    EXPECT_NE(text.find("EnvelopeData(1, '0', '2e-08', '', '', 'trap', '', '', 0.0)"), std::string::npos) << text;
+    EXPECT_NE(text.find("PXFData('x')"), std::string::npos) << text;
 }
 
 }  // namespace
