@@ -63,6 +63,20 @@ check "netlist of the envelope setup" \
 "$host" netlist p.tvproj Mix Pxf > net3.txt 2> err.txt
 check "netlist of the transfer-function setup" holds net3.txt $'.TV_NOISE\n+ 1000000 10000000 1000000\n+ SS_MAXK=[7] \n'
 
+# The setup wizard offers the three kinds and makes each through the design's factory.
+cat > wizard.txt <<'S'
+new-design W
+setup-wizard W 'select 3007=Harmonic Balance; select 3013=N-Tone; click 12324; click 12325'
+setup-wizard W 'select 3007=Envelope Analysis; click 12324; click 12325'
+setup-wizard W 'select 3007=Periodic Transfer Function (PXF); click 12324; click 12325'
+setup-list W
+S
+"$host" design w.tvproj wizard.txt > out3.txt 2>&1
+check "wizard adds the three kinds" test "$(grep -c '^  dialog 3010 Finish' out3.txt)" -eq 3
+check "wizard's N-tone setup" grep -q "^SimSetup 'HBnTone':.HB MAXK=\[\]$" out3.txt
+check "wizard's envelope setup" grep -q "^SimSetup 'Envelope':.HB + STOP=1e-08 + ENVMETHOD=trap$" out3.txt
+check "wizard's transfer-function setup" grep -q "^SimSetup 'PXF':.TV_NOISE + LIN 1 0 0 + PXF=1$" out3.txt
+
 # Refusals leave the project unchanged.
 for step in "add-hbntone Mix X 1GHz,2GHz 5" "add-hbntone Mix X 1GHz x" "add-hbntone Mix X 1GHz,,2GHz 1,2,3" \
             "add-hbntone Mix X 1GHz 5 HB No tol" "edit-hbntone Mix Nothing N 1GHz 5" "add-hbntone Mix X" "add-hbntone Mix X 1GHz 5 HB No 0 extra" \
