@@ -11,6 +11,7 @@
 #include "setups/HBnToneSetup.h"
 #include "setups/LNASetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/PXFSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "setups/OscResonantFrequencySetup.h"
 #include "setups/OscillatorNtoneSetup.h"
@@ -42,6 +43,7 @@ const KindCommand kSetupKinds[] = {
     {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
     {L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis", CLNASetup::kType},
     {L"AddTVNoise", L"EditTVNoise", CTVNoiseSetup::kType},
+    {L"AddPXFSetup", L"EditPXFSetup", CPXFSetup::kType},
     {L"AddOscillatorAnalysis", L"EditOscillatorAnalysis", COscillatorSetup::kType},
     {L"AddOscillatorNtoneAnalysis", L"EditOscillatorNtoneAnalysis", COscillatorNtoneSetup::kType},
     {L"AddOscResonantFrequencySearch", L"EditOscResonantFrequencySearch", COscResonantFrequencySetup::kType},

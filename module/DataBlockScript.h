@@ -24,10 +24,10 @@ public:
     // ".alter" sections; "AddHB1Tone"/"EditHB1Tone" add and edit one-tone harmonic-balance
     // setups, "AddHBnTone"/"EditHBnTone" N-tone ones, "AddEnvelopeSetup"/"EditEnvelopeSetup"
     // envelope setups, "AddLinearNetworkAnalysis"/"EditLinearNetworkAnalysis" linear network
-    // ones, "AddTVNoise"/"EditTVNoise" time-varying noise ones and the oscillator kinds by the
-    // commands they answer (COscillatorSetup and the other two; the argument is the kind's
-    // stored block, sweeps included), and "Wizard", "WizardEdit" and "Netlist" are the
-    // setups' own (SetupScript.h).
+    // ones, "AddTVNoise"/"EditTVNoise" time-varying noise ones, "AddPXFSetup"/"EditPXFSetup"
+    // transfer-function ones and the oscillator kinds by the commands they answer
+    // (COscillatorSetup and the other two; the argument is the kind's stored block, sweeps
+    // included), and "Wizard", "WizardEdit" and "Netlist" are the setups' own (SetupScript.h).
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
                           AString& error) override;
 
