@@ -141,12 +141,10 @@ TEST_F(SetupWizardTest, CoverPageListsTypesOnceAndProposesFreeNames)
         dlg.FocusControl(OrvelSimSetCoverPage::IDC_NAME);
         categoryEnabledForDC = page->GetDlgItem(OrvelSimSetCoverPage::IDC_CATEGORY)->IsWindowEnabled();
         labelEnabledForDC = page->GetDlgItem(OrvelSimSetCoverPage::IDC_CATEGORY_LABEL)->IsWindowEnabled();
-        // A kind the design makes no setup of yet is proposed a name, but Next stays.
+        // Choosing a kind proposes a name of its own.
         dlg.SelectItem(OrvelSimSetCoverPage::IDC_TYPE, AString(L"Oscillator Resonant Frequency Search"));
         dlg.FocusControl(OrvelSimSetCoverPage::IDC_NAME);
         searchName = page->GetDlgItemText(OrvelSimSetCoverPage::IDC_NAME);
-        dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZNEXT);
-        EXPECT_EQ(dlg.FindEmbeddedDialog(OrvelSimSetCoverPage::IDC_TYPE), page);
         // A kind chosen right before Next counts.
         dlg.SelectItem(OrvelSimSetCoverPage::IDC_TYPE, AString(L"Harmonic Balance"));
         dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZNEXT);
@@ -318,15 +316,18 @@ TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
         {L"select 3007=Linear Network Analysis; check 3006=1; click 12324; click 12323; check 3006=0; "
          L"click 12324; click 12325",
          "LNA:16 | hosts LNA Taken", "AddLinearNetworkAnalysis"},
+        {L"select 3007=Oscillator Resonant Frequency Search; click 12324; click 12325",
+         "OscResFreq:24 | hosts OscResFreq Taken", "AddOscResonantFrequencySearch"},
+        {L"select 3007=Oscillator Analysis; select 3013=N-Tone; click 12324; click 12325",
+         "OscillatorNtone:23 | hosts OscillatorNtone Taken", "AddOscillatorNtoneAnalysis"},
+        {L"select 3007=Oscillator Analysis; click 12324; click 12325", "Oscillator:21 | hosts Oscillator Taken",
+         "AddOscillatorAnalysis"},
         // Another kind after Back: the first setup goes with its host-side setup.
         {L"click 12324; click 12323; select 3007=Transient Analysis; click 12324; click 12325",
          "Transient:10 | hosts Taken Transient", "AddTransient"},
         {L"select 3007=DC Analysis; click 12324; click 12323; select 3007=Linear Network Analysis; click 12324; "
          L"click 12323; select 3007=DC Analysis; text 3009=Op; click 12324; click 12325",
          "Op:15 | hosts Op Taken", "AddDCAnalysis"},
-        // Kinds the design makes no setup of: Next stays, nothing is made.
-        {L"select 3007=Oscillator Resonant Frequency Search; click 12324; click 12325; click 2", none},
-        {L"select 3007=Oscillator Analysis; select 3013=N-Tone; click 12324; click 2", none},
         // Refused names stay on the cover page.
         {L"text 3009=; click 12324; click 2", none, none, {}, 1},
         {L"text 3009=TAKEN; click 12324; click 2", none, none, {L"This setup name has already been used. Please try another one."}},
