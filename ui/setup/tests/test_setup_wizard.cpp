@@ -350,7 +350,12 @@ TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
         std::vector<AString> boxes;
         for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i) {
             const AString& text = desktop.GetAskedBoxes()[i].text;
-            boxes.push_back(text.starts_with(L"Invalid setup name. ") ? AString(L"Invalid setup name. ") : text);
+            // The name server's reason follows the module's text.
+            const bool invalid = text.starts_with(L"Invalid setup name. ");
+            if (invalid) {
+                EXPECT_GT(text.size(), AString(L"Invalid setup name. ").size());
+            }
+            boxes.push_back(invalid ? AString(L"Invalid setup name. ") : text);
         }
         EXPECT_EQ(boxes, c.boxes);
         if (c.added.empty()) {
@@ -439,6 +444,30 @@ TEST_F(SetupWizardTest, FinishWithoutSetupAddsNothing)
     EXPECT_FALSE(Setups().RunNewSetupWizard(instance));
     EXPECT_TRUE(asserts.Has("pSetup != 0", "OrvelSimSetupMgr"));
     EXPECT_EQ(State(), before);
+}
+
+// A page shown without the cover page's binding takes its setup's name and state, and
+// Finish gives them back unchanged.
+TEST_F(SetupWizardTest, UnboundPageTakesItsSetupsNameAndState)
+{
+    CDCSetup setup(design.get(), true);
+    setup.SetName(L"Bias");
+    setup.SetAnalysisEnabled(false);
+    COrvelSimSetupWizardDlg wizard(&setup);
+    CDCSetupDlg page;
+    page.SetInstance(instance, false);
+    ASSERT_EQ(page.SetSetup(&setup), &setup);
+    wizard.AddPage(&page);
+    CFunctionUiDriver finisher([](CDialog& dlg) { dlg.ClickButton(ID_WIZFINISH); });
+    CScopedUiDriver scope(&finisher);
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(page.GetSetupName(), AString(L"Bias"));
+    EXPECT_FALSE(page.IsAnalysisEnabled());
+    EXPECT_EQ(setup.GetName(), AString(L"Bias"));
+    EXPECT_FALSE(setup.IsAnalysisEnabled());
+    // Another kind's setup binds nothing.
+    CHB1ToneSetup other(design.get());
+    EXPECT_EQ(page.SetSetup(&other), nullptr);
 }
 
 // Random runs of Next, Back, kind changes, names, Finish and Cancel: every setup and page
