@@ -313,6 +313,10 @@ TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
         {L"select 3007=DC Analysis; click 12324; click 12325", "DC:15 | hosts DC Taken", "AddDCAnalysis"},
         {L"select 3007=Linear Network Analysis; click 12324; click 12325", "LNA:16 | hosts LNA Taken", "AddLinearNetworkAnalysis"},
         {L"select 3007=TV Noise Analysis; text 3009=Noise; click 12324; click 12325", "Noise:20 | hosts Noise Taken", "AddTVNoise"},
+        {L"select 3007=Harmonic Balance; select 3013=N-Tone; click 12324; click 12325",
+         "HBnTone:17 | hosts HBnTone Taken", "AddHBnTone"},
+        {L"select 3007=Envelope Analysis; click 12324; click 12325", "Envelope:26 | hosts Envelope Taken",
+         "AddEnvelopeSetup"},
         // "Disable this analysis" set before the page is first shown reaches the setup.
         {L"select 3007=DC Analysis; check 3006=1; click 12324; click 12325", "DC:15- | hosts DC Taken", "AddDCAnalysis"},
         {L"select 3007=Linear Network Analysis; check 3006=1; click 12324; click 12323; check 3006=0; "
