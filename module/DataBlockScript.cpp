@@ -9,8 +9,11 @@
 #include "setups/HB1ToneSetup.h"
 #include "setups/EnvelopeSetup.h"
 #include "setups/HBnToneSetup.h"
+#include "setups/LNASetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/PXFSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "setups/TVNoiseSetup.h"
 
 #include <memory>
 #include <span>
@@ -35,6 +38,9 @@ const KindCommand kSetupKinds[] = {
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
     {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
     {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
+    {L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis", CLNASetup::kType},
+    {L"AddTVNoise", L"EditTVNoise", CTVNoiseSetup::kType},
+    {L"AddPXFSetup", L"EditPXFSetup", CPXFSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)

@@ -210,7 +210,13 @@ AString FrequencySweepLines(COrvelSimSetup& setup)
     }
     if (!hasFrequency) {
         if (hasOther) {
-            frequency = L"+ POI 1 " + firstOther + L"\n";
+            // The point names the variable as the netlist does (a "$" name with its "_"),
+            // so that it is the variable the sweep line below sweeps; the warning names
+            // it as the user knows it.
+            AString point = firstOther;
+            if (point.StartsWith(AString(L"$")))
+                point.insert(0, L"_");
+            frequency = L"+ POI 1 " + point + L"\n";
             PostMissingFrequencySweep(20, {firstOther, setup.GetName()});
         } else {
             frequency = L"+ LIN 1 0 0\n";
@@ -218,4 +224,20 @@ AString FrequencySweepLines(COrvelSimSetup& setup)
         }
     }
     return frequency + lines;
+}
+
+void AppendMaxkItem(io::CBlock& block, const wchar_t* name, const MaxkMap& maxk)
+{
+    io::CBlock_func item{AString(name)};
+    for (const auto& [key, harmonic] : maxk)
+        item << io::CBlock_value(key) << io::CBlock_value(harmonic);
+    block << item;
+}
+
+void AppendListItem(io::CBlock& block, const wchar_t* name, const std::vector<AString>& texts)
+{
+    io::CBlock_func item{AString(name)};
+    for (const AString& text : texts)
+        item << io::CBlock_value(text);
+    block << item;
 }

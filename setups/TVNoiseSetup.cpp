@@ -176,17 +176,10 @@ bool CTVNoiseSetup::Write(io::CBlock& block)
          << io::CBlock_value(m_saveAllSidebands) << io::CBlock_value(m_method) << io::CBlock_value(m_autoRefine)
          << io::CBlock_value(m_trimTolerance);
     own << data;
-    io::CBlock_func maxk{AString(kMaxkValues)};
-    for (const auto& entry : m_maxk)
-        maxk << io::CBlock_value(entry.first) << io::CBlock_value(entry.second);
-    own << maxk;
-    for (const auto& [name, list] : {std::pair{kTonesValues, &m_tones}, std::pair{kRelHarmNums, &m_relHarmNums},
-                                     std::pair{kRefSideband, &m_refSidebands}}) {
-        io::CBlock_func item{AString(name)};
-        for (const AString& entry : *list)
-            item << io::CBlock_value(entry);
-        own << item;
-    }
+    AppendMaxkItem(own, kMaxkValues, m_maxk);
+    AppendListItem(own, kTonesValues, m_tones);
+    AppendListItem(own, kRelHarmNums, m_relHarmNums);
+    AppendListItem(own, kRefSideband, m_refSidebands);
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
     WriteSweepDefinitions(own);
     block << own;
@@ -228,6 +221,11 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
     read(m_autoRefine);
     read(m_trimTolerance);
 
+    // The block's tone set and lists replace those held.
+    m_maxk.clear();
+    m_tones.clear();
+    m_relHarmNums.clear();
+    m_refSidebands.clear();
     ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones);
     ReadStringList(block, AString(kRelHarmNums), m_relHarmNums);
     if (ReadStringList(block, AString(kRefSideband), m_refSidebands) != 0)
@@ -237,6 +235,8 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
 
     io::ReadError result = io::kReadPartDropped;
     if (readOK) {
+        // The block's sweeps replace those held (a script edit reads into a copy).
+        DeleteSweepDefinitions();
         ReadSweepDefinitions(block);
         result = io::kReadOK;
     }

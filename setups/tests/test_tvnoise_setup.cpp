@@ -2,54 +2,16 @@
 // tone-set readers the multi-tone kinds share.
 #include <gtest/gtest.h>
 
-#include "module/OrvelSimDesign.h"
-#include "platform/host/design/Project.h"
 #include "setups/TVNoiseSetup.h"
-#include "setups/tests/SetupsTestDesktop.h"
+#include "setups/tests/SetupKindTest.h"
 
 namespace {
 
-io::CBlock Parse(const std::string& text)
-{
-    io::CBlock block;
-    const io::CBlockReadResult r = io::ReadBlockText(text, block);
-    EXPECT_TRUE(r.ok) << r.message;
-    return block;
-}
+using setup_testing::ParseBlock;
+using setup_testing::SetupBlock;
+using setup_testing::Texts;
 
-// The setup block of a stored project holding the given items.
-io::CBlock SetupBlock(const std::string& items)
-{
-    const io::CBlockPtr own =
-        Parse("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='T'\n" + items + "$end 'SimSetup'\n$end 'SimSetups'\n")
-            .FindBlock(L"SimSetup");
-    return own ? *own : io::CBlock();
-}
-
-std::vector<AString> Texts(std::initializer_list<const wchar_t*> texts)
-{
-    return std::vector<AString>(texts.begin(), texts.end());
-}
-
-class TVNoiseTest : public SetupsDesktopTest {
-protected:
-    TVNoiseTest() : design(nullptr, &project, L"D", true) {}
-    static AString Statement(CTVNoiseSetup& setup)
-    {
-        AString text;
-        setup.GetNetlistText(text);
-        return text;
-    }
-    static std::string Written(CTVNoiseSetup& setup)
-    {
-        io::CBlock out(L"SimSetups");
-        EXPECT_TRUE(setup.Write(out));
-        return io::WriteBlockText(out);
-    }
-
-    CProject project{L"P"};
-    COrvelSimDesign design;
-};
+class TVNoiseTest : public SetupKindTest<CTVNoiseSetup> {};
 
 TEST_F(TVNoiseTest, FactoryRowAndWhatTheKindAnswers)
 {
@@ -85,7 +47,7 @@ TEST_F(TVNoiseTest, StatementForms)
     } cases[] = {
         {"no sweep", {}, {}, L"", {}, L".TV_NOISE\n+ LIN 1 0 0\n" + tail + L"+ AUTO_REFINE_SOLUTION=Yes\n\n", 24021},
         {"only a design variable", {{L"$v", L"1 2"}}, {}, L"", {},
-         L".TV_NOISE\n+ POI 1 $v\n" + tail + L"+ AUTO_REFINE_SOLUTION=Yes\n+ SWEEP\n+ _$v POI 2 1 2\n\n", 24020},
+         L".TV_NOISE\n+ POI 1 _$v\n" + tail + L"+ AUTO_REFINE_SOLUTION=Yes\n+ SWEEP\n+ _$v POI 2 1 2\n\n", 24020},
         {"frequency after another sweep", {{L"x", L"5"}, {L"f", L"1 2"}}, {}, L"", {},
          L".TV_NOISE\n+ POI 2 1 2\n" + tail + L"+ AUTO_REFINE_SOLUTION=Yes\n+ SWEEP\n+ x POI 1 5\n\n", 0},
         {"one tone under HB", {{L"F", L"LIN 1 2 0.5"}}, Texts({L"2GHz"}), L"hb", Texts({L"1"}),
@@ -121,6 +83,11 @@ TEST_F(TVNoiseTest, StatementForms)
         EXPECT_EQ(Messages().GetCount(), c.message ? 1u : 0u) << c.what;
         if (c.message) {
             EXPECT_EQ(Messages().CountById(c.message), 1u) << c.what;
+            // The variable as the user named it, then the setup.
+            const std::vector<AString> arguments =
+                c.message == 24020 ? Texts({L"$v", L"TV1"}) : Texts({L"TV1"});
+            EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetArguments(), arguments) << c.what;
+            EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetSeverity(), BrevixMessage::kError);
         }
     }
 }
@@ -149,7 +116,7 @@ TEST_F(TVNoiseTest, WriteReadWriteKeepsEveryField)
     EXPECT_NE(first.find("TVNoiseMaxkValues('F1', '5', 'F2', '3')"), std::string::npos) << first;
 
     CTVNoiseSetup read(&design);
-    ASSERT_EQ(read.ReadFromBlock(*Parse(first).FindBlock(L"SimSetup")), io::kReadOK);
+    ASSERT_EQ(read.ReadFromBlock(*ParseBlock(first).FindBlock(L"SimSetup")), io::kReadOK);
     EXPECT_EQ(Written(read), first);
     std::unique_ptr<MUndoableObject> copy(read.Clone());
     EXPECT_EQ(Written(*static_cast<CTVNoiseSetup*>(copy.get())), first);
@@ -190,6 +157,38 @@ TEST_F(TVNoiseTest, ReadingOlderAndDamagedBlocks)
     }
 }
 
+TEST_F(TVNoiseTest, EveryNetlistBuildWarnsAgain)
+{
+    CTVNoiseSetup setup(&design);
+    setup.SetName(L"TV1");
+    for (size_t build = 1; build <= 3; ++build) {
+        Statement(setup);
+        EXPECT_EQ(Messages().CountById(24021), build);
+    }
+    EXPECT_EQ(Messages().CountById(24020), 0u);
+}
+
+TEST_F(TVNoiseTest, ReadingIntoACopyReplacesItsToneSetListsAndSweeps)
+{
+    CTVNoiseSetup setup(&design);
+    setup.SetMaxkMap({{L"F1", L"3"}, {L"F2", L"4"}});
+    setup.SetTones(Texts({L"5GHz", L"6GHz"}));
+    setup.SetRelHarmNums(Texts({L"1"}));
+    setup.SetRefSidebands(Texts({L"2", L"2"}));
+    setup.AddSweepDefinition(new SweepDefinition(L"F", L"9"));
+    ASSERT_EQ(setup.ReadFromBlock(SetupBlock("  TVNoiseData(1)\n  TVNoiseTonesValues('3GHz')\n"
+                                             "  $begin 'SweepDefinition'\n    Variable='F'\n    Data='1 2'\n"
+                                             "  $end 'SweepDefinition'\n")),
+              io::kReadOK);
+    EXPECT_EQ(setup.GetMaxkMap(), (MaxkMap{{L"F1", L"7"}}));
+    EXPECT_EQ(setup.GetTones(), Texts({L"3GHz"}));
+    EXPECT_TRUE(setup.GetRelHarmNums().empty());
+    EXPECT_EQ(setup.GetRefSidebands(), Texts({L"1"}));
+    std::vector<SweepDefinition*> sweeps;
+    ASSERT_EQ(setup.GetSweepDefinitions(sweeps), 1);
+    EXPECT_EQ(sweeps[0]->GetSweepText(), AString(L"1 2"));
+}
+
 TEST(ToneSetReaders, DefaultsAndDamagedItems)
 {
     const struct {
@@ -208,7 +207,7 @@ TEST(ToneSetReaders, DefaultsAndDamagedItems)
         {"  L=1\n", 1, {}, {}},
     };
     for (const auto& c : cases) {
-        const io::CBlock block = Parse(std::string("$begin 'S'\n") + c.items + "$end 'S'\n");
+        const io::CBlock block = ParseBlock(std::string("$begin 'S'\n") + c.items + "$end 'S'\n");
         MaxkMap maxk;
         std::vector<AString> tones;
         EXPECT_EQ(ReadToneValues(block, L"M", L"L", maxk, tones), c.result) << c.items;
@@ -216,7 +215,7 @@ TEST(ToneSetReaders, DefaultsAndDamagedItems)
         EXPECT_EQ(tones, c.tones) << c.items;
     }
 
-    const io::CBlock block = Parse("$begin 'S'\n  A('x', 1, 'y')\n  B=2\n$end 'S'\n");
+    const io::CBlock block = ParseBlock("$begin 'S'\n  A('x', 1, 'y')\n  B=2\n$end 'S'\n");
     std::vector<AString> list = Texts({L"kept"});
     EXPECT_EQ(ReadStringList(block, L"A", list), 0);
     EXPECT_EQ(list, Texts({L"kept", L"x", L"y"}));
