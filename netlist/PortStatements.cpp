@@ -161,8 +161,9 @@ void AddLoadPullProperties(const OrvelSimLoadPullSettings& l, PropList& extra)
 AString SourceStatement(const CCSSource& source, const COrvelSimPort& port, IProductNetlist& netlist,
                         const AString& templateProp, int& internalNets)
 {
-    PropList s;
-    if (const PropList* own = source.GetProperties()) own->GetAllProps(s);
+    // The committed list is read as it stands: nothing here changes it, so no copy is made.
+    static const PropList kNone;
+    const PropList& s = source.GetProperties() ? *source.GetProperties() : kNone;
     const AString caption = AString::Format(L"Port '%s', source '%s'", port.GetName(), source.GetName());
     AString t = ExpandNetlistProp(s, templateProp, {}, netlist, internalNets, nullptr, caption);
     const SourceKind kind = source.GetKind();
@@ -226,8 +227,7 @@ void COrvelSimPortMgr::WriteNetlist(AString& out, IProductNetlist* netlist, cons
         auto* port = dynamic_cast<COrvelSimPort*>(each);
         IComponent* component = port ? port->GetComponent() : nullptr;
         if (!component) continue;
-        PropList p;
-        component->GetProps().GetAllProps(p);
+        const PropList& p = component->GetProps();
         statements.clear();
         const int n = port->GetSourceCount();
         for (int i = 1; i <= n; ++i) {
