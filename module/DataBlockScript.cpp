@@ -5,9 +5,11 @@
 #include "module/DataBlock.h"
 #include "module/SetupScript.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/DCSetup.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "setups/TransientSetup.h"
 
 #include <memory>
 #include <span>
@@ -29,6 +31,8 @@ const KindCommand kSetupKinds[] = {
     {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},
     {L"AddAlterBlock", L"EditAlterBlock", kAlterBlockType},
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
+    {L"AddDCAnalysis", L"EditDCAnalysis", CDCSetup::kType},
+    {L"AddTransient", L"EditTransient", CTransientSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)

@@ -4,6 +4,7 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/values/Sweep.h"
 #include "platform/mfc/UiDriver.h"
 
 #include <cstdio>
@@ -34,6 +35,44 @@ bool HB1ToneArg(const std::string& name, const std::vector<std::string>& w, size
     io::CBlock_func data(L"HB1ToneData");
     data << io::CBlock_value(std::stoi(maxk));
     for (size_t i = first + 1; i < w.size(); ++i) data << io::CBlock_value(AString(w[i]));
+    b << data;
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
+// The block argument of a DC setup: its name and its sweeps, each given as VARIABLE=SWEEP.
+bool DCArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
+           std::string& error)
+{
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    for (size_t i = first; i < w.size(); ++i) {
+        const size_t equals = w[i].find('=');
+        if (equals == std::string::npos || equals == 0 || equals + 1 == w[i].size()) {
+            error = "bad sweep '" + w[i] + "' (expected VARIABLE=SWEEP)";
+            return false;
+        }
+        SweepDefinition sweep(AString(w[i].substr(0, equals)), AString(w[i].substr(equals + 1)));
+        io::CBlock item(SweepDefinition::GetDataKeyword());
+        sweep.Write(item);
+        b << item;
+    }
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
+// The block argument of a transient setup: its name and its step and stop pairs.
+bool TransientArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
+                  std::string& error)
+{
+    if ((w.size() - first) % 2 != 0) {
+        error = w[0] + ": expected pairs of STEP STOP";
+        return false;
+    }
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    io::CBlock_func data(L"TransientData");
+    for (size_t i = first; i < w.size(); ++i) data << io::CBlock_value(AString(w[i]));
     b << data;
     arg = ScriptArgInfo(b);
     return true;
@@ -132,6 +171,25 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
         args.push_back(block);
         return RunScriptStep(d, edit ? L"EditHB1Tone" : L"AddHB1Tone", args, error, L"SimSetup");
     }
+    if (op == "add-dc" || op == "edit-dc" || op == "add-transient" || op == "edit-transient") {
+        handled = true;
+        const bool edit = op.compare(0, 5, "edit-") == 0;
+        const bool dc = op.ends_with("-dc");
+        const size_t nameAt = edit ? 3 : 2;
+        if (w.size() <= nameAt) {
+            error = op + ": expected " + (edit ? "NAME NEWNAME" : "NAME") + (dc ? " [VARIABLE=SWEEP...]" : " [STEP STOP...]");
+            return false;
+        }
+        std::vector<ScriptArgInfo> args;
+        if (edit) args.push_back(TextArg(w[2]));
+        ScriptArgInfo block;
+        if (!(dc ? DCArg(w[nameAt], w, nameAt + 1, block, error) : TransientArg(w[nameAt], w, nameAt + 1, block, error)))
+            return false;
+        args.push_back(block);
+        const wchar_t* command = dc ? (edit ? L"EditDCAnalysis" : L"AddDCAnalysis")
+                                    : (edit ? L"EditTransient" : L"AddTransient");
+        return RunScriptStep(d, command, args, error, L"SimSetup");
+    }
     if (op == "setup-netlist") {
         handled = true;
         if (w.size() != 3) {
@@ -150,6 +208,9 @@ const char* SetupStepsUsage()
            "                            setup-wizard-edit D NAME UISCRIPT... |\n"
            "                            add-hb1tone D NAME MAXK TONE [METHOD [REFINE]] |\n"
            "                            edit-hb1tone D NAME NEWNAME MAXK TONE [METHOD [REFINE]] |\n"
+           "                            add-dc D NAME [VARIABLE=SWEEP...] | edit-dc D NAME NEWNAME [VARIABLE=SWEEP...] |\n"
+           "                            add-transient D NAME [STEP STOP...] |\n"
+           "                            edit-transient D NAME NEWNAME [STEP STOP...] |\n"
            "                            setup-netlist D NAME (the netlist of that setup)\n";
 }
 
