@@ -6,7 +6,10 @@
 #include "module/SetupScript.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/DCSetup.h"
+#include "setups/CosimulationOptions.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/EnvelopeSetup.h"
+#include "setups/HBnToneSetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "setups/TransientSetup.h"
@@ -24,6 +27,7 @@ struct KindCommand {
     int type;
 };
 const KindCommand kKinds[] = {
+    {L"AddLibRefDataBlock", L"EditLibRefDataBlock", kLibraryBlockType},
     {L"AddNetlistDataBlock", L"EditNetlistDataBlock", kIncludeNetlistType},
     {L"AddTemperatureDataBlock", L"EditTemperatureDataBlock", kTemperatureType},
 };
@@ -33,6 +37,8 @@ const KindCommand kSetupKinds[] = {
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
     {L"AddDCAnalysis", L"EditDCAnalysis", CDCSetup::kType},
     {L"AddTransient", L"EditTransient", CTransientSetup::kType},
+    {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
+    {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
@@ -94,6 +100,33 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
         } else {
             alterBlock->GetAlterText(output);
         }
+        return true;
+    }
+    // The design's co-simulation options: one block argument "CosimulationOptions" holding
+    // "ModifiedOptions", the whole set of overrides (the recorded command's argument).
+    if (!m_setups && command.CompareNoCase(AString(L"CosimulationText")) == 0) {
+        CCosimulationOptions* options = GetDesignCosimulationOptions(m_design);
+        if (!options || !args.empty()) {
+            error = AString(L"usage: CosimulationText");
+            return false;
+        }
+        options->GetNetlistText(output);
+        return true;
+    }
+    if (!m_setups && command.CompareNoCase(AString(L"EditCosimulationOptions")) == 0) {
+        CCosimulationOptions* options = GetDesignCosimulationOptions(m_design);
+        std::unique_ptr<CCosimulationOptions> copy(options ? dynamic_cast<CCosimulationOptions*>(options->Clone())
+                                                           : nullptr);
+        if (!copy || args.size() != 1 || !copy->SetFromScriptArgs(args[0])) {
+            error = AString(L"bad arguments for ") + command;
+            return false;
+        }
+        const AString name = copy->GetName();
+        if (!m_design->ExecCommand(new CCosimulationOptionsCmd(Instance(), copy.release()))) {
+            error = AString(L"the edit failed");
+            return false;
+        }
+        output = AString(L"edited '") + name + AString(L"'\n");
         return true;
     }
     for (const KindCommand& kind : kinds) {

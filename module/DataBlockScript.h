@@ -15,12 +15,16 @@ public:
         : m_design(design), m_manager(manager), m_setups(setups) {}
 
     // Commands: "List"; "Add..." (one block argument, e.g. "AddTemperatureDataBlock");
-    // "Edit..." (name, block argument); "Rename" (name, new name); "Remove" (name). The setup
+    // "Edit..." (name, block argument); "Rename" (name, new name); "Remove" (name);
+    // "EditCosimulationOptions" (the block "CosimulationOptions" of the new overrides) and
+    // "CosimulationText" (their ".OPTIONS" line, as the design's netlist gets it). The setup
     // manager's kinds are "AddAnalysisOptions"/"EditAnalysisOptions" and "AddAlterBlock"/
     // "EditAlterBlock"; there "OptionsText" (name, option group) gives an option block's
     // ".OPTIONS" lines for a setup of that group and "AlterText" (name) an alter block's
     // ".alter" sections; "AddHB1Tone"/"EditHB1Tone" add and edit one-tone harmonic-balance
-    // setups, and "Wizard", "WizardEdit" and "Netlist" are the setups' own (SetupScript.h).
+    // setups, "AddHBnTone"/"EditHBnTone" N-tone ones,
+    // "AddEnvelopeSetup"/"EditEnvelopeSetup" envelope setups, and "Wizard", "WizardEdit" and
+    // "Netlist" are the setups' own (SetupScript.h).
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
                           AString& error) override;
 

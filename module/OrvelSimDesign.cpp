@@ -3,7 +3,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 #include "module/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
-#include "module/CosimulationOptions.h"
+#include "setups/CosimulationOptions.h"
 #include "module/DataBlockScript.h"
 #include "module/ModuleDesktop.h"
 #include "module/namedvalue/NamedValue.h"
@@ -20,7 +20,9 @@
 #include "platform/mfc/ModuleState.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/DCSetup.h"
+#include "setups/EnvelopeSetup.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/HBnToneSetup.h"
 #include "setups/LNASetup.h"
 #include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
@@ -131,6 +133,8 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kDCSetupType: return new CDCSetup(this, true);
     case CLNASetup::kType: return new CLNASetup(this, true);
     case CTVNoiseSetup::kType: return new CTVNoiseSetup(this, true);
+    case CHBnToneSetup::kType: return new CHBnToneSetup(this, true);
+    case CEnvelopeSetup::kType: return new CEnvelopeSetup(this, true);
     case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
         // Setup and substrate blocks are not part of this build.

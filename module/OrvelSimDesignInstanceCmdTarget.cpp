@@ -17,14 +17,18 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/ModuleState.h"
 #include "setups/AnalysisKind.h"
+#include "setups/CosimulationOptions.h"
 #include "setups/OrvelSetupUIItem.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "ui/setup/CosimulationOptionsDlg.h"
 #include "ui/tools/DCDisplayOption.h"
 #include "ui/tools/DCDisplayOptionDlg.h"
 #include "ui/tools/MonteCarloReportDlg.h"
 #include "ui/tools/SmithTool.h"
+
+#include <memory>
 
 IMPLEMENT_DYNCREATE(COrvelSimDesignInstanceCmdTarget, CCSCircuitCmdTarget)
 
@@ -98,7 +102,7 @@ COrvelSimSetup* AsAnalysisSetup(CDataBlock* block)
 }
 
 // Posts a warning for a command this build cannot carry out.
-void PostUnavailable(COrvelSimDesignInstance* instance, const wchar_t* text)
+[[maybe_unused]] void PostUnavailable(COrvelSimDesignInstance* instance, const wchar_t* text)
 {
     IDesktop* desktop = instance ? instance->GetInstanceDesktop() : nullptr;
     if (!desktop) return;
@@ -299,7 +303,20 @@ void COrvelSimDesignInstanceCmdTarget::OnAddAlterBlock()
 
 void COrvelSimDesignInstanceCmdTarget::OnCosimulationOptions()
 {
-    PostUnavailable(GetInstance(), L"The co-simulation options cannot be edited in this build.");
+    COrvelSimDesignInstance* instance = GetInstance();
+    COrvelSimDesign* design = GetDesign();
+    CCosimulationOptions* options = design ? design->GetCosimulationOptions() : nullptr;
+    if (!instance || !options) return;
+    std::unique_ptr<CCosimulationOptions> copy(dynamic_cast<CCosimulationOptions*>(options->Clone()));
+    if (!copy) return;
+    INT_PTR result;
+    {
+        AFX_MANAGE_STATE(instance->GetModuleState());
+        CCosimulationOptionsDlg dialog(copy.get(), nullptr);
+        result = dialog.DoModal();
+    }
+    if (result != IDOK) return;
+    design->ExecCommand(new CCosimulationOptionsCmd(instance, copy.release()));
 }
 
 void COrvelSimDesignInstanceCmdTarget::OnSetTemperature()

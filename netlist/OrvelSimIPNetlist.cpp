@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "module/CosimulationOptions.h"
+#include "setups/CosimulationOptions.h"
 #include "module/OrvelSimFactory.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/FileTypes.h"

@@ -299,6 +299,16 @@ const ControlResource kPortControls[] = {
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
 };
+const ControlResource kSourceControls[] = {
+    {-1, ControlKind::Static, L"Name"},
+    {1411, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Kind"},
+    {1412, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Parameters (name=value; ...)"},
+    {1413, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
 
 // The simulator option pages and the DC page's advanced dialog.
 const ControlResource kGeneralOptionsControls[] = {
@@ -473,6 +483,7 @@ const DialogResource kDialogs[] = {
     {3011, L"", kSetupCoverControls, std::size(kSetupCoverControls)},
     {507, L"", kHB1ToneSetupControls, std::size(kHB1ToneSetupControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
+    {1157, L"Source", kSourceControls, std::size(kSourceControls)},
     {511, L"General Options", kGeneralOptionsControls, std::size(kGeneralOptionsControls)},
     {256, L"DC Options", kDCOptionsControls, std::size(kDCOptionsControls)},
     {502, L"DC Advanced", kDCAdvancedControls, std::size(kDCAdvancedControls)},

@@ -64,11 +64,11 @@ TEST_F(TVNoiseTest, FactoryRowAndWhatTheKindAnswers)
     EXPECT_EQ(setup->GetIntrinsicVariables(variables), 2);
     EXPECT_EQ(variables[0], Value::GetIntrinsicVariable(AString(L"F")));
 
-    // Key order, not entry order: "F10" comes before "F2".
-    setup->SetMaxkMap({{L"F1", L"3"}, {L"F2", L"5"}, {L"F10", L"9"}});
+    // Tone order, not entry order nor text order: "F2" comes before "F10".
+    setup->SetMaxkMap({{L"F10", L"9"}, {L"F1", L"3"}, {L"F2", L"5"}});
     std::vector<int> harmonics;
     setup->GetMaxHarmonics(harmonics);
-    EXPECT_EQ(harmonics, (std::vector<int>{3, 9, 5}));
+    EXPECT_EQ(harmonics, (std::vector<int>{3, 5, 9}));
 }
 
 TEST_F(TVNoiseTest, StatementForms)

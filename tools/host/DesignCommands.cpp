@@ -7,6 +7,7 @@
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/LibraryCosimSteps.h"
 #include "tools/host/PortSourceSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/SetupSteps.h"
@@ -186,21 +187,6 @@ io::CBlock IncludeItems(const std::string& path)
     return extra;
 }
 
-// An option value typed as written: an integer, a real number, true or false, else a text.
-io::CBlock_value TypedValue(const std::string& text)
-{
-    if (text == "true" || text == "false") return io::CBlock_value(text == "true");
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(text.c_str(), &end, 10);
-    if (!text.empty() && *end == '\0' && errno == 0 && n >= INT_MIN && n <= INT_MAX)
-        return io::CBlock_value(static_cast<int>(n));
-    errno = 0;
-    const double r = std::strtod(text.c_str(), &end);
-    if (!text.empty() && *end == '\0' && errno == 0) return io::CBlock_value(r);
-    return io::CBlock_value(AString(text));
-}
-
 // The block argument of an option block ("key=value" words become its overrides) or of an
 // alter block ("name=text" words become its alterations, in order).
 bool SetupBlockArg(bool options, const std::string& name, const std::vector<std::string>& words, size_t first,
@@ -217,7 +203,7 @@ bool SetupBlockArg(bool options, const std::string& name, const std::vector<std:
         }
         const std::string key = words[i].substr(0, eq), value = words[i].substr(eq + 1);
         if (options) {
-            modified << io::CBlock_named_value(AString(key), TypedValue(value));
+            modified << io::CBlock_named_value(AString(key), TypedScriptValue(value));
         } else {
             io::CBlock_func alter(L"Alter");
             alter << io::CBlock_value(AString(key)) << io::CBlock_named_value(L"V", io::CBlock_value(AString(value)));
@@ -230,6 +216,21 @@ bool SetupBlockArg(bool options, const std::string& name, const std::vector<std:
 }
 
 }  // namespace
+
+// An option value typed as written: an integer, a real number, true or false, else a text.
+io::CBlock_value TypedScriptValue(const std::string& text)
+{
+    if (text == "true" || text == "false") return io::CBlock_value(text == "true");
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (!text.empty() && *end == '\0' && errno == 0 && n >= INT_MIN && n <= INT_MAX)
+        return io::CBlock_value(static_cast<int>(n));
+    errno = 0;
+    const double r = std::strtod(text.c_str(), &end);
+    if (!text.empty() && *end == '\0' && errno == 0) return io::CBlock_value(r);
+    return io::CBlock_value(AString(text));
+}
 
 bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector<ScriptArgInfo>& args,
                    std::string& error, const wchar_t* module, AString* output)
@@ -488,6 +489,10 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
         if (w.size() > 2) return need(2);
         return s.Save(w.size() == 2 ? w[1] : std::string(), error);
     }
+    bool libraryHandled = false;
+    const bool libraryOk = RunLibraryCosimStep(s.Desktop(), [&](const std::string& name) { return s.Find(name); }, w,
+                                               libraryHandled, error);
+    if (libraryHandled) return libraryOk;
     if (w.size() < 2) {
         error = op + ": no design named";
         return false;
@@ -636,7 +641,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     SetupStepsUsage() +
+                                     SetupStepsUsage() + LibraryCosimStepsUsage() +
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";
     return usage.c_str();

@@ -8,6 +8,7 @@
 #include "platform/mfc/UiDriver.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 
@@ -74,6 +75,121 @@ bool TransientArg(const std::string& name, const std::vector<std::string>& w, si
     io::CBlock_func data(L"TransientData");
     for (size_t i = first; i < w.size(); ++i) data << io::CBlock_value(AString(w[i]));
     b << data;
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
+// A comma-separated list; false for an empty entry.
+bool SplitList(const std::string& text, std::vector<std::string>& items)
+{
+    items.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (items.back().empty()) return false;
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+bool IsCount(const std::string& text)
+{
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The tone set of a multi-tone setup as the script gives it: the tones and the highest
+// harmonic of each, and the words after them.
+struct ToneSetWords {
+    std::vector<std::string> tones;
+    std::vector<std::string> maxks;
+    std::vector<std::string> rest;
+    AString Word(size_t i, const wchar_t* absent = L"") const { return i < rest.size() ? AString(rest[i]) : AString(absent); }
+};
+
+io::CBlock_func MaxkItem(const wchar_t* name, const ToneSetWords& set, bool withSolver = false, double trim = 0)
+{
+    io::CBlock_func item{AString(name)};
+    if (withSolver)
+        item << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(set.Word(0))
+             << io::CBlock_value(set.Word(1)) << io::CBlock_value(trim);
+    for (size_t i = 0; i < set.maxks.size(); ++i)
+        item << io::CBlock_value(AString::Format(L"F%d", static_cast<int>(i + 1))) << io::CBlock_value(AString(set.maxks[i]));
+    return item;
+}
+
+io::CBlock_func ListItem(const wchar_t* name, const std::vector<std::string>& entries)
+{
+    io::CBlock_func item{AString(name)};
+    for (const std::string& entry : entries) item << io::CBlock_value(AString(entry));
+    return item;
+}
+
+// The kinds' items: N-tone harmonic balance ([METHOD [REFINE [TRIMTOL]]]), envelope
+// ([STOP [STEP [MODBW [ENVMETHOD]]]]) and periodic transfer function ([SSANALYSIS
+// [MAXSIDEBANDS [RELHARMS]]], comma lists).
+bool HBnToneItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
+{
+    double trim = 0;
+    if (set.rest.size() > 2) {
+        char* end = nullptr;
+        trim = std::strtod(set.rest[2].c_str(), &end);
+        if (set.rest[2].empty() || *end) {
+            error = "bad trim tolerance '" + set.rest[2] + "'";
+            return false;
+        }
+    }
+    b << MaxkItem(L"HBnTone", set, true, trim) << ListItem(L"HBnValues", set.tones);
+    return true;
+}
+
+bool EnvelopeItems(io::CBlock& b, const ToneSetWords& set, std::string&)
+{
+    io::CBlock_func data{AString(L"EnvelopeData")};
+    data << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(AString(L"0"))
+         << io::CBlock_value(set.Word(0, L"1e-8")) << io::CBlock_value(set.Word(1)) << io::CBlock_value(set.Word(2))
+         << io::CBlock_value(set.Word(3, L"trap"));
+    b << data << MaxkItem(L"EnvelopeMaxkValues", set) << ListItem(L"EnvelopeTonesValues", set.tones);
+    return true;
+}
+
+struct MultiToneStep {
+    const char* step;
+    const wchar_t* add;
+    const wchar_t* edit;
+    const char* optional;
+    size_t optionalWords;
+    bool (*items)(io::CBlock& block, const ToneSetWords& set, std::string& error);
+};
+const MultiToneStep kMultiToneSteps[] = {
+    {"hbntone", L"AddHBnTone", L"EditHBnTone", "[METHOD [REFINE [TRIMTOL]]]", 3, HBnToneItems},
+    {"envelope", L"AddEnvelopeSetup", L"EditEnvelopeSetup", "[STOP [STEP [MODBW [ENVMETHOD]]]]", 4, EnvelopeItems},
+};
+
+// The block argument of a multi-tone setup: its name, the tones and their highest
+// harmonics (two comma-separated lists of one length) and the kind's optional words.
+bool MultiToneArg(const MultiToneStep& kind, const std::string& name, const std::vector<std::string>& w, size_t first,
+                  ScriptArgInfo& arg, std::string& error)
+{
+    ToneSetWords set;
+    if (w.size() < first + 2 || w.size() > first + 2 + kind.optionalWords) {
+        error = w[0] + ": expected TONES MAXKS " + kind.optional;
+        return false;
+    }
+    if (!SplitList(w[first], set.tones) || !SplitList(w[first + 1], set.maxks) || set.tones.size() != set.maxks.size()) {
+        error = "tones '" + w[first] + "' and harmonics '" + w[first + 1] + "' are no two lists of one length";
+        return false;
+    }
+    for (const std::string& maxk : set.maxks) {
+        if (!IsCount(maxk)) {
+            error = "bad harmonic number '" + maxk + "'";
+            return false;
+        }
+    }
+    set.rest.assign(w.begin() + static_cast<std::ptrdiff_t>(first + 2), w.end());
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    if (!kind.items(b, set, error)) return false;
     arg = ScriptArgInfo(b);
     return true;
 }
@@ -190,6 +306,23 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
                                     : (edit ? L"EditTransient" : L"AddTransient");
         return RunScriptStep(d, command, args, error, L"SimSetup");
     }
+    for (const MultiToneStep& kind : kMultiToneSteps) {
+        const bool add = op == std::string("add-") + kind.step;
+        const bool edit = op == std::string("edit-") + kind.step;
+        if (!add && !edit) continue;
+        handled = true;
+        const size_t nameAt = edit ? 3 : 2;
+        if (w.size() <= nameAt) {
+            error = op + ": expected " + (edit ? "NAME NEWNAME" : "NAME") + " TONES MAXKS " + kind.optional;
+            return false;
+        }
+        std::vector<ScriptArgInfo> args;
+        if (edit) args.push_back(TextArg(w[2]));
+        ScriptArgInfo block;
+        if (!MultiToneArg(kind, w[nameAt], w, nameAt + 1, block, error)) return false;
+        args.push_back(block);
+        return RunScriptStep(d, edit ? kind.edit : kind.add, args, error, L"SimSetup");
+    }
     if (op == "setup-netlist") {
         handled = true;
         if (w.size() != 3) {
@@ -211,6 +344,10 @@ const char* SetupStepsUsage()
            "                            add-dc D NAME [VARIABLE=SWEEP...] | edit-dc D NAME NEWNAME [VARIABLE=SWEEP...] |\n"
            "                            add-transient D NAME [STEP STOP...] |\n"
            "                            edit-transient D NAME NEWNAME [STEP STOP...] |\n"
+           "                            add-hbntone D NAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] (comma lists) |\n"
+           "                            edit-hbntone D NAME NEWNAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] |\n"
+           "                            add-envelope D NAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
+           "                            edit-envelope D NAME NEWNAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
            "                            setup-netlist D NAME (the netlist of that setup)\n";
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/host/core/AString.h"
+#include "platform/host/core/Block.h"
 #include "platform/host/design/DesignBase.h"
 
 #include <string>
@@ -19,6 +20,9 @@ namespace host {
 // with `error` set when it fails. `output` (when given) receives the answer as well.
 bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector<ScriptArgInfo>& args,
                    std::string& error, const wchar_t* module = L"DataBlock", AString* output = nullptr);
+
+// A script word as an option value: an integer, a real number, true or false, else a text.
+io::CBlock_value TypedScriptValue(const std::string& text);
 
 // Queues the UI scripts w[first..] on the driver; false with `error` set when one does
 // not parse.
