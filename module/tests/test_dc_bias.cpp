@@ -388,6 +388,7 @@ TEST_F(DCBiasTest, BranchKeysFromPinIndicesAndAliases)
 TEST_F(DCBiasTest, TemporarySetupRunsReadsAndLeavesNothingBehind)
 {
     ServeOperatingPoint();
+    scenario.solutionBefore = false;
     Options().m_sweepValues = {{L"Vdd", L"3V"}};
     const size_t hostSetups = top->GetSolutionMgr()->GetSimulationSetups().size();
     scenario.duringRun = [&] {
