@@ -10,9 +10,11 @@
 #include "setups/HB1ToneSetup.h"
 #include "setups/EnvelopeSetup.h"
 #include "setups/HBnToneSetup.h"
+#include "setups/LNASetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "setups/TransientSetup.h"
+#include "setups/TVNoiseSetup.h"
 
 #include <memory>
 #include <span>
@@ -39,6 +41,8 @@ const KindCommand kSetupKinds[] = {
     {L"AddTransient", L"EditTransient", CTransientSetup::kType},
     {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
     {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
+    {L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis", CLNASetup::kType},
+    {L"AddTVNoise", L"EditTVNoise", CTVNoiseSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)

@@ -135,11 +135,20 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case CTVNoiseSetup::kType: return new CTVNoiseSetup(this, true);
     case CHBnToneSetup::kType: return new CHBnToneSetup(this, true);
     case CEnvelopeSetup::kType: return new CEnvelopeSetup(this, true);
-    case kLoadPullTunerType: return new CIPortLPT(this, true);
     default:
         // Setup and substrate blocks are not part of this build.
         return nullptr;
     }
+}
+
+CDataBlock* COrvelSimDesign::CreateStoredDataBlock(int type, const AString& itemName)
+{
+    if (itemName.CompareNoCase(AString(L"loadpulltunerblock")) == 0) {
+        FactoryBase* factory = GetFactory();
+        AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
+        return new CIPortLPT(this, true);
+    }
+    return CreateDataBlock(type);
 }
 
 CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)

@@ -210,7 +210,13 @@ AString FrequencySweepLines(COrvelSimSetup& setup)
     }
     if (!hasFrequency) {
         if (hasOther) {
-            frequency = L"+ POI 1 " + firstOther + L"\n";
+            // The point names the variable as the netlist does (a "$" name with its "_"),
+            // so that it is the variable the sweep line below sweeps; the warning names
+            // it as the user knows it.
+            AString point = firstOther;
+            if (point.StartsWith(AString(L"$")))
+                point.insert(0, L"_");
+            frequency = L"+ POI 1 " + point + L"\n";
             PostMissingFrequencySweep(20, {firstOther, setup.GetName()});
         } else {
             frequency = L"+ LIN 1 0 0\n";

@@ -278,14 +278,29 @@ io::ReadError COrvelSimSetup::ReadSweepDefinitions(const io::CBlock& block)
     // The block's sweeps replace the held ones (a script's edit reads into a copy).
     DeleteSweepDefinitions();
     const AString keyword = SweepDefinition::GetDataKeyword();
+    auto read = [this](const io::CBlock& sweepBlock) {
+        auto definition = std::make_unique<SweepDefinition>();
+        if (definition->Read(sweepBlock) == 0)
+            m_sweeps.push_back(std::move(definition));
+    };
+    const io::CBlock* grouped = nullptr;
+    bool present = false;
     for (const auto& item : block) {
         auto* sweepBlock = dynamic_cast<const io::CBlock*>(item.get());
-        if (!sweepBlock || !sweepBlock->Name().EqualsNoCase(keyword))
-            continue;
-        auto definition = std::make_unique<SweepDefinition>();
-        if (definition->Read(*sweepBlock) == 0)
-            m_sweeps.push_back(std::move(definition));
+        if (sweepBlock && sweepBlock->Name().EqualsNoCase(keyword)) {
+            present = true;
+            read(*sweepBlock);
+        } else if (sweepBlock && !grouped && sweepBlock->Name().EqualsNoCase(AString(L"Sweeps")))
+            grouped = sweepBlock;
     }
+    // Older projects group their sweeps in one block "Sweeps" of "Sweep" blocks holding the
+    // same items; they are read when the block holds no sweep of the present form, and
+    // written back in that form.
+    if (!present && grouped)
+        for (const auto& item : *grouped)
+            if (auto* sweepBlock = dynamic_cast<const io::CBlock*>(item.get());
+                sweepBlock && sweepBlock->Name().EqualsNoCase(AString(L"Sweep")))
+                read(*sweepBlock);
     return io::kReadOK;
 }
 

@@ -228,6 +228,11 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
     read(m_autoRefine);
     read(m_trimTolerance);
 
+    // The block's tone set and lists replace those held.
+    m_maxk.clear();
+    m_tones.clear();
+    m_relHarmNums.clear();
+    m_refSidebands.clear();
     ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones);
     ReadStringList(block, AString(kRelHarmNums), m_relHarmNums);
     if (ReadStringList(block, AString(kRefSideband), m_refSidebands) != 0)
@@ -237,6 +242,8 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
 
     io::ReadError result = io::kReadPartDropped;
     if (readOK) {
+        // The block's sweeps replace those held (a script edit reads into a copy).
+        DeleteSweepDefinitions();
         ReadSweepDefinitions(block);
         result = io::kReadOK;
     }

@@ -7,8 +7,10 @@
 #include "platform/host/values/Sweep.h"
 #include "platform/mfc/UiDriver.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace host {
 
@@ -41,23 +43,78 @@ bool HB1ToneArg(const std::string& name, const std::vector<std::string>& w, size
     return true;
 }
 
-// The block argument of a DC setup: its name and its sweeps, each given as VARIABLE=SWEEP.
+// Splits the words w[first..] into sweeps ("VAR=DATA", appended to the block as sweep
+// definitions, in order) and the other words, in order.
+bool SplitSweeps(const std::vector<std::string>& w, size_t first, io::CBlock& sweeps, std::vector<std::string>& rest,
+                 std::string& error)
+{
+    for (size_t i = first; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == std::string::npos) {
+            rest.push_back(w[i]);
+            continue;
+        }
+        if (eq == 0 || eq + 1 == w[i].size()) {
+            error = "bad sweep '" + w[i] + "' (expected VAR=DATA)";
+            return false;
+        }
+        io::CBlock sweep(SweepDefinition::GetDataKeyword());
+        SweepDefinition(AString(w[i].substr(0, eq)), AString(w[i].substr(eq + 1))).Write(sweep);
+        sweeps << sweep;
+    }
+    return true;
+}
+
+void AppendItems(io::CBlock& to, const io::CBlock& from)
+{
+    for (const auto& item : from) to.Append(item);
+}
+
+// The block argument of a linear network setup: its name, the flag (LNA, LNAG, LNAN or
+// LNAGN: group delay, noise), the group-delay perturbation in percent, the input noise
+// probe, and its sweeps.
+bool LNAArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
+            std::string& error)
+{
+    io::CBlock sweeps(L"Sweeps");
+    std::vector<std::string> rest;
+    if (!SplitSweeps(w, first, sweeps, rest, error)) return false;
+    static const char* const kFlags[] = {"LNA", "LNAG", "LNAN", "LNAGN"};
+    int flag = -1;
+    for (int i = 0; i < 4 && !rest.empty(); ++i)
+        if (rest[0] == kFlags[i]) flag = i;
+    double perturbation = 0.1;
+    char* end = nullptr;
+    if (rest.size() > 1) perturbation = std::strtod(rest[1].c_str(), &end);
+    if (flag < 0 || rest.size() > 3 || (rest.size() > 1 && (rest[1].empty() || *end || !std::isfinite(perturbation)))) {
+        error = w[0] + ": expected LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]";
+        return false;
+    }
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    io::CBlock_func data(L"LinearFrequencyData");
+    data << io::CBlock_value((flag & 1) != 0) << io::CBlock_value(perturbation) << io::CBlock_value((flag & 2) != 0)
+         << io::CBlock_value(AString(rest.size() > 2 ? rest[2] : std::string()));
+    b << data;
+    AppendItems(b, sweeps);
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
+// The block argument of a DC setup: its name and its sweeps ("VAR=DATA" words).
 bool DCArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
            std::string& error)
 {
+    io::CBlock sweeps(L"Sweeps");
+    std::vector<std::string> rest;
+    if (!SplitSweeps(w, first, sweeps, rest, error)) return false;
+    if (!rest.empty()) {
+        error = "bad sweep '" + rest[0] + "' (expected VAR=DATA)";
+        return false;
+    }
     io::CBlock b(L"SimSetup");
     b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
-    for (size_t i = first; i < w.size(); ++i) {
-        const size_t equals = w[i].find('=');
-        if (equals == std::string::npos || equals == 0 || equals + 1 == w[i].size()) {
-            error = "bad sweep '" + w[i] + "' (expected VARIABLE=SWEEP)";
-            return false;
-        }
-        SweepDefinition sweep(AString(w[i].substr(0, equals)), AString(w[i].substr(equals + 1)));
-        io::CBlock item(SweepDefinition::GetDataKeyword());
-        sweep.Write(item);
-        b << item;
-    }
+    AppendItems(b, sweeps);
     arg = ScriptArgInfo(b);
     return true;
 }
@@ -153,6 +210,19 @@ bool EnvelopeItems(io::CBlock& b, const ToneSetWords& set, std::string&)
     return true;
 }
 
+// Time-varying noise ([SSANALYSIS [METHOD]]): one reference sideband "1" per tone.
+bool TVNoiseItems(io::CBlock& b, const ToneSetWords& set, std::string&)
+{
+    io::CBlock_func data{AString(L"TVNoiseData")};
+    const AString none;
+    data << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(none) << io::CBlock_value(none)
+         << io::CBlock_value(none) << io::CBlock_value(none) << io::CBlock_value(set.Word(0)) << io::CBlock_value(false)
+         << io::CBlock_value(set.Word(1)) << io::CBlock_value(none) << io::CBlock_value(0.0);
+    b << data << MaxkItem(L"TVNoiseMaxkValues", set) << ListItem(L"TVNoiseTonesValues", set.tones)
+      << ListItem(L"TVNoiseRefSideband", std::vector<std::string>(set.tones.size(), "1"));
+    return true;
+}
+
 struct MultiToneStep {
     const char* step;
     const wchar_t* add;
@@ -164,6 +234,7 @@ struct MultiToneStep {
 const MultiToneStep kMultiToneSteps[] = {
     {"hbntone", L"AddHBnTone", L"EditHBnTone", "[METHOD [REFINE [TRIMTOL]]]", 3, HBnToneItems},
     {"envelope", L"AddEnvelopeSetup", L"EditEnvelopeSetup", "[STOP [STEP [MODBW [ENVMETHOD]]]]", 4, EnvelopeItems},
+    {"tvnoise", L"AddTVNoise", L"EditTVNoise", "[SSANALYSIS [METHOD]]", 2, TVNoiseItems},
 };
 
 // The block argument of a multi-tone setup: its name, the tones and their highest
@@ -172,12 +243,15 @@ bool MultiToneArg(const MultiToneStep& kind, const std::string& name, const std:
                   ScriptArgInfo& arg, std::string& error)
 {
     ToneSetWords set;
-    if (w.size() < first + 2 || w.size() > first + 2 + kind.optionalWords) {
-        error = w[0] + ": expected TONES MAXKS " + kind.optional;
+    io::CBlock sweeps(L"Sweeps");
+    std::vector<std::string> words;
+    if (!SplitSweeps(w, first, sweeps, words, error)) return false;
+    if (words.size() < 2 || words.size() > 2 + kind.optionalWords) {
+        error = w[0] + ": expected TONES MAXKS " + kind.optional + " [VAR=DATA...]";
         return false;
     }
-    if (!SplitList(w[first], set.tones) || !SplitList(w[first + 1], set.maxks) || set.tones.size() != set.maxks.size()) {
-        error = "tones '" + w[first] + "' and harmonics '" + w[first + 1] + "' are no two lists of one length";
+    if (!SplitList(words[0], set.tones) || !SplitList(words[1], set.maxks) || set.tones.size() != set.maxks.size()) {
+        error = "tones '" + words[0] + "' and harmonics '" + words[1] + "' are no two lists of one length";
         return false;
     }
     for (const std::string& maxk : set.maxks) {
@@ -186,10 +260,11 @@ bool MultiToneArg(const MultiToneStep& kind, const std::string& name, const std:
             return false;
         }
     }
-    set.rest.assign(w.begin() + static_cast<std::ptrdiff_t>(first + 2), w.end());
+    set.rest.assign(words.begin() + 2, words.end());
     io::CBlock b(L"SimSetup");
     b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
     if (!kind.items(b, set, error)) return false;
+    AppendItems(b, sweeps);
     arg = ScriptArgInfo(b);
     return true;
 }
@@ -272,56 +347,52 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
         handled = true;
         return RunWizard(d, desktop, w, op == "setup-wizard-edit", error);
     }
-    if (op == "add-hb1tone" || op == "edit-hb1tone") {
+    // The add step of a kind names the setup, its edit step the setup and its new name;
+    // the words after the name make the kind's block argument.
+    auto kindStep = [&](bool edit, const wchar_t* add, const wchar_t* editCommand, const std::string& fields,
+                        const std::function<bool(const std::string&, size_t, ScriptArgInfo&)>& makeArg) {
         handled = true;
-        const bool edit = op == "edit-hb1tone";
         const size_t nameAt = edit ? 3 : 2;
         if (w.size() <= nameAt) {
-            error = op + ": expected " + (edit ? "NAME NEWNAME" : "NAME") + " MAXK TONE [METHOD [REFINE]]";
+            error = op + ": expected " + (edit ? "NAME NEWNAME " : "NAME ") + fields;
             return false;
         }
         std::vector<ScriptArgInfo> args;
         if (edit) args.push_back(TextArg(w[2]));
         ScriptArgInfo block;
-        if (!HB1ToneArg(w[nameAt], w, nameAt + 1, block, error)) return false;
+        if (!makeArg(w[nameAt], nameAt + 1, block)) return false;
         args.push_back(block);
-        return RunScriptStep(d, edit ? L"EditHB1Tone" : L"AddHB1Tone", args, error, L"SimSetup");
-    }
-    if (op == "add-dc" || op == "edit-dc" || op == "add-transient" || op == "edit-transient") {
-        handled = true;
-        const bool edit = op.compare(0, 5, "edit-") == 0;
-        const bool dc = op.ends_with("-dc");
-        const size_t nameAt = edit ? 3 : 2;
-        if (w.size() <= nameAt) {
-            error = op + ": expected " + (edit ? "NAME NEWNAME" : "NAME") + (dc ? " [VARIABLE=SWEEP...]" : " [STEP STOP...]");
-            return false;
-        }
-        std::vector<ScriptArgInfo> args;
-        if (edit) args.push_back(TextArg(w[2]));
-        ScriptArgInfo block;
-        if (!(dc ? DCArg(w[nameAt], w, nameAt + 1, block, error) : TransientArg(w[nameAt], w, nameAt + 1, block, error)))
-            return false;
-        args.push_back(block);
-        const wchar_t* command = dc ? (edit ? L"EditDCAnalysis" : L"AddDCAnalysis")
-                                    : (edit ? L"EditTransient" : L"AddTransient");
-        return RunScriptStep(d, command, args, error, L"SimSetup");
-    }
+        return RunScriptStep(d, edit ? editCommand : add, args, error, L"SimSetup");
+    };
+    if (op == "add-hb1tone" || op == "edit-hb1tone")
+        return kindStep(op == "edit-hb1tone", L"AddHB1Tone", L"EditHB1Tone", "MAXK TONE [METHOD [REFINE]]",
+                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                            return HB1ToneArg(name, w, first, arg, error);
+                        });
+    if (op == "add-lna" || op == "edit-lna")
+        return kindStep(op == "edit-lna", L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis",
+                        "LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]",
+                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                            return LNAArg(name, w, first, arg, error);
+                        });
+    if (op == "add-dc" || op == "edit-dc")
+        return kindStep(op == "edit-dc", L"AddDCAnalysis", L"EditDCAnalysis", "[VAR=DATA...]",
+                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                            return DCArg(name, w, first, arg, error);
+                        });
+    if (op == "add-transient" || op == "edit-transient")
+        return kindStep(op == "edit-transient", L"AddTransient", L"EditTransient", "[STEP STOP...]",
+                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                            return TransientArg(name, w, first, arg, error);
+                        });
     for (const MultiToneStep& kind : kMultiToneSteps) {
         const bool add = op == std::string("add-") + kind.step;
         const bool edit = op == std::string("edit-") + kind.step;
-        if (!add && !edit) continue;
-        handled = true;
-        const size_t nameAt = edit ? 3 : 2;
-        if (w.size() <= nameAt) {
-            error = op + ": expected " + (edit ? "NAME NEWNAME" : "NAME") + " TONES MAXKS " + kind.optional;
-            return false;
-        }
-        std::vector<ScriptArgInfo> args;
-        if (edit) args.push_back(TextArg(w[2]));
-        ScriptArgInfo block;
-        if (!MultiToneArg(kind, w[nameAt], w, nameAt + 1, block, error)) return false;
-        args.push_back(block);
-        return RunScriptStep(d, edit ? kind.edit : kind.add, args, error, L"SimSetup");
+        if (add || edit)
+            return kindStep(edit, kind.add, kind.edit, std::string("TONES MAXKS ") + kind.optional,
+                            [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                                return MultiToneArg(kind, name, w, first, arg, error);
+                            });
     }
     if (op == "setup-netlist") {
         handled = true;
@@ -341,13 +412,18 @@ const char* SetupStepsUsage()
            "                            setup-wizard-edit D NAME UISCRIPT... |\n"
            "                            add-hb1tone D NAME MAXK TONE [METHOD [REFINE]] |\n"
            "                            edit-hb1tone D NAME NEWNAME MAXK TONE [METHOD [REFINE]] |\n"
-           "                            add-dc D NAME [VARIABLE=SWEEP...] | edit-dc D NAME NEWNAME [VARIABLE=SWEEP...] |\n"
+           "                            add-dc D NAME [VAR=DATA...] | edit-dc D NAME NEWNAME [VAR=DATA...] |\n"
            "                            add-transient D NAME [STEP STOP...] |\n"
            "                            edit-transient D NAME NEWNAME [STEP STOP...] |\n"
            "                            add-hbntone D NAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] (comma lists) |\n"
            "                            edit-hbntone D NAME NEWNAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] |\n"
            "                            add-envelope D NAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
            "                            edit-envelope D NAME NEWNAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
+           "                            add-tvnoise D NAME TONES MAXKS [SSANALYSIS [METHOD]] |\n"
+           "                            edit-tvnoise D NAME NEWNAME TONES MAXKS [SSANALYSIS [METHOD]] |\n"
+           "                            add-lna D NAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] |\n"
+           "                            edit-lna D NAME NEWNAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]]\n"
+           "                            (the setup kinds take sweeps VAR=DATA among their words) |\n"
            "                            setup-netlist D NAME (the netlist of that setup)\n";
 }
 
