@@ -12,6 +12,7 @@
 #include "setups/HBnToneSetup.h"
 #include "setups/LNASetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/PXFSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "setups/TransientSetup.h"
 #include "setups/TVNoiseSetup.h"
@@ -43,6 +44,7 @@ const KindCommand kSetupKinds[] = {
     {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
     {L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis", CLNASetup::kType},
     {L"AddTVNoise", L"EditTVNoise", CTVNoiseSetup::kType},
+    {L"AddPXFSetup", L"EditPXFSetup", CPXFSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)

@@ -9,6 +9,8 @@
 #include "krelt_fixtures.h"
 #include "network_test_util.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/report/ReportDefinition.h"
+#include "platform/host/report/SimDataExtractor.h"
 
 using namespace nettest;
 namespace pr = PortRenormalization;
@@ -112,7 +114,8 @@ TEST(PortRenormalization, BuildReferenceSolutions)
 
     const pr::SweptValues swept = {{AString(L"w"), {1.0, 2.0}}};
     std::vector<AString> asked;
-    auto pins = [&](const AString& key) {
+    auto pins = [&](const AString& key, const std::vector<double>& at) {
+        EXPECT_EQ(at, freqs);
         asked.push_back(key);
         pr::PinReferenceValues v;
         v[1] = {AComplex(10, 1), AComplex(20, 2), AComplex(30, 3)};
@@ -396,39 +399,41 @@ namespace {
 
 // A data extractor of the test's own: contexts, categories and quantities by report type,
 // ids of the quantities it knows.
-struct TestDefinition {
-    int reportType = 0;
-    int GetReportType() const { return reportType; }
-};
-
-struct TestExtractor {
+struct TestExtractor : BaseSimDataExtractor {
     std::map<int, std::vector<AString>> contexts;
     std::map<AString, std::vector<AString>> categories;  // by context
     std::map<AString, std::vector<AString>> quantities;  // by category
     std::map<AString, long> ids;
     mutable std::vector<AString> asked;
 
-    void GetContexts(int type, std::vector<AString>& out) const
+    void GetContexts(int type, std::vector<AString>& out) const override
     {
         if (contexts.count(type))
             out = contexts.at(type);
     }
-    void GetCategoryNames(int, const AString& context, std::vector<AString>& out) const
+    void GetCategoryNames(int, const AString& context, std::vector<AString>& out) const override
     {
         if (categories.count(context))
             out = categories.at(context);
     }
-    void GetQuantityNames(int, const AString&, const AString& category, std::vector<AString>& out) const
+    void GetQuantityNames(int, const AString&, const AString& category, std::vector<AString>& out) const override
     {
         if (quantities.count(category))
             out = quantities.at(category);
     }
-    long GetQuantityId(const AString& quantity, const TestDefinition&, int argument) const
+    long GetQuantityId(const AString& quantity, const ReportTypeSolutionDefinition&, int argument) const override
     {
         asked.push_back(quantity);
-        return ids.count(quantity) ? ids.at(quantity) + argument : id::invalidID;
+        return ids.count(quantity) ? ids.at(quantity) + argument : GetInvalidId();
     }
 };
+
+ReportTypeSolutionDefinition DefinitionOfType(int type)
+{
+    ReportTypeSolutionDefinition def;
+    def.SetReportType(type);
+    return def;
+}
 
 }  // namespace
 
@@ -444,7 +449,7 @@ TEST(PortRenormalization, FindFirstValidQuantityId)
     x.ids[AString(L"S(2,1)")] = 40;
     x.ids[AString(L"Y(1,1)")] = 50;
     x.ids[AString(L"Z(1,1)")] = 60;
-    TestDefinition def{3};
+    const ReportTypeSolutionDefinition def = DefinitionOfType(3);
     EXPECT_EQ(FindFirstValidQuantityId(x, def, 2), 42);
     EXPECT_EQ(x.asked, (std::vector<AString>{L"S(1,1)", L"S(2,1)"}));
     // Only the first context counts; with no valid id there, the invalid id.
@@ -453,7 +458,7 @@ TEST(PortRenormalization, FindFirstValidQuantityId)
     EXPECT_EQ(FindFirstValidQuantityId(x, def, 0), id::invalidID);
     // A report type without contexts asks for nothing.
     x.asked.clear();
-    EXPECT_EQ(FindFirstValidQuantityId(x, TestDefinition{7}, 0), id::invalidID);
+    EXPECT_EQ(FindFirstValidQuantityId(x, DefinitionOfType(7), 0), id::invalidID);
     EXPECT_TRUE(x.asked.empty());
 }
 
@@ -490,4 +495,40 @@ TEST(PortRenormalization, BuildFromSweepDefinitions)
     std::vector<SweepDefinition*> again = {&freq, &w};
     EXPECT_TRUE(pr::BuildReferenceSolutions(in, &design, AString(), again, nullptr, none));
     EXPECT_EQ(none.size(), 2u);
+}
+
+TEST(PortRenormalization, ApplyFindsReferencesAsALookupWould)
+{
+    ModuleVisitors visitors;
+    // References stored at 1, 2 and 3 GHz (interpolation allowed); data points on, near,
+    // between and outside them, each given what a lookup of its frequency gives.
+    pr::ReferenceMap refs;
+    refs[AString(L"k")] = std::make_unique<CNetworkModalSolution>(Ports(2), std::vector<int>{1, 1});
+    CNetworkModalSolution& reference = *refs[AString(L"k")];
+    reference.SetSolutionType(CNetworkDataSolution::kInterpolateNeville);
+    for (double f : {1e9, 2e9, 3e9}) {
+        CNetworkData* p = reference.GetOrCreateDataPoint(f);
+        p->SetMatrixValue(kNQ_PortImpedance, AComplex(f / 1e8, -f / 1e9), 0, 0);
+        p->SetMatrixValue(kNQ_PortImpedance, AComplex(50 + f / 1e9, 1), 1, 1);
+    }
+    const std::vector<double> freqs = {0.5e9, 1e9 + 4e-6, 1.5e9, 2e9, 2e9 + 2e-5, 3e9 - 1e-6, 3e9 + 9e-6, 4e9};
+    CNetworkModalSolution data(Ports(2), {1, 1});
+    for (double f : freqs)
+        data.GetOrCreateDataPoint(f);
+    pr::SolutionMap solutions = {{AString(L"k"), &data}};
+    {
+        brv::ScopedAssertCapture capture;
+        ASSERT_TRUE(pr::ApplyReferenceImpedances(solutions, refs));
+    }
+    for (double f : freqs) {
+        SCOPED_TRACE(f);
+        CNetworkData* expected = reference.FindDataPoint(f, 1e-5, true);
+        for (int i = 0; i < 2; ++i) {
+            const AComplex want = expected != nullptr ? expected->GetQuantityValue(kNQ_PortImpedance, i, i)
+                                                      : AComplex(50, 0);
+            ExpectC(RefAt(data, f, i), want, 1e-9);
+        }
+    }
+    ExpectC(RefAt(data, 1e9 + 4e-6, 0), AComplex(10, -1));  // the stored point within 1e-5 Hz
+    ExpectC(RefAt(data, 3e9 + 9e-6, 1), AComplex(53, 1));
 }

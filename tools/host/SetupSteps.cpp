@@ -184,7 +184,7 @@ io::CBlock_func ListItem(const wchar_t* name, const std::vector<std::string>& en
 
 // The kinds' items: N-tone harmonic balance ([METHOD [REFINE [TRIMTOL]]]), envelope
 // ([STOP [STEP [MODBW [ENVMETHOD]]]]) and periodic transfer function ([SSANALYSIS
-// [MAXSIDEBANDS [RELHARMS]]], comma lists).
+// [MAXSIDEBANDS [RELHARMS]]], comma lists; swept over the frequency from 1 to 10 MHz).
 bool HBnToneItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
 {
     double trim = 0;
@@ -223,6 +223,22 @@ bool TVNoiseItems(io::CBlock& b, const ToneSetWords& set, std::string&)
     return true;
 }
 
+bool PXFItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
+{
+    std::vector<std::string> maxSidebands, relHarms;
+    if ((set.rest.size() > 1 && !SplitList(set.rest[1], maxSidebands)) ||
+        (set.rest.size() > 2 && !SplitList(set.rest[2], relHarms))) {
+        error = "bad sideband or harmonic list";
+        return false;
+    }
+    io::CBlock_func data{AString(L"PXFData")};
+    data << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(set.Word(0))
+         << io::CBlock_value(false);
+    b << data << MaxkItem(L"PXFMaxkValues", set) << ListItem(L"PXFTonesValues", set.tones)
+      << ListItem(L"PXFRelHarmNums", relHarms) << ListItem(L"PXFMaxSideband", maxSidebands);
+    return true;
+}
+
 struct MultiToneStep {
     const char* step;
     const wchar_t* add;
@@ -235,6 +251,7 @@ const MultiToneStep kMultiToneSteps[] = {
     {"hbntone", L"AddHBnTone", L"EditHBnTone", "[METHOD [REFINE [TRIMTOL]]]", 3, HBnToneItems},
     {"envelope", L"AddEnvelopeSetup", L"EditEnvelopeSetup", "[STOP [STEP [MODBW [ENVMETHOD]]]]", 4, EnvelopeItems},
     {"tvnoise", L"AddTVNoise", L"EditTVNoise", "[SSANALYSIS [METHOD]]", 2, TVNoiseItems},
+    {"pxf", L"AddPXFSetup", L"EditPXFSetup", "[SSANALYSIS [MAXSIDEBANDS [RELHARMS]]]", 3, PXFItems},
 };
 
 // The block argument of a multi-tone setup: its name, the tones and their highest
@@ -315,6 +332,7 @@ void PrintDialogRecords(const CScriptedUiDriver& driver)
         std::printf("  dialog %u %s\n", r.templateId, end);
         for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
         for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
+        for (int i = 0; i < r.beeps; ++i) std::printf("    beep\n");
     }
 }
 
@@ -422,7 +440,9 @@ const char* SetupStepsUsage()
            "                            add-tvnoise D NAME TONES MAXKS [SSANALYSIS [METHOD]] |\n"
            "                            edit-tvnoise D NAME NEWNAME TONES MAXKS [SSANALYSIS [METHOD]] |\n"
            "                            add-lna D NAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] |\n"
-           "                            edit-lna D NAME NEWNAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]]\n"
+           "                            edit-lna D NAME NEWNAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] |\n"
+           "                            add-pxf D NAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]] |\n"
+           "                            edit-pxf D NAME NEWNAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]]\n"
            "                            (the setup kinds take sweeps VAR=DATA among their words) |\n"
            "                            setup-netlist D NAME (the netlist of that setup)\n";
 }
