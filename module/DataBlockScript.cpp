@@ -4,6 +4,8 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "module/SetupScript.h"
+#include "netlist/ModulationSource.h"
+#include "netlist/NoiseBlocks.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/DCSetup.h"
 #include "setups/CosimulationOptions.h"
@@ -33,6 +35,8 @@ const KindCommand kKinds[] = {
     {L"AddLibRefDataBlock", L"EditLibRefDataBlock", kLibraryBlockType},
     {L"AddNetlistDataBlock", L"EditNetlistDataBlock", kIncludeNetlistType},
     {L"AddTemperatureDataBlock", L"EditTemperatureDataBlock", kTemperatureType},
+    {L"AddModulationDataBlock", L"EditModulationDataBlock", CModulationSource::kType},
+    {L"AddNoiseSourceDataBlock", L"EditNoiseSourceDataBlock", CNoiseSourceBlock::kType},
 };
 const KindCommand kSetupKinds[] = {
     {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},
