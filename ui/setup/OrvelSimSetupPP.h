@@ -30,6 +30,13 @@ public:
     virtual void ApplyToSetup();
     virtual void GetMaxHarmonics(std::vector<int>&) {}
 
+    // The points of a sweep text, its values parsed with the design's variables and units
+    // (-1 for an invalid text).
+    int CountSweepPoints(const AString& text) const;
+    // Takes the "dB" suffixes off the text's values; the number taken off, -1 for a text
+    // whose keyword lacks its three values (left as typed).
+    static int NormalizeSweepText(AString& text);
+
     IDesignInstance* GetInstance() const { return m_instance; }
     bool IsNewSetup() const { return m_newSetup; }
     // What a page made empty by its runtime class is constructed with: the design
@@ -40,6 +47,10 @@ public:
         m_newSetup = newSetup;
     }
 
+    // A page nobody bound takes the name and enabled state of its setup; a bound page
+    // keeps what it was given (a "Disable this analysis" chosen on the cover page before
+    // the page was first shown is not lost).
+    BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     // Applies the page before going back.
     LRESULT OnWizardBack() override;
