@@ -7,6 +7,7 @@
 #include "netlist/ModulationSource.h"
 #include "netlist/NoiseBlocks.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/DCSetup.h"
 #include "setups/CosimulationOptions.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/EnvelopeSetup.h"
@@ -15,6 +16,7 @@
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/PXFSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "setups/TransientSetup.h"
 #include "setups/TVNoiseSetup.h"
 
 #include <memory>
@@ -40,6 +42,8 @@ const KindCommand kSetupKinds[] = {
     {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},
     {L"AddAlterBlock", L"EditAlterBlock", kAlterBlockType},
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
+    {L"AddDCAnalysis", L"EditDCAnalysis", CDCSetup::kType},
+    {L"AddTransient", L"EditTransient", CTransientSetup::kType},
     {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
     {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
     {L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis", CLNASetup::kType},
