@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Modulation and noise-source blocks through the host: add and edit them with undo and
-# redo, see them in the "Data" folder, rename one while a source names it (the source
+# Modulation and noise-source blocks through the host: add, edit and remove them with
+# undo and redo, see them in the "Data" folder, rename one while a source names it (the source
 # follows, undo restores both), save, reopen and save again unchanged, and the netlist's
 # ".temp", ".inc", ".mod" and ".noisesource" lines.
 set -u
@@ -27,6 +27,10 @@ undo Amp
 redo Amp
 edit-modulation Amp M2 M3 GSM Butterworth 7
 undo Amp
+remove Amp M2
+undo Amp
+redo Amp
+undo Amp
 list Amp
 tree Amp
 save
@@ -35,6 +39,7 @@ S
 check "script runs" test $? -eq 0
 check "rename carries the source" grep -q "mod=M2, noise=N1" out.txt
 check "undo restores the source" grep -q "mod=Mod A, noise=N1" out.txt
+check "removed" grep -q "removed 'M2'" out.txt
 check "undone edit is back" grep -qF "modulationsourceblock 'M2': .mod M2 QAM" out.txt
 check "noise edit kept after redo" grep -qF "noisesourceblock 'N2': .noisesource N2 ( +	3e9 1 1 )" out.txt
 check "data folder shows the modulation" grep -q "^    M2$" out.txt
