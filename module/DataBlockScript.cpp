@@ -5,7 +5,10 @@
 #include "module/DataBlock.h"
 #include "module/SetupScript.h"
 #include "netlist/NportDataBlock.h"
+#include "netlist/ModulationSource.h"
+#include "netlist/NoiseBlocks.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/DCSetup.h"
 #include "setups/CosimulationOptions.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/EnvelopeSetup.h"
@@ -14,6 +17,7 @@
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/PXFSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "setups/TransientSetup.h"
 #include "setups/TVNoiseSetup.h"
 
 #include <memory>
@@ -33,11 +37,15 @@ const KindCommand kKinds[] = {
     {L"AddNetlistDataBlock", L"EditNetlistDataBlock", kIncludeNetlistType},
     {L"AddTemperatureDataBlock", L"EditTemperatureDataBlock", kTemperatureType},
     {L"AddNPortDataBlock", L"EditNPortDataBlock", kNportDataType},
+    {L"AddModulationDataBlock", L"EditModulationDataBlock", CModulationSource::kType},
+    {L"AddNoiseSourceDataBlock", L"EditNoiseSourceDataBlock", CNoiseSourceBlock::kType},
 };
 const KindCommand kSetupKinds[] = {
     {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},
     {L"AddAlterBlock", L"EditAlterBlock", kAlterBlockType},
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
+    {L"AddDCAnalysis", L"EditDCAnalysis", CDCSetup::kType},
+    {L"AddTransient", L"EditTransient", CTransientSetup::kType},
     {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
     {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
     {L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis", CLNASetup::kType},

@@ -16,6 +16,8 @@
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/NportDataBlock.h"
+#include "netlist/ModulationSource.h"
+#include "netlist/NoiseBlocks.h"
 #include "netlist/PortTunerBlock.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
@@ -34,6 +36,8 @@
 #include "setups/LibraryBlock.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
+#include "ui/elements/ModulationSourceDlg.h"
+#include "ui/elements/NoiseSourceDlg.h"
 
 #include <algorithm>
 
@@ -78,7 +82,8 @@ void ReportRepeatedPart(const AString& design, const AString& part)
 // The kinds of "ControlBlocks" in the order the reader makes them; other items follow.
 const wchar_t* const kControlReadOrder[] = {L"libblock",      L"includeblock", L"temperatureblock",
                                             L"SubstrateData", L"AlterData",    L"NportData",
-                                            L"loadpulltunerblock"};
+                                            L"loadpulltunerblock", L"modulationsourceblock",
+                                            L"noisesourceblock"};
 
 }  // namespace
 
@@ -141,6 +146,8 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case CHBnToneSetup::kType: return new CHBnToneSetup(this, true);
     case CEnvelopeSetup::kType: return new CEnvelopeSetup(this, true);
     case CPXFSetup::kType: return new CPXFSetup(this, true);
+    case CModulationSource::kType: return new CModulationSource(this, true);
+    case CNoiseSourceBlock::kType: return new CNoiseSourceBlock(this, true);
     default:
         // Setup and substrate blocks are not part of this build.
         return nullptr;
@@ -163,6 +170,8 @@ CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
         return new COrvelSimAnalysisOptionsDlg(options, kAnalysisUnknown, nullptr);
     if (auto* alter = dynamic_cast<CAlterDataBlock*>(block)) return new CAlterDataBlockDlg(alter, nullptr);
     if (auto* nport = dynamic_cast<CNportDataBlock*>(block)) return new CNportDataBlockDlg(nport, nullptr);
+    if (auto* mod = dynamic_cast<CModulationSource*>(block)) return new CModulationSourceDlg(mod, nullptr);
+    if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceDlg(noise, nullptr);
     return CCSCircuit::CreateEditDialog(block);
 }
 
@@ -271,6 +280,8 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         ReadDataBlocks(*control, kAlterBlockType, AString(L"AlterData"));
         // Tuners before the ports, which link to the tuner their "tuner" names.
         ReadDataBlocks(*control, kLoadPullTunerType, AString(L"loadpulltunerblock"));
+        ReadDataBlocks(*control, CModulationSource::kType, AString(L"modulationsourceblock"));
+        ReadDataBlocks(*control, CNoiseSourceBlock::kType, AString(L"noisesourceblock"));
         // Alter blocks stored among the control blocks stay there: their commands go to that list.
         for (CDataBlock* b : GetDataBlocks())
             if (auto* alter = dynamic_cast<CAlterDataBlock*>(b)) alter->SetDataBlockMgr(GetDataBlockMgr());

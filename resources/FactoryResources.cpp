@@ -267,6 +267,26 @@ const ControlResource kAlterDataControls[] = {
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
 };
+const ControlResource kModulationSourceControls[] = {
+    {-1, ControlKind::Static, L"Name"},
+    {1700, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Modulation type"},
+    {1701, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Filter"},
+    {1702, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Values"},
+    {1703, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+const ControlResource kNoiseSourceControls[] = {
+    {-1, ControlKind::Static, L"Name"},
+    {1710, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Noise data"},
+    {1711, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
 const ControlResource kSolutionOptionsControls[] = {
     {1563, ControlKind::Static, L" Name:"},
     {1532, ControlKind::Edit, L""},
@@ -477,6 +497,8 @@ const DialogResource kDialogs[] = {
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
+    {1158, L"Modulation Source", kModulationSourceControls, std::size(kModulationSourceControls)},
+    {1159, L"Noise Source", kNoiseSourceControls, std::size(kNoiseSourceControls)},
     {675, L"Solution Options", kSolutionOptionsControls, std::size(kSolutionOptionsControls)},
     {3148, L"Select Solution Options", kSelectOptionsControls, std::size(kSelectOptionsControls)},
     {3010, L"", kSetupWizardControls, std::size(kSetupWizardControls)},

@@ -101,6 +101,41 @@ bool LNAArg(const std::string& name, const std::vector<std::string>& w, size_t f
     return true;
 }
 
+// The block argument of a DC setup: its name and its sweeps ("VAR=DATA" words).
+bool DCArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
+           std::string& error)
+{
+    io::CBlock sweeps(L"Sweeps");
+    std::vector<std::string> rest;
+    if (!SplitSweeps(w, first, sweeps, rest, error)) return false;
+    if (!rest.empty()) {
+        error = "bad sweep '" + rest[0] + "' (expected VAR=DATA)";
+        return false;
+    }
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    AppendItems(b, sweeps);
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
+// The block argument of a transient setup: its name and its step and stop pairs.
+bool TransientArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
+                  std::string& error)
+{
+    if ((w.size() - first) % 2 != 0) {
+        error = w[0] + ": expected pairs of STEP STOP";
+        return false;
+    }
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    io::CBlock_func data(L"TransientData");
+    for (size_t i = first; i < w.size(); ++i) data << io::CBlock_value(AString(w[i]));
+    b << data;
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
 // A comma-separated list; false for an empty entry.
 bool SplitList(const std::string& text, std::vector<std::string>& items)
 {
@@ -358,6 +393,16 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
                         [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
                             return LNAArg(name, w, first, arg, error);
                         });
+    if (op == "add-dc" || op == "edit-dc")
+        return kindStep(op == "edit-dc", L"AddDCAnalysis", L"EditDCAnalysis", "[VAR=DATA...]",
+                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                            return DCArg(name, w, first, arg, error);
+                        });
+    if (op == "add-transient" || op == "edit-transient")
+        return kindStep(op == "edit-transient", L"AddTransient", L"EditTransient", "[STEP STOP...]",
+                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                            return TransientArg(name, w, first, arg, error);
+                        });
     for (const MultiToneStep& kind : kMultiToneSteps) {
         const bool add = op == std::string("add-") + kind.step;
         const bool edit = op == std::string("edit-") + kind.step;
@@ -385,6 +430,9 @@ const char* SetupStepsUsage()
            "                            setup-wizard-edit D NAME UISCRIPT... |\n"
            "                            add-hb1tone D NAME MAXK TONE [METHOD [REFINE]] |\n"
            "                            edit-hb1tone D NAME NEWNAME MAXK TONE [METHOD [REFINE]] |\n"
+           "                            add-dc D NAME [VAR=DATA...] | edit-dc D NAME NEWNAME [VAR=DATA...] |\n"
+           "                            add-transient D NAME [STEP STOP...] |\n"
+           "                            edit-transient D NAME NEWNAME [STEP STOP...] |\n"
            "                            add-hbntone D NAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] (comma lists) |\n"
            "                            edit-hbntone D NAME NEWNAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] |\n"
            "                            add-envelope D NAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"

@@ -30,6 +30,13 @@ public:
     virtual void ApplyToSetup();
     virtual void GetMaxHarmonics(std::vector<int>&) {}
 
+    // The points of a sweep text, its values parsed with the design's variables and units
+    // (-1 for an invalid text).
+    int CountSweepPoints(const AString& text) const;
+    // Takes the "dB" suffixes off the text's values; the number taken off, -1 for a text
+    // whose keyword lacks its three values (left as typed).
+    static int NormalizeSweepText(AString& text);
+
     IDesignInstance* GetInstance() const { return m_instance; }
     bool IsNewSetup() const { return m_newSetup; }
     // What a page made empty by its runtime class is constructed with: the design
