@@ -2,6 +2,7 @@
 // crashes; the block writes one ".inc" line with its path between quotes, its clone
 // writes the same, and it writes, reads back and writes the same.
 #include "tools/fuzz/FuzzBlockInput.h"
+#include "tools/fuzz/FuzzDataBlock.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CircuitDataBlocks.h"
 #include "platform/host/design/Project.h"
@@ -10,17 +11,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-namespace {
-
-std::string Saved(CDataBlock& block)
-{
-    io::CBlock out(L"ControlBlocks");
-    block.Write(out);
-    return io::WriteBlockText(out);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -49,13 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     clone->GetNetlistText(cloneText);
     if (cloneText != text) std::abort();
 
-    const std::string first = Saved(inc);
-    io::CBlock again;
-    if (!io::ReadBlockText(first, again).ok) std::abort();
-    const io::CBlock_item* item = io::CBlock::Item(again.begin());
-    if (!item || item->ItemKind() != io::CBlock_item::kBlock) std::abort();
     CIncludeNetlist reread(design);
-    if (reread.ReadFromBlock(static_cast<const io::CBlock&>(*item)) != 0) std::abort();
-    if (Saved(reread) != first) std::abort();
+    fuzz::CheckRoundTrip(inc, reread);
     return 0;
 }

@@ -2,6 +2,7 @@
 // crashes; a usable block writes one ".temp" line, its clone keeps name, mode and value
 // and writes the same, and it writes, reads back and writes the same.
 #include "tools/fuzz/FuzzBlockInput.h"
+#include "tools/fuzz/FuzzDataBlock.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CircuitDataBlocks.h"
 #include "platform/host/design/Project.h"
@@ -10,17 +11,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-namespace {
-
-std::string Saved(CDataBlock& block)
-{
-    io::CBlock out(L"ControlBlocks");
-    block.Write(out);
-    return io::WriteBlockText(out);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -35,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (temp.ReadFromBlock(block) != 0) return 0;
     AString text;
     temp.GetNetlistText(text);
-    size_t lines = 0;
-    for (char ch : text.UTF8()) lines += ch == '\n' ? 1 : 0;
+    const size_t lines = fuzz::LineCount(text);
     if (lines != 2 || text.Find(AString(L"\n.temp ")) != 0) std::abort();
 
     std::unique_ptr<CTemperatureData> clone(static_cast<CTemperatureData*>(temp.Clone()));
@@ -47,13 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     clone->GetNetlistText(cloneText);
     if (cloneText != text) std::abort();
 
-    const std::string first = Saved(temp);
-    io::CBlock again;
-    if (!io::ReadBlockText(first, again).ok) std::abort();
-    const io::CBlock_item* item = io::CBlock::Item(again.begin());
-    if (!item || item->ItemKind() != io::CBlock_item::kBlock) std::abort();
     CTemperatureData reread(design);
-    if (reread.ReadFromBlock(static_cast<const io::CBlock&>(*item)) != 0) std::abort();
-    if (Saved(reread) != first) std::abort();
+    fuzz::CheckRoundTrip(temp, reread);
     return 0;
 }
