@@ -1,7 +1,7 @@
 #include "module/OrvelSimDesign.h"
 
 #include "engine/OrvelSimSolutionMgr.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
 #include "setups/CosimulationOptions.h"
 #include "module/DataBlockScript.h"

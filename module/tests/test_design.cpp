@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "module/CSDataBlockMgr.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/DesignConversions.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/NportDataBlock.h"
