@@ -277,3 +277,41 @@ TEST(NportDataBlock, NetlistLinesOncePerDataNameAndBody)
     f.d->GetDefinitionsInUseInDesign(1, names);
     EXPECT_TRUE(names.empty());
 }
+
+TEST(NportDataBlock, LinkedEditChangesTheComponentsDataUndoably)
+{
+    // N-port data whose button chooses other data of a file.
+    struct Choosing : CNportDataObject {
+        IButtonPropClient* Clone() const override { return new Choosing(*this); }
+        IButtonPropClient* OnClickButton(ButtonProp*) override
+        {
+            if (GetFileName() == AString(L"none.ts")) return nullptr;
+            auto* chosen = new CNportDataObject;
+            chosen->SetName(AString(L"New"));
+            chosen->SetFileName(AString(L"new.ts"));
+            return chosen;
+        }
+    };
+    NportFixture f;
+    CComponent* c = f.Schematic().AddComponent(AString(L"N1"), &f.def);
+    auto old = std::make_unique<Choosing>();
+    old->SetName(AString(L"Old"));
+    old->SetFileName(AString(L"old.ts"));
+    c->GetProps().Add(std::make_unique<ButtonProp>(AString(L"Data"), std::move(old)));
+    auto* block = new CNportDataBlock(f.d, c);
+    block->SetName(AString());
+    f.d->GetDataBlockMgr()->AttachDataBlock(block);
+
+    IDesignInstance* instance = f.d->CreateDesignInstance(nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(block->Edit(instance));
+    EXPECT_EQ(block->GetDataObject()->GetName(), AString(L"New"));
+    EXPECT_EQ(c->GetProps().Find(AString(L"Data"))->GetText(), AString(L"new.ts"));
+    EXPECT_EQ(block->GetName(), AString(L"NPort_N1"));
+    ASSERT_TRUE(f.d->Undo());
+    EXPECT_EQ(block->GetDataObject()->GetName(), AString(L"Old"));
+
+    // A button that gives nothing changes nothing.
+    block->GetDataObject()->SetFileName(AString(L"none.ts"));
+    EXPECT_FALSE(block->Edit(instance));
+    EXPECT_EQ(block->GetDataObject()->GetName(), AString(L"Old"));
+}

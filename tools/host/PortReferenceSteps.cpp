@@ -40,6 +40,22 @@ bool ReadPackedFile(const std::string& path, AString& text, std::string& error)
     return true;
 }
 
+// The PIN=NET words from `first` on.
+bool ReadPins(const std::vector<std::string>& w, size_t first, std::vector<AString>& pins, std::vector<AString>& nets,
+              std::string& error)
+{
+    for (size_t i = first; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == 0 || eq == std::string::npos) {
+            error = "bad pin '" + w[i] + "': expected PIN=NET";
+            return false;
+        }
+        pins.emplace_back(w[i].substr(0, eq));
+        nets.emplace_back(w[i].substr(eq + 1));
+    }
+    return true;
+}
+
 // place-nport D INSTANCE DEFINITION PACKEDFILE PIN=NET...
 bool PlaceNport(DesignBase* design, const std::vector<std::string>& w, std::string& error)
 {
@@ -53,15 +69,7 @@ bool PlaceNport(DesignBase* design, const std::vector<std::string>& w, std::stri
         return false;
     }
     std::vector<AString> pins, nets;
-    for (size_t i = 5; i < w.size(); ++i) {
-        const size_t eq = w[i].find('=');
-        if (eq == 0 || eq == std::string::npos) {
-            error = "bad pin '" + w[i] + "': expected PIN=NET";
-            return false;
-        }
-        pins.emplace_back(w[i].substr(0, eq));
-        nets.emplace_back(w[i].substr(eq + 1));
-    }
+    if (!ReadPins(w, 5, pins, nets, error)) return false;
     EngineData_T<CNetworkDataSolution> data;
     if (!ReadPackedFile(w[4], data.packedText, error)) return false;
     auto link = std::make_unique<CKreltNportDataObject>();
@@ -124,15 +132,7 @@ bool PlaceNportComponent(DesignBase* design, const std::vector<std::string>& w, 
         return false;
     }
     std::vector<AString> pins, nets;
-    for (size_t i = 5; i < w.size(); ++i) {
-        const size_t eq = w[i].find('=');
-        if (eq == 0 || eq == std::string::npos) {
-            error = "bad pin '" + w[i] + "': expected PIN=NET";
-            return false;
-        }
-        pins.emplace_back(w[i].substr(0, eq));
-        nets.emplace_back(w[i].substr(eq + 1));
-    }
+    if (!ReadPins(w, 5, pins, nets, error)) return false;
     g_definitions.push_back(std::make_unique<CComponentDef>(AString(w[3]), pins));
     CComponent* component = circuit->AddComponent(AString(w[2]), g_definitions.back().get());
     for (size_t i = 0; i < nets.size(); ++i) component->ConnectPin(static_cast<int>(i), nets[i]);
