@@ -44,14 +44,15 @@ void BM_CountSweepPoints(benchmark::State& state)
         x = value.GetValue();
         return true;
     };
-    for (auto _ : state) benchmark::DoNotOptimize(CountSweepTextPoints(CountText(), parse));
+    const AString& text = CountText();  // built before timing
+    for (auto _ : state) benchmark::DoNotOptimize(CountSweepTextPoints(text, parse));
 }
 BENCHMARK(BM_CountSweepPoints)->Unit(benchmark::kMillisecond);
 
 void BM_CountSweepPointsReference(benchmark::State& state)
 {
+    const AString& text = CountText();
     for (auto _ : state) {
-        const AString& text = CountText();
         const wchar_t* p = text.c_str();
         long total = 0;
         while (*p) {
@@ -74,8 +75,9 @@ BENCHMARK(BM_CountSweepPointsReference)->Unit(benchmark::kMillisecond);
 
 void BM_NormalizeSweepText(benchmark::State& state)
 {
+    const AString& source = DbText();  // built before timing
     for (auto _ : state) {
-        AString text = DbText();
+        AString text = source;
         benchmark::DoNotOptimize(NormalizeSweepGridText(text));
         benchmark::DoNotOptimize(text.data());
     }
@@ -84,8 +86,9 @@ BENCHMARK(BM_NormalizeSweepText)->Unit(benchmark::kMillisecond);
 
 void BM_NormalizeSweepTextReference(benchmark::State& state)
 {
+    const AString& source = DbText();
     for (auto _ : state) {
-        AString text = DbText();
+        AString text = source;
         AString out;
         out.reserve(text.size());
         size_t i = 0;

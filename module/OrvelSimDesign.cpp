@@ -1,7 +1,7 @@
 #include "module/OrvelSimDesign.h"
 
 #include "engine/OrvelSimSolutionMgr.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
 #include "setups/CosimulationOptions.h"
 #include "module/DataBlockScript.h"
@@ -15,6 +15,7 @@
 #include "module/SourceScript.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/NportDataBlock.h"
 #include "netlist/ModulationSource.h"
 #include "netlist/NoiseBlocks.h"
 #include "netlist/PortTunerBlock.h"
@@ -33,6 +34,7 @@
 #include "setups/PXFSetup.h"
 #include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
+#include "ui/elements/NportDataBlockDlg.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/LibraryBlock.h"
 #include "setups/OrvelSimAnalysisOptions.h"
@@ -136,6 +138,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kLibraryBlockType: return new CLibraryBlock(this, true);
     case kIncludeNetlistType: return new CIncludeNetlist(this, true);
     case kTemperatureType: return new CTemperatureData(this, true);
+    case kNportDataType: return new CNportDataBlock(this, nullptr, true);
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
     case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
     case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
@@ -172,6 +175,7 @@ CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
     if (auto* options = dynamic_cast<COrvelSimAnalysisOptions*>(block))
         return new COrvelSimAnalysisOptionsDlg(options, kAnalysisUnknown, nullptr);
     if (auto* alter = dynamic_cast<CAlterDataBlock*>(block)) return new CAlterDataBlockDlg(alter, nullptr);
+    if (auto* nport = dynamic_cast<CNportDataBlock*>(block)) return new CNportDataBlockDlg(nport, nullptr);
     if (auto* mod = dynamic_cast<CModulationSource*>(block)) return new CModulationSourceDlg(mod, nullptr);
     if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceDlg(noise, nullptr);
     return CCSCircuit::CreateEditDialog(block);

@@ -10,11 +10,16 @@ AString NetlistSafeText(const AString& value)
     return AString(text.c_str());
 }
 
-AString NetlistBlockName(const AString& name)
+AString NetlistQuotedText(const AString& value)
 {
-    std::wstring text(NetlistSafeText(name).c_str());
-    if (text.find(L' ') == std::wstring::npos) return AString(text.c_str());
+    std::wstring text(NetlistSafeText(value).c_str());
     for (wchar_t& ch : text)
         if (ch == L'"') ch = L'\'';
     return AString((L"\"" + text + L"\"").c_str());
+}
+
+AString NetlistBlockName(const AString& name)
+{
+    const AString safe = NetlistSafeText(name);
+    return safe.Find(L' ') < 0 ? safe : NetlistQuotedText(safe);
 }

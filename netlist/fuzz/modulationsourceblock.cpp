@@ -3,6 +3,7 @@
 // of one line per five values at most, its clone writes the same, and it writes, reads
 // back and writes the same.
 #include "tools/fuzz/FuzzBlockInput.h"
+#include "tools/fuzz/FuzzDataBlock.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/ModulationSource.h"
 #include "platform/host/design/Project.h"
@@ -11,17 +12,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-namespace {
-
-std::string Saved(CModulationSource& block)
-{
-    io::CBlock out(L"ControlBlocks");
-    block.Write(out);
-    return io::WriteBlockText(out);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -38,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (CModulationSource::GetFilterName(mod.GetFilter()).IsEmpty()) std::abort();
     AString text;
     mod.GetNetlistText(text);
-    size_t lines = 0;
-    for (char ch : text.UTF8()) lines += ch == '\n' ? 1 : 0;
+    const size_t lines = fuzz::LineCount(text);
     if (lines != 2 + (mod.GetValues().size() + 4) / 5) std::abort();  // texts cannot add lines
 
     std::unique_ptr<CModulationSource> clone(static_cast<CModulationSource*>(mod.Clone()));
@@ -47,13 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     clone->GetNetlistText(cloneText);
     if (cloneText != text) std::abort();
 
-    const std::string first = Saved(mod);
-    io::CBlock again;
-    if (!io::ReadBlockText(first, again).ok) std::abort();
-    const io::CBlock_item* item = io::CBlock::Item(again.begin());
-    if (!item || item->ItemKind() != io::CBlock_item::kBlock) std::abort();
     CModulationSource reread(design);
-    if (reread.ReadFromBlock(static_cast<const io::CBlock&>(*item)) != 0) std::abort();
-    if (Saved(reread) != first) std::abort();
+    fuzz::CheckRoundTrip(mod, reread);
     return 0;
 }

@@ -2,6 +2,7 @@
 // usable block writes one line per row, its clone writes the same, and it writes, reads
 // back and writes the same.
 #include "tools/fuzz/FuzzBlockInput.h"
+#include "tools/fuzz/FuzzDataBlock.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/NoiseBlocks.h"
 #include "platform/host/design/Project.h"
@@ -10,17 +11,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-namespace {
-
-std::string Saved(CNoiseSourceBlock& block)
-{
-    io::CBlock out(L"ControlBlocks");
-    block.Write(out);
-    return io::WriteBlockText(out);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -36,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (noise.GetFirstMode() != 2 || noise.GetSecondMode() != 2) std::abort();
     AString text;
     noise.GetNetlistText(text);
-    size_t lines = 0;
-    for (char ch : text.UTF8()) lines += ch == '\n' ? 1 : 0;
+    const size_t lines = fuzz::LineCount(text);
     if (lines != 3 + noise.GetRows().size()) std::abort();  // rows cannot add lines
 
     std::unique_ptr<CNoiseSourceBlock> clone(static_cast<CNoiseSourceBlock*>(noise.Clone()));
@@ -45,13 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     clone->GetNetlistText(cloneText);
     if (cloneText != text) std::abort();
 
-    const std::string first = Saved(noise);
-    io::CBlock again;
-    if (!io::ReadBlockText(first, again).ok) std::abort();
-    const io::CBlock_item* item = io::CBlock::Item(again.begin());
-    if (!item || item->ItemKind() != io::CBlock_item::kBlock) std::abort();
     CNoiseSourceBlock reread(design);
-    if (reread.ReadFromBlock(static_cast<const io::CBlock&>(*item)) != 0) std::abort();
-    if (Saved(reread) != first) std::abort();
+    fuzz::CheckRoundTrip(noise, reread);
     return 0;
 }

@@ -13,28 +13,6 @@ namespace {
 
 constexpr int kTokensPerSegment = 3;
 
-// The tokens of a sweep text as views into it: split at blanks, tabs and commas outside
-// parentheses, as the simulator's sweep splits them.
-std::vector<std::wstring_view> SplitTokens(std::wstring_view text)
-{
-    std::vector<std::wstring_view> tokens;
-    size_t begin = 0;
-    int depth = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (c == L'(')
-            ++depth;
-        else if (c == L')' && depth > 0)
-            --depth;
-        if (depth == 0 && (valtext::IsBlank(c) || c == L',')) {
-            if (i > begin) tokens.push_back(text.substr(begin, i - begin));
-            begin = i + 1;
-        }
-    }
-    if (text.size() > begin) tokens.push_back(text.substr(begin));
-    return tokens;
-}
-
 // The sweep type of a keyword token (any case), or -1.
 int KeywordType(std::wstring_view token)
 {
@@ -53,6 +31,55 @@ int KeywordType(std::wstring_view token)
     for (int t = SweepRange::kLinearStep; t <= SweepRange::kExponential; ++t)
         if (word == std::wstring_view(names[static_cast<size_t>(t)])) return t;
     return -1;
+}
+
+// Calls f with each token of a sweep text, as a view into it: split at blanks, tabs and
+// commas outside parentheses, as the simulator's sweep splits them. One pass, no copies.
+template <class F>
+void ForEachToken(std::wstring_view text, F&& f)
+{
+    size_t begin = 0;
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'(')
+            ++depth;
+        else if (c == L')' && depth > 0)
+            --depth;
+        if (depth == 0 && (valtext::IsBlank(c) || c == L',')) {
+            if (i > begin) f(text.substr(begin, i - begin));
+            begin = i + 1;
+        }
+    }
+    if (text.size() > begin) f(text.substr(begin));
+}
+
+// Walks the tokens as segments: f(type, tokens, count) with a keyword's type and its three
+// values (count 3), or type 0 and one single value (count 1). False, after the walk, when
+// the last keyword lacks its three values (it is not handed to f).
+template <class F>
+bool ForEachSegment(std::wstring_view text, F&& f)
+{
+    std::wstring_view values[3];
+    int type = 0;
+    int have = 0;
+    ForEachToken(text, [&](std::wstring_view token) {
+        if (type > 0) {
+            values[have++] = token;
+            if (have == 3) {
+                f(type, values, 3);
+                type = 0;
+            }
+            return;
+        }
+        type = KeywordType(token);
+        have = 0;
+        if (type <= 0) {
+            type = 0;
+            f(0, &token, 1);
+        }
+    });
+    return type == 0;
 }
 
 bool EndsWithDb(std::wstring_view token)
@@ -88,66 +115,65 @@ double LinearSteps(double start, double stop, double step)
 
 int CountSweepTextPoints(const AString& text, const SweepValueParser& parse)
 {
-    const std::vector<std::wstring_view> tokens = SplitTokens(text);
     AString token;
     const auto parseToken = [&](std::wstring_view view, double& x) {
         token.assign(view);
         return parse(token, x);
     };
     double total = 0.0;
-    double start = 0.0, stop = 0.0, step = 0.0;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const int type = KeywordType(tokens[i]);
-        if (type <= 0) {
-            double value = 0.0;
-            if (!parseToken(tokens[i], value)) return -1;
+    bool valid = true;
+    const bool complete = ForEachSegment(text, [&](int type, const std::wstring_view* values, int) {
+        if (!valid) return;
+        double start = 0.0, stop = 0.0, step = 0.0;
+        if (type == 0) {
+            valid = parseToken(values[0], start);
             total += 1.0;
-            continue;
+            return;
         }
-        if (tokens.size() - i - 1 < static_cast<size_t>(kTokensPerSegment)) return -1;
-        const std::wstring_view third = tokens[i + 3];
-        if (!parseToken(tokens[i + 1], start) || !parseToken(tokens[i + 2], stop)) return -1;
-        if (type == SweepRange::kLinearStep) {
-            if (EndsWithDb(third) || !parseToken(third, step)) return -1;
-            const double steps = LinearSteps(start, stop, step);
-            if (steps < 0.0) return -1;
+        if (!parseToken(values[0], start) || !parseToken(values[1], stop)) {
+            valid = false;
+        } else if (type == SweepRange::kLinearStep) {
+            const double steps = EndsWithDb(values[2]) || !parseToken(values[2], step) ? -1.0
+                                                                                       : LinearSteps(start, stop, step);
+            valid = steps >= 0.0;
             total += steps + 1.0;
         } else {
             long long count = 0;
-            if (!ParseCount(third, count)) return -1;
+            valid = ParseCount(values[2], count);
             total += static_cast<double>(count);
         }
-        i += kTokensPerSegment;
-    }
+    });
+    if (!valid || !complete) return -1;
     return total >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(total);
 }
 
 int NormalizeSweepGridText(AString& text)
 {
-    std::vector<std::wstring_view> tokens = SplitTokens(text);
-    int removed = 0;
-    const auto strip = [&removed](std::wstring_view& token) {
+    const auto strippable = [](std::wstring_view token) {
         const size_t n = token.size();
-        if (!EndsWithDb(token) || (n > 2 && !valtext::IsDigit(token[n - 3]))) return;
-        token.remove_suffix(2);
-        ++removed;
+        return EndsWithDb(token) && (n == 2 || valtext::IsDigit(token[n - 3]));
     };
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (KeywordType(tokens[i]) <= 0) {
-            strip(tokens[i]);
-            continue;
-        }
-        if (tokens.size() - i - 1 < static_cast<size_t>(kTokensPerSegment)) return -1;
-        for (int k = 1; k <= kTokensPerSegment; ++k) strip(tokens[i + static_cast<size_t>(k)]);
-        i += kTokensPerSegment;
-    }
+    int removed = 0;
+    const bool complete = ForEachSegment(text, [&](int, const std::wstring_view* values, int count) {
+        for (int k = 0; k < count; ++k)
+            if (strippable(values[k])) ++removed;
+    });
+    if (!complete) return -1;
     if (removed == 0) return 0;
     AString rebuilt;
     rebuilt.reserve(text.size());
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (i) rebuilt.push_back(L' ');
-        rebuilt.append(tokens[i]);
-    }
+    int position = 0;  // of the token in its segment: 0 a keyword or single value
+    ForEachToken(text, [&](std::wstring_view token) {
+        if (!rebuilt.empty() || position) rebuilt.push_back(L' ');
+        if (position == 0 && KeywordType(token) > 0) {
+            position = 3;
+            rebuilt.append(token);
+            return;
+        }
+        if (position > 0) --position;
+        if (strippable(token)) token.remove_suffix(2);
+        rebuilt.append(token);
+    });
     rebuilt.Trim();
     text = std::move(rebuilt);
     return removed;
