@@ -6,7 +6,6 @@
 
 namespace {
 
-const wchar_t* const kName = L"Name";
 
 }  // namespace
 
@@ -47,21 +46,13 @@ int CDCSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
 
 bool CDCSetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    io::CBlock own = BeginKindBlock();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError CDCSetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
     ReadSweepDefinitions(block);
     return io::kReadOK;
 }

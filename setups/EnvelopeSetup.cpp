@@ -14,7 +14,6 @@ const wchar_t* const kData = L"EnvelopeData";
 const wchar_t* const kMaxkValues = L"EnvelopeMaxkValues";
 const wchar_t* const kTonesValues = L"EnvelopeTonesValues";
 const wchar_t* const kHarmonicsText = L"HarmonicsText";
-const wchar_t* const kName = L"Name";
 
 // The number of a time text, read as a value without unit.
 double TimeValue(const AString& text)
@@ -93,9 +92,7 @@ int CEnvelopeSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
 
 bool CEnvelopeSetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
     data << io::CBlock_value(m_toneCount) << io::CBlock_value(m_timeStart) << io::CBlock_value(m_timeStop)
          << io::CBlock_value(m_timeStep) << io::CBlock_value(m_modulationBandwidth)
@@ -105,18 +102,12 @@ bool CEnvelopeSetup::Write(io::CBlock& block)
     AppendMaxkItem(own, kMaxkValues, m_maxk);
     AppendListItem(own, kTonesValues, m_tones);
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError CEnvelopeSetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
 
     const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
     if (!data)

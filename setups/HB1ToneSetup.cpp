@@ -9,7 +9,6 @@ namespace {
 
 const wchar_t* const kData = L"HB1ToneData";
 const wchar_t* const kHarmonicsText = L"HarmonicsText";
-const wchar_t* const kName = L"Name";
 
 }  // namespace
 
@@ -69,26 +68,18 @@ int CHB1ToneSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
 
 bool CHB1ToneSetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
     data << io::CBlock_value(m_maxHarmonic) << io::CBlock_value(m_tone) << io::CBlock_value(m_method)
          << io::CBlock_value(m_autoRefine);
     own << data;
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError CHB1ToneSetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
 
     const io::CBlock_item* item = block.FindItem(AString(kData));
     if (!item || item->ItemKind() != io::CBlock_item::kFunc)

@@ -14,7 +14,6 @@ namespace {
 const wchar_t* const kData = L"HBnTone";
 const wchar_t* const kValues = L"HBnValues";
 const wchar_t* const kHarmonicsText = L"HarmonicsText";
-const wchar_t* const kName = L"Name";
 const wchar_t* const kDefinitionData = L"Data";
 // The highest harmonic of a tone whose definition asks for none.
 const wchar_t* const kDefaultMaxHarmonic = L"7";
@@ -92,9 +91,7 @@ int CHBnToneSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
 
 bool CHBnToneSetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
     data << io::CBlock_value(m_toneCount) << io::CBlock_value(m_method) << io::CBlock_value(m_autoRefine)
          << io::CBlock_value(m_trimTolerance);
@@ -103,18 +100,12 @@ bool CHBnToneSetup::Write(io::CBlock& block)
     own << data;
     AppendListItem(own, kValues, m_tones);
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError CHBnToneSetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
 
     const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
     if (!data)

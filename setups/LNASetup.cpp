@@ -8,7 +8,6 @@ namespace {
 
 const wchar_t* const kData = L"LinearFrequencyData";
 const wchar_t* const kDefinitionData = L"Data";
-const wchar_t* const kName = L"Name";
 
 }  // namespace
 
@@ -117,25 +116,17 @@ int CLNASetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
 
 bool CLNASetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
     data << io::CBlock_value(m_groupDelay) << io::CBlock_value(m_perturbation) << io::CBlock_value(m_noise)
          << io::CBlock_value(m_inputProbe);
     own << data;
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError CLNASetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
 
     io::ReadError result = io::kReadPartDropped;
     if (const io::CBlock_func* data = FindFunctionItem(block, AString(kData))) {

@@ -17,7 +17,6 @@ const wchar_t* const kRelHarmNums = L"PXFRelHarmNums";
 const wchar_t* const kMaxSideband = L"PXFMaxSideband";
 const wchar_t* const kSideband = L"PXFSideband";
 const wchar_t* const kHarmonicsText = L"HarmonicsText";
-const wchar_t* const kName = L"Name";
 
 // The entries on one line each, separated by ",".
 AString ListText(const std::vector<AString>& entries)
@@ -128,9 +127,7 @@ void CPXFSetup::GetSweepLines(AString& text)
 
 bool CPXFSetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
     data << io::CBlock_value(m_toneCount) << io::CBlock_value(m_steadyState) << io::CBlock_value(m_explicitSidebands)
          << io::CBlock_value(m_method) << io::CBlock_value(m_autoRefine) << io::CBlock_value(m_trimTolerance);
@@ -141,18 +138,12 @@ bool CPXFSetup::Write(io::CBlock& block)
     AppendListItem(own, kMaxSideband, m_maxSidebands);
     AppendListItem(own, kSideband, m_sidebands);
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError CPXFSetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
 
     const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
     if (!data)

@@ -15,7 +15,6 @@ const wchar_t* const kTonesValues = L"TVNoiseTonesValues";
 const wchar_t* const kRelHarmNums = L"TVNoiseRelHarmNums";
 const wchar_t* const kRefSideband = L"TVNoiseRefSideband";
 const wchar_t* const kHarmonicsText = L"HarmonicsText";
-const wchar_t* const kName = L"Name";
 // A damaged tone count gives no more default reference sidebands than this.
 constexpr int kMaxDefaultSidebands = 1000;
 
@@ -167,9 +166,7 @@ void CTVNoiseSetup::GetSweepLines(AString& text)
 
 bool CTVNoiseSetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
     data << io::CBlock_value(m_toneCount) << io::CBlock_value(m_outputProbe) << io::CBlock_value(m_inputProbe)
          << io::CBlock_value(m_reserved) << io::CBlock_value(m_inputReferredProbe) << io::CBlock_value(m_steadyState)
@@ -181,18 +178,12 @@ bool CTVNoiseSetup::Write(io::CBlock& block)
     AppendListItem(own, kRelHarmNums, m_relHarmNums);
     AppendListItem(own, kRefSideband, m_refSidebands);
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
 
     const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
     if (!data)

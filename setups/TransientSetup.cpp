@@ -7,7 +7,6 @@
 namespace {
 
 const wchar_t* const kData = L"TransientData";
-const wchar_t* const kName = L"Name";
 
 }  // namespace
 
@@ -59,25 +58,17 @@ int CTransientSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
 
 bool CTransientSetup::Write(io::CBlock& block)
 {
-    io::CBlock own(GetItemName());
-    WriteBaseItems(own);
-    own << io::CBlock_named_value(AString(kName), io::CBlock_value(GetName()));
+    io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
     for (const auto& [step, stop] : m_stepStop)
         data << io::CBlock_value(step) << io::CBlock_value(stop);
     own << data;
-    WriteSweepDefinitions(own);
-    block << own;
-    return !block.Error();
+    return EndKindBlock(own, block);
 }
 
 io::ReadError CTransientSetup::ReadFromBlock(const io::CBlock& block)
 {
-    COrvelSimSetup::ReadFromBlock(block);
-    AString name;
-    if (const io::CBlock_named_value* item = block.FindValue(AString(kName)))
-        item->Value().Query(name);
-    SetName(name);
+    ReadBaseItemsAndName(block);
 
     // The block's pairs replace the held ones (a script's edit reads into a copy).
     m_stepStop.clear();
