@@ -115,13 +115,7 @@ void CModulationSource::GetNetlistText(AString& text)
     text += NetlistBlockName(GetName());
     text += AString(L" ");
     text += GetTypeName(m_type);
-    text += AString(L" (");
-    for (size_t i = 0; i < m_values.size(); ++i) {
-        if (i % 5 == 0) text += AString(L"\n+\t");
-        text += NetlistSafeText(m_values[i]);
-        text += AString(L"  ");
-    }
-    text += AString(L" )\n");
+    AppendValueGroups(text, m_values);
 }
 
 io::ReadError CModulationSource::ReadFromBlock(const io::CBlock& block)

@@ -23,3 +23,14 @@ AString NetlistBlockName(const AString& name)
     const AString safe = NetlistSafeText(name);
     return safe.Find(L' ') < 0 ? safe : NetlistQuotedText(safe);
 }
+
+void AppendValueGroups(AString& text, const std::vector<AString>& values)
+{
+    text += AString(L" (");
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i % 5 == 0) text += AString(L"\n+\t");
+        text += NetlistSafeText(values[i]);
+        text += AString(L"  ");
+    }
+    text += AString(L" )\n");
+}

@@ -53,13 +53,7 @@ void CIPortLPT::GetNetlistText(AString& text)
     text += NetlistSafeText(GetName());
     text += AString(L" ");
     text += word;
-    text += AString(L" (");
-    for (size_t i = 0; i < m_values.size(); ++i) {
-        if (i % 5 == 0) text += AString(L"\n+\t");
-        text += NetlistSafeText(m_values[i]);
-        text += AString(L"  ");
-    }
-    text += AString(L" )\n");
+    AppendValueGroups(text, m_values);
 }
 
 io::ReadError CIPortLPT::ReadFromBlock(const io::CBlock& block)
