@@ -26,6 +26,7 @@
 #include "setups/TransientSetup.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/LibraryBlock.h"
+#include "setups/LibraryBlockDlg.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
 
@@ -143,6 +144,7 @@ CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
     if (auto* options = dynamic_cast<COrvelSimAnalysisOptions*>(block))
         return new COrvelSimAnalysisOptionsDlg(options, kAnalysisUnknown, nullptr);
     if (auto* alter = dynamic_cast<CAlterDataBlock*>(block)) return new CAlterDataBlockDlg(alter, nullptr);
+    if (auto* library = dynamic_cast<CLibraryBlock*>(block)) return new CLibraryBlockDlg(library, nullptr);
     return CCSCircuit::CreateEditDialog(block);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "module/DataBlock.h"
+#include "platform/host/design/DesignMgr.h"
 
 class CLibraryBlock : public CDataBlock {
 public:
@@ -16,9 +17,7 @@ public:
         kProjectFolder = 4,
     };
     // The folders a file name is resolved against (the host's library and project folders).
-    struct Folders {
-        AString personal, user, system, project;
-    };
+    using Folders = DesignFolders;
 
     explicit CLibraryBlock(CCSCircuit* owner, bool stream = true);
 
@@ -45,9 +44,11 @@ public:
     void SetSection(const AString& section) { m_section = section; }
 
     // The full path of `fileName` looked for at `location`: a library folder, "\" and the
-    // name; for the project folder (and a path without a drive) the folder and the name,
-    // with a separator between them when the folder has none at its end.
+    // name; for the project folder (and a path without a drive or leading separator) the
+    // folder and the name, with a separator between them when the folder has none at its end.
     static AString ResolvePath(int location, const AString& fileName, const Folders& folders);
+    // The folders of the owner design's project; empty texts without one.
+    Folders GetFolders() const;
 
     static constexpr int kIconId = 622;
 
