@@ -2,6 +2,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/namedvalue/NamedValue.h"
+#include "platform/host/core/FileUtilities.h"
 #include "platform/host/ui/FileSelect.h"
 
 namespace {
@@ -56,7 +57,7 @@ void CLibraryBlock::Assign(MUndoableObject* source)
 void CLibraryBlock::SetFilePath(const AString& path)
 {
     m_path = path;
-    m_path.Replace(L'/', L'\\');
+    CFileUtilities::SetToBackSlashes(m_path);
 }
 
 AString CLibraryBlock::ResolvePath(int location, const AString& fileName, const Folders& folders)

@@ -5,17 +5,13 @@
 
 #include "module/DataBlock.h"
 #include "platform/host/design/DesignMgr.h"
+#include "platform/host/ui/FileSelect.h"
 
 class CLibraryBlock : public CDataBlock {
 public:
-    // Where the file name is looked for.
-    enum Location : int {
-        kUsePath = 0,         // a path: absolute, or relative to the project folder
-        kPersonalLibrary = 1,
-        kUserLibrary = 2,
-        kSystemLibrary = 3,
-        kProjectFolder = 4,
-    };
+    // Where the file name is looked for: the host file selector's locations (kUsePath, a
+    // path; kPersonalLib, kUserLib, kSysLib, the library folders; kProjectDir).
+    using Location = CFileSelect::FileLocation;
     // The folders a file name is resolved against (the host's library and project folders).
     using Folders = DesignFolders;
 
@@ -55,6 +51,6 @@ public:
 private:
     AString m_fileName;
     AString m_path;
-    int m_location = kUsePath;
+    int m_location = CFileSelect::kUsePath;
     AString m_section;
 };

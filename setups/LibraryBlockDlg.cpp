@@ -2,6 +2,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/CSDataBlockMgr.h"
+#include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/ui/FileDialog.h"
@@ -16,11 +17,11 @@ struct LocationButton {
     int location;
 };
 const LocationButton kLocationButtons[] = {
-    {CLibraryBlockDlg::IDC_USE_PATH, CLibraryBlock::kUsePath},
-    {CLibraryBlockDlg::IDC_PERSONALLIB, CLibraryBlock::kPersonalLibrary},
-    {CLibraryBlockDlg::IDC_USERLIB, CLibraryBlock::kUserLibrary},
-    {CLibraryBlockDlg::IDC_SYSLIB, CLibraryBlock::kSystemLibrary},
-    {CLibraryBlockDlg::IDC_PROJECT, CLibraryBlock::kProjectFolder},
+    {CLibraryBlockDlg::IDC_USE_PATH, CFileSelect::kUsePath},
+    {CLibraryBlockDlg::IDC_PERSONALLIB, CFileSelect::kPersonalLib},
+    {CLibraryBlockDlg::IDC_USERLIB, CFileSelect::kUserLib},
+    {CLibraryBlockDlg::IDC_SYSLIB, CFileSelect::kSysLib},
+    {CLibraryBlockDlg::IDC_PROJECT, CFileSelect::kProjectDir},
 };
 
 const wchar_t* const kSelectorTitle = L"Select File";
@@ -65,11 +66,11 @@ void CLibraryBlockDlg::DoDataExchange(CDataExchange* dx)
 BOOL CLibraryBlockDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const int location = m_block ? m_block->GetLocation() : CLibraryBlock::kUsePath;
+    const int location = m_block ? m_block->GetLocation() : CFileSelect::kUsePath;
     // Any kind but the four folders is a path.
-    SelectLocation(location >= CLibraryBlock::kPersonalLibrary && location <= CLibraryBlock::kProjectFolder
+    SelectLocation(location >= CFileSelect::kPersonalLib && location <= CFileSelect::kProjectDir
                        ? location
-                       : CLibraryBlock::kUsePath);
+                       : CFileSelect::kUsePath);
     const bool library = !m_section.empty();
     CheckDlgButton(library ? IDC_LIB_REFERENCE : IDC_INC_REFERENCE, BST_CHECKED);
     SelectReference(library);
@@ -79,7 +80,8 @@ BOOL CLibraryBlockDlg::OnInitDialog()
 void CLibraryBlockDlg::SelectLocation(int location)
 {
     m_location = location;
-    for (const LocationButton& b : kLocationButtons) CheckDlgButton(b.id, b.location == location ? BST_CHECKED : BST_UNCHECKED);
+    for (const LocationButton& b : kLocationButtons)
+        CheckDlgButton(b.id, b.location == location ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CLibraryBlockDlg::SelectReference(bool library)
@@ -99,8 +101,7 @@ void CLibraryBlockDlg::OnBrowse()
     select.InitializeDirAndFile(folder, file);
     CFileDialog dialog(TRUE, L"lib", file, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
                        L"Library Files (*.lib)|*.lib|All Files (*.*)|*.*|", this);
-    folder.Replace(L'/', L'\\');
-    dialog.SetInitialDir(folder);
+    dialog.SetInitialDir(CFileUtilities::WithBackSlashes(folder));
     if (dialog.DoModal() != IDOK) return;
     const AString chosen = dialog.GetPathName();
     AString name;
@@ -108,7 +109,7 @@ void CLibraryBlockDlg::OnBrowse()
         m_fileName = name;
     } else {
         m_fileName = chosen;
-        if (m_location != CLibraryBlock::kUsePath) SelectLocation(CLibraryBlock::kUsePath);
+        if (m_location != CFileSelect::kUsePath) SelectLocation(CFileSelect::kUsePath);
     }
     m_path = chosen;
     SetDlgItemText(IDC_FILE_NAME, m_fileName);

@@ -43,11 +43,11 @@ public:
     // A file dialog in the location's folder: a file chosen in that folder gives the name
     // relative to it, any other its whole path and the location "Use path".
     void OnBrowse();
-    void OnUsePath() { SelectLocation(CLibraryBlock::kUsePath); }
-    void OnPersonalLib() { SelectLocation(CLibraryBlock::kPersonalLibrary); }
-    void OnUserLib() { SelectLocation(CLibraryBlock::kUserLibrary); }
-    void OnSysLib() { SelectLocation(CLibraryBlock::kSystemLibrary); }
-    void OnProject() { SelectLocation(CLibraryBlock::kProjectFolder); }
+    void OnUsePath() { SelectLocation(CFileSelect::kUsePath); }
+    void OnPersonalLib() { SelectLocation(CFileSelect::kPersonalLib); }
+    void OnUserLib() { SelectLocation(CFileSelect::kUserLib); }
+    void OnSysLib() { SelectLocation(CFileSelect::kSysLib); }
+    void OnProject() { SelectLocation(CFileSelect::kProjectDir); }
     // The reference type: the section edit is enabled for ".lib" only and keeps its text.
     void OnIncReference() { SelectReference(false); }
     void OnLibReference() { SelectReference(true); }
@@ -66,6 +66,6 @@ private:
     AString m_name;
     AString m_section;
     AString m_fileName;
-    int m_location = CLibraryBlock::kUsePath;
+    int m_location = CFileSelect::kUsePath;
     AString m_path;
 };

@@ -103,11 +103,14 @@ bool RunLibraryCosimStep(CDesktop& desktop, const std::function<DesignBase*(cons
             return false;
         }
         const wchar_t* const keys[] = {CDesignMgr::kPersonalLibKey, CDesignMgr::kUserLibKey, CDesignMgr::kSysLibKey};
-        for (size_t i = 0; i < 3; ++i) desktop.SetRegistryString(0, CDesignMgr::kLibrarySection, keys[i], AString(w[i + 1]));
+        for (size_t i = 0; i < 3; ++i)
+            desktop.SetRegistryString(0, CDesignMgr::kLibrarySection, keys[i], AString(w[i + 1]));
         std::printf("library folders set\n");
         return true;
     }
-    if (op != "cosim-options" && op != "cosim-text" && op != "add-library" && op != "edit-library" && op != "design-command") return false;
+    if (op != "cosim-options" && op != "cosim-text" && op != "add-library" && op != "edit-library" &&
+        op != "design-command")
+        return false;
     handled = true;
     DesignBase* d = w.size() > 1 ? find(w[1]) : nullptr;
     if (!d) {

@@ -1,23 +1,8 @@
 #include "platform/host/ui/FileDialog.h"
 
+#include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/ui/HostUiState.h"
-
-namespace {
-
-AString WithBackSlashes(AString path)
-{
-    path.Replace(L'/', L'\\');
-    return path;
-}
-
-// A name that is a path of its own: rooted, or with a drive.
-bool IsRooted(const AString& name)
-{
-    return !name.empty() && (name.front() == L'\\' || name.front() == L'/' || name.find(L':') != AString::npos);
-}
-
-}  // namespace
 
 CFileDialog::CFileDialog(BOOL, const AString& defaultExtension, const AString& fileName, DWORD flags,
                          const AString& filter, CWnd* parent)
@@ -43,7 +28,7 @@ INT_PTR CFileDialog::DoModal()
 BOOL CFileDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetDlgItemText(IDC_FOLDER, WithBackSlashes(m_initialDir));
+    SetDlgItemText(IDC_FOLDER, CFileUtilities::WithBackSlashes(m_initialDir));
     SetDlgItemText(IDC_FILE_NAME, m_fileName);
     if (auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FILE_TYPE))) {
         for (const AString& t : m_types) types->AddString(t);
@@ -54,11 +39,11 @@ BOOL CFileDialog::OnInitDialog()
 
 void CFileDialog::OnOK()
 {
-    const AString name = WithBackSlashes(GetDlgItemText(IDC_FILE_NAME).Trimmed());
+    const AString name = CFileUtilities::WithBackSlashes(GetDlgItemText(IDC_FILE_NAME).Trimmed());
     if (name.empty()) return;
     AString path = name;
-    if (!IsRooted(name)) {
-        AString folder = WithBackSlashes(m_initialDir);
+    if (!CFileUtilities::IsRootedPath(name)) {
+        AString folder = CFileUtilities::WithBackSlashes(m_initialDir);
         if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
         path = folder + name;
     }

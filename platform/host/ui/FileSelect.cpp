@@ -1,14 +1,9 @@
 #include "platform/host/ui/FileSelect.h"
 
+#include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/LongFileName.h"
 
 namespace {
-
-AString WithBackSlashes(AString path)
-{
-    path.Replace(L'/', L'\\');
-    return path;
-}
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -29,9 +24,7 @@ AString CFileSelect::ResolvePath(int location, const AString& fileName, const De
     case kSysLib: return folders.system + AString(L"\\") + fileName;
     default: break;
     }
-    if (location != kProjectDir &&
-        (fileName.find(L':') != AString::npos || (!fileName.empty() && IsSeparator(fileName.front()))))
-        return fileName;
+    if (location != kProjectDir && CFileUtilities::IsRootedPath(fileName)) return fileName;
     AString path = folders.project;
     if (!path.empty() && !IsSeparator(path.back())) path += L'\\';
     return path + fileName;
@@ -61,13 +54,16 @@ void CFileSelect::InitializeDirAndFile(AString& dir, AString& file) const
     file = LongFileName(m_fileName).GetFileName();
 }
 
-AString CFileSelect::GetFullFilePath() const { return WithBackSlashes(ResolvePath(m_location, m_fileName, Folders())); }
+AString CFileSelect::GetFullFilePath() const
+{
+    return CFileUtilities::WithBackSlashes(ResolvePath(m_location, m_fileName, Folders()));
+}
 
 bool CFileSelect::GetNameInLocation(const AString& chosenPath, AString& name) const
 {
-    AString folder = WithBackSlashes(GetLocationDir());
+    AString folder = CFileUtilities::WithBackSlashes(GetLocationDir());
     while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    const AString path = WithBackSlashes(chosenPath);
+    const AString path = CFileUtilities::WithBackSlashes(chosenPath);
     // The folder must be the path's beginning and end at one of its separators.
     if (folder.empty() || path.size() <= folder.size() + 1 || path[folder.size()] != L'\\' ||
         !AString(path.substr(0, folder.size())).EqualsNoCase(folder))
