@@ -94,3 +94,10 @@ void OrvelSolutionMgr::SimulationSetupWasRenamed(const AString& oldName, const A
     for (const auto& setup : m_setups)
         setup->SolutionWasRenamed(oldName, newName);
 }
+
+OrvelSimulationSetup* OrvelSolutionMgr::MakeSimulationSetup(const AString& name)
+{
+    if (m_setupMaker)
+        if (OrvelSimulationSetup* setup = m_setupMaker(this, name)) return setup;
+    return new OrvelSimulationSetup(this, name, true);
+}

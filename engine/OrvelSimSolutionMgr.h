@@ -7,6 +7,7 @@
 #include "platform/host/core/IDServer.h"
 #include "platform/host/design/DesignBase.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
     // An analysis setup was renamed: its host-side setups follow.
     virtual void SimulationSetupWasRenamed(const AString& oldName, const AString& newName);
     BrevixIDServer& GetIDServer() { return m_idServer; }
+    // A new host-side setup of that name (not yet added), made by the setup maker when one
+    // is set (another kind of host-side setup, as tests use), else a plain one.
+    using SetupMaker = std::function<OrvelSimulationSetup*(OrvelSolutionMgr*, const AString&)>;
+    void SetSetupMaker(SetupMaker maker) { m_setupMaker = std::move(maker); }
+    OrvelSimulationSetup* MakeSimulationSetup(const AString& name);
 
 private:
     CCSCircuit* m_design;
@@ -49,6 +55,7 @@ private:
     std::vector<std::shared_ptr<io::CBlock_item>> m_extractors;
     std::vector<std::unique_ptr<OrvelSimulationSetup>> m_setups;
     BrevixIDServer m_idServer;
+    SetupMaker m_setupMaker;
 };
 
 // The product's solution manager, made by the product's design.

@@ -3,6 +3,7 @@
 // reopen, and named like that setup.
 #pragma once
 
+#include <memory>
 #include <set>
 
 #include "platform/host/core/AString.h"
@@ -10,14 +11,16 @@
 class BrevixCommand;
 class COrvelSimDesignInstance;
 class COrvelSimSetup;
+class DesignInstanceBase;
+class OrvelBaseSolution;
 class OrvelSolutionMgr;
 
 class OrvelSimulationSetup {
 public:
     // (solution manager, the analysis setup's name, flag); registered by the caller
-    // through the manager's AddSimulation, which gives it its id.
+    // through the manager's AddSimulation, which gives it its id. Makes its default solution.
     OrvelSimulationSetup(OrvelSolutionMgr* manager, const AString& name, bool flag);
-    virtual ~OrvelSimulationSetup() = default;
+    virtual ~OrvelSimulationSetup();
     OrvelSimulationSetup(const OrvelSimulationSetup&) = delete;
     OrvelSimulationSetup& operator=(const OrvelSimulationSetup&) = delete;
 
@@ -49,9 +52,33 @@ public:
     // length (0 when the instance gave no netlist).
     int BuildSetupNetlistText(COrvelSimDesignInstance* instance, AString& text);
 
+    // The default solution (owned; null when none), and the solution of a name: the
+    // default one goes by the setup's name (ignoring case). `create` is the host's flag
+    // for making a missing solution; no other solution is made here.
+    OrvelBaseSolution* GetSolution() const { return m_solution.get(); }
+    virtual OrvelBaseSolution* GetISolution(const AString& name, bool create);
+
+    // The run of this setup for a design instance, returning once it has ended: an empty
+    // netlist text answers status 1 and runs nothing; otherwise the run goes to the engine
+    // manager of the instance's design factory (`first` and `second` are the host's
+    // numbers, `options` its run options). A run that cannot start is posted as an error
+    // naming the setup, the instance and the reason, with status 2. True for status 0.
+    virtual bool RunForInstance(DesignInstanceBase* instance, int& status, const AString& netlist, long first,
+                                long second, const AString& options);
+
+    // The output-quantity catalogue of a type for the current design variation (the
+    // top-level flag keeps it to the top-level circuit), and its name sets (0 node
+    // voltages, 1 currents, ...). The catalogue's sources are not part of this build: it
+    // stays empty, and every set is empty.
+    virtual void BuildQuantityCatalog(int type, bool topLevelOnly);
+    virtual const std::set<AString>& GetQuantitySet(int kind) const;
+    int GetCatalogType() const { return m_catalogType; }
+
 private:
     OrvelSolutionMgr* m_manager;
     AString m_name;
     long m_id;
     int m_alterUpdates = 0;
+    int m_catalogType = -1;
+    std::unique_ptr<OrvelBaseSolution> m_solution;
 };

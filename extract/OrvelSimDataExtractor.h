@@ -2,6 +2,7 @@
 // solution's sweeps, the Monte Carlo trial table and the variables reports sweep.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -64,6 +65,18 @@ public:
     // definition that gives no points is left out. The integers are not read.
     void GetSweeps(std::vector<std::unique_ptr<Sweep>>& sweeps, int reportType, const SimValueContext& context,
                    int flags, int displayValue) const;
+
+    // The DC operating point of a DC solution at the chosen sweep values (sweep variable to
+    // value text): node voltages by voltage output name ("V(...)") and branch currents by
+    // current output name ("I...(...)"), each with a map from output name to the name of the
+    // output it is an alias of. Both maps are emptied first. The solution reads no DC
+    // operating points from its result files yet, so they stay empty.
+    using DCValues = std::map<AString, double>;
+    using DCAliases = std::map<AString, AString>;
+    virtual void GetDCNodeVoltages(const std::map<AString, AString>& sweepValues, DCValues& values,
+                                   DCAliases& aliases, DesignInstanceBase* instance);
+    virtual void GetDCBranchCurrents(const std::map<AString, AString>& sweepValues, DCValues& values,
+                                     DCAliases& aliases, DesignInstanceBase* instance);
 
 private:
     COrvelSimSetup* setup_;

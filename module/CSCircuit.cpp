@@ -105,6 +105,11 @@ CDataBlock* CCSCircuit::CreateDataBlock(int)
     return nullptr;
 }
 
+CDataBlock* CCSCircuit::CreateStoredDataBlock(int type, const AString&)
+{
+    return CreateDataBlock(type);
+}
+
 CDialog* CCSCircuit::CreateEditDialog(CDataBlock*)
 {
     // The element dialogs are not part of this build: no block kind has one yet.
@@ -126,12 +131,15 @@ bool CCSCircuit::ReadDataBlocks(const io::CBlock& block, int type, const AString
         const auto& sub = static_cast<const io::CBlock&>(*item);
         AString name;
         ReadNamedAString(sub, MakeNamedAStringTarget(AString(L"Name"), name));
-        CDataBlock* made = m_dataBlocks->CreateAndAttach(type, name);
+        CDataBlock* made = CreateStoredDataBlock(type, item->Name());
         if (!made) {
             // A kind this build does not make yet: kept as stored.
             KeepUnreadControlItem(sub);
             continue;
         }
+        made->SetName(name);
+        made->SetOwnerDesign(this);
+        m_dataBlocks->AttachAndMarkNotDeleted(made);
         const io::ReadError r = made->ReadFromBlock(sub);
         if (r == -1 || (r != 0 && r != 1)) {
             m_dataBlocks->RemoveAndMarkDeleted(made);

@@ -57,6 +57,9 @@ public:
     // Reads every item called `itemName` of `block` as a block of `type`; true when a
     // block read with changes or was unusable.
     virtual bool ReadDataBlocks(const io::CBlock& block, int type, const AString& itemName);
+    // The block the reader makes for a stored item: the factory's block of `type` here;
+    // a design makes kinds the factory does not know by their item name.
+    virtual CDataBlock* CreateStoredDataBlock(int type, const AString& itemName);
     // Sub-block "ControlBlocks": every block of the list, then the items kept unread.
     virtual bool WriteControlBlocks(io::CBlock& block);
     virtual int GetSubstrateTypeCode() const { return 0; }

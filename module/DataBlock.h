@@ -29,7 +29,9 @@ enum DataBlockType : int {
     kDCSetupType = 15,
     kSubstrateDefType = 18,
     kAlterBlockType = 22,
-    kLoadPullTunerType = 23,
+    // Not a factory code: the factory never makes a tuner; the project reader makes it
+    // for its block "loadpulltunerblock", ports make it for their "tuner".
+    kLoadPullTunerType = 100,
 };
 
 class CDataBlock : public virtual io::CStreamio_block_object, public MUndoableObject {

@@ -7,8 +7,12 @@
 #include "setups/AlterDataBlock.h"
 #include "setups/CosimulationOptions.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/EnvelopeSetup.h"
+#include "setups/HBnToneSetup.h"
+#include "setups/LNASetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "setups/TVNoiseSetup.h"
 
 #include <memory>
 #include <span>
@@ -31,6 +35,10 @@ const KindCommand kSetupKinds[] = {
     {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},
     {L"AddAlterBlock", L"EditAlterBlock", kAlterBlockType},
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
+    {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
+    {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
+    {L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis", CLNASetup::kType},
+    {L"AddTVNoise", L"EditTVNoise", CTVNoiseSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)

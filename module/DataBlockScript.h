@@ -22,7 +22,11 @@ public:
     // "EditAlterBlock"; there "OptionsText" (name, option group) gives an option block's
     // ".OPTIONS" lines for a setup of that group and "AlterText" (name) an alter block's
     // ".alter" sections; "AddHB1Tone"/"EditHB1Tone" add and edit one-tone harmonic-balance
-    // setups, and "Wizard", "WizardEdit" and "Netlist" are the setups' own (SetupScript.h).
+    // setups, "AddHBnTone"/"EditHBnTone" N-tone ones, "AddEnvelopeSetup"/"EditEnvelopeSetup"
+    // envelope setups, "AddLinearNetworkAnalysis"/"EditLinearNetworkAnalysis" linear network
+    // ones and "AddTVNoise"/"EditTVNoise" time-varying noise ones (the argument is the kind's
+    // stored block, sweeps included), and "Wizard", "WizardEdit" and "Netlist" are the
+    // setups' own (SetupScript.h).
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
                           AString& error) override;
 

@@ -20,7 +20,9 @@
 #include "platform/mfc/ModuleState.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/DCSetup.h"
+#include "setups/EnvelopeSetup.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/HBnToneSetup.h"
 #include "setups/LNASetup.h"
 #include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
@@ -132,11 +134,22 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kDCSetupType: return new CDCSetup(this, true);
     case CLNASetup::kType: return new CLNASetup(this, true);
     case CTVNoiseSetup::kType: return new CTVNoiseSetup(this, true);
-    case kLoadPullTunerType: return new CIPortLPT(this, true);
+    case CHBnToneSetup::kType: return new CHBnToneSetup(this, true);
+    case CEnvelopeSetup::kType: return new CEnvelopeSetup(this, true);
     default:
         // Setup and substrate blocks are not part of this build.
         return nullptr;
     }
+}
+
+CDataBlock* COrvelSimDesign::CreateStoredDataBlock(int type, const AString& itemName)
+{
+    if (itemName.CompareNoCase(AString(L"loadpulltunerblock")) == 0) {
+        FactoryBase* factory = GetFactory();
+        AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
+        return new CIPortLPT(this, true);
+    }
+    return CreateDataBlock(type);
 }
 
 CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)

@@ -25,6 +25,8 @@ public:
     CDataBlock* AddNewDataBlock(IDesignInstance* instance, int type, const AString& baseName) override;
     bool WriteControlBlocks(io::CBlock& block) override;
     CDataBlock* CreateDataBlock(int type) override;
+    // Stored load-pull tuners ("loadpulltunerblock") beside the factory's kinds.
+    CDataBlock* CreateStoredDataBlock(int type, const AString& itemName) override;
     // Options blocks and alter blocks get their own dialogs; others the circuit base's.
     CDialog* CreateEditDialog(CDataBlock* block) override;
     // Type 22 lists the alter blocks of the setup manager; others go to the circuit base.

@@ -6,11 +6,16 @@
 #include "module/CircuitOptionsTarget.h"
 #include "module/OrvelSimDesignInstanceCmdTarget.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
 class BaseSimulationSetup;
+class CDataBlock;
+class COrvelDCDisplayOption;
 class COrvelSimDesign;
+class COrvelSimSetup;
+class OrvelSimulationSetup;
 class IReport;
 class SolutionVariationKey;
 class VariableServer;
@@ -61,6 +66,30 @@ public:
     void NotifySolutionManager(long a, long b);
     bool IsInBiasRun() const { return m_inBiasRun; }
 
+    // DC bias. RunDCBiasAnalysis runs a temporary DC setup "_bias_" (attached to the setup
+    // manager without a command and gone again afterwards, whatever the run's outcome);
+    // false when the design makes no DC setup. UpdateBiasDisplay: a sub-design instance
+    // takes its parent's display options; a top-level instance computes the values when
+    // the bias is shown with something to show, or when `recompute`, with the DC setup the
+    // options name or the temporary one; then the display command is submitted. During a
+    // bias run of this instance it does nothing.
+    bool RunDCBiasAnalysis() override;
+    void UpdateBiasDisplay(bool recompute) override;
+    // One bias run of a DC setup (the run of another kind does nothing): its outputs
+    // prepared from the display options, the setup's run for this instance when its
+    // solution holds no results for the instance's variation, then the values read from
+    // the solution and distributed. Values are read only from a run that succeeded.
+    void RunBiasSetup(COrvelSimSetup* setup);
+    // Sets the setup's output filter and builds the host-side setup's catalogue for what
+    // the options show; with probes only the filter names the probes, and without any
+    // probes warning 24010 is posted and the answer is false.
+    bool PrepareBiasOutputs(COrvelSimSetup& setup, OrvelSimulationSetup& host, const COrvelDCDisplayOption& options);
+    // Distribution of a DC operating point (output name -> value, output name -> alias
+    // output name) over this instance and its product sub-instances: the maps of all of
+    // them are emptied, then each value goes to the instance its name's path reaches.
+    void DistributeNodeVoltages(const std::map<AString, double>& values, const std::map<AString, AString>& aliases);
+    void DistributeBranchCurrents(const std::map<AString, double>& values, const std::map<AString, AString>& aliases);
+
     // ICircuitOptionsTarget: the design's settings and the undoable commands that change them.
     AString GetDesignName() const override;
     bool GetSparamDefinition() const override;
@@ -86,6 +115,11 @@ public:
     COrvelSimDesignInstanceCmdTarget* GetProductCmdTarget() const { return m_target.get(); }
 
 private:
+    // Takes the rows of the "Analysis" folder that show the block out of the tree.
+    void RemoveSetupRows(const CDataBlock* block);
+    // The computation of an update: the named DC setup or the temporary one.
+    void ComputeBias(const COrvelDCDisplayOption& options);
+
     IReport* m_activeReport = nullptr;  // not owned
     bool m_inBiasRun = false;
     std::unique_ptr<COrvelSimDesignInstanceCmdTarget> m_target;

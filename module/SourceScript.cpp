@@ -72,7 +72,12 @@ bool CSourceScript::EditSource(CCSSource* source, std::function<bool(CCSSource&)
         if (error.IsEmpty()) error = AString(L"the source cannot be edited");
         return false;
     }
-    return RunCommand(AString(L"Edit Source"), [&](BrevixCommand* cmd) { return copy->CommitEdit(cmd); });
+    // A port source's template follows its properties (a piecewise source with a "file").
+    return RunCommand(AString(L"Edit Source"), [&](BrevixCommand* cmd) {
+        if (!copy->CommitEdit(cmd)) return false;
+        if (!copy->GetComponent()) copy->ResetNetlistTemplate(cmd);
+        return true;
+    });
 }
 
 bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& args, AString& output,
@@ -148,6 +153,7 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
             if (!b.IsEmpty()) source->SetName(b, nullptr);
             if (!source->CommitEdit(cmd)) return false;
             source->AddModelDefaults(cmd);
+            source->ResetNetlistTemplate(cmd);
             source->SetOwnerPort(port);
             added = source.get();
             if (!mgr->AddSource(source.release(), cmd, false)) return false;

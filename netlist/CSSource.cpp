@@ -297,7 +297,9 @@ void CCSSource::UpdateComponentDefinition(BrevixCommand* command)
 {
     if (!m_component || !m_design) return;
     const wchar_t* pattern = L"%cdc";
-    switch (GetKind()) {
+    // The schematic's source symbols are named after the generic kinds ("vsin", "ipulset"),
+    // whatever kinds a product's sources know.
+    switch (GetSourceKindCode(GetPrimitive().Lower())) {
     case 2:
     case 11: pattern = L"%csin"; break;
     case 3: pattern = L"%cexp"; break;
@@ -399,16 +401,23 @@ void CCSSource::StartEditing()
     if (const PropList* committed = GetProperties()) committed->GetAllProps(m_editCopy);
 }
 
+void CCSSource::BecomeEditCopyOf(const CCSSource& source)
+{
+    // The copy edits the source's own list; the pending "primitive" of a new port source
+    // refers to a copy that is refilled below, so it goes too.
+    m_ownedProperties.reset();
+    m_ownProperties = source.m_ownProperties;
+    m_ownerPort = source.m_ownerPort;
+    m_pending.clear();
+    m_pendingTemplateName.Empty();
+    m_pendingTemplateText.Empty();
+    StartEditing();
+}
+
 CCSSource* CCSSource::Clone() const
 {
     auto* copy = m_component ? new CCSSource(m_component, m_design) : new CCSSource(GetPrimitive(), m_design);
-    // The copy edits this source's own list; the pending "primitive" of a new port source
-    // refers to a copy that is refilled below, so it goes too.
-    copy->m_ownedProperties.reset();
-    copy->m_ownProperties = m_ownProperties;
-    copy->m_ownerPort = m_ownerPort;
-    copy->m_pending.clear();
-    copy->StartEditing();
+    copy->BecomeEditCopyOf(*this);
     return copy;
 }
 

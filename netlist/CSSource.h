@@ -173,6 +173,12 @@ public:
     void GetScriptArguments(std::vector<ScriptArgInfo>& out, BrevixCommand* command);
     bool ApplyScriptArguments(const ScriptArgInfo& arguments, IDesignInstance* instance);
 
+protected:
+    // Makes this new object an edit copy of `source`: it edits the source's own list (or
+    // component), keeps its owner port and has nothing pending (the pending "primitive"
+    // of a new port source referred to the list that is dropped here).
+    void BecomeEditCopyOf(const CCSSource& source);
+
 private:
     // One change in the making: the list it is made on and the records it gives.
     struct Change {

@@ -64,7 +64,11 @@ bool CCSSourceMgr::IsNameFree(const AString& name) const
 
 AString CCSSourceMgr::MakeDefaultName(const AString& primitive) const
 {
-    const AString stem = GetSourceKindDisplayName(primitive);
+    return MakeFreeName(GetSourceKindDisplayName(primitive));
+}
+
+AString CCSSourceMgr::MakeFreeName(const AString& stem) const
+{
     for (int n = 1;; ++n) {
         const AString name = stem + AString::Format(L"%d", n);
         if (IsNameFree(name)) return name;

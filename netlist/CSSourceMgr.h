@@ -65,6 +65,8 @@ public:
     // Whether the last ReadFromBlock read that item of its block (the design keeps the
     // items nobody read); valid while that block lives.
     bool WasItemRead(const io::CBlock_item* item) const;
+    // Runs the source's editor; the editor's result (0: none here).
+    virtual int EditSource(CCSSource*) { return 0; }
 
     // Most carriers one multitone source expands to.
     static constexpr int kMaxMultitoneCarriers = 10000;
@@ -75,6 +77,10 @@ public:
     // is not a number from 0 to kMaxMultitoneCarriers.
     AString ExpandMultitoneSource(const CCSSource& source) const;
 
+protected:
+    // The stem followed by the smallest number n >= 1 that gives a free name.
+    AString MakeFreeName(const AString& stem) const;
+
 private:
     void Clear();
 
@@ -84,8 +90,23 @@ private:
     std::vector<const io::CBlock_item*> m_readItems;
 };
 
-// The product's source manager.
+// The product's source manager: it makes product sources (COrvelSimSource) and only for a
+// product design (none otherwise), names them after the product's kinds and edits them in
+// the source dialog.
 class COrvelSimSourceMgr : public CCSSourceMgr {
 public:
     explicit COrvelSimSourceMgr(CCSCircuit* design) : CCSSourceMgr(design) {}
+
+    CCSSource* AddPortSource(const AString& primitive, BrevixCommand* command, bool rename) override;
+    CCSSource* AddComponentSource(IComponent* component, BrevixCommand* command, bool rename) override;
+    CCSSource* CreatePortSource(const AString& primitive) override;
+    CCSSource* CreateComponentSource(IComponent* component, CCSCircuit* design) override;
+    // None for a source that is not a product source.
+    CCSSource* CloneSource(const CCSSource& source) override;
+    // A new source gets its committed name, primitive, model defaults and template.
+    CCSSource* FindOrCreatePortSource(const AString& name, const AString& primitive) override;
+    int EditSource(CCSSource* source) override;
+    // The product kind's display name as the stem ("Sinusoidal1", "IQ2"), the primitive
+    // itself for no product kind.
+    AString MakeDefaultName(const AString& primitive) const override;
 };

@@ -319,6 +319,16 @@ const ControlResource kPortControls[] = {
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
 };
+const ControlResource kSourceControls[] = {
+    {-1, ControlKind::Static, L"Name"},
+    {1411, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Kind"},
+    {1412, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Parameters (name=value; ...)"},
+    {1413, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
 
 // The simulator option pages and the DC page's advanced dialog.
 const ControlResource kGeneralOptionsControls[] = {
@@ -494,6 +504,7 @@ const DialogResource kDialogs[] = {
     {507, L"", kHB1ToneSetupControls, std::size(kHB1ToneSetupControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
     {515, L"Library/Include Reference", kLibraryBlockControls, std::size(kLibraryBlockControls)},
+    {1157, L"Source", kSourceControls, std::size(kSourceControls)},
     {511, L"General Options", kGeneralOptionsControls, std::size(kGeneralOptionsControls)},
     {256, L"DC Options", kDCOptionsControls, std::size(kDCOptionsControls)},
     {502, L"DC Advanced", kDCAdvancedControls, std::size(kDCAdvancedControls)},

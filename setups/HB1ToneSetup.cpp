@@ -1,7 +1,7 @@
 #include "setups/HB1ToneSetup.h"
 
 #include "module/OrvelSimDesign.h"
-#include "platform/host/values/Units.h"
+#include "setups/MultiToneText.h"
 #include "platform/host/values/Value.h"
 #include "setups/OrvelSetupUIItem.h"
 
@@ -50,16 +50,7 @@ void CHB1ToneSetup::GetNetlistText(AString& text)
 
 AString CHB1ToneSetup::GetToneNetlistText() const
 {
-    double value = 0;
-    if (Units::TextToFloat(m_tone, value, Units::GetDefaultUnits(Units::kFrequency)))
-        return ToneToNetlistText(m_tone);
-    // An expression is handed on quoted. A quote inside would end the expression early
-    // and a line break would start a netlist line of its own: neither reaches the netlist.
-    AString expression = m_tone;
-    expression.Remove(L'\'');
-    expression.Replace(L'\r', L' ');
-    expression.Replace(L'\n', L' ');
-    return L"'" + expression + L"'";
+    return ToneNetlistText(m_tone);
 }
 
 void CHB1ToneSetup::GetSweepLines(AString& text)

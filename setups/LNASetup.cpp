@@ -155,6 +155,8 @@ io::ReadError CLNASetup::ReadFromBlock(const io::CBlock& block)
         if (readOK && data->Size() > 3 && (readOK = (*data)[3].value.Query(probe)))
             m_inputProbe = probe;
         if (readOK) {
+            // The block's sweeps replace those held (a script edit reads into a copy).
+            DeleteSweepDefinitions();
             ReadSweepDefinitions(block);
             result = io::kReadOK;
         }

@@ -76,7 +76,7 @@ bool COrvelSimSetup::MakeSimulationSetup(bool reuseStoredId)
         next << io::CBlock_named_value(AString(L"NextUniqueID"), io::CBlock_value(m_simSetupId - 1));
         ids.ResetNextUniqueID(next);
     }
-    auto* setup = new OrvelSimulationSetup(manager, GetName(), true);
+    OrvelSimulationSetup* setup = manager->MakeSimulationSetup(GetName());
     manager->AddSimulation(setup, nullptr);
     if (reuseStoredId)
         setup->UpdateAlterSolutions(nullptr);
@@ -276,14 +276,29 @@ bool COrvelSimSetup::WriteSweepDefinitions(io::CBlock& block)
 io::ReadError COrvelSimSetup::ReadSweepDefinitions(const io::CBlock& block)
 {
     const AString keyword = SweepDefinition::GetDataKeyword();
+    auto read = [this](const io::CBlock& sweepBlock) {
+        auto definition = std::make_unique<SweepDefinition>();
+        if (definition->Read(sweepBlock) == 0)
+            m_sweeps.push_back(std::move(definition));
+    };
+    const io::CBlock* grouped = nullptr;
+    bool present = false;
     for (const auto& item : block) {
         auto* sweepBlock = dynamic_cast<const io::CBlock*>(item.get());
-        if (!sweepBlock || !sweepBlock->Name().EqualsNoCase(keyword))
-            continue;
-        auto definition = std::make_unique<SweepDefinition>();
-        if (definition->Read(*sweepBlock) == 0)
-            m_sweeps.push_back(std::move(definition));
+        if (sweepBlock && sweepBlock->Name().EqualsNoCase(keyword)) {
+            present = true;
+            read(*sweepBlock);
+        } else if (sweepBlock && !grouped && sweepBlock->Name().EqualsNoCase(AString(L"Sweeps")))
+            grouped = sweepBlock;
     }
+    // Older projects group their sweeps in one block "Sweeps" of "Sweep" blocks holding the
+    // same items; they are read when the block holds no sweep of the present form, and
+    // written back in that form.
+    if (!present && grouped)
+        for (const auto& item : *grouped)
+            if (auto* sweepBlock = dynamic_cast<const io::CBlock*>(item.get());
+                sweepBlock && sweepBlock->Name().EqualsNoCase(AString(L"Sweep")))
+                read(*sweepBlock);
     return io::kReadOK;
 }
 

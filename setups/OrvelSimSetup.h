@@ -153,6 +153,7 @@ public:
     TARVIC_EXPORT void SetSweepDefinitions(const std::vector<SweepDefinition*>& definitions);
     void DeleteSweepDefinitions();
     bool WriteSweepDefinitions(io::CBlock& block);
+    // Appends the block's sweep definitions (the older grouped form "Sweeps" too).
     io::ReadError ReadSweepDefinitions(const io::CBlock& block);
 
     // Output lists: Get appends deep copies the caller owns; Set replaces the list by

@@ -1,14 +1,9 @@
 #include "setups/TVNoiseSetup.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <type_traits>
 
-#include "module/ModuleDesktop.h"
 #include "module/OrvelSimDesign.h"
-#include "platform/host/core/Message.h"
-#include "platform/host/core/MessageWindow.h"
-#include "platform/host/values/Units.h"
 #include "platform/host/values/Value.h"
 #include "setups/OrvelSetupUIItem.h"
 
@@ -23,41 +18,6 @@ const wchar_t* const kHarmonicsText = L"HarmonicsText";
 const wchar_t* const kName = L"Name";
 // A damaged tone count gives no more default reference sidebands than this.
 constexpr int kMaxDefaultSidebands = 1000;
-
-AString Join(const std::vector<AString>& items, const wchar_t* separator)
-{
-    AString text;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i)
-            text += separator;
-        text += items[i];
-    }
-    return text;
-}
-
-// An expression handed on quoted. A quote inside would end it early and a line break
-// would start a netlist line of its own: neither reaches the netlist.
-AString QuotedExpression(const AString& text)
-{
-    AString expression = text;
-    expression.Remove(L'\'');
-    expression.Replace(L'\r', L' ');
-    expression.Replace(L'\n', L' ');
-    return L"'" + expression + L"'";
-}
-
-// Warns that the analysis has no frequency sweep: message 20 names the variable whose
-// single point stands in for it, message 21 the fixed frequency.
-void PostMissingFrequencySweep(int index, const std::vector<AString>& arguments)
-{
-    MessageWindow* window = GetDesktopMessageHandler();
-    if (!window)
-        return;
-    BrevixMessage message(BrevixMessage::kError, 24000, index + 1, 24000 + index, 0);
-    for (const AString& argument : arguments)
-        message.AddArgument(argument);
-    window->Post(message);
-}
 
 }  // namespace
 
@@ -152,12 +112,6 @@ void CTVNoiseSetup::Assign(MUndoableObject* source)
     m_inputReferredProbe = other->m_inputReferredProbe;
 }
 
-void CTVNoiseSetup::GetMaxHarmonics(std::vector<int>& harmonics)
-{
-    for (const auto& entry : m_maxk)
-        harmonics.push_back(static_cast<int>(std::wcstol(entry.second.c_str(), nullptr, 10)));
-}
-
 void CTVNoiseSetup::GetInputProbeNames(AString& name, AString& netlistName, bool& isPort)
 {
     name = m_inputProbe;
@@ -192,104 +146,23 @@ void CTVNoiseSetup::GetNetlistText(AString& text)
     GetNoiseOutputList(outputs);
     if (!outputs.IsEmpty())
         parameters += L"+ NOISE_OUTPUT=[" + outputs + L"] \n";
-    if (!m_maxk.empty()) {
-        std::vector<AString> values;
-        for (const auto& entry : m_maxk)
-            values.push_back(entry.second);
-        parameters += L"+ SS_MAXK=[" + Join(values, L",") + L"] \n";
-    }
-    if (!m_tones.empty()) {
-        std::vector<AString> tones;
-        for (const AString& tone : m_tones) {
-            double value = 0;
-            if (Units::TextToFloat(tone, value, Units::GetDefaultUnits(Units::kFrequency)))
-                tones.push_back(ToneToNetlistText(tone));
-            else
-                tones.push_back(QuotedExpression(tone));
-        }
-        parameters += L"+ SS_TONES=[" + Join(tones, L" ") + L"] \n";
-    }
+    parameters += SteadyStateToneLines(m_maxk, m_tones);
     if (!m_refSidebands.empty())
-        parameters += L"+ REFSIDEBAND=[" + Join(m_refSidebands, L",") + L"] \n";
-    if (!m_relHarmNums.empty())
-        parameters += AString(m_relHarmNums.size() == 1 ? L"+ RELHARMNUM=[" : L"+ RELHARMVEC=[") +
-                      Join(m_relHarmNums, L",") + L"] \n";
+        parameters += L"+ REFSIDEBAND=[" + JoinTexts(m_refSidebands, L",") + L"] \n";
+    parameters += RelativeHarmonicsLine(m_relHarmNums);
     if (!m_inputReferredProbe.IsEmpty())
         parameters += AString::Format(L"+ INPUT_REFERRED_NOISE=[%s] \n",
                                       GetProbeNetlistName(m_inputReferredProbe).c_str());
     parameters += AString(L"+ SAVEALLSIDEBANDS=") + (m_saveAllSidebands ? L"yes" : L"no") + L"\n";
-    if (!m_steadyState.IsEmpty())
-        parameters += L"+ SS_ANALYSIS=" + m_steadyState + L"\n";
-    // The solver settings belong to a harmonic-balance steady state only.
-    if (m_steadyState.IsEmpty() || m_steadyState.EqualsNoCase(AString(L"HB"))) {
-        if (m_tones.size() == 1 && !m_method.IsEmpty())
-            parameters += L"+ METHOD=" + m_method + L"\n";
-        if (!m_autoRefine.IsEmpty())
-            parameters += L"+ AUTO_REFINE_SOLUTION=" + m_autoRefine + L"\n";
-        if (m_tones.size() > 2)
-            parameters += AString::Format(L"+ TRIM_TOL=%g\n", m_trimTolerance);
-    }
-
-    const int sweep = statement.Find(AString(L"+ SWEEP"));
-    if (sweep >= 0)
-        statement.insert(static_cast<size_t>(sweep), parameters);
-    else
-        statement += parameters;
+    parameters += SteadyStateLines(m_steadyState, m_tones.size(), m_method, m_autoRefine, m_trimTolerance);
+    InsertBeforeSweepLine(statement, parameters);
     text += statement;
     COrvelSimSetup::GetNetlistText(text);
 }
 
 void CTVNoiseSetup::GetSweepLines(AString& text)
 {
-    AString lines;
-    AString frequency;
-    AString firstOther;
-    bool hasFrequency = false;
-    bool hasOther = false;
-    std::vector<SweepDefinition*> sweeps;
-    GetSweepDefinitions(sweeps);
-    for (SweepDefinition* definition : sweeps) {
-        AString name = definition->GetVariableName();
-        const bool isFrequency = name.EqualsNoCase(AString(val::kIntrinsicF));
-        if (!isFrequency && !hasOther) {
-            hasOther = true;
-            firstOther = name;
-        }
-        hasFrequency = hasFrequency || isFrequency;
-        if (name.StartsWith(AString(L"$")))
-            name.insert(0, L"_");
-        std::vector<SweepRange> ranges;
-        definition->GetSweepDataInStruct(ranges);
-        if (ranges.empty())
-            continue;
-        AString line;
-        if (ranges.size() == 1 && ranges[0].type != SweepRange::kSingle) {
-            line = GetRangeSweepText(*definition, ranges[0]);
-            line.insert(0, isFrequency ? AString(L"+ ") : L"+ " + name + L" ");
-        } else {
-            AString points;
-            if (!GetPointListText(*definition, name, points))
-                continue;
-            line = (isFrequency ? AString(L"+") : L"+ " + name) + points + L"\n";
-        }
-        if (isFrequency) {
-            frequency += line;
-            continue;
-        }
-        if (lines.IsEmpty())
-            lines = L"+ SWEEP\n";
-        lines += line;
-    }
-    if (!hasFrequency) {
-        if (hasOther) {
-            frequency = L"+ POI 1 " + firstOther + L"\n";
-            PostMissingFrequencySweep(20, {firstOther, GetName()});
-        } else {
-            frequency = L"+ LIN 1 0 0\n";
-            PostMissingFrequencySweep(21, {GetName()});
-        }
-    }
-    text += frequency + lines;
+    text += FrequencySweepLines(*this);
 }
 
 bool CTVNoiseSetup::Write(io::CBlock& block)
@@ -355,6 +228,11 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
     read(m_autoRefine);
     read(m_trimTolerance);
 
+    // The block's tone set and lists replace those held.
+    m_maxk.clear();
+    m_tones.clear();
+    m_relHarmNums.clear();
+    m_refSidebands.clear();
     ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones);
     ReadStringList(block, AString(kRelHarmNums), m_relHarmNums);
     if (ReadStringList(block, AString(kRefSideband), m_refSidebands) != 0)
@@ -364,6 +242,8 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
 
     io::ReadError result = io::kReadPartDropped;
     if (readOK) {
+        // The block's sweeps replace those held (a script edit reads into a copy).
+        DeleteSweepDefinitions();
         ReadSweepDefinitions(block);
         result = io::kReadOK;
     }

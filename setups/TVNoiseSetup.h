@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "setups/MultiToneText.h"
 #include "setups/OrvelSimSetup.h"
 
 class COrvelSimDesign;
@@ -29,9 +30,6 @@ public:
 private:
     AString m_texts[2];
 };
-
-// Tone key ("F1", ...) to that tone's highest harmonic, ordered by key.
-using MaxkMap = std::map<AString, AString>;
 
 // Reads the tone items of a setup block: the map item's string arguments in key/value
 // pairs into `maxk` (a key already there keeps its value) and the list item's string
@@ -72,8 +70,8 @@ public:
     int GetOptionGroup() override { return 5; }
     bool IsNoiseEnabled() override { return true; }
     bool HasInputNoiseProbe() override { return !m_inputReferredProbe.IsEmpty(); }
-    // Each map value read as a decimal integer (0 when it is none), in key order.
-    void GetMaxHarmonics(std::vector<int>& harmonics) override;
+    // Each map value read as a decimal integer (0 when it is none), in tone order.
+    void GetMaxHarmonics(std::vector<int>& harmonics) override { AppendMaxHarmonics(m_maxk, harmonics); }
     AString GetHarmonicsText() override { return m_harmonicsText; }
     void SetHarmonicsText(const AString& text) override { m_harmonicsText = text; }
     AString GetNoiseFilterText(int number) override { return m_noiseFilterTexts.Get(number); }

@@ -130,7 +130,8 @@ TEST_F(SourceTest, ComponentSourceGetsItsModelDefaultsAsOneUndoableStep)
     EXPECT_EQ(v->GetKind(), Property::kValue);
     const AString defaultText = v->GetText();
     EXPECT_EQ(Text(&kept->GetProps(), L"v"), AString(L"3V"));  // present parameters keep their value
-    EXPECT_EQ(Text(&c->GetProps(), L"Name"), AString(L"DC1"));
+    // The product names its sources after its own kinds: a generic keyword is its own stem.
+    EXPECT_EQ(Text(&c->GetProps(), L"Name"), AString(L"vdc1"));
     const Property* button = c->GetProps().Find(L"EditSource");
     ASSERT_NE(button, nullptr);
     auto* callback = dynamic_cast<CCSSource::CBtnCallback*>(button->GetButtonClient());
@@ -453,21 +454,25 @@ TEST_F(SourceTest, PendingDataBlockChangesCommitAndFreeTheirBlocks)
 
 TEST_F(SourceTest, DefaultNamesAreFreeAmongSourcesPendingSourcesAndBlocks)
 {
-    PortSource(L"Sinusoidal1", L"vsin");
-    PortSource(L"sinusoidal3", L"vsin");
+    PortSource(L"Sinusoidal1", L"vssin");
+    PortSource(L"sinusoidal3", L"vssin");
     ASSERT_NE(design->GetDataBlockMgr()->CreateAndAttach(kTemperatureType, L"SINUSOIDAL2"), nullptr);
-    EXPECT_EQ(Sources().MakeDefaultName(L"vsin"), AString(L"Sinusoidal4"));
-    CCSSource pending(AString(L"vsin"), design);
+    EXPECT_EQ(Sources().MakeDefaultName(L"vssin"), AString(L"Sinusoidal4"));
+    // The generic manager names after the generic kinds, with the same rules.
+    EXPECT_EQ(CCSSourceMgr(design).MakeDefaultName(L"vsin"), AString(L"Sinusoidal1"));
+    EXPECT_EQ(CCSSourceMgr(design).MakeDefaultName(L"isin"), AString(L"Sinusoidal1"));
+    CCSSource pending(AString(L"vssin"), design);
     pending.SetName(L"Sinusoidal4", nullptr);
     Sources().AddPendingSource(&pending);
-    EXPECT_EQ(Sources().MakeDefaultName(L"isin"), AString(L"Sinusoidal5"));
+    EXPECT_EQ(Sources().MakeDefaultName(L"issin"), AString(L"Sinusoidal5"));
     Sources().RemovePendingSource(&pending);
-    EXPECT_EQ(Sources().MakeDefaultName(L"isin"), AString(L"Sinusoidal4"));
+    EXPECT_EQ(Sources().MakeDefaultName(L"issin"), AString(L"Sinusoidal4"));
     EXPECT_EQ(Sources().MakeDefaultName(L"xyz"), AString(L"xyz1"));
+    EXPECT_EQ(Sources().MakeDefaultName(L"vsin"), AString(L"vsin1"));
 
-    std::unique_ptr<CCSSource> made(Sources().CreatePortSource(L"vdc"));
+    std::unique_ptr<CCSSource> made(Sources().CreatePortSource(L"vsdc"));
     EXPECT_EQ(made->GetName(), AString(L"DC1"));
-    EXPECT_EQ(Sources().FindOrCreatePortSource(L"sinusoidal1", L"vdc"), *Sources().FindSource(L"Sinusoidal1"));
+    EXPECT_EQ(Sources().FindOrCreatePortSource(L"sinusoidal1", L"vsdc"), *Sources().FindSource(L"Sinusoidal1"));
 
     // Undo takes an added source out of the list and redo puts the same object back.
     CCSSource* added = PortSource(L"New", L"vsin");

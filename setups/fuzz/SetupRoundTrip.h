@@ -26,6 +26,35 @@ std::string ReadNetlistAndWrite(COrvelSimDesign& design, const io::CBlock& block
     return io::WriteBlockText(out);
 }
 
+// Like ReadNetlistAndWrite, for kinds whose unusable blocks leave a setup without the
+// defaults a read gives (the manager drops such a setup): what it writes is compared once
+// read back. The netlist asks for the host-side setup, which gives a setup without one a
+// new id: it is built from a setup of its own, so that the written text stays comparable.
+template <class Setup>
+std::string ReadNetlistAndWriteSettled(COrvelSimDesign& design, const io::CBlock& block)
+{
+    auto written = [](Setup& setup) {
+        io::CBlock out(L"SimSetups");
+        setup.Write(out);
+        return io::WriteBlockText(out);
+    };
+    Setup netlisted(&design);
+    netlisted.ReadFromBlock(block);
+    AString netlist(L".end\n");
+    netlisted.InsertIntoNetlist(netlist);
+
+    Setup setup(&design);
+    if (setup.ReadFromBlock(block) == io::kReadOK)
+        return written(setup);
+    io::CBlock again;
+    const std::string text = written(setup);
+    if (!io::ReadBlockText(text, again).ok || !again.FindBlock(L"SimSetup"))
+        std::abort();
+    Setup reread(&design);
+    reread.ReadFromBlock(*again.FindBlock(L"SimSetup"));
+    return written(reread);
+}
+
 // readAndWrite(design, block) reads the block into a new setup and answers its written text,
 // in which the block read again is the one named `blockName`.
 template <class ReadAndWrite>

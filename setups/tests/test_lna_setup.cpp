@@ -201,6 +201,50 @@ TEST_F(LNASetupTest, ReadingDamagedBlocks)
     }
 }
 
+TEST_F(LNASetupTest, OlderGroupedSweepsAreReadAndWrittenInThePresentForm)
+{
+    const std::string grouped = "  $begin 'Sweeps'\n    $begin 'Sweep'\n      Variable='F'\n"
+                                "      Data='LINC 1GHz 10GHz 91'\n    $end 'Sweep'\n    $begin 'Sweep'\n"
+                                "      Data='1'\n    $end 'Sweep'\n    $begin 'Other'\n      Variable='x'\n"
+                                "      Data='1'\n    $end 'Other'\n  $end 'Sweeps'\n";
+    const std::string present = "  $begin 'SweepDefinition'\n    Variable='y'\n    Data='2'\n  $end 'SweepDefinition'\n";
+    const struct {
+        const char* what;
+        std::string rest;
+        std::vector<AString> variables;
+    } cases[] = {
+        // A sweep without its variable is dropped; only "Sweep" blocks count.
+        {"grouped only", grouped, {L"F"}},
+        {"both forms: the present one holds", grouped + present, {L"y"}},
+        {"present only", present, {L"y"}},
+    };
+    for (const auto& c : cases) {
+        CLNASetup setup(&design);
+        ASSERT_EQ(setup.ReadFromBlock(SetupBlock("LinearFrequencyData(false, 0.001, true, 'Port1')", c.rest)),
+                  io::kReadOK)
+            << c.what;
+        std::vector<SweepDefinition*> sweeps;
+        setup.GetSweepDefinitions(sweeps);
+        std::vector<AString> variables;
+        for (SweepDefinition* sweep : sweeps) variables.push_back(sweep->GetVariableName());
+        EXPECT_EQ(variables, c.variables) << c.what;
+    }
+    CLNASetup setup(&design);
+    ASSERT_EQ(setup.ReadFromBlock(SetupBlock("LinearFrequencyData(false, 0.001, true, 'Port1')", grouped)),
+              io::kReadOK);
+    const std::string text = Written(setup);
+    EXPECT_EQ(text.find("Sweeps"), std::string::npos) << text;
+    EXPECT_NE(text.find("Data='LINC 1GHz 10GHz 91'"), std::string::npos) << text;
+    EXPECT_TRUE(Statement(setup).StartsWith(L".LNA LIN 91 1000000000 10000000000\n+ FLAG='LNAN'\n"))
+        << Statement(setup).UTF8();
+
+    // Reading into a setup that holds sweeps (a script's edit of a copy) replaces them.
+    ASSERT_EQ(setup.ReadFromBlock(SetupBlock("LinearFrequencyData(false)", present)), io::kReadOK);
+    std::vector<SweepDefinition*> sweeps;
+    ASSERT_EQ(setup.GetSweepDefinitions(sweeps), 1);
+    EXPECT_EQ(sweeps[0]->GetVariableName(), AString(L"y"));
+}
+
 TEST_F(LNASetupTest, DefinitionDataAppliesAndMatches)
 {
     CLNASetup setup(&design);

@@ -64,11 +64,11 @@ TEST_F(TVNoiseTest, FactoryRowAndWhatTheKindAnswers)
     EXPECT_EQ(setup->GetIntrinsicVariables(variables), 2);
     EXPECT_EQ(variables[0], Value::GetIntrinsicVariable(AString(L"F")));
 
-    // Key order, not entry order: "F10" comes before "F2".
-    setup->SetMaxkMap({{L"F1", L"3"}, {L"F2", L"5"}, {L"F10", L"9"}});
+    // Tone order, not entry order nor text order: "F2" comes before "F10".
+    setup->SetMaxkMap({{L"F10", L"9"}, {L"F1", L"3"}, {L"F2", L"5"}});
     std::vector<int> harmonics;
     setup->GetMaxHarmonics(harmonics);
-    EXPECT_EQ(harmonics, (std::vector<int>{3, 9, 5}));
+    EXPECT_EQ(harmonics, (std::vector<int>{3, 5, 9}));
 }
 
 TEST_F(TVNoiseTest, StatementForms)
@@ -85,7 +85,7 @@ TEST_F(TVNoiseTest, StatementForms)
     } cases[] = {
         {"no sweep", {}, {}, L"", {}, L".TV_NOISE\n+ LIN 1 0 0\n" + tail + L"+ AUTO_REFINE_SOLUTION=Yes\n\n", 24021},
         {"only a design variable", {{L"$v", L"1 2"}}, {}, L"", {},
-         L".TV_NOISE\n+ POI 1 $v\n" + tail + L"+ AUTO_REFINE_SOLUTION=Yes\n+ SWEEP\n+ _$v POI 2 1 2\n\n", 24020},
+         L".TV_NOISE\n+ POI 1 _$v\n" + tail + L"+ AUTO_REFINE_SOLUTION=Yes\n+ SWEEP\n+ _$v POI 2 1 2\n\n", 24020},
         {"frequency after another sweep", {{L"x", L"5"}, {L"f", L"1 2"}}, {}, L"", {},
          L".TV_NOISE\n+ POI 2 1 2\n" + tail + L"+ AUTO_REFINE_SOLUTION=Yes\n+ SWEEP\n+ x POI 1 5\n\n", 0},
         {"one tone under HB", {{L"F", L"LIN 1 2 0.5"}}, Texts({L"2GHz"}), L"hb", Texts({L"1"}),
@@ -121,6 +121,11 @@ TEST_F(TVNoiseTest, StatementForms)
         EXPECT_EQ(Messages().GetCount(), c.message ? 1u : 0u) << c.what;
         if (c.message) {
             EXPECT_EQ(Messages().CountById(c.message), 1u) << c.what;
+            // The variable as the user named it, then the setup.
+            const std::vector<AString> arguments =
+                c.message == 24020 ? Texts({L"$v", L"TV1"}) : Texts({L"TV1"});
+            EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetArguments(), arguments) << c.what;
+            EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetSeverity(), BrevixMessage::kError);
         }
     }
 }
@@ -188,6 +193,38 @@ TEST_F(TVNoiseTest, ReadingOlderAndDamagedBlocks)
         std::vector<SweepDefinition*> sweeps;
         EXPECT_EQ(setup.GetSweepDefinitions(sweeps), c.result == io::kReadOK ? 1 : 0) << c.items;
     }
+}
+
+TEST_F(TVNoiseTest, EveryNetlistBuildWarnsAgain)
+{
+    CTVNoiseSetup setup(&design);
+    setup.SetName(L"TV1");
+    for (size_t build = 1; build <= 3; ++build) {
+        Statement(setup);
+        EXPECT_EQ(Messages().CountById(24021), build);
+    }
+    EXPECT_EQ(Messages().CountById(24020), 0u);
+}
+
+TEST_F(TVNoiseTest, ReadingIntoACopyReplacesItsToneSetListsAndSweeps)
+{
+    CTVNoiseSetup setup(&design);
+    setup.SetMaxkMap({{L"F1", L"3"}, {L"F2", L"4"}});
+    setup.SetTones(Texts({L"5GHz", L"6GHz"}));
+    setup.SetRelHarmNums(Texts({L"1"}));
+    setup.SetRefSidebands(Texts({L"2", L"2"}));
+    setup.AddSweepDefinition(new SweepDefinition(L"F", L"9"));
+    ASSERT_EQ(setup.ReadFromBlock(SetupBlock("  TVNoiseData(1)\n  TVNoiseTonesValues('3GHz')\n"
+                                             "  $begin 'SweepDefinition'\n    Variable='F'\n    Data='1 2'\n"
+                                             "  $end 'SweepDefinition'\n")),
+              io::kReadOK);
+    EXPECT_EQ(setup.GetMaxkMap(), (MaxkMap{{L"F1", L"7"}}));
+    EXPECT_EQ(setup.GetTones(), Texts({L"3GHz"}));
+    EXPECT_TRUE(setup.GetRelHarmNums().empty());
+    EXPECT_EQ(setup.GetRefSidebands(), Texts({L"1"}));
+    std::vector<SweepDefinition*> sweeps;
+    ASSERT_EQ(setup.GetSweepDefinitions(sweeps), 1);
+    EXPECT_EQ(sweeps[0]->GetSweepText(), AString(L"1 2"));
 }
 
 TEST(ToneSetReaders, DefaultsAndDamagedItems)

@@ -4,9 +4,13 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/values/Sweep.h"
 #include "platform/mfc/UiDriver.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 namespace host {
 
@@ -35,6 +39,197 @@ bool HB1ToneArg(const std::string& name, const std::vector<std::string>& w, size
     data << io::CBlock_value(std::stoi(maxk));
     for (size_t i = first + 1; i < w.size(); ++i) data << io::CBlock_value(AString(w[i]));
     b << data;
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
+// Splits the words w[first..] into sweeps ("VAR=DATA", appended to the block as sweep
+// definitions, in order) and the other words, in order.
+bool SplitSweeps(const std::vector<std::string>& w, size_t first, io::CBlock& sweeps, std::vector<std::string>& rest,
+                 std::string& error)
+{
+    for (size_t i = first; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == std::string::npos) {
+            rest.push_back(w[i]);
+            continue;
+        }
+        if (eq == 0 || eq + 1 == w[i].size()) {
+            error = "bad sweep '" + w[i] + "' (expected VAR=DATA)";
+            return false;
+        }
+        io::CBlock sweep(SweepDefinition::GetDataKeyword());
+        SweepDefinition(AString(w[i].substr(0, eq)), AString(w[i].substr(eq + 1))).Write(sweep);
+        sweeps << sweep;
+    }
+    return true;
+}
+
+void AppendItems(io::CBlock& to, const io::CBlock& from)
+{
+    for (const auto& item : from) to.Append(item);
+}
+
+// The block argument of a linear network setup: its name, the flag (LNA, LNAG, LNAN or
+// LNAGN: group delay, noise), the group-delay perturbation in percent, the input noise
+// probe, and its sweeps.
+bool LNAArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
+            std::string& error)
+{
+    io::CBlock sweeps(L"Sweeps");
+    std::vector<std::string> rest;
+    if (!SplitSweeps(w, first, sweeps, rest, error)) return false;
+    static const char* const kFlags[] = {"LNA", "LNAG", "LNAN", "LNAGN"};
+    int flag = -1;
+    for (int i = 0; i < 4 && !rest.empty(); ++i)
+        if (rest[0] == kFlags[i]) flag = i;
+    double perturbation = 0.1;
+    char* end = nullptr;
+    if (rest.size() > 1) perturbation = std::strtod(rest[1].c_str(), &end);
+    if (flag < 0 || rest.size() > 3 || (rest.size() > 1 && (rest[1].empty() || *end || !std::isfinite(perturbation)))) {
+        error = w[0] + ": expected LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]";
+        return false;
+    }
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    io::CBlock_func data(L"LinearFrequencyData");
+    data << io::CBlock_value((flag & 1) != 0) << io::CBlock_value(perturbation) << io::CBlock_value((flag & 2) != 0)
+         << io::CBlock_value(AString(rest.size() > 2 ? rest[2] : std::string()));
+    b << data;
+    AppendItems(b, sweeps);
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
+// A comma-separated list; false for an empty entry.
+bool SplitList(const std::string& text, std::vector<std::string>& items)
+{
+    items.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (items.back().empty()) return false;
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+bool IsCount(const std::string& text)
+{
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The tone set of a multi-tone setup as the script gives it: the tones and the highest
+// harmonic of each, and the words after them.
+struct ToneSetWords {
+    std::vector<std::string> tones;
+    std::vector<std::string> maxks;
+    std::vector<std::string> rest;
+    AString Word(size_t i, const wchar_t* absent = L"") const { return i < rest.size() ? AString(rest[i]) : AString(absent); }
+};
+
+io::CBlock_func MaxkItem(const wchar_t* name, const ToneSetWords& set, bool withSolver = false, double trim = 0)
+{
+    io::CBlock_func item{AString(name)};
+    if (withSolver)
+        item << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(set.Word(0))
+             << io::CBlock_value(set.Word(1)) << io::CBlock_value(trim);
+    for (size_t i = 0; i < set.maxks.size(); ++i)
+        item << io::CBlock_value(AString::Format(L"F%d", static_cast<int>(i + 1))) << io::CBlock_value(AString(set.maxks[i]));
+    return item;
+}
+
+io::CBlock_func ListItem(const wchar_t* name, const std::vector<std::string>& entries)
+{
+    io::CBlock_func item{AString(name)};
+    for (const std::string& entry : entries) item << io::CBlock_value(AString(entry));
+    return item;
+}
+
+// The kinds' items: N-tone harmonic balance ([METHOD [REFINE [TRIMTOL]]]), envelope
+// ([STOP [STEP [MODBW [ENVMETHOD]]]]) and periodic transfer function ([SSANALYSIS
+// [MAXSIDEBANDS [RELHARMS]]], comma lists).
+bool HBnToneItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
+{
+    double trim = 0;
+    if (set.rest.size() > 2) {
+        char* end = nullptr;
+        trim = std::strtod(set.rest[2].c_str(), &end);
+        if (set.rest[2].empty() || *end) {
+            error = "bad trim tolerance '" + set.rest[2] + "'";
+            return false;
+        }
+    }
+    b << MaxkItem(L"HBnTone", set, true, trim) << ListItem(L"HBnValues", set.tones);
+    return true;
+}
+
+bool EnvelopeItems(io::CBlock& b, const ToneSetWords& set, std::string&)
+{
+    io::CBlock_func data{AString(L"EnvelopeData")};
+    data << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(AString(L"0"))
+         << io::CBlock_value(set.Word(0, L"1e-8")) << io::CBlock_value(set.Word(1)) << io::CBlock_value(set.Word(2))
+         << io::CBlock_value(set.Word(3, L"trap"));
+    b << data << MaxkItem(L"EnvelopeMaxkValues", set) << ListItem(L"EnvelopeTonesValues", set.tones);
+    return true;
+}
+
+// Time-varying noise ([SSANALYSIS [METHOD]]): one reference sideband "1" per tone.
+bool TVNoiseItems(io::CBlock& b, const ToneSetWords& set, std::string&)
+{
+    io::CBlock_func data{AString(L"TVNoiseData")};
+    const AString none;
+    data << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(none) << io::CBlock_value(none)
+         << io::CBlock_value(none) << io::CBlock_value(none) << io::CBlock_value(set.Word(0)) << io::CBlock_value(false)
+         << io::CBlock_value(set.Word(1)) << io::CBlock_value(none) << io::CBlock_value(0.0);
+    b << data << MaxkItem(L"TVNoiseMaxkValues", set) << ListItem(L"TVNoiseTonesValues", set.tones)
+      << ListItem(L"TVNoiseRefSideband", std::vector<std::string>(set.tones.size(), "1"));
+    return true;
+}
+
+struct MultiToneStep {
+    const char* step;
+    const wchar_t* add;
+    const wchar_t* edit;
+    const char* optional;
+    size_t optionalWords;
+    bool (*items)(io::CBlock& block, const ToneSetWords& set, std::string& error);
+};
+const MultiToneStep kMultiToneSteps[] = {
+    {"hbntone", L"AddHBnTone", L"EditHBnTone", "[METHOD [REFINE [TRIMTOL]]]", 3, HBnToneItems},
+    {"envelope", L"AddEnvelopeSetup", L"EditEnvelopeSetup", "[STOP [STEP [MODBW [ENVMETHOD]]]]", 4, EnvelopeItems},
+    {"tvnoise", L"AddTVNoise", L"EditTVNoise", "[SSANALYSIS [METHOD]]", 2, TVNoiseItems},
+};
+
+// The block argument of a multi-tone setup: its name, the tones and their highest
+// harmonics (two comma-separated lists of one length) and the kind's optional words.
+bool MultiToneArg(const MultiToneStep& kind, const std::string& name, const std::vector<std::string>& w, size_t first,
+                  ScriptArgInfo& arg, std::string& error)
+{
+    ToneSetWords set;
+    io::CBlock sweeps(L"Sweeps");
+    std::vector<std::string> words;
+    if (!SplitSweeps(w, first, sweeps, words, error)) return false;
+    if (words.size() < 2 || words.size() > 2 + kind.optionalWords) {
+        error = w[0] + ": expected TONES MAXKS " + kind.optional + " [VAR=DATA...]";
+        return false;
+    }
+    if (!SplitList(words[0], set.tones) || !SplitList(words[1], set.maxks) || set.tones.size() != set.maxks.size()) {
+        error = "tones '" + words[0] + "' and harmonics '" + words[1] + "' are no two lists of one length";
+        return false;
+    }
+    for (const std::string& maxk : set.maxks) {
+        if (!IsCount(maxk)) {
+            error = "bad harmonic number '" + maxk + "'";
+            return false;
+        }
+    }
+    set.rest.assign(words.begin() + 2, words.end());
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    if (!kind.items(b, set, error)) return false;
+    AppendItems(b, sweeps);
     arg = ScriptArgInfo(b);
     return true;
 }
@@ -117,20 +312,42 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
         handled = true;
         return RunWizard(d, desktop, w, op == "setup-wizard-edit", error);
     }
-    if (op == "add-hb1tone" || op == "edit-hb1tone") {
+    // The add step of a kind names the setup, its edit step the setup and its new name;
+    // the words after the name make the kind's block argument.
+    auto kindStep = [&](bool edit, const wchar_t* add, const wchar_t* editCommand, const std::string& fields,
+                        const std::function<bool(const std::string&, size_t, ScriptArgInfo&)>& makeArg) {
         handled = true;
-        const bool edit = op == "edit-hb1tone";
         const size_t nameAt = edit ? 3 : 2;
         if (w.size() <= nameAt) {
-            error = op + ": expected " + (edit ? "NAME NEWNAME" : "NAME") + " MAXK TONE [METHOD [REFINE]]";
+            error = op + ": expected " + (edit ? "NAME NEWNAME " : "NAME ") + fields;
             return false;
         }
         std::vector<ScriptArgInfo> args;
         if (edit) args.push_back(TextArg(w[2]));
         ScriptArgInfo block;
-        if (!HB1ToneArg(w[nameAt], w, nameAt + 1, block, error)) return false;
+        if (!makeArg(w[nameAt], nameAt + 1, block)) return false;
         args.push_back(block);
-        return RunScriptStep(d, edit ? L"EditHB1Tone" : L"AddHB1Tone", args, error, L"SimSetup");
+        return RunScriptStep(d, edit ? editCommand : add, args, error, L"SimSetup");
+    };
+    if (op == "add-hb1tone" || op == "edit-hb1tone")
+        return kindStep(op == "edit-hb1tone", L"AddHB1Tone", L"EditHB1Tone", "MAXK TONE [METHOD [REFINE]]",
+                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                            return HB1ToneArg(name, w, first, arg, error);
+                        });
+    if (op == "add-lna" || op == "edit-lna")
+        return kindStep(op == "edit-lna", L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis",
+                        "LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]",
+                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                            return LNAArg(name, w, first, arg, error);
+                        });
+    for (const MultiToneStep& kind : kMultiToneSteps) {
+        const bool add = op == std::string("add-") + kind.step;
+        const bool edit = op == std::string("edit-") + kind.step;
+        if (add || edit)
+            return kindStep(edit, kind.add, kind.edit, std::string("TONES MAXKS ") + kind.optional,
+                            [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                                return MultiToneArg(kind, name, w, first, arg, error);
+                            });
     }
     if (op == "setup-netlist") {
         handled = true;
@@ -150,6 +367,15 @@ const char* SetupStepsUsage()
            "                            setup-wizard-edit D NAME UISCRIPT... |\n"
            "                            add-hb1tone D NAME MAXK TONE [METHOD [REFINE]] |\n"
            "                            edit-hb1tone D NAME NEWNAME MAXK TONE [METHOD [REFINE]] |\n"
+           "                            add-hbntone D NAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] (comma lists) |\n"
+           "                            edit-hbntone D NAME NEWNAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] |\n"
+           "                            add-envelope D NAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
+           "                            edit-envelope D NAME NEWNAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
+           "                            add-tvnoise D NAME TONES MAXKS [SSANALYSIS [METHOD]] |\n"
+           "                            edit-tvnoise D NAME NEWNAME TONES MAXKS [SSANALYSIS [METHOD]] |\n"
+           "                            add-lna D NAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] |\n"
+           "                            edit-lna D NAME NEWNAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]]\n"
+           "                            (the setup kinds take sweeps VAR=DATA among their words) |\n"
            "                            setup-netlist D NAME (the netlist of that setup)\n";
 }
 

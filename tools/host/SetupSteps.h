@@ -1,6 +1,7 @@
 // Design-script steps on a design's analysis setups: the setup wizard played by UI
-// scripts, one-tone harmonic-balance setups added and edited by script, a setup's
-// netlist, and the "Analysis" folder of the design's instance.
+// scripts, setups of the scripted kinds (one-tone and N-tone harmonic balance, envelope,
+// linear network, time-varying noise) added and edited by script, a setup's netlist, and
+// the "Analysis" folder of the design's instance.
 #pragma once
 
 #include "platform/host/core/AString.h"

@@ -13,3 +13,14 @@ void CHBLNAFreqSolutionDefinition::SetData(bool groupDelay, double perturbation,
     data << io::CBlock_value(groupDelay) << io::CBlock_value(perturbation) << io::CBlock_value(noise);
     m_block << data;
 }
+
+void CHBLNAFreqSolutionDefinition::SetHarmonicBalanceData(int maxHarmonic, const AString& options,
+                                                          const std::vector<AString>& tones)
+{
+    m_block.Clear();
+    io::CBlock_func data{AString(L"Data")};
+    data << io::CBlock_value(maxHarmonic) << io::CBlock_value(options);
+    for (const AString& tone : tones)
+        data << io::CBlock_value(tone);
+    m_block << data;
+}

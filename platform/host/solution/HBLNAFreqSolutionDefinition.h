@@ -2,6 +2,8 @@
 // network analysis: its definition block with the "Data" item (group delay, perturbation, noise).
 #pragma once
 
+#include <vector>
+
 #include "platform/host/core/Block.h"
 
 class CHBLNAFreqSolutionDefinition {
@@ -16,6 +18,9 @@ public:
     const io::CBlock& GetDefinitionBlock() const { return m_block; }
     // Replaces the "Data" item by one with the given values.
     void SetData(bool groupDelay, double perturbation, bool noise);
+    // Replaces the "Data" item by the harmonic-balance form: the highest harmonic of every
+    // tone (integer), an options text and the tones (strings).
+    void SetHarmonicBalanceData(int maxHarmonic, const AString& options, const std::vector<AString>& tones);
 
 private:
     io::CBlock m_block{AString(L"Definition")};

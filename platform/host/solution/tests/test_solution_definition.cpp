@@ -27,4 +27,22 @@ TEST(HBLNAFreqSolutionDefinition, DataItemHoldsTheThreeValuesAndIsReplaced)
     EXPECT_EQ(kept.GetDefinitionBlock().FindFunc(AString(L"Data")), nullptr);
 }
 
+TEST(HBLNAFreqSolutionDefinition, HarmonicBalanceDataHoldsHarmonicOptionsAndTones)
+{
+    CHBLNAFreqSolutionDefinition definition(true, 0.5, false);
+    definition.SetHarmonicBalanceData(5, AString(L"opt"), {AString(L"1GHz"), AString(L"f2")});
+    const io::CBlock_func* data = definition.GetDefinitionBlock().FindFunc(AString(L"Data"));
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->Size(), 4u);
+    int harmonic = 0;
+    AString options, second;
+    EXPECT_TRUE((*data)[0].value.Query(harmonic));
+    EXPECT_TRUE((*data)[1].value.Query(options));
+    EXPECT_TRUE((*data)[3].value.Query(second));
+    EXPECT_EQ(harmonic, 5);
+    EXPECT_EQ(options, AString(L"opt"));
+    EXPECT_EQ(second, AString(L"f2"));
+    EXPECT_EQ(definition.GetDefinitionBlock().Size(), 1u);
+}
+
 }  // namespace

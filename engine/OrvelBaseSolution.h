@@ -1,0 +1,32 @@
+// The solution of a host-side setup: the setup that owns it, whether results exist for a
+// design instance, and the report data extractor through which its results are read.
+#pragma once
+
+#include "platform/host/design/Solution.h"
+
+#include <memory>
+
+class DesignInstanceBase;
+class OrvelSimDataExtractor;
+class OrvelSimulationSetup;
+
+class OrvelBaseSolution : public ISolution {
+public:
+    explicit OrvelBaseSolution(OrvelSimulationSetup* setup);
+    ~OrvelBaseSolution() override;
+    OrvelBaseSolution(const OrvelBaseSolution&) = delete;
+    OrvelBaseSolution& operator=(const OrvelBaseSolution&) = delete;
+
+    OrvelSimulationSetup* GetSimulationSetup() const { return m_setup; }
+    // Whether the solution holds results for the instance's current design variation at
+    // that version (id::invalidID: the current one). Results come only from engine runs,
+    // and this build has no engine: false.
+    virtual bool HasVariationForInstance(DesignInstanceBase* instance, long version) const;
+    // The extractor of the solution's results, made on first use for the setup's analysis
+    // setup; owned by the solution.
+    virtual OrvelSimDataExtractor* GetDataExtractor();
+
+private:
+    OrvelSimulationSetup* m_setup;
+    std::unique_ptr<OrvelSimDataExtractor> m_extractor;
+};

@@ -1,0 +1,227 @@
+#include "setups/MultiToneText.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <string_view>
+
+#include "module/ModuleDesktop.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/values/Units.h"
+#include "platform/host/values/Value.h"
+#include "setups/OrvelSimSetup.h"
+
+namespace {
+
+// The digits of a tone key "F<digits>" without their leading zeros; false for any other key.
+bool ToneNumberDigits(const AString& key, std::wstring_view& digits)
+{
+    const std::wstring_view text(key.c_str(), key.size());
+    if (text.size() < 2 || text[0] != L'F' || text.find_first_not_of(L"0123456789", 1) != std::wstring_view::npos)
+        return false;
+    digits = text.substr(1);
+    const size_t first = digits.find_first_not_of(L'0');
+    digits = first == std::wstring_view::npos ? std::wstring_view() : digits.substr(first);
+    return true;
+}
+
+// Warns that the analysis has no frequency sweep: message 20 names the variable whose
+// single point stands in for it, message 21 the fixed frequency.
+void PostMissingFrequencySweep(int index, const std::vector<AString>& arguments)
+{
+    MessageWindow* window = GetDesktopMessageHandler();
+    if (!window)
+        return;
+    BrevixMessage message(BrevixMessage::kError, 24000, index + 1, 24000 + index, 0);
+    for (const AString& argument : arguments)
+        message.AddArgument(argument);
+    window->Post(message);
+}
+
+}  // namespace
+
+bool ToneKeyLess::operator()(const AString& a, const AString& b) const
+{
+    std::wstring_view da;
+    std::wstring_view db;
+    const bool toneA = ToneNumberDigits(a, da);
+    const bool toneB = ToneNumberDigits(b, db);
+    if (toneA != toneB)
+        return toneA;
+    if (toneA && da != db)
+        return da.size() != db.size() ? da.size() < db.size() : da < db;
+    return a < b;
+}
+
+AString ToneKey(int number)
+{
+    return AString::Format(L"F%d", number);
+}
+
+AString JoinTexts(const std::vector<AString>& items, const wchar_t* separator)
+{
+    AString text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i)
+            text += separator;
+        text += items[i];
+    }
+    return text;
+}
+
+AString SingleLineText(AString text)
+{
+    text.Replace(L'\r', L' ');
+    text.Replace(L'\n', L' ');
+    return text;
+}
+
+AString ToneNetlistText(const AString& tone)
+{
+    double value = 0;
+    if (Units::TextToFloat(tone, value, Units::GetDefaultUnits(Units::kFrequency)))
+        return COrvelSimSetup::ToneToNetlistText(tone);
+    // A quote inside would end the expression early and a line break would start a
+    // netlist line of its own: neither reaches the netlist.
+    AString expression = SingleLineText(tone);
+    expression.Remove(L'\'');
+    return L"'" + expression + L"'";
+}
+
+AString TonesNetlistText(const std::vector<AString>& tones)
+{
+    std::vector<AString> texts;
+    for (const AString& tone : tones)
+        texts.push_back(ToneNetlistText(tone));
+    return JoinTexts(texts, L" ");
+}
+
+AString MaxkValuesText(const MaxkMap& maxk)
+{
+    std::vector<AString> values;
+    for (const auto& entry : maxk)
+        values.push_back(SingleLineText(entry.second));
+    return JoinTexts(values, L",");
+}
+
+void AppendMaxHarmonics(const MaxkMap& maxk, std::vector<int>& harmonics)
+{
+    for (const auto& entry : maxk)
+        harmonics.push_back(static_cast<int>(std::wcstol(entry.second.c_str(), nullptr, 10)));
+}
+
+AString NetlistNumber(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return AString(buffer);
+}
+
+AString SolverLines(size_t tones, const AString& method, const AString& autoRefine, double trimTolerance)
+{
+    AString lines;
+    if (tones == 1 && !method.IsEmpty())
+        lines += L"+ METHOD=" + SingleLineText(method) + L"\n";
+    if (!autoRefine.IsEmpty())
+        lines += L"+ AUTO_REFINE_SOLUTION=" + SingleLineText(autoRefine) + L"\n";
+    if (tones > 2)
+        lines += L"+ TRIM_TOL=" + NetlistNumber(trimTolerance) + L"\n";
+    return lines;
+}
+
+AString SteadyStateToneLines(const MaxkMap& maxk, const std::vector<AString>& tones)
+{
+    AString lines;
+    if (!maxk.empty())
+        lines += L"+ SS_MAXK=[" + MaxkValuesText(maxk) + L"] \n";
+    if (!tones.empty())
+        lines += L"+ SS_TONES=[" + TonesNetlistText(tones) + L"] \n";
+    return lines;
+}
+
+AString RelativeHarmonicsLine(const std::vector<AString>& numbers)
+{
+    if (numbers.empty())
+        return AString();
+    return AString(numbers.size() == 1 ? L"+ RELHARMNUM=[" : L"+ RELHARMVEC=[") + JoinTexts(numbers, L",") + L"] \n";
+}
+
+AString SteadyStateLines(const AString& steadyState, size_t tones, const AString& method, const AString& autoRefine,
+                         double trimTolerance)
+{
+    AString lines;
+    if (!steadyState.IsEmpty())
+        lines += L"+ SS_ANALYSIS=" + SingleLineText(steadyState) + L"\n";
+    // The solver settings belong to a harmonic-balance steady state only.
+    if (steadyState.IsEmpty() || steadyState.EqualsNoCase(AString(L"HB")))
+        lines += SolverLines(tones, method, autoRefine, trimTolerance);
+    return lines;
+}
+
+void InsertBeforeSweepLine(AString& statement, const AString& parameters)
+{
+    const int sweep = statement.Find(AString(L"+ SWEEP"));
+    if (sweep >= 0)
+        statement.insert(static_cast<size_t>(sweep), parameters);
+    else
+        statement += parameters;
+}
+
+AString FrequencySweepLines(COrvelSimSetup& setup)
+{
+    AString lines;
+    AString frequency;
+    AString firstOther;
+    bool hasFrequency = false;
+    bool hasOther = false;
+    std::vector<SweepDefinition*> sweeps;
+    setup.GetSweepDefinitions(sweeps);
+    for (SweepDefinition* definition : sweeps) {
+        AString name = definition->GetVariableName();
+        const bool isFrequency = name.EqualsNoCase(AString(val::kIntrinsicF));
+        if (!isFrequency && !hasOther) {
+            hasOther = true;
+            firstOther = name;
+        }
+        hasFrequency = hasFrequency || isFrequency;
+        if (name.StartsWith(AString(L"$")))
+            name.insert(0, L"_");
+        std::vector<SweepRange> ranges;
+        definition->GetSweepDataInStruct(ranges);
+        if (ranges.empty())
+            continue;
+        AString line;
+        if (ranges.size() == 1 && ranges[0].type != SweepRange::kSingle) {
+            line = setup.GetRangeSweepText(*definition, ranges[0]);
+            line.insert(0, isFrequency ? AString(L"+ ") : L"+ " + name + L" ");
+        } else {
+            AString points;
+            if (!setup.GetPointListText(*definition, name, points))
+                continue;
+            line = (isFrequency ? AString(L"+") : L"+ " + name) + points + L"\n";
+        }
+        if (isFrequency) {
+            frequency += line;
+            continue;
+        }
+        if (lines.IsEmpty())
+            lines = L"+ SWEEP\n";
+        lines += line;
+    }
+    if (!hasFrequency) {
+        if (hasOther) {
+            // The point names the variable as the netlist does (a "$" name with its "_"),
+            // so that it is the variable the sweep line below sweeps; the warning names
+            // it as the user knows it.
+            AString point = firstOther;
+            if (point.StartsWith(AString(L"$")))
+                point.insert(0, L"_");
+            frequency = L"+ POI 1 " + point + L"\n";
+            PostMissingFrequencySweep(20, {firstOther, setup.GetName()});
+        } else {
+            frequency = L"+ LIN 1 0 0\n";
+            PostMissingFrequencySweep(21, {setup.GetName()});
+        }
+    }
+    return frequency + lines;
+}

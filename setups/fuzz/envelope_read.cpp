@@ -1,0 +1,12 @@
+// An envelope setup block that may be damaged ("EnvelopeData" with missing or wrong
+// arguments, times stored as numbers, odd tone items, odd sweeps): reading never crashes or
+// leaks, and what a read setup writes reads back and writes the same again.
+#include "setups/fuzz/SetupRoundTrip.h"
+#include "setups/EnvelopeSetup.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return fuzz::CheckSetupRoundTrip(data, size, fuzz::ReadNetlistAndWriteSettled<CEnvelopeSetup>);
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A circuit design's setups driven by several tones through the host: N-tone harmonic
+# balance and envelope setups added and edited by script with undo, saved, reopened, saved
+# again unchanged, and the netlist of each setup printed.
+set -u
+host="$1"
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+enter_work_dir
+
+cat > build.txt <<'S'
+new-design Mix
+add-hbntone Mix Two 1GHz,1.1GHz 5,3
+add-hbntone Mix One 2GHz 9 Shooting Yes
+add-hbntone Mix Three 1GHz,2GHz,fx 1,2,3 HB No 0.001
+edit-hbntone Mix One Single 3GHz 4 HB
+undo Mix
+add-envelope Mix Env 1GHz 7
+add-envelope Mix Env2 1GHz,f2 5,3 100ns 1ns 5MHz bdf2
+edit-envelope Mix Env2 Env3 1GHz,f2 5,3 200ns
+setup-list Mix
+save
+S
+"$host" design p.tvproj build.txt > out.txt 2> err.txt
+check "script runs" test $? -eq 0
+check "two tones" grep -q "^SimSetup 'Two':.HB MAXK=\[5,3\]  + TONES=\[1000000000 1100000000\]$" out.txt
+check "one tone with its method" \
+  grep -q "^SimSetup 'One':.HB MAXK=\[9\]  + METHOD=Shooting + AUTO_REFINE_SOLUTION=Yes + TONES=\[2000000000\]$" out.txt
+check "three tones: trim tolerance, no method, expression quoted" \
+  grep -q "^SimSetup 'Three':.HB MAXK=\[1,2,3\]  + AUTO_REFINE_SOLUTION=No + TRIM_TOL=0.001 + TONES=\[1000000000 2000000000 'fx'\]$" out.txt
+check "undone edit" test "$(grep -c "^SimSetup 'Single'" out.txt)" -eq 0
+check "envelope defaults" \
+  grep -q "^SimSetup 'Env':.HB + MAXK=\[7\]  + TONES=\[1000000000\]  + STOP=1e-08 + ENVMETHOD=trap$" out.txt
+check "envelope edited" \
+  grep -q "^SimSetup 'Env3':.HB + MAXK=\[5,3\]  + TONES=\[1000000000 'f2'\]  + STOP=2e-07 + ENVMETHOD=trap$" out.txt
+check "saved envelope" grep -q "EnvelopeData(2, '0', '200ns', '', '', 'trap', '', '', 0.0)" p.tvproj
+check "saved in the current layout" grep -q "HBnTone(2, '', '', 0.0, 'F1', '5', 'F2', '3')" p.tvproj
+check "saved tones" grep -q "HBnValues('1GHz', '1.1GHz')" p.tvproj
+
+# Reopened: the setups come back and save again unchanged; each setup's netlist carries its
+# statement before the final ".end".
+printf 'setup-list Mix\nsave\n' > reopen.txt
+cp p.tvproj q.tvproj
+"$host" design q.tvproj reopen.txt > out2.txt 2>&1
+check "reopened setups" test "$(grep -c '^SimSetup' out2.txt)" -eq 5
+cp q.tvproj r.tvproj
+"$host" design r.tvproj reopen.txt > /dev/null 2>&1
+check "save, reopen, save is identical" cmp -s q.tvproj r.tvproj
+"$host" netlist p.tvproj Mix Two > net.txt 2> err.txt
+check "netlist of the N-tone setup" \
+  holds net.txt $'.HB MAXK=[5,3] \n+ TONES=[1000000000 1100000000]\n\n.end\n'
+"$host" netlist p.tvproj Mix Env > net2.txt 2> err.txt
+check "netlist of the envelope setup" \
+  holds net2.txt $'.HB\n+ MAXK=[7] \n+ TONES=[1000000000] \n+ STOP=1e-08\n+ ENVMETHOD=trap\n\n.end\n'
+
+# Refusals leave the project unchanged.
+for step in "add-hbntone Mix X 1GHz,2GHz 5" "add-hbntone Mix X 1GHz x" "add-hbntone Mix X 1GHz,,2GHz 1,2,3" \
+            "add-hbntone Mix X 1GHz 5 HB No tol" "edit-hbntone Mix Nothing N 1GHz 5" "add-hbntone Mix X" "add-hbntone Mix X 1GHz 5 HB No 0 extra" \
+            "edit-envelope Mix Two X 1GHz 5" "add-envelope Mix X 1GHz 5 1 2 3 4 5"; do
+  printf '%s\nsave\n' "$step" > bad.txt
+  cp p.tvproj s.tvproj
+  if "$host" design s.tvproj bad.txt > /dev/null 2> err.txt; then
+    echo "FAILED: '$step' must fail"; fail=$((fail + 1))
+  else
+    check "'$step' leaves the project" cmp -s p.tvproj s.tvproj
+  fi
+done
+finish
