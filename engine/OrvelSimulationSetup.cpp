@@ -52,7 +52,7 @@ COrvelSimSetup* OrvelSimulationSetup::GetSimSetup() const
 int OrvelSimulationSetup::BuildSetupNetlistText(COrvelSimDesignInstance* instance, AString& text)
 {
     if (text.IsEmpty() && instance)
-        instance->BuildNetlist(text, 0, nullptr, nullptr, nullptr);
+        instance->BuildNetlist(text, 0, nullptr, nullptr, this);
     if (text.IsEmpty())
         return 0;
     if (COrvelSimSetup* setup = GetSimSetup())

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/host/core/AString.h"
+#include "platform/host/design/Factory.h"
 
 class BrevixCommand;
 class COrvelSimDesignInstance;
@@ -15,12 +16,12 @@ class DesignInstanceBase;
 class OrvelBaseSolution;
 class OrvelSolutionMgr;
 
-class OrvelSimulationSetup {
+class OrvelSimulationSetup : public BaseSimulationSetup {
 public:
     // (solution manager, the analysis setup's name, flag); registered by the caller
     // through the manager's AddSimulation, which gives it its id. Makes its default solution.
     OrvelSimulationSetup(OrvelSolutionMgr* manager, const AString& name, bool flag);
-    virtual ~OrvelSimulationSetup();
+    ~OrvelSimulationSetup() override;
     OrvelSimulationSetup(const OrvelSimulationSetup&) = delete;
     OrvelSimulationSetup& operator=(const OrvelSimulationSetup&) = delete;
 
@@ -47,7 +48,8 @@ public:
 
     // The design's analysis setup of this name (null when the design holds none).
     COrvelSimSetup* GetSimSetup() const;
-    // The run's netlist: an empty text becomes the instance's netlist for this setup;
+    // The run's netlist: an empty text becomes the instance's netlist written for this
+    // setup (its analysis's load-pull reaches the port statements);
     // then the analysis setup puts its piece before the last ".end". Answers the text's
     // length (0 when the instance gave no netlist).
     int BuildSetupNetlistText(COrvelSimDesignInstance* instance, AString& text);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/core/AString.h"
+#include "platform/host/report/SimDataExtractor.h"
 #include "platform/host/values/Sweep.h"
 #include "platform/host/values/Variable.h"
 
@@ -17,7 +18,7 @@ class IItem;
 class IReport;
 class SimValueContext;
 
-class OrvelSimDataExtractor : public IVariableServer {
+class OrvelSimDataExtractor : public BaseSimDataExtractor, public IVariableServer {
 public:
     // Trial values of the variables of a Monte Carlo sweep, by variable name.
     using TrialTable = std::vector<std::pair<AString, std::vector<double>>>;
@@ -78,7 +79,30 @@ public:
     virtual void GetDCBranchCurrents(const std::map<AString, AString>& sweepValues, DCValues& values,
                                      DCAliases& aliases, DesignInstanceBase* instance);
 
+    // The quantities reports of a type may ask for: per context, the categories with their
+    // quantity names, in order (a context set again is replaced). A quantity's id is its
+    // place in the report type's catalogue, contexts, categories and names in order.
+    struct QuantityCategory {
+        AString name;
+        std::vector<AString> quantities;
+    };
+    void SetQuantityCatalog(int reportType, const AString& context, std::vector<QuantityCategory> categories);
+    void GetContexts(int reportType, std::vector<AString>& names) const override;
+    void GetCategoryNames(int reportType, const AString& context, std::vector<AString>& names) const override;
+    void GetQuantityNames(int reportType, const AString& context, const AString& category,
+                          std::vector<AString>& names) const override;
+    long GetQuantityId(const AString& quantity, const ReportTypeSolutionDefinition& definition,
+                       int argument) const override;
+
 private:
+    struct QuantityContext {
+        int reportType;
+        AString name;
+        std::vector<QuantityCategory> categories;
+    };
+    const QuantityContext* FindQuantityContext(int reportType, const AString& context) const;
+    std::vector<QuantityContext> catalog_;
+
     COrvelSimSetup* setup_;
     const IVariableServer* hostVariables_;
     VariableServer localVariables_;

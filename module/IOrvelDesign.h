@@ -2,6 +2,13 @@
 // commands use it; the circuit design implements it.
 #pragma once
 
+#include <vector>
+
+#include "network/AComplex.h"
+#include "platform/host/core/AString.h"
+
+class IComponent;
+
 class IOrvelDesign {
 public:
     virtual ~IOrvelDesign() = default;
@@ -14,4 +21,14 @@ public:
     virtual void UpdateSimulationSetups() = 0;
     // Gives every setup that lacks one its host-side simulation setup (after loading).
     virtual void EnsureSimulationSetups() = 0;
+    // The reference impedance of a linked N-port's pin per frequency (keyCompare is not
+    // used); false, with values empty, when the data cannot be had (a design that links no
+    // N-ports has none).
+    virtual bool GetPortReferenceData(const AString& /*keyCompare*/, const AString& /*pinName*/,
+                                      const std::vector<double>& /*frequencies*/, IComponent* /*component*/,
+                                      std::vector<AComplex>& values)
+    {
+        values.clear();
+        return false;
+    }
 };

@@ -10,6 +10,7 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "module/PortReferenceDesign.h"
 #include "module/PortScript.h"
 #include "module/SourceScript.h"
 #include "netlist/CSPortMgr.h"
@@ -355,6 +356,13 @@ void COrvelSimDesign::EnsureSimulationSetups()
     if (m_setupMgr) m_setupMgr->CreateMissingSimulationSetups();
 }
 
+bool COrvelSimDesign::GetPortReferenceData(const AString& keyCompare, const AString& pinName,
+                                           const std::vector<double>& frequencies, IComponent* component,
+                                           std::vector<AComplex>& values)
+{
+    return PortRenormalization::GetNportReferenceData(this, keyCompare, pinName, frequencies, component, values);
+}
+
 OrvelSimSolutionMgr* COrvelSimDesign::GetSolutionMgr() const
 {
     return dynamic_cast<OrvelSimSolutionMgr*>(GetISolutionMgr());
@@ -373,6 +381,10 @@ IScriptModule* COrvelSimDesign::GetScriptModule(const AString& name)
     if (name.CompareNoCase(AString(L"Source")) == 0) {
         if (!m_sourceScript) m_sourceScript = std::make_unique<CSourceScript>(this);
         return m_sourceScript.get();
+    }
+    if (name.CompareNoCase(AString(L"PortReference")) == 0) {
+        if (!m_portReferenceScript) m_portReferenceScript = std::make_unique<CPortReferenceScript>(this);
+        return m_portReferenceScript.get();
     }
     if (name.CompareNoCase(AString(L"DataBlock")) != 0) return nullptr;
     if (!m_dataBlockScript) m_dataBlockScript = std::make_unique<CDataBlockScript>(this, GetDataBlockMgr());

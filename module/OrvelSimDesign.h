@@ -52,6 +52,8 @@ public:
     void SetDynLinkOutputVars(bool on) override { m_dynLinkOutputVars = on; }
     void UpdateSimulationSetups() override {}
     void EnsureSimulationSetups() override;
+    bool GetPortReferenceData(const AString& keyCompare, const AString& pinName, const std::vector<double>& frequencies,
+                              IComponent* component, std::vector<AComplex>& values) override;
     // After loading, every setup has its host-side setup under its stored id.
     void OnProjectLoaded() override { EnsureSimulationSetups(); }
 
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<IScriptModule> m_setupScript;  // "SimSetup": the setup manager's blocks
     std::unique_ptr<IScriptModule> m_portScript;   // "Port": the design's ports
     std::unique_ptr<IScriptModule> m_sourceScript;  // "Source": the design's sources
+    std::unique_ptr<IScriptModule> m_portReferenceScript;  // "PortReference": reference impedances
     int m_integrationMethod = 1;
     bool m_dynLinkOutputVars = false;
     std::vector<std::shared_ptr<io::CBlock_item>> m_kept;

@@ -77,4 +77,9 @@ public:
     // None for a component that already has a port, and for a design of another class.
     CCSPort* AddPort(IComponent* component, BrevixCommand* command, bool initialize) override;
     int EditPort(CCSPort* port) override;
+    // The statements of every product port, in list order: the port's template expanded
+    // on its net and reference node, each attached source's statement on its source line,
+    // the load-pull parameters when the product dialect's analysis setup runs a load-pull
+    // on the port, and the port's noise table. Internal nets are numbered across ports.
+    void WriteNetlist(AString& out, IProductNetlist* netlist, const ShortedNetMap& shorted) override;
 };

@@ -106,6 +106,7 @@ CircuitNetlister::CircuitNetlister(CCSCircuitItem* instance, VariableServer* var
         own->SetDesktop(instance ? instance->GetInstanceDesktop() : nullptr);
         m_dialect.reset(own);
     }
+    if (auto* product = dynamic_cast<OrvelSimIPNetlist*>(m_dialect.get())) product->SetDesign(design);
     m_dialect->SetVariationKey(key);
     m_dialect->SetOptiAttributeKind(attributeKind);
     m_templates = std::make_unique<NetlistTemplateWriter>(*m_dialect);

@@ -1,5 +1,8 @@
 #include "netlist/OrvelSimIPNetlist.h"
 #include "setups/OrvelSimSetup.h"
+#include "engine/OrvelSimulationSetup.h"
+#include "module/CSCircuit.h"
+#include "netlist/CSPortMgr.h"
 
 #include <cmath>
 
@@ -37,8 +40,17 @@ OrvelSimIPNetlist::OrvelSimIPNetlist(COrvelSimFactory* factory, VariableServer* 
     : BasicProductNetlist(factory ? static_cast<ICircuitDesignFactory*>(factory) : nullptr),
       m_factory(factory), m_variables(variables), m_setup(setup)
 {
-    // The analysis setup block is learnt from an OrvelSimulationSetup once runs exist; until
-    // then a netlist is written for no setup.
+    // A run's netlist is written for the analysis setup of its host-side setup.
+    if (const auto* run = dynamic_cast<const OrvelSimulationSetup*>(setup)) m_analysisSetup = run->GetSimSetup();
+}
+
+AString OrvelSimIPNetlist::GetPortStatements(ICircuitInstance* instance, const ShortedNetMap& shorted)
+{
+    AString text;
+    CCSPortMgr* ports = m_design ? m_design->GetPortMgr() : nullptr;
+    if (!ports || (instance && instance->GetCircuit() != m_design->GetICircuit())) return text;
+    ports->WriteNetlist(text, this, shorted);
+    return text;
 }
 
 IDesktop* OrvelSimIPNetlist::GetDesktop()

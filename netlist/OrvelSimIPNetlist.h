@@ -6,6 +6,7 @@
 
 #include "netlist/BasicProductNetlist.h"
 
+class CCSCircuit;
 class COrvelSimFactory;
 class COrvelSimSetup;
 class VariableServer;
@@ -46,6 +47,9 @@ public:
     void SetOptiAttributeKind(int kind) override { m_attributeKind = kind; }
     void SetVariationKey(SolutionVariationKey* key) override { m_variationKey = key; }
     AString GetDesignOptionsText(IDesign* design) override;
+    // The statements of the ports of the netlist's design (SetDesign): its port manager
+    // writes them; none for the circuit of another design.
+    AString GetPortStatements(ICircuitInstance* instance, const ShortedNetMap& shorted) override;
 
     // The product's own operations.
     virtual AString GetInstancePrefix(IComponent* component, const AString& ownerProductName);
@@ -56,6 +60,9 @@ public:
     // ".param name=value" for each global constant that two or more owners use.
     virtual AString GetGlobalConstantLines();
 
+    // The design whose top level the netlist writes.
+    CCSCircuit* GetDesign() const { return m_design; }
+    void SetDesign(CCSCircuit* design) { m_design = design; }
     COrvelSimSetup* GetAnalysisSetup() const { return m_analysisSetup; }
     // The analysis setup the netlist is written for: its load-pull parameter lines end
     // the header.
@@ -86,4 +93,5 @@ private:
     SolutionVariationKey* m_variationKey = nullptr;
     AString m_hierarchyPrefix;
     COrvelSimSetup* m_analysisSetup = nullptr;
+    CCSCircuit* m_design = nullptr;
 };

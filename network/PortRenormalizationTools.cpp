@@ -6,7 +6,14 @@
 #include "network/CoSimulationExportVisitor.h"
 #include "network/NetworkAssert.h"
 #include "network/NetworkQuantityKind.h"
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/design/DesignParameters.h"
+#include "platform/host/nport/NportDataObject.h"
+#include "platform/host/report/ReportDefinition.h"
+#include "platform/host/report/SimDataExtractor.h"
+#include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Value.h"
+#include "platform/host/values/ValueDesign.h"
 #include "platform/host/values/VariableValues.h"
 
 namespace PortRenormalization {
@@ -15,6 +22,31 @@ namespace {
 
 const char* const kSource = "PortRenormalizationTools";
 const AComplex kDefaultReference(50.0, 0.0);
+
+// The engine data of a component that is a linked 3-D field-solver N-port, else null.
+INportEngineData* FieldSolverNport(const IComponent* component)
+{
+    auto* data = component ? static_cast<INportEngineData*>(component->GetInterface(INportEngineData::kInterfaceId))
+                           : nullptr;
+    return data && dynamic_cast<CKreltNportDataObject*>(data->GetDataObject()) ? data : nullptr;
+}
+
+AString DefinitionName(const IComponent* component)
+{
+    return component->GetDefinition() ? component->GetDefinition()->GetDefName() : AString();
+}
+
+// Passes a component's parameters for as long as it lives.
+class PassedParameters {
+public:
+    explicit PassedParameters(PropList& list) : m_list(list) { m_list.PassParameters(); }
+    ~PassedParameters() { m_list.UnpassParameters(); }
+    PassedParameters(const PassedParameters&) = delete;
+    PassedParameters& operator=(const PassedParameters&) = delete;
+
+private:
+    PropList& m_list;
+};
 
 }  // namespace
 
@@ -152,14 +184,14 @@ std::unique_ptr<CNetworkModalSolution> BuildReferenceSolution(const PortReferenc
 bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vector<double>& frequencies,
                              const SweptValues& swept,
                              const std::function<AString(const Combination&)>& keyOf,
-                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             const PinValuesFn& pinValuesOf,
                              ReferenceMap& refs)
 {
     if (inputs.names.empty() || frequencies.empty() || !keyOf)
         return true;
     for (const Combination& c : SweepCombinations(swept)) {
         const AString key = keyOf(c);
-        const PinReferenceValues pins = pinValuesOf ? pinValuesOf(key) : PinReferenceValues();
+        const PinReferenceValues pins = pinValuesOf ? pinValuesOf(key, frequencies) : PinReferenceValues();
         refs[key] = BuildReferenceSolution(inputs, frequencies, pins);
     }
     return true;
@@ -167,7 +199,7 @@ bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vecto
 
 bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const IVariableServer* design,
                              const AString& variationKey, std::vector<SweepDefinition*>& definitions,
-                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             const PinValuesFn& pinValuesOf,
                              ReferenceMap& refs)
 {
     if (inputs.names.empty())
@@ -293,4 +325,106 @@ bool ApplyReferenceImpedances(SolutionMap& solutions, const ReferenceMap& refs)
     return true;
 }
 
+bool FindNportComponentByReference(const AString& reference, const std::vector<IComponent*>& components,
+                                   IComponent*& component, AString& pinName)
+{
+    component = nullptr;
+    AString key, pin;
+    pinName = AString();
+    if (!SplitPinReference(reference, key, pin))
+        return false;
+    for (IComponent* c : components) {
+        if (c == nullptr)
+            continue;
+        const AString name(std::wstring(DefinitionName(c).c_str()) + L";" + c->GetInstanceName().c_str());
+        if (!name.EqualsNoCase(key))
+            continue;
+        if (FieldSolverNport(c) == nullptr)
+            return false;
+        component = c;
+        pinName = pin;
+        return true;
+    }
+    return false;
+}
+
+std::vector<IComponent*> GetCircuitComponents(const ICircuit* circuit)
+{
+    std::vector<IComponent*> components;
+    if (circuit == nullptr)
+        return components;
+    components.reserve(circuit->GetComponentCount());
+    for (size_t i = 0; i < circuit->GetComponentCount(); ++i)
+        components.push_back(circuit->GetComponent(i));
+    return components;
+}
+
+void CollectNportPortReferences(const ICircuit* circuit, std::vector<AString>& references)
+{
+    for (const IComponent* c : GetCircuitComponents(circuit)) {
+        if (FieldSolverNport(c) == nullptr)
+            continue;
+        for (int pin = 0; pin < c->GetPinCount(); ++pin)
+            references.push_back(MakePinReference(DefinitionName(c), c->GetInstanceName(), c->GetPinName(pin)));
+    }
+}
+
+void CollectNportPortReferencesForPort(const ICircuit* circuit, const IComponent* portComponent,
+                                       std::vector<AString>& references)
+{
+    if (circuit == nullptr || portComponent == nullptr)
+        return;
+    for (const PinConnection& link : circuit->GetConnections(portComponent))
+        if (FieldSolverNport(link.other) != nullptr)
+            references.push_back(MakePinReference(DefinitionName(link.other), link.other->GetInstanceName(),
+                                                  link.other->GetPinName(link.otherPin)));
+}
+
+bool GetNportReferenceData(DesignBase* design, const AString&, const AString& pinName,
+                           const std::vector<double>& frequencies, IComponent* component,
+                           std::vector<AComplex>& values)
+{
+    values.clear();
+    if (component == nullptr) {
+        NetworkReportAssert(kSource, __LINE__, "!\"No data\"");
+        return false;
+    }
+    EngineData_T<CNetworkDataSolution> data;
+    {
+        PassedParameters passed(component->GetProps());
+        VariableNameSpace scope(component->GetVariableServer(), 1, 1);
+        if (auto* valueDesign = dynamic_cast<IValueDesign*>(design))
+            scope.AddVariableServer(valueDesign->GetProjectVariableServer());
+        if (design != nullptr && design->GetICircuit() != nullptr)
+            scope.AddVariableServer(design->GetICircuit()->GetVariableScope());
+        const AString key = CDesignParameters::BuildVariationKey(component->GetProps());
+        if (auto* engine = static_cast<INportEngineData*>(component->GetInterface(INportEngineData::kInterfaceId)))
+            engine->GetEngineData(key, data);
+    }
+    const int pinIndex = component->FindPinByName(pinName, AString(L"A"));
+    return NportReferenceValues(data.object.get(), data.packedText, pinIndex, frequencies, values);
+}
+
 }  // namespace PortRenormalization
+
+long FindFirstValidQuantityId(const BaseSimDataExtractor& extractor, const ReportTypeSolutionDefinition& definition,
+                              int argument)
+{
+    const int reportType = definition.GetReportType();
+    std::vector<AString> contexts;
+    extractor.GetContexts(reportType, contexts);
+    if (contexts.empty())
+        return BaseSimDataExtractor::GetInvalidId();
+    std::vector<AString> categories;
+    extractor.GetCategoryNames(reportType, contexts.front(), categories);
+    for (const AString& category : categories) {
+        std::vector<AString> quantities;
+        extractor.GetQuantityNames(reportType, contexts.front(), category, quantities);
+        for (const AString& quantity : quantities) {
+            const long id = extractor.GetQuantityId(quantity, definition, argument);
+            if (id != BaseSimDataExtractor::GetInvalidId())
+                return id;
+        }
+    }
+    return BaseSimDataExtractor::GetInvalidId();
+}

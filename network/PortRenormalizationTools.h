@@ -20,6 +20,12 @@
 #include "platform/host/values/Sweep.h"
 #include "platform/host/values/Variable.h"
 
+class BaseSimDataExtractor;
+class DesignBase;
+class ICircuit;
+class IComponent;
+class ReportTypeSolutionDefinition;
+
 namespace PortRenormalization {
 
 // Variation key text -> owned reference solution.
@@ -32,6 +38,8 @@ typedef std::map<AString, std::vector<double>> SweptValues;
 typedef std::vector<std::pair<AString, double>> Combination;
 // Port index -> one reference impedance per frequency of the sweep.
 typedef std::map<int, std::vector<AComplex>> PinReferenceValues;
+// The pin reference values of a variation key at the sweep's frequencies.
+typedef std::function<PinReferenceValues(const AString& key, const std::vector<double>& frequencies)> PinValuesFn;
 
 // The reference settings of one port, as the port's properties give them.
 struct PortReferenceSetting {
@@ -88,11 +96,11 @@ std::unique_ptr<CNetworkModalSolution> BuildReferenceSolution(const PortReferenc
 
 // Fills refs with one reference solution per combination of the swept values, under the
 // key keyOf gives the combination; pinValuesOf (may be empty) gives the pin reference
-// values for a key. Nothing is built without ports or frequencies. Always true.
+// values for a key at the frequencies. Nothing is built without ports or frequencies. Always true.
 bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const std::vector<double>& frequencies,
                              const SweptValues& swept,
                              const std::function<AString(const Combination&)>& keyOf,
-                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             const PinValuesFn& pinValuesOf,
                              ReferenceMap& refs);
 
 // The pin's reference impedances of a linked N-port, one per frequency: from solution, or
@@ -109,7 +117,7 @@ bool NportReferenceValues(CNetworkDataSolution* solution, const AString& packed,
 // without ports, frequency sweep or frequencies. Always true.
 bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const IVariableServer* design,
                              const AString& variationKey, std::vector<SweepDefinition*>& definitions,
-                             const std::function<PinReferenceValues(const AString&)>& pinValuesOf,
+                             const PinValuesFn& pinValuesOf,
                              ReferenceMap& refs);
 
 // Copies the reference impedances of refs into every stored point of the solutions, key by
@@ -117,32 +125,36 @@ bool BuildReferenceSolutions(const PortReferenceInputs& inputs, const IVariableS
 // solution, bounded by each reference vector. False when a solution entry is null.
 bool ApplyReferenceImpedances(SolutionMap& solutions, const ReferenceMap& refs);
 
+// The pin reference of a linked 3-D field-solver N-port among the components: the first
+// component whose definition ";" instance name equals (ignoring case) the reference's
+// component part, when it offers the engine data of a field-solver N-port object. False,
+// with the component null and the pin name empty, for an empty or malformed reference, an
+// unknown component or one that is no such N-port.
+bool FindNportComponentByReference(const AString& reference, const std::vector<IComponent*>& components,
+                                   IComponent*& component, AString& pinName);
+// The components of a circuit, in placing order.
+std::vector<IComponent*> GetCircuitComponents(const ICircuit* circuit);
+// The port dialog's choices: the reference of every pin of every field-solver N-port of the
+// circuit, component by component; and those of the N-port pins connected to a port's
+// component, connection by connection.
+void CollectNportPortReferences(const ICircuit* circuit, std::vector<AString>& references);
+void CollectNportPortReferencesForPort(const ICircuit* circuit, const IComponent* portComponent,
+                                       std::vector<AString>& references);
+
+// A pin's reference impedance per frequency from the linked N-port component: the
+// component passes its parameters, its variation key is read in the scope of the
+// component's values, the design's project variables and the design's variables, and its
+// engine data for that key (a solution or packed text) gives the pin's port impedance at
+// each frequency (see NportReferenceValues). keyCompare is not used. False, with values
+// empty, when the data cannot be had.
+bool GetNportReferenceData(DesignBase* design, const AString& keyCompare, const AString& pinName,
+                           const std::vector<double>& frequencies, IComponent* component,
+                           std::vector<AComplex>& values);
+
 }  // namespace PortRenormalization
 
-// The first valid quantity id a data extractor gives for a report definition: of the first
-// context of the definition's report type, category by category, quantity by quantity;
-// the host's invalid id when none is valid. The extractor answers
-// GetContexts(reportType, names), GetCategoryNames(reportType, context, names),
-// GetQuantityNames(reportType, context, category, names) and
-// GetQuantityId(quantity, definition, argument); the definition GetReportType().
-template <class Extractor, class Definition>
-long FindFirstValidQuantityId(const Extractor& extractor, const Definition& definition, int argument)
-{
-    const int reportType = definition.GetReportType();
-    std::vector<AString> contexts;
-    extractor.GetContexts(reportType, contexts);
-    if (contexts.empty())
-        return id::invalidID;
-    std::vector<AString> categories;
-    extractor.GetCategoryNames(reportType, contexts.front(), categories);
-    for (const AString& category : categories) {
-        std::vector<AString> quantities;
-        extractor.GetQuantityNames(reportType, contexts.front(), category, quantities);
-        for (const AString& quantity : quantities) {
-            const long id = extractor.GetQuantityId(quantity, definition, argument);
-            if (id != id::invalidID)
-                return id;
-        }
-    }
-    return id::invalidID;
-}
+// The first valid quantity id the data extractor gives for a report definition: of the
+// first context of the definition's report type, category by category, quantity by
+// quantity; the extractor's invalid id when none is valid.
+long FindFirstValidQuantityId(const BaseSimDataExtractor& extractor, const ReportTypeSolutionDefinition& definition,
+                              int argument);

@@ -189,7 +189,7 @@ bool COrvelSimSetupMgr::RunNewSetupWizard(COrvelSimDesignInstance* instance)
 {
     FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
-    COrvelSimSetupWizardDlg wizard(nullptr, GetDesign());
+    COrvelSimSetupWizardDlg wizard(nullptr);
     OrvelSimSetCoverPage cover(instance);
     wizard.AddPage(&cover);
     if (wizard.DoModal() != COrvelSimSetupWizardDlg::ID_WIZFINISH) return false;
@@ -209,7 +209,7 @@ bool COrvelSimSetupMgr::EditSetupWithWizard(COrvelSimDesignInstance* instance, C
     setup->ResolveOutputQuantities(instance);
     std::unique_ptr<COrvelSimSetup> copy(dynamic_cast<COrvelSimSetup*>(setup->Clone()));
     if (!copy) return false;
-    COrvelSimSetupWizardDlg wizard(copy.get(), GetDesign());
+    COrvelSimSetupWizardDlg wizard(copy.get());
     OrvelSimSetCoverPage cover(instance);
     wizard.AddPage(&cover);
     OrvelSimSetupPP* page = cover.AddPageForSetup(copy.get());

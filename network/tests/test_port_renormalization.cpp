@@ -9,6 +9,8 @@
 #include "krelt_fixtures.h"
 #include "network_test_util.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/report/ReportDefinition.h"
+#include "platform/host/report/SimDataExtractor.h"
 
 using namespace nettest;
 namespace pr = PortRenormalization;
@@ -112,7 +114,8 @@ TEST(PortRenormalization, BuildReferenceSolutions)
 
     const pr::SweptValues swept = {{AString(L"w"), {1.0, 2.0}}};
     std::vector<AString> asked;
-    auto pins = [&](const AString& key) {
+    auto pins = [&](const AString& key, const std::vector<double>& at) {
+        EXPECT_EQ(at, freqs);
         asked.push_back(key);
         pr::PinReferenceValues v;
         v[1] = {AComplex(10, 1), AComplex(20, 2), AComplex(30, 3)};
@@ -396,39 +399,41 @@ namespace {
 
 // A data extractor of the test's own: contexts, categories and quantities by report type,
 // ids of the quantities it knows.
-struct TestDefinition {
-    int reportType = 0;
-    int GetReportType() const { return reportType; }
-};
-
-struct TestExtractor {
+struct TestExtractor : BaseSimDataExtractor {
     std::map<int, std::vector<AString>> contexts;
     std::map<AString, std::vector<AString>> categories;  // by context
     std::map<AString, std::vector<AString>> quantities;  // by category
     std::map<AString, long> ids;
     mutable std::vector<AString> asked;
 
-    void GetContexts(int type, std::vector<AString>& out) const
+    void GetContexts(int type, std::vector<AString>& out) const override
     {
         if (contexts.count(type))
             out = contexts.at(type);
     }
-    void GetCategoryNames(int, const AString& context, std::vector<AString>& out) const
+    void GetCategoryNames(int, const AString& context, std::vector<AString>& out) const override
     {
         if (categories.count(context))
             out = categories.at(context);
     }
-    void GetQuantityNames(int, const AString&, const AString& category, std::vector<AString>& out) const
+    void GetQuantityNames(int, const AString&, const AString& category, std::vector<AString>& out) const override
     {
         if (quantities.count(category))
             out = quantities.at(category);
     }
-    long GetQuantityId(const AString& quantity, const TestDefinition&, int argument) const
+    long GetQuantityId(const AString& quantity, const ReportTypeSolutionDefinition&, int argument) const override
     {
         asked.push_back(quantity);
-        return ids.count(quantity) ? ids.at(quantity) + argument : id::invalidID;
+        return ids.count(quantity) ? ids.at(quantity) + argument : GetInvalidId();
     }
 };
+
+ReportTypeSolutionDefinition DefinitionOfType(int type)
+{
+    ReportTypeSolutionDefinition def;
+    def.SetReportType(type);
+    return def;
+}
 
 }  // namespace
 
@@ -444,7 +449,7 @@ TEST(PortRenormalization, FindFirstValidQuantityId)
     x.ids[AString(L"S(2,1)")] = 40;
     x.ids[AString(L"Y(1,1)")] = 50;
     x.ids[AString(L"Z(1,1)")] = 60;
-    TestDefinition def{3};
+    const ReportTypeSolutionDefinition def = DefinitionOfType(3);
     EXPECT_EQ(FindFirstValidQuantityId(x, def, 2), 42);
     EXPECT_EQ(x.asked, (std::vector<AString>{L"S(1,1)", L"S(2,1)"}));
     // Only the first context counts; with no valid id there, the invalid id.
@@ -453,7 +458,7 @@ TEST(PortRenormalization, FindFirstValidQuantityId)
     EXPECT_EQ(FindFirstValidQuantityId(x, def, 0), id::invalidID);
     // A report type without contexts asks for nothing.
     x.asked.clear();
-    EXPECT_EQ(FindFirstValidQuantityId(x, TestDefinition{7}, 0), id::invalidID);
+    EXPECT_EQ(FindFirstValidQuantityId(x, DefinitionOfType(7), 0), id::invalidID);
     EXPECT_TRUE(x.asked.empty());
 }
 

@@ -64,6 +64,9 @@ public:
     // Convenience for hosts and tests: runs a command; asks its state (false: not handled).
     bool DoCommand(UINT id) { return OnCmdMsg(id, CN_COMMAND, nullptr) != FALSE; }
     bool QueryCommandState(UINT id, CCmdUI& ui) { return OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui) != FALSE; }
+    // The class the object was created as, for classes that can be created by name
+    // (DECLARE_DYNCREATE); null for the others.
+    virtual const CRuntimeClass* GetRuntimeClass() const { return nullptr; }
 
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
@@ -94,13 +97,15 @@ protected:                                      \
     return &map_;                                                                  \
     }
 
-#define DECLARE_DYNCREATE(className)                  \
-public:                                               \
-    static const CRuntimeClass class##className;      \
-    static CCmdTarget* CreateObject();
+#define DECLARE_DYNCREATE(className)                          \
+public:                                                       \
+    static const CRuntimeClass class##className;              \
+    static CCmdTarget* CreateObject();                        \
+    const CRuntimeClass* GetRuntimeClass() const override;
 
 #define IMPLEMENT_DYNCREATE(className, baseClassName)                                       \
     CCmdTarget* className::CreateObject() { return new className; }                         \
-    const CRuntimeClass className::class##className = {#className, &className::CreateObject};
+    const CRuntimeClass className::class##className = {#className, &className::CreateObject}; \
+    const CRuntimeClass* className::GetRuntimeClass() const { return &className::class##className; }
 
 #define RUNTIME_CLASS(className) (&className::class##className)

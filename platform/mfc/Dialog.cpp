@@ -587,9 +587,14 @@ int CDialog::TemplateDefId() const
     return m_controls.count(IDOK) ? IDOK : 0;
 }
 
+const DialogResource* CDialog::FindTemplate(UINT templateId) const
+{
+    return AfxGetResources().FindDialog(templateId);
+}
+
 INT_PTR CDialog::DoModal()
 {
-    const DialogResource* t = AfxGetResources().FindDialog(m_nIDHelp);
+    const DialogResource* t = FindTemplate(m_nIDHelp);
     if (!t) return -1;
     m_running = true;
     m_ended = false;
@@ -624,7 +629,7 @@ INT_PTR CDialog::DoModal()
 BOOL CDialog::Create(UINT templateId, CWnd* parent)
 {
     if (m_running) return FALSE;
-    const DialogResource* t = AfxGetResources().FindDialog(templateId);
+    const DialogResource* t = FindTemplate(templateId);
     if (!t) return FALSE;
     m_nIDHelp = templateId;
     m_pParentWnd = parent;
@@ -952,6 +957,12 @@ IUiDriver* AfxSetUiDriver(IUiDriver* driver)
 }
 
 IUiDriver* AfxGetUiDriver() { return Driver(); }
+
+BOOL MessageBeep(UINT type)
+{
+    if (IUiDriver* driver = AfxGetUiDriver()) driver->Beep(type);
+    return TRUE;
+}
 
 COLORREF GetSysColor(int index) { return index == COLOR_WINDOW ? RGB(255, 255, 255) : RGB(0, 0, 0); }
 

@@ -346,6 +346,9 @@ public:
     void PumpMessages();
 
 protected:
+    // The template of that id: the current module's (null when it has none).
+    virtual const DialogResource* FindTemplate(UINT templateId) const;
+
     UINT m_nIDHelp;
     CWnd* m_pParentWnd;
 
@@ -387,7 +390,13 @@ public:
     virtual void RunDialog(CDialog& dlg) = 0;
     // A message box shown by a window: the button the user presses (IDOK by default).
     virtual int MessageBox(const AString& /*text*/, const AString& /*caption*/, UINT /*type*/) { return IDOK; }
+    // The system sound of that kind was played (MessageBeep).
+    virtual void Beep(UINT /*type*/) {}
 };
+
+// Plays the system sound of a kind (MB_OK, MB_ICONERROR, ...): the installed UI driver
+// hears of it.
+BOOL MessageBeep(UINT type);
 
 // Installs the driver every DoModal hands its dialog to (null: the batch default, which
 // ends every dialog with Cancel); answers the previous one.

@@ -169,3 +169,8 @@ int CScriptedUiDriver::MessageBox(const AString& text, const AString& caption, U
     if (!m_running.empty()) m_running.back()->messageBoxes.push_back(caption + L": " + text);
     return IDOK;
 }
+
+void CScriptedUiDriver::Beep(UINT)
+{
+    if (!m_running.empty()) ++m_running.back()->beeps;
+}

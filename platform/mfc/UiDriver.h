@@ -51,6 +51,7 @@ struct UiDialogRecord {
     int focus = 0;                      // id of the focused control after the script, 0 none
     std::vector<int> red;               // controls whose text was drawn red after the script
     std::vector<AString> messageBoxes;  // "caption: text" of each box shown while it ran
+    int beeps = 0;                      // system sounds played while it ran
     bool scripted = false;
     int result = IDCANCEL;
 };
@@ -70,6 +71,8 @@ public:
     void RunDialog(CDialog& dlg) override;
     // Recorded with the dialog that runs; answered with IDOK.
     int MessageBox(const AString& text, const AString& caption, UINT type) override;
+    // Counted with the dialog that runs.
+    void Beep(UINT type) override;
 
     const std::vector<UiDialogRecord>& Records() const { return m_records; }
     std::size_t PendingScripts() const { return m_scripts.size(); }

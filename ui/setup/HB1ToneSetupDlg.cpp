@@ -6,6 +6,8 @@
 
 #include <iterator>
 
+IMPLEMENT_DYNCREATE(CHB1ToneSetupDlg, OrvelSimSetupPP)
+
 const wchar_t* const CHB1ToneSetupDlg::kMethods[2] = {L"HB", L"Shooting"};
 const wchar_t* const CHB1ToneSetupDlg::kAutoRefine[2] = {L"No", L"Yes"};
 
@@ -41,8 +43,6 @@ COrvelSimSetup* CHB1ToneSetupDlg::SetSetup(COrvelSimSetup* setup)
     m_setup = dynamic_cast<CHB1ToneSetup*>(setup);
     return m_setup;
 }
-
-int CHB1ToneSetupDlg::GetBlockType() const { return CHB1ToneSetup::kType; }
 
 void CHB1ToneSetupDlg::DoDataExchange(CDataExchange* dx)
 {

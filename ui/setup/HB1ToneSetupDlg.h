@@ -19,6 +19,8 @@ public:
 };
 
 class CHB1ToneSetupDlg : public OrvelSimSetupPP {
+    DECLARE_DYNCREATE(CHB1ToneSetupDlg)
+
 public:
     enum { IDD = 507, IDC_MAX_HARMONIC = 1343, IDC_TONE = 1168, IDC_METHOD = 1289, IDC_AUTO_REFINE = 1288 };
     enum { IDS_INVALID_DATA = 38539 };
@@ -26,6 +28,8 @@ public:
     static const wchar_t* const kAutoRefine[2];   // "No", "Yes"
 
     CHB1ToneSetupDlg(COrvelSimSetup* setup, IDesignInstance* instance, bool newSetup);
+    // Empty: no setup, no instance.
+    CHB1ToneSetupDlg() : CHB1ToneSetupDlg(nullptr, nullptr, false) {}
 
     // A harmonic number below 1 shows "Invalid data found." and keeps the page (leaving
     // the field already refuses one, unless the user leaves for Cancel).
@@ -36,7 +40,6 @@ public:
     // enabled flag.
     void ApplyToSetup() override;
     void GetMaxHarmonics(std::vector<int>& harmonics) override { harmonics.push_back(m_maxHarmonic); }
-    int GetBlockType() const override;
 
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;

@@ -9,33 +9,27 @@
 #include "setups/OrvelSimSetupMgr.h"
 #include "setups/SetupMessageBox.h"
 #include "ui/setup/HB1ToneSetupDlg.h"
+#include "ui/setup/SetupKindPages.h"
 
-namespace {
-
-template <class Page>
-OrvelSimSetupPP* MakePage(COrvelSimSetup* setup, IDesignInstance* instance, bool newSetup)
-{
-    return new Page(setup, instance, newSetup);
-}
-
-}  // namespace
-
-// The kinds whose pages are still to come have none: choosing them offers no Next.
-const AnalysisTypeRow AnalysisTypeTable[11] = {
-    {L"Harmonic Balance", L"1-Tone", &MakePage<CHB1ToneSetupDlg>, L"HB1Tone", 9},
-    {L"Transient Analysis", L"", nullptr, L"Transient", 10},
-    {L"DC Analysis", L"", nullptr, L"DC", 15},
-    {L"Linear Network Analysis", L"Frequency Domain", nullptr, L"LNA", 16},
-    {L"Harmonic Balance", L"N-Tone", nullptr, L"HBnTone", 17},
-    {L"TV Noise Analysis", L"", nullptr, L"TVNoise", 20},
-    {L"Oscillator Analysis", L"1-Tone", nullptr, L"Oscillator", 21},
-    {L"Oscillator Analysis", L"N-Tone", nullptr, L"OscillatorNtone", 23},
-    {L"Oscillator Resonant Frequency Search", L"", nullptr, L"OscResFreq", 24},
-    {L"Periodic Transfer Function (PXF)", L"", nullptr, L"PXF", 25},
-    {L"Envelope Analysis", L"", nullptr, L"Envelope", 26},
+const AnalysisTypeRow AnalysisTypeTable[kAnalysisTypeRowCount] = {
+    {L"Harmonic Balance", L"1-Tone", RUNTIME_CLASS(CHB1ToneSetupDlg), L"HB1Tone", 9},
+    {L"Transient Analysis", L"", RUNTIME_CLASS(CTransientSetupDlg), L"Transient", 10},
+    {L"DC Analysis", L"", RUNTIME_CLASS(CDCSetupDlg), L"DC", 15},
+    {L"Linear Network Analysis", L"Frequency Domain", RUNTIME_CLASS(CLNASetupDlg), L"LNA", 16},
+    {L"Harmonic Balance", L"N-Tone", RUNTIME_CLASS(CHBnToneSetupDlg), L"HBnTone", 17},
+    {L"TV Noise Analysis", L"", RUNTIME_CLASS(CTVNoiseSetupDlg), L"TVNoise", 20},
+    {L"Oscillator Analysis", L"1-Tone", RUNTIME_CLASS(COscillatorSetupDlg), L"Oscillator", 21},
+    {L"Oscillator Analysis", L"N-Tone", RUNTIME_CLASS(COscillatorNtoneSetupDlg), L"OscillatorNtone", 23},
+    {L"Oscillator Resonant Frequency Search", L"", RUNTIME_CLASS(COscResonantFrequencySetupDlg), L"OscResFreq", 24},
+    {L"Periodic Transfer Function (PXF)", L"", RUNTIME_CLASS(CPXFSetupDlg), L"PXF", 25},
+    {L"Envelope Analysis", L"", RUNTIME_CLASS(CEnvelopeSetupDlg), L"Envelope", 26},
 };
 
-OrvelSimSetCoverPage::OrvelSimSetCoverPage(IDesignInstance* instance) : CWizardPage(IDD), m_instance(instance)
+// ---------------------------------------------------------------------------------------
+// CSimSetCoverPage
+
+CSimSetCoverPage::CSimSetCoverPage(IDesignInstance* owner, const AnalysisTypeRow* table, int rowCount)
+    : CWizardPage(IDD), m_table(table), m_rowCount(table ? rowCount : 0), m_owner(owner)
 {
     m_typeList.onLeave = [this] {
         if (m_typeList.GetCurSel() != m_selectedType) OnTypeSelected();
@@ -45,23 +39,9 @@ OrvelSimSetCoverPage::OrvelSimSetCoverPage(IDesignInstance* instance) : CWizardP
     };
 }
 
-OrvelSimSetCoverPage::~OrvelSimSetCoverPage()
-{
-    // The wizard may be gone already: the setup goes without it.
-    if (m_ownsCreatedSetup && m_createdSetup) {
-        for (auto& page : m_createdPages) page->SetSetup(nullptr);
-        m_createdSetup->RemoveSimulationSetup();
-        delete m_createdSetup;
-    }
-}
+CSimSetCoverPage::~CSimSetCoverPage() = default;
 
-COrvelSimSetupMgr* OrvelSimSetCoverPage::GetSetupMgr() const
-{
-    auto* design = m_instance ? dynamic_cast<COrvelSimDesign*>(m_instance->GetIDesign()) : nullptr;
-    return design ? design->GetSetupMgr() : nullptr;
-}
-
-void OrvelSimSetCoverPage::DoDataExchange(CDataExchange* dx)
+void CSimSetCoverPage::DoDataExchange(CDataExchange* dx)
 {
     CWizardPage::DoDataExchange(dx);
     DDX_Control(dx, IDC_TYPE, m_typeList);
@@ -70,27 +50,27 @@ void OrvelSimSetCoverPage::DoDataExchange(CDataExchange* dx)
     DDX_Check(dx, IDC_DISABLE, m_disabled);
 }
 
-BOOL OrvelSimSetCoverPage::OnInitDialog()
+BOOL CSimSetCoverPage::OnInitDialog()
 {
     CWizardPage::OnInitDialog();
     m_windowCreated = true;
-    COrvelSimSetupWizardDlg* wizard = GetWizard();
-    // Editing: the wizard holds the setup's page already.
-    if (wizard && wizard->GetPageCount() >= 2 && !m_currentPage) {
-        m_currentPage = dynamic_cast<OrvelSimSetupPP*>(wizard->GetPage(1));
+    CPropertySheet* sheet = GetSheet();
+    // Editing: the sheet holds the setup's page already.
+    if (sheet && sheet->GetPageCount() >= 2 && !m_currentPage) {
+        m_currentPage = dynamic_cast<CWizardPage*>(sheet->GetPage(1));
         if (!m_currentPage) return FALSE;
     }
     m_typeList.ResetContent();
-    for (const AnalysisTypeRow& row : AnalysisTypeTable)
-        if (m_typeList.FindString(-1, AString(row.type)) == CB_ERR) m_typeList.AddString(AString(row.type));
+    for (int i = 0; i < m_rowCount; ++i)
+        if (m_typeList.FindString(-1, AString(m_table[i].type)) == CB_ERR) m_typeList.AddString(AString(m_table[i].type));
     if (m_currentPage) {
         SelectRowOf(m_currentPage);
     } else {
         m_typeList.SetCurSel(0);
         OnTypeSelected();
     }
-    if (wizard && wizard->GetPageCount() > 1)
-        if (auto* second = dynamic_cast<CWizardPage*>(wizard->GetPage(1))) {
+    if (sheet && sheet->GetPageCount() > 1)
+        if (auto* second = dynamic_cast<CWizardPage*>(sheet->GetPage(1))) {
             m_name = second->GetSetupName();
             m_disabled = second->IsAnalysisEnabled() ? BST_UNCHECKED : BST_CHECKED;
         }
@@ -103,23 +83,23 @@ BOOL OrvelSimSetCoverPage::OnInitDialog()
     return TRUE;
 }
 
-BOOL OrvelSimSetCoverPage::OnSetActive()
+BOOL CSimSetCoverPage::OnSetActive()
 {
-    if (COrvelSimSetupWizardDlg* wizard = GetWizard()) {
-        wizard->SetTitle(AString(L"Solution Setup"));
-        wizard->SetWizardButtons(PSWIZB_NEXT);
+    if (CPropertySheet* sheet = GetSheet()) {
+        sheet->SetTitle(AString(L"Solution Setup"));
+        sheet->SetWizardButtons(PSWIZB_NEXT);
     }
     return TRUE;
 }
 
-void OrvelSimSetCoverPage::OnTypeSelected()
+void CSimSetCoverPage::OnTypeSelected()
 {
     m_selectedType = m_typeList.GetCurSel();
     AString type;
     if (m_selectedType >= 0) m_typeList.GetLBText(m_selectedType, type);
     m_categoryList.ResetContent();
-    for (const AnalysisTypeRow& row : AnalysisTypeTable)
-        if (type == row.type && *row.category) m_categoryList.AddString(AString(row.category));
+    for (int i = 0; i < m_rowCount; ++i)
+        if (type == m_table[i].type && *m_table[i].category) m_categoryList.AddString(AString(m_table[i].category));
     const bool categories = m_categoryList.GetCount() > 0;
     m_categoryList.EnableWindow(categories ? TRUE : FALSE);
     if (CWnd* label = GetDlgItem(IDC_CATEGORY_LABEL)) label->EnableWindow(categories ? TRUE : FALSE);
@@ -127,13 +107,13 @@ void OrvelSimSetCoverPage::OnTypeSelected()
     OnCategorySelected();
 }
 
-void OrvelSimSetCoverPage::OnCategorySelected()
+void CSimSetCoverPage::OnCategorySelected()
 {
     m_selectedCategory = m_categoryList.GetCurSel();
     const AnalysisTypeRow* row = SelectedRow();
-    if (!row || !row->createPage) {
+    if (!row || !row->pageClass) {
         m_name.clear();
-    } else if (m_currentPage && m_currentPage->GetBlockType() == row->blockType) {
+    } else if (m_currentPage && BelongsToRow(m_currentPage, *row)) {
         m_name = m_currentPage->GetSetupName();
     } else {
         m_name = AString(row->typeName);
@@ -142,29 +122,126 @@ void OrvelSimSetCoverPage::OnCategorySelected()
     SetDlgItemText(IDC_NAME, m_name);
 }
 
-const AnalysisTypeRow* OrvelSimSetCoverPage::SelectedRow() const
+const AnalysisTypeRow* CSimSetCoverPage::SelectedRow() const
 {
     AString type, category;
     if (m_selectedType < 0) return nullptr;
     m_typeList.GetLBText(m_selectedType, type);
     if (m_selectedCategory >= 0) m_categoryList.GetLBText(m_selectedCategory, category);
-    for (const AnalysisTypeRow& row : AnalysisTypeTable)
-        if (type == row.type && category == row.category) return &row;
+    for (int i = 0; i < m_rowCount; ++i)
+        if (type == m_table[i].type && category == m_table[i].category) return &m_table[i];
     return nullptr;
 }
 
-void OrvelSimSetCoverPage::SelectRowOf(const OrvelSimSetupPP* page)
+const AnalysisTypeRow* CSimSetCoverPage::RowOfPage(const CWizardPage* page) const
 {
-    for (const AnalysisTypeRow& row : AnalysisTypeTable) {
-        if (row.blockType != page->GetBlockType()) continue;
-        m_typeList.SetCurSel(m_typeList.FindStringExact(AString(row.type)));
-        OnTypeSelected();
-        if (*row.category) {
-            m_categoryList.SetCurSel(m_categoryList.FindStringExact(AString(row.category)));
-            OnCategorySelected();
-        }
-        return;
+    for (int i = 0; i < m_rowCount; ++i)
+        if (page && BelongsToRow(page, m_table[i])) return &m_table[i];
+    return nullptr;
+}
+
+bool CSimSetCoverPage::BelongsToRow(const CWizardPage* page, const AnalysisTypeRow& row) const
+{
+    return row.pageClass && page->GetRuntimeClass() == row.pageClass;
+}
+
+void CSimSetCoverPage::SelectRowOf(const CWizardPage* page)
+{
+    const AnalysisTypeRow* row = RowOfPage(page);
+    if (!row) return;
+    m_typeList.SetCurSel(m_typeList.FindStringExact(AString(row->type)));
+    OnTypeSelected();
+    if (*row->category) {
+        m_categoryList.SetCurSel(m_categoryList.FindStringExact(AString(row->category)));
+        OnCategorySelected();
     }
+}
+
+CWizardPage* CSimSetCoverPage::FindCreatedPage(const CRuntimeClass* pageClass) const
+{
+    for (const auto& page : m_createdPages)
+        if (page->GetRuntimeClass() == pageClass) return page.get();
+    return nullptr;
+}
+
+CWizardPage* CSimSetCoverPage::AdoptPage(CWizardPage* page)
+{
+    if (page) m_createdPages.emplace_back(page);
+    return page;
+}
+
+CWizardPage* CSimSetCoverPage::GetPageForRow(const AnalysisTypeRow& row)
+{
+    if (m_currentPage && BelongsToRow(m_currentPage, row)) return m_currentPage;
+    if (CWizardPage* made = FindCreatedPage(row.pageClass)) return made;
+    CCmdTarget* object = row.pageClass ? row.pageClass->CreateObject() : nullptr;
+    auto* page = dynamic_cast<CWizardPage*>(object);
+    if (!page) {
+        delete object;
+        return nullptr;
+    }
+    return AdoptPage(page);
+}
+
+void CSimSetCoverPage::ReleasePage(CWizardPage* page)
+{
+    page->SetInitialized(false);
+    if (CPropertySheet* sheet = GetSheet()) sheet->RemovePage(page);
+}
+
+LRESULT CSimSetCoverPage::OnWizardNext()
+{
+    CPropertySheet* sheet = GetSheet();
+    // A choice in the lists that Next reached before the lists told of it.
+    if (m_typeList.GetCurSel() != m_selectedType) OnTypeSelected();
+    if (m_categoryList.GetCurSel() != m_selectedCategory) OnCategorySelected();
+    if (!sheet || m_selectedType < 0 || !UpdateData(TRUE)) return kStay;
+    if (m_name.IsEmpty()) {
+        MessageBeep(0);
+        return kStay;
+    }
+    if (!CheckNameForNext()) return kStay;
+    const AnalysisTypeRow* row = SelectedRow();
+    if (!row || !row->pageClass) return kStay;
+    CWizardPage* page = nullptr;
+    auto* second = sheet->GetPageCount() > 1 ? dynamic_cast<CWizardPage*>(sheet->GetPage(1)) : nullptr;
+    if (second && BelongsToRow(second, *row)) {
+        page = second;
+    } else {
+        if (second) ReleasePage(second);
+        page = GetPageForRow(*row);
+        if (!page) return kStay;
+    }
+    page->SetNameAndEnabled(m_name, m_disabled != BST_CHECKED);
+    sheet->AddPage(page);
+    m_currentPage = page;
+    return kMove;
+}
+
+// ---------------------------------------------------------------------------------------
+// OrvelSimSetCoverPage
+
+OrvelSimSetCoverPage::OrvelSimSetCoverPage(IDesignInstance* instance)
+    : CSimSetCoverPage(instance, AnalysisTypeTable, kAnalysisTypeRowCount)
+{
+}
+
+OrvelSimSetCoverPage::~OrvelSimSetCoverPage()
+{
+    // The wizard may be gone already: the setup goes without it.
+    if (m_ownsCreatedSetup && m_createdSetup) {
+        for (auto& page : m_createdPages)
+            if (auto* setupPage = dynamic_cast<OrvelSimSetupPP*>(page.get())) setupPage->SetSetup(nullptr);
+        m_createdSetup->RemoveSimulationSetup();
+        delete m_createdSetup;
+    }
+    DeleteCreatedPages();
+}
+
+COrvelSimSetupMgr* OrvelSimSetCoverPage::GetSetupMgr() const
+{
+    auto* design = GetOwner() ? dynamic_cast<COrvelSimDesign*>(GetOwner()->GetIDesign()) : nullptr;
+    return design ? design->GetSetupMgr() : nullptr;
 }
 
 void OrvelSimSetCoverPage::ProposeName(AString& name) const
@@ -180,55 +257,73 @@ void OrvelSimSetCoverPage::ShowError(const AString& text)
         MessageBox(text, AString(), MB_OK | MB_ICONERROR);
 }
 
-LRESULT OrvelSimSetCoverPage::OnWizardNext()
+bool OrvelSimSetCoverPage::CheckNameForNext()
 {
-    COrvelSimSetupWizardDlg* wizard = GetWizard();
-    // A choice in the lists that Next reached before the lists told of it.
-    if (m_typeList.GetCurSel() != m_selectedType) OnTypeSelected();
-    if (m_categoryList.GetCurSel() != m_selectedCategory) OnCategorySelected();
-    if (!wizard || m_selectedType < 0 || !UpdateData(TRUE) || m_name.IsEmpty()) return kStay;
     COrvelSimSetupMgr* setups = GetSetupMgr();
-    if (!setups) return kStay;
+    if (!setups) return false;
     if (!m_currentPage || m_name.CompareNoCase(m_currentPage->GetSetupName()) != 0) {
         if (!setups->IsNameUnique(m_name)) {
             ShowSetupMessage(this, IDS_NAME_USED, MB_OK | MB_ICONERROR);
-            return kStay;
+            return false;
         }
         AString error;
-        if (dynamic_cast<COrvelSimDesignInstance*>(m_instance) && !IsValidSetupName(m_name, error)) {
+        if (dynamic_cast<COrvelSimDesignInstance*>(GetOwner()) && !IsValidSetupName(m_name, error)) {
             ShowError(error);
-            return kStay;
+            return false;
         }
     }
-    const AnalysisTypeRow* row = SelectedRow();
-    if (!row || !row->createPage) return kStay;
-    OrvelSimSetupPP* page = nullptr;
-    if (wizard->GetPageCount() == 1) {
-        COrvelSimSetup* setup = CreateSetupOfKind(row->blockType);
-        page = setup ? CreatePageForSetup(setup) : nullptr;
-        if (!page) {
-            DiscardCreatedSetup(true);
-            return kStay;
-        }
-        m_createdPages.emplace_back(page);
-    } else if (m_currentPage && m_currentPage->GetBlockType() == row->blockType) {
-        page = m_currentPage;
-    } else {
-        // One analysis page per sheet: the kinds with pages are edited by one page class.
-        return kStay;
+    return true;
+}
+
+void OrvelSimSetCoverPage::ReleasePage(CWizardPage* page)
+{
+    page->SetInitialized(false);
+    DiscardCreatedSetup(true);
+    if (CPropertySheet* sheet = GetSheet()) sheet->RemovePage(page);
+    if (auto* setupPage = dynamic_cast<OrvelSimSetupPP*>(page)) setupPage->SetSetup(nullptr);
+}
+
+CWizardPage* OrvelSimSetCoverPage::GetPageForRow(const AnalysisTypeRow& row)
+{
+    auto* page = m_currentPage && BelongsToRow(m_currentPage, row) ? dynamic_cast<OrvelSimSetupPP*>(m_currentPage)
+                                                                    : nullptr;
+    if (page && page->GetSetup()) return page;
+    COrvelSimSetup* setup = CreateSetupOfKind(row.blockType);
+    if (!setup) return nullptr;
+    if (!page) page = dynamic_cast<OrvelSimSetupPP*>(FindCreatedPage(row.pageClass));
+    if (page) {
+        page->SetInstance(GetOwner(), true);
+        if (page->SetSetup(setup)) return page;
+        page = nullptr;
     }
-    page->SetNameAndEnabled(m_name, m_disabled != BST_CHECKED);
-    wizard->AddPage(page);
-    m_currentPage = page;
-    return kMove;
+    page = CreatePageForSetup(setup);
+    if (!page) {
+        DiscardCreatedSetup(true);
+        return nullptr;
+    }
+    AdoptPage(page);
+    return page;
 }
 
 OrvelSimSetupPP* OrvelSimSetCoverPage::CreatePageForSetup(COrvelSimSetup* setup)
 {
     if (!setup) return nullptr;
-    for (const AnalysisTypeRow& row : AnalysisTypeTable)
-        if (row.blockType == setup->GetType() && row.createPage)
-            return row.createPage(setup, m_instance, m_ownsCreatedSetup);
+    for (const AnalysisTypeRow& row : AnalysisTypeTable) {
+        if (row.blockType != setup->GetType() || !row.pageClass) continue;
+        CCmdTarget* object = row.pageClass->CreateObject();
+        auto* page = dynamic_cast<OrvelSimSetupPP*>(object);
+        if (!page) {
+            delete object;
+            return nullptr;
+        }
+        page->SetInstance(GetOwner(), m_ownsCreatedSetup);
+        // A page that does not take the setup is of no use.
+        if (!page->SetSetup(setup)) {
+            delete page;
+            return nullptr;
+        }
+        return page;
+    }
     return nullptr;
 }
 
@@ -238,18 +333,19 @@ OrvelSimSetupPP* OrvelSimSetCoverPage::AddPageForSetup(COrvelSimSetup* setup)
     if (!page) return nullptr;
     // The setup's own enabled state: finishing without the cover page keeps it.
     page->SetNameAndEnabled(setup->GetName(), setup->IsAnalysisEnabled());
-    m_createdPages.emplace_back(page);
+    AdoptPage(page);
     return page;
 }
 
 COrvelSimSetup* OrvelSimSetCoverPage::CreateSetupOfKind(int type)
 {
     COrvelSimSetupWizardDlg* wizard = GetWizard();
-    auto* design = m_instance ? dynamic_cast<COrvelSimDesign*>(m_instance->GetIDesign()) : nullptr;
+    auto* design = GetOwner() ? dynamic_cast<COrvelSimDesign*>(GetOwner()->GetIDesign()) : nullptr;
     if (!design || !wizard) return nullptr;
     CDataBlock* block = design->CreateDataBlock(type);
     auto* setup = dynamic_cast<COrvelSimSetup*>(block);
     if (!setup) {
+        // A kind the design makes no setup of (or a block that is no setup).
         delete block;
         return nullptr;
     }
@@ -267,7 +363,8 @@ void OrvelSimSetCoverPage::DiscardCreatedSetup(bool destroy)
         if (COrvelSimSetupWizardDlg* wizard = GetWizard(); wizard && wizard->GetSetup() == m_createdSetup)
             wizard->SetSetup(nullptr);
         for (auto& page : m_createdPages)
-            if (page->GetSetup() == m_createdSetup) page->SetSetup(nullptr);
+            if (auto* setupPage = dynamic_cast<OrvelSimSetupPP*>(page.get()); setupPage && setupPage->GetSetup() == m_createdSetup)
+                setupPage->SetSetup(nullptr);
         m_createdSetup->RemoveSimulationSetup();
         delete m_createdSetup;
     }
@@ -282,7 +379,7 @@ bool OrvelSimSetCoverPage::FinishCheck()
     bool ok = setups != nullptr;
     if (ok && m_ownsCreatedSetup)
         ok = setups->IsNameUnique(m_name);
-    else if (ok && m_windowCreated)
+    else if (ok && IsWindowCreated())
         ok = setups->IsNameAvailable(wizard ? wizard->GetSetup() : nullptr, m_name);
     if (!ok) {
         ShowSetupMessage(this, IDS_NAME_USED, MB_OK | MB_ICONERROR);

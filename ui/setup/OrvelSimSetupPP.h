@@ -29,11 +29,16 @@ public:
     // enabled flag.
     virtual void ApplyToSetup();
     virtual void GetMaxHarmonics(std::vector<int>&) {}
-    // The data-block type code of the setups this page edits.
-    virtual int GetBlockType() const = 0;
 
     IDesignInstance* GetInstance() const { return m_instance; }
     bool IsNewSetup() const { return m_newSetup; }
+    // What a page made empty by its runtime class is constructed with: the design
+    // instance and the new-setup flag (the setup is bound with SetSetup).
+    void SetInstance(IDesignInstance* instance, bool newSetup)
+    {
+        m_instance = instance;
+        m_newSetup = newSetup;
+    }
 
     BOOL OnSetActive() override;
     // Applies the page before going back.

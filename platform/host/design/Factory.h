@@ -18,8 +18,14 @@ class CCmdTarget;
 struct AFX_MODULE_STATE;
 class FactoryBase;
 class IProductNetlist;
-class BaseSimulationSetup;
 class VariableServer;
+
+// Stands for the host's simulation setup of a run: the netlist of a run is written for one,
+// and a product tells its own kind apart by run-time type.
+class BaseSimulationSetup {
+public:
+    virtual ~BaseSimulationSetup() = default;
+};
 
 class IDesignInstance;
 

@@ -49,9 +49,13 @@ public:
 
     const SimValueContext& GetSimValueContext() const { return context_; }
     void SetSimValueContext(const SimValueContext& context) { context_ = context; }
+    // The report type the definition belongs to (the host's report-type code).
+    int GetReportType() const { return reportType_; }
+    void SetReportType(int type) { reportType_ = type; }
 
 private:
     SimValueContext context_;
+    int reportType_ = 0;
 };
 
 // Receives the curves of a point set. The columns and flags stay the sender's; a

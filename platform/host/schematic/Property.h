@@ -217,6 +217,15 @@ public:
     // mode (1: the changes come from the list's owner); it is passed on, not used.
     void ChangeAllProps(const std::vector<PropChange>& changes, BrevixCommand* command, int mode = 1);
 
+    // Passing the parameters hands the list's values to what the component links to (a
+    // linked design reads them while they are passed); every pass is undone by one unpass.
+    void PassParameters() { ++m_passed; }
+    void UnpassParameters()
+    {
+        if (m_passed > 0) --m_passed;
+    }
+    int GetPassCount() const { return m_passed; }
+
     // Each property as one function item of the block:
     //   Prop('name', 'Text'|'Value'|'Variable'|'Button', 'text', Flags=n [, Units='nH']
     //        [, Variable='v'] [, Parameter=true] [, Assignment=true] [, Client='FileName'])
@@ -227,4 +236,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<Property>> m_props;
+    int m_passed = 0;  // a copy starts unpassed
 };

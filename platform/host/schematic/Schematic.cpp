@@ -106,6 +106,51 @@ std::vector<AString> CComponent::GetPinNets() const
     return nets;
 }
 
+void CComponent::SetInterface(int id, void* iface)
+{
+    for (auto it = m_interfaces.begin(); it != m_interfaces.end(); ++it)
+        if (it->first == id) {
+            m_interfaces.erase(it);
+            break;
+        }
+    if (iface) m_interfaces.emplace_back(id, iface);
+}
+
+void* CComponent::GetInterface(int id) const
+{
+    for (const auto& [key, iface] : m_interfaces)
+        if (key == id) return iface;
+    return nullptr;
+}
+
+IVariableServer* CComponent::GetVariableServer() const
+{
+    auto server = std::make_shared<VariableServer>();
+    for (const auto& prop : m_props) {
+        const ValueBase* value = prop->GetValueObject();
+        if (value) server->AddVariable(prop->GetName(), value->GetValue(), value->GetUnits());
+    }
+    m_variables = std::move(server);
+    return m_variables.get();
+}
+
+std::vector<PinConnection> ICircuit::GetConnections(const IComponent* component) const
+{
+    std::vector<PinConnection> out;
+    if (!component) return out;
+    for (int pin = 0; pin < component->GetPinCount(); ++pin) {
+        const AString& net = component->GetPinNet(pin);
+        if (net.IsEmpty()) continue;
+        for (size_t c = 0; c < GetComponentCount(); ++c) {
+            IComponent* other = GetComponent(c);
+            if (!other || other == component) continue;
+            for (int k = 0; k < other->GetPinCount(); ++k)
+                if (other->GetPinNet(k) == net) out.push_back({pin, other, k});
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // The undo record of a definition change of one component.

@@ -104,6 +104,12 @@ public:
     // Gives the component another definition (its symbol); with a command the change is
     // one undoable step of it. False when the component cannot change its definition.
     virtual bool SetDefinition(const IComponentDef* /*def*/, BrevixCommand* /*command*/) { return false; }
+    // The interface of that id the component offers (40500: the engine data of a linked
+    // N-port), or null.
+    virtual void* GetInterface(int /*id*/) const { return nullptr; }
+    // The component's value properties as variables (their current values), for reading
+    // values in the component's scope; valid until the next call. Null: none.
+    virtual IVariableServer* GetVariableServer() const { return nullptr; }
 };
 
 class CComponent : public IComponent {
@@ -135,6 +141,10 @@ public:
     void SetComponentKind(int kind) { m_kind = kind; }
     // The pins and properties stay as they are; only the definition changes.
     bool SetDefinition(const IComponentDef* def, BrevixCommand* command) override;
+    // Offers an interface under the id (not owned; null withdraws it).
+    void SetInterface(int id, void* iface);
+    void* GetInterface(int id) const override;
+    IVariableServer* GetVariableServer() const override;
 
 private:
     struct Pin {
@@ -149,6 +159,8 @@ private:
     AString m_parent;
     bool m_referencePin = false;
     int m_kind = 0;
+    std::vector<std::pair<int, void*>> m_interfaces;
+    mutable std::shared_ptr<VariableServer> m_variables;
 };
 
 // Finds component definitions by name.
@@ -191,6 +203,13 @@ struct CNetInfo {
     std::vector<AString> assignedNames;
 };
 
+// A pin of another component on the net of a component's pin.
+struct PinConnection {
+    int pin = -1;                 // the component's pin
+    IComponent* other = nullptr;  // the connected component
+    int otherPin = -1;            // its pin on that net
+};
+
 // One schematic: its components in placing order and the nets their pins name.
 class ICircuit {
 public:
@@ -203,6 +222,9 @@ public:
     virtual IComponent* FindComponent(const AString& id) const = 0;
     // The distinct net names of all pins, in order of first use.
     virtual std::vector<AString> GetNetNames() const = 0;
+    // The connections of the component's pins to the pins of other components, pin by pin,
+    // the others in placing order. Unconnected pins connect nothing.
+    virtual std::vector<PinConnection> GetConnections(const IComponent* component) const;
     // The net's global and assigned names (null: the net has none).
     virtual const CNetInfo* FindNetInfo(const AString& /*net*/) const { return nullptr; }
     // The names of the global nets of the schematic, each once, in the order of the nets.

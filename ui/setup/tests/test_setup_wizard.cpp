@@ -17,7 +17,13 @@
 #include "ui/setup/HB1ToneSetupDlg.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
 #include "ui/setup/OrvelSimSetupWizardDlg.h"
+#include "ui/setup/SetupKindPages.h"
+#include "platform/host/core/Assert.h"
+#include "setups/DCSetup.h"
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +52,25 @@ protected:
     {
         EXPECT_TRUE(driver.AddScript(AString(script)));
         return Setups().RunNewSetupWizard(instance);
+    }
+    // The setup manager's blocks ("name:type", "-" after a disabled setup), the host-side
+    // setups by name, and the command undo would take back.
+    std::string State()
+    {
+        std::string text;
+        for (CDataBlock* block : Setups().GetDataBlocks()) {
+            auto* setup = dynamic_cast<COrvelSimSetup*>(block);
+            text += block->GetName().UTF8() + ":" + std::to_string(block->GetType()) +
+                    (setup && !setup->IsAnalysisEnabled() ? "-" : "") + " ";
+        }
+        text += "| hosts";
+        std::vector<std::string> hosts;
+        for (const auto& host : design->GetSolutionMgr()->GetSimulationSetups()) hosts.push_back(host->GetName().UTF8());
+        std::sort(hosts.begin(), hosts.end());
+        for (const std::string& host : hosts) text += " " + host;
+        const auto& record = design->GetCommandProcessor().GetScriptRecord();
+        return text + " | undo " + design->GetCommandProcessor().GetUndoText().UTF8() + " | script " +
+               (record.empty() ? std::string() : record.back().command.UTF8());
     }
     std::vector<AString> AskedTexts()
     {
@@ -93,44 +118,68 @@ TEST_F(SetupWizardTest, NewSetupFromCoverAndPageIsOneUndoableAdd)
 
 TEST_F(SetupWizardTest, CoverPageListsTypesOnceAndProposesFreeNames)
 {
-    std::vector<AString> types, categories;
-    AString proposed, dcName;
-    bool categoryEnabledForDC = true;
+    std::vector<AString> types, categories, lnaCategories;
+    AString proposed, searchName, title, pageTitle;
+    bool categoryEnabledForDC = true, labelEnabledForDC = true, categoryEnabledForHB = false;
     bool reachedPage = false;
+    DWORD coverButtons = 0;
     CFunctionUiDriver reader([&](CDialog& dlg) {
         CDialog* page = dlg.FindEmbeddedDialog(OrvelSimSetCoverPage::IDC_TYPE);
         ASSERT_NE(page, nullptr);
+        title = dlg.GetWindowText();
+        coverButtons = (dlg.GetDlgItem(ID_WIZBACK)->IsWindowEnabled() ? PSWIZB_BACK : 0) |
+                       (dlg.GetDlgItem(ID_WIZNEXT)->IsWindowEnabled() ? PSWIZB_NEXT : 0) |
+                       (dlg.GetDlgItem(ID_WIZFINISH)->IsWindowEnabled() ? PSWIZB_FINISH : 0);
         types = dynamic_cast<CComboBox*>(page->GetDlgItem(OrvelSimSetCoverPage::IDC_TYPE))->Items();
         categories = dynamic_cast<CComboBox*>(page->GetDlgItem(OrvelSimSetCoverPage::IDC_CATEGORY))->Items();
+        categoryEnabledForHB = page->GetDlgItem(OrvelSimSetCoverPage::IDC_CATEGORY)->IsWindowEnabled();
         proposed = page->GetDlgItemText(OrvelSimSetCoverPage::IDC_NAME);
-        // A kind without a page of its own empties the name and offers no Next.
+        dlg.SelectItem(OrvelSimSetCoverPage::IDC_TYPE, AString(L"Linear Network Analysis"));
+        dlg.FocusControl(OrvelSimSetCoverPage::IDC_NAME);
+        lnaCategories = dynamic_cast<CComboBox*>(page->GetDlgItem(OrvelSimSetCoverPage::IDC_CATEGORY))->Items();
         dlg.SelectItem(OrvelSimSetCoverPage::IDC_TYPE, AString(L"DC Analysis"));
         dlg.FocusControl(OrvelSimSetCoverPage::IDC_NAME);
-        dcName = page->GetDlgItemText(OrvelSimSetCoverPage::IDC_NAME);
         categoryEnabledForDC = page->GetDlgItem(OrvelSimSetCoverPage::IDC_CATEGORY)->IsWindowEnabled();
+        labelEnabledForDC = page->GetDlgItem(OrvelSimSetCoverPage::IDC_CATEGORY_LABEL)->IsWindowEnabled();
+        // A kind the design makes no setup of yet is proposed a name, but Next stays.
+        dlg.SelectItem(OrvelSimSetCoverPage::IDC_TYPE, AString(L"Oscillator Resonant Frequency Search"));
+        dlg.FocusControl(OrvelSimSetCoverPage::IDC_NAME);
+        searchName = page->GetDlgItemText(OrvelSimSetCoverPage::IDC_NAME);
         dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZNEXT);
         EXPECT_EQ(dlg.FindEmbeddedDialog(OrvelSimSetCoverPage::IDC_TYPE), page);
         // A kind chosen right before Next counts.
         dlg.SelectItem(OrvelSimSetCoverPage::IDC_TYPE, AString(L"Harmonic Balance"));
         dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZNEXT);
         reachedPage = dlg.FindEmbeddedDialog(CHB1ToneSetupDlg::IDC_TONE) != nullptr;
+        pageTitle = dlg.GetWindowText();
         dlg.ClickButton(IDCANCEL);
     });
     CScopedUiDriver readerScope(&reader);
-    auto* taken = new CHB1ToneSetup(design.get());
-    taken->SetName(L"HB1Tone");
-    taken->SetOwnerDesign(design.get());
-    ASSERT_TRUE(Setups().AddDataBlock(instance, taken));
+    for (const wchar_t* name : {L"HB1Tone", L"hb1tone1"}) {
+        auto* taken = new CHB1ToneSetup(design.get());
+        taken->SetName(name);
+        taken->SetOwnerDesign(design.get());
+        ASSERT_TRUE(Setups().AddDataBlock(instance, taken));
+    }
 
     EXPECT_FALSE(Setups().RunNewSetupWizard(instance));
-    EXPECT_EQ(types.size(), 9u);
-    EXPECT_EQ(types.front(), AString(L"Harmonic Balance"));
+    EXPECT_EQ(title, AString(L"Solution Setup"));
+    EXPECT_EQ(coverButtons, PSWIZB_NEXT);
+    EXPECT_EQ(types, (std::vector<AString>{L"Harmonic Balance", L"Transient Analysis", L"DC Analysis",
+                                           L"Linear Network Analysis", L"TV Noise Analysis", L"Oscillator Analysis",
+                                           L"Oscillator Resonant Frequency Search",
+                                           L"Periodic Transfer Function (PXF)", L"Envelope Analysis"}));
     EXPECT_EQ(categories, (std::vector<AString>{L"1-Tone", L"N-Tone"}));
-    EXPECT_EQ(proposed, AString(L"HB1Tone1"));
-    EXPECT_TRUE(dcName.IsEmpty());
+    EXPECT_TRUE(categoryEnabledForHB);
+    EXPECT_EQ(lnaCategories, (std::vector<AString>{L"Frequency Domain"}));
+    EXPECT_EQ(proposed, AString(L"HB1Tone2"));
+    EXPECT_EQ(searchName, AString(L"OscResFreq"));
     EXPECT_FALSE(categoryEnabledForDC);
+    EXPECT_FALSE(labelEnabledForDC);
     EXPECT_TRUE(reachedPage);
-    EXPECT_EQ(Setups().GetDataBlocks().size(), 1u);
+    EXPECT_EQ(pageTitle, AString(L"Harmonic Balance Analysis, 1-Tone"));
+    EXPECT_EQ(Setups().GetDataBlocks().size(), 2u);
+    EXPECT_EQ(HostSetups(), 2u);
 }
 
 TEST_F(SetupWizardTest, CancelAndRefusedNamesAddNothing)
@@ -238,6 +287,208 @@ TEST_F(SetupWizardTest, EditOpensOnThePageAndFinishIsOneUndoableEdit)
     EXPECT_EQ(setup->GetName(), AString(L"MAIN"));
     EXPECT_EQ(setup->GetSimulationSetup()->GetName(), AString(L"MAIN"));
     EXPECT_EQ(HostSetups(), 2u);
+}
+
+// One row per run of the new-setup wizard: the user's steps on the cover page and the
+// page, then what the setup manager, the solution manager and the undo history hold.
+TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
+{
+    auto* taken = new CDCSetup(design.get(), true);
+    taken->SetName(L"Taken");
+    ASSERT_TRUE(Setups().AddDataBlock(instance, taken));
+    const std::string before = State();
+    ASSERT_EQ(before, "Taken:15 | hosts Taken | undo Add Data Block | script AddDCAnalysis");
+
+    struct Case {
+        const wchar_t* script;
+        std::string added = {};  // what the state gains after "Taken:15 " (empty: nothing)
+        std::string command = {};  // the script command recorded
+        std::vector<AString> boxes = {};
+        int beeps = 0;
+    };
+    const std::string none;
+    const Case cases[] = {
+        {L"click 12324; click 12325", "HB1Tone:9 | hosts HB1Tone Taken", "AddHB1Tone"},
+        {L"select 3007=Transient Analysis; click 12324; click 12325", "Transient:10 | hosts Taken Transient", "AddTransient"},
+        {L"select 3007=DC Analysis; click 12324; click 12325", "DC:15 | hosts DC Taken", "AddDCAnalysis"},
+        {L"select 3007=Linear Network Analysis; click 12324; click 12325", "LNA:16 | hosts LNA Taken", "AddLinearNetworkAnalysis"},
+        {L"select 3007=TV Noise Analysis; text 3009=Noise; click 12324; click 12325", "Noise:20 | hosts Noise Taken", "AddTVNoise"},
+        // "Disable this analysis" set before the page is first shown reaches the setup.
+        {L"select 3007=DC Analysis; check 3006=1; click 12324; click 12325", "DC:15- | hosts DC Taken", "AddDCAnalysis"},
+        {L"select 3007=Linear Network Analysis; check 3006=1; click 12324; click 12323; check 3006=0; "
+         L"click 12324; click 12325",
+         "LNA:16 | hosts LNA Taken", "AddLinearNetworkAnalysis"},
+        // Another kind after Back: the first setup goes with its host-side setup.
+        {L"click 12324; click 12323; select 3007=Transient Analysis; click 12324; click 12325",
+         "Transient:10 | hosts Taken Transient", "AddTransient"},
+        {L"select 3007=DC Analysis; click 12324; click 12323; select 3007=Linear Network Analysis; click 12324; "
+         L"click 12323; select 3007=DC Analysis; text 3009=Op; click 12324; click 12325",
+         "Op:15 | hosts Op Taken", "AddDCAnalysis"},
+        // Kinds the design makes no setup of: Next stays, nothing is made.
+        {L"select 3007=Oscillator Resonant Frequency Search; click 12324; click 12325; click 2", none},
+        {L"select 3007=Oscillator Analysis; select 3013=N-Tone; click 12324; click 2", none},
+        // Refused names stay on the cover page.
+        {L"text 3009=; click 12324; click 2", none, none, {}, 1},
+        {L"text 3009=TAKEN; click 12324; click 2", none, none, {L"This setup name has already been used. Please try another one."}},
+        {L"text 3009=a,b; click 12324; click 2", none, none, {L"Invalid setup name. "}},
+        // Cancel in every state.
+        {L"click 2", none},
+        {L"select 3007=TV Noise Analysis; click 12324; click 2", none},
+        {L"click 12324; click 12323; click 2", none},
+        {L"click 12324; click 12323; select 3007=DC Analysis; click 12324; click 2", none},
+        {L"click 12324; click 12323; select 3007=DC Analysis; click 12324; click 12323; click 2", none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AString(c.script).UTF8());
+        const size_t asked = desktop.GetAskedBoxes().size();
+        ASSERT_TRUE(driver.AddScript(AString(c.script)));
+        const bool added = Setups().RunNewSetupWizard(instance);
+        EXPECT_EQ(added, !c.added.empty());
+        const UiDialogRecord& record = driver.Records().back();
+        EXPECT_EQ(record.result, added ? ID_WIZFINISH : IDCANCEL);
+        EXPECT_EQ(record.beeps, c.beeps);
+        std::vector<AString> boxes;
+        for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i) {
+            const AString& text = desktop.GetAskedBoxes()[i].text;
+            boxes.push_back(text.starts_with(L"Invalid setup name. ") ? AString(L"Invalid setup name. ") : text);
+        }
+        EXPECT_EQ(boxes, c.boxes);
+        if (c.added.empty()) {
+            EXPECT_EQ(State(), before);
+            continue;
+        }
+        const std::string after = "Taken:15 " + c.added + " | undo Add Data Block | script " + c.command;
+        EXPECT_EQ(State(), after);
+        ASSERT_TRUE(design->Undo());
+        EXPECT_EQ(State().substr(0, before.find("| undo")), before.substr(0, before.find("| undo")));
+        ASSERT_TRUE(design->Redo());
+        EXPECT_EQ(State().substr(0, after.find("| undo")), after.substr(0, after.find("| undo")));
+        ASSERT_TRUE(design->Undo());
+    }
+}
+
+// The edit flow on a setup of each kind with a page: it opens on the kind's page, Finish
+// right away keeps everything, a visit to the cover page renames and disables it, and
+// each Finish is one undoable edit.
+TEST_F(SetupWizardTest, EditFlowsOfEveryKind)
+{
+    struct Case {
+        const wchar_t* kind;
+        int type;
+        const wchar_t* title;
+    };
+    const Case cases[] = {
+        {L"select 3007=Harmonic Balance", 9, L"Harmonic Balance Analysis, 1-Tone"},
+        {L"select 3007=Transient Analysis", 10, L"Transient Analysis"},
+        {L"select 3007=DC Analysis", 15, L"DC Analysis"},
+        {L"select 3007=Linear Network Analysis", 16, L"Linear Network Analysis, Frequency Domain"},
+        {L"select 3007=TV Noise Analysis", 20, L"TV Noise Analysis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(RunNew((AString(c.kind) + L"; text 3009=Main; click 12324; click 12325").c_str()));
+        auto* setup = dynamic_cast<COrvelSimSetup*>(Setups().FindBlock(L"Main"));
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->GetType(), c.type);
+        const long id = setup->GetSimSetupID();
+
+        AString openedOn;
+        bool coverFirst = true;
+        CFunctionUiDriver player([&](CDialog& dlg) {
+            openedOn = dlg.GetWindowText();
+            coverFirst = dlg.FindEmbeddedDialog(OrvelSimSetCoverPage::IDC_NAME) != nullptr;
+            dlg.ClickButton(ID_WIZFINISH);
+        });
+        {
+            CScopedUiDriver scope(&player);
+            EXPECT_TRUE(Setups().EditSetupWithWizard(instance, setup));
+        }
+        EXPECT_EQ(openedOn, AString(c.title));
+        EXPECT_FALSE(coverFirst);
+        EXPECT_EQ(setup->GetName(), AString(L"Main"));
+        EXPECT_TRUE(setup->IsAnalysisEnabled());
+
+        ASSERT_TRUE(driver.AddScript(AString(L"click 12323; text 3009=Renamed; check 3006=1; click 12324; click 12325")));
+        EXPECT_TRUE(Setups().EditSetupWithWizard(instance, setup));
+        EXPECT_EQ(State().substr(0, State().find(" | script")),
+                  "Renamed:" + std::to_string(c.type) + "- | hosts Renamed | undo Edit DataBlock");
+        EXPECT_EQ(setup->GetSimSetupID(), id);
+        ASSERT_TRUE(design->Undo());
+        EXPECT_EQ(setup->GetName(), AString(L"Main"));
+        EXPECT_TRUE(setup->IsAnalysisEnabled());
+        EXPECT_EQ(design->GetSolutionMgr()->FindSimulationSetup(id)->GetName(), AString(L"Main"));
+
+        // Cancel after the cover page changed the name leaves the setup as it was.
+        const std::string kept = State();
+        ASSERT_TRUE(driver.AddScript(AString(L"click 12323; text 3009=Other; click 12324; click 2")));
+        EXPECT_FALSE(Setups().EditSetupWithWizard(instance, setup));
+        EXPECT_EQ(State(), kept);
+
+        ASSERT_TRUE(Setups().DeleteDataBlock(instance, setup));
+    }
+}
+
+// Finish reached without a setup (a wizard ended with Finish on its cover page) is an
+// assertion of the setup manager and adds nothing.
+TEST_F(SetupWizardTest, FinishWithoutSetupAddsNothing)
+{
+    CFunctionUiDriver finisher([](CDialog& dlg) { dlg.EndDialog(ID_WIZFINISH); });
+    CScopedUiDriver scope(&finisher);
+    brv::ScopedAssertCapture asserts;
+    const std::string before = State();
+    EXPECT_FALSE(Setups().RunNewSetupWizard(instance));
+    EXPECT_TRUE(asserts.Has("pSetup != 0", "OrvelSimSetupMgr"));
+    EXPECT_EQ(State(), before);
+}
+
+// Random runs of Next, Back, kind changes, names, Finish and Cancel: every setup and page
+// the cover page made is freed once (a sanitizer build checks), and the host-side setups
+// are exactly those of the setups the manager holds.
+TEST_F(SetupWizardTest, RandomRunsLeaveNoSetupBehind)
+{
+    const wchar_t* const steps[] = {
+        L"click 12324",
+        L"click 12323",
+        L"select 3007=Harmonic Balance",
+        L"select 3007=DC Analysis",
+        L"select 3007=Transient Analysis",
+        L"select 3007=Linear Network Analysis",
+        L"select 3007=TV Noise Analysis",
+        L"select 3007=Envelope Analysis",
+        L"select 3007=Oscillator Analysis",
+        L"select 3013=N-Tone",
+        L"check 3006=1",
+        L"text 3009=Same",
+        L"text 3009=",
+        L"click 12325",
+        L"click 2",
+    };
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<size_t> pick(0, std::size(steps) - 1);
+    std::uniform_int_distribution<int> length(1, 9);
+    size_t finished = 0;
+    for (int run = 0; run < 150; ++run) {
+        AString script;
+        for (int i = length(random); i > 0; --i) script += AString(steps[pick(random)]) + L"; ";
+        SCOPED_TRACE(script.UTF8());
+        ASSERT_TRUE(driver.AddScript(script));
+        if (Setups().RunNewSetupWizard(instance)) ++finished;
+        EXPECT_EQ(Setups().GetDataBlocks().size(), finished);
+        EXPECT_EQ(HostSetups(), finished);
+        for (CDataBlock* block : Setups().GetDataBlocks()) {
+            auto* setup = dynamic_cast<COrvelSimSetup*>(block);
+            ASSERT_NE(setup, nullptr);
+            ASSERT_NE(design->GetSolutionMgr()->FindSimulationSetup(setup->GetSimSetupID()), nullptr);
+        }
+        // Every other run also edits the newest setup.
+        if (run % 2 == 0 && finished > 0) {
+            ASSERT_TRUE(driver.AddScript(script));
+            auto* last = dynamic_cast<COrvelSimSetup*>(Setups().GetDataBlocks().back());
+            Setups().EditSetupWithWizard(instance, last);
+            EXPECT_EQ(HostSetups(), finished);
+        }
+    }
+    EXPECT_GT(finished, 0u);
 }
 
 }  // namespace
