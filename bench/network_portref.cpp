@@ -3,7 +3,8 @@
 // (a reference point looked up per data point), then S derived from Y at those complex
 // references, per point; BM_ApplyAndDeriveSReference does the same work as a plain loop on
 // std::complex (binary search of the reference frequency, power-wave S through one
-// solve), its buffers made once. BM_BuildReferenceSolutions: 100 variations of 8 ports at
+// solve), its buffers made once; BM_ApplyOnly times the lookup and copy alone.
+// BM_BuildReferenceSolutions: 100 variations of 8 ports at
 // 1,001 frequencies, own impedances only, reported per variation.
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,16 @@ void BM_ApplyAndDeriveS(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVariations * kFrequencies);
 }
 
+// The reference lookup and copy alone (no S derived).
+void BM_ApplyOnly(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Variations v(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pr::ApplyReferenceImpedances(v.solutions, v.refs));
+    state.SetItemsProcessed(state.iterations() * kVariations * kFrequencies);
+}
+
 // ---- the plain reference ---------------------------------------------------------------
 
 using netbench::C;
@@ -188,5 +199,6 @@ void BM_BuildReferenceSolutions(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ApplyAndDeriveS)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyOnly)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyAndDeriveSReference)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildReferenceSolutions)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,9 @@
-// The solution of a host-side setup: the setup that owns it, whether results exist for a
-// design instance, and the report data extractor through which its results are read.
+// The solution of a host-side setup: its id among the design's solutions, the setup that
+// owns it, whether results exist for a design instance, and the report data extractor
+// through which its results are read.
 #pragma once
 
-#include "platform/host/design/Solution.h"
+#include "platform/host/solution/BaseSolution.h"
 
 #include <memory>
 
@@ -10,7 +11,7 @@ class DesignInstanceBase;
 class OrvelSimDataExtractor;
 class OrvelSimulationSetup;
 
-class OrvelBaseSolution : public ISolution {
+class OrvelBaseSolution : public BaseSolution {
 public:
     explicit OrvelBaseSolution(OrvelSimulationSetup* setup);
     ~OrvelBaseSolution() override;

@@ -1,5 +1,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 
+#include "engine/OrvelBaseSolution.h"
+
 namespace {
 const wchar_t* const kExtractors = L"SimDataExtractors";
 }
@@ -45,6 +47,8 @@ void OrvelSolutionMgr::AddSimulation(OrvelSimulationSetup* setup, BrevixCommand*
     if (!setup)
         return;
     setup->SetID(m_idServer.NewUniqueID());
+    if (OrvelBaseSolution* solution = setup->GetSolution())
+        solution->SetID(m_solutionIds.NewUniqueID());
     m_setups.emplace_back(setup);
 }
 

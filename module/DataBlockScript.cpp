@@ -5,13 +5,16 @@
 #include "module/DataBlock.h"
 #include "module/SetupScript.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/DCSetup.h"
 #include "setups/CosimulationOptions.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/EnvelopeSetup.h"
 #include "setups/HBnToneSetup.h"
 #include "setups/LNASetup.h"
 #include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/PXFSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "setups/TransientSetup.h"
 #include "setups/TVNoiseSetup.h"
 
 #include <memory>
@@ -35,10 +38,13 @@ const KindCommand kSetupKinds[] = {
     {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},
     {L"AddAlterBlock", L"EditAlterBlock", kAlterBlockType},
     {L"AddHB1Tone", L"EditHB1Tone", CHB1ToneSetup::kType},
+    {L"AddDCAnalysis", L"EditDCAnalysis", CDCSetup::kType},
+    {L"AddTransient", L"EditTransient", CTransientSetup::kType},
     {L"AddHBnTone", L"EditHBnTone", CHBnToneSetup::kType},
     {L"AddEnvelopeSetup", L"EditEnvelopeSetup", CEnvelopeSetup::kType},
     {L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis", CLNASetup::kType},
     {L"AddTVNoise", L"EditTVNoise", CTVNoiseSetup::kType},
+    {L"AddPXFSetup", L"EditPXFSetup", CPXFSetup::kType},
 };
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)

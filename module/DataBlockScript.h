@@ -24,9 +24,9 @@ public:
     // ".alter" sections; "AddHB1Tone"/"EditHB1Tone" add and edit one-tone harmonic-balance
     // setups, "AddHBnTone"/"EditHBnTone" N-tone ones, "AddEnvelopeSetup"/"EditEnvelopeSetup"
     // envelope setups, "AddLinearNetworkAnalysis"/"EditLinearNetworkAnalysis" linear network
-    // ones and "AddTVNoise"/"EditTVNoise" time-varying noise ones (the argument is the kind's
-    // stored block, sweeps included), and "Wizard", "WizardEdit" and "Netlist" are the
-    // setups' own (SetupScript.h).
+    // ones, "AddTVNoise"/"EditTVNoise" time-varying noise ones and "AddPXFSetup"/"EditPXFSetup"
+    // transfer-function ones (the argument is the kind's stored block, sweeps included), and
+    // "Wizard", "WizardEdit" and "Netlist" are the setups' own (SetupScript.h).
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
                           AString& error) override;
 

@@ -25,6 +25,7 @@
 #include "setups/HB1ToneSetup.h"
 #include "setups/HBnToneSetup.h"
 #include "setups/LNASetup.h"
+#include "setups/PXFSetup.h"
 #include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
 #include "setups/AlterDataBlockDlg.h"
@@ -137,6 +138,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case CTVNoiseSetup::kType: return new CTVNoiseSetup(this, true);
     case CHBnToneSetup::kType: return new CHBnToneSetup(this, true);
     case CEnvelopeSetup::kType: return new CEnvelopeSetup(this, true);
+    case CPXFSetup::kType: return new CPXFSetup(this, true);
     default:
         // Setup and substrate blocks are not part of this build.
         return nullptr;

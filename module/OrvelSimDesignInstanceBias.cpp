@@ -143,13 +143,14 @@ public:
         return dynamic_cast<COrvelSimDesignInstance*>(instance);
     }
 
-    // The component name of a current's element text: the text after its last "_", or the
+    // The component name of a current's element text: the text after the last "_" of its
+    // own name (after the instance path: an instance name's "_" names no component), or the
     // voltage source the output's alias names. False when neither gives one.
     static bool ComponentName(const AString& element, const AString& output, const Aliases& aliases,
                               AString& component)
     {
         const int underscore = element.ReverseFind(L'_');
-        if (underscore >= 0) {
+        if (underscore > element.ReverseFind(L'.')) {
             component = element.Mid(underscore + 1);
             return true;
         }

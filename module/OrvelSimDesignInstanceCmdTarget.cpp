@@ -1,5 +1,6 @@
 #include "module/OrvelSimDesignInstanceCmdTarget.h"
 
+#include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSimSolutionMgr.h"
 #include "engine/OrvelSimulationSetup.h"
 #include "extract/OrvelSimDataExtractor.h"
@@ -7,6 +8,7 @@
 #include "module/DataBlockItem.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
+#include "netlist/CSPortMgr.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
@@ -14,10 +16,12 @@
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/host/design/ViewDoc.h"
+#include "platform/host/values/VariableValues.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/ModuleState.h"
 #include "setups/AnalysisKind.h"
 #include "setups/CosimulationOptions.h"
+#include "setups/LNASetup.h"
 #include "setups/OrvelSetupUIItem.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetup.h"
@@ -443,14 +447,35 @@ void COrvelSimDesignInstanceCmdTarget::CollectFrequencySweptExtractors(std::vect
     out.clear();
 }
 
+OrvelBaseSolution* COrvelSimDesignInstanceCmdTarget::FindExportableSolution(OrvelSimulationSetup*& host) const
+{
+    host = FindHostSetup(dynamic_cast<CLNASetup*>(GetSetupOfItem(GetSelectedItem())));
+    OrvelBaseSolution* solution = host ? host->GetSolution() : nullptr;
+    COrvelSimDesign* design = GetDesign();
+    // The data exported are the network parameters between the schematic's ports.
+    if (!solution || !design || !design->GetPortMgr() || design->GetPortMgr()->GetPorts().empty())
+        return nullptr;
+    for (const auto& listed : design->GetSolutionMgr()->GetSimulationSetups())
+        if (listed->GetSolution() == solution) return solution;
+    return nullptr;
+}
+
 void COrvelSimDesignInstanceCmdTarget::OnExportSolution()
 {
-    // The export works on a linear network solution; host-side setups keep none yet.
+    COrvelSimDesignInstance* instance = GetInstance();
+    OrvelSimulationSetup* host = nullptr;
+    OrvelBaseSolution* solution = FindExportableSolution(host);
+    if (!instance || !solution) return;
+    const SolutionVariationKey key(static_cast<int>(host->GetID()), instance->GetCurrentVariationKey(),
+                                   static_cast<int>(solution->GetID()),
+                                   static_cast<int>(solution->GetClosestVersionWithData()));
+    instance->ShowDisplayItemsDlg(SparamMatrixDisplayItem::GetItemIndex(), key);
 }
 
 void COrvelSimDesignInstanceCmdTarget::OnUpdateExportSolution(CCmdUI* ui)
 {
-    if (ui) ui->Enable(FALSE);
+    OrvelSimulationSetup* host = nullptr;
+    if (ui) ui->Enable(FindExportableSolution(host) != nullptr);
 }
 
 void COrvelSimDesignInstanceCmdTarget::OnBrowseLogFile()

@@ -12,6 +12,7 @@ class COrvelSimDesign;
 class COrvelSimDesignInstance;
 class COrvelSimSetup;
 class IItem;
+class OrvelBaseSolution;
 class OrvelSimDataExtractor;
 class OrvelSimulationSetup;
 
@@ -113,6 +114,10 @@ private:
     // notification.
     void AnnounceRun();
     void AddDataBlock(int type, const wchar_t* baseName);
+    // The host solution of the selected linear network setup when its network data can be
+    // exported: the design's solution manager lists it and the schematic has a port. Null
+    // otherwise; `host` is the setup's host-side setup (null when it has none).
+    OrvelBaseSolution* FindExportableSolution(OrvelSimulationSetup*& host) const;
     bool HasSmithToolSetup() const;
     void CollectFrequencySweptExtractors(std::vector<OrvelSimDataExtractor*>& out) const;
 

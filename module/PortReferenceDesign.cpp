@@ -50,6 +50,12 @@ PortReferenceInputs GatherPortReferenceInputs(CCSCircuit* design)
     return GatherPortReferenceInputs(GetPortReferenceSettings(design), onePorts, resolves);
 }
 
+void CollectNportPortReferencesForPort(const CCSPort* port, std::vector<AString>& references)
+{
+    if (!port || !port->GetDesign()) return;
+    CollectNportPortReferencesForPort(port->GetDesign()->GetICircuit(), port->GetComponent(), references);
+}
+
 bool AnyPortHasComplexReference(DesignBase* design)
 {
     const auto* circuit = dynamic_cast<CCSCircuit*>(design);

@@ -10,6 +10,7 @@
 #include "platform/host/design/DesignBase.h"
 
 class CCSCircuit;
+class CCSPort;
 class CNportDataObject;
 
 // What a data block holding N-port data offers the port references: its data object (the
@@ -27,6 +28,9 @@ std::vector<PortReferenceSetting> GetPortReferenceSettings(const CCSCircuit* des
 // The inputs of a build: the ports' settings, the one-port N-port data blocks' solutions by
 // the blocks' item texts, and pin references that resolve among the design's components.
 PortReferenceInputs GatherPortReferenceInputs(CCSCircuit* design);
+// The port dialog's choices for a port: the pins of field-solver N-ports its component is
+// connected to, as reference texts.
+void CollectNportPortReferencesForPort(const CCSPort* port, std::vector<AString>& references);
 // False when the design is not a circuit design.
 bool AnyPortHasComplexReference(DesignBase* design);
 // The reference solutions of a design variation (see the build on gathered inputs): pin

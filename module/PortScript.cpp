@@ -210,6 +210,24 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             return true;
         });
     }
+    if (is(L"NoiseTable")) {
+        auto* product = dynamic_cast<COrvelSimPort*>(port);
+        const bool none = TextArg(args, 1, a) && a.EqualsNoCase(AString(L"none"));
+        const bool data = !none && a.EqualsNoCase(AString(L"data")), file = !none && a.EqualsNoCase(AString(L"file"));
+        if (!product || (none ? args.size() != 2 : (!data && !file) || args.size() != 3 || !TextArg(args, 2, b) ||
+                                                       b.IsEmpty())) {
+            error = AString(L"usage: NoiseTable <port> data <frequency,density,...> | NoiseTable <port> file <path> | "
+                            L"NoiseTable <port> none");
+            return false;
+        }
+        PropList table;
+        if (!none) table.AddText(data ? COrvelSimPort::GetNoiseDataKey() : COrvelSimPort::GetNoiseFileKey(), b);
+        return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
+            product->CopyNoiseDataFrom(table, cmd);
+            RebuildTemplate(port, cmd);
+            return true;
+        });
+    }
     if (is(L"AddTuner")) {
         AString kindText;
         const int kind = TextArg(args, 2, kindText) ? TunerKind(kindText) : -1;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -160,8 +161,9 @@ void AddLoadPullProperties(const OrvelSimLoadPullSettings& l, PropList& extra)
 AString SourceStatement(const CCSSource& source, const COrvelSimPort& port, IProductNetlist& netlist,
                         const AString& templateProp, int& internalNets)
 {
-    PropList s;
-    if (const PropList* own = source.GetProperties()) own->GetAllProps(s);
+    // The committed list is read as it stands: nothing here changes it, so no copy is made.
+    static const PropList kNone;
+    const PropList& s = source.GetProperties() ? *source.GetProperties() : kNone;
     const AString caption = AString::Format(L"Port '%s', source '%s'", port.GetName(), source.GetName());
     AString t = ExpandNetlistProp(s, templateProp, {}, netlist, internalNets, nullptr, caption);
     const SourceKind kind = source.GetKind();
@@ -214,21 +216,25 @@ void COrvelSimPortMgr::WriteNetlist(AString& out, IProductNetlist* netlist, cons
     const AString templateProp = netlist->GetTemplatePropertyName(netlist->GetProductName());
     CCSSourceMgr* sources = GetDesign() ? GetDesign()->GetSourceMgr() : nullptr;
     int internalNets = 0;
+    // The sources by name (lower case), the first of a name as the manager's lookup finds it:
+    // each port looks its sources up here rather than walking the list.
+    std::unordered_map<AString, const CCSSource*> byName;
+    if (sources)
+        for (const CCSSource* s : sources->GetSources()) byName.emplace(s->GetName().Lower(), s);
     std::map<AString, AString> statements;
     std::vector<AString> pins(2);
     for (CCSPort* each : GetPorts()) {
         auto* port = dynamic_cast<COrvelSimPort*>(each);
         IComponent* component = port ? port->GetComponent() : nullptr;
         if (!component) continue;
-        PropList p;
-        component->GetProps().GetAllProps(p);
+        const PropList& p = component->GetProps();
         statements.clear();
         const int n = port->GetSourceCount();
         for (int i = 1; i <= n; ++i) {
             const Property* key = p.Find(AString::Format(L"source%d", i));
             const AString value = AString::Format(L"sourcevalue%d", i);
-            const auto found = key && sources ? sources->FindSource(key->GetText()) : CCSSourceMgr::const_iterator();
-            if (!key || !p.Find(value) || !sources || found == sources->GetSources().end()) {
+            const auto found = key ? byName.find(key->GetText().Lower()) : byName.end();
+            if (!key || !p.Find(value) || found == byName.end()) {
                 // The simulator refuses the placeholder left on the line: told here which
                 // source it is; the port's other sources are still written.
                 PostWarning(netlist, AString::Format(L"Port '%s': source %d ('%s') is not defined; its line has no "
@@ -236,7 +242,7 @@ void COrvelSimPortMgr::WriteNetlist(AString& out, IProductNetlist* netlist, cons
                                                      port->GetName(), i, key ? key->GetText() : AString()));
                 continue;
             }
-            statements[value] = SourceStatement(**found, *port, *netlist, templateProp, internalNets);
+            statements[value] = SourceStatement(*found->second, *port, *netlist, templateProp, internalNets);
         }
 
         AString net = component->GetPinCount() > 0 ? component->GetPinNet(0) : AString();

@@ -1,6 +1,7 @@
 #include "network/PortRenormalizationTools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "network/CoSimulationExportVisitor.h"
@@ -287,6 +288,33 @@ bool NportReferenceValues(CNetworkDataSolution* solution, const AString& packed,
     return true;
 }
 
+namespace {
+
+// The reference point at a data point's frequency, as FindDataPoint(f, 1e-5, true) finds it:
+// the stored points are walked once alongside the data points, which come in ascending
+// frequency (cursor keeps the place); a frequency without a stored point within the
+// tolerance is looked up (interpolated) in the usual way.
+CNetworkData* FindReferencePoint(CNetworkModalSolution& reference, CNetworkDataSolution::PointMap::const_iterator& cursor,
+                                 double f)
+{
+    if (std::isnan(f))
+        return nullptr;
+    const double t = std::max(1e-5, f * 1e-9);
+    const double from = f - t - std::fabs(f - t) * 1e-15;
+    const auto end = reference.DataPointsEnd();
+    while (cursor != end && cursor->first < from)
+        ++cursor;
+    for (auto it = cursor; it != end; ++it) {
+        if (std::fabs(it->first - f) <= t)
+            return it->second;
+        if (it->first > f)
+            break;
+    }
+    return reference.FindDataPoint(f, 1e-5, true);
+}
+
+}  // namespace
+
 bool ApplyReferenceImpedances(SolutionMap& solutions, const ReferenceMap& refs)
 {
     if (solutions.empty())
@@ -302,6 +330,7 @@ bool ApplyReferenceImpedances(SolutionMap& solutions, const ReferenceMap& refs)
         CNetworkModalSolution* reference = ref != refs.end() ? ref->second.get() : nullptr;
         if (reference == nullptr)
             NetworkReportAssert(kSource, __LINE__, "!\"Should be there\"");
+        auto cursor = reference != nullptr ? reference->DataPointsBegin() : CNetworkDataSolution::PointMap::const_iterator();
         for (auto it = solution->DataPointsBegin(); it != solution->DataPointsEnd(); ++it) {
             CNetworkData* point = it->second;
             if (point == nullptr) {
@@ -310,7 +339,7 @@ bool ApplyReferenceImpedances(SolutionMap& solutions, const ReferenceMap& refs)
             }
             CNetworkModalData* refPoint = nullptr;
             if (reference != nullptr) {
-                refPoint = dynamic_cast<CNetworkModalData*>(reference->FindDataPoint(point->GetFrequency(), 1e-5, true));
+                refPoint = dynamic_cast<CNetworkModalData*>(FindReferencePoint(*reference, cursor, point->GetFrequency()));
                 if (refPoint == nullptr)
                     NetworkReportAssert(kSource, __LINE__, "!\"No data found\"");
             }

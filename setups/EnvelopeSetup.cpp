@@ -102,14 +102,8 @@ bool CEnvelopeSetup::Write(io::CBlock& block)
          << io::CBlock_value(m_envelopeMethod) << io::CBlock_value(m_method) << io::CBlock_value(m_autoRefine)
          << io::CBlock_value(m_trimTolerance);
     own << data;
-    io::CBlock_func maxk{AString(kMaxkValues)};
-    for (const auto& [key, harmonic] : m_maxk)
-        maxk << io::CBlock_value(key) << io::CBlock_value(harmonic);
-    own << maxk;
-    io::CBlock_func tones{AString(kTonesValues)};
-    for (const AString& tone : m_tones)
-        tones << io::CBlock_value(tone);
-    own << tones;
+    AppendMaxkItem(own, kMaxkValues, m_maxk);
+    AppendListItem(own, kTonesValues, m_tones);
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
     WriteSweepDefinitions(own);
     block << own;

@@ -101,10 +101,7 @@ bool CHBnToneSetup::Write(io::CBlock& block)
     for (const auto& [key, harmonic] : m_maxk)
         data << io::CBlock_value(key) << io::CBlock_value(harmonic);
     own << data;
-    io::CBlock_func values{AString(kValues)};
-    for (const AString& tone : m_tones)
-        values << io::CBlock_value(tone);
-    own << values;
+    AppendListItem(own, kValues, m_tones);
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
     WriteSweepDefinitions(own);
     block << own;

@@ -225,3 +225,19 @@ AString FrequencySweepLines(COrvelSimSetup& setup)
     }
     return frequency + lines;
 }
+
+void AppendMaxkItem(io::CBlock& block, const wchar_t* name, const MaxkMap& maxk)
+{
+    io::CBlock_func item{AString(name)};
+    for (const auto& [key, harmonic] : maxk)
+        item << io::CBlock_value(key) << io::CBlock_value(harmonic);
+    block << item;
+}
+
+void AppendListItem(io::CBlock& block, const wchar_t* name, const std::vector<AString>& texts)
+{
+    io::CBlock_func item{AString(name)};
+    for (const AString& text : texts)
+        item << io::CBlock_value(text);
+    block << item;
+}

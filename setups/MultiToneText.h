@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/core/AString.h"
+#include "platform/host/core/Block.h"
 
 class COrvelSimSetup;
 
@@ -58,3 +59,9 @@ void InsertBeforeSweepLine(AString& statement, const AString& parameters);
 // first (without one: a one-point line of the first other sweep's variable, or a fixed
 // frequency, each with a warning naming the setup), then "+ SWEEP" and the other sweeps.
 AString FrequencySweepLines(COrvelSimSetup& setup);
+
+// Appends the function item `name` holding the map's entries in its order, each as two
+// strings, key then harmonic.
+void AppendMaxkItem(io::CBlock& block, const wchar_t* name, const MaxkMap& maxk);
+// Appends the function item `name` holding the texts as strings.
+void AppendListItem(io::CBlock& block, const wchar_t* name, const std::vector<AString>& texts);

@@ -275,6 +275,8 @@ bool COrvelSimSetup::WriteSweepDefinitions(io::CBlock& block)
 
 io::ReadError COrvelSimSetup::ReadSweepDefinitions(const io::CBlock& block)
 {
+    // The block's sweeps replace the held ones (a script's edit reads into a copy).
+    DeleteSweepDefinitions();
     const AString keyword = SweepDefinition::GetDataKeyword();
     auto read = [this](const io::CBlock& sweepBlock) {
         auto definition = std::make_unique<SweepDefinition>();

@@ -153,7 +153,8 @@ public:
     TARVIC_EXPORT void SetSweepDefinitions(const std::vector<SweepDefinition*>& definitions);
     void DeleteSweepDefinitions();
     bool WriteSweepDefinitions(io::CBlock& block);
-    // Appends the block's sweep definitions (the older grouped form "Sweeps" too).
+    // Reads the block's sweep definitions (the older grouped form "Sweeps" too) in place of
+    // the held ones.
     io::ReadError ReadSweepDefinitions(const io::CBlock& block);
 
     // Output lists: Get appends deep copies the caller owns; Set replaces the list by

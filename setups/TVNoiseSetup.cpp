@@ -176,17 +176,10 @@ bool CTVNoiseSetup::Write(io::CBlock& block)
          << io::CBlock_value(m_saveAllSidebands) << io::CBlock_value(m_method) << io::CBlock_value(m_autoRefine)
          << io::CBlock_value(m_trimTolerance);
     own << data;
-    io::CBlock_func maxk{AString(kMaxkValues)};
-    for (const auto& entry : m_maxk)
-        maxk << io::CBlock_value(entry.first) << io::CBlock_value(entry.second);
-    own << maxk;
-    for (const auto& [name, list] : {std::pair{kTonesValues, &m_tones}, std::pair{kRelHarmNums, &m_relHarmNums},
-                                     std::pair{kRefSideband, &m_refSidebands}}) {
-        io::CBlock_func item{AString(name)};
-        for (const AString& entry : *list)
-            item << io::CBlock_value(entry);
-        own << item;
-    }
+    AppendMaxkItem(own, kMaxkValues, m_maxk);
+    AppendListItem(own, kTonesValues, m_tones);
+    AppendListItem(own, kRelHarmNums, m_relHarmNums);
+    AppendListItem(own, kRefSideband, m_refSidebands);
     own << io::CBlock_named_value(AString(kHarmonicsText), io::CBlock_value(m_harmonicsText));
     WriteSweepDefinitions(own);
     block << own;

@@ -79,6 +79,8 @@ io::ReadError CTransientSetup::ReadFromBlock(const io::CBlock& block)
         item->Value().Query(name);
     SetName(name);
 
+    // The block's pairs replace the held ones (a script's edit reads into a copy).
+    m_stepStop.clear();
     const io::CBlock_item* item = block.FindItem(AString(kData));
     if (!item || item->ItemKind() != io::CBlock_item::kFunc)
         return io::kReadPartDropped;

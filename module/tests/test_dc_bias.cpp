@@ -356,13 +356,19 @@ TEST_F(DCBiasTest, BranchKeysFromPinIndicesAndAliases)
         {L"I1(x/U1.x/U2.W)", 12.0},   // no "_" and no alias: dropped
         {L"I1(x/U7.R_RA)", 13.0},     // no child U7: dropped
         {L"I1(x/U1.x/U2.VX)", 14.0},  // the alias names the source
+        {L"I1(x/U_4.Y)", 16.0},       // the "_" of the path names no component: dropped
+        {L"I1(x/U_4.R_RS)", 17.0},    // U_4's RS, pin "1"
         {L"IR1)", 15.0},              // no "(": dropped
     };
     const Aliases aliases{{L"Ip(VS)", L"I(top.VQ1)"},
                           {L"Ip(VT)", L"I(R9)"},
                           {L"I1(x/U1.x/U2.VX)", L"I(x/U1.x/U2.VRS)"}};
     u1->GetBranchCurrents()[L"I,old,"] = 1.0;
+    COrvelSimDesignInstance* u4 = Instantiate(*stage, L"U_4");
+    instance->InsertSubDesignInstance(u4);
     instance->DistributeBranchCurrents(values, aliases);
+    EXPECT_EQ(u4->GetBranchCurrents(), (Values{{L"I,RS,1,", 17.0}}));
+    instance->RemoveSubDesignInstance(u4);
     EXPECT_EQ(instance->GetBranchCurrents(), (Values{{L"I,V1,", 1.0},
                                                      {L"I,R1,2,", 2.0},
                                                      {L"I,Q1,1,", 3.0},
@@ -382,6 +388,7 @@ TEST_F(DCBiasTest, BranchKeysFromPinIndicesAndAliases)
 TEST_F(DCBiasTest, TemporarySetupRunsReadsAndLeavesNothingBehind)
 {
     ServeOperatingPoint();
+    scenario.solutionBefore = false;
     Options().m_sweepValues = {{L"Vdd", L"3V"}};
     const size_t hostSetups = top->GetSolutionMgr()->GetSimulationSetups().size();
     scenario.duringRun = [&] {

@@ -2,6 +2,7 @@
 // Analyze road, the analysis of one setup, the netlist browser and the dialogs it opens.
 #include <gtest/gtest.h>
 
+#include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSimSolutionMgr.h"
 #include "module/CircuitDataBlocks.h"
 #include "module/DataBlockItem.h"
@@ -11,10 +12,12 @@
 #include "platform/host/design/Folder.h"
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/values/VariableValues.h"
 #include "platform/mfc/ModuleState.h"
 #include "platform/mfc/UiDriver.h"
 #include "platform/win/Registry.h"
 #include "setups/HB1ToneSetup.h"
+#include "setups/LNASetup.h"
 #include "setups/OrvelSetupUIItem.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "ui/tools/DCDisplayOption.h"
@@ -56,14 +59,18 @@ protected:
         EXPECT_TRUE(target(i).QueryCommandState(id, ui)) << id;
         return ui;
     }
-    // A one-tone HB setup added through the setup manager's command (with its host-side setup).
-    CHB1ToneSetup* AddHBSetup(COrvelSimDesign& d, const wchar_t* name)
+    // A setup added through the setup manager's command (with its host-side setup).
+    CDataBlock* AddSetup(COrvelSimDesign& d, int type, const wchar_t* name)
     {
-        CDataBlock* block = d.CreateDataBlock(CHB1ToneSetup::kType);
+        CDataBlock* block = d.CreateDataBlock(type);
         block->SetName(name);
         block->SetOwnerDesign(&d);
         EXPECT_TRUE(d.GetSetupMgr()->AddDataBlock(d.GetDesignInstances().front().get(), block));
-        return dynamic_cast<CHB1ToneSetup*>(block);
+        return block;
+    }
+    CHB1ToneSetup* AddHBSetup(COrvelSimDesign& d, const wchar_t* name)
+    {
+        return dynamic_cast<CHB1ToneSetup*>(AddSetup(d, CHB1ToneSetup::kType, name));
     }
     // A tree item of a setup under the instance's "Analysis" folder (the item is owned here).
     CDataBlockItem* ShowSetupItem(CDataBlock* block)
@@ -426,6 +433,68 @@ TEST_F(InstanceCommandsTest, NoiseContributorsOpenOneViewerPerSetupItem)
     EXPECT_TRUE(item->HasDlg());
     item->CloseDlg();
     EXPECT_FALSE(item->HasDlg());
+}
+
+TEST_F(InstanceCommandsTest, ExportSolutionShowsTheNetworkDataOfALinearNetworkSolution)
+{
+    auto* lna = dynamic_cast<CLNASetup*>(AddSetup(*design, CLNASetup::kType, L"LNA1"));
+    ASSERT_NE(lna, nullptr);
+    CHB1ToneSetup* hb = AddHBSetup(*design, L"HB1");
+    CDataBlockItem* lnaItem = ShowSetupItem(lna);
+    CDataBlockItem* hbItem = ShowSetupItem(hb);
+    OrvelSimulationSetup* host = design->GetSolutionMgr()->FindSimulationSetup(lna->GetSimSetupID());
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->GetSolution(), nullptr);
+    auto shown = [&] {
+        size_t count = 0;
+        for (const AString& action : instance->GetHostActions())
+            count += action.StartsWith(L"ShowDisplayItemsDlg ") ? 1 : 0;
+        return count;
+    };
+    // Enabled or not, the command does nothing where the export has no data to work on.
+    auto expectOff = [&](const char* state) {
+        EXPECT_FALSE(State(Target::kExportSolution).m_bEnabled) << state;
+        const size_t before = shown();
+        ASSERT_TRUE(target().DoCommand(Target::kExportSolution));
+        EXPECT_EQ(shown(), before) << state;
+    };
+
+    tree().SelectItem(lnaItem);
+    expectOff("a schematic without ports");
+    AString output, error;
+    IScriptModule* ports = design->GetScriptModule(AString(L"Port"));
+    ASSERT_NE(ports, nullptr);
+    ASSERT_TRUE(ports->RunScriptCommand(AString(L"PlacePort"), {ScriptArgInfo(AString(), AString(L"P1")),
+                                                                ScriptArgInfo(AString(), AString(L"in"))},
+                                        output, error))
+        << error.UTF8();
+
+    EXPECT_TRUE(State(Target::kExportSolution).m_bEnabled);
+    instance->SetCurrentVariationKey(L"x='2mm'");
+    host->GetSolution()->AddVersionWithData(5);
+    host->GetSolution()->AddVersionWithData(3);
+    ASSERT_TRUE(target().DoCommand(Target::kExportSolution));
+    ASSERT_EQ(shown(), 1u);
+    const AString action = instance->GetHostActions().back();
+    const AString prefix = AString::Format(L"ShowDisplayItemsDlg %d ", SparamMatrixDisplayItem::GetItemIndex());
+    ASSERT_TRUE(action.StartsWith(prefix)) << action.UTF8();
+    SolutionVariationKey key;
+    ASSERT_TRUE(key.Unpack(action.Mid(prefix.GetLength())));
+    EXPECT_EQ(key.GetSimSetupKey(), host->GetID());
+    EXPECT_EQ(key.GetDesignVariationKey(), AString(L"x='2mm'"));
+    EXPECT_EQ(key.GetSolutionKey(), host->GetSolution()->GetID());
+    EXPECT_NE(key.GetSolutionKey(), SolutionVariationKey::kInvalidID);
+    EXPECT_EQ(key.GetVersion(), 5) << "the latest version with data";
+
+    tree().SelectItem(hbItem);
+    expectOff("a harmonic-balance setup");
+    tree().SelectItem(instance);
+    expectOff("the design");
+    tree().SelectItem(nullptr);
+    expectOff("nothing selected");
+    tree().SelectItem(lnaItem);
+    lna->RemoveSimulationSetup();
+    expectOff("a setup without its host-side setup");
 }
 
 }  // namespace

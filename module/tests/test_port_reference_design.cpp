@@ -9,6 +9,8 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/OrvelSimDesign.h"
 #include "module/PortReferenceDesign.h"
+#include "netlist/CSPort.h"
+#include "netlist/CSPortMgr.h"
 #include "network/CoSimulationExportVisitor.h"
 #include "network/NetworkModalSolution.h"
 #include "network/NetworkQuantityKind.h"
@@ -142,6 +144,17 @@ TEST(PortReferenceDesign, GatherAndBuildPerVariation)
             ExpectNear(RefAt(*sol, f, 4), AComplex(50, 0));
         }
     }
+    // The port dialog's choices for P3 (on net "n" with NP1's pin B once it is connected).
+    std::vector<AString> choices;
+    CCSPort* p3 = t.d.GetPortMgr()->GetPorts()[2];
+    pr::CollectNportPortReferencesForPort(p3, choices);
+    EXPECT_TRUE(choices.empty());
+    t.np1->ConnectPin(1, AString(L"n"));
+    pr::CollectNportPortReferencesForPort(p3, choices);
+    EXPECT_EQ(choices, (std::vector<AString>{L"NPort;NP1(B)"}));
+    pr::CollectNportPortReferencesForPort(nullptr, choices);
+    EXPECT_EQ(choices.size(), 1u);
+
     // Every combination asked the linked N-port once.
     EXPECT_EQ(t.link.GetRequestedKeys().size(), 2u);
 

@@ -496,3 +496,39 @@ TEST(PortRenormalization, BuildFromSweepDefinitions)
     EXPECT_TRUE(pr::BuildReferenceSolutions(in, &design, AString(), again, nullptr, none));
     EXPECT_EQ(none.size(), 2u);
 }
+
+TEST(PortRenormalization, ApplyFindsReferencesAsALookupWould)
+{
+    ModuleVisitors visitors;
+    // References stored at 1, 2 and 3 GHz (interpolation allowed); data points on, near,
+    // between and outside them, each given what a lookup of its frequency gives.
+    pr::ReferenceMap refs;
+    refs[AString(L"k")] = std::make_unique<CNetworkModalSolution>(Ports(2), std::vector<int>{1, 1});
+    CNetworkModalSolution& reference = *refs[AString(L"k")];
+    reference.SetSolutionType(CNetworkDataSolution::kInterpolateNeville);
+    for (double f : {1e9, 2e9, 3e9}) {
+        CNetworkData* p = reference.GetOrCreateDataPoint(f);
+        p->SetMatrixValue(kNQ_PortImpedance, AComplex(f / 1e8, -f / 1e9), 0, 0);
+        p->SetMatrixValue(kNQ_PortImpedance, AComplex(50 + f / 1e9, 1), 1, 1);
+    }
+    const std::vector<double> freqs = {0.5e9, 1e9 + 4e-6, 1.5e9, 2e9, 2e9 + 2e-5, 3e9 - 1e-6, 3e9 + 9e-6, 4e9};
+    CNetworkModalSolution data(Ports(2), {1, 1});
+    for (double f : freqs)
+        data.GetOrCreateDataPoint(f);
+    pr::SolutionMap solutions = {{AString(L"k"), &data}};
+    {
+        brv::ScopedAssertCapture capture;
+        ASSERT_TRUE(pr::ApplyReferenceImpedances(solutions, refs));
+    }
+    for (double f : freqs) {
+        SCOPED_TRACE(f);
+        CNetworkData* expected = reference.FindDataPoint(f, 1e-5, true);
+        for (int i = 0; i < 2; ++i) {
+            const AComplex want = expected != nullptr ? expected->GetQuantityValue(kNQ_PortImpedance, i, i)
+                                                      : AComplex(50, 0);
+            ExpectC(RefAt(data, f, i), want, 1e-9);
+        }
+    }
+    ExpectC(RefAt(data, 1e9 + 4e-6, 0), AComplex(10, -1));  // the stored point within 1e-5 Hz
+    ExpectC(RefAt(data, 3e9 + 9e-6, 1), AComplex(53, 1));
+}

@@ -248,3 +248,30 @@ TEST_F(DCTransientTest, SetupManagerKeepsAnUnusableTransientBlockAsStored)
 }
 
 }  // namespace
+
+namespace {
+
+// A script's edit reads its block into a copy of the setup: what the block holds replaces
+// the copy's pairs and sweeps, nothing of the old ones stays behind to be stored.
+TEST_F(DCTransientTest, ReadingIntoAHeldSetupReplacesItsPairsAndSweeps)
+{
+    CTransientSetup tran(&design);
+    tran.SetStepStop(L"0.1ns", L"10ns");
+    tran.AddSweepDefinition(new SweepDefinition(L"x", L"1 2"));
+    ASSERT_EQ(tran.ReadFromBlock(Parse("$begin 'SimSetup'\nName='T'\nTransientData('1ns', '20ns')\n"
+                                       "$begin 'SweepDefinition'\nVariable='y'\nData='3 4'\n$end 'SweepDefinition'\n"
+                                       "$end 'SimSetup'\n")),
+              io::kReadOK);
+    EXPECT_EQ(tran.GetStepStopMap(), (CTransientSetup::StepStopMap{{L"1ns", L"20ns"}}));
+    std::vector<SweepDefinition*> sweeps;
+    tran.GetSweepDefinitions(sweeps);
+    ASSERT_EQ(sweeps.size(), 1u);
+    EXPECT_EQ(sweeps[0]->GetVariableName(), AString(L"y"));
+
+    CDCSetup dc(&design);
+    dc.AddSweepDefinition(new SweepDefinition(L"vdd", L"LIN 0 1 0.5"));
+    ASSERT_EQ(dc.ReadFromBlock(Parse("$begin 'SimSetup'\nName='D'\n$end 'SimSetup'\n")), io::kReadOK);
+    EXPECT_EQ(Statement(dc), AString(L".DC\n\n"));
+}
+
+}  // namespace

@@ -2,53 +2,16 @@
 // in the current and the older layout.
 #include <gtest/gtest.h>
 
-#include "module/OrvelSimDesign.h"
-#include "platform/host/design/Project.h"
 #include "setups/EnvelopeSetup.h"
-#include "setups/tests/SetupsTestDesktop.h"
+#include "setups/tests/SetupKindTest.h"
 
 namespace {
 
-io::CBlock Parse(const std::string& text)
-{
-    io::CBlock block;
-    const io::CBlockReadResult r = io::ReadBlockText(text, block);
-    EXPECT_TRUE(r.ok) << r.message;
-    return block;
-}
+using setup_testing::ParseBlock;
+using setup_testing::SetupBlock;
+using setup_testing::Texts;
 
-io::CBlock SetupBlock(const std::string& items)
-{
-    const io::CBlockPtr own =
-        Parse("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='E'\n" + items + "$end 'SimSetup'\n$end 'SimSetups'\n")
-            .FindBlock(L"SimSetup");
-    return own ? *own : io::CBlock();
-}
-
-std::vector<AString> Texts(std::initializer_list<const wchar_t*> texts)
-{
-    return std::vector<AString>(texts.begin(), texts.end());
-}
-
-class EnvelopeTest : public SetupsDesktopTest {
-protected:
-    EnvelopeTest() : design(nullptr, &project, L"D", true) {}
-    static AString Statement(CEnvelopeSetup& setup)
-    {
-        AString text;
-        setup.GetNetlistText(text);
-        return text;
-    }
-    static std::string Written(CEnvelopeSetup& setup)
-    {
-        io::CBlock out(L"SimSetups");
-        EXPECT_TRUE(setup.Write(out));
-        return io::WriteBlockText(out);
-    }
-
-    CProject project{L"P"};
-    COrvelSimDesign design;
-};
+class EnvelopeTest : public SetupKindTest<CEnvelopeSetup> {};
 
 TEST_F(EnvelopeTest, FactoryRowAndWhatTheKindAnswers)
 {
@@ -151,7 +114,7 @@ TEST_F(EnvelopeTest, WriteReadWriteAndCloneKeepEveryField)
     EXPECT_NE(first.find("EnvelopeTonesValues('1GHz', '1.1GHz')"), std::string::npos) << first;
 
     CEnvelopeSetup read(&design);
-    ASSERT_EQ(read.ReadFromBlock(*Parse(first).FindBlock(L"SimSetup")), io::kReadOK);
+    ASSERT_EQ(read.ReadFromBlock(*ParseBlock(first).FindBlock(L"SimSetup")), io::kReadOK);
     EXPECT_EQ(Written(read), first);
     EXPECT_EQ(Statement(read), Statement(setup));
     std::unique_ptr<MUndoableObject> copy(read.Clone());

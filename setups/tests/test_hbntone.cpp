@@ -1,35 +1,20 @@
 // The N-tone harmonic-balance setup: its ".HB" statement, its stored block in both
-// layouts, and its making from and matching against a host frequency solution definition.
+// layouts, and its making from and matching against a host frequency solution definition;
+// and the setup manager reading the kinds driven by several tones.
 #include <gtest/gtest.h>
 
-#include "module/OrvelSimDesign.h"
-#include "platform/host/design/Project.h"
 #include "platform/host/solution/HBLNAFreqSolutionDefinition.h"
+#include "setups/EnvelopeSetup.h"
 #include "setups/HBnToneSetup.h"
-#include "setups/tests/SetupsTestDesktop.h"
+#include "setups/OrvelSimSetupMgr.h"
+#include "setups/PXFSetup.h"
+#include "setups/tests/SetupKindTest.h"
 
 namespace {
 
-io::CBlock Parse(const std::string& text)
-{
-    io::CBlock block;
-    const io::CBlockReadResult r = io::ReadBlockText(text, block);
-    EXPECT_TRUE(r.ok) << r.message;
-    return block;
-}
-
-io::CBlock SetupBlock(const std::string& items)
-{
-    const io::CBlockPtr own =
-        Parse("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='N'\n" + items + "$end 'SimSetup'\n$end 'SimSetups'\n")
-            .FindBlock(L"SimSetup");
-    return own ? *own : io::CBlock();
-}
-
-std::vector<AString> Texts(std::initializer_list<const wchar_t*> texts)
-{
-    return std::vector<AString>(texts.begin(), texts.end());
-}
+using setup_testing::ParseBlock;
+using setup_testing::SetupBlock;
+using setup_testing::Texts;
 
 std::string Sweep(const char* variable, const char* data)
 {
@@ -51,21 +36,8 @@ void SetToneSet(CHBnToneSetup& setup, const std::vector<int>& harmonics)
     setup.SetNumberOfTones(static_cast<int>(harmonics.size()));
 }
 
-class HBnToneTest : public SetupsDesktopTest {
+class HBnToneTest : public SetupKindTest<CHBnToneSetup> {
 protected:
-    HBnToneTest() : design(nullptr, &project, L"D", true) {}
-    static AString Statement(CHBnToneSetup& setup)
-    {
-        AString text;
-        setup.GetNetlistText(text);
-        return text;
-    }
-    static std::string Written(CHBnToneSetup& setup)
-    {
-        io::CBlock out(L"SimSetups");
-        EXPECT_TRUE(setup.Write(out));
-        return io::WriteBlockText(out);
-    }
     static std::vector<AString> SweepNames(CHBnToneSetup& setup)
     {
         std::vector<SweepDefinition*> sweeps;
@@ -75,9 +47,6 @@ protected:
             names.push_back(s->GetVariableName() + L"=" + s->GetSweepText());
         return names;
     }
-
-    CProject project{L"P"};
-    COrvelSimDesign design;
 };
 
 TEST_F(HBnToneTest, FactoryRowsAndWhatTheKindAnswers)
@@ -175,7 +144,7 @@ TEST_F(HBnToneTest, WriteReadWriteAndCloneKeepEveryField)
     EXPECT_NE(first.find("HBnValues('1GHz', '2GHz'"), std::string::npos) << first;
 
     CHBnToneSetup read(&design);
-    ASSERT_EQ(read.ReadFromBlock(*Parse(first).FindBlock(L"SimSetup")), io::kReadOK);
+    ASSERT_EQ(read.ReadFromBlock(*ParseBlock(first).FindBlock(L"SimSetup")), io::kReadOK);
     EXPECT_EQ(Written(read), first);
     EXPECT_EQ(Statement(read), Statement(setup));
     std::unique_ptr<MUndoableObject> copy(read.Clone());
@@ -273,7 +242,7 @@ TEST_F(HBnToneTest, DefinitionDataMakesASetupThatMatchesIt)
         {"Data=5", false},
     };
     for (const auto& o : others) {
-        const io::CBlock block = Parse("$begin 'Definition'\n  " + o.data + "\n$end 'Definition'\n");
+        const io::CBlock block = ParseBlock("$begin 'Definition'\n  " + o.data + "\n$end 'Definition'\n");
         EXPECT_EQ(made.MatchesDefinitionData(block), o.matches) << o.data;
     }
 
@@ -293,11 +262,46 @@ TEST_F(HBnToneTest, DefinitionDataMakesASetupThatMatchesIt)
         CHBnToneSetup setup(&design);
         setup.ApplyDefinitionData(definition.GetDefinitionBlock());
         setup.SetNumberOfTones(9);
-        setup.ApplyDefinitionData(Parse("$begin 'Definition'\n  " + p.data + "\n$end 'Definition'\n"));
+        setup.ApplyDefinitionData(ParseBlock("$begin 'Definition'\n  " + p.data + "\n$end 'Definition'\n"));
         EXPECT_EQ(setup.GetNumberOfTones(), p.count) << p.data;
         EXPECT_EQ(setup.GetTones(), p.tones) << p.data;
         EXPECT_EQ(setup.GetAdditionalOptions(), AString(p.options)) << p.data;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The setup manager makes each stored kind through the design's factory rows, and keeps a
+// block it cannot use as stored.
+TEST_F(HBnToneTest, SetupManagerReadsTheMultiToneKinds)
+{
+    const io::CBlock block = ParseBlock(
+        "$begin 'SimSetups'\n"
+        "$begin 'SimSetup'\n  DataBlockID=17\n  Name='N'\n  HBnTone(1, '', '', 0, 'F1', '3')\n  HBnValues('2GHz')\n"
+        "$end 'SimSetup'\n"
+        "$begin 'SimSetup'\n  DataBlockID=26\n  Name='E'\n  EnvelopeData(1, 0, 2e-8)\n$end 'SimSetup'\n"
+        "$begin 'SimSetup'\n  DataBlockID=25\n  Name='X'\n  PXFData(1, 'HB')\n$end 'SimSetup'\n"
+        "$begin 'SimSetup'\n  DataBlockID=25\n  Name='Bad'\n  PXFData('x')\n$end 'SimSetup'\n"
+        "$end 'SimSetups'\n");
+    COrvelSimSetupMgr& setups = *design.GetSetupMgr();
+    setups.ReadSetups(block);
+    auto* ntone = dynamic_cast<CHBnToneSetup*>(setups.GetByName(L"N"));
+    auto* envelope = dynamic_cast<CEnvelopeSetup*>(setups.GetByName(L"E"));
+    auto* pxf = dynamic_cast<CPXFSetup*>(setups.GetByName(L"X"));
+    ASSERT_NE(ntone, nullptr);
+    ASSERT_NE(envelope, nullptr);
+    ASSERT_NE(pxf, nullptr);
+    EXPECT_EQ(ntone->GetTones(), Texts({L"2GHz"}));
+    EXPECT_EQ(envelope->GetTimeStop(), AString(L"2e-08"));
+    EXPECT_EQ(pxf->GetSmallSignalAnalysis(), AString(L"HB"));
+    EXPECT_EQ(setups.GetByName(L"Bad"), nullptr);
+    io::CBlock out(L"SimSetups");
+    ASSERT_TRUE(setups.WriteSetups(out));
+    const std::string text = io::WriteBlockText(out);
+    EXPECT_NE(text.find("EnvelopeData(1, '0', '2e-08', '', '', 'trap', '', '', 0.0)"), std::string::npos) << text;
+    EXPECT_NE(text.find("PXFData('x')"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -2,54 +2,16 @@
 // tone-set readers the multi-tone kinds share.
 #include <gtest/gtest.h>
 
-#include "module/OrvelSimDesign.h"
-#include "platform/host/design/Project.h"
 #include "setups/TVNoiseSetup.h"
-#include "setups/tests/SetupsTestDesktop.h"
+#include "setups/tests/SetupKindTest.h"
 
 namespace {
 
-io::CBlock Parse(const std::string& text)
-{
-    io::CBlock block;
-    const io::CBlockReadResult r = io::ReadBlockText(text, block);
-    EXPECT_TRUE(r.ok) << r.message;
-    return block;
-}
+using setup_testing::ParseBlock;
+using setup_testing::SetupBlock;
+using setup_testing::Texts;
 
-// The setup block of a stored project holding the given items.
-io::CBlock SetupBlock(const std::string& items)
-{
-    const io::CBlockPtr own =
-        Parse("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='T'\n" + items + "$end 'SimSetup'\n$end 'SimSetups'\n")
-            .FindBlock(L"SimSetup");
-    return own ? *own : io::CBlock();
-}
-
-std::vector<AString> Texts(std::initializer_list<const wchar_t*> texts)
-{
-    return std::vector<AString>(texts.begin(), texts.end());
-}
-
-class TVNoiseTest : public SetupsDesktopTest {
-protected:
-    TVNoiseTest() : design(nullptr, &project, L"D", true) {}
-    static AString Statement(CTVNoiseSetup& setup)
-    {
-        AString text;
-        setup.GetNetlistText(text);
-        return text;
-    }
-    static std::string Written(CTVNoiseSetup& setup)
-    {
-        io::CBlock out(L"SimSetups");
-        EXPECT_TRUE(setup.Write(out));
-        return io::WriteBlockText(out);
-    }
-
-    CProject project{L"P"};
-    COrvelSimDesign design;
-};
+class TVNoiseTest : public SetupKindTest<CTVNoiseSetup> {};
 
 TEST_F(TVNoiseTest, FactoryRowAndWhatTheKindAnswers)
 {
@@ -154,7 +116,7 @@ TEST_F(TVNoiseTest, WriteReadWriteKeepsEveryField)
     EXPECT_NE(first.find("TVNoiseMaxkValues('F1', '5', 'F2', '3')"), std::string::npos) << first;
 
     CTVNoiseSetup read(&design);
-    ASSERT_EQ(read.ReadFromBlock(*Parse(first).FindBlock(L"SimSetup")), io::kReadOK);
+    ASSERT_EQ(read.ReadFromBlock(*ParseBlock(first).FindBlock(L"SimSetup")), io::kReadOK);
     EXPECT_EQ(Written(read), first);
     std::unique_ptr<MUndoableObject> copy(read.Clone());
     EXPECT_EQ(Written(*static_cast<CTVNoiseSetup*>(copy.get())), first);
@@ -245,7 +207,7 @@ TEST(ToneSetReaders, DefaultsAndDamagedItems)
         {"  L=1\n", 1, {}, {}},
     };
     for (const auto& c : cases) {
-        const io::CBlock block = Parse(std::string("$begin 'S'\n") + c.items + "$end 'S'\n");
+        const io::CBlock block = ParseBlock(std::string("$begin 'S'\n") + c.items + "$end 'S'\n");
         MaxkMap maxk;
         std::vector<AString> tones;
         EXPECT_EQ(ReadToneValues(block, L"M", L"L", maxk, tones), c.result) << c.items;
@@ -253,7 +215,7 @@ TEST(ToneSetReaders, DefaultsAndDamagedItems)
         EXPECT_EQ(tones, c.tones) << c.items;
     }
 
-    const io::CBlock block = Parse("$begin 'S'\n  A('x', 1, 'y')\n  B=2\n$end 'S'\n");
+    const io::CBlock block = ParseBlock("$begin 'S'\n  A('x', 1, 'y')\n  B=2\n$end 'S'\n");
     std::vector<AString> list = Texts({L"kept"});
     EXPECT_EQ(ReadStringList(block, L"A", list), 0);
     EXPECT_EQ(list, Texts({L"kept", L"x", L"y"}));

@@ -25,6 +25,7 @@ using GetFactoryFn = void* (*)(const GUID&);
 constexpr UINT kAnalyze = 38454;
 constexpr UINT kAnalyzeSetup = 55535;
 constexpr UINT kBrowseNetlist = 34410;
+constexpr UINT kShowDCBias = 55513;
 
 // Menu kinds of a design instance: its context menu and the design's main menu.
 constexpr int kContextMenu = 1;
@@ -149,6 +150,14 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
                             args[2].c_str());
                 PrintWhatHappened(desktop, dialogs);
             }
+        } else if (target && what == "bias" && args.size() == 4) {
+            // "Show DC bias" switches the display on, which computes the bias first.
+            tree.SelectItem(nullptr);
+            target->DoCommand(kShowDCBias);
+            CCmdUI ui(kShowDCBias);
+            target->QueryCommandState(kShowDCBias, ui);
+            std::printf("Show DC bias on %s: %s\n", args[2].c_str(), ui.m_nCheck ? "shown" : "not shown");
+            PrintWhatHappened(desktop, dialogs);
         } else if (target && what == "analyze" && args.size() == 3) {
             tree.SelectItem(nullptr);
             target->DoCommand(kAnalyze);
@@ -175,10 +184,11 @@ bool IsAnalyzeCommand(const std::string& command) { return command == "analyze";
 
 const char* AnalyzeCommandsUsage()
 {
-    return "  analyze <project> <design> [--answer ok|cancel] [setup NAME | netlist NAME | commands]\n"
+    return "  analyze <project> <design> [--answer ok|cancel] [setup NAME | netlist NAME | commands | bias]\n"
            "                            \"Analyze\" on the design (nothing selected), the analysis of one\n"
-           "                            setup or the netlist of its tree item, or every command of the\n"
-           "                            design's menus with its state; message boxes take the answer\n"
+           "                            setup or the netlist of its tree item, every command of the\n"
+           "                            design's menus with its state, or \"Show DC bias\" (the bias run\n"
+           "                            its display settings ask for); message boxes take the answer\n"
            "                            given (the batch answer otherwise)\n";
 }
 

@@ -645,6 +645,8 @@ const char* DesignCommandsUsage()
            "                            port-symbol D NAME 0|1 | dialog-edit-port D NAME UISCRIPT |\n"
            "                            port-source D PORT SOURCE | port-remove-source D PORT NUMBER |\n"
            "                            port-noise D PORT on [TEMPERATURE] | port-noise D PORT off |\n"
+           "                            port-noise-table D PORT data F,D,... | port-noise-table D PORT file PATH |\n"
+           "                            port-noise-table D PORT none |\n"
            "                            port-tuner D PORT TUNER IDEAL|IDEALA|DBSLUG [VALUE...] | port-template D PORT |\n"
            "                            sources D | place-source D NAME MODEL NET NET |\n"
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"

@@ -20,6 +20,7 @@ const StepForm kSteps[] = {
     {"port-source", L"Port", L"AddSource", 4, 4},
     {"port-remove-source", L"Port", L"RemoveSource", 4, 4},
     {"port-noise", L"Port", L"SetNoise", 4, 5},
+    {"port-noise-table", L"Port", L"NoiseTable", 4, 5},
     {"port-tuner", L"Port", L"AddTuner", 5, 0},
     {"port-template", L"Port", L"Template", 3, 3},
     {"sources", L"Source", L"List", 2, 2},

@@ -101,6 +101,41 @@ bool LNAArg(const std::string& name, const std::vector<std::string>& w, size_t f
     return true;
 }
 
+// The block argument of a DC setup: its name and its sweeps ("VAR=DATA" words).
+bool DCArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
+           std::string& error)
+{
+    io::CBlock sweeps(L"Sweeps");
+    std::vector<std::string> rest;
+    if (!SplitSweeps(w, first, sweeps, rest, error)) return false;
+    if (!rest.empty()) {
+        error = "bad sweep '" + rest[0] + "' (expected VAR=DATA)";
+        return false;
+    }
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    AppendItems(b, sweeps);
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
+// The block argument of a transient setup: its name and its step and stop pairs.
+bool TransientArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
+                  std::string& error)
+{
+    if ((w.size() - first) % 2 != 0) {
+        error = w[0] + ": expected pairs of STEP STOP";
+        return false;
+    }
+    io::CBlock b(L"SimSetup");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    io::CBlock_func data(L"TransientData");
+    for (size_t i = first; i < w.size(); ++i) data << io::CBlock_value(AString(w[i]));
+    b << data;
+    arg = ScriptArgInfo(b);
+    return true;
+}
+
 // A comma-separated list; false for an empty entry.
 bool SplitList(const std::string& text, std::vector<std::string>& items)
 {
@@ -149,7 +184,7 @@ io::CBlock_func ListItem(const wchar_t* name, const std::vector<std::string>& en
 
 // The kinds' items: N-tone harmonic balance ([METHOD [REFINE [TRIMTOL]]]), envelope
 // ([STOP [STEP [MODBW [ENVMETHOD]]]]) and periodic transfer function ([SSANALYSIS
-// [MAXSIDEBANDS [RELHARMS]]], comma lists).
+// [MAXSIDEBANDS [RELHARMS]]], comma lists; swept over the frequency from 1 to 10 MHz).
 bool HBnToneItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
 {
     double trim = 0;
@@ -188,6 +223,22 @@ bool TVNoiseItems(io::CBlock& b, const ToneSetWords& set, std::string&)
     return true;
 }
 
+bool PXFItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
+{
+    std::vector<std::string> maxSidebands, relHarms;
+    if ((set.rest.size() > 1 && !SplitList(set.rest[1], maxSidebands)) ||
+        (set.rest.size() > 2 && !SplitList(set.rest[2], relHarms))) {
+        error = "bad sideband or harmonic list";
+        return false;
+    }
+    io::CBlock_func data{AString(L"PXFData")};
+    data << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(set.Word(0))
+         << io::CBlock_value(false);
+    b << data << MaxkItem(L"PXFMaxkValues", set) << ListItem(L"PXFTonesValues", set.tones)
+      << ListItem(L"PXFRelHarmNums", relHarms) << ListItem(L"PXFMaxSideband", maxSidebands);
+    return true;
+}
+
 struct MultiToneStep {
     const char* step;
     const wchar_t* add;
@@ -200,6 +251,7 @@ const MultiToneStep kMultiToneSteps[] = {
     {"hbntone", L"AddHBnTone", L"EditHBnTone", "[METHOD [REFINE [TRIMTOL]]]", 3, HBnToneItems},
     {"envelope", L"AddEnvelopeSetup", L"EditEnvelopeSetup", "[STOP [STEP [MODBW [ENVMETHOD]]]]", 4, EnvelopeItems},
     {"tvnoise", L"AddTVNoise", L"EditTVNoise", "[SSANALYSIS [METHOD]]", 2, TVNoiseItems},
+    {"pxf", L"AddPXFSetup", L"EditPXFSetup", "[SSANALYSIS [MAXSIDEBANDS [RELHARMS]]]", 3, PXFItems},
 };
 
 // The block argument of a multi-tone setup: its name, the tones and their highest
@@ -280,6 +332,7 @@ void PrintDialogRecords(const CScriptedUiDriver& driver)
         std::printf("  dialog %u %s\n", r.templateId, end);
         for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
         for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
+        for (int i = 0; i < r.beeps; ++i) std::printf("    beep\n");
     }
 }
 
@@ -340,6 +393,16 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
                         [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
                             return LNAArg(name, w, first, arg, error);
                         });
+    if (op == "add-dc" || op == "edit-dc")
+        return kindStep(op == "edit-dc", L"AddDCAnalysis", L"EditDCAnalysis", "[VAR=DATA...]",
+                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                            return DCArg(name, w, first, arg, error);
+                        });
+    if (op == "add-transient" || op == "edit-transient")
+        return kindStep(op == "edit-transient", L"AddTransient", L"EditTransient", "[STEP STOP...]",
+                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
+                            return TransientArg(name, w, first, arg, error);
+                        });
     for (const MultiToneStep& kind : kMultiToneSteps) {
         const bool add = op == std::string("add-") + kind.step;
         const bool edit = op == std::string("edit-") + kind.step;
@@ -367,6 +430,9 @@ const char* SetupStepsUsage()
            "                            setup-wizard-edit D NAME UISCRIPT... |\n"
            "                            add-hb1tone D NAME MAXK TONE [METHOD [REFINE]] |\n"
            "                            edit-hb1tone D NAME NEWNAME MAXK TONE [METHOD [REFINE]] |\n"
+           "                            add-dc D NAME [VAR=DATA...] | edit-dc D NAME NEWNAME [VAR=DATA...] |\n"
+           "                            add-transient D NAME [STEP STOP...] |\n"
+           "                            edit-transient D NAME NEWNAME [STEP STOP...] |\n"
            "                            add-hbntone D NAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] (comma lists) |\n"
            "                            edit-hbntone D NAME NEWNAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] |\n"
            "                            add-envelope D NAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
@@ -374,7 +440,9 @@ const char* SetupStepsUsage()
            "                            add-tvnoise D NAME TONES MAXKS [SSANALYSIS [METHOD]] |\n"
            "                            edit-tvnoise D NAME NEWNAME TONES MAXKS [SSANALYSIS [METHOD]] |\n"
            "                            add-lna D NAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] |\n"
-           "                            edit-lna D NAME NEWNAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]]\n"
+           "                            edit-lna D NAME NEWNAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] |\n"
+           "                            add-pxf D NAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]] |\n"
+           "                            edit-pxf D NAME NEWNAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]]\n"
            "                            (the setup kinds take sweeps VAR=DATA among their words) |\n"
            "                            setup-netlist D NAME (the netlist of that setup)\n";
 }

@@ -1,6 +1,7 @@
 #include "ui/setup/OrvelSimSetupPP.h"
 
 #include "platform/host/core/Assert.h"
+#include "setups/OrvelSimSetup.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
 
 COrvelSimSetup* OrvelSimSetupPP::CheckedSetup()
@@ -11,6 +12,16 @@ COrvelSimSetup* OrvelSimSetupPP::CheckedSetup()
 }
 
 void OrvelSimSetupPP::ApplyToSetup() { CheckedSetup(); }
+
+BOOL OrvelSimSetupPP::OnInitDialog()
+{
+    CWizardPage::OnInitDialog();
+    if (COrvelSimSetup* setup = GetSetup(); setup && !IsBound()) {
+        m_name = setup->GetName();
+        m_enabled = setup->IsAnalysisEnabled();
+    }
+    return TRUE;
+}
 
 BOOL OrvelSimSetupPP::OnSetActive()
 {

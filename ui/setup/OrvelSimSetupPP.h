@@ -40,6 +40,10 @@ public:
         m_newSetup = newSetup;
     }
 
+    // A page nobody bound takes the name and enabled state of its setup; a bound page
+    // keeps what it was given (a "Disable this analysis" chosen on the cover page before
+    // the page was first shown is not lost).
+    BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     // Applies the page before going back.
     LRESULT OnWizardBack() override;

@@ -20,11 +20,15 @@ public:
 
     explicit CWizardPage(UINT templateId) : CPropertyPage(templateId) {}
 
+    // The cover page (or the edit flow) binds the page: what it sets here is what the page
+    // shows and applies, also when its window is first made afterwards.
     void SetNameAndEnabled(const AString& name, bool enabled)
     {
         m_name = name;
         m_enabled = enabled;
+        m_bound = true;
     }
+    bool IsBound() const { return m_bound; }
     const AString& GetSetupName() const { return m_name; }
     bool IsAnalysisEnabled() const { return m_enabled; }
     bool IsInitialized() const { return m_initialized; }
@@ -42,6 +46,7 @@ protected:
     AString m_name;
     bool m_enabled = true;
     bool m_initialized = false;
+    bool m_bound = false;
 };
 
 class COrvelSimSetupWizardDlg : public CPropertySheet {

@@ -107,6 +107,8 @@ public:
 class SparamMatrixDisplayItem : public DisplayItem {
 public:
     SparamMatrixDisplayItem(int index, const AString& name, bool flag) : m_index(index), m_name(name), m_flag(flag) {}
+    // The host's index of the S-parameter matrix among its display item kinds.
+    static int GetItemIndex() { return 0; }
     int GetIndex() const { return m_index; }
     const AString& GetName() const { return m_name; }
     bool GetFlag() const { return m_flag; }

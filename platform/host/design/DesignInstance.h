@@ -21,6 +21,7 @@ class DesignBase;
 class IDesktop;
 class IViewDoc;
 class SimulationJob;
+class SolutionVariationKey;
 struct IUnknown;
 
 // Interface ids a design instance answers through GetInterface (see also DesignBase.h).
@@ -186,12 +187,20 @@ public:
     // The host's property dialogs of the design definition and of the instance (page, item).
     void ShowDefinitionPropertyDialog(int page, int item);
     void ShowPropDialog(int page, int item);
+    // The key text of the instance's current design variation (the values of the design's
+    // variables; empty while it has none), as the host keeps it.
+    const AString& GetCurrentVariationKey() const { return m_variationKey; }
+    void SetCurrentVariationKey(const AString& key) { m_variationKey = key; }
+    // The host's dialog of a display item (an index of the host's display item kinds) for
+    // one solved variation, from which its data are shown and exported.
+    void ShowDisplayItemsDlg(int itemIndex, const SolutionVariationKey& key);
     // The instance's editors: "schematic", "layout", or another editor's name; closing
     // them closes the instance's further views too.
     void OpenEditor(const AString& editor);
     void CloseAdditionalViews();
     // What the host did for the instance through the operations above, one line each
-    // ("ShowPropDialog 29 -1", "OpenEditor layout", ...), oldest first.
+    // ("ShowPropDialog 29 -1", "OpenEditor layout", "ShowDisplayItemsDlg 0 <packed key>",
+    // ...), oldest first.
     const std::vector<AString>& GetHostActions() const { return m_hostActions; }
 
 protected:
@@ -215,6 +224,7 @@ private:
     std::unique_ptr<CCircuitInstance> m_circuitInstance;
     std::vector<IViewDoc*> m_enabledViews;
     AString m_userNotes;
+    AString m_variationKey;
     std::vector<AString> m_hostActions;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/values/VariableValues.h"
 
 #include <filesystem>
 #include <system_error>
@@ -99,6 +100,11 @@ void DesignInstanceBase::ShowDefinitionPropertyDialog(int page, int item)
 void DesignInstanceBase::ShowPropDialog(int page, int item)
 {
     NoteHostAction(AString::Format(L"ShowPropDialog %d %d", page, item));
+}
+
+void DesignInstanceBase::ShowDisplayItemsDlg(int itemIndex, const SolutionVariationKey& key)
+{
+    NoteHostAction(AString::Format(L"ShowDisplayItemsDlg %d ", itemIndex) + key.Pack());
 }
 
 void DesignInstanceBase::OpenEditor(const AString& editor)

@@ -273,7 +273,9 @@ TEST(Focus, ColourRequestsAreRecordedAndRedFieldsReported)
 TEST(Focus, MemberControlsBindOnceAndOnlyToTheirKind)
 {
     CFocusDlg dlg;
-    RunWith(dlg, [](CFocusDlg& d) {
+    // A member bound while the dialog runs must outlive the run.
+    CComboBox combo;
+    RunWith(dlg, [&combo](CFocusDlg& d) {
         EXPECT_TRUE(d.first.HasWindow());
         EXPECT_EQ(d.GetDlgItem(20), &d.first);
         EXPECT_EQ(d.first.GetWindowText(), L"first");  // took over the template's text
@@ -285,7 +287,6 @@ TEST(Focus, MemberControlsBindOnceAndOnlyToTheirKind)
         EXPECT_FALSE(stray.SubclassDlgItem(20, &d));   // bound to another member already
         EXPECT_FALSE(stray.SubclassDlgItem(21, &d));   // a drop list is no edit
         EXPECT_FALSE(stray.SubclassDlgItem(99, &d));   // no such control
-        CComboBox combo;
         EXPECT_TRUE(combo.SubclassDlgItem(21, &d));
         EXPECT_EQ(d.GetDlgItem(21), &combo);
         combo.AddString(L"one");

@@ -313,6 +313,10 @@ TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
         {L"select 3007=DC Analysis; click 12324; click 12325", "DC:15 | hosts DC Taken", "AddDCAnalysis"},
         {L"select 3007=Linear Network Analysis; click 12324; click 12325", "LNA:16 | hosts LNA Taken", "AddLinearNetworkAnalysis"},
         {L"select 3007=TV Noise Analysis; text 3009=Noise; click 12324; click 12325", "Noise:20 | hosts Noise Taken", "AddTVNoise"},
+        {L"select 3007=Harmonic Balance; select 3013=N-Tone; click 12324; click 12325",
+         "HBnTone:17 | hosts HBnTone Taken", "AddHBnTone"},
+        {L"select 3007=Envelope Analysis; click 12324; click 12325", "Envelope:26 | hosts Envelope Taken",
+         "AddEnvelopeSetup"},
         // "Disable this analysis" set before the page is first shown reaches the setup.
         {L"select 3007=DC Analysis; check 3006=1; click 12324; click 12325", "DC:15- | hosts DC Taken", "AddDCAnalysis"},
         {L"select 3007=Linear Network Analysis; check 3006=1; click 12324; click 12323; check 3006=0; "
@@ -350,7 +354,12 @@ TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
         std::vector<AString> boxes;
         for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i) {
             const AString& text = desktop.GetAskedBoxes()[i].text;
-            boxes.push_back(text.starts_with(L"Invalid setup name. ") ? AString(L"Invalid setup name. ") : text);
+            // The name server's reason follows the module's text.
+            const bool invalid = text.starts_with(L"Invalid setup name. ");
+            if (invalid) {
+                EXPECT_GT(text.size(), AString(L"Invalid setup name. ").size());
+            }
+            boxes.push_back(invalid ? AString(L"Invalid setup name. ") : text);
         }
         EXPECT_EQ(boxes, c.boxes);
         if (c.added.empty()) {
@@ -439,6 +448,30 @@ TEST_F(SetupWizardTest, FinishWithoutSetupAddsNothing)
     EXPECT_FALSE(Setups().RunNewSetupWizard(instance));
     EXPECT_TRUE(asserts.Has("pSetup != 0", "OrvelSimSetupMgr"));
     EXPECT_EQ(State(), before);
+}
+
+// A page shown without the cover page's binding takes its setup's name and state, and
+// Finish gives them back unchanged.
+TEST_F(SetupWizardTest, UnboundPageTakesItsSetupsNameAndState)
+{
+    CDCSetup setup(design.get(), true);
+    setup.SetName(L"Bias");
+    setup.SetAnalysisEnabled(false);
+    COrvelSimSetupWizardDlg wizard(&setup);
+    CDCSetupDlg page;
+    page.SetInstance(instance, false);
+    ASSERT_EQ(page.SetSetup(&setup), &setup);
+    wizard.AddPage(&page);
+    CFunctionUiDriver finisher([](CDialog& dlg) { dlg.ClickButton(ID_WIZFINISH); });
+    CScopedUiDriver scope(&finisher);
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(page.GetSetupName(), AString(L"Bias"));
+    EXPECT_FALSE(page.IsAnalysisEnabled());
+    EXPECT_EQ(setup.GetName(), AString(L"Bias"));
+    EXPECT_FALSE(setup.IsAnalysisEnabled());
+    // Another kind's setup binds nothing.
+    CHB1ToneSetup other(design.get());
+    EXPECT_EQ(page.SetSetup(&other), nullptr);
 }
 
 // Random runs of Next, Back, kind changes, names, Finish and Cancel: every setup and page

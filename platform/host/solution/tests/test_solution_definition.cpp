@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/host/solution/BaseSolution.h"
 #include "platform/host/solution/HBLNAFreqSolutionDefinition.h"
 
 namespace {
@@ -43,6 +44,17 @@ TEST(HBLNAFreqSolutionDefinition, HarmonicBalanceDataHoldsHarmonicOptionsAndTone
     EXPECT_EQ(options, AString(L"opt"));
     EXPECT_EQ(second, AString(L"f2"));
     EXPECT_EQ(definition.GetDefinitionBlock().Size(), 1u);
+}
+
+TEST(BaseSolution, ClosestVersionWithDataIsTheLatestRunOrNone)
+{
+    BaseSolution solution;
+    EXPECT_EQ(solution.GetID(), id::invalidID);
+    EXPECT_EQ(solution.GetClosestVersionWithData(), id::invalidID);
+    for (long version : {4L, 9L, 2L, 9L}) solution.AddVersionWithData(version);
+    EXPECT_EQ(solution.GetClosestVersionWithData(), 9L);
+    solution.SetID(7);
+    EXPECT_EQ(solution.GetID(), 7L);
 }
 
 }  // namespace
