@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "module/CSDataBlockMgr.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/OrvelSimDesign.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "module/CSDataBlockMgr.h"
 #include "module/CSFolders.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "platform/host/design/Desktop.h"

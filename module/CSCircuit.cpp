@@ -1,5 +1,7 @@
 #include "module/CSCircuit.h"
 
+#include <algorithm>
+
 #include "module/CSCircuitItem.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/CSFolders.h"
@@ -7,6 +9,8 @@
 #include "module/namedvalue/NamedValue.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/NportDataBlock.h"
+#include "platform/host/nport/NportDataObject.h"
 #include "platform/host/core/Assert.h"
 #include "platform/mfc/Dialog.h"
 
@@ -218,8 +222,14 @@ bool CCSCircuit::IsDefinitionInUseInDesign(int, const AString&)
     return false;
 }
 
-void CCSCircuit::GetDefinitionsInUseInDesign(int, std::vector<AString>&)
+void CCSCircuit::GetDefinitionsInUseInDesign(int kind, std::vector<AString>& names)
 {
-    // Kind 8 lists the N-port data of the N-port blocks; having none is normal, not a
-    // broken invariant, so nothing is reported.
+    // Kind 8 lists the N-port data of the N-port blocks and components, each name once;
+    // having none is normal, not a broken invariant, so nothing is reported.
+    if (kind != 8) return;
+    VisitNportDataBlocks(this, [&](CNportDataBlock& block) {
+        const CNportDataObject* object = block.GetDataObject();
+        if (object && std::find(names.begin(), names.end(), object->GetName()) == names.end())
+            names.push_back(object->GetName());
+    });
 }

@@ -1,7 +1,7 @@
 #include "module/CSDataBlockMgr.h"
 
 #include "module/CSCircuit.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/DataBlock.h"
 #include "module/DataBlockCommands.h"
 #include "module/VectorDeltaState.h"

@@ -4,6 +4,9 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "module/SetupScript.h"
+#include "netlist/NportDataBlock.h"
+#include "netlist/ModulationSource.h"
+#include "netlist/NoiseBlocks.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/DCSetup.h"
 #include "setups/CosimulationOptions.h"
@@ -33,6 +36,9 @@ const KindCommand kKinds[] = {
     {L"AddLibRefDataBlock", L"EditLibRefDataBlock", kLibraryBlockType},
     {L"AddNetlistDataBlock", L"EditNetlistDataBlock", kIncludeNetlistType},
     {L"AddTemperatureDataBlock", L"EditTemperatureDataBlock", kTemperatureType},
+    {L"AddNPortDataBlock", L"EditNPortDataBlock", kNportDataType},
+    {L"AddModulationDataBlock", L"EditModulationDataBlock", CModulationSource::kType},
+    {L"AddNoiseSourceDataBlock", L"EditNoiseSourceDataBlock", CNoiseSourceBlock::kType},
 };
 const KindCommand kSetupKinds[] = {
     {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},
@@ -70,7 +76,13 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
     if (command.CompareNoCase(AString(L"List")) == 0) {
         for (CDataBlock* b : m_manager->GetDataBlocks()) {
             AString text;
-            b->GetNetlistText(text);
+            if (auto* nport = dynamic_cast<CNportDataBlock*>(b)) {
+                // N-port data lists its model statement.
+                text = AString(L" ");
+                nport->AppendNetlistString(text);
+            } else {
+                b->GetNetlistText(text);
+            }
             text.Replace(AString(L"\n"), AString(L" "));
             output += b->GetItemName() + AString(L" '") + b->GetName() + AString(L"':") + text.TrimRight() +
                       AString(L"\n");
@@ -238,6 +250,10 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             error = AString(L"a data block named '") + newName + AString(L"' exists");
             return false;
         }
+        if (!block->CanRename()) {
+            error = AString(L"'") + name + AString(L"' cannot be renamed");
+            return false;
+        }
         m_manager->RenameDataBlock(Instance(), block, newName);
         output = AString(L"renamed '") + name + AString(L"' to '") + newName + AString(L"'\n");
         return true;
@@ -245,6 +261,10 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
     if (command.CompareNoCase(AString(L"Remove")) == 0) {
         AString name;
         CDataBlock* block = TextArg(args, 0, name) ? m_manager->FindBlock(name) : nullptr;
+        if (block && !block->CanDelete()) {
+            error = AString(L"'") + name + AString(L"' is in use and cannot be removed");
+            return false;
+        }
         if (!block || !m_manager->RemoveDataBlock(Instance(), block)) {
             error = AString(L"no data block named '") + name + AString(L"'");
             return false;

@@ -1,7 +1,7 @@
 #include "module/OrvelSimDesign.h"
 
 #include "engine/OrvelSimSolutionMgr.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
 #include "setups/CosimulationOptions.h"
 #include "module/DataBlockScript.h"
@@ -15,6 +15,9 @@
 #include "module/SourceScript.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/NportDataBlock.h"
+#include "netlist/ModulationSource.h"
+#include "netlist/NoiseBlocks.h"
 #include "netlist/PortTunerBlock.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
@@ -28,11 +31,14 @@
 #include "setups/PXFSetup.h"
 #include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
+#include "ui/elements/NportDataBlockDlg.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/LibraryBlock.h"
 #include "setups/LibraryBlockDlg.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
+#include "ui/elements/ModulationSourceDlg.h"
+#include "ui/elements/NoiseSourceDlg.h"
 
 #include <algorithm>
 
@@ -77,7 +83,8 @@ void ReportRepeatedPart(const AString& design, const AString& part)
 // The kinds of "ControlBlocks" in the order the reader makes them; other items follow.
 const wchar_t* const kControlReadOrder[] = {L"libblock",      L"includeblock", L"temperatureblock",
                                             L"SubstrateData", L"AlterData",    L"NportData",
-                                            L"loadpulltunerblock"};
+                                            L"loadpulltunerblock", L"modulationsourceblock",
+                                            L"noisesourceblock"};
 
 }  // namespace
 
@@ -129,6 +136,7 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case kLibraryBlockType: return new CLibraryBlock(this, true);
     case kIncludeNetlistType: return new CIncludeNetlist(this, true);
     case kTemperatureType: return new CTemperatureData(this, true);
+    case kNportDataType: return new CNportDataBlock(this, nullptr, true);
     case kAnalysisOptionsType: return new COrvelSimAnalysisOptions(this);
     case kAlterBlockType: return new CAlterDataBlock(this, m_setupMgr.get());
     case kHB1ToneSetupType: return new CHB1ToneSetup(this, true);
@@ -139,6 +147,8 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case CHBnToneSetup::kType: return new CHBnToneSetup(this, true);
     case CEnvelopeSetup::kType: return new CEnvelopeSetup(this, true);
     case CPXFSetup::kType: return new CPXFSetup(this, true);
+    case CModulationSource::kType: return new CModulationSource(this, true);
+    case CNoiseSourceBlock::kType: return new CNoiseSourceBlock(this, true);
     default:
         // Setup and substrate blocks are not part of this build.
         return nullptr;
@@ -161,6 +171,9 @@ CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
         return new COrvelSimAnalysisOptionsDlg(options, kAnalysisUnknown, nullptr);
     if (auto* alter = dynamic_cast<CAlterDataBlock*>(block)) return new CAlterDataBlockDlg(alter, nullptr);
     if (auto* library = dynamic_cast<CLibraryBlock*>(block)) return new CLibraryBlockDlg(library, nullptr);
+    if (auto* nport = dynamic_cast<CNportDataBlock*>(block)) return new CNportDataBlockDlg(nport, nullptr);
+    if (auto* mod = dynamic_cast<CModulationSource*>(block)) return new CModulationSourceDlg(mod, nullptr);
+    if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceDlg(noise, nullptr);
     return CCSCircuit::CreateEditDialog(block);
 }
 
@@ -269,6 +282,8 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         ReadDataBlocks(*control, kAlterBlockType, AString(L"AlterData"));
         // Tuners before the ports, which link to the tuner their "tuner" names.
         ReadDataBlocks(*control, kLoadPullTunerType, AString(L"loadpulltunerblock"));
+        ReadDataBlocks(*control, CModulationSource::kType, AString(L"modulationsourceblock"));
+        ReadDataBlocks(*control, CNoiseSourceBlock::kType, AString(L"noisesourceblock"));
         // Alter blocks stored among the control blocks stay there: their commands go to that list.
         for (CDataBlock* b : GetDataBlocks())
             if (auto* alter = dynamic_cast<CAlterDataBlock*>(b)) alter->SetDataBlockMgr(GetDataBlockMgr());

@@ -1,6 +1,9 @@
 #include "module/PortReferenceDesign.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <map>
 #include <memory>
 
@@ -8,9 +11,37 @@
 #include "module/DataBlock.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
+#include "netlist/NportDataBlock.h"
+#include "network/CoSimulationExportVisitor.h"
 #include "network/NetworkQuantityKind.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
+
+namespace {
+
+constexpr std::streamsize kMaxDataFileBytes = 64 << 20;
+
+// The object's solution; an object without one makes it from its data file (the packed text
+// of a network solution) and keeps it. Null when there is neither.
+CNetworkDataSolution* OnePortSolution(CNportDataObject* object)
+{
+    if (CNetworkDataSolution* held = object->GetSolution(true)) return held;
+    if (object->GetFileName().IsEmpty()) return nullptr;
+    std::ifstream in(object->GetFileName().UTF8(), std::ios::binary);
+    if (!in) return nullptr;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (static_cast<std::streamsize>(bytes.size()) > kMaxDataFileBytes) return nullptr;
+    const AString packed(bytes);
+    BSTR text = SysAllocStringLen(packed.data(), static_cast<unsigned int>(packed.size()));
+    std::shared_ptr<CNetworkDataSolution> made(UnpackNetworkSolution(text));
+    SysFreeString(text);
+    if (!made) return nullptr;
+    PrepareUnpackedSolution(made.get());
+    object->SetSolution(made);
+    return made.get();
+}
+
+}  // namespace
 
 namespace PortRenormalization {
 
@@ -36,9 +67,9 @@ PortReferenceInputs GatherPortReferenceInputs(CCSCircuit* design)
     std::map<AString, CNetworkDataSolution*> onePorts;
     if (design) {
         for (CDataBlock* block : design->GetDataBlocks()) {
-            const auto* nportBlock = dynamic_cast<const INportDataBlock*>(block);
-            const CNportDataObject* object = nportBlock ? nportBlock->GetDataObject() : nullptr;
-            if (object && object->GetNumberOfPorts() == 1) onePorts[object->GetItemText()] = object->GetSolution(true);
+            const auto* nportBlock = dynamic_cast<const CNportDataBlock*>(block);
+            CNportDataObject* object = nportBlock ? nportBlock->GetDataObject() : nullptr;
+            if (object && object->GetNumberOfPorts() == 1) onePorts[object->GetItemText()] = OnePortSolution(object);
         }
     }
     const std::vector<IComponent*> components = GetCircuitComponents(design ? design->GetICircuit() : nullptr);

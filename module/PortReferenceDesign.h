@@ -11,15 +11,6 @@
 
 class CCSCircuit;
 class CCSPort;
-class CNportDataObject;
-
-// What a data block holding N-port data offers the port references: its data object (the
-// one bound to the block, else the linked component's); may be null.
-class INportDataBlock {
-public:
-    virtual ~INportDataBlock() = default;
-    virtual CNportDataObject* GetDataObject() const = 0;
-};
 
 namespace PortRenormalization {
 

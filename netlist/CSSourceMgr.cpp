@@ -164,6 +164,21 @@ bool CCSSourceMgr::RemoveSourceOfComponent(IComponent* component, BrevixCommand*
     return name && RemoveSource(name->GetText(), command);
 }
 
+void CCSSourceMgr::RenameBlockReferences(BlockReference reference, const AString& oldName, const AString& newName,
+                                         BrevixCommand* command)
+{
+    if (oldName.IsEmpty()) return;
+    const bool modulation = reference == BlockReference::kModulation;
+    for (CCSSource* source : m_sources) {
+        const AString current = modulation ? source->GetModulationName() : source->GetNoiseBlockName();
+        if (!current.EqualsNoCase(oldName)) continue;
+        if (modulation)
+            source->SetModulationName(newName, command);
+        else
+            source->SetNoiseBlockName(newName, command);
+    }
+}
+
 io::ReadError CCSSourceMgr::ReadFromBlock(const io::CBlock& designBlock)
 {
     Clear();

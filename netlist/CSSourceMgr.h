@@ -56,6 +56,12 @@ public:
     // false when there is none or no command.
     bool RemoveSource(const AString& name, BrevixCommand* command);
     bool RemoveSourceOfComponent(IComponent* component, BrevixCommand* command);
+    // The data blocks a source names ("mod" and "noise").
+    enum class BlockReference { kModulation, kNoise };
+    // Points the reference of every source that names `oldName` (ignoring case) at
+    // `newName`, as undoable steps of the command; nothing for an empty old name.
+    void RenameBlockReferences(BlockReference reference, const AString& oldName, const AString& newName,
+                               BrevixCommand* command);
 
     // The sources from the design block: the function item "sourcemgr" (or the older named
     // text of blank-separated names) lists component instance names and "portsrc_"

@@ -3,6 +3,7 @@
 #include "module/CSCircuit.h"
 #include "module/CSCircuitItem.h"
 #include "module/CSDataBlockMgr.h"
+#include "netlist/NportDataBlock.h"
 #include "module/ModuleDesktop.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/ExpandNetlistProp.h"
@@ -331,6 +332,7 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
     AString blocks = d.GetLocalVariableLines(locals, AString::Format(L"Design '%s' (variable)", design->GetName()));
     d.SetPropertyMask(124);
     if (CCSDataBlockMgr* mgr = design->GetDataBlockMgr()) mgr->GetNetlistText(&d, blocks);
+    AppendNportStatements(design, blocks);
     out += blocks;
     if (!circuit) return;
     // Designs placed by components of this circuit, by the placing component's name.

@@ -4,21 +4,12 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/namedvalue/NamedValue.h"
 #include "netlist/CSPort.h"
+#include "netlist/NetlistText.h"
 
 namespace {
 
 const wchar_t* const kKindWords[CIPortLPT::kKindCount] = {L"IDEAL", L"IDEALA", L"DBSLUG"};
 const wchar_t* const kDataItem = L"LoadPullTunerDatas";
-
-// A value goes into the statement as stored, but a line break or other control
-// character would end the statement and start another: those become blanks.
-AString NetlistSafe(const AString& value)
-{
-    std::wstring text(value.c_str());
-    for (wchar_t& ch : text)
-        if (ch < L' ' || ch == 0x7f) ch = L' ';
-    return AString(text.c_str());
-}
 
 }  // namespace
 
@@ -59,13 +50,13 @@ void CIPortLPT::GetNetlistText(AString& text)
     const AString word = GetKindWord(m_kind);
     if (word.IsEmpty()) return;
     text += AString(L"\n.tuner ");
-    text += NetlistSafe(GetName());
+    text += NetlistSafeText(GetName());
     text += AString(L" ");
     text += word;
     text += AString(L" (");
     for (size_t i = 0; i < m_values.size(); ++i) {
         if (i % 5 == 0) text += AString(L"\n+\t");
-        text += NetlistSafe(m_values[i]);
+        text += NetlistSafeText(m_values[i]);
         text += AString(L"  ");
     }
     text += AString(L" )\n");

@@ -267,6 +267,26 @@ const ControlResource kAlterDataControls[] = {
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
 };
+const ControlResource kModulationSourceControls[] = {
+    {-1, ControlKind::Static, L"Name"},
+    {1700, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Modulation type"},
+    {1701, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Filter"},
+    {1702, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Values"},
+    {1703, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+const ControlResource kNoiseSourceControls[] = {
+    {-1, ControlKind::Static, L"Name"},
+    {1710, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Noise data"},
+    {1711, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
 const ControlResource kSolutionOptionsControls[] = {
     {1563, ControlKind::Static, L" Name:"},
     {1532, ControlKind::Edit, L""},
@@ -416,6 +436,36 @@ const ControlResource kHB1ToneSetupControls[] = {
     {-1, ControlKind::Static, L"Auto Refine Solution"},
     {1288, ControlKind::DropList, L""},
 };
+const ControlResource kAddEditSweepControls[] = {
+    {-1, ControlKind::Static, L"Variable"},
+    {1144, ControlKind::DropList, L""},
+    {-1, ControlKind::GroupBox, L"Sweep Type"},
+    {1147, ControlKind::RadioButton, L"Single value"},
+    {1148, ControlKind::RadioButton, L"Linear step"},
+    {1149, ControlKind::RadioButton, L"Linear count"},
+    {1150, ControlKind::RadioButton, L"Decade count"},
+    {1151, ControlKind::RadioButton, L"Octave count"},
+    {1152, ControlKind::RadioButton, L"Exponential count"},
+    {1153, ControlKind::Static, L"Start"},
+    {1154, ControlKind::Edit, L""},
+    {1383, ControlKind::DropList, L""},
+    {1157, ControlKind::Static, L"Stop"},
+    {1155, ControlKind::Edit, L""},
+    {1375, ControlKind::DropList, L""},
+    {1158, ControlKind::Static, L"Step"},
+    {1156, ControlKind::Edit, L""},
+    {1376, ControlKind::DropList, L""},
+    {1163, ControlKind::Edit, L""},
+    {-1, ControlKind::GroupBox, L"Offset from F1"},
+    {1331, ControlKind::CheckBox, L"Use frequency sweep value as offset from F1"},
+    {1159, ControlKind::PushButton, L"Add  >>"},
+    {1160, ControlKind::PushButton, L"<< Remove"},
+    {1161, ControlKind::PushButton, L"Delete"},
+    {-1, ControlKind::Static, L"Sweep Values"},
+    {1412, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
 // Pages still without controls of their own.
 const ControlResource kEmptyPageControls[] = {
     {-1, ControlKind::Static, L""},
@@ -497,11 +547,14 @@ const DialogResource kDialogs[] = {
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
+    {1158, L"Modulation Source", kModulationSourceControls, std::size(kModulationSourceControls)},
+    {1159, L"Noise Source", kNoiseSourceControls, std::size(kNoiseSourceControls)},
     {675, L"Solution Options", kSolutionOptionsControls, std::size(kSolutionOptionsControls)},
     {3148, L"Select Solution Options", kSelectOptionsControls, std::size(kSelectOptionsControls)},
     {3010, L"", kSetupWizardControls, std::size(kSetupWizardControls)},
     {3011, L"", kSetupCoverControls, std::size(kSetupCoverControls)},
     {507, L"", kHB1ToneSetupControls, std::size(kHB1ToneSetupControls)},
+    {225, L"Add/Edit Sweep", kAddEditSweepControls, std::size(kAddEditSweepControls)},
     // The setup wizard's pages of the other analysis kinds.
     {111, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
     {113, L"", kEmptyPageControls, std::size(kEmptyPageControls)},

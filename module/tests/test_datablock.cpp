@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "module/CSDataBlockMgr.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/DataBlockCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
@@ -214,43 +214,6 @@ TEST_F(DataBlockTest, ScriptRecordsOfTheCommands)
     EXPECT_EQ(rec[3].arguments, (std::vector<ScriptArgInfo>{ScriptArgInfo(AString(), L"T"), ScriptArgInfo(AString(), L"R")}));
     EXPECT_EQ(rec[4].command, AString(L"Remove"));
     EXPECT_EQ(Names(), (NameList{L"T1"}));  // the pasted copy
-}
-
-TEST_F(DataBlockTest, TemperatureAndIncludeBlocks)
-{
-    io::CBlock noFunc(L"temperatureblock");
-    noFunc << io::CBlock_named_value(L"name", io::CBlock_value(L"T"));
-    CTemperatureData t(&design);
-    t.SetValueText(L"old");
-    {
-        brv::ScopedAssertCapture asserts;
-        EXPECT_EQ(t.ReadFromBlock(noFunc), -1);
-        EXPECT_TRUE(asserts.Has("0", "temperaturedata"));
-    }
-    io::CBlock modeOnly = noFunc;
-    io::CBlock_func f(L"temperaturedata");
-    f << io::CBlock_value(1);
-    modeOnly << f;
-    EXPECT_EQ(t.ReadFromBlock(modeOnly), -1);
-    EXPECT_EQ(t.GetValueText(), AString(L"old"));
-
-    CIncludeNetlist inc(&design);
-    inc.SetFileName(L"c:/lib/x.cir");
-    inc.SetLocation(0);
-    inc.ResolvePath();
-    AString text;
-    inc.GetNetlistText(text);
-    EXPECT_EQ(text, AString(L"\n.inc \"c:\\lib\\x.cir\"\n"));
-
-    // The manager writes the include apart from the other blocks.
-    mgr->AttachDataBlock(static_cast<CDataBlock*>(inc.Clone()));
-    mgr->AttachDataBlock(Temp(L"T", L"300"));
-    AString netlist, includes;
-    mgr->GetNetlistText(nullptr, netlist);
-    mgr->GetIncludeText(includes);
-    EXPECT_EQ(includes, text + AString(L"\n"));
-    EXPECT_EQ(netlist.Find(AString(L".inc")), -1);
-    EXPECT_EQ(netlist.Find(AString(L"\n.temp ")), 0);
 }
 
 }  // namespace

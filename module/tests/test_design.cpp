@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "module/CSDataBlockMgr.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/DesignConversions.h"
 #include "module/OrvelSimDesign.h"
+#include "netlist/NportDataBlock.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "engine/OrvelSimSolutionMgr.h"
 #include "netlist/CSPortMgr.h"
@@ -150,8 +151,9 @@ TEST(Design, DataBlockFactoryTable)
 {
     CProject project(L"P");
     COrvelSimDesign d(nullptr, &project, L"D", false);
-    for (int code : {-1, 3, 4, 5, 7, 11, 19, 27, 1000}) EXPECT_EQ(d.CreateDataBlock(code), nullptr) << code;
-    std::unique_ptr<CDataBlock> inc(d.CreateDataBlock(1)), temp(d.CreateDataBlock(2));
+    for (int code : {-1, 3, 5, 7, 11, 19, 27, 1000}) EXPECT_EQ(d.CreateDataBlock(code), nullptr) << code;
+    std::unique_ptr<CDataBlock> inc(d.CreateDataBlock(1)), temp(d.CreateDataBlock(2)), nport(d.CreateDataBlock(4));
+    EXPECT_NE(dynamic_cast<CNportDataBlock*>(nport.get()), nullptr);
     EXPECT_NE(dynamic_cast<CIncludeNetlist*>(inc.get()), nullptr);
     EXPECT_NE(dynamic_cast<CTemperatureData*>(temp.get()), nullptr);
     EXPECT_EQ(temp->GetOwnerDesign(), &d);

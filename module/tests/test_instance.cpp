@@ -4,7 +4,7 @@
 
 #include "module/CSDataBlockMgr.h"
 #include "module/CSFolders.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/DataBlockItem.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"

@@ -11,6 +11,7 @@
 #include "module/PortReferenceDesign.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
+#include "netlist/NportDataBlock.h"
 #include "network/CoSimulationExportVisitor.h"
 #include "network/NetworkModalSolution.h"
 #include "network/NetworkQuantityKind.h"
@@ -22,21 +23,13 @@ namespace pr = PortRenormalization;
 
 namespace {
 
-// An N-port data block of the test's own: it holds a data object.
-class TestNportBlock : public CDataBlock, public INportDataBlock {
-public:
-    TestNportBlock(CCSCircuit* owner, CNportDataObject* object) : CDataBlock(owner), m_object(object) {}
-    CNportDataObject* GetDataObject() const override { return m_object; }
-    MUndoableObject* Clone() override { return new TestNportBlock(GetOwnerDesign(), m_object); }
-    void Assign(MUndoableObject*) override {}
-    void GetNetlistText(AString&) override {}
-    using CDataBlock::GetNetlistText;
-    io::ReadError ReadFromBlock(const io::CBlock&) override { return io::kReadOK; }
-    bool Write(io::CBlock&) override { return true; }
-
-private:
-    CNportDataObject* m_object;
-};
+// A free N-port data block bound to the object.
+CNportDataBlock* FreeBlock(CCSCircuit* owner, CNportDataObject* object)
+{
+    auto* block = new CNportDataBlock(owner, nullptr);
+    block->SetDataObject(object);
+    return block;
+}
 
 std::shared_ptr<CNetworkModalSolution> OnePortLoad()
 {
@@ -97,8 +90,8 @@ struct PortDesign {
         twoPortBlock.SetNumberOfPorts(2);
         twoPortBlock.SetItemText(AString(L"load"));
         twoPortBlock.SetSolution(LinkedTwoPort());
-        d.GetDataBlockMgr()->AttachDataBlock(new TestNportBlock(&d, &load));
-        d.GetDataBlockMgr()->AttachDataBlock(new TestNportBlock(&d, &twoPortBlock));
+        d.GetDataBlockMgr()->AttachDataBlock(FreeBlock(&d, &load));
+        d.GetDataBlockMgr()->AttachDataBlock(FreeBlock(&d, &twoPortBlock));
     }
     PropList& Props(const wchar_t* port) { return d.GetSchematic().FindComponent(AString(port))->GetProps(); }
 };

@@ -332,6 +332,57 @@ void CEdit::OnChar(UINT ch, UINT, UINT)
     m_selStart = m_selEnd = a + 1;
 }
 
+namespace {
+
+// Start of each line of a multi-line text.
+std::vector<int> LineStarts(const AString& text)
+{
+    std::vector<int> starts{0};
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == L'\r' && text[i + 1] == L'\n') starts.push_back(static_cast<int>(i + 2));
+    return starts;
+}
+
+} // namespace
+
+int CEdit::GetLineCount() const { return static_cast<int>(LineStarts(m_text).size()); }
+
+AString CEdit::GetLine(int index, int maxChars) const
+{
+    const std::vector<int> starts = LineStarts(m_text);
+    if (index < 0 || index >= static_cast<int>(starts.size()) || maxChars <= 0) return AString();
+    const std::size_t begin = static_cast<std::size_t>(starts[static_cast<std::size_t>(index)]);
+    std::size_t end = m_text.find(L"\r\n", begin);
+    if (end == AString::npos) end = m_text.size();
+    return AString(m_text.substr(begin, std::min(end - begin, static_cast<std::size_t>(maxChars))));
+}
+
+int CEdit::LineFromChar(int pos) const
+{
+    if (pos < 0) pos = m_selStart;
+    const std::vector<int> starts = LineStarts(m_text);
+    int line = 0;
+    while (line + 1 < static_cast<int>(starts.size()) && starts[static_cast<std::size_t>(line + 1)] <= pos) ++line;
+    return line;
+}
+
+int CEdit::LineIndex(int line) const
+{
+    if (line < 0) line = LineFromChar(-1);
+    const std::vector<int> starts = LineStarts(m_text);
+    return line < static_cast<int>(starts.size()) ? starts[static_cast<std::size_t>(line)] : -1;
+}
+
+void CEdit::ReplaceSel(const AString& text)
+{
+    const int n = GetWindowTextLength();
+    const int a = std::min(m_selStart, n), b = std::min(m_selEnd, n);
+    m_text.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), text);
+    m_selStart = m_selEnd = a + static_cast<int>(text.size());
+    Invalidate();
+    OnChange();
+}
+
 void CEdit::OnWindowTextChanged()
 {
     // A new text leaves the caret at its end.
@@ -739,6 +790,18 @@ int CDialog::IsDlgButtonChecked(int id) const
     return b ? b->GetCheck() : BST_UNCHECKED;
 }
 
+void CDialog::CheckRadioButton(int first, int last, int check)
+{
+    for (int id = first; id <= last; ++id) CheckDlgButton(id, id == check ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CDialog::GetCheckedRadioButton(int first, int last) const
+{
+    for (int id = first; id <= last; ++id)
+        if (IsDlgButtonChecked(id) == BST_CHECKED) return id;
+    return 0;
+}
+
 void CDialog::SetDlgItemText(int id, const AString& text)
 {
     if (CWnd* w = GetDlgItem(id)) w->SetWindowText(text);
@@ -886,7 +949,20 @@ bool CDialog::ClickButton(int id)
     // A click gives the button the focus first; a control that keeps it swallows the click.
     if (!FocusControl(id)) return false;
     if (b->GetKind() == ControlKind::CheckBox) b->SetCheck(b->GetCheck() == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
-    if (b->GetKind() == ControlKind::RadioButton) b->SetCheck(BST_CHECKED);
+    if (b->GetKind() == ControlKind::RadioButton) {
+        // The radio buttons next to it in template order form its group.
+        const auto at = std::find(m_order.begin(), m_order.end(), id);
+        const auto isRadio = [this](int other) {
+            const CWnd* w = GetDlgItem(other);
+            return w && w->GetKind() == ControlKind::RadioButton;
+        };
+        auto first = at, last = at;
+        while (first != m_order.begin() && isRadio(*(first - 1))) --first;
+        while (last != m_order.end() && isRadio(*last)) ++last;
+        for (auto it = first; it != last; ++it)
+            if (CButton* other = AsButton(GetDlgItem(*it))) other->SetCheck(*it == id ? BST_CHECKED : BST_UNCHECKED);
+        b->SetCheck(BST_CHECKED);
+    }
     if (!OnCmdMsg(static_cast<UINT>(id), BN_CLICKED, nullptr)) {
         if (id == IDOK) {
             OnOK();
@@ -935,6 +1011,7 @@ bool CDialog::SelectItem(int id, const AString& text)
     if (index == CB_ERR) return false;
     if (!FocusControl(id)) return false;
     c->SetCurSel(index);
+    c->OnSelChange();
     PumpMessages();
     return true;
 }

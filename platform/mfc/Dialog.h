@@ -177,6 +177,19 @@ public:
 
     // The edit's own typing: the character replaces the selection, or goes at the caret.
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
+
+    // A multi-line edit: lines end with "\r\n"; a text ending in a line break has an empty
+    // last line. The number of lines (at least 1).
+    int GetLineCount() const;
+    // The line at index without its line break, cut at maxChars; empty for a bad index.
+    AString GetLine(int index, int maxChars) const;
+    // The line holding the character at pos (-1: the caret, the start of the selection).
+    int LineFromChar(int pos = -1) const;
+    // The first character of the line (-1: the caret's line); -1 for a bad index.
+    int LineIndex(int line = -1) const;
+    // Replaces the selection by the text (an empty text deletes it); the caret goes after
+    // the text, and the change is notified.
+    void ReplaceSel(const AString& text);
     // The reflected text-change notification (EN_CHANGE): typing and SetWindowText.
     virtual void OnChange() {}
 
@@ -230,6 +243,9 @@ public:
     // A typed character: the editable kind appends it to its text; a drop-down list selects
     // the next item that begins with it, from the top again after the last.
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    // The reflected selection-change notification (CBN_SELCHANGE): a selection the user
+    // made.
+    virtual void OnSelChange() {}
 
 protected:
     void AdoptWindow(const CWnd& from) override;
@@ -304,6 +320,11 @@ public:
     CWnd* GetDlgItem(int id) const override;
     void CheckDlgButton(int id, int check);
     int IsDlgButtonChecked(int id) const;
+    // Radio groups: checks the button `check` and unchecks the others of first..last; the
+    // id of the checked one of first..last, 0 when none is. A click on a radio button
+    // unchecks the other radio buttons next to it in template order (its group).
+    void CheckRadioButton(int first, int last, int check);
+    int GetCheckedRadioButton(int first, int last) const;
     void SetDlgItemText(int id, const AString& text);
     AString GetDlgItemText(int id) const;
 

@@ -3,7 +3,7 @@
 // command that edits them in their dialog.
 #include <gtest/gtest.h>
 
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "netlist/OrvelSimIPNetlist.h"

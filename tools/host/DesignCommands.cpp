@@ -7,6 +7,7 @@
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/DataBlockSteps.h"
 #include "tools/host/LibraryCosimSteps.h"
 #include "tools/host/PortReferenceSteps.h"
 #include "tools/host/PortSourceSteps.h"
@@ -526,6 +527,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return instanceOk;
     const bool setupOk = RunSetupStep(d, s.Desktop(), s.Tree(), w, handled, error);
     if (handled) return setupOk;
+    const bool blockOk = RunDataBlockStep(d, w, handled, error);
+    if (handled) return blockOk;
     if (op == "list") return need(2) && RunScriptStep(d, L"List", {}, error);
     if (op == "add-temperature")
         return need(4) && RunScriptStep(d, L"AddTemperatureDataBlock",
@@ -628,6 +631,9 @@ const char* DesignCommandsUsage()
     static const std::string usage = std::string("  design <project> <script>  run a design script on a project (created when missing);\n"
            "                            steps, one a line: new-design D | add-temperature D NAME VALUE |\n"
            "                            add-include D NAME PATH | edit-temperature D NAME NEWNAME VALUE |\n"
+           "                            add-modulation D NAME TYPE FILTER [VALUE...] |\n"
+           "                            edit-modulation D NAME NEWNAME TYPE FILTER [VALUE...] |\n"
+           "                            add-noise D NAME [ROW...] | edit-noise D NAME NEWNAME [ROW...] |\n"
            "                            rename D OLD NEW | remove D NAME | undo D | redo D | list D | save [PATH] |\n"
            "                            add-options D NAME [OPTION=VALUE...] |\n"
            "                            edit-options D NAME NEWNAME [OPTION=VALUE...] |\n"

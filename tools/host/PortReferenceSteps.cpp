@@ -1,6 +1,7 @@
 #include "tools/host/PortReferenceSteps.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -39,6 +40,22 @@ bool ReadPackedFile(const std::string& path, AString& text, std::string& error)
     return true;
 }
 
+// The PIN=NET words from `first` on.
+bool ReadPins(const std::vector<std::string>& w, size_t first, std::vector<AString>& pins, std::vector<AString>& nets,
+              std::string& error)
+{
+    for (size_t i = first; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == 0 || eq == std::string::npos) {
+            error = "bad pin '" + w[i] + "': expected PIN=NET";
+            return false;
+        }
+        pins.emplace_back(w[i].substr(0, eq));
+        nets.emplace_back(w[i].substr(eq + 1));
+    }
+    return true;
+}
+
 // place-nport D INSTANCE DEFINITION PACKEDFILE PIN=NET...
 bool PlaceNport(DesignBase* design, const std::vector<std::string>& w, std::string& error)
 {
@@ -52,15 +69,7 @@ bool PlaceNport(DesignBase* design, const std::vector<std::string>& w, std::stri
         return false;
     }
     std::vector<AString> pins, nets;
-    for (size_t i = 5; i < w.size(); ++i) {
-        const size_t eq = w[i].find('=');
-        if (eq == 0 || eq == std::string::npos) {
-            error = "bad pin '" + w[i] + "': expected PIN=NET";
-            return false;
-        }
-        pins.emplace_back(w[i].substr(0, eq));
-        nets.emplace_back(w[i].substr(eq + 1));
-    }
+    if (!ReadPins(w, 5, pins, nets, error)) return false;
     EngineData_T<CNetworkDataSolution> data;
     if (!ReadPackedFile(w[4], data.packedText, error)) return false;
     auto link = std::make_unique<CKreltNportDataObject>();
@@ -89,13 +98,84 @@ bool SetComponentProperty(DesignBase* design, const std::vector<std::string>& w,
     return true;
 }
 
+// An N-port data block of a data file as a script argument.
+ScriptArgInfo NportDataArg(const std::string& name, const std::string& file, int ports)
+{
+    io::CBlock b(L"NportData");
+    b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
+    b << io::CBlock_named_value(L"Ports", io::CBlock_value(ports));
+    b << io::CBlock_named_value(L"File", io::CBlock_value(AString(file)));
+    b << io::CBlock_named_value(L"Kind", io::CBlock_value(kNportSourceFile));
+    b << io::CBlock_named_value(L"Id", io::CBlock_value(AString()));
+    return ScriptArgInfo(b);
+}
+
+bool PortCount(const std::string& text, int& ports, std::string& error)
+{
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || n < 0 || n > 100000) {
+        error = "bad port count '" + text + "'";
+        return false;
+    }
+    ports = static_cast<int>(n);
+    return true;
+}
+
+// nport-component D INSTANCE DEFINITION FILE PIN=NET...: a component whose "Data" button holds
+// the N-port data of the file (named after the definition).
+bool PlaceNportComponent(DesignBase* design, const std::vector<std::string>& w, std::string& error)
+{
+    auto* circuit = dynamic_cast<CCircuit*>(design->GetICircuit());
+    if (!circuit || circuit->FindComponent(AString(w[2]))) {
+        error = circuit ? "the schematic has a component named '" + w[2] + "'" : "the design has no schematic";
+        return false;
+    }
+    std::vector<AString> pins, nets;
+    if (!ReadPins(w, 5, pins, nets, error)) return false;
+    g_definitions.push_back(std::make_unique<CComponentDef>(AString(w[3]), pins));
+    CComponent* component = circuit->AddComponent(AString(w[2]), g_definitions.back().get());
+    for (size_t i = 0; i < nets.size(); ++i) component->ConnectPin(static_cast<int>(i), nets[i]);
+    auto data = std::make_unique<CNportDataObject>();
+    data->SetName(AString(w[3]));
+    data->SetFileName(AString(w[4]));
+    data->SetNumberOfPorts(static_cast<int>(pins.size()));
+    component->GetProps().Add(std::make_unique<ButtonProp>(AString(L"Data"), std::move(data)));
+    std::printf("placed N-port component %s;%s with %zu pins\n", w[3].c_str(), w[2].c_str(), pins.size());
+    return true;
+}
+
 }  // namespace
 
 bool RunPortReferenceStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error)
 {
     const std::string& op = w[0];
-    if (op != "place-nport" && op != "component-prop" && op != "port-references") return false;
+    if (op != "place-nport" && op != "component-prop" && op != "port-references" && op != "add-nport-data" &&
+        op != "edit-nport-data" && op != "nport-component")
+        return false;
     handled = true;
+    if (op == "add-nport-data" || op == "edit-nport-data") {
+        const bool edit = op == "edit-nport-data";
+        int ports = 0;
+        if (w.size() != (edit ? 6u : 5u)) {
+            error = op + (edit ? ": expected a block, a new name, a data file and a port count"
+                               : ": expected a name, a data file and a port count");
+            return false;
+        }
+        if (!PortCount(w.back(), ports, error)) return false;
+        const size_t at = edit ? 3 : 2;
+        std::vector<ScriptArgInfo> args;
+        if (edit) args.emplace_back(AString(), AString(w[2]));
+        args.push_back(NportDataArg(w[at], w[at + 1], ports));
+        return RunScriptStep(design, edit ? L"EditNPortDataBlock" : L"AddNPortDataBlock", args, error);
+    }
+    if (op == "nport-component") {
+        if (w.size() < 6) {
+            error = "nport-component: expected an instance, a definition, a data file and PIN=NET pins";
+            return false;
+        }
+        return PlaceNportComponent(design, w, error);
+    }
     if (op == "place-nport") {
         if (w.size() < 6) {
             error = "place-nport: expected an instance, a definition, a packed data file and PIN=NET pins";
@@ -123,6 +203,10 @@ const char* PortReferenceStepsUsage()
 {
     return "                            place-nport D INSTANCE DEFINITION PACKEDFILE PIN=NET... (a linked\n"
            "                            field-solver N-port serving the packed data) |\n"
+           "                            nport-component D INSTANCE DEFINITION FILE PIN=NET... (a component\n"
+           "                            holding the N-port data of a file) |\n"
+           "                            add-nport-data D NAME FILE PORTS | edit-nport-data D BLOCK NAME FILE PORTS\n"
+           "                            (a free N-port data block of a file) |\n"
            "                            component-prop D COMPONENT NAME TEXT |\n"
            "                            port-references D KEY VARIABLE SWEEP [VARIABLE SWEEP...] (each port's\n"
            "                            reference impedance per frequency, one frequency sweep among them) |\n";

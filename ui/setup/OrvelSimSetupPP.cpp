@@ -1,8 +1,14 @@
 #include "ui/setup/OrvelSimSetupPP.h"
 
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/DesignInstance.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/ValueDesign.h"
 #include "setups/OrvelSimSetup.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
+#include "ui/setup/SweepGridText.h"
+#include "ui/setup/ValueValidation.h"
 
 COrvelSimSetup* OrvelSimSetupPP::CheckedSetup()
 {
@@ -48,3 +54,27 @@ BOOL OrvelSimSetupPP::OnWizardFinish()
     ApplyToSetup();
     return TRUE;
 }
+
+int OrvelSimSetupPP::CountSweepPoints(const AString& text) const
+{
+    IValueDesign* design = m_instance ? dynamic_cast<IValueDesign*>(m_instance->GetIDesign()) : nullptr;
+    if (!design) {
+        // Without a design only plain values count.
+        return CountSweepTextPoints(text, [](const AString& token, double& x) {
+            FloatValue value;
+            if (!value.SetValueText(token)) return false;
+            x = value.GetValue();
+            return true;
+        });
+    }
+    CValueValidation validation(design);
+    validation.m_bShowMessages = false;
+    FloatValue value;
+    return CountSweepTextPoints(text, [&](const AString& token, double& x) {
+        if (!validation.ParseFloatValue(token, value)) return false;
+        x = value.GetValue();
+        return true;
+    });
+}
+
+int OrvelSimSetupPP::NormalizeSweepText(AString& text) { return NormalizeSweepGridText(text); }

@@ -3,12 +3,15 @@
 // check, then the page applied to its setup). Each analysis kind's page derives from it.
 #pragma once
 
+#include "platform/host/ui/BrevixGrid.h"
 #include "ui/setup/OrvelSimSetupWizardDlg.h"
 
 #include <vector>
 
 class COrvelSimSetup;
 class IDesignInstance;
+class OrvelSimLoadPullSettings;
+class SimulationSetupDataMgr;
 
 class OrvelSimSetupPP : public CWizardPage {
 public:
@@ -16,6 +19,7 @@ public:
     OrvelSimSetupPP(UINT templateId, IDesignInstance* instance, bool newSetup)
         : CWizardPage(templateId), m_instance(instance), m_newSetup(newSetup)
     {
+        InitSweepGrid();
     }
 
     // The page's own check at Finish.
@@ -29,6 +33,50 @@ public:
     // enabled flag.
     virtual void ApplyToSetup();
     virtual void GetMaxHarmonics(std::vector<int>&) {}
+
+    // The points of a sweep text, its values parsed with the design's variables and units
+    // (-1 for an invalid text).
+    int CountSweepPoints(const AString& text) const;
+    // Takes the "dB" suffixes off the text's values; the number taken off, -1 for a text
+    // whose keyword lacks its three values (left as typed).
+    static int NormalizeSweepText(AString& text);
+
+    // The sweeps grid: a row per swept variable (columns name, sweep text and the hidden
+    // sync group number), edited between LoadSweeps and ApplySweeps.
+    enum { kSweepNameColumn = 0, kSweepTextColumn = 1, kSweepSyncColumn = 2 };
+    CBrevixGrid& GetSweepGrid() { return m_sweepGrid; }
+    void LoadSweeps(COrvelSimSetup* setup);
+    // Rows whose text counts no point are refused with a message and left out; every
+    // applied sweep is remembered.
+    void ApplySweeps(COrvelSimSetup* setup);
+    // The sweep editor for a new sweep; AddSweepText takes its result.
+    void AddSweep();
+    void AddSweepText(const AString& name, const AString& text);
+    // The sweep editor on the selected row (ignored when `flag` is set).
+    void EditSweep(bool flag = false);
+    void RemoveSweeps();
+    void MoveSweep(int delta);
+    void OnSweepSelectionChanged();
+    void OnSweepCellChanged(int row, int column);
+    void SyncSweeps();
+    int GetNextSyncGroup() const;
+    void RenumberSyncGroups();
+    bool AreSweepCellsFilled() const;
+    // An empty name asks whether the grid has any row.
+    bool HasSweepRow(const AString& name) const;
+    // Variables a kind page sweeps itself: their rows cannot be removed by the user, and
+    // moved only when movable.
+    void RegisterFixedVariable(const AString& name, bool movable = true);
+    int AddFixedSweepRow(const AString& name, int position, bool registerName, bool movable);
+    void RemoveSweepRow(const AString& name);
+    bool IsFixedVariable(const AString& name, bool* movable = nullptr) const;
+    // Names that may not be swept (the sweep keywords).
+    virtual std::vector<AString> GetSweepKeywords() const;
+    // The state of the grid's buttons.
+    bool IsEditSweepEnabled() const { return m_editEnabled; }
+    bool IsRemoveSweepEnabled() const { return m_removeEnabled; }
+    bool IsSyncSweepEnabled() const { return m_syncEnabled; }
+    const AString& GetSyncCaption() const { return m_syncCaption; }
 
     IDesignInstance* GetInstance() const { return m_instance; }
     bool IsNewSetup() const { return m_newSetup; }
@@ -54,6 +102,28 @@ protected:
     COrvelSimSetup* CheckedSetup();
 
 private:
+    void InitSweepGrid();
+    int FindSweepRow(const AString& name, bool ignoreCase) const;
+    int GetSyncGroup(int row) const;
+    void SetRowSync(int row, int group);
+    void AppendSweepRow(const AString& name, const AString& text);
+    void ShowSweepError(const AString& text);
+
     IDesignInstance* m_instance;
     bool m_newSetup;
+    CBrevixGrid m_sweepGrid;
+    struct FixedVariable {
+        AString name;
+        bool movable;
+    };
+    std::vector<FixedVariable> m_fixed;
+    bool m_sweepBusy = false;
+    bool m_editEnabled = false;
+    bool m_removeEnabled = false;
+    bool m_syncEnabled = false;
+    AString m_syncCaption = L"Sync";
 };
+
+// Adds or removes the load-pull impedance rows after the load-pull settings changed.
+void UpdateLoadPullSweeps(OrvelSimSetupPP& page, const OrvelSimLoadPullSettings& settings,
+                          SimulationSetupDataMgr& store);

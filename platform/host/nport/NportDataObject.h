@@ -1,7 +1,8 @@
-// The host N-port data library as the module reaches it: component data with ports and
-// an item text, N-port data objects holding a network solution, the field-solver N-port
-// object linked to a 3-D design, and the engine-data interface (id 40500) through which a
-// linked component serves its network data for a variation key.
+// The host N-port data library as the module reaches it: component data with ports, a name,
+// a file and its items in the project file; N-port data objects holding a network solution,
+// dynamic objects linked to a field-solver design, the field-solver N-port object linked to a
+// 3-D design, and the engine-data interface (id 40500) through which a linked component
+// serves its network data for a variation key.
 #pragma once
 
 #include <map>
@@ -9,23 +10,44 @@
 #include <vector>
 
 #include "platform/host/core/AString.h"
+#include "platform/host/core/Block.h"
+#include "platform/host/schematic/Property.h"
 
-// The network solution type belongs to the module; the library only carries it.
+// The network solution type and the netlist writer belong to the module; the library only
+// carries them.
 class CNetworkDataSolution;
+class IProductNetlist;
+class BaseComponentData;
 
-// Stands for the host's component data base of N-port data: the number of ports and the
-// text the data is listed under.
-class BaseComponentData {
+// Stands for the host's component-data interface: the client of a component's "Data" button
+// that holds the component's data.
+class IComponentData : public IButtonPropClient {
 public:
-    virtual ~BaseComponentData() = default;
+    virtual BaseComponentData* GetComponentData() = 0;
+};
+
+// Stands for the host's component data base of N-port data: the number of ports, the text the
+// data is listed under (its name), the data file and the items kept in the project file.
+class BaseComponentData : public IComponentData {
+public:
+    BaseComponentData* GetComponentData() override { return this; }
     int GetNumberOfPorts() const { return m_ports; }
     void SetNumberOfPorts(int ports) { m_ports = ports; }
     const AString& GetItemText() const { return m_itemText; }
     void SetItemText(const AString& text) { m_itemText = text; }
+    const AString& GetFileName() const { return m_fileName; }
+    void SetFileName(const AString& path) { m_fileName = path; }
+    // The button's value is the data file.
+    AString GetText() const override { return m_fileName; }
+    void SetText(const AString& text) override { m_fileName = text; }
+    // The object's own items: "Ports" and "File". Reading answers 0, or -1 for a missing or
+    // impossible port count (nothing is changed then).
+    virtual io::ReadError DoDataExchange(io::CBlock& block, bool read);
 
 private:
     int m_ports = 0;
     AString m_itemText;
+    AString m_fileName;
 };
 
 // Stands for the host N-port data library's product customisation: the configuration a
@@ -46,10 +68,24 @@ private:
     int m_updates = 0;
 };
 
-// Stands for the host's N-port data object: component data with its configuration and the
-// network solution it holds.
+// The data-source kinds of N-port data: a data file, a solution the object holds.
+enum NportDataSourceKind : int { kNportSourceFile = 1, kNportSourceSolution = 2 };
+
+// Stands for the host's N-port data object: component data with its configuration, its kind
+// of data source, its icon and the network solution it holds.
 class CNportDataObject : public BaseComponentData {
 public:
+    IButtonPropClient* Clone() const override { return new CNportDataObject(*this); }
+    AString GetClientKind() const override { return AString(L"NportData"); }
+
+    // The name is the text the data is listed under.
+    AString GetName() const { return GetItemText(); }
+    void SetName(const AString& name) { SetItemText(name); }
+    int GetIconId() const { return m_iconId; }
+    void SetIconId(int id) { m_iconId = id; }
+    int GetDataSourceKind() const { return m_kind; }
+    void SetDataSourceKind(int kind) { m_kind = kind; }
+
     // The configuration code: the configuration type of the product customisation.
     int GetConfigurationCode() const { return m_customization.GetConfigurationType(); }
     // Configuration flags 1 to 4.
@@ -64,12 +100,45 @@ public:
     // from its stored data; this object only has the one it was given, so `create` asks
     // for nothing more.
     CNetworkDataSolution* GetSolution(bool create) const;
-    void SetSolution(std::shared_ptr<CNetworkDataSolution> solution) { m_solution = std::move(solution); }
+    void SetSolution(std::shared_ptr<CNetworkDataSolution> solution);
+    // Gives the object its own solution again (the host rebuilds what depends on it).
+    void ResetSolution() { SetSolution(m_solution); }
+    // How often a solution was set (the object given its own again counts).
+    int GetSolutionSetCount() const { return m_solutionSets; }
+
+    // The model statement of the data: ".nport <name> <ports> file=\"<file>\"" for a file
+    // source, ".nport <name> <ports> data=\"<name>\"" for a held solution, with no line end.
+    // The name's blanks, quotes and control characters become '_'; quotes and control
+    // characters of the file become '_' too. The writer is the product's (may be null).
+    virtual AString GetNetlistString(IProductNetlist* writer) const;
+
+    // The object's own dialog: the user confirms the data (OK) or not.
+    bool ShowBaseComponentDialog();
+
+    io::ReadError DoDataExchange(io::CBlock& block, bool read) override;
 
 private:
+    int m_iconId = 3502;
+    int m_kind = kNportSourceFile;
+    int m_solutionSets = 0;
     bool m_flags[4] = {false, false, false, false};
     CNPortProductCustomization m_customization;
     std::shared_ptr<CNetworkDataSolution> m_solution;
+};
+
+// Stands for the host's dynamic N-port data object: a dynamic link to a design of one of the
+// environment's field solvers, whose solution it holds.
+class CDynamicNportDataObject : public CNportDataObject {
+public:
+    CDynamicNportDataObject();
+    IButtonPropClient* Clone() const override { return new CDynamicNportDataObject(*this); }
+    const AString& GetLinkedDesign() const { return m_design; }
+    void SetLinkedDesign(const AString& design) { m_design = design; }
+    // Adds "LinkedDesign" to the items.
+    io::ReadError DoDataExchange(io::CBlock& block, bool read) override;
+
+private:
+    AString m_design;
 };
 
 // Stands for the host's engine data of a linked component: the component's network data as
@@ -94,8 +163,10 @@ public:
 
 // Stands for the host's N-port object of a design of the 3-D field solver: it offers the
 // engine-data interface and serves the data kept for each variation key.
-class CKreltNportDataObject : public CNportDataObject, public INportEngineData {
+class CKreltNportDataObject : public CDynamicNportDataObject, public INportEngineData {
 public:
+    CKreltNportDataObject() { SetIconId(26); }
+    IButtonPropClient* Clone() const override { return new CKreltNportDataObject(*this); }
     CNportDataObject* GetDataObject() override { return this; }
     // The data kept for the key, else the data kept under the empty key (the nominal design).
     bool GetEngineData(const AString& variationKey, EngineData_T<CNetworkDataSolution>& data) override;
@@ -110,3 +181,15 @@ private:
     std::map<AString, EngineData_T<CNetworkDataSolution>> m_data;
     std::vector<AString> m_requested;
 };
+
+// Builds the N-port data object a stored block describes into `object` (which takes
+// ownership): a field-solver object when "Dynamic" is true, a dynamic one when the block has
+// "LinkedDesign", else a file object; its items read through DoDataExchange. False (object
+// untouched) when the items do not read.
+bool GenerateComponentData(const io::CBlock& block, CNportDataObject*& object);
+
+// The host's file extension of a file-type code (with its dot; "" for codes it has none for):
+// 48 network data of the touchstone kind, 51 and 54 the product's own network data files.
+AString GetHostFileExtension(int code);
+// The extension of a path with its dot ("" when the last name has none).
+AString DotExt(const AString& path);

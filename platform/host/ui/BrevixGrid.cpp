@@ -6,7 +6,10 @@ void CBrevixGrid::SetColumns(const std::vector<AString>& titles)
 {
     m_titles = titles;
     m_widths.assign(titles.size(), 0);
+    m_hidden.assign(titles.size(), 0);
     for (auto& row : m_rows)
+        row.resize(titles.size());
+    for (auto& row : m_locked)
         row.resize(titles.size());
 }
 
@@ -29,6 +32,7 @@ int CBrevixGrid::GetColumnWidth(int column) const
 int CBrevixGrid::AddRow()
 {
     m_rows.emplace_back(m_titles.size());
+    m_locked.emplace_back(m_titles.size(), 0);
     return GetRowCount() - 1;
 }
 
@@ -37,7 +41,12 @@ bool CBrevixGrid::DeleteRow(int row)
     if (row < 0 || row >= GetRowCount())
         return false;
     m_rows.erase(m_rows.begin() + row);
+    m_locked.erase(m_locked.begin() + row);
     m_extraSelected.clear();
+    if (m_highlighted == row)
+        m_highlighted = -1;
+    else if (m_highlighted > row)
+        --m_highlighted;
     if (m_selected == row)
         m_selected = -1;
     else if (m_selected > row)
@@ -53,6 +62,8 @@ bool CBrevixGrid::DeleteRow(int row)
 void CBrevixGrid::DeleteAllRows()
 {
     m_rows.clear();
+    m_locked.clear();
+    m_highlighted = -1;
     m_extraSelected.clear();
     m_selected = m_editRow = m_editColumn = -1;
     m_topRow = 0;
@@ -137,7 +148,7 @@ bool CBrevixGrid::ClickCell(int row, int column)
 
 bool CBrevixGrid::TypeIntoCell(int row, int column, const AString& text)
 {
-    if (!IsWindowVisible() || !IsWindowEnabled() || !StartEditing(row, column))
+    if (!IsWindowVisible() || !IsWindowEnabled() || IsCellLocked(row, column) || !StartEditing(row, column))
         return false;
     if (m_handler) {
         m_proposed = text;
@@ -151,5 +162,67 @@ bool CBrevixGrid::TypeIntoCell(int row, int column, const AString& text)
     m_rows[row][column] = text;
     if (m_handler)
         m_handler(kCellEditedEvent, row, column);
+    return true;
+}
+
+bool CBrevixGrid::SetCellLocked(int row, int column, bool locked)
+{
+    if (!IsCell(row, column))
+        return false;
+    m_locked[row][column] = locked ? 1 : 0;
+    return true;
+}
+
+bool CBrevixGrid::IsCellLocked(int row, int column) const
+{
+    return IsCell(row, column) && m_locked[row][column] != 0;
+}
+
+void CBrevixGrid::SetColumnHidden(int column, bool hidden)
+{
+    if (column >= 0 && column < GetColumnCount())
+        m_hidden[column] = hidden ? 1 : 0;
+}
+
+bool CBrevixGrid::IsColumnHidden(int column) const
+{
+    return column >= 0 && column < GetColumnCount() && m_hidden[column] != 0;
+}
+
+bool CBrevixGrid::MoveRow(int from, int to)
+{
+    if (from < 0 || from >= GetRowCount() || to < 0 || to >= GetRowCount())
+        return false;
+    const auto move = [from, to](auto& rows) {
+        auto row = std::move(rows[from]);
+        rows.erase(rows.begin() + from);
+        rows.insert(rows.begin() + to, std::move(row));
+    };
+    move(m_rows);
+    move(m_locked);
+    SelectRow(-1);
+    m_highlighted = -1;
+    m_editRow = m_editColumn = -1;
+    return true;
+}
+
+void CBrevixGrid::HighlightRow(int row)
+{
+    if (row < 0 || row >= GetRowCount()) {
+        m_highlighted = -1;
+        return;
+    }
+    m_highlighted = row;
+    SelectRow(row);
+    EnsureRowVisible(row);
+}
+
+bool CBrevixGrid::DoubleClickCell(int row, int column)
+{
+    if (!IsWindowVisible() || !IsWindowEnabled() || !IsCell(row, column))
+        return false;
+    SelectRow(row);
+    if (m_handler)
+        m_handler(kDoubleClickEvent, row, column);
     return true;
 }

@@ -17,6 +17,8 @@ public:
     // Before a typed text enters a cell (arguments: row, column; the text is
     // GetProposedText): the handler refuses it with SetFireResult(0).
     static constexpr int kValidateEvent = 22;
+    // A double click into a cell (arguments: row, column).
+    static constexpr int kDoubleClickEvent = 3;
     using EventHandler = std::function<void(int dispatchId, int row, int column)>;
 
     CBrevixGrid() = default;
@@ -55,6 +57,21 @@ public:
     int GetEditRow() const { return m_editRow; }
     int GetEditColumn() const { return m_editColumn; }
 
+    // Locked cells refuse the user's typing; the lock follows its row.
+    bool SetCellLocked(int row, int column, bool locked);
+    bool IsCellLocked(int row, int column) const;
+    // A hidden column keeps its texts but is not shown.
+    void SetColumnHidden(int column, bool hidden);
+    bool IsColumnHidden(int column) const;
+    // Moves a row (its texts and locks) to the position; the selection and the highlight
+    // are cleared. False for a row or position that does not exist.
+    bool MoveRow(int from, int to);
+    // The row drawn highlighted (-1 none); highlighting a row also selects and shows it.
+    void HighlightRow(int row);
+    int GetHighlightedRow() const { return m_highlighted; }
+    // A double click into a cell: its row is selected and the double-click event raised.
+    bool DoubleClickCell(int row, int column);
+
     void SetEventHandler(EventHandler handler) { m_handler = std::move(handler); }
     // The validation protocol: the text proposed for the cell, and the handler's answer
     // (1 accept, 0 refuse).
@@ -74,6 +91,9 @@ private:
     std::vector<AString> m_titles;
     std::vector<int> m_widths;
     std::vector<std::vector<AString>> m_rows;
+    std::vector<std::vector<char>> m_locked;  // per row and column
+    std::vector<char> m_hidden;               // per column
+    int m_highlighted = -1;
     int m_clientWidth = 400;
     int m_leftMargin = 20;
     int m_selected = -1;

@@ -2,7 +2,8 @@
 # Each port's reference impedance per frequency for a design variation: an own impedance,
 # an admittance, a pin reference served as packed text by a linked field-solver N-port
 # (interpolated between its frequencies), a "term" naming no one-port block, an unresolved
-# pin reference; one list per value of a second swept variable; bad steps refused.
+# pin reference; one list per value of a second swept variable; a "term" naming a one-port
+# N-port data block (by its exact name) takes the block's impedance; bad steps refused.
 set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -128,6 +129,71 @@ check "unresolved reference keeps its own" grep -qx "  Stray 3000000000 50 0" ou
 check "one line per port, frequency and variation" test "$(grep -c '^  ' out.txt)" -eq 30
 check "no frequency sweep builds nothing" grep -qx "no reference solutions" out.txt
 check "no assertion" test ! -s err.txt
+
+# A one-port termination of 30 + j2 and 40 - j6 ohms at 1 and 3 GHz, as an N-port data block.
+cat > term.txt <<'BLOCK'
+$begin 'SolutionData'
+	ObjectType='Modal'
+	SolutionType='InterpolateNeville'
+	Name='term'
+	$begin 'Ports'
+		Port(ModalEntryName='T', PortName='T', Mode=1, MatrixIndex=0u)
+	$end 'Ports'
+	$begin 'Frequencies'
+		$begin 'DataPoint'
+			Frequency=1e+09
+			$begin 'SMatrix'
+				m=1
+				n=1
+				$begin 'r0'
+					c(0.2, 0.0)
+				$end 'r0'
+			$end 'SMatrix'
+			$begin 'PortImpedance'
+				n=1
+				$begin 'r0'
+					c(30.0, 2.0)
+				$end 'r0'
+			$end 'PortImpedance'
+		$end 'DataPoint'
+		$begin 'DataPoint'
+			Frequency=3e+09
+			$begin 'SMatrix'
+				m=1
+				n=1
+				$begin 'r0'
+					c(0.1, 0.1)
+				$end 'r0'
+			$end 'SMatrix'
+			$begin 'PortImpedance'
+				n=1
+				$begin 'r0'
+					c(40.0, -6.0)
+				$end 'r0'
+			$end 'PortImpedance'
+		$end 'DataPoint'
+	$end 'Frequencies'
+	PortNames('T')
+	PortModes(1)
+$end 'SolutionData'
+BLOCK
+"$host" network pack term.txt > term_packed.txt 2> err.txt
+check "one-port data packed" test $? -eq 0
+cat > term_refs.txt <<'S'
+new-design Amp
+place-port Amp In in
+place-port Amp Other o
+add-nport-data Amp Termination term_packed.txt 1
+component-prop Amp In term Termination
+component-prop Amp Other term termination
+port-references Amp '' Freq '1GHz 2GHz 3GHz'
+S
+"$host" design t.tvproj term_refs.txt > out_t.txt 2> err_t.txt
+check "term script runs" test $? -eq 0
+check "term block's impedance" grep -qx "  In 1000000000 30 2" out_t.txt
+check "term block's impedance at its last frequency" grep -qx "  In 3000000000 40 -6" out_t.txt
+check "term of another case keeps its own" grep -qx "  Other 2000000000 50 0" out_t.txt
+check "no assertion for the term" test ! -s err_t.txt
 
 cat > bad.txt <<'S'
 new-design Amp

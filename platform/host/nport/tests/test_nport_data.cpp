@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <typeinfo>
+
 #include "platform/host/nport/NportDataObject.h"
+#include "platform/mfc/UiDriver.h"
 
 // The library only carries the module's solution type; a stand-in of it serves here.
 class CNetworkDataSolution {
@@ -48,4 +53,87 @@ TEST(NportData, FieldSolverEngineDataByVariationKey)
     EXPECT_EQ(data.object, nullptr);
     EXPECT_EQ(data.packedText, AString(L"nominal text"));
     EXPECT_EQ(link.GetRequestedKeys(), (std::vector<AString>{L"w='1'", L"w='2'", L"w='3'"}));
+}
+
+TEST(NportData, ItemsGenerateTheRightObjectAndReadBack)
+{
+    struct Case {
+        const char* text;
+        bool made;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"Ports=2\nFile='a.ts'\nKind=1", true, "file"},
+        {"Ports=1\nKind=2\nLinkedDesign='D1'", true, "dynamic"},
+        {"Dynamic=true\nPorts=3\nKind=2", true, "krelt"},
+        {"File='a.ts'", false, ""},                 // no port count
+        {"Ports=-1\nFile='a.ts'", false, ""},       // impossible port count
+        {"Ports=1\nKind=7", false, ""},             // unknown kind
+        {"Ports=1\nFile=12", false, ""},            // a file that is no text
+        {"Ports=1\nLinkedDesign=3", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        io::CBlock block;
+        ASSERT_TRUE(io::ReadBlockText(std::string("$begin 'NportData'\n") + c.text + "\n$end 'NportData'\n", block).ok);
+        CNportDataObject* made = nullptr;
+        ASSERT_EQ(GenerateComponentData(block, made), c.made);
+        std::unique_ptr<CNportDataObject> owned(made);
+        if (!c.made) {
+            EXPECT_EQ(made, nullptr);
+            continue;
+        }
+        const std::string kind = dynamic_cast<CKreltNportDataObject*>(made)      ? "krelt"
+                                 : dynamic_cast<CDynamicNportDataObject*>(made) ? "dynamic"
+                                                                                : "file";
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(made->GetIconId(), kind == "krelt" ? 26 : 3502);
+        // Written items read back into the same object.
+        io::CBlock written(L"NportData");
+        if (kind == "krelt") written << io::CBlock_named_value(L"Dynamic", io::CBlock_value(true));
+        made->DoDataExchange(written, false);
+        CNportDataObject* again = nullptr;
+        ASSERT_TRUE(GenerateComponentData(written, again));
+        std::unique_ptr<CNportDataObject> ownedAgain(again);
+        io::CBlock rewritten(L"NportData");
+        if (kind == "krelt") rewritten << io::CBlock_named_value(L"Dynamic", io::CBlock_value(true));
+        again->DoDataExchange(rewritten, false);
+        EXPECT_EQ(io::WriteBlockText(rewritten), io::WriteBlockText(written));
+        // A copy as a button client keeps its class and data.
+        std::unique_ptr<IButtonPropClient> copy(made->Clone());
+        EXPECT_EQ(typeid(*copy), typeid(*made));
+        EXPECT_EQ(copy->GetText(), made->GetFileName());
+        EXPECT_EQ(copy->GetClientKind(), AString(L"NportData"));
+    }
+}
+
+TEST(NportData, ExtensionsAndTheObjectsDialog)
+{
+    EXPECT_EQ(GetHostFileExtension(48), AString(L".ts"));
+    EXPECT_EQ(GetHostFileExtension(51), AString(L".nmf"));
+    EXPECT_EQ(GetHostFileExtension(54), AString(L".enmf"));
+    EXPECT_TRUE(GetHostFileExtension(1).IsEmpty());
+    EXPECT_EQ(DotExt(AString(L"c:\\d.ir\\a.B.TS")), AString(L".TS"));
+    EXPECT_TRUE(DotExt(AString(L"c:/d.ir/name")).IsEmpty());
+    EXPECT_TRUE(DotExt(AString()).IsEmpty());
+
+    CNportDataObject object;
+    object.SetName(AString(L"Amp"));
+    object.SetFileName(AString(L"amp.ts"));
+    struct Answer : IUiDriver {
+        int result = IDOK;
+        AString asked;
+        void RunDialog(CDialog& dlg) override { dlg.EndDialog(IDCANCEL); }
+        int MessageBox(const AString& text, const AString&, UINT) override
+        {
+            asked = text;
+            return result;
+        }
+    } driver;
+    IUiDriver* was = AfxSetUiDriver(&driver);
+    EXPECT_TRUE(object.ShowBaseComponentDialog());
+    EXPECT_EQ(driver.asked, AString(L"N-port data 'Amp': amp.ts"));
+    driver.result = IDCANCEL;
+    EXPECT_FALSE(object.ShowBaseComponentDialog());
+    AfxSetUiDriver(was);
 }

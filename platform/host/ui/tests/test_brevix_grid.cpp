@@ -78,3 +78,33 @@ TEST(BrevixGrid, ScrollsToShowARow)
     grid.EnsureRowVisible(0);
     EXPECT_EQ(grid.GetTopRow(), 0);
 }
+
+TEST(BrevixGrid, LocksFollowMovedRowsAndRefuseTyping)
+{
+    CBrevixGrid grid;
+    grid.SetColumns({L"A", L"B", L"C"});
+    grid.SetColumnHidden(2, true);
+    EXPECT_TRUE(grid.IsColumnHidden(2));
+    EXPECT_FALSE(grid.IsColumnHidden(1));
+    std::vector<int> events;
+    grid.SetEventHandler([&](int id, int row, int) { events.push_back(id * 10 + row); });
+    for (int i = 0; i < 3; ++i) grid.SetCellText(grid.AddRow(), 0, AString::Format(L"r%d", i));
+    EXPECT_TRUE(grid.SetCellLocked(0, 1, true));
+    EXPECT_FALSE(grid.SetCellLocked(5, 1, true));
+    EXPECT_FALSE(grid.TypeIntoCell(0, 1, L"x"));
+    EXPECT_TRUE(grid.MoveRow(0, 2));
+    EXPECT_EQ(grid.GetCellText(2, 0), L"r0");
+    EXPECT_TRUE(grid.IsCellLocked(2, 1));
+    EXPECT_FALSE(grid.IsCellLocked(0, 1));
+    EXPECT_FALSE(grid.MoveRow(0, 3));
+    grid.HighlightRow(1);
+    EXPECT_EQ(grid.GetHighlightedRow(), 1);
+    EXPECT_EQ(grid.GetSelectedRow(), 1);
+    EXPECT_TRUE(grid.DeleteRow(0));
+    EXPECT_EQ(grid.GetHighlightedRow(), 0);
+    EXPECT_TRUE(grid.IsCellLocked(1, 1));
+    EXPECT_TRUE(grid.DoubleClickCell(1, 0));
+    EXPECT_EQ(events, std::vector<int>{CBrevixGrid::kDoubleClickEvent * 10 + 1});
+    grid.DeleteAllRows();
+    EXPECT_EQ(grid.GetHighlightedRow(), -1);
+}

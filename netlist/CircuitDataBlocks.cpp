@@ -1,6 +1,7 @@
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 
 #include "module/namedvalue/NamedValue.h"
+#include "netlist/NetlistText.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/values/Value.h"
 
@@ -22,6 +23,15 @@ bool ReadName(const io::CBlock& block, CDataBlock& target)
     return block.Found();
 }
 
+// The folders an include file name is resolved against.
+struct IncludeFolders {
+    AString personal, user, system, project;
+};
+IncludeFolders FoldersOf(CCSCircuit*)
+{
+    return {};
+}
+
 }  // namespace
 
 // Temperature -------------------------------------------------------------------------
@@ -36,7 +46,10 @@ MUndoableObject* CTemperatureData::Clone()
 {
     auto* copy = new CTemperatureData(GetOwnerDesign(), true);
     copy->SetName(GetName());
+    copy->m_mode = m_mode;
     copy->m_value = m_value;
+    copy->m_step = m_step;
+    copy->m_stop = m_stop;
     return copy;
 }
 
@@ -45,7 +58,10 @@ void CTemperatureData::Assign(MUndoableObject* source)
     auto* other = dynamic_cast<CTemperatureData*>(source);
     if (!other || other == this) return;
     SetName(other->GetName());
+    m_mode = other->m_mode;
     m_value = other->m_value;
+    m_step = other->m_step;
+    m_stop = other->m_stop;
 }
 
 void CTemperatureData::GetNetlistText(AString& text)
@@ -120,24 +136,31 @@ void CIncludeNetlist::SetFilePath(const AString& path)
     m_path.Replace(L'/', L'\\');
 }
 
+AString CIncludeNetlist::ResolvePath(const AString& fileName, int location, const AString& personalLib,
+                                     const AString& userLib, const AString& systemLib, const AString& projectFolder)
+{
+    AString path;
+    if (location >= 1 && location <= 3)
+        path = (location == 1 ? personalLib : location == 2 ? userLib : systemLib) + AString(L"\\") + fileName;
+    else if (location == 4 || fileName.Find(L':') < 0)
+        path = projectFolder + fileName;
+    else
+        path = fileName;
+    path.Replace(L'/', L'\\');
+    return path;
+}
+
 void CIncludeNetlist::ResolvePath()
 {
-    // The library folders and the project folder are not known to this build's host;
-    // their texts are empty.
-    const AString libraryFolder, projectFolder;
-    if (m_location >= 1 && m_location <= 3)
-        SetFilePath(libraryFolder + AString(L"\\") + m_fileName);
-    else if (m_location == 4 || m_fileName.Find(L':') < 0)
-        SetFilePath(projectFolder + m_fileName);
-    else
-        SetFilePath(m_fileName);
+    const IncludeFolders folders = FoldersOf(GetOwnerDesign());
+    SetFilePath(ResolvePath(m_fileName, m_location, folders.personal, folders.user, folders.system, folders.project));
 }
 
 void CIncludeNetlist::GetNetlistText(AString& text)
 {
-    text += AString(L"\n.inc \"");
-    text += m_path;
-    text += AString(L"\"\n");
+    text += AString(L"\n.inc ");
+    text += NetlistQuotedText(m_path);
+    text += AString(L"\n");
 }
 
 io::ReadError CIncludeNetlist::ReadFromBlock(const io::CBlock& block)

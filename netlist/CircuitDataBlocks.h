@@ -22,6 +22,14 @@ public:
     void SetMode(int mode) { m_mode = mode; }
     const AString& GetValueText() const { return m_value; }
     void SetValueText(const AString& text) { m_value = text; }
+    // The edit dialog's sweep texts: carried by clone and assign, never stored or netlisted.
+    const AString& GetStepText() const { return m_step; }
+    const AString& GetStopText() const { return m_stop; }
+    void SetSweepTexts(const AString& step, const AString& stop)
+    {
+        m_step = step;
+        m_stop = stop;
+    }
 
 private:
     int m_mode = 0;
@@ -51,11 +59,19 @@ public:
     void SetFileName(const AString& name) { m_fileName = name; }
     int GetLocation() const { return m_location; }
     void SetLocation(int location) { m_location = location; }
-    // Resolves the path from the file name and location code.
+    // Resolves the path from the file name and location code against the folders of the
+    // owner design's project.
     void ResolvePath();
+    // The path of a file name at a location: kinds 1-3 the personal, user and system library
+    // folder, "\" and the name; 4 the project folder and the name; any other kind the name
+    // itself when it holds a drive colon, else after the project folder. Back-slashes only.
+    static AString ResolvePath(const AString& fileName, int location, const AString& personalLib,
+                               const AString& userLib, const AString& systemLib, const AString& projectFolder);
 
 private:
     AString m_fileName;
     AString m_path;
-    int m_location = 0;  // a path as typed until the dialog or the file says otherwise
+    // A path as typed until the dialog or the file says otherwise (also for a stored block
+    // without "filelocation").
+    int m_location = 0;
 };

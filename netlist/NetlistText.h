@@ -1,0 +1,14 @@
+// Texts that user data puts into a netlist statement: a line break or another control
+// character would end the statement and start another of the user's making.
+#pragma once
+
+#include "platform/host/core/AString.h"
+
+// The text with every control character turned into a blank.
+AString NetlistSafeText(const AString& value);
+// The text between double quotes, safe; a double quote inside would end it early and
+// becomes a single one.
+AString NetlistQuotedText(const AString& value);
+// A block name as a statement names it: safe, and between double quotes when it holds a
+// blank (a double quote inside such a name would end it early and becomes a single one).
+AString NetlistBlockName(const AString& name);

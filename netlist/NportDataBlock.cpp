@@ -1,0 +1,281 @@
+#include "netlist/NportDataBlock.h"
+
+#include <memory>
+#include <set>
+
+#include "module/CSCircuit.h"
+#include "module/CSDataBlockMgr.h"
+#include "module/DataBlockCommands.h"
+#include "module/OrvelSimDesign.h"
+#include "netlist/CSPortMgr.h"
+#include "netlist/IProductNetlist.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/design/Factory.h"
+#include "platform/host/nport/NportDataObject.h"
+#include "platform/host/schematic/Schematic.h"
+
+namespace {
+
+constexpr const char* kSource = "NPortData";
+
+ButtonProp* DataButton(IComponent* component)
+{
+    Property* p = component ? component->GetProps().Find(AString(L"Data")) : nullptr;
+    return p && p->GetKind() == Property::kButton ? dynamic_cast<ButtonProp*>(p) : nullptr;
+}
+
+CNportDataObject* NportDataOf(IButtonPropClient* client)
+{
+    auto* data = dynamic_cast<IComponentData*>(client);
+    return data ? dynamic_cast<CNportDataObject*>(data->GetComponentData()) : nullptr;
+}
+
+}  // namespace
+
+CNportDataBlock::CNportDataBlock(CCSCircuit* owner, IComponent* component, bool) : CDataBlock(owner), m_component(component)
+{
+    SetType(kNportDataType);
+    const CNportDataObject* object = GetComponentDataObject();
+    SetIconId(object ? object->GetIconId() : kDefaultIcon);
+}
+
+CNportDataObject* CNportDataBlock::GetDataObject() const
+{
+    return m_object ? m_object.get() : GetComponentDataObject();
+}
+
+CNportDataObject* CNportDataBlock::GetComponentDataObject() const
+{
+    ButtonProp* button = DataButton(m_component);
+    if (!button) return nullptr;
+    auto* stored = dynamic_cast<StoredButtonPropClient*>(button->GetButtonClient());
+    if (stored && stored->GetClientKind().EqualsNoCase(AString(L"NportData"))) {
+        // A component written by hand: its button's value is the data file, and the data is
+        // named after the file (components on one file share one data name).
+        auto object = std::make_unique<CNportDataObject>();
+        const AString file = stored->GetText();
+        object->SetFileName(file);
+        object->SetNumberOfPorts(m_component->GetPinCount());
+        const std::wstring path = file;
+        const size_t slash = path.find_last_of(L"/\\");
+        std::wstring stem = slash == std::wstring::npos ? path : path.substr(slash + 1);
+        stem = stem.substr(0, stem.size() - static_cast<size_t>(DotExt(AString(stem)).GetLength()));
+        object->SetName(stem.empty() ? m_component->GetInstanceName() : AString(stem));
+        button->SetIButtonPropClient(std::move(object), true);
+    }
+    return NportDataOf(button->GetButtonClient());
+}
+
+void CNportDataBlock::SetDataObject(CNportDataObject* object)
+{
+    SetDataObject(std::shared_ptr<CNportDataObject>(object, [](CNportDataObject*) {}));
+}
+
+void CNportDataBlock::SetDataObject(std::shared_ptr<CNportDataObject> object)
+{
+    m_object = std::move(object);
+    if (m_object) {
+        SetName(m_object->GetName());
+        SetIconId(m_object->GetIconId());
+    }
+}
+
+CNportDataObject* CNportDataBlock::AppendNetlistString(AString& text)
+{
+    CNportDataObject* object = GetDataObject();
+    if (!object) return nullptr;
+    const bool isFree = !IsLinked();
+    const int kind = object->GetDataSourceKind();
+    int used = kind;
+    bool force = false;
+    if (kind == kNportSourceSolution) {
+        const AString ext = DotExt(object->GetFileName());
+        const bool product = dynamic_cast<COrvelSimDesign*>(GetOwnerDesign()) != nullptr;
+        if (product) {
+            if (!ext.IsEmpty() && (ext.EqualsNoCase(GetHostFileExtension(51)) || ext.EqualsNoCase(GetHostFileExtension(54))))
+                force = true;
+            else
+                used = kNportSourceFile;
+        } else if ((!ext.IsEmpty() && ext.EqualsNoCase(GetHostFileExtension(48))) || isFree) {
+            used = kNportSourceFile;
+        }
+    }
+    const bool reset = (isFree && kind == kNportSourceSolution) || used != kind;
+    if (reset) object->ResetSolution();
+    // A data file written as a file source holds the data the host reads its solution from.
+    const bool fileData = used == kNportSourceFile && !object->GetFileName().IsEmpty();
+    if (object->GetSolution(false) || fileData || force) {
+        if (reset) object->SetDataSourceKind(used);
+        FactoryBase* factory = GetOwnerDesign() ? GetOwnerDesign()->GetFactory() : nullptr;
+        auto* circuitFactory = factory ? dynamic_cast<ICircuitDesignFactory*>(factory) : nullptr;
+        // Without the circuit factory the object writes its statement without the product's
+        // writer (the object's own form).
+        std::unique_ptr<IProductNetlist> writer;
+        if (BRV_ASSERT_TEXT(kSource, circuitFactory, "icdf"))
+            writer.reset(circuitFactory->CreateProductNetlist(nullptr, nullptr));
+        text += object->GetNetlistString(writer.get());
+    }
+    object->SetDataSourceKind(kind);
+    return object;
+}
+
+MUndoableObject* CNportDataBlock::Clone()
+{
+    auto* copy = new CNportDataBlock(GetOwnerDesign(), m_component);
+    copy->m_object = m_object;
+    copy->SetIconId(GetIconId());
+    copy->CDataBlock::SetName(GetName());
+    return copy;
+}
+
+void CNportDataBlock::Assign(MUndoableObject* source)
+{
+    auto* other = dynamic_cast<CNportDataBlock*>(source);
+    if (!other || other == this) return;
+    m_object = other->m_object;
+    m_component = other->m_component;
+    SetIconId(other->GetIconId());
+    CDataBlock::SetName(other->GetName());
+    if (m_object && !m_component) m_object->SetName(other->GetName());
+}
+
+io::ReadError CNportDataBlock::DoDataExchange(io::CBlock& block, bool read)
+{
+    // A script's block describes a free block's data anew.
+    if (read && !IsLinked()) m_object.reset();
+    return CDataBlock::DoDataExchange(block, read);
+}
+
+bool CNportDataBlock::Edit(IDesignInstance* instance)
+{
+    CCSDataBlockMgr* mgr = GetDataBlockMgr();
+    if (!IsLinked()) {
+        std::unique_ptr<CNportDataBlock> copy(static_cast<CNportDataBlock*>(Clone()));
+        CNportDataObject* object = copy->GetDataObject();
+        if (!BRV_ASSERT_TEXT(kSource, object, "pObj")) return false;
+        if (!object->ShowBaseComponentDialog() || !mgr) return false;
+        mgr->EditDataBlock(instance, this, copy.release());
+        return true;
+    }
+    BRV_ASSERT_TEXT(kSource, !m_object, "!m_pObj");
+    ButtonProp* button = DataButton(m_component);
+    IButtonPropClient* client = button ? button->GetButtonClient() : nullptr;
+    if (!client || !mgr || !GetOwnerDesign()) return false;
+    std::unique_ptr<Property> edited(button->Clone());
+    auto* editedButton = static_cast<ButtonProp*>(edited.get());
+    std::unique_ptr<IButtonPropClient> replaced(editedButton->GetButtonClient()->OnClickButton(editedButton));
+    if (!replaced) return false;
+    editedButton->SetIButtonPropClient(std::move(replaced), true);
+    auto* command = new CEditDataBlockCmd(instance, this, mgr, static_cast<CDataBlock*>(Clone()));
+    m_component->GetProps().ChangeAllProps({PropChange(AString(L"Data"), edited.get(), PropChange::kChangedWithClient)},
+                                           command);
+    GetOwnerDesign()->ExecCommand(command);
+    SetName(GetName());
+    return true;
+}
+
+void CNportDataBlock::SetNameUndoable(const AString& name, BrevixCommand* command)
+{
+    if (command)
+        command->AddObjectToUndo(this);
+    else
+        BRV_ASSERT_TEXT(kSource, command, "cmd");
+    SetName(name);
+}
+
+void CNportDataBlock::SetName(const AString& name)
+{
+    if (!m_component) {
+        // A free block and its data go by one name.
+        CDataBlock::SetName(name);
+        if (m_object) m_object->SetName(name);
+        return;
+    }
+    const IComponentDef* def = m_component->GetDefinition();
+    CDataBlock::SetName((def ? def->GetDefName() : AString()) + AString(L"_") + m_component->GetInstanceName());
+}
+
+bool CNportDataBlock::CanDelete()
+{
+    if (IsLinked()) return false;
+    if (!m_object) {
+        BRV_ASSERT_TEXT(kSource, m_object, "m_pObj");
+        return true;
+    }
+    const CCSPortMgr* ports = GetOwnerDesign() ? GetOwnerDesign()->GetPortMgr() : nullptr;
+    return !ports || !ports->FindPortByTerm(GetName());
+}
+
+bool CNportDataBlock::Write(io::CBlock& block)
+{
+    io::CBlock inner(IsInScripting() ? GetItemName() : AString(L"NportData"));
+    inner << io::CBlock_named_value(AString(L"Name"), io::CBlock_value(GetName()));
+    const CNportDataObject* object = GetDataObject();
+    const bool dynamic = dynamic_cast<const CKreltNportDataObject*>(object) != nullptr;
+    inner << io::CBlock_named_value(AString(L"Dynamic"), io::CBlock_value(dynamic));
+    inner << io::CBlock_named_value(AString(L"DynamicIcon"), io::CBlock_value(static_cast<unsigned int>(GetIconId())));
+    if (!IsLinked() && m_object) m_object->DoDataExchange(inner, false);
+    inner << io::CBlock_named_value(AString(L"Id"), io::CBlock_value(IsLinked() ? m_component->GetInstanceName() : AString()));
+    block << inner;
+    return !(block.Error() && inner.Error());
+}
+
+io::ReadError CNportDataBlock::ReadFromBlock(const io::CBlock& block)
+{
+    io::ReadError result = -1;
+    AString name, id;
+    bool dynamic = false;
+    if (const io::CBlock_named_value* v = block.FindValue(AString(L"Name"))) v->Value().Query(name);
+    if (const io::CBlock_named_value* v = block.FindValue(AString(L"Dynamic"))) v->Value().Query(dynamic);
+    unsigned int icon = 0;
+    const io::CBlock_named_value* iconValue = block.FindValue(AString(L"DynamicIcon"));
+    if (iconValue && iconValue->Value().Query(icon))
+        SetIconId(static_cast<int>(icon));
+    else if (dynamic)
+        SetIconId(kDynamicIcon);
+    if (const io::CBlock_named_value* v = block.FindValue(AString(L"Id"))) v->Value().Query(id);
+    if (!id.IsEmpty()) {
+        ICircuit* circuit = GetOwnerDesign() ? GetOwnerDesign()->GetICircuit() : nullptr;
+        if (IComponent* component = circuit ? circuit->FindComponent(id) : nullptr) {
+            m_component = component;
+            result = 0;
+        }
+    } else if (m_object) {
+        result = 0;
+    } else if (CNportDataObject* made = nullptr; GenerateComponentData(block, made)) {
+        m_object.reset(made);
+        m_object->SetName(name);
+        SetIconId(m_object->GetIconId());
+        result = 0;
+    }
+    SetName(name);
+    return result;
+}
+
+void VisitNportDataBlocks(CCSCircuit* design, const std::function<void(CNportDataBlock&)>& visit)
+{
+    if (!design) return;
+    for (CDataBlock* block : design->GetDataBlocks())
+        if (auto* nport = dynamic_cast<CNportDataBlock*>(block); nport && !nport->IsLinked()) visit(*nport);
+    const ICircuit* circuit = design->GetICircuit();
+    for (size_t i = 0; circuit && i < circuit->GetComponentCount(); ++i) {
+        IComponent* component = circuit->GetComponent(i);
+        if (!DataButton(component)) continue;
+        CNportDataBlock linked(design, component);
+        if (!linked.GetComponentDataObject()) continue;
+        linked.SetName(AString());
+        visit(linked);
+    }
+}
+
+void AppendNportStatements(CCSCircuit* design, AString& out)
+{
+    std::set<AString> written;
+    VisitNportDataBlocks(design, [&](CNportDataBlock& block) {
+        AString statement;
+        const CNportDataObject* object = block.AppendNetlistString(statement);
+        if (!object || statement.IsEmpty() || !written.insert(object->GetName()).second) return;
+        out += statement;
+        out += L'\n';
+    });
+}

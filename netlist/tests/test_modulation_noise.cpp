@@ -1,0 +1,252 @@
+// Modulation and noise-source blocks: their statements, project-file blocks, the design's
+// reader, and the renames that carry the sources' "mod" and "noise" with them.
+#include <gtest/gtest.h>
+
+#include "module/CSDataBlockMgr.h"
+#include "module/DataBlockCommands.h"
+#include "module/OrvelSimDesign.h"
+#include "netlist/CSSourceMgr.h"
+#include "netlist/ModulationSource.h"
+#include "netlist/NoiseBlocks.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/design/ProjectDesigns.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+io::CBlock Parse(const std::string& text)
+{
+    io::CBlock b;
+    const io::CBlockReadResult r = io::ReadBlockText(text, b);
+    EXPECT_TRUE(r.ok) << r.message;
+    return b;
+}
+
+std::string Saved(CDataBlock& block)
+{
+    io::CBlock out(L"ControlBlocks");
+    EXPECT_TRUE(block.Write(out));
+    return io::WriteBlockText(out);
+}
+
+const io::CBlock& First(const io::CBlock& b)
+{
+    return static_cast<const io::CBlock&>(*io::CBlock::Item(b.begin()));
+}
+
+std::string Netlist(CDataBlock& block)
+{
+    AString text;
+    block.GetNetlistText(text);
+    return text.UTF8();
+}
+
+std::vector<AString> Numbers(int n)
+{
+    std::vector<AString> v;
+    for (int i = 1; i <= n; ++i) v.emplace_back(std::to_wstring(i).c_str());
+    return v;
+}
+
+class BlocksTest : public ::testing::Test {
+protected:
+    BlocksTest() : project(L"P"), design(new COrvelSimDesign(nullptr, &project, L"D1", true))
+    {
+        project.AddDesign(design);
+        instance = new DesignInstanceBase(design);
+        design->AddDesignInstance(instance);
+        mgr = design->GetDataBlockMgr();
+    }
+    AString Prop(size_t source, const wchar_t* name)
+    {
+        const Property* p = design->GetSourceMgr()->GetSources()[source]->GetProperties()->Find(name);
+        return p ? p->GetText() : AString(L"<absent>");
+    }
+
+    CProject project;
+    COrvelSimDesign* design;  // owned by the project
+    DesignInstanceBase* instance;
+    CCSDataBlockMgr* mgr;
+};
+
+TEST_F(BlocksTest, ModulationStatementQuotesNamesAndBreaksEveryFiveValues)
+{
+    CModulationSource m(design);
+    m.SetName(L"My mod");
+    ASSERT_TRUE(m.SetModulationType(9));
+    EXPECT_EQ(Netlist(m), "\n.mod \"My mod\" QAM ( )\n");
+    m.SetValues(Numbers(5));
+    EXPECT_EQ(Netlist(m), "\n.mod \"My mod\" QAM (\n+\t1  2  3  4  5   )\n");
+    m.SetValues(Numbers(6));
+    m.SetName(L"M1");
+    EXPECT_EQ(Netlist(m), "\n.mod M1 QAM (\n+\t1  2  3  4  5  \n+\t6   )\n");
+    // User texts cannot end the statement and start another.
+    m.SetName(L"a \"b\"\nc");
+    m.SetValues({L"1\n.include x"});
+    EXPECT_EQ(Netlist(m), "\n.mod \"a 'b' c\" QAM (\n+\t1 .include x   )\n");
+    // An index outside a table is refused.
+    EXPECT_FALSE(m.SetModulationType(23));
+    EXPECT_FALSE(m.SetFilter(-1));
+    EXPECT_EQ(m.GetModulationType(), 9);
+}
+
+TEST_F(BlocksTest, ModulationTablesAndDigitalTypes)
+{
+    EXPECT_EQ(CModulationSource::FindType(L"qam"), 9);
+    EXPECT_EQ(CModulationSource::FindType(L"UMOD"), 22);
+    EXPECT_EQ(CModulationSource::FindType(L"QPSK"), -1);
+    EXPECT_EQ(CModulationSource::FindFilter(L"is-95 fir"), 4);
+    EXPECT_EQ(CModulationSource::GetTypeName(23), AString());
+    const struct {
+        const wchar_t* name;
+        bool digital;
+    } cases[] = {{L"", false}, {L"IS54", true}, {L"AMSIN", false}, {L"is95", true}, {L"UMOD", false}, {L"other", true}};
+    for (const auto& c : cases) EXPECT_EQ(CModulationSource::IsDigitalType(c.name), c.digital) << c.name;
+}
+
+TEST_F(BlocksTest, ModulationBlockRoundTripsAndDamagedBlocksAreUnusable)
+{
+    const io::CBlock stored = Parse(
+        "$begin 'modulationsourceblock'\nName='M 1'\n"
+        "ModulationSourceDatas('qam', 'gaussian', '1', 2, '3')\n$end 'modulationsourceblock'\n");
+    CModulationSource m(design);
+    m.SetValues({L"old"});
+    ASSERT_EQ(m.ReadFromBlock(stored), 0);
+    EXPECT_EQ(m.GetName(), AString(L"M 1"));
+    EXPECT_EQ(m.GetModulationType(), 9);
+    EXPECT_EQ(m.GetFilter(), 1);
+    // Values replace what the block held; arguments that are no text are skipped.
+    EXPECT_EQ(m.GetValues(), (std::vector<AString>{L"1", L"3"}));
+    const std::string saved = Saved(m);
+    EXPECT_NE(saved.find("Name='M 1'"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("ModulationSourceDatas('QAM', 'Gaussian', '1', '3')"), std::string::npos) << saved;
+    CModulationSource again(design);
+    ASSERT_EQ(again.ReadFromBlock(First(Parse(saved))), 0);
+    EXPECT_EQ(Saved(again), saved);
+    EXPECT_EQ(again.GetFilter(), 1);  // kept although the netlist never shows it
+
+    // Stored indices read too; one outside its table, an unknown name or a missing item
+    // leave the block unusable with what it held.
+    CModulationSource byIndex(design);
+    ASSERT_EQ(byIndex.ReadFromBlock(Parse("$begin 'm'\nModulationSourceDatas(21, 3)\n$end 'm'\n")), 0);
+    EXPECT_EQ(byIndex.GetModulationType(), 21);
+    EXPECT_EQ(byIndex.GetFilter(), 3);
+    const struct {
+        const char* body;
+        const char* assertion;
+    } bad[] = {{"ModulationSourceDatas(23, 0)", "okay && m_nSourceType >= 0"},
+               {"ModulationSourceDatas('QPSK', 0)", "okay && m_nSourceType >= 0"},
+               {"ModulationSourceDatas(1, 5, 'x')", "okay && m_iFilterType >= 0"},
+               {"ModulationSourceDatas(1)", "okay && m_iFilterType >= 0"},
+               {"ModulationSourceDatas='x'", "0"}};
+    for (const auto& b : bad) {
+        brv::ScopedAssertCapture asserts;
+        EXPECT_EQ(m.ReadFromBlock(Parse(std::string("$begin 'm'\n") + b.body + "\n$end 'm'\n")), -1) << b.body;
+        EXPECT_TRUE(asserts.Has(b.assertion)) << b.body;
+        EXPECT_EQ(m.GetModulationType(), 9);
+        EXPECT_EQ(m.GetValues().size(), 2u);
+    }
+}
+
+TEST_F(BlocksTest, NoiseBlockRowsStatementAndRoundTrip)
+{
+    for (int n : {0, 1, 3}) {
+        CNoiseSourceBlock b(design);
+        b.SetName(n == 3 ? L"N 3" : L"N");
+        std::vector<AString> rows;
+        for (int i = 0; i < n; ++i) rows.emplace_back((L"1e9 " + std::to_wstring(i) + L" 0.5").c_str());
+        b.SetRows(rows);
+        std::string expected = std::string("\n.noisesource ") + (n == 3 ? "\"N 3\"" : "N") + " (\n";
+        for (const AString& r : rows) expected += "+\t" + r.UTF8() + "\n";
+        EXPECT_EQ(Netlist(b), expected + ")\n");
+        const std::string saved = Saved(b);
+        CNoiseSourceBlock again(design);
+        again.SetRows({L"stale"});
+        ASSERT_EQ(again.ReadFromBlock(First(Parse(saved))), 0) << saved;
+        EXPECT_EQ(again.GetRows(), rows);
+        EXPECT_EQ(again.GetName(), b.GetName());
+        EXPECT_EQ(Saved(again), saved);
+    }
+    CNoiseSourceBlock b(design);
+    b.SetRows({L"1 2\n.end"});
+    EXPECT_EQ(Netlist(b), "\n.noisesource  (\n+\t1 2 .end\n)\n");
+    b.SetModes(0, 1);
+    std::unique_ptr<CNoiseSourceBlock> clone(static_cast<CNoiseSourceBlock*>(b.Clone()));
+    EXPECT_EQ(clone->GetFirstMode(), 0);
+    EXPECT_EQ(clone->GetSecondMode(), 1);
+    EXPECT_EQ(clone->GetRows(), b.GetRows());
+    brv::ScopedAssertCapture asserts;
+    EXPECT_EQ(b.ReadFromBlock(Parse("$begin 'n'\nName='X'\n$end 'n'\n")), -1);
+    EXPECT_TRUE(asserts.Has("0", "noiseblock"));
+    EXPECT_EQ(b.GetRows().size(), 1u);
+}
+
+TEST_F(BlocksTest, DesignReadsBlocksBackAndScriptsMakeThem)
+{
+    auto* m = static_cast<CModulationSource*>(mgr->CreateAndAttach(CModulationSource::kType, L"M1"));
+    auto* n = static_cast<CNoiseSourceBlock*>(mgr->CreateAndAttach(CNoiseSourceBlock::kType, L"N1"));
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(n, nullptr);
+    m->SetValues(Numbers(3));
+    n->SetRows({L"a b"});
+    EXPECT_EQ(m->GetAddScriptCommand(), AString(L"AddModulationDataBlock"));
+    EXPECT_EQ(n->GetEditScriptCommand(), AString(L"EditNoiseSourceDataBlock"));
+    io::CBlock saved(L"D1");
+    ASSERT_TRUE(design->WriteItem(saved, false, 0));
+    const std::string text = io::WriteBlockText(saved);
+
+    auto* reread = new COrvelSimDesign(nullptr, &project, L"D2", true);
+    project.AddDesign(reread);
+    ASSERT_NE(reread->ReadItem(Parse(text), 0, nullptr), -1);
+    auto* m2 = dynamic_cast<CModulationSource*>(reread->GetDataBlockMgr()->FindBlock(L"M1"));
+    auto* n2 = dynamic_cast<CNoiseSourceBlock*>(reread->GetDataBlockMgr()->FindBlock(L"N1"));
+    ASSERT_NE(m2, nullptr);
+    ASSERT_NE(n2, nullptr);
+    EXPECT_EQ(Saved(*m2), Saved(*m));
+    EXPECT_EQ(Saved(*n2), Saved(*n));
+    io::CBlock again(L"D1");
+    ASSERT_TRUE(reread->WriteItem(again, false, 0));
+    EXPECT_EQ(io::WriteBlockText(again).find("ControlBlocks") != std::string::npos, true);
+    EXPECT_EQ(text.find("noisesourceblock") != std::string::npos, true);
+}
+
+TEST_F(BlocksTest, RenamingABlockCarriesTheSourcesAndUndoRestoresBoth)
+{
+    const io::CBlock stored = Parse(
+        "$begin 'Design'\n"
+        "$begin 'portsrc_A'\n$begin 'Properties'\nProp('Name', 'Text', 'A', Flags=0)\n"
+        "Prop('primitive', 'Text', 'vssin', Flags=0)\nProp('mod', 'Text', 'm1', Flags=0)\n"
+        "Prop('noise', 'Text', 'N1', Flags=0)\n$end 'Properties'\n$end 'portsrc_A'\n"
+        "$begin 'portsrc_B'\n$begin 'Properties'\nProp('Name', 'Text', 'B', Flags=0)\n"
+        "Prop('primitive', 'Text', 'vssin', Flags=0)\nProp('mod', 'Text', 'Other', Flags=0)\n"
+        "$end 'Properties'\n$end 'portsrc_B'\n"
+        "sourcemgr('portsrc_A', 'portsrc_B')\n$end 'Design'\n");
+    ASSERT_EQ(design->GetSourceMgr()->ReadFromBlock(stored), io::kReadOK);
+    CDataBlock* m = mgr->CreateAndAttach(CModulationSource::kType, L"M1");
+    CDataBlock* n = mgr->CreateAndAttach(CNoiseSourceBlock::kType, L"N1");
+    ASSERT_TRUE(design->ExecCommand(new CRenameDataBlockCmd(instance, m, mgr, L"Mnew")));
+    EXPECT_EQ(Prop(0, L"mod"), AString(L"Mnew"));
+    EXPECT_EQ(Prop(1, L"mod"), AString(L"Other"));
+    ASSERT_TRUE(design->ExecCommand(new CRenameDataBlockCmd(instance, n, mgr, L"Nnew")));
+    EXPECT_EQ(Prop(0, L"noise"), AString(L"Nnew"));
+    ASSERT_TRUE(design->Undo());
+    EXPECT_EQ(n->GetName(), AString(L"N1"));
+    EXPECT_EQ(Prop(0, L"noise"), AString(L"N1"));
+    ASSERT_TRUE(design->Undo());
+    EXPECT_EQ(m->GetName(), AString(L"M1"));
+    EXPECT_EQ(Prop(0, L"mod"), AString(L"m1"));
+    ASSERT_TRUE(design->Redo());
+    EXPECT_EQ(Prop(0, L"mod"), AString(L"Mnew"));
+
+    // An edit that renames carries them too.
+    auto* copy = static_cast<CModulationSource*>(m->Clone());
+    copy->SetName(L"M2");
+    ASSERT_TRUE(mgr->EditDataBlock(instance, m, copy));
+    EXPECT_EQ(Prop(0, L"mod"), AString(L"M2"));
+    ASSERT_TRUE(design->Undo());
+    EXPECT_EQ(Prop(0, L"mod"), AString(L"Mnew"));
+}
+
+}  // namespace

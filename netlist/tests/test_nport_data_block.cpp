@@ -1,0 +1,317 @@
+// N-port data blocks: free and linked blocks, their model statement and the data kind it is
+// written with, names, deletion and its refusals, the project-file block read and written,
+// the netlister's N-port lines and the N-port data a design uses.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "module/CSDataBlockMgr.h"
+#include "module/OrvelSimDesign.h"
+#include "netlist/CSPort.h"
+#include "netlist/CSPortMgr.h"
+#include "netlist/NportDataBlock.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/nport/NportDataObject.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/mfc/UiDriver.h"
+#include "ui/elements/NportDataBlockDlg.h"
+
+namespace {
+
+struct NportFixture {
+    CProject project{L"P"};
+    COrvelSimDesign* d = new COrvelSimDesign(nullptr, &project, L"D", false);
+    CComponentDef def{AString(L"NPort"), {AString(L"1"), AString(L"2")}};
+
+    NportFixture() { project.AddDesign(d); }
+    CCircuit& Schematic() { return *dynamic_cast<CCircuit*>(d->GetICircuit()); }
+    // A component whose "Data" button holds N-port data of a file.
+    CComponent* Component(const wchar_t* id, const wchar_t* dataName, const wchar_t* file)
+    {
+        CComponent* c = Schematic().AddComponent(AString(id), &def);
+        auto object = std::make_unique<CNportDataObject>();
+        object->SetName(AString(dataName));
+        object->SetFileName(AString(file));
+        object->SetNumberOfPorts(2);
+        c->GetProps().Add(std::make_unique<ButtonProp>(AString(L"Data"), std::move(object)));
+        return c;
+    }
+    CNportDataBlock* Free(CNportDataObject* object)
+    {
+        auto* block = new CNportDataBlock(d, nullptr);
+        block->SetDataObject(object);
+        d->GetDataBlockMgr()->AttachDataBlock(block);
+        return block;
+    }
+};
+
+std::string Written(CNportDataBlock& block)
+{
+    io::CBlock out(L"ControlBlocks");
+    block.Write(out);
+    return io::WriteBlockText(out);
+}
+
+}  // namespace
+
+TEST(NportDataBlock, StatementKeepsTheObjectsKindAndResetsAFreeSolution)
+{
+    NportFixture f;
+    brv::ScopedAssertCapture asserts;
+    CNportDataObject object;
+    object.SetName(AString(L"Amp"));
+    object.SetNumberOfPorts(2);
+    object.SetDataSourceKind(kNportSourceSolution);
+    CNportDataBlock* block = f.Free(&object);
+    EXPECT_EQ(block->GetName(), AString(L"Amp"));
+
+    // Without a solution or a file nothing is written, but a free kind-2 object is given its
+    // own solution again.
+    AString text;
+    EXPECT_EQ(block->AppendNetlistString(text), &object);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(object.GetSolutionSetCount(), 1);
+    EXPECT_EQ(object.GetDataSourceKind(), kNportSourceSolution);
+
+    // With a solution, the product's design writes a file of another extension as a file
+    // source (kind 1 for the call); the kind is 2 again afterwards.
+    object.SetFileName(AString(L"c:/data/amp.ts"));
+    object.SetSolution(std::shared_ptr<CNetworkDataSolution>(reinterpret_cast<CNetworkDataSolution*>(&object),
+                                                             [](CNetworkDataSolution*) {}));
+    int sets = object.GetSolutionSetCount();
+    EXPECT_EQ(block->AppendNetlistString(text), &object);
+    EXPECT_EQ(text, AString(L".nport Amp 2 file=\"c:/data/amp.ts\""));
+    EXPECT_EQ(object.GetDataSourceKind(), kNportSourceSolution);
+    EXPECT_EQ(object.GetSolutionSetCount(), sets + 1);
+    // The design here has no factory: reported, and the object writes without a writer.
+    EXPECT_TRUE(asserts.Has("icdf"));
+
+    // The product's own network files are forced: written as the held data, kind unchanged,
+    // and the free block's object still gets its solution again.
+    for (const wchar_t* file : {L"amp.nmf", L"AMP.ENMF"}) {
+        object.SetFileName(AString(file));
+        object.SetSolution(nullptr);
+        sets = object.GetSolutionSetCount();
+        text = AString();
+        block->AppendNetlistString(text);
+        EXPECT_EQ(text, AString(L".nport Amp 2 data=\"Amp\""));
+        EXPECT_EQ(object.GetDataSourceKind(), kNportSourceSolution);
+        EXPECT_EQ(object.GetSolutionSetCount(), sets + 1);
+    }
+
+    // A file object (kind 1) is never reset and writes as it is.
+    CNportDataObject file;
+    file.SetName(AString(L"Filt er\"x"));
+    file.SetNumberOfPorts(1);
+    file.SetFileName(AString(L"a\"b\n.c"));
+    CNportDataBlock* plain = f.Free(&file);
+    AString fileText;
+    plain->AppendNetlistString(fileText);
+    EXPECT_EQ(file.GetSolutionSetCount(), 0);
+    // Quotes, blanks and line ends cannot leave the statement.
+    EXPECT_EQ(fileText, AString(L".nport Filt_er_x 1 file=\"a_b_.c\""));
+
+    CNportDataBlock empty(f.d, nullptr);
+    AString none;
+    EXPECT_EQ(empty.AppendNetlistString(none), nullptr);
+    EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST(NportDataBlock, NamesDeletionCopyAndRename)
+{
+    NportFixture f;
+    CComponent* c = f.Component(L"N1", L"Amp", L"amp.ts");
+    CNportDataBlock linked(f.d, c);
+    for (const wchar_t* name : {L"", L"Other", L"NPort_N1"}) {
+        linked.SetName(AString(name));
+        EXPECT_EQ(linked.GetName(), AString(L"NPort_N1"));
+    }
+    EXPECT_EQ(linked.GetDataObject()->GetName(), AString(L"Amp"));
+    EXPECT_FALSE(linked.CanDelete());
+
+    CNportDataObject load;
+    load.SetName(AString(L"Term"));
+    CNportDataBlock* block = f.Free(&load);
+    EXPECT_TRUE(block->CanDelete());
+    CCSPortMgr* ports = f.d->GetPortMgr();
+    ASSERT_NE(ports, nullptr);
+    IScriptModule* script = f.d->GetScriptModule(L"Port");
+    AString out, err;
+    ASSERT_TRUE(script->RunScriptCommand(L"PlacePort", {ScriptArgInfo(AString(), L"P1"), ScriptArgInfo(AString(), L"n")},
+                                         out, err));
+    f.Schematic().FindComponent(AString(L"P1"))->GetProps().AddText(AString(L"term"), AString(L"Term"));
+    EXPECT_FALSE(block->CanDelete());
+    for (CNportDataBlock* b : {block, &linked}) {
+        EXPECT_FALSE(b->CanCopy());
+        EXPECT_FALSE(b->CanRename());
+    }
+    // The script refuses what the block refuses.
+    IScriptModule* blocks = f.d->GetScriptModule(L"DataBlock");
+    EXPECT_FALSE(blocks->RunScriptCommand(L"Remove", {ScriptArgInfo(AString(), L"Term")}, out, err));
+    EXPECT_FALSE(blocks->RunScriptCommand(L"Rename", {ScriptArgInfo(AString(), L"Term"), ScriptArgInfo(AString(), L"T2")},
+                                          out, err));
+    EXPECT_EQ(f.d->FindDataBlockByName(AString(L"Term")), block);
+
+    brv::ScopedAssertCapture asserts;
+    CNportDataBlock bare(f.d, nullptr);
+    EXPECT_TRUE(bare.CanDelete());
+    EXPECT_TRUE(asserts.Has("m_pObj"));
+    EXPECT_FALSE(bare.Edit(nullptr));
+    EXPECT_TRUE(asserts.Has("pObj"));
+}
+
+TEST(NportDataBlock, ProjectBlockRoundTripsAndReads)
+{
+    NportFixture f;
+    f.Component(L"N1", L"Amp", L"amp.ts");
+    struct Case {
+        const char* text;
+        int result;
+        const wchar_t* name;
+        int icon;
+        const char* kind;  // the data object's class, "" none
+    };
+    const Case cases[] = {
+        {"Name='Load'\nDynamic=false\nDynamicIcon=3502u\nPorts=1\nFile='l.ts'\nKind=1\nId=''", 0, L"Load", 3502, "file"},
+        {"Name='Em'\nDynamic=true\nPorts=2\nFile=''\nKind=2\nLinkedDesign='HFSS1'\nId=''", 0, L"Em", 26, "krelt"},
+        // The icon of the object made replaces the stored one.
+        {"Name='Dyn'\nDynamicIcon=7u\nPorts=3\nKind=2\nLinkedDesign='Q'\nId=''", 0, L"Dyn", 3502, "dynamic"},
+        // Neither an icon nor a field-solver link: the block keeps its own icon.
+        {"Name='Old'\nPorts=1\nKind=1\nId=''", 0, L"Old", 3502, "file"},
+        {"Name='x'\nDynamic=false\nId='N1'", 0, L"NPort_N1", 3502, "file"},
+        {"Name='x'\nId='Nobody'", -1, L"x", 3502, ""},
+        {"Name='bad'\nPorts=-4\nId=''", -1, L"bad", 3502, ""},
+        {"Name='bad'\nPorts=1\nKind=5\nId=''", -1, L"bad", 3502, ""},
+        {"Name='bad'\nId=''", -1, L"bad", 3502, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        io::CBlock stored;
+        ASSERT_TRUE(io::ReadBlockText(std::string("$begin 'NportData'\n") + c.text + "\n$end 'NportData'\n", stored).ok);
+        CNportDataBlock block(f.d, nullptr);
+        EXPECT_EQ(block.ReadFromBlock(stored), c.result);
+        EXPECT_EQ(block.GetName(), AString(c.name));
+        const CNportDataObject* object = block.GetDataObject();
+        const std::string kind = !object ? "" : dynamic_cast<const CKreltNportDataObject*>(object) ? "krelt"
+                               : dynamic_cast<const CDynamicNportDataObject*>(object)            ? "dynamic"
+                                                                                                  : "file";
+        EXPECT_EQ(kind, c.kind);
+        if (c.result != 0) continue;
+        EXPECT_EQ(block.GetIconId(), c.icon);
+        const std::string first = Written(block);
+        io::CBlock again;
+        ASSERT_TRUE(io::ReadBlockText(first, again).ok);
+        CNportDataBlock reread(f.d, nullptr);
+        ASSERT_EQ(reread.ReadFromBlock(*again.FindBlock(AString(L"NportData"))), 0);
+        EXPECT_EQ(Written(reread), first);
+    }
+}
+
+TEST(NportDataBlock, CloneAssignAndTheEditDialog)
+{
+    NportFixture f;
+    CNportDataObject object;
+    object.SetName(AString(L"Amp"));
+    object.SetFileName(AString(L"amp.ts"));
+    CNportDataBlock* block = f.Free(&object);
+    std::unique_ptr<CNportDataBlock> copy(static_cast<CNportDataBlock*>(block->Clone()));
+    EXPECT_EQ(copy->GetDataObject(), &object);
+    EXPECT_EQ(copy->GetName(), AString(L"Amp"));
+    EXPECT_EQ(Written(*copy), Written(*block));
+
+    CComponent* c = f.Component(L"N2", L"Amp", L"amp.ts");
+    CNportDataBlock linked(f.d, c);
+    linked.Assign(block);
+    EXPECT_FALSE(linked.IsLinked());
+    EXPECT_EQ(linked.GetDataObject(), &object);
+
+    // The free block's dialog is the object's own: the user's answer decides.
+    for (int answer : {IDOK, IDCANCEL}) {
+        struct Answer : IUiDriver {
+            int result;
+            void RunDialog(CDialog& dlg) override { dlg.EndDialog(IDCANCEL); }
+            int MessageBox(const AString&, const AString&, UINT) override { return result; }
+        } driver;
+        driver.result = answer;
+        IUiDriver* was = AfxSetUiDriver(&driver);
+        std::unique_ptr<CDialog> dialog(f.d->CreateEditDialog(block));
+        ASSERT_NE(dynamic_cast<CNportDataBlockDlg*>(dialog.get()), nullptr);
+        EXPECT_EQ(dialog->DoModal(), answer == IDOK ? IDOK : 0);
+        AfxSetUiDriver(was);
+    }
+    CNportDataBlock empty(f.d, nullptr);
+    EXPECT_EQ(CNportDataBlockDlg(&empty).DoModal(), IDCANCEL);
+}
+
+TEST(NportDataBlock, NetlistLinesOncePerDataNameAndBody)
+{
+    NportFixture f;
+    f.Component(L"N1", L"Amp", L"amp.ts");
+    f.Component(L"N2", L"Amp", L"amp.ts");
+    f.Component(L"N3", L"Filter", L"f.ts");
+    CNportDataObject load;
+    load.SetName(AString(L"Load"));
+    load.SetNumberOfPorts(1);
+    load.SetFileName(AString(L"l.ts"));
+    f.Free(&load);
+    AString body;
+    AppendNportStatements(f.d, body);
+    EXPECT_EQ(body, AString(L".nport Load 1 file=\"l.ts\"\n.nport Amp 2 file=\"amp.ts\"\n.nport Filter 2 file=\"f.ts\"\n"));
+
+    // A second body writes its own line for the same data name.
+    auto* other = new COrvelSimDesign(nullptr, &f.project, L"E", false);
+    f.project.AddDesign(other);
+    dynamic_cast<CCircuit*>(other->GetICircuit())->AddComponent(AString(L"N1"), &f.def)->GetProps().Add(
+        std::make_unique<ButtonProp>(AString(L"Data"), std::make_unique<StoredButtonPropClient>(AString(L"NportData"),
+                                                                                                  AString(L"c:\\d.x\\amp.ts"))));
+    AString second;
+    AppendNportStatements(other, second);
+    // Written by hand: the data is named after its file.
+    EXPECT_EQ(second, AString(L".nport amp 2 file=\"c:\\d.x\\amp.ts\"\n"));
+
+    std::vector<AString> names;
+    f.d->GetDefinitionsInUseInDesign(8, names);
+    EXPECT_EQ(names, (std::vector<AString>{L"Load", L"Amp", L"Filter"}));
+    names.clear();
+    f.d->GetDefinitionsInUseInDesign(1, names);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(NportDataBlock, LinkedEditChangesTheComponentsDataUndoably)
+{
+    // N-port data whose button chooses other data of a file.
+    struct Choosing : CNportDataObject {
+        IButtonPropClient* Clone() const override { return new Choosing(*this); }
+        IButtonPropClient* OnClickButton(ButtonProp*) override
+        {
+            if (GetFileName() == AString(L"none.ts")) return nullptr;
+            auto* chosen = new CNportDataObject;
+            chosen->SetName(AString(L"New"));
+            chosen->SetFileName(AString(L"new.ts"));
+            return chosen;
+        }
+    };
+    NportFixture f;
+    CComponent* c = f.Schematic().AddComponent(AString(L"N1"), &f.def);
+    auto old = std::make_unique<Choosing>();
+    old->SetName(AString(L"Old"));
+    old->SetFileName(AString(L"old.ts"));
+    c->GetProps().Add(std::make_unique<ButtonProp>(AString(L"Data"), std::move(old)));
+    auto* block = new CNportDataBlock(f.d, c);
+    block->SetName(AString());
+    f.d->GetDataBlockMgr()->AttachDataBlock(block);
+
+    IDesignInstance* instance = f.d->CreateDesignInstance(nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(block->Edit(instance));
+    EXPECT_EQ(block->GetDataObject()->GetName(), AString(L"New"));
+    EXPECT_EQ(c->GetProps().Find(AString(L"Data"))->GetText(), AString(L"new.ts"));
+    EXPECT_EQ(block->GetName(), AString(L"NPort_N1"));
+    ASSERT_TRUE(f.d->Undo());
+    EXPECT_EQ(block->GetDataObject()->GetName(), AString(L"Old"));
+
+    // A button that gives nothing changes nothing.
+    block->GetDataObject()->SetFileName(AString(L"none.ts"));
+    EXPECT_FALSE(block->Edit(instance));
+    EXPECT_EQ(block->GetDataObject()->GetName(), AString(L"Old"));
+}

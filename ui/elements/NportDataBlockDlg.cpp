@@ -1,0 +1,23 @@
+#include "ui/elements/NportDataBlockDlg.h"
+
+#include <memory>
+
+#include "netlist/NportDataBlock.h"
+#include "platform/host/nport/NportDataObject.h"
+#include "platform/host/schematic/Schematic.h"
+
+CNportDataBlockDlg::CNportDataBlockDlg(CNportDataBlock* block, CWnd* parent) : CDialog(0, parent), m_block(block) {}
+
+INT_PTR CNportDataBlockDlg::DoModal()
+{
+    CNportDataObject* object = m_block ? m_block->GetDataObject() : nullptr;
+    if (!object) return IDCANCEL;
+    if (!m_block->IsLinked()) return object->ShowBaseComponentDialog() ? IDOK : 0;
+    Property* p = m_block->GetComponent()->GetProps().Find(AString(L"Data"));
+    auto* button = p ? dynamic_cast<ButtonProp*>(p) : nullptr;
+    IButtonPropClient* client = button ? button->GetButtonClient() : nullptr;
+    std::unique_ptr<IButtonPropClient> replaced(client ? client->OnClickButton(button) : nullptr);
+    if (!replaced) return IDCANCEL;
+    button->SetIButtonPropClient(std::move(replaced), true);
+    return IDOK;
+}
