@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "module/CSDataBlockMgr.h"
-#include "module/CircuitDataBlocks.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "platform/mfc/ModuleState.h"
