@@ -37,6 +37,7 @@
 #include "ui/elements/NportDataBlockDlg.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/LibraryBlock.h"
+#include "setups/LibraryBlockDlg.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
 #include "ui/elements/ModulationSourceDlg.h"
@@ -175,6 +176,7 @@ CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
     if (auto* options = dynamic_cast<COrvelSimAnalysisOptions*>(block))
         return new COrvelSimAnalysisOptionsDlg(options, kAnalysisUnknown, nullptr);
     if (auto* alter = dynamic_cast<CAlterDataBlock*>(block)) return new CAlterDataBlockDlg(alter, nullptr);
+    if (auto* library = dynamic_cast<CLibraryBlock*>(block)) return new CLibraryBlockDlg(library, nullptr);
     if (auto* nport = dynamic_cast<CNportDataBlock*>(block)) return new CNportDataBlockDlg(nport, nullptr);
     if (auto* mod = dynamic_cast<CModulationSource*>(block)) return new CModulationSourceDlg(mod, nullptr);
     if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceDlg(noise, nullptr);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cwchar>
+#include <utility>
 
 const wchar_t* const CCosimulationOptions::kItemName = L"CosimulationOptions";
 
@@ -102,6 +103,14 @@ io::ReadError CCosimulationOptions::ReadFromBlock(const io::CBlock& block)
         }
     }
     return io::kReadOK;
+}
+
+bool CCosimulationOptions::SetScriptArgBlock(const io::CBlock& block)
+{
+    auto kept = m_kept;
+    const bool ok = COrvelSimAnalysisOptions::SetScriptArgBlock(block);
+    m_kept = std::move(kept);
+    return ok;
 }
 
 bool CCosimulationOptions::Write(io::CBlock& block)

@@ -30,6 +30,8 @@ public:
     // Appends "ModifiedOptions" to the given block; for a script command the whole block
     // "CosimulationOptions" holding it, so that the recorded command carries the overrides.
     bool Write(io::CBlock& block) override;
+    // A script's block gives the overrides only: the items kept from the project stay.
+    bool SetScriptArgBlock(const io::CBlock& block) override;
     AString GetItemName() const override { return AString(kItemName); }
     AString GetEditScriptCommand() override { return AString(L"EditCosimulationOptions"); }
 

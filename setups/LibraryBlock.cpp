@@ -1,6 +1,9 @@
 #include "setups/LibraryBlock.h"
 
+#include "module/CSCircuit.h"
 #include "module/namedvalue/NamedValue.h"
+#include "platform/host/core/FileUtilities.h"
+#include "platform/host/ui/FileSelect.h"
 
 namespace {
 
@@ -54,21 +57,19 @@ void CLibraryBlock::Assign(MUndoableObject* source)
 void CLibraryBlock::SetFilePath(const AString& path)
 {
     m_path = path;
-    m_path.Replace(L'/', L'\\');
+    CFileUtilities::SetToBackSlashes(m_path);
 }
 
 AString CLibraryBlock::ResolvePath(int location, const AString& fileName, const Folders& folders)
 {
-    switch (location) {
-    case kPersonalLibrary: return folders.personal + AString(L"\\") + fileName;
-    case kUserLibrary: return folders.user + AString(L"\\") + fileName;
-    case kSystemLibrary: return folders.system + AString(L"\\") + fileName;
-    default: break;
-    }
-    if (location != kProjectFolder && fileName.Find(L':') >= 0) return fileName;
-    AString path = folders.project;
-    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
-    return path + fileName;
+    return CFileSelect::ResolvePath(location, fileName, folders);
+}
+
+CLibraryBlock::Folders CLibraryBlock::GetFolders() const
+{
+    CCSCircuit* design = GetOwnerDesign();
+    IDesignMgr* mgr = design ? design->GetIDesignMgr() : nullptr;
+    return mgr ? mgr->GetFolders() : Folders{};
 }
 
 void CLibraryBlock::GetNetlistText(AString& text)
@@ -97,8 +98,7 @@ io::ReadError CLibraryBlock::ReadFromBlock(const io::CBlock& block)
     int location = m_location;
     ReadNamedInt(block, MakeNamedIntTarget(AString(L"filelocation"), location));
     if (block.Found()) m_location = location;
-    // The library and project folders are not known to this build's host: their texts are empty.
-    SetFilePath(ResolvePath(m_location, m_fileName, Folders{}));
+    SetFilePath(ResolvePath(m_location, m_fileName, GetFolders()));
     AString section = m_section;
     ReadNamedAString(block, MakeNamedAStringTarget(AString(L"section"), section));
     if (block.Found()) m_section = section;

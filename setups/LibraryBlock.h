@@ -4,21 +4,16 @@
 #pragma once
 
 #include "module/DataBlock.h"
+#include "platform/host/design/DesignMgr.h"
+#include "platform/host/ui/FileSelect.h"
 
 class CLibraryBlock : public CDataBlock {
 public:
-    // Where the file name is looked for.
-    enum Location : int {
-        kUsePath = 0,         // a path: absolute, or relative to the project folder
-        kPersonalLibrary = 1,
-        kUserLibrary = 2,
-        kSystemLibrary = 3,
-        kProjectFolder = 4,
-    };
+    // Where the file name is looked for: the host file selector's locations (kUsePath, a
+    // path; kPersonalLib, kUserLib, kSysLib, the library folders; kProjectDir).
+    using Location = CFileSelect::FileLocation;
     // The folders a file name is resolved against (the host's library and project folders).
-    struct Folders {
-        AString personal, user, system, project;
-    };
+    using Folders = DesignFolders;
 
     explicit CLibraryBlock(CCSCircuit* owner, bool stream = true);
 
@@ -45,15 +40,17 @@ public:
     void SetSection(const AString& section) { m_section = section; }
 
     // The full path of `fileName` looked for at `location`: a library folder, "\" and the
-    // name; for the project folder (and a path without a drive) the folder and the name,
-    // with a separator between them when the folder has none at its end.
+    // name; for the project folder (and a path without a drive or leading separator) the
+    // folder and the name, with a separator between them when the folder has none at its end.
     static AString ResolvePath(int location, const AString& fileName, const Folders& folders);
+    // The folders of the owner design's project; empty texts without one.
+    Folders GetFolders() const;
 
     static constexpr int kIconId = 622;
 
 private:
     AString m_fileName;
     AString m_path;
-    int m_location = kUsePath;
+    int m_location = CFileSelect::kUsePath;
     AString m_section;
 };

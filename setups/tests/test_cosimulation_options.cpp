@@ -198,10 +198,13 @@ TEST_F(CosimulationOptionsTest, CommandAppliesTheCopyUndoesAndRedoesAndRecordsIt
     EXPECT_NE(text.find("$begin 'ModifiedOptions'"), std::string::npos) << text;
     EXPECT_NE(text.find("ts_abstol=1e-08"), std::string::npos) << text;
     EXPECT_EQ(text.find("dc_maxiter"), std::string::npos) << text;
-    // Read back, the argument gives the edited overrides.
+    // Read back, the argument gives the edited overrides; items kept from the project stay.
     CCosimulationOptions replay(&design, true);
+    ASSERT_EQ(replay.ReadFromBlock(Parse("$begin 'CosimulationOptions'\n Later=3\n$end 'CosimulationOptions'\n")), 0);
     ASSERT_TRUE(replay.SetFromScriptArgs(record.back().arguments[0]));
     EXPECT_EQ(Overrides(replay), (std::vector<AString>{L"ts_abstol=1e-08"}));
+    ASSERT_EQ(replay.GetKeptItems().size(), 1u);
+    EXPECT_EQ(replay.GetKeptItems()[0]->Name(), AString(L"Later"));
 
     ASSERT_TRUE(design.Undo());
     EXPECT_EQ(Overrides(Options()), (std::vector<AString>{L"dc_maxiter=400"}));

@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
@@ -82,6 +83,11 @@ public:
         m_desktop.SetHostMenuItems(6, {{60001, L"Design &Variables..."}, {60002, L"&Validation Check"}});
         m_desktop.SetHostMenuItems(kHostTuningMenu, {{60003, L"&Tuning..."}});
         m_desktop.SetHostMenuItems(kHostOptiResultsMenu, {{60004, L"Optimization &Results..."}});
+        // The project's folders: the one its file lies in, the library folders of the options.
+        m_project->DesignMgr().SetDesktop(&m_desktop);
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        if (!ec) m_project->DesignMgr().SetProjectDir(AString::FromUTF8(absolute.parent_path().string()));
     }
     ~Session()
     {

@@ -56,7 +56,7 @@ bool LibraryArg(const std::vector<std::string>& w, size_t first, ScriptArgInfo& 
 
 // Runs a command of the design's main menu through the command targets that serve it,
 // the dialogs it opens played by the UI scripts w[3..].
-bool RunDesignCommand(DesignBase* d, const std::vector<std::string>& w, std::string& error)
+bool RunDesignCommand(CDesktop& desktop, DesignBase* d, const std::vector<std::string>& w, std::string& error)
 {
     if (w.size() < 3 || w[2].empty() || w[2].size() > 5 || w[2].find_first_not_of("0123456789") != std::string::npos) {
         error = w[0] + ": expected a command id and UI scripts";
@@ -71,6 +71,7 @@ bool RunDesignCommand(DesignBase* d, const std::vector<std::string>& w, std::str
     }
     CScriptedUiDriver driver;
     if (!AddUiScripts(driver, w, 3, error)) return false;
+    const size_t asked = desktop.GetAskedBoxes().size();
     const auto id = static_cast<UINT>(std::stoul(w[2]));
     bool done = false;
     {
@@ -84,23 +85,39 @@ bool RunDesignCommand(DesignBase* d, const std::vector<std::string>& w, std::str
     }
     std::printf("command %s\n", w[2].c_str());
     PrintDialogRecords(driver);
+    for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
+        std::printf("    box: %s\n", desktop.GetAskedBoxes()[i].text.UTF8().c_str());
     return true;
 }
 
 }  // namespace
 
-bool RunLibraryCosimStep(CDesktop&, const std::function<DesignBase*(const std::string&)>& find,
+bool RunLibraryCosimStep(CDesktop& desktop, const std::function<DesignBase*(const std::string&)>& find,
                          const std::vector<std::string>& w, bool& handled, std::string& error)
 {
     const std::string& op = w[0];
-    if (op != "cosim-options" && op != "cosim-text" && op != "add-library" && op != "edit-library" && op != "design-command") return false;
+    if (op == "library-folders") {
+        handled = true;
+        if (w.size() != 4) {
+            error = op + ": expected PERSONAL USER SYSTEM";
+            return false;
+        }
+        const wchar_t* const keys[] = {CDesignMgr::kPersonalLibKey, CDesignMgr::kUserLibKey, CDesignMgr::kSysLibKey};
+        for (size_t i = 0; i < 3; ++i)
+            desktop.SetRegistryString(0, CDesignMgr::kLibrarySection, keys[i], AString(w[i + 1]));
+        std::printf("library folders set\n");
+        return true;
+    }
+    if (op != "cosim-options" && op != "cosim-text" && op != "add-library" && op != "edit-library" &&
+        op != "design-command")
+        return false;
     handled = true;
     DesignBase* d = w.size() > 1 ? find(w[1]) : nullptr;
     if (!d) {
         error = w.size() > 1 ? "no design named '" + w[1] + "'" : op + ": no design named";
         return false;
     }
-    if (op == "design-command") return RunDesignCommand(d, w, error);
+    if (op == "design-command") return RunDesignCommand(desktop, d, w, error);
     if (op == "cosim-text") {
         if (w.size() == 2) return RunScriptStep(d, L"CosimulationText", {}, error);
         error = op + ": expected 1 argument";
@@ -119,7 +136,8 @@ bool RunLibraryCosimStep(CDesktop&, const std::function<DesignBase*(const std::s
 
 const char* LibraryCosimStepsUsage()
 {
-    return "                            cosim-options D [OPTION=VALUE...] (the whole set of co-simulation overrides) |\n"
+    return "                            library-folders PERSONAL USER SYSTEM (before the steps that use them) |\n"
+           "                            cosim-options D [OPTION=VALUE...] (the whole set of co-simulation overrides) |\n"
            "                            cosim-text D (their \".OPTIONS\" line) |\n"
            "                            add-library D NAME FILE LOCATION [SECTION] |\n"
            "                            edit-library D NAME NEWNAME FILE LOCATION [SECTION]\n"

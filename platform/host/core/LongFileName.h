@@ -14,8 +14,15 @@ public:
     // The path as given.
     const AString& FilePath() const { return m_path; }
     bool IsEmpty() const { return m_path.empty(); }
-    // The path for the system's file calls (UTF-8).
-    std::string NativePath() const { return m_path.UTF8(); }
+    // The path for the system's file calls (UTF-8); the host's back-slashes separate
+    // folders there as forward slashes do.
+    std::string NativePath() const;
+    // True when a file (not a folder) exists at the path.
+    bool Exists() const;
+    // The path up to its last separator ("\" or "/"), without it; empty when it has none.
+    AString GetDirectory() const;
+    // The part of the path after its last separator: the whole path when it has none.
+    AString GetFileName() const;
 
 private:
     AString m_path;

@@ -32,12 +32,6 @@ public:
     virtual ~IHierarchyDesign() = default;
 };
 
-// Stands for the host's design manager and its circuit flavour.
-class IDesignMgr {
-public:
-    virtual ~IDesignMgr() = default;
-};
-
 // Stands for the host's design editor and its hierarchical flavour.
 class IDesignEditor {
 public:
@@ -161,6 +155,8 @@ public:
     AString GetName() const override { return m_name; }
     void SetName(const AString& name) { m_name = name; }
     IProject* GetIProject() const { return m_project; }
+    // The design manager of the design's project (its folders), or null.
+    IDesignMgr* GetIDesignMgr() const { return m_project ? m_project->GetDesignMgr() : nullptr; }
     FactoryBase* GetFactory() const { return m_factory; }
     void* GetInterface(int kind) override;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/host/core/AString.h"
+#include "platform/host/design/DesignMgr.h"
 #include "platform/host/design/Item.h"
 
 #include <memory>
@@ -60,6 +61,8 @@ public:
     // The stand-in project knows no product that makes such designs.
     virtual bool InsertNewDesign(const AString& type, const AString& name, const AString& text,
                                  IDesignInstance* parent, bool& failed, AString& message);
+    // The project's design manager (its folders), or null.
+    virtual IDesignMgr* GetDesignMgr() { return nullptr; }
 };
 
 // The stand-in host's project: a name, its designs and the active design instance (not owned).
@@ -95,9 +98,12 @@ public:
         if (design) m_designs.emplace_back(design);
     }
     const std::vector<std::unique_ptr<IDesign>>& GetDesigns() const { return m_designs; }
+    IDesignMgr* GetDesignMgr() override { return &m_designMgr; }
+    CDesignMgr& DesignMgr() { return m_designMgr; }
 
 private:
     AString m_name;
+    CDesignMgr m_designMgr;
     IDesignEditorInstance* m_active = nullptr;
     int m_lastInstanceId = 0;
     std::vector<AString> m_reported;

@@ -1,0 +1,60 @@
+#include "platform/host/ui/FileDialog.h"
+
+#include "platform/host/core/FileUtilities.h"
+#include "platform/host/core/LongFileName.h"
+#include "platform/host/ui/HostUiState.h"
+
+CFileDialog::CFileDialog(BOOL, const AString& defaultExtension, const AString& fileName, DWORD flags,
+                         const AString& filter, CWnd* parent)
+    : CDialog(IDD, parent), m_defaultExtension(defaultExtension), m_fileName(fileName), m_flags(flags)
+{
+    // Descriptions are the odd fields of the filter, patterns the even ones.
+    size_t start = 0;
+    for (bool description = true; start < filter.size(); description = !description) {
+        size_t end = filter.find(L'|', start);
+        if (end == AString::npos) end = filter.size();
+        if (description) m_types.emplace_back(filter.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    AFX_MANAGE_STATE(HostUiModuleState());
+    m_path.clear();
+    return CDialog::DoModal();
+}
+
+BOOL CFileDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetDlgItemText(IDC_FOLDER, CFileUtilities::WithBackSlashes(m_initialDir));
+    SetDlgItemText(IDC_FILE_NAME, m_fileName);
+    if (auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FILE_TYPE))) {
+        for (const AString& t : m_types) types->AddString(t);
+        types->SetCurSel(m_types.empty() ? -1 : 0);
+    }
+    return TRUE;
+}
+
+void CFileDialog::OnOK()
+{
+    const AString name = CFileUtilities::WithBackSlashes(GetDlgItemText(IDC_FILE_NAME).Trimmed());
+    if (name.empty()) return;
+    AString path = name;
+    if (!CFileUtilities::IsRootedPath(name)) {
+        AString folder = CFileUtilities::WithBackSlashes(m_initialDir);
+        if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+        path = folder + name;
+    }
+    const AString file = LongFileName(path).GetFileName();
+    if (!m_defaultExtension.empty() && file.find(L'.') == AString::npos && !LongFileName(path).Exists())
+        path += AString(L".") + m_defaultExtension;
+    if ((m_flags & OFN_FILEMUSTEXIST) && !LongFileName(path).Exists()) {
+        MessageBox(path + AString(L"\nFile not found.\nCheck the file name and try again."), AString(L"Open"),
+                   0x30 /* exclamation */);
+        return;
+    }
+    m_path = path;
+    CDialog::OnOK();
+}

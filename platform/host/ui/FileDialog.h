@@ -1,0 +1,47 @@
+// Stands for MFC's file dialog (CFileDialog) as modules run it to open a file: a modal
+// dialog with a file name field and the list of file types, run by the UI driver like any
+// other dialog. A name typed without a folder is taken in the dialog's folder.
+#pragma once
+
+#include "platform/mfc/Dialog.h"
+
+#include <vector>
+
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
+class CFileDialog : public CDialog {
+public:
+    enum { IDD = 30110, IDC_FOLDER = 1088, IDC_FILE_TYPE = 1136, IDC_FILE_NAME = 1152 };
+
+    // `filter`: pairs of description and pattern, each ended by "|" ("Library Files
+    // (*.lib)|*.lib|"). Only the open form (openFileDialog true) is offered.
+    CFileDialog(BOOL openFileDialog, const AString& defaultExtension, const AString& fileName, DWORD flags,
+                const AString& filter, CWnd* parent = nullptr);
+
+    // The folder the dialog opens in (any separators).
+    void SetInitialDir(const AString& folder) { m_initialDir = folder; }
+    const AString& GetInitialDir() const { return m_initialDir; }
+
+    // Runs with the host's own dialog template, whichever module is current.
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    // The typed name as a path (back-slashes): itself when it is rooted or has a drive,
+    // else in the dialog's folder; without an extension the default one is added when the
+    // name alone names no file. With OFN_FILEMUSTEXIST a path without a file is refused
+    // with a message and the dialog stays open; an empty name keeps it open.
+    void OnOK() override;
+
+    // The chosen path, whole (no length limit); empty until the dialog ended with OK.
+    const AString& GetPathName() const { return m_path; }
+    // The file type descriptions of the filter, in order.
+    const std::vector<AString>& GetFileTypes() const { return m_types; }
+
+private:
+    AString m_defaultExtension;
+    AString m_fileName;
+    DWORD m_flags;
+    AString m_initialDir;
+    std::vector<AString> m_types;
+    AString m_path;
+};

@@ -1,0 +1,73 @@
+#include "platform/host/ui/FileSelect.h"
+
+#include "platform/host/core/FileUtilities.h"
+#include "platform/host/core/LongFileName.h"
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
+CFileSelect::CFileSelect(CWnd*, IDesignMgr* designMgr, const AString&, const AString&, const AString&, int)
+    : m_designMgr(designMgr)
+{
+}
+
+DesignFolders CFileSelect::Folders() const { return m_designMgr ? m_designMgr->GetFolders() : DesignFolders{}; }
+
+AString CFileSelect::ResolvePath(int location, const AString& fileName, const DesignFolders& folders)
+{
+    switch (location) {
+    case kPersonalLib: return folders.personal + AString(L"\\") + fileName;
+    case kUserLib: return folders.user + AString(L"\\") + fileName;
+    case kSysLib: return folders.system + AString(L"\\") + fileName;
+    default: break;
+    }
+    if (location != kProjectDir && CFileUtilities::IsRootedPath(fileName)) return fileName;
+    AString path = folders.project;
+    if (!path.empty() && !IsSeparator(path.back())) path += L'\\';
+    return path + fileName;
+}
+
+AString CFileSelect::GetLocationDir() const
+{
+    const DesignFolders folders = Folders();
+    switch (m_location) {
+    case kPersonalLib: return folders.personal;
+    case kUserLib: return folders.user;
+    case kSysLib: return folders.system;
+    default: return folders.project;
+    }
+}
+
+AString CFileSelect::GetInitialDir() const
+{
+    if (m_location >= kPersonalLib && m_location <= kProjectDir) return GetLocationDir();
+    const AString folder = LongFileName(GetFullFilePath()).GetDirectory();
+    return LongFileName(m_fileName).GetDirectory().empty() || folder.empty() ? GetLocationDir() : folder;
+}
+
+void CFileSelect::InitializeDirAndFile(AString& dir, AString& file) const
+{
+    dir = GetInitialDir();
+    file = LongFileName(m_fileName).GetFileName();
+}
+
+AString CFileSelect::GetFullFilePath() const
+{
+    return CFileUtilities::WithBackSlashes(ResolvePath(m_location, m_fileName, Folders()));
+}
+
+bool CFileSelect::GetNameInLocation(const AString& chosenPath, AString& name) const
+{
+    AString folder = CFileUtilities::WithBackSlashes(GetLocationDir());
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    const AString path = CFileUtilities::WithBackSlashes(chosenPath);
+    // The folder must be the path's beginning and end at one of its separators.
+    if (folder.empty() || path.size() <= folder.size() + 1 || path[folder.size()] != L'\\' ||
+        !AString(path.substr(0, folder.size())).EqualsNoCase(folder))
+        return false;
+    name = AString(path.substr(folder.size() + 1));
+    return true;
+}

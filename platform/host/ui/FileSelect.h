@@ -1,0 +1,59 @@
+// Stands for the host's file selector (CFileSelect): where a file named in a dialog is
+// looked for (a path, one of the library folders or the project folder), the folder a
+// file dialog opens in, and the full path of the file.
+#pragma once
+
+#include "platform/host/core/AString.h"
+#include "platform/host/design/DesignMgr.h"
+
+class CWnd;
+
+class CFileSelect {
+public:
+    // Where the file name is looked for.
+    enum FileLocation : int {
+        kUsePath = 0,        // a path: absolute, or relative to the project folder
+        kPersonalLib = 1,
+        kUserLib = 2,
+        kSysLib = 3,
+        kProjectDir = 4,
+    };
+
+    // The title, filter, extension and flags are those of the selector's own dialog, which
+    // the callers here do not run: they run their file dialog themselves.
+    CFileSelect(CWnd* parent, IDesignMgr* designMgr, const AString& title, const AString& filter,
+                const AString& extension, int flags);
+
+    void SetFileLocation(int location) { m_location = location; }
+    int GetFileLocation() const { return m_location; }
+    // The file name as given for the location.
+    void SetFilePath(const AString& path) { m_fileName = path; }
+
+    // The folder the location resolves against: a library folder for kinds 1-3, the
+    // project folder for the others.
+    AString GetLocationDir() const;
+    // The folder a file dialog opens in: the location's folder; for a path, the folder of
+    // the full path when the name has one.
+    AString GetInitialDir() const;
+    // The initial folder and the name part of the file name.
+    void InitializeDirAndFile(AString& dir, AString& file) const;
+    // The full path of the file name at the location, with back-slashes.
+    AString GetFullFilePath() const;
+    // The file name that a chosen path gives at the location: the part after the location's
+    // folder when the path lies in that folder (letter case ignored). False, with nothing
+    // set, when it does not (or the folder is unknown).
+    bool GetNameInLocation(const AString& chosenPath, AString& name) const;
+
+    // The full path of `fileName` at `location`: a library folder, "\" and the name; for the
+    // project folder and for a relative path the project folder and the name, with a "\"
+    // between them when the folder has none at its end; a path with a drive or a leading
+    // separator stands as it is. Forward slashes stay as given.
+    static AString ResolvePath(int location, const AString& fileName, const DesignFolders& folders);
+
+private:
+    DesignFolders Folders() const;
+
+    IDesignMgr* m_designMgr;
+    int m_location = kUsePath;
+    AString m_fileName;
+};

@@ -1,0 +1,35 @@
+#include "platform/host/ui/HostUiState.h"
+
+#include "platform/host/ui/FileDialog.h"
+#include "platform/host/ui/NetlistStringDlg.h"
+
+namespace {
+
+const ControlResource kNetlistStringControls[] = {
+    {NetlistStringDlg::IDC_TEXT, ControlKind::Edit, L""},
+    {IDOK, ControlKind::DefPushButton, L"OK"},
+    {IDCANCEL, ControlKind::PushButton, L"Cancel"},
+};
+const ControlResource kFileDialogControls[] = {
+    {-1, ControlKind::Static, L"Look in:"},
+    {CFileDialog::IDC_FOLDER, ControlKind::Static, L""},
+    {-1, ControlKind::Static, L"File name:"},
+    {CFileDialog::IDC_FILE_NAME, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Files of type:"},
+    {CFileDialog::IDC_FILE_TYPE, ControlKind::DropList, L""},
+    {IDOK, ControlKind::DefPushButton, L"&Open"},
+    {IDCANCEL, ControlKind::PushButton, L"Cancel"},
+};
+const DialogResource kDialogs[] = {
+    {NetlistStringDlg::IDD, L"Netlist Text", kNetlistStringControls, std::size(kNetlistStringControls)},
+    {CFileDialog::IDD, L"Open", kFileDialogControls, std::size(kFileDialogControls)},
+};
+const ResourceTable kResources{nullptr, 0, kDialogs, std::size(kDialogs), nullptr, 0};
+
+}  // namespace
+
+AFX_MODULE_STATE* HostUiModuleState()
+{
+    static AFX_MODULE_STATE state{L"host_ui", nullptr, &kResources, nullptr, false};
+    return &state;
+}

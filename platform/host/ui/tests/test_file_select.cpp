@@ -1,0 +1,164 @@
+// The host's file selector (folders and full paths of the five locations) and the file
+// dialog played by a scripted user.
+#include <gtest/gtest.h>
+
+#include "platform/host/design/Desktop.h"
+#include "platform/host/design/DesignMgr.h"
+#include "platform/host/ui/FileDialog.h"
+#include "platform/host/ui/FileSelect.h"
+#include "platform/mfc/UiDriver.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+// A design manager with fixed folders.
+class FixedDesignMgr : public IDesignMgr {
+public:
+    explicit FixedDesignMgr(DesignFolders folders) : m_folders(std::move(folders)) {}
+    AString GetProjectDir() const override { return m_folders.project; }
+    AString GetPersonalLibDir() const override { return m_folders.personal; }
+    AString GetUserLibDir() const override { return m_folders.user; }
+    AString GetSysLibDir() const override { return m_folders.system; }
+
+private:
+    DesignFolders m_folders;
+};
+
+CFileSelect Selector(IDesignMgr* mgr, int location, const wchar_t* name)
+{
+    CFileSelect select(nullptr, mgr, L"Select File", L"All Files (*.*)|*.*|", L"*", 1);
+    select.SetFileLocation(location);
+    select.SetFilePath(name);
+    return select;
+}
+
+AString Back(const std::filesystem::path& p)
+{
+    AString s = AString::FromUTF8(p.string());
+    s.Replace(L'/', L'\\');
+    return s;
+}
+
+}  // namespace
+
+TEST(FileSelect, LocationsGiveTheirFoldersAndFullPaths)
+{
+    FixedDesignMgr mgr({L"c:\\personal", L"c:\\user", L"c:/sys", L"d:\\proj\\"});
+    struct Case {
+        int location;
+        const wchar_t* name;
+        const wchar_t* initialDir;
+        const wchar_t* fullPath;
+    };
+    const Case cases[] = {
+        {1, L"m.lib", L"c:\\personal", L"c:\\personal\\m.lib"},
+        {2, L"sub/m.lib", L"c:\\user", L"c:\\user\\sub\\m.lib"},
+        {3, L"m.lib", L"c:/sys", L"c:\\sys\\m.lib"},
+        {4, L"m.lib", L"d:\\proj\\", L"d:\\proj\\m.lib"},
+        {0, L"e:\\models\\m.lib", L"e:\\models", L"e:\\models\\m.lib"},
+        {0, L"models\\m.lib", L"d:\\proj\\models", L"d:\\proj\\models\\m.lib"},
+        {0, L"m.lib", L"d:\\proj\\", L"d:\\proj\\m.lib"},
+        // A rooted path (a share, or a folder of this system) is a path of its own.
+        {0, L"\\\\server\\lib\\m.lib", L"\\\\server\\lib", L"\\\\server\\lib\\m.lib"},
+        {0, L"/opt/lib/m.lib", L"\\opt\\lib", L"\\opt\\lib\\m.lib"},
+        {4, L"/m.lib", L"d:\\proj\\", L"d:\\proj\\\\m.lib"},
+    };
+    for (const Case& c : cases) {
+        const CFileSelect select = Selector(&mgr, c.location, c.name);
+        EXPECT_EQ(select.GetInitialDir(), AString(c.initialDir)) << c.location << " " << std::wstring(c.name);
+        EXPECT_EQ(select.GetFullFilePath(), AString(c.fullPath)) << c.location << " " << std::wstring(c.name);
+    }
+    AString dir, file;
+    Selector(&mgr, 2, L"sub\\m.lib").InitializeDirAndFile(dir, file);
+    EXPECT_EQ(dir, AString(L"c:\\user"));
+    EXPECT_EQ(file, AString(L"m.lib"));
+    // Without a design manager every folder is empty.
+    EXPECT_EQ(Selector(nullptr, 3, L"m.lib").GetFullFilePath(), AString(L"\\m.lib"));
+    EXPECT_EQ(Selector(nullptr, 0, L"m.lib").GetFullFilePath(), AString(L"m.lib"));
+}
+
+TEST(FileSelect, AChosenPathGivesANameOnlyInsideTheLocationsFolder)
+{
+    FixedDesignMgr mgr({L"c:\\personal", L"c:\\user", L"c:\\sys", L"d:\\proj\\"});
+    struct Case {
+        int location;
+        const wchar_t* chosen;
+        const wchar_t* name;  // null: not inside
+    };
+    const Case cases[] = {
+        {2, L"C:\\USER\\sub\\m.lib", L"sub\\m.lib"},
+        {2, L"c:/user/m.lib", L"m.lib"},
+        {4, L"d:\\proj\\m.lib", L"m.lib"},
+        {0, L"d:\\proj\\models\\m.lib", L"models\\m.lib"},
+        {2, L"c:\\username\\m.lib", nullptr},    // a longer folder name is another folder
+        {2, L"e:\\c:\\user\\m.lib", nullptr},    // the folder further in the path is not it
+        {3, L"c:\\sys", nullptr},
+        {1, L"e:\\m.lib", nullptr},
+    };
+    for (const Case& c : cases) {
+        AString name = L"unchanged";
+        const bool inside = Selector(&mgr, c.location, L"").GetNameInLocation(c.chosen, name);
+        EXPECT_EQ(inside, c.name != nullptr) << std::wstring(c.chosen);
+        EXPECT_EQ(name, AString(c.name ? c.name : L"unchanged")) << std::wstring(c.chosen);
+    }
+    AString name;
+    EXPECT_FALSE(Selector(nullptr, 4, L"").GetNameInLocation(L"\\m.lib", name));  // unknown folder
+}
+
+TEST(FileDialog, TypedNamesBecomePathsInTheFolderAndMustExist)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("filedialog_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "m.lib") << "*\n";
+    std::ofstream(dir / "sub" / "n.lib") << "*\n";
+    const AString filter = L"Library Files (*.lib)|*.lib|All Files (*.*)|*.*|";
+    struct Case {
+        const wchar_t* script;
+        int result;
+        AString path;
+        size_t boxes;
+    };
+    // Three folders of 100 characters: a path longer than any fixed buffer of 260.
+    const std::wstring part(100, L'x');
+    const std::wstring longName = part + L"\\" + part + L"\\" + part;
+    const Case cases[] = {
+        {L"text 1152=m.lib; click 1", IDOK, Back(dir / "m.lib"), 0},
+        {L"text 1152=m; click 1", IDOK, Back(dir / "m.lib"), 0},               // the default extension
+        {L"text 1152=sub/n.lib; click 1", IDOK, Back(dir / "sub" / "n.lib"), 0},
+        {L"text 1152=none.lib; click 1", IDCANCEL, AString(), 1},             // refused, then cancelled
+        {L"text 1152= ; click 1", IDCANCEL, AString(), 0},
+        {L"click 2", IDCANCEL, AString(), 0},
+    };
+    for (const Case& c : cases) {
+        CFileDialog dialog(TRUE, L"lib", L"", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter);
+        dialog.SetInitialDir(AString::FromUTF8(dir.string()));
+        CScriptedUiDriver driver;
+        ASSERT_TRUE(driver.AddScript(AString(c.script)));
+        CScopedUiDriver scope(&driver);
+        EXPECT_EQ(dialog.DoModal(), c.result) << std::wstring(c.script);
+        EXPECT_EQ(dialog.GetPathName(), c.path) << std::wstring(c.script);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].messageBoxes.size(), c.boxes) << std::wstring(c.script);
+        EXPECT_EQ(driver.Records()[0].lists.at(CFileDialog::IDC_FILE_TYPE),
+                  (std::vector<AString>{L"Library Files (*.lib)", L"All Files (*.*)"}));
+    }
+    // A path longer than any fixed buffer comes back whole; the initial name is shown whole.
+    {
+        const std::filesystem::path deep = dir / part / part / part;
+        std::filesystem::create_directories(deep);
+        std::ofstream(deep / "m.lib") << "*\n";
+        CFileDialog dialog(TRUE, L"lib", AString(longName) + L"\\m.lib", OFN_FILEMUSTEXIST, filter);
+        dialog.SetInitialDir(AString::FromUTF8(dir.string()));
+        CScriptedUiDriver driver;
+        ASSERT_TRUE(driver.AddScript(AString(L"click 1")));
+        CScopedUiDriver scope(&driver);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.GetPathName(), Back(deep / "m.lib"));
+        EXPECT_GT(dialog.GetPathName().size(), 300u);
+    }
+    std::filesystem::remove_all(dir);
+}
