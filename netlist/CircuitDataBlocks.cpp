@@ -1,8 +1,10 @@
 #include "netlist/CircuitDataBlocks.h"
 
+#include "module/CSCircuit.h"
 #include "module/namedvalue/NamedValue.h"
 #include "netlist/NetlistText.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/DesignMgr.h"
 #include "platform/host/values/Value.h"
 
 namespace {
@@ -27,9 +29,12 @@ bool ReadName(const io::CBlock& block, CDataBlock& target)
 struct IncludeFolders {
     AString personal, user, system, project;
 };
-IncludeFolders FoldersOf(CCSCircuit*)
+IncludeFolders FoldersOf(CCSCircuit* design)
 {
-    return {};
+    IDesignMgr* mgr = design ? design->GetIDesignMgr() : nullptr;
+    if (!mgr) return {};
+    const DesignFolders folders = mgr->GetFolders();
+    return {folders.personal, folders.user, folders.system, folders.project};
 }
 
 }  // namespace

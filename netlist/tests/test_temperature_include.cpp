@@ -161,3 +161,19 @@ TEST_F(TempIncludeTest, IncludeBlockRoundTripsAndQuotesItsPathSafely)
 }
 
 }  // namespace
+
+TEST_F(TempIncludeTest, IncludePathUsesTheProjectFolderOfTheDesignManager)
+{
+    project.DesignMgr().SetProjectDir(L"/work/proj");
+    const AString folder = project.DesignMgr().GetProjectDir();
+    CIncludeNetlist inc(&design);
+    inc.SetFileName(L"models/x.cir");
+    inc.SetLocation(4);
+    inc.ResolvePath();
+    AString text;
+    inc.GetNetlistText(text);
+    // The project folder leads the bare name; the forward slashes of both turn back.
+    EXPECT_NE(folder, AString());
+    EXPECT_NE(text.Find(L"models\\x.cir"), -1);
+    EXPECT_NE(text.Find(L"proj"), -1) << text.UTF8();
+}
