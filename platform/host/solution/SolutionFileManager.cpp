@@ -69,6 +69,16 @@ void SolutionFileManager::SetFileNames(const LongFileName& solutionFile, const L
     m_workingCopy = workingCopy;
 }
 
+int SolutionFileManager::MoveTo(const LongFileName& solutionFile, const LongFileName& workingCopy)
+{
+    const LongFileName old = m_workingCopy;
+    m_solutionFile = solutionFile;
+    m_workingCopy = workingCopy;
+    if (old == workingCopy || !old.Exists()) return kOK;
+    LFN_Delete(old);
+    return FlushWorkingCopy();
+}
+
 bool SolutionFileManager::Parse(std::string_view text, Content& content, std::string& error)
 {
     io::CBlock root;

@@ -44,6 +44,9 @@ public:
     // The solution file and the working copy beside the design's temp folder. Both are
     // only names: nothing is read or written.
     void SetFileNames(const LongFileName& solutionFile, const LongFileName& workingCopy);
+    // New names for the files of the same solutions (the project saved under a new name):
+    // a working copy on disk is written anew under its new name and the old one removed.
+    int MoveTo(const LongFileName& solutionFile, const LongFileName& workingCopy);
     const LongFileName& GetSolutionFile() const { return m_solutionFile; }
     const LongFileName& GetWorkingCopy() const { return m_workingCopy; }
 
