@@ -21,6 +21,7 @@ DesignBase::~DesignBase()
 
 void DesignBase::SetSolutionManager(BaseSolutionManager* manager)
 {
+    if (manager && !manager->GetIDesign()) manager->SetIDesign(this);
     m_solutionMgr.reset(manager);
 }
 

@@ -166,9 +166,13 @@ bool BaseSolutionManager::ReSyncSolutionFileName(bool keepContent)
 {
     IProject* project = m_design ? m_design->GetIProject() : nullptr;
     const LongFileName results = project ? project->GetResultsFolder() : LongFileName();
+    // The design's name comes from the project file: it names files inside the results
+    // folder only (separators become "_"; "." and ".." name none).
+    AString name = m_design ? m_design->GetName() : AString();
+    name.Replace(L'/', L'_');
+    name.Replace(L'\\', L'_');
     LongFileName file, working;
-    if (!results.IsEmpty()) {
-        const AString name = m_design->GetName();
+    if (!results.IsEmpty() && !name.IsEmpty() && name != AString(L".") && name != AString(L"..")) {
         file = LongFileName(results.FilePath() + name + L".sol");
         working = LongFileName(results.FilePath() + name + L"/" + name + L".sol.working");
     }
@@ -210,6 +214,16 @@ void BaseSolutionManager::WriteUtilityCollections(io::CBlock& block) const
     for (const OutputVariable& v : m_outputVariables)
         variables << io::CBlock_named_value(v.name, io::CBlock_value(v.expression));
     block << variables;
+}
+
+int BaseSolutionManager::SaveSolutionFile()
+{
+    ReSyncSolutionFileName(true);
+    WriteDefinitionBlock();
+    const int result = m_files.UpdateOriginal();
+    IProject* project = m_design ? m_design->GetIProject() : nullptr;
+    if (result == SolutionFileManager::kOK && project) project->OnSolutionsSaved(true);
+    return result;
 }
 
 int BaseSolutionManager::RecoverUIDeletions(const std::vector<long>& setupIDs, const std::vector<long>& solutionIDs)

@@ -48,6 +48,9 @@ public:
     BaseSolutionManager& operator=(const BaseSolutionManager&) = delete;
 
     IDesign* GetIDesign() const { return m_design; }
+    // The design a manager made without one belongs to (its design sets it when it takes
+    // the manager over).
+    void SetIDesign(IDesign* design) { m_design = design; }
 
     // Marks the solutions selected by `mask` out of date.
     virtual void Invalidate(BrevixCommand* /*command*/, unsigned mask)
@@ -148,6 +151,10 @@ public:
     io::ReadError BuildUtilityCollections(const io::CBlock& block, bool recover);
     // Writes that part into the block.
     void WriteUtilityCollections(io::CBlock& block) const;
+    // The end of a project save: the solution file follows the project's name (taking the
+    // solutions along), gets the manager's definition block and is written from the working
+    // copy (UpdateOriginal); the project is told. Answers UpdateOriginal's result.
+    int SaveSolutionFile();
     // After a recovery: drops the recovered blocks of setups the design no longer has
     // (a setup id not listed) and of solutions neither listed nor registered. Answers how
     // many were dropped.

@@ -266,3 +266,39 @@ TEST_F(SolutionManager, DataExtractorsBlockIsKeptAsRead)
     EXPECT_TRUE(manager.DesignFileWrite(out));
     EXPECT_EQ(out, stored);
 }
+
+TEST_F(SolutionManager, ADesignNameNeverLeadsTheSolutionFileOutOfTheResultsFolder)
+{
+    struct Case {
+        const wchar_t* design;
+        const char* file;  // relative to the test folder; empty: no solution file
+    };
+    const Case cases[] = {
+        {L"../../etc/x", "amp.results/.._.._etc_x.sol"},
+        {L"a\\b", "amp.results/a_b.sol"},
+        {L"..", ""},
+        {L"", ""},
+    };
+    for (const Case& c : cases) {
+        PlainDesign named(&project, c.design);
+        HierarchySolutionManager manager(&named);
+        manager.ReSyncSolutionFileName(false);
+        const LongFileName expected = *c.file ? File(c.file) : LongFileName();
+        EXPECT_EQ(manager.GetSolutionFileManager().GetSolutionFile(), expected) << c.design;
+    }
+}
+
+TEST_F(SolutionManager, SavingTheSolutionFileTellsTheProject)
+{
+    HierarchySolutionManager manager(&design);
+    manager.InitializeFromDesign(true);
+    ASSERT_EQ(manager.SaveSolutionFile(), 0);
+    EXPECT_EQ(project.GetSolutionSaveCount(), 1);
+    EXPECT_TRUE(fs::exists(m_dir / "amp.results/Amp.sol"));
+
+    CProject unsaved(L"Project2");
+    PlainDesign fresh(&unsaved, L"Lna");
+    HierarchySolutionManager nowhere(&fresh);
+    EXPECT_EQ(nowhere.SaveSolutionFile(), SolutionFileManager::kNoFile);
+    EXPECT_EQ(unsaved.GetSolutionSaveCount(), 0);
+}
