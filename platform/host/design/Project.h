@@ -5,6 +5,7 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/design/Item.h"
+#include "platform/host/values/Variable.h"
 
 #include <memory>
 #include <vector>
@@ -63,6 +64,8 @@ public:
                                  IDesignInstance* parent, bool& failed, AString& message);
     // The project's design manager (its folders), or null.
     virtual IDesignMgr* GetDesignMgr() { return nullptr; }
+    // The project's variables ('$' names), or null when it has none.
+    virtual IVariableServer* GetProjectVariables() { return nullptr; }
 };
 
 // The stand-in host's project: a name, its designs and the active design instance (not owned).
@@ -100,10 +103,13 @@ public:
     const std::vector<std::unique_ptr<IDesign>>& GetDesigns() const { return m_designs; }
     IDesignMgr* GetDesignMgr() override { return &m_designMgr; }
     CDesignMgr& DesignMgr() { return m_designMgr; }
+    IVariableServer* GetProjectVariables() override { return &m_variables; }
+    VariableServer& ProjectVariables() { return m_variables; }
 
 private:
     AString m_name;
     CDesignMgr m_designMgr;
+    VariableServer m_variables;
     IDesignEditorInstance* m_active = nullptr;
     int m_lastInstanceId = 0;
     std::vector<AString> m_reported;
