@@ -12,6 +12,7 @@
 #include "tools/host/OscillatorSteps.h"
 #include "tools/host/PortReferenceSteps.h"
 #include "tools/host/PortSourceSteps.h"
+#include "tools/host/ProductSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/SetupSteps.h"
 
@@ -574,6 +575,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return portOk;
     const bool referenceOk = RunPortReferenceStep(d, w, handled, error);
     if (handled) return referenceOk;
+    const bool productOk = RunProductStep(d, w, handled, error);
+    if (handled) return productOk;
     if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
     if (op == "place-port") return need(4) && RunScriptStep(d, L"PlacePort", {text(2), text(3)}, error, L"Port");
     if (op == "remove-port") return need(3) && RunScriptStep(d, L"RemovePort", {text(2)}, error, L"Port");
@@ -674,7 +677,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
+                                     PortReferenceStepsUsage() + ProductStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
                                      LibraryCosimStepsUsage() +
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";

@@ -10,6 +10,7 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/VariableValues.h"
 
 #include <memory>
 #include <vector>
@@ -20,6 +21,8 @@ class FactoryBase;
 class BrevixCommand;
 class IDesktop;
 class ISolution;
+class IPellarin;
+struct IUnknown;
 
 // Interface ids a design or design instance answers through GetInterface.
 enum : int {
@@ -33,6 +36,8 @@ enum : int {
 class IHierarchyDesign {
 public:
     virtual ~IHierarchyDesign() = default;
+    // The empty design into which the host copies this one; null when none can be made.
+    virtual IDesign* CreateDesignCopy() { return nullptr; }
 };
 
 // Stands for the host's design editor and its hierarchical flavour.
@@ -74,8 +79,20 @@ public:
     size_t Size() const { return m_items.size(); }
     DisplayItem* At(size_t i) const { return i < m_items.size() ? m_items[i].get() : nullptr; }
 
+    // The host's refresh of the items: validation of the items of a kind, their data for
+    // one solved variation (kind -1: every item), their user interface. The stand-in notes
+    // each call: "Validate 0", "UpdateData -1 <packed key> -1", "UpdateUI 1".
+    void Validate(int itemIndex) { m_actions.push_back(AString::Format(L"Validate %d", itemIndex)); }
+    void UpdateData(int itemIndex, const SolutionVariationKey& key, int flag)
+    {
+        m_actions.push_back(AString::Format(L"UpdateData %d %s %d", itemIndex, key.Pack(), flag));
+    }
+    void UpdateUI(bool flag) { m_actions.push_back(AString::Format(L"UpdateUI %d", flag ? 1 : 0)); }
+    const std::vector<AString>& GetActions() const { return m_actions; }
+
 private:
     std::vector<std::unique_ptr<DisplayItem>> m_items;
+    std::vector<AString> m_actions;
 };
 
 // Stands for the host's script module object of a design (what automation reaches
@@ -142,7 +159,15 @@ public:
     virtual ICircuit* GetICircuit() { return nullptr; }
 
     DisplayItemsManager& GetDisplayItemsManager() { return m_displayItems; }
+    DisplayItemsManager* GetDisplayItemsMgr() { return &m_displayItems; }
     virtual void CreateDisplayItems() {}
+    // The host's solution browser shows the design's solutions again (counted).
+    void UpdateSolutionBrowser() { ++m_browserUpdates; }
+    int GetSolutionBrowserUpdates() const { return m_browserUpdates; }
+    // The host's parametric and optimisation object of the design (none in the stand-in).
+    IPellarin* GetIPellarin() const { return nullptr; }
+    // The design's variables (those of its schematic's scope); `flag` is the host's.
+    void GetVariables(std::vector<Variable*>& variables, bool flag);
 
     void SetMenuIds(int designMenu, int subDesignMenu, int insertMenu, int subInsertMenu);
     int GetMenuId(int i) const { return i >= 0 && i < 4 ? m_menuIds[i] : 0; }
@@ -161,6 +186,14 @@ public:
 
     // Script module objects by module name; null when the design has none of that name.
     virtual IScriptModule* GetScriptModule(const AString& /*name*/) { return nullptr; }
+    // The host's own automation object of a named module for an instance, with one
+    // reference for the caller (the stand-in host has none: null); and the host's module of
+    // a name (the design's script module of that name, or null).
+    virtual IUnknown* GetScriptModuleIDispatch(const AString& /*name*/, IDesignInstance* /*instance*/)
+    {
+        return nullptr;
+    }
+    IScriptModule* GetIModuleByName(const AString& name) { return GetScriptModule(name); }
 
     // Destroys the undo and redo histories (commands refer to the design's lists, so a
     // design calls this before its lists go).
@@ -198,6 +231,7 @@ private:
     int m_menuIds[4] = {0, 0, 0, 0};
     bool m_initialized = false;
     bool m_accumulate = false;
+    int m_browserUpdates = 0;
     std::vector<AString> m_hostActions;
 };
 
