@@ -48,6 +48,8 @@ public:
     // Number of values of the column, and one of them (0 past the end).
     size_t GetValueCount() const { return static_cast<size_t>(column_->GetCount()); }
     double GetRealValueAt(size_t index) const;
+    // Empties the column (its kind and unit stay).
+    void ClearValues() { column_.reset(column_->CreateEmpty()); }
     std::complex<double> GetComplexValueAt(size_t index) const;
 
     // As items of a "SimValue" block: Name, Type, Units, DBPower, ID and the context's
