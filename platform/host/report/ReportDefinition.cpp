@@ -1,6 +1,7 @@
 #include "platform/host/report/ReportDefinition.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "platform/host/design/Report.h"
 #include "platform/host/values/Sweep.h"
@@ -97,4 +98,26 @@ bool SimValueContext::Read(const io::CBlock& block)
     }
     *this = std::move(read);
     return true;
+}
+
+bool ReportTypeSolutionDefinition::IsLess(const IDerivedDataDefinition& other) const
+{
+    const AString mine = GetDefinitionTypeName(), theirs = other.GetDefinitionTypeName();
+    if (mine != theirs) return mine < theirs;
+    const auto* o = dynamic_cast<const ReportTypeSolutionDefinition*>(&other);
+    if (!o) return false;
+    const SimValueContext& a = context_;
+    const SimValueContext& b = o->context_;
+    const auto key = [](int type, const SimValueContext& c) {
+        return std::make_tuple(type, c.GetDomainID(), c.GetCalculationType(), c.GetOptions(), c.GetVariant(),
+                               c.GetScaleA(), c.GetScaleB());
+    };
+    if (key(reportType_, a) != key(o->reportType_, b)) return key(reportType_, a) < key(o->reportType_, b);
+    // Then the key values, in name order.
+    return std::lexicographical_compare(
+        a.GetKeyValues().begin(), a.GetKeyValues().end(), b.GetKeyValues().begin(), b.GetKeyValues().end(),
+        [](const auto& x, const auto& y) {
+            if (x.first.CompareNoCase(y.first) != 0) return x.first.CompareNoCase(y.first) < 0;
+            return x.second < y.second;
+        });
 }

@@ -8,6 +8,7 @@
 
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
+#include "platform/host/solution/Definitions.h"
 
 class Column;
 class VariableValues;
@@ -100,13 +101,18 @@ private:
     std::map<AString, double, AStringLessNoCase> keys_;
 };
 
-// The solution part of a report's definition.
-class ReportTypeSolutionDefinition {
+// The solution part of a report's definition: a report type and a context. As derived-data
+// definition it keys the solution instances a variation keeps for a report.
+class ReportTypeSolutionDefinition : public IDerivedDataDefinition {
 public:
     ReportTypeSolutionDefinition() = default;
     explicit ReportTypeSolutionDefinition(const SimValueContext& context, int reportType = 0)
         : context_(context), reportType_(reportType) {}
-    virtual ~ReportTypeSolutionDefinition() = default;
+
+    ReportTypeSolutionDefinition* Clone() const override { return new ReportTypeSolutionDefinition(*this); }
+    AString GetDefinitionTypeName() const override { return AString(L"ReportType"); }
+    // By kind, then report type, domain, calculation type and the other context values.
+    bool IsLess(const IDerivedDataDefinition& other) const override;
 
     const SimValueContext& GetSimValueContext() const { return context_; }
     void SetSimValueContext(const SimValueContext& context) { context_ = context; }
