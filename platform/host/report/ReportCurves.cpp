@@ -109,17 +109,25 @@ bool ReportCurveDriver::LoadByPointSets(const std::vector<SolutionPointSet*>& po
 
         // The points: the data of a filled value start after its leading placeholder, so the
         // index moves on before each point is read.
+        struct Target {
+            const SimValue* value;
+            ComplexColumn* complexes;
+            DoubleColumn* doubles;
+        };
+        std::vector<Target> targets(traces.size());
         for (size_t c = 0; c < curves; ++c) {
+            for (size_t t = 0; t < traces.size(); ++t) {
+                Column& y = *records[first + t * curves + c].y;
+                targets[t] = {traces[t]->GetSimValue(), y.GetComplexColumn(), y.GetDoubleColumn()};
+            }
             const size_t n = set->GetCurveXValues(static_cast<int>(c)).size();
             for (size_t p = 0; p < n; ++p) {
                 extractor_->AdvancePointIndex();
-                for (size_t t = 0; t < traces.size(); ++t) {
-                    const SimValue* value = traces[t]->GetSimValue();
-                    Column& y = *records[first + t * curves + c].y;
-                    if (ComplexColumn* z = y.GetComplexColumn())
-                        z->AppendValue(parser->GetComplexValueAtPoint(value));
-                    else if (DoubleColumn* d = y.GetDoubleColumn())
-                        d->AppendValue(parser->GetRealValueAtPoint(value));
+                for (const Target& target : targets) {
+                    if (target.complexes)
+                        target.complexes->AppendValue(parser->GetComplexValueAtPoint(target.value));
+                    else if (target.doubles)
+                        target.doubles->AppendValue(parser->GetRealValueAtPoint(target.value));
                 }
             }
         }

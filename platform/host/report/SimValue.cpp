@@ -17,8 +17,16 @@ int KnownType(int type)
 SimValue::SimValue(const AString& quantityName, int parameterType, int units, const SimValueContext& context,
                    bool dbPower, long id)
     : name_(quantityName), type_(KnownType(parameterType)), units_(units), context_(context), dbPower_(dbPower),
-      id_(id), column_(Column::CreateColumn(type_, units))
+      id_(id)
 {
+    SetColumn(Column::CreateColumn(type_, units));
+}
+
+void SimValue::SetColumn(Column* column)
+{
+    column_.reset(column);
+    doubles_ = column_->GetDoubleColumn();
+    complexes_ = column_->GetComplexColumn();
 }
 
 SimValue::SimValue(const AString& quantityName, bool complex)
@@ -28,8 +36,9 @@ SimValue::SimValue(const AString& quantityName, bool complex)
 
 SimValue::SimValue(const SimValue& other)
     : ValueBase(other), name_(other.name_), type_(other.type_), units_(other.units_), context_(other.context_),
-      dbPower_(other.dbPower_), id_(other.id_), column_(other.column_->CreateEmpty())
+      dbPower_(other.dbPower_), id_(other.id_)
 {
+    SetColumn(other.column_->CreateEmpty());
     column_->AppendValuesOf(*other.column_, 0, other.GetValueCount());
 }
 
@@ -39,17 +48,15 @@ std::complex<double> SimValue::GetComplexValue() const { return GetComplexValueA
 
 double SimValue::GetRealValueAt(size_t index) const
 {
-    if (index >= GetValueCount()) return 0.0;
-    if (const DoubleColumn* d = column_->GetDoubleColumn()) return d->GetValue(index);
-    if (const ComplexColumn* c = column_->GetComplexColumn()) return c->GetValue(index).real();
+    if (doubles_) return index < doubles_->GetValues().size() ? doubles_->GetValue(index) : 0.0;
+    if (complexes_) return index < complexes_->GetValues().size() ? complexes_->GetValue(index).real() : 0.0;
     return 0.0;
 }
 
 std::complex<double> SimValue::GetComplexValueAt(size_t index) const
 {
-    if (index >= GetValueCount()) return {0.0, 0.0};
-    if (const ComplexColumn* c = column_->GetComplexColumn()) return c->GetValue(index);
-    if (const DoubleColumn* d = column_->GetDoubleColumn()) return {d->GetValue(index), 0.0};
+    if (complexes_) return index < complexes_->GetValues().size() ? complexes_->GetValue(index) : 0.0;
+    if (doubles_) return {index < doubles_->GetValues().size() ? doubles_->GetValue(index) : 0.0, 0.0};
     return {0.0, 0.0};
 }
 

@@ -49,7 +49,7 @@ public:
     size_t GetValueCount() const { return static_cast<size_t>(column_->GetCount()); }
     double GetRealValueAt(size_t index) const;
     // Empties the column (its kind and unit stay).
-    void ClearValues() { column_.reset(column_->CreateEmpty()); }
+    void ClearValues() { SetColumn(column_->CreateEmpty()); }
     std::complex<double> GetComplexValueAt(size_t index) const;
 
     // As items of a "SimValue" block: Name, Type, Units, DBPower, ID and the context's
@@ -59,6 +59,8 @@ public:
     static SimValue* Read(const io::CBlock& block, AString& error);
 
 private:
+    void SetColumn(Column* column);
+
     AString name_;
     int type_;
     int units_;
@@ -66,4 +68,7 @@ private:
     bool dbPower_;
     long id_;
     std::unique_ptr<Column> column_;
+    // The column by kind, found once: values are read point by point.
+    const DoubleColumn* doubles_ = nullptr;
+    const ComplexColumn* complexes_ = nullptr;
 };
