@@ -1,6 +1,6 @@
 #include "platform/host/report/ReportDefinition.h"
 
-#include <cmath>
+#include <algorithm>
 #include <tuple>
 
 #include "platform/host/design/Report.h"
