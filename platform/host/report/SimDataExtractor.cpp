@@ -45,7 +45,7 @@ SolutionPointSet* BaseSimDataExtractor::CreateSolutionPointSet(IDesignInstance* 
                                                                const SimValueContext& context,
                                                                const std::vector<Subsweep>& subsweeps)
 {
-    auto set = std::make_unique<SolutionPointSet>(instance, version, context);
+    std::unique_ptr<SolutionPointSet> set = AllocSolutionPointSet(instance, version, context);
     for (const Subsweep& s : subsweeps) set->AddSubsweep(s);
     pointSets_.push_back(std::move(set));
     return pointSets_.back().get();
@@ -74,6 +74,29 @@ void BaseSimDataExtractor::ResetPointIteration()
 {
     currentPointSet_ = nullptr;
     pointSetActive_ = false;
+}
+
+void BaseSimDataExtractor::GetAvailableTraces(std::vector<AString>& names) const
+{
+    for (const auto& set : pointSets_)
+        for (const auto& t : set->GetTraces())
+            if (std::find(names.begin(), names.end(), t->GetQuantityName()) == names.end())
+                names.push_back(t->GetQuantityName());
+}
+
+void BaseSimDataExtractor::InvalidateSimValueCaches()
+{
+    for (const auto& set : pointSets_) set->ClearData();
+}
+
+bool BaseSimDataExtractor::ReloadSolutionPointSetData(SolutionPointSet* pointSet)
+{
+    if (!ValidateSolutionPointSet(pointSet)) return false;
+    pointSet->ClearData();
+    ResetPointIteration();
+    if (!ActivatePointSet(pointSet)) return false;
+    for (const auto& t : pointSet->GetTraces()) FillPointSetData(pointSet, t->GetSimValue());
+    return true;
 }
 
 SweepBase* BaseSimDataExtractor::GetSweep(const AString& name) const

@@ -172,6 +172,28 @@ public:
     bool DesignFileRead(const io::CBlock& block) override;
     bool DesignFileWrite(io::CBlock& block) const override;
 
+    // Further inherited operations with the base's plain answers.
+    // The solution's name (its display name here).
+    virtual AString GetSolutionName() const { return GetSolutionDisplayName(); }
+    virtual int GetAllQuantityNamesForAllContexts(std::vector<AString>& names) const
+    {
+        return static_cast<int>(names.size());
+    }
+    // The quantity names of the traces of every point set, each once, in order.
+    virtual void GetAvailableTraces(std::vector<AString>& names) const;
+    // Forgets the data of every point set (curves, running variables, trace values).
+    virtual void InvalidateSimValueCaches();
+    // Fills the point set again: its data forgotten, activated, every trace filled. False
+    // when it is not the extractor's or cannot be activated.
+    virtual bool ReloadSolutionPointSetData(SolutionPointSet* pointSet);
+    // The value state of a text in a context: the quantity's.
+    virtual bool GetValueStateFromText(const AString& text, const SimValueContext& context, ValueState& state)
+    {
+        return GetQuantityValueStateInContext(text, context, state);
+    }
+    SolutionPointSet* GetFirstSolutionPointSet() const { return pointSets_.empty() ? nullptr : pointSets_.front().get(); }
+    SolutionPointSet* GetLastSolutionPointSet() const { return pointSets_.empty() ? nullptr : pointSets_.back().get(); }
+
     // The trace component of a quantity on a point set, in the point set's context; null
     // when the quantity is unknown.
     TraceComponent* CreateTraceComponent(SolutionPointSet* pointSet, const AString& quantity);
@@ -212,6 +234,13 @@ public:
     }
 
 protected:
+    // Makes the point sets CreateSolutionPointSet hands on (a derived
+    // extractor may make its own kind).
+    virtual std::unique_ptr<SolutionPointSet> AllocSolutionPointSet(IDesignInstance* instance, long version,
+                                                                    const SimValueContext& context)
+    {
+        return std::make_unique<SolutionPointSet>(instance, version, context);
+    }
     // The variable of a stored sweep: through this object's variable server when it is one.
     virtual Variable* FindSweepVariable(const AString& name) const;
 

@@ -151,3 +151,41 @@ TEST(ContextedExtraction, DensityAndLoadRequests)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BaseSimDataExtractor, ReloadInvalidateAndTraceNames)
+{
+    curvetest::MadeUpExtractor x;
+    curvetest::Family family(4, {{1, 2}});
+    SolutionPointSet* a = x.CreateSolutionPointSet(nullptr, 1, SimValueContext(3), family.subsweeps);
+    SolutionPointSet* b = x.CreateSolutionPointSet(nullptr, 1, SimValueContext(3), family.subsweeps);
+    x.CreateTraceComponent(a, L"S(1,1)");
+    x.CreateTraceComponent(a, L"V(out)");
+    x.CreateTraceComponent(b, L"V(out)");
+    EXPECT_EQ(x.GetFirstSolutionPointSet(), a);
+    EXPECT_EQ(x.GetLastSolutionPointSet(), b);
+    std::vector<AString> names;
+    x.GetAvailableTraces(names);
+    EXPECT_EQ(names, (std::vector<AString>{L"S(1,1)", L"V(out)"}));
+
+    // A reload fills anew: curves once, each value a placeholder and its points.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(x.ReloadSolutionPointSetData(a));
+        EXPECT_EQ(a->GetCurveCount(), 2);
+        EXPECT_EQ(a->GetTraces()[0]->GetSimValue()->GetValueCount(), 1u + 2 * 4);
+    }
+    x.InvalidateSimValueCaches();
+    EXPECT_FALSE(a->HasXValues());
+    EXPECT_EQ(a->GetTraces()[1]->GetSimValue()->GetValueCount(), 0u);
+    SolutionPointSet foreign(nullptr, 1, SimValueContext(3));
+    EXPECT_FALSE(x.ReloadSolutionPointSetData(&foreign));
+    EXPECT_FALSE(x.ReloadSolutionPointSetData(nullptr));
+
+    ValueState state;
+    EXPECT_TRUE(x.BaseSimDataExtractor::GetValueStateFromText(L"S(2,2)", SimValueContext(3), state));
+    EXPECT_EQ(state.GetParameterType(), val::kComplexParam);
+    EXPECT_FALSE(x.BaseSimDataExtractor::GetValueStateFromText(L"X", SimValueContext(3), state));
+}
+
+}  // namespace
