@@ -24,6 +24,7 @@
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "ui/tools/DCDisplayOption.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 #include <algorithm>
 #include <new>

@@ -109,7 +109,9 @@ public:
             error = m_file.Error();
             return false;
         }
+        m_project->SetFileName(AbsoluteFileName(m_path));
         if (!design_io::ReadProjectDesigns(*m_factory, *m_project, m_file.Root(), m_other, error)) return false;
+        OpenSolutionFiles(*m_project);
         // Every design shows in the tree through its top-level instances (one is made for a
         // design stored without any).
         for (const auto& design : m_project->GetDesigns()) {
@@ -150,16 +152,27 @@ public:
 
     DesignBase* Find(const std::string& name) { return design_io::FindDesign(*m_project, AString(name)); }
 
+    // Writes the project file, then the designs' solution files into its results folder.
     bool Save(const std::string& path, std::string& error)
     {
+        const LongFileName previous = m_project->GetFileName();
+        m_project->SetFileName(AbsoluteFileName(path));
         io::CBlock root(Project::kTopBlockName);
         design_io::WriteProjectDesigns(*m_project, m_other, root);
         m_file.Root() = root;
         if (!m_file.Save(path)) {
+            m_project->SetFileName(previous);
             error = m_file.Error();
             return false;
         }
-        return true;
+        return SaveSolutionFiles(*m_project, error);
+    }
+
+    static LongFileName AbsoluteFileName(const std::string& path)
+    {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        return LongFileName(AString::FromUTF8(ec ? path : absolute.string()));
     }
 
 private:

@@ -1,6 +1,7 @@
 // Stands for the host's design framework as circuit designs use it: the design and
 // design-instance interfaces with their interface ids, the design bases DesignBase and
-// HierarchyDesignBase, the solution-manager base and the display-items manager.
+// HierarchyDesignBase and the display-items manager. The solution-manager base is in
+// platform/host/solution/BaseSolutionManager.h.
 #pragma once
 
 #include "platform/host/core/AString.h"
@@ -14,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class BaseSolutionManager;
+class DesignDerivedDataManager;
 class FactoryBase;
 class BrevixCommand;
 class IDesktop;
@@ -45,63 +48,6 @@ public:
 class IHierarchicalDesignEditor {
 public:
     virtual ~IHierarchicalDesignEditor() = default;
-};
-
-// Stands for the host's solution-manager base: the solutions of a design's setups.
-// Here it keeps what the module asks of it: invalidation and design-block exchange.
-class BaseSolutionManager {
-public:
-    virtual ~BaseSolutionManager() = default;
-    // Marks the solutions selected by `mask` out of date.
-    virtual void Invalidate(BrevixCommand* /*command*/, unsigned mask)
-    {
-        ++m_invalidations;
-        m_lastMask = mask;
-    }
-    virtual void InitializeFromDesign(bool /*flag*/) { ++m_initializations; }
-    // Fills the solution-manager part of a design block; answers whether it wrote anything.
-    virtual bool DesignFileWrite(io::CBlock& /*block*/) { return false; }
-    virtual bool CanRecoverSolutions() const { return false; }
-    // The names of the traces the solutions offer to reports.
-    virtual void GetAvailableTraces(std::vector<AString>& /*traces*/) {}
-    // Analyses the instance's setups (the two numbers are the host's selection flags).
-    virtual void AnalyzeInstance(IDesignInstance* instance, int /*a*/, int /*b*/)
-    {
-        ++m_analyses;
-        m_lastAnalyzed = instance;
-    }
-    int GetAnalysisCount() const { return m_analyses; }
-    IDesignInstance* GetLastAnalyzedInstance() const { return m_lastAnalyzed; }
-    // Whether any setup holds a solution (none until a run made one).
-    virtual bool HasSolutions() const { return false; }
-    // The solutions that hold valid results (none until a run made one).
-    virtual void GetValidISolutionList(std::vector<ISolution*>& solutions) { solutions.clear(); }
-    // A design instance tells the manager of a change (the two numbers are the instance's).
-    virtual void NotifyDesignInstance(IDesignInstance* instance, long a, long b)
-    {
-        ++m_notifications;
-        m_lastNotification = {instance, a, b};
-    }
-    struct Notification {
-        IDesignInstance* instance = nullptr;
-        long a = 0;
-        long b = 0;
-    };
-    int GetNotificationCount() const { return m_notifications; }
-    const Notification& GetLastNotification() const { return m_lastNotification; }
-
-    int GetInvalidationCount() const { return m_invalidations; }
-    unsigned GetLastInvalidationMask() const { return m_lastMask; }
-    int GetInitializationCount() const { return m_initializations; }
-
-private:
-    int m_invalidations = 0;
-    unsigned m_lastMask = 0;
-    int m_initializations = 0;
-    int m_analyses = 0;
-    IDesignInstance* m_lastAnalyzed = nullptr;
-    int m_notifications = 0;
-    Notification m_lastNotification;
 };
 
 // Stands for the host's display items (result views a design offers) and their manager.
@@ -185,7 +131,9 @@ public:
 
     // The solution manager; the design owns it once set (a replaced one is destroyed).
     virtual BaseSolutionManager* GetISolutionMgr() const { return m_solutionMgr.get(); }
-    void SetSolutionManager(BaseSolutionManager* manager) { m_solutionMgr.reset(manager); }
+    void SetSolutionManager(BaseSolutionManager* manager);
+    // The design's derived-data manager (made on first use).
+    DesignDerivedDataManager* GetDerivedDataManager();
 
     // Design instances (owned), in the order added. A hierarchy instance without an id
     // gets a new one of the project.
@@ -274,6 +222,7 @@ private:
     AString m_name;
     CommandProcessor m_commands;
     std::unique_ptr<BaseSolutionManager> m_solutionMgr;
+    std::unique_ptr<DesignDerivedDataManager> m_derivedData;
     std::vector<std::unique_ptr<IDesignInstance>> m_instances;
     DisplayItemsManager m_displayItems;
     IDesktop* m_desktop = nullptr;
