@@ -75,3 +75,11 @@ void SelectComboEntryByValue(CComboBox& combo, const AString& value)
     combo.SetCurSel(-1);
     combo.SetWindowText(value);
 }
+
+AString MatchListEntry(const AString& text, const wchar_t* const* entries, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (text.EqualsNoCase(AString(entries[i])))
+            return AString(entries[i]);
+    return text;
+}

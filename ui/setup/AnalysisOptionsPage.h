@@ -3,6 +3,8 @@
 // them back, in its own order, when the sheet confirms.
 #pragma once
 
+#include <functional>
+
 #include "platform/host/core/AString.h"
 #include "platform/mfc/PropertySheet.h"
 
@@ -53,9 +55,21 @@ private:
     bool m_viewOnly = false;
 };
 
-class CComboBox;
-
 // Shows a value in a drop-down: the first entry that begins with it, ignoring case, is
 // selected; with none, or for an empty value, nothing is selected and the value itself is
 // the drop-down's text.
 void SelectComboEntryByValue(CComboBox& combo, const AString& value);
+
+// A drop-down of an option page or dialog that tells its owner of a selection the user made.
+class COptionsComboBox : public CComboBox {
+public:
+    std::function<void()> onSelChange;
+    void OnSelChange() override
+    {
+        if (onSelChange) onSelChange();
+    }
+};
+
+// The list entry that equals the text ignoring case, spelt as the entry; any other text
+// (a name the list does not offer) as it stands.
+AString MatchListEntry(const AString& text, const wchar_t* const* entries, int count);
