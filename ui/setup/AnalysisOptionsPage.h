@@ -9,6 +9,7 @@
 #include "platform/mfc/PropertySheet.h"
 
 class CAnalysisOptions;
+class Value;
 
 class CAnalysisOptionsPage : public CPropertyPage {
 public:
@@ -44,10 +45,15 @@ protected:
     static bool LoadOption(const CAnalysisOptions* options, const wchar_t* name, int& field);
     static bool LoadOption(const CAnalysisOptions* options, const wchar_t* name, double& field);
     static bool LoadOption(const CAnalysisOptions* options, const wchar_t* name, AString& field);
+    static bool LoadOption(const CAnalysisOptions* options, const wchar_t* name, Value& field);
+    // An older option that a newer one replaced: when the set holds an override of it
+    // whose value text reads as a number, the number replaces the field (true).
+    static bool LoadReplacedOption(const CAnalysisOptions* options, const wchar_t* olderName, double& field);
     static bool StoreOption(CAnalysisOptions* options, const wchar_t* name, bool value, bool force = false);
     static bool StoreOption(CAnalysisOptions* options, const wchar_t* name, int value, bool force = false);
     static bool StoreOption(CAnalysisOptions* options, const wchar_t* name, double value, bool force = false);
     static bool StoreOption(CAnalysisOptions* options, const wchar_t* name, const AString& value, bool force = false);
+    static bool StoreOption(CAnalysisOptions* options, const wchar_t* name, const Value& value, bool force = false);
 
     DECLARE_MESSAGE_MAP()
 

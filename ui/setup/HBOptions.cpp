@@ -9,16 +9,6 @@ const wchar_t* const kStopTimeForm = L"hb_stoptime";
 const wchar_t* const kStepForm = L"hb_stop";
 const wchar_t* const kFewerTonesStepForm = L"hb_fttrannumcycles";
 
-// The number in the value text of an override of the older option, when the set holds
-// one and its text reads as a number; otherwise the field keeps its value.
-void LoadOlderForm(const CAnalysisOptions* options, const wchar_t* name, double& field)
-{
-    const CAnalysisOptions::OptionValue* older = options ? options->FindOverride(AString(name)) : nullptr;
-    double number = 0;
-    if (older && older->GetValueText().IsNumber(number))
-        field = number;
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CHBOptions, CAnalysisOptionsPage)
@@ -59,12 +49,12 @@ void CHBOptions::LoadFromOptions()
     LoadOption(m_pOptions, L"hb_poweroftwo_single", a.powerOfTwo);
     LoadOption(m_pOptions, L"hb_initguess", a.initialGuess);
     LoadOption(m_pOptions, L"hb_tstoptime", a.transientStopTime);
-    LoadOlderForm(m_pOptions, kStopTimeForm, a.transientStopTime);
+    LoadReplacedOption(m_pOptions, kStopTimeForm, a.transientStopTime);
     LoadOption(m_pOptions, L"hb_tstep", a.transientStep);
-    LoadOlderForm(m_pOptions, kStepForm, a.transientStep);
+    LoadReplacedOption(m_pOptions, kStepForm, a.transientStep);
     LoadOption(m_pOptions, L"hb_ftstoptime", a.fewerTonesStopTime);
     LoadOption(m_pOptions, L"hb_ftstep", a.fewerTonesStep);
-    LoadOlderForm(m_pOptions, kFewerTonesStepForm, a.fewerTonesStep);
+    LoadReplacedOption(m_pOptions, kFewerTonesStepForm, a.fewerTonesStep);
     LoadOption(m_pOptions, L"hb_continuation", a.continuation);
     LoadOption(m_pOptions, L"hb_maxh", a.maxH);
     // A method stored in another case than its list entry is that method.

@@ -16,6 +16,7 @@
 #include "setups/AnalysisOptionTable.h"
 #include "ui/setup/AnalysisOptionsSheet.h"
 #include "ui/setup/HBOptions.h"
+#include "ui/setup/OscillatorOptions.h"
 
 namespace {
 
@@ -76,7 +77,13 @@ void Preset(CAnalysisOptions& options, const std::string& item)
 
 class OptionPagesTest : public ::testing::Test {
 protected:
-    OptionPagesTest() { options.SetPrototypeTable(AnalysisOptionTable(), kAnalysisOptionCount); }
+    OptionPagesTest()
+    {
+        options.SetPrototypeTable(AnalysisOptionTable(), kAnalysisOptionCount);
+        Value::InitializeValues();
+        previousHandler = CValueValidation::SetMessageBoxHandler([this](const AString& text) { messages.push_back(text); });
+    }
+    ~OptionPagesTest() override { CValueValidation::SetMessageBoxHandler(previousHandler); }
 
     // Runs the dialog with the page and the scripts (the first for the dialog, the others
     // for the sub-dialogs it opens); answers the driver's records.
@@ -100,6 +107,8 @@ protected:
     }
 
     CAnalysisOptions options;
+    std::vector<AString> messages;  // the value fields' error messages
+    CValueValidation::MessageBoxHandler previousHandler;
     AFX_MODULE_STATE state{L"Tarvic", nullptr, &tarvic_res::ModuleResourceTable(), nullptr, false};
     AFX_MAINTAIN_STATE2 current{&state};
 };
@@ -257,6 +266,143 @@ TEST_F(OptionPagesTest, HBAdvancedLayoutFollowsTheSelectionAndSpinsKeepTheirRang
     });
     EXPECT_EQ(OverridesText(options), "hb_stnonln=7 hb_preconditioner=2 hb_initguess=fewer_tones "
                                       "hb_continuation=source_stepping_last_tone");
+}
+
+// ---------------------------------------------------------------------------------------
+// Oscillator
+
+TEST_F(OptionPagesTest, OscillatorConfirmationForcesTheChosenGuessAndResetsTheOthers)
+{
+    const PageCase cases[] = {
+        {"the sweep stores even its defaults", {}, {L"select 1183=freq_sweep; click 1"},
+         "osc_initial_guess=freq_sweep osc_freq_swp_start=1000000000 osc_freq_swp_end=5000000000 "
+         "osc_freq_swp_numsteps=1000"},
+        {"dc resets everything else",
+         {"osc_initial_guess=freq_sweep", "osc_transient_stoptime=1e-6", "osc_freq_swp_numsteps=50",
+          "osc_freq_swp_start=2GHz"},
+         {L"select 1183=dc; click 1"}, "osc_initial_guess=dc"},
+        {"no guess, no override", {"osc_freq_swp_numsteps=50", "osc_transient_step=1"}, {L"click 1"}, ""},
+        {"an unknown method is written back as it stands", {"osc_nonlinear_method=levenberg"}, {L"click 1"},
+         "osc_nonlinear_method=levenberg"},
+        {"a typed method", {}, {L"text 1191=Descent; text 1183=arc; click 1"},
+         "osc_initial_guess=arc osc_nonlinear_method=descent"},
+        {"result as initial guess", {}, {L"check 1264=1; click 1"}, "osc_result_as_ig=1"},
+        {"transient forces its pair", {}, {L"select 1183=transient; text 1192=1e-6; click 1"},
+         "osc_initial_guess=transient osc_transient_stoptime=1e-06 osc_transient_step=0"},
+        {"the older step is migrated", {"osc_transient_numcyc=40", "osc_initial_guess=transient"}, {L"click 1"},
+         "osc_initial_guess=transient osc_transient_stoptime=0 osc_transient_step=40"},
+        {"typed frequencies keep their units", {},
+         {L"select 1183=freq_sweep; text 1189=2; select 1259=GHz; text 1198=3.5GHz; text 1190=10; click 1"},
+         "osc_initial_guess=freq_sweep osc_freq_swp_start=2GHz osc_freq_swp_end=3.5GHz osc_freq_swp_numsteps=10"},
+        {"stored frequencies come back as they were", {"osc_initial_guess=freq_sweep", "osc_freq_swp_end=4.5GHz"},
+         {L"click 1"},
+         "osc_initial_guess=freq_sweep osc_freq_swp_end=4.5GHz osc_freq_swp_start=1000000000 osc_freq_swp_numsteps=1000"},
+        {"a sweep guess in another case is the sweep", {}, {L"text 1183=Freq_Sweep; click 1"},
+         "osc_initial_guess=freq_sweep osc_freq_swp_start=1000000000 osc_freq_swp_end=5000000000 "
+         "osc_freq_swp_numsteps=1000"},
+        {"Cancel writes nothing", {"osc_transient_numcyc=40"}, {L"check 1264=1; click 2"}, "osc_transient_numcyc=40"},
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        options.ClearOverrides();
+        for (const std::string& item : c.before)
+            Preset(options, item);
+        COscillatorOptions page(&options);
+        const auto records = RunScripts(page, c.scripts);
+        for (const UiDialogRecord& r : records)
+            EXPECT_TRUE(r.errors.empty()) << r.templateId << ": " << r.errors.front().UTF8();
+        EXPECT_EQ(OverridesText(options), c.after);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(OptionPagesTest, OscillatorFrequencyFieldsTakeANumberWithAFrequencyUnit)
+{
+    struct Typed {
+        const wchar_t* text;
+        bool accepted;
+    };
+    const Typed typed[] = {{L"2.5GHz", true}, {L"-7e29", true}, {L"3 MHz", true}, {L"2mm", false},
+                           {L"(1+1)GHz", false}, {L"", false}, {L"F", false}, {L"abc", false}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(AString(t.text).UTF8());
+        options.ClearOverrides();
+        messages.clear();
+        COscillatorOptions page(&options);
+        CScriptedUiDriver driver;
+        UiScript script;
+        script.actions = {{UiAction::Select, COscillatorOptions::IDC_INITIAL_GUESS, L"freq_sweep"},
+                          {UiAction::Text, COscillatorOptions::IDC_FREQUENCY_START, t.text},
+                          {UiAction::Click, IDOK, L""}};
+        driver.AddScript(script);
+        CScopedUiDriver scope(&driver);
+        COnePageOptionsDlg dialog(&page);
+        EXPECT_EQ(dialog.DoModal(), t.accepted ? IDOK : IDCANCEL);
+        EXPECT_EQ(messages.empty(), t.accepted);
+        EXPECT_EQ(options.GetOverrides().empty(), !t.accepted);
+    }
+}
+
+TEST_F(OptionPagesTest, OscillatorLayoutFollowsTheInitialGuess)
+{
+    Preset(options, "osc_nonlinear_method=descent");
+    Preset(options, "osc_initial_guess=transient");
+    COscillatorOptions page(&options);
+    RunWith(page, [&](CDialog& d) {
+        const auto shown = [&](int id) { return page.GetDlgItem(id)->IsWindowVisible(); };
+        const auto text = [&](int id) { return page.GetDlgItemText(id); };
+        auto* methods = dynamic_cast<CComboBox*>(page.GetDlgItem(COscillatorOptions::IDC_NONLINEAR_METHOD));
+        ASSERT_NE(methods, nullptr);
+        EXPECT_EQ(methods->GetCurSel(), 1);
+        EXPECT_EQ(methods->Items(), (std::vector<AString>{L"newton", L"descent", L"damped_newton"}));
+        EXPECT_EQ(page.GetTitle(), L" Oscillator Options");
+        const int transientGroup[] = {COscillatorOptions::IDC_STOP_TIME, COscillatorOptions::IDC_STEP};
+        const int sweepGroup[] = {COscillatorOptions::IDC_NUMBER_OF_STEPS_LABEL, COscillatorOptions::IDC_FREQUENCY_START,
+                                  COscillatorOptions::IDC_FREQUENCY_END, COscillatorOptions::IDC_NUMBER_OF_STEPS,
+                                  COscillatorOptions::IDC_FREQUENCY_START_UNIT, COscillatorOptions::IDC_FREQUENCY_END_UNIT};
+        const int frame[] = {COscillatorOptions::IDC_GUESS_FRAME, COscillatorOptions::IDC_FIRST_LABEL,
+                             COscillatorOptions::IDC_SECOND_LABEL};
+        struct Layout {
+            const wchar_t* entry;
+            bool transient, sweep;
+            const wchar_t *title, *first, *second;
+        };
+        const Layout layouts[] = {
+            {nullptr, true, false, L"Transient", L"Stop time", L"Step"},
+            {L"freq_sweep", false, true, L"Frequency Sweep", L"Frequency Start", L"Frequency End"},
+            {L"dc", false, false, L"Frequency Sweep", L"Frequency Start", L"Frequency End"},
+            {L"transient", true, false, L"Transient", L"Stop time", L"Step"},
+        };
+        for (const Layout& l : layouts) {
+            if (l.entry) {
+                ASSERT_TRUE(d.SelectItem(COscillatorOptions::IDC_INITIAL_GUESS, l.entry));
+            }
+            SCOPED_TRACE(l.entry ? AString(l.entry).UTF8() : "opening");
+            for (int id : transientGroup) EXPECT_EQ(shown(id), l.transient) << id;
+            for (int id : sweepGroup) EXPECT_EQ(shown(id), l.sweep) << id;
+            for (int id : frame) EXPECT_EQ(shown(id), l.transient || l.sweep) << id;
+            EXPECT_EQ(text(COscillatorOptions::IDC_GUESS_FRAME), l.title);
+            EXPECT_EQ(text(COscillatorOptions::IDC_FIRST_LABEL), l.first);
+            EXPECT_EQ(text(COscillatorOptions::IDC_SECOND_LABEL), l.second);
+        }
+        // The defaults show as plain numbers with no unit chosen.
+        ASSERT_TRUE(d.SelectItem(COscillatorOptions::IDC_INITIAL_GUESS, L"freq_sweep"));
+        EXPECT_EQ(text(COscillatorOptions::IDC_FREQUENCY_START), L"1000000000");
+        EXPECT_EQ(text(COscillatorOptions::IDC_FREQUENCY_START_UNIT), L"");
+        EXPECT_EQ(text(COscillatorOptions::IDC_FREQUENCY_END), L"5000000000");
+        EXPECT_NE(page.GetValidation(), nullptr);
+        EXPECT_FALSE(page.GetValidation()->m_bVariablesAllowed);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(OverridesText(options), "osc_nonlinear_method=descent osc_initial_guess=freq_sweep "
+                                      "osc_freq_swp_start=1000000000 osc_freq_swp_end=5000000000 "
+                                      "osc_freq_swp_numsteps=1000");
+    // The sweep's defaults stored that way equal the defaults: unit code 90 both.
+    Value start;
+    ASSERT_TRUE(options.GetValue(L"osc_freq_swp_start", start));
+    Value defaultStart;
+    ASSERT_TRUE(options.GetDefaultValue(L"osc_freq_swp_start", defaultStart));
+    EXPECT_EQ(start, defaultStart);
 }
 
 } // namespace
