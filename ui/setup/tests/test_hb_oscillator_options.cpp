@@ -75,6 +75,14 @@ void Preset(CAnalysisOptions& options, const std::string& item)
     ASSERT_TRUE(set) << item;
 }
 
+// A scripted run of a page: the set before, the scripts, the set after.
+struct PageCase {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<const wchar_t*> scripts;
+    const char* after;
+};
+
 class OptionPagesTest : public ::testing::Test {
 protected:
     OptionPagesTest()
@@ -106,19 +114,27 @@ protected:
         dialog.DoModal();
     }
 
+    // Each case on a fresh page of the kind: the overrides after its scripts.
+    template <class Page, size_t N>
+    void RunCases(const PageCase (&cases)[N])
+    {
+        for (const PageCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            options.ClearOverrides();
+            for (const std::string& item : c.before)
+                Preset(options, item);
+            Page page(&options);
+            for (const UiDialogRecord& r : RunScripts(page, c.scripts))
+                EXPECT_TRUE(r.errors.empty()) << r.templateId << ": " << r.errors.front().UTF8();
+            EXPECT_EQ(OverridesText(options), c.after);
+        }
+    }
+
     CAnalysisOptions options;
     std::vector<AString> messages;  // the value fields' error messages
     CValueValidation::MessageBoxHandler previousHandler;
     AFX_MODULE_STATE state{L"Tarvic", nullptr, &tarvic_res::ModuleResourceTable(), nullptr, false};
     AFX_MAINTAIN_STATE2 current{&state};
-};
-
-// A scripted run of a page: the set before, the scripts, the set after.
-struct PageCase {
-    const char* what;
-    std::vector<std::string> before;
-    std::vector<const wchar_t*> scripts;
-    const char* after;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -167,17 +183,7 @@ TEST_F(OptionPagesTest, HBConfirmationForcesResetsAndMigrates)
         {"Cancel leaves even the older forms", {"hb_stop=5", "hb_initguess=dc"}, {L"text 2050=1e-6; click 2"},
          "hb_stop=5 hb_initguess=dc"},
     };
-    for (const PageCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        options.ClearOverrides();
-        for (const std::string& item : c.before)
-            Preset(options, item);
-        CHBOptions page(&options);
-        const auto records = RunScripts(page, c.scripts);
-        for (const UiDialogRecord& r : records)
-            EXPECT_TRUE(r.errors.empty()) << r.templateId << ": " << r.errors.front().UTF8();
-        EXPECT_EQ(OverridesText(options), c.after);
-    }
+    RunCases<CHBOptions>(cases);
 }
 
 TEST_F(OptionPagesTest, HBPageShowsTheSetAndTheSubDialogItsCopy)
@@ -302,17 +308,7 @@ TEST_F(OptionPagesTest, OscillatorConfirmationForcesTheChosenGuessAndResetsTheOt
          "osc_freq_swp_numsteps=1000"},
         {"Cancel writes nothing", {"osc_transient_numcyc=40"}, {L"check 1264=1; click 2"}, "osc_transient_numcyc=40"},
     };
-    for (const PageCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        options.ClearOverrides();
-        for (const std::string& item : c.before)
-            Preset(options, item);
-        COscillatorOptions page(&options);
-        const auto records = RunScripts(page, c.scripts);
-        for (const UiDialogRecord& r : records)
-            EXPECT_TRUE(r.errors.empty()) << r.templateId << ": " << r.errors.front().UTF8();
-        EXPECT_EQ(OverridesText(options), c.after);
-    }
+    RunCases<COscillatorOptions>(cases);
     EXPECT_TRUE(messages.empty());
 }
 
