@@ -58,8 +58,8 @@ int PositionIn(const CCSPort& port, const AString& name)
 
 // Common part ---------------------------------------------------------------------------
 
-CPortSourceCmdBase::CPortSourceCmdBase(DesignInstanceBase* instance, IProject* project)
-    : BrevixCommand(project, instance ? instance->GetIDesignEditorInstance() : nullptr, GetModuleName()),
+CPortSourceCmdBase::CPortSourceCmdBase(DesignInstanceBase* instance, IProject* project, const AString& module)
+    : BrevixCommand(project, instance ? instance->GetIDesignEditorInstance() : nullptr, module),
       m_design(CircuitOf(instance))
 {
 }
@@ -77,7 +77,7 @@ void CPortSourceCmdBase::SyncFolders() const
 // Renaming -------------------------------------------------------------------------------
 
 RenameSourceCmd::RenameSourceCmd(DesignInstanceBase* instance, CCSSource* source, const AString& newName)
-    : CPortSourceCmdBase(instance, ProjectOf(instance)),
+    : CPortSourceCmdBase(instance, ProjectOf(instance), GetSourceModuleName()),
       m_source(source),
       m_oldName(source ? source->GetName() : AString()),
       m_newName(newName)
@@ -118,7 +118,7 @@ void RenameSourceCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
 }
 
 RenamePortCmd::RenamePortCmd(DesignInstanceBase* instance, CCSPort* port, const AString& newName)
-    : CPortSourceCmdBase(instance, ProjectOf(instance)), m_port(port), m_newName(newName)
+    : CPortSourceCmdBase(instance, ProjectOf(instance), GetPortModuleName()), m_port(port), m_newName(newName)
 {
 }
 
@@ -155,7 +155,7 @@ void RenamePortCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
 // Deleting ---------------------------------------------------------------------------------
 
 DeleteSourceCmd::DeleteSourceCmd(DesignInstanceBase* instance, CCSSource* source)
-    : CPortSourceCmdBase(instance, instance ? instance->GetIProject() : nullptr), m_source(source)
+    : CPortSourceCmdBase(instance, instance ? instance->GetIProject() : nullptr, GetSourceModuleName()), m_source(source)
 {
     if (source) m_names.push_back(source->GetName());
 }
@@ -215,7 +215,7 @@ void DeleteSourceCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
 }
 
 DeletePortCmd::DeletePortCmd(DesignInstanceBase* instance, CCSPort* port)
-    : CPortSourceCmdBase(instance, instance ? instance->GetIProject() : nullptr), m_port(port)
+    : CPortSourceCmdBase(instance, instance ? instance->GetIProject() : nullptr, GetPortModuleName()), m_port(port)
 {
     if (port) m_names.push_back(port->GetName());
 }
@@ -275,7 +275,7 @@ void AfterCommit(BrevixCommand* command, CCSCircuit* design)
 }  // namespace
 
 ChangePortCmd::ChangePortCmd(DesignInstanceBase* instance, CCSPort* edited)
-    : CPortSourceCmdBase(instance, ProjectOf(instance)),
+    : CPortSourceCmdBase(instance, ProjectOf(instance), GetPortModuleName()),
       m_edited(edited),
       m_componentName(edited ? edited->GetName() : AString())
 {
@@ -316,7 +316,7 @@ void ChangePortCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
 }
 
 ChangeSrcCmd::ChangeSrcCmd(DesignInstanceBase* instance, CCSSource* edited)
-    : CPortSourceCmdBase(instance, ProjectOf(instance)),
+    : CPortSourceCmdBase(instance, ProjectOf(instance), GetSourceModuleName()),
       m_edited(edited),
       m_sourceName(edited ? edited->GetCommittedName() : AString())
 {
@@ -362,7 +362,7 @@ ImportSpcDataCmd::ImportSpcDataCmd(const AString& componentName, const AString& 
                                    CSpiceDefinitionLibrary* library, DesignInstanceBase* editorInstance)
     : BrevixCommand(editorInstance ? editorInstance->GetIProject() : nullptr,
                     editorInstance ? editorInstance->GetIDesignEditorInstance() : nullptr,
-                    CPortSourceCmdBase::GetModuleName()),
+                    CPortSourceCmdBase::GetPortModuleName()),
       m_componentName(componentName),
       m_file(file),
       m_library(library)
@@ -373,6 +373,13 @@ ImportSpcDataCmd::ImportSpcDataCmd(const AString& componentName, const AString& 
 bool ImportSpcDataCmd::DoIt()
 {
     m_error.Empty();
+    const bool ok = Import();
+    if (!ok && m_errorReceiver) *m_errorReceiver = m_error;
+    return ok;
+}
+
+bool ImportSpcDataCmd::Import()
+{
     if (!m_library || m_componentName.IsEmpty()) {
         m_error = AString(L"no component name or definition library");
         return false;

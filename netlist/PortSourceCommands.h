@@ -18,11 +18,13 @@ class DesignInstanceBase;
 // Common part: the design instance the command was built for.
 class CPortSourceCmdBase : public BrevixCommand {
 public:
-    // The script module the commands are recorded under.
-    static AString GetModuleName() { return AString(L"Port"); }
+    // The script modules the commands are recorded under: the port commands and the SPICE
+    // import under "Port", the source commands under "Source".
+    static AString GetPortModuleName() { return AString(L"Port"); }
+    static AString GetSourceModuleName() { return AString(L"Source"); }
 
 protected:
-    CPortSourceCmdBase(DesignInstanceBase* instance, IProject* project);
+    CPortSourceCmdBase(DesignInstanceBase* instance, IProject* project, const AString& module);
     CCSCircuit* GetDesign() const { return m_design; }
     // The instance notice: the design instance of the command's editor instance is told
     // that its properties changed.
@@ -149,12 +151,18 @@ public:
     void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) override;
     // Why the last do failed (empty after a success).
     const AString& GetError() const { return m_error; }
+    // Where the reason of a failed do is also written (the processor destroys a command
+    // that fails); null for nowhere.
+    void SetErrorReceiver(AString* receiver) { m_errorReceiver = receiver; }
 
 private:
     AString m_componentName;
     AString m_file;
     CSpiceDefinitionLibrary* m_library;
     AString m_error;
+    AString* m_errorReceiver = nullptr;
+
+    bool Import();
 };
 
 // Plays a recorded "ChangePortProperty" (component name, edit arguments) or

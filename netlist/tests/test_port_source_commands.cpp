@@ -312,3 +312,17 @@ TEST_F(CommandTest, SpiceImportMakesADefinitionOrFailsWithoutChange)
     std::remove(path.c_str());
     std::remove(empty.c_str());
 }
+
+TEST_F(CommandTest, RenamingAPortWithoutANetlistNameGivesItOne)
+{
+    CComponent* bare = design->GetSchematic().AddComponent(L"P3");
+    bare->AddPin(L"n1", L"b");
+    CCSPort* p3 = nullptr;
+    ASSERT_TRUE(Run([&](BrevixCommand* cmd) { return (p3 = design->GetPortMgr()->AddPort(bare, cmd, true)) != nullptr; }));
+    ASSERT_EQ(bare->GetProps().Find(L"InterfacePort"), nullptr);
+    ASSERT_TRUE(design->ExecCommand(new RenamePortCmd(instance, p3, L"Load")));
+    ASSERT_NE(bare->GetProps().Find(L"InterfacePort"), nullptr);
+    EXPECT_EQ(bare->GetProps().Find(L"InterfacePort")->GetText(), AString(L"Load"));
+    ASSERT_TRUE(design->Undo());
+    EXPECT_EQ(bare->GetProps().Find(L"InterfacePort"), nullptr);
+}

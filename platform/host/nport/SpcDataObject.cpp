@@ -1,5 +1,6 @@
 #include "platform/host/nport/SpcDataObject.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -24,23 +25,36 @@ bool CSpiceDefinitionLibrary::AddDefinition(std::unique_ptr<CComponentDef> def)
     return true;
 }
 
+std::vector<AString> CSpiceDefinitionLibrary::GetNames() const
+{
+    std::vector<AString> names;
+    for (const auto& d : m_defs) names.push_back(d->GetDefName());
+    return names;
+}
+
 bool SpcDataObject::ReadSPCData(AString& error)
 {
-    std::ifstream in(m_file.UTF8(), std::ios::binary);
+    // Only a regular file is read: a device or a pipe could give data without end.
+    std::error_code ec;
+    const std::filesystem::path path(m_file.UTF8());
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = AString(L"cannot open the SPICE file '") + m_file + AString(L"'");
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > static_cast<std::uintmax_t>(kMaxFileSize)) {
+        error = AString(L"the SPICE file '") + m_file + AString(L"' is too large");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = AString(L"cannot open the SPICE file '") + m_file + AString(L"'");
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || size > kMaxFileSize) {
-        error = AString(L"the SPICE file '") + m_file + AString(L"' is too large");
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ReadSPCText(text.str(), error);
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return ReadSPCText(text, error);
 }
 
 bool SpcDataObject::ReadSPCText(const std::string& text, AString& error)

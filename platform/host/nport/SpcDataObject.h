@@ -15,6 +15,8 @@ public:
     // Takes the definition; false (and the definition destroyed) when the name is taken.
     bool AddDefinition(std::unique_ptr<CComponentDef> def);
     size_t GetCount() const { return m_defs.size(); }
+    // The definitions' names, in the order added.
+    std::vector<AString> GetNames() const;
 
 private:
     std::vector<std::unique_ptr<CComponentDef>> m_defs;
