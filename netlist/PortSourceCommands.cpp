@@ -6,6 +6,7 @@
 #include "netlist/CSSourceMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/nport/SpcDataObject.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "netlist/PortSourceCommands.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/design/ProjectDesigns.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/nport/SpcDataObject.h"
 
 #include <cstdio>
