@@ -2,6 +2,7 @@
 // solutions and the versions of it that hold results.
 #pragma once
 
+#include "platform/host/core/AString.h"
 #include "platform/host/core/IDServer.h"
 #include "platform/host/design/Solution.h"
 
@@ -11,6 +12,8 @@ class BaseSolution : public ISolution {
 public:
     long GetID() const { return m_id; }
     void SetID(long id) { m_id = id; }
+    const AString& GetName() const { return m_name; }
+    void SetName(const AString& name) { m_name = name; }
     // A run left results under that version.
     void AddVersionWithData(long version) { m_versions.insert(version); }
     // The version with results closest to the current one: the latest with results;
@@ -19,5 +22,6 @@ public:
 
 private:
     long m_id = id::invalidID;
+    AString m_name;
     std::set<long> m_versions;
 };
