@@ -228,6 +228,7 @@ void PropList::WriteToBlock(io::CBlock& block) const
         if (p->IsAssignment()) f << io::CBlock_named_value(L"Assignment", io::CBlock_value(true));
         if (IButtonPropClient* c = p->GetButtonClient())
             f << io::CBlock_named_value(L"Client", io::CBlock_value(c->GetClientKind()));
+        if (p->GetDisplayStyle() != 0) f << io::CBlock_named_value(L"Style", io::CBlock_value(p->GetDisplayStyle()));
         block << f;
     }
 }
@@ -243,6 +244,7 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
         const auto& f = static_cast<const io::CBlock_func&>(*item);
         AString name, kindName, text, units, varName, client = L"FileName";
         unsigned int flags = 0;
+        int style = 0;
         bool parameter = false, assignment = false;
         int kind = Property::kText;
         int positional = 0;
@@ -264,6 +266,8 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
                 ok = ok && arg.value.Query(assignment);
             } else if (arg.name.EqualsNoCase(L"Client")) {
                 ok = ok && arg.value.Query(client);
+            } else if (arg.name.EqualsNoCase(L"Style")) {
+                ok = ok && arg.value.Query(style);
             }
         }
         ok = ok && positional >= 2 && !name.IsEmpty() && KindFromName(kindName, kind);
@@ -285,6 +289,7 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
         else
             p = std::make_unique<TextProp>(name, text);
         p->SetFlags(flags);
+        p->SetDisplayStyle(style);
         p->SetParameter(parameter);
         p->SetAssignment(assignment);
         if (!varName.IsEmpty()) p->SetVariableName(varName);

@@ -107,6 +107,9 @@ public:
     }
     uint32_t GetFlags() const { return m_flags; }
     void SetFlags(uint32_t flags) { m_flags = flags; }
+    // How the host's property editor shows the property (0: the default way).
+    int GetDisplayStyle() const { return m_displayStyle; }
+    void SetDisplayStyle(int style) { m_displayStyle = style; }
 
 protected:
     Property(const Property&) = default;
@@ -118,6 +121,7 @@ private:
     int m_kind;
     AString m_text;
     uint32_t m_flags = 0;
+    int m_displayStyle = 0;
     bool m_parameter = false;
     bool m_assignment = false;
 };
@@ -230,7 +234,8 @@ public:
 
     // Each property as one function item of the block:
     //   Prop('name', 'Text'|'Value'|'Variable'|'Button', 'text', Flags=n [, Units='nH']
-    //        [, Variable='v'] [, Parameter=true] [, Assignment=true] [, Client='FileName'])
+    //        [, Variable='v'] [, Parameter=true] [, Assignment=true] [, Client='FileName']
+    //        [, Style=n])
     void WriteToBlock(io::CBlock& block) const;
     // Replaces the list by the Prop items of the block. False, with the list unchanged and
     // `error` naming the item, when an item is malformed.

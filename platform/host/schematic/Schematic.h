@@ -47,6 +47,14 @@ public:
     // no such pin. `isolated` answers the entry's test: the pin keeps its own node even on a
     // net-joining component.
     virtual bool FindPinEntry(const AString& name, bool& isolated) const = 0;
+    // The client of a netlist-template button property the design adds to a component of
+    // this definition (the button opens the template's text for editing).
+    virtual std::unique_ptr<IButtonPropClient> CreateTemplateButtonClient() const
+    {
+        return std::make_unique<StoredButtonPropClient>(AString(L"NetlistTemplate"), AString());
+    }
+    // The number of ports a component of this definition has (its pins unless set).
+    virtual int GetPortCount() const { return static_cast<int>(GetPinNames().size()); }
 };
 
 class CComponentDef : public IComponentDef {
@@ -65,6 +73,8 @@ public:
     // Every declared pin has an entry; none is isolated until set so.
     bool FindPinEntry(const AString& name, bool& isolated) const override;
     bool SetPinIsolated(const AString& name, bool on);
+    int GetPortCount() const override { return m_ports >= 0 ? m_ports : IComponentDef::GetPortCount(); }
+    void SetPortCount(int ports) { m_ports = ports; }
 
 private:
     AString m_name;
@@ -72,6 +82,7 @@ private:
     std::vector<bool> m_isolated;  // by pin index, as long as set
     PropList m_props;
     ISchematicDesign* m_design = nullptr;
+    int m_ports = -1;  // -1: as many as pins
     AString m_prefix;
     AString m_type;
 };
