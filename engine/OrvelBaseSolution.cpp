@@ -14,3 +14,16 @@ OrvelSimDataExtractor* OrvelBaseSolution::GetDataExtractor()
     if (!m_extractor) m_extractor = std::make_unique<OrvelSimDataExtractor>(m_setup ? m_setup->GetSimSetup() : nullptr);
     return m_extractor.get();
 }
+
+void OrvelBaseSolution::ListAvailableVariations(std::vector<AString>& keys, long version) const
+{
+    for (const auto& [key, solved] : m_available)
+        if (version == id::invalidID || version == solved) keys.push_back(key);
+}
+
+const AString* OrvelBaseSolution::GetBestVariation(const AString& key, bool) const
+{
+    for (const auto& entry : m_available)
+        if (entry.first == key) return &entry.first;
+    return nullptr;
+}

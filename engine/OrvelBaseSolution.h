@@ -6,6 +6,8 @@
 #include "platform/host/solution/BaseSolution.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class DesignInstanceBase;
 class OrvelSimDataExtractor;
@@ -27,7 +29,16 @@ public:
     // setup; owned by the solution.
     virtual OrvelSimDataExtractor* GetDataExtractor();
 
+    // The solved variations the solution offers: design-variation key texts with their
+    // versions, listed in the order they were solved; id::invalidID lists every version.
+    void AddAvailableVariation(const AString& key, long version) { m_available.emplace_back(key, version); }
+    void ListAvailableVariations(std::vector<AString>& keys, long version) const;
+    // The offered variation that best matches a key text: one solved for that very text
+    // (compared with case), else null. The flag is the host's.
+    const AString* GetBestVariation(const AString& key, bool flag) const;
+
 private:
     OrvelSimulationSetup* m_setup;
     std::unique_ptr<OrvelSimDataExtractor> m_extractor;
+    std::vector<std::pair<AString, long>> m_available;
 };

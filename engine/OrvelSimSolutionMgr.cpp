@@ -1,6 +1,9 @@
 #include "engine/OrvelSimSolutionMgr.h"
 
 #include "engine/OrvelBaseSolution.h"
+#include "module/CSCircuit.h"
+#include "platform/host/values/Variable.h"
+#include "platform/host/values/VariableValues.h"
 
 namespace {
 const wchar_t* const kExtractors = L"SimDataExtractors";
@@ -104,4 +107,32 @@ OrvelSimulationSetup* OrvelSolutionMgr::MakeSimulationSetup(const AString& name)
     if (m_setupMaker)
         if (OrvelSimulationSetup* setup = m_setupMaker(this, name)) return setup;
     return new OrvelSimulationSetup(this, name, true);
+}
+
+bool OrvelSolutionMgr::SelectBestVariations(BrevixCommand* command)
+{
+    if (m_setups.empty()) return false;
+    std::vector<Variable*> variables;
+    if (m_design) m_design->GetVariables(variables, true);
+    for (const auto& setup : m_setups) {
+        const OrvelBaseSolution* solution = setup->GetSolution();
+        if (!solution) continue;
+        std::vector<AString> available;
+        solution->ListAvailableVariations(available, id::invalidID);
+        const AString* best = available.empty() ? nullptr : solution->GetBestVariation(available.front(), false);
+        if (!best) continue;
+        // Results of a variation that does not name every variable cannot stand for the
+        // design as it is now.
+        for (const Variable* variable : variables) {
+            AString value;
+            bool isComplex = false;
+            if (variable && !SolutionVariationKey::GetValueString(*best, variable->GetName(), value, isComplex)) {
+                Invalidate(command, 0xffff);
+                return true;
+            }
+        }
+        break;
+    }
+    for (const auto& setup : m_setups) setup->RemoveCatalog();
+    return true;
 }

@@ -51,6 +51,12 @@ public:
     void SetSetupMaker(SetupMaker maker) { m_setupMaker = std::move(maker); }
     OrvelSimulationSetup* MakeSimulationSetup(const AString& name);
 
+    // After an edit of the design: the first setup whose solution offers a solved
+    // variation names its best match; when that variation lacks a value of one of the
+    // design's variables, every solution is marked out of date, otherwise every setup drops
+    // its output catalogue. False, with nothing done, when the design has no setup.
+    bool SelectBestVariations(BrevixCommand* command);
+
 private:
     CCSCircuit* m_design;
     std::vector<std::shared_ptr<io::CBlock_item>> m_collections;

@@ -75,6 +75,14 @@ public:
     virtual void BuildQuantityCatalog(int type, bool topLevelOnly);
     virtual const std::set<AString>& GetQuantitySet(int kind) const;
     int GetCatalogType() const { return m_catalogType; }
+    // Drops the catalogue of the current version (the design changed): the next use builds
+    // it again.
+    void RemoveCatalog()
+    {
+        m_catalogType = -1;
+        ++m_catalogRemovals;
+    }
+    int GetCatalogRemovalCount() const { return m_catalogRemovals; }
 
 private:
     OrvelSolutionMgr* m_manager;
@@ -82,5 +90,6 @@ private:
     long m_id;
     int m_alterUpdates = 0;
     int m_catalogType = -1;
+    int m_catalogRemovals = 0;
     std::unique_ptr<OrvelBaseSolution> m_solution;
 };

@@ -1,7 +1,15 @@
 // The design's solution manager: its "SolutionManager" part kept across read and write.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSimSolutionMgr.h"
+#include "engine/OrvelSimulationSetup.h"
+#include "module/OrvelSimDesign.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/schematic/Schematic.h"
 
 namespace {
 
@@ -58,4 +66,63 @@ $end 'SolutionManager'
     io::CBlock extractors(L"SimDataExtractors");
     EXPECT_FALSE(empty.DesignFileWrite(extractors));
     EXPECT_TRUE(extractors.Empty());
+}
+
+TEST(SolutionMgr, SelectBestVariationsAfterAnEdit)
+{
+    // Per case: the solved variations each setup's solution offers, in setup order.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<const wchar_t*>> offered;
+        bool answer;
+        bool invalidated;
+        bool catalogsDropped;
+    };
+    const Case cases[] = {
+        {"no setup", {}, false, false, false},
+        {"nothing solved", {{}, {}}, true, false, true},
+        {"every variable named", {{L"x='1' y='2'", L"x='3'"}}, true, false, true},
+        {"a variable not named", {{L"x='1'", L"x='1' y='2'"}}, true, true, false},
+        {"first solving setup decides", {{}, {L"y=2"}, {L"x=1 y=2"}}, true, true, false},
+        {"later setups not asked", {{L"X=1 Y=2"}, {L"x=1"}}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        CProject project{L"P"};
+        auto design = std::make_unique<COrvelSimDesign>(nullptr, &project, L"D", false);
+        PropList vars;
+        for (const wchar_t* v : {L"x", L"y"}) vars.AddValue(AString(v), AString(L"1"));
+        design->GetSchematic().SetVariableLists(std::move(vars), PropList(), PropList());
+        OrvelSimSolutionMgr mgr(design.get());
+        int n = 0;
+        for (const auto& keys : c.offered) {
+            auto* setup = new OrvelSimulationSetup(&mgr, AString::Format(L"LNA%d", ++n), true);
+            for (const wchar_t* key : keys) setup->GetSolution()->AddAvailableVariation(AString(key), 1);
+            setup->BuildQuantityCatalog(0, false);
+            mgr.AddSimulation(setup, nullptr);
+        }
+        EXPECT_EQ(mgr.SelectBestVariations(nullptr), c.answer) << c.what;
+        EXPECT_EQ(mgr.GetInvalidationCount(), c.invalidated ? 1 : 0) << c.what;
+        if (c.invalidated) EXPECT_EQ(mgr.GetLastInvalidationMask(), 0xffffu) << c.what;
+        for (const auto& setup : mgr.GetSimulationSetups()) {
+            EXPECT_EQ(setup->GetCatalogRemovalCount(), c.catalogsDropped ? 1 : 0) << c.what;
+            EXPECT_EQ(setup->GetCatalogType(), c.catalogsDropped ? -1 : 0) << c.what;
+        }
+    }
+}
+
+TEST(SolutionMgr, AvailableVariationsByVersion)
+{
+    OrvelBaseSolution solution(nullptr);
+    solution.AddAvailableVariation(AString(L"x=1"), 1);
+    solution.AddAvailableVariation(AString(L"x=2"), 2);
+    solution.AddAvailableVariation(AString(L"x=3"), 1);
+    std::vector<AString> keys;
+    solution.ListAvailableVariations(keys, 1);
+    EXPECT_EQ(keys, (std::vector<AString>{AString(L"x=1"), AString(L"x=3")}));
+    keys.clear();
+    solution.ListAvailableVariations(keys, id::invalidID);
+    EXPECT_EQ(keys.size(), 3u);
+    ASSERT_NE(solution.GetBestVariation(AString(L"x=2"), false), nullptr);
+    EXPECT_EQ(*solution.GetBestVariation(AString(L"x=2"), false), AString(L"x=2"));
+    EXPECT_EQ(solution.GetBestVariation(AString(L"x=4"), false), nullptr);
 }
