@@ -102,7 +102,9 @@ TEST(SolutionMgr, SelectBestVariationsAfterAnEdit)
         }
         EXPECT_EQ(mgr.SelectBestVariations(nullptr), c.answer) << c.what;
         EXPECT_EQ(mgr.GetInvalidationCount(), c.invalidated ? 1 : 0) << c.what;
-        if (c.invalidated) EXPECT_EQ(mgr.GetLastInvalidationMask(), 0xffffu) << c.what;
+        if (c.invalidated) {
+            EXPECT_EQ(mgr.GetLastInvalidationMask(), 0xffffu) << c.what;
+        }
         for (const auto& setup : mgr.GetSimulationSetups()) {
             EXPECT_EQ(setup->GetCatalogRemovalCount(), c.catalogsDropped ? 1 : 0) << c.what;
             EXPECT_EQ(setup->GetCatalogType(), c.catalogsDropped ? -1 : 0) << c.what;
