@@ -537,6 +537,25 @@ const ControlResource kBillOfMaterialsControls[] = {
     {1, ControlKind::DefPushButton, L"&OK"},
 };
 
+// The selection dialogs of the blocks component properties name.
+const ControlResource kSelectSubstrateControls[] = {
+    {-1, ControlKind::Static, L"Substrates:"},
+    {1006, ControlKind::DropList, L""},
+    {1, ControlKind::DefPushButton, L"&OK"},
+    {2, ControlKind::PushButton, L"&Close"},
+    {3, ControlKind::PushButton, L"&New"},
+    {4, ControlKind::PushButton, L"&Edit"},
+    {6, ControlKind::PushButton, L"C&lone"},
+    {7, ControlKind::PushButton, L"&Remove"},
+};
+const ControlResource kSelectNoiseDeviceControls[] = {
+    {-1, ControlKind::Static, L"Noise Devices:"},
+    {1006, ControlKind::DropList, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+    {3, ControlKind::PushButton, L"Add Noise Device Data"},
+};
+
 const DialogResource kDialogs[] = {
     {340, L"DC display options", kDCDisplayControls, std::size(kDCDisplayControls)},
     {333, L"DC display options", kOrvelDCDisplayControls, std::size(kOrvelDCDisplayControls)},
@@ -575,6 +594,8 @@ const DialogResource kDialogs[] = {
     {255, L"Transient Options", kTransientOptionsControls, std::size(kTransientOptionsControls)},
     {254, L"HB Options", kEmptyPageControls, std::size(kEmptyPageControls)},
     {514, L" Oscillator Options", kEmptyPageControls, std::size(kEmptyPageControls)},
+    {3141, L"Select Substrate", kSelectSubstrateControls, std::size(kSelectSubstrateControls)},
+    {3142, L"Select Noise Device Data", kSelectNoiseDeviceControls, std::size(kSelectNoiseDeviceControls)},
 };
 
 const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}};

@@ -7,6 +7,7 @@
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/BindingSteps.h"
 #include "tools/host/DataBlockSteps.h"
 #include "tools/host/LibraryCosimSteps.h"
 #include "tools/host/OscillatorSteps.h"
@@ -561,6 +562,10 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return portOk;
     const bool referenceOk = RunPortReferenceStep(d, w, handled, error);
     if (handled) return referenceOk;
+    const bool bindingOk = RunBindingStep(
+        d, [](void* session, const std::string& name) { return static_cast<Session*>(session)->Find(name); }, &s, w,
+        handled, error);
+    if (handled) return bindingOk;
     if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
     if (op == "place-port") return need(4) && RunScriptStep(d, L"PlacePort", {text(2), text(3)}, error, L"Port");
     if (op == "remove-port") return need(3) && RunScriptStep(d, L"RemovePort", {text(2)}, error, L"Port");
@@ -661,7 +666,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
+                                     PortReferenceStepsUsage() + BindingStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
                                      LibraryCosimStepsUsage() +
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";

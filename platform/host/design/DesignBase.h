@@ -26,10 +26,11 @@ enum : int {
     kICircuitInstanceId = 40502,           // the circuit instance of a design editor instance
 };
 
-// Stands for the host's interface of a hierarchical design (one with sub-designs).
-class IHierarchyDesign {
+// Stands for the host's interface of a hierarchical design (one with sub-designs); its
+// schematic slots are what the design's schematic tells it (ISchematicNotify).
+class IHierarchyDesign : public ISchematicNotify {
 public:
-    virtual ~IHierarchyDesign() = default;
+    ~IHierarchyDesign() override = default;
 };
 
 // Stands for the host's design editor and its hierarchical flavour.

@@ -47,6 +47,9 @@ public:
     // no such pin. `isolated` answers the entry's test: the pin keeps its own node even on a
     // net-joining component.
     virtual bool FindPinEntry(const AString& name, bool& isolated) const = 0;
+    // The definition's properties as the design that places its components may equip them
+    // (button clients); null for a definition that cannot change.
+    virtual PropList* GetDefinitionPropsForEdit() const { return nullptr; }
 };
 
 class CComponentDef : public IComponentDef {
@@ -65,12 +68,13 @@ public:
     // Every declared pin has an entry; none is isolated until set so.
     bool FindPinEntry(const AString& name, bool& isolated) const override;
     bool SetPinIsolated(const AString& name, bool on);
+    PropList* GetDefinitionPropsForEdit() const override { return &m_props; }
 
 private:
     AString m_name;
     std::vector<AString> m_pins;
     std::vector<bool> m_isolated;  // by pin index, as long as set
-    PropList m_props;
+    mutable PropList m_props;  // definitions are shared: their owners' designs equip them
     ISchematicDesign* m_design = nullptr;
     AString m_prefix;
     AString m_type;
@@ -110,6 +114,8 @@ public:
     // The component's value properties as variables (their current values), for reading
     // values in the component's scope; valid until the next call. Null: none.
     virtual IVariableServer* GetVariableServer() const { return nullptr; }
+    // The component's properties were changed by its design: the schematic redraws it.
+    virtual void OnPropertiesChanged() {}
 };
 
 class CComponent : public IComponent {
@@ -145,8 +151,11 @@ public:
     void SetInterface(int id, void* iface);
     void* GetInterface(int id) const override;
     IVariableServer* GetVariableServer() const override;
+    void OnPropertiesChanged() override { ++m_propertyChanges; }
+    int GetPropertyChangeCount() const { return m_propertyChanges; }
 
 private:
+    int m_propertyChanges = 0;
     struct Pin {
         AString name;
         AString net;
@@ -185,6 +194,26 @@ private:
 // reference) and the independent-source symbols ("vdc", "isin", "vpulset" ... with the
 // pins "p" and "n"). Built on first use, read-only afterwards.
 const CCircuitMgr& GetSystemSymbolLibrary();
+
+// Stands for the host schematic's calls into the design that owns it (the schematic slots of
+// the hierarchical design): components and ports placed, removed, brought back or edited,
+// and the set-up of a placed or read component's properties.
+class ISchematicNotify {
+public:
+    virtual ~ISchematicNotify() = default;
+    virtual void OnComponentAdded(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnComponentRemoved(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnComponentEdited(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnPortAdded(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnPortRemoved(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnPortRestored(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnSchematicChanged(BrevixCommand* /*command*/) {}
+    virtual void SetUpComponentProperties(PropList& /*props*/, IComponent* /*component*/) {}
+};
+
+// Whether components of the definition are interface ports (the system library's
+// "defaultinterfaceport" and "port_..." symbols).
+bool IsInterfacePortDefinition(const IComponentDef* def);
 
 // What a schematic is told of changes made to its components, so that it can redraw
 // them: a component's definition changed (the previous one is given).
@@ -282,6 +311,20 @@ public:
     CComponent* PlaceComponent(const AString& id, const IComponentDef* def, BrevixCommand* command);
     bool RemoveComponent(const AString& id, BrevixCommand* command);
 
+    // The design told of the user's edits below and of every component read (not owned;
+    // null: nobody).
+    void SetNotify(ISchematicNotify* notify) { m_notify = notify; }
+    ISchematicNotify* GetNotify() const { return m_notify; }
+    // The user's edits, each one undoable step of the command: placing a component (a port
+    // component is told as OnPortAdded, others as OnComponentAdded), deleting one (told
+    // before it goes), bringing a port component back with the properties it had
+    // (OnPortRestored) and changing a component's properties (OnComponentEdited).
+    CComponent* InsertComponent(const AString& id, const IComponentDef* def, BrevixCommand* command);
+    bool DeleteComponent(const AString& id, BrevixCommand* command);
+    CComponent* RestorePortComponent(const AString& id, const IComponentDef* def, const PropList& props,
+                                     BrevixCommand* command);
+    bool EditComponentProps(const AString& id, const std::vector<PropChange>& changes, BrevixCommand* command);
+
     AString GetCircuitName() const override { return m_name; }
     size_t GetComponentCount() const override { return m_components.size(); }
     IComponent* GetComponent(size_t index) const override;
@@ -336,6 +379,7 @@ private:
     std::unordered_map<AString, size_t> m_netIndex;
     std::unordered_map<AString, size_t> m_globalIndex;
     const ICircuitMgr* m_defs = nullptr;
+    ISchematicNotify* m_notify = nullptr;
     std::vector<DefinitionNotice> m_notices;
 
     friend class ComponentListDeltaState;
