@@ -13,6 +13,8 @@
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/NportDataBlock.h"
+#include "platform/host/nport/NportDataObject.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
@@ -443,6 +445,40 @@ TEST_F(BindingsTest, PortsAndSourcesFollowTheSchematic)
     EXPECT_EQ(solutions->GetInvalidationCount(), was);
     top->OnSchematicChanged(nullptr);
     EXPECT_EQ(solutions->GetInvalidationCount(), was + 1);
+}
+
+TEST_F(BindingsTest, RemovingAnNportComponentTakesItsDataBlockUndoably)
+{
+    CComponentDef box(L"box", {L"1", L"2"});
+    CCircuit& schematic = top->GetSchematic();
+    auto run = [&](std::function<bool(BrevixCommand*)> change) {
+        return top->ExecCommand(new CScriptChangeCommand(top, AString(L"Port"), AString(L"Edit"), std::move(change)));
+    };
+    CComponent* nport = schematic.AddComponent(L"N1", &box);
+    auto data = std::make_unique<CNportDataObject>();
+    data->SetName(L"amp");
+    nport->GetProps().Add(std::make_unique<ButtonProp>(AString(L"Data"), std::move(data)));
+    auto* block = new CNportDataBlock(top, nport);
+    top->GetDataBlockMgr()->AttachDataBlock(block);
+    CCSDataBlockMgr* blocks = top->GetDataBlockMgr();
+    ASSERT_TRUE(blocks->Contains(block));
+    ASSERT_TRUE(run([&](BrevixCommand* cmd) { return schematic.DeleteComponent(L"N1", cmd); }));
+    EXPECT_FALSE(blocks->Contains(block));
+    ASSERT_TRUE(top->Undo());
+    EXPECT_TRUE(blocks->Contains(block));
+    EXPECT_NE(schematic.FindComponent(L"N1"), nullptr);
+
+    // A "Data" that is not a button, or a button of another kind, is reported; nothing goes.
+    CComponent* odd = schematic.AddComponent(L"X1", &box);
+    odd->GetProps().AddText(L"Data", L"x");
+    CComponent* other = schematic.AddComponent(L"X2", &box);
+    other->GetProps().Add(std::make_unique<ButtonProp>(AString(L"Data"), std::make_unique<FileNameButtonPropClient>()));
+    brv::ScopedAssertCapture asserts;
+    ASSERT_TRUE(run([&](BrevixCommand* cmd) {
+        return schematic.DeleteComponent(L"X1", cmd) && schematic.DeleteComponent(L"X2", cmd);
+    }));
+    EXPECT_EQ(asserts.Count(), 2u);
+    EXPECT_TRUE(blocks->Contains(block));
 }
 
 }  // namespace
