@@ -21,6 +21,16 @@ CCSCircuit* GetParentCircuit(const CCSCircuit* circuit)
     return circuit ? dynamic_cast<CCSCircuit*>(circuit->GetParentDesign()) : nullptr;
 }
 
+std::vector<CCSCircuit*> GetCircuitChain(const CCSCircuit* circuit)
+{
+    std::vector<CCSCircuit*> chain;
+    for (auto* c = const_cast<CCSCircuit*>(circuit); c; c = GetParentCircuit(c)) {
+        if (std::find(chain.begin(), chain.end(), c) != chain.end()) break;
+        chain.push_back(c);
+    }
+    return chain;
+}
+
 CCSCircuit::CCSCircuit(FactoryBase* factory, IProject* project, const AString& name)
     : HierarchyDesignBase(factory, project, name), m_dataBlocks(new CCSDataBlockMgr(this))
 {

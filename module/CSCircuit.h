@@ -152,3 +152,5 @@ private:
 
 // The enclosing circuit design of a circuit, or null.
 CCSCircuit* GetParentCircuit(const CCSCircuit* circuit);
+// The circuit, then each enclosing design in turn, each once (a cycle of parents ends).
+std::vector<CCSCircuit*> GetCircuitChain(const CCSCircuit* circuit);

@@ -40,17 +40,6 @@ ButtonProp* AddEmptyButton(PropList& list, const AString& name)
     return static_cast<ButtonProp*>(list.Add(std::make_unique<ButtonProp>(name, nullptr)));
 }
 
-// The circuit and its enclosing designs, each once.
-std::vector<const CCSCircuit*> Chain(const CCSCircuit* circuit)
-{
-    std::vector<const CCSCircuit*> chain;
-    for (const CCSCircuit* c = circuit; c; c = GetParentCircuit(c)) {
-        if (std::find(chain.begin(), chain.end(), c) != chain.end()) break;
-        chain.push_back(c);
-    }
-    return chain;
-}
-
 template <class TBlock>
 TBlock* FindOwnBlock(const CCSCircuit* circuit, const AString& name)
 {
@@ -136,14 +125,14 @@ CSubstrateDef* CCSCircuit::FindSubstrateDef(const AString& name) const
 
 CSubstrateDef* CCSCircuit::FindSubstrateDefInHierarchy(const AString& name) const
 {
-    for (const CCSCircuit* c : Chain(this))
+    for (const CCSCircuit* c : GetCircuitChain(this))
         if (CSubstrateDef* found = c->FindSubstrateDef(name)) return found;
     return nullptr;
 }
 
 CNoiseDeviceBlock* CCSCircuit::FindNoiseDeviceBlock(const AString& name) const
 {
-    for (const CCSCircuit* c : Chain(this))
+    for (const CCSCircuit* c : GetCircuitChain(this))
         if (auto* found = FindOwnBlock<CNoiseDeviceBlock>(c, name)) return found;
     return nullptr;
 }

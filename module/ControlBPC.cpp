@@ -16,17 +16,6 @@ namespace {
 
 constexpr unsigned kNoInstanceContext = 38638;
 
-// The circuit and its enclosing designs, each once.
-std::vector<const CCSCircuit*> CircuitChain(const CCSCircuit* circuit)
-{
-    std::vector<const CCSCircuit*> chain;
-    for (const CCSCircuit* c = circuit; c; c = GetParentCircuit(c)) {
-        if (std::find(chain.begin(), chain.end(), c) != chain.end()) break;
-        chain.push_back(c);
-    }
-    return chain;
-}
-
 template <class TBlock>
 const wchar_t* ClientKind();
 template <>
@@ -46,7 +35,7 @@ template <class TBlock, class TDialog>
 TBlock* CControlBPC<TBlock, TDialog>::FindBlock(const AString& name) const
 {
     if (name.IsEmpty()) return nullptr;
-    for (const CCSCircuit* c : CircuitChain(m_circuit))
+    for (const CCSCircuit* c : GetCircuitChain(m_circuit))
         for (CDataBlock* b : c->GetDataBlocks())
             if (auto* block = dynamic_cast<TBlock*>(b); block && block->GetName().CompareNoCase(name) == 0) return block;
     return nullptr;
@@ -57,7 +46,7 @@ TBlock* CControlBPC<TBlock, TDialog>::GetLiveDataBlock() const
 {
     if (!m_block) return nullptr;
     // Compared by address only: a block that left every list may be gone.
-    for (const CCSCircuit* c : CircuitChain(m_circuit)) {
+    for (const CCSCircuit* c : GetCircuitChain(m_circuit)) {
         const auto& blocks = c->GetDataBlocks();
         if (std::find(blocks.begin(), blocks.end(), static_cast<CDataBlock*>(m_block)) != blocks.end()) return m_block;
     }

@@ -9,21 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The circuit and its enclosing designs, each once.
-std::vector<CCSCircuit*> CircuitChain(CCSCircuit* circuit)
-{
-    std::vector<CCSCircuit*> chain;
-    for (CCSCircuit* c = circuit; c; c = GetParentCircuit(c)) {
-        if (std::find(chain.begin(), chain.end(), c) != chain.end()) break;
-        chain.push_back(c);
-    }
-    return chain;
-}
-
-}  // namespace
-
 template <class TBlock, UINT TemplateId>
 CControlSelection<TBlock, TemplateId>::CControlSelection(CCSCircuit* circuit, const AString& currentName, CWnd* parent)
     : CDialog(TemplateId, parent), m_circuit(circuit), m_selected(currentName)
@@ -41,7 +26,7 @@ template <class TBlock, UINT TemplateId>
 std::vector<AString> CControlSelection<TBlock, TemplateId>::CollectNames() const
 {
     std::vector<AString> names;
-    for (CCSCircuit* c : CircuitChain(m_circuit))
+    for (CCSCircuit* c : GetCircuitChain(m_circuit))
         for (CDataBlock* b : c->GetDataBlocks()) {
             if (!dynamic_cast<TBlock*>(b)) continue;
             const AString name = b->GetName();
@@ -73,7 +58,7 @@ template <class TBlock, UINT TemplateId>
 TBlock* CControlSelection<TBlock, TemplateId>::FindListedBlock(const AString& name, IDesignInstance*& instance) const
 {
     instance = nullptr;
-    for (CCSCircuit* c : CircuitChain(m_circuit))
+    for (CCSCircuit* c : GetCircuitChain(m_circuit))
         for (CDataBlock* b : c->GetDataBlocks())
             if (auto* block = dynamic_cast<TBlock*>(b); block && block->GetName().CompareNoCase(name) == 0) {
                 instance = c->GetDesignInstances().empty() ? nullptr : c->GetDesignInstances().front().get();
