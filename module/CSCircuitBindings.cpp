@@ -15,6 +15,7 @@
 #include "netlist/NportDataBlock.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "substrate/SubstrateDef.h"
 #include "ui/elements/VendorCompClient.h"

@@ -20,6 +20,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/mfc/UiDriver.h"
 #include "substrate/SubstrateDef.h"
 #include "ui/elements/ControlSelectionDlg.h"
