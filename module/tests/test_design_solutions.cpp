@@ -3,6 +3,8 @@
 // on demand, the S-parameter display item, and the export through a design hierarchy.
 #include <gtest/gtest.h>
 
+#include "setups/tests/SetupsTestDesktop.h"
+
 #include <memory>
 
 #include "engine/OrvelBaseSolution.h"
@@ -11,11 +13,9 @@
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
-#include "module/OrvelsimApp.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/core/MessageWindow.h"
-#include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/solution/BaseSolution.h"
 #include "setups/LNASetup.h"
@@ -23,14 +23,11 @@
 
 namespace {
 
-class DesignSolutionsTest : public ::testing::Test {
+class DesignSolutionsTest : public SetupsDesktopTest {
 protected:
     void SetUp() override
     {
-        orvel_testing::ResetFactoryModuleState();
-        unknown = static_cast<IOrvelSimFactory*>(DllGetFactoryInterface(IidOf<IOrvelSimFactory>()));
-        ASSERT_NE(unknown, nullptr);
-        ASSERT_TRUE(GetProductFactory()->InitializeFactory(&desktop));
+        SetupsDesktopTest::SetUp();
         design = std::make_unique<COrvelSimDesign>(nullptr, &project, L"Amp", false);
         PropList vars;
         for (const wchar_t* v : {L"x", L"y", L"z"}) vars.AddValue(AString(v), AString(L"1"));
@@ -39,8 +36,7 @@ protected:
     void TearDown() override
     {
         design.reset();
-        if (unknown) unknown->Release();
-        orvel_testing::ResetFactoryModuleState();
+        SetupsDesktopTest::TearDown();
     }
     Variable* Var(const wchar_t* name) { return design->GetSchematic().GetVariableScope()->ResolveVariable(AString(name)); }
     std::vector<Variable*> Vars()
@@ -49,15 +45,13 @@ protected:
         design->GetVariables(v, true);
         return v;
     }
-    std::vector<BrevixMessage> Messages()
+    std::vector<BrevixMessage> Posted()
     {
         std::vector<BrevixMessage> list;
-        for (const DesktopMessage& m : desktop.GetMessageHandler()->GetMessages()) list.push_back(m.GetMessage());
+        for (const DesktopMessage& m : Messages().GetMessages()) list.push_back(m.GetMessage());
         return list;
     }
 
-    IOrvelSimFactory* unknown = nullptr;
-    CDesktop desktop;
     CProject project{L"P"};
     std::unique_ptr<COrvelSimDesign> design;
 };
@@ -135,8 +129,8 @@ TEST_F(DesignSolutionsTest, ExpansionIsBoundedAndStreams)
     std::vector<AString> list;
     design->ExpandVariations({{Var(L"x"), many}, {Var(L"y"), other}}, Vars(), list);
     EXPECT_EQ(list.size(), CCSCircuit::kMaxExpandedVariations);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].GetSeverity(), BrevixMessage::kWarning);
+    ASSERT_EQ(Posted().size(), 1u);
+    EXPECT_EQ(Posted()[0].GetSeverity(), BrevixMessage::kWarning);
 }
 
 TEST_F(DesignSolutionsTest, ParameterAssignmentsOfARunsOutput)
@@ -270,7 +264,7 @@ TEST_F(DesignSolutionsTest, ExportGoesDownTheHierarchy)
     design->CCSCircuit::ExportSweeps(&exporter, top, true);
     EXPECT_EQ(exporter.Describe(), AString(L"Setup 3000000000 Sweep f 1GHz 3GHz\n"));
     EXPECT_EQ(asserts.Count("!\"Failed in parse sweep\"", "CSCircuit"), 1u);
-    const std::vector<BrevixMessage> messages = Messages();
+    const std::vector<BrevixMessage> messages = Posted();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].GetIndex(), 57505);
     EXPECT_EQ(messages[0].GetArguments(), (std::vector<AString>{L"vdd"}));

@@ -3,6 +3,8 @@
 // a design instance, and the export of sweeps down a hierarchy.
 #include <gtest/gtest.h>
 
+#include "setups/tests/SetupsTestDesktop.h"
+
 #include <memory>
 
 #include "engine/OrvelBaseSolution.h"
@@ -12,13 +14,11 @@
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
-#include "module/OrvelsimApp.h"
 #include "module/OrvelSimScriptClasses.h"
 #include "module/OrvelSolutionVariation.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/MessageWindow.h"
-#include "platform/host/design/Desktop.h"
 #include "platform/host/design/ModuleDispatch.h"
 #include "platform/host/design/Project.h"
 #include "setups/DCSetup.h"
@@ -29,14 +29,11 @@ namespace {
 
 // A factory initialised with the test's desktop, so that designs can be copied and what
 // the module posts reaches a message window the test reads.
-class ProductDesignTest : public ::testing::Test {
+class ProductDesignTest : public SetupsDesktopTest {
 protected:
     void SetUp() override
     {
-        orvel_testing::ResetFactoryModuleState();
-        unknown = static_cast<IOrvelSimFactory*>(DllGetFactoryInterface(IidOf<IOrvelSimFactory>()));
-        ASSERT_NE(unknown, nullptr);
-        ASSERT_TRUE(GetProductFactory()->InitializeFactory(&desktop));
+        SetupsDesktopTest::SetUp();
         design = new COrvelSimDesign(GetProductFactory(), &project, L"Amp", false);
         project.AddDesign(design);
         instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
@@ -44,8 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        if (unknown) unknown->Release();
-        orvel_testing::ResetFactoryModuleState();
+        SetupsDesktopTest::TearDown();
     }
 
     void PlacePort(const wchar_t* name, const wchar_t* number)
@@ -66,15 +62,13 @@ protected:
         EXPECT_TRUE(d->GetSetupMgr()->AddDataBlock(i, setup));
         return setup;
     }
-    std::vector<BrevixMessage> Messages()
+    std::vector<BrevixMessage> Posted()
     {
         std::vector<BrevixMessage> list;
-        for (const DesktopMessage& m : desktop.GetMessageHandler()->GetMessages()) list.push_back(m.GetMessage());
+        for (const DesktopMessage& m : Messages().GetMessages()) list.push_back(m.GetMessage());
         return list;
     }
 
-    IOrvelSimFactory* unknown = nullptr;
-    CDesktop desktop;
     CProject project{L"P"};
     COrvelSimDesign* design = nullptr;  // owned by the project
     COrvelSimDesignInstance* instance = nullptr;
@@ -269,8 +263,8 @@ TEST_F(ProductDesignTest, SubDesignsNeverExportTheirOwnSweeps)
     CSweepExporter exporter;
     design->ExportSweeps(&exporter, instance, true);
     EXPECT_EQ(exporter.Describe(), AString(L"Setup 2000000000 Sweep F LIN 1GHz 2GHz 0.5GHz\n"));
-    ASSERT_EQ(Messages().size(), 1u);  // the "vdd" sweep is not over frequency
-    EXPECT_EQ(Messages()[0].GetArguments(), (std::vector<AString>{L"vdd"}));
+    ASSERT_EQ(Posted().size(), 1u);  // the "vdd" sweep is not over frequency
+    EXPECT_EQ(Posted()[0].GetArguments(), (std::vector<AString>{L"vdd"}));
 
     // The host's export interface of the design: the same path; the sub-design exported
     // on its own exports its sweeps.

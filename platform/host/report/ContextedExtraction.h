@@ -54,7 +54,6 @@ private:
     bool noDecimation_ = false;
 };
 
-
 // The interface object of a load request: asked for the interfaces it offers by id.
 class IPointsetLoadInfo {
 public:

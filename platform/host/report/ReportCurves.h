@@ -8,6 +8,8 @@
 // x column and its y column.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -38,7 +40,8 @@ struct CurveRecord {
 // once, as a receiver keeps what it needs).
 class CurveRecordSink : public IPointSetReceiver {
 public:
-    // `names` gives the quantity of a trace key (a quantity id); `records` receives them.
+    // `namer` gives the quantity of a trace key (a quantity id) from `namerContext`;
+    // `records` receives the records.
     using QuantityNamer = AString (*)(const void* context, long id);
     CurveRecordSink(std::vector<CurveRecord>& records, QuantityNamer namer, const void* namerContext)
         : records_(records), namer_(namer), namerContext_(namerContext) {}

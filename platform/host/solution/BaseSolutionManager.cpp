@@ -162,6 +162,18 @@ BaseSimulationSetup* BaseSolutionManager::CreateSimulationSetup(long id, long ve
     return AddSimulationSetup(id, AString(), setup, versionID) ? setup : nullptr;
 }
 
+int BaseSolutionManager::GetStoredVariations(long solutionID, StoredVariations& variations) const
+{
+    std::list<AString> keys;
+    const int result = m_files.IndexKeyList(keys, false);
+    for (const AString& packed : keys) {
+        SolutionVariationKey key;
+        if (key.Unpack(packed) && key.GetSolutionKey() == solutionID)
+            variations.emplace(VariationIDIndex(key.GetDesignVariationKey(), key.GetVersion()), StoredVariationData());
+    }
+    return result;
+}
+
 bool BaseSolutionManager::ReSyncSolutionFileName(bool keepContent)
 {
     IProject* project = m_design ? m_design->GetIProject() : nullptr;

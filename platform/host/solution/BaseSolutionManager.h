@@ -11,6 +11,7 @@
 #include "platform/host/core/Block.h"
 #include "platform/host/core/IDServer.h"
 #include "platform/host/solution/SolutionFileManager.h"
+#include "platform/host/solution/VariationIndex.h"
 
 class BaseSimulationSetup;
 class BrevixCommand;
@@ -138,6 +139,10 @@ public:
     const SolutionFileManager& GetSolutionFileManager() const { return m_files; }
     // One stable number per design-variation key, kept in the solution file.
     long GetVariationID(const AString& designVariationKey) { return m_files.GetVariationID(designVariationKey); }
+    // The variations the solution file holds for a solution: the (design-variation key,
+    // version) of each stored key of that solution id, added to `variations` with no
+    // parameter sweeps. Answers the index's result (nothing added for a damaged file).
+    int GetStoredVariations(long solutionID, StoredVariations& variations) const;
     // Names the solution file after the design's project: the project's results folder
     // followed by the design's name and ".sol"; its working copy in the design's results
     // folder (beside its temp folder). Answers whether the names changed. On a change, with

@@ -302,3 +302,29 @@ TEST_F(SolutionManager, SavingTheSolutionFileTellsTheProject)
     EXPECT_EQ(nowhere.SaveSolutionFile(), SolutionFileManager::kNoFile);
     EXPECT_EQ(unsaved.GetSolutionSaveCount(), 0);
 }
+
+TEST_F(SolutionManager, StoredVariationsOfASolutionComeFromTheSolutionFileIndex)
+{
+    HierarchySolutionManager manager(&design);
+    manager.InitializeFromDesign(true);
+    SolutionFileManager& files = manager.GetSolutionFileManager();
+    ASSERT_EQ(files.SaveSingleBlock(io::CBlock(SolutionVariationKey(1, AString(L"w='1'"), 10, 0).Pack())), 0);
+    ASSERT_EQ(files.SaveSingleBlock(io::CBlock(SolutionVariationKey(1, AString(L"w='1'"), 10, 2).Pack())), 0);
+    ASSERT_EQ(files.SaveSingleBlock(io::CBlock(SolutionVariationKey(1, AString(L"w='2'"), 11, 0).Pack())), 0);
+    ASSERT_EQ(files.SaveSingleBlock(io::CBlock(AString(L"not a key"))), 0);
+
+    StoredVariations stored;
+    ASSERT_EQ(manager.GetStoredVariations(10, stored), 0);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_TRUE(stored.count(VariationIDIndex(AString(L"w='1'"), 0)));
+    EXPECT_TRUE(stored.count(VariationIDIndex(AString(L"w='1'"), 2)));
+    EXPECT_TRUE(stored.begin()->second.GetParameterSweeps().empty());
+
+    fs::create_directories(m_dir / "amp.results");
+    std::ofstream(m_dir / "amp.results/Amp.sol") << "damaged";
+    HierarchySolutionManager damaged(&design);
+    damaged.InitializeFromDesign(true);
+    StoredVariations none;
+    EXPECT_NE(damaged.GetStoredVariations(10, none), 0);
+    EXPECT_TRUE(none.empty());
+}
