@@ -28,6 +28,11 @@ class CCSCircuitItem;
 class IComponent;
 class Property;
 class PropList;
+class CNportDataObject;
+class CDynamicNportDataObject;
+class BrevixCommand;
+class IComponentDef;
+class IDesignEditorInstance;
 class BaseSolution;
 class OrvelBaseSolution;
 
@@ -96,6 +101,33 @@ public:
     virtual bool IsSystemNetlistDesign() const { return false; }
     bool GetRunERCBeforeSimulation() const { return m_runERC; }
     void SetRunERCBeforeSimulation(bool on) { m_runERC = on; }
+
+    // N-port components. The netlist template of a component linked to N-port data:
+    // "S@ID %0 .. %n FQMODEL="<the data>" Zo=50" (n the data's port count; no "Zo=50" for
+    // held data of the files that carry their own reference impedances). A dynamic link is
+    // answered and nothing is written; otherwise the template is written and null answered.
+    CDynamicNportDataObject* GetNportNetlistLine(IComponent* component, CNportDataObject* object);
+    // The "nport" template of a component of N-port data (or of none: the definition's
+    // ports): "nport:@ID", a pin per port, the reference pins (one common pin, or one per
+    // port), "np=N", then where the data comes from (a data file, or the component's "Data")
+    // with the data's DC, interpolation and extrapolation options. A field-solver link is
+    // answered and nothing is written; otherwise null. The product's design writes its own.
+    virtual CDynamicNportDataObject* UpdateNportNetlistTemplate(IComponent* component, CNportDataObject* object);
+    // The text of that template.
+    AString MakeNportTemplate(const IComponent* component, const CNportDataObject* object) const;
+    // A component placed with a "Data" property gets a linked N-port block with the command
+    // (none when a block of the data's name exists) and the template of its N-port data.
+    // False when the component has no "Data" property.
+    bool AddNportDataBlockOfComponent(BrevixCommand* command, IComponent* component);
+    // Places a new component of the definition into the design's schematic as one undoable
+    // command of the editor instance; the component is the design's from then on. Null when
+    // the design has no schematic or no definition is given.
+    IComponent* PlaceNportComponent(const IComponentDef* def, IDesignEditorInstance* editor);
+    // The name of the template property the product's netlist writer reads.
+    AString GetNportTemplatePropertyName() const;
+    // Sets the component's template property to `line`; a component without one gets a
+    // button property of that name with its definition's template client.
+    void SetNportTemplate(IComponent* component, const AString& line) const;
 
     // Lookups by name ignoring case; the hierarchy forms also search the enclosing designs.
     CDataBlock* FindDataBlockByName(const AString& name) const;

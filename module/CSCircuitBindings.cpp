@@ -361,9 +361,8 @@ void Invalidate(CCSCircuit* design, BrevixCommand* command)
 void CCSCircuit::OnComponentAdded(IComponent* component, BrevixCommand* command)
 {
     if (!component) return;
-    // N-port components get their data block and template from the N-port part of the
-    // design (AddNportDataBlockOfComponent, which answers whether there is a "Data").
-    const bool hasData = component->GetProps().Find(AString(kDataProp)) != nullptr;
+    // An N-port component gets its data block and template; it answers whether there is a "Data".
+    const bool hasData = AddNportDataBlockOfComponent(command, component);
     if (!hasData && CCSSource::IsSourceComponent(component) && m_sourceMgr)
         m_sourceMgr->AddComponentSource(component, command, true);
     SetUpComponentProperties(component->GetProps(), component);

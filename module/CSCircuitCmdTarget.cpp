@@ -8,6 +8,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/ModuleState.h"
 #include "platform/win/Registry.h"
@@ -178,14 +179,28 @@ void CCSCircuitCmdTarget::EnableIfRegistered(CCmdUI* ui, const wchar_t* progId)
     if (ui) ui->Enable(SUCCEEDED(CLSIDFromProgID(progId, &clsid)));
 }
 
-void CCSCircuitCmdTarget::InsertLinkedNport(const wchar_t* progId)
+void CCSCircuitCmdTarget::InsertLinkedNport(int command)
 {
-    // The linked model objects belong to the host's N-port data library, which this build
-    // does not have: the user is told instead of nothing happening.
-    IDesktop* desktop = m_instance ? m_instance->GetInstanceDesktop() : nullptr;
-    if (!desktop) return;
-    BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
-    m.SetMessageText(AString::Format(L"Linked models of %s cannot be placed: the N-port data library is not available.",
-                                     progId));
-    desktop->GetMessageHandler()->Post(m);
+    CCSCircuit* design = m_instance ? m_instance->GetCircuit() : nullptr;
+    if (!design) return;
+    CNportComponentLibrary& library = GetNportComponentLibrary();
+    std::unique_ptr<CDynamicNportDataObject> model = CNportComponentLibrary::CreateLinkedModel(command);
+    if (!model) return;
+    model->AutoGenerateName(true);
+    bool accepted = false;
+    {
+        AFX_MANAGE_STATE(m_instance->GetModuleState());
+        accepted = model->ShowBaseComponentDialog();
+    }
+    if (!accepted) {
+        // Cancelled: the model goes, and the desktop's messages belong to this instance again.
+        model.reset();
+        IDesktop* desktop = m_instance->GetInstanceDesktop();
+        if (desktop && desktop->GetMessageHandler())
+            desktop->GetMessageHandler()->SetCurrentContext(
+                BrevixCommandContext(design->GetIProject(), nullptr, m_instance->GetIDesignEditorInstance(), AString()));
+        return;
+    }
+    if (const IComponentDef* def = library.CreateComponentDefinition(*model))
+        design->PlaceNportComponent(def, m_instance->GetIDesignEditorInstance());
 }

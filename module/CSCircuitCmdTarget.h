@@ -52,9 +52,9 @@ protected:
     void OnUpdateBias();
     void OnUpdateBiasState(CCmdUI* ui) { OnUpdateUpdateBias(ui); }
     void OnBillOfMaterials();
-    void OnInsertKreltNport() { InsertLinkedNport(kKreltProgId); }
-    void OnInsertZarnModel() { InsertLinkedNport(kZarnProgId); }
-    void OnInsertPellowModel() { InsertLinkedNport(kPellowProgId); }
+    void OnInsertKreltNport() { InsertLinkedNport(34232); }
+    void OnInsertZarnModel() { InsertLinkedNport(34235); }
+    void OnInsertPellowModel() { InsertLinkedNport(55543); }
     void OnUpdateInsertKreltNport(CCmdUI* ui) { EnableIfRegistered(ui, kKreltProgId); }
     void OnUpdateInsertZarnModel(CCmdUI* ui) { EnableIfRegistered(ui, kZarnProgId); }
     void OnUpdateInsertPellowModel(CCmdUI* ui) { EnableIfRegistered(ui, kPellowProgId); }
@@ -63,7 +63,9 @@ protected:
 
 private:
     static void EnableIfRegistered(CCmdUI* ui, const wchar_t* progId);
-    void InsertLinkedNport(const wchar_t* progId);
+    // The linked model of the command's kind: made, named and set up in its dialog; on OK a
+    // component of it is placed in the schematic, on Cancel nothing remains of it.
+    void InsertLinkedNport(int command);
 
     CCSCircuitItem* m_instance;
 };

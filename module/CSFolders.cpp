@@ -181,7 +181,7 @@ ElementItem* CCSElementFolder<Element, ElementItem>::AddItem(Element* element)
 {
     if (!element) return nullptr;
     if (ElementItem* existing = FindItem(element)) return existing;
-    m_items.push_back(std::make_unique<ElementItem>(m_instance, element, GetElementTarget()));
+    m_items.push_back(std::make_unique<ElementItem>(m_instance, element, ++m_lastItemId));
     m_index[element] = std::prev(m_items.end());
     ElementItem* item = m_items.back().get();
     PutIntoTree(item);

@@ -93,7 +93,6 @@ public:
 protected:
     // The elements of the design's manager in order; false when the design has no manager.
     virtual bool GetElements(std::vector<Element*>& elements) const = 0;
-    virtual CCmdTarget* GetElementTarget() = 0;
     // One element: remove, refresh or add its item, as the manager holds it or not.
     void SyncOne(Element* element, bool held);
     void SyncAll();
@@ -102,6 +101,7 @@ protected:
 private:
     std::list<std::unique_ptr<ElementItem>> m_items;
     std::unordered_map<const Element*, typename std::list<std::unique_ptr<ElementItem>>::iterator> m_index;
+    int m_lastItemId = 0;  // the id of the item made last
 };
 
 class CCSPortItemFolder : public CCSElementFolder<CCSPort, CCSPortItem> {
@@ -119,7 +119,6 @@ public:
 
 protected:
     bool GetElements(std::vector<CCSPort*>& elements) const override;
-    CCmdTarget* GetElementTarget() override { return GetItemCmdTarget(); }
 };
 
 class CCSExcitationItemFolder : public CCSElementFolder<CCSSource, CCSSourceItem> {
@@ -139,7 +138,6 @@ public:
 
 protected:
     bool GetElements(std::vector<CCSSource*>& elements) const override;
-    CCmdTarget* GetElementTarget() override { return &m_target; }
 
 private:
     CCSExcitationCmdTarget m_target;

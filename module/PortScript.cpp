@@ -5,7 +5,9 @@
 #include "module/CSDataBlockMgr.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/PortSourceCommands.h"
 #include "netlist/PortTunerBlock.h"
+#include "platform/host/nport/SpcDataObject.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/values/Units.h"
 
@@ -34,6 +36,14 @@ int TunerKind(const AString& text)
 }
 
 
+// The design's first instance, through which its commands are run.
+DesignInstanceBase* FirstInstanceOf(CCSCircuit* design)
+{
+    return design && !design->GetDesignInstances().empty()
+               ? dynamic_cast<DesignInstanceBase*>(design->GetDesignInstances().front().get())
+               : nullptr;
+}
+
 AString PortLine(const CCSPort& port)
 {
     AString line = port.GetName() + AString::Format(L": number %d", port.GetPortNumber());
@@ -60,6 +70,58 @@ AString PortLine(const CCSPort& port)
 
 }  // namespace
 
+CPortScript::CPortScript(CCSCircuit* design)
+    : m_design(design), m_spiceLibrary(std::make_unique<CSpiceDefinitionLibrary>())
+{
+}
+
+CPortScript::~CPortScript() = default;
+
+bool CPortScript::RunRecordedCommand(const AString& command, const std::vector<ScriptArgInfo>& args, AString& output,
+                                     AString& error, bool& handled)
+{
+    auto is = [&](const wchar_t* name) { return command.CompareNoCase(AString(name)) == 0; };
+    handled = is(L"ChangePortProperty") || is(L"RenamePort") || is(L"DeletePort") || is(L"ImportSpiceData") ||
+              is(L"SpiceDefinitions");
+    if (!handled) return false;
+    if (is(L"SpiceDefinitions")) {
+        for (const AString& name : m_spiceLibrary->GetNames()) {
+            const IComponentDef* def = m_spiceLibrary->FindDefinition(name);
+            output += name + AString(L": pins ") + AString::Join(def->GetPinNames(), AString(L" ")) + AString(L"\n");
+        }
+        return true;
+    }
+    DesignInstanceBase* instance = FirstInstanceOf(m_design);
+    if (!instance) {
+        error = AString(L"the design has no instance");
+        return false;
+    }
+    if (is(L"ChangePortProperty")) return PlayChangePortProperty(instance, args, error);
+    AString name, second;
+    if (is(L"ImportSpiceData")) {
+        if (args.size() != 2 || !TextArg(args, 0, name) || !TextArg(args, 1, second)) {
+            error = AString(L"usage: ImportSpiceData <component name> <file>");
+            return false;
+        }
+        auto* import = new ImportSpcDataCmd(name, second, m_spiceLibrary.get(), instance);
+        import->SetErrorReceiver(&error);
+        return m_design->ExecCommand(import);
+    }
+    CCSPort* port = TextArg(args, 0, name) ? FindPort(name, error) : nullptr;
+    if (!port) {
+        if (error.IsEmpty()) error = command + AString(L": a port name is needed");
+        return false;
+    }
+    if (is(L"RenamePort")) {
+        if (args.size() != 2 || !TextArg(args, 1, second) || second.IsEmpty()) {
+            error = AString(L"usage: RenamePort <port> <new name>");
+            return false;
+        }
+        return m_design->ExecCommand(new RenamePortCmd(instance, port, second));
+    }
+    return m_design->ExecCommand(new DeletePortCmd(instance, port));
+}
+
 CCSPort* CPortScript::FindPort(const AString& name, AString& error) const
 {
     CCSPortMgr* mgr = m_design->GetPortMgr();
@@ -84,6 +146,9 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
         error = AString(L"the design has no ports");
         return false;
     }
+    bool handled = false;
+    const bool recordedOk = RunRecordedCommand(command, args, output, error, handled);
+    if (handled) return recordedOk;
     auto is = [&](const wchar_t* name) { return command.CompareNoCase(AString(name)) == 0; };
     AString name, a, b;
     if (is(L"List")) {

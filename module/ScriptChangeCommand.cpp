@@ -35,13 +35,14 @@ bool CScriptChangeCommand::RedoIt()
     return ok;
 }
 
-void CScriptChangeCommand::SyncFolders() const
+void CScriptChangeCommand::SyncDesignFolders(CCSCircuit* design)
 {
-    for (const auto& instance : m_design->GetDesignInstances()) {
+    if (!design) return;
+    for (const auto& instance : design->GetDesignInstances()) {
         auto* item = dynamic_cast<CCSCircuitItem*>(instance.get());
         if (!item) continue;
         if (CCSPortItemFolder* ports = item->GetPortsFolder()) ports->SyncPortItems();
         if (CCSExcitationItemFolder* sources = item->GetExcitationsFolder()) sources->SyncSourceItems();
     }
-    m_design->SyncDataBlockFolders();
+    design->SyncDataBlockFolders();
 }

@@ -18,9 +18,12 @@ public:
     bool UndoIt() override;
     bool RedoIt() override;
     AString GetUndoString() override { return m_undoText; }
+    // Brings the "Ports", "Excitations" and "Data" folders of the design's instances in
+    // step with its managers.
+    static void SyncDesignFolders(CCSCircuit* design);
 
 private:
-    void SyncFolders() const;
+    void SyncFolders() const { SyncDesignFolders(m_design); }
 
     CCSCircuit* m_design;
     AString m_undoText;

@@ -4,6 +4,7 @@
 #include "module/ScriptChangeCommand.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/PortSourceCommands.h"
 #include "netlist/SourceModelCatalog.h"
 #include "platform/host/core/Command.h"
 
@@ -97,6 +98,29 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
     if (!TextArg(args, 0, name) || name.IsEmpty()) {
         error = command + AString(L": a name is needed");
         return false;
+    }
+    // The recorded commands of the design's source commands, run for its first instance.
+    if (is(L"ChangeSourceProperty") || is(L"RenameSource") || is(L"DeleteSource")) {
+        auto* instance = m_design->GetDesignInstances().empty()
+                             ? nullptr
+                             : dynamic_cast<DesignInstanceBase*>(m_design->GetDesignInstances().front().get());
+        if (!instance) {
+            error = AString(L"the design has no instance");
+            return false;
+        }
+        if (is(L"ChangeSourceProperty")) return PlayChangeSourceProperty(instance, args, error);
+        CCSSource* source = FindSource(name, error);
+        if (!source) return false;
+        if (is(L"DeleteSource")) return m_design->ExecCommand(new DeleteSourceCmd(instance, source));
+        if (args.size() != 2 || !TextArg(args, 1, a) || a.IsEmpty()) {
+            error = AString(L"usage: RenameSource <source> <new name>");
+            return false;
+        }
+        if (!mgr->IsNameFree(a)) {
+            error = AString(L"the name '") + a + AString(L"' is taken");
+            return false;
+        }
+        return m_design->ExecCommand(new RenameSourceCmd(instance, source, a));
     }
     if (is(L"PlaceSource")) {
         if (!TextArg(args, 1, a) || !TextArg(args, 2, b) || !TextArg(args, 3, c) || args.size() != 4 ||

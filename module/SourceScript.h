@@ -18,7 +18,9 @@ public:
     // Commands: "PlaceSource" (component name, model keyword, net, net); "AddPortSource"
     // (port, model keyword[, source name]); "SetProperty" (source, property, text);
     // "DeleteProperty" (source, property); "Rename" (source, new name); "Remove" (source);
-    // "List".
+    // "List". The recorded commands of the design's source commands play back as well:
+    // "ChangeSourceProperty" (name, edit), "RenameSource" (name, new name), "DeleteSource"
+    // (name).
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
                           AString& error) override;
 

@@ -422,7 +422,9 @@ void CCSPort::SetTerm(const AString& text, bool isTerm, BrevixCommand* command)
 
 void CCSPort::Rename(const AString& name, BrevixCommand* command)
 {
-    ChangeProperty(AString(L"InterfacePort"), name, command);
+    // A component without "InterfacePort" is named by its instance name in the netlist: the
+    // new name is added then, so the rename is not lost.
+    SetOrAddText(AString(L"InterfacePort"), name, command);
 }
 
 void CCSPort::SetPortSymbolFlag(int flag, BrevixCommand* command)

@@ -626,13 +626,22 @@ bool CCSSource::CommitEdit(BrevixCommand* command, bool keepEditing)
     if (!m_editing) return false;
     if (!BRV_ASSERT_TEXT(kSource, command, "cmd")) return false;
     const AString committedName = GetCommittedName();
-    if (PropList* committed = GetProperties(); committed && !m_pending.empty())
+    // Whether anything was applied: an edit closed without a change commits nothing.
+    bool result = false;
+    if (PropList* committed = GetProperties(); committed && !m_pending.empty()) {
         committed->ChangeAllProps(m_pending, command, 1);
-    if (!m_pendingTemplateName.IsEmpty() && !m_pendingTemplateText.IsEmpty())
+        result = true;
+    }
+    if (!m_pendingTemplateName.IsEmpty() && !m_pendingTemplateText.IsEmpty()) {
         SetNetlistTemplateProperty(command, m_pendingTemplateName, m_pendingTemplateText);
+        result = true;
+    }
     std::vector<PendingBlock> blocks = std::move(m_pendingBlocks);
     m_pendingBlocks.clear();
-    for (PendingBlock& b : blocks) ApplyDataBlockChange(b.current, std::move(b.replacement), command);
+    for (PendingBlock& b : blocks) {
+        ApplyDataBlockChange(b.current, std::move(b.replacement), command);
+        result = true;
+    }
     UpdateComponentDefinition(command);
     if (GetName() != committedName) RenameInPort(command, committedName);
     m_pending.clear();
@@ -643,7 +652,7 @@ bool CCSSource::CommitEdit(BrevixCommand* command, bool keepEditing)
         m_editing = false;
     else
         StartEditing();
-    return true;
+    return result;
 }
 
 // Script arguments ------------------------------------------------------------------------

@@ -165,8 +165,9 @@ public:
     void EnsureEditSourceButton(BrevixCommand* command);
     // The source takes the replacement (null for a removal).
     void ApplyDataBlockChange(CDataBlock* current, std::unique_ptr<CDataBlock> replacement, BrevixCommand* command);
-    // Applies the pending lists as steps of the command and empties them; false (nothing
-    // applied) when the source is not an edit copy or there is no command.
+    // Applies the pending lists as steps of the command and empties them. Whether anything
+    // was applied: false when nothing was pending, the source is not an edit copy or there
+    // is no command.
     bool CommitEdit(BrevixCommand* command, bool keepEditing = false);
 
     // The pending state as a "Source" argument, and back onto an edit copy.

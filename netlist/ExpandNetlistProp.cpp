@@ -694,6 +694,18 @@ std::span<const PropList* const> OneList(const PropList* const& fallback)
 
 }  // namespace
 
+AString EscapeTemplateText(const AString& text, wchar_t open, wchar_t close)
+{
+    static constexpr std::wstring_view kActive = L"\\@%$&*?~|()\"";
+    AString out;
+    out.reserve(text.size() + 8);
+    for (wchar_t c : text) {
+        if (c == open || c == close || kActive.find(c) != std::wstring_view::npos) out += L'\\';
+        out += c;
+    }
+    return out;
+}
+
 const Property* FindTemplateProperty(const PropList& props, std::span<const PropList* const> fallbacks,
                                      const AString& name)
 {

@@ -19,6 +19,13 @@ class Property;
 // otherwise grow without bound).
 inline constexpr size_t kMaxExpandedLength = size_t(1) << 22;
 
+// `text` as literal template text, which the expansion gives back unchanged: every character
+// the template language acts on (back-slash, '@', '%', '$', '&', '*', '?', '~', '|', the
+// parentheses, the double quote and the dialect's quote characters `open` and `close`) gets
+// a back-slash before it. A text from outside (a file path, a device name) put into a
+// template this way cannot add references, macros, conditions or quotes to it.
+AString EscapeTemplateText(const AString& text, wchar_t open, wchar_t close);
+
 // The property of that name among `props`, else in the first list of `fallbacks` that holds one.
 const Property* FindTemplateProperty(const PropList& props, std::span<const PropList* const> fallbacks,
                                      const AString& name);

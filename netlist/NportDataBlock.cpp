@@ -84,6 +84,8 @@ CNportDataObject* CNportDataBlock::AppendNetlistString(AString& text)
 {
     CNportDataObject* object = GetDataObject();
     if (!object) return nullptr;
+    // A component's template follows its data.
+    if (IsLinked() && GetOwnerDesign()) GetOwnerDesign()->GetNportNetlistLine(m_component, object);
     const bool isFree = !IsLinked();
     const int kind = object->GetDataSourceKind();
     int used = kind;
@@ -171,6 +173,8 @@ bool CNportDataBlock::Edit(IDesignInstance* instance)
                                            command);
     GetOwnerDesign()->ExecCommand(command);
     SetName(GetName());
+    if (auto* object = NportDataOf(DataButton(m_component) ? DataButton(m_component)->GetButtonClient() : nullptr))
+        GetOwnerDesign()->GetNportNetlistLine(m_component, object);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/OrvelSimulationSetup.h"
 #include "module/CSCircuit.h"
 #include "netlist/CSPortMgr.h"
+#include "netlist/ExpandNetlistProp.h"
 
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "module/OrvelSimFactory.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/FileTypes.h"
+#include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Expression.h"
 #include "platform/host/values/Variable.h"
@@ -181,6 +183,14 @@ AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, 
             }
             return DoubleBackslashes(L"\"" + inner + L"\"");
         }
+        // An N-port component's data: the name its model statement defines, literal in the
+        // template it is put into.
+        if (auto* data = dynamic_cast<IComponentData*>(prop->GetButtonClient()))
+            if (auto* nport = dynamic_cast<const CNportDataObject*>(data->GetComponentData())) {
+                wchar_t open = L'\'', close = L'\'';
+                GetQuoteChars(open, close);
+                return EscapeTemplateText(nport->GetNetlistName(), open, close);
+            }
         AString text = prop->GetText();
         if (HasControlChars(text)) {
             ok = false;

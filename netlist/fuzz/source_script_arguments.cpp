@@ -4,6 +4,7 @@
 // arguments that, applied to a fresh copy, give the same arguments again; and the edit,
 // committed with a command and undone, leaves the source and the design's blocks as they were.
 #include "tools/fuzz/FuzzBlockInput.h"
+#include "netlist/fuzz/ScriptArgBlocks.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "module/OrvelSimDesign.h"
@@ -20,57 +21,6 @@
 
 namespace {
 
-class FnCommand : public BrevixCommand {
-public:
-    FnCommand(IProject* project, std::function<bool(BrevixCommand*)> fn) : BrevixCommand(project), m_fn(std::move(fn)) {}
-    bool DoIt() override { return m_fn(this); }
-
-private:
-    std::function<bool(BrevixCommand*)> m_fn;
-};
-
-ScriptArgInfo Scalar(const AString& name, const io::CBlock_value& v)
-{
-    AString text;
-    bool b = false;
-    int i = 0;
-    double d = 0;
-    if (v.IsText() && v.Query(text)) return ScriptArgInfo(name, text);
-    if (v.Query(i)) return ScriptArgInfo(name, i);
-    if (v.Query(d)) return ScriptArgInfo(name, d);
-    if (v.Query(b)) return ScriptArgInfo(name, b);
-    return ScriptArgInfo(name, AString());
-}
-
-// The items of a block as argument elements: blocks as blocks, named values as values,
-// function items as lists of their unnamed values.
-std::vector<ScriptArgInfo> Elements(const io::CBlock& block, int depth)
-{
-    std::vector<ScriptArgInfo> out;
-    if (depth > 8) return out;
-    for (auto it = block.begin(); it != block.end(); ++it) {
-        const io::CBlock_item* item = io::CBlock::Item(it);
-        switch (item->ItemKind()) {
-        case io::CBlock_item::kBlock:
-            out.push_back(ScriptArgInfo::MakeBlock(item->Name(), Elements(static_cast<const io::CBlock&>(*item), depth + 1)));
-            break;
-        case io::CBlock_item::kNamedValue:
-            out.push_back(Scalar(item->Name(), static_cast<const io::CBlock_named_value&>(*item).Value()));
-            break;
-        case io::CBlock_item::kFunc: {
-            std::vector<ScriptArgInfo> list;
-            const auto& f = static_cast<const io::CBlock_func&>(*item);
-            for (io::CBlock_func::const_iterator a = f.begin(); !a.AtEnd(); ++a)
-                if (!a->named) list.push_back(Scalar(AString(), a->value));
-            out.emplace_back(item->Name(), list);
-            break;
-        }
-        default: break;
-        }
-    }
-    return out;
-}
-
 std::string Committed(const CCSSource& s, const CCSDataBlockMgr& blocks)
 {
     io::CBlock out(L"S");
@@ -86,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 16) return 0;
     io::CBlock block;
     if (!fuzz::ReadBlockInput(data, size, block)) return 0;
-    const ScriptArgInfo arguments = ScriptArgInfo::MakeBlock(L"Source", Elements(block, 0));
+    const ScriptArgInfo arguments = ScriptArgInfo::MakeBlock(L"Source", fuzz::Elements(block));
 
     CProject project(L"P");
     auto* design = new COrvelSimDesign(nullptr, &project, L"D", true);
@@ -104,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         source = s;
         return design->GetSourceMgr()->AddSource(s, cmd, false);
     };
-    if (!design->ExecCommand(new FnCommand(&project, add))) std::abort();
+    if (!design->ExecCommand(new fuzz::FnCommand(&project, add))) std::abort();
     const std::string before = Committed(*source, blocks);
 
     std::unique_ptr<CCSSource> first(source->Clone());
@@ -118,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     second->GetScriptArguments(again, nullptr);
     if (again != written) std::abort();
 
-    if (design->ExecCommand(new FnCommand(&project, [&](BrevixCommand* cmd) { return first->CommitEdit(cmd); }))) {
+    if (design->ExecCommand(new fuzz::FnCommand(&project, [&](BrevixCommand* cmd) { return first->CommitEdit(cmd); }))) {
         if (!first->GetPendingChanges().empty() || !first->GetPendingBlockChanges().empty()) std::abort();
         if (!design->Undo()) std::abort();
     }

@@ -9,6 +9,7 @@
 #include "platform/mfc/UiDriver.h"
 #include "tools/host/BindingSteps.h"
 #include "tools/host/DataBlockSteps.h"
+#include "tools/host/NportSteps.h"
 #include "tools/host/LibraryCosimSteps.h"
 #include "tools/host/OscillatorSteps.h"
 #include "tools/host/PortReferenceSteps.h"
@@ -517,6 +518,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     const bool libraryOk = RunLibraryCosimStep(s.Desktop(), [&](const std::string& name) { return s.Find(name); }, w,
                                                libraryHandled, error);
     if (libraryHandled) return libraryOk;
+    const bool serverOk = RunNportServerStep(w, libraryHandled, error);
+    if (libraryHandled) return serverOk;
     if (w.size() < 2) {
         error = op + ": no design named";
         return false;
@@ -580,6 +583,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
         d, [](void* session, const std::string& name) { return static_cast<Session*>(session)->Find(name); }, &s, w,
         handled, error);
     if (handled) return bindingOk;
+    const bool nportOk = RunNportStep(d, w, handled, error);
+    if (handled) return nportOk;
     const bool productOk = RunProductStep(d, w, handled, error);
     if (handled) return productOk;
     if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
@@ -683,7 +688,7 @@ const char* DesignCommandsUsage()
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
                                      PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
-                                     LibraryCosimStepsUsage() +
+                                     LibraryCosimStepsUsage() + NportStepsUsage() +
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";
     return usage.c_str();

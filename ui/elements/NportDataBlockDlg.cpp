@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "module/CSCircuit.h"
 #include "netlist/NportDataBlock.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
@@ -19,5 +20,9 @@ INT_PTR CNportDataBlockDlg::DoModal()
     std::unique_ptr<IButtonPropClient> replaced(client ? client->OnClickButton(button) : nullptr);
     if (!replaced) return IDCANCEL;
     button->SetIButtonPropClient(std::move(replaced), true);
+    if (auto* data = dynamic_cast<IComponentData*>(button->GetButtonClient()))
+        if (auto* nport = dynamic_cast<CNportDataObject*>(data->GetComponentData()))
+            if (CCSCircuit* design = m_block->GetOwnerDesign())
+                design->UpdateNportNetlistTemplate(m_block->GetComponent(), nport);
     return IDOK;
 }

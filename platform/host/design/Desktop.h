@@ -6,6 +6,7 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Item.h"
 #include "platform/host/design/OptionStore.h"
+#include "platform/host/design/PropertyEditor.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/host/design/ToolBars.h"
@@ -76,6 +77,8 @@ public:
     virtual bool ShowTextFile(const AString& /*path*/) { return false; }
     // A netlist viewer of a design shows a text.
     virtual void OnNetlistShown(const AString& /*text*/) {}
+    // The property editor of the selected tree object, or null when the desktop has none.
+    virtual CPropertyEditor* GetPropertyEditor() { return nullptr; }
 };
 
 // The host's viewer of a text file (an engine log, a netlist file): false when the file
@@ -154,6 +157,7 @@ public:
     const std::vector<AString>& GetShownFiles() const { return m_shownFiles; }
     void OnNetlistShown(const AString& text) override { m_shownNetlists.push_back(text); }
     const std::vector<AString>& GetShownNetlists() const { return m_shownNetlists; }
+    CPropertyEditor* GetPropertyEditor() override { return &m_propertyEditor; }
 
 private:
     // Declared first, so destroyed last: the objects below may still refer to them.
@@ -180,4 +184,5 @@ private:
     std::deque<AString> m_editedTexts;
     std::vector<AString> m_shownFiles;
     std::vector<AString> m_shownNetlists;
+    CPropertyEditor m_propertyEditor;
 };

@@ -48,13 +48,18 @@ void CNportDataObject::SetSolution(std::shared_ptr<CNetworkDataSolution> solutio
     ++m_solutionSets;
 }
 
+AString CNportDataObject::GetNetlistName() const
+{
+    return Sanitized(GetName(), L" \"'");
+}
+
 AString CNportDataObject::GetNetlistString(IProductNetlist*) const
 {
-    AString text = AString(L".nport ") + Sanitized(GetName(), L" \"'") + AString::Format(L" %d ", GetNumberOfPorts());
+    AString text = AString(L".nport ") + GetNetlistName() + AString::Format(L" %d ", GetNumberOfPorts());
     if (m_kind == kNportSourceFile)
         text += AString(L"file=\"") + Sanitized(GetFileName(), L"\"") + AString(L"\"");
     else
-        text += AString(L"data=\"") + Sanitized(GetName(), L" \"'") + AString(L"\"");
+        text += AString(L"data=\"") + GetNetlistName() + AString(L"\"");
     return text;
 }
 
@@ -68,16 +73,34 @@ bool CNportDataObject::ShowBaseComponentDialog()
 
 io::ReadError CNportDataObject::DoDataExchange(io::CBlock& block, bool read)
 {
+    CNPortProductCustomization& c = m_customization;
+    AString dc = c.GetNetlistDCOption(), interp = c.GetNetlistInterpOption(), extrap = c.GetNetlistExtrapOption();
+    const std::pair<const wchar_t*, AString*> texts[] = {
+        {L"Device", &m_device}, {L"DCOption", &dc}, {L"InterpOption", &interp}, {L"ExtrapOption", &extrap}};
     if (!read) {
         BaseComponentData::DoDataExchange(block, false);
         block << io::CBlock_named_value(AString(L"Kind"), io::CBlock_value(m_kind));
+        // Written only when set, so data without them is stored as before.
+        for (const auto& [name, text] : texts)
+            if (!text->IsEmpty()) block << io::CBlock_named_value(AString(name), io::CBlock_value(*text));
+        if (m_commonReference) block << io::CBlock_named_value(AString(L"CommonReference"), io::CBlock_value(true));
         return 0;
     }
     int kind = m_kind;
     if (const io::CBlock_named_value* k = block.FindValue(AString(L"Kind")))
         if (!k->Value().Query(kind) || (kind != kNportSourceFile && kind != kNportSourceSolution)) return -1;
+    AString values[4];
+    for (size_t i = 0; i < std::size(texts); ++i)
+        if (const io::CBlock_named_value* v = block.FindValue(AString(texts[i].first)))
+            if (!v->Value().Query(values[i])) return -1;
+    bool common = false;
+    if (const io::CBlock_named_value* v = block.FindValue(AString(L"CommonReference")))
+        if (!v->Value().Query(common)) return -1;
     if (BaseComponentData::DoDataExchange(block, true) != 0) return -1;
     m_kind = kind;
+    m_device = values[0];
+    c.SetNetlistOptions(values[1], values[2], values[3]);
+    m_commonReference = common;
     return 0;
 }
 
@@ -130,11 +153,22 @@ bool GenerateComponentData(const io::CBlock& block, CNportDataObject*& object)
 AString GetHostFileExtension(int code)
 {
     switch (code) {
+    case 30: return AString(L".sdf");
+    case 31: return AString(L".ydf");
     case 48: return AString(L".ts");
     case 51: return AString(L".nmf");
     case 54: return AString(L".enmf");
     default: return AString();
     }
+}
+
+int GetHostFileType(const AString& path)
+{
+    const AString ext = DotExt(path);
+    if (ext.IsEmpty()) return 0;
+    for (int code : {30, 31, 48, 51, 54})
+        if (ext.EqualsNoCase(GetHostFileExtension(code))) return code;
+    return 0;
 }
 
 AString DotExt(const AString& path)

@@ -40,6 +40,10 @@ public:
     // The button's value is the data file.
     AString GetText() const override { return m_fileName; }
     void SetText(const AString& text) override { m_fileName = text; }
+    // Names the data after its kind ("NPort1"): with `unique` the first number that no
+    // definition of the host's N-port component library is named with, else 1.
+    void AutoGenerateName(bool unique);
+    virtual AString GetNameBase() const { return AString(L"NPort"); }
     // The object's own items: "Ports" and "File". Reading answers 0, or -1 for a missing or
     // impossible port count (nothing is changed then).
     virtual io::ReadError DoDataExchange(io::CBlock& block, bool read);
@@ -62,10 +66,22 @@ public:
     }
     int GetConfigurationType() const { return m_type; }
     int GetUpdateCount() const { return m_updates; }
+    // The options the product's netlist gives the data: how it is taken at DC, interpolated
+    // between and extrapolated beyond its frequencies ("" leaves the simulator's default).
+    const AString& GetNetlistDCOption() const { return m_dc; }
+    const AString& GetNetlistInterpOption() const { return m_interp; }
+    const AString& GetNetlistExtrapOption() const { return m_extrap; }
+    void SetNetlistOptions(const AString& dc, const AString& interp, const AString& extrap)
+    {
+        m_dc = dc;
+        m_interp = interp;
+        m_extrap = extrap;
+    }
 
 private:
     int m_type = 0;
     int m_updates = 0;
+    AString m_dc, m_interp, m_extrap;
 };
 
 // The data-source kinds of N-port data: a data file, a solution the object holds.
@@ -95,6 +111,15 @@ public:
         if (n >= 1 && n <= 4) m_flags[n - 1] = on;
     }
     CNPortProductCustomization& GetProductCustomization() { return m_customization; }
+    const CNPortProductCustomization& GetProductCustomization() const { return m_customization; }
+    // The data file's full path.
+    const AString& GetFilePath() const { return GetFileName(); }
+    // The device of the data file the component stands for ("" when the file holds one).
+    const AString& GetDeviceName() const { return m_device; }
+    void SetDeviceName(const AString& device) { m_device = device; }
+    // Every port refers to one common reference pin (else each port has its own).
+    bool GetCommonReference() const { return m_commonReference; }
+    void SetCommonReference(bool on) { m_commonReference = on; }
 
     // The solution the object holds (null: none). The host makes the solution on request
     // from its stored data; this object only has the one it was given, so `create` asks
@@ -106,6 +131,8 @@ public:
     // How often a solution was set (the object given its own again counts).
     int GetSolutionSetCount() const { return m_solutionSets; }
 
+    // The name as the netlist writes it: blanks, quotes and control characters become '_'.
+    AString GetNetlistName() const;
     // The model statement of the data: ".nport <name> <ports> file=\"<file>\"" for a file
     // source, ".nport <name> <ports> data=\"<name>\"" for a held solution, with no line end.
     // The name's blanks, quotes and control characters become '_'; quotes and control
@@ -113,7 +140,7 @@ public:
     virtual AString GetNetlistString(IProductNetlist* writer) const;
 
     // The object's own dialog: the user confirms the data (OK) or not.
-    bool ShowBaseComponentDialog();
+    virtual bool ShowBaseComponentDialog();
 
     io::ReadError DoDataExchange(io::CBlock& block, bool read) override;
 
@@ -124,6 +151,8 @@ private:
     bool m_flags[4] = {false, false, false, false};
     CNPortProductCustomization m_customization;
     std::shared_ptr<CNetworkDataSolution> m_solution;
+    AString m_device;
+    bool m_commonReference = false;
 };
 
 // Stands for the host's dynamic N-port data object: a dynamic link to a design of one of the
@@ -134,6 +163,8 @@ public:
     IButtonPropClient* Clone() const override { return new CDynamicNportDataObject(*this); }
     const AString& GetLinkedDesign() const { return m_design; }
     void SetLinkedDesign(const AString& design) { m_design = design; }
+    // The linked model's dialog (the name, the linked design, the ports).
+    bool ShowBaseComponentDialog() override;
     // Adds "LinkedDesign" to the items.
     io::ReadError DoDataExchange(io::CBlock& block, bool read) override;
 
@@ -167,6 +198,7 @@ class CKreltNportDataObject : public CDynamicNportDataObject, public INportEngin
 public:
     CKreltNportDataObject() { SetIconId(26); }
     IButtonPropClient* Clone() const override { return new CKreltNportDataObject(*this); }
+    AString GetNameBase() const override { return AString(L"KreltModel"); }
     CNportDataObject* GetDataObject() override { return this; }
     // The data kept for the key, else the data kept under the empty key (the nominal design).
     bool GetEngineData(const AString& variationKey, EngineData_T<CNetworkDataSolution>& data) override;
@@ -189,7 +221,10 @@ private:
 bool GenerateComponentData(const io::CBlock& block, CNportDataObject*& object);
 
 // The host's file extension of a file-type code (with its dot; "" for codes it has none for):
-// 48 network data of the touchstone kind, 51 and 54 the product's own network data files.
+// 30 and 31 network data files that carry their own reference impedances, 48 network data
+// of the touchstone kind, 51 and 54 the product's own network data files.
 AString GetHostFileExtension(int code);
+// The file-type code of a path by its extension (ignoring case), 0 when the host has none.
+int GetHostFileType(const AString& path);
 // The extension of a path with its dot ("" when the last name has none).
 AString DotExt(const AString& path);

@@ -2,7 +2,76 @@
 
 #include <cmath>
 
-const SimValueContext& TraceComponent::GetSimValueContext() const { return owner_->GetSimValueContext(); }
+#include "platform/host/report/Trace.h"
+
+TraceComponent::TraceComponent(SolutionPointSet* owner, std::unique_ptr<SimValue> value)
+    : owner_(owner), value_(std::move(value))
+{
+    if (value_) name_ = value_->GetQuantityName();
+}
+
+TraceComponent::TraceComponent(const AString& name, int page, int functionId, bool flag, int unitType)
+    : name_(name), page_(page), function_(functionId), flag_(flag), unitType_(unitType)
+{
+}
+
+TraceComponent::TraceComponent(const TraceComponent& other)
+    : owner_(other.owner_), value_(other.value_ ? new SimValue(*other.value_) : nullptr), name_(other.name_),
+      page_(other.page_), function_(other.function_), flag_(other.flag_), unitType_(other.unitType_)
+{
+}
+
+const AString& TraceComponent::GetQuantityName() const { return value_ ? value_->GetQuantityName() : name_; }
+
+void TraceComponent::SetQuantityName(const AString& name)
+{
+    name_ = name;
+    if (value_) value_->SetQuantityName(name);
+}
+
+const SimValueContext& TraceComponent::GetSimValueContext() const
+{
+    static const SimValueContext none;
+    if (owner_) return owner_->GetSimValueContext();
+    return value_ ? value_->GetSimValueContext() : none;
+}
+
+bool TraceComponent::IsSameAs(const TraceComponent& other) const
+{
+    return GetQuantityName().EqualsNoCase(other.GetQuantityName()) && page_ == other.page_ &&
+           function_ == other.function_ && flag_ == other.flag_ && unitType_ == other.unitType_;
+}
+
+void TraceComponent::Write(io::CBlock& block) const
+{
+    block << io::CBlock_named_value(L"Name", io::CBlock_value(GetQuantityName()))
+          << io::CBlock_named_value(L"Page", io::CBlock_value(page_))
+          << io::CBlock_named_value(L"FuncID", io::CBlock_value(function_))
+          << io::CBlock_named_value(L"Flag", io::CBlock_value(flag_))
+          << io::CBlock_named_value(L"UnitType", io::CBlock_value(unitType_));
+}
+
+std::unique_ptr<TraceComponent> TraceComponent::Read(const io::CBlock& block, AString& error)
+{
+    AString name;
+    const io::CBlock_named_value* n = block.FindValue(L"Name");
+    if (!n || !n->Value().Query(name) || name.IsEmpty()) {
+        error = L"TraceComponent: no name";
+        return nullptr;
+    }
+    int page = 0, function = 0, unitType = Units::kNoUnit;
+    bool flag = false;
+    const auto query = [&](const wchar_t* key, auto& value) {
+        const io::CBlock_named_value* v = block.FindValue(key);
+        return !v || v->Value().Query(value);
+    };
+    if (!query(L"Page", page) || !query(L"FuncID", function) || !query(L"Flag", flag) ||
+        !query(L"UnitType", unitType)) {
+        error = L"TraceComponent '" + name + L"': bad value";
+        return nullptr;
+    }
+    return std::make_unique<TraceComponent>(name, page, function, flag, unitType);
+}
 
 SolutionPointSet::SolutionPointSet(IDesignInstance* instance, long version, const SimValueContext& context)
     : instance_(instance), version_(version), context_(context)
@@ -11,7 +80,64 @@ SolutionPointSet::SolutionPointSet(IDesignInstance* instance, long version, cons
 
 SolutionPointSet::~SolutionPointSet()
 {
+    for (Trace* t : hostTraces_) t->DetachFromPointSet();
     for (Subsweep* s : subsweeps_) delete s;
+}
+
+void SolutionPointSet::UnlistTrace(Trace* trace)
+{
+    std::erase(hostTraces_, trace);
+    if (!hostTraces_.empty() || !release_) return;
+    const auto release = release_;  // may free this point set and its handler
+    release(this);
+}
+
+SolutionPointSet* SolutionPointSet::OwnedByTraces(std::unique_ptr<SolutionPointSet> set)
+{
+    if (!set) return nullptr;
+    set->SetReleaseHandler([](SolutionPointSet* s) { delete s; });
+    return set.release();
+}
+
+namespace {
+
+bool SameComponents(const Trace& trace, std::initializer_list<const TraceComponent*> components)
+{
+    if (trace.GetComponentCount() != static_cast<int>(components.size())) return false;
+    int i = 0;
+    for (const TraceComponent* c : components)
+        if (!trace.GetComponent(i++)->IsSameAs(*c)) return false;
+    return true;
+}
+
+}  // namespace
+
+Trace* SolutionPointSet::FindTrace2D(const TraceComponent& x, const TraceComponent& y) const
+{
+    for (Trace* t : hostTraces_)
+        if (SameComponents(*t, {&x, &y})) return t;
+    return nullptr;
+}
+
+Trace* SolutionPointSet::FindTrace3D(const TraceComponent& x, const TraceComponent& y, const TraceComponent& z) const
+{
+    for (Trace* t : hostTraces_)
+        if (SameComponents(*t, {&x, &y, &z})) return t;
+    return nullptr;
+}
+
+AString SolutionPointSet::MakeUniqueTraceName(const AString& base) const
+{
+    const auto taken = [&](const AString& name) {
+        for (const Trace* t : hostTraces_)
+            if (t->GetName().EqualsNoCase(name)) return true;
+        return false;
+    };
+    if (!taken(base)) return base;
+    for (int n = 2;; ++n) {
+        AString name = AString::Format(L"%s_%d", base, n);
+        if (!taken(name)) return name;
+    }
 }
 
 void SolutionPointSet::AddSubsweep(const Subsweep& subsweep) { subsweeps_.push_back(new Subsweep(subsweep)); }

@@ -15,6 +15,7 @@
 #include "platform/host/report/SimValue.h"
 #include "platform/host/values/Sweep.h"
 
+class BaseSimDataExtractor;
 class IDesignInstance;
 class SolutionPointSet;
 
@@ -40,21 +41,51 @@ private:
     std::vector<double> values_;
 };
 
-// One quantity a point set draws: its value, whose context is the point set's own (a key
-// value set on the point set is seen by every trace of it).
+// One quantity a trace draws. Held by a point set over a value (its context is the point
+// set's own, so a key value set on the point set is seen by every trace of it), or free over
+// a quantity name as reports and reporters hand them out: the integer the report page gives
+// new components, a function id, a flag and a unit type.
 class TraceComponent {
 public:
-    TraceComponent(SolutionPointSet* owner, std::unique_ptr<SimValue> value)
-        : owner_(owner), value_(std::move(value)) {}
+    TraceComponent(SolutionPointSet* owner, std::unique_ptr<SimValue> value);
+    TraceComponent(const AString& name, int page, int functionId, bool flag, int unitType);
+    // A copy with a copy of the value, bound to the same point set.
+    TraceComponent(const TraceComponent& other);
+    TraceComponent& operator=(const TraceComponent&) = delete;
+    std::unique_ptr<TraceComponent> Clone() const { return std::make_unique<TraceComponent>(*this); }
+
     SolutionPointSet* GetPointSet() const { return owner_; }
+    void SetPointSet(SolutionPointSet* owner) { owner_ = owner; }
     SimValue* GetSimValue() const { return value_.get(); }
-    const AString& GetQuantityName() const { return value_->GetQuantityName(); }
+    // The value's quantity name, else the component's own name.
+    const AString& GetQuantityName() const;
+    void SetQuantityName(const AString& name);
+    int GetPage() const { return page_; }
+    int GetFunctionID() const { return function_; }
+    bool GetFlag() const { return flag_; }
+    int GetUnitType() const { return unitType_; }
+    // The point set's context, else the value's, else the default context.
     const SimValueContext& GetSimValueContext() const;
+    // The same quantity (ignoring case), page, function, flag and unit type.
+    bool IsSameAs(const TraceComponent& other) const;
+
+    // As the items of a "TraceComponent" block: Name, Page, FuncID, Flag and UnitType.
+    void Write(io::CBlock& block) const;
+    // A free component from such a block; null, with `error` set, without a name or with a
+    // value of the wrong kind.
+    static std::unique_ptr<TraceComponent> Read(const io::CBlock& block, AString& error);
 
 private:
-    SolutionPointSet* owner_;
+    SolutionPointSet* owner_ = nullptr;
     std::unique_ptr<SimValue> value_;
+    AString name_;
+    int page_ = 0;
+    int function_ = 0;
+    bool flag_ = false;
+    int unitType_ = Units::kNoUnit;
 };
+
+class Trace;
 
 class SolutionPointSet {
 public:
@@ -101,6 +132,26 @@ public:
     TraceComponent* AddTrace(std::unique_ptr<SimValue> value);
     const std::vector<std::unique_ptr<TraceComponent>>& GetTraces() const { return traces_; }
 
+    // The report traces drawn from this point set, in the order they were made (the traces
+    // list and unlist themselves).
+    void GetAvailableTraces(std::vector<Trace*>& traces) const { traces.insert(traces.end(), hostTraces_.begin(), hostTraces_.end()); }
+    bool HasAvailableTraces() const { return !hostTraces_.empty(); }
+    // The trace of this point set over the same components (in order); null when none.
+    Trace* FindTrace2D(const TraceComponent& x, const TraceComponent& y) const;
+    Trace* FindTrace3D(const TraceComponent& x, const TraceComponent& y, const TraceComponent& z) const;
+    // `base`, or `base` with the first free suffix "_2", "_3", ... among the names of the
+    // point set's traces (ignoring case).
+    AString MakeUniqueTraceName(const AString& base) const;
+    // Called with this point set when its last trace goes; the handler frees it (its
+    // extractor removes it, or a point set the traces own deletes itself). No handler: the
+    // point set stays with whoever holds it.
+    void SetReleaseHandler(std::function<void(SolutionPointSet*)> release) { release_ = std::move(release); }
+    // Hands a point set to its traces: it is deleted with the last of them.
+    static SolutionPointSet* OwnedByTraces(std::unique_ptr<SolutionPointSet> set);
+    // The extractor that made the point set (null for one read or made elsewhere).
+    BaseSimDataExtractor* GetDataExtractor() const { return extractor_; }
+    void SetDataExtractor(BaseSimDataExtractor* extractor) { extractor_ = extractor; }
+
     // As items of a "SolutionPointSet" block: Version, the context's block, one "Subsweep"
     // block per sub-sweep and one "SimValue" block per trace. Curves are not kept.
     void Write(io::CBlock& block) const;
@@ -122,4 +173,12 @@ private:
     std::vector<std::vector<double>> curves_;
     std::vector<std::vector<double>> running_;
     std::vector<std::unique_ptr<TraceComponent>> traces_;
+    std::vector<Trace*> hostTraces_;  // not owned
+    std::function<void(SolutionPointSet*)> release_;
+    BaseSimDataExtractor* extractor_ = nullptr;
+
+    friend class Trace;
+    void ListTrace(Trace* trace) { hostTraces_.push_back(trace); }
+    // Unlists the trace; the last one gone, the release handler runs (last: it may free this).
+    void UnlistTrace(Trace* trace);
 };

@@ -47,6 +47,9 @@ SolutionPointSet* BaseSimDataExtractor::CreateSolutionPointSet(IDesignInstance* 
 {
     std::unique_ptr<SolutionPointSet> set = AllocSolutionPointSet(instance, version, context);
     for (const Subsweep& s : subsweeps) set->AddSubsweep(s);
+    set->SetDataExtractor(this);
+    // The extractor keeps a point set until its last trace goes.
+    set->SetReleaseHandler([this](SolutionPointSet* s) { RemoveSolutionPointSet(s); });
     pointSets_.push_back(std::move(set));
     return pointSets_.back().get();
 }

@@ -75,8 +75,7 @@ ButtonProp::ButtonProp(const AString& name, std::unique_ptr<IButtonPropClient> c
 }
 
 ButtonProp::ButtonProp(const ButtonProp& other)
-    : Property(other), m_client(other.m_client ? other.m_client->Clone() : nullptr), m_extraText(other.m_extraText),
-      m_style(other.m_style)
+    : Property(other), m_client(other.m_client ? other.m_client->Clone() : nullptr), m_extraText(other.m_extraText)
 {
 }
 
@@ -236,6 +235,7 @@ void PropList::WriteToBlock(io::CBlock& block) const
             f << io::CBlock_named_value(L"Client", io::CBlock_value(c->GetClientKind()));
         if (auto* b = dynamic_cast<const ButtonProp*>(p.get()); b && !b->GetExtraText().IsEmpty())
             f << io::CBlock_named_value(L"Extra", io::CBlock_value(b->GetExtraText()));
+        if (p->GetDisplayStyle() != 0) f << io::CBlock_named_value(L"Style", io::CBlock_value(p->GetDisplayStyle()));
         block << f;
     }
 }
@@ -251,6 +251,7 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
         const auto& f = static_cast<const io::CBlock_func&>(*item);
         AString name, kindName, text, units, varName, extra, client = L"FileName";
         unsigned int flags = 0;
+        int style = 0;
         bool parameter = false, assignment = false;
         int kind = Property::kText;
         int positional = 0;
@@ -274,6 +275,8 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
                 ok = ok && arg.value.Query(client);
             } else if (arg.name.EqualsNoCase(L"Extra")) {
                 ok = ok && arg.value.Query(extra);
+            } else if (arg.name.EqualsNoCase(L"Style")) {
+                ok = ok && arg.value.Query(style);
             }
         }
         ok = ok && positional >= 2 && !name.IsEmpty() && KindFromName(kindName, kind);
@@ -296,6 +299,7 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
             p = std::make_unique<TextProp>(name, text);
         if (auto* b = dynamic_cast<ButtonProp*>(p.get())) b->SetExtraText(extra);
         p->SetFlags(flags);
+        p->SetDisplayStyle(style);
         p->SetParameter(parameter);
         p->SetAssignment(assignment);
         if (!varName.IsEmpty()) p->SetVariableName(varName);

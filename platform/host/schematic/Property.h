@@ -128,6 +128,9 @@ public:
     }
     uint32_t GetFlags() const { return m_flags; }
     void SetFlags(uint32_t flags) { m_flags = flags; }
+    // How the host's property editor shows the property (0: the default way).
+    int GetDisplayStyle() const { return m_displayStyle; }
+    void SetDisplayStyle(int style) { m_displayStyle = style; }
 
 protected:
     Property(const Property&) = default;
@@ -139,6 +142,7 @@ private:
     int m_kind;
     AString m_text;
     uint32_t m_flags = 0;
+    int m_displayStyle = 0;
     bool m_parameter = false;
     bool m_assignment = false;
 };
@@ -187,14 +191,10 @@ public:
     // The property's text becomes the text the client shows (GetButtonText); the client
     // is not told.
     void ResetButtonText();
-    // How the host draws the button (0 plain; the meaning of other styles is the host's).
-    int GetDisplayStyle() const { return m_style; }
-    void SetDisplayStyle(int style) { m_style = style; }
 
 private:
     std::unique_ptr<IButtonPropClient> m_client;
     AString m_extraText;
-    int m_style = 0;
 };
 
 // One change of a property list, as the host's property editor and the list's owners
@@ -264,7 +264,7 @@ public:
     // Each property as one function item of the block:
     //   Prop('name', 'Text'|'Value'|'Variable'|'Button', 'text', Flags=n [, Units='nH']
     //        [, Variable='v'] [, Parameter=true] [, Assignment=true] [, Client='FileName']
-    //        [, Extra='text'])
+    //        [, Style=n] [, Extra='text'])
     void WriteToBlock(io::CBlock& block) const;
     // Replaces the list by the Prop items of the block. False, with the list unchanged and
     // `error` naming the item, when an item is malformed.

@@ -50,6 +50,14 @@ public:
     // The definition's properties as the design that places its components may equip them
     // (button clients); null for a definition that cannot change.
     virtual PropList* GetDefinitionPropsForEdit() const { return nullptr; }
+    // The client of a netlist-template button property the design adds to a component of
+    // this definition (the button opens the template's text for editing).
+    virtual std::unique_ptr<IButtonPropClient> CreateTemplateButtonClient() const
+    {
+        return std::make_unique<StoredButtonPropClient>(AString(L"NetlistTemplate"), AString());
+    }
+    // The number of ports a component of this definition has (its pins unless set).
+    virtual int GetPortCount() const { return static_cast<int>(GetPinNames().size()); }
 };
 
 class CComponentDef : public IComponentDef {
@@ -69,6 +77,8 @@ public:
     bool FindPinEntry(const AString& name, bool& isolated) const override;
     bool SetPinIsolated(const AString& name, bool on);
     PropList* GetDefinitionPropsForEdit() const override { return &m_props; }
+    int GetPortCount() const override { return m_ports >= 0 ? m_ports : IComponentDef::GetPortCount(); }
+    void SetPortCount(int ports) { m_ports = ports; }
 
 private:
     AString m_name;
@@ -76,6 +86,7 @@ private:
     std::vector<bool> m_isolated;  // by pin index, as long as set
     mutable PropList m_props;  // definitions are shared: their owners' designs equip them
     ISchematicDesign* m_design = nullptr;
+    int m_ports = -1;  // -1: as many as pins
     AString m_prefix;
     AString m_type;
 };

@@ -1,0 +1,70 @@
+// The host N-port data library's linked models and its component library: N-port data that
+// links a component to a design of another product of the environment, the dialog such a
+// model is set up with, and the component definitions the library makes for N-port data.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/host/nport/NportDataObject.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/mfc/Dialog.h"
+
+// Stands for the host's linked model of a design of the environment's quasi-static extractor.
+class CZarnDynamicDataObject : public CDynamicNportDataObject {
+public:
+    IButtonPropClient* Clone() const override { return new CZarnDynamicDataObject(*this); }
+    AString GetNameBase() const override { return AString(L"ZarnModel"); }
+};
+
+// Stands for the host's linked model of a design of the environment's board solver.
+class CPellowDynamicDataObject : public CDynamicNportDataObject {
+public:
+    IButtonPropClient* Clone() const override { return new CPellowDynamicDataObject(*this); }
+    AString GetNameBase() const override { return AString(L"PellowModel"); }
+};
+
+// The dialog a linked model is set up with: its name, the linked design, the port count and
+// whether the ports share one reference pin. OK takes the fields into the model; a name that
+// is empty or a port count outside 1..1000 keeps the dialog open.
+class CLinkedNportModelDlg : public CDialog {
+public:
+    static constexpr UINT kTemplateId = 34300;
+    enum : int { kName = 1001, kDesign = 1002, kPorts = 1003, kCommonReference = 1004 };
+    static constexpr int kMaxPorts = 1000;
+
+    explicit CLinkedNportModelDlg(CDynamicNportDataObject& model, CWnd* parent = nullptr);
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+
+protected:
+    // The library's own template.
+    const DialogResource* FindTemplate(UINT templateId) const override;
+
+private:
+    CDynamicNportDataObject& m_model;
+    AString m_name, m_design;
+    int m_ports = 1;
+    bool m_common = false;
+};
+
+// Stands for the host's N-port component library (the design manager's definition and
+// circuit managers as N-port data reaches them): the component definitions made for N-port
+// data, found by name. One library serves the process; its definitions live as long.
+class CNportComponentLibrary : public ICircuitMgr {
+public:
+    const IComponentDef* FindDefinition(const AString& name) const override;
+    bool IsNameTaken(const AString& name) const { return FindDefinition(name) != nullptr; }
+    // The linked model of the kind (34232 the 3-D field solver's, 34235 the extractor's,
+    // 55543 the board solver's: the commands that insert them), or null for another kind.
+    static std::unique_ptr<CDynamicNportDataObject> CreateLinkedModel(int kind);
+    // A component definition for the data (null when it has no ports): named after the
+    // data, pins "1" .. "N" then the reference pins ("ref" shared by all ports, or "ref1"
+    // .. "refN"), reporting N ports, with a "Data" button holding a copy of the data.
+    const CComponentDef* CreateComponentDefinition(const CNportDataObject& data);
+
+private:
+    std::vector<std::unique_ptr<CComponentDef>> m_defs;
+};
+
+CNportComponentLibrary& GetNportComponentLibrary();
