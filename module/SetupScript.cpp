@@ -33,7 +33,8 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
     const bool wizard = command.CompareNoCase(AString(L"Wizard")) == 0;
     const bool wizardEdit = command.CompareNoCase(AString(L"WizardEdit")) == 0;
     const bool netlist = command.CompareNoCase(AString(L"Netlist")) == 0;
-    handled = wizard || wizardEdit || netlist;
+    const bool sweeps = command.CompareNoCase(AString(L"Sweeps")) == 0;
+    handled = wizard || wizardEdit || netlist || sweeps;
     if (!handled) return false;
     auto* product = dynamic_cast<COrvelSimDesignInstance*>(instance);
     if (!setups || !product) {
@@ -59,6 +60,18 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
         output = setups->EditSetupWithWizard(product, setup)
                      ? AString(L"edited '") + setup->GetName() + AString(L"'\n")
                      : AString(L"cancelled\n");
+        return true;
+    }
+    if (sweeps) {
+        // Each sweep as the page's grid shows it, then the lines the netlist gets.
+        std::vector<SweepDefinition*> definitions;
+        setup->GetSweepDefinitions(definitions);
+        for (const SweepDefinition* d : definitions) {
+            output += AString(L"  ") + d->GetVariableName() + AString(L" = ") + d->GetSweepText();
+            if (d->GetSyncNumber() != 0) output += AString::Format(L" (sync %d)", d->GetSyncNumber());
+            output += AString(L"\n");
+        }
+        output += setup->GetSweepLines();
         return true;
     }
     OrvelSimulationSetup* host = setup->GetSimulationSetup();

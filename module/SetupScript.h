@@ -10,7 +10,8 @@
 class COrvelSimSetupMgr;
 
 // Commands: "Wizard" (no argument): a new setup through the wizard; "WizardEdit" (name):
-// the wizard on that setup; "Netlist" (name): that setup's netlist. Answers false with
+// the wizard on that setup; "Netlist" (name): that setup's netlist; "Sweeps" (name): that
+// setup's sweeps, one "  name = text" line each, then its netlist sweep lines. Answers false with
 // `handled` left false for any other command.
 bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance, const AString& command,
                            const std::vector<ScriptArgInfo>& arguments, AString& output, AString& error,

@@ -426,6 +426,40 @@ const ControlResource kSetupCoverControls[] = {
     {3013, ControlKind::DropList, L""},
     {3006, ControlKind::CheckBox, L"Disable this analysis"},
 };
+// The common part of the analysis pages: the sweeps grid with its spin control and buttons;
+// the outputs, the solution options, the additional options and the alter block; the
+// harmonic outputs, the noise outputs and the load-pull switch where the kind has them.
+#define TARVIC_SETUP_SWEEP_CONTROLS                           \
+    {-1, ControlKind::GroupBox, L"Sweeps"},                   \
+    {1336, ControlKind::Custom, L""},                         \
+    {1392, ControlKind::Custom, L""},                         \
+    {1123, ControlKind::PushButton, L"Add..."},               \
+    {1124, ControlKind::PushButton, L"Remove"},               \
+    {1186, ControlKind::PushButton, L"Edit..."},              \
+    {1125, ControlKind::PushButton, L"Sync"}
+#define TARVIC_SETUP_OUTPUT_CONTROLS                          \
+    {-1, ControlKind::Static, L"Output Quantities"},          \
+    {1157, ControlKind::Static, L""},                         \
+    {1159, ControlKind::PushButton, L"Edit Quantities..."},   \
+    {-1, ControlKind::Static, L"Solution Options"},           \
+    {1251, ControlKind::Static, L""},                         \
+    {1524, ControlKind::PushButton, L"Select"},               \
+    {-1, ControlKind::Static, L"Additional Options"},         \
+    {1252, ControlKind::Static, L""},                         \
+    {1525, ControlKind::PushButton, L"Edit"},                 \
+    {1245, ControlKind::GroupBox, L"Alter Block Definition"}, \
+    {1250, ControlKind::Static, L"Name"},                     \
+    {1244, ControlKind::DropList, L""}
+#define TARVIC_SETUP_HARMONIC_CONTROLS                        \
+    {-1, ControlKind::Static, L"Harmonic Output Quantities"}, \
+    {1170, ControlKind::Static, L""}
+#define TARVIC_SETUP_NOISE_CONTROLS                           \
+    {1212, ControlKind::Static, L"Noise Output"},             \
+    {1214, ControlKind::Static, L""},                         \
+    {1213, ControlKind::PushButton, L"Edit"}
+#define TARVIC_SETUP_LOAD_PULL_CONTROLS                       \
+    {1277, ControlKind::CheckBox, L"Enable Load Pull"},       \
+    {1377, ControlKind::PushButton, L"Settings..."}
 const ControlResource kHB1ToneSetupControls[] = {
     {-1, ControlKind::Static, L"Max. Harmonic Number"},
     {1343, ControlKind::Edit, L""},
@@ -435,7 +469,27 @@ const ControlResource kHB1ToneSetupControls[] = {
     {1289, ControlKind::DropList, L""},
     {-1, ControlKind::Static, L"Auto Refine Solution"},
     {1288, ControlKind::DropList, L""},
+    TARVIC_SETUP_SWEEP_CONTROLS,
+    TARVIC_SETUP_OUTPUT_CONTROLS,
+    TARVIC_SETUP_HARMONIC_CONTROLS,
+    TARVIC_SETUP_LOAD_PULL_CONTROLS,
 };
+// The pages of the kinds whose own fields are still to come: the common part only.
+const ControlResource kDCSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS};
+const ControlResource kLNASetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
+                                             TARVIC_SETUP_NOISE_CONTROLS};
+const ControlResource kHBnToneSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
+                                                 TARVIC_SETUP_HARMONIC_CONTROLS, TARVIC_SETUP_LOAD_PULL_CONTROLS};
+const ControlResource kNoiseSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
+                                               TARVIC_SETUP_HARMONIC_CONTROLS, TARVIC_SETUP_NOISE_CONTROLS};
+const ControlResource kHarmonicSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
+                                                  TARVIC_SETUP_HARMONIC_CONTROLS};
+const ControlResource kResonantSearchSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS};
+#undef TARVIC_SETUP_SWEEP_CONTROLS
+#undef TARVIC_SETUP_OUTPUT_CONTROLS
+#undef TARVIC_SETUP_HARMONIC_CONTROLS
+#undef TARVIC_SETUP_NOISE_CONTROLS
+#undef TARVIC_SETUP_LOAD_PULL_CONTROLS
 const ControlResource kAddEditSweepControls[] = {
     {-1, ControlKind::Static, L"Variable"},
     {1144, ControlKind::DropList, L""},
@@ -556,16 +610,16 @@ const DialogResource kDialogs[] = {
     {507, L"", kHB1ToneSetupControls, std::size(kHB1ToneSetupControls)},
     {225, L"Add/Edit Sweep", kAddEditSweepControls, std::size(kAddEditSweepControls)},
     // The setup wizard's pages of the other analysis kinds.
-    {111, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {113, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {257, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {509, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {512, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {513, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {519, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {520, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {521, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {523, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
+    {111, L"", kDCSetupControls, std::size(kDCSetupControls)},
+    {113, L"", kLNASetupControls, std::size(kLNASetupControls)},
+    {257, L"", kDCSetupControls, std::size(kDCSetupControls)},
+    {509, L"", kHBnToneSetupControls, std::size(kHBnToneSetupControls)},
+    {512, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {513, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {519, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {520, L"", kResonantSearchSetupControls, std::size(kResonantSearchSetupControls)},
+    {521, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {523, L"", kHarmonicSetupControls, std::size(kHarmonicSetupControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
     {515, L"Library/Include Reference", kLibraryBlockControls, std::size(kLibraryBlockControls)},
     {1157, L"Source", kSourceControls, std::size(kSourceControls)},

@@ -9,6 +9,7 @@
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/WinMsg.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -125,6 +126,12 @@ public:
     virtual CDialog* FindEmbeddedDialog(int /*id*/) const { return nullptr; }
     virtual bool SelectTab(int /*index*/) { return false; }
 
+    // What a user does to a control that the dialog's class supplies (ControlKind::Custom:
+    // a grid, a spin button), as a UI driver words it: a selection named by a text, or a
+    // text typed into it. False when the control takes no such action.
+    virtual bool OnDriverSelect(const AString& /*value*/) { return false; }
+    virtual bool OnDriverText(const AString& /*value*/) { return false; }
+
 protected:
     // Told after the text of a control with a window changed.
     virtual void OnWindowTextChanged() {}
@@ -202,6 +209,17 @@ private:
     int m_selStart = 0;
     int m_selEnd = 0;
     int m_scrolls = 0;
+};
+
+// A spin button (up-down control): each click on an arrow tells the owner by how much the
+// position moves (+1 for the lower arrow, -1 for the upper one, as the setup pages read it).
+// A UI driver clicks an arrow by selecting "up" or "down".
+class CSpinButtonCtrl : public CWnd {
+public:
+    using CWnd::CWnd;
+    CSpinButtonCtrl() : CWnd(0, ControlKind::Custom) {}
+    std::function<void(int)> onDeltaPos;
+    bool OnDriverSelect(const AString& value) override;
 };
 
 // A combo box: a list of strings and, for the editable kind, the edit text.

@@ -417,13 +417,13 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
                                 return MultiToneArg(kind, name, w, first, arg, error);
                             });
     }
-    if (op == "setup-netlist") {
+    if (op == "setup-netlist" || op == "setup-sweeps") {
         handled = true;
         if (w.size() != 3) {
             error = op + ": expected 2 arguments";
             return false;
         }
-        return RunScriptStep(d, L"Netlist", {TextArg(w[2])}, error, L"SimSetup");
+        return RunScriptStep(d, op == "setup-netlist" ? L"Netlist" : L"Sweeps", {TextArg(w[2])}, error, L"SimSetup");
     }
     return false;
 }
@@ -449,7 +449,9 @@ const char* SetupStepsUsage()
            "                            add-pxf D NAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]] |\n"
            "                            edit-pxf D NAME NEWNAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]]\n"
            "                            (the setup kinds take sweeps VAR=DATA among their words) |\n"
-           "                            setup-netlist D NAME (the netlist of that setup)\n";
+           "                            setup-netlist D NAME (the netlist of that setup) |\n"
+           "                            setup-sweeps D NAME (its sweeps and their netlist lines; the wizard's\n"
+           "                            sweep editor runs on a UI script of its own, 'dialog 225: ...')\n";
 }
 
 }  // namespace host

@@ -1,11 +1,13 @@
 #include "ui/setup/OrvelSimSetupPP.h"
 
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/ValueDesign.h"
 #include "setups/OrvelSimSetup.h"
+#include "ui/setup/AddEditSweepDlg.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
 #include "ui/setup/SweepGridText.h"
 #include "ui/setup/ValueValidation.h"
@@ -19,13 +21,26 @@ COrvelSimSetup* OrvelSimSetupPP::CheckedSetup()
 
 void OrvelSimSetupPP::ApplyToSetup() { CheckedSetup(); }
 
+void OrvelSimSetupPP::DoDataExchange(CDataExchange* dx)
+{
+    CWizardPage::DoDataExchange(dx);
+    if (GetDlgItem(IDC_SWEEP_GRID)) DDX_Control(dx, IDC_SWEEP_GRID, m_sweepGrid);
+    if (GetDlgItem(IDC_SWEEP_SPIN)) DDX_Control(dx, IDC_SWEEP_SPIN, m_sweepSpin);
+}
+
 BOOL OrvelSimSetupPP::OnInitDialog()
 {
     CWizardPage::OnInitDialog();
-    if (COrvelSimSetup* setup = GetSetup(); setup && !IsBound()) {
+    COrvelSimSetup* setup = GetSetup();
+    if (!setup) return TRUE;
+    if (!IsBound()) {
         m_name = setup->GetName();
         m_enabled = setup->IsAnalysisEnabled();
     }
+    LoadSweeps(setup);
+    m_editEnabled = m_removeEnabled = m_syncEnabled = false;
+    m_syncCaption = L"Sync";
+    UpdateSweepButtons();
     return TRUE;
 }
 
@@ -57,7 +72,9 @@ BOOL OrvelSimSetupPP::OnWizardFinish()
 
 int OrvelSimSetupPP::CountSweepPoints(const AString& text) const
 {
-    IValueDesign* design = m_instance ? dynamic_cast<IValueDesign*>(m_instance->GetIDesign()) : nullptr;
+    std::unique_ptr<CCircuitValueScope> scope;
+    IValueDesign* design = DesignValueScope(m_instance ? dynamic_cast<DesignBase*>(m_instance->GetIDesign()) : nullptr,
+                                            scope);
     if (!design) {
         // Without a design only plain values count.
         return CountSweepTextPoints(text, [](const AString& token, double& x) {

@@ -44,11 +44,23 @@ public:
     // The sweeps grid: a row per swept variable (columns name, sweep text and the hidden
     // sync group number), edited between LoadSweeps and ApplySweeps.
     enum { kSweepNameColumn = 0, kSweepTextColumn = 1, kSweepSyncColumn = 2 };
+    // The grid's controls on every kind's page: the grid, the spin control that moves a
+    // row, and the buttons Add, Remove, Edit and Sync.
+    enum {
+        IDC_SWEEP_GRID = 1336,
+        IDC_SWEEP_SPIN = 1392,
+        IDC_ADD_SWEEP = 1123,
+        IDC_REMOVE_SWEEP = 1124,
+        IDC_EDIT_SWEEP = 1186,
+        IDC_SYNC_SWEEP = 1125,
+    };
     CBrevixGrid& GetSweepGrid() { return m_sweepGrid; }
     void LoadSweeps(COrvelSimSetup* setup);
     // Rows whose text counts no point are refused with a message and left out; every
-    // applied sweep is remembered.
+    // applied sweep is remembered. Nothing happens before the grid was loaded (a page
+    // whose window was never made keeps its setup's sweeps).
     void ApplySweeps(COrvelSimSetup* setup);
+    bool AreSweepsLoaded() const { return m_sweepsLoaded; }
     // The sweep editor for a new sweep; AddSweepText takes its result.
     void AddSweep();
     void AddSweepText(const AString& name, const AString& text);
@@ -93,6 +105,7 @@ public:
     // the page was first shown is not lost).
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
+    void DoDataExchange(CDataExchange* dx) override;
     // Applies the page before going back.
     LRESULT OnWizardBack() override;
     BOOL OnWizardFinish() override;
@@ -101,8 +114,18 @@ protected:
     // The setup when one is bound, else the assertion "simSetup" and null.
     COrvelSimSetup* CheckedSetup();
 
+    // The sweep buttons (the grid's double click and the spin control reach the page
+    // through the grid and the spin control themselves).
+    void OnAddSweepClicked() { AddSweep(); }
+    void OnEditSweepClicked() { EditSweep(); }
+    void OnRemoveSweepClicked() { RemoveSweeps(); }
+    void OnSyncSweepClicked() { SyncSweeps(); }
+    DECLARE_MESSAGE_MAP()
+
 private:
     void InitSweepGrid();
+    // Shows the state of Edit, Remove and Sync (and the Sync caption) on the page.
+    void UpdateSweepButtons();
     int FindSweepRow(const AString& name, bool ignoreCase) const;
     int GetSyncGroup(int row) const;
     void SetRowSync(int row, int group);
@@ -112,6 +135,8 @@ private:
     IDesignInstance* m_instance;
     bool m_newSetup;
     CBrevixGrid m_sweepGrid;
+    CSpinButtonCtrl m_sweepSpin;
+    bool m_sweepsLoaded = false;
     struct FixedVariable {
         AString name;
         bool movable;
