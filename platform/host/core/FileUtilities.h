@@ -1,6 +1,8 @@
 // Stands for the host's file helpers (CFileUtilities): the path conversions its file
-// dialogs and file selectors share.
+// dialogs and file selectors share, and the listing of a folder's files of one extension.
 #pragma once
+
+#include <list>
 
 #include "platform/host/core/AString.h"
 
@@ -19,4 +21,8 @@ public:
         SetToBackSlashes(path);
         return path;
     }
+    // Appends to `files` the full path of every plain file of `folder` (links are left out)
+    // whose name ends in `extension` (".sss" or "sss"; letters compared ignoring case), in
+    // the order of their names. False, nothing appended, when the folder cannot be read.
+    static bool SimpleFind(std::list<AString>& files, const AString& folder, const AString& extension);
 };
