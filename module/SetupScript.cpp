@@ -4,6 +4,7 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "ui/tools/Node.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
     const bool wizardEdit = command.CompareNoCase(AString(L"WizardEdit")) == 0;
     const bool netlist = command.CompareNoCase(AString(L"Netlist")) == 0;
     const bool sweeps = command.CompareNoCase(AString(L"Sweeps")) == 0;
-    handled = wizard || wizardEdit || netlist || sweeps;
+    const bool outputs = command.CompareNoCase(AString(L"Outputs")) == 0;
+    handled = wizard || wizardEdit || netlist || sweeps || outputs;
     if (!handled) return false;
     auto* product = dynamic_cast<COrvelSimDesignInstance*>(instance);
     if (!setups || !product) {
@@ -72,6 +74,25 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
             output += AString(L"\n");
         }
         output += setup->GetSweepLines();
+        return true;
+    }
+    if (outputs) {
+        // The output and noise-output quantities by name and node type, then the texts the
+        // setup keeps of them.
+        const auto list = [&output](const wchar_t* what, std::vector<CNode*>& nodes) {
+            for (CNode* node : nodes) {
+                output += AString::Format(L"  %s %s (type %d)\n", what, node->GetOutputName().c_str(), node->GetNodeType());
+                delete node;
+            }
+        };
+        std::vector<CNode*> nodes;
+        setup->GetOutputQuantities(nodes);
+        list(L"output", nodes);
+        nodes.clear();
+        setup->GetNoiseOutputQuantities(nodes);
+        list(L"noise", nodes);
+        output += AString(L"  filter: ") + setup->GetOutputFilterText(0) + AString(L"\n  harmonics: ") +
+                  setup->GetHarmonicsText() + AString(L"\n");
         return true;
     }
     OrvelSimulationSetup* host = setup->GetSimulationSetup();

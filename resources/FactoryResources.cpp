@@ -474,6 +474,24 @@ const ControlResource kHB1ToneSetupControls[] = {
     TARVIC_SETUP_HARMONIC_CONTROLS,
     TARVIC_SETUP_LOAD_PULL_CONTROLS,
 };
+// The output chooser of the setup pages.
+const ControlResource kOutputDialogControls[] = {
+    {1578, ControlKind::GroupBox, L"Defined Output", 7, 7, 300, 90},
+    {1564, ControlKind::DropList, L"", 14, 20, 250, 70, CBS_SORT},
+    {1570, ControlKind::PushButton, L"", 270, 20, 30, 14},
+    {1579, ControlKind::GroupBox, L"Add/Remove", 7, 100, 300, 200},
+    {1568, ControlKind::Custom, L"", 14, 113, 286, 120},
+    {1565, ControlKind::CheckBox, L"Show &Outputs", 14, 240, 80, 10},
+    {1566, ControlKind::CheckBox, L"Show &Inputs", 100, 240, 80, 10},
+    {1567, ControlKind::CheckBox, L"Show InO&uts", 186, 240, 80, 10},
+    {1569, ControlKind::CheckBox, L"Subcircuits", 14, 254, 80, 10},
+    {1584, ControlKind::Static, L"Find", 14, 272, 20, 10},
+    {1580, ControlKind::Edit, L"", 40, 270, 150, 14},
+    {1582, ControlKind::PushButton, L"Add", 196, 270, 50, 14},
+    {1585, ControlKind::PushButton, L"Add Custom", 250, 270, 50, 14},
+    {1, ControlKind::DefPushButton, L"OK", 200, 310, 50, 14},
+    {2, ControlKind::PushButton, L"Cancel", 257, 310, 50, 14},
+};
 // The pages of the kinds whose own fields are still to come: the common part only.
 const ControlResource kDCSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS};
 const ControlResource kLNASetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
@@ -610,6 +628,7 @@ const DialogResource kDialogs[] = {
     {507, L"", kHB1ToneSetupControls, std::size(kHB1ToneSetupControls)},
     {225, L"Add/Edit Sweep", kAddEditSweepControls, std::size(kAddEditSweepControls)},
     // The setup wizard's pages of the other analysis kinds.
+    {684, L"Output", kOutputDialogControls, std::size(kOutputDialogControls)},
     {111, L"", kDCSetupControls, std::size(kDCSetupControls)},
     {113, L"", kLNASetupControls, std::size(kLNASetupControls)},
     {257, L"", kDCSetupControls, std::size(kDCSetupControls)},

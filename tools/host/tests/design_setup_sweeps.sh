@@ -28,8 +28,8 @@ check "two editor runs from Add, then the wizard" \
   holds out.txt $'added \'LNA\'\n  dialog 225 OK\n  dialog 225 OK\n  dialog 3010 Finish\n'
 check "the added sweeps and their lines" \
   holds out.txt $'  F = LINC 1GHz 2GHz 11\n  Temp = 25cel 50cel\n+ F LIN 11 1000000000 2000000000\n+ Temp POI 2 25 50\n'
-check "Edit appends a segment; a sync of 14 and 2 points is refused" \
-  holds out.txt $'  dialog 3010 Finish\n    box: To do sync sweep, all sync sweeps must be same number of points.\n  F = LINC 1GHz 2GHz 11 LIN 3GHz 4GHz 0.5GHz\n'
+check "Edit appends a segment; a sync of 14 and 2 points is refused; Finish warns of the segments" \
+  holds out.txt $'  dialog 3010 Finish\n    box: To do sync sweep, all sync sweeps must be same number of points.\n    message: warning 24000/24000: F\n  F = LINC 1GHz 2GHz 11 LIN 3GHz 4GHz 0.5GHz\n'
 check "a typed cell and a sync of equal counts" \
   holds out.txt $'  F = LINC 1GHz 2GHz 11 LIN 3GHz 4GHz 0.5GHz (sync 1)\n  Temp = LINC 0 100 14 (sync 1)\n'
 check "removing a synced row removes its group; a cancelled wizard keeps the sweeps" \
