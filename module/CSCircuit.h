@@ -77,6 +77,10 @@ public:
 
     bool GetUseCircuitSparamDefinition() const { return m_useCircuitSparamDef; }
     void SetUseCircuitSparamDefinition(bool on) { m_useCircuitSparamDef = on; }
+    // Which generic netlist kind the design writes (the template property "CircuitNetlist"
+    // or "SystemNetlist"); neither for the designs of this module.
+    virtual bool IsCircuitNetlistDesign() const { return false; }
+    virtual bool IsSystemNetlistDesign() const { return false; }
     bool GetRunERCBeforeSimulation() const { return m_runERC; }
     void SetRunERCBeforeSimulation(bool on) { m_runERC = on; }
 

@@ -279,7 +279,7 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
         output += AString::Format(L"port dialog %s\n", result == 1 ? L"OK" : L"Cancel");
         if (result != 1) return true;
         return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
-            copy->CommitPendingChanges(cmd);
+            copy->CommitEdit(cmd);
             port->UpdateSymbol(cmd);
             return true;
         });

@@ -267,14 +267,18 @@ AString CCSPort::GetDisplayText() const
 
 // The change mechanism ----------------------------------------------------------------
 
-void CCSPort::Begin(Change& change, BrevixCommand* command)
+bool CCSPort::Begin(Change& change, BrevixCommand* command)
 {
     if (command) {
         if (m_component) m_component->GetProps().GetAllProps(change.fresh);
         change.target = &change.fresh;
-    } else {
-        change.target = &m_editCopy;
+        return true;
     }
+    // A committed port has no edit copy to take a change: it would be recorded and never
+    // applied.
+    if (!BRV_ASSERT_TEXT(kSource, m_editing, "cmd")) return false;
+    change.target = &m_editCopy;
+    return true;
 }
 
 void CCSPort::Finish(Change& change, BrevixCommand* command)
@@ -307,7 +311,7 @@ Property* CCSPort::AddTextProperty(const AString& name, const AString& text, Bre
                                    std::initializer_list<int> flags)
 {
     Change change;
-    Begin(change, command);
+    if (!Begin(change, command)) return nullptr;
     auto prop = std::make_unique<TextProp>(name, text);
     prop->SetPropFlags(flags);
     Property* added = AddProperty(change, std::move(prop));
@@ -319,7 +323,7 @@ Property* CCSPort::AddTextProperty(const AString& name, const AString& text, Bre
 Property* CCSPort::AddValueProperty(const AString& name, const Value& value, BrevixCommand* command)
 {
     Change change;
-    Begin(change, command);
+    if (!Begin(change, command)) return nullptr;
     Property* added =
         AddProperty(change, std::make_unique<ValueProp>(name, value.GetValueText(), value.GetDefaultUnits()));
     Finish(change, command);
@@ -330,7 +334,7 @@ Property* CCSPort::AddValueProperty(const AString& name, const Value& value, Bre
 bool CCSPort::ChangeProperty(const AString& name, const AString& text, BrevixCommand* command)
 {
     Change change;
-    Begin(change, command);
+    if (!Begin(change, command)) return false;
     Property* p = change.target->Find(name);
     if (!p || IsHidden(p)) return false;
     change.target->ChangeProp(name, text);
@@ -344,6 +348,7 @@ void CCSPort::DeleteProperty(const AString& name, BrevixCommand* command)
 {
     const Property* found = FindProperty(name);
     if (!found) return;
+    if (!command && !BRV_ASSERT_TEXT(kSource, m_editing, "cmd")) return;
     std::vector<PropChange> records;
     records.emplace_back(name, found, PropChange::kDeleted);
     if (command) {
@@ -504,13 +509,14 @@ void CCSPort::SetTunerName(const AString& name, BrevixCommand* command)
 void CCSPort::SetNetlistTemplate(const AString& propertyName, const AString& text, BrevixCommand* command)
 {
     if (!command) {
+        if (!BRV_ASSERT_TEXT(kSource, m_editing, "cmd")) return;
         m_pendingTemplateName = propertyName;
         m_pendingTemplateText = text;
         return;
     }
     if (propertyName.IsEmpty() || !m_component) return;
     Change change;
-    Begin(change, command);
+    if (!Begin(change, command)) return;
     if (Property* p = change.target->Find(propertyName)) {
         p->SetText(text);
         p->SetPropFlag(kFlagPendingDelete, false);
@@ -570,28 +576,11 @@ void CCSPort::SetNoiseSourceCount(int, BrevixCommand*) {}
 
 void CCSPort::BuildNetlistTemplate(AString&) const {}
 
-bool CCSPort::CommitPendingChanges(BrevixCommand* command, bool keepEditing)
-{
-    if (!BRV_ASSERT_TEXT(kSource, command, "cmd")) return false;
-    if (m_component && !m_pending.empty()) m_component->GetProps().ChangeAllProps(m_pending, command, 1);
-    m_pending.clear();
-    if (!m_pendingTemplateName.IsEmpty()) SetNetlistTemplate(m_pendingTemplateName, m_pendingTemplateText, command);
-    m_pendingTemplateName.Empty();
-    m_pendingTemplateText.Empty();
-    if (keepEditing) {
-        StartEditing();
-    } else {
-        m_editing = false;
-        m_editCopy.Clear();
-    }
-    return true;
-}
-
 void CCSPort::AttachEditPortButton(BrevixCommand* command)
 {
     const AString name(L"EditPort");
     Change change;
-    Begin(change, command);
+    if (!Begin(change, command)) return;
     PropList& target = *change.target;
     if (Property* existing = target.Find(name)) {
         auto* button = dynamic_cast<ButtonProp*>(existing);
@@ -625,6 +614,7 @@ void CCSPort::AttachEditPortButton(BrevixCommand* command)
 
 void CCSPort::ConvertImpedanceTextsToValues(BrevixCommand* command)
 {
+    if (!command && !BRV_ASSERT_TEXT(kSource, m_editing, "cmd")) return;
     const std::pair<const wchar_t*, int> parts[] = {
         {L"rz", Units::kOhm}, {L"iz", Units::kOhm}, {L"ry", Units::kSiemens}, {L"iy", Units::kSiemens}};
     for (const auto& [name, units] : parts) {
@@ -642,7 +632,7 @@ void CCSPort::ConvertImpedanceTextsToValues(BrevixCommand* command)
             continue;
         }
         Change change;
-        Begin(change, command);
+        if (!Begin(change, command)) return;
         AddProperty(change, std::make_unique<ValueProp>(AString(name), text, units));
         Finish(change, command);
     }

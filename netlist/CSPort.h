@@ -9,7 +9,9 @@
 #include "platform/host/schematic/Property.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Value.h"
+#include "netlist/CSSource.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,7 +20,8 @@ class CCSCircuit;
 class CCSSource;
 class CDataBlock;
 class CIPortLPT;
-class RenamePortCmd;
+class IDesignInstance;
+class ScriptArgInfo;
 
 class CCSPort : public io::CStreamio_block_object {
 public:
@@ -46,6 +49,15 @@ public:
         CCSPort* m_port;
     };
 
+    // A pending data-block pair (as a source keeps them) and a pending source pair:
+    // (none, new) adds, (current, edited copy) changes, (current, none) removes. The pair
+    // owns its new block or source and its edited copy until the commit hands them on.
+    using PendingBlock = CCSSource::PendingBlock;
+    struct PendingSource {
+        CCSSource* current = nullptr;
+        std::unique_ptr<CCSSource> edited;
+    };
+
     CCSPort(IComponent* component, CCSCircuit* design);
     ~CCSPort() override;
     CCSPort(const CCSPort&) = delete;
@@ -61,8 +73,8 @@ public:
     const std::vector<PropChange>& GetPendingChanges() const { return m_pending; }
     const AString& GetPendingTemplateName() const { return m_pendingTemplateName; }
     const AString& GetPendingTemplateText() const { return m_pendingTemplateText; }
-    std::vector<std::pair<CDataBlock*, CDataBlock*>>& GetPendingBlockChanges() { return m_pendingBlocks; }
-    std::vector<std::pair<CCSSource*, CCSSource*>>& GetPendingSourceChanges() { return m_pendingSources; }
+    const std::vector<PendingBlock>& GetPendingBlockChanges() const { return m_pendingBlocks; }
+    const std::vector<PendingSource>& GetPendingSourceChanges() const { return m_pendingSources; }
 
     // The port's name everywhere: its component's instance name.
     AString GetName() const;
@@ -121,10 +133,28 @@ public:
     virtual void SetNoiseSourceCount(int count, BrevixCommand* command);
     virtual void BuildNetlistTemplate(AString& out) const;
 
-    // Applies the pending property changes and the pending template to the component as
-    // steps of the command, and empties the pending lists; the object stops being an edit
-    // copy unless told to keep editing. False (nothing applied) without a command.
-    bool CommitPendingChanges(BrevixCommand* command, bool keepEditing = false);
+    // A data block or source that comes with the port's edit. With a command the change is
+    // made at once (a block's new state recorded for undo, a new block inserted, a source's
+    // edit copy committed, a removal made undoable); without one the pair is kept pending.
+    // The port takes the replacement or edited source.
+    void ApplyDataBlockEdit(CDataBlock* current, std::unique_ptr<CDataBlock> replacement, BrevixCommand* command);
+    void ApplySourceEdit(CCSSource* current, std::unique_ptr<CCSSource> edited, BrevixCommand* command);
+    // Applies every pending change (properties, template, data blocks, sources) as steps of
+    // the command, chooses the symbol again and empties the pending lists; the object stays
+    // an edit copy when told to keep editing. Whether anything was applied: false at once
+    // for an object that is not an edit copy, and without a command.
+    bool CommitEdit(BrevixCommand* command, bool keepEditing = false);
+
+    // The pending edit as one unnamed block ("Properties", "DataBlocks", "Sources",
+    // "DisabledSources", "NetlistProperty"), and such a block played onto an edit copy
+    // without a command (the design is the instance's, else the port's).
+    void GetScriptArguments(std::vector<ScriptArgInfo>& out, BrevixCommand* command);
+    bool ApplyScriptArguments(const ScriptArgInfo& arguments, IDesignInstance* instance);
+    // The names a template's exclusion list "^(a,b,Name,...)" gives before the piece "Name".
+    static std::vector<AString> GetDisabledSourceNames(const AString& templateText);
+    // Whether a template property of that name may be set by a script: the product's
+    // template property, "CircuitNetlist" or "SystemNetlist".
+    static bool IsTemplatePropertyName(const AString& name);
 
     void AttachEditPortButton(BrevixCommand* command);
     void ConvertImpedanceTextsToValues(BrevixCommand* command);
@@ -153,7 +183,8 @@ private:
         PropList* target = nullptr;
         std::vector<PropChange> records;
     };
-    void Begin(Change& change, BrevixCommand* command);
+    // False (reported) for a change without a command on an object that is not an edit copy.
+    bool Begin(Change& change, BrevixCommand* command);
     void Finish(Change& change, BrevixCommand* command);
     // The property of that name in the change's list, hidden ones included.
     static Property* FindAny(const PropList& list, const AString& name);
@@ -163,6 +194,13 @@ private:
     void ReleaseTuner(const AString& name);
     // The load-pull tuner block of that name in the design, or none.
     CIPortLPT* FindTunerBlock(const AString& name) const;
+    // A new empty tuner or N-port block for the name a pending "tuner" or "term" gives, or null.
+    CDataBlock* MakeReferencedBlock(const AString& name) const;
+    void ApplyScriptProperties(const ScriptArgInfo& properties);
+    void ApplyScriptSources(const ScriptArgInfo& sources, CCSCircuit* design, IDesignInstance* instance);
+    void ApplyDisabledSources(const ScriptArgInfo& disabled, CCSCircuit* design);
+    // The committed port of the same component (this one when the manager has none).
+    CCSPort* GetCommittedPort();
 
     CCSCircuit* m_design;
     IComponent* m_component;
@@ -171,8 +209,8 @@ private:
     std::vector<PropChange> m_pending;
     AString m_pendingTemplateName;
     AString m_pendingTemplateText;
-    std::vector<std::pair<CDataBlock*, CDataBlock*>> m_pendingBlocks;
-    std::vector<std::pair<CCSSource*, CCSSource*>> m_pendingSources;
+    std::vector<PendingBlock> m_pendingBlocks;
+    std::vector<PendingSource> m_pendingSources;
     mutable PropList m_scratch;
 };
 

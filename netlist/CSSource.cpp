@@ -5,6 +5,7 @@
 #include "module/DataBlock.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/EditScriptArgs.h"
 #include "netlist/SourceModelCatalog.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
@@ -58,45 +59,6 @@ bool IsHidden(const Property* p)
 AString TextOf(const Property* p)
 {
     return p ? p->GetText() : AString();
-}
-
-// The element of a block or list argument with that name (ignoring case), or null.
-const ScriptArgInfo* Element(const ScriptArgInfo& arg, const wchar_t* name)
-{
-    for (const ScriptArgInfo& e : arg.GetList())
-        if (e.GetName().EqualsNoCase(AString(name))) return &e;
-    return nullptr;
-}
-
-// The first value of an element: the element itself when it is a value, else its first element.
-template <typename T>
-bool FirstValue(const ScriptArgInfo& e, T& value)
-{
-    if (e.GetKind() == ScriptArgInfo::kList || e.GetKind() == ScriptArgInfo::kBlock)
-        return !e.GetList().empty() && e.GetList().front().GetValue(value);
-    return e.GetValue(value);
-}
-
-// The "Name" of a data block's script argument (a stored block or a block of elements).
-bool ElementName(const ScriptArgInfo& e, AString& name)
-{
-    if (const io::CBlock* b = e.GetBlock()) {
-        const io::CBlock_named_value* v = b->FindValue(AString(L"Name"));
-        return v && b->Found() && v->Value().Query(name);
-    }
-    const ScriptArgInfo* n = Element(e, L"Name");
-    return n && FirstValue(*n, name);
-}
-
-// A property as a script argument: a block named by the property with its "Value" and,
-// for a property that overrides its definition's default, "OverridingDef".
-ScriptArgInfo PropertyArgument(const PropChange& change)
-{
-    std::vector<ScriptArgInfo> elements;
-    elements.emplace_back(AString(L"Value"), change.prop ? change.prop->GetText() : AString());
-    if (change.prop && change.prop->TestPropFlag(CCSSource::kFlagChanged))
-        elements.emplace_back(AString(L"OverridingDef"), true);
-    return ScriptArgInfo::MakeBlock(change.name, elements);
 }
 
 }  // namespace
@@ -688,79 +650,45 @@ bool CCSSource::CommitEdit(BrevixCommand* command, bool keepEditing)
 
 void CCSSource::GetScriptArguments(std::vector<ScriptArgInfo>& out, BrevixCommand* command)
 {
-    std::vector<ScriptArgInfo> added, changed, deleted;
-    for (const PropChange& c : m_pending) {
-        if (c.flags & PropChange::kAdded)
-            added.push_back(PropertyArgument(c));
-        else if (c.flags & PropChange::kDeleted)
-            deleted.emplace_back(AString(), c.name);
-        else
-            changed.push_back(PropertyArgument(c));
-    }
-    std::vector<ScriptArgInfo> properties;
-    if (!added.empty()) properties.push_back(ScriptArgInfo::MakeBlock(AString(L"NewProps"), added));
-    if (!changed.empty()) properties.push_back(ScriptArgInfo::MakeBlock(AString(L"ChangedProps"), changed));
-    if (!deleted.empty()) properties.emplace_back(AString(L"DeletedProps"), deleted);
     std::vector<ScriptArgInfo> source;
-    source.push_back(ScriptArgInfo::MakeBlock(AString(L"Properties"), properties));
-
-    if (!m_pendingBlocks.empty()) {
-        std::vector<ScriptArgInfo> newBlocks, changedBlocks, deletedBlocks;
-        for (const PendingBlock& b : m_pendingBlocks) {
-            std::vector<ScriptArgInfo> args;
-            if (b.replacement) b.replacement->GetScriptArguments(args, command);
-            if (!b.current) {
-                if (!args.empty()) newBlocks.push_back(args.front());
-            } else if (b.replacement) {
-                if (args.empty()) continue;
-                changedBlocks.emplace_back(AString(), b.current->GetName());
-                changedBlocks.push_back(args.front());
-            } else {
-                deletedBlocks.emplace_back(AString(), b.current->GetName());
-            }
-        }
-        std::vector<ScriptArgInfo> blocks;
-        if (!newBlocks.empty()) blocks.push_back(ScriptArgInfo::MakeBlock(AString(L"NewDataBlk"), newBlocks));
-        if (!changedBlocks.empty())
-            blocks.push_back(ScriptArgInfo::MakeBlock(AString(L"ChangedDataBlk"), changedBlocks));
-        if (!deletedBlocks.empty()) blocks.emplace_back(AString(L"DeletedDataBlk"), deletedBlocks);
-        source.push_back(ScriptArgInfo::MakeBlock(AString(L"DataBlocks"), blocks));
-    }
+    source.push_back(editargs::PropertiesArgument(m_pending, kFlagChanged));
+    ScriptArgInfo blocks;
+    if (editargs::DataBlocksArgument(m_pendingBlocks, command, blocks)) source.push_back(std::move(blocks));
     out.push_back(ScriptArgInfo::MakeBlock(AString(L"Source"), source));
 }
 
 bool CCSSource::ApplyScriptArguments(const ScriptArgInfo& arguments, IDesignInstance* instance)
 {
-    if (const ScriptArgInfo* properties = Element(arguments, L"Properties")) ApplyScriptProperties(*properties);
-    if (const ScriptArgInfo* blocks = Element(arguments, L"DataBlocks")) ApplyScriptDataBlocks(*blocks, instance);
+    if (const ScriptArgInfo* properties = editargs::Element(arguments, L"Properties")) ApplyScriptProperties(*properties);
+    if (const ScriptArgInfo* blocks = editargs::Element(arguments, L"DataBlocks")) ApplyScriptDataBlocks(*blocks, instance);
     return true;
 }
 
 void CCSSource::ApplyScriptProperties(const ScriptArgInfo& properties)
 {
-    if (const ScriptArgInfo* added = Element(properties, L"NewProps")) {
+    if (const ScriptArgInfo* added = editargs::Element(properties, L"NewProps")) {
         for (const ScriptArgInfo& e : added->GetList()) {
-            const ScriptArgInfo* value = Element(e, L"Value");
+            const ScriptArgInfo* value = editargs::Element(e, L"Value");
             AString text;
-            if (e.GetName().IsEmpty() || !value || !FirstValue(*value, text)) continue;
+            if (e.GetName().IsEmpty() || !value || !editargs::FirstValue(*value, text)) continue;
             Property* prop = AddTextProperty(e.GetName(), text, nullptr);
-            const ScriptArgInfo* overriding = Element(e, L"OverridingDef");
+            const ScriptArgInfo* overriding = editargs::Element(e, L"OverridingDef");
             bool on = false;
-            if (prop && overriding && FirstValue(*overriding, on) && on) {
+            if (prop && overriding && editargs::FirstValue(*overriding, on) && on) {
                 prop->SetPropFlag(kFlagChanged);
                 // The pending record carries the property as it is now.
                 m_pending.back() = PropChange(prop->PropertyName(), prop, PropChange::kAdded);
             }
         }
     }
-    if (const ScriptArgInfo* changed = Element(properties, L"ChangedProps")) {
+    if (const ScriptArgInfo* changed = editargs::Element(properties, L"ChangedProps")) {
         for (const ScriptArgInfo& e : changed->GetList()) {
-            const ScriptArgInfo* value = Element(e, L"Value");
+            const ScriptArgInfo* value = editargs::Element(e, L"Value");
             AString text;
-            if (value && FirstValue(*value, text)) ChangeProperty(e.GetName(), text, nullptr);
+            if (value && editargs::FirstValue(*value, text)) ChangeProperty(e.GetName(), text, nullptr);
         }
     }
-    if (const ScriptArgInfo* deleted = Element(properties, L"DeletedProps")) {
+    if (const ScriptArgInfo* deleted = editargs::Element(properties, L"DeletedProps")) {
         for (const ScriptArgInfo& e : deleted->GetList()) {
             AString name;
             if (e.GetValue(name)) DeleteProperty(name, nullptr);
@@ -781,32 +709,10 @@ CDataBlock* CCSSource::MakeReferencedBlock(const AString& name) const
 
 void CCSSource::ApplyScriptDataBlocks(const ScriptArgInfo& blocks, IDesignInstance*)
 {
-    CCSDataBlockMgr* mgr = m_design ? m_design->GetDataBlockMgr() : nullptr;
-    auto read = [&](const ScriptArgInfo& e) -> std::unique_ptr<CDataBlock> {
-        AString name;
-        if (!ElementName(e, name)) return nullptr;
-        std::unique_ptr<CDataBlock> block(MakeReferencedBlock(name));
-        if (block && !block->SetFromScriptArgs(e)) block.reset();
-        return block;
+    editargs::DataBlockReader reader;
+    reader.make = [this](const AString& name) { return MakeReferencedBlock(name); };
+    reader.record = [this](CDataBlock* current, std::unique_ptr<CDataBlock> replacement) {
+        ApplyDataBlockChange(current, std::move(replacement), nullptr);
     };
-    if (const ScriptArgInfo* added = Element(blocks, L"NewDataBlk")) {
-        for (const ScriptArgInfo& e : added->GetList())
-            if (auto block = read(e)) ApplyDataBlockChange(nullptr, std::move(block), nullptr);
-    }
-    if (const ScriptArgInfo* changed = Element(blocks, L"ChangedDataBlk")) {
-        const auto& list = changed->GetList();
-        for (size_t i = 0; i + 1 < list.size(); i += 2) {
-            AString currentName;
-            list[i].GetValue(currentName);
-            CDataBlock* current = mgr ? mgr->FindBlock(currentName) : nullptr;
-            if (auto block = read(list[i + 1])) ApplyDataBlockChange(current, std::move(block), nullptr);
-        }
-    }
-    if (const ScriptArgInfo* deleted = Element(blocks, L"DeletedDataBlk")) {
-        for (const ScriptArgInfo& e : deleted->GetList()) {
-            AString name;
-            CDataBlock* current = mgr && e.GetValue(name) ? mgr->FindBlock(name) : nullptr;
-            if (current) ApplyDataBlockChange(current, nullptr, nullptr);
-        }
-    }
+    editargs::ReadDataBlocksArgument(blocks, m_design ? m_design->GetDataBlockMgr() : nullptr, reader);
 }

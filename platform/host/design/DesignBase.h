@@ -154,7 +154,7 @@ public:
 
     AString GetName() const override { return m_name; }
     void SetName(const AString& name) { m_name = name; }
-    IProject* GetIProject() const { return m_project; }
+    IProject* GetIProject() const override { return m_project; }
     // The design manager of the design's project (its folders), or null.
     IDesignMgr* GetIDesignMgr() const { return m_project ? m_project->GetDesignMgr() : nullptr; }
     FactoryBase* GetFactory() const { return m_factory; }

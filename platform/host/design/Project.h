@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/host/core/AString.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/design/Item.h"
 
@@ -11,11 +12,14 @@
 
 class BrevixCommand;
 class IDesignInstance;
+class IProject;
 
 class IDesign {
 public:
     virtual ~IDesign() = default;
     virtual AString GetName() const = 0;
+    // The project that holds the design, or null.
+    virtual IProject* GetIProject() const { return nullptr; }
     // The design's interface of an interface id (see DesignBase.h), or null.
     virtual void* GetInterface(int /*kind*/) { return nullptr; }
     // A new instance of the design under a tree item (null: the project's item); the two
@@ -63,6 +67,16 @@ public:
                                  IDesignInstance* parent, bool& failed, AString& message);
     // The project's design manager (its folders), or null.
     virtual IDesignMgr* GetDesignMgr() { return nullptr; }
+
+    // The project file; the empty name while the project has never been saved.
+    virtual LongFileName GetFileName() const { return LongFileName(); }
+    // A design's solutions were written to its solution file at the end of a save
+    // (`complete`: all of them); the stand-in project counts the calls.
+    virtual void OnSolutionsSaved(bool /*complete*/) {}
+    // The folder of the project's results: the project file's path without its extension,
+    // followed by ".results/" ("/p/amp.tvp" gives "/p/amp.results/"); the empty name while
+    // the project has no file.
+    virtual LongFileName GetResultsFolder() const;
 };
 
 // The stand-in host's project: a name, its designs and the active design instance (not owned).
@@ -101,8 +115,22 @@ public:
     IDesignMgr* GetDesignMgr() override { return &m_designMgr; }
     CDesignMgr& DesignMgr() { return m_designMgr; }
 
+    LongFileName GetFileName() const override { return m_file; }
+    // The host sets it when the project is read from a file or saved to one.
+    void SetFileName(const LongFileName& file) { m_file = file; }
+    void OnSolutionsSaved(bool complete) override
+    {
+        ++m_solutionSaves;
+        m_lastSaveComplete = complete;
+    }
+    int GetSolutionSaveCount() const { return m_solutionSaves; }
+    bool GetLastSolutionSaveComplete() const { return m_lastSaveComplete; }
+
 private:
     AString m_name;
+    LongFileName m_file;
+    int m_solutionSaves = 0;
+    bool m_lastSaveComplete = false;
     CDesignMgr m_designMgr;
     IDesignEditorInstance* m_active = nullptr;
     int m_lastInstanceId = 0;

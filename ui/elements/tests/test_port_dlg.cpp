@@ -79,7 +79,7 @@ TEST_F(PortDlgTest, ShowsThePortAndWritesItsEntriesAsPendingChanges)
     class Commit : public BrevixCommand {
     public:
         Commit(IProject* p, CCSPort* c) : BrevixCommand(p), m_copy(c) {}
-        bool DoIt() override { return m_copy->CommitPendingChanges(this); }
+        bool DoIt() override { return m_copy->CommitEdit(this); }
 
     private:
         CCSPort* m_copy;
