@@ -6,6 +6,7 @@
 #include "engine/OrvelSimulationSetup.h"
 #include "platform/host/core/IDServer.h"
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +43,7 @@ public:
     void RestoreSimulationSetup(std::unique_ptr<OrvelSimulationSetup> setup);
     const std::vector<std::unique_ptr<OrvelSimulationSetup>>& GetSimulationSetups() const { return m_setups; }
     // An analysis setup was renamed: its host-side setups follow.
-    virtual void SimulationSetupWasRenamed(const AString& oldName, const AString& newName);
+    void SimulationSetupWasRenamed(const AString& oldName, const AString& newName) override;
     BrevixIDServer& GetIDServer() { return m_idServer; }
     // A new host-side setup of that name (not yet added), made by the setup maker when one
     // is set (another kind of host-side setup, as tests use), else a plain one.

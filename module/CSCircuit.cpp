@@ -81,6 +81,7 @@ void CCSCircuit::EditSourceItem(CCSSource* source)
 
 void* CCSCircuit::GetInterface(int kind)
 {
+    if (kind == kIDesignExportId) return static_cast<IDesignExport*>(this);
     return HierarchyDesignBase::GetInterface(kind);
 }
 

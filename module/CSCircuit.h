@@ -4,8 +4,12 @@
 #pragma once
 
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/design/SweepExporter.h"
+#include "platform/host/solution/VariationIndex.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CCSDataBlockMgr;
@@ -17,8 +21,10 @@ class CCSPortMgr;
 class CCSSource;
 class CCSSourceMgr;
 class ICircuitMgr;
+class BaseSolution;
+class OrvelBaseSolution;
 
-class CCSCircuit : public HierarchyDesignBase, public IHierarchyDesign {
+class CCSCircuit : public HierarchyDesignBase, public IHierarchyDesign, public IDesignExport {
 public:
     CCSCircuit(FactoryBase* factory, IProject* project, const AString& name);
     ~CCSCircuit() override;
@@ -88,6 +94,36 @@ public:
     CDataBlock* FindDataBlockByName(const AString& name) const;
     CDataBlock* FindDataBlockInHierarchy(const AString& name) const;
 
+    // Solutions and export (CSCircuitSolutions.cpp). The variation texts of a stored
+    // solution, each once, with the design variables it sweeps expanded into one variation
+    // key per combination (version id::invalidID: the solution's own).
+    void GetSolutionVariations(BaseSolution* solution, const StoredVariations& stored, std::vector<AString>& list,
+                               long version);
+    // One variation key per combination of the variables' value texts (the last variable
+    // changing fastest) over the design variables, appended to `list`; at most
+    // kMaxExpandedVariations keys are listed (a warning says when more were asked for).
+    // The sink form hands each key over instead and stops when the sink answers false;
+    // it keeps one key at a time.
+    static constexpr size_t kMaxExpandedVariations = 100000;
+    using VariableValueTexts = std::vector<std::pair<Variable*, std::vector<AString>>>;
+    void ExpandVariations(const VariableValueTexts& values, const std::vector<Variable*>& designVariables,
+                          std::vector<AString>& list);
+    static size_t ExpandVariations(const VariableValueTexts& values, const std::vector<Variable*>& designVariables,
+                                   const std::function<bool(const AString&)>& sink);
+    // The assignments of the named parameters in a blank-separated text, as "name=value"
+    // joined by ","; quotes around a value are dropped, a "//A;B//C" name is listed as "C:B".
+    static AString FilterParameterAssignments(const AString& text, const std::vector<AString>& names);
+    // Adds a design variable of that name (value in SI units) under the command, unless the
+    // name is a variable of the design or the project already; nothing without a command.
+    virtual void EnsureDesignVariable(const AString& name, double value, int units, BrevixCommand* command);
+    void ValidateSparamDisplayItem();
+    void UpdateSparamDisplayData(OrvelBaseSolution* solution, const AString& variation);
+    // IDesignExport: the sub-designs of the instance's schematic export in turn; the base
+    // ExportSweeps hands the frequency sweeps of the solution manager's setups to the
+    // exporter first (flag set).
+    void PropagateExport(DesignExportArgument* argument, IDesignInstance* instance, bool flag) override;
+    void ExportSweeps(ISweepExporter* exporter, IDesignInstance* instance, bool flag) override;
+
     // Items of "ControlBlocks" that no block of this build could take: kept as read and
     // written back, so a project loses nothing.
     void KeepUnreadControlItem(const io::CBlock& item) { m_unreadControl.push_back(std::make_shared<io::CBlock>(item)); }
@@ -104,6 +140,10 @@ private:
     bool m_runERC = false;
     std::vector<std::shared_ptr<io::CBlock_item>> m_unreadControl;
 };
+
+// The sub-design instances of a design instance whose design and instance are known, with
+// the export interface of their designs (null for a design that has none).
+std::vector<std::pair<IDesignExport*, IDesignInstance*>> GetExportingSubInstances(IDesignInstance* instance);
 
 // The enclosing circuit design of a circuit, or null.
 CCSCircuit* GetParentCircuit(const CCSCircuit* circuit);

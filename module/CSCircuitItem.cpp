@@ -18,6 +18,7 @@
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/ModuleState.h"
 #include "ui/tools/DCDisplayOption.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 #include <algorithm>
 #include <unordered_set>

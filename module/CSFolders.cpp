@@ -13,6 +13,7 @@
 #include "platform/host/design/HostMenu.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/ModuleState.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 #include <unordered_set>
 

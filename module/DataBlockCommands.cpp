@@ -6,6 +6,7 @@
 #include "module/VectorDeltaState.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 namespace {
 

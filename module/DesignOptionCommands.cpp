@@ -5,6 +5,7 @@
 #include "module/IOrvelDesign.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Solution.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 namespace {
 

@@ -42,6 +42,7 @@
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
 #include "ui/elements/ModulationSourceDlg.h"
 #include "ui/elements/NoiseSourceDlg.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 #include <algorithm>
 

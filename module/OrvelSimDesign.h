@@ -6,6 +6,7 @@
 #include "module/IOrvelDesign.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class COrvelSimSetupMgr;
@@ -13,6 +14,7 @@ class CCosimulationOptions;
 class OrvelSimSolutionMgr;
 class COrvelSimFactory;
 class IScriptModule;
+class COrvelSimSetup;
 
 class COrvelSimDesign : public CCSCircuit, public IOrvelDesign {
 public:
@@ -45,15 +47,47 @@ public:
     OrvelSimSolutionMgr* GetSolutionMgr() const;
     CCosimulationOptions* GetCosimulationOptions() const { return m_cosimOptions.get(); }
 
-    // IOrvelDesign
+    // IOrvelDesign (the services in OrvelSimDesignServices.cpp)
+    void UpdateDisplayItemsUI() override;
+    void CollectDefaultSolutionIDs(std::set<int>& ids) override;
+    void CollectSimSetupIDs(std::set<int>& ids) override;
+    void EnsureSimulationSetups() override;
+    OrvelSimulationSetup* CreateSimulationSetup(const AString& name,
+                                               const CHBLNAFreqSolutionDefinition* definition) override;
+    OrvelSimulationSetup* CreateSimulationSetupForManager(const AString& name) override;
+    void CollectShortedNets(const ICircuit* circuit, ShortedNetMap& shorted) override;
+    IPellarin* GetIPellarin() override { return DesignBase::GetIPellarin(); }
+    void GetPortNamesAndImpedances(std::vector<AString>& names, std::vector<AComplex>& impedances) override;
+    bool IsSystemDesign() const override { return false; }
+    void ValidateSparamDisplayItem() override { CCSCircuit::ValidateSparamDisplayItem(); }
+    void UpdateSparamDisplayData(OrvelBaseSolution* solution, const AString& variation) override
+    {
+        CCSCircuit::UpdateSparamDisplayData(solution, variation);
+    }
+    bool GetUseCircuitSparamDefinition() const override { return CCSCircuit::GetUseCircuitSparamDefinition(); }
+    void UpdateVariationPortImpedances(SolutionVariation* variation) override;
+    bool PortHasSources(const AString& name) const override;
     int GetIntegrationMethod() const override { return m_integrationMethod; }
     void SetIntegrationMethod(int method) override { m_integrationMethod = method; }
     bool GetDynLinkOutputVars() const override { return m_dynLinkOutputVars; }
     void SetDynLinkOutputVars(bool on) override { m_dynLinkOutputVars = on; }
     void UpdateSimulationSetups() override {}
-    void EnsureSimulationSetups() override;
     bool GetPortReferenceData(const AString& keyCompare, const AString& pinName, const std::vector<double>& frequencies,
                               IComponent* component, std::vector<AComplex>& values) override;
+
+    // The script object of a module for an instance, with one reference for the caller: the
+    // host's own, else a data-block ("DataBlock") or setup ("SimSetup") script object bound
+    // to the instance (names ignoring case); null for any other name.
+    IUnknown* GetScriptModuleDispatch(const AString& name, IDesignInstance* instance);
+    // IHierarchyDesign: a new empty design "__COPIED__" of the product in the design's
+    // project (not yet added to it); null, reported, when the factory makes none.
+    IDesign* CreateDesignCopy() override;
+    // IDesignExport: the frequency sweeps of the design's setups (flag set), then those of
+    // the sub-designs' sub-designs; a sub-design never exports its own setups' sweeps.
+    void ExportSweeps(ISweepExporter* exporter, IDesignInstance* instance, bool flag) override;
+    // A solved variation gets its memory data dropped; for a linear network setup with
+    // sweeps, also the port reference solutions of its key.
+    void UpdatePortImpedances(SolutionVariation* variation, COrvelSimSetup* setup);
     // After loading, every setup has its host-side setup under its stored id.
     void OnProjectLoaded() override { EnsureSimulationSetups(); }
 

@@ -1,5 +1,7 @@
 #include "module/OrvelSimDesignInstance.h"
 
+#include "platform/host/design/EditorServices.h"
+
 #include "module/CSFolders.h"
 #include "module/DesignOptionCommands.h"
 #include "module/OrvelSimDesign.h"
@@ -22,6 +24,7 @@
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "ui/tools/DCDisplayOption.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 #include <algorithm>
 #include <new>
@@ -171,6 +174,31 @@ IUnknown* COrvelSimDesignInstance::GetScriptObject()
     script->Init(this);
     script->AddRef();
     return static_cast<IOrvelSimScript*>(script);
+}
+
+IUnknown* COrvelSimDesignInstance::GetModuleDispatch(const AString& name)
+{
+    COrvelSimDesign* design = GetOrvelSimDesign();
+    if (!design) return nullptr;
+    if (IUnknown* script = design->GetScriptModuleDispatch(name, this)) return script;
+    return design->GetIModuleByName(name) ? GetModuleIDispatch(name) : nullptr;
+}
+
+IDesignInstance* COrvelSimDesignInstance::CreateCopyInstance()
+{
+    COrvelSimDesign* design = GetOrvelSimDesign();
+    auto* copy = dynamic_cast<DesignBase*>(design ? design->CreateDesignCopy() : nullptr);
+    if (!copy) return nullptr;
+    std::unique_ptr<DesignBase> owned(copy);
+    InitialReadCommand command(GetIProject());
+    auto* made = dynamic_cast<COrvelSimDesignInstance*>(copy->CreateDesignInstance(&command, nullptr, 0, 0));
+    BRV_ASSERT_TEXT("OrvelSimDesignInstance", made != nullptr, "new_inst");
+    IProject* project = copy->GetIProject();
+    // A copy no project takes would be lost: it goes again.
+    if (!BRV_ASSERT_TEXT("OrvelSimDesignInstance", project != nullptr, "ret")) return nullptr;
+    project->AddDesign(owned.release());
+    if (made) CopyCircuitInstance(GetCircuitInstance(), made->GetCircuitInstance());
+    return made;
 }
 
 void COrvelSimDesignInstance::NotifySolutionManager(long a, long b)

@@ -62,6 +62,13 @@ public:
     IReport* GetActiveReport() const { return m_activeReport; }
     // A new script object bound to this instance, with one reference for the caller.
     IUnknown* GetScriptObject() override;
+    // The script object of a module of the design: the design's own for the name, else the
+    // host's object of a module of that name; null when there is neither. One reference
+    // for the caller.
+    virtual IUnknown* GetModuleDispatch(const AString& name);
+    // A new instance of an empty copy of the design ("__COPIED__", added to the project),
+    // its schematic copied from this instance's; null when no copy can be made.
+    IDesignInstance* CreateCopyInstance() override;
     // Passes the instance and both numbers on to the design's solution manager.
     void NotifySolutionManager(long a, long b);
     bool IsInBiasRun() const { return m_inBiasRun; }

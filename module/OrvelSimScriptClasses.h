@@ -6,6 +6,7 @@
 #include "module/OrvelSimIds.h"
 #include "platform/win/Atl.h"
 
+class CCSDataBlockMgr;
 class IDesignEditorInstance;
 class IDesktop;
 
@@ -19,19 +20,24 @@ struct IOrvelSimSetupScript : IUnknown {
     TARVIC_DECLARE_IID(0x65A490A6, 0x64EF, 0x45C3, 0xA6, 0x31, 0x2E, 0x0B, 0x86, 0x27, 0xA7, 0xE9);
 };
 
-// The design instance and desktop a data-block or setup script object is bound to.
+// The design instance, desktop and block manager (the design's data blocks or its setups)
+// a data-block or setup script object is bound to.
 class COrvelSimScriptBinding {
 public:
-    void Init(IDesignEditorInstance* instance, IDesktop* desktop)
+    void Init(IDesignEditorInstance* instance, IDesktop* desktop, CCSDataBlockMgr* manager = nullptr)
     {
         m_instance = instance;
         m_desktop = desktop;
+        m_manager = manager;
     }
     IDesignEditorInstance* GetDesignInstance() const { return m_instance; }
+    IDesktop* GetDesktop() const { return m_desktop; }
+    CCSDataBlockMgr* GetDataBlockMgr() const { return m_manager; }
 
 private:
     IDesignEditorInstance* m_instance = nullptr;
     IDesktop* m_desktop = nullptr;
+    CCSDataBlockMgr* m_manager = nullptr;
 };
 
 class COrvelSimScript : public CComObjectRoot,

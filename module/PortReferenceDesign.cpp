@@ -9,6 +9,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/DataBlock.h"
+#include "module/IOrvelDesign.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/NportDataBlock.h"
@@ -121,6 +122,23 @@ bool BuildReferenceSolutions(DesignBase* design, const AString& variationKey,
 bool CPortReferenceScript::RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& args,
                                             AString& output, AString& error)
 {
+    if (command.CompareNoCase(AString(L"Names")) == 0) {
+        auto* product = dynamic_cast<IOrvelDesign*>(m_design);
+        if (!product) {
+            error = AString(L"the design has no product ports");
+            return false;
+        }
+        std::vector<AString> names;
+        std::vector<AComplex> impedances;
+        product->GetPortNamesAndImpedances(names, impedances);
+        for (size_t i = 0; i < names.size() && i < impedances.size(); ++i) {
+            char line[96];
+            // A zero part is written as 0, never as -0.
+            std::snprintf(line, sizeof line, " %.10g %.10g\n", impedances[i].re + 0.0, impedances[i].im + 0.0);
+            output += names[i] + AString(line);
+        }
+        return true;
+    }
     if (command.CompareNoCase(AString(L"List")) != 0) {
         error = AString(L"unknown port reference command '") + command + AString(L"'");
         return false;

@@ -31,7 +31,8 @@ bool BuildReferenceSolutions(DesignBase* design, const AString& variationKey,
 
 }  // namespace PortRenormalization
 
-// The script module "PortReference": "List" (variation key text, then sweep definitions as
+// The script module "PortReference": "Names" lists the ports in port-number order, each
+// with its own reference impedance ("<port> <real> <imaginary>"); "List" (variation key text, then sweep definitions as
 // pairs of variable name and sweep text, one of them the frequency) lists, for every
 // combination of the swept variables, each port's reference impedance per frequency:
 //   variation <key>

@@ -7,6 +7,7 @@
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 namespace {
 

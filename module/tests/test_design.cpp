@@ -12,6 +12,7 @@
 #include "netlist/CSSourceMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 namespace {
 

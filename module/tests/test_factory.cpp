@@ -280,6 +280,23 @@ struct FakeDesign : IDesign, IOrvelDesign {
     }
     void UpdateSimulationSetups() override { log->push_back("update setups"); }
     void EnsureSimulationSetups() override {}
+    void UpdateDisplayItemsUI() override {}
+    void CollectDefaultSolutionIDs(std::set<int>&) override {}
+    void CollectSimSetupIDs(std::set<int>&) override {}
+    OrvelSimulationSetup* CreateSimulationSetup(const AString&, const CHBLNAFreqSolutionDefinition*) override
+    {
+        return nullptr;
+    }
+    OrvelSimulationSetup* CreateSimulationSetupForManager(const AString&) override { return nullptr; }
+    void CollectShortedNets(const ICircuit*, ShortedNetMap&) override {}
+    IPellarin* GetIPellarin() override { return nullptr; }
+    void GetPortNamesAndImpedances(std::vector<AString>&, std::vector<AComplex>&) override {}
+    bool IsSystemDesign() const override { return false; }
+    void ValidateSparamDisplayItem() override {}
+    void UpdateSparamDisplayData(OrvelBaseSolution*, const AString&) override {}
+    bool GetUseCircuitSparamDefinition() const override { return false; }
+    void UpdateVariationPortImpedances(SolutionVariation*) override {}
+    bool PortHasSources(const AString&) const override { return false; }
     int integration = 1;
     bool dynLink = false;
     std::vector<std::string>* log = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/Menu.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 namespace {
 

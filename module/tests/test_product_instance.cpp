@@ -17,6 +17,7 @@
 #include "platform/mfc/ModuleState.h"
 #include "platform/win/Unknown.h"
 #include "ui/tools/DCDisplayOption.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 namespace {
 

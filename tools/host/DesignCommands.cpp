@@ -12,6 +12,7 @@
 #include "tools/host/OscillatorSteps.h"
 #include "tools/host/PortReferenceSteps.h"
 #include "tools/host/PortSourceSteps.h"
+#include "tools/host/ProductSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/SetupSteps.h"
 
@@ -108,7 +109,9 @@ public:
             error = m_file.Error();
             return false;
         }
+        m_project->SetFileName(AbsoluteFileName(m_path));
         if (!design_io::ReadProjectDesigns(*m_factory, *m_project, m_file.Root(), m_other, error)) return false;
+        OpenSolutionFiles(*m_project);
         // Every design shows in the tree through its top-level instances (one is made for a
         // design stored without any).
         for (const auto& design : m_project->GetDesigns()) {
@@ -149,16 +152,27 @@ public:
 
     DesignBase* Find(const std::string& name) { return design_io::FindDesign(*m_project, AString(name)); }
 
+    // Writes the project file, then the designs' solution files into its results folder.
     bool Save(const std::string& path, std::string& error)
     {
+        const LongFileName previous = m_project->GetFileName();
+        m_project->SetFileName(AbsoluteFileName(path));
         io::CBlock root(Project::kTopBlockName);
         design_io::WriteProjectDesigns(*m_project, m_other, root);
         m_file.Root() = root;
         if (!m_file.Save(path)) {
+            m_project->SetFileName(previous);
             error = m_file.Error();
             return false;
         }
-        return true;
+        return SaveSolutionFiles(*m_project, error);
+    }
+
+    static LongFileName AbsoluteFileName(const std::string& path)
+    {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        return LongFileName(AString::FromUTF8(ec ? path : absolute.string()));
     }
 
 private:
@@ -561,6 +575,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return portOk;
     const bool referenceOk = RunPortReferenceStep(d, w, handled, error);
     if (handled) return referenceOk;
+    const bool productOk = RunProductStep(d, w, handled, error);
+    if (handled) return productOk;
     if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
     if (op == "place-port") return need(4) && RunScriptStep(d, L"PlacePort", {text(2), text(3)}, error, L"Port");
     if (op == "remove-port") return need(3) && RunScriptStep(d, L"RemovePort", {text(2)}, error, L"Port");
@@ -661,7 +677,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
+                                     PortReferenceStepsUsage() + ProductStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
                                      LibraryCosimStepsUsage() +
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";

@@ -2,6 +2,8 @@
 #include "tools/host/Project.h"
 
 #include "platform/host/core/TabFile.h"
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 #include <cerrno>
 
@@ -80,6 +82,26 @@ std::string Project::Summary() const
     return "project '" + m_root.Name().UTF8() + "': " + std::to_string(m_root.Size()) + " items (" +
            std::to_string(values) + " values, " + std::to_string(funcs) + " function items, " +
            std::to_string(blocks) + " blocks)\n" + nested;
+}
+
+void OpenSolutionFiles(CProject& project)
+{
+    for (const auto& design : project.GetDesigns())
+        if (auto* base = dynamic_cast<DesignBase*>(design.get()); base && base->GetISolutionMgr())
+            base->GetISolutionMgr()->ReSyncSolutionFileName(false);
+}
+
+bool SaveSolutionFiles(CProject& project, std::string& error)
+{
+    bool ok = true;
+    for (const auto& design : project.GetDesigns()) {
+        auto* base = dynamic_cast<DesignBase*>(design.get());
+        BaseSolutionManager* solutions = base ? base->GetISolutionMgr() : nullptr;
+        if (!solutions || solutions->SaveSolutionFile() == SolutionFileManager::kOK) continue;
+        if (ok) error = "solutions of design '" + base->GetName().UTF8() + "' not saved: " + solutions->GetSolutionFileManager().Error();
+        ok = false;
+    }
+    return ok;
 }
 
 }  // namespace host

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CProject;
+
 namespace host {
 
 class Project {
@@ -35,5 +37,12 @@ private:
     std::string m_path;
     std::string m_error;
 };
+
+// The solution files of a project's designs. The project's file name (set by the caller)
+// places them in its results folder. Opening makes every design's solution manager read the
+// solution file of its name; saving writes each from its working copy, and is false with
+// `error` naming the design and the cause when one cannot be written (the others are written).
+void OpenSolutionFiles(CProject& project);
+bool SaveSolutionFiles(CProject& project, std::string& error);
 
 }  // namespace host

@@ -3,10 +3,13 @@
 // them back, in its own order, when the sheet confirms.
 #pragma once
 
+#include <functional>
+
 #include "platform/host/core/AString.h"
 #include "platform/mfc/PropertySheet.h"
 
 class CAnalysisOptions;
+class Value;
 
 class CAnalysisOptionsPage : public CPropertyPage {
 public:
@@ -42,10 +45,15 @@ protected:
     static bool LoadOption(const CAnalysisOptions* options, const wchar_t* name, int& field);
     static bool LoadOption(const CAnalysisOptions* options, const wchar_t* name, double& field);
     static bool LoadOption(const CAnalysisOptions* options, const wchar_t* name, AString& field);
+    static bool LoadOption(const CAnalysisOptions* options, const wchar_t* name, Value& field);
+    // An older option that a newer one replaced: when the set holds an override of it
+    // whose value text reads as a number, the number replaces the field (true).
+    static bool LoadReplacedOption(const CAnalysisOptions* options, const wchar_t* olderName, double& field);
     static bool StoreOption(CAnalysisOptions* options, const wchar_t* name, bool value, bool force = false);
     static bool StoreOption(CAnalysisOptions* options, const wchar_t* name, int value, bool force = false);
     static bool StoreOption(CAnalysisOptions* options, const wchar_t* name, double value, bool force = false);
     static bool StoreOption(CAnalysisOptions* options, const wchar_t* name, const AString& value, bool force = false);
+    static bool StoreOption(CAnalysisOptions* options, const wchar_t* name, const Value& value, bool force = false);
 
     DECLARE_MESSAGE_MAP()
 
@@ -53,9 +61,21 @@ private:
     bool m_viewOnly = false;
 };
 
-class CComboBox;
-
 // Shows a value in a drop-down: the first entry that begins with it, ignoring case, is
 // selected; with none, or for an empty value, nothing is selected and the value itself is
 // the drop-down's text.
 void SelectComboEntryByValue(CComboBox& combo, const AString& value);
+
+// A drop-down of an option page or dialog that tells its owner of a selection the user made.
+class COptionsComboBox : public CComboBox {
+public:
+    std::function<void()> onSelChange;
+    void OnSelChange() override
+    {
+        if (onSelChange) onSelChange();
+    }
+};
+
+// The list entry that equals the text ignoring case, spelt as the entry; any other text
+// (a name the list does not offer) as it stands.
+AString MatchListEntry(const AString& text, const wchar_t* const* entries, int count);

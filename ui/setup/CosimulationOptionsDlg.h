@@ -18,6 +18,8 @@ public:
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // The embedded sheet; it holds its page while the dialog runs.
+    const CAnalysisOptionsSheet& GetSheet() const { return m_sheet; }
 
 private:
     CAnalysisOptions* m_options;

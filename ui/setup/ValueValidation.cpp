@@ -219,3 +219,23 @@ void CValueValidation::ShowError()
     if (m_bShowMessages && Handler())
         Handler()(m_strLastError);
 }
+
+namespace {
+
+class CPlainNumberDesign : public IValueDesign {
+public:
+    IVariableServer* GetProjectVariableServer() override { return nullptr; }
+    IVariableServer* GetEditorVariableServer() override { return nullptr; }
+    IVariableServer* GetHierarchyVariableServer() override { return nullptr; }
+    VariableServer* GetDesignVariables() override { return nullptr; }
+    VariableServer* GetProjectVariables() override { return nullptr; }
+    bool GetParseErrorText(AString&) override { return false; }
+};
+
+} // namespace
+
+IValueDesign* PlainNumberDesign()
+{
+    static CPlainNumberDesign design;
+    return &design;
+}

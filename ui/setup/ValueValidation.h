@@ -86,3 +86,7 @@ protected:
     IValueDesign* m_pIDesign;
     AString m_strLastError;
 };
+
+// A design that offers no variables and keeps no error objects: the validator of fields
+// that take plain numbers only, when no design is at hand.
+IValueDesign* PlainNumberDesign();

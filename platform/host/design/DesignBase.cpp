@@ -2,6 +2,8 @@
 
 #include "platform/host/core/Command.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/DesignDerivedDataManager.h"
 
 #include <algorithm>
 
@@ -15,6 +17,18 @@ DesignBase::~DesignBase()
     // Commands refer to the design's objects: they go first.
     m_commands.ClearHistory();
     DestroyDesignInstances();
+}
+
+void DesignBase::SetSolutionManager(BaseSolutionManager* manager)
+{
+    if (manager && !manager->GetIDesign()) manager->SetIDesign(this);
+    m_solutionMgr.reset(manager);
+}
+
+DesignDerivedDataManager* DesignBase::GetDerivedDataManager()
+{
+    if (!m_derivedData) m_derivedData = std::make_unique<DesignDerivedDataManager>();
+    return m_derivedData.get();
 }
 
 IDesktop* DesignBase::GetDesktop() const

@@ -1,6 +1,7 @@
 // Stands for the host's design framework as circuit designs use it: the design and
 // design-instance interfaces with their interface ids, the design bases DesignBase and
-// HierarchyDesignBase, the solution-manager base and the display-items manager.
+// HierarchyDesignBase and the display-items manager. The solution-manager base is in
+// platform/host/solution/BaseSolutionManager.h.
 #pragma once
 
 #include "platform/host/core/AString.h"
@@ -9,14 +10,19 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/VariableValues.h"
 
 #include <memory>
 #include <vector>
 
+class BaseSolutionManager;
+class DesignDerivedDataManager;
 class FactoryBase;
 class BrevixCommand;
 class IDesktop;
 class ISolution;
+class IPellarin;
+struct IUnknown;
 
 // Interface ids a design or design instance answers through GetInterface.
 enum : int {
@@ -30,6 +36,8 @@ enum : int {
 class IHierarchyDesign {
 public:
     virtual ~IHierarchyDesign() = default;
+    // The empty design into which the host copies this one; null when none can be made.
+    virtual IDesign* CreateDesignCopy() { return nullptr; }
 };
 
 // Stands for the host's design editor and its hierarchical flavour.
@@ -40,63 +48,6 @@ public:
 class IHierarchicalDesignEditor {
 public:
     virtual ~IHierarchicalDesignEditor() = default;
-};
-
-// Stands for the host's solution-manager base: the solutions of a design's setups.
-// Here it keeps what the module asks of it: invalidation and design-block exchange.
-class BaseSolutionManager {
-public:
-    virtual ~BaseSolutionManager() = default;
-    // Marks the solutions selected by `mask` out of date.
-    virtual void Invalidate(BrevixCommand* /*command*/, unsigned mask)
-    {
-        ++m_invalidations;
-        m_lastMask = mask;
-    }
-    virtual void InitializeFromDesign(bool /*flag*/) { ++m_initializations; }
-    // Fills the solution-manager part of a design block; answers whether it wrote anything.
-    virtual bool DesignFileWrite(io::CBlock& /*block*/) { return false; }
-    virtual bool CanRecoverSolutions() const { return false; }
-    // The names of the traces the solutions offer to reports.
-    virtual void GetAvailableTraces(std::vector<AString>& /*traces*/) {}
-    // Analyses the instance's setups (the two numbers are the host's selection flags).
-    virtual void AnalyzeInstance(IDesignInstance* instance, int /*a*/, int /*b*/)
-    {
-        ++m_analyses;
-        m_lastAnalyzed = instance;
-    }
-    int GetAnalysisCount() const { return m_analyses; }
-    IDesignInstance* GetLastAnalyzedInstance() const { return m_lastAnalyzed; }
-    // Whether any setup holds a solution (none until a run made one).
-    virtual bool HasSolutions() const { return false; }
-    // The solutions that hold valid results (none until a run made one).
-    virtual void GetValidISolutionList(std::vector<ISolution*>& solutions) { solutions.clear(); }
-    // A design instance tells the manager of a change (the two numbers are the instance's).
-    virtual void NotifyDesignInstance(IDesignInstance* instance, long a, long b)
-    {
-        ++m_notifications;
-        m_lastNotification = {instance, a, b};
-    }
-    struct Notification {
-        IDesignInstance* instance = nullptr;
-        long a = 0;
-        long b = 0;
-    };
-    int GetNotificationCount() const { return m_notifications; }
-    const Notification& GetLastNotification() const { return m_lastNotification; }
-
-    int GetInvalidationCount() const { return m_invalidations; }
-    unsigned GetLastInvalidationMask() const { return m_lastMask; }
-    int GetInitializationCount() const { return m_initializations; }
-
-private:
-    int m_invalidations = 0;
-    unsigned m_lastMask = 0;
-    int m_initializations = 0;
-    int m_analyses = 0;
-    IDesignInstance* m_lastAnalyzed = nullptr;
-    int m_notifications = 0;
-    Notification m_lastNotification;
 };
 
 // Stands for the host's display items (result views a design offers) and their manager.
@@ -128,8 +79,20 @@ public:
     size_t Size() const { return m_items.size(); }
     DisplayItem* At(size_t i) const { return i < m_items.size() ? m_items[i].get() : nullptr; }
 
+    // The host's refresh of the items: validation of the items of a kind, their data for
+    // one solved variation (kind -1: every item), their user interface. The stand-in notes
+    // each call: "Validate 0", "UpdateData -1 <packed key> -1", "UpdateUI 1".
+    void Validate(int itemIndex) { m_actions.push_back(AString::Format(L"Validate %d", itemIndex)); }
+    void UpdateData(int itemIndex, const SolutionVariationKey& key, int flag)
+    {
+        m_actions.push_back(AString::Format(L"UpdateData %d %s %d", itemIndex, key.Pack(), flag));
+    }
+    void UpdateUI(bool flag) { m_actions.push_back(AString::Format(L"UpdateUI %d", flag ? 1 : 0)); }
+    const std::vector<AString>& GetActions() const { return m_actions; }
+
 private:
     std::vector<std::unique_ptr<DisplayItem>> m_items;
+    std::vector<AString> m_actions;
 };
 
 // Stands for the host's script module object of a design (what automation reaches
@@ -168,7 +131,9 @@ public:
 
     // The solution manager; the design owns it once set (a replaced one is destroyed).
     virtual BaseSolutionManager* GetISolutionMgr() const { return m_solutionMgr.get(); }
-    void SetSolutionManager(BaseSolutionManager* manager) { m_solutionMgr.reset(manager); }
+    void SetSolutionManager(BaseSolutionManager* manager);
+    // The design's derived-data manager (made on first use).
+    DesignDerivedDataManager* GetDerivedDataManager();
 
     // Design instances (owned), in the order added. A hierarchy instance without an id
     // gets a new one of the project.
@@ -194,7 +159,15 @@ public:
     virtual ICircuit* GetICircuit() { return nullptr; }
 
     DisplayItemsManager& GetDisplayItemsManager() { return m_displayItems; }
+    DisplayItemsManager* GetDisplayItemsMgr() { return &m_displayItems; }
     virtual void CreateDisplayItems() {}
+    // The host's solution browser shows the design's solutions again (counted).
+    void UpdateSolutionBrowser() { ++m_browserUpdates; }
+    int GetSolutionBrowserUpdates() const { return m_browserUpdates; }
+    // The host's parametric and optimisation object of the design (none in the stand-in).
+    IPellarin* GetIPellarin() const { return nullptr; }
+    // The design's variables (those of its schematic's scope); `flag` is the host's.
+    void GetVariables(std::vector<Variable*>& variables, bool flag);
 
     void SetMenuIds(int designMenu, int subDesignMenu, int insertMenu, int subInsertMenu);
     int GetMenuId(int i) const { return i >= 0 && i < 4 ? m_menuIds[i] : 0; }
@@ -213,6 +186,14 @@ public:
 
     // Script module objects by module name; null when the design has none of that name.
     virtual IScriptModule* GetScriptModule(const AString& /*name*/) { return nullptr; }
+    // The host's own automation object of a named module for an instance, with one
+    // reference for the caller (the stand-in host has none: null); and the host's module of
+    // a name (the design's script module of that name, or null).
+    virtual IUnknown* GetScriptModuleIDispatch(const AString& /*name*/, IDesignInstance* /*instance*/)
+    {
+        return nullptr;
+    }
+    IScriptModule* GetIModuleByName(const AString& name) { return GetScriptModule(name); }
 
     // Destroys the undo and redo histories (commands refer to the design's lists, so a
     // design calls this before its lists go).
@@ -241,6 +222,7 @@ private:
     AString m_name;
     CommandProcessor m_commands;
     std::unique_ptr<BaseSolutionManager> m_solutionMgr;
+    std::unique_ptr<DesignDerivedDataManager> m_derivedData;
     std::vector<std::unique_ptr<IDesignInstance>> m_instances;
     DisplayItemsManager m_displayItems;
     IDesktop* m_desktop = nullptr;
@@ -249,6 +231,7 @@ private:
     int m_menuIds[4] = {0, 0, 0, 0};
     bool m_initialized = false;
     bool m_accumulate = false;
+    int m_browserUpdates = 0;
     std::vector<AString> m_hostActions;
 };
 

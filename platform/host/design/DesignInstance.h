@@ -77,6 +77,9 @@ public:
     virtual AString GetInstanceNetlistText(int /*option*/) { return AString(); }
     // The ids of the DC bias labels, in the groups the schematic shows together.
     virtual void GetBiasLabelGroups(std::vector<std::vector<int>>& groups) { groups.clear(); }
+    // A new instance of a copy of the instance's design, into which the host copies the
+    // design; null when the design makes none.
+    virtual IDesignInstance* CreateCopyInstance() { return nullptr; }
 };
 
 // A report shown under the instance's "Results" folder, and its view (display type 2 a
@@ -175,6 +178,11 @@ public:
     bool SimulateAllNominalSetups(SimulationJob* job);
     bool SimulateSingleNominalSetup(long setupId, SimulationJob* job, SimulationJob* parentJob);
 
+    // The host's generic automation object of a module of the design (see
+    // CHostModuleDispatch), with one reference for the caller; null when the design has no
+    // module of that name.
+    IUnknown* GetModuleIDispatch(const AString& name);
+
     // The host's report operations: a new report of a display type in the "Results" folder
     // (named from the base name with the first free number), and the removal of every report.
     CReportItem* DoCreateNewReport(IItem* resultsFolder, int displayType = 2,
@@ -242,6 +250,9 @@ public:
 
     // Inserts the sub-design instances into the tree under this one.
     void OnInsertItem() override;
+    // The host brings the instance in step with its design (counted).
+    void SynchronizeInstance(BrevixCommand* /*command*/) { ++m_synchronizations; }
+    int GetSynchronizationCount() const { return m_synchronizations; }
 
     // The host's part of the instance block: "InstanceName", "ID", the parent's "ParentID"
     // (when a sub-design instance) and the instance's "Properties".
@@ -265,6 +276,7 @@ private:
     std::vector<IDesignInstance*> m_subInstances;  // not owned
     IDesignInstance* m_parentInstance = nullptr;
     int m_storedParentId = 0;
+    int m_synchronizations = 0;
 };
 
 // The hierarchy interface of an instance, or null.

@@ -20,11 +20,19 @@ class FactoryBase;
 class IProductNetlist;
 class VariableServer;
 
+// Stands for the host's setup interface (ISimulationSetup): the face of a host-side setup
+// that the solution manager's lists hand out.
+class ISimulationSetup {
+public:
+    virtual ~ISimulationSetup() = default;
+};
+
 // Stands for the host's simulation setup of a run: the netlist of a run is written for one,
 // and a product tells its own kind apart by run-time type.
-class BaseSimulationSetup {
+class BaseSimulationSetup : public ISimulationSetup {
 public:
-    virtual ~BaseSimulationSetup() = default;
+    // The type name of the host's own plain setup (a stored setup of no product's kind).
+    static constexpr const wchar_t* kBaseSimSetupType = L"BaseSimSetup";
 };
 
 class IDesignInstance;

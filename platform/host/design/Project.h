@@ -6,6 +6,7 @@
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/design/Item.h"
+#include "platform/host/values/Variable.h"
 
 #include <memory>
 #include <vector>
@@ -67,6 +68,8 @@ public:
                                  IDesignInstance* parent, bool& failed, AString& message);
     // The project's design manager (its folders), or null.
     virtual IDesignMgr* GetDesignMgr() { return nullptr; }
+    // The project's variables ('$' names), or null when it has none.
+    virtual IVariableServer* GetProjectVariables() { return nullptr; }
 
     // The project file; the empty name while the project has never been saved.
     virtual LongFileName GetFileName() const { return LongFileName(); }
@@ -114,6 +117,8 @@ public:
     const std::vector<std::unique_ptr<IDesign>>& GetDesigns() const { return m_designs; }
     IDesignMgr* GetDesignMgr() override { return &m_designMgr; }
     CDesignMgr& DesignMgr() { return m_designMgr; }
+    IVariableServer* GetProjectVariables() override { return &m_variables; }
+    VariableServer& ProjectVariables() { return m_variables; }
 
     LongFileName GetFileName() const override { return m_file; }
     // The host sets it when the project is read from a file or saved to one.
@@ -132,6 +137,7 @@ private:
     int m_solutionSaves = 0;
     bool m_lastSaveComplete = false;
     CDesignMgr m_designMgr;
+    VariableServer m_variables;
     IDesignEditorInstance* m_active = nullptr;
     int m_lastInstanceId = 0;
     std::vector<AString> m_reported;

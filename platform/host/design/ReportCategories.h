@@ -10,5 +10,8 @@ namespace rep {
 // Known: 3, 4, 5 (S, Y, Z parameters), 14 (P matrix), 26 (Gamma), 27 (port Zo), 33 to 38
 // (T matrix and the terminal categories), 44 (VSWR), 75 and 76 (per-port real quantities).
 int GetCategoryID(const AString& name);
+// The name of a category number: the built-in names above, else the name a module
+// registered with AddCustomCategory; empty for any other number.
+AString GetCategoryName(int id);
 
 } // namespace rep

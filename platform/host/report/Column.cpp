@@ -10,3 +10,8 @@ Column* Column::CreateColumn(int parameterType, int unitType)
     default: return nullptr;
     }
 }
+
+DoubleColumn* Column::GetDoubleColumn() { return dynamic_cast<DoubleColumn*>(this); }
+const DoubleColumn* Column::GetDoubleColumn() const { return dynamic_cast<const DoubleColumn*>(this); }
+ComplexColumn* Column::GetComplexColumn() { return dynamic_cast<ComplexColumn*>(this); }
+const ComplexColumn* Column::GetComplexColumn() const { return dynamic_cast<const ComplexColumn*>(this); }

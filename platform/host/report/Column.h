@@ -8,6 +8,9 @@
 
 #include "platform/host/values/Value.h"
 
+class DoubleColumn;
+class ComplexColumn;
+
 // A circle of a design-circle trace: centre and radius.
 struct CircleData {
     std::complex<double> center;
@@ -39,6 +42,13 @@ public:
     // Appends `count` values of `other` from `first` on. False (nothing appended) when
     // `other` is of another kind or holds fewer values.
     virtual bool AppendValuesOf(const Column& other, size_t first, size_t count) = 0;
+    // Room for `count` values in all (one reservation).
+    virtual void Reserve(size_t count) = 0;
+    // The column as a column of doubles or of complex numbers; null for another kind.
+    DoubleColumn* GetDoubleColumn();
+    const DoubleColumn* GetDoubleColumn() const;
+    ComplexColumn* GetComplexColumn();
+    const ComplexColumn* GetComplexColumn() const;
 
 protected:
     explicit Column(int units) : units_(units) {}
@@ -56,8 +66,15 @@ public:
     int GetCount() const override { return static_cast<int>(values_.size()); }
     const std::vector<T>& GetValues() const { return values_; }
     void SetValues(const std::vector<T>& values) { values_ = values; }
+    // Appends in one step: at most one reservation however many values come.
     void AppendValues(const std::vector<T>& values) { values_.insert(values_.end(), values.begin(), values.end()); }
+    void AppendValues(const T* values, size_t count) { values_.insert(values_.end(), values, values + count); }
     void AppendValue(const T& value) { values_.push_back(value); }
+    // The host's single-value append; the flag is the host's and is not used here.
+    void AddValue(const T& value, bool /*flag*/) { values_.push_back(value); }
+    void Reserve(size_t count) override { values_.reserve(count); }
+    const T& GetValue(size_t index) const { return values_[index]; }
+    size_t GetCapacity() const { return values_.capacity(); }
 
     bool IsEqual(const Column& other) const override
     {

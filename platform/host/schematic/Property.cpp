@@ -1,4 +1,5 @@
 #include "platform/host/schematic/Property.h"
+#include "platform/host/schematic/PropClientFactory.h"
 
 #include "platform/host/core/Command.h"
 
@@ -231,8 +232,10 @@ void PropList::WriteToBlock(io::CBlock& block) const
     }
 }
 
-bool PropList::ReadFromBlock(const io::CBlock& block, AString& error)
+bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const PropClientFactory* factory)
 {
+    const PropClientFactory plain;
+    if (!factory) factory = &plain;
     PropList read;
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
@@ -275,10 +278,8 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error)
             return false;
         }
         std::unique_ptr<Property> p;
-        if (kind == Property::kButton && client.EqualsNoCase(L"FileName"))
-            p = std::make_unique<ButtonProp>(name, std::make_unique<FileNameButtonPropClient>(text));
-        else if (kind == Property::kButton)
-            p = std::make_unique<ButtonProp>(name, std::make_unique<StoredButtonPropClient>(client, text));
+        if (kind == Property::kButton)
+            p = std::make_unique<ButtonProp>(name, factory->CreateClient(client, text));
         else if (kind == Property::kValue || kind == Property::kVariable)
             p = std::make_unique<ValueProp>(name, text, unitCode, kind);
         else

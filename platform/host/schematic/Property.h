@@ -13,6 +13,7 @@
 
 class BrevixCommand;
 class ButtonProp;
+class PropClientFactory;
 
 // What a button property does when pressed; the client also holds the button's value.
 class IButtonPropClient {
@@ -182,8 +183,9 @@ struct PropChange {
         : name(n), prop(p ? std::shared_ptr<const Property>(p->Clone()) : nullptr), flags(f) {}
 };
 
-// An ordered list of properties, owned; lookups by name ignore case.
-class PropList {
+// An ordered list of properties, owned; lookups by name ignore case. Its variable properties
+// serve as variables (a report's own variables are such a list).
+class PropList : public IVariableServer {
 public:
     PropList() = default;
     PropList(const PropList& other);
@@ -232,7 +234,17 @@ public:
     void WriteToBlock(io::CBlock& block) const;
     // Replaces the list by the Prop items of the block. False, with the list unchanged and
     // `error` naming the item, when an item is malformed.
-    bool ReadFromBlock(const io::CBlock& block, AString& error);
+    // Button clients are made by `factory` (the plain clients without one).
+    bool ReadFromBlock(const io::CBlock& block, AString& error, const PropClientFactory* factory = nullptr);
+
+    // Appends a variable property of the variable's name, value text and unit (replacing a
+    // property of that name); its variable is what ResolveVariable answers. `flags` are the
+    // property's flag bits.
+    Property* AddVariableProp(const Variable& variable, uint32_t flags = 0);
+    // The variable of a variable property (name ignoring case), or null.
+    Variable* ResolveVariable(const AString& name) const override;
+    // The variables of the variable properties, in list order.
+    void GetVariables(std::vector<Variable*>& variables) const override;
 
 private:
     std::vector<std::unique_ptr<Property>> m_props;

@@ -24,3 +24,9 @@ void CHBLNAFreqSolutionDefinition::SetHarmonicBalanceData(int maxHarmonic, const
         data << io::CBlock_value(tone);
     m_block << data;
 }
+
+bool CHBLNAFreqSolutionDefinition::IsSameDefinition(const ISolutionDefinition& other) const
+{
+    return FrequencySolutionDefinition::IsSameDefinition(other) &&
+           static_cast<const CHBLNAFreqSolutionDefinition&>(other).m_block == m_block;
+}

@@ -5,13 +5,19 @@
 #include <vector>
 
 #include "platform/host/core/Block.h"
+#include "platform/host/solution/Definitions.h"
 
-class CHBLNAFreqSolutionDefinition {
+class CHBLNAFreqSolutionDefinition : public FrequencySolutionDefinition {
 public:
     CHBLNAFreqSolutionDefinition() : CHBLNAFreqSolutionDefinition(false, 0.1, false) {}
     CHBLNAFreqSolutionDefinition(bool groupDelay, double perturbation, bool noise);
     // A definition whose block came from elsewhere (a stored definition).
     explicit CHBLNAFreqSolutionDefinition(io::CBlock block) : m_block(std::move(block)) {}
+
+    CHBLNAFreqSolutionDefinition* Clone() const override { return new CHBLNAFreqSolutionDefinition(*this); }
+    AString GetDefinitionTypeName() const override { return AString(L"HBLNAFrequency"); }
+    // The frequency definition's content and the same definition block.
+    bool IsSameDefinition(const ISolutionDefinition& other) const override;
 
     // The definition block; its "Data" function item holds group delay (bool),
     // perturbation (real, percent) and noise (bool).

@@ -69,6 +69,29 @@ void SolutionFileManager::SetFileNames(const LongFileName& solutionFile, const L
     m_workingCopy = workingCopy;
 }
 
+namespace {
+
+// A file is never written larger than it may be read back.
+bool FitsReading(const LongFileName& file, const std::string& text, std::string& error)
+{
+    if (text.size() <= SolutionFileManager::kMaxFileBytes) return true;
+    error = file.NativePath() + ": the solutions exceed the size a solution file may have (" +
+            std::to_string(SolutionFileManager::kMaxFileBytes >> 20) + " MiB); the file is left as it was";
+    return false;
+}
+
+}  // namespace
+
+int SolutionFileManager::MoveTo(const LongFileName& solutionFile, const LongFileName& workingCopy)
+{
+    const LongFileName old = m_workingCopy;
+    m_solutionFile = solutionFile;
+    m_workingCopy = workingCopy;
+    if (old == workingCopy || !old.Exists()) return kOK;
+    LFN_Delete(old);
+    return FlushWorkingCopy();
+}
+
 bool SolutionFileManager::Parse(std::string_view text, Content& content, std::string& error)
 {
     io::CBlock root;
@@ -185,7 +208,9 @@ int SolutionFileManager::FlushWorkingCopy()
     if (m_workingCopy.IsEmpty()) return kOK;
     const AString folder = m_workingCopy.DirPath();
     if (!folder.IsEmpty()) LFN_CreateDirectory(LongFileName(folder));
-    return tabfile::WriteAtomically(m_workingCopy.NativePath(), WriteText(), &m_error) ? kOK : kWriteFailed;
+    const std::string text = WriteText();
+    if (!FitsReading(m_workingCopy, text, m_error)) return kWriteFailed;
+    return tabfile::WriteAtomically(m_workingCopy.NativePath(), text, &m_error) ? kOK : kWriteFailed;
 }
 
 int SolutionFileManager::SaveBlocks(const io::CBlock& container)
@@ -279,7 +304,10 @@ int SolutionFileManager::UpdateOriginal()
         m_error = m_solutionFile.NativePath() + ": the damaged solution file cannot be kept aside";
         return kWriteFailed;
     }
-    if (!tabfile::WriteAtomically(m_solutionFile.NativePath(), WriteText(), &m_error)) return kWriteFailed;
+    const std::string text = WriteText();
+    if (!FitsReading(m_solutionFile, text, m_error) ||
+        !tabfile::WriteAtomically(m_solutionFile.NativePath(), text, &m_error))
+        return kWriteFailed;
     m_damaged = false;
     // The solution file now holds everything the working copy held.
     if (m_workingCopy.Exists()) LFN_Delete(m_workingCopy);

@@ -32,8 +32,10 @@ public:
         kBadBlock = 5,     // a block handed in cannot be stored (no name, no key block)
     };
     static const wchar_t* const kTopBlockName;  // "SolutionFile"
-    // Solution files larger than this are refused as damaged rather than read.
-    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
+    // Solution files larger than this are refused as damaged rather than read: as for
+    // project files, a read block tree keeps up to about 40 bytes per byte of dense short
+    // items, so a solution file never needs more than about 2.5 GiB.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(64) << 20;
 
     SolutionFileManager() = default;
     // Removes the working copy: changes not written by UpdateOriginal go with it.
@@ -44,6 +46,9 @@ public:
     // The solution file and the working copy beside the design's temp folder. Both are
     // only names: nothing is read or written.
     void SetFileNames(const LongFileName& solutionFile, const LongFileName& workingCopy);
+    // New names for the files of the same solutions (the project saved under a new name):
+    // a working copy on disk is written anew under its new name and the old one removed.
+    int MoveTo(const LongFileName& solutionFile, const LongFileName& workingCopy);
     const LongFileName& GetSolutionFile() const { return m_solutionFile; }
     const LongFileName& GetWorkingCopy() const { return m_workingCopy; }
 

@@ -25,17 +25,30 @@ struct SweepRange {
     }
 };
 
-class Sweep;
+// Stands for the host's sweep base (SweepBase): the named points of a report axis, either a
+// variable's sweep or a special sweep of a report domain (time, spectrum, index).
+class SweepBase {
+public:
+    virtual ~SweepBase() = default;
+    virtual const AString& GetName() const = 0;
+    // The swept variable; null for a special sweep.
+    virtual Variable* GetVariable() const = 0;
+    virtual const std::vector<double>& GetValues() const = 0;
+    virtual int GetUnits() const = 0;
+    virtual int GetParameterType() const { return 1; }
+    // True for the sweeps a report domain brings (no variable, values from the data).
+    virtual bool IsSpecialSweep() const { return false; }
+};
 
 // One sweep of a report's point set: the variable's name, its values and the sweep.
 struct Subsweep {
     AString name;
     std::vector<double> values;
-    const Sweep* sweep = nullptr;
+    const SweepBase* sweep = nullptr;
 };
 
 // The points of one variable's sweep, in SI units; each point keeps the unit it was given in.
-class Sweep {
+class Sweep : public SweepBase {
 public:
     // Most points one sweep may have; longer sweeps are refused.
     static constexpr size_t kMaxPoints = 1000000;
@@ -43,14 +56,14 @@ public:
     Sweep(Variable* variable, int units);
     Sweep(const AString& name, int units);
 
-    Variable* GetVariable() const { return variable_; }
-    const AString& GetName() const { return name_; }
+    Variable* GetVariable() const override { return variable_; }
+    const AString& GetName() const override { return name_; }
     // The default unit of the sweep's texts (the variable's unit).
-    int GetUnits() const { return units_; }
+    int GetUnits() const override { return units_; }
 
     int GetCount() const { return static_cast<int>(values_.size()); }
     double GetValue(int index) const;
-    const std::vector<double>& GetValues() const { return values_; }
+    const std::vector<double>& GetValues() const override { return values_; }
     // The point as a value text with its unit ("2GHz"); empty for a bad index.
     AString GetSingleValueText(int index) const;
     // All points as value texts, appended in order; returns the count.

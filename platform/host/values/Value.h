@@ -5,6 +5,7 @@
 #include <complex>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/host/core/AString.h"
 #include "platform/host/values/Units.h"
@@ -13,6 +14,7 @@ class IDesktop;
 class Variable;
 class Expression;
 class ValueBase;
+class ValueState;
 
 namespace val {
 
@@ -38,6 +40,11 @@ inline constexpr const wchar_t* kIntrinsicFNoi = L"FNoi";
 const AString& GetLastParseError();
 void SetLastParseError(const AString& message);
 
+// The host's value-conversion functions by id: 0 is the no-function name "<none>"; empty
+// for an unknown id. The id of a name (ignoring case); -1 when unknown.
+AString GetFunctionName(int id);
+int GetFunctionID(const AString& name);
+
 }  // namespace val
 
 // Parses value texts. The installed parser (Value::SetValueParser) is asked for every
@@ -50,6 +57,12 @@ public:
     virtual ValueBase* ParseText(const AString& text, int defaultUnits, AString& error);
     // A variable for a name that no scope knows, or null (the default).
     virtual Variable* ResolveUnknownName(const AString& name);
+    // A report's parser answers the value of a data-set value at the point it iterates;
+    // the default knows no such values and answers 0.
+    virtual double GetRealValueAtPoint(const ValueBase* value);
+    virtual std::complex<double> GetComplexValueAtPoint(const ValueBase* value);
+    // The value state of a text; false (state unchanged) when the parser does not know it.
+    virtual bool GetValueStateFromText(const AString& text, ValueState& state);
 };
 
 // The standard parse of a value text: a number with an optional unit, a complex
@@ -199,6 +212,10 @@ public:
     static const std::map<AString, Variable*, AStringLessNoCase>& GetConstants();
     static Variable* FindConstant(const AString& name);
     static void InitializeValues(IDesktop* desktop = nullptr);
+    // Appends the names of the conversion functions that apply to values of `parameterType`
+    // (1 real, 2 complex, 3 circle, 5 region; the decibel function follows the state's
+    // decibel kind); answers the size of the list.
+    static int GetConversionFunctionNames(const ValueState& state, int parameterType, std::vector<AString>& names);
 
     // The number when the value holds a plain real constant, else null (a fast path).
     const FloatValue* GetNumber() const { return number_; }

@@ -73,7 +73,8 @@ printf 'new-design Second\nsave\n' > "$work/add.txt"
 test -L "$work/proj/link.tvproj"
 grep -q "Second" "$work/proj/real.tvproj"
 [ "$(stat -c %a "$work/proj/real.tvproj")" = 600 ]
-[ "$(ls -A "$work/proj" | wc -l)" -eq 2 ]
+[ "$(ls -A "$work/proj" | grep -v '^link\.results$' | wc -l)" -eq 2 ]
+test -f "$work/proj/link.results/Second.sol"
 passed=$((passed + 1))
 
 # An error line cuts a long block name as the readers do.

@@ -27,11 +27,15 @@ TEST_F(CosimulationOptionsDlgTest, OkAppliesTheTransientPageAndCancelLeavesTheSe
             EXPECT_EQ(d.GetWindowText(), L"Cosimulation Options");
             EXPECT_FALSE(d.GetDlgItem(CCosimulationOptionsDlg::IDC_NAME)->IsWindowVisible());
             EXPECT_FALSE(d.GetDlgItem(CCosimulationOptionsDlg::IDC_NAME_LABEL)->IsWindowVisible());
+            ASSERT_EQ(dialog.GetSheet().GetPages().size(), 1u);
+            EXPECT_NE(dynamic_cast<CTransientOptions*>(dialog.GetSheet().GetPages()[0]), nullptr);
+            EXPECT_EQ(dialog.GetSheet().GetPageCount(), 1);
             EXPECT_TRUE(d.TypeText(CTransientOptions::IDC_RELTOL, L"0.004"));
             d.ClickButton(button);
         });
         CScopedUiDriver scope(&user);
         EXPECT_EQ(dialog.DoModal(), button);
+        EXPECT_TRUE(dialog.GetSheet().GetPages().empty());  // the page went with the run
         double reltol = 0;
         options.GetValue(L"ts_reltol", reltol);
         EXPECT_EQ(options.GetOverrides().empty(), button == IDCANCEL);

@@ -1,5 +1,6 @@
 // The design bases: command processing, interface ids and the design's own block items.
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,102 @@
+#include "platform/host/design/EditorServices.h"
+
+#include <utility>
+
+#include "platform/host/core/Command.h"
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/design/ModuleDispatch.h"
+#include "platform/host/schematic/Property.h"
+#include "platform/host/schematic/Schematic.h"
+
+namespace {
+
+PropList CopyOf(const PropList* list)
+{
+    PropList out;
+    if (list) list->GetAllProps(out);
+    return out;
+}
+
+// The circuit's variable lists before and after an addition: undo and redo set them again.
+class DesignVariablesDelta : public BrevixDeltaState {
+public:
+    DesignVariablesDelta(CCircuit* circuit, PropList before, PropList after)
+        : m_circuit(circuit), m_before(std::move(before)), m_after(std::move(after)) {}
+    bool UndoIt() override
+    {
+        Apply(m_before);
+        return BrevixDeltaState::UndoIt();
+    }
+    bool RedoIt() override
+    {
+        Apply(m_after);
+        return BrevixDeltaState::RedoIt();
+    }
+
+private:
+    void Apply(const PropList& variables)
+    {
+        m_circuit->SetVariableLists(CopyOf(&variables), CopyOf(m_circuit->GetLocalVariables()),
+                                    CopyOf(m_circuit->GetDesignParameters()));
+    }
+
+    CCircuit* m_circuit;
+    PropList m_before;
+    PropList m_after;
+};
+
+}  // namespace
+
+namespace valueutils {
+
+IVariableServer* GetProjectVariableServer(const DesignBase* design)
+{
+    IProject* project = design ? design->GetIProject() : nullptr;
+    return project ? project->GetProjectVariables() : nullptr;
+}
+
+}  // namespace valueutils
+
+bool AddDesignVariableProperties(ICircuit* circuit, const PropList& props, uint32_t changeFlags,
+                                 BrevixCommand* command)
+{
+    auto* c = dynamic_cast<CCircuit*>(circuit);
+    if (!c || !command) return false;
+    PropList before = CopyOf(c->GetDesignVariables());
+    PropList after = CopyOf(c->GetDesignVariables());
+    for (const auto& p : props) {
+        Property* added = after.Add(std::unique_ptr<Property>(p->Clone()));
+        added->SetFlags(added->GetFlags() | changeFlags);
+    }
+    auto delta = std::make_unique<DesignVariablesDelta>(c, std::move(before), CopyOf(&after));
+    c->SetVariableLists(std::move(after), CopyOf(c->GetLocalVariables()), CopyOf(c->GetDesignParameters()));
+    command->AddDeltaState(delta.release());
+    return true;
+}
+
+bool CopyCircuitInstance(const ICircuitInstance* from, ICircuitInstance* to)
+{
+    const auto* source = dynamic_cast<const CCircuit*>(from ? from->GetCircuit() : nullptr);
+    auto* target = dynamic_cast<CCircuit*>(to ? to->GetCircuit() : nullptr);
+    if (!source || !target || source == target) return false;
+    io::CBlock block(AString(L"Circuit"));
+    source->WriteToBlock(block);
+    AString error;
+    return target->ReadFromBlock(block, source->GetDefinitions(), error);
+}
+
+// Host operations of designs and instances that the module's product services call.
+
+void DesignBase::GetVariables(std::vector<Variable*>& variables, bool)
+{
+    variables.clear();
+    ICircuit* circuit = GetICircuit();
+    if (const IVariableServer* scope = circuit ? circuit->GetVariableScope() : nullptr) scope->GetVariables(variables);
+}
+
+IUnknown* DesignInstanceBase::GetModuleIDispatch(const AString& name)
+{
+    DesignBase* design = GetDesignBase();
+    IScriptModule* module = design ? design->GetIModuleByName(name) : nullptr;
+    return module ? new CHostModuleDispatch(module) : nullptr;
+}

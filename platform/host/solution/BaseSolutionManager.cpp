@@ -1,0 +1,286 @@
+#include "platform/host/solution/BaseSolutionManager.h"
+
+#include <algorithm>
+
+#include "platform/host/design/Factory.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/design/Solution.h"
+#include "platform/host/values/VariableValues.h"
+
+const wchar_t* const BaseSolutionManager::kContainerBlock = L"SolutionBlocks";
+const wchar_t* const BaseSolutionManager::kDefinitionBlock = L"SolutionManagerDefinition";
+
+namespace {
+
+const wchar_t* const kNextUniqueID = L"NextUniqueID";
+const wchar_t* const kOutputVariables = L"OutputVariables";
+
+const std::map<long, BaseSolutionManager::SetupEntry>& EmptyTable()
+{
+    static const std::map<long, BaseSolutionManager::SetupEntry> empty;
+    return empty;
+}
+
+}  // namespace
+
+BaseSolutionManager::BaseSolutionManager(IDesign* design) : m_design(design) {}
+
+BaseSolutionManager::~BaseSolutionManager()
+{
+    for (int table = 0; table < kTableCount; ++table) ClearSetupTable(table);
+}
+
+void BaseSolutionManager::InitializeFromDesign(bool /*flag*/)
+{
+    ++m_initializations;
+    ReSyncSolutionFileName(false);
+}
+
+io::ReadError BaseSolutionManager::DesignFileRead(const io::CBlock& block)
+{
+    m_extractors.assign(block.begin(), block.end());
+    return io::kReadOK;
+}
+
+bool BaseSolutionManager::DesignFileWrite(io::CBlock& block)
+{
+    for (const auto& item : m_extractors) block.Append(item);
+    return !m_extractors.empty();
+}
+
+void BaseSolutionManager::GetValidISolutionList(std::vector<ISolution*>& solutions)
+{
+    solutions.clear();
+    for (const auto& [id, entry] : m_solutions)
+        if (entry.hasResults && m_tables[kMainTable].count(entry.setupID)) solutions.push_back(entry.solution);
+}
+
+int BaseSolutionManager::FindTable(long id) const
+{
+    for (int table = 0; table < kTableCount; ++table)
+        if (m_tables[table].count(id)) return table;
+    return -1;
+}
+
+bool BaseSolutionManager::TableSelected(int table, bool a, bool b) const
+{
+    return table == kMainTable || (b && table == kSecondTable) || (a && (table == kThirdTable || table == kFourthTable));
+}
+
+bool BaseSolutionManager::AddSimulationSetup(long id, const AString& name, BaseSimulationSetup* setup, long version,
+                                             int table)
+{
+    std::unique_ptr<BaseSimulationSetup> owned(setup);
+    if (!setup || table < 0 || table >= kTableCount || FindTable(id) >= 0) return false;
+    m_tables[table][id] = SetupEntry{owned.release(), name, version};
+    return true;
+}
+
+std::unique_ptr<BaseSimulationSetup> BaseSolutionManager::TakeSimulationSetup(long id)
+{
+    const int table = FindTable(id);
+    if (table < 0) return nullptr;
+    std::unique_ptr<BaseSimulationSetup> setup(m_tables[table][id].setup);
+    m_tables[table].erase(id);
+    return setup;
+}
+
+const std::map<long, BaseSolutionManager::SetupEntry>& BaseSolutionManager::GetSetupTable(int table) const
+{
+    return table >= 0 && table < kTableCount ? m_tables[table] : EmptyTable();
+}
+
+void BaseSolutionManager::ClearSetupTable(int table)
+{
+    if (table < 0 || table >= kTableCount) return;
+    std::map<long, SetupEntry> gone;
+    gone.swap(m_tables[table]);
+    for (auto& [id, entry] : gone) delete entry.setup;
+}
+
+ISimulationSetup* BaseSolutionManager::GetISimulationSetupByID(long id, bool a, bool b) const
+{
+    const int table = FindTable(id);
+    if (table < 0 || !TableSelected(table, a, b)) return nullptr;
+    return m_tables[table].at(id).setup;
+}
+
+ISimulationSetup* BaseSolutionManager::GetISimulationSetup(const AString& name, bool a, bool b) const
+{
+    for (int table = 0; table < kTableCount; ++table) {
+        if (!TableSelected(table, a, b)) continue;
+        for (const auto& [id, entry] : m_tables[table])
+            if (entry.name.EqualsNoCase(name)) return entry.setup;
+    }
+    return nullptr;
+}
+
+long BaseSolutionManager::GetSimulationSetupID(const BaseSimulationSetup* setup) const
+{
+    for (const auto& table : m_tables)
+        for (const auto& [id, entry] : table)
+            if (setup && entry.setup == setup) return id;
+    return id::invalidID;
+}
+
+void BaseSolutionManager::SimulationSetupWasRenamed(const AString& oldName, const AString& newName)
+{
+    for (auto& table : m_tables)
+        for (auto& [id, entry] : table)
+            if (entry.name.EqualsNoCase(oldName)) entry.name = newName;
+}
+
+void BaseSolutionManager::RegisterSolution(long setupID, long solutionID, ISolution* solution)
+{
+    if (!solution) return;
+    m_solutions[solutionID] = SolutionEntry{solution, setupID, false};
+}
+
+void BaseSolutionManager::UnregisterSolution(long solutionID)
+{
+    m_solutions.erase(solutionID);
+}
+
+void BaseSolutionManager::SetSolutionHasResults(long solutionID, bool hasResults)
+{
+    const auto found = m_solutions.find(solutionID);
+    if (found != m_solutions.end()) found->second.hasResults = hasResults;
+}
+
+ISolution* BaseSolutionManager::GetISolutionByID(long id, bool a, bool b) const
+{
+    const auto found = m_solutions.find(id);
+    if (found == m_solutions.end()) return nullptr;
+    const int table = FindTable(found->second.setupID);
+    return table >= 0 && TableSelected(table, a, b) ? found->second.solution : nullptr;
+}
+
+BaseSimulationSetup* BaseSolutionManager::CreateSimulationSetup(long id, long versionID, const AString& typeName)
+{
+    if (!typeName.EqualsNoCase(AString(BaseSimulationSetup::kBaseSimSetupType))) return nullptr;
+    auto* setup = new BaseSimulationSetup;
+    return AddSimulationSetup(id, AString(), setup, versionID) ? setup : nullptr;
+}
+
+bool BaseSolutionManager::ReSyncSolutionFileName(bool keepContent)
+{
+    IProject* project = m_design ? m_design->GetIProject() : nullptr;
+    const LongFileName results = project ? project->GetResultsFolder() : LongFileName();
+    // The design's name comes from the project file: it names files inside the results
+    // folder only (separators become "_"; "." and ".." name none).
+    AString name = m_design ? m_design->GetName() : AString();
+    name.Replace(L'/', L'_');
+    name.Replace(L'\\', L'_');
+    LongFileName file, working;
+    if (!results.IsEmpty() && !name.IsEmpty() && name != AString(L".") && name != AString(L"..")) {
+        file = LongFileName(results.FilePath() + name + L".sol");
+        working = LongFileName(results.FilePath() + name + L"/" + name + L".sol.working");
+    }
+    if (file == m_files.GetSolutionFile() && working == m_files.GetWorkingCopy()) return false;
+    if (keepContent) {
+        m_files.MoveTo(file, working);
+    } else {
+        m_files.SetFileNames(file, working);
+        m_files.Open(false);
+    }
+    return true;
+}
+
+io::ReadError BaseSolutionManager::BuildUtilityCollections(const io::CBlock& block, bool recover)
+{
+    io::ReadError result = io::kReadOK;
+    ResetNextUniqueID(block);
+    m_outputVariables.clear();
+    if (io::CBlockPtr variables = block.FindBlock(AString(kOutputVariables))) {
+        for (auto it = variables->begin(); it != variables->end(); ++it) {
+            const io::CBlock_item* item = io::CBlock::Item(it);
+            AString expression;
+            if (item->ItemKind() != io::CBlock_item::kNamedValue ||
+                !static_cast<const io::CBlock_named_value*>(item)->Value().Query(expression) ||
+                !AddOutputVariable(item->Name(), expression))
+                result = io::kReadPartDropped;
+        }
+    }
+    ReSyncSolutionFileName(true);
+    if (m_files.Open(recover) != SolutionFileManager::kOK) result = io::kReadPartDropped;
+    return result;
+}
+
+void BaseSolutionManager::WriteUtilityCollections(io::CBlock& block) const
+{
+    block << io::CBlock_named_value(AString(kNextUniqueID), io::CBlock_value(FetchNextUniqueID() - 1));
+    if (m_outputVariables.empty()) return;
+    io::CBlock variables{AString(kOutputVariables)};
+    for (const OutputVariable& v : m_outputVariables)
+        variables << io::CBlock_named_value(v.name, io::CBlock_value(v.expression));
+    block << variables;
+}
+
+int BaseSolutionManager::SaveSolutionFile()
+{
+    ReSyncSolutionFileName(true);
+    WriteDefinitionBlock();
+    const int result = m_files.UpdateOriginal();
+    IProject* project = m_design ? m_design->GetIProject() : nullptr;
+    if (result == SolutionFileManager::kOK && project) project->OnSolutionsSaved(true);
+    return result;
+}
+
+int BaseSolutionManager::RecoverUIDeletions(const std::vector<long>& setupIDs, const std::vector<long>& solutionIDs)
+{
+    std::list<AString> keys;
+    if (m_files.IndexKeyList(keys, false) != SolutionFileManager::kOK) return 0;
+    std::set<AString> dropped;
+    for (const AString& packed : keys) {
+        SolutionVariationKey key;
+        if (!key.Unpack(packed)) continue;
+        const long setup = key.GetSimSetupKey(), solution = key.GetSolutionKey();
+        if (setup < 0) continue;
+        const bool setupKept = std::find(setupIDs.begin(), setupIDs.end(), setup) != setupIDs.end();
+        const bool solutionKept = solution == id::invalidID || m_solutions.count(solution) ||
+                                  std::find(solutionIDs.begin(), solutionIDs.end(), solution) != solutionIDs.end();
+        if (!setupKept || !solutionKept) dropped.insert(packed);
+    }
+    m_files.DeleteOldBlocks(dropped);
+    return static_cast<int>(dropped.size());
+}
+
+bool BaseSolutionManager::WriteDefinitionBlock()
+{
+    io::CBlock definition{AString(kDefinitionBlock)};
+    definition << io::CBlock_named_value(AString(kNextUniqueID), io::CBlock_value(FetchNextUniqueID() - 1));
+    for (int table = 0; table < kTableCount; ++table) {
+        for (const auto& [id, entry] : m_tables[table]) {
+            io::CBlock_func setup{AString(L"Setup")};
+            setup << io::CBlock_value(id) << io::CBlock_value(entry.name) << io::CBlock_value(table)
+                  << io::CBlock_value(entry.version);
+            definition << setup;
+        }
+    }
+    return m_files.SaveDefinition(definition) == SolutionFileManager::kOK;
+}
+
+bool BaseSolutionManager::IsValidOutputVariableName(const AString& name) const
+{
+    return name.IsLabel() && !FindOutputVariable(name);
+}
+
+const OutputVariable* BaseSolutionManager::FindOutputVariable(const AString& name) const
+{
+    for (const OutputVariable& v : m_outputVariables)
+        if (v.name.EqualsNoCase(name)) return &v;
+    return nullptr;
+}
+
+bool BaseSolutionManager::AddOutputVariable(const AString& name, const AString& expression)
+{
+    if (!IsValidOutputVariableName(name)) return false;
+    m_outputVariables.push_back(OutputVariable{name, expression});
+    return true;
+}
+
+unsigned BaseSolutionManager::GetReportTypeNames(std::vector<AString>& names)
+{
+    names.push_back(AString(L"Standard"));
+    return static_cast<unsigned>(names.size());
+}

@@ -1,0 +1,203 @@
+// Stands for the host's solution-manager base (BaseSolutionManager): the design's tables of
+// host-side setups and their solutions by id, its id server, solution file and variation ids,
+// the output variables, and the design-block parts the host keeps for it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/Block.h"
+#include "platform/host/core/IDServer.h"
+#include "platform/host/solution/SolutionFileManager.h"
+
+class BaseSimulationSetup;
+class BrevixCommand;
+class IDesign;
+class IDesignInstance;
+class ISimulationSetup;
+class ISolution;
+
+// An output variable of the design: a named expression over the solutions' quantities.
+struct OutputVariable {
+    AString name;
+    AString expression;
+};
+
+class BaseSolutionManager : public BrevixIDServer {
+public:
+    // The name of the block that holds a finished variation's blocks for the solution file.
+    static const wchar_t* const kContainerBlock;  // "SolutionBlocks"
+    // The manager's own definition block in the solution file.
+    static const wchar_t* const kDefinitionBlock;  // "SolutionManagerDefinition"
+
+    // Setup tables: the main one and the further ones the lists add on request (the
+    // second with the flag b, the third and fourth with the flag a).
+    enum SetupTable : int { kMainTable = 0, kSecondTable = 1, kThirdTable = 2, kFourthTable = 3, kTableCount = 4 };
+    struct SetupEntry {
+        BaseSimulationSetup* setup = nullptr;  // owned by the table
+        AString name;
+        long version = 0;
+    };
+
+    explicit BaseSolutionManager(IDesign* design = nullptr);
+    // Deletes the setups still in the tables.
+    virtual ~BaseSolutionManager();
+    BaseSolutionManager(const BaseSolutionManager&) = delete;
+    BaseSolutionManager& operator=(const BaseSolutionManager&) = delete;
+
+    IDesign* GetIDesign() const { return m_design; }
+    // The design a manager made without one belongs to (its design sets it when it takes
+    // the manager over).
+    void SetIDesign(IDesign* design) { m_design = design; }
+
+    // Marks the solutions selected by `mask` out of date.
+    virtual void Invalidate(BrevixCommand* /*command*/, unsigned mask)
+    {
+        ++m_invalidations;
+        m_lastMask = mask;
+    }
+    // Makes the manager fit the design (new or about to be read): the solution file follows
+    // the design's project (ReSyncSolutionFileName(false)). The flag is the host's.
+    virtual void InitializeFromDesign(bool flag);
+    // Reads the data extractors' block ("SimDataExtractors"): kept as read.
+    virtual io::ReadError DesignFileRead(const io::CBlock& block);
+    // Fills the data extractors' block; answers whether it wrote anything.
+    virtual bool DesignFileWrite(io::CBlock& block);
+    // Whether a working copy of the solution file left by an earlier session can be recovered.
+    virtual bool CanRecoverSolutions() const { return m_files.CanRecover(); }
+    // Whether the solutions were read from such a working copy.
+    bool IsRecovered() const { return m_files.IsRecovered(); }
+    // The names of the traces the solutions offer to reports.
+    virtual void GetAvailableTraces(std::vector<AString>& /*traces*/) {}
+    // Analyses the instance's setups (the two numbers are the host's selection flags).
+    virtual void AnalyzeInstance(IDesignInstance* instance, int /*a*/, int /*b*/)
+    {
+        ++m_analyses;
+        m_lastAnalyzed = instance;
+    }
+    int GetAnalysisCount() const { return m_analyses; }
+    IDesignInstance* GetLastAnalyzedInstance() const { return m_lastAnalyzed; }
+    // Whether any setup holds a solution (none until a run made one).
+    virtual bool HasSolutions() const { return false; }
+    // The registered solutions of the main table's setups marked as holding results, in
+    // solution-id order.
+    virtual void GetValidISolutionList(std::vector<ISolution*>& solutions);
+    // A design instance tells the manager of a change (the two numbers are the instance's).
+    virtual void NotifyDesignInstance(IDesignInstance* instance, long a, long b)
+    {
+        ++m_notifications;
+        m_lastNotification = {instance, a, b};
+    }
+    struct Notification {
+        IDesignInstance* instance = nullptr;
+        long a = 0;
+        long b = 0;
+    };
+    int GetNotificationCount() const { return m_notifications; }
+    const Notification& GetLastNotification() const { return m_lastNotification; }
+
+    int GetInvalidationCount() const { return m_invalidations; }
+    unsigned GetLastInvalidationMask() const { return m_lastMask; }
+    int GetInitializationCount() const { return m_initializations; }
+
+    // Setup tables. AddSimulationSetup takes the setup over under its id (false, setup
+    // deleted, when the id is taken in any table or the setup is null).
+    bool AddSimulationSetup(long id, const AString& name, BaseSimulationSetup* setup, long version = 0,
+                            int table = kMainTable);
+    // Takes the setup of that id out of its table (the caller owns it), or null.
+    std::unique_ptr<BaseSimulationSetup> TakeSimulationSetup(long id);
+    const std::map<long, SetupEntry>& GetSetupTable(int table = kMainTable) const;
+    // Deletes every setup of a table and empties it.
+    void ClearSetupTable(int table);
+    // The setup of an id or a name (ignoring case): the main table, then the second when
+    // `b`, the third and fourth when `a`; null when none.
+    ISimulationSetup* GetISimulationSetupByID(long id, bool a, bool b) const;
+    ISimulationSetup* GetISimulationSetup(const AString& name, bool a, bool b) const;
+    // The id of a setup of the tables; id::invalidID when it is in none.
+    long GetSimulationSetupID(const BaseSimulationSetup* setup) const;
+    // A setup was renamed: its table entry follows.
+    virtual void SimulationSetupWasRenamed(const AString& oldName, const AString& newName);
+
+    // Solutions by id, each of a setup (not owned: their setups own them).
+    void RegisterSolution(long setupID, long solutionID, ISolution* solution);
+    void UnregisterSolution(long solutionID);
+    // Marks a registered solution as holding results (or not).
+    void SetSolutionHasResults(long solutionID, bool hasResults);
+    // The solution of an id whose setup is in the tables the flags select, or null.
+    ISolution* GetISolutionByID(long id, bool a, bool b) const;
+
+    // A new host-side setup of a type, added to the main table under `id`: the host makes
+    // its plain setup for BaseSimulationSetup::kBaseSimSetupType (ignoring case), none for
+    // other types (products make their own).
+    virtual BaseSimulationSetup* CreateSimulationSetup(long id, long versionID, const AString& typeName);
+
+    // The design's solution file.
+    SolutionFileManager& GetSolutionFileManager() { return m_files; }
+    const SolutionFileManager& GetSolutionFileManager() const { return m_files; }
+    // One stable number per design-variation key, kept in the solution file.
+    long GetVariationID(const AString& designVariationKey) { return m_files.GetVariationID(designVariationKey); }
+    // Names the solution file after the design's project: the project's results folder
+    // followed by the design's name and ".sol"; its working copy in the design's results
+    // folder (beside its temp folder). Answers whether the names changed. On a change, with
+    // `keepContent` the solutions held go with the new names (a save under a new name), else
+    // the solution file of the new name is read.
+    bool ReSyncSolutionFileName(bool keepContent);
+    // Reads the manager's part of the design block that the host keeps ("NextUniqueID",
+    // "OutputVariables") and opens the solution file (its working copy with `recover`, when
+    // one can be recovered). 0, or 1 when a part was dropped (an output variable that is no
+    // text, a damaged solution file: its solutions are not read, the file is kept).
+    io::ReadError BuildUtilityCollections(const io::CBlock& block, bool recover);
+    // Writes that part into the block.
+    void WriteUtilityCollections(io::CBlock& block) const;
+    // The end of a project save: the solution file follows the project's name (taking the
+    // solutions along), gets the manager's definition block and is written from the working
+    // copy (UpdateOriginal); the project is told. Answers UpdateOriginal's result.
+    int SaveSolutionFile();
+    // After a recovery: drops the recovered blocks of setups the design no longer has
+    // (a setup id not listed) and of solutions neither listed nor registered. Answers how
+    // many were dropped.
+    int RecoverUIDeletions(const std::vector<long>& setupIDs, const std::vector<long>& solutionIDs);
+    // Stores the manager's definition block (its id server and setup table) in the solution file.
+    bool WriteDefinitionBlock();
+
+    // Output variables (names compared ignoring case).
+    bool IsValidOutputVariableName(const AString& name) const;
+    const OutputVariable* FindOutputVariable(const AString& name) const;
+    // Adds one; false when the name is not valid.
+    bool AddOutputVariable(const AString& name, const AString& expression);
+    const std::vector<OutputVariable>& GetOutputVariables() const { return m_outputVariables; }
+
+    // The report types the solutions offer: "Standard"; answers the count in `names`.
+    virtual unsigned GetReportTypeNames(std::vector<AString>& names);
+    // Whether an edit that changes no simulation input can change an expression's value
+    // or a report context's data: the host's answer is no.
+    virtual bool IsExpressionAffectedByMinorEdits(const AString& /*expression*/) const { return false; }
+    virtual bool IsSimContextDataAffectedByMinorEdits(const AString& /*context*/) const { return false; }
+
+private:
+    struct SolutionEntry {
+        ISolution* solution = nullptr;
+        long setupID = -1;
+        bool hasResults = false;
+    };
+    // The table of a setup id, or -1.
+    int FindTable(long id) const;
+    bool TableSelected(int table, bool a, bool b) const;
+
+    IDesign* m_design;
+    std::map<long, SetupEntry> m_tables[kTableCount];
+    std::map<long, SolutionEntry> m_solutions;
+    std::vector<OutputVariable> m_outputVariables;
+    std::vector<std::shared_ptr<io::CBlock_item>> m_extractors;
+    SolutionFileManager m_files;
+
+    int m_invalidations = 0;
+    unsigned m_lastMask = 0;
+    int m_initializations = 0;
+    int m_analyses = 0;
+    IDesignInstance* m_lastAnalyzed = nullptr;
+    int m_notifications = 0;
+    Notification m_lastNotification;
+};
