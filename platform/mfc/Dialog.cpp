@@ -97,14 +97,6 @@ void CComboBox::AdoptWindow(const CWnd& from)
     }
 }
 
-bool CSpinButtonCtrl::OnDriverSelect(const AString& value)
-{
-    const int delta = value == L"down" ? 1 : value == L"up" ? -1 : 0;
-    if (delta == 0) return false;
-    if (onDeltaPos) onDeltaPos(delta);
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------
 // CWnd
 

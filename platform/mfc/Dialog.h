@@ -211,17 +211,6 @@ private:
     int m_scrolls = 0;
 };
 
-// A spin button (up-down control): each click on an arrow tells the owner by how much the
-// position moves (+1 for the lower arrow, -1 for the upper one, as the setup pages read it).
-// A UI driver clicks an arrow by selecting "up" or "down".
-class CSpinButtonCtrl : public CWnd {
-public:
-    using CWnd::CWnd;
-    CSpinButtonCtrl() : CWnd(0, ControlKind::Custom) {}
-    std::function<void(int)> onDeltaPos;
-    bool OnDriverSelect(const AString& value) override;
-};
-
 // A combo box: a list of strings and, for the editable kind, the edit text.
 class CComboBox : public CWnd {
 public:

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/host/ui/BrevixGrid.h"
+#include "platform/mfc/SpinButton.h"
 #include "setups/OrvelSimLoadPullSettings.h"
 #include "ui/setup/OrvelSimSetupWizardDlg.h"
 #include "ui/tools/Node.h"

@@ -59,7 +59,8 @@ void OrvelSimSetupPP::UpdateSweepButtons()
 
 void OrvelSimSetupPP::InitSweepGrid()
 {
-    m_sweepSpin.onDeltaPos = [this](int delta) { MoveSweep(delta); };
+    // The upper arrow moves the selected row up.
+    m_sweepSpin.onArrowClick = [this](bool up) { MoveSweep(up ? -1 : 1); };
     m_sweepGrid.SetColumns({L"Variable", L"Sweep", L"Sync"});
     m_sweepGrid.SetColumnHidden(kSweepSyncColumn, true);
     m_sweepGrid.SetEventHandler([this](int event, int row, int column) {

@@ -2,6 +2,7 @@
 // spin buttons clicked by a UI script.
 #include "platform/mfc/DialogResizer.h"
 #include "platform/mfc/ModuleState.h"
+#include "platform/mfc/SpinButton.h"
 #include "platform/mfc/UiDriver.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ public:
         m_resizer.Add(L"Ok", IDOK, CDlgItemResizer::kMoveX | CDlgItemResizer::kMoveY);
         EXPECT_FALSE(m_resizer.Add(L"Ok", 40, 0));    // a name once
         EXPECT_FALSE(m_resizer.Add(L"None", 99, 0));  // no such control
-        spin.onDeltaPos = [this](int delta) { deltas.push_back(delta); };
+        spin.onArrowClick = [this](bool up) { deltas.push_back(up ? -1 : 1); };
         return TRUE;
     }
     void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, 42, spin); }
