@@ -121,6 +121,11 @@ public:
     // The component's value properties as variables (their current values), for reading
     // values in the component's scope; valid until the next call. Null: none.
     virtual IVariableServer* GetVariableServer() const { return nullptr; }
+    // The two tests by which walks over the circuit's components pass one over: the user
+    // left it out of the simulation, and it is no circuit element at all (a drawing or a
+    // note placed on the schematic).
+    virtual bool IsExcludedFromSimulation() const { return false; }
+    virtual bool IsNonElectrical() const { return false; }
 };
 
 class CComponent : public IComponent {
@@ -156,6 +161,10 @@ public:
     void SetInterface(int id, void* iface);
     void* GetInterface(int id) const override;
     IVariableServer* GetVariableServer() const override;
+    bool IsExcludedFromSimulation() const override { return m_excluded; }
+    bool IsNonElectrical() const override { return m_nonElectrical; }
+    void SetExcludedFromSimulation(bool on) { m_excluded = on; }
+    void SetNonElectrical(bool on) { m_nonElectrical = on; }
 
 private:
     struct Pin {
@@ -169,6 +178,8 @@ private:
     PropList m_props;
     AString m_parent;
     bool m_referencePin = false;
+    bool m_excluded = false;
+    bool m_nonElectrical = false;
     int m_kind = 0;
     std::vector<std::pair<int, void*>> m_interfaces;
     mutable std::shared_ptr<VariableServer> m_variables;
