@@ -175,3 +175,45 @@ std::unique_ptr<Report2D> Report2D::Read(const io::CBlock& block, IDesignInstanc
     }
     return report;
 }
+
+Report2D* Report2DFactory::CreateReport(const io::CBlock& block, BaseSolutionManager* manager,
+                                        IDesignInstance* instance, AString& error)
+{
+    if (!manager) {
+        error = L"Report2D: no solution manager";
+        return nullptr;
+    }
+    auto report = std::make_unique<Report2D>(instance);
+    if (!report->ReadSettings(block, error)) return nullptr;
+    reports_.push_back(std::move(report));
+    return reports_.back().get();
+}
+
+std::vector<Report2D*> Report2DFactory::GetReports(const IDesignInstance* instance) const
+{
+    std::vector<Report2D*> found;
+    for (const auto& r : reports_)
+        if (r->GetDesignInstance() == instance) found.push_back(r.get());
+    return found;
+}
+
+bool Report2DFactory::DeleteReport(const Report2D* report)
+{
+    auto it = std::find_if(reports_.begin(), reports_.end(), [&](const auto& r) { return r.get() == report; });
+    if (it == reports_.end()) return false;
+    reports_.erase(it);
+    return true;
+}
+
+int Report2DFactory::DeleteReportsOf(const IDesignInstance* instance)
+{
+    const size_t before = reports_.size();
+    std::erase_if(reports_, [&](const auto& r) { return r->GetDesignInstance() == instance; });
+    return static_cast<int>(before - reports_.size());
+}
+
+Report2DFactory* DoGetDllFactoryInterface(const AString& module, const Report2DFactoryIID&, IDesktop*)
+{
+    static Report2DFactory reports;
+    return module.EqualsNoCase(AString(L"report2d")) ? &reports : nullptr;
+}

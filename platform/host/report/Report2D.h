@@ -60,3 +60,34 @@ private:
     std::vector<int> flags_;  // per trace
     long nextId_ = 1;
 };
+
+class BaseSolutionManager;
+class IDesktop;
+
+// Stands for the 2-D report module's factory (reached with DoGetDllFactoryInterface for
+// "report2d"): it makes the reports of design instances and holds them for the host.
+class Report2DFactory {
+public:
+    // A report for the instance with the settings of a "Report2D" block; null without a
+    // solution manager or for a malformed block (`error` set).
+    Report2D* CreateReport(const io::CBlock& block, BaseSolutionManager* manager, IDesignInstance* instance,
+                           AString& error);
+    // The reports of an instance, in the order they were made.
+    std::vector<Report2D*> GetReports(const IDesignInstance* instance) const;
+    // Frees a report (its traces and the point sets only they held); false when not held.
+    bool DeleteReport(const Report2D* report);
+    // Frees every report of the instance (the design is going); answers how many.
+    int DeleteReportsOf(const IDesignInstance* instance);
+    size_t GetReportCount() const { return reports_.size(); }
+
+private:
+    std::vector<std::unique_ptr<Report2D>> reports_;
+};
+
+// The host's identifier of the 2-D report factory interface.
+struct Report2DFactoryIID {};
+inline constexpr Report2DFactoryIID kReport2DFactoryIID{};
+
+// The factory of the module of that name offering the 2-D report interface: the 2-D report
+// module's for "report2d" (ignoring case), null for any other name.
+Report2DFactory* DoGetDllFactoryInterface(const AString& module, const Report2DFactoryIID& iid, IDesktop* desktop);

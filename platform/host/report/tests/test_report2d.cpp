@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/host/report/Report2D.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/report/tests/report_fixture.h"
 
 namespace {
@@ -144,6 +145,51 @@ TEST(Report2D, MalformedBlocksAreRefused)
         EXPECT_FALSE(Report2D::Read(block, nullptr, error)) << text;
         EXPECT_FALSE(error.IsEmpty()) << text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Report2DFactory, MakesAndFreesTheReportsOfInstances)
+{
+    EXPECT_EQ(DoGetDllFactoryInterface(L"Netlist2", kReport2DFactoryIID, nullptr), nullptr);
+    Report2DFactory* factory = DoGetDllFactoryInterface(L"Report2D", kReport2DFactoryIID, nullptr);
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(DoGetDllFactoryInterface(L"report2d", kReport2DFactoryIID, nullptr), factory);
+
+    Report2DFactory own;
+    reptest::KnownQuantities x;
+    BaseSolutionManager solutions;
+    BaseSolutionManager* manager = &solutions;
+    // Instances are only told apart here.
+    auto* one = reinterpret_cast<IDesignInstance*>(&own);
+    auto* two = reinterpret_cast<IDesignInstance*>(&x);
+    io::CBlock settings;
+    ASSERT_TRUE(io::ReadBlockText(Blk("Report2D", "DisplayType=5\nDomain=3\n"), settings).ok);
+    AString error;
+    EXPECT_EQ(own.CreateReport(settings, nullptr, one, error), nullptr);
+    EXPECT_FALSE(error.IsEmpty());
+    Report2D* a = own.CreateReport(settings, manager, one, error);
+    Report2D* b = own.CreateReport(settings, manager, two, error);
+    Report2D* c = own.CreateReport(settings, manager, one, error);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->GetDisplayType(), 5);
+    EXPECT_EQ(own.GetReports(one), (std::vector<Report2D*>{a, c}));
+    io::CBlock bad;
+    ASSERT_TRUE(io::ReadBlockText(Blk("Report2D", "Domain='x'\n"), bad).ok);
+    EXPECT_EQ(own.CreateReport(bad, manager, one, error), nullptr);
+
+    // A trace over a point set of the solution: the report and the solution go in any order.
+    SolutionPointSet* set = x.CreateSolutionPointSet(nullptr, 1, SimValueContext(3), {});
+    a->AddTrace(std::make_unique<Trace2D>(set, Free(L"F1"), Free(L"1")));
+    c->AddTrace(std::make_unique<Trace2D>(set, Free(L"F1"), Free(L"1")));
+    EXPECT_TRUE(own.DeleteReport(a));
+    EXPECT_FALSE(own.DeleteReport(a));
+    EXPECT_EQ(x.GetSolutionPointSets().size(), 1u);
+    EXPECT_EQ(own.DeleteReportsOf(one), 1);
+    EXPECT_TRUE(x.GetSolutionPointSets().empty());
+    EXPECT_EQ(own.GetReportCount(), 1u);
 }
 
 }  // namespace
