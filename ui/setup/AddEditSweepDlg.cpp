@@ -23,21 +23,10 @@ const wchar_t* const kKindKeywords[] = {L"", L"LIN", L"LINC", L"DEC", L"OCT", L"
 constexpr unsigned IDS_INVALID_SWEEP = 60575;
 constexpr unsigned IDS_STEP_TOO_BIG = 60580;
 
-// Values of a design that offers no variables: the editor parses plain numbers only.
-class CPlainValues : public IValueDesign {
-public:
-    IVariableServer* GetProjectVariableServer() override { return nullptr; }
-    IVariableServer* GetEditorVariableServer() override { return nullptr; }
-    IVariableServer* GetHierarchyVariableServer() override { return nullptr; }
-    VariableServer* GetDesignVariables() override { return nullptr; }
-    VariableServer* GetProjectVariables() override { return nullptr; }
-    bool GetParseErrorText(AString&) override { return false; }
-};
-
+// A design that offers no variables: the editor parses plain numbers only.
 IValueDesign* OrPlainValues(IValueDesign* design)
 {
-    static CPlainValues plain;
-    return design ? design : &plain;
+    return design ? design : PlainNumberDesign();
 }
 
 // The kind a line's keyword selects, kSingle for a single value.
