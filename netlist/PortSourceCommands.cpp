@@ -75,6 +75,35 @@ void CPortSourceCmdBase::SyncFolders() const
     CScriptChangeCommand::SyncDesignFolders(m_design);
 }
 
+bool CPortSourceCmdBase::HostStep(bool undo, Notice notice)
+{
+    if (notice == Notice::kBefore) NotifyInstance();
+    const bool ok = undo ? BrevixCommand::UndoIt() : BrevixCommand::RedoIt();
+    if (notice == Notice::kAfter) NotifyInstance();
+    SyncFolders();
+    return ok;
+}
+
+template <class Edited>
+bool CPortSourceCmdBase::CommitEdited(Edited* edited)
+{
+    m_recorded.clear();
+    if (edited) edited->GetScriptArguments(m_recorded, this);
+    if (!edited || !edited->CommitEdit(this, true)) return false;
+    AddInfo(14, new BrevixCommandInfo(1, 4));
+    if (BaseSolutionManager* solutions = m_design ? m_design->GetISolutionMgr() : nullptr)
+        solutions->Invalidate(this, 0xFFFF);
+    NotifyInstance();
+    SyncFolders();
+    return true;
+}
+
+void CPortSourceCmdBase::GetRecordedArguments(const AString& name, std::vector<ScriptArgInfo>& arguments) const
+{
+    arguments = Texts({name});
+    arguments.insert(arguments.end(), m_recorded.begin(), m_recorded.end());
+}
+
 // Renaming -------------------------------------------------------------------------------
 
 RenameSourceCmd::RenameSourceCmd(DesignInstanceBase* instance, CCSSource* source, const AString& newName)
@@ -97,18 +126,12 @@ bool RenameSourceCmd::DoIt()
 // Both renames: the instance hears of the change before the host restores or repeats it.
 bool RenameSourceCmd::UndoIt()
 {
-    NotifyInstance();
-    const bool ok = BrevixCommand::UndoIt();
-    SyncFolders();
-    return ok;
+    return HostStep(true, Notice::kBefore);
 }
 
 bool RenameSourceCmd::RedoIt()
 {
-    NotifyInstance();
-    const bool ok = BrevixCommand::RedoIt();
-    SyncFolders();
-    return ok;
+    return HostStep(false, Notice::kBefore);
 }
 
 void RenameSourceCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
@@ -134,18 +157,12 @@ bool RenamePortCmd::DoIt()
 
 bool RenamePortCmd::UndoIt()
 {
-    NotifyInstance();
-    const bool ok = BrevixCommand::UndoIt();
-    SyncFolders();
-    return ok;
+    return HostStep(true, Notice::kBefore);
 }
 
 bool RenamePortCmd::RedoIt()
 {
-    NotifyInstance();
-    const bool ok = BrevixCommand::RedoIt();
-    SyncFolders();
-    return ok;
+    return HostStep(false, Notice::kBefore);
 }
 
 void RenamePortCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
@@ -195,18 +212,12 @@ bool DeleteSourceCmd::DoIt()
 
 bool DeleteSourceCmd::UndoIt()
 {
-    const bool ok = BrevixCommand::UndoIt();
-    NotifyInstance();
-    SyncFolders();
-    return ok;
+    return HostStep(true, Notice::kAfter);
 }
 
 bool DeleteSourceCmd::RedoIt()
 {
-    const bool ok = BrevixCommand::RedoIt();
-    NotifyInstance();
-    SyncFolders();
-    return ok;
+    return HostStep(false, Notice::kAfter);
 }
 
 void DeleteSourceCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
@@ -240,18 +251,12 @@ bool DeletePortCmd::DoIt()
 
 bool DeletePortCmd::UndoIt()
 {
-    const bool ok = BrevixCommand::UndoIt();
-    NotifyInstance();
-    SyncFolders();
-    return ok;
+    return HostStep(true, Notice::kAfter);
 }
 
 bool DeletePortCmd::RedoIt()
 {
-    const bool ok = BrevixCommand::RedoIt();
-    NotifyInstance();
-    SyncFolders();
-    return ok;
+    return HostStep(false, Notice::kAfter);
 }
 
 void DeletePortCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
@@ -261,19 +266,6 @@ void DeletePortCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
 }
 
 // Committing edit copies --------------------------------------------------------------------
-
-namespace {
-
-// After a commit that changed something: the command's information, the solutions
-// invalidated and the instance told.
-void AfterCommit(BrevixCommand* command, CCSCircuit* design)
-{
-    command->AddInfo(14, new BrevixCommandInfo(1, 4));
-    if (BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr)
-        solutions->Invalidate(command, 0xFFFF);
-}
-
-}  // namespace
 
 ChangePortCmd::ChangePortCmd(DesignInstanceBase* instance, CCSPort* edited)
     : CPortSourceCmdBase(instance, ProjectOf(instance), GetPortModuleName()),
@@ -286,34 +278,22 @@ ChangePortCmd::~ChangePortCmd() = default;
 
 bool ChangePortCmd::DoIt()
 {
-    m_recorded.clear();
-    if (m_edited) m_edited->GetScriptArguments(m_recorded, this);
-    const bool result = m_edited && m_edited->CommitEdit(this, true);
-    if (!result) return false;
-    AfterCommit(this, GetDesign());
-    NotifyInstance();
-    SyncFolders();
-    return true;
+    return CommitEdited(m_edited.get());
 }
 
 bool ChangePortCmd::UndoIt()
 {
-    const bool ok = BrevixCommand::UndoIt();
-    SyncFolders();
-    return ok;
+    return HostStep(true, Notice::kNone);
 }
 
 bool ChangePortCmd::RedoIt()
 {
-    const bool ok = BrevixCommand::RedoIt();
-    SyncFolders();
-    return ok;
+    return HostStep(false, Notice::kNone);
 }
 
 void ChangePortCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
 {
-    arguments = Texts({m_componentName});
-    arguments.insert(arguments.end(), m_recorded.begin(), m_recorded.end());
+    GetRecordedArguments(m_componentName, arguments);
 }
 
 ChangeSrcCmd::ChangeSrcCmd(DesignInstanceBase* instance, CCSSource* edited)
@@ -327,34 +307,22 @@ ChangeSrcCmd::~ChangeSrcCmd() = default;
 
 bool ChangeSrcCmd::DoIt()
 {
-    m_recorded.clear();
-    if (m_edited) m_edited->GetScriptArguments(m_recorded, this);
-    const bool result = m_edited && m_edited->CommitEdit(this, true);
-    if (!result) return false;
-    AfterCommit(this, GetDesign());
-    NotifyInstance();
-    SyncFolders();
-    return true;
+    return CommitEdited(m_edited.get());
 }
 
 bool ChangeSrcCmd::UndoIt()
 {
-    const bool ok = BrevixCommand::UndoIt();
-    SyncFolders();
-    return ok;
+    return HostStep(true, Notice::kNone);
 }
 
 bool ChangeSrcCmd::RedoIt()
 {
-    const bool ok = BrevixCommand::RedoIt();
-    SyncFolders();
-    return ok;
+    return HostStep(false, Notice::kNone);
 }
 
 void ChangeSrcCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
 {
-    arguments = Texts({m_sourceName});
-    arguments.insert(arguments.end(), m_recorded.begin(), m_recorded.end());
+    GetRecordedArguments(m_sourceName, arguments);
 }
 
 // Importing SPICE data --------------------------------------------------------------------

@@ -31,9 +31,22 @@ protected:
     void NotifyInstance();
     // The tree folders of the design's instances follow the managers.
     void SyncFolders() const;
+    // The host's undo or redo step, the instance told before or after it (or not), then
+    // the folders brought in step.
+    enum class Notice { kNone, kBefore, kAfter };
+    bool HostStep(bool undo, Notice notice);
+    // The change commands' do: the edit's arguments recorded, the edit committed (keeping
+    // the copy an edit copy) and, when that changed something, the command's information,
+    // the solutions invalidated and the instance told.
+    template <class Edited>
+    bool CommitEdited(Edited* edited);
+    // The name, then the edit's arguments as recorded.
+    void GetRecordedArguments(const AString& name, std::vector<ScriptArgInfo>& arguments) const;
 
 private:
     CCSCircuit* m_design;
+    // The edit's arguments, taken before the commit empties the copy's pending lists.
+    std::vector<ScriptArgInfo> m_recorded;
 };
 
 class RenameSourceCmd : public CPortSourceCmdBase {
@@ -116,8 +129,6 @@ public:
 private:
     std::unique_ptr<CCSPort> m_edited;
     AString m_componentName;
-    // The edit's arguments, taken before the commit empties the copy's pending lists.
-    std::vector<ScriptArgInfo> m_recorded;
 };
 
 // Commits an edit copy of a source (owned by the command); false when nothing was committed.
@@ -136,8 +147,6 @@ public:
 private:
     std::unique_ptr<CCSSource> m_edited;
     AString m_sourceName;
-    // The edit's arguments, taken before the commit empties the copy's pending lists.
-    std::vector<ScriptArgInfo> m_recorded;
 };
 
 // Imports a SPICE sub-circuit file as the component definition of that name in the library;

@@ -1,7 +1,11 @@
 // What the script-argument harnesses share: a block read from the fuzzer's text turned into
-// script-argument elements, and a command that runs a function.
+// script-argument elements, a command that runs a function, and a design's state as text.
 #pragma once
 
+#include "module/CSCircuit.h"
+#include "module/CSDataBlockMgr.h"
+#include "module/DataBlock.h"
+#include "netlist/CSSourceMgr.h"
 #include "platform/host/core/Block.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/core/ScriptArgInfo.h"
@@ -60,6 +64,17 @@ inline std::vector<ScriptArgInfo> Elements(const io::CBlock& block, int depth = 
         }
     }
     return out;
+}
+
+// The names of the design's data blocks and of its sources with their properties.
+inline void AppendBlocksAndSources(io::CBlock& out, CCSCircuit& design)
+{
+    for (const CDataBlock* b : design.GetDataBlockMgr()->GetDataBlocks())
+        out << io::CBlock_named_value(L"block", io::CBlock_value(b->GetName()));
+    for (const CCSSource* s : design.GetSourceMgr()->GetSources()) {
+        out << io::CBlock_named_value(L"source", io::CBlock_value(s->GetName()));
+        s->GetProperties()->WriteToBlock(out);
+    }
 }
 
 }  // namespace fuzz

@@ -24,12 +24,7 @@ std::string State(CCSPort& port, CCSCircuit& design)
 {
     io::CBlock out(L"S");
     port.GetComponent()->GetProps().WriteToBlock(out);
-    for (const CDataBlock* b : design.GetDataBlockMgr()->GetDataBlocks())
-        out << io::CBlock_named_value(L"block", io::CBlock_value(b->GetName()));
-    for (const CCSSource* s : design.GetSourceMgr()->GetSources()) {
-        out << io::CBlock_named_value(L"source", io::CBlock_value(s->GetName()));
-        s->GetProperties()->WriteToBlock(out);
-    }
+    fuzz::AppendBlocksAndSources(out, design);
     return io::WriteBlockText(out);
 }
 

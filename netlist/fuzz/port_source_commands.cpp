@@ -28,12 +28,7 @@ std::string State(CCSCircuit& design)
     }
     for (const CCSPort* p : design.GetPortMgr()->GetPorts())
         out << io::CBlock_named_value(L"port", io::CBlock_value(p->GetName()));
-    for (const CDataBlock* b : design.GetDataBlockMgr()->GetDataBlocks())
-        out << io::CBlock_named_value(L"block", io::CBlock_value(b->GetName()));
-    for (const CCSSource* s : design.GetSourceMgr()->GetSources()) {
-        out << io::CBlock_named_value(L"source", io::CBlock_value(s->GetName()));
-        s->GetProperties()->WriteToBlock(out);
-    }
+    fuzz::AppendBlocksAndSources(out, design);
     return io::WriteBlockText(out);
 }
 

@@ -4,6 +4,8 @@
 // menu and its command target, and the dialogs' value parser itself.
 #include <gtest/gtest.h>
 
+#include "netlist/tests/FnCommand.h"
+
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "module/CSFolders.h"
@@ -25,15 +27,6 @@
 #include <memory>
 
 namespace {
-
-class FnCommand : public BrevixCommand {
-public:
-    FnCommand(IProject* project, std::function<bool(BrevixCommand*)> fn) : BrevixCommand(project), m_fn(std::move(fn)) {}
-    bool DoIt() override { return m_fn(this); }
-
-private:
-    std::function<bool(BrevixCommand*)> m_fn;
-};
 
 // Notes the message boxes shown outside dialogs.
 class BoxDriver : public CBatchUiDriver {

@@ -3,6 +3,8 @@
 // back onto a fresh edit copy.
 #include <gtest/gtest.h>
 
+#include "netlist/tests/FnCommand.h"
+
 #include "module/CSDataBlockMgr.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSPortMgr.h"
@@ -17,15 +19,6 @@
 #include <string>
 
 namespace {
-
-class FnCommand : public BrevixCommand {
-public:
-    FnCommand(IProject* project, std::function<bool(BrevixCommand*)> fn) : BrevixCommand(project), m_fn(std::move(fn)) {}
-    bool DoIt() override { return m_fn(this); }
-
-private:
-    std::function<bool(BrevixCommand*)> m_fn;
-};
 
 // A product design that writes the generic circuit netlist.
 class CircuitNetlistDesign : public COrvelSimDesign {

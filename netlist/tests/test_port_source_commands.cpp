@@ -4,6 +4,8 @@
 // playback of recorded edits.
 #include <gtest/gtest.h>
 
+#include "netlist/tests/FnCommand.h"
+
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
@@ -20,15 +22,6 @@
 #include <string>
 
 namespace {
-
-class FnCommand : public BrevixCommand {
-public:
-    FnCommand(IProject* project, std::function<bool(BrevixCommand*)> fn) : BrevixCommand(project), m_fn(std::move(fn)) {}
-    bool DoIt() override { return m_fn(this); }
-
-private:
-    std::function<bool(BrevixCommand*)> m_fn;
-};
 
 // A design instance that notes, at each properties-changed notice, what `probe` reads then.
 class RecordingInstance : public DesignInstanceBase {

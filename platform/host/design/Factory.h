@@ -7,6 +7,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/NportData.h"
 #include "platform/host/design/ToolBars.h"
+#include "platform/host/solution/SimulationSetup.h"
 #include "platform/mfc/Menu.h"
 #include "platform/win/Unknown.h"
 
@@ -19,21 +20,6 @@ struct AFX_MODULE_STATE;
 class FactoryBase;
 class IProductNetlist;
 class VariableServer;
-
-// Stands for the host's setup interface (ISimulationSetup): the face of a host-side setup
-// that the solution manager's lists hand out.
-class ISimulationSetup {
-public:
-    virtual ~ISimulationSetup() = default;
-};
-
-// Stands for the host's simulation setup of a run: the netlist of a run is written for one,
-// and a product tells its own kind apart by run-time type.
-class BaseSimulationSetup : public ISimulationSetup {
-public:
-    // The type name of the host's own plain setup (a stored setup of no product's kind).
-    static constexpr const wchar_t* kBaseSimSetupType = L"BaseSimSetup";
-};
 
 class IDesignInstance;
 

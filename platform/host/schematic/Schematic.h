@@ -127,6 +127,11 @@ public:
     virtual IVariableServer* GetVariableServer() const { return nullptr; }
     // The component's properties were changed by its design: the schematic redraws it.
     virtual void OnPropertiesChanged() {}
+    // The two tests by which walks over the circuit's components pass one over: the user
+    // left it out of the simulation, and it is no circuit element at all (a drawing or a
+    // note placed on the schematic).
+    virtual bool IsExcludedFromSimulation() const { return false; }
+    virtual bool IsNonElectrical() const { return false; }
 };
 
 class CComponent : public IComponent {
@@ -164,6 +169,10 @@ public:
     IVariableServer* GetVariableServer() const override;
     void OnPropertiesChanged() override { ++m_propertyChanges; }
     int GetPropertyChangeCount() const { return m_propertyChanges; }
+    bool IsExcludedFromSimulation() const override { return m_excluded; }
+    bool IsNonElectrical() const override { return m_nonElectrical; }
+    void SetExcludedFromSimulation(bool on) { m_excluded = on; }
+    void SetNonElectrical(bool on) { m_nonElectrical = on; }
 
 private:
     int m_propertyChanges = 0;
@@ -178,6 +187,8 @@ private:
     PropList m_props;
     AString m_parent;
     bool m_referencePin = false;
+    bool m_excluded = false;
+    bool m_nonElectrical = false;
     int m_kind = 0;
     std::vector<std::pair<int, void*>> m_interfaces;
     mutable std::shared_ptr<VariableServer> m_variables;

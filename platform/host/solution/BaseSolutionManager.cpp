@@ -72,6 +72,9 @@ bool BaseSolutionManager::AddSimulationSetup(long id, const AString& name, BaseS
 {
     std::unique_ptr<BaseSimulationSetup> owned(setup);
     if (!setup || table < 0 || table >= kTableCount || FindTable(id) >= 0) return false;
+    setup->SetID(id);
+    if (setup->GetName().IsEmpty()) setup->SetName(name);
+    if (!setup->GetISolutionMgr()) setup->SetSolutionManager(this);
     m_tables[table][id] = SetupEntry{owned.release(), name, version};
     return true;
 }
@@ -158,7 +161,7 @@ ISolution* BaseSolutionManager::GetISolutionByID(long id, bool a, bool b) const
 BaseSimulationSetup* BaseSolutionManager::CreateSimulationSetup(long id, long versionID, const AString& typeName)
 {
     if (!typeName.EqualsNoCase(AString(BaseSimulationSetup::kBaseSimSetupType))) return nullptr;
-    auto* setup = new BaseSimulationSetup;
+    auto* setup = new BaseSimulationSetup(this, id, versionID);
     return AddSimulationSetup(id, AString(), setup, versionID) ? setup : nullptr;
 }
 

@@ -1,0 +1,240 @@
+#include "platform/host/solution/SimulationSetup.h"
+
+#include "platform/host/core/Command.h"
+#include "platform/host/solution/BaseSolution.h"
+#include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/values/Sweep.h"
+
+namespace {
+const wchar_t* const kName = L"Name";
+const wchar_t* const kID = L"ID";
+const wchar_t* const kVersionID = L"VersionID";
+const wchar_t* const kSetupType = L"SetupType";
+}  // namespace
+
+// A solution added to or deleted from a setup under a command. Whoever holds the solution
+// out of the setup's table owns it: the record after a deletion, or after the undo of an
+// addition; the record deletes it when it goes in that state.
+class SolutionListChange : public BrevixDeltaState {
+public:
+    SolutionListChange(BaseSimulationSetup* setup, BaseSolution* solution, bool added, bool wasDefault)
+        : m_setup(setup), m_solution(solution), m_added(added), m_wasDefault(wasDefault) {}
+    ~SolutionListChange() override
+    {
+        if (m_added != IsStateChangeDone()) delete m_solution;
+    }
+
+    bool UndoIt() override
+    {
+        if (!IsStateChangeDone()) return false;
+        Apply(!m_added);
+        return BrevixDeltaState::UndoIt();
+    }
+    bool RedoIt() override
+    {
+        if (IsStateChangeDone()) return false;
+        Apply(m_added);
+        return BrevixDeltaState::RedoIt();
+    }
+
+private:
+    void Apply(bool insert)
+    {
+        if (insert)
+            m_setup->InsertSolution(m_solution, m_wasDefault);
+        else
+            m_setup->RemoveSolution(m_solution);
+    }
+
+    BaseSimulationSetup* m_setup;
+    BaseSolution* m_solution;
+    bool m_added;
+    bool m_wasDefault;
+};
+
+BaseSimulationSetup::BaseSimulationSetup() = default;
+
+BaseSimulationSetup::BaseSimulationSetup(BaseSolutionManager* manager, const AString& name)
+    : m_manager(manager), m_name(name)
+{
+}
+
+BaseSimulationSetup::BaseSimulationSetup(BaseSolutionManager* manager, long id, long versionID)
+    : m_manager(manager), m_id(id), m_version(versionID)
+{
+}
+
+BaseSimulationSetup::~BaseSimulationSetup()
+{
+    for (auto& [id, solution] : m_solutions) {
+        if (m_manager) m_manager->UnregisterSolution(id);
+        delete solution;
+    }
+}
+
+std::vector<const SweepDefinition*> BaseSimulationSetup::GetSweepDefinitions() const
+{
+    std::vector<const SweepDefinition*> out;
+    for (const auto& sweep : m_sweeps) out.push_back(sweep.get());
+    return out;
+}
+
+bool BaseSimulationSetup::IsEqual(const ISimulationSetup* other) const
+{
+    const auto* setup = dynamic_cast<const BaseSimulationSetup*>(other);
+    if (!setup || setup->GetSimSetupTypeName() != GetSimSetupTypeName()) return false;
+    const std::vector<const SweepDefinition*> theirs = setup->GetSweepDefinitions();
+    if (theirs.size() != m_sweeps.size()) return false;
+    for (size_t i = 0; i < theirs.size(); ++i)
+        if (!(*theirs[i] == *m_sweeps[i])) return false;
+    return true;
+}
+
+ISolution* BaseSimulationSetup::GetDefaultISolution() const { return m_defaultSolution; }
+
+ISolution* BaseSimulationSetup::GetISolutionByID(long id, bool) const
+{
+    const auto found = m_solutions.find(id);
+    return found == m_solutions.end() ? nullptr : found->second;
+}
+
+unsigned BaseSimulationSetup::GetISolutionList(std::vector<ISolution*>& solutions) const
+{
+    for (const auto& entry : m_solutions) solutions.push_back(entry.second);
+    return static_cast<unsigned>(solutions.size());
+}
+
+int BaseSimulationSetup::GetVariables(std::vector<Variable*>& variables, int, int)
+{
+    return static_cast<int>(variables.size());
+}
+
+int BaseSimulationSetup::StartSingleSimulation(IDesignInstance* instance, long a, long b, const std::vector<long>*)
+{
+    if (!instance) return kNoInstance;
+    if (!m_manager) return 1;
+    m_manager->AnalyzeInstance(instance, static_cast<int>(a), static_cast<int>(b));
+    return 0;
+}
+
+AString BaseSimulationSetup::GetBlockDefinitionName() const
+{
+    return AString::Format(L"SimSetup%ld", m_id);
+}
+
+bool BaseSimulationSetup::AddSolution(BaseSolution* solution, BrevixCommand* command)
+{
+    if (!solution) return false;
+    if (solution->GetID() == id::invalidID)
+        solution->SetID(m_manager ? m_manager->NewUniqueID() : (m_solutions.empty() ? 1 : m_solutions.rbegin()->first + 1));
+    if (m_solutions.count(solution->GetID())) return false;
+    InsertSolution(solution, false);
+    if (command) command->AddDeltaState(new SolutionListChange(this, solution, true, false));
+    return true;
+}
+
+bool BaseSimulationSetup::DeleteSolution(BaseSolution* solution, BrevixCommand* command)
+{
+    if (!solution) return false;
+    const auto found = m_solutions.find(solution->GetID());
+    if (found == m_solutions.end() || found->second != solution) return false;
+    const bool wasDefault = m_defaultSolution == solution;
+    RemoveSolution(solution);
+    if (command)
+        command->AddDeltaState(new SolutionListChange(this, solution, false, wasDefault));
+    else
+        delete solution;
+    return true;
+}
+
+void BaseSimulationSetup::SetDefaultSolution(BaseSolution* solution)
+{
+    if (!solution) {
+        m_defaultSolution = nullptr;
+        return;
+    }
+    const auto found = m_solutions.find(solution->GetID());
+    if (found != m_solutions.end() && found->second == solution) m_defaultSolution = solution;
+}
+
+void BaseSimulationSetup::InsertSolution(BaseSolution* solution, bool makeDefault)
+{
+    m_solutions[solution->GetID()] = solution;
+    if (makeDefault) m_defaultSolution = solution;
+    if (m_manager) m_manager->RegisterSolution(m_id, solution->GetID(), solution);
+}
+
+void BaseSimulationSetup::RemoveSolution(BaseSolution* solution)
+{
+    m_solutions.erase(solution->GetID());
+    if (m_defaultSolution == solution) m_defaultSolution = nullptr;
+    if (m_manager) m_manager->UnregisterSolution(solution->GetID());
+}
+
+void BaseSimulationSetup::AddSweepDefinition(SweepDefinition* definition)
+{
+    if (definition) m_sweeps.emplace_back(definition);
+}
+
+void BaseSimulationSetup::ClearSweepDefinitions() { m_sweeps.clear(); }
+
+io::ReadError BaseSimulationSetup::ReadDefinitionBlock(const io::CBlock& block)
+{
+    AString name;
+    const io::CBlock_named_value* nameValue = block.FindValue(AString(kName));
+    if (!nameValue || !nameValue->Value().Query(name)) return io::kReadMissing;
+    m_name = name;
+    io::ReadError result = io::kReadOK;
+    long number = 0;
+    if (const io::CBlock_named_value* v = block.FindValue(AString(kID))) {
+        if (v->Value().Query(number)) m_id = number; else result = io::kReadPartDropped;
+    }
+    if (const io::CBlock_named_value* v = block.FindValue(AString(kVersionID))) {
+        if (v->Value().Query(number)) m_version = number; else result = io::kReadPartDropped;
+    }
+    ClearSweepDefinitions();
+    const AString keyword = SweepDefinition::GetDataKeyword();
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() != io::CBlock_item::kBlock || !item->Name().EqualsNoCase(keyword)) continue;
+        auto sweep = std::make_unique<SweepDefinition>();
+        if (sweep->Read(*static_cast<const io::CBlock*>(item)) == io::kReadOK)
+            m_sweeps.push_back(std::move(sweep));
+        else
+            result = io::kReadPartDropped;
+    }
+    return result;
+}
+
+bool BaseSimulationSetup::WriteDefinitionBlock(io::CBlock& block)
+{
+    block << io::CBlock_named_value(AString(kName), io::CBlock_value(m_name))
+          << io::CBlock_named_value(AString(kID), io::CBlock_value(m_id))
+          << io::CBlock_named_value(AString(kVersionID), io::CBlock_value(m_version))
+          << io::CBlock_named_value(AString(kSetupType), io::CBlock_value(GetSimSetupTypeName()));
+    for (const auto& sweep : m_sweeps) {
+        io::CBlock sweepBlock{SweepDefinition::GetDataKeyword()};
+        sweep->Write(sweepBlock);
+        block << sweepBlock;
+    }
+    return !block.Error();
+}
+
+bool BaseSimulationSetup::WriteDefinitionBlock()
+{
+    if (!m_manager) return false;
+    io::CBlock block{GetBlockDefinitionName()};
+    return WriteDefinitionBlock(block) &&
+           m_manager->GetSolutionFileManager().SaveDefinition(block) == SolutionFileManager::kOK;
+}
+
+io::ReadError BaseSimulationSetup::DesignFileRead(const io::CBlock&) { return io::kReadOK; }
+
+bool BaseSimulationSetup::DesignFileWrite(io::CBlock&) { return true; }
+
+int HierarchySimulationSetup::SimulateWithNetlist(IDesignInstance* instance, const AString& netlist)
+{
+    if (netlist.IsEmpty()) return 1;
+    m_lastNetlist = netlist;
+    return StartSingleSimulation(instance, 0, 0, nullptr) == 0 ? 0 : 1;
+}
