@@ -1,6 +1,7 @@
 #include "module/CSCircuit.h"
 
 #include <algorithm>
+#include <set>
 
 #include "module/CSCircuitItem.h"
 #include "module/CSDataBlockMgr.h"
@@ -10,6 +11,7 @@
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/NportDataBlock.h"
+#include "substrate/SubstrateDef.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/core/Assert.h"
 #include "platform/mfc/Dialog.h"
@@ -19,11 +21,23 @@ CCSCircuit* GetParentCircuit(const CCSCircuit* circuit)
     return circuit ? dynamic_cast<CCSCircuit*>(circuit->GetParentDesign()) : nullptr;
 }
 
+std::vector<CCSCircuit*> GetCircuitChain(const CCSCircuit* circuit)
+{
+    std::vector<CCSCircuit*> chain;
+    for (auto* c = const_cast<CCSCircuit*>(circuit); c; c = GetParentCircuit(c)) {
+        if (std::find(chain.begin(), chain.end(), c) != chain.end()) break;
+        chain.push_back(c);
+    }
+    return chain;
+}
+
 CCSCircuit::CCSCircuit(FactoryBase* factory, IProject* project, const AString& name)
     : HierarchyDesignBase(factory, project, name), m_dataBlocks(new CCSDataBlockMgr(this))
 {
     // The schematic's symbols come from the host's system library.
     GetSchematic().SetDefinitions(&GetSystemSymbolLibrary());
+    // The schematic tells the design of the user's edits.
+    GetSchematic().SetNotify(this);
 }
 
 CCSCircuit::~CCSCircuit()
@@ -203,7 +217,9 @@ void CCSCircuit::FillDataBlockCombo(CComboBox* combo, int type)
 bool CCSCircuit::WriteAppStationery(io::CBlock& block)
 {
     io::CBlock common(AString(L"CommonMrlBnc"));
-    // Substrate definitions are kept as stored until their kind is built.
+    for (CDataBlock* b : GetDataBlocks())
+        if (auto* substrate = dynamic_cast<CSubstrateDef*>(b)) substrate->Write(common);
+    // Substrate blocks kept as stored (a design that makes no substrate definitions).
     for (const auto& kept : m_unreadControl)
         if (kept->Name().CompareNoCase(AString(L"SubstrateData")) == 0) common.Append(kept);
     block << common;
@@ -217,14 +233,27 @@ bool CCSCircuit::ReadAppStationery(const io::CBlock& block)
     return true;
 }
 
-bool CCSCircuit::IsDefinitionInUseInDesign(int, const AString&)
+bool CCSCircuit::IsDefinitionInUseInDesign(int kind, const AString& name)
 {
-    // No block kind of this build uses materials or N-port data definitions.
+    // Kind 1, the project's materials, are used by substrate definitions.
+    if (kind != 1) return false;
+    for (CDataBlock* b : GetDataBlocks())
+        if (auto* substrate = dynamic_cast<CSubstrateDef*>(b); substrate && substrate->IsDefinitionInUse(kind, name))
+            return true;
     return false;
 }
 
 void CCSCircuit::GetDefinitionsInUseInDesign(int kind, std::vector<AString>& names)
 {
+    if (kind == 1) {
+        std::set<AString> used;
+        for (CDataBlock* b : GetDataBlocks())
+            if (auto* substrate = dynamic_cast<CSubstrateDef*>(b)) substrate->GetDefinitionsInUse(kind, used);
+        for (const AString& material : used)
+            if (std::none_of(names.begin(), names.end(), [&](const AString& n) { return n.CompareNoCase(material) == 0; }))
+                names.push_back(material);
+        return;
+    }
     // Kind 8 lists the N-port data of the N-port blocks and components, each name once;
     // having none is normal, not a broken invariant, so nothing is reported.
     if (kind != 8) return;

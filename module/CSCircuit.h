@@ -21,7 +21,13 @@ class CCSPortMgr;
 class CCSSource;
 class CCSSourceMgr;
 class ICircuitMgr;
+class CSubstrateDef;
+class CDataBlkCompDelta;
+class CNoiseDeviceBlock;
+class CCSCircuitItem;
 class IComponent;
+class Property;
+class PropList;
 class CNportDataObject;
 class CDynamicNportDataObject;
 class BrevixCommand;
@@ -163,6 +169,44 @@ public:
     void KeepUnreadControlItem(const std::shared_ptr<io::CBlock_item>& item) { m_unreadControl.push_back(item); }
     const std::vector<std::shared_ptr<io::CBlock_item>>& GetUnreadControlItems() const { return m_unreadControl; }
 
+    // Component bindings and schematic notifications ---------------------------------
+    // (CSCircuitBindings.cpp) Components name blocks of the design in their "sub",
+    // "noise", "file" and "VComp" properties; the design equips them with button clients
+    // and keeps the bindings in step with the blocks.
+    CCSCircuitItem* GetFirstCircuitItem() const;
+    // The substrate definition of that name (ignoring case) in this design; in this design,
+    // then in each enclosing design in turn; the noise-device block likewise up the chain.
+    CSubstrateDef* FindSubstrateDef(const AString& name) const;
+    CSubstrateDef* FindSubstrateDefInHierarchy(const AString& name) const;
+    CNoiseDeviceBlock* FindNoiseDeviceBlock(const AString& name) const;
+    // Equips a component's "sub", "noise", "file" and "VComp" properties (those its
+    // definition has) with their button clients, bound to this design.
+    void SetUpComponentProperties(PropList& props, IComponent* component) override;
+    void SetUpSubstrateProperty(PropList& props, IComponent* component, PropList* definitionList, Property* definition,
+                                Property* instance);
+    void SetUpNoiseProperty(PropList& props, IComponent* component, PropList* definitionList, Property* definition,
+                            Property* instance);
+    void SetUpFileProperty(PropList& props, IComponent* component, PropList* definitionList, Property* definition,
+                           Property* instance);
+    void SetUpVendorProperty(PropList& props, IComponent* component, PropList* definitionList, Property* definition,
+                             Property* instance);
+    // The component's "sub" follows a substrate command's change (remembered in the delta
+    // when its binding changes); true when the component changed.
+    bool UpdateSubstrateProperty(IComponent* component, CDataBlkCompDelta& delta);
+    // Binds the component's "sub" to the substrate of that name up the chain.
+    bool RebindSubstrateProperty(IComponent* component, const AString& name);
+    // After a data-block command on a substrate definition was done, undone or redone.
+    bool UpdateSubstratePropertiesForCommand(BrevixCommand* command);
+    void OnComponentAdded(IComponent* component, BrevixCommand* command) override;
+    void OnComponentRemoved(IComponent* component, BrevixCommand* command) override;
+    void OnComponentEdited(IComponent* component, BrevixCommand* command) override;
+    void OnPortAdded(IComponent* component, BrevixCommand* command) override;
+    void OnPortRemoved(IComponent* component, BrevixCommand* command) override;
+    void OnPortRestored(IComponent* component, BrevixCommand* command) override;
+    void OnSchematicChanged(BrevixCommand* command) override;
+    // A property edit of an instance: an edit of a port's properties invalidates the solutions.
+    virtual void OnPropertyChange(BrevixCommand* command, IDesignInstance* instance);
+
 protected:
     std::unique_ptr<CCSSourceMgr> m_sourceMgr;
     std::unique_ptr<CCSPortMgr> m_portMgr;
@@ -180,3 +224,5 @@ std::vector<std::pair<IDesignExport*, IDesignInstance*>> GetExportingSubInstance
 
 // The enclosing circuit design of a circuit, or null.
 CCSCircuit* GetParentCircuit(const CCSCircuit* circuit);
+// The circuit, then each enclosing design in turn, each once (a cycle of parents ends).
+std::vector<CCSCircuit*> GetCircuitChain(const CCSCircuit* circuit);

@@ -144,6 +144,7 @@ void CCSCircuitItem::OnDeleteInstance()
 
 void CCSCircuitItem::PropertiesHaveChanged(BrevixCommand* command)
 {
+    if (m_design) m_design->OnPropertyChange(command, this);
     HierarchyDesignInstanceBase::PropertiesHaveChanged(command);
 }
 

@@ -13,6 +13,7 @@
 
 struct AFX_MODULE_STATE;
 class CCSCircuit;
+class CDataBlkCompDelta;
 class CCSDataBlockItemFolder;
 class CCSExcitationItemFolder;
 class CCSFolderCmdTarget;
@@ -109,6 +110,9 @@ public:
     // The design, among this instance and its sub-instances (depth first), whose schematic
     // holds the component; null when none does.
     CCSCircuit* FindDesignOfComponent(const IComponent* component);
+    // Lets the design of every component of the instance (and, when recursive, of its
+    // circuit sub-instances) follow a substrate command's change.
+    void PropagateSubstrateChange(CDataBlkCompDelta& delta, bool recursive);
 
     // DC bias display. ShowBiasPointInfo executes a DisplayBiasPointInfoCmd with the
     // options' display mask (0 while the bias is not shown) and answers its result.

@@ -56,7 +56,10 @@ void CDataBlockBaseCmd::SyncFolders()
 {
     CCSCircuit* design = m_instance ? dynamic_cast<CCSCircuit*>(m_instance->GetIDesign()) : nullptr;
     if (!design && m_manager) design = m_manager->GetDesign();
-    if (design) design->SyncDataBlockFolders();
+    if (!design) return;
+    design->SyncDataBlockFolders();
+    // Components that name a substrate definition follow what the command did to it.
+    design->UpdateSubstratePropertiesForCommand(this);
 }
 
 bool CDataBlockBaseCmd::UndoIt()

@@ -42,6 +42,7 @@ const KindCommand kKinds[] = {
     {L"AddNPortDataBlock", L"EditNPortDataBlock", kNportDataType},
     {L"AddModulationDataBlock", L"EditModulationDataBlock", CModulationSource::kType},
     {L"AddNoiseSourceDataBlock", L"EditNoiseSourceDataBlock", CNoiseSourceBlock::kType},
+    {L"AddSubstrateDataBlock", L"EditSubstrateDataBlock", kSubstrateDefType},
 };
 const KindCommand kSetupKinds[] = {
     {L"AddAnalysisOptions", L"EditAnalysisOptions", kAnalysisOptionsType},

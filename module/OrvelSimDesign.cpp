@@ -1,5 +1,6 @@
 #include "module/OrvelSimDesign.h"
 
+#include "substrate/SubstrateDef.h"
 #include "engine/OrvelSimSolutionMgr.h"
 #include "netlist/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
@@ -156,8 +157,9 @@ CDataBlock* COrvelSimDesign::CreateDataBlock(int type)
     case CPXFSetup::kType: return new CPXFSetup(this, true);
     case CModulationSource::kType: return new CModulationSource(this, true);
     case CNoiseSourceBlock::kType: return new CNoiseSourceBlock(this, true);
+    case kSubstrateDefType: return new CSubstrateDef(this, true);
     default:
-        // Setup and substrate blocks are not part of this build.
+        // Setup blocks of other kinds are not part of this build.
         return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "ui/tools/Node.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
     const bool wizard = command.CompareNoCase(AString(L"Wizard")) == 0;
     const bool wizardEdit = command.CompareNoCase(AString(L"WizardEdit")) == 0;
     const bool netlist = command.CompareNoCase(AString(L"Netlist")) == 0;
-    handled = wizard || wizardEdit || netlist;
+    const bool sweeps = command.CompareNoCase(AString(L"Sweeps")) == 0;
+    const bool outputs = command.CompareNoCase(AString(L"Outputs")) == 0;
+    handled = wizard || wizardEdit || netlist || sweeps || outputs;
     if (!handled) return false;
     auto* product = dynamic_cast<COrvelSimDesignInstance*>(instance);
     if (!setups || !product) {
@@ -59,6 +62,37 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
         output = setups->EditSetupWithWizard(product, setup)
                      ? AString(L"edited '") + setup->GetName() + AString(L"'\n")
                      : AString(L"cancelled\n");
+        return true;
+    }
+    if (sweeps) {
+        // Each sweep as the page's grid shows it, then the lines the netlist gets.
+        std::vector<SweepDefinition*> definitions;
+        setup->GetSweepDefinitions(definitions);
+        for (const SweepDefinition* d : definitions) {
+            output += AString(L"  ") + d->GetVariableName() + AString(L" = ") + d->GetSweepText();
+            if (d->GetSyncNumber() != 0) output += AString::Format(L" (sync %d)", d->GetSyncNumber());
+            output += AString(L"\n");
+        }
+        output += setup->GetSweepLines();
+        return true;
+    }
+    if (outputs) {
+        // The output and noise-output quantities by name and node type, then the texts the
+        // setup keeps of them.
+        const auto list = [&output](const wchar_t* what, std::vector<CNode*>& nodes) {
+            for (CNode* node : nodes) {
+                output += AString::Format(L"  %s %s (type %d)\n", what, node->GetOutputName().c_str(), node->GetNodeType());
+                delete node;
+            }
+        };
+        std::vector<CNode*> nodes;
+        setup->GetOutputQuantities(nodes);
+        list(L"output", nodes);
+        nodes.clear();
+        setup->GetNoiseOutputQuantities(nodes);
+        list(L"noise", nodes);
+        output += AString(L"  filter: ") + setup->GetOutputFilterText(0) + AString(L"\n  harmonics: ") +
+                  setup->GetHarmonicsText() + AString(L"\n");
         return true;
     }
     OrvelSimulationSetup* host = setup->GetSimulationSetup();

@@ -10,7 +10,9 @@
 class COrvelSimSetupMgr;
 
 // Commands: "Wizard" (no argument): a new setup through the wizard; "WizardEdit" (name):
-// the wizard on that setup; "Netlist" (name): that setup's netlist. Answers false with
+// the wizard on that setup; "Netlist" (name): that setup's netlist; "Sweeps" (name): that
+// setup's sweeps, one "  name = text" line each, then its netlist sweep lines; "Outputs"
+// (name): its output and noise-output quantities and their texts. Answers false with
 // `handled` left false for any other command.
 bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance, const AString& command,
                            const std::vector<ScriptArgInfo>& arguments, AString& output, AString& error,

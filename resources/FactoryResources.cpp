@@ -493,6 +493,40 @@ const ControlResource kSetupCoverControls[] = {
     {3013, ControlKind::DropList, L""},
     {3006, ControlKind::CheckBox, L"Disable this analysis"},
 };
+// The common part of the analysis pages: the sweeps grid with its spin control and buttons;
+// the outputs, the solution options, the additional options and the alter block; the
+// harmonic outputs, the noise outputs and the load-pull switch where the kind has them.
+#define TARVIC_SETUP_SWEEP_CONTROLS                           \
+    {-1, ControlKind::GroupBox, L"Sweeps"},                   \
+    {1336, ControlKind::Custom, L""},                         \
+    {1392, ControlKind::Custom, L""},                         \
+    {1123, ControlKind::PushButton, L"Add..."},               \
+    {1124, ControlKind::PushButton, L"Remove"},               \
+    {1186, ControlKind::PushButton, L"Edit..."},              \
+    {1125, ControlKind::PushButton, L"Sync"}
+#define TARVIC_SETUP_OUTPUT_CONTROLS                          \
+    {-1, ControlKind::Static, L"Output Quantities"},          \
+    {1157, ControlKind::Static, L""},                         \
+    {1159, ControlKind::PushButton, L"Edit Quantities..."},   \
+    {-1, ControlKind::Static, L"Solution Options"},           \
+    {1251, ControlKind::Static, L""},                         \
+    {1524, ControlKind::PushButton, L"Select"},               \
+    {-1, ControlKind::Static, L"Additional Options"},         \
+    {1252, ControlKind::Static, L""},                         \
+    {1525, ControlKind::PushButton, L"Edit"},                 \
+    {1245, ControlKind::GroupBox, L"Alter Block Definition"}, \
+    {1250, ControlKind::Static, L"Name"},                     \
+    {1244, ControlKind::DropList, L""}
+#define TARVIC_SETUP_HARMONIC_CONTROLS                        \
+    {-1, ControlKind::Static, L"Harmonic Output Quantities"}, \
+    {1170, ControlKind::Static, L""}
+#define TARVIC_SETUP_NOISE_CONTROLS                           \
+    {1212, ControlKind::Static, L"Noise Output"},             \
+    {1214, ControlKind::Static, L""},                         \
+    {1213, ControlKind::PushButton, L"Edit"}
+#define TARVIC_SETUP_LOAD_PULL_CONTROLS                       \
+    {1277, ControlKind::CheckBox, L"Enable Load Pull"},       \
+    {1377, ControlKind::PushButton, L"Settings..."}
 const ControlResource kHB1ToneSetupControls[] = {
     {-1, ControlKind::Static, L"Max. Harmonic Number"},
     {1343, ControlKind::Edit, L""},
@@ -502,7 +536,45 @@ const ControlResource kHB1ToneSetupControls[] = {
     {1289, ControlKind::DropList, L""},
     {-1, ControlKind::Static, L"Auto Refine Solution"},
     {1288, ControlKind::DropList, L""},
+    TARVIC_SETUP_SWEEP_CONTROLS,
+    TARVIC_SETUP_OUTPUT_CONTROLS,
+    TARVIC_SETUP_HARMONIC_CONTROLS,
+    TARVIC_SETUP_LOAD_PULL_CONTROLS,
 };
+// The output chooser of the setup pages.
+const ControlResource kOutputDialogControls[] = {
+    {1578, ControlKind::GroupBox, L"Defined Output", 7, 7, 300, 90},
+    {1564, ControlKind::DropList, L"", 14, 20, 250, 70, CBS_SORT},
+    {1570, ControlKind::PushButton, L"", 270, 20, 30, 14},
+    {1579, ControlKind::GroupBox, L"Add/Remove", 7, 100, 300, 200},
+    {1568, ControlKind::Custom, L"", 14, 113, 286, 120},
+    {1565, ControlKind::CheckBox, L"Show &Outputs", 14, 240, 80, 10},
+    {1566, ControlKind::CheckBox, L"Show &Inputs", 100, 240, 80, 10},
+    {1567, ControlKind::CheckBox, L"Show InO&uts", 186, 240, 80, 10},
+    {1569, ControlKind::CheckBox, L"Subcircuits", 14, 254, 80, 10},
+    {1584, ControlKind::Static, L"Find", 14, 272, 20, 10},
+    {1580, ControlKind::Edit, L"", 40, 270, 150, 14},
+    {1582, ControlKind::PushButton, L"Add", 196, 270, 50, 14},
+    {1585, ControlKind::PushButton, L"Add Custom", 250, 270, 50, 14},
+    {1, ControlKind::DefPushButton, L"OK", 200, 310, 50, 14},
+    {2, ControlKind::PushButton, L"Cancel", 257, 310, 50, 14},
+};
+// The pages of the kinds whose own fields are still to come: the common part only.
+const ControlResource kDCSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS};
+const ControlResource kLNASetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
+                                             TARVIC_SETUP_NOISE_CONTROLS};
+const ControlResource kHBnToneSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
+                                                 TARVIC_SETUP_HARMONIC_CONTROLS, TARVIC_SETUP_LOAD_PULL_CONTROLS};
+const ControlResource kNoiseSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
+                                               TARVIC_SETUP_HARMONIC_CONTROLS, TARVIC_SETUP_NOISE_CONTROLS};
+const ControlResource kHarmonicSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
+                                                  TARVIC_SETUP_HARMONIC_CONTROLS};
+const ControlResource kResonantSearchSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS};
+#undef TARVIC_SETUP_SWEEP_CONTROLS
+#undef TARVIC_SETUP_OUTPUT_CONTROLS
+#undef TARVIC_SETUP_HARMONIC_CONTROLS
+#undef TARVIC_SETUP_NOISE_CONTROLS
+#undef TARVIC_SETUP_LOAD_PULL_CONTROLS
 const ControlResource kAddEditSweepControls[] = {
     {-1, ControlKind::Static, L"Variable"},
     {1144, ControlKind::DropList, L""},
@@ -604,6 +676,25 @@ const ControlResource kBillOfMaterialsControls[] = {
     {1, ControlKind::DefPushButton, L"&OK"},
 };
 
+// The selection dialogs of the blocks component properties name.
+const ControlResource kSelectSubstrateControls[] = {
+    {-1, ControlKind::Static, L"Substrates:"},
+    {1006, ControlKind::DropList, L""},
+    {1, ControlKind::DefPushButton, L"&OK"},
+    {2, ControlKind::PushButton, L"&Close"},
+    {3, ControlKind::PushButton, L"&New"},
+    {4, ControlKind::PushButton, L"&Edit"},
+    {6, ControlKind::PushButton, L"C&lone"},
+    {7, ControlKind::PushButton, L"&Remove"},
+};
+const ControlResource kSelectNoiseDeviceControls[] = {
+    {-1, ControlKind::Static, L"Noise Devices:"},
+    {1006, ControlKind::DropList, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+    {3, ControlKind::PushButton, L"Add Noise Device Data"},
+};
+
 const DialogResource kDialogs[] = {
     {340, L"DC display options", kDCDisplayControls, std::size(kDCDisplayControls)},
     {333, L"DC display options", kOrvelDCDisplayControls, std::size(kOrvelDCDisplayControls)},
@@ -616,6 +707,8 @@ const DialogResource kDialogs[] = {
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
     {1158, L"Modulation Source", kModulationSourceControls, std::size(kModulationSourceControls)},
     {1159, L"Noise Source", kNoiseSourceControls, std::size(kNoiseSourceControls)},
+    {3141, L"Select Substrate", kSelectSubstrateControls, std::size(kSelectSubstrateControls)},
+    {3142, L"Select Noise Device Data", kSelectNoiseDeviceControls, std::size(kSelectNoiseDeviceControls)},
     {675, L"Solution Options", kSolutionOptionsControls, std::size(kSolutionOptionsControls)},
     {3148, L"Select Solution Options", kSelectOptionsControls, std::size(kSelectOptionsControls)},
     {3010, L"", kSetupWizardControls, std::size(kSetupWizardControls)},
@@ -623,16 +716,17 @@ const DialogResource kDialogs[] = {
     {507, L"", kHB1ToneSetupControls, std::size(kHB1ToneSetupControls)},
     {225, L"Add/Edit Sweep", kAddEditSweepControls, std::size(kAddEditSweepControls)},
     // The setup wizard's pages of the other analysis kinds.
-    {111, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {113, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {257, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {509, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {512, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {513, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {519, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {520, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {521, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
-    {523, L"", kEmptyPageControls, std::size(kEmptyPageControls)},
+    {684, L"Output", kOutputDialogControls, std::size(kOutputDialogControls)},
+    {111, L"", kDCSetupControls, std::size(kDCSetupControls)},
+    {113, L"", kLNASetupControls, std::size(kLNASetupControls)},
+    {257, L"", kDCSetupControls, std::size(kDCSetupControls)},
+    {509, L"", kHBnToneSetupControls, std::size(kHBnToneSetupControls)},
+    {512, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {513, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {519, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {520, L"", kResonantSearchSetupControls, std::size(kResonantSearchSetupControls)},
+    {521, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {523, L"", kHarmonicSetupControls, std::size(kHarmonicSetupControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
     {515, L"Library/Include Reference", kLibraryBlockControls, std::size(kLibraryBlockControls)},
     {1157, L"Source", kSourceControls, std::size(kSourceControls)},

@@ -979,8 +979,13 @@ bool CDialog::TypeText(int id, const AString& text)
     if (CDialog* target = ActionTarget(id); target != this) return target->TypeText(id, text);
     if (!IsUsable(id)) return false;
     CWnd* w = GetDlgItem(id);
-    if (w->GetKind() == ControlKind::DropList || AsButton(w) || w->GetKind() == ControlKind::Static ||
-        w->GetKind() == ControlKind::Custom)
+    if (w->GetKind() == ControlKind::Custom) {
+        if (!FocusControl(id)) return false;
+        const bool taken = w->OnDriverText(text);
+        PumpMessages();
+        return taken;
+    }
+    if (w->GetKind() == ControlKind::DropList || AsButton(w) || w->GetKind() == ControlKind::Static)
         return false;
     if (!FocusControl(id)) return false;
     if (CComboBox* c = AsCombo(w))
@@ -1006,7 +1011,13 @@ bool CDialog::SelectItem(int id, const AString& text)
     if (CDialog* target = ActionTarget(id); target != this) return target->SelectItem(id, text);
     if (!IsUsable(id)) return false;
     CComboBox* c = AsCombo(GetDlgItem(id));
-    if (!c) return false;
+    if (!c) {
+        CWnd* w = GetDlgItem(id);
+        if (w->GetKind() != ControlKind::Custom || !FocusControl(id)) return false;
+        const bool taken = w->OnDriverSelect(text);
+        PumpMessages();
+        return taken;
+    }
     int index = c->FindStringExact(text);
     if (index == CB_ERR) return false;
     if (!FocusControl(id)) return false;

@@ -9,6 +9,7 @@
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/WinMsg.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -124,6 +125,12 @@ public:
     // page shown refuses to be left).
     virtual CDialog* FindEmbeddedDialog(int /*id*/) const { return nullptr; }
     virtual bool SelectTab(int /*index*/) { return false; }
+
+    // What a user does to a control that the dialog's class supplies (ControlKind::Custom:
+    // a grid, a spin button), as a UI driver words it: a selection named by a text, or a
+    // text typed into it. False when the control takes no such action.
+    virtual bool OnDriverSelect(const AString& /*value*/) { return false; }
+    virtual bool OnDriverText(const AString& /*value*/) { return false; }
 
 protected:
     // Told after the text of a control with a window changed.

@@ -82,6 +82,14 @@ struct CPoint {
     bool operator==(const CPoint&) const = default;
 };
 
+struct CSize {
+    int cx = 0;
+    int cy = 0;
+    CSize() = default;
+    CSize(int w, int h) : cx(w), cy(h) {}
+    bool operator==(const CSize&) const = default;
+};
+
 // A rectangle; right and bottom lie just outside it.
 struct CRect {
     int left = 0;

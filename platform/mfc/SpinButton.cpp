@@ -54,5 +54,12 @@ bool CSpinButtonCtrl::ClickArrow(bool up)
     if (!HasWindow() || !IsWindowVisible() || !IsWindowEnabled()) return false;
     const int step = (m_upper >= m_lower) == up ? 1 : -1;
     SetPos(GetPos() + step);
+    if (onArrowClick) onArrowClick(up);
     return true;
+}
+
+bool CSpinButtonCtrl::OnDriverSelect(const AString& value)
+{
+    if (value != L"up" && value != L"down") return false;
+    return ClickArrow(value == L"up");
 }

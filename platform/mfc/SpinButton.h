@@ -4,6 +4,8 @@
 
 #include "platform/mfc/Dialog.h"
 
+#include <functional>
+
 class CSpinButtonCtrl : public CWnd {
 public:
     CSpinButtonCtrl() : CWnd(0, ControlKind::Custom) {}
@@ -24,6 +26,10 @@ public:
     // result written into the buddy. False (nothing changes) when the control has no
     // window or is hidden or disabled.
     bool ClickArrow(bool up);
+    // Told of each arrow click that ClickArrow takes (true: the up arrow).
+    std::function<void(bool up)> onArrowClick;
+    // UI drivers click an arrow by selecting "up" or "down".
+    bool OnDriverSelect(const AString& value) override;
 
 private:
     int Clamp(int pos) const;

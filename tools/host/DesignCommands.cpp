@@ -7,6 +7,7 @@
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/BindingSteps.h"
 #include "tools/host/DataBlockSteps.h"
 #include "tools/host/NportSteps.h"
 #include "tools/host/LibraryCosimSteps.h"
@@ -578,6 +579,10 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return portOk;
     const bool referenceOk = RunPortReferenceStep(d, w, handled, error);
     if (handled) return referenceOk;
+    const bool bindingOk = RunBindingStep(
+        d, [](void* session, const std::string& name) { return static_cast<Session*>(session)->Find(name); }, &s, w,
+        handled, error);
+    if (handled) return bindingOk;
     const bool nportOk = RunNportStep(d, w, handled, error);
     if (handled) return nportOk;
     const bool productOk = RunProductStep(d, w, handled, error);
@@ -682,7 +687,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + ProductStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
+                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
                                      LibraryCosimStepsUsage() + NportStepsUsage() +
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";

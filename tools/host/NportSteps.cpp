@@ -90,6 +90,20 @@ bool PrintTemplate(DesignBase* design, const std::vector<std::string>& w, std::s
     return true;
 }
 
+// nport-netlist D: the design's netlist as the session has it (to compare with the
+// netlist of the project reopened).
+bool PrintNetlist(DesignBase* design, std::string& error)
+{
+    IHierarchyDesignInstance* instance =
+        design->GetDesignInstances().empty() ? nullptr : AsHierarchyInstance(design->GetDesignInstances().front().get());
+    if (!instance) {
+        error = "the design has no instance with a netlist";
+        return false;
+    }
+    std::printf("%s", instance->GetInstanceNetlistText(0).UTF8().c_str());
+    return true;
+}
+
 }  // namespace
 
 bool RunNportServerStep(const std::vector<std::string>& w, bool& handled, std::string& error)
@@ -110,8 +124,15 @@ bool RunNportServerStep(const std::vector<std::string>& w, bool& handled, std::s
 bool RunNportStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error)
 {
     const std::string& op = w[0];
-    if (op != "insert-nport" && op != "nport-template") return false;
+    if (op != "insert-nport" && op != "nport-template" && op != "nport-netlist") return false;
     handled = true;
+    if (op == "nport-netlist") {
+        if (w.size() != 2) {
+            error = "nport-netlist: expected a design";
+            return false;
+        }
+        return PrintNetlist(design, error);
+    }
     if (op == "insert-nport") {
         if (w.size() < 4) {
             error = "insert-nport: expected a command and UI scripts";
@@ -130,7 +151,8 @@ const char* NportStepsUsage()
 {
     return "                            install-server PROGID (another product's automation server) |\n"
            "                            insert-nport D 34232|34235|55543 UISCRIPT (a linked N-port model) |\n"
-           "                            nport-template D COMPONENT |\n";
+           "                            nport-template D COMPONENT |\n"
+           "                            nport-netlist D (the design's netlist) |\n";
 }
 
 }  // namespace host

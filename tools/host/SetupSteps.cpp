@@ -1,6 +1,7 @@
 #include "tools/host/SetupSteps.h"
 
 #include "platform/host/core/Block.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
@@ -303,6 +304,7 @@ bool RunWizard(DesignBase* d, CDesktop& desktop, const std::vector<std::string>&
     CScriptedUiDriver driver;
     if (!AddUiScripts(driver, w, firstScript, error)) return false;
     const size_t asked = desktop.GetAskedBoxes().size();
+    const size_t posted = desktop.GetMessageHandler()->GetMessages().size();
     bool ok = false;
     {
         CScopedUiDriver scope(&driver);
@@ -312,6 +314,15 @@ bool RunWizard(DesignBase* d, CDesktop& desktop, const std::vector<std::string>&
     PrintDialogRecords(driver);
     for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
         std::printf("    box: %s\n", desktop.GetAskedBoxes()[i].text.UTF8().c_str());
+    // The messages posted meanwhile: severity, library, number and arguments.
+    const auto& messages = desktop.GetMessageHandler()->GetMessages();
+    for (size_t i = posted; i < messages.size(); ++i) {
+        const BrevixMessage& m = messages[i].GetMessage();
+        std::string line = (m.GetSeverity() == BrevixMessage::kError ? "error " : "warning ") +
+                           std::to_string(m.GetLibrary()) + "/" + std::to_string(m.GetId());
+        for (const AString& a : m.GetArguments()) line.append(": ").append(a.UTF8());
+        std::printf("    message: %s\n", line.c_str());
+    }
     return ok;
 }
 
@@ -417,13 +428,14 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
                                 return MultiToneArg(kind, name, w, first, arg, error);
                             });
     }
-    if (op == "setup-netlist") {
+    if (op == "setup-netlist" || op == "setup-sweeps" || op == "setup-outputs") {
         handled = true;
         if (w.size() != 3) {
             error = op + ": expected 2 arguments";
             return false;
         }
-        return RunScriptStep(d, L"Netlist", {TextArg(w[2])}, error, L"SimSetup");
+        const wchar_t* command = op == "setup-netlist" ? L"Netlist" : op == "setup-sweeps" ? L"Sweeps" : L"Outputs";
+        return RunScriptStep(d, command, {TextArg(w[2])}, error, L"SimSetup");
     }
     return false;
 }
@@ -449,7 +461,11 @@ const char* SetupStepsUsage()
            "                            add-pxf D NAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]] |\n"
            "                            edit-pxf D NAME NEWNAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]]\n"
            "                            (the setup kinds take sweeps VAR=DATA among their words) |\n"
-           "                            setup-netlist D NAME (the netlist of that setup)\n";
+           "                            setup-netlist D NAME (the netlist of that setup) |\n"
+           "                            setup-sweeps D NAME (its sweeps and their netlist lines; the wizard's\n"
+           "                            sweep editor runs on a UI script of its own, 'dialog 225: ...') |\n"
+           "                            setup-outputs D NAME (its output and noise-output quantities; the\n"
+           "                            wizard's output chooser runs on 'dialog 684: ...')\n";
 }
 
 }  // namespace host

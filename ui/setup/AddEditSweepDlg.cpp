@@ -9,6 +9,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
+#include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Sweep.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/values/Value.h"
@@ -22,21 +23,10 @@ const wchar_t* const kKindKeywords[] = {L"", L"LIN", L"LINC", L"DEC", L"OCT", L"
 constexpr unsigned IDS_INVALID_SWEEP = 60575;
 constexpr unsigned IDS_STEP_TOO_BIG = 60580;
 
-// Values of a design that offers no variables: the editor parses plain numbers only.
-class CPlainValues : public IValueDesign {
-public:
-    IVariableServer* GetProjectVariableServer() override { return nullptr; }
-    IVariableServer* GetEditorVariableServer() override { return nullptr; }
-    IVariableServer* GetHierarchyVariableServer() override { return nullptr; }
-    VariableServer* GetDesignVariables() override { return nullptr; }
-    VariableServer* GetProjectVariables() override { return nullptr; }
-    bool GetParseErrorText(AString&) override { return false; }
-};
-
+// A design that offers no variables: the editor parses plain numbers only.
 IValueDesign* OrPlainValues(IValueDesign* design)
 {
-    static CPlainValues plain;
-    return design ? design : &plain;
+    return design ? design : PlainNumberDesign();
 }
 
 // The kind a line's keyword selects, kSingle for a single value.
@@ -70,7 +60,7 @@ std::vector<AString> SplitAtBlanks(const AString& text)
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CAddEditSweepDlg, CDialog)
+BEGIN_MESSAGE_MAP(CAddEditSweepDlg, CResizableDialog)
 ON_BN_CLICKED(CAddEditSweepDlg::IDC_KIND_SINGLE, OnKindSingle)
 ON_BN_CLICKED(CAddEditSweepDlg::IDC_KIND_SINGLE + 1, OnKindLinearStep)
 ON_BN_CLICKED(CAddEditSweepDlg::IDC_KIND_SINGLE + 2, OnKindLinearCount)
@@ -84,7 +74,7 @@ END_MESSAGE_MAP()
 
 CAddEditSweepDlg::CAddEditSweepDlg(IValueDesign* design, OrvelSimulationSetup* simSetup, bool offsetCapable,
                                    std::vector<AString> reservedNames, UINT templateId, CWnd* parent)
-    : CDialog(templateId, parent), CValueValidation(OrPlainValues(design)), m_reserved(std::move(reservedNames)),
+    : CResizableDialog(templateId, parent), CValueValidation(OrPlainValues(design)), m_reserved(std::move(reservedNames)),
       m_simSetup(simSetup), m_offsetCapable(offsetCapable)
 {
 }
@@ -106,7 +96,10 @@ bool CAddEditSweepDlg::GetOffset(bool& offset) const
 void CAddEditSweepDlg::AppendVariables(std::vector<Variable*>& variables)
 {
     std::vector<Variable*> found;
-    if (VariableServer* design = m_pIDesign->GetDesignVariables()) design->GetVariables(found);
+    if (VariableServer* design = m_pIDesign->GetDesignVariables())
+        design->GetVariables(found);
+    else if (IVariableServer* editor = m_pIDesign->GetEditorVariableServer())
+        editor->GetVariables(found);
     if (VariableServer* project = m_pIDesign->GetProjectVariables()) project->GetVariables(found);
     for (Variable* v : found) {
         const bool known = std::any_of(variables.begin(), variables.end(),
@@ -131,7 +124,9 @@ void CAddEditSweepDlg::DoDataExchange(CDataExchange* dx)
 
 BOOL CAddEditSweepDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CResizableDialog::OnInitDialog();
+    m_resizer.Add(L"Variable", IDC_VARIABLE, CDlgItemResizer::kSizeX);
+    m_resizer.Add(L"Values", IDC_VALUES, CDlgItemResizer::kSizeX | CDlgItemResizer::kSizeY);
     m_count.SetWindowText(m_countText);
     m_start.AttachUnitCombo(&m_startUnit, Units::kAnyUnit);
     m_stop.AttachUnitCombo(&m_stopUnit, Units::kAnyUnit);
@@ -525,11 +520,26 @@ void CAddEditSweepDlg::OnOK()
 COrvelAddEditSweepDlg::COrvelAddEditSweepDlg(COrvelSimSetup* setup, OrvelSimulationSetup* simSetup,
                                              bool offsetCapable, std::vector<AString> reservedNames,
                                              UINT templateId, CWnd* parent)
-    : CAddEditSweepDlg(setup ? dynamic_cast<IValueDesign*>(setup->GetDesign()) : nullptr, simSetup, offsetCapable,
-                       std::move(reservedNames), templateId, parent),
-      m_setup(setup)
+    : CAddEditSweepDlg(nullptr, simSetup, offsetCapable, std::move(reservedNames), templateId, parent), m_setup(setup)
 {
     m_kind = kLinearCount;
+    if (IValueDesign* scope = DesignValueScope(setup ? setup->GetDesign() : nullptr, m_scope)) m_pIDesign = scope;
+}
+
+COrvelAddEditSweepDlg::~COrvelAddEditSweepDlg() = default;
+
+IVariableServer* CCircuitValueScope::GetEditorVariableServer()
+{
+    ICircuit* circuit = m_design ? m_design->GetICircuit() : nullptr;
+    return circuit ? circuit->GetVariableScope() : nullptr;
+}
+
+IValueDesign* DesignValueScope(DesignBase* design, std::unique_ptr<CCircuitValueScope>& scope)
+{
+    if (!design) return nullptr;
+    if (auto* own = dynamic_cast<IValueDesign*>(design)) return own;
+    if (!scope) scope = std::make_unique<CCircuitValueScope>(design);
+    return scope.get();
 }
 
 void COrvelAddEditSweepDlg::AppendVariables(std::vector<Variable*>& variables)

@@ -10,10 +10,13 @@
 #include "platform/host/values/ValueDesign.h"
 #include "platform/host/values/Variable.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/DialogResizer.h"
 #include "ui/setup/ValueEdit.h"
 #include "ui/setup/ValueValidation.h"
 
 class COrvelSimSetup;
+class DesignBase;
+class CCircuitValueScope;
 class OrvelSimulationSetup;
 
 // Host message posted for a variable that bears a reserved name and cannot be swept.
@@ -55,7 +58,7 @@ public:
     }
 };
 
-class CAddEditSweepDlg : public CDialog, public CValueValidation {
+class CAddEditSweepDlg : public CResizableDialog, public CValueValidation {
 public:
     enum {
         IDD = 225,
@@ -124,7 +127,8 @@ public:
     void OnDelete();
 
 protected:
-    // Appends the variables that may be swept; by default the design's and the project's.
+    // Appends the variables that may be swept; by default the design's and the project's
+    // (the variables of the design's editor when the design creates none of its own).
     virtual void AppendVariables(std::vector<Variable*>& variables);
     void SelectKind(int kind);
     void UpdateKindControls();
@@ -168,6 +172,7 @@ class COrvelAddEditSweepDlg : public CAddEditSweepDlg {
 public:
     COrvelAddEditSweepDlg(COrvelSimSetup* setup, OrvelSimulationSetup* simSetup, bool offsetCapable,
                           std::vector<AString> reservedNames, UINT templateId = IDD, CWnd* parent = nullptr);
+    ~COrvelAddEditSweepDlg() override;
     BOOL OnInitDialog() override;
 
 protected:
@@ -175,4 +180,27 @@ protected:
 
 private:
     COrvelSimSetup* m_setup;
+    std::unique_ptr<CCircuitValueScope> m_scope;
 };
+
+// The values of a circuit design as the value checks see them: the variables of its
+// schematic (design variables, parameters and local variables). Names no scope knows are
+// not created.
+class CCircuitValueScope : public IValueDesign {
+public:
+    // (the design; null: plain values only)
+    explicit CCircuitValueScope(DesignBase* design) : m_design(design) {}
+    IVariableServer* GetProjectVariableServer() override { return nullptr; }
+    IVariableServer* GetEditorVariableServer() override;
+    IVariableServer* GetHierarchyVariableServer() override { return nullptr; }
+    VariableServer* GetDesignVariables() override { return nullptr; }
+    VariableServer* GetProjectVariables() override { return nullptr; }
+    bool GetParseErrorText(AString&) override { return false; }
+
+private:
+    DesignBase* m_design;
+};
+
+// The value scope of a design: the design itself when it answers for its values, else
+// `scope` made for the design (kept by the caller); null without a design.
+IValueDesign* DesignValueScope(DesignBase* design, std::unique_ptr<CCircuitValueScope>& scope);

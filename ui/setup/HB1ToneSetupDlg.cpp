@@ -97,6 +97,7 @@ void CHB1ToneSetupDlg::ApplyToSetup()
     OrvelSimSetupPP::ApplyToSetup();
     if (!m_setup) return;
     if (!m_name.IsEmpty()) m_setup->SetName(m_name);
+    ApplySweeps(m_setup);
     m_setup->SetMaxHarmonic(m_maxHarmonic);
     m_setup->SetTone(m_tone);
     m_setup->SetMethod(m_method);

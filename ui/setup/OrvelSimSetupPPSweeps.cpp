@@ -34,8 +34,33 @@ private:
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(OrvelSimSetupPP, CWizardPage)
+ON_BN_CLICKED(OrvelSimSetupPP::IDC_ADD_SWEEP, OnAddSweepClicked)
+ON_BN_CLICKED(OrvelSimSetupPP::IDC_EDIT_SWEEP, OnEditSweepClicked)
+ON_BN_CLICKED(OrvelSimSetupPP::IDC_REMOVE_SWEEP, OnRemoveSweepClicked)
+ON_BN_CLICKED(OrvelSimSetupPP::IDC_SYNC_SWEEP, OnSyncSweepClicked)
+ON_BN_CLICKED(OrvelSimSetupPP::IDC_EDIT_OUTPUTS, OnEditOutputsClicked)
+ON_BN_CLICKED(OrvelSimSetupPP::IDC_EDIT_NOISE_OUTPUTS, OnEditNoiseOutputsClicked)
+ON_BN_CLICKED(OrvelSimSetupPP::IDC_SELECT_OPTIONS, OnSelectOptionsClicked)
+ON_BN_CLICKED(OrvelSimSetupPP::IDC_EDIT_ADDITIONAL, OnEditAdditionalClicked)
+ON_BN_CLICKED(OrvelSimSetupPP::IDC_ENABLE_LOAD_PULL, OnEnableLoadPull)
+ON_BN_CLICKED(OrvelSimSetupPP::IDC_LOAD_PULL_SETTINGS, OnLoadPullSettings)
+END_MESSAGE_MAP()
+
+void OrvelSimSetupPP::UpdateSweepButtons()
+{
+    if (CWnd* w = GetDlgItem(IDC_EDIT_SWEEP)) w->EnableWindow(m_editEnabled);
+    if (CWnd* w = GetDlgItem(IDC_REMOVE_SWEEP)) w->EnableWindow(m_removeEnabled);
+    if (CWnd* w = GetDlgItem(IDC_SYNC_SWEEP)) {
+        w->EnableWindow(m_syncEnabled);
+        w->SetWindowText(m_syncCaption);
+    }
+}
+
 void OrvelSimSetupPP::InitSweepGrid()
 {
+    // The upper arrow moves the selected row up.
+    m_sweepSpin.onArrowClick = [this](bool up) { MoveSweep(up ? -1 : 1); };
     m_sweepGrid.SetColumns({L"Variable", L"Sweep", L"Sync"});
     m_sweepGrid.SetColumnHidden(kSweepSyncColumn, true);
     m_sweepGrid.SetEventHandler([this](int event, int row, int column) {
@@ -88,6 +113,7 @@ void OrvelSimSetupPP::AppendSweepRow(const AString& name, const AString& text)
 void OrvelSimSetupPP::LoadSweeps(COrvelSimSetup* setup)
 {
     m_sweepGrid.DeleteAllRows();
+    m_sweepsLoaded = true;
     if (!setup) return;
     std::vector<SweepDefinition*> definitions;
     setup->GetSweepDefinitions(definitions);
@@ -99,7 +125,7 @@ void OrvelSimSetupPP::LoadSweeps(COrvelSimSetup* setup)
 
 void OrvelSimSetupPP::ApplySweeps(COrvelSimSetup* setup)
 {
-    if (!setup) return;
+    if (!setup || !m_sweepsLoaded) return;
     setup->DeleteSweepDefinitions();
     for (int row = 0; row < m_sweepGrid.GetRowCount(); ++row) {
         const AString name = m_sweepGrid.GetCellText(row, kSweepNameColumn);
@@ -212,6 +238,7 @@ void OrvelSimSetupPP::OnSweepSelectionChanged()
     std::vector<int> selected = m_sweepGrid.GetSelectedRows();
     if (selected.empty()) {
         m_editEnabled = m_removeEnabled = m_syncEnabled = false;
+        UpdateSweepButtons();
         return;
     }
     std::set<int> groups;
@@ -238,6 +265,7 @@ void OrvelSimSetupPP::OnSweepSelectionChanged()
         m_syncCaption = L"Sync";
         m_syncEnabled = false;
     }
+    UpdateSweepButtons();
 }
 
 void OrvelSimSetupPP::SyncSweeps()
@@ -269,6 +297,7 @@ void OrvelSimSetupPP::SyncSweeps()
     m_sweepGrid.HighlightRow(-1);
     RenumberSyncGroups();
     m_sweepGrid.HighlightRow(FindSweepRow(firstName, false));
+    UpdateSweepButtons();
 }
 
 int OrvelSimSetupPP::GetNextSyncGroup() const

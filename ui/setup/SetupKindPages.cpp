@@ -18,6 +18,7 @@ void CKindSetupPage::ApplyToSetup()
     OrvelSimSetupPP::ApplyToSetup();
     if (!m_setup) return;
     if (!m_name.IsEmpty()) m_setup->SetName(m_name);
+    ApplySweeps(m_setup);
     m_setup->SetAnalysisEnabled(m_enabled);
 }
 

@@ -1,7 +1,9 @@
 #include "platform/host/design/DesignBase.h"
 
 #include "platform/host/core/Command.h"
+#include "platform/host/core/Message.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/DesignDerivedDataManager.h"
 
@@ -128,6 +130,8 @@ bool HierarchyDesignBase::WriteItem(io::CBlock& block, bool flag, int readMethod
     } else if (m_hasSchematic || m_schematic.GetComponentCount() > 0) {
         io::CBlock circuit(AString(L"Circuit"));
         m_schematic.WriteToBlock(circuit);
+        // The N-port models the components are made from go with them.
+        GetNportComponentLibrary().WriteUsedDefinitions(m_schematic, circuit);
         block << circuit;
     }
     for (const auto& instance : GetDesignInstances()) instance->Write(block, readMethod);
@@ -140,12 +144,25 @@ io::ReadError HierarchyDesignBase::ReadItem(const io::CBlock& block, int readMet
     if (io::CBlockPtr circuit = block.FindBlock(AString(L"Circuit"))) {
         m_hasSchematic = true;
         AString error;
-        if (m_schematic.ReadFromBlock(*circuit, nullptr, error)) {
+        // The N-port models go back into the library before the components that use them.
+        const io::CBlockPtr nports = circuit->FindBlock(AString(CNportComponentLibrary::kBlockName));
+        const CProjectDefinitionLookup defs(m_schematic.GetDefinitions());
+        if ((!nports || GetNportComponentLibrary().RestoreDefinitions(*nports, error)) &&
+            m_schematic.ReadFromBlock(*circuit, &defs, error)) {
+            GetNportComponentLibrary().RebindComponentData(m_schematic);
             m_unreadSchematic.reset();
             m_schematicError.Empty();
         } else {
+            // Kept as read, so that saving loses nothing; the user is told.
             m_unreadSchematic = circuit.shared();
             m_schematicError = error;
+            if (IDesktop* desktop = GetDesktop(); desktop && desktop->GetMessageHandler()) {
+                BrevixMessage m(BrevixMessage::kError, 0, 0, 0, 0);
+                m.AddArgument(GetName());
+                m.AddArgument(AString(L"schematic not read: ") + error);
+                m.SetMessageText(AString::Format(L"The schematic of design '%s' was not read: %s.", GetName(), error));
+                desktop->GetMessageHandler()->Post(m);
+            }
         }
     }
     const AString first = GetInstanceBlockNameOf(false), second = GetInstanceBlockNameOf(true);

@@ -32,10 +32,11 @@ enum : int {
     kICircuitInstanceId = 40502,           // the circuit instance of a design editor instance
 };
 
-// Stands for the host's interface of a hierarchical design (one with sub-designs).
-class IHierarchyDesign {
+// Stands for the host's interface of a hierarchical design (one with sub-designs); its
+// schematic slots are what the design's schematic tells it (ISchematicNotify).
+class IHierarchyDesign : public ISchematicNotify {
 public:
-    virtual ~IHierarchyDesign() = default;
+    ~IHierarchyDesign() override = default;
     // The empty design into which the host copies this one; null when none can be made.
     virtual IDesign* CreateDesignCopy() { return nullptr; }
 };

@@ -2,6 +2,8 @@
 
 #include "platform/mfc/Resources.h"
 
+#include <algorithm>
+
 namespace {
 
 const ControlResource kLinkedModelControls[] = {
@@ -101,11 +103,16 @@ std::unique_ptr<CDynamicNportDataObject> CNportComponentLibrary::CreateLinkedMod
 
 const CComponentDef* CNportComponentLibrary::CreateComponentDefinition(const CNportDataObject& data)
 {
-    const int ports = data.GetNumberOfPorts();
-    if (ports < 1) return nullptr;
+    if (data.GetNumberOfPorts() < 1) return nullptr;
     const AString base = data.GetName().IsEmpty() ? data.GetNameBase() : data.GetName();
     AString name = base;
     for (int n = 2; IsNameTaken(name); ++n) name = base + AString::Format(L"_%d", n);
+    return MakeDefinition(name, data);
+}
+
+CComponentDef* CNportComponentLibrary::MakeDefinition(const AString& name, const CNportDataObject& data)
+{
+    const int ports = data.GetNumberOfPorts();
     std::vector<AString> pins;
     for (int i = 1; i <= ports; ++i) pins.push_back(AString::Format(L"%d", i));
     if (data.GetCommonReference())
@@ -118,6 +125,125 @@ const CComponentDef* CNportComponentLibrary::CreateComponentDefinition(const CNp
         std::make_unique<ButtonProp>(AString(L"Data"), std::unique_ptr<IButtonPropClient>(data.Clone())));
     m_defs.push_back(std::move(def));
     return m_defs.back().get();
+}
+
+const wchar_t* const CNportComponentLibrary::kBlockName = L"NportDefinitions";
+
+namespace {
+
+const CNportDataObject* DefinitionData(const IComponentDef& def)
+{
+    const Property* p = def.GetDefaultProps().Find(AString(L"Data"));
+    return p ? dynamic_cast<const CNportDataObject*>(p->GetButtonClient()) : nullptr;
+}
+
+// The data object of a stored model kind (the name base it is listed under), or null.
+std::unique_ptr<CNportDataObject> CreateModelOfKind(const AString& model)
+{
+    for (int kind : {kKreltModel, kZarnModel, kPellowModel})
+        if (auto linked = CNportComponentLibrary::CreateLinkedModel(kind); linked->GetNameBase() == model)
+            return linked;
+    if (auto plain = std::make_unique<CNportDataObject>(); plain->GetNameBase() == model) return plain;
+    return nullptr;
+}
+
+}  // namespace
+
+bool CNportComponentLibrary::Owns(const IComponentDef* def) const
+{
+    for (const auto& own : m_defs)
+        if (own.get() == def) return true;
+    return false;
+}
+
+void CNportComponentLibrary::WriteUsedDefinitions(const ICircuit& circuit, io::CBlock& block) const
+{
+    io::CBlock defs(kBlockName);
+    std::vector<const IComponentDef*> written;
+    for (size_t i = 0; i < circuit.GetComponentCount(); ++i) {
+        const IComponentDef* def = circuit.GetComponent(i)->GetDefinition();
+        if (!def || !Owns(def) || std::find(written.begin(), written.end(), def) != written.end()) continue;
+        const CNportDataObject* data = DefinitionData(*def);
+        if (!data) continue;
+        written.push_back(def);
+        io::CBlock one(L"Definition");
+        one << io::CBlock_named_value(L"Name", io::CBlock_value(def->GetDefName()));
+        one << io::CBlock_named_value(L"Model", io::CBlock_value(data->GetNameBase()));
+        one << io::CBlock_named_value(L"DataName", io::CBlock_value(data->GetName()));
+        std::unique_ptr<IButtonPropClient> copy(data->Clone());
+        static_cast<CNportDataObject&>(*copy).DoDataExchange(one, false);
+        defs << one;
+    }
+    if (!written.empty()) block << defs;
+}
+
+bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString& error)
+{
+    std::vector<std::pair<AString, std::unique_ptr<CNportDataObject>>> read;
+    int index = 0;
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() != io::CBlock_item::kBlock || !item->Name().EqualsNoCase(L"Definition")) continue;
+        ++index;
+        const auto& one = static_cast<const io::CBlock&>(*item);
+        AString name, model, dataName;
+        const io::CBlock_named_value* v = one.FindValue(L"Name");
+        if (!v || !v->Value().Query(name) || name.IsEmpty()) {
+            error = AString::Format(L"N-port definition %d has no name", index);
+            return false;
+        }
+        std::unique_ptr<CNportDataObject> data;
+        if ((v = one.FindValue(L"Model")) != nullptr && v->Value().Query(model)) data = CreateModelOfKind(model);
+        if (!data) {
+            error = AString::Format(L"N-port definition '%s': unknown model '%s'", name, model);
+            return false;
+        }
+        if ((v = one.FindValue(L"DataName")) != nullptr) v->Value().Query(dataName);
+        io::CBlock items = one;
+        if (data->DoDataExchange(items, true) != 0 || data->GetNumberOfPorts() < 1) {
+            error = AString::Format(L"N-port definition '%s': malformed or missing model items", name);
+            return false;
+        }
+        data->SetName(dataName);
+        read.emplace_back(name, std::move(data));
+    }
+    // All are checked before any is added.
+    std::vector<const CNportDataObject*> fresh;
+    for (const auto& [name, data] : read) {
+        const IComponentDef* known = FindDefinition(name);
+        if (!known) {
+            fresh.push_back(data.get());
+            continue;
+        }
+        CNportComponentLibrary scratch;
+        const CComponentDef* same = scratch.MakeDefinition(name, *data);
+        if (known->GetPinNames() != same->GetPinNames() || known->GetPortCount() != same->GetPortCount()) {
+            error = AString::Format(L"N-port definition '%s' differs from the one of that name already loaded", name);
+            return false;
+        }
+    }
+    for (const auto& [name, data] : read)
+        if (std::find(fresh.begin(), fresh.end(), data.get()) != fresh.end() && !FindDefinition(name))
+            MakeDefinition(name, *data);
+    return true;
+}
+
+void CNportComponentLibrary::RebindComponentData(const ICircuit& circuit) const
+{
+    for (size_t i = 0; i < circuit.GetComponentCount(); ++i) {
+        IComponent* c = circuit.GetComponent(i);
+        const IComponentDef* def = c->GetDefinition();
+        const CNportDataObject* data = def && Owns(def) ? DefinitionData(*def) : nullptr;
+        auto* prop = dynamic_cast<ButtonProp*>(c->GetProps().Find(AString(L"Data")));
+        if (!data || !prop || dynamic_cast<IComponentData*>(prop->GetButtonClient())) continue;
+        prop->SetIButtonPropClient(std::unique_ptr<IButtonPropClient>(data->Clone()), false);
+    }
+}
+
+const IComponentDef* CProjectDefinitionLookup::FindDefinition(const AString& name) const
+{
+    const IComponentDef* def = m_first ? m_first->FindDefinition(name) : nullptr;
+    return def ? def : GetNportComponentLibrary().FindDefinition(name);
 }
 
 CNportComponentLibrary& GetNportComponentLibrary()

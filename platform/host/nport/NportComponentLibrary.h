@@ -63,8 +63,35 @@ public:
     // .. "refN"), reporting N ports, with a "Data" button holding a copy of the data.
     const CComponentDef* CreateComponentDefinition(const CNportDataObject& data);
 
+    // The project's copy of the definitions: block "NportDefinitions" with one block
+    // "Definition" (its "Name", "Model" and the model's own items) per definition of this
+    // library a component of the circuit uses. Nothing is appended when none is used.
+    void WriteUsedDefinitions(const ICircuit& circuit, io::CBlock& block) const;
+    // Restores the definitions of such a block before the circuit is read: a definition of
+    // that name already here is kept when it has the same pins, else the block is refused.
+    // False, with `error` set and nothing added, on a malformed or conflicting block.
+    bool RestoreDefinitions(const io::CBlock& block, AString& error);
+    // Gives each component of a definition of this library whose "Data" was read without
+    // its data (a stored client only) a copy of the definition's data, keeping its text.
+    void RebindComponentData(const ICircuit& circuit) const;
+    static const wchar_t* const kBlockName;  // "NportDefinitions"
+
 private:
+    CComponentDef* MakeDefinition(const AString& name, const CNportDataObject& data);
+    bool Owns(const IComponentDef* def) const;
+
     std::vector<std::unique_ptr<CComponentDef>> m_defs;
+};
+
+// The component definitions a schematic is read with: the circuit's own library first,
+// then the host's N-port component library (the definitions a project restored).
+class CProjectDefinitionLookup : public ICircuitMgr {
+public:
+    explicit CProjectDefinitionLookup(const ICircuitMgr* first) : m_first(first) {}
+    const IComponentDef* FindDefinition(const AString& name) const override;
+
+private:
+    const ICircuitMgr* m_first;
 };
 
 CNportComponentLibrary& GetNportComponentLibrary();

@@ -75,8 +75,13 @@ ButtonProp::ButtonProp(const AString& name, std::unique_ptr<IButtonPropClient> c
 }
 
 ButtonProp::ButtonProp(const ButtonProp& other)
-    : Property(other), m_client(other.m_client ? other.m_client->Clone() : nullptr)
+    : Property(other), m_client(other.m_client ? other.m_client->Clone() : nullptr), m_extraText(other.m_extraText)
 {
+}
+
+void ButtonProp::ResetButtonText()
+{
+    if (m_client) Property::SetText(m_client->GetButtonText(this));
 }
 
 void ButtonProp::SetText(const AString& text)
@@ -228,6 +233,8 @@ void PropList::WriteToBlock(io::CBlock& block) const
         if (p->IsAssignment()) f << io::CBlock_named_value(L"Assignment", io::CBlock_value(true));
         if (IButtonPropClient* c = p->GetButtonClient())
             f << io::CBlock_named_value(L"Client", io::CBlock_value(c->GetClientKind()));
+        if (auto* b = dynamic_cast<const ButtonProp*>(p.get()); b && !b->GetExtraText().IsEmpty())
+            f << io::CBlock_named_value(L"Extra", io::CBlock_value(b->GetExtraText()));
         if (p->GetDisplayStyle() != 0) f << io::CBlock_named_value(L"Style", io::CBlock_value(p->GetDisplayStyle()));
         block << f;
     }
@@ -242,7 +249,7 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
         const io::CBlock_item* item = io::CBlock::Item(it);
         if (item->ItemKind() != io::CBlock_item::kFunc || !item->Name().EqualsNoCase(L"Prop")) continue;
         const auto& f = static_cast<const io::CBlock_func&>(*item);
-        AString name, kindName, text, units, varName, client = L"FileName";
+        AString name, kindName, text, units, varName, extra, client = L"FileName";
         unsigned int flags = 0;
         int style = 0;
         bool parameter = false, assignment = false;
@@ -266,6 +273,8 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
                 ok = ok && arg.value.Query(assignment);
             } else if (arg.name.EqualsNoCase(L"Client")) {
                 ok = ok && arg.value.Query(client);
+            } else if (arg.name.EqualsNoCase(L"Extra")) {
+                ok = ok && arg.value.Query(extra);
             } else if (arg.name.EqualsNoCase(L"Style")) {
                 ok = ok && arg.value.Query(style);
             }
@@ -288,6 +297,7 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
             p = std::make_unique<ValueProp>(name, text, unitCode, kind);
         else
             p = std::make_unique<TextProp>(name, text);
+        if (auto* b = dynamic_cast<ButtonProp*>(p.get())) b->SetExtraText(extra);
         p->SetFlags(flags);
         p->SetDisplayStyle(style);
         p->SetParameter(parameter);

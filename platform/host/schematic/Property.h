@@ -8,6 +8,7 @@
 
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
+#include "platform/host/core/ScriptArgInfo.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/Variable.h"
 
@@ -29,6 +30,16 @@ public:
     // answers the new one, else null); and the text the button shows.
     virtual IButtonPropClient* OnClickButton(ButtonProp* /*button*/) { return nullptr; }
     virtual AString GetButtonText(const ButtonProp* /*button*/) const { return AString(); }
+    // Whether the host records the client's changes with its undo history.
+    virtual bool SupportsUndoRedo() const { return false; }
+    // Called before the property is written (the client may reset the button's text).
+    virtual void PrepareToWriteButtonProp(ButtonProp* /*button*/) {}
+    // Script recording and playback of what the button holds.
+    virtual void GetScriptArguments(const ButtonProp* /*button*/, std::vector<ScriptArgInfo>& /*arguments*/) const {}
+    virtual bool AssignFromScriptArguments(ButtonProp* /*button*/, const std::vector<ScriptArgInfo>& /*arguments*/)
+    {
+        return false;
+    }
 };
 
 // The client of a button read from a project whose kind no client of this build has: it
@@ -52,15 +63,25 @@ class FileNameButtonPropClient : public IButtonPropClient {
 public:
     FileNameButtonPropClient() = default;
     explicit FileNameButtonPropClient(const AString& path) : m_path(path) {}
+    // A button of the file dialog with that title, filter and default extension.
+    FileNameButtonPropClient(const AString& title, const AString& filter, const AString& extension,
+                             const AString& path = AString())
+        : m_path(path), m_title(title), m_filter(filter), m_extension(extension) {}
     IButtonPropClient* Clone() const override { return new FileNameButtonPropClient(*this); }
     AString GetClientKind() const override { return L"FileName"; }
     AString GetText() const override { return m_path; }
     void SetText(const AString& text) override { m_path = text; }
     const AString& GetFullPath() const { return m_path; }
     void SetFullPath(const AString& path) { m_path = path; }
+    const AString& GetTitle() const { return m_title; }
+    const AString& GetFilter() const { return m_filter; }
+    const AString& GetExtension() const { return m_extension; }
 
 private:
     AString m_path;
+    AString m_title;
+    AString m_filter;
+    AString m_extension;
 };
 
 // One named property. The kind says how its text is read: 0 text, 3 a value, 8 a variable
@@ -163,9 +184,17 @@ public:
     // `takeText` the property's text becomes the client's; otherwise the client is given
     // the property's text.
     void SetIButtonPropClient(std::unique_ptr<IButtonPropClient> client, bool takeText);
+    // The button's second text: a value the client has not taken up yet (a name it could
+    // not resolve); written and read with the property.
+    const AString& GetExtraText() const { return m_extraText; }
+    void SetExtraText(const AString& text) { m_extraText = text; }
+    // The property's text becomes the text the client shows (GetButtonText); the client
+    // is not told.
+    void ResetButtonText();
 
 private:
     std::unique_ptr<IButtonPropClient> m_client;
+    AString m_extraText;
 };
 
 // One change of a property list, as the host's property editor and the list's owners
@@ -235,7 +264,7 @@ public:
     // Each property as one function item of the block:
     //   Prop('name', 'Text'|'Value'|'Variable'|'Button', 'text', Flags=n [, Units='nH']
     //        [, Variable='v'] [, Parameter=true] [, Assignment=true] [, Client='FileName']
-    //        [, Style=n])
+    //        [, Style=n] [, Extra='text'])
     void WriteToBlock(io::CBlock& block) const;
     // Replaces the list by the Prop items of the block. False, with the list unchanged and
     // `error` naming the item, when an item is malformed.

@@ -268,6 +268,57 @@ bool CCircuit::RemoveComponent(const AString& id, BrevixCommand* command)
     return false;
 }
 
+bool IsInterfacePortDefinition(const IComponentDef* def)
+{
+    if (!def) return false;
+    const AString name = def->GetDefName();
+    return name.EqualsNoCase(L"defaultinterfaceport") || name.Left(5).EqualsNoCase(L"port_");
+}
+
+CComponent* CCircuit::InsertComponent(const AString& id, const IComponentDef* def, BrevixCommand* command)
+{
+    CComponent* placed = PlaceComponent(id, def, command);
+    if (placed && m_notify) {
+        if (IsInterfacePortDefinition(def))
+            m_notify->OnPortAdded(placed, command);
+        else
+            m_notify->OnComponentAdded(placed, command);
+    }
+    return placed;
+}
+
+bool CCircuit::DeleteComponent(const AString& id, BrevixCommand* command)
+{
+    auto* component = static_cast<CComponent*>(FindComponent(id));
+    if (!component) return false;
+    if (m_notify) {
+        if (IsInterfacePortDefinition(component->GetDefinition()))
+            m_notify->OnPortRemoved(component, command);
+        else
+            m_notify->OnComponentRemoved(component, command);
+    }
+    return RemoveComponent(id, command);
+}
+
+CComponent* CCircuit::RestorePortComponent(const AString& id, const IComponentDef* def, const PropList& props,
+                                           BrevixCommand* command)
+{
+    CComponent* placed = PlaceComponent(id, def, command);
+    if (!placed) return nullptr;
+    props.GetAllProps(placed->GetProps());
+    if (m_notify) m_notify->OnPortRestored(placed, command);
+    return placed;
+}
+
+bool CCircuit::EditComponentProps(const AString& id, const std::vector<PropChange>& changes, BrevixCommand* command)
+{
+    IComponent* component = FindComponent(id);
+    if (!component) return false;
+    component->GetProps().ChangeAllProps(changes, command);
+    if (m_notify) m_notify->OnComponentEdited(component, command);
+    return true;
+}
+
 const CCircuitMgr& GetSystemSymbolLibrary()
 {
     static const CCircuitMgr library = [] {
@@ -603,5 +654,8 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
             for (const auto& p : c->GetProps())
                 if (dynamic_cast<ValueProp*>(p.get())) p->SetText(p->GetText());
     }
+    // The design equips each component read, as it does a placed one.
+    if (m_notify)
+        for (const auto& c : m_components) m_notify->SetUpComponentProperties(c->GetProps(), c.get());
     return true;
 }

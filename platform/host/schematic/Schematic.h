@@ -47,6 +47,9 @@ public:
     // no such pin. `isolated` answers the entry's test: the pin keeps its own node even on a
     // net-joining component.
     virtual bool FindPinEntry(const AString& name, bool& isolated) const = 0;
+    // The definition's properties as the design that places its components may equip them
+    // (button clients); null for a definition that cannot change.
+    virtual PropList* GetDefinitionPropsForEdit() const { return nullptr; }
     // The client of a netlist-template button property the design adds to a component of
     // this definition (the button opens the template's text for editing).
     virtual std::unique_ptr<IButtonPropClient> CreateTemplateButtonClient() const
@@ -73,6 +76,7 @@ public:
     // Every declared pin has an entry; none is isolated until set so.
     bool FindPinEntry(const AString& name, bool& isolated) const override;
     bool SetPinIsolated(const AString& name, bool on);
+    PropList* GetDefinitionPropsForEdit() const override { return &m_props; }
     int GetPortCount() const override { return m_ports >= 0 ? m_ports : IComponentDef::GetPortCount(); }
     void SetPortCount(int ports) { m_ports = ports; }
 
@@ -80,7 +84,7 @@ private:
     AString m_name;
     std::vector<AString> m_pins;
     std::vector<bool> m_isolated;  // by pin index, as long as set
-    PropList m_props;
+    mutable PropList m_props;  // definitions are shared: their owners' designs equip them
     ISchematicDesign* m_design = nullptr;
     int m_ports = -1;  // -1: as many as pins
     AString m_prefix;
@@ -121,6 +125,13 @@ public:
     // The component's value properties as variables (their current values), for reading
     // values in the component's scope; valid until the next call. Null: none.
     virtual IVariableServer* GetVariableServer() const { return nullptr; }
+    // The component's properties were changed by its design: the schematic redraws it.
+    virtual void OnPropertiesChanged() {}
+    // The two tests by which walks over the circuit's components pass one over: the user
+    // left it out of the simulation, and it is no circuit element at all (a drawing or a
+    // note placed on the schematic).
+    virtual bool IsExcludedFromSimulation() const { return false; }
+    virtual bool IsNonElectrical() const { return false; }
 };
 
 class CComponent : public IComponent {
@@ -156,8 +167,15 @@ public:
     void SetInterface(int id, void* iface);
     void* GetInterface(int id) const override;
     IVariableServer* GetVariableServer() const override;
+    void OnPropertiesChanged() override { ++m_propertyChanges; }
+    int GetPropertyChangeCount() const { return m_propertyChanges; }
+    bool IsExcludedFromSimulation() const override { return m_excluded; }
+    bool IsNonElectrical() const override { return m_nonElectrical; }
+    void SetExcludedFromSimulation(bool on) { m_excluded = on; }
+    void SetNonElectrical(bool on) { m_nonElectrical = on; }
 
 private:
+    int m_propertyChanges = 0;
     struct Pin {
         AString name;
         AString net;
@@ -169,6 +187,8 @@ private:
     PropList m_props;
     AString m_parent;
     bool m_referencePin = false;
+    bool m_excluded = false;
+    bool m_nonElectrical = false;
     int m_kind = 0;
     std::vector<std::pair<int, void*>> m_interfaces;
     mutable std::shared_ptr<VariableServer> m_variables;
@@ -196,6 +216,26 @@ private:
 // reference) and the independent-source symbols ("vdc", "isin", "vpulset" ... with the
 // pins "p" and "n"). Built on first use, read-only afterwards.
 const CCircuitMgr& GetSystemSymbolLibrary();
+
+// Stands for the host schematic's calls into the design that owns it (the schematic slots of
+// the hierarchical design): components and ports placed, removed, brought back or edited,
+// and the set-up of a placed or read component's properties.
+class ISchematicNotify {
+public:
+    virtual ~ISchematicNotify() = default;
+    virtual void OnComponentAdded(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnComponentRemoved(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnComponentEdited(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnPortAdded(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnPortRemoved(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnPortRestored(IComponent* /*component*/, BrevixCommand* /*command*/) {}
+    virtual void OnSchematicChanged(BrevixCommand* /*command*/) {}
+    virtual void SetUpComponentProperties(PropList& /*props*/, IComponent* /*component*/) {}
+};
+
+// Whether components of the definition are interface ports (the system library's
+// "defaultinterfaceport" and "port_..." symbols).
+bool IsInterfacePortDefinition(const IComponentDef* def);
 
 // What a schematic is told of changes made to its components, so that it can redraw
 // them: a component's definition changed (the previous one is given).
@@ -293,6 +333,20 @@ public:
     CComponent* PlaceComponent(const AString& id, const IComponentDef* def, BrevixCommand* command);
     bool RemoveComponent(const AString& id, BrevixCommand* command);
 
+    // The design told of the user's edits below and of every component read (not owned;
+    // null: nobody).
+    void SetNotify(ISchematicNotify* notify) { m_notify = notify; }
+    ISchematicNotify* GetNotify() const { return m_notify; }
+    // The user's edits, each one undoable step of the command: placing a component (a port
+    // component is told as OnPortAdded, others as OnComponentAdded), deleting one (told
+    // before it goes), bringing a port component back with the properties it had
+    // (OnPortRestored) and changing a component's properties (OnComponentEdited).
+    CComponent* InsertComponent(const AString& id, const IComponentDef* def, BrevixCommand* command);
+    bool DeleteComponent(const AString& id, BrevixCommand* command);
+    CComponent* RestorePortComponent(const AString& id, const IComponentDef* def, const PropList& props,
+                                     BrevixCommand* command);
+    bool EditComponentProps(const AString& id, const std::vector<PropChange>& changes, BrevixCommand* command);
+
     AString GetCircuitName() const override { return m_name; }
     size_t GetComponentCount() const override { return m_components.size(); }
     IComponent* GetComponent(size_t index) const override;
@@ -347,6 +401,7 @@ private:
     std::unordered_map<AString, size_t> m_netIndex;
     std::unordered_map<AString, size_t> m_globalIndex;
     const ICircuitMgr* m_defs = nullptr;
+    ISchematicNotify* m_notify = nullptr;
     std::vector<DefinitionNotice> m_notices;
 
     friend class ComponentListDeltaState;

@@ -140,10 +140,67 @@ bool CBrevixGrid::ClickCell(int row, int column)
 {
     if (!IsWindowVisible() || !IsWindowEnabled() || !IsCell(row, column))
         return false;
-    m_selected = row;
+    SelectRow(row);
     if (m_handler)
         m_handler(kSelectionChangedEvent, row, column);
     return true;
+}
+
+bool CBrevixGrid::ClickRows(const std::vector<int>& rows)
+{
+    if (!IsWindowVisible() || !IsWindowEnabled() || rows.empty())
+        return false;
+    for (int row : rows) {
+        if (!IsCell(row, 0))
+            return false;
+    }
+    SelectRows(rows);
+    if (m_handler)
+        m_handler(kSelectionChangedEvent, rows.front(), 0);
+    return true;
+}
+
+namespace {
+
+// A list of row numbers separated by commas; false for anything else.
+bool ParseRows(const AString& text, std::vector<int>& rows)
+{
+    rows.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(L',', start);
+        if (comma == AString::npos)
+            comma = text.size();
+        int row = 0;
+        if (!AString(text.substr(start, comma - start)).Trimmed().IsNumber(row))
+            return false;
+        rows.push_back(row);
+        start = comma + 1;
+    }
+    return !rows.empty();
+}
+
+}  // namespace
+
+bool CBrevixGrid::OnDriverSelect(const AString& value)
+{
+    std::vector<int> rows;
+    const AString text = value.Trimmed();
+    const AString dbl(L"double ");
+    if (text.size() > dbl.size() && text.compare(0, dbl.size(), dbl) == 0)
+        return ParseRows(AString(text.substr(dbl.size())), rows) && rows.size() == 1 && DoubleClickCell(rows[0], 0);
+    if (!ParseRows(text, rows))
+        return false;
+    return rows.size() == 1 ? ClickCell(rows[0], 0) : ClickRows(rows);
+}
+
+bool CBrevixGrid::OnDriverText(const AString& value)
+{
+    const size_t eq = value.find(L'=');
+    std::vector<int> cell;
+    if (eq == AString::npos || !ParseRows(AString(value.substr(0, eq)), cell) || cell.size() != 2)
+        return false;
+    return TypeIntoCell(cell[0], cell[1], AString(value.substr(eq + 1)));
 }
 
 bool CBrevixGrid::TypeIntoCell(int row, int column, const AString& text)

@@ -84,6 +84,15 @@ public:
     // that is hidden or disabled, or a refused text.
     bool ClickCell(int row, int column);
     bool TypeIntoCell(int row, int column, const AString& text);
+    // Clicks on several rows with Ctrl held: they become the selection and the selection
+    // event is raised once (arguments: the first row, column 0).
+    bool ClickRows(const std::vector<int>& rows);
+
+    // UI drivers: "select 1336=2" clicks row 2, "select 1336=0,2" rows 0 and 2 with Ctrl,
+    // "select 1336=double 1" double-clicks row 1; "text 1336=1,1=LIN 1 2 0.5" types the
+    // text into row 1, column 1.
+    bool OnDriverSelect(const AString& value) override;
+    bool OnDriverText(const AString& value) override;
 
 private:
     bool IsCell(int row, int column) const;

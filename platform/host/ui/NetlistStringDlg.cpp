@@ -13,6 +13,7 @@ INT_PTR NetlistStringDlg::DoModal()
 BOOL NetlistStringDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    if (!m_caption.IsEmpty()) SetWindowText(m_caption);
     SetDlgItemText(IDC_TEXT, m_text);
     return TRUE;
 }

@@ -16,7 +16,10 @@ public:
     void OnOK() override;
 
     const AString& GetNetlistString() const { return m_text; }
+    // The caption the dialog shows (empty: the template's).
+    void SetCaption(const AString& caption) { m_caption = caption; }
 
 private:
     AString m_text;
+    AString m_caption;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/LongFileName.h"
+#include "platform/host/core/tests/TempFolderTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,36 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileFunctions : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("lfn_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    LongFileName Name(const std::string& relative) const
-    {
-        return LongFileName(AString::FromUTF8((m_dir / relative).string()));
-    }
-    void Write(const std::string& relative, const std::string& text) const
-    {
-        fs::create_directories((m_dir / relative).parent_path());
-        std::ofstream(m_dir / relative, std::ios::binary) << text;
-    }
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream in(m_dir / relative, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path m_dir;
-};
+class FileFunctions : public TempFolderTest {};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// Fuzzes the stored blocks of report traces: a trace's own block (name, flags, components,
-// extended information and items kept for others) and single components. Any block is read
+// Fuzzes the stored blocks of report traces: a 2-D report's block (settings, point sets and
+// traces), a trace's own block (name, flags, components, extended information and items
+// kept for others) and single components. Any block is read
 // or refused; a refused block leaves the trace as it was, and what is read writes back to a
 // block that reads the same.
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "platform/host/core/Block.h"
 #include "platform/host/report/PointSet.h"
+#include "platform/host/report/Report2D.h"
 #include "platform/host/report/Trace.h"
 
 namespace {
@@ -47,6 +49,18 @@ void CheckBlock(const io::CBlock& block)
     deep.reset();
 
     AString error;
+    if (std::unique_ptr<Report2D> report = Report2D::Read(block, nullptr, error)) {
+        io::CBlock written(L"Report2D");
+        report->Write(written);
+        std::unique_ptr<Report2D> back = Report2D::Read(written, nullptr, error);
+        if (!back) std::abort();
+        io::CBlock again(L"Report2D");
+        back->Write(again);
+        if (again != written) std::abort();
+    } else if (error.IsEmpty()) {
+        std::abort();
+    }
+    error.clear();
     if (std::unique_ptr<TraceComponent> c = TraceComponent::Read(block, error)) {
         io::CBlock b(L"TraceComponent");
         c->Write(b);

@@ -186,7 +186,7 @@ TEST(Trace, MalformedBlocksLeaveTheTraceUnchanged)
     io::CBlock good(L"Trace");
     t.Write(good);
     const std::string ab = Comp("a") + Comp("b");
-    for (const std::string& items : {
+    for (const std::string& items : std::vector<std::string>{
              "Name='x'\n" + Comp("a"),                             // one component of two
              "Name='x'\n" + ab + Comp("c"),                        // three
              "Name='x'\n" + Comp("a") + Blk("TraceComponent", "Page=1\n"),  // a component without name

@@ -2,6 +2,7 @@
 // written as the solution file only by UpdateOriginal, safely, and read back as it was.
 #include <gtest/gtest.h>
 
+#include "platform/host/core/tests/TempFolderTest.h"
 #include "platform/host/solution/SolutionFileManager.h"
 #include "platform/host/values/VariableValues.h"
 
@@ -16,39 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SolutionFile : public ::testing::Test {
+class SolutionFile : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("solfile_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    LongFileName Name(const std::string& relative) const
-    {
-        return LongFileName(AString::FromUTF8((m_dir / relative).string()));
-    }
     // A manager on the solution file of design "Amp" in the project's results folder.
     std::unique_ptr<SolutionFileManager> Manager() const
     {
         auto manager = std::make_unique<SolutionFileManager>();
         manager->SetFileNames(Name("amp.results/Amp.sol"), Name("amp.results/Amp/Amp.sol.working"));
         return manager;
-    }
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream in(m_dir / relative, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Write(const std::string& relative, const std::string& text) const
-    {
-        fs::create_directories((m_dir / relative).parent_path());
-        std::ofstream(m_dir / relative, std::ios::binary) << text;
     }
 
     static AString Key(int setup, const wchar_t* variation, int solution = 1, int version = 0)
@@ -81,7 +57,6 @@ protected:
         return keys;
     }
 
-    fs::path m_dir;
 };
 
 }  // namespace

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Inserted N-port models are kept with the project: a saved project reopens with their
+# definitions and netlists the same lines; a project naming a definition found nowhere is
+# told through the messages, and saving it again loses nothing.
+set -u
+host="$1"
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+enter_work_dir
+
+cat > build.txt <<'S'
+new-design Amp
+install-server BrevixKrelt.KreltScriptInterface
+install-server Pellow.Application
+insert-nport Amp 34232 'text 1001=Link; text 1002=Box3D; text 1003=2; click 1'
+insert-nport Amp 55543 'text 1001=Board; text 1003=3; check 1004=1; click 1'
+save
+nport-netlist Amp
+S
+"$host" design p.tvproj build.txt > out.txt 2> err.txt
+check "script runs" test $? -eq 0
+check "definitions stored with the design" grep -qF "\$begin 'NportDefinitions'" p.tvproj
+check "the board model stored" grep -qF "Model='PellowModel'" p.tvproj
+sed -n '/^\* begin toplevel/,/^\.end/p' out.txt > session.txt
+check "the session netlists the board model" grep -qF 'nport:N2 np=3 file=""' session.txt
+
+"$host" netlist p.tvproj Amp > reopened.txt 2> err2.txt
+check "reopened netlist runs" test $? -eq 0
+sed -n '/^\* begin toplevel/,/^\.end/p' reopened.txt > again.txt
+check "reopened netlists the same lines" cmp -s session.txt again.txt
+check "no schematic error" test "$(grep -c 'schematic not read' reopened.txt)" -eq 0
+
+# Saved again after reopening: the definitions stay.
+printf 'save\n' > save.txt
+cp p.tvproj q.tvproj
+"$host" design q.tvproj save.txt > /dev/null 2>> err.txt
+check "resaved definitions kept" test "$(grep -c "^\s*\$begin 'Definition'" q.tvproj)" -eq 2
+
+# The definitions gone: the schematic is not read, the user is told, nothing is lost.
+sed "/\$begin 'NportDefinitions'/,/\$end 'NportDefinitions'/d" p.tvproj > lost.tvproj
+cp lost.tvproj kept.tvproj
+"$host" netlist lost.tvproj Amp > lost.txt 2>> err.txt
+check "unknown definition told" grep -qF "error 0: Amp: schematic not read: component 'N1': unknown definition 'Link'" lost.txt
+"$host" design kept.tvproj save.txt > /dev/null 2>> err.txt
+check "saving loses nothing" cmp -s lost.tvproj kept.tvproj
+check "no assertion" test ! -s err.txt
+finish
