@@ -88,11 +88,6 @@ public:
     // A solved variation gets its memory data dropped; for a linear network setup with
     // sweeps, also the port reference solutions of its key.
     void UpdatePortImpedances(SolutionVariation* variation, COrvelSimSetup* setup);
-    // The product's netlist dialect names N-port data by model: the component gets the
-    // "S@ID" template (see GetNportNetlistLine). Objects linked to another design's
-    // solutions (dynamic links, field-solver links among them) keep their own and are
-    // returned; null otherwise.
-    CDynamicNportDataObject* UpdateNportNetlistTemplate(IComponent* component, CNportDataObject* object) override;
     // After loading, every setup has its host-side setup under its stored id.
     void OnProjectLoaded() override { EnsureSimulationSetups(); }
 

@@ -185,8 +185,3 @@ void COrvelSimDesign::ExportSweeps(ISweepExporter* exporter, IDesignInstance* in
     for (const auto& [design, sub] : GetExportingSubInstances(instance))
         if (design) design->ExportSweeps(exporter, sub, false);
 }
-
-CDynamicNportDataObject* COrvelSimDesign::UpdateNportNetlistTemplate(IComponent* component, CNportDataObject* object)
-{
-    return GetNportNetlistLine(component, object);
-}
