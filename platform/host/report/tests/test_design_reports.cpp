@@ -480,7 +480,9 @@ TEST(DesignReports, OwnershipInAnyOrder)
         }
         bench->project.reset();
         for (const auto* x : {bench->a.get(), bench->b.get()}) {
-            if (x) EXPECT_TRUE(x->GetSolutionPointSets().empty()) << order;
+            if (x) {
+                EXPECT_TRUE(x->GetSolutionPointSets().empty()) << order;
+            }
         }
     }
 }
