@@ -174,7 +174,7 @@ public:
     }
 
     // The designs' reports of the project file; reports that cannot be placed are kept as
-    // read and told as warnings.
+    // read and told as warnings (posted and printed).
     void ReadReports()
     {
         std::vector<AString> problems;
@@ -182,7 +182,9 @@ public:
         for (const AString& p : problems) {
             BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
             m.SetMessageText(p);
+            m.AddArgument(p);
             m_desktop.GetMessageHandler()->Post(m);
+            std::printf("warning: %s\n", p.UTF8().c_str());
         }
     }
 
