@@ -404,6 +404,37 @@ TEST(DesignReports, AccumulatePassHonoursDirtyMarksAndDisplayTypes)
     EXPECT_EQ(dirty->GetUpdateCount(), 1);
 }
 
+TEST(DesignReports, ReopenedReportsFollowTheirSolutionsAgain)
+{
+    Bench saved;
+    Trace* trace = saved.AddTrace(saved.NewReport(saved.one), *saved.a, L"V(out)");
+    trace->MarkItDirty();
+    const io::CBlock root = ProjectReports(*saved.project);
+
+    // A session with the same solutions: the read point sets have no extractor, the
+    // solutions' extractors are found by their ids.
+    Bench again;
+    std::vector<std::shared_ptr<io::CBlock_item>> others(root.begin(), root.end());
+    std::vector<AString> errors;
+    ReadProjectReports(*again.project, others, errors);
+    ASSERT_TRUE(errors.empty());
+    DesignReports& reports = *DesignReports::Of(again.design);
+    ASSERT_EQ(reports.GetAllReports().size(), 1u);
+    Trace& read = *reports.GetAllReports()[0]->GetTraces().at(0);
+    EXPECT_TRUE(read.IsDirty());
+    EXPECT_EQ(read.GetSolutionPointSet()->GetDataExtractor(), nullptr);
+    EXPECT_EQ(reports.FindExtractor(1), again.a.get());
+    EXPECT_EQ(again.design->GetDerivedDataManager()->AccumulateAllReports(nullptr, false, -1), 1);
+    EXPECT_EQ(read.GetCurves().size(), 2u);
+    EXPECT_TRUE(again.NewSolution(1));
+    EXPECT_EQ(read.GetUpdateCount(), 2);
+    EXPECT_TRUE(again.NewSolution(2));
+    EXPECT_EQ(read.GetUpdateCount(), 2);
+    // An installed finder answers first.
+    reports.SetExtractorFinder([&](long id) -> ISimDataExtractor* { return id == 1 ? again.b.get() : nullptr; });
+    EXPECT_EQ(reports.FindExtractor(1), again.b.get());
+}
+
 TEST(DesignReports, ReportsOfUnknownDesignsAndInstancesAreKept)
 {
     Bench bench;
