@@ -310,6 +310,7 @@ void DesignReports::Write(io::CBlock& block) const
         block << b;
     }
     for (const io::CBlock& kept : unplaced_) block << kept;
+    for (const auto& item : kept_) block.Append(item);
 }
 
 void DesignReports::Read(const io::CBlock& block, std::vector<AString>& errors)
@@ -317,7 +318,11 @@ void DesignReports::Read(const io::CBlock& block, std::vector<AString>& errors)
     const AString designName = design_ ? design_->GetName() : AString();
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
-        if (item->ItemKind() != io::CBlock_item::kBlock || !item->Name().EqualsNoCase(L"Report")) continue;
+        if (item->ItemKind() != io::CBlock_item::kBlock || !item->Name().EqualsNoCase(L"Report")) {
+            // Items of later versions are written back as read.
+            if (!item->Name().EqualsNoCase(L"Design")) kept_.push_back(*it);
+            continue;
+        }
         const auto& b = static_cast<const io::CBlock&>(*item);
         int id = 0;
         AString name;
@@ -355,7 +360,8 @@ void WriteProjectReports(const CProject& project, io::CBlock& root)
 {
     for (const auto& design : project.GetDesigns()) {
         DesignReports* reports = DesignReports::Of(dynamic_cast<DesignBase*>(design.get()), false);
-        if (!reports || (reports->GetAllReports().empty() && reports->GetUnplacedCount() == 0)) continue;
+        if (!reports || (reports->GetAllReports().empty() && reports->GetUnplacedCount() == 0 && !reports->HasKeptItems()))
+            continue;
         io::CBlock block(DesignReports::kBlockName);
         reports->Write(block);
         root << block;

@@ -78,18 +78,20 @@ public:
 
     // The "DesignReports" block: "Design" (the design's name), then per report a "Report"
     // block with "InstanceID", "InstanceName" and the report's "Report2D" block, then the
-    // report blocks this design could not place, as they were read.
+    // report blocks this design could not place and the other items read, as they were.
     void Write(io::CBlock& block) const;
     // Reads the reports of such a block: each goes to the design's instance of its id, else
     // of its name. A report for no instance of the design, or a malformed one, is kept as
     // read (and written back) and named in `errors`.
     void Read(const io::CBlock& block, std::vector<AString>& errors);
     size_t GetUnplacedCount() const { return unplaced_.size(); }
+    bool HasKeptItems() const { return !kept_.empty(); }
 
 private:
     DesignBase* design_;
     std::vector<std::unique_ptr<Report2D>> reports_;
     std::vector<io::CBlock> unplaced_;
+    std::vector<std::shared_ptr<io::CBlock_item>> kept_;
     ExtractorFinder finder_;
 };
 

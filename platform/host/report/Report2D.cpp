@@ -45,6 +45,13 @@ std::unique_ptr<Trace> MakeStoredTrace(const AString& className, SolutionPointSe
     return trace;
 }
 
+bool IsSettingItem(const AString& name)
+{
+    for (const wchar_t* known : {L"hasWindowBeenOpened", L"ReportType", L"DisplayType", L"Title", L"Domain"})
+        if (name.EqualsNoCase(known)) return true;
+    return false;
+}
+
 }  // namespace
 
 void Report2D::RegisterTraceClass(const AString& name, TraceMaker maker)
@@ -160,6 +167,7 @@ void Report2D::Write(io::CBlock& block) const
         b << data;
         block << b;
     }
+    for (const auto& item : kept_) block.Append(item);
 }
 
 std::unique_ptr<Report2D> Report2D::Read(const io::CBlock& block, IDesignInstance* instance, AString& error)
@@ -171,8 +179,15 @@ std::unique_ptr<Report2D> Report2D::Read(const io::CBlock& block, IDesignInstanc
     std::vector<SolutionPointSet*> sets;
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
-        if (item->ItemKind() != io::CBlock_item::kBlock) continue;
+        if (item->ItemKind() != io::CBlock_item::kBlock) {
+            if (!IsSettingItem(item->Name())) report->kept_.push_back(*it);
+            continue;
+        }
         const auto& b = static_cast<const io::CBlock&>(*item);
+        if (!b.Name().EqualsNoCase(L"PointSet") && !b.Name().EqualsNoCase(L"Trace")) {
+            report->kept_.push_back(*it);
+            continue;
+        }
         if (b.Name().EqualsNoCase(L"PointSet")) {
             io::CBlockPtr inner = b.FindBlock(L"SolutionPointSet");
             if (!inner) {

@@ -51,7 +51,8 @@ public:
     void Write(io::CBlock& block) const;
     // A report from such a block, its point sets owned by their traces; null, with `error`
     // set, for a malformed block. A trace of a registered class is made by its maker; one
-    // of a class not registered is made as a host trace that keeps the class name.
+    // of a class not registered is made as a host trace that keeps the class name. Items
+    // the report does not know are kept and written back after its own.
     static std::unique_ptr<Report2D> Read(const io::CBlock& block, IDesignInstance* instance, AString& error);
 
     // Makes an empty trace of a class over a point set, with `dimension` (2 or 3) placeholder
@@ -73,6 +74,7 @@ private:
     // The sweeps the sub-sweeps of read point sets name (kept so that they are written
     // back); they outlive the traces and their point sets.
     std::vector<std::unique_ptr<Sweep>> storedSweeps_;
+    std::vector<std::shared_ptr<io::CBlock_item>> kept_;
 };
 
 class BaseSolutionManager;

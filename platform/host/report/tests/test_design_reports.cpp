@@ -445,7 +445,8 @@ TEST(DesignReports, ReportsOfUnknownDesignsAndInstancesAreKept)
     root << Parse(Blk("DesignReports", "Design='Gone'\n" + Blk("Report", "InstanceID=1\n" + kSettings)));
     io::CBlock& own = const_cast<io::CBlock&>(static_cast<const io::CBlock&>(*root.begin()->get()));
     own << Parse(Blk("Report", "InstanceID=99\nInstanceName='Amp9'\n" + kSettings))
-        << Parse(Blk("Report", "InstanceID=1\nInstanceName='Amp1'\n" + Blk("Report2D", "Domain='x'\n")));
+        << Parse(Blk("Report", "InstanceID=1\nInstanceName='Amp1'\n" + Blk("Report2D", "Domain='x'\n")))
+        << io::CBlock_named_value(L"LayoutVersion", io::CBlock_value(3));
     Reopened again(root);
     EXPECT_EQ(again.errors.size(), 3u);
     ASSERT_EQ(again.others.size(), 1u);  // the unknown design's block stays with the project
@@ -453,6 +454,7 @@ TEST(DesignReports, ReportsOfUnknownDesignsAndInstancesAreKept)
     ASSERT_NE(reports, nullptr);
     EXPECT_EQ(reports->GetAllReports().size(), 1u);
     EXPECT_EQ(reports->GetUnplacedCount(), 2u);
+    EXPECT_TRUE(reports->HasKeptItems());
     io::CBlock written(L"TarvicProject");
     WriteProjectReports(again.project, written);
     for (const auto& item : again.others) written.Append(item);
