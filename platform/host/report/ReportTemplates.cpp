@@ -62,9 +62,10 @@ bool ReadComponents(const io::CBlock& block, int domain, std::vector<TemplateCom
 
 }  // namespace
 
-Report2D* CReportTemplates::OnDisplayResultsTemplate(IDesignInstance* instance, ISolution* solution,
-                                                     const io::CBlock& block, IItem* /*folder*/, bool /*flagA*/,
-                                                     bool /*flagB*/, const SubsweepVector* subsweeps)
+std::unique_ptr<Report2D> CReportTemplates::OnDisplayResultsTemplate(IDesignInstance* instance, ISolution* solution,
+                                                                     const io::CBlock& block, IItem* /*folder*/,
+                                                                     bool /*flagA*/, bool /*flagB*/,
+                                                                     const SubsweepVector* subsweeps)
 {
     error_.clear();
     BaseSimDataExtractor* extractor = BaseSimDataExtractor::FindExtractorOf(solution);
@@ -81,15 +82,11 @@ Report2D* CReportTemplates::OnDisplayResultsTemplate(IDesignInstance* instance, 
         error_ = L"report template: bad DisplayType";
         return nullptr;
     }
-    Report2DFactory* factory = DoGetDllFactoryInterface(AString(L"report2d"), kReport2DFactoryIID, nullptr);
-    Report2D* report = factory->CreateReport(*settings, extractor->GetISolutionMgr(), instance, error_);
-    if (!report) return nullptr;
+    auto report = std::make_unique<Report2D>(instance);
+    if (!report->ReadSettings(*settings, error_)) return nullptr;
     if (display) report->SetDisplayType(displayType);
     std::vector<TemplateComponent> components;
-    if (!ReadComponents(block, report->GetDomain(), components, error_)) {
-        factory->DeleteReport(report);
-        return nullptr;
-    }
+    if (!ReadComponents(block, report->GetDomain(), components, error_)) return nullptr;
 
     const auto* host = dynamic_cast<const BaseSolution*>(solution);
     const long version = host ? host->GetVersionID() : id::invalidID;

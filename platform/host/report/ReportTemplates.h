@@ -3,6 +3,8 @@
 // trace components and its settings.
 #pragma once
 
+#include <memory>
+
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
 
@@ -24,12 +26,13 @@ public:
     // of the solution in its domain (or in the context its "Context" text gives), over
     // `subsweeps` (null or empty: one sub-sweep per report sweep of the solution). The
     // traces are computed at once when the solution has valid data, else marked dirty. The
-    // report is made by the 2-D report module, so it belongs to the design of the
-    // solution's manager. `folder` is the tree item the host shows it under; the two flags
-    // are the host's. Null, with GetLastError set and no report left behind, without an
-    // instance or an extractor of the solution, or for a malformed template.
-    Report2D* OnDisplayResultsTemplate(IDesignInstance* instance, ISolution* solution, const io::CBlock& block,
-                                       IItem* folder, bool flagA, bool flagB, const SubsweepVector* subsweeps);
+    // caller owns the report until it hands it to the project (its design's reports).
+    // `folder` is the tree item the host shows it under; the two flags are the host's.
+    // Null, with GetLastError set, without an instance or an extractor of the solution, or
+    // for a malformed template.
+    std::unique_ptr<Report2D> OnDisplayResultsTemplate(IDesignInstance* instance, ISolution* solution,
+                                                       const io::CBlock& block, IItem* folder, bool flagA, bool flagB,
+                                                       const SubsweepVector* subsweeps);
     const AString& GetLastError() const { return error_; }
 
 private:

@@ -80,9 +80,22 @@ void CheckTemplate(const io::CBlock& block)
     Bench bench;
     CReportTemplates templates;
     IDesignInstance* instance = bench.design->GetDesignInstances().front().get();
-    Report2D* report = templates.OnDisplayResultsTemplate(instance, &bench.solution, block, nullptr, false, true, nullptr);
-    if (!report && templates.GetLastError().IsEmpty()) std::abort();
-    if (report && !DesignReports::Of(bench.design)->HoldsReport(report)) std::abort();
+    std::unique_ptr<Report2D> report =
+        templates.OnDisplayResultsTemplate(instance, &bench.solution, block, nullptr, false, true, nullptr);
+    if (!report) {
+        if (templates.GetLastError().IsEmpty()) std::abort();
+        return;
+    }
+    // Handed to the project, it writes a block that reads back the same.
+    Report2D* held = DesignReports::Of(bench.design)->AddReport(std::move(report));
+    io::CBlock written(L"Report2D");
+    held->Write(written);
+    AString error;
+    std::unique_ptr<Report2D> back = Report2D::Read(written, instance, error);
+    if (!back) std::abort();
+    io::CBlock again(L"Report2D");
+    back->Write(again);
+    if (again != written) std::abort();
 }
 
 }  // namespace

@@ -317,10 +317,10 @@ TEST(DesignReports, ReportMadeFromATemplateBlock)
     const io::CBlock block =
         Parse(Blk("S-Parameters", "DisplayType=5\n" + Blk("TraceComponents", components) + kSettings));
     CReportTemplates templates(L"");
-    Report2D* report = templates.OnDisplayResultsTemplate(bench.one, &bench.solutionA, block, nullptr, false, true,
-                                                          &bench.family.vector);
+    std::unique_ptr<Report2D> report = templates.OnDisplayResultsTemplate(bench.one, &bench.solutionA, block, nullptr,
+                                                                          false, true, &bench.family.vector);
     ASSERT_NE(report, nullptr) << templates.GetLastError().UTF8();
-    EXPECT_TRUE(DesignReports::Of(bench.design)->HoldsReport(report));
+    EXPECT_EQ(report->GetDesignInstance(), bench.one);
     EXPECT_EQ(report->GetDisplayType(), 5);
     EXPECT_EQ(report->GetTitle(), AString(L"plot"));
     ASSERT_EQ(report->GetTraces().size(), 2u);
@@ -339,7 +339,9 @@ TEST(DesignReports, ReportMadeFromATemplateBlock)
     // Without valid data the traces wait, dirty, for the next pass; without sub-sweeps the
     // extractor's report sweeps are taken.
     bench.solutionA.Invalidate();
-    Report2D* waiting = templates.OnDisplayResultsTemplate(bench.two, &bench.solutionA, block, nullptr, false, true, nullptr);
+    // Handed to the project, the report is the design's.
+    Report2D* waiting = DesignReports::Of(bench.design)->AddReport(
+        templates.OnDisplayResultsTemplate(bench.two, &bench.solutionA, block, nullptr, false, true, nullptr));
     ASSERT_NE(waiting, nullptr);
     EXPECT_TRUE(waiting->GetTraces()[0]->IsDirty());
     ASSERT_EQ(waiting->GetTraces()[0]->GetSolutionPointSet()->GetSubsweeps().size(), 1u);
@@ -348,8 +350,7 @@ TEST(DesignReports, ReportMadeFromATemplateBlock)
     EXPECT_FALSE(waiting->GetTraces()[0]->IsDirty());
     EXPECT_EQ(s.GetUpdateCount(), 1);  // the other instance's report is left alone
 
-    // Refused templates leave no report behind.
-    const size_t held = DesignReports::Of(bench.design)->GetAllReports().size();
+    // Refused templates answer no report.
     for (const std::string& text : {Blk("T", "DisplayType='x'\n" + kSettings), Blk("T", "DisplayType=5\n"),
                                     Blk("T", Blk("TraceComponents", Blk("TraceComponent", "Y=3\n")) + kSettings),
                                     Blk("T", Blk("TraceComponents", Blk("TraceComponent", "X='F'\n")) + kSettings)}) {
@@ -363,7 +364,13 @@ TEST(DesignReports, ReportMadeFromATemplateBlock)
     EXPECT_EQ(templates.OnDisplayResultsTemplate(bench.one, &unserved, block, nullptr, false, true, nullptr), nullptr);
     EXPECT_EQ(templates.OnDisplayResultsTemplate(nullptr, &bench.solutionA, block, nullptr, false, true, nullptr),
               nullptr);
-    EXPECT_EQ(DesignReports::Of(bench.design)->GetAllReports().size(), held);
+    // The caller's report outlives the solution and the design.
+    bench.a.reset();
+    bench.project.reset();
+    EXPECT_EQ(report->GetTraces()[0]->GetSolutionPointSet(), nullptr);
+    io::CBlock written(L"Report2D");
+    report->Write(written);
+    EXPECT_FALSE(written.Error());
 }
 
 TEST(DesignReports, AccumulatePassHonoursDirtyMarksAndDisplayTypes)
