@@ -11,6 +11,7 @@
 #include "platform/host/report/Report2D.h"
 #include "platform/host/report/ReportTemplates.h"
 #include "platform/host/report/tests/curve_fixture.h"
+#include "platform/host/report/tests/report_fixture.h"
 #include "platform/host/solution/BaseSolution.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/Definitions.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using reptest::CycleTrace;
 using curvetest::MadeUpExtractor;
 
 TraceComponent Free(const wchar_t* name, int function = 0)
@@ -39,37 +41,6 @@ io::CBlock Parse(const std::string& text)
 
 const std::string kSettings = Blk("Report2D", "hasWindowBeenOpened=0\nReportType=0\nDisplayType=1\n"
                                               "Title='plot'\nDomain=3\n");
-
-// A product trace with a setting of its own, read and written around the base.
-class CycleTrace : public Trace2D {
-public:
-    using Trace2D::Trace2D;
-    int cycles = 1;
-    int reads = 0;
-    AString GetTraceClassName() const override { return AString(L"CycleTrace2D"); }
-    int Read(const io::CBlock& block) override
-    {
-        ++reads;
-        const int result = Trace2D::Read(block);
-        if (const io::CBlock_func* f = block.FindFunc(L"HarmonicCycles")) {
-            auto it = f->begin();
-            int n = 0;
-            if (!it.AtEnd() && io::QueryUnamedValues(it, n)) cycles = n;
-        }
-        return result;
-    }
-    bool Write(io::CBlock& block) const override
-    {
-        if (!Trace2D::Write(block) || cycles < 1) return false;
-        io::CBlock_func f(L"HarmonicCycles");
-        f << io::CBlock_value(cycles);
-        block << f;
-        return !block.Error();
-    }
-
-protected:
-    bool OwnsBlockItem(const AString& name) const override { return name.EqualsNoCase(L"HarmonicCycles"); }
-};
 
 // A design of a project with two instances and two solved solutions (ids 1 and 2), each
 // served by an extractor over a family of three points and two curves.
