@@ -3,6 +3,7 @@
 #include "engine/tests/EngineProcess.h"
 
 #include "platform/host/core/MessageWindow.h"
+#include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/solution/EngineManager.h"
 #include "platform/host/ui/ProgressMonitor.h"
