@@ -2,6 +2,7 @@
 
 #include "platform/host/core/Command.h"
 #include "platform/host/core/Message.h"
+#include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/solution/BaseSolutionManager.h"

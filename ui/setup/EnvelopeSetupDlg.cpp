@@ -1,0 +1,104 @@
+#include "ui/setup/EnvelopeSetupDlg.h"
+
+#include "module/OrvelSimDesign.h"
+#include "ui/setup/AddEditSweepDlg.h"
+#include "ui/setup/HBnToneSetupDlg.h"
+
+IMPLEMENT_DYNCREATE(CEnvelopeSetupDlg, OrvelSimSetupPP)
+
+const wchar_t* const CEnvelopeSetupDlg::kIntegrationMethods[2] = {L"trap", L"bdf2"};
+
+BEGIN_MESSAGE_MAP(CEnvelopeSetupDlg, OrvelSimSetupPP)
+ON_BN_CLICKED(CEnvelopeSetupDlg::IDC_EDIT_TONES, OnEditTones)
+END_MESSAGE_MAP()
+
+CEnvelopeSetupDlg::CEnvelopeSetupDlg(COrvelSimSetup* setup, IDesignInstance* instance, bool newSetup)
+    : TAnalysisSetupPage(setup, instance, newSetup, IDD, L"Envelope Analysis")
+{
+}
+
+CEnvelopeSetupDlg::~CEnvelopeSetupDlg() = default;
+
+void CEnvelopeSetupDlg::DoDataExchange(CDataExchange* dx)
+{
+    OrvelSimSetupPP::DoDataExchange(dx);
+    DDX_Control(dx, IDC_START, m_startEdit);
+    DDX_Control(dx, IDC_START_UNIT, m_startUnit);
+    DDX_Control(dx, IDC_STOP, m_stopEdit);
+    DDX_Control(dx, IDC_STOP_UNIT, m_stopUnit);
+    DDX_Control(dx, IDC_STEP, m_stepEdit);
+    DDX_Control(dx, IDC_STEP_UNIT, m_stepUnit);
+    DDX_Text(dx, IDC_TONE_COUNT, m_tones.count);
+    DDX_CBString(dx, IDC_METHOD, m_method);
+    DDX_CBString(dx, IDC_AUTO_REFINE, m_autoRefine);
+    DDX_Text(dx, IDC_TRIM_TOLERANCE, m_trimTolerance);
+    DDX_CBString(dx, IDC_INTEGRATION_METHOD, m_envelopeMethod);
+    DDX_Text(dx, IDC_MODULATION_BANDWIDTH, m_modulationBandwidth);
+}
+
+void CEnvelopeSetupDlg::SetUpTimeField(CValueEdit& edit, CUnitCombo& unit, const wchar_t* name, const AString& text)
+{
+    edit.AttachUnitCombo(&unit, Units::kTime);
+    edit.SetRange(m_validation.get(), AString(name), -1e30, 1e30, false, false, false, Units::kAnyUnit);
+    edit.SetValueText(text);
+}
+
+void CEnvelopeSetupDlg::LoadOwnFields()
+{
+    CEnvelopeSetup* setup = GetKindSetup();
+    m_method = setup->GetMethod();
+    m_autoRefine = setup->GetAutoRefineSolution();
+    m_envelopeMethod = setup->GetEnvelopeMethod();
+    FillFixedWords(dynamic_cast<CComboBox*>(GetDlgItem(IDC_METHOD)), CHBnToneSetupDlg::kMethods, m_method);
+    FillFixedWords(dynamic_cast<CComboBox*>(GetDlgItem(IDC_AUTO_REFINE)), CHBnToneSetupDlg::kAutoRefine,
+                   m_autoRefine);
+    FillFixedWords(dynamic_cast<CComboBox*>(GetDlgItem(IDC_INTEGRATION_METHOD)), kIntegrationMethods,
+                   m_envelopeMethod);
+    m_trimTolerance = setup->GetTrimTolerance();
+    m_tones.maxk = setup->GetMaxkMap();
+    m_tones.tones = setup->GetTones();
+    m_modulationBandwidth = setup->GetModulationBandwidth();
+    m_tones.count = setup->GetNumberOfTones();
+    m_tones.StartWithOneToneWhenEmpty();
+    if (!m_validation) {
+        IValueDesign* design = DesignValueScope(setup->GetDesign(), m_scope);
+        m_validation = std::make_unique<CValueValidation>(design ? design : PlainNumberDesign());
+        m_validation->m_bVariablesAllowed = false;
+    }
+    SetUpTimeField(m_startEdit, m_startUnit, L"Time Start", setup->GetTimeStart());
+    SetUpTimeField(m_stopEdit, m_stopUnit, L"Time Stop", setup->GetTimeStop());
+    SetUpTimeField(m_stepEdit, m_stepUnit, L"Time Step", setup->GetTimeStep());
+}
+
+void CEnvelopeSetupDlg::UpdateEnabling()
+{
+    // The start of the window is shown, never edited.
+    m_startEdit.EnableWindow(FALSE);
+    m_startUnit.EnableWindow(FALSE);
+    EnableToneControls(*this, m_tones.count, IDC_TONE_COUNT, IDC_METHOD, IDC_TRIM_TOLERANCE);
+}
+
+void CEnvelopeSetupDlg::OnEditTones()
+{
+    m_tones.EditOnPage(GetKindSetup(), *this, IDC_TONE_COUNT, IDC_METHOD, IDC_TRIM_TOLERANCE);
+}
+
+void CEnvelopeSetupDlg::ApplyOwnFields()
+{
+    CEnvelopeSetup* setup = GetKindSetup();
+    setup->SetNumberOfTones(m_tones.count);
+    setup->SetMaxkMap(m_tones.maxk);
+    setup->SetTones(m_tones.tones);
+    AString time;
+    m_startEdit.GetValueText(time);
+    setup->SetTimeStart(time);
+    m_stopEdit.GetValueText(time);
+    setup->SetTimeStop(time);
+    m_stepEdit.GetValueText(time);
+    setup->SetTimeStep(time);
+    setup->SetModulationBandwidth(m_modulationBandwidth);
+    setup->SetEnvelopeMethod(m_envelopeMethod);
+    setup->SetMethod(m_method);
+    setup->SetAutoRefineSolution(m_autoRefine);
+    setup->SetTrimTolerance(m_trimTolerance);
+}
