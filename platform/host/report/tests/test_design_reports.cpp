@@ -462,7 +462,7 @@ TEST(DesignReports, VariationFilterTable)
 // (the sanitizer build checks it).
 TEST(DesignReports, OwnershipInAnyOrder)
 {
-    for (int order = 0; order < 4; ++order) {
+    for (int order = 0; order < 5; ++order) {
         auto bench = std::make_unique<Bench>();
         Report2D* first = bench->NewReport(bench->one);
         Report2D* second = bench->NewReport(bench->two);
@@ -485,6 +485,11 @@ TEST(DesignReports, OwnershipInAnyOrder)
             EXPECT_TRUE(bench->design->DeleteDesignInstance(bench->two));
             EXPECT_EQ(reports->GetAllReports().size(), 1u);
             EXPECT_EQ(bench->b->GetSolutionPointSets().size(), 0u);
+            break;
+        case 3:  // the instances, then the design
+            bench->design->DestroyDesignInstances();
+            EXPECT_TRUE(reports->GetAllReports().empty());
+            EXPECT_TRUE(bench->a->GetSolutionPointSets().empty());
             break;
         default:  // the design first; the extractors let go of nothing twice
             break;
