@@ -2,6 +2,7 @@
 // solution they show has new data, and freed once whatever goes first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,16 @@ TEST(DesignReports, NewSolutionRecomputesExactlyTheTracesShowingIt)
     EXPECT_EQ(b2->GetUpdateCount(), 0);
     EXPECT_TRUE(b2->IsDirty());
     EXPECT_TRUE(b1->GetCurves().empty());
+
+    // A point set that two reports show loads once.
+    Trace* shared = second->FindTrace(second->AddTrace(
+        std::make_unique<Trace2D>(a1->GetSolutionPointSet(), Free(L"F"), Free(L"V(out)"))));
+    bench.a->recording = true;
+    EXPECT_TRUE(bench.NewSolution(1));
+    bench.a->recording = false;
+    EXPECT_EQ(std::count(bench.a->calls.begin(), bench.a->calls.end(), "LoadPointSetData"), 2);  // two point sets
+    EXPECT_EQ(shared->GetCurves().size(), 2u);
+    bench.a->calls.clear();
 
     // Both roads give the same curves.
     std::vector<CurveRecord> contexted;
