@@ -17,6 +17,7 @@
 
 class BaseSolutionManager;
 class DesignDerivedDataManager;
+class DesignMessageHandler;
 class FactoryBase;
 class BrevixCommand;
 class IDesktop;
@@ -213,6 +214,8 @@ public:
     void CreateOutputVarsAndGetDlgInfo(int kind, BaseSolutionManager* solutions, IDesignEditorInstance* instance);
     // What the host did for the design through the operations above, one line each.
     const std::vector<AString>& GetHostActions() const { return m_hostActions; }
+    // The design's message handler (made on first use), shown on the design's desktop.
+    DesignMessageHandler* GetIMessageHandler();
 
 protected:
     void NoteHostAction(const AString& action) { m_hostActions.push_back(action); }
@@ -234,6 +237,7 @@ private:
     bool m_accumulate = false;
     int m_browserUpdates = 0;
     std::vector<AString> m_hostActions;
+    std::unique_ptr<DesignMessageHandler> m_messageHandler;
 };
 
 // Stands for the host's hierarchical design base: a design that may be placed in

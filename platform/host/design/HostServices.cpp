@@ -16,13 +16,6 @@
 
 // Run framework ------------------------------------------------------------------------------
 
-bool EngineManager::StartRun(const RunRequest& request, AString& error)
-{
-    KeepRequest(request);
-    error = L"no simulator engine is available to this build, so nothing was simulated";
-    return false;
-}
-
 bool DesignInstanceBase::SimulateAllSetups(SimulationJob*)
 {
     return SubmitRun(RunRequest::kAllSetups, -1);
