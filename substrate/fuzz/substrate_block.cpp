@@ -4,6 +4,7 @@
 // and no material but the definition's own temporary ones may leave the project.
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/Layout.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/materials/Material.h"
 #include "substrate/SubstrateDef.h"
