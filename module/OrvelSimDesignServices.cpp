@@ -16,6 +16,8 @@
 #include "netlist/CircuitNetlister.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/schematic/Schematic.h"
 #include "setups/AnalysisKind.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
@@ -184,4 +186,25 @@ void COrvelSimDesign::ExportSweeps(ISweepExporter* exporter, IDesignInstance* in
     }
     for (const auto& [design, sub] : GetExportingSubInstances(instance))
         if (design) design->ExportSweeps(exporter, sub, false);
+}
+
+CDynamicNportDataObject* COrvelSimDesign::UpdateNportNetlistTemplate(IComponent* component, CNportDataObject* object)
+{
+    return GetNportNetlistLine(component, object);
+}
+
+void COrvelSimDesign::OnPropertyChange(BrevixCommand* command, IDesignInstance* instance)
+{
+    if (const auto* change = dynamic_cast<const PropChangeCommand*>(command)) {
+        // A port among the changed servers still invalidates the solutions, even when
+        // other components were edited with it.
+        bool component = false, port = false;
+        for (const PropChangeCommand::Server& server : change->GetServers()) {
+            if (!server.component) continue;
+            (IsInterfacePortDefinition(server.component->GetDefinition()) ? port : component) = true;
+        }
+        if (component && !port) return;
+    }
+    CCSCircuit::OnPropertyChange(command, instance);
+    if (OrvelSimSolutionMgr* solutions = GetSolutionMgr()) solutions->SelectBestVariations(command);
 }

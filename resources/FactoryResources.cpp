@@ -695,6 +695,22 @@ const ControlResource kSelectNoiseDeviceControls[] = {
     {3, ControlKind::PushButton, L"Add Noise Device Data"},
 };
 
+// The tone editor and the matrix editor of the multi-tone setup pages.
+const ControlResource kEditToneMaxkControls[] = {
+    {-1, ControlKind::Static, L"No. of Tones"},
+    {1163, ControlKind::Edit, L""},
+    {2136, ControlKind::Custom, L"Name\nValue\nMaxK", 7, 30, 300, 150},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+const ControlResource kEditMatrixValuesControls[] = {
+    {1276, ControlKind::Custom, L"", 7, 7, 300, 150},
+    {1284, ControlKind::PushButton, L"&Add Row"},
+    {1285, ControlKind::PushButton, L"&Delete Row"},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+
 const DialogResource kDialogs[] = {
     {340, L"DC display options", kDCDisplayControls, std::size(kDCDisplayControls)},
     {333, L"DC display options", kOrvelDCDisplayControls, std::size(kOrvelDCDisplayControls)},
@@ -737,6 +753,8 @@ const DialogResource kDialogs[] = {
     {254, L"HB Options", kHBOptionsControls, std::size(kHBOptionsControls)},
     {501, L"HB Advanced", kHBAdvancedControls, std::size(kHBAdvancedControls)},
     {514, L" Oscillator Options", kOscillatorOptionsControls, std::size(kOscillatorOptionsControls)},
+    {518, L"Edit Tones/Max Harmonic number", kEditToneMaxkControls, std::size(kEditToneMaxkControls)},
+    {522, L"Edit", kEditMatrixValuesControls, std::size(kEditMatrixValuesControls)},
 };
 
 const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}};

@@ -2,11 +2,10 @@
 // number, the tone, the solver method and the refinement request.
 #pragma once
 
-#include "ui/setup/OrvelSimSetupPP.h"
+#include "setups/HB1ToneSetup.h"
+#include "ui/setup/AnalysisSetupPage.h"
 
 #include <functional>
-
-class CHB1ToneSetup;
 
 // An edit that tells its page when the focus leaves it, and where the focus goes.
 class CLeaveNotifyEdit : public CEdit {
@@ -18,7 +17,7 @@ public:
     }
 };
 
-class CHB1ToneSetupDlg : public OrvelSimSetupPP {
+class CHB1ToneSetupDlg : public TAnalysisSetupPage<CHB1ToneSetup> {
     DECLARE_DYNCREATE(CHB1ToneSetupDlg)
 
 public:
@@ -34,16 +33,14 @@ public:
     // A harmonic number below 1 shows "Invalid data found." and keeps the page (leaving
     // the field already refuses one, unless the user leaves for Cancel).
     bool CheckPage() override;
-    COrvelSimSetup* GetSetup() override;
-    COrvelSimSetup* SetSetup(COrvelSimSetup* setup) override;
-    // The name (when not empty), the harmonic number, tone, method, refinement and the
-    // enabled flag.
-    void ApplyToSetup() override;
     void GetMaxHarmonics(std::vector<int>& harmonics) override { harmonics.push_back(m_maxHarmonic); }
-
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* dx) override;
+
+protected:
+    // The method and refinement lists, the harmonic number and the tone.
+    void LoadOwnFields() override;
+    // The harmonic number, tone, method and refinement.
+    void ApplyOwnFields() override;
 
 private:
     // Leaving the harmonic number for anything but Cancel: a number below 1 (or no
@@ -51,7 +48,6 @@ private:
     void OnHarmonicLeave(CWnd* newWnd);
 
     CLeaveNotifyEdit m_harmonicEdit;
-    CHB1ToneSetup* m_setup = nullptr;
     int m_maxHarmonic = 7;
     AString m_tone;
     AString m_method;

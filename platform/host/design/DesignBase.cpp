@@ -49,6 +49,8 @@ bool DesignBase::DeleteDesignInstance(IDesignInstance* instance)
     auto it = std::find_if(m_instances.begin(), m_instances.end(), [&](const auto& p) { return p.get() == instance; });
     if (it == m_instances.end()) return false;
     instance->OnDeleteInstance();
+    // The reports of the instance go before it does.
+    if (m_derivedData) m_derivedData->OnDeleteInstance(instance);
     std::unique_ptr<IDesignInstance> gone = std::move(*it);
     m_instances.erase(it);
     return true;

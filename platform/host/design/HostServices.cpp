@@ -8,6 +8,7 @@
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/solution/DesignDerivedDataManager.h"
 #include "platform/host/values/VariableValues.h"
 
 #include <filesystem>
@@ -122,6 +123,8 @@ void DesignInstanceBase::CloseAdditionalViews()
 void DesignBase::AccumulateAllReports(bool on)
 {
     NoteHostAction(AString(on ? L"AccumulateAllReports 1" : L"AccumulateAllReports 0"));
+    // The design's reports recompute their dirty traces.
+    if (m_derivedData) m_derivedData->AccumulateAllReports(nullptr, on, -1);
 }
 
 void DesignBase::SetupVariableNameSpace(int a, int b, int c, bool flag)

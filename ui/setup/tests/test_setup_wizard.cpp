@@ -17,7 +17,10 @@
 #include "ui/setup/HB1ToneSetupDlg.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
 #include "ui/setup/OrvelSimSetupWizardDlg.h"
+#include "ui/setup/DCSetupDlg.h"
+#include "ui/setup/LNASetupDlg.h"
 #include "ui/setup/SetupKindPages.h"
+#include "ui/setup/TransientSetupDlg.h"
 #include "platform/host/core/Assert.h"
 #include "setups/DCSetup.h"
 
