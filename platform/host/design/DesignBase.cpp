@@ -62,6 +62,8 @@ void DesignBase::DestroyDesignInstances()
     while (!m_instances.empty()) {
         std::unique_ptr<IDesignInstance> gone = std::move(m_instances.back());
         m_instances.pop_back();
+        // Its reports go with it.
+        if (m_derivedData) m_derivedData->OnDeleteInstance(gone.get());
     }
 }
 

@@ -251,20 +251,21 @@ int DesignReports::UpdateTraces(const std::vector<Trace*>& traces, ISimDataExtra
 
 int DesignReports::OnNewSolution(const NewSolutionData& data)
 {
-    // Every trace showing the solution gets the dirty mark; the reports then recompute
-    // their dirty traces of it.
-    std::vector<std::pair<Report2D*, std::vector<Trace*>>> marked;
+    // Every trace showing the solution gets the dirty mark; then the dirty traces of it are
+    // recomputed, those of one report type together (a point set shared by reports loads
+    // once).
+    std::vector<std::pair<int, std::vector<Trace*>>> marked;  // by report type
     for (const auto& r : reports_) {
         if (data.filter && !VariationMatchesFilter(VariationKeyOf(r->GetDesignInstance()), *data.filter)) continue;
-        std::vector<Trace*> traces;
         for (const auto& t : r->GetTraces()) {
             SolutionPointSet* set = t->GetSolutionPointSet();
             if (!set || set->GetSolutionID() != data.solutionID) continue;
             set->SetSolutionVersionID(data.version);
             t->MarkItDirty();
-            traces.push_back(t.get());
+            auto group = std::find_if(marked.begin(), marked.end(), [&](const auto& g) { return g.first == r->GetReportType(); });
+            if (group == marked.end()) marked.push_back({r->GetReportType(), {t.get()}});
+            else group->second.push_back(t.get());
         }
-        if (!traces.empty()) marked.push_back({r.get(), std::move(traces)});
     }
     ISimDataExtractor* extractor = FindExtractor(data.solutionID);
     if (!extractor) return 0;
@@ -272,8 +273,7 @@ int DesignReports::OnNewSolution(const NewSolutionData& data)
     int updated = 0;
     for (size_t i = 0; i < marked.size(); ++i) {
         if (data.monitor && data.monitor->IsCancelled()) break;  // the rest stay dirty
-        updated += UpdateTraces(marked[i].second, extractor, marked[i].first->GetReportType(), kNewSolutionUpdate,
-                                accumulate);
+        updated += UpdateTraces(marked[i].second, extractor, marked[i].first, kNewSolutionUpdate, accumulate);
         if (data.monitor) data.monitor->SetProgress(static_cast<double>(i + 1) / static_cast<double>(marked.size()));
     }
     return updated;

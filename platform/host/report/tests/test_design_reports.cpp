@@ -2,6 +2,7 @@
 // solution they show has new data, and freed once whatever goes first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/host/report/Report2D.h"
 #include "platform/host/report/ReportTemplates.h"
 #include "platform/host/report/tests/curve_fixture.h"
+#include "platform/host/report/tests/report_fixture.h"
 #include "platform/host/solution/BaseSolution.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/Definitions.h"
@@ -18,6 +20,7 @@
 
 namespace {
 
+using reptest::CycleTrace;
 using curvetest::MadeUpExtractor;
 
 TraceComponent Free(const wchar_t* name, int function = 0)
@@ -39,37 +42,6 @@ io::CBlock Parse(const std::string& text)
 
 const std::string kSettings = Blk("Report2D", "hasWindowBeenOpened=0\nReportType=0\nDisplayType=1\n"
                                               "Title='plot'\nDomain=3\n");
-
-// A product trace with a setting of its own, read and written around the base.
-class CycleTrace : public Trace2D {
-public:
-    using Trace2D::Trace2D;
-    int cycles = 1;
-    int reads = 0;
-    AString GetTraceClassName() const override { return AString(L"CycleTrace2D"); }
-    int Read(const io::CBlock& block) override
-    {
-        ++reads;
-        const int result = Trace2D::Read(block);
-        if (const io::CBlock_func* f = block.FindFunc(L"HarmonicCycles")) {
-            auto it = f->begin();
-            int n = 0;
-            if (!it.AtEnd() && io::QueryUnamedValues(it, n)) cycles = n;
-        }
-        return result;
-    }
-    bool Write(io::CBlock& block) const override
-    {
-        if (!Trace2D::Write(block) || cycles < 1) return false;
-        io::CBlock_func f(L"HarmonicCycles");
-        f << io::CBlock_value(cycles);
-        block << f;
-        return !block.Error();
-    }
-
-protected:
-    bool OwnsBlockItem(const AString& name) const override { return name.EqualsNoCase(L"HarmonicCycles"); }
-};
 
 // A design of a project with two instances and two solved solutions (ids 1 and 2), each
 // served by an extractor over a family of three points and two curves.
@@ -265,6 +237,16 @@ TEST(DesignReports, NewSolutionRecomputesExactlyTheTracesShowingIt)
     EXPECT_EQ(b2->GetUpdateCount(), 0);
     EXPECT_TRUE(b2->IsDirty());
     EXPECT_TRUE(b1->GetCurves().empty());
+
+    // A point set that two reports show loads once.
+    Trace* shared = second->FindTrace(second->AddTrace(
+        std::make_unique<Trace2D>(a1->GetSolutionPointSet(), Free(L"F"), Free(L"V(out)"))));
+    bench.a->recording = true;
+    EXPECT_TRUE(bench.NewSolution(1));
+    bench.a->recording = false;
+    EXPECT_EQ(std::count(bench.a->calls.begin(), bench.a->calls.end(), "LoadPointSetData"), 2);  // two point sets
+    EXPECT_EQ(shared->GetCurves().size(), 2u);
+    bench.a->calls.clear();
 
     // Both roads give the same curves.
     std::vector<CurveRecord> contexted;
@@ -491,7 +473,7 @@ TEST(DesignReports, VariationFilterTable)
 // (the sanitizer build checks it).
 TEST(DesignReports, OwnershipInAnyOrder)
 {
-    for (int order = 0; order < 4; ++order) {
+    for (int order = 0; order < 5; ++order) {
         auto bench = std::make_unique<Bench>();
         Report2D* first = bench->NewReport(bench->one);
         Report2D* second = bench->NewReport(bench->two);
@@ -514,6 +496,11 @@ TEST(DesignReports, OwnershipInAnyOrder)
             EXPECT_TRUE(bench->design->DeleteDesignInstance(bench->two));
             EXPECT_EQ(reports->GetAllReports().size(), 1u);
             EXPECT_EQ(bench->b->GetSolutionPointSets().size(), 0u);
+            break;
+        case 3:  // the instances, then the design
+            bench->design->DestroyDesignInstances();
+            EXPECT_TRUE(reports->GetAllReports().empty());
+            EXPECT_TRUE(bench->a->GetSolutionPointSets().empty());
             break;
         default:  // the design first; the extractors let go of nothing twice
             break;
