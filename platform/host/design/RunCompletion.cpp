@@ -1,9 +1,10 @@
-// What a finished run calls of the host's design and design instance: the design's
-// message handler, report accumulation and the new-solution notification of an instance.
+// What a run calls of the host's design and design instance: the design's engine manager
+// and message handler, report accumulation and the new-solution notification of an instance.
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/design/Factory.h"
 #include "platform/host/solution/DesignDerivedDataManager.h"
 
 size_t DesignMessageHandler::FlushMessages(int code, bool flag, const BrevixCommandContext& context)
@@ -22,6 +23,11 @@ DesignMessageHandler* DesignBase::GetIMessageHandler()
     if (!m_messageHandler) m_messageHandler = std::make_unique<DesignMessageHandler>();
     m_messageHandler->SetDesktop(GetDesktop());
     return m_messageHandler.get();
+}
+
+IEngineManager* DesignBase::GetIEngineManager() const
+{
+    return m_factory ? m_factory->GetEngineManager() : nullptr;
 }
 
 void DesignInstanceBase::AccumulateAllReports(bool on, int count)
