@@ -211,10 +211,17 @@ io::ReadError CSubstrateDef::ReadFromBlock(const io::CBlock& block)
         result = 2;
 
     int dielectricResult = 0;
-    if (CDielecBase* part = ReadDielectricPart(block, dielectricResult, this)) {
+    CDielecBase* part = ReadDielectricPart(block, dielectricResult, this);
+    if (!part && !block.FindItem(kTypeKey)) {
+        // No kind stored at all: a microstrip reads what the block holds.
+        part = CreateDielectricPart(0, this);
+        part->ReadFromBlock(block);
+    }
+    if (part) {
         SetDielectricPart(part);
     } else {
-        // No kind this build knows: the dielectric items stay as read and go back unchanged.
+        // A kind this build does not know: the dielectric items stay as read and go back
+        // unchanged.
         SetIconId(GetSubstrateKindIcon(-1));
         for (auto it = block.begin(); it != block.end(); ++it) {
             const AString& itemName = io::CBlock::Item(it)->Name();
@@ -292,6 +299,13 @@ bool CSubstrateDef::Write(io::CBlock& block)
     for (const auto& item : m_unknownItems) own.Append(item);
     block << own;
     return !(block.Error() && own.Error());
+}
+
+bool CSubstrateDef::SetScriptArgBlock(const io::CBlock& block)
+{
+    io::CBlock copy(block);
+    const io::ReadError r = DoDataExchange(copy, true);
+    return r == io::kReadOK || r == io::kReadMissing;
 }
 
 void CSubstrateDef::OnDataBlockCommand(BrevixCommand* command)

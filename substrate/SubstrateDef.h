@@ -64,6 +64,8 @@ public:
     AString GetAddScriptCommand() override { return AString(L"AddSubstrateDataBlock"); }
     AString GetEditScriptCommand() override { return AString(L"EditSubstrateDataBlock"); }
     bool Write(io::CBlock& block) override;
+    // A script's block: what it leaves out keeps the defaults (answer 2 of the reader).
+    bool SetScriptArgBlock(const io::CBlock& block) override;
 
     // References and use of project materials (definition kind 1).
     void RefreshFromReferences();

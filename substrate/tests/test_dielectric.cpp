@@ -310,7 +310,7 @@ TEST_F(SubstrateTest, ReadingAnswersTwoForWhatIsMissing)
         {"Name='A'\nType=1\nMetalSpecifyType=0", 2, 1},                                 // no "Dielectric"
         {"Name='A'\nType=7\nMetalSpecifyType=0\nDielectric('1mm', '2', '0', '2mm', '3', '0', '3mm', '4', '0', "
          "'4mm', '5', '0')\nDielectricRef(0, '', 2, 'm')", 2, 7},                        // short refs
-        {"Name='A'\nMetalSpecifyType=0\nDielectric('2mm', '3', '0.1')", 2, -1},         // no "Type"
+        {"Name='A'\nMetalSpecifyType=0\nDielectric('2mm', '3', '0.1', '', '0', '0', '0')", 2, 0},  // no "Type"
         {"Name='A'\nType=11\nMetalSpecifyType=0\nDielectric('2mm', '3', '0.1')", 2, -1},
     };
     for (const Case& c : cases) {
