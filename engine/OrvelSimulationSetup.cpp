@@ -12,6 +12,7 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/solution/EngineManager.h"
 #include "platform/host/solution/HBLNAFreqSolutionDefinition.h"
 #include "platform/host/values/VariableValues.h"
 #include "setups/AlterDataBlock.h"
@@ -232,17 +233,20 @@ bool OrvelSimulationSetup::RunForInstance(DesignInstanceBase* instance, int& sta
         status = 1;
         return false;
     }
-    AString reason;
-    if (HandToEngine(instance, netlist, reason)) {
-        status = 0;
-        return true;
+    if (EngineManager* engine = EngineManagerOf(instance)) {
+        // The run driver shows the end of the run, failed or not.
+        const SolutionVariationKey key = PrepareDefaultVariation(instance);
+        status = engine->AnalyzeBlocking(instance, this, netlist, key, nullptr, false, nullptr) == kRunStatusSucceeded
+                     ? 0
+                     : 2;
+        return status == 0;
     }
     status = 2;
     IDesktop* desktop = instance ? instance->GetInstanceDesktop() : nullptr;
     if (MessageWindow* window = desktop ? desktop->GetMessageHandler() : nullptr) {
         BrevixMessage m(BrevixMessage::kError, 0, 0, 0, 0);
         m.SetMessageText(AString::Format(L"Analysis of setup '%s' of '%s' did not run: %s.", GetName(),
-                                         instance->GetInstanceName(), reason));
+                                         instance->GetInstanceName(), AString(L"the product has no engine manager")));
         window->Post(m);
     }
     return false;
