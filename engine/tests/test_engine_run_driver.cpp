@@ -254,6 +254,12 @@ TEST_F(EngineRunDriverTest, JobsOfTheEngineEndTheRunAsTheTableSays)
         // The message window shows the end of the run.
         EXPECT_NE(desktop.GetMessageHandler()->GetLastMessageText().Find(L"Run "), -1);
         EXPECT_EQ(seen.calls.back(), "ReleaseCallbacks");
+        // What the engine posted went to the message window before the end of the run.
+        const auto& shown = desktop.GetMessageHandler()->GetMessages();
+        const bool careful = std::any_of(shown.begin(), shown.end(), [](const DesktopMessage& m) {
+            return m.GetMessage().GetText1() == AString(L"careful");
+        });
+        EXPECT_EQ(careful, std::string(c.name) == "completes");
     }
 }
 

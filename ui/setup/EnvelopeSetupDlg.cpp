@@ -2,14 +2,13 @@
 
 #include "module/OrvelSimDesign.h"
 #include "ui/setup/AddEditSweepDlg.h"
-#include "ui/setup/HBnToneSetupDlg.h"
 
 IMPLEMENT_DYNCREATE(CEnvelopeSetupDlg, OrvelSimSetupPP)
 
 const wchar_t* const CEnvelopeSetupDlg::kIntegrationMethods[2] = {L"trap", L"bdf2"};
 
 BEGIN_MESSAGE_MAP(CEnvelopeSetupDlg, OrvelSimSetupPP)
-ON_BN_CLICKED(CEnvelopeSetupDlg::IDC_EDIT_TONES, OnEditTones)
+ON_BN_CLICKED(SMultiToneFields::IDC_EDIT_TONES, OnEditTones)
 END_MESSAGE_MAP()
 
 CEnvelopeSetupDlg::CEnvelopeSetupDlg(COrvelSimSetup* setup, IDesignInstance* instance, bool newSetup)
@@ -28,10 +27,7 @@ void CEnvelopeSetupDlg::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_STOP_UNIT, m_stopUnit);
     DDX_Control(dx, IDC_STEP, m_stepEdit);
     DDX_Control(dx, IDC_STEP_UNIT, m_stepUnit);
-    DDX_Text(dx, IDC_TONE_COUNT, m_tones.count);
-    DDX_CBString(dx, IDC_METHOD, m_method);
-    DDX_CBString(dx, IDC_AUTO_REFINE, m_autoRefine);
-    DDX_Text(dx, IDC_TRIM_TOLERANCE, m_trimTolerance);
+    m_fields.Exchange(dx);
     DDX_CBString(dx, IDC_INTEGRATION_METHOD, m_envelopeMethod);
     DDX_Text(dx, IDC_MODULATION_BANDWIDTH, m_modulationBandwidth);
 }
@@ -46,20 +42,11 @@ void CEnvelopeSetupDlg::SetUpTimeField(CValueEdit& edit, CUnitCombo& unit, const
 void CEnvelopeSetupDlg::LoadOwnFields()
 {
     CEnvelopeSetup* setup = GetKindSetup();
-    m_method = setup->GetMethod();
-    m_autoRefine = setup->GetAutoRefineSolution();
+    m_fields.Load(*setup, *this);
     m_envelopeMethod = setup->GetEnvelopeMethod();
-    FillFixedWords(dynamic_cast<CComboBox*>(GetDlgItem(IDC_METHOD)), CHBnToneSetupDlg::kMethods, m_method);
-    FillFixedWords(dynamic_cast<CComboBox*>(GetDlgItem(IDC_AUTO_REFINE)), CHBnToneSetupDlg::kAutoRefine,
-                   m_autoRefine);
     FillFixedWords(dynamic_cast<CComboBox*>(GetDlgItem(IDC_INTEGRATION_METHOD)), kIntegrationMethods,
                    m_envelopeMethod);
-    m_trimTolerance = setup->GetTrimTolerance();
-    m_tones.maxk = setup->GetMaxkMap();
-    m_tones.tones = setup->GetTones();
     m_modulationBandwidth = setup->GetModulationBandwidth();
-    m_tones.count = setup->GetNumberOfTones();
-    m_tones.StartWithOneToneWhenEmpty();
     if (!m_validation) {
         IValueDesign* design = DesignValueScope(setup->GetDesign(), m_scope);
         m_validation = std::make_unique<CValueValidation>(design ? design : PlainNumberDesign());
@@ -75,20 +62,13 @@ void CEnvelopeSetupDlg::UpdateEnabling()
     // The start of the window is shown, never edited.
     m_startEdit.EnableWindow(FALSE);
     m_startUnit.EnableWindow(FALSE);
-    EnableToneControls(*this, m_tones.count, IDC_TONE_COUNT, IDC_METHOD, IDC_TRIM_TOLERANCE);
-}
-
-void CEnvelopeSetupDlg::OnEditTones()
-{
-    m_tones.EditOnPage(GetKindSetup(), *this, IDC_TONE_COUNT, IDC_METHOD, IDC_TRIM_TOLERANCE);
+    m_fields.EnableControls(*this);
 }
 
 void CEnvelopeSetupDlg::ApplyOwnFields()
 {
     CEnvelopeSetup* setup = GetKindSetup();
-    setup->SetNumberOfTones(m_tones.count);
-    setup->SetMaxkMap(m_tones.maxk);
-    setup->SetTones(m_tones.tones);
+    m_fields.Apply(*setup);
     AString time;
     m_startEdit.GetValueText(time);
     setup->SetTimeStart(time);
@@ -98,7 +78,4 @@ void CEnvelopeSetupDlg::ApplyOwnFields()
     setup->SetTimeStep(time);
     setup->SetModulationBandwidth(m_modulationBandwidth);
     setup->SetEnvelopeMethod(m_envelopeMethod);
-    setup->SetMethod(m_method);
-    setup->SetAutoRefineSolution(m_autoRefine);
-    setup->SetTrimTolerance(m_trimTolerance);
 }

@@ -19,11 +19,6 @@ class CEnvelopeSetupDlg : public TAnalysisSetupPage<CEnvelopeSetup> {
 public:
     enum {
         IDD = 523,
-        IDC_TONE_COUNT = 1163,
-        IDC_EDIT_TONES = 1236,
-        IDC_METHOD = 1289,
-        IDC_AUTO_REFINE = 1288,
-        IDC_TRIM_TOLERANCE = 1290,
         IDC_START = 1279,
         IDC_START_UNIT = 1292,
         IDC_STOP = 1280,
@@ -41,27 +36,24 @@ public:
     ~CEnvelopeSetupDlg() override;
 
     // Each tone's highest harmonic in tone order (0 for one that is no integer).
-    void GetMaxHarmonics(std::vector<int>& harmonics) override { AppendMaxHarmonics(m_tones.maxk, harmonics); }
+    void GetMaxHarmonics(std::vector<int>& harmonics) override { AppendMaxHarmonics(m_fields.tones.maxk, harmonics); }
     void DoDataExchange(CDataExchange* dx) override;
-    const SPageTones& GetPageTones() const { return m_tones; }
+    const SMultiToneFields& GetToneFields() const { return m_fields; }
     CValueEdit& GetStartEdit() { return m_startEdit; }
 
 protected:
     // The fields, then the page's validator and the three time fields.
     void LoadOwnFields() override;
     void UpdateEnabling() override;
-    // The tone count, map and tones, the three times, the modulation bandwidth, the
-    // envelope method, method, refinement and trim tolerance.
+    // The tones, method, refinement and trim tolerance, the three times, the modulation
+    // bandwidth and the envelope method.
     void ApplyOwnFields() override;
 
 private:
-    void OnEditTones();
+    void OnEditTones() { m_fields.EditTones(GetKindSetup(), *this); }
     void SetUpTimeField(CValueEdit& edit, CUnitCombo& unit, const wchar_t* name, const AString& text);
 
-    SPageTones m_tones;
-    AString m_method;
-    AString m_autoRefine;
-    double m_trimTolerance = 0;
+    SMultiToneFields m_fields;
     AString m_envelopeMethod;
     AString m_modulationBandwidth;
     // The time fields' check: plain numbers with a unit, no variables.

@@ -5,6 +5,7 @@
 #include "module/OrvelSimDesign.h"
 #include "setups/OrvelSimSetup.h"
 #include "ui/setup/AddEditSweepDlg.h"
+#include "ui/setup/AnalysisSetupPage.h"
 #include "ui/setup/EditToneMaxkDlg.h"
 
 namespace {
@@ -41,19 +42,35 @@ bool SPageTones::Edit(IValueDesign* design, CWnd* parent)
     return true;
 }
 
-bool SPageTones::EditOnPage(COrvelSimSetup* setup, CWnd& page, int countId, int methodId, int trimToleranceId)
+const wchar_t* const SMultiToneFields::kMethods[2] = {L"HB", L"Shooting"};
+const wchar_t* const SMultiToneFields::kAutoRefine[2] = {L"No", L"Yes"};
+
+void SMultiToneFields::Exchange(CDataExchange* dx)
 {
-    std::unique_ptr<CCircuitValueScope> scope;
-    if (!Edit(DesignValueScope(setup ? setup->GetDesign() : nullptr, scope), &page)) return false;
-    EnableToneControls(page, count, countId, methodId, trimToleranceId);
-    // Only the count is shown again: the other fields keep what the user typed.
-    if (CWnd* shown = page.GetDlgItem(countId)) shown->SetWindowText(AString::Format(L"%d", count));
-    return true;
+    DDX_Text(dx, IDC_TONE_COUNT, tones.count);
+    DDX_CBString(dx, IDC_METHOD, method);
+    DDX_CBString(dx, IDC_AUTO_REFINE, autoRefine);
+    DDX_Text(dx, IDC_TRIM_TOLERANCE, trimTolerance);
 }
 
-void EnableToneControls(CWnd& page, int toneCount, int countId, int methodId, int trimToleranceId)
+void SMultiToneFields::FillLists(CWnd& page)
 {
-    if (CWnd* shown = page.GetDlgItem(countId)) shown->EnableWindow(FALSE);
-    if (CWnd* method = page.GetDlgItem(methodId)) method->EnableWindow(toneCount == 1 ? TRUE : FALSE);
-    if (CWnd* trim = page.GetDlgItem(trimToleranceId)) trim->EnableWindow(toneCount > 2 ? TRUE : FALSE);
+    FillFixedWords(dynamic_cast<CComboBox*>(page.GetDlgItem(IDC_METHOD)), kMethods, method);
+    FillFixedWords(dynamic_cast<CComboBox*>(page.GetDlgItem(IDC_AUTO_REFINE)), kAutoRefine, autoRefine);
+}
+
+void SMultiToneFields::EnableControls(CWnd& page) const
+{
+    if (CWnd* shown = page.GetDlgItem(IDC_TONE_COUNT)) shown->EnableWindow(FALSE);
+    if (CWnd* list = page.GetDlgItem(IDC_METHOD)) list->EnableWindow(tones.count == 1 ? TRUE : FALSE);
+    if (CWnd* trim = page.GetDlgItem(IDC_TRIM_TOLERANCE)) trim->EnableWindow(tones.count > 2 ? TRUE : FALSE);
+}
+
+void SMultiToneFields::EditTones(COrvelSimSetup* setup, CWnd& page)
+{
+    std::unique_ptr<CCircuitValueScope> scope;
+    if (!tones.Edit(DesignValueScope(setup ? setup->GetDesign() : nullptr, scope), &page)) return;
+    EnableControls(page);
+    // Only the count is shown again: the other fields keep what the user typed.
+    if (CWnd* shown = page.GetDlgItem(IDC_TONE_COUNT)) shown->SetWindowText(AString::Format(L"%d", tones.count));
 }

@@ -18,6 +18,7 @@
 class BaseSolutionManager;
 class DesignDerivedDataManager;
 class DesignMessageHandler;
+class IEngineManager;
 class FactoryBase;
 class BrevixCommand;
 class IDesktop;
@@ -216,6 +217,8 @@ public:
     const std::vector<AString>& GetHostActions() const { return m_hostActions; }
     // The design's message handler (made on first use), shown on the design's desktop.
     DesignMessageHandler* GetIMessageHandler();
+    // The engine manager that runs the design's setups (its factory's), or null.
+    IEngineManager* GetIEngineManager() const;
 
 protected:
     void NoteHostAction(const AString& action) { m_hostActions.push_back(action); }

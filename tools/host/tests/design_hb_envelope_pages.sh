@@ -3,7 +3,8 @@
 # editor as a dialog of its own ('dialog 518: ...'): tones added and their highest harmonics
 # typed (a 0 refused), Method off from two tones on, the envelope's start time never edited,
 # a stored highest harmonic kept through the editor, the one-tone page refusing a harmonic
-# number of 0 and a tone that is no value; the netlist statement of each setup.
+# number of 0 and a tone that is no value; the netlist statement of each setup; the
+# envelope's time fields refusing variables and empty texts by their names.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -19,6 +20,7 @@ setup-wizard-edit Mix Env 'click 1236; click 12325' 'dialog 518: text 2136=1,1=2
 setup-netlist Mix Env
 setup-wizard Mix 'select 3007=Harmonic Balance; select 3013=1-Tone; text 3009=One; click 12324; text 1343=0; focus 1168; text 1343=9; text 1168=2GHz+; click 12325; text 1168=2.5GHz; select 1289=Shooting; click 12325'
 setup-netlist Mix One
+setup-wizard-edit Mix Env 'text 1280=2*x; focus 1281; text 1280=; focus 1281; click 2'
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
@@ -36,5 +38,7 @@ check "the stored highest harmonic of 5 kept through the editor" \
 check "harmonic number 0 and a tone that is no value refused, then finished" \
   holds out.txt $'added \'One\'\n  dialog 3010 Finish\n    problem: control 1168 did not take the action\n    box: Invalid data found.\n    box: Invalid data found.\n'
 check "the one-tone statement" holds out.txt $'.HB MAXK=9 \n+ METHOD=Shooting\n+ AUTO_REFINE_SOLUTION=No\n+ TONES=2500000000\n'
+check "time fields take plain numbers only and are not empty" \
+  holds out.txt $'  dialog 3010 Cancel\n    problem: control 1281 did not take the action\n    problem: control 1281 did not take the action\n    box: Wrong expression in \'Time Stop\'.\nInvalid value, only a number is accepted. \n    box: \'Time Stop\' is empty.\n'
 check "the envelope start is saved as it was" grep -q "EnvelopeData(.*'0'" p.tvproj
 finish

@@ -4,23 +4,17 @@
 // pages report, and the setups' fields and netlist after Finish.
 #include <gtest/gtest.h>
 
-#include "module/OrvelSimDesign.h"
-#include "module/OrvelSimDesignInstance.h"
-#include "platform/host/design/Project.h"
-#include "platform/mfc/ModuleState.h"
 #include "platform/mfc/SpinButton.h"
 #include "platform/mfc/UiDriver.h"
-#include "resources/FactoryResources.h"
 #include "setups/EnvelopeSetup.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/HBnToneSetup.h"
-#include "setups/OrvelSimSetupMgr.h"
-#include "setups/tests/SetupsTestDesktop.h"
 #include "ui/setup/EditToneMaxkDlg.h"
 #include "ui/setup/EnvelopeSetupDlg.h"
 #include "ui/setup/HB1ToneSetupDlg.h"
 #include "ui/setup/HBnToneSetupDlg.h"
 #include "ui/setup/OrvelSimSetupWizardDlg.h"
+#include "ui/setup/tests/SetupPageTest.h"
 
 #include <functional>
 #include <string>
@@ -34,20 +28,7 @@ bool Play(CDialog& dlg, const wchar_t* text)
     UiScript script;
     if (!CScriptedUiDriver::ParseScript(AString(text), script)) return false;
     bool all = true;
-    for (const UiAction& a : script.actions) {
-        bool ok = false;
-        switch (a.kind) {
-        case UiAction::Click: ok = dlg.ClickButton(a.id); break;
-        case UiAction::Text: ok = dlg.TypeText(a.id, a.value); break;
-        case UiAction::Check: ok = dlg.SetCheckState(a.id, a.value == L"1" ? BST_CHECKED : BST_UNCHECKED); break;
-        case UiAction::Select: ok = dlg.SelectItem(a.id, a.value); break;
-        case UiAction::Focus: ok = dlg.FocusControl(a.id); break;
-        case UiAction::Type: ok = dlg.TypeChars(a.id, a.value); break;
-        case UiAction::Page: ok = dlg.ClickTab(a.id); break;
-        case UiAction::Key: ok = dlg.PressKey(a.value == L"enter" ? VK_RETURN : VK_TAB, a.value == L"shift+tab"); break;
-        }
-        all = all && ok;
-    }
+    for (const UiAction& action : script.actions) all = PerformUiAction(dlg, action) && all;
     return all;
 }
 
@@ -58,22 +39,8 @@ std::string Harmonics(const MaxkMap& maxk)
     return out;
 }
 
-class HBEnvelopePagesTest : public SetupsDesktopTest {
+class HBEnvelopePagesTest : public SetupPageTest {
 protected:
-    void SetUp() override
-    {
-        SetupsDesktopTest::SetUp();
-        design = std::make_unique<COrvelSimDesign>(nullptr, &project, L"Amp", true);
-        design->SetDesktop(&desktop);
-        instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
-        ASSERT_NE(instance, nullptr);
-    }
-    void TearDown() override
-    {
-        design.reset();
-        SetupsDesktopTest::TearDown();
-    }
-    COrvelSimSetupMgr& Setups() { return *design->GetSetupMgr(); }
     template <class Setup>
     Setup* Find(const wchar_t* name)
     {
@@ -131,12 +98,6 @@ protected:
         std::vector<const wchar_t*> m_editors;
         size_t m_next = 0;
     };
-
-    CProject project{L"P"};
-    std::unique_ptr<COrvelSimDesign> design;
-    COrvelSimDesignInstance* instance = nullptr;
-    AFX_MODULE_STATE state{L"Tarvic", nullptr, &tarvic_res::ModuleResourceTable(), nullptr, false};
-    AFX_MAINTAIN_STATE2 current{&state};
 };
 
 // A new N-tone or envelope setup opens with one tone, Method on and Trim Tolerance off; three

@@ -261,6 +261,7 @@ TEST(RunFramework, RunsGoToTheEngineManagerAndAFailedStartIsReported)
     // Without a factory there is no engine manager to take the run.
     DesignBase orphan(nullptr, &project, L"Lone");
     orphan.SetDesktop(&desktop);
+    EXPECT_EQ(orphan.GetIEngineManager(), nullptr);
     HierarchyDesignInstanceBase lone(&orphan);
     EXPECT_FALSE(lone.SimulateAllSetups(nullptr));
     EXPECT_EQ(desktop.GetMessageHandler()->GetLastMessageText(),
@@ -296,6 +297,7 @@ TEST(RunFramework, EntryPointsQueueARunPerSetupAtTheCurrentVariation)
     HierarchyDesignInstanceBase instance(&design);
     instance.SetCurrentVariationKey(L"w=2");
 
+    EXPECT_EQ(design.GetIEngineManager(), static_cast<IEngineManager*>(engine));
     EXPECT_TRUE(instance.SimulateAllSetups(nullptr));
     EXPECT_TRUE(instance.SimulateSingleNominalSetup(7, nullptr, nullptr));
     EXPECT_EQ(engine->GetQueuedRunCount(), 3u);

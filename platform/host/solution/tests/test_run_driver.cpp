@@ -438,6 +438,25 @@ TEST_F(RunDriverTest, SimulateQueuesARunPerKey)
     EXPECT_EQ(manager.GetFinishedRuns()[1].key.GetDesignVariationKey(), L"x=2");
 }
 
+TEST_F(RunDriverTest, ARunMadeOutsideTheQueueIsTrackedWhileAsked)
+{
+    // A co-simulation slave: made by the product for a master of another product and
+    // tracked so the master's calls find it by its id.
+    RecordingRun slave(&manager, rec, Behaviour());
+    slave.SetRunID(41);
+    manager.SetupTracking(true, &slave);
+    EXPECT_EQ(manager.FindEngineRun(41), &slave);
+    EXPECT_TRUE(manager.StopRun(41));
+    EXPECT_TRUE(slave.IsStopRequested());
+    RecordingRun other(&manager, rec, Behaviour());
+    other.SetRunID(41);
+    manager.SetupTracking(false, &other);  // not the tracked one: nothing changes
+    EXPECT_EQ(manager.FindEngineRun(41), &slave);
+    manager.SetupTracking(false, &slave);
+    EXPECT_EQ(manager.FindEngineRun(41), nullptr);
+    EXPECT_EQ(manager.GetQueuedRunCount(), 0u);
+}
+
 TEST(EngineRunBase, TheHostsRunHasNoEngineAndStopsAsAsked)
 {
     Recorder rec;
