@@ -233,20 +233,22 @@ bool OrvelSimulationSetup::RunForInstance(DesignInstanceBase* instance, int& sta
         status = 1;
         return false;
     }
+    AString reason(L"the product has no engine manager");
     if (EngineManager* engine = EngineManagerOf(instance)) {
-        // The run driver shows the end of the run, failed or not.
         const SolutionVariationKey key = PrepareDefaultVariation(instance);
-        status = engine->AnalyzeBlocking(instance, this, netlist, key, nullptr, false, nullptr) == kRunStatusSucceeded
-                     ? 0
-                     : 2;
-        return status == 0;
+        long runId = 0;
+        const RunStatusType result = engine->AnalyzeBlocking(instance, this, netlist, key, nullptr, false, &runId);
+        status = result == kRunStatusSucceeded ? 0 : 2;
+        // A run that was made shows its own end; one the product could not make is told here.
+        if (status == 0 || runId != 0) return status == 0;
+        reason = AString(L"no simulator engine is available to this build, so nothing was simulated");
     }
     status = 2;
     IDesktop* desktop = instance ? instance->GetInstanceDesktop() : nullptr;
     if (MessageWindow* window = desktop ? desktop->GetMessageHandler() : nullptr) {
         BrevixMessage m(BrevixMessage::kError, 0, 0, 0, 0);
         m.SetMessageText(AString::Format(L"Analysis of setup '%s' of '%s' did not run: %s.", GetName(),
-                                         instance->GetInstanceName(), AString(L"the product has no engine manager")));
+                                         instance->GetInstanceName(), reason));
         window->Post(m);
     }
     return false;

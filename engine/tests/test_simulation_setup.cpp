@@ -615,7 +615,8 @@ TEST_F(HostSetupTest, NetlistRunsGoToTheEngineManager)
     EXPECT_TRUE(setup.RunForInstance(&instance, status, completed, 0, 0, AString()));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(setup.engine.calls.back().netlist, completed);
-    setup.engine.answer = kRunStatusStopped;
+    // No run made: the product cannot run; the end of a run that was made is the driver's to show.
+    setup.engine.answer = kRunStatusFailed;
     EXPECT_FALSE(setup.RunForInstance(&instance, status, completed, 0, 0, AString()));
     EXPECT_EQ(status, 2);
     EXPECT_FALSE(setup.RunForInstance(&instance, status, AString(), 0, 0, AString()));
