@@ -22,8 +22,6 @@ constexpr const char* kSource = "SubstrateDef";
 // Definitions are numbered module-wide from 1; the number never goes back.
 int g_counter = 1;
 
-constexpr int kMetalByMaterial = 0;
-constexpr int kMetalByResistivity = 2;
 
 const AString kName(L"Name");
 const AString kTypeKey(L"Type");
@@ -66,22 +64,6 @@ AString StatementName(const AString& name)
     out.Replace(L'"', L'\'');
     if (out.Find(L' ') >= 0) out = L"\"" + out + L"\"";
     return out;
-}
-
-// Whether kept metal items are just what a by-material description without metals and
-// without roughness writes ("MetalSpecifyType"=0 and "Metalization" holding "Roughness"('')).
-bool IsEmptyMaterialMetal(const std::vector<std::shared_ptr<io::CBlock_item>>& items)
-{
-    if (items.size() != 2 || items[0]->Name() != kMetalKind || items[1]->Name() != kMetalization ||
-        items[0]->ItemKind() != io::CBlock_item::kNamedValue || items[1]->ItemKind() != io::CBlock_item::kBlock)
-        return false;
-    const io::CBlock_value& kind = static_cast<const io::CBlock_named_value&>(*items[0]).Value();
-    const auto& metals = static_cast<const io::CBlock&>(*items[1]);
-    const io::CBlock_func* roughness = metals.FindFunc(AString(L"Roughness"));
-    AString text;
-    int kindNumber = -1;
-    return kind.Query(kindNumber) && kindNumber == kMetalByMaterial && metals.Size() == 1 &&
-           roughness && roughness->Size() == 1 && roughness->Values()[0].Query(text) && text.empty();
 }
 
 // The variables of a circuit design as substrate values see them: the project's and the
@@ -129,6 +111,7 @@ CSubstrateDef::CSubstrateDef(CCSCircuit* design, bool) : CDataBlock(design)
     SetName(g_counter == 1 ? AString(L"Substrate") : AString::Format(L"Substrate%d", g_counter));
     ++g_counter;
     SetDielectricPart(CreateDielectricPart(0, this));
+    SetMetalPart(CreateMetalPart(kMetalByMaterial, this));
 }
 
 CSubstrateDef::CSubstrateDef(const CSubstrateDef& other)
@@ -170,6 +153,7 @@ void CSubstrateDef::CopyPartsFrom(const CSubstrateDef& source)
     if (part) part->SetOwner(this);
     m_keptDielectric = source.m_keptDielectric;
     SetDielectricPart(part.release());
+    SetMetalPart(source.m_metal ? source.m_metal->Clone() : nullptr);
     m_keptMetal = source.m_keptMetal;
     m_metalKind = source.m_metalKind;
     m_unknownItems = source.m_unknownItems;
@@ -179,8 +163,18 @@ void CSubstrateDef::ClearParts()
 {
     m_dielectric.reset();
     m_keptDielectric.clear();
+    m_metal.reset();
     m_keptMetal.clear();
     m_metalKind = kMetalByMaterial;
+}
+
+void CSubstrateDef::SetMetalPart(CSubsMetalBase* part)
+{
+    m_metal.reset(part);
+    if (part) {
+        part->SetOwner(this);
+        m_keptMetal.clear();
+    }
 }
 
 void CSubstrateDef::SetDielectricPart(CDielecBase* part)
@@ -231,19 +225,13 @@ io::ReadError CSubstrateDef::ReadFromBlock(const io::CBlock& block)
     }
     if (dielectricResult != 0) result = 2;
 
-    // The metal description: "MetalSpecifyType", or "SpecifyResistivity" in older blocks.
-    bool hasKind = false;
+    // The metal part: "MetalSpecifyType", or "SpecifyResistivity" in older blocks.
+    int metalResult = 0;
+    m_metal.reset();
+    SetMetalPart(ReadMetalPart(block, metalResult, this));
+    if (metalResult != 0) result = 2;
     m_metalKind = kMetalByMaterial;
-    if (const io::CBlock_named_value* v = block.FindValue(kMetalKind); v && v->Value().Query(m_metalKind)) {
-        hasKind = true;
-    } else if (const io::CBlock_named_value* old = block.FindValue(kOldMetalKind)) {
-        bool resistivity = false;
-        if (old->Value().Query(resistivity)) {
-            hasKind = true;
-            m_metalKind = resistivity ? kMetalByResistivity : kMetalByMaterial;
-        }
-    }
-    if (!hasKind) result = 2;
+    if (const io::CBlock_named_value* v = block.FindValue(kMetalKind)) v->Value().Query(m_metalKind);
 
     for (int i = 0; i < subs::kDielectricLayers; ++i)
         if (const io::CBlock_named_value* v = block.FindValue(DielecTempKey(i))) v->Value().Query(m_dielecTemp[i]);
@@ -251,13 +239,13 @@ io::ReadError CSubstrateDef::ReadFromBlock(const io::CBlock& block)
 
     for (auto it = block.begin(); it != block.end(); ++it) {
         const AString& itemName = io::CBlock::Item(it)->Name();
-        if (itemName == kMetalKind || itemName == kOldMetalKind || itemName == kMetalization)
-            m_keptMetal.push_back(*it);
+        if (itemName == kMetalKind || itemName == kOldMetalKind || itemName == kMetalization) {
+            if (!m_metal) m_keptMetal.push_back(*it);  // no part: kept as read
+        }
         else if (itemName != kName && itemName != kTypeKey && itemName != kDielectric && itemName != kDielectricRef &&
                  itemName != kMetalTemp && !IsDielecTempKey(itemName))
             m_unknownItems.push_back(*it);
     }
-    if (IsEmptyMaterialMetal(m_keptMetal)) m_keptMetal.clear();  // written back the same
     return result;
 }
 
@@ -274,8 +262,8 @@ bool CSubstrateDef::Write(io::CBlock& block)
     else
         for (const auto& item : m_keptDielectric)
             if (item->Name() == kTypeKey) own.Append(item);
-    if (m_keptMetal.empty())
-        own << io::CBlock_named_value(kMetalKind, io::CBlock_value(m_metalKind));
+    if (m_metal)
+        own << io::CBlock_named_value(kMetalKind, io::CBlock_value(m_metal->GetKind()));
     else
         appendKept(m_keptMetal, false);
     for (int i = 0; i < subs::kDielectricLayers; ++i)
@@ -286,19 +274,14 @@ bool CSubstrateDef::Write(io::CBlock& block)
     else
         for (const auto& item : m_keptDielectric)
             if (item->Name() != kTypeKey) own.Append(item);
-    if (m_keptMetal.empty()) {
-        // A new definition's metal: by material, no metals yet.
-        io::CBlock_func roughness(AString(L"Roughness"));
-        roughness << io::CBlock_value(AString());
-        io::CBlock metalization(kMetalization);
-        metalization << roughness;
-        own << metalization;
-    } else {
+    if (m_metal)
+        m_metal->WriteToBlock(own);
+    else
         appendKept(m_keptMetal, true);
-    }
     for (const auto& item : m_unknownItems) own.Append(item);
-    block << own;
-    return !(block.Error() && own.Error());
+    const bool ownError = own.Error();
+    block.Append(std::make_shared<io::CBlock>(std::move(own)));  // moved, not copied
+    return !(block.Error() && ownError);
 }
 
 bool CSubstrateDef::SetScriptArgBlock(const io::CBlock& block)
@@ -323,9 +306,9 @@ void CSubstrateDef::GetNetlistText(AString& text)
 void CSubstrateDef::GetNetlistText(IProductNetlist* netlist, AString& text)
 {
     text.clear();
-    // A reference substrate has no statement; a definition without a dielectric kind or
-    // with a metal description kept as read has none that could be told.
-    if (!m_dielectric || m_dielectric->GetKind() == 10 || !m_keptMetal.empty()) return;
+    // A reference substrate has no statement; a definition without a dielectric kind has
+    // none that could be told.
+    if (!m_dielectric || m_dielectric->GetKind() == 10) return;
     VariableNameSpace names(0, 1, 0);
     CCSCircuit* design = GetOwnerDesign();
     ICircuit* circuit = design ? design->GetICircuit() : nullptr;
@@ -339,14 +322,17 @@ void CSubstrateDef::GetNetlistText(IProductNetlist* netlist, AString& text)
     AString params;
     m_dielectric->WriteNetlistParams(netlist, params);
     if (!params.empty()) line.AddNewLine(params);
-    // The metal lines of a by-material description without metals.
-    text = line.GetString() + L"\n+ MET1=0.0 T1=0.0mm" + L")\n";
+    // Without a metal part the metal lines are those of a description without metals.
+    AString metals(L"\n+ MET1=0.0 T1=0.0mm");
+    if (m_metal) m_metal->WriteNetlistParams(netlist, metals);
+    text = line.GetString() + metals + L")\n";
 }
 
 // References ---------------------------------------------------------------------------------
 
 void CSubstrateDef::RefreshFromReferences()
 {
+    if (m_metal) m_metal->ResolveReferences();
     if (m_dielectric) m_dielectric->ResolveReferences();
 }
 
@@ -364,21 +350,7 @@ void CSubstrateDef::GetDefinitionsInUse(int kind, std::set<AString>& names) cons
 {
     if (kind != subs::kMaterialDefinitions) return;
     if (m_dielectric) m_dielectric->GetDefinitionsInUse(kind, names);
-    if (m_metalKind != kMetalByMaterial) return;
-    // Metals given by materials: each "Metal" (material, MET, T) whose MET is not empty.
-    for (const auto& item : m_keptMetal) {
-        if (item->Name() != kMetalization || item->ItemKind() != io::CBlock_item::kBlock) continue;
-        const auto& metals = static_cast<const io::CBlock&>(*item);
-        for (auto it = metals.begin(); it != metals.end(); ++it) {
-            const io::CBlock_item* m = io::CBlock::Item(it);
-            if (m->ItemKind() != io::CBlock_item::kFunc || !m->Name().EqualsNoCase(AString(L"Metal"))) continue;
-            const auto& metal = static_cast<const io::CBlock_func&>(*m);
-            AString material, met;
-            if (metal.Size() >= 2 && metal[0].value.Query(material) && metal[1].value.Query(met) &&
-                !met.Trimmed().empty())
-                names.insert(material);
-        }
-    }
+    if (auto* metals = dynamic_cast<const CSubsMetalInMaterial*>(m_metal.get())) metals->GetDefinitionsInUse(kind, names);
 }
 
 // Values -------------------------------------------------------------------------------------
@@ -562,12 +534,31 @@ void DropTempMaterial(CMaterialDefMgr* materials, AString& name)
 
 }  // namespace
 
+bool CSubstrateDef::MetalValuesEvaluate()
+{
+    double x = 0;
+    if (auto* r = dynamic_cast<CSubsMetalInResistivity*>(m_metal.get()))
+        return EvaluateParam(r->RS(), x) && EvaluateParam(r->F(), x);
+    if (auto* list = dynamic_cast<CSubsMetalList*>(m_metal.get()))
+        for (const SMetalEntry& m : list->GetList())
+            if (!m.met.m_strValue.empty() && !EvaluateParam(m.met, x)) return false;
+    return true;
+}
+
 AString CSubstrateDef::GetMetalLayerMaterial(bool& temporary)
 {
-    // The metal description of this build has no metals: no resistivity, no thickness.
+    temporary = false;
     m_metalEntry = SMetalEntry();
-    m_metalEntry.met.m_strValue = AString(L"0");
-    m_metalEntry.thickness.m_strValue = AString(L"0");
+    if (m_metal) {
+        m_metal->GetEffectiveMetal(m_metalEntry);
+    } else {
+        // No metal part: a perfect conductor of no thickness, as a description without metals.
+        m_metalEntry.met.m_strValue = AString(L"0");
+        m_metalEntry.thickness.m_strValue = AString(L"0");
+    }
+    // A resistivity that does not evaluate would count as 0, a perfect conductor: the
+    // conductor gets no material instead, and the stack says it is incomplete.
+    if (!MetalValuesEvaluate()) return AString();
     double met = 0;
     EvaluateParam(m_metalEntry.met, met);
     const double conductivity = ResistivityToConductivity(met);
@@ -576,7 +567,6 @@ AString CSubstrateDef::GetMetalLayerMaterial(bool& temporary)
         return GetMetalTempMaterial({{CMatProperty::kBulkConductivity, conductivity}});
     }
     DropTempMaterial(GetMaterialManager(), m_metalTemp);
-    temporary = false;
     return m_metalEntry.material;
 }
 
@@ -617,9 +607,13 @@ bool CSubstrateDef::GetLayerStack(std::vector<LayerStackEntry>& stack)
     cover.material = AString(L"air");
     const size_t first = stack.size();
     m_dielectric->BuildLayerStack(stack, conductor, dielectric, ground, cover);
-    if (CMaterialDefMgr* materials = GetMaterialManager())
-        for (size_t i = first; i < stack.size(); ++i)
-            if (stack[i].material.EqualsNoCase(AString(L"air")) || stack[i].material.EqualsNoCase(AString(L"pec")))
-                materials->RequestMaterial(stack[i].material);
-    return true;
+    CMaterialDefMgr* materials = GetMaterialManager();
+    bool complete = true;
+    for (size_t i = first; i < stack.size(); ++i) {
+        if (materials && (stack[i].material.EqualsNoCase(AString(L"air")) || stack[i].material.EqualsNoCase(AString(L"pec"))))
+            materials->RequestMaterial(stack[i].material);
+        // A layer whose material could not be made or told is in the stack without one.
+        if (stack[i].material.empty()) complete = false;
+    }
+    return complete;
 }

@@ -8,6 +8,7 @@
 
 #include "module/DataBlock.h"
 #include "substrate/DielecBase.h"
+#include "substrate/SubsMetal.h"
 #include "ui/setup/ValueParam.h"
 
 #include <memory>
@@ -20,15 +21,6 @@ class FloatValue;
 class IStackupLayer;
 class CLayoutLayers;
 class Value;
-
-// One metal: a project material or a resistivity value (MET, micro-ohm centimetres) with a
-// thickness (T).
-struct SMetalEntry {
-    AString material;
-    SValueParam met;
-    SValueParam thickness;
-    int referenceKind = kRefValue;
-};
 
 // Property values of a temporary material, by material property id.
 using MaterialPropertyMap = std::map<int, double>;
@@ -53,6 +45,9 @@ public:
     void ClearParts();
     // Takes ownership of a new dielectric part (null: none).
     void SetDielectricPart(CDielecBase* part);
+    // Takes ownership of a new metal part (null: none).
+    void SetMetalPart(CSubsMetalBase* part);
+    CSubsMetalBase* GetMetalPart() const { return m_metal.get(); }
 
     // The ".SUB" statement; empty for a reference substrate (REF), a definition without a
     // dielectric part, and one whose metal description is kept as read.
@@ -76,8 +71,9 @@ public:
     // dielectric part.
     int GetDielectricKind() const { return m_dielectric ? m_dielectric->GetKind() : -1; }
     CDielecBase* GetDielectricPart() const { return m_dielectric.get(); }
-    // The metal kind (0 by material, 1 by stackup layer, 2 by surface resistivity).
-    int GetMetalKind() const { return m_metalKind; }
+    // The metal kind (0 by material, 1 by stackup layer, 2 by surface resistivity; the
+    // stored kind when it makes no part).
+    int GetMetalKind() const { return m_metal ? m_metal->GetKind() : m_metalKind; }
 
     // Services of the parts, in the design's variables.
     bool ValidateValueQuietly(AString& text, AString& unit);
@@ -97,7 +93,9 @@ public:
     bool SetMetalFromMaterial(const AString& material, SMetalEntry& entry);
     bool GetMaterialResistivityText(const AString& material, AString& out);
 
-    // The layer stack for the layout, bottom first (appended); always true.
+    // The layer stack for the layout, bottom first (appended). False when a layer is in it
+    // without a material: its temporary material could not be made, or the metal's
+    // resistivity does not evaluate.
     bool GetLayerStack(std::vector<LayerStackEntry>& stack);
     AString GetMetalLayerMaterial(bool& temporary);
     AString GetDielectricLayerMaterial(int layer, bool& temporary);
@@ -116,10 +114,13 @@ public:
     static constexpr int kType = 18;
 
 private:
+    // Whether the metal part's resistivity values evaluate in the design's variables.
+    bool MetalValuesEvaluate();
+
     std::unique_ptr<CDielecBase> m_dielectric;
-    // The metal description as read ("MetalSpecifyType" or "SpecifyResistivity", and
-    // "Metalization"), written back unchanged; empty for a new definition, whose metal is
-    // the by-material kind with no metals.
+    std::unique_ptr<CSubsMetalBase> m_metal;
+    // The metal items of a block whose metal kind makes no part (3, or a kind this build
+    // does not know), kept as read and written back unchanged.
     std::vector<std::shared_ptr<io::CBlock_item>> m_keptMetal;
     int m_metalKind = 0;
     // The dielectric items of a block whose "Type" names no kind, kept as read and written

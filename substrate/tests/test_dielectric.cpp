@@ -296,16 +296,18 @@ TEST_F(SubstrateTest, LayersFollowTheirStackupLayerOrMaterial)
 
 TEST_F(SubstrateTest, ReadingAnswersTwoForWhatIsMissing)
 {
+#define kMetals "$begin 'Metalization'\nRoughness('')\n$end 'Metalization'"
     struct Case {
         const char* items;
         int result;
         int kind;
     };
     const Case cases[] = {
-        {"Name='A'\nType=1\nMetalSpecifyType=0\nDielectric('2mm', '3', '0.1')\nDielectricRef(1, 'x')", 0, 1},
+        {"Name='A'\nType=1\nMetalSpecifyType=0\nDielectric('2mm', '3', '0.1')\nDielectricRef(1, 'x')\n" kMetals, 0, 1},
         {"Type=1\nMetalSpecifyType=0\nDielectric('2mm', '3', '0.1')", 2, 1},           // no name
         {"Name='A'\nType=1\nDielectric('2mm', '3', '0.1')", 2, 1},                      // no metal kind
-        {"Name='A'\nType=1\nSpecifyResistivity=true\nDielectric('2mm', '3', '0.1')", 0, 1},
+        {"Name='A'\nType=1\nSpecifyResistivity=true\nDielectric('2mm', '3', '0.1')\n$begin 'Metalization'\n"
+         "Resistivity('', '', '')\nRoughness('')\n$end 'Metalization'", 0, 1},
         {"Name='A'\nType=1\nMetalSpecifyType=0\nDielectric('2mm', '3')", 2, 1},         // short
         {"Name='A'\nType=1\nMetalSpecifyType=0", 2, 1},                                 // no "Dielectric"
         {"Name='A'\nType=7\nMetalSpecifyType=0\nDielectric('1mm', '2', '0', '2mm', '3', '0', '3mm', '4', '0', "
@@ -320,6 +322,7 @@ TEST_F(SubstrateTest, ReadingAnswersTwoForWhatIsMissing)
                   c.result);
         EXPECT_EQ(def.GetDielectricKind(), c.kind);
     }
+#undef kMetals
     // A short "Dielectric" keeps the defaults; a short "DielectricRef" reads the pairs it has.
     CSubstrateDef def(&design);
     def.ReadFromBlock(Parse("$begin 'SubstrateData'\nName='A'\nType=7\nMetalSpecifyType=0\n"
@@ -544,10 +547,10 @@ TEST_F(SubstrateTest, RecordedNamesFromTheFileNeverReachOtherMaterials)
     // The new names go into the block.
     const std::string block = BlockText(def);
     EXPECT_NE(block.find("DielecTempMaterial0='_temp_2'"), std::string::npos);
-    // Without a project, nothing is made and the stack is still told.
+    // Without a project, nothing is made: the stack is still told, as incomplete.
     CSubstrateDef orphan(nullptr);
     stack.clear();
-    EXPECT_TRUE(orphan.GetLayerStack(stack));
+    EXPECT_FALSE(orphan.GetLayerStack(stack));
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_TRUE(stack[1].material.empty());
 }
