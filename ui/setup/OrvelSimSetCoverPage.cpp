@@ -13,6 +13,7 @@
 #include "ui/setup/HB1ToneSetupDlg.h"
 #include "ui/setup/HBnToneSetupDlg.h"
 #include "ui/setup/LNASetupDlg.h"
+#include "ui/setup/PXFSetupDlg.h"
 #include "ui/setup/SetupKindPages.h"
 #include "ui/setup/TransientSetupDlg.h"
 #include "ui/setup/TVNoiseSetupDlg.h"

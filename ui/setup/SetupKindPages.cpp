@@ -3,7 +3,6 @@
 #include "setups/OscResonantFrequencySetup.h"
 #include "setups/OscillatorNtoneSetup.h"
 #include "setups/OscillatorSetup.h"
-#include "setups/PXFSetup.h"
 
 // (class, dialog id, wizard title)
 #define TARVIC_KIND_SETUP_PAGE_IMPL(className, templateId, title)                                         \
@@ -17,6 +16,5 @@
 TARVIC_KIND_SETUP_PAGE_IMPL(COscillatorSetupDlg, 513, L"Oscillator Analysis")
 TARVIC_KIND_SETUP_PAGE_IMPL(COscillatorNtoneSetupDlg, 519, L"Oscillator N-Tone Analysis")
 TARVIC_KIND_SETUP_PAGE_IMPL(COscResonantFrequencySetupDlg, 520, L"Oscillator Resonant Frequency Search")
-TARVIC_KIND_SETUP_PAGE_IMPL(CPXFSetupDlg, 521, L"Periodic Transfer Function")
 
 #undef TARVIC_KIND_SETUP_PAGE_IMPL

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "module/OrvelSimDesign.h"
+#include "platform/host/design/Desktop.h"
 #include "setups/OrvelSimSetup.h"
+#include "setups/SetupMessageBox.h"
 #include "ui/setup/AddEditSweepDlg.h"
 #include "ui/setup/AnalysisSetupPage.h"
 #include "ui/setup/EditToneMaxkDlg.h"
@@ -24,6 +26,14 @@ void ResizeSidebandVectors(std::vector<AString>& vectors, int delta)
             vector = vector.Left(comma);
         }
     }
+}
+
+bool CheckSweepDefined(OrvelSimSetupPP& page)
+{
+    constexpr unsigned kDefineSweep = 38646;
+    if (page.HasSweepRow(AString())) return true;
+    ShowSetupMessage(&page, kDefineSweep, MB_OK | MB_ICONERROR);
+    return false;
 }
 
 const wchar_t* const SSteadyStateFields::kAnalysisTypes[2] = {L"HB", L"OSC"};

@@ -11,6 +11,7 @@
 #include "ui/setup/PageTones.h"
 
 class COrvelSimSetup;
+class OrvelSimSetupPP;
 
 // Cuts the list to `count` entries or extends it with `fill`; a count below 0 empties it.
 void ResizeToneList(std::vector<AString>& list, int count, const wchar_t* fill);
@@ -18,6 +19,10 @@ void ResizeToneList(std::vector<AString>& list, int count, const wchar_t* fill);
 // each gains ",0" per new tone, or loses its last value per tone gone (a vector of one
 // value keeps it).
 void ResizeSidebandVectors(std::vector<AString>& vectors, int delta);
+
+// Finish of a page whose analysis needs a sweep: while the sweeps grid has no row it shows
+// "Please define a sweep for this setup." and answers false (the wizard stays open).
+bool CheckSweepDefined(OrvelSimSetupPP& page);
 
 // A drop-down list that tells the page of each selection the user makes.
 class CSteadyStateTypeList : public CComboBox {

@@ -1,8 +1,5 @@
 #include "ui/setup/TVNoiseSetupDlg.h"
 
-#include "platform/host/design/Desktop.h"
-#include "setups/SetupMessageBox.h"
-
 IMPLEMENT_DYNCREATE(CTVNoiseSetupDlg, OrvelSimSetupPP)
 
 BEGIN_MESSAGE_MAP(CTVNoiseSetupDlg, OrvelSimSetupPP)
@@ -129,9 +126,5 @@ void CTVNoiseSetupDlg::ApplyOwnFields()
 
 BOOL CTVNoiseSetupDlg::OnWizardFinish()
 {
-    if (!HasSweepRow(AString())) {
-        ShowSetupMessage(this, IDS_DEFINE_SWEEP, MB_OK | MB_ICONERROR);
-        return FALSE;
-    }
-    return OrvelSimSetupPP::OnWizardFinish();
+    return CheckSweepDefined(*this) ? OrvelSimSetupPP::OnWizardFinish() : FALSE;
 }

@@ -21,7 +21,6 @@ public:
         IDC_EDIT_REF_SIDEBANDS = 1269,
         IDC_SAVE_ALL_SIDEBANDS = 1268,
     };
-    enum { IDS_DEFINE_SWEEP = 38646 };
 
     CTVNoiseSetupDlg(COrvelSimSetup* setup, IDesignInstance* instance, bool newSetup);
     // Empty: no setup, no instance.

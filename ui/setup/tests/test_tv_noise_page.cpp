@@ -7,9 +7,11 @@
 #include "netlist/CSPortMgr.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/mfc/UiDriver.h"
+#include "setups/PXFSetup.h"
 #include "setups/TVNoiseSetup.h"
 #include "setups/tests/SetupKindTest.h"
 #include "ui/setup/EditToneMaxkDlg.h"
+#include "ui/setup/PXFSetupDlg.h"
 #include "ui/setup/SteadyStateTones.h"
 #include "ui/setup/TVNoiseSetupDlg.h"
 #include "ui/setup/tests/SetupPageTest.h"
@@ -314,6 +316,140 @@ TEST(SteadyStateToneLists, ResizeAsTheCountMoves)
         ResizeSidebandVectors(list, c.delta);
         EXPECT_EQ(Joined(list), c.after);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class PXFPageTest : public TVNoisePageTest {
+protected:
+    CPXFSetup* AddPXF(const AString& name, int count, bool explicitForm, std::vector<AString> sidebands)
+    {
+        auto* setup = dynamic_cast<CPXFSetup*>(design->CreateDataBlock(25));
+        Setups().AttachDataBlock(setup);
+        setup->SetName(name);
+        MaxkMap maxk;
+        for (int i = 1; i <= count; ++i) maxk.emplace(ToneKey(i), AString(L"5"));
+        setup->SetNumberOfTones(count);
+        setup->SetMaxkMap(maxk);
+        setup->SetTones(std::vector<AString>(static_cast<size_t>(count), AString(L"1GHz")));
+        setup->SetUseExplicitSidebands(explicitForm);
+        setup->SetSidebands(sidebands);
+        setup->SetSmallSignalAnalysis(L"HB");
+        setup->AddSweepDefinition(new SweepDefinition(AString(L"F"), AString(L"1MHz")));
+        return setup;
+    }
+    // The radio buttons' state: "M" or "S" for the form ticked, then whether "Enter
+    // MaxSideband Data" may be chosen, then which editor is enabled.
+    static std::string Form(CDialog& wizard)
+    {
+        CDialog* page = wizard.FindEmbeddedDialog(CPXFSetupDlg::IDC_SIDEBAND_FORM);
+        std::string out = page->IsDlgButtonChecked(CPXFSetupDlg::IDC_SIDEBAND_FORM) == BST_CHECKED ? "S" : "M";
+        out += page->GetDlgItem(CPXFSetupDlg::IDC_MAX_SIDEBAND_FORM)->IsWindowEnabled() ? "+" : "-";
+        out += page->GetDlgItem(CPXFSetupDlg::IDC_EDIT_SIDEBANDS)->IsWindowEnabled() ? "s" : "m";
+        return out;
+    }
+};
+
+// A new transfer-function setup opens with one tone in the maximum-sideband form with ["0"]
+// and ["0"]; Finish needs a sweep there too.
+TEST_F(PXFPageTest, NewSetupStartsWithOneToneAndNeedsASweep)
+{
+    player = std::make_unique<Player>(
+        [&](CDialog& wizard) {
+            ASSERT_TRUE(Play(wizard, L"select 3007=Periodic Transfer Function (PXF); text 3009=P; click 12324"));
+            EXPECT_EQ(Form(wizard), "M+m");
+            auto* page = dynamic_cast<CPXFSetupDlg*>(wizard.FindEmbeddedDialog(CPXFSetupDlg::IDC_SIDEBAND_FORM));
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(Joined(page->GetMaxSidebands()), "[0]");
+            EXPECT_EQ(Joined(page->GetSidebands()), "[0]");
+            EXPECT_TRUE(page->GetSteadyState().relHarmNums.empty());
+            EXPECT_EQ(page->GetNoiseOutputKind(), 3);
+            EXPECT_TRUE(Play(wizard, L"click 12325"));
+            EXPECT_FALSE(wizard.HasEnded());
+            EXPECT_TRUE(Play(wizard, L"click 2"));
+        },
+        std::vector<AString>{});
+    CScopedUiDriver scope(player.get());
+    EXPECT_FALSE(Setups().RunNewSetupWizard(instance));
+    EXPECT_EQ(desktop.GetAskedBoxes().back().text, L"Please define a sweep for this setup.");
+}
+
+// The tone count chooses the sideband form and carries the sideband vectors; one tone with
+// the explicit flag opens explicit with the other form still offered.
+TEST_F(PXFPageTest, ToneCountChoosesTheFormAndResizesSidebands)
+{
+    const struct Case {
+        int tones;
+        bool explicitForm;
+        std::vector<AString> sidebands;
+        std::vector<AString> relHarm;
+        const char* opened;
+        const wchar_t* editor;  // null: no tone editing
+        const char* edited;
+        const char* sidebandsAfter;
+        const char* relAfter;
+        bool explicitAfter;
+    } cases[] = {
+        {1, false, {L"0"}, {}, "M+m", L"text 1163=2; click 1", "S-s", "[0,0]", "[]", true},
+        {3, false, {L"1,-1,2"}, {}, "S-s", L"text 1163=1; click 1", "S+s", "[1]", "[]", true},
+        {1, true, {L"2"}, {L"1"}, "S+s", nullptr, "S+s", "[2]", "[1]", true},
+        {2, false, {L"1,2"}, {L"1", L"0"}, "S-s", L"text 1163=3; click 1", "S-s", "[1,2,0]", "[1|0|0]", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        CPXFSetup* setup = AddPXF(AString::Format(L"P%d", ++n), c.tones, c.explicitForm, c.sidebands);
+        setup->SetRelHarmNums(c.relHarm);
+        std::vector<AString> editors;
+        if (c.editor) editors.push_back(c.editor);
+        ASSERT_TRUE(Edit(
+            setup,
+            [&](CDialog& wizard) {
+                EXPECT_EQ(Form(wizard), c.opened);
+                if (c.editor) {
+                    EXPECT_TRUE(Play(wizard, L"click 1236"));
+                }
+                EXPECT_EQ(Form(wizard), c.edited);
+                EXPECT_TRUE(Play(wizard, L"click 12325"));
+            },
+            editors));
+        EXPECT_EQ(Joined(setup->GetSidebands()), c.sidebandsAfter);
+        EXPECT_EQ(Joined(setup->GetRelHarmNums()), c.relAfter);
+        EXPECT_EQ(setup->GetUseExplicitSidebands(), c.explicitAfter);
+        // The tone editor gives one maximum sideband per tone (a stored list stays as it is).
+        if (c.editor) {
+            EXPECT_EQ(setup->GetMaxSidebands().size(), static_cast<size_t>(setup->GetNumberOfTones()));
+        }
+    }
+}
+
+// With one tone the user switches forms; the maximum sidebands and the sideband vectors
+// have their own editors; "OSC" disables the solver settings whatever the count.
+TEST_F(PXFPageTest, FormsAndEditorsOfOneTone)
+{
+    CPXFSetup* setup = AddPXF(L"P", 1, false, {L"0"});
+    setup->SetMaxSidebands({L"0"});
+    ASSERT_TRUE(Edit(
+        setup,
+        [&](CDialog& wizard) {
+            EXPECT_EQ(Enabled(wizard), "110");
+            EXPECT_TRUE(Play(wizard, L"click 1273; click 1275"));
+            EXPECT_EQ(Form(wizard), "S+s");
+            EXPECT_TRUE(Play(wizard, L"select 1267=OSC"));
+            EXPECT_EQ(Enabled(wizard), "000");
+            EXPECT_TRUE(Play(wizard, L"click 12325"));
+        },
+        {L"text 2136=0,2=4; click 1"}));
+    EXPECT_EQ(player->captions, (std::vector<AString>{L"Edit MaxSidebands"}));
+    EXPECT_EQ(player->titles, (std::vector<AString>{L"MaxSidebands"}));
+    EXPECT_EQ(Joined(setup->GetMaxSidebands()), "[4]");
+    EXPECT_TRUE(setup->GetUseExplicitSidebands());
+    EXPECT_EQ(setup->GetSmallSignalAnalysis(), L"OSC");
+    AString netlist;
+    setup->GetNetlistText(netlist);
+    EXPECT_NE(netlist.find(L".TV_NOISE"), AString::npos) << netlist.UTF8();
 }
 
 }  // namespace
