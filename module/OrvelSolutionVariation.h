@@ -7,9 +7,9 @@
 #include "network/PortRenormalizationTools.h"
 #include "platform/host/solution/SolutionVariation.h"
 
-class OrvelSolutionVariation : public SolutionVariation {
+class OrvelSolutionVariation : public HFSolutionVariation {
 public:
-    using SolutionVariation::SolutionVariation;
+    using HFSolutionVariation::HFSolutionVariation;
 
     // The variation's solution as a product solution, or null.
     OrvelBaseSolution* GetOrvelSolution() const { return dynamic_cast<OrvelBaseSolution*>(GetSolution()); }
