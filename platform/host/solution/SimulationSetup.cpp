@@ -164,11 +164,15 @@ BaseSolution* BaseSimulationSetup::CreateSolution(long id, long versionID)
     return solution;
 }
 
-BaseSolution* BaseSimulationSetup::CreateDefaultSolution(const AString& name)
+void BaseSimulationSetup::CreateDefaultSolution(const AString& name)
 {
-    auto* solution = new BaseSolution(this, name);
+    AddDefaultSolution(new BaseSolution(this, name));
+}
+
+void BaseSimulationSetup::AddDefaultSolution(BaseSolution* solution)
+{
     SetDefaultSolution(solution);
-    return solution;
+    if (!AddSolution(solution, nullptr)) delete solution;
 }
 
 void BaseSimulationSetup::Invalidate(BrevixCommand* command)
@@ -367,9 +371,4 @@ BaseSolution* HFSimulationSetup::CreateSolution(long id, long versionID)
     return solution;
 }
 
-BaseSolution* HFSimulationSetup::CreateDefaultSolution(const AString& name)
-{
-    auto* solution = new HFSolution(this, name);
-    SetDefaultSolution(solution);
-    return solution;
-}
+void HFSimulationSetup::CreateDefaultSolution(const AString& name) { AddDefaultSolution(new HFSolution(this, name)); }

@@ -94,11 +94,12 @@ public:
     int StartSingleSimulation(IDesignInstance* instance, long a, long b, const std::vector<long>* list) override;
 
     // Creators. CreateSolution makes the solution of a stored id and version (the manager
-    // calls it while it reads the solution file); CreateDefaultSolution a new solution of a
-    // name. Neither adds the solution: the one made becomes the default solution when it
-    // is the next one AddSolution adds. Products override both to make their own kind.
+    // calls it while it reads the solution file and adds it); it becomes the default
+    // solution when it is the next one AddSolution adds. CreateDefaultSolution adds a new
+    // solution of a name as the default solution. Products override both to make their
+    // own kind.
     virtual BaseSolution* CreateSolution(long id, long versionID);
-    virtual BaseSolution* CreateDefaultSolution(const AString& name);
+    virtual void CreateDefaultSolution(const AString& name);
 
     // Versions. An edit of the setup's definition moves its version on by one, and the
     // version of each of its solutions with it; with a command, undo moves them back and
@@ -165,6 +166,10 @@ public:
     // the setup is still there.
     std::weak_ptr<const int> GetLifeToken() const { return m_life; }
 
+protected:
+    // Adds a new solution as the default one (deleted when it cannot be added).
+    void AddDefaultSolution(BaseSolution* solution);
+
 private:
     friend class SolutionListChange;
     friend class SetupVersionChange;
@@ -193,7 +198,7 @@ class HFSimulationSetup : public BaseSimulationSetup {
 public:
     using BaseSimulationSetup::BaseSimulationSetup;
     BaseSolution* CreateSolution(long id, long versionID) override;
-    BaseSolution* CreateDefaultSolution(const AString& name) override;
+    void CreateDefaultSolution(const AString& name) override;
 };
 
 // The host's setup of a hierarchical design: runs a ready netlist through the manager.
