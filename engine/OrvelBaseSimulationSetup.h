@@ -49,10 +49,10 @@ public:
     const std::shared_ptr<OrvelBaseSimulationSetup*>& GetSelfHandle() const { return m_self; }
 
     // Solutions made by the host's creation hooks; each becomes the default solution.
-    virtual BaseSolution* CreateSolution(long a, long b);
+    BaseSolution* CreateSolution(long a, long b) override;
     // The host's AddSolution; the default solution becomes the host base's default too.
     bool AddSolution(BaseSolution* solution, BrevixCommand* command) override;
-    virtual void CreateDefaultSolution(const AString& name);
+    void CreateDefaultSolution(const AString& name) override;
 
     // Prepares the run for the instance's current design variation: every solution's
     // variation of the key at the solution's version unloads its data, or is made. Then the

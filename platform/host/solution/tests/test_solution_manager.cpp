@@ -5,10 +5,11 @@
 
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/Project.h"
-#include "platform/host/design/Solution.h"
+#include "platform/host/solution/BaseSolution.h"
 #include "platform/host/solution/Definitions.h"
 #include "platform/host/solution/HierarchySolutionManager.h"
 #include "platform/host/values/VariableValues.h"
+#include "platform/host/solution/tests/solution_test_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,22 +27,11 @@ struct CountedSetup : BaseSimulationSetup {
 };
 int CountedSetup::living = 0;
 
-struct PlainDesign : IDesign {
-    PlainDesign(IProject* project, const wchar_t* name) : project(project), name(name) {}
-    AString GetName() const override { return name; }
-    IProject* GetIProject() const override { return project; }
-    IProject* project;
-    AString name;
-};
-
 class SolutionManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("solmgr_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = FreshTestFolder("solmgr_");
         project.SetFileName(File("amp.tvp"));
     }
     void TearDown() override { fs::remove_all(m_dir); }
@@ -118,7 +108,7 @@ TEST_F(SolutionManager, SolutionsByIdAndTheValidListAndTheHostsPlainSetup)
     EXPECT_EQ(manager.CreateSimulationSetup(5, 0, AString(L"HB")), nullptr);
     ASSERT_TRUE(manager.AddSimulationSetup(6, AString(L"other"), new BaseSimulationSetup, 0, BaseSolutionManager::kThirdTable));
 
-    ISolution first, second, third;
+    BaseSolution first, second, third;
     manager.RegisterSolution(4, 10, &first);
     manager.RegisterSolution(4, 11, &second);
     manager.RegisterSolution(6, 12, &third);
