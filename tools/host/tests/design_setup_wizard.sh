@@ -13,7 +13,7 @@ cat > build.txt <<'S'
 new-design Amp
 setup-wizard Amp 'select 3007=DC Analysis; click 12324; click 12325'
 setup-wizard Amp 'select 3007=Transient Analysis; text 3009=Tran; check 3006=1; click 12324; click 12325'
-setup-wizard Amp 'select 3007=Linear Network Analysis; click 12324; click 12325'
+setup-wizard Amp 'select 3007=Linear Network Analysis; click 12324; text 1336=0,1=LINC 1GHz 2GHz 11; click 12325'
 setup-wizard Amp 'select 3007=TV Noise Analysis; click 12324; click 12323; select 3007=DC Analysis; click 12324; click 2'
 setup-wizard Amp 'select 3007=DC Analysis; click 12324; click 12323; select 3007=TV Noise Analysis; click 12324; click 12325'
 setup-wizard Amp 'text 3009=; click 12324; click 2'
