@@ -88,6 +88,16 @@ public:
     // A solved variation gets its memory data dropped; for a linear network setup with
     // sweeps, also the port reference solutions of its key.
     void UpdatePortImpedances(SolutionVariation* variation, COrvelSimSetup* setup);
+    // The product's netlist dialect names N-port data by model: the component gets the
+    // "S@ID" template (see GetNportNetlistLine). Objects linked to another design's
+    // solutions (dynamic links, field-solver links among them) keep their own and are
+    // returned; null otherwise.
+    CDynamicNportDataObject* UpdateNportNetlistTemplate(IComponent* component, CNportDataObject* object) override;
+    // A property edit of an instance: an edit of schematic components only (no port among
+    // them) is left to the component notifications; any other edit goes to the circuit
+    // base, then the solution manager selects the solved variations that best match the
+    // design's variables as they now are.
+    void OnPropertyChange(BrevixCommand* command, IDesignInstance* instance) override;
     // After loading, every setup has its host-side setup under its stored id.
     void OnProjectLoaded() override { EnsureSimulationSetups(); }
 

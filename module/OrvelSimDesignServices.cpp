@@ -9,13 +9,15 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/ModuleDesktop.h"
 #include "module/OrvelSimScriptClasses.h"
-#include "module/OrvelSolutionVariation.h"
+#include "engine/OrvelSolutionVariation.h"
 #include "module/PortReferenceDesign.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CircuitNetlister.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/schematic/Schematic.h"
 #include "setups/AnalysisKind.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
@@ -92,12 +94,12 @@ OrvelSimulationSetup* COrvelSimDesign::CreateSimulationSetup(const AString& name
                                                             const CHBLNAFreqSolutionDefinition* /*definition*/)
 {
     // The definition's data reach the setup's analysis when the host adds the setup.
-    return new (std::nothrow) OrvelSimulationSetup(GetSolutionMgr(), name, true);
+    return new (std::nothrow) OrvelSimulationSetup(GetSolutionMgr(), name);
 }
 
 OrvelSimulationSetup* COrvelSimDesign::CreateSimulationSetupForManager(const AString& name)
 {
-    auto* setup = new OrvelSimulationSetup(GetSolutionMgr(), name, true);
+    auto* setup = new OrvelSimulationSetup(GetSolutionMgr(), name);
     setup->SetName(name);
     return setup;
 }
@@ -135,7 +137,7 @@ void COrvelSimDesign::UpdateVariationPortImpedances(SolutionVariation* variation
     auto* product = dynamic_cast<OrvelSolutionVariation*>(variation);
     OrvelBaseSolution* solution = product ? product->GetOrvelSolution() : nullptr;
     if (!solution) return;
-    OrvelSimulationSetup* setup = solution->GetSimulationSetup();
+    auto* setup = dynamic_cast<OrvelSimulationSetup*>(solution->GetSimulationSetup());
     if (!BRV_ASSERT_TEXT(kSource, setup != nullptr, "setup")) return;
     if (COrvelSimSetup* block = setup->GetSimSetup()) UpdatePortImpedances(variation, block);
 }
@@ -184,4 +186,25 @@ void COrvelSimDesign::ExportSweeps(ISweepExporter* exporter, IDesignInstance* in
     }
     for (const auto& [design, sub] : GetExportingSubInstances(instance))
         if (design) design->ExportSweeps(exporter, sub, false);
+}
+
+CDynamicNportDataObject* COrvelSimDesign::UpdateNportNetlistTemplate(IComponent* component, CNportDataObject* object)
+{
+    return GetNportNetlistLine(component, object);
+}
+
+void COrvelSimDesign::OnPropertyChange(BrevixCommand* command, IDesignInstance* instance)
+{
+    if (const auto* change = dynamic_cast<const PropChangeCommand*>(command)) {
+        // A port among the changed servers still invalidates the solutions, even when
+        // other components were edited with it.
+        bool component = false, port = false;
+        for (const PropChangeCommand::Server& server : change->GetServers()) {
+            if (!server.component) continue;
+            (IsInterfacePortDefinition(server.component->GetDefinition()) ? port : component) = true;
+        }
+        if (component && !port) return;
+    }
+    CCSCircuit::OnPropertyChange(command, instance);
+    if (OrvelSimSolutionMgr* solutions = GetSolutionMgr()) solutions->SelectBestVariations(command);
 }

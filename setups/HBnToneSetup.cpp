@@ -18,7 +18,7 @@ const wchar_t* const kDefinitionData = L"Data";
 // The highest harmonic of a tone whose definition asks for none.
 const wchar_t* const kDefaultMaxHarmonic = L"7";
 // A damaged tone count of an older block gives no more tones than this.
-constexpr int kMaxOlderTones = 1000;
+constexpr int kMaxOlderTones = kMaxToneCount;
 
 // The highest harmonic a definition's first argument gives every tone.
 AString DefinitionMaxHarmonic(int harmonic)

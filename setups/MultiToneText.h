@@ -17,6 +17,10 @@ struct ToneKeyLess {
     bool operator()(const AString& a, const AString& b) const;
 };
 
+// The most tones a multi-tone setup is edited or read with: far beyond what an analysis can
+// mix, and a bound on what a damaged count or a typing slip can make the editors build.
+constexpr int kMaxToneCount = 1000;
+
 // Tone key ("F1", ...) to that tone's highest harmonic, in tone order.
 using MaxkMap = std::map<AString, AString, ToneKeyLess>;
 

@@ -15,12 +15,16 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelSimScriptClasses.h"
-#include "module/OrvelSolutionVariation.h"
+#include "engine/OrvelSolutionVariation.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/ModuleDispatch.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/nport/NportComponentLibrary.h"
+#include "platform/host/nport/NportDataObject.h"
+#include "platform/host/schematic/Schematic.h"
 #include "setups/DCSetup.h"
 #include "setups/LNASetup.h"
 #include "setups/OrvelSimSetupMgr.h"
@@ -135,7 +139,7 @@ TEST_F(ProductDesignTest, SetupIdsAndHostSideSetups)
     std::unique_ptr<OrvelSimulationSetup> made(product.CreateSimulationSetupForManager(L"Extra"));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetName(), AString(L"Extra"));
-    EXPECT_EQ(made->GetSolutionMgr(), design->GetSolutionMgr());
+    EXPECT_EQ(made->GetSolutionManager(), design->GetSolutionMgr());
     std::unique_ptr<OrvelSimulationSetup> recreated(product.CreateSimulationSetup(L"HB2", nullptr));
     ASSERT_NE(recreated, nullptr);
     EXPECT_NE(recreated->GetSolution(), nullptr);
@@ -180,7 +184,7 @@ TEST_F(ProductDesignTest, PortImpedancesOfSolvedVariations)
     EXPECT_EQ(variation.GetClearCount(), 3);
 
     // A solution without a host-side setup is reported; no solution at all does nothing.
-    OrvelBaseSolution orphan(nullptr);
+    OrvelBaseSolution orphan(nullptr, AString());
     OrvelSolutionVariation orphaned(&orphan, L"", 1);
     OrvelSolutionVariation empty(nullptr, L"", 1);
     brv::ScopedAssertCapture asserts;
@@ -278,6 +282,103 @@ TEST_F(ProductDesignTest, SubDesignsNeverExportTheirOwnSweeps)
     EXPECT_TRUE(none.GetEntries().empty());
     exporting->ExportSweeps(nullptr, instance, true);
     instance->RemoveSubDesignInstance(subInstance);
+}
+
+TEST_F(ProductDesignTest, NportTemplateOfTheProductsDialect)
+{
+    // Through the design's table: held data of any kind gets the product's "S@ID" form (no
+    // "Zo=50" for held data whose file carries its own reference impedances); links to
+    // another design's solutions keep what they have and are answered; no data, nothing.
+    enum What { kFile, kHeld, kDynamic, kFieldSolver, kBoard, kExtractor, kNone };
+    struct Case {
+        What what;
+        const wchar_t* file;
+        int ports;
+        bool answered;
+        const wchar_t* expected;  // the template afterwards ("<none>": not written)
+    };
+    const Case cases[] = {
+        {kFile, L"amp.ts", 2, false, L"S@ID %0 %1 %2 FQMODEL=\"@Data\\\" Zo=50"},
+        {kHeld, L"amp.sdf", 3, false, L"S@ID %0 %1 %2 %3 FQMODEL=\"@Data\\\" "},
+        {kHeld, L"amp.ts", 1, false, L"S@ID %0 %1 FQMODEL=\"@Data\\\" Zo=50"},
+        {kDynamic, L"", 2, true, L"<none>"},
+        {kFieldSolver, L"", 2, true, L"<none>"},
+        {kBoard, L"", 3, true, L"<none>"},
+        {kExtractor, L"", 2, true, L"<none>"},
+        {kNone, L"", 0, false, L"<none>"},
+    };
+    CComponentDef def(AString(L"NPort"), {AString(L"1"), AString(L"2"), AString(L"ref")});
+    int n = 0;
+    for (const Case& c : cases) {
+        std::unique_ptr<CNportDataObject> object;
+        if (c.what == kDynamic) object = std::make_unique<CDynamicNportDataObject>();
+        if (c.what == kFieldSolver) object = std::make_unique<CKreltNportDataObject>();
+        if (c.what == kBoard) object = std::make_unique<CPellowDynamicDataObject>();
+        if (c.what == kExtractor) object = std::make_unique<CZarnDynamicDataObject>();
+        if (c.what == kFile || c.what == kHeld) {
+            object = std::make_unique<CNportDataObject>();
+            object->SetFileName(AString(c.file));
+            object->SetDataSourceKind(c.what == kHeld ? kNportSourceSolution : kNportSourceFile);
+        }
+        if (object) object->SetNumberOfPorts(c.ports);
+        CComponent* component = design->GetSchematic().AddComponent(AString::Format(L"N%d", ++n), &def);
+        CCSCircuit& base = *design;
+        CDynamicNportDataObject* answer = base.UpdateNportNetlistTemplate(component, object.get());
+        EXPECT_EQ(answer, c.answered ? object.get() : nullptr) << n;
+        const Property* written = component->GetProps().Find(AString(L"TarvicNetlist"));
+        EXPECT_EQ(written ? written->GetText() : AString(L"<none>"), AString(c.expected)) << n;
+    }
+
+    // A component that held the circuit base's "nport" template gets the product's in place.
+    CNportDataObject data;
+    data.SetNumberOfPorts(1);
+    CComponent* placed = design->GetSchematic().AddComponent(AString(L"M1"), &def);
+    design->CCSCircuit::UpdateNportNetlistTemplate(placed, &data);
+    const size_t props = placed->GetProps().Size();
+    design->UpdateNportNetlistTemplate(placed, &data);
+    EXPECT_EQ(placed->GetProps().Size(), props);
+    EXPECT_EQ(placed->GetProps().Find(AString(L"TarvicNetlist"))->GetText(),
+              AString(L"S@ID %0 %1 FQMODEL=\"@Data\\\" Zo=50"));
+}
+
+TEST_F(ProductDesignTest, PropertyEditsOfComponentsAreLeftToTheirNotifications)
+{
+    // Per edit: the invalidations of the solutions and whether the setups' output catalogues
+    // were dropped (the best solved variations selected anew).
+    PlacePort(L"P1", L"1");
+    design->GetSchematic().AddComponent(AString(L"R1"));
+    AddSetup<CLNASetup>(design, instance, L"LNA1");
+    OrvelSimSolutionMgr* solutions = design->GetSolutionMgr();
+    const OrvelSimulationSetup* host = solutions->GetSimulationSetups().front().get();
+    struct Case {
+        const char* what;
+        std::vector<const wchar_t*> servers;  // null: not a property-change command
+        int invalidations;
+        int selections;
+    };
+    const Case cases[] = {
+        {"a component only", {L"R1"}, 0, 0},
+        {"a port", {L"P1"}, 1, 1},
+        {"a port with a component", {L"R1", L"P1"}, 1, 1},
+        {"no component (the design's own properties)", {}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<PropChangeCommand::Server> servers;
+        for (const wchar_t* id : c.servers) {
+            servers.emplace_back();
+            servers.back().component = design->GetSchematic().FindComponent(AString(id));
+            servers.back().changes.emplace_back(AString(L"note"), nullptr, PropChange::kDeleted);
+        }
+        const int invalidated = solutions->GetInvalidationCount();
+        const int selected = host->GetCatalogRemovalCount();
+        EXPECT_TRUE(design->ExecCommand(new PropChangeCommand(&project, instance, instance, std::move(servers))));
+        EXPECT_EQ(solutions->GetInvalidationCount() - invalidated, c.invalidations) << c.what;
+        EXPECT_EQ(host->GetCatalogRemovalCount() - selected, c.selections) << c.what;
+    }
+    // Any other command (a change of project variables): the best variations only.
+    const int selected = host->GetCatalogRemovalCount();
+    design->OnPropertyChange(nullptr, instance);
+    EXPECT_EQ(host->GetCatalogRemovalCount(), selected + 1);
 }
 
 }  // namespace

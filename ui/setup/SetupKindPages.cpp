@@ -1,7 +1,5 @@
 #include "ui/setup/SetupKindPages.h"
 
-#include "setups/EnvelopeSetup.h"
-#include "setups/HBnToneSetup.h"
 #include "setups/OscResonantFrequencySetup.h"
 #include "setups/OscillatorNtoneSetup.h"
 #include "setups/OscillatorSetup.h"
@@ -17,12 +15,10 @@
     }                                                                                                     \
     className::~className() = default;
 
-TARVIC_KIND_SETUP_PAGE_IMPL(CHBnToneSetupDlg, 509, L"Harmonic Balance Analysis, N-Tone")
 TARVIC_KIND_SETUP_PAGE_IMPL(CTVNoiseSetupDlg, 512, L"TV Noise Analysis")
 TARVIC_KIND_SETUP_PAGE_IMPL(COscillatorSetupDlg, 513, L"Oscillator Analysis")
 TARVIC_KIND_SETUP_PAGE_IMPL(COscillatorNtoneSetupDlg, 519, L"Oscillator N-Tone Analysis")
 TARVIC_KIND_SETUP_PAGE_IMPL(COscResonantFrequencySetupDlg, 520, L"Oscillator Resonant Frequency Search")
 TARVIC_KIND_SETUP_PAGE_IMPL(CPXFSetupDlg, 521, L"Periodic Transfer Function")
-TARVIC_KIND_SETUP_PAGE_IMPL(CEnvelopeSetupDlg, 523, L"Envelope Analysis")
 
 #undef TARVIC_KIND_SETUP_PAGE_IMPL

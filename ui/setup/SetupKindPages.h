@@ -5,8 +5,6 @@
 
 #include "ui/setup/AnalysisSetupPage.h"
 
-class CEnvelopeSetup;
-class CHBnToneSetup;
 class COscResonantFrequencySetup;
 class COscillatorNtoneSetup;
 class COscillatorSetup;
@@ -23,12 +21,10 @@ class CTVNoiseSetup;
         ~className() override;                                                        \
     };
 
-TARVIC_KIND_SETUP_PAGE(CHBnToneSetupDlg, CHBnToneSetup)
 TARVIC_KIND_SETUP_PAGE(CTVNoiseSetupDlg, CTVNoiseSetup)
 TARVIC_KIND_SETUP_PAGE(COscillatorSetupDlg, COscillatorSetup)
 TARVIC_KIND_SETUP_PAGE(COscillatorNtoneSetupDlg, COscillatorNtoneSetup)
 TARVIC_KIND_SETUP_PAGE(COscResonantFrequencySetupDlg, COscResonantFrequencySetup)
 TARVIC_KIND_SETUP_PAGE(CPXFSetupDlg, CPXFSetup)
-TARVIC_KIND_SETUP_PAGE(CEnvelopeSetupDlg, CEnvelopeSetup)
 
 #undef TARVIC_KIND_SETUP_PAGE

@@ -206,6 +206,11 @@ public:
     // them closes the instance's further views too.
     void OpenEditor(const AString& editor);
     void CloseAdditionalViews();
+    // What a finished run asks of the host: report accumulation over `count` reports
+    // (0x7fff all of them, -1 the end of the pass), and the new data of a solution shown to
+    // the instance's children (reports, viewers). Both noted as host actions.
+    void AccumulateAllReports(bool on, int count);
+    void NotifyChildrenOfNewSolutionData(long solutionId);
     // What the host did for the instance through the operations above, one line each
     // ("ShowPropDialog 29 -1", "OpenEditor layout", "ShowDisplayItemsDlg 0 <packed key>",
     // ...), oldest first.

@@ -7,6 +7,7 @@ void CBrevixGrid::SetColumns(const std::vector<AString>& titles)
     m_titles = titles;
     m_widths.assign(titles.size(), 0);
     m_hidden.assign(titles.size(), 0);
+    m_lockedColumns.assign(titles.size(), 0);
     for (auto& row : m_rows)
         row.resize(titles.size());
     for (auto& row : m_locked)
@@ -16,6 +17,43 @@ void CBrevixGrid::SetColumns(const std::vector<AString>& titles)
 AString CBrevixGrid::GetColumnTitle(int column) const
 {
     return column >= 0 && column < GetColumnCount() ? m_titles[column] : AString();
+}
+
+int CBrevixGrid::AddColumn(const AString& title, int width)
+{
+    m_titles.push_back(title);
+    m_widths.push_back(width);
+    m_hidden.push_back(0);
+    m_lockedColumns.push_back(0);
+    for (auto& row : m_rows)
+        row.emplace_back();
+    for (auto& row : m_locked)
+        row.push_back(0);
+    return GetColumnCount() - 1;
+}
+
+void CBrevixGrid::SetColumnTitle(int column, const AString& title)
+{
+    if (column >= 0 && column < GetColumnCount())
+        m_titles[column] = title;
+}
+
+void CBrevixGrid::AdoptWindow(const CWnd& from)
+{
+    CWnd::AdoptWindow(from);
+    const AString text = from.GetWindowText();
+    if (text.empty())
+        return;
+    std::vector<AString> titles;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(L'\n', start);
+        titles.emplace_back(text.substr(start, end == AString::npos ? AString::npos : end - start));
+        if (end == AString::npos)
+            break;
+        start = end + 1;
+    }
+    SetColumns(titles);
 }
 
 void CBrevixGrid::SetColumnWidth(int column, int width)
@@ -146,6 +184,25 @@ bool CBrevixGrid::ClickCell(int row, int column)
     return true;
 }
 
+bool CBrevixGrid::ClickBelowRows()
+{
+    if (!IsWindowVisible() || !IsWindowEnabled())
+        return false;
+    SelectRow(-1);
+    if (m_handler)
+        m_handler(kSelectionChangedEvent, -1, -1);
+    return true;
+}
+
+bool CBrevixGrid::PressDeleteKey()
+{
+    if (!IsWindowVisible() || !IsWindowEnabled() || m_selected < 0)
+        return false;
+    if (m_handler)
+        m_handler(kDeleteRowEvent, m_selected, -1);
+    return true;
+}
+
 bool CBrevixGrid::ClickRows(const std::vector<int>& rows)
 {
     if (!IsWindowVisible() || !IsWindowEnabled() || rows.empty())
@@ -186,6 +243,10 @@ bool CBrevixGrid::OnDriverSelect(const AString& value)
 {
     std::vector<int> rows;
     const AString text = value.Trimmed();
+    if (text == L"none")
+        return ClickBelowRows();
+    if (text == L"delete")
+        return PressDeleteKey();
     const AString dbl(L"double ");
     if (text.size() > dbl.size() && text.compare(0, dbl.size(), dbl) == 0)
         return ParseRows(AString(text.substr(dbl.size())), rows) && rows.size() == 1 && DoubleClickCell(rows[0], 0);
@@ -232,7 +293,18 @@ bool CBrevixGrid::SetCellLocked(int row, int column, bool locked)
 
 bool CBrevixGrid::IsCellLocked(int row, int column) const
 {
-    return IsCell(row, column) && m_locked[row][column] != 0;
+    return IsCell(row, column) && (m_locked[row][column] != 0 || m_lockedColumns[column] != 0);
+}
+
+void CBrevixGrid::SetColumnLocked(int column, bool locked)
+{
+    if (column >= 0 && column < GetColumnCount())
+        m_lockedColumns[column] = locked ? 1 : 0;
+}
+
+bool CBrevixGrid::IsColumnLocked(int column) const
+{
+    return column >= 0 && column < GetColumnCount() && m_lockedColumns[column] != 0;
 }
 
 void CBrevixGrid::SetColumnHidden(int column, bool hidden)

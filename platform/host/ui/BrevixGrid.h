@@ -10,8 +10,11 @@
 
 class CBrevixGrid : public CWnd {
 public:
-    // The event the grid raises when the user selects a cell (arguments: row, column).
+    // The event the grid raises when the user selects a cell (arguments: row, column), or
+    // clears the selection by a click below the rows (arguments: -1, -1).
     static constexpr int kSelectionChangedEvent = 4;
+    // The user asks to delete the selected row (the Delete key; arguments: row, -1).
+    static constexpr int kDeleteRowEvent = 2;
     // After the user changed a cell's text (arguments: row, column).
     static constexpr int kCellEditedEvent = 1;
     // Before a typed text enters a cell (arguments: row, column; the text is
@@ -24,14 +27,20 @@ public:
     CBrevixGrid() = default;
 
     void SetColumns(const std::vector<AString>& titles);
+    // Appends a column with its title and width (every row gets an empty cell); answers
+    // its index.
+    int AddColumn(const AString& title, int width);
     int GetColumnCount() const { return static_cast<int>(m_titles.size()); }
     AString GetColumnTitle(int column) const;
+    void SetColumnTitle(int column, const AString& title);
     void SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
     // The width inside the grid's border and its margin left of the first column.
     int GetClientWidth() const { return m_clientWidth; }
     void SetClientWidth(int width) { m_clientWidth = width; }
     int GetLeftMargin() const { return m_leftMargin; }
+    // Hides the margin left of the first column (it takes no width then).
+    void HideLeftMargin() { m_leftMargin = 0; }
 
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
     // Appends an empty row; answers its index.
@@ -60,6 +69,9 @@ public:
     // Locked cells refuse the user's typing; the lock follows its row.
     bool SetCellLocked(int row, int column, bool locked);
     bool IsCellLocked(int row, int column) const;
+    // A locked column refuses the user's typing in every row, those added later included.
+    void SetColumnLocked(int column, bool locked);
+    bool IsColumnLocked(int column) const;
     // A hidden column keeps its texts but is not shown.
     void SetColumnHidden(int column, bool hidden);
     bool IsColumnHidden(int column) const;
@@ -87,12 +99,22 @@ public:
     // Clicks on several rows with Ctrl held: they become the selection and the selection
     // event is raised once (arguments: the first row, column 0).
     bool ClickRows(const std::vector<int>& rows);
+    // A click below the last row clears the selection and raises the selection event with
+    // row -1; the Delete key raises the delete event for the selected row (false when
+    // none is selected).
+    bool ClickBelowRows();
+    bool PressDeleteKey();
 
     // UI drivers: "select 1336=2" clicks row 2, "select 1336=0,2" rows 0 and 2 with Ctrl,
-    // "select 1336=double 1" double-clicks row 1; "text 1336=1,1=LIN 1 2 0.5" types the
-    // text into row 1, column 1.
+    // "select 1336=double 1" double-clicks row 1, "select 1336=none" clicks below the rows,
+    // "select 1336=delete" presses Delete; "text 1336=1,1=LIN 1 2 0.5" types the text into
+    // row 1, column 1.
     bool OnDriverSelect(const AString& value) override;
     bool OnDriverText(const AString& value) override;
+
+protected:
+    // A template's grid brings its column titles, one per line of its text.
+    void AdoptWindow(const CWnd& from) override;
 
 private:
     bool IsCell(int row, int column) const;
@@ -102,6 +124,7 @@ private:
     std::vector<std::vector<AString>> m_rows;
     std::vector<std::vector<char>> m_locked;  // per row and column
     std::vector<char> m_hidden;               // per column
+    std::vector<char> m_lockedColumns;        // per column
     int m_highlighted = -1;
     int m_clientWidth = 400;
     int m_leftMargin = 20;

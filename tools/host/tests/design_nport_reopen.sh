@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Inserted N-port models are kept with the project: a saved project reopens with their
-# definitions and netlists the same lines; a project naming a definition found nowhere is
-# told through the messages, and saving it again loses nothing.
+# definitions and netlists the same lines (linked models write none of their own); a project
+# naming a definition found nowhere is told through the messages, and saving it again loses
+# nothing.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -14,6 +15,7 @@ install-server Pellow.Application
 insert-nport Amp 34232 'text 1001=Link; text 1002=Box3D; text 1003=2; click 1'
 insert-nport Amp 55543 'text 1001=Board; text 1003=3; check 1004=1; click 1'
 save
+nport-template Amp N2
 nport-netlist Amp
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
@@ -21,7 +23,9 @@ check "script runs" test $? -eq 0
 check "definitions stored with the design" grep -qF "\$begin 'NportDefinitions'" p.tvproj
 check "the board model stored" grep -qF "Model='PellowModel'" p.tvproj
 sed -n '/^\* begin toplevel/,/^\.end/p' out.txt > session.txt
-check "the session netlists the board model" grep -qF 'nport:N2 np=3 file=""' session.txt
+# A linked model keeps its own netlisting: the design writes it no template and no line.
+check "the board model keeps its own template" grep -qx "template of N2: none" out.txt
+check "the session writes no line of the board model" test "$(grep -c 'N2' session.txt)" -eq 0
 
 "$host" netlist p.tvproj Amp > reopened.txt 2> err2.txt
 check "reopened netlist runs" test $? -eq 0

@@ -108,3 +108,38 @@ TEST(BrevixGrid, LocksFollowMovedRowsAndRefuseTyping)
     grid.DeleteAllRows();
     EXPECT_EQ(grid.GetHighlightedRow(), -1);
 }
+
+TEST(BrevixGrid, ColumnsGrowAndLockAndRowEventsCarryTheRow)
+{
+    CBrevixGrid grid;
+    grid.SetColumns({L"A"});
+    grid.AddRow();
+    EXPECT_EQ(grid.AddColumn(L"B", 30), 1);
+    EXPECT_EQ(grid.GetColumnWidth(1), 30);
+    EXPECT_TRUE(grid.SetCellText(0, 1, L"b"));  // the row got a cell of the new column
+    grid.SetColumnTitle(0, L"Name");
+    grid.SetColumnTitle(5, L"none");
+    EXPECT_EQ(grid.GetColumnTitle(0), L"Name");
+    EXPECT_GT(grid.GetLeftMargin(), 0);
+    grid.HideLeftMargin();
+    EXPECT_EQ(grid.GetLeftMargin(), 0);
+
+    // A locked column refuses typing in every row, also in rows added after the lock.
+    grid.SetColumnLocked(1, true);
+    grid.AddRow();
+    EXPECT_TRUE(grid.IsColumnLocked(1));
+    EXPECT_FALSE(grid.TypeIntoCell(1, 1, L"x"));
+    EXPECT_TRUE(grid.TypeIntoCell(1, 0, L"x"));
+    grid.SetColumnLocked(1, false);
+    EXPECT_TRUE(grid.TypeIntoCell(1, 1, L"y"));
+
+    std::vector<std::vector<int>> events;
+    grid.SetEventHandler([&](int id, int row, int column) { events.push_back({id, row, column}); });
+    EXPECT_FALSE(grid.OnDriverSelect(L"delete"));  // nothing selected
+    EXPECT_TRUE(grid.OnDriverSelect(L"1"));
+    EXPECT_TRUE(grid.OnDriverSelect(L"delete"));
+    EXPECT_EQ(grid.GetRowCount(), 2);  // the handler decides
+    EXPECT_TRUE(grid.OnDriverSelect(L"none"));
+    EXPECT_EQ(grid.GetSelectedRow(), -1);
+    EXPECT_EQ(events, (std::vector<std::vector<int>>{{4, 1, 0}, {2, 1, -1}, {4, -1, -1}}));
+}
