@@ -3,23 +3,17 @@
 // Finish or Cancel), then the setup's fields, its statement and the recorded command.
 #include <gtest/gtest.h>
 
-#include "module/OrvelSimDesign.h"
-#include "module/OrvelSimDesignInstance.h"
 #include "netlist/CSPortMgr.h"
-#include "platform/host/design/Project.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Sweep.h"
-#include "platform/mfc/ModuleState.h"
 #include "platform/mfc/UiDriver.h"
-#include "resources/FactoryResources.h"
 #include "setups/LNASetup.h"
-#include "setups/OrvelSimSetupMgr.h"
 #include "setups/TransientSetup.h"
 #include "setups/tests/SetupKindTest.h"
-#include "setups/tests/SetupsTestDesktop.h"
 #include "ui/setup/LNASetupDlg.h"
 #include "ui/setup/SimulationSetupDataMgr.h"
 #include "ui/setup/TransientSetupDlg.h"
+#include "ui/setup/tests/SetupPageTest.h"
 #include "ui/tools/OrvelNode.h"
 
 #include <functional>
@@ -29,16 +23,12 @@
 
 namespace {
 
-class AnalysisPageRunTest : public SetupsDesktopTest {
+class AnalysisPageRunTest : public SetupPageTest {
 protected:
     void SetUp() override
     {
-        SetupsDesktopTest::SetUp();
+        SetupPageTest::SetUp();
         SimulationSetupDataMgr::Instance().Clear();
-        design = std::make_unique<COrvelSimDesign>(nullptr, &project, L"Amp", true);
-        design->SetDesktop(&desktop);
-        instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
-        ASSERT_NE(instance, nullptr);
         // Two ports and a resistor, whose noise the input-referred list offers.
         const IComponentDef* port = GetSystemSymbolLibrary().FindDefinition(L"defaultinterfaceport");
         for (const wchar_t* name : {L"P1", L"P2"}) ASSERT_NE(design->GetSchematic().AddComponent(name, port), nullptr);
@@ -50,11 +40,9 @@ protected:
     }
     void TearDown() override
     {
-        design.reset();
         SimulationSetupDataMgr::Instance().Clear();
-        SetupsDesktopTest::TearDown();
+        SetupPageTest::TearDown();
     }
-    COrvelSimSetupMgr& Setups() { return *design->GetSetupMgr(); }
     template <class Setup>
     Setup* Find(const wchar_t* name)
     {
@@ -102,12 +90,7 @@ protected:
         return text;
     }
 
-    CProject project{L"P"};
-    std::unique_ptr<COrvelSimDesign> design;
-    COrvelSimDesignInstance* instance = nullptr;
     CComponentDef resistor{L"res", {L"1", L"2"}};
-    AFX_MODULE_STATE state{L"Tarvic", nullptr, &tarvic_res::ModuleResourceTable(), nullptr, false};
-    AFX_MAINTAIN_STATE2 current{&state};
     CScriptedUiDriver driver;
     CScopedUiDriver scope{&driver};
     size_t asked = 0;

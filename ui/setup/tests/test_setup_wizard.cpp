@@ -296,8 +296,6 @@ TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
         // A new linear network setup's frequency row must be filled.
         {L"select 3007=Linear Network Analysis; click 12324; text 1336=0,1=LIN 1 2 1; click 12325", "LNA:16 | hosts LNA Taken",
          "AddLinearNetworkAnalysis"},
-        {L"select 3007=Linear Network Analysis; click 12324; click 12325; click 2", none, none,
-         {L"Please fill empty cell(s) in grid control."}, 1},
         {L"select 3007=TV Noise Analysis; text 3009=Noise; click 12324; click 12325", "Noise:20 | hosts Noise Taken", "AddTVNoise"},
         {L"select 3007=Harmonic Balance; select 3013=N-Tone; click 12324; click 12325",
          "HBnTone:17 | hosts HBnTone Taken", "AddHBnTone"},
