@@ -13,6 +13,7 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/EngineManager.h"
 #include "platform/host/values/Sweep.h"
 #include "platform/host/values/Value.h"
 
@@ -116,41 +117,38 @@ int OrvelBaseSimulationSetup::StartSingleSimulation(IDesignInstance* instance, l
     return HierarchySimulationSetup::StartSingleSimulation(instance, a, b, nullptr);
 }
 
-void OrvelBaseSimulationSetup::PrepareDefaultVariation(IDesignInstance* instance)
+SolutionVariationKey OrvelBaseSimulationSetup::PrepareDefaultVariation(IDesignInstance* instance)
 {
-    if (!m_solution) return;
     const AString key = VariationKeyOf(instance);
+    if (!m_solution) return SolutionVariationKey(static_cast<int>(GetID()), key);
     const long version = m_solution->GetVersionID();
     if (OrvelSolutionVariation* variation = m_solution->GetVariation(key, version))
         variation->UnloadSolutionData();
     else
         m_solution->CreateSolutionVariation(key, version);
+    return SolutionVariationKey(static_cast<int>(GetID()), key, static_cast<int>(m_solution->GetID()),
+                                static_cast<int>(version));
 }
 
-bool OrvelBaseSimulationSetup::HandToEngine(IDesignInstance* instance, const AString&, AString& reason)
+EngineManager* OrvelBaseSimulationSetup::EngineManagerOf(IDesignInstance* instance)
 {
     auto* base = dynamic_cast<DesignInstanceBase*>(instance);
     DesignBase* design = base ? base->GetDesignBase() : nullptr;
     FactoryBase* factory = design ? design->GetFactory() : nullptr;
-    EngineManager* engine = factory ? factory->GetEngineManager() : nullptr;
-    reason = AString(L"the product has no engine manager");
-    if (!engine) return false;
-    RunRequest request;
-    request.instance = instance;
-    request.kind = RunRequest::kSingleSetup;
-    request.setupId = GetID();
-    return engine->StartRun(request, reason);
+    return factory ? factory->GetEngineManager() : nullptr;
 }
 
 int OrvelBaseSimulationSetup::SimulateWithNetlist(IDesignInstance* instance, const AString& netlist)
 {
     if (netlist.IsEmpty()) return 1;
-    PrepareDefaultVariation(instance);
+    const SolutionVariationKey key = PrepareDefaultVariation(instance);
     AString text(netlist);
     InsertIntoNetlist(text);
-    AString reason;
-    // A run the engine manager refuses has not started, and must not read as started.
-    return HandToEngine(instance, text, reason) ? 0 : 1;
+    EngineManager* engine = EngineManagerOf(instance);
+    const RunStatusType status =
+        engine ? engine->Analyze(instance, this, text, key, nullptr, false, nullptr) : kRunStatusFailed;
+    // A run the engine manager refused has not started, and must not read as started.
+    return status == kRunStatusFailed ? int(kRunStatusFailed) : 0;
 }
 
 ISolution* OrvelBaseSimulationSetup::SimulateWithNetlist(IDesignInstance* instance, int& status,
@@ -160,11 +158,11 @@ ISolution* OrvelBaseSimulationSetup::SimulateWithNetlist(IDesignInstance* instan
         status = 1;
         return nullptr;
     }
-    PrepareDefaultVariation(instance);
+    const SolutionVariationKey key = PrepareDefaultVariation(instance);
     AString text(netlist);
     InsertIntoNetlist(text);
-    AString reason;
-    status = HandToEngine(instance, text, reason) ? 0 : kRunStatusFailed;
+    EngineManager* engine = EngineManagerOf(instance);
+    status = engine ? engine->AnalyzeBlocking(instance, this, text, key, nullptr, false, nullptr) : kRunStatusFailed;
     return m_solution;
 }
 

@@ -17,7 +17,9 @@
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/solution/HierarchySolutionManager.h"
 #include "platform/host/solution/SimulationSetup.h"
+#include "platform/host/values/VariableValues.h"
 
+class EngineManager;
 class IOrvelDesign;
 class ISolutionDefinition;
 class OrvelBaseSolution;
@@ -47,10 +49,10 @@ public:
     const std::shared_ptr<OrvelBaseSimulationSetup*>& GetSelfHandle() const { return m_self; }
 
     // Solutions made by the host's creation hooks; each becomes the default solution.
-    virtual BaseSolution* CreateSolution(long a, long b);
+    BaseSolution* CreateSolution(long a, long b) override;
     // The host's AddSolution; the default solution becomes the host base's default too.
     bool AddSolution(BaseSolution* solution, BrevixCommand* command) override;
-    virtual void CreateDefaultSolution(const AString& name);
+    void CreateDefaultSolution(const AString& name) override;
 
     // Prepares the run for the instance's current design variation: every solution's
     // variation of the key at the solution's version unloads its data, or is made. Then the
@@ -61,9 +63,10 @@ public:
     // A ready netlist run for an instance (the three values are the run framework's and are
     // not used). An empty netlist: status 1, no run. Otherwise the default solution's
     // variation of the instance's key is prepared and the netlist, with the setup's
-    // statements, goes to the engine manager of the instance's design. The non-blocking
-    // form answers 0 once the run is handed on and 1 when the engine manager refuses it;
-    // the blocking form sets the run's status and answers the default solution.
+    // statements, goes to the engine manager of the instance's design for that variation.
+    // The non-blocking form answers 0 once the run is queued, and the failed status (9)
+    // when no run could be made; the blocking form sets the run's final status and answers
+    // the default solution.
     int SimulateWithNetlist(IDesignInstance* instance, const AString& netlist) override;
     ISolution* SimulateWithNetlist(IDesignInstance* instance, int& status, const AString& netlist);
 
@@ -149,13 +152,14 @@ public:
 protected:
     // Stores the default solution (also as the host base's).
     void SetSolution(OrvelBaseSolution* solution);
-    // Hands a netlist to the engine manager of the instance's design; false when there is
-    // none or it refuses the run.
-    bool HandToEngine(IDesignInstance* instance, const AString& netlist, AString& reason);
+    // The engine manager of the instance's design (through its factory), or null.
+    virtual EngineManager* EngineManagerOf(IDesignInstance* instance);
+
+    // The default solution's variation of the instance's key unloads its data, or is made;
+    // answers that variation's key.
+    SolutionVariationKey PrepareDefaultVariation(IDesignInstance* instance);
 
 private:
-    // The default solution's variation of the instance's key unloads its data, or is made.
-    void PrepareDefaultVariation(IDesignInstance* instance);
 
     // What the setup's solutions hold of it: cleared when the setup goes, so that a
     // solution that outlives it (kept by an undo record) does not call back.

@@ -12,12 +12,12 @@ std::shared_ptr<OrvelBaseSimulationSetup*> HandleOf(OrvelBaseSimulationSetup* se
 }  // namespace
 
 OrvelBaseSolution::OrvelBaseSolution(OrvelBaseSimulationSetup* setup, long id, long versionID)
-    : BaseSolution(setup, id, versionID), m_setup(HandleOf(setup))
+    : HFSolution(setup, id, versionID), m_setup(HandleOf(setup))
 {
 }
 
 OrvelBaseSolution::OrvelBaseSolution(OrvelBaseSimulationSetup* setup, const AString& name)
-    : BaseSolution(setup, name), m_setup(HandleOf(setup))
+    : HFSolution(setup, name), m_setup(HandleOf(setup))
 {
 }
 
@@ -39,9 +39,9 @@ OrvelSolutionVariation* OrvelBaseSolution::GetVariation(const AString& key, long
     return dynamic_cast<OrvelSolutionVariation*>(GetBaseSolutionVariation(key, versionID));
 }
 
-SolutionVariation* OrvelBaseSolution::CreateSolutionVariation(const AString& key, long versionID)
+BaseSolutionVariation* OrvelBaseSolution::CreateSolutionVariation(const AString& key, long versionID)
 {
-    if (SolutionVariation* existing = GetBaseSolutionVariation(key, versionID)) return existing;
+    if (BaseSolutionVariation* existing = GetBaseSolutionVariation(key, versionID)) return existing;
     auto* variation = new OrvelSolutionVariation(this, key, versionID);
     if (!AddVariation(variation)) {
         delete variation;

@@ -3,7 +3,7 @@
 // instance, and the report data extractor through which its results are read.
 #pragma once
 
-#include "platform/host/solution/BaseSolution.h"
+#include "platform/host/solution/HFSolution.h"
 
 #include <memory>
 #include <utility>
@@ -14,7 +14,7 @@ class OrvelBaseSimulationSetup;
 class OrvelSimDataExtractor;
 class OrvelSolutionVariation;
 
-class OrvelBaseSolution : public BaseSolution {
+class OrvelBaseSolution : public HFSolution {
 public:
     // A solution recreated with its id and version, and a new one of a name (no id yet,
     // version 0).
@@ -33,7 +33,7 @@ public:
     // The variation of (key, version) as the product's, or null; and the one made in the
     // table when there is none.
     OrvelSolutionVariation* GetVariation(const AString& key, long versionID) const;
-    SolutionVariation* CreateSolutionVariation(const AString& key, long versionID) override;
+    BaseSolutionVariation* CreateSolutionVariation(const AString& key, long versionID) override;
 
     // Whether the solution holds results for the instance's current design variation at
     // that version (id::invalidID: the current one). Results come only from engine runs,

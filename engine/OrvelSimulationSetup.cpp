@@ -12,6 +12,7 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/solution/EngineManager.h"
 #include "platform/host/solution/HBLNAFreqSolutionDefinition.h"
 #include "platform/host/values/VariableValues.h"
 #include "setups/AlterDataBlock.h"
@@ -232,10 +233,15 @@ bool OrvelSimulationSetup::RunForInstance(DesignInstanceBase* instance, int& sta
         status = 1;
         return false;
     }
-    AString reason;
-    if (HandToEngine(instance, netlist, reason)) {
-        status = 0;
-        return true;
+    AString reason(L"the product has no engine manager");
+    if (EngineManager* engine = EngineManagerOf(instance)) {
+        const SolutionVariationKey key = PrepareDefaultVariation(instance);
+        long runId = 0;
+        const RunStatusType result = engine->AnalyzeBlocking(instance, this, netlist, key, nullptr, false, &runId);
+        status = result == kRunStatusSucceeded ? 0 : 2;
+        // A run that was made shows its own end; one the product could not make is told here.
+        if (status == 0 || runId != 0) return status == 0;
+        reason = AString(L"no simulator engine is available to this build, so nothing was simulated");
     }
     status = 2;
     IDesktop* desktop = instance ? instance->GetInstanceDesktop() : nullptr;

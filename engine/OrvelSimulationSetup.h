@@ -67,11 +67,12 @@ public:
     // The analysis setup it belongs to was renamed: it follows the new name.
     void SolutionWasRenamed(const AString& oldName, const AString& newName);
 
-    // The run of this setup for a design instance, returning once it has ended: an empty
-    // netlist text answers status 1 and runs nothing; otherwise the run goes to the engine
-    // manager of the instance's design factory (`first` and `second` are the host's
-    // numbers, `options` its run options). A run that cannot start is posted as an error
-    // naming the setup, the instance and the reason, with status 2. True for status 0.
+    // The run of a ready netlist of this setup for a design instance, returning once it has
+    // ended: an empty netlist text answers status 1 and runs nothing; otherwise the default
+    // solution's variation is prepared and the engine manager of the instance's design
+    // factory runs it (`first` and `second` are the host's numbers, `options` its run
+    // options). Status 0 for a run that succeeded, else 2; without an engine manager an
+    // error naming the setup and the instance is posted. True for status 0.
     virtual bool RunForInstance(DesignInstanceBase* instance, int& status, const AString& netlist, long first,
                                 long second, const AString& options);
 

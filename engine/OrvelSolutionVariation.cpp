@@ -6,7 +6,7 @@
 #include "soldata/OrvelSolutionData.h"
 
 OrvelSolutionVariation::OrvelSolutionVariation(BaseSolution* solution, const AString& key, long version)
-    : SolutionVariation(solution, key, version)
+    : HFSolutionVariation(solution, key, version)
 {
 }
 

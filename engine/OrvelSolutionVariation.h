@@ -13,7 +13,7 @@
 
 class OrvelSolutionData;
 
-class OrvelSolutionVariation : public SolutionVariation {
+class OrvelSolutionVariation : public HFSolutionVariation {
 public:
     OrvelSolutionVariation(BaseSolution* solution, const AString& key, long version);
     ~OrvelSolutionVariation() override;

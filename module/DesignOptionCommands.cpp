@@ -4,7 +4,7 @@
 #include "module/CSCircuitItem.h"
 #include "module/IOrvelDesign.h"
 #include "platform/host/core/Assert.h"
-#include "platform/host/design/Solution.h"
+#include "platform/host/solution/HFSolution.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
 namespace {

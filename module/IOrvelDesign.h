@@ -16,7 +16,7 @@ class ICircuit;
 class IPellarin;
 class OrvelBaseSolution;
 class OrvelSimulationSetup;
-class SolutionVariation;
+class BaseSolutionVariation;
 
 class IOrvelDesign {
 public:
@@ -52,7 +52,7 @@ public:
     // 13. Whether S-parameters follow the circuit's definition.
     virtual bool GetUseCircuitSparamDefinition() const = 0;
     // 14. Prepares the port reference impedances of a solved variation of a product setup.
-    virtual void UpdateVariationPortImpedances(SolutionVariation* variation) = 0;
+    virtual void UpdateVariationPortImpedances(BaseSolutionVariation* variation) = 0;
     // 15. Whether the port of that name (ignoring case) is a product port with sources.
     virtual bool PortHasSources(const AString& name) const = 0;
     // 16, 17. 0 "Fourier Integration", 1 "FFT".

@@ -65,7 +65,7 @@ public:
         CCSCircuit::UpdateSparamDisplayData(solution, variation);
     }
     bool GetUseCircuitSparamDefinition() const override { return CCSCircuit::GetUseCircuitSparamDefinition(); }
-    void UpdateVariationPortImpedances(SolutionVariation* variation) override;
+    void UpdateVariationPortImpedances(BaseSolutionVariation* variation) override;
     bool PortHasSources(const AString& name) const override;
     int GetIntegrationMethod() const override { return m_integrationMethod; }
     void SetIntegrationMethod(int method) override { m_integrationMethod = method; }
@@ -87,7 +87,7 @@ public:
     void ExportSweeps(ISweepExporter* exporter, IDesignInstance* instance, bool flag) override;
     // A solved variation gets its memory data dropped; for a linear network setup with
     // sweeps, also the port reference solutions of its key.
-    void UpdatePortImpedances(SolutionVariation* variation, COrvelSimSetup* setup);
+    void UpdatePortImpedances(BaseSolutionVariation* variation, COrvelSimSetup* setup);
     // The product's netlist dialect names N-port data by model: the component gets the
     // "S@ID" template (see GetNportNetlistLine). Objects linked to another design's
     // solutions (dynamic links, field-solver links among them) keep their own and are

@@ -132,7 +132,7 @@ bool COrvelSimDesign::PortHasSources(const AString& name) const
     return port && port->GetSourceCount() > 0;
 }
 
-void COrvelSimDesign::UpdateVariationPortImpedances(SolutionVariation* variation)
+void COrvelSimDesign::UpdateVariationPortImpedances(BaseSolutionVariation* variation)
 {
     auto* product = dynamic_cast<OrvelSolutionVariation*>(variation);
     OrvelBaseSolution* solution = product ? product->GetOrvelSolution() : nullptr;
@@ -142,7 +142,7 @@ void COrvelSimDesign::UpdateVariationPortImpedances(SolutionVariation* variation
     if (COrvelSimSetup* block = setup->GetSimSetup()) UpdatePortImpedances(variation, block);
 }
 
-void COrvelSimDesign::UpdatePortImpedances(SolutionVariation* variation, COrvelSimSetup* setup)
+void COrvelSimDesign::UpdatePortImpedances(BaseSolutionVariation* variation, COrvelSimSetup* setup)
 {
     if (!variation) return;
     variation->ClearInstanceMemoryData();

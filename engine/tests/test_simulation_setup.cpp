@@ -18,6 +18,7 @@
 #include "platform/host/core/Command.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/solution/EngineManager.h"
 #include "platform/host/solution/HBLNAFreqSolutionDefinition.h"
 #include "platform/host/values/Value.h"
 #include "setups/AlterDataBlock.h"
@@ -48,6 +49,41 @@ public:
 
 private:
     std::function<void(BrevixCommand*)> m_change;
+};
+
+// An engine manager that records the netlist runs handed to it and answers as told.
+class RecordingEngine : public EngineManager {
+public:
+    RecordingEngine() : EngineManager(nullptr) {}
+    RunStatusType Analyze(IDesignInstance* instance, ISimulationSetup* setup, const AString& netlist,
+                          const SolutionVariationKey& key, SimulationJob*, bool, long*) override
+    {
+        calls.push_back({false, instance, setup, netlist, key});
+        return answer;
+    }
+    RunStatusType AnalyzeBlocking(IDesignInstance* instance, ISimulationSetup* setup, const AString& netlist,
+                                  const SolutionVariationKey& key, SimulationJob*, bool, long*) override
+    {
+        calls.push_back({true, instance, setup, netlist, key});
+        return answer;
+    }
+    struct Call {
+        bool blocking;
+        IDesignInstance* instance;
+        ISimulationSetup* setup;
+        AString netlist;
+        SolutionVariationKey key;
+    };
+    std::vector<Call> calls;
+    RunStatusType answer = kRunStatusQueued;
+};
+
+// The product's setup running on the recording engine.
+class EngineSetup : public OrvelSimulationSetup {
+public:
+    using OrvelSimulationSetup::OrvelSimulationSetup;
+    EngineManager* EngineManagerOf(IDesignInstance*) override { return &engine; }
+    RecordingEngine engine;
 };
 
 // A base setup whose load pull the test switches.
@@ -339,7 +375,7 @@ TEST_F(HostSetupTest, NetlistRunsPrepareTheDefaultVariation)
     EXPECT_TRUE(solution->GetVariationTable().empty()) << "no run, nothing prepared";
 
     // The design's factory has no engine manager: the run is refused, and says so.
-    EXPECT_EQ(host->SimulateWithNetlist(&instance, AString(L"R1 a b 1\n.end\n")), 1);
+    EXPECT_EQ(host->SimulateWithNetlist(&instance, AString(L"R1 a b 1\n.end\n")), kRunStatusFailed);
     EXPECT_NE(solution->GetVariation(L"k", solution->GetVersionID()), nullptr);
     EXPECT_EQ(host->SimulateWithNetlist(&instance, status, AString(L"R1 a b 1\n.end\n")), solution);
     EXPECT_EQ(status, kRunStatusFailed);
@@ -541,4 +577,50 @@ TEST_F(HostSetupTest, EqualWhenTheSweepsAgree)
     // Another kind of setup: the host's test, which asks for the same type name.
     BaseSimulationSetup plain(&Solutions(), AString(L"LNA1"));
     EXPECT_FALSE(stored.IsEqual(&plain));
+}
+
+TEST_F(HostSetupTest, NetlistRunsGoToTheEngineManager)
+{
+    HierarchyDesignInstanceBase instance(&design);
+    instance.SetCurrentVariationKey(L"k");
+    // A setup of the same name as the analysis, so that the analysis adds its statements.
+    EngineSetup setup(&Solutions(), AString(L"LNA1"));
+    Solutions().AddSimulation(&setup, nullptr);
+    OrvelBaseSolution* solution = setup.GetSolution();
+    const AString netlist(L"R1 a b 1\n.end\n");
+    AString completed(netlist);
+    lna->InsertIntoNetlist(completed);
+    ASSERT_NE(completed, netlist);
+
+    EXPECT_EQ(setup.SimulateWithNetlist(&instance, netlist), 0) << "queued";
+    ASSERT_EQ(setup.engine.calls.size(), 1u);
+    const RecordingEngine::Call& queued = setup.engine.calls[0];
+    EXPECT_FALSE(queued.blocking);
+    EXPECT_EQ(queued.instance, &instance);
+    EXPECT_EQ(queued.setup, &setup);
+    EXPECT_EQ(queued.netlist, completed);
+    EXPECT_EQ(queued.key, SolutionVariationKey(static_cast<int>(setup.GetID()), L"k",
+                                               static_cast<int>(solution->GetID()), 0));
+    setup.engine.answer = kRunStatusFailed;
+    EXPECT_EQ(setup.SimulateWithNetlist(&instance, netlist), kRunStatusFailed) << "a refused run is no started one";
+
+    setup.engine.answer = kRunStatusSucceeded;
+    int status = -1;
+    EXPECT_EQ(setup.SimulateWithNetlist(&instance, status, netlist), solution);
+    EXPECT_EQ(status, kRunStatusSucceeded);
+    EXPECT_TRUE(setup.engine.calls.back().blocking);
+    EXPECT_EQ(solution->GetVariationTable().size(), 1u);
+
+    // The ready netlist of a run with wait goes as it is.
+    EXPECT_TRUE(setup.RunForInstance(&instance, status, completed, 0, 0, AString()));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(setup.engine.calls.back().netlist, completed);
+    // No run made: the product cannot run; the end of a run that was made is the driver's to show.
+    setup.engine.answer = kRunStatusFailed;
+    EXPECT_FALSE(setup.RunForInstance(&instance, status, completed, 0, 0, AString()));
+    EXPECT_EQ(status, 2);
+    EXPECT_FALSE(setup.RunForInstance(&instance, status, AString(), 0, 0, AString()));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(setup.engine.calls.size(), 5u);
+    Solutions().TakeSimulationSetup(setup.GetID()).release();
 }

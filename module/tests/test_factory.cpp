@@ -295,7 +295,7 @@ struct FakeDesign : IDesign, IOrvelDesign {
     void ValidateSparamDisplayItem() override {}
     void UpdateSparamDisplayData(OrvelBaseSolution*, const AString&) override {}
     bool GetUseCircuitSparamDefinition() const override { return false; }
-    void UpdateVariationPortImpedances(SolutionVariation*) override {}
+    void UpdateVariationPortImpedances(BaseSolutionVariation*) override {}
     bool PortHasSources(const AString&) const override { return false; }
     int integration = 1;
     bool dynLink = false;

@@ -11,7 +11,7 @@
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
-#include "platform/host/design/Solution.h"
+#include "platform/host/solution/HFSolution.h"
 #include "platform/host/design/ViewDoc.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/ModuleState.h"
@@ -157,7 +157,7 @@ public:
         list = {&hf, &other, &hf2};
     }
     HFSolution hf, hf2;
-    ISolution other;
+    BaseSolution other;  // a solution of no high-frequency kind
 };
 
 TEST_F(ProductInstanceTest, IntegrationTypeRecordsOldThenNewAndRefreshesPostProcessing)

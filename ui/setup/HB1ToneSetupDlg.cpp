@@ -78,7 +78,11 @@ void CHB1ToneSetupDlg::OnHarmonicLeave(CWnd* newWnd)
 
 void CHB1ToneSetupDlg::OnHarmonicChange()
 {
-    if (m_initialized && BeginsWithPositiveNumber(m_harmonicEdit.GetWindowText())) UpdateData(TRUE);
+    const AString text = m_harmonicEdit.GetWindowText();
+    // The field's own number shown again (the page loading its controls) is no edit.
+    int shown = 0;
+    if (!m_initialized || (text.IsNumber(shown) && shown == m_maxHarmonic)) return;
+    if (BeginsWithPositiveNumber(text)) UpdateData(TRUE);
 }
 
 void CHB1ToneSetupDlg::OnToneLeave(CWnd* newWnd)

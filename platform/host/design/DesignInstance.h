@@ -16,6 +16,7 @@
 class BrevixCommand;
 class CCircuitInstance;
 class CCmdTarget;
+class CLayout;
 class CMenu;
 class DesignBase;
 class IDesktop;
@@ -170,6 +171,10 @@ public:
     // The circuit instance of the design's schematic, made on first use (null when the
     // design has no schematic).
     CCircuitInstance* GetCircuitInstance();
+    // The instance's layout (made on first use; also answered as interface 11), and the
+    // layout when it has been made, else null.
+    CLayout& GetLayout();
+    CLayout* FindLayout() const { return m_layout.get(); }
 
     // The host's run framework: the instance's runs go to the engine manager of the design's
     // factory (the jobs are the host's and may be null). A run that does not start is posted
@@ -235,6 +240,7 @@ private:
     IDesktop* m_desktop = nullptr;
     std::vector<std::unique_ptr<CReportItem>> m_reports;
     std::unique_ptr<CCircuitInstance> m_circuitInstance;
+    std::unique_ptr<CLayout> m_layout;
     std::vector<IViewDoc*> m_enabledViews;
     AString m_userNotes;
     AString m_variationKey;

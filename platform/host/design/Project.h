@@ -6,6 +6,7 @@
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/design/Item.h"
+#include "platform/host/materials/Material.h"
 #include "platform/host/values/Variable.h"
 
 #include <memory>
@@ -70,6 +71,8 @@ public:
     virtual IDesignMgr* GetDesignMgr() { return nullptr; }
     // The project's variables ('$' names), or null when it has none.
     virtual IVariableServer* GetProjectVariables() { return nullptr; }
+    // The project's material definitions (its material list and library), or null.
+    virtual CMaterialDefMgr* GetMaterialManager() { return nullptr; }
 
     // The project file; the empty name while the project has never been saved.
     virtual LongFileName GetFileName() const { return LongFileName(); }
@@ -119,6 +122,8 @@ public:
     CDesignMgr& DesignMgr() { return m_designMgr; }
     IVariableServer* GetProjectVariables() override { return &m_variables; }
     VariableServer& ProjectVariables() { return m_variables; }
+    CMaterialDefMgr* GetMaterialManager() override { return &m_materials; }
+    const CMaterialDefMgr& Materials() const { return m_materials; }
 
     LongFileName GetFileName() const override { return m_file; }
     // The host sets it when the project is read from a file or saved to one.
@@ -138,6 +143,7 @@ private:
     bool m_lastSaveComplete = false;
     CDesignMgr m_designMgr;
     VariableServer m_variables;
+    CMaterialDefMgr m_materials;
     IDesignEditorInstance* m_active = nullptr;
     int m_lastInstanceId = 0;
     std::vector<AString> m_reported;

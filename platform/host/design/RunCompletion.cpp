@@ -5,6 +5,7 @@
 #include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/solution/DesignDerivedDataManager.h"
 
 size_t DesignMessageHandler::FlushMessages(int code, bool flag, const BrevixCommandContext& context)
 {
@@ -32,6 +33,8 @@ IEngineManager* DesignBase::GetIEngineManager() const
 void DesignInstanceBase::AccumulateAllReports(bool on, int count)
 {
     NoteHostAction(AString::Format(L"AccumulateAllReports %d %d", on ? 1 : 0, count));
+    // The instance's reports recompute their dirty traces (every display type).
+    if (DesignBase* design = GetDesignBase()) design->GetDerivedDataManager()->AccumulateAllReports(this, on, -1);
 }
 
 void DesignInstanceBase::NotifyChildrenOfNewSolutionData(long solutionId)

@@ -1,6 +1,8 @@
 #include "platform/host/solution/BaseSolution.h"
 
-#include "platform/host/solution/SimulationSetup.h"
+#include "platform/host/design/DesignInstance.h"
+#include "platform/host/report/SimDataExtractor.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/SolutionVariation.h"
 #include "platform/host/values/VariableValues.h"
 
@@ -29,7 +31,65 @@ BaseSolution::BaseSolution(BaseSimulationSetup* setup, long id, long versionID)
 
 BaseSolution::BaseSolution(BaseSimulationSetup* setup, const AString& name) : m_setup(setup), m_name(name) {}
 
-BaseSolution::~BaseSolution() = default;
+BaseSolution::~BaseSolution()
+{
+    if (m_setup) m_setup->SolutionDestroyed(this);
+    // The variations (and the instances they cache) go before the extractor that made
+    // those instances.
+    m_variations.clear();
+    m_secondVariations.clear();
+    m_extractor.reset();
+}
+
+void BaseSolution::SetDataExtractor(ISimDataExtractor* extractor)
+{
+    if (extractor != m_extractor.get()) m_extractor.reset(extractor);
+}
+
+namespace {
+// The current design-variation key of a design instance; false for null or an instance
+// that keeps none.
+bool InstanceKey(const IDesignInstance* instance, AString& key)
+{
+    const auto* base = dynamic_cast<const DesignInstanceBase*>(instance);
+    if (!base) return false;
+    key = base->GetCurrentVariationKey();
+    return true;
+}
+}  // namespace
+
+bool BaseSolution::HasResultFile(const IDesignInstance* instance, long versionID) const
+{
+    if (!instance) {
+        for (const auto& entry : m_variations)
+            if (versionID == id::invalidID || entry.first.GetVersionID() == versionID) return true;
+        return false;
+    }
+    AString key;
+    return InstanceKey(instance, key) && HasVariationResultFile(key, versionID);
+}
+
+bool BaseSolution::HasVariationResultFile(const AString& key, long versionID) const
+{
+    return FindVariation(key, versionID) != nullptr;
+}
+
+bool BaseSolution::HasValidSolutionData(const IDesignInstance* instance, long versionID) const
+{
+    AString key;
+    return InstanceKey(instance, key) && HasValidSolutionData(key, versionID);
+}
+
+bool BaseSolution::HasValidVariation(const AString& key, long versionID) const
+{
+    const BaseSolutionVariation* variation = FindVariation(key, versionID);
+    return variation && variation->IsVariationValid();
+}
+
+bool BaseSolution::NeedsToSimulate(const AString& key, long versionID) const
+{
+    return !HasValidVariation(key, versionID == id::invalidID ? m_version : versionID);
+}
 
 AString BaseSolution::GetGlobalSolutionName() const
 {
@@ -54,22 +114,31 @@ long BaseSolution::GetClosestVersionWithData() const
     return closest;
 }
 
-SolutionVariation* BaseSolution::CreateSolutionVariation(const AString& key, long versionID)
+BaseSolutionVariation* BaseSolution::CreateSolutionVariation(const AString& key, long versionID)
 {
-    if (SolutionVariation* existing = GetBaseSolutionVariation(key, versionID)) return existing;
-    auto* variation = new SolutionVariation(this, key, versionID);
-    AddVariation(variation);
-    return variation;
+    if (BaseSolutionVariation* existing = GetBaseSolutionVariation(key, versionID)) return existing;
+    return AdoptVariation(new BaseSolutionVariation(this, key, versionID));
 }
 
-bool BaseSolution::AddVariation(SolutionVariation* variation, bool secondTable)
+bool BaseSolution::AddVariation(BaseSolutionVariation* variation, bool secondTable)
 {
     if (!variation || variation->GetSolution() != this) return false;
     VariationTable& table = secondTable ? m_secondVariations : m_variations;
     const VariationIDIndex index(variation->GetDesignVariationKey(), variation->GetVersion());
     if (table.count(index)) return false;
-    table.emplace(index, std::unique_ptr<SolutionVariation>(variation));
+    table.emplace(index, std::unique_ptr<BaseSolutionVariation>(variation));
     return true;
+}
+
+BaseSolutionVariation* BaseSolution::AdoptVariation(BaseSolutionVariation* variation)
+{
+    if (AddVariation(variation)) return variation;
+    if (!variation) return nullptr;
+    const bool own = variation->GetSolution() == this;
+    const AString key = variation->GetDesignVariationKey();
+    const long version = variation->GetVersion();
+    delete variation;
+    return own ? GetBaseSolutionVariation(key, version) : nullptr;
 }
 
 bool BaseSolution::DeleteVariation(const AString& key, long versionID)
@@ -77,13 +146,18 @@ bool BaseSolution::DeleteVariation(const AString& key, long versionID)
     return m_variations.erase(VariationIDIndex(key, versionID)) > 0;
 }
 
-SolutionVariation* BaseSolution::GetBaseSolutionVariation(const AString& key, long versionID) const
+BaseSolutionVariation* BaseSolution::GetBaseSolutionVariation(const AString& key, long versionID) const
 {
     const auto found = m_variations.find(VariationIDIndex(key, versionID));
     return found == m_variations.end() ? nullptr : found->second.get();
 }
 
-SolutionVariation* BaseSolution::GetBestVariation(const AString& key) const
+BaseSolutionVariation* BaseSolution::FindVariation(const AString& key, long versionID) const
+{
+    return versionID == id::invalidID ? GetBestVariation(key) : GetBaseSolutionVariation(key, versionID);
+}
+
+BaseSolutionVariation* BaseSolution::GetBestVariation(const AString& key) const
 {
     if (m_version < 0) return nullptr;
     // The variations of a key sit together in the table, ordered by version: the last one
@@ -122,7 +196,7 @@ void BaseSolution::ListCurrentVariations(std::list<AString>& current, std::list<
 bool BaseSolution::HasValidSolutionData(const AString& key, long versionID) const
 {
     if (!IsValid()) return false;
-    return (versionID == id::invalidID ? GetBestVariation(key) : GetBaseSolutionVariation(key, versionID)) != nullptr;
+    return FindVariation(key, versionID) != nullptr;
 }
 
 io::ReadError BaseSolution::ReadDefinitionBlock(const io::CBlock& block)
@@ -148,4 +222,21 @@ bool BaseSolution::WriteDefinitionBlock(io::CBlock& block) const
     return !block.Error();
 }
 
-AString BaseSolution::GetBlockDefinitionName() const { return AString::Format(L"Solution%ld", m_id); }
+AString BaseSolution::GetBlockDefinitionName() const { return DefinitionBlockName(m_id); }
+
+AString BaseSolution::DefinitionBlockName(long id) { return AString::Format(L"Solution%ld", id); }
+
+long BaseSolution::ReadStoredVersion(const io::CBlock& block)
+{
+    long version = 0;
+    return ReadLong(block, kVersionID, version) == io::kReadOK ? version : 0;
+}
+
+bool BaseSolution::StoreDefinitionBlock() const
+{
+    BaseSolutionManager* manager = m_setup ? m_setup->GetISolutionMgr() : nullptr;
+    if (!manager) return false;
+    io::CBlock block{GetBlockDefinitionName()};
+    return WriteDefinitionBlock(block) &&
+           manager->GetSolutionFileManager().SaveDefinition(block) == SolutionFileManager::kOK;
+}

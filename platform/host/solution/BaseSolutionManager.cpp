@@ -4,7 +4,9 @@
 
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/Project.h"
-#include "platform/host/design/Solution.h"
+#include "platform/host/solution/BaseSolution.h"
+#include "platform/host/solution/SimulationSetup.h"
+#include "platform/host/solution/SolutionVariation.h"
 #include "platform/host/values/VariableValues.h"
 
 const wchar_t* const BaseSolutionManager::kContainerBlock = L"SolutionBlocks";
@@ -217,8 +219,109 @@ io::ReadError BaseSolutionManager::BuildUtilityCollections(const io::CBlock& blo
         }
     }
     ReSyncSolutionFileName(true);
-    if (m_files.Open(recover) != SolutionFileManager::kOK) result = io::kReadPartDropped;
+    if (m_files.Open(recover) != SolutionFileManager::kOK) return io::kReadPartDropped;
+    if (ReadSolutionDefinitions() != io::kReadOK) result = io::kReadPartDropped;
     return result;
+}
+
+io::ReadError BaseSolutionManager::ReadSolutionDefinitions()
+{
+    io::CBlock definition{AString(kDefinitionBlock)};
+    if (m_files.LoadDefinition(definition) != SolutionFileManager::kOK) return io::kReadOK;  // nothing stored
+    bool whole = true;
+    for (auto it = definition.begin(); it != definition.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() == io::CBlock_item::kFunc && item->Name().EqualsNoCase(AString(L"Setup")))
+            whole = ReadStoredSetup(*static_cast<const io::CBlock_func*>(item)) && whole;
+    }
+    std::list<AString> keys;
+    if (m_files.IndexKeyList(keys, false) != SolutionFileManager::kOK) whole = false;
+    for (const AString& packed : keys) whole = ReadStoredVariation(packed) && whole;
+    return whole ? io::kReadOK : io::kReadPartDropped;
+}
+
+bool BaseSolutionManager::ReadStoredSetup(const io::CBlock_func& item)
+{
+    long id = 0, version = 0;
+    AString name;
+    int table = kMainTable;
+    io::CBlock_func::const_iterator arg = item.begin();
+    if (!io::QueryUnamedValues(arg, id) || !io::QueryUnamedValues(arg, name) || !io::QueryUnamedValues(arg, table) ||
+        !io::QueryUnamedValues(arg, version) || table < 0 || table >= kTableCount)
+        return false;
+    if (FindTable(id) >= 0) return true;  // made already
+    io::CBlock block{BaseSimulationSetup::DefinitionBlockName(id)};
+    if (m_files.LoadDefinition(block) != SolutionFileManager::kOK) return false;
+    AString type = BaseSimulationSetup::ReadSetupTypeName(block);
+    if (type.IsEmpty()) type = AString(BaseSimulationSetup::kBaseSimSetupType);
+    BaseSimulationSetup* setup = CreateSimulationSetup(id, version, type);
+    if (!setup) return false;
+    // The creator may have put the setup in the main table, or in none.
+    const int made = FindTable(id);
+    if (made >= 0 && m_tables[made][id].setup != setup) {
+        delete setup;  // the creator answered a setup it did not register under the id
+        return false;
+    }
+    if (made != table) {
+        std::unique_ptr<BaseSimulationSetup> owned = made >= 0 ? TakeSimulationSetup(id) : nullptr;
+        if (!AddSimulationSetup(id, name, owned ? owned.release() : setup, version, table)) return false;
+    }
+    m_tables[table][id].name = name;
+    bool whole = true;
+    std::vector<long> solutionIDs;
+    if (!BaseSimulationSetup::ReadSolutionIDs(block, solutionIDs)) whole = false;
+    for (long solutionID : solutionIDs) whole = ReadStoredSolution(setup, solutionID) && whole;
+    const io::ReadError read = setup->ReadDefinitionBlock(block);
+    return whole && read == io::kReadOK;
+}
+
+bool BaseSolutionManager::ReadStoredSolution(BaseSimulationSetup* setup, long solutionID)
+{
+    io::CBlock block{BaseSolution::DefinitionBlockName(solutionID)};
+    if (m_files.LoadDefinition(block) != SolutionFileManager::kOK) return false;
+    std::unique_ptr<BaseSolution> solution(setup->CreateSolution(solutionID, BaseSolution::ReadStoredVersion(block)));
+    if (!solution) return false;
+    const io::ReadError read = solution->ReadDefinitionBlock(block);
+    if ((read != io::kReadOK && read != io::kReadPartDropped) || solution->GetID() != solutionID) return false;
+    if (!setup->AddSolution(solution.get(), nullptr)) return false;
+    solution.release();
+    return read == io::kReadOK;
+}
+
+bool BaseSolutionManager::ReadStoredVariation(const AString& packedKey)
+{
+    SolutionVariationKey key;
+    if (!key.Unpack(packedKey)) return false;
+    // Blocks of a setup rather than of a solution's variation are not variations.
+    if (key.GetSimSetupKey() < 0 || key.GetSolutionKey() == SolutionVariationKey::kInvalidID) return true;
+    auto* setup = dynamic_cast<BaseSimulationSetup*>(GetISimulationSetupByID(key.GetSimSetupKey(), true, true));
+    auto* solution = setup ? dynamic_cast<BaseSolution*>(setup->GetISolutionByID(key.GetSolutionKey(), false)) : nullptr;
+    if (!solution) return false;  // an orphan: its solution is gone
+    const AString& variationKey = key.GetDesignVariationKey();
+    const long version = key.GetVersion();
+    if (solution->GetBaseSolutionVariation(variationKey, version)) return true;  // made already
+    BaseSolutionVariation* variation = solution->CreateSolutionVariation(variationKey, version);
+    if (!variation) return false;
+    io::CBlock block{packedKey};
+    const io::ReadError read = m_files.LoadSingleBlock(block) == SolutionFileManager::kOK
+                                   ? variation->ReadVariationDataBlock(block)
+                                   : io::kReadMissing;
+    if (read == io::kReadOK) return true;
+    if (read != io::kReadPartDropped) solution->DeleteVariation(variationKey, version);
+    return false;
+}
+
+bool BaseSolutionManager::WriteSolutionDefinitions()
+{
+    bool stored = true;
+    for (const auto& table : m_tables) {
+        for (const auto& [id, entry] : table) {
+            stored = entry.setup->WriteDefinitionBlock() && stored;
+            for (const auto& [solutionID, solution] : entry.setup->GetSolutions())
+                stored = solution->StoreDefinitionBlock() && stored;
+        }
+    }
+    return stored;
 }
 
 void BaseSolutionManager::WriteUtilityCollections(io::CBlock& block) const
@@ -235,6 +338,7 @@ int BaseSolutionManager::SaveSolutionFile()
 {
     ReSyncSolutionFileName(true);
     WriteDefinitionBlock();
+    WriteSolutionDefinitions();
     const int result = m_files.UpdateOriginal();
     IProject* project = m_design ? m_design->GetIProject() : nullptr;
     if (result == SolutionFileManager::kOK && project) project->OnSolutionsSaved(true);
@@ -268,7 +372,7 @@ bool BaseSolutionManager::WriteDefinitionBlock()
         for (const auto& [id, entry] : m_tables[table]) {
             io::CBlock_func setup{AString(L"Setup")};
             setup << io::CBlock_value(id) << io::CBlock_value(entry.name) << io::CBlock_value(table)
-                  << io::CBlock_value(entry.version);
+                  << io::CBlock_value(entry.setup ? entry.setup->GetVersionID() : entry.version);
             definition << setup;
         }
     }

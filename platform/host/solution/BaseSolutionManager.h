@@ -150,15 +150,31 @@ public:
     // the solution file of the new name is read.
     bool ReSyncSolutionFileName(bool keepContent);
     // Reads the manager's part of the design block that the host keeps ("NextUniqueID",
-    // "OutputVariables") and opens the solution file (its working copy with `recover`, when
-    // one can be recovered). 0, or 1 when a part was dropped (an output variable that is no
-    // text, a damaged solution file: its solutions are not read, the file is kept).
+    // "OutputVariables"), opens the solution file (its working copy with `recover`, when
+    // one can be recovered) and recreates what it holds (ReadSolutionDefinitions). 0, or 1
+    // when a part was dropped (an output variable that is no text, a damaged solution file:
+    // its solutions are not read, the file is kept; a stored setup, solution or variation
+    // that could not be recreated).
     io::ReadError BuildUtilityCollections(const io::CBlock& block, bool recover);
+    // Recreates the stored setups, solutions and variations from the solution file: each
+    // setup of the manager's definition block through CreateSimulationSetup(id, version,
+    // type name) into its table, the solutions its definition block lists through its
+    // CreateSolution(id, version), then the setup reads its own block; each stored variation
+    // block through its solution's CreateSolutionVariation(key, version), which then reads
+    // the block. A setup already in the tables is left as it is. Whatever cannot be
+    // recreated or read (a variation whose solution or setup no longer exists, a block
+    // whose read fails) is dropped, never kept half made: the answer is then
+    // kReadPartDropped, else kReadOK.
+    virtual io::ReadError ReadSolutionDefinitions();
+    // Stores the definition blocks of every setup of the tables and of their solutions in
+    // the solution file; false when one could not be stored.
+    bool WriteSolutionDefinitions();
     // Writes that part into the block.
     void WriteUtilityCollections(io::CBlock& block) const;
     // The end of a project save: the solution file follows the project's name (taking the
-    // solutions along), gets the manager's definition block and is written from the working
-    // copy (UpdateOriginal); the project is told. Answers UpdateOriginal's result.
+    // solutions along), gets the manager's definition block and those of the setups and
+    // solutions, and is written from the working copy (UpdateOriginal); the project is
+    // told. Answers UpdateOriginal's result.
     int SaveSolutionFile();
     // After a recovery: drops the recovered blocks of setups the design no longer has
     // (a setup id not listed) and of solutions neither listed nor registered. Answers how
@@ -189,6 +205,13 @@ private:
     };
     // The table of a setup id, or -1.
     int FindTable(long id) const;
+    // Recreates one stored setup (a "Setup" item of the definition block) with its
+    // solutions; false when something was dropped.
+    bool ReadStoredSetup(const io::CBlock_func& item);
+    // Recreates one stored solution of a setup; false when it was dropped.
+    bool ReadStoredSolution(BaseSimulationSetup* setup, long solutionID);
+    // Recreates the variation of one stored block; false when it was dropped.
+    bool ReadStoredVariation(const AString& packedKey);
     bool TableSelected(int table, bool a, bool b) const;
 
     IDesign* m_design;

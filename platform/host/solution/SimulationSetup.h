@@ -83,7 +83,8 @@ public:
     // The same type name and the same sweep definitions in the same order.
     bool IsEqual(const ISimulationSetup* other) const override;
     ISolution* GetDefaultISolution() const override;
-    // A solution taken out by DeleteSolution counts only with `includeDeleted`.
+    // A solution taken out by DeleteSolution (and kept by its command) counts only with
+    // `includeDeleted`.
     ISolution* GetISolutionByID(long id, bool includeDeleted) const override;
     unsigned GetISolutionList(std::vector<ISolution*>& solutions) const override;
     // The plain setup offers no variables of its own.
@@ -91,6 +92,20 @@ public:
 
     // ITaskSetup: hands the run to the run framework (the manager's AnalyzeInstance).
     int StartSingleSimulation(IDesignInstance* instance, long a, long b, const std::vector<long>* list) override;
+
+    // Creators. CreateSolution makes the solution of a stored id and version (the manager
+    // calls it while it reads the solution file and adds it); it becomes the default
+    // solution when it is the next one AddSolution adds. CreateDefaultSolution adds a new
+    // solution of a name as the default solution. Products override both to make their
+    // own kind.
+    virtual BaseSolution* CreateSolution(long id, long versionID);
+    virtual void CreateDefaultSolution(const AString& name);
+
+    // Versions. An edit of the setup's definition moves its version on by one, and the
+    // version of each of its solutions with it; with a command, undo moves them back and
+    // redo on again. NonUndoableInvalidateAll does the same without a command.
+    virtual void Invalidate(BrevixCommand* command);
+    virtual void NonUndoableInvalidateAll();
 
     virtual void SetName(const AString& name) { m_name = name; }
     virtual void SetID(long id) { m_id = id; }
@@ -100,27 +115,39 @@ public:
     virtual AString GetSimSetupTypeName() const { return AString(kBaseSimSetupType); }
     // The name of the setup's definition block in the solution file ("SimSetup" and the id).
     virtual AString GetBlockDefinitionName() const;
+    static AString DefinitionBlockName(long id);
 
     // Solutions, owned by the setup and kept by id. AddSolution takes the solution over
-    // (an invalid id gets a new one from the manager); false, the solution staying the
-    // caller's, for null or an id the setup already holds. DeleteSolution takes it out:
+    // (an invalid id gets a new one from the manager; a solution of no setup becomes this
+    // one's); false, the solution staying the caller's, for null, a solution of another
+    // setup or an id the setup already holds. DeleteSolution takes it out:
     // with a command the command keeps it until the command goes (undo puts the same
     // object back), without one it is deleted. Both tell the manager.
     virtual bool AddSolution(BaseSolution* solution, BrevixCommand* command);
     virtual bool DeleteSolution(BaseSolution* solution, BrevixCommand* command);
     const std::map<long, BaseSolution*>& GetSolutions() const { return m_solutions; }
+    // Whether the solution of the id was taken out by DeleteSolution and is kept by its
+    // command.
+    virtual bool IsDeletedSolution(long id) const { return m_deletedSolutions.count(id) != 0; }
     BaseSolution* GetDefaultSolution() const { return m_defaultSolution; }
-    // The default solution must be one of the setup's (or null).
+    // The default solution: one of the setup's, null, or a solution not added yet, which
+    // becomes the default when it is the next one added.
     void SetDefaultSolution(BaseSolution* solution);
 
     // Sweep definitions: the setup takes the definition over.
     void AddSweepDefinition(SweepDefinition* definition);
     void ClearSweepDefinitions();
 
-    // The definition block kept in the solution file: name, id, version, type and sweep
-    // definitions. Read answers kReadMissing without a name, kReadPartDropped when a
-    // sweep definition was unusable (it is skipped), else kReadOK.
+    // The definition block kept in the solution file: name, id, version, type, the ids of
+    // the solutions ("Solutions"), the default solution's id ("DefaultSolution", set again
+    // on reading when the setup holds that solution) and sweep definitions. Read answers kReadMissing without a
+    // name, kReadPartDropped when a sweep definition was unusable (it is skipped), else
+    // kReadOK. The solutions are the manager's to recreate (ReadSolutionIDs).
     virtual io::ReadError ReadDefinitionBlock(const io::CBlock& block);
+    // The solution ids a definition block lists, in order; false when the list is unusable.
+    static bool ReadSolutionIDs(const io::CBlock& block, std::vector<long>& ids);
+    // The setup type name a definition block holds (empty when it holds none).
+    static AString ReadSetupTypeName(const io::CBlock& block);
     virtual bool WriteDefinitionBlock(io::CBlock& block);
     // Stores the definition block in the manager's solution file.
     virtual bool WriteDefinitionBlock();
@@ -132,11 +159,26 @@ public:
     virtual bool NeedsToSimulate(IDesignInstance* instance) const { return instance != nullptr; }
     virtual bool IsActive() const { return true; }
 
+    // A solution of the setup is being destroyed: the setup forgets every pointer to it.
+    void SolutionDestroyed(const BaseSolution* solution);
+
+    // Lives as long as the setup: records of its commands hold it weakly to know whether
+    // the setup is still there.
+    std::weak_ptr<const int> GetLifeToken() const { return m_life; }
+
+protected:
+    // Adds a new solution as the default one (deleted when it cannot be added).
+    void AddDefaultSolution(BaseSolution* solution);
+
 private:
     friend class SolutionListChange;
+    friend class SetupVersionChange;
     // Puts a solution back into, or takes it out of, the table (for the undo records).
     void InsertSolution(BaseSolution* solution, bool makeDefault);
-    void RemoveSolution(BaseSolution* solution);
+    // `kept`: a command record keeps the solution taken out (IsDeletedSolution).
+    void RemoveSolution(BaseSolution* solution, bool kept);
+    // Moves the versions of the setup and of its solutions by `step`.
+    void MoveVersions(long step);
 
     BaseSolutionManager* m_manager = nullptr;
     AString m_name;
@@ -144,13 +186,19 @@ private:
     long m_version = 0;
     std::map<long, BaseSolution*> m_solutions;  // owned
     BaseSolution* m_defaultSolution = nullptr;
+    BaseSolution* m_pendingDefault = nullptr;  // compared only, never followed
+    std::map<long, BaseSolution*> m_deletedSolutions;  // kept by command records
     std::vector<std::unique_ptr<SweepDefinition>> m_sweeps;
+    std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
 };
 
-// The host's setup of a high-frequency analysis: the plain setup's behaviour.
+// The host's setup of a high-frequency analysis: the plain setup whose solutions are
+// HFSolutions.
 class HFSimulationSetup : public BaseSimulationSetup {
 public:
     using BaseSimulationSetup::BaseSimulationSetup;
+    BaseSolution* CreateSolution(long id, long versionID) override;
+    void CreateDefaultSolution(const AString& name) override;
 };
 
 // The host's setup of a hierarchical design: runs a ready netlist through the manager.

@@ -212,13 +212,13 @@ TEST_F(HBEnvelopePagesTest, OneToneChecksHarmonicAndTone)
         std::vector<int> orders;
         page->GetMaxHarmonics(orders);
         EXPECT_EQ(orders, std::vector<int>{2147483647});
-        EXPECT_TRUE(Play(wizard, L"text 1343=5; text 1168=2GHz; click 12325"));
+        EXPECT_TRUE(Play(wizard, L"text 1343=5; select 1340=up; text 1168=2GHz; click 12325"));
     });
     ASSERT_TRUE(finished);
     EXPECT_EQ(Asked(), std::vector<AString>{L"Invalid data found."});
     auto* hb = Find<CHB1ToneSetup>(L"HB");
     ASSERT_NE(hb, nullptr);
-    EXPECT_EQ(hb->GetMaxHarmonic(), 5);
+    EXPECT_EQ(hb->GetMaxHarmonic(), 6);
     EXPECT_EQ(hb->GetTone(), L"2GHz");
 
     // 0, then Cancel: no message.

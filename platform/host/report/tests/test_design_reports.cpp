@@ -379,6 +379,16 @@ TEST(DesignReports, AccumulatePassHonoursDirtyMarksAndDisplayTypes)
     EXPECT_EQ(chart->GetCurves().size(), 2u);
     EXPECT_EQ(dirty->GetUpdateCount(), 1);
 
+    // A finished run's pass over an instance takes that instance's reports only.
+    Trace* other = bench.AddTrace(bench.NewReport(bench.two), *bench.a, L"V(out)");
+    other->MarkItDirty();
+    chart->MarkItDirty();
+    bench.one->AccumulateAllReports(true, 0x7fff);
+    EXPECT_FALSE(chart->IsDirty());
+    EXPECT_TRUE(other->IsDirty());
+    bench.two->AccumulateAllReports(true, -1);
+    EXPECT_FALSE(other->IsDirty());
+
     // A trace whose extractor is gone stays dirty; a monitor that cancels stops the update.
     chart->MarkItDirty();
     bench.a.reset();

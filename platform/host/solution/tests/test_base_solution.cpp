@@ -10,10 +10,10 @@
 namespace {
 
 // A variation that counts the living ones.
-struct CountedVariation : SolutionVariation {
+struct CountedVariation : BaseSolutionVariation {
     static int living;
     CountedVariation(BaseSolution* solution, const wchar_t* key, long version)
-        : SolutionVariation(solution, AString(key), version)
+        : BaseSolutionVariation(solution, AString(key), version)
     {
         ++living;
     }
@@ -45,7 +45,7 @@ TEST(BaseSolution, VariationTableAndVersions)
         EXPECT_EQ(solution.GetClosestVersionWithData(), 2);
         EXPECT_EQ(solution.GetBaseSolutionVariation(AString(L"a='1'"), 1), nullptr);
         EXPECT_EQ(solution.GetBaseSolutionVariation(AString(L"zz"), 2), nullptr);
-        SolutionVariation* a2 = solution.GetBaseSolutionVariation(AString(L"a='1'"), 2);
+        BaseSolutionVariation* a2 = solution.GetBaseSolutionVariation(AString(L"a='1'"), 2);
         ASSERT_NE(a2, nullptr);
         EXPECT_EQ(solution.GetBestVariation(AString(L"a='1'")), a2);
         EXPECT_EQ(solution.CreateSolutionVariation(AString(L"a='1'"), 2), a2);  // no second one
@@ -80,7 +80,7 @@ TEST(BaseSolution, VariationTableAndVersions)
         solution.ResetOverrideIsValid();
         EXPECT_TRUE(solution.IsValid());
 
-        SolutionVariation* made = solution.CreateSolutionVariation(AString(L"c"), 3);
+        BaseSolutionVariation* made = solution.CreateSolutionVariation(AString(L"c"), 3);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetSolution(), &solution);
         EXPECT_TRUE(solution.DeleteVariation(AString(L"c"), 3));

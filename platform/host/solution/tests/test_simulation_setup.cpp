@@ -74,7 +74,7 @@ TEST_F(SetupSolutions, TableInIdOrderRegisteredWithTheManager)
     std::vector<ISolution*> list;
     EXPECT_EQ(setup->GetISolutionList(list), 3u);
     std::vector<long> ids;
-    for (ISolution* s : list) ids.push_back(static_cast<BaseSolution*>(s)->GetID());
+    for (ISolution* s : list) ids.push_back(s->GetID());
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
     EXPECT_EQ(setup->GetISolutionByID(20, false), late);
     EXPECT_EQ(setup->GetISolutionByID(21, false), nullptr);

@@ -5,7 +5,7 @@
 
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/Project.h"
-#include "platform/host/design/Solution.h"
+#include "platform/host/solution/BaseSolution.h"
 #include "platform/host/solution/Definitions.h"
 #include "platform/host/solution/HierarchySolutionManager.h"
 #include "platform/host/values/VariableValues.h"
@@ -118,7 +118,7 @@ TEST_F(SolutionManager, SolutionsByIdAndTheValidListAndTheHostsPlainSetup)
     EXPECT_EQ(manager.CreateSimulationSetup(5, 0, AString(L"HB")), nullptr);
     ASSERT_TRUE(manager.AddSimulationSetup(6, AString(L"other"), new BaseSimulationSetup, 0, BaseSolutionManager::kThirdTable));
 
-    ISolution first, second, third;
+    BaseSolution first, second, third;
     manager.RegisterSolution(4, 10, &first);
     manager.RegisterSolution(4, 11, &second);
     manager.RegisterSolution(6, 12, &third);
