@@ -601,6 +601,43 @@ const ControlResource kHBnToneSetupControls[] = {TARVIC_SETUP_TONE_CONTROLS, TAR
                                                  TARVIC_SETUP_LOAD_PULL_CONTROLS};
 const ControlResource kNoiseSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
                                                TARVIC_SETUP_HARMONIC_CONTROLS, TARVIC_SETUP_NOISE_CONTROLS};
+// The time-varying noise page: the steady state, its per-tone lists and the probes.
+const ControlResource kTVNoiseSetupControls[] = {
+    TARVIC_SETUP_TONE_CONTROLS,
+    {1270, ControlKind::PushButton, L"Edit RelHarmNum"},
+    {-1, ControlKind::Static, L"Analysis type"},
+    {1267, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"IProbe"},
+    {1195, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"OProbe"},
+    {1196, ControlKind::DropList, L""},
+    {1240, ControlKind::Static, L"Input Referred"},
+    {1217, ControlKind::DropList, L""},
+    {1269, ControlKind::PushButton, L"Edit Refsidebands"},
+    {1268, ControlKind::CheckBox, L"Save All Sidebands"},
+    TARVIC_SETUP_SWEEP_CONTROLS,
+    TARVIC_SETUP_OUTPUT_CONTROLS,
+    TARVIC_SETUP_HARMONIC_CONTROLS,
+    TARVIC_SETUP_NOISE_CONTROLS,
+};
+// The periodic transfer function page: the steady state, its per-tone lists, the two
+// sideband forms and the probes.
+const ControlResource kPXFSetupControls[] = {
+    TARVIC_SETUP_TONE_CONTROLS,
+    {1270, ControlKind::PushButton, L"Edit RelHarmNum"},
+    {-1, ControlKind::Static, L"Analysis type"},
+    {1267, ControlKind::DropList, L""},
+    {1274, ControlKind::RadioButton, L"Enter MaxSideband Data"},
+    {1273, ControlKind::PushButton, L"Edit Maxsidebands"},
+    {1275, ControlKind::RadioButton, L"Enter Sideband Data"},
+    {1269, ControlKind::PushButton, L"Edit Sidebands"},
+    {1212, ControlKind::Static, L"Probe"},
+    {1214, ControlKind::Static, L""},
+    {1213, ControlKind::PushButton, L"Edit"},
+    TARVIC_SETUP_SWEEP_CONTROLS,
+    TARVIC_SETUP_OUTPUT_CONTROLS,
+    TARVIC_SETUP_HARMONIC_CONTROLS,
+};
 const ControlResource kHarmonicSetupControls[] = {
     TARVIC_SETUP_TONE_CONTROLS,
     {-1, ControlKind::GroupBox, L"Time"},
@@ -790,11 +827,11 @@ const DialogResource kDialogs[] = {
     {113, L"", kLNASetupControls, std::size(kLNASetupControls)},
     {257, L"", kTransientSetupControls, std::size(kTransientSetupControls)},
     {509, L"", kHBnToneSetupControls, std::size(kHBnToneSetupControls)},
-    {512, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {512, L"", kTVNoiseSetupControls, std::size(kTVNoiseSetupControls)},
     {513, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
     {519, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
     {520, L"", kResonantSearchSetupControls, std::size(kResonantSearchSetupControls)},
-    {521, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {521, L"", kPXFSetupControls, std::size(kPXFSetupControls)},
     {523, L"", kHarmonicSetupControls, std::size(kHarmonicSetupControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
     {515, L"Library/Include Reference", kLibraryBlockControls, std::size(kLibraryBlockControls)},

@@ -13,8 +13,10 @@
 #include "ui/setup/HB1ToneSetupDlg.h"
 #include "ui/setup/HBnToneSetupDlg.h"
 #include "ui/setup/LNASetupDlg.h"
+#include "ui/setup/PXFSetupDlg.h"
 #include "ui/setup/SetupKindPages.h"
 #include "ui/setup/TransientSetupDlg.h"
+#include "ui/setup/TVNoiseSetupDlg.h"
 
 const AnalysisTypeRow AnalysisTypeTable[kAnalysisTypeRowCount] = {
     {L"Harmonic Balance", L"1-Tone", RUNTIME_CLASS(CHB1ToneSetupDlg), L"HB1Tone", 9},

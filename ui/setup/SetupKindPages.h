@@ -8,8 +8,6 @@
 class COscResonantFrequencySetup;
 class COscillatorNtoneSetup;
 class COscillatorSetup;
-class CPXFSetup;
-class CTVNoiseSetup;
 
 // (class, setup class); made and destroyed where the setup classes are known.
 #define TARVIC_KIND_SETUP_PAGE(className, setupClass)                                \
@@ -21,10 +19,8 @@ class CTVNoiseSetup;
         ~className() override;                                                        \
     };
 
-TARVIC_KIND_SETUP_PAGE(CTVNoiseSetupDlg, CTVNoiseSetup)
 TARVIC_KIND_SETUP_PAGE(COscillatorSetupDlg, COscillatorSetup)
 TARVIC_KIND_SETUP_PAGE(COscillatorNtoneSetupDlg, COscillatorNtoneSetup)
 TARVIC_KIND_SETUP_PAGE(COscResonantFrequencySetupDlg, COscResonantFrequencySetup)
-TARVIC_KIND_SETUP_PAGE(CPXFSetupDlg, CPXFSetup)
 
 #undef TARVIC_KIND_SETUP_PAGE

@@ -208,6 +208,7 @@ TEST_F(SetupPageCommonTest, NoiseSummaryOrdersTheKinds)
     ASSERT_NE(noise, nullptr);
     Setups().AttachDataBlock(noise);
     noise->SetName(L"TV");
+    noise->AddSweepDefinition(new SweepDefinition(AString(L"F"), AString(L"1GHz")));
     COrvelNode custom(instance, L"vx", kNodeCustom), device(instance, L"Q1", kNodeOwner), plain(instance, L"n1", L"V");
     noise->SetNoiseOutputQuantities({&custom, &device, &plain});
     ASSERT_TRUE(Edit(noise, {L"click 1213; click 12325", L"dialog 684: text 1580=vy; click 1585; click 1"}));

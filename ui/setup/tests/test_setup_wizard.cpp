@@ -296,7 +296,6 @@ TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
         // A new linear network setup's frequency row must be filled.
         {L"select 3007=Linear Network Analysis; click 12324; text 1336=0,1=LIN 1 2 1; click 12325", "LNA:16 | hosts LNA Taken",
          "AddLinearNetworkAnalysis"},
-        {L"select 3007=TV Noise Analysis; text 3009=Noise; click 12324; click 12325", "Noise:20 | hosts Noise Taken", "AddTVNoise"},
         {L"select 3007=Harmonic Balance; select 3013=N-Tone; click 12324; click 12325",
          "HBnTone:17 | hosts HBnTone Taken", "AddHBnTone"},
         {L"select 3007=Envelope Analysis; click 12324; click 12325", "Envelope:26 | hosts Envelope Taken",
@@ -322,6 +321,9 @@ TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
         {L"text 3009=; click 12324; click 2", none, none, {}, 1},
         {L"text 3009=TAKEN; click 12324; click 2", none, none, {L"This setup name has already been used. Please try another one."}},
         {L"text 3009=a,b; click 12324; click 2", none, none, {L"Invalid setup name. "}},
+        // A page that needs a sweep stays open while its grid has none.
+        {L"select 3007=TV Noise Analysis; text 3009=Noise; click 12324; click 12325; click 2", none, none,
+         {L"Please define a sweep for this setup."}},
         // Cancel in every state.
         {L"click 2", none},
         {L"select 3007=TV Noise Analysis; click 12324; click 2", none},
@@ -380,7 +382,7 @@ TEST_F(SetupWizardTest, EditFlowsOfEveryKind)
         {L"select 3007=DC Analysis", 15, L"DC Analysis"},
         {L"select 3007=Linear Network Analysis", 16, L"Linear Network Analysis, Frequency Domain",
          L"text 1336=0,1=LIN 1 2 1; "},
-        {L"select 3007=TV Noise Analysis", 20, L"TV Noise Analysis"},
+        {L"select 3007=Oscillator Resonant Frequency Search", 24, L"Oscillator Resonant Frequency Search"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

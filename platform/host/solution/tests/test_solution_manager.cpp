@@ -9,6 +9,7 @@
 #include "platform/host/solution/Definitions.h"
 #include "platform/host/solution/HierarchySolutionManager.h"
 #include "platform/host/values/VariableValues.h"
+#include "platform/host/solution/tests/solution_test_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,22 +27,11 @@ struct CountedSetup : BaseSimulationSetup {
 };
 int CountedSetup::living = 0;
 
-struct PlainDesign : IDesign {
-    PlainDesign(IProject* project, const wchar_t* name) : project(project), name(name) {}
-    AString GetName() const override { return name; }
-    IProject* GetIProject() const override { return project; }
-    IProject* project;
-    AString name;
-};
-
 class SolutionManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("solmgr_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = FreshTestFolder("solmgr_");
         project.SetFileName(File("amp.tvp"));
     }
     void TearDown() override { fs::remove_all(m_dir); }

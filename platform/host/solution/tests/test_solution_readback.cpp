@@ -10,6 +10,7 @@
 #include "platform/host/solution/HierarchySolutionManager.h"
 #include "platform/host/solution/SolutionVariation.h"
 #include "platform/host/values/VariableValues.h"
+#include "platform/host/solution/tests/solution_test_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -77,14 +78,6 @@ struct ProductManager : HierarchySolutionManager {
     }
 };
 
-struct PlainDesign : IDesign {
-    PlainDesign(IProject* project, const wchar_t* name) : project(project), name(name) {}
-    AString GetName() const override { return name; }
-    IProject* GetIProject() const override { return project; }
-    IProject* project;
-    AString name;
-};
-
 // Everything the tables hold, one line per object, classes included.
 std::string Dump(const BaseSolutionManager& manager)
 {
@@ -117,10 +110,7 @@ class SolutionReadback : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("solread_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = FreshTestFolder("solread_");
         project.SetFileName(LongFileName(AString::FromUTF8((m_dir / "amp.tvp").string())));
     }
     void TearDown() override { fs::remove_all(m_dir); }
