@@ -36,7 +36,8 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
     const bool netlist = command.CompareNoCase(AString(L"Netlist")) == 0;
     const bool sweeps = command.CompareNoCase(AString(L"Sweeps")) == 0;
     const bool outputs = command.CompareNoCase(AString(L"Outputs")) == 0;
-    handled = wizard || wizardEdit || netlist || sweeps || outputs;
+    const bool statement = command.CompareNoCase(AString(L"Statement")) == 0;
+    handled = wizard || wizardEdit || netlist || sweeps || outputs || statement;
     if (!handled) return false;
     auto* product = dynamic_cast<COrvelSimDesignInstance*>(instance);
     if (!setups || !product) {
@@ -62,6 +63,14 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
         output = setups->EditSetupWithWizard(product, setup)
                      ? AString(L"edited '") + setup->GetName() + AString(L"'\n")
                      : AString(L"cancelled\n");
+        return true;
+    }
+    if (statement) {
+        // The setup's netlist statement on one line.
+        AString text;
+        setup->GetNetlistText(text);
+        text.Replace(AString(L"\n"), AString(L" "));
+        output = text.Trimmed() + AString(L"\n");
         return true;
     }
     if (sweeps) {

@@ -562,8 +562,29 @@ const ControlResource kOutputDialogControls[] = {
 };
 // The pages of the kinds whose own fields are still to come: the common part only.
 const ControlResource kDCSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS};
-const ControlResource kLNASetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
-                                             TARVIC_SETUP_NOISE_CONTROLS};
+// The linear network page: group delay, noise and the input-referred probe.
+const ControlResource kLNASetupControls[] = {
+    {1372, ControlKind::CheckBox, L"Enable Group Delay Calculations"},
+    {1206, ControlKind::Static, L"Perturbation (%)"},
+    {1205, ControlKind::Edit, L""},
+    {1373, ControlKind::CheckBox, L"Enable Noise Calculation"},
+    TARVIC_SETUP_NOISE_CONTROLS,
+    {1240, ControlKind::Static, L"Input Referred Noise"},
+    {1217, ControlKind::DropList, L""},
+    TARVIC_SETUP_SWEEP_CONTROLS,
+    TARVIC_SETUP_OUTPUT_CONTROLS,
+};
+// The transient page: step and stop time with their unit boxes.
+const ControlResource kTransientSetupControls[] = {
+    {-1, ControlKind::Static, L"Step"},
+    {1348, ControlKind::Edit, L""},
+    {1349, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Stop"},
+    {1350, ControlKind::Edit, L""},
+    {1351, ControlKind::DropList, L""},
+    TARVIC_SETUP_SWEEP_CONTROLS,
+    TARVIC_SETUP_OUTPUT_CONTROLS,
+};
 // The tones of the multi-tone harmonic-balance pages and their solver settings.
 #define TARVIC_SETUP_TONE_CONTROLS                            \
     {-1, ControlKind::Static, L"Tones"},                      \
@@ -804,7 +825,7 @@ const DialogResource kDialogs[] = {
     {684, L"Output", kOutputDialogControls, std::size(kOutputDialogControls)},
     {111, L"", kDCSetupControls, std::size(kDCSetupControls)},
     {113, L"", kLNASetupControls, std::size(kLNASetupControls)},
-    {257, L"", kDCSetupControls, std::size(kDCSetupControls)},
+    {257, L"", kTransientSetupControls, std::size(kTransientSetupControls)},
     {509, L"", kHBnToneSetupControls, std::size(kHBnToneSetupControls)},
     {512, L"", kTVNoiseSetupControls, std::size(kTVNoiseSetupControls)},
     {513, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},

@@ -38,10 +38,8 @@ void CTransientSetup::GetNetlistText(AString& text)
     // The statement takes one step and stop time. The page keeps a single pair; of
     // several (from a project block or a script) the one with the greatest step text is
     // written, the others stay stored.
-    if (!m_stepStop.empty()) {
-        const auto& [step, stop] = *m_stepStop.rbegin();
-        text += AString::Format(L" %s %s", step, stop);
-    }
+    if (const auto* pair = GetStatementPair())
+        text += AString::Format(L" %s %s", pair->first, pair->second);
     text += L"\n";
     AString sweeps;
     GetSweepText(sweeps);

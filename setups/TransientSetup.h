@@ -39,6 +39,12 @@ public:
     int GetIntrinsicVariables(std::vector<Variable*>& variables) override;
 
     const StepStopMap& GetStepStopMap() const { return m_stepStop; }
+    // The pair the ".TRAN" statement writes (of several, the one with the greatest step
+    // text); null when there is none. The setup page shows and keeps this one.
+    const StepStopMap::value_type* GetStatementPair() const
+    {
+        return m_stepStop.empty() ? nullptr : &*m_stepStop.rbegin();
+    }
     // Inserts a pair; a step already present keeps its stop time.
     void AddStepStop(const AString& step, const AString& stop) { m_stepStop.emplace(step, stop); }
     // What the setup page does on confirming: exactly this one pair.

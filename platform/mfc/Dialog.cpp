@@ -728,6 +728,16 @@ CDialog* CDialog::FindEmbeddedDialog(int id) const
     return nullptr;
 }
 
+CWnd* CDialog::GetEmbeddedFocusedControl() const
+{
+    for (CWnd* child : m_children) {
+        if (!child->IsWindowVisible()) continue;
+        if (CWnd* inner = child->GetEmbeddedFocusedControl()) return inner;
+        if (auto* embedded = dynamic_cast<CDialog*>(child); embedded && embedded->m_focus) return embedded->m_focus;
+    }
+    return nullptr;
+}
+
 CDialog* CDialog::ActionTarget(int id)
 {
     if (!m_running || m_ended || m_controls.count(id)) return this;

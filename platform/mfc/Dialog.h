@@ -124,6 +124,9 @@ public:
     // the control with that id, or null; a click on a tab (false when there is none or the
     // page shown refuses to be left).
     virtual CDialog* FindEmbeddedDialog(int /*id*/) const { return nullptr; }
+    // The control holding the focus in the innermost visible embedded dialog that has
+    // one (the page shown in an embedded sheet), or null when none has.
+    virtual CWnd* GetEmbeddedFocusedControl() const { return nullptr; }
     virtual bool SelectTab(int /*index*/) { return false; }
 
     // What a user does to a control that the dialog's class supplies (ControlKind::Custom:
@@ -364,6 +367,7 @@ public:
 
     // The control holding the focus, or null.
     CWnd* GetFocusedControl() const { return m_focus; }
+    CWnd* GetEmbeddedFocusedControl() const override;
     // Tells the dialog that its focus moved to a control (it gives it the focus if needed,
     // selects an edit's text and makes a push button, else the template's default
     // button, the default).

@@ -201,6 +201,14 @@ CDialog* CPropertySheet::FindEmbeddedDialog(int id) const
     return page && page->IsWindowVisible() ? page->FindEmbeddedDialog(id) : nullptr;
 }
 
+CWnd* CPropertySheet::GetEmbeddedFocusedControl() const
+{
+    CPropertyPage* page = HasWindow() ? GetActivePage() : nullptr;
+    if (!page || !page->IsWindowVisible()) return nullptr;
+    CWnd* inner = page->GetEmbeddedFocusedControl();
+    return inner ? inner : page->GetFocusedControl();
+}
+
 bool CPropertySheet::SelectTab(int index)
 {
     // A wizard has no tabs.

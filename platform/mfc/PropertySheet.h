@@ -95,6 +95,8 @@ public:
     BOOL DestroyWindow() override;
 
     CDialog* FindEmbeddedDialog(int id) const override;
+    // In the page shown.
+    CWnd* GetEmbeddedFocusedControl() const override;
     bool SelectTab(int index) override;
 
     // Wizard mode: no tabs; the pages are shown in order through the frame's buttons

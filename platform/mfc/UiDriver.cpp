@@ -154,6 +154,8 @@ void CScriptedUiDriver::RunDialog(CDialog& dlg)
     }
     CWnd* focus = dlg.GetFocusedControl();
     rec.focus = focus ? focus->GetDlgCtrlID() : 0;
+    CWnd* pageFocus = dlg.GetEmbeddedFocusedControl();
+    rec.pageFocus = pageFocus ? pageFocus->GetDlgCtrlID() : 0;
     for (int id : dlg.ControlIds())
         if (dlg.GetDlgItem(id)->IsDrawnRed()) rec.red.push_back(id);
     if (!dlg.HasEnded()) {

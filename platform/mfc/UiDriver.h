@@ -53,6 +53,7 @@ struct UiDialogRecord {
     std::map<int, bool> visible;
     std::vector<AString> errors;
     int focus = 0;                      // id of the focused control after the script, 0 none
+    int pageFocus = 0;                  // the same in the embedded page shown (a sheet's), 0 none
     std::vector<int> red;               // controls whose text was drawn red after the script
     std::vector<AString> messageBoxes;  // "caption: text" of each box shown while it ran
     int beeps = 0;                      // system sounds played while it ran

@@ -306,10 +306,11 @@ bool RunWizard(DesignBase* d, CDesktop& desktop, const std::vector<std::string>&
     const size_t asked = desktop.GetAskedBoxes().size();
     const size_t posted = desktop.GetMessageHandler()->GetMessages().size();
     bool ok = false;
+    AString answer;
     {
         CScopedUiDriver scope(&driver);
-        ok = edit ? RunScriptStep(d, L"WizardEdit", {TextArg(w[2])}, error, L"SimSetup")
-                  : RunScriptStep(d, L"Wizard", {}, error, L"SimSetup");
+        ok = edit ? RunScriptStep(d, L"WizardEdit", {TextArg(w[2])}, error, L"SimSetup", &answer)
+                  : RunScriptStep(d, L"Wizard", {}, error, L"SimSetup", &answer);
     }
     PrintDialogRecords(driver);
     for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
@@ -323,6 +324,16 @@ bool RunWizard(DesignBase* d, CDesktop& desktop, const std::vector<std::string>&
         for (const AString& a : m.GetArguments()) line.append(": ").append(a.UTF8());
         std::printf("    message: %s\n", line.c_str());
     }
+    // The statement of the setup the wizard added or edited.
+    const std::wstring& said = answer;
+    const size_t open = said.find(L'\'');
+    const size_t close = said.rfind(L'\'');
+    IScriptModule* setups = d->GetScriptModule(L"SimSetup");
+    AString statement, failure;
+    if (ok && setups && open != std::wstring::npos && close > open &&
+        setups->RunScriptCommand(AString(L"Statement"), {TextArg(AString(said.substr(open + 1, close - open - 1)).UTF8())},
+                                 statement, failure))
+        std::printf("  statement: %s", statement.UTF8().c_str());
     return ok;
 }
 

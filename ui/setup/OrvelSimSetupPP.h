@@ -80,6 +80,7 @@ public:
     // 0: other noise outputs, 1: "Custom", 2: device noise outputs.
     const AString& GetNoiseText(int which) const { return m_noiseTexts[which]; }
     const AString& GetNoiseSummary() const { return m_noiseSummary; }
+    bool HasNoiseOutputs() const { return !m_noiseNodes.empty(); }
     const AString& GetOptionName() const { return m_optionName; }
     const AString& GetAdditionalOptions() const { return m_additionalOptions; }
     const AString& GetAlterSelection() const { return m_alterSelection; }

@@ -275,6 +275,16 @@ bool IsInterfacePortDefinition(const IComponentDef* def)
     return name.EqualsNoCase(L"defaultinterfaceport") || name.Left(5).EqualsNoCase(L"port_");
 }
 
+std::vector<IComponent*> ICircuit::GetPortSet() const
+{
+    std::vector<IComponent*> ports;
+    for (size_t i = 0; i < GetComponentCount(); ++i) {
+        IComponent* component = GetComponent(i);
+        if (component && IsInterfacePortDefinition(component->GetDefinition())) ports.push_back(component);
+    }
+    return ports;
+}
+
 CComponent* CCircuit::InsertComponent(const AString& id, const IComponentDef* def, BrevixCommand* command)
 {
     CComponent* placed = PlaceComponent(id, def, command);

@@ -273,6 +273,9 @@ public:
     virtual IComponent* FindComponent(const AString& id) const = 0;
     // The distinct net names of all pins, in order of first use.
     virtual std::vector<AString> GetNetNames() const = 0;
+    // The circuit's port set: its interface-port components (IsInterfacePortDefinition)
+    // in placing order; each port is named by its component's name.
+    std::vector<IComponent*> GetPortSet() const;
     // The connections of the component's pins to the pins of other components, pin by pin,
     // the others in placing order. Unconnected pins connect nothing.
     virtual std::vector<PinConnection> GetConnections(const IComponent* component) const;

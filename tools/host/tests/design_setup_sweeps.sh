@@ -29,13 +29,13 @@ check "two editor runs from Add, then the wizard" \
 check "the added sweeps and their lines" \
   holds out.txt $'  F = LINC 1GHz 2GHz 11\n  Temp = 25cel 50cel\n+ F LIN 11 1000000000 2000000000\n+ Temp POI 2 25 50\n'
 check "Edit appends a segment; a sync of 14 and 2 points is refused; Finish warns of the segments" \
-  holds out.txt $'  dialog 3010 Finish\n    box: To do sync sweep, all sync sweeps must be same number of points.\n    message: warning 24000/24000: F\n  F = LINC 1GHz 2GHz 11 LIN 3GHz 4GHz 0.5GHz\n'
+  holds out.txt $'  dialog 3010 Finish\n    box: To do sync sweep, all sync sweeps must be same number of points.\n    message: warning 24000/24000: F\n  statement: .LNA  POI 14'
 check "a typed cell and a sync of equal counts" \
   holds out.txt $'  F = LINC 1GHz 2GHz 11 LIN 3GHz 4GHz 0.5GHz (sync 1)\n  Temp = LINC 0 100 14 (sync 1)\n'
-check "removing a synced row removes its group; a cancelled wizard keeps the sweeps" \
-  holds out.txt $'cancelled\n  dialog 225 Cancel\n  dialog 3010 Cancel\n  F = LINC 1GHz 2GHz 11 LIN 3GHz 4GHz 0.5GHz (sync 1)\n'
+check "removing a synced group keeps the fixed F row (a beep); a cancelled wizard keeps the sweeps" \
+  holds out.txt $'cancelled\n  dialog 225 Cancel\n  dialog 3010 Cancel\n    beep\n  F = LINC 1GHz 2GHz 11 LIN 3GHz 4GHz 0.5GHz (sync 1)\n'
 check "un-synced, one row removed and dB values typed into the other" \
-  holds out.txt $'  dialog 3010 Finish\n  F = LIN 0 10 1\n+ F 0 10 1\n'
+  holds out.txt $'  dialog 3010 Finish\n  statement: .LNA 0 10 1 + FLAG=\'LNA\'\n  F = LIN 0 10 1\n+ F 0 10 1\n'
 
 printf 'setup-sweeps Amp LNA\n' > show.txt
 "$host" design p.tvproj show.txt > out2.txt 2>&1

@@ -13,7 +13,7 @@ cat > build.txt <<'S'
 new-design Amp
 setup-wizard Amp 'select 3007=DC Analysis; click 12324; click 12325'
 setup-wizard Amp 'select 3007=Transient Analysis; text 3009=Tran; check 3006=1; click 12324; click 12325'
-setup-wizard Amp 'select 3007=Linear Network Analysis; click 12324; click 12325'
+setup-wizard Amp 'select 3007=Linear Network Analysis; click 12324; text 1336=0,1=LINC 1GHz 2GHz 11; click 12325'
 setup-wizard Amp 'select 3007=TV Noise Analysis; click 12324; click 12323; select 3007=DC Analysis; click 12324; click 2'
 setup-wizard Amp 'select 3007=DC Analysis; click 12324; click 12323; select 3007=TV Noise Analysis; click 12324; click 12325; click 1123; click 12325' 'dialog 225: select 1144=Temp; click 1147; text 1154=25; click 1159; click 1'
 setup-wizard Amp 'text 3009=; click 12324; click 2'
@@ -43,10 +43,11 @@ check "an empty name beeps" holds out.txt $'cancelled\n  dialog 3010 Cancel\n   
 check "a taken name in other letter case is refused" \
   holds out.txt $'  dialog 3010 Cancel\n    box: This setup name has already been used. Please try another one.\n'
 check "the kinds' statements" \
-  holds out.txt $'SimSetup \'DC\':.DC\nSimSetup \'Tran\':.TRAN\nSimSetup \'LNA\':.LNA'
+  holds out.txt $'SimSetup \'DC\':.DC\nSimSetup \'Tran\':.TRAN 0.1ns 10ns\nSimSetup \'LNA\':.LNA LIN 11'
 check "the kind changed after Back is the one added" grep -q "^SimSetup 'TVNoise':.TV_NOISE" out.txt
 check "the Analysis folder lists them" holds out.txt $'Analysis\n  DC\n  Tran\n  LNA\n  TVNoise\n'
-check "the cover page renames in an edit" holds out.txt $'edited \'Lin\'\n  dialog 3010 Finish\nedited \'Tran\''
+check "the cover page renames in an edit; each Finish prints the statement" \
+  holds out.txt $'edited \'Lin\'\n  dialog 3010 Finish\n  statement: .LNA LIN 11 1000000000 2000000000 + FLAG=\'LNA\'\nedited \'Tran\''
 check "a cancelled edit keeps the name" holds out.txt $'Analysis\n  DC\n  Tran\n  Lin\n  TVNoise\n'
 check "undo and redo of edits and adds" \
   holds out.txt $'undo Edit DataBlock\nundo Edit DataBlock\nundo Add Data Block\nredo Add Data Block\nredo Edit DataBlock\n'

@@ -3,18 +3,13 @@
 // the initialisation and apply steps; the fixed-word rule of the drop-down lists.
 #include <gtest/gtest.h>
 
-#include "module/OrvelSimDesign.h"
-#include "module/OrvelSimDesignInstance.h"
 #include "platform/host/core/Assert.h"
-#include "platform/host/design/Project.h"
 #include "platform/host/values/Sweep.h"
-#include "platform/mfc/ModuleState.h"
 #include "platform/mfc/UiDriver.h"
-#include "resources/FactoryResources.h"
-#include "setups/tests/SetupsTestDesktop.h"
 #include "ui/setup/DCSetupDlg.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
 #include "ui/setup/SimulationSetupDataMgr.h"
+#include "ui/setup/tests/SetupPageTest.h"
 
 #include <memory>
 #include <string>
@@ -22,31 +17,12 @@
 
 namespace {
 
-class AnalysisPagesTest : public SetupsDesktopTest {
+class AnalysisPagesTest : public SetupPageTest {
 protected:
-    void SetUp() override
-    {
-        SetupsDesktopTest::SetUp();
-        design = std::make_unique<COrvelSimDesign>(nullptr, &project, L"Amp", true);
-        design->SetDesktop(&desktop);
-        instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
-        ASSERT_NE(instance, nullptr);
-    }
-    void TearDown() override
-    {
-        design.reset();
-        SetupsDesktopTest::TearDown();
-    }
     std::unique_ptr<COrvelSimSetup> MakeSetup(int type)
     {
         return std::unique_ptr<COrvelSimSetup>(dynamic_cast<COrvelSimSetup*>(design->CreateDataBlock(type)));
     }
-
-    CProject project{L"P"};
-    std::unique_ptr<COrvelSimDesign> design;
-    COrvelSimDesignInstance* instance = nullptr;
-    AFX_MODULE_STATE state{L"Tarvic", nullptr, &tarvic_res::ModuleResourceTable(), nullptr, false};
-    AFX_MAINTAIN_STATE2 current{&state};
 };
 
 TEST_F(AnalysisPagesTest, EveryPageOfTheTableBindsOnlyItsKindAndShowsItsTitle)

@@ -293,7 +293,9 @@ TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
         {L"click 12324; click 12325", "HB1Tone:9 | hosts HB1Tone Taken", "AddHB1Tone"},
         {L"select 3007=Transient Analysis; click 12324; click 12325", "Transient:10 | hosts Taken Transient", "AddTransient"},
         {L"select 3007=DC Analysis; click 12324; click 12325", "DC:15 | hosts DC Taken", "AddDCAnalysis"},
-        {L"select 3007=Linear Network Analysis; click 12324; click 12325", "LNA:16 | hosts LNA Taken", "AddLinearNetworkAnalysis"},
+        // A new linear network setup's frequency row must be filled.
+        {L"select 3007=Linear Network Analysis; click 12324; text 1336=0,1=LIN 1 2 1; click 12325", "LNA:16 | hosts LNA Taken",
+         "AddLinearNetworkAnalysis"},
         {L"select 3007=Harmonic Balance; select 3013=N-Tone; click 12324; click 12325",
          "HBnTone:17 | hosts HBnTone Taken", "AddHBnTone"},
         {L"select 3007=Envelope Analysis; click 12324; click 12325", "Envelope:26 | hosts Envelope Taken",
@@ -301,7 +303,7 @@ TEST_F(SetupWizardTest, NewSetupFlowsOfEveryKind)
         // "Disable this analysis" set before the page is first shown reaches the setup.
         {L"select 3007=DC Analysis; check 3006=1; click 12324; click 12325", "DC:15- | hosts DC Taken", "AddDCAnalysis"},
         {L"select 3007=Linear Network Analysis; check 3006=1; click 12324; click 12323; check 3006=0; "
-         L"click 12324; click 12325",
+         L"click 12324; text 1336=0,1=LIN 1 2 1; click 12325",
          "LNA:16 | hosts LNA Taken", "AddLinearNetworkAnalysis"},
         {L"select 3007=Oscillator Resonant Frequency Search; click 12324; click 12325",
          "OscResFreq:24 | hosts OscResFreq Taken", "AddOscResonantFrequencySearch"},
@@ -372,17 +374,19 @@ TEST_F(SetupWizardTest, EditFlowsOfEveryKind)
         const wchar_t* kind;
         int type;
         const wchar_t* title;
+        const wchar_t* page = L"";  // what the new setup's page needs before Finish
     };
     const Case cases[] = {
         {L"select 3007=Harmonic Balance", 9, L"Harmonic Balance Analysis, 1-Tone"},
         {L"select 3007=Transient Analysis", 10, L"Transient Analysis"},
         {L"select 3007=DC Analysis", 15, L"DC Analysis"},
-        {L"select 3007=Linear Network Analysis", 16, L"Linear Network Analysis, Frequency Domain"},
+        {L"select 3007=Linear Network Analysis", 16, L"Linear Network Analysis, Frequency Domain",
+         L"text 1336=0,1=LIN 1 2 1; "},
         {L"select 3007=Oscillator Resonant Frequency Search", 24, L"Oscillator Resonant Frequency Search"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        ASSERT_TRUE(RunNew((AString(c.kind) + L"; text 3009=Main; click 12324; click 12325").c_str()));
+        ASSERT_TRUE(RunNew((AString(c.kind) + L"; text 3009=Main; click 12324; " + c.page + L"click 12325").c_str()));
         auto* setup = dynamic_cast<COrvelSimSetup*>(Setups().FindBlock(L"Main"));
         ASSERT_NE(setup, nullptr);
         EXPECT_EQ(setup->GetType(), c.type);

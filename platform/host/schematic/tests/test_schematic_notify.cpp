@@ -82,6 +82,15 @@ TEST(SchematicNotify, TheOwnerHearsOfEachEditAsItHappens)
     EXPECT_NE(circuit.FindComponent(L"P1"), nullptr);
     EXPECT_EQ(recorder.notes.size(), 6u);
 
+    // The port set holds the interface ports in placing order.
+    circuit.AddComponent(L"P0", library.FindDefinition(L"port_vsource_ref"));
+    circuit.AddComponent(L"V1", library.FindDefinition(L"vdc"));
+    circuit.AddComponent(L"X1");
+    std::vector<AString> ports;
+    for (IComponent* port : circuit.GetPortSet()) ports.push_back(port->GetInstanceName());
+    EXPECT_EQ(ports, (std::vector<AString>{L"P1", L"P0"}));
+    EXPECT_TRUE(CCircuit(L"empty").GetPortSet().empty());
+
     EXPECT_TRUE(IsInterfacePortDefinition(library.FindDefinition(L"port_vsource")));
     EXPECT_FALSE(IsInterfacePortDefinition(library.FindDefinition(L"vdc")));
     EXPECT_FALSE(IsInterfacePortDefinition(nullptr));
