@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -58,10 +59,10 @@ public:
     // its schematic reads with, null when there is none.
     virtual const ICircuitMgr* GetComponentLibrary();
     // Opens the editor of the port through the first instance whose "Ports" folder shows
-    // it; reported when no instance does.
+    // it; nothing when none does (an instance of another kind is reported).
     void EditPortItem(CCSPort* port);
     // Opens the editor of the source through the first instance whose excitation folder
-    // shows it; nothing when none does.
+    // shows it; nothing when none does (an instance of another kind is reported).
     void EditSourceItem(CCSSource* source);
     const std::vector<CDataBlock*>& GetDataBlocks() const;
     bool IsDataBlockNameUnique(const AString& name) const;
@@ -206,6 +207,23 @@ public:
     void OnSchematicChanged(BrevixCommand* command) override;
     // A property edit of an instance: an edit of a port's properties invalidates the solutions.
     virtual void OnPropertyChange(BrevixCommand* command, IDesignInstance* instance);
+
+    // Synchronisation and paste ---------------------------------------------------------
+    // (CSCircuitSync.cpp) After every command of the host: a rename of the design is
+    // checked (a name with a disallowed character is refused: false) and passed on to the
+    // blocks, the ports' reference impedances and the enclosing designs; the instances'
+    // folders, the substrate bindings and the derived data follow the command.
+    bool Synchronize(BrevixCommand* command) override;
+    void OnProjectVariablesChanged(BrevixCommand* command) override;
+    // Adds the circuit designs that enclose this one, and theirs in turn; true when any.
+    bool GatherEnclosingCircuits(std::set<CCSCircuit*>& circuits) const;
+    // The design's name changed (nothing here).
+    virtual void OnDesignRenamed(const AString& /*oldName*/, const AString& /*newName*/) {}
+    // (CSCircuitPaste.cpp) The host's paste: the ports' sources with their noise and
+    // modulation blocks and the ports' N-port data go with the copied ports. To: copies
+    // keeping their names in the receiving design; From: into this design under free names.
+    void CloneElementsToDesign(CloneContext* context) override;
+    void CloneElementsFromDesign(CloneContext* context) override;
 
 protected:
     std::unique_ptr<CCSSourceMgr> m_sourceMgr;

@@ -97,6 +97,12 @@ io::ReadError DesignBase::ReadItem(const io::CBlock& block, int, CloneContext*)
     return io::kReadOK;
 }
 
+bool HierarchyDesignBase::Synchronize(BrevixCommand*)
+{
+    ++m_synchronizeCount;
+    return true;
+}
+
 void* HierarchyDesignBase::GetInterface(int kind)
 {
     if (kind == kIHierarchyDesignId) return dynamic_cast<IHierarchyDesign*>(this);

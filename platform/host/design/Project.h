@@ -30,6 +30,11 @@ public:
     {
         return nullptr;
     }
+    // The host calls the design back after every command it executed; false refuses the
+    // command's outcome (the host takes the command back).
+    virtual bool Synchronize(BrevixCommand* /*command*/) { return true; }
+    // The project's variables changed under the command.
+    virtual void OnProjectVariablesChanged(BrevixCommand* /*command*/) {}
 };
 
 class IDesignEditorInstance {
@@ -70,6 +75,8 @@ public:
     virtual IDesignMgr* GetDesignMgr() { return nullptr; }
     // The project's variables ('$' names), or null when it has none.
     virtual IVariableServer* GetProjectVariables() { return nullptr; }
+    // The host's hold state of the project (while on hold, editors are not brought in step).
+    virtual bool IsOnHold() const { return false; }
 
     // The project file; the empty name while the project has never been saved.
     virtual LongFileName GetFileName() const { return LongFileName(); }
@@ -119,6 +126,8 @@ public:
     CDesignMgr& DesignMgr() { return m_designMgr; }
     IVariableServer* GetProjectVariables() override { return &m_variables; }
     VariableServer& ProjectVariables() { return m_variables; }
+    bool IsOnHold() const override { return m_onHold; }
+    void SetOnHold(bool on) { m_onHold = on; }
 
     LongFileName GetFileName() const override { return m_file; }
     // The host sets it when the project is read from a file or saved to one.
@@ -139,6 +148,7 @@ private:
     CDesignMgr m_designMgr;
     VariableServer m_variables;
     IDesignEditorInstance* m_active = nullptr;
+    bool m_onHold = false;
     int m_lastInstanceId = 0;
     std::vector<AString> m_reported;
     std::vector<std::unique_ptr<IDesign>> m_designs;

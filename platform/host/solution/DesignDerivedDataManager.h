@@ -24,8 +24,12 @@ public:
     // New data of a variation of a solution: handed to the hook. False, nothing handed,
     // when the solution is not registered or no hook is installed.
     bool OnNewSolution(long solutionID, const AString& variationKey);
+    // The host brings the derived data in step after an edit of the design (counted).
+    void CentralizedUpdateDerivedDataOnEdit() { ++m_editUpdates; }
+    int GetEditUpdateCount() const { return m_editUpdates; }
 
 private:
     std::map<long, int> m_registrations;
     NewSolutionHook m_hook;
+    int m_editUpdates = 0;
 };
