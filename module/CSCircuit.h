@@ -225,6 +225,15 @@ public:
     void CloneElementsToDesign(CloneContext* context) override;
     void CloneElementsFromDesign(CloneContext* context) override;
 
+    // Transmission-line substrates (CSCircuitSubstrate.cpp). The first substrate definition
+    // of the dielectric kind (kAnySubstrateKind: of any kind) in list order, in this design,
+    // then in each enclosing design in turn; null when none has one.
+    CSubstrateDef* FindSubstrateDefByKind(int kind) const;
+    // A placed component whose "sub" is bound to nothing and names nothing gets the first
+    // definition of the kind its definition name asks for when it is a transmission line
+    // ("trl"), else of any kind; it stays unbound when the chain has none.
+    void AssignDefaultSubstrate(IComponent* component);
+
 protected:
     std::unique_ptr<CCSSourceMgr> m_sourceMgr;
     std::unique_ptr<CCSPortMgr> m_portMgr;
@@ -235,6 +244,25 @@ private:
     bool m_runERC = false;
     std::vector<std::shared_ptr<io::CBlock_item>> m_unreadControl;
 };
+
+// The dielectric kind a transmission-line component's definition name asks for (ignoring
+// case): 0 microstrip, 1 stripline, 2 offset stripline, 3 coplanar, 4 grounded coplanar;
+// kAnySubstrateKind for any other name.
+constexpr int kAnySubstrateKind = 11;
+int SubstrateKindOfComponent(const AString& definitionName);
+// Default layout-layer colours (8 bits a channel) and fill patterns: an index of 0 or more
+// picks from the palette of 20 colours (patterns: 21, where 0 and 1 give 4); a negative one
+// takes the next of the module's rotating counters. A pattern is drawn on every call, also
+// for a given index. Tests start the counters again with ResetDefaultLayerCounters.
+struct LayerRgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const LayerRgb& o) const { return red == o.red && green == o.green && blue == o.blue; }
+};
+LayerRgb DefaultLayerColor(int index);
+int DefaultLayerPattern(int index);
+void ResetDefaultLayerCounters();
 
 // The sub-design instances of a design instance whose design and instance are known, with
 // the export interface of their designs (null for a design that has none).

@@ -279,11 +279,19 @@ void CCSCircuit::CloneElementsToDesign(CloneContext* context)
     if (!target || target == this || !command || !m_sourceMgr || !target->GetSourceMgr()) return;
     const std::unordered_map<AString, CCSPort*> ports = PortsByName(*target);
     std::unordered_set<AString> targetBlocks;
-    for (CDataBlock* block : target->GetDataBlocks()) targetBlocks.insert(block->GetName().Lower());
+    // The clones keep their names; only a name the receiving design has taken already is
+    // made free, so that its sources stay told apart.
+    FreeNames sourceNames;
+    for (CDataBlock* block : target->GetDataBlocks()) {
+        targetBlocks.insert(block->GetName().Lower());
+        sourceNames.Take(block->GetName());
+    }
+    for (CCSSource* source : target->GetSourceMgr()->GetSources()) sourceNames.Take(source->GetName());
     // A block goes over once, and never over a block of that name the receiving design has.
     auto copyOver = [&](const AString& name, std::unique_ptr<CDataBlock> made) {
         CDataBlock* original = name.IsEmpty() ? nullptr : FindDataBlockByName(name);
-        if (!original || !targetBlocks.insert(name.Lower()).second) return;
+        if (!original || !sourceNames.IsFree(name) || !targetBlocks.insert(name.Lower()).second) return;
+        sourceNames.Take(name);
         InsertBlock(*target, CopyBlockContent(*original, std::move(made), name), command);
     };
     for (IComponent* copy : context->GetCopies()) {
@@ -297,9 +305,12 @@ void CCSCircuit::CloneElementsToDesign(CloneContext* context)
             if (!BRV_ASSERT_TEXT(kSource, found != m_sourceMgr->GetSources().end(), "pSource")) continue;
             CCSSource* clone = m_sourceMgr->CloneSource(**found);
             if (!BRV_ASSERT_TEXT(kSource, clone != nullptr, "pClone")) continue;
+            std::unique_ptr<CCSSource> owned(clone);
             clone->SetDesign(target);
             clone->SetOwnerPort(port);
-            target->GetSourceMgr()->AddSource(clone, command, false);
+            const AString free = sourceNames.MakeFree(clone->GetName());
+            if (free != clone->GetName()) clone->SetName(free, command);
+            target->GetSourceMgr()->AddSource(owned.release(), command, false);
         }
         copyOver(port->GetTerm(), std::make_unique<CNportDataBlock>(target, nullptr));
     }
