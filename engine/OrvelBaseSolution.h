@@ -1,6 +1,6 @@
-// The solution of a host-side setup: its id among the design's solutions, the setup that
-// owns it, whether results exist for a design instance, and the report data extractor
-// through which its results are read.
+// The product's solution of a host-side setup: its id and versions, the table of its solved
+// variations (made as the product's variations), whether results exist for a design
+// instance, and the report data extractor through which its results are read.
 #pragma once
 
 #include "platform/host/solution/BaseSolution.h"
@@ -10,17 +10,31 @@
 #include <vector>
 
 class DesignInstanceBase;
+class OrvelBaseSimulationSetup;
 class OrvelSimDataExtractor;
-class OrvelSimulationSetup;
+class OrvelSolutionVariation;
 
 class OrvelBaseSolution : public BaseSolution {
 public:
-    explicit OrvelBaseSolution(OrvelSimulationSetup* setup);
+    // A solution recreated with its id and version, and a new one of a name (no id yet,
+    // version 0).
+    OrvelBaseSolution(OrvelBaseSimulationSetup* setup, long id, long versionID);
+    OrvelBaseSolution(OrvelBaseSimulationSetup* setup, const AString& name);
+    // The setup forgets its default solution when it is this one.
     ~OrvelBaseSolution() override;
     OrvelBaseSolution(const OrvelBaseSolution&) = delete;
     OrvelBaseSolution& operator=(const OrvelBaseSolution&) = delete;
 
-    OrvelSimulationSetup* GetSimulationSetup() const { return m_setup; }
+    // The owning setup; null once the setup is gone.
+    OrvelBaseSimulationSetup* GetSimulationSetup() const { return m_setup ? *m_setup : nullptr; }
+    // Whether this is its setup's default solution.
+    bool IsDefaultSolution() const;
+
+    // The variation of (key, version) as the product's, or null; and the one made in the
+    // table when there is none.
+    OrvelSolutionVariation* GetVariation(const AString& key, long versionID) const;
+    SolutionVariation* CreateSolutionVariation(const AString& key, long versionID) override;
+
     // Whether the solution holds results for the instance's current design variation at
     // that version (id::invalidID: the current one). Results come only from engine runs,
     // and this build has no engine: false.
@@ -38,7 +52,7 @@ public:
     const AString* GetBestVariation(const AString& key, bool flag) const;
 
 private:
-    OrvelSimulationSetup* m_setup;
+    std::shared_ptr<OrvelBaseSimulationSetup*> m_setup;
     std::unique_ptr<OrvelSimDataExtractor> m_extractor;
     std::vector<std::pair<AString, long>> m_available;
 };

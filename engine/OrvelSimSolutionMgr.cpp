@@ -50,8 +50,8 @@ void OrvelSolutionMgr::AddSimulation(OrvelSimulationSetup* setup, BrevixCommand*
     if (!setup)
         return;
     setup->SetID(m_idServer.NewUniqueID());
-    if (OrvelBaseSolution* solution = setup->GetSolution())
-        solution->SetID(m_solutionIds.NewUniqueID());
+    // Its solutions entered its table before it had an id: they are listed under it now.
+    for (const auto& [id, solution] : setup->GetSolutions()) RegisterSolution(setup->GetID(), id, solution);
     m_setups.emplace_back(setup);
 }
 
@@ -106,7 +106,7 @@ OrvelSimulationSetup* OrvelSolutionMgr::MakeSimulationSetup(const AString& name)
 {
     if (m_setupMaker)
         if (OrvelSimulationSetup* setup = m_setupMaker(this, name)) return setup;
-    return new OrvelSimulationSetup(this, name, true);
+    return new OrvelSimulationSetup(this, name);
 }
 
 bool OrvelSolutionMgr::SelectBestVariations(BrevixCommand* command)

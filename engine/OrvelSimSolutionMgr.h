@@ -31,8 +31,8 @@ public:
     void WriteCollections(io::CBlock& block) const;
 
     // Host-side setups (owned), in the order added. AddSimulation gives the setup the id
-    // server's next id, its default solution the next solution id, and takes it over (a
-    // null setup is ignored).
+    // server's next id, lists its solutions under it, and takes it over (a null setup is
+    // ignored).
     void AddSimulation(OrvelSimulationSetup* setup, BrevixCommand* command);
     OrvelSimulationSetup* FindSimulationSetup(long id) const;
     // Deletes the setup of that id; false when there is none.
@@ -63,7 +63,6 @@ private:
     std::vector<std::shared_ptr<io::CBlock_item>> m_extractors;
     std::vector<std::unique_ptr<OrvelSimulationSetup>> m_setups;
     BrevixIDServer m_idServer;
-    BrevixIDServer m_solutionIds;
     SetupMaker m_setupMaker;
 };
 

@@ -1,95 +1,82 @@
-// The host-side setup of one analysis of a design: registered with the design's solution
-// manager under a numeric id that stays with the design's analysis setup across save and
-// reopen, and named like that setup.
+// The host-side setup of one analysis of a design as the host's solution and run frameworks
+// see it: it answers their questions about the analysis from the design's analysis setup of
+// the same name (its data block, found, not kept), makes the setup's solutions, keeps one
+// extra solution per entry of the alter block the analysis names, and produces the netlist
+// text of a run.
 #pragma once
 
-#include <memory>
-#include <set>
-
-#include "platform/host/core/AString.h"
-#include "platform/host/design/Factory.h"
+#include "engine/OrvelBaseSimulationSetup.h"
 
 class BrevixCommand;
-class COrvelSimDesignInstance;
 class COrvelSimSetup;
 class DesignInstanceBase;
-class OrvelBaseSolution;
-class OrvelSolutionMgr;
+class SolutionVariationKey;
 
-class OrvelSimulationSetup : public BaseSimulationSetup {
+class OrvelSimulationSetup : public OrvelBaseSimulationSetup {
 public:
-    // (solution manager, the analysis setup's name, flag); registered by the caller
-    // through the manager's AddSimulation, which gives it its id. Makes its default solution.
-    OrvelSimulationSetup(OrvelSolutionMgr* manager, const AString& name, bool flag);
+    // A stored setup recreated by the host (its id and version); no solution is made.
+    OrvelSimulationSetup(BaseSolutionManager* manager, long id, long versionID);
+    // A new setup of a name with its default solution, registered in its table.
+    OrvelSimulationSetup(BaseSolutionManager* manager, const AString& name);
     ~OrvelSimulationSetup() override;
     OrvelSimulationSetup(const OrvelSimulationSetup&) = delete;
     OrvelSimulationSetup& operator=(const OrvelSimulationSetup&) = delete;
 
-    long GetID() const { return m_id; }
-    void SetID(long id) { m_id = id; }
-    const AString& GetName() const { return m_name; }
-    void SetName(const AString& name) { m_name = name; }
-    OrvelSolutionMgr* GetSolutionMgr() const { return m_manager; }
+    // Solutions of the product's kind; each becomes the default solution.
+    BaseSolution* CreateSolution(long id, long versionID) override;
+    void CreateDefaultSolution(const AString& name) override;
+
+    // Forwarded to the data block, with neutral answers without one.
+    int GetIntrinsicVariables(std::vector<Variable*>& variables) override;
+    AString GetSimSetupTypeName() const override;
+    void InsertIntoNetlist(AString& netlist) override;
+    int GetAnalysisKind() override;
+    AString GetOutputFilterText(int filter) override;
+    AString GetHarmonicsText() override;
+    bool IsGroupDelayEnabled() override;
+    bool IsNoiseEnabled() override;
+    bool HasInputNoiseProbe() override;
+    bool UsesFrequencySweepInitialGuess() override;
+    bool IsLoadPullEnabled() override;
+    void GetMaxHarmonics(std::vector<int>& harmonics) override;
+    void GetSidebandList(std::vector<AString>& sidebands) override;
+    void GetInputProbeNames(AString& name, AString& netlistName, bool& namesPort) override;
+    void GetOutputProbeNames(AString& name, AString& netlistName) override;
+    // The data block's sweep definitions (none without one).
+    std::vector<const SweepDefinition*> GetSweepDefinitions() const override;
+    // For a harmonic-balance or linear network frequency definition: the first solution, in
+    // id order, whose MatchesDefinition answers 0 (`result` holds the last answer). Null,
+    // `result` untouched, for other definitions.
+    ISolution* FindSolutionForDefinition(const ISolutionDefinition* definition, long& result) override;
+
+    // The design's analysis setup of this setup's name (ignoring case), or null.
+    COrvelSimSetup* GetSimSetup() const;
+    // Whether the data block's data match the definition; false without a data block.
+    bool MatchesDefinitionData(const ISolutionDefinition* definition) const;
+    // The run's netlist: an empty netlist of a product instance becomes the instance's
+    // netlist for the key (variation values used when `experimentKind` is not 0) with the
+    // setup's statements before its last ".end"; a netlist passed in filled stays as it is.
+    // Answers its length.
+    int BuildRunNetlist(IDesignInstance* instance, AString& netlist, int experimentKind,
+                        const SolutionVariationKey& key);
+    // The alter solutions follow the alter block the data block names: one solution named
+    // "<setup>_<entry>" per entry, the others deleted (the default solution stays). With a
+    // command the changes are undoable.
+    void UpdateAlterSolutions(BrevixCommand* command);
 
     // The analysis setup it belongs to was renamed: it follows the new name.
     void SolutionWasRenamed(const AString& oldName, const AString& newName);
-    // Makes the extra solutions of the analysis' alterations. Designs hold no alter
-    // blocks yet, so there are none; counted for the callers' tests.
-    void UpdateAlterSolutions(BrevixCommand* command);
-    int GetAlterUpdateCount() const { return m_alterUpdates; }
 
-    // The names the run prints, collected into ascending sets. The selections they come
-    // from belong to the output catalogue, which this build does not hold yet: every set
-    // stays empty and the all-voltages flag clear.
-    virtual void CollectVoltagePrintNames(std::set<AString>& names, bool& allVoltages, bool flag);
-    virtual void CollectCurrentPrintNames(std::set<AString>& names, bool flag);
-    virtual void CollectNamedOutputPrintNames(std::set<AString>& names, bool flag);
-    virtual void CollectNoiseOutputNames(std::set<AString>& names, bool flag);
-
-    // The design's analysis setup of this name (null when the design holds none).
-    COrvelSimSetup* GetSimSetup() const;
-    // The run's netlist: an empty text becomes the instance's netlist written for this
-    // setup (its analysis's load-pull reaches the port statements);
-    // then the analysis setup puts its piece before the last ".end". Answers the text's
-    // length (0 when the instance gave no netlist).
-    int BuildSetupNetlistText(COrvelSimDesignInstance* instance, AString& text);
-
-    // The default solution (owned; null when none), and the solution of a name: the
-    // default one goes by the setup's name (ignoring case). `create` is the host's flag
-    // for making a missing solution; no other solution is made here.
-    OrvelBaseSolution* GetSolution() const { return m_solution.get(); }
-    virtual OrvelBaseSolution* GetISolution(const AString& name, bool create);
-
-    // The run of this setup for a design instance, returning once it has ended: an empty
-    // netlist text answers status 1 and runs nothing; otherwise the run goes to the engine
-    // manager of the instance's design factory (`first` and `second` are the host's
-    // numbers, `options` its run options). A run that cannot start is posted as an error
-    // naming the setup, the instance and the reason, with status 2. True for status 0.
+    // The run of a ready netlist of this setup for a design instance, returning once it has
+    // ended: an empty netlist text answers status 1 and runs nothing; otherwise the default
+    // solution's variation is prepared and the engine manager of the instance's design
+    // factory runs it (`first` and `second` are the host's numbers, `options` its run
+    // options). Status 0 for a run that succeeded, else 2; without an engine manager an
+    // error naming the setup and the instance is posted. True for status 0.
     virtual bool RunForInstance(DesignInstanceBase* instance, int& status, const AString& netlist, long first,
                                 long second, const AString& options);
 
-    // The output-quantity catalogue of a type for the current design variation (the
-    // top-level flag keeps it to the top-level circuit), and its name sets (0 node
-    // voltages, 1 currents, ...). The catalogue's sources are not part of this build: it
-    // stays empty, and every set is empty.
-    virtual void BuildQuantityCatalog(int type, bool topLevelOnly);
-    virtual const std::set<AString>& GetQuantitySet(int kind) const;
-    int GetCatalogType() const { return m_catalogType; }
-    // Drops the catalogue of the current version (the design changed): the next use builds
-    // it again.
-    void RemoveCatalog()
-    {
-        m_catalogType = -1;
-        ++m_catalogRemovals;
-    }
-    int GetCatalogRemovalCount() const { return m_catalogRemovals; }
-
-private:
-    OrvelSolutionMgr* m_manager;
-    AString m_name;
-    long m_id;
-    int m_alterUpdates = 0;
-    int m_catalogType = -1;
-    int m_catalogRemovals = 0;
-    std::unique_ptr<OrvelBaseSolution> m_solution;
+    // The solution of a name: the default one goes by the setup's name (ignoring case).
+    // `create` is the host's flag for making a missing solution; none is made here.
+    virtual OrvelBaseSolution* GetISolution(const AString& name, bool create);
 };

@@ -160,7 +160,10 @@ bool CCSCircuit::ReadDataBlocks(const io::CBlock& block, int type, const AString
         made->SetName(name);
         made->SetOwnerDesign(this);
         m_dataBlocks->AttachAndMarkNotDeleted(made);
-        const io::ReadError r = made->ReadFromBlock(sub);
+        io::ReadError r = made->ReadFromBlock(sub);
+        // A substrate definition answers 2 for items it missed but keeps and writes back
+        // everything it read: it stays in the design.
+        if (r == io::kReadMissing && type == GetSubstrateTypeCode()) r = io::kReadPartDropped;
         if (r == -1 || (r != 0 && r != 1)) {
             m_dataBlocks->RemoveAndMarkDeleted(made);
             delete made;

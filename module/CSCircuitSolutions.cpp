@@ -244,7 +244,7 @@ void CCSCircuit::ValidateSparamDisplayItem()
 void CCSCircuit::UpdateSparamDisplayData(OrvelBaseSolution* solution, const AString& variation)
 {
     if (!solution) return;
-    const OrvelSimulationSetup* setup = solution->GetSimulationSetup();
+    const OrvelBaseSimulationSetup* setup = solution->GetSimulationSetup();
     const SolutionVariationKey key(setup ? static_cast<int>(setup->GetID()) : SolutionVariationKey::kInvalidID,
                                    variation, static_cast<int>(solution->GetID()),
                                    static_cast<int>(solution->GetClosestVersionWithData()));

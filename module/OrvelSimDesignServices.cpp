@@ -9,7 +9,7 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/ModuleDesktop.h"
 #include "module/OrvelSimScriptClasses.h"
-#include "module/OrvelSolutionVariation.h"
+#include "engine/OrvelSolutionVariation.h"
 #include "module/PortReferenceDesign.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
@@ -94,12 +94,12 @@ OrvelSimulationSetup* COrvelSimDesign::CreateSimulationSetup(const AString& name
                                                             const CHBLNAFreqSolutionDefinition* /*definition*/)
 {
     // The definition's data reach the setup's analysis when the host adds the setup.
-    return new (std::nothrow) OrvelSimulationSetup(GetSolutionMgr(), name, true);
+    return new (std::nothrow) OrvelSimulationSetup(GetSolutionMgr(), name);
 }
 
 OrvelSimulationSetup* COrvelSimDesign::CreateSimulationSetupForManager(const AString& name)
 {
-    auto* setup = new OrvelSimulationSetup(GetSolutionMgr(), name, true);
+    auto* setup = new OrvelSimulationSetup(GetSolutionMgr(), name);
     setup->SetName(name);
     return setup;
 }
@@ -137,7 +137,7 @@ void COrvelSimDesign::UpdateVariationPortImpedances(SolutionVariation* variation
     auto* product = dynamic_cast<OrvelSolutionVariation*>(variation);
     OrvelBaseSolution* solution = product ? product->GetOrvelSolution() : nullptr;
     if (!solution) return;
-    OrvelSimulationSetup* setup = solution->GetSimulationSetup();
+    auto* setup = dynamic_cast<OrvelSimulationSetup*>(solution->GetSimulationSetup());
     if (!BRV_ASSERT_TEXT(kSource, setup != nullptr, "setup")) return;
     if (COrvelSimSetup* block = setup->GetSimSetup()) UpdatePortImpedances(variation, block);
 }

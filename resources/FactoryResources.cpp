@@ -530,6 +530,7 @@ const ControlResource kSetupCoverControls[] = {
 const ControlResource kHB1ToneSetupControls[] = {
     {-1, ControlKind::Static, L"Max. Harmonic Number"},
     {1343, ControlKind::Edit, L""},
+    {1340, ControlKind::Custom, L""},
     {-1, ControlKind::Static, L"F1 value:"},
     {1168, ControlKind::Edit, L""},
     {-1, ControlKind::Static, L"Method"},
@@ -563,18 +564,49 @@ const ControlResource kOutputDialogControls[] = {
 const ControlResource kDCSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS};
 const ControlResource kLNASetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
                                              TARVIC_SETUP_NOISE_CONTROLS};
-const ControlResource kHBnToneSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
-                                                 TARVIC_SETUP_HARMONIC_CONTROLS, TARVIC_SETUP_LOAD_PULL_CONTROLS};
+// The tones of the multi-tone harmonic-balance pages and their solver settings.
+#define TARVIC_SETUP_TONE_CONTROLS                            \
+    {-1, ControlKind::Static, L"Tones"},                      \
+    {1163, ControlKind::Edit, L""},                           \
+    {1236, ControlKind::PushButton, L"Edit Tones/Maxk"},      \
+    {-1, ControlKind::Static, L"Method"},                     \
+    {1289, ControlKind::DropList, L""},                       \
+    {-1, ControlKind::Static, L"Auto Refine Solution"},       \
+    {1288, ControlKind::DropList, L""},                       \
+    {-1, ControlKind::Static, L"Trim Tolerance"},             \
+    {1290, ControlKind::Edit, L""}
+const ControlResource kHBnToneSetupControls[] = {TARVIC_SETUP_TONE_CONTROLS, TARVIC_SETUP_SWEEP_CONTROLS,
+                                                 TARVIC_SETUP_OUTPUT_CONTROLS, TARVIC_SETUP_HARMONIC_CONTROLS,
+                                                 TARVIC_SETUP_LOAD_PULL_CONTROLS};
 const ControlResource kNoiseSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
                                                TARVIC_SETUP_HARMONIC_CONTROLS, TARVIC_SETUP_NOISE_CONTROLS};
-const ControlResource kHarmonicSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
-                                                  TARVIC_SETUP_HARMONIC_CONTROLS};
+const ControlResource kHarmonicSetupControls[] = {
+    TARVIC_SETUP_TONE_CONTROLS,
+    {-1, ControlKind::GroupBox, L"Time"},
+    {-1, ControlKind::Static, L"Start"},
+    {1279, ControlKind::Edit, L""},
+    {1292, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Stop"},
+    {1280, ControlKind::Edit, L""},
+    {1350, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Max time step"},
+    {1281, ControlKind::Edit, L""},
+    {1351, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Integration Method"},
+    {1283, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Modulation Bandwidth"},
+    {1282, ControlKind::Edit, L""},
+    TARVIC_SETUP_SWEEP_CONTROLS,
+    TARVIC_SETUP_OUTPUT_CONTROLS,
+    TARVIC_SETUP_HARMONIC_CONTROLS,
+};
 const ControlResource kResonantSearchSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS};
 #undef TARVIC_SETUP_SWEEP_CONTROLS
 #undef TARVIC_SETUP_OUTPUT_CONTROLS
 #undef TARVIC_SETUP_HARMONIC_CONTROLS
 #undef TARVIC_SETUP_NOISE_CONTROLS
 #undef TARVIC_SETUP_LOAD_PULL_CONTROLS
+#undef TARVIC_SETUP_TONE_CONTROLS
 const ControlResource kAddEditSweepControls[] = {
     {-1, ControlKind::Static, L"Variable"},
     {1144, ControlKind::DropList, L""},

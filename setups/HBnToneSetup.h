@@ -52,7 +52,7 @@ public:
     // Whether the definition asks for this analysis: the same additional options and the
     // same tones, each with the harmonic ApplyDefinitionData gives it (the sweeps are not
     // compared).
-    bool MatchesDefinitionData(const io::CBlock& definition) const;
+    bool MatchesDefinitionData(const io::CBlock& definition) const override;
 
     // Appends the tone line and, when sweeps give lines, "+ SWEEP " and those lines.
     void GetSweepLines(AString& text);

@@ -46,7 +46,7 @@ public:
     void ApplyDefinitionData(const io::CBlock& definition);
     // Whether the definition asks for this analysis: same group delay and noise flags,
     // and the same perturbation when group delay is on (the sweeps are not compared).
-    bool MatchesDefinitionData(const io::CBlock& definition) const;
+    bool MatchesDefinitionData(const io::CBlock& definition) const override;
 
     // Appends the frequency sweep's line, then "+ SWEEP" and the other sweeps' lines.
     void GetSweepLines(AString& text);

@@ -105,6 +105,11 @@ public:
     virtual void SetNoiseFilterText(const AString&, int) {}
     virtual void GetInputProbeNames(AString&, AString&, bool&) {}
     virtual void GetOutputProbeNames(AString&, AString&) {}
+    // The sidebands the analysis offers; the kinds without sidebands add none.
+    virtual void GetSidebandList(std::vector<AString>&) const {}
+    // Whether the setup's parameters match the "Data" item of a harmonic-balance or linear
+    // network frequency solution definition block; the other kinds match none.
+    virtual bool MatchesDefinitionData(const io::CBlock&) const { return false; }
     // Appends the analysis' intrinsic variables; returns the vector's size.
     virtual int GetIntrinsicVariables(std::vector<Variable*>& variables) { return static_cast<int>(variables.size()); }
     // Appends the setup's own sweep pointers (not copies); returns their number.

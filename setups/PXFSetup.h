@@ -51,7 +51,7 @@ public:
 
     // Appends the sidebands: the explicit ones when they are chosen, else -n .. n for the
     // first maximum sideband n (bounded by kMaxListedSideband), else nothing.
-    void GetSidebandList(std::vector<AString>& sidebands) const;
+    void GetSidebandList(std::vector<AString>& sidebands) const override;
     // Appends the frequency line (without a frequency sweep: a one-point line of the
     // first other sweep's variable, or a fixed one, with a warning), then "+ SWEEP" and
     // the other sweeps' lines.

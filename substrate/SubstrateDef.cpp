@@ -1,40 +1,126 @@
 #include "substrate/SubstrateDef.h"
 
+#include "module/CSCircuit.h"
+#include "netlist/IProductNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
+#include "platform/host/core/MultiLine.h"
+#include "platform/host/design/EditorServices.h"
+#include "platform/host/design/Layout.h"
+#include "platform/host/materials/Material.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/Variable.h"
+#include "ui/setup/AddEditSweepDlg.h"
+#include "ui/setup/ValueValidation.h"
+
+#include <cmath>
 
 namespace {
+
+constexpr const char* kSource = "SubstrateDef";
 
 // Definitions are numbered module-wide from 1; the number never goes back.
 int g_counter = 1;
 
-// Project-tree icons of the dielectric kinds 0..10.
-constexpr int kKindIcons[] = {638, 643, 641, 645, 637, 636, 644, 639, 640, 642, 680};
-constexpr int kKindCount = static_cast<int>(sizeof(kKindIcons) / sizeof(kKindIcons[0]));
-// Definition kind of the project's material definitions.
-constexpr int kMaterialDefinitions = 1;
-// Reference kind of a dielectric layer taken from a project material; metal kind given by
-// materials.
-constexpr int kLayerFromMaterial = 2;
-constexpr int kMetalByMaterial = 0;
 
-int ReadInt(const io::CBlock& block, const wchar_t* key, int fallback, bool* found = nullptr)
+const AString kName(L"Name");
+const AString kTypeKey(L"Type");
+const AString kMetalKind(L"MetalSpecifyType");
+const AString kOldMetalKind(L"SpecifyResistivity");
+const AString kMetalization(L"Metalization");
+const AString kDielectric(L"Dielectric");
+const AString kDielectricRef(L"DielectricRef");
+const AString kMetalTemp(L"MetalTempMaterial");
+const AString kTempPrefix(L"_temp_");
+
+AString DielecTempKey(int layer)
 {
-    const io::CBlock_named_value* value = block.FindValue(AString(key));
-    int v = fallback;
-    const bool ok = value && value->Value().Query(v);
-    if (found) *found = ok;
-    return ok ? v : fallback;
+    return AString::Format(L"DielecTempMaterial%d", layer);
 }
 
+bool IsDielecTempKey(const AString& name)
+{
+    for (int i = 0; i < subs::kDielectricLayers; ++i)
+        if (name == DielecTempKey(i)) return true;
+    return false;
+}
+
+// Whether the name is one the definition may have made: "_temp_" and a number, in any case.
+bool IsTempMaterialName(const AString& name)
+{
+    if (name.GetLength() <= kTempPrefix.GetLength() || !name.Left(kTempPrefix.GetLength()).EqualsNoCase(kTempPrefix))
+        return false;
+    for (int i = kTempPrefix.GetLength(); i < name.GetLength(); ++i)
+        if (name[static_cast<size_t>(i)] < L'0' || name[static_cast<size_t>(i)] > L'9') return false;
+    return true;
+}
+
+// The name as it stands in the statement: in double quotes when it holds a blank. Line
+// breaks and other control characters would end the statement and a double quote would end
+// the quoted name early: they become blanks and single quotes.
+AString StatementName(const AString& name)
+{
+    AString out = ReplaceControlChars(name);
+    out.Replace(L'"', L'\'');
+    if (out.Find(L' ') >= 0) out = L"\"" + out + L"\"";
+    return out;
+}
+
+// The variables of a circuit design as substrate values see them: the project's and the
+// schematic's.
+class CSubstrateValueScope : public CCircuitValueScope {
+public:
+    explicit CSubstrateValueScope(DesignBase* design) : CCircuitValueScope(design), m_design(design) {}
+    IVariableServer* GetProjectVariableServer() override
+    {
+        return m_design ? valueutils::GetProjectVariableServer(m_design) : nullptr;
+    }
+
+private:
+    DesignBase* m_design;
+};
+
 }  // namespace
+
+double ResistivityToConductivity(double x)
+{
+    return x < 1e-22 ? 1e30 : 1e8 / x;
+}
+
+double ConductivityFromSurfaceResistance(double rs, double f)
+{
+    return rs < 1e-30 ? 1e30 : f * 3.1415926 / (rs * rs);
+}
+
+bool GetMaterialPropertyValue(const CMaterial* material, int id, Value& out)
+{
+    if (!material) return false;
+    const CMatProperty* p = material->GetProperty(id);
+    if (p && p->IsSimple()) return p->GetData(out);
+    double x = 0;
+    if (!material->GetMaterialDataOrDefault(id, x)) return false;
+    out = Value(x, Units::kNoUnit);
+    return true;
+}
+
+// Construction and copies ------------------------------------------------------------------
 
 CSubstrateDef::CSubstrateDef(CCSCircuit* design, bool) : CDataBlock(design)
 {
     SetType(kType);
     SetName(g_counter == 1 ? AString(L"Substrate") : AString::Format(L"Substrate%d", g_counter));
     ++g_counter;
-    SetIconId(kKindIcons[0]);
+    SetDielectricPart(CreateDielectricPart(0, this));
+    SetMetalPart(CreateMetalPart(kMetalByMaterial, this));
+}
+
+CSubstrateDef::CSubstrateDef(const CSubstrateDef& other)
+    : io::CStreamio_block_object(other), CDataBlock(other.GetOwnerDesign())
+{
+    SetType(kType);
+    SetName(other.GetName());
+    SetIconId(other.GetIconId());
+    CopyPartsFrom(other);
 }
 
 CSubstrateDef::~CSubstrateDef() = default;
@@ -42,7 +128,7 @@ CSubstrateDef::~CSubstrateDef() = default;
 MUndoableObject* CSubstrateDef::Clone()
 {
     auto* copy = new CSubstrateDef(GetOwnerDesign());
-    copy->Assign(this);
+    copy->AssignFrom(*this);
     return copy;
 }
 
@@ -51,116 +137,483 @@ void CSubstrateDef::Assign(MUndoableObject* source)
     auto* other = dynamic_cast<CSubstrateDef*>(source);
     if (!other || other == this) return;
     AssignBase(*other);
-    m_stored = other->m_stored;
-    m_hasStored = other->m_hasStored;
-    m_dielectricKind = other->m_dielectricKind;
+    AssignFrom(*other);
 }
 
-void CSubstrateDef::GetNetlistText(AString& text)
+void CSubstrateDef::AssignFrom(const CSubstrateDef& source)
 {
-    text.clear();
+    SetName(source.GetName());
+    CopyPartsFrom(source);
 }
+
+void CSubstrateDef::CopyPartsFrom(const CSubstrateDef& source)
+{
+    if (&source == this) return;
+    std::unique_ptr<CDielecBase> part(source.m_dielectric ? source.m_dielectric->Clone() : nullptr);
+    if (part) part->SetOwner(this);
+    m_keptDielectric = source.m_keptDielectric;
+    SetDielectricPart(part.release());
+    SetMetalPart(source.m_metal ? source.m_metal->Clone() : nullptr);
+    m_keptMetal = source.m_keptMetal;
+    m_metalKind = source.m_metalKind;
+    m_unknownItems = source.m_unknownItems;
+}
+
+void CSubstrateDef::ClearParts()
+{
+    m_dielectric.reset();
+    m_keptDielectric.clear();
+    m_metal.reset();
+    m_keptMetal.clear();
+    m_metalKind = kMetalByMaterial;
+}
+
+void CSubstrateDef::SetMetalPart(CSubsMetalBase* part)
+{
+    m_metal.reset(part);
+    if (part) {
+        part->SetOwner(this);
+        m_keptMetal.clear();
+    }
+}
+
+void CSubstrateDef::SetDielectricPart(CDielecBase* part)
+{
+    m_dielectric.reset(part);
+    if (part) {
+        part->SetOwner(this);
+        m_keptDielectric.clear();
+        SetIconId(part->GetIconId());
+    }
+}
+
+// Block --------------------------------------------------------------------------------------
 
 io::ReadError CSubstrateDef::ReadFromBlock(const io::CBlock& block)
 {
-    m_stored = block;
-    m_hasStored = true;
-    AString name;
-    const io::CBlock_named_value* stored = block.FindValue(AString(L"Name"));
-    if (stored && stored->Value().Query(name)) SetName(name);
-    const int kind = ReadInt(block, L"Type", 0);
-    m_dielectricKind = kind >= 0 && kind < kKindCount ? kind : 0;
-    SetIconId(kKindIcons[m_dielectricKind]);
-    // Nothing of the description is interpreted here, so nothing can be lost: the block
-    // always reads as it stands.
-    return io::kReadOK;
-}
+    int result = io::kReadOK;
+    m_dielectric.reset();
+    m_keptDielectric.clear();
+    m_keptMetal.clear();
+    m_unknownItems.clear();
 
-void CSubstrateDef::OnDataBlockCommand(BrevixCommand* command)
-{
-    BRV_ASSERT_TEXT("SubstrateDef", command && command->GetIDesignEditorInstance(), "cinst");
+    AString name;
+    const io::CBlock_named_value* stored = block.FindValue(kName);
+    if (stored && stored->Value().Query(name))
+        SetName(name);
+    else
+        result = 2;
+
+    int dielectricResult = 0;
+    CDielecBase* part = ReadDielectricPart(block, dielectricResult, this);
+    if (!part && !block.FindItem(kTypeKey)) {
+        // No kind stored at all: a microstrip reads what the block holds.
+        part = CreateDielectricPart(0, this);
+        part->ReadFromBlock(block);
+    }
+    if (part) {
+        SetDielectricPart(part);
+    } else {
+        // A kind this build does not know: the dielectric items stay as read and go back
+        // unchanged.
+        SetIconId(GetSubstrateKindIcon(-1));
+        for (auto it = block.begin(); it != block.end(); ++it) {
+            const AString& itemName = io::CBlock::Item(it)->Name();
+            if (itemName == kTypeKey || itemName == kDielectric || itemName == kDielectricRef)
+                m_keptDielectric.push_back(*it);
+        }
+    }
+    if (dielectricResult != 0) result = 2;
+
+    // The metal part: "MetalSpecifyType", or "SpecifyResistivity" in older blocks.
+    int metalResult = 0;
+    m_metal.reset();
+    SetMetalPart(ReadMetalPart(block, metalResult, this));
+    if (metalResult != 0) result = 2;
+    m_metalKind = kMetalByMaterial;
+    if (const io::CBlock_named_value* v = block.FindValue(kMetalKind)) v->Value().Query(m_metalKind);
+
+    for (int i = 0; i < subs::kDielectricLayers; ++i)
+        if (const io::CBlock_named_value* v = block.FindValue(DielecTempKey(i))) v->Value().Query(m_dielecTemp[i]);
+    if (const io::CBlock_named_value* v = block.FindValue(kMetalTemp)) v->Value().Query(m_metalTemp);
+
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const AString& itemName = io::CBlock::Item(it)->Name();
+        if (itemName == kMetalKind || itemName == kOldMetalKind || itemName == kMetalization) {
+            if (!m_metal) m_keptMetal.push_back(*it);  // no part: kept as read
+        }
+        else if (itemName != kName && itemName != kTypeKey && itemName != kDielectric && itemName != kDielectricRef &&
+                 itemName != kMetalTemp && !IsDielecTempKey(itemName))
+            m_unknownItems.push_back(*it);
+    }
+    return result;
 }
 
 bool CSubstrateDef::Write(io::CBlock& block)
 {
     io::CBlock own(IsInScripting() ? CDataBlock::GetItemName() : AString(L"SubstrateData"));
-    const io::CBlock_named_value name(AString(L"Name"), io::CBlock_value(GetName()));
-    if (!m_hasStored) {
-        own << name;
-        own << io::CBlock_named_value(AString(L"Type"), io::CBlock_value(m_dielectricKind));
-        own << io::CBlock_named_value(AString(L"MetalSpecifyType"), io::CBlock_value(kMetalByMaterial));
-    } else {
-        // The stored items in their order; the first "Name" holds the current name (a block
-        // stored without one gets it first).
-        bool named = false;
-        for (auto it = m_stored.begin(); it != m_stored.end(); ++it) {
-            const io::CBlock_item* item = io::CBlock::Item(it);
-            if (!named && item->ItemKind() == io::CBlock_item::kNamedValue && item->Name().CompareNoCase(AString(L"Name")) == 0) {
-                own << name;
-                named = true;
-                continue;
-            }
-            own.Append(*it);
-        }
-        if (!named) {
-            io::CBlock ordered(own.Name());
-            ordered << name;
-            for (auto it = own.begin(); it != own.end(); ++it) ordered.Append(*it);
-            own = std::move(ordered);
-        }
-    }
-    block << own;
-    return !(block.Error() && own.Error());
+    own << io::CBlock_named_value(kName, io::CBlock_value(GetName()));
+    auto appendKept = [&own](const std::vector<std::shared_ptr<io::CBlock_item>>& items, bool metalization) {
+        for (const auto& item : items)
+            if ((item->Name() == kMetalization) == metalization) own.Append(item);
+    };
+    if (m_dielectric)
+        own << io::CBlock_named_value(kTypeKey, io::CBlock_value(m_dielectric->GetKind()));
+    else
+        for (const auto& item : m_keptDielectric)
+            if (item->Name() == kTypeKey) own.Append(item);
+    if (m_metal)
+        own << io::CBlock_named_value(kMetalKind, io::CBlock_value(m_metal->GetKind()));
+    else
+        appendKept(m_keptMetal, false);
+    for (int i = 0; i < subs::kDielectricLayers; ++i)
+        own << io::CBlock_named_value(DielecTempKey(i), io::CBlock_value(m_dielecTemp[i]));
+    own << io::CBlock_named_value(kMetalTemp, io::CBlock_value(m_metalTemp));
+    if (m_dielectric)
+        m_dielectric->WriteToBlock(own);
+    else
+        for (const auto& item : m_keptDielectric)
+            if (item->Name() != kTypeKey) own.Append(item);
+    if (m_metal)
+        m_metal->WriteToBlock(own);
+    else
+        appendKept(m_keptMetal, true);
+    for (const auto& item : m_unknownItems) own.Append(item);
+    const bool ownError = own.Error();
+    block.Append(std::make_shared<io::CBlock>(std::move(own)));  // moved, not copied
+    return !(block.Error() && ownError);
 }
 
-template <class Visit>
-bool CSubstrateDef::VisitMaterials(Visit visit) const
+bool CSubstrateDef::SetScriptArgBlock(const io::CBlock& block)
 {
-    if (!m_hasStored) return false;
-    // Dielectric layers: "DielectricRef" holds a (reference kind, name) pair per layer.
-    if (const io::CBlock_func* refs = m_stored.FindFunc(AString(L"DielectricRef"))) {
-        for (size_t i = 0; i + 1 < refs->Size(); i += 2) {
-            int kind = 0;
-            AString name;
-            if ((*refs)[i].value.Query(kind) && (*refs)[i + 1].value.Query(name) && kind == kLayerFromMaterial &&
-                visit(name))
-                return true;
-        }
-    }
-    // Metals given by materials: each "Metal" (material, MET, T) of "Metalization" whose MET
-    // text is not empty names its material. Older blocks say "SpecifyResistivity" instead.
-    bool hasKind = false;
-    int metalKind = ReadInt(m_stored, L"MetalSpecifyType", kMetalByMaterial, &hasKind);
-    if (!hasKind) {
-        const io::CBlock_named_value* old = m_stored.FindValue(AString(L"SpecifyResistivity"));
-        bool resistivity = false;
-        if (old && old->Value().Query(resistivity)) metalKind = resistivity ? 2 : kMetalByMaterial;
-    }
-    if (metalKind != kMetalByMaterial) return false;
-    const io::CBlockPtr metals = m_stored.FindBlock(AString(L"Metalization"));
-    if (!metals || !m_stored.Found()) return false;
-    for (auto it = metals->begin(); it != metals->end(); ++it) {
-        const io::CBlock_item* item = io::CBlock::Item(it);
-        if (item->ItemKind() != io::CBlock_item::kFunc || item->Name().CompareNoCase(AString(L"Metal")) != 0) continue;
-        const auto& metal = static_cast<const io::CBlock_func&>(*item);
-        AString name, met;
-        if (metal.Size() < 2 || !metal[0].value.Query(name) || !metal[1].value.Query(met)) continue;
-        if (!met.Trimmed().empty() && visit(name)) return true;
-    }
-    return false;
+    io::CBlock copy(block);
+    const io::ReadError r = DoDataExchange(copy, true);
+    return r == io::kReadOK || r == io::kReadMissing;
+}
+
+void CSubstrateDef::OnDataBlockCommand(BrevixCommand* command)
+{
+    BRV_ASSERT_TEXT(kSource, command && command->GetIDesignEditorInstance(), "cinst");
+}
+
+// Netlist ------------------------------------------------------------------------------------
+
+void CSubstrateDef::GetNetlistText(AString& text)
+{
+    GetNetlistText(nullptr, text);
+}
+
+void CSubstrateDef::GetNetlistText(IProductNetlist* netlist, AString& text)
+{
+    text.clear();
+    // A reference substrate has no statement; a definition without a dielectric kind has
+    // none that could be told.
+    if (!m_dielectric || m_dielectric->GetKind() == 10) return;
+    VariableNameSpace names(0, 1, 0);
+    CCSCircuit* design = GetOwnerDesign();
+    ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+    names.AddVariableServer(design ? valueutils::GetProjectVariableServer(design) : nullptr);
+    names.AddVariableServer(circuit ? circuit->GetVariableScope() : nullptr);
+
+    RefreshFromReferences();
+    MultiLine line;
+    line.AddString(L"\n.SUB " + StatementName(GetName()) + L" " + GetSubstrateKindWord(m_dielectric->GetKind()) +
+                   L"(");
+    AString params;
+    m_dielectric->WriteNetlistParams(netlist, params);
+    if (!params.empty()) line.AddNewLine(params);
+    // Without a metal part the metal lines are those of a description without metals.
+    AString metals(L"\n+ MET1=0.0 T1=0.0mm");
+    if (m_metal) m_metal->WriteNetlistParams(netlist, metals);
+    text = line.GetString() + metals + L")\n";
+}
+
+// References ---------------------------------------------------------------------------------
+
+void CSubstrateDef::RefreshFromReferences()
+{
+    if (m_metal) m_metal->ResolveReferences();
+    if (m_dielectric) m_dielectric->ResolveReferences();
 }
 
 bool CSubstrateDef::IsDefinitionInUse(int kind, const AString& name) const
 {
-    if (kind != kMaterialDefinitions) return false;
-    return VisitMaterials([&](const AString& material) { return material.CompareNoCase(name) == 0; });
+    if (kind != subs::kMaterialDefinitions) return false;
+    std::set<AString> names;
+    GetDefinitionsInUse(kind, names);
+    for (const AString& n : names)
+        if (n.EqualsNoCase(name)) return true;
+    return false;
 }
 
 void CSubstrateDef::GetDefinitionsInUse(int kind, std::set<AString>& names) const
 {
-    if (kind != kMaterialDefinitions) return;
-    VisitMaterials([&](const AString& material) {
-        names.insert(material);
+    if (kind != subs::kMaterialDefinitions) return;
+    if (m_dielectric) m_dielectric->GetDefinitionsInUse(kind, names);
+    if (auto* metals = dynamic_cast<const CSubsMetalInMaterial*>(m_metal.get())) metals->GetDefinitionsInUse(kind, names);
+}
+
+// Values -------------------------------------------------------------------------------------
+
+bool CSubstrateDef::ValidateValueQuietly(AString& text, AString& unit)
+{
+    CSubstrateValueScope scope(GetOwnerDesign());
+    CValueValidation validation(&scope);
+    return validation.ValidateQuietly(text, unit);
+}
+
+bool CSubstrateDef::ParseFloatValue(const AString& text, FloatValue& value)
+{
+    CSubstrateValueScope scope(GetOwnerDesign());
+    CValueValidation validation(&scope);
+    return validation.ParseFloatValue(text, value);
+}
+
+bool CSubstrateDef::EvaluateValue(const AString& text, double& out)
+{
+    FloatValue value(0.0, Units::kNoUnit);
+    const bool ok = ParseFloatValue(text, value);
+    out = ok ? value.GetValue() : 0.0;
+    return ok;
+}
+
+bool CSubstrateDef::EvaluateParam(const SValueParam& param, double& out)
+{
+    return EvaluateValue(param.m_strValue, out);
+}
+
+bool CSubstrateDef::ValidateParam(const SValueParam& param, AString& text, AString& unit)
+{
+    text = param.m_strValue;
+    return ValidateValueQuietly(text, unit);
+}
+
+// Materials and stackup ----------------------------------------------------------------------
+
+CMaterialDefMgr* CSubstrateDef::GetMaterialManager() const
+{
+    CCSCircuit* design = GetOwnerDesign();
+    IProject* project = design ? design->GetIProject() : nullptr;
+    return project ? project->GetMaterialManager() : nullptr;
+}
+
+CMaterial* CSubstrateDef::FindMaterial(const AString& name) const
+{
+    CMaterialDefMgr* materials = GetMaterialManager();
+    return materials ? materials->FindMaterial(name) : nullptr;
+}
+
+bool CSubstrateDef::MaterialExists(const AString& name) const
+{
+    CMaterialDefMgr* materials = GetMaterialManager();
+    return materials && materials->MaterialExists(name);
+}
+
+CLayoutLayers* CSubstrateDef::GetStackup() const
+{
+    CCSCircuit* design = GetOwnerDesign();
+    if (!design || design->GetDesignInstances().empty()) return nullptr;
+    auto* instance = dynamic_cast<DesignInstanceBase*>(design->GetDesignInstances().front().get());
+    CLayout* layout = instance ? instance->FindLayout() : nullptr;
+    return layout ? layout->GetLayers() : nullptr;
+}
+
+IStackupLayer* CSubstrateDef::FindStackupLayer(const AString& name) const
+{
+    CLayoutLayers* stackup = GetStackup();
+    CLayoutLayer* layer = stackup ? stackup->FindLayer(name) : nullptr;
+    return layer && layer->GetLayerType() >= 0 && layer->GetLayerType() <= 2 ? layer : nullptr;
+}
+
+bool CSubstrateDef::SetMetalFromMaterial(const AString& material, SMetalEntry& entry)
+{
+    entry.material = material;
+    const CMaterial* found = FindMaterial(material);
+    if (!found) {
+        entry.met.m_strValue.clear();
         return false;
-    });
+    }
+    const CMatProperty* conductivity = found->GetProperty(CMatProperty::kBulkConductivity);
+    if (!conductivity) return false;
+    double c = 0;
+    if (conductivity->IsSimple()) {
+        const AString text = conductivity->GetText().Trimmed();
+        if (text.IsNumber(c))
+            entry.met.m_strValue = AString::Format(L"%.16g", ResistivityToConductivity(c)).Trimmed();
+        else
+            entry.met.m_strValue = (L"1.0e8/(" + text + L")").Trimmed();
+        return true;
+    }
+    if (!found->GetMaterialDataOrDefault(CMatProperty::kBulkConductivity, c)) return false;
+    entry.met.m_strValue = AString::Format(L"%.16g", ResistivityToConductivity(c)).Trimmed();
+    return true;
+}
+
+bool CSubstrateDef::GetMaterialResistivityText(const AString& material, AString& out)
+{
+    out.clear();
+    const CMaterial* found = FindMaterial(material);
+    double c = 0;
+    if (!found || !found->GetMaterialData(CMatProperty::kBulkConductivity, c)) return false;
+    out = AString::Format(L"%lf", ResistivityToConductivity(c));
+    return true;
+}
+
+// Layer stack and temporary materials --------------------------------------------------------
+
+AString CSubstrateDef::GetFreeTempMaterialName() const
+{
+    for (int n = 1;; ++n) {
+        const AString name = AString::Format(L"_temp_%d", n);
+        if (!MaterialExists(name)) return name;
+    }
+}
+
+bool CSubstrateDef::MaterialMatches(const CMaterial& material, const MaterialPropertyMap& map)
+{
+    const int order[] = {CMatProperty::kBulkConductivity, CMatProperty::kRelPermeability,
+                         CMatProperty::kRelPermittivity, CMatProperty::kDielectricLossTangent,
+                         CMatProperty::kMagneticLossTangent};
+    size_t matched = 0;
+    for (int id : order) {
+        double value = 0;
+        if (!material.GetMaterialData(id, value)) continue;
+        auto it = map.find(id);
+        if (it == map.end() || it->second != value) return false;
+        ++matched;
+    }
+    return matched == map.size();
+}
+
+bool CSubstrateDef::CreateMaterial(const AString& name, const MaterialPropertyMap& map)
+{
+    CMaterialDefMgr* materials = GetMaterialManager();
+    if (!materials) return false;
+    std::vector<std::pair<AString, double>> properties;
+    for (const auto& [id, value] : map) properties.emplace_back(CMatProperty::IDtoName(id), value);
+    return materials->AddMaterial(name, properties);
+}
+
+bool CSubstrateDef::GetOrCreateTempMaterial(AString& name, const MaterialPropertyMap& map)
+{
+    CMaterialDefMgr* materials = GetMaterialManager();
+    // Only a "_temp_%d" name is taken as one this definition made: a name from the file that
+    // is anything else never reaches an existing material, let alone removes it.
+    if (materials && IsTempMaterialName(name)) {
+        if (const CMaterial* found = materials->FindMaterial(name)) {
+            if (MaterialMatches(*found, map)) return true;
+            materials->RemoveMaterial(name);
+        }
+    }
+    name = GetFreeTempMaterialName();
+    if (CreateMaterial(name, map)) return true;
+    name.clear();
+    return false;
+}
+
+AString CSubstrateDef::GetDielectricTempMaterial(int layer, const MaterialPropertyMap& map)
+{
+    GetOrCreateTempMaterial(m_dielecTemp[layer], map);
+    return m_dielecTemp[layer];
+}
+
+AString CSubstrateDef::GetMetalTempMaterial(const MaterialPropertyMap& map)
+{
+    GetOrCreateTempMaterial(m_metalTemp, map);
+    return m_metalTemp;
+}
+
+namespace {
+
+// Removes a temporary material the definition made, and forgets its name.
+void DropTempMaterial(CMaterialDefMgr* materials, AString& name)
+{
+    if (materials && IsTempMaterialName(name)) materials->RemoveMaterial(name);
+    name.clear();
+}
+
+}  // namespace
+
+bool CSubstrateDef::MetalValuesEvaluate()
+{
+    double x = 0;
+    if (auto* r = dynamic_cast<CSubsMetalInResistivity*>(m_metal.get()))
+        return EvaluateParam(r->RS(), x) && EvaluateParam(r->F(), x);
+    if (auto* list = dynamic_cast<CSubsMetalList*>(m_metal.get()))
+        for (const SMetalEntry& m : list->GetList())
+            if (!m.met.m_strValue.empty() && !EvaluateParam(m.met, x)) return false;
+    return true;
+}
+
+AString CSubstrateDef::GetMetalLayerMaterial(bool& temporary)
+{
+    temporary = false;
+    m_metalEntry = SMetalEntry();
+    if (m_metal) {
+        m_metal->GetEffectiveMetal(m_metalEntry);
+    } else {
+        // No metal part: a perfect conductor of no thickness, as a description without metals.
+        m_metalEntry.met.m_strValue = AString(L"0");
+        m_metalEntry.thickness.m_strValue = AString(L"0");
+    }
+    // A resistivity that does not evaluate would count as 0, a perfect conductor: the
+    // conductor gets no material instead, and the stack says it is incomplete.
+    if (!MetalValuesEvaluate()) return AString();
+    double met = 0;
+    EvaluateParam(m_metalEntry.met, met);
+    const double conductivity = ResistivityToConductivity(met);
+    if (m_metalEntry.material.empty()) {
+        temporary = true;
+        return GetMetalTempMaterial({{CMatProperty::kBulkConductivity, conductivity}});
+    }
+    DropTempMaterial(GetMaterialManager(), m_metalTemp);
+    return m_metalEntry.material;
+}
+
+AString CSubstrateDef::GetDielectricLayerMaterial(int layer, bool& temporary)
+{
+    temporary = false;
+    if (!m_dielectric || layer < 0 || layer >= subs::kDielectricLayers) return AString();
+    double er = 0, tand = 0;
+    EvaluateParam(m_dielectric->Param(kParamEr + layer), er);
+    EvaluateParam(m_dielectric->Param(kParamTand + layer), tand);
+    const AString& reference = m_dielectric->GetParams().refNames[layer];
+    if (reference.empty()) {
+        temporary = true;
+        return GetDielectricTempMaterial(
+            layer, {{CMatProperty::kRelPermittivity, er}, {CMatProperty::kDielectricLossTangent, tand}});
+    }
+    DropTempMaterial(GetMaterialManager(), m_dielecTemp[layer]);
+    return reference;
+}
+
+bool CSubstrateDef::GetLayerStack(std::vector<LayerStackEntry>& stack)
+{
+    if (!m_dielectric) return true;
+    LayerStackEntry conductor;
+    conductor.layerType = 0;
+    conductor.material = GetMetalLayerMaterial(conductor.temporary);
+    conductor.thickness = m_metalEntry.thickness.m_strValue;
+    conductor.signal = true;
+    LayerStackEntry dielectric;
+    dielectric.layerType = 1;
+    dielectric.material = m_dielectric->GetLayerMaterial(0, dielectric.temporary);
+    LayerStackEntry ground = conductor;
+    ground.layerType = 2;
+    ground.thickness = AString(L"0mm");
+    ground.signal = false;
+    LayerStackEntry cover;
+    cover.layerType = 1;
+    cover.material = AString(L"air");
+    const size_t first = stack.size();
+    m_dielectric->BuildLayerStack(stack, conductor, dielectric, ground, cover);
+    CMaterialDefMgr* materials = GetMaterialManager();
+    bool complete = true;
+    for (size_t i = first; i < stack.size(); ++i) {
+        if (materials && (stack[i].material.EqualsNoCase(AString(L"air")) || stack[i].material.EqualsNoCase(AString(L"pec"))))
+            materials->RequestMaterial(stack[i].material);
+        // A layer whose material could not be made or told is in the stack without one.
+        if (stack[i].material.empty()) complete = false;
+    }
+    return complete;
 }

@@ -95,7 +95,7 @@ TEST(SolutionMgr, SelectBestVariationsAfterAnEdit)
         OrvelSimSolutionMgr mgr(design.get());
         int n = 0;
         for (const auto& keys : c.offered) {
-            auto* setup = new OrvelSimulationSetup(&mgr, AString::Format(L"LNA%d", ++n), true);
+            auto* setup = new OrvelSimulationSetup(&mgr, AString::Format(L"LNA%d", ++n));
             for (const wchar_t* key : keys) setup->GetSolution()->AddAvailableVariation(AString(key), 1);
             setup->BuildQuantityCatalog(0, false);
             mgr.AddSimulation(setup, nullptr);
@@ -114,7 +114,7 @@ TEST(SolutionMgr, SelectBestVariationsAfterAnEdit)
 
 TEST(SolutionMgr, AvailableVariationsByVersion)
 {
-    OrvelBaseSolution solution(nullptr);
+    OrvelBaseSolution solution(nullptr, AString(L"s"));
     solution.AddAvailableVariation(AString(L"x=1"), 1);
     solution.AddAvailableVariation(AString(L"x=2"), 2);
     solution.AddAvailableVariation(AString(L"x=3"), 1);

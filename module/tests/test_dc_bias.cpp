@@ -75,7 +75,7 @@ private:
 
 class FakeSolution : public OrvelBaseSolution {
 public:
-    FakeSolution(OrvelSimulationSetup* setup, Scenario& s) : OrvelBaseSolution(setup), m_s(s), m_extractor(s) {}
+    FakeSolution(OrvelSimulationSetup* setup, Scenario& s) : OrvelBaseSolution(setup, AString(L"fake")), m_s(s), m_extractor(s) {}
     bool HasVariationForInstance(DesignInstanceBase*, long) const override { return m_solved; }
     OrvelSimDataExtractor* GetDataExtractor() override { return &m_extractor; }
     bool m_solved = false;
@@ -88,7 +88,7 @@ private:
 class FakeHostSetup : public OrvelSimulationSetup {
 public:
     FakeHostSetup(OrvelSolutionMgr* manager, const AString& name, Scenario& s)
-        : OrvelSimulationSetup(manager, name, true), m_s(s), m_solution(this, s)
+        : OrvelSimulationSetup(manager, name), m_s(s), m_solution(this, s)
     {
         m_solution.m_solved = s.solvedBefore;
         m_exists = s.solutionBefore;

@@ -15,7 +15,7 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelSimScriptClasses.h"
-#include "module/OrvelSolutionVariation.h"
+#include "engine/OrvelSolutionVariation.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/MessageWindow.h"
@@ -139,7 +139,7 @@ TEST_F(ProductDesignTest, SetupIdsAndHostSideSetups)
     std::unique_ptr<OrvelSimulationSetup> made(product.CreateSimulationSetupForManager(L"Extra"));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetName(), AString(L"Extra"));
-    EXPECT_EQ(made->GetSolutionMgr(), design->GetSolutionMgr());
+    EXPECT_EQ(made->GetSolutionManager(), design->GetSolutionMgr());
     std::unique_ptr<OrvelSimulationSetup> recreated(product.CreateSimulationSetup(L"HB2", nullptr));
     ASSERT_NE(recreated, nullptr);
     EXPECT_NE(recreated->GetSolution(), nullptr);
@@ -184,7 +184,7 @@ TEST_F(ProductDesignTest, PortImpedancesOfSolvedVariations)
     EXPECT_EQ(variation.GetClearCount(), 3);
 
     // A solution without a host-side setup is reported; no solution at all does nothing.
-    OrvelBaseSolution orphan(nullptr);
+    OrvelBaseSolution orphan(nullptr, AString());
     OrvelSolutionVariation orphaned(&orphan, L"", 1);
     OrvelSolutionVariation empty(nullptr, L"", 1);
     brv::ScopedAssertCapture asserts;

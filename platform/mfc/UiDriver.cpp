@@ -93,6 +93,21 @@ bool CScriptedUiDriver::ParseScript(const AString& text, UiScript& script, AStri
     return true;
 }
 
+bool PerformUiAction(CDialog& dlg, const UiAction& a)
+{
+    switch (a.kind) {
+    case UiAction::Click: return dlg.ClickButton(a.id);
+    case UiAction::Text: return dlg.TypeText(a.id, a.value);
+    case UiAction::Check: return dlg.SetCheckState(a.id, a.value == L"1" ? BST_CHECKED : BST_UNCHECKED);
+    case UiAction::Select: return dlg.SelectItem(a.id, a.value);
+    case UiAction::Focus: return dlg.FocusControl(a.id);
+    case UiAction::Type: return dlg.TypeChars(a.id, a.value);
+    case UiAction::Page: return dlg.ClickTab(a.id);
+    case UiAction::Key: return dlg.PressKey(a.value == L"enter" ? VK_RETURN : VK_TAB, a.value == L"shift+tab");
+    }
+    return false;
+}
+
 bool CScriptedUiDriver::AddScript(const AString& text, AString* error)
 {
     UiScript script;
@@ -128,19 +143,7 @@ void CScriptedUiDriver::RunDialog(CDialog& dlg)
                 rec.errors.push_back(L"dialog already ended before action on " + AString(std::to_wstring(a.id)));
                 break;
             }
-            bool ok = false;
-            switch (a.kind) {
-            case UiAction::Click: ok = dlg.ClickButton(a.id); break;
-            case UiAction::Text: ok = dlg.TypeText(a.id, a.value); break;
-            case UiAction::Check: ok = dlg.SetCheckState(a.id, a.value == L"1" ? BST_CHECKED : BST_UNCHECKED); break;
-            case UiAction::Select: ok = dlg.SelectItem(a.id, a.value); break;
-            case UiAction::Focus: ok = dlg.FocusControl(a.id); break;
-            case UiAction::Type: ok = dlg.TypeChars(a.id, a.value); break;
-            case UiAction::Page: ok = dlg.ClickTab(a.id); break;
-            case UiAction::Key:
-                ok = dlg.PressKey(a.value == L"enter" ? VK_RETURN : VK_TAB, a.value == L"shift+tab");
-                break;
-            }
+            const bool ok = PerformUiAction(dlg, a);
             if (!ok && a.kind == UiAction::Key)
                 rec.errors.push_back(L"no control has the focus for " + a.value);
             else if (!ok && a.kind == UiAction::Page)

@@ -31,6 +31,10 @@ struct UiAction {
     AString value;
 };
 
+// Does what the action says on the dialog, as the user would; false when the dialog did not
+// take it.
+bool PerformUiAction(CDialog& dlg, const UiAction& action);
+
 // The actions for one dialog; templateId 0 matches any dialog.
 struct UiScript {
     UINT templateId = 0;

@@ -184,8 +184,8 @@ TEST_F(SetupBaseTest, BlockRoundTripsWithSweepsNodesAndLoadPull)
 TEST_F(SetupBaseTest, HostSetupKeepsTheStoredId)
 {
     ASSERT_EQ(Solutions().GetIDServer().FetchNextUniqueID(), 1);
-    Solutions().AddSimulation(new OrvelSimulationSetup(&Solutions(), L"other", true), nullptr);
-    Solutions().AddSimulation(new OrvelSimulationSetup(&Solutions(), L"other2", true), nullptr);
+    Solutions().AddSimulation(new OrvelSimulationSetup(&Solutions(), AString(L"other")), nullptr);
+    Solutions().AddSimulation(new OrvelSimulationSetup(&Solutions(), AString(L"other2")), nullptr);
     ASSERT_EQ(Solutions().GetIDServer().FetchNextUniqueID(), 3);
 
     auto read = ReadBack("$begin 'S'\n$begin 'SimSetup'\n  SimSetupID=7\n  Name='DC1'\n$end 'SimSetup'\n$end 'S'\n");
@@ -196,7 +196,7 @@ TEST_F(SetupBaseTest, HostSetupKeepsTheStoredId)
     OrvelSimulationSetup* host = Solutions().FindSimulationSetup(7);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->GetName(), L"DC1");
-    EXPECT_EQ(host->GetAlterUpdateCount(), 1);
+    EXPECT_EQ(host->GetSolutions().size(), 1u);  // no alter block: the default solution alone
     EXPECT_FALSE(setup->CreateSimulationSetup());  // one exists
     EXPECT_EQ(setup->GetSimulationSetup(), host);
 

@@ -22,7 +22,7 @@ namespace {
 // A host-side setup whose print and noise names the test chooses.
 class FakeHostSetup : public OrvelSimulationSetup {
 public:
-    FakeHostSetup() : OrvelSimulationSetup(nullptr, AString(L"S"), true) {}
+    FakeHostSetup() : OrvelSimulationSetup(nullptr, AString(L"S")) {}
     void CollectVoltagePrintNames(std::set<AString>& names, bool& all, bool) override
     {
         names.insert(voltages.begin(), voltages.end());
@@ -160,15 +160,18 @@ TEST_F(SetupNetlistTest, HostSetupFindsItsSetupAndBuildsTheRunNetlist)
     setup->SetName(L"Tran1");
     setup->withHost = false;
     ASSERT_NE(design.GetSolutionMgr(), nullptr);
-    OrvelSimulationSetup host(design.GetSolutionMgr(), AString(L"TRAN1"), true);
+    OrvelSimulationSetup host(design.GetSolutionMgr(), AString(L"TRAN1"));
     EXPECT_EQ(host.GetSimSetup(), setup);
     AString text(L"R1 a b 1\n.end\n");
-    const int length = host.BuildSetupNetlistText(nullptr, text);
-    EXPECT_EQ(length, text.GetLength());
+    host.InsertIntoNetlist(text);
     EXPECT_EQ(text, AString(L"R1 a b 1\n.TRAN 1n\n+\n.end\n"));
+    // A browse text given already is shown as it is.
+    const AString given = text;
+    EXPECT_EQ(host.BuildSetupNetlistText(nullptr, text), text.GetLength());
+    EXPECT_EQ(text, given);
     AString none;
     EXPECT_EQ(host.BuildSetupNetlistText(nullptr, none), 0);
-    OrvelSimulationSetup other(design.GetSolutionMgr(), AString(L"Other"), true);
+    OrvelSimulationSetup other(design.GetSolutionMgr(), AString(L"Other"));
     EXPECT_EQ(other.GetSimSetup(), nullptr);
 }
 

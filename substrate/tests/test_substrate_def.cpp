@@ -49,19 +49,29 @@ $end 'SubstrateData'
 
 }  // namespace
 
-// Must stay the first test of the program: it sees the first definitions made.
+// The number of a definition's default name: 1 for "Substrate", n for "Substrate<n>".
+static int NameNumber(const CSubstrateDef& def)
+{
+    const AString name = def.GetName();
+    if (name == AString(L"Substrate")) return 1;
+    int n = 0;
+    return name.Left(9) == AString(L"Substrate") && name.Mid(9).IsNumber(n) && n > 1 ? n : -1;
+}
+
 TEST(SubstrateDef, NamesCountEveryDefinitionClonesIncluded)
 {
     CProject project(L"P");
     COrvelSimDesign d(nullptr, &project, L"D", true);
     CSubstrateDef first(&d);
     CSubstrateDef second(&d);
-    EXPECT_EQ(first.GetName(), AString(L"Substrate"));
-    EXPECT_EQ(second.GetName(), AString(L"Substrate2"));
+    const int n = NameNumber(first);
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(NameNumber(second), n + 1);
     std::unique_ptr<MUndoableObject> clone(second.Clone());
-    // The clone takes the source's name, but it used a number.
-    EXPECT_EQ(static_cast<CSubstrateDef*>(clone.get())->GetName(), AString(L"Substrate2"));
-    EXPECT_EQ(CSubstrateDef(&d).GetName(), AString(L"Substrate4"));
+    // The clone takes the source's name, but it used a number; the dialog's copy does not.
+    EXPECT_EQ(static_cast<CSubstrateDef*>(clone.get())->GetName(), second.GetName());
+    CSubstrateDef dialogCopy(second);
+    EXPECT_EQ(NameNumber(CSubstrateDef(&d)), n + 3);
     EXPECT_EQ(first.GetType(), 18);
     EXPECT_EQ(first.GetAddScriptCommand(), AString(L"AddSubstrateDataBlock"));
     EXPECT_EQ(first.GetEditScriptCommand(), AString(L"EditSubstrateDataBlock"));
@@ -82,8 +92,8 @@ TEST(SubstrateDef, StoredBlockIsWrittenBackWholeUnderItsCurrentName)
     ASSERT_EQ(out.Size(), 1u);
     EXPECT_EQ(Text(*out.FindBlock(L"SubstrateData")), Text(stored));
 
-    // A new name replaces the stored one in its place; everything else stays; a copy (as
-    // the edit command makes it) carries the description too.
+    // A new name replaces the stored one in its place; everything else stays. A copy (as
+    // the edit command makes it) carries the description but not the temporary materials.
     def.SetName(L"Board2");
     std::unique_ptr<MUndoableObject> copy(def.Clone());
     for (CSubstrateDef* written : {&def, static_cast<CSubstrateDef*>(copy.get())}) {
@@ -91,23 +101,14 @@ TEST(SubstrateDef, StoredBlockIsWrittenBackWholeUnderItsCurrentName)
         written->Write(renamed);
         std::string expected = Text(stored);
         expected.replace(expected.find("FR4 board"), 9, "Board2");
+        if (written != &def) expected.replace(expected.find("'tmp_1'"), 7, "''");
         EXPECT_EQ(Text(*renamed.FindBlock(L"SubstrateData")), expected);
     }
-
-    // A block without a name gets one, first; a new definition writes the least description.
-    CSubstrateDef unnamed(&d);
-    unnamed.SetName(L"U");
-    EXPECT_EQ(unnamed.ReadFromBlock(Parse("$begin 'SubstrateData'\n Type=99\n$end 'SubstrateData'\n")), 0);
-    EXPECT_EQ(unnamed.GetDielectricKind(), 0);  // out of range: microstrip
-    io::CBlock u(L"C");
-    unnamed.Write(u);
-    EXPECT_EQ(Text(*u.FindBlock(L"SubstrateData")), "$begin 'SubstrateData'\n\tName='U'\n\tType=99\n$end 'SubstrateData'\n");
-    CSubstrateDef fresh(&d);
-    fresh.SetName(L"New");
-    io::CBlock f(L"C");
-    fresh.Write(f);
-    EXPECT_EQ(Text(*f.FindBlock(L"SubstrateData")),
-              "$begin 'SubstrateData'\n\tName='New'\n\tType=0\n\tMetalSpecifyType=0\n$end 'SubstrateData'\n");
+    // The edit command assigns the edited copy back: the temporary materials stay.
+    def.Assign(copy.get());
+    io::CBlock assigned(L"C");
+    def.Write(assigned);
+    EXPECT_NE(Text(assigned).find("DielecTempMaterial1='tmp_1'"), std::string::npos);
 }
 
 TEST(SubstrateDef, MaterialsInUseAreTheMaterialLayersAndMaterialMetals)
@@ -207,7 +208,23 @@ $end 'Design'
     const io::CBlockPtr before = block.FindBlock(L"ControlBlocks");
     const io::CBlockPtr after = written.FindBlock(L"ControlBlocks");
     ASSERT_TRUE(before && after);
-    EXPECT_EQ(Text(*after), Text(*before));
+    // The full description is kept as it stood; the short one ("Alumina", with name and
+    // kind only) is completed with the defaults of its kind, and a second save of the
+    // reopened design gives the text of the first.
+    std::string expected = Text(*before);
+    const std::string shortBlock = "\t\tName='Alumina'\n\t\tType=0\n";
+    expected.replace(expected.find(shortBlock), shortBlock.size(),
+                     shortBlock + "\t\tMetalSpecifyType=0\n\t\tDielecTempMaterial0=''\n\t\tDielecTempMaterial1=''\n"
+                                  "\t\tDielecTempMaterial2=''\n\t\tDielecTempMaterial3=''\n\t\tDielecTempMaterial4=''\n"
+                                  "\t\tMetalTempMaterial=''\n\t\tDielectric('1mm', '2.2', '0.0', '', '0.0', '0.0', '0.0')\n"
+                                  "\t\tDielectricRef(0, '')\n\t\t$begin 'Metalization'\n\t\t\tRoughness('')\n"
+                                  "\t\t$end 'Metalization'\n");
+    EXPECT_EQ(Text(*after), expected);
+    COrvelSimDesign reopened(nullptr, &project, L"D2", true);
+    reopened.ReadItem(written, 0, nullptr);
+    io::CBlock again(L"Design");
+    reopened.WriteItem(again, false, 0);
+    EXPECT_EQ(Text(*again.FindBlock(L"ControlBlocks")), expected);
 
     io::CBlock stationery(L"S");
     d.WriteAppStationery(stationery);

@@ -9,6 +9,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/ProgressLine.h"
 #include "tools/host/Project.h"
 
 #include <cstdio>
@@ -95,9 +96,18 @@ void PrintCommands(const CMenu& menu, CCmdTarget& target, std::set<UINT>& seen)
     }
 }
 
+// The host's event loop after a command: the runs the command queued are driven to their end.
+void RunQueuedAnalyses(IFactory* factory)
+{
+    auto* base = dynamic_cast<FactoryBase*>(factory);
+    if (EngineManager* engine = base ? base->GetEngineManager() : nullptr) engine->ProcessQueuedRuns();
+}
+
 int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int answer)
 {
     CDesktop desktop;
+    ProgressLine progress;
+    desktop.SetProgressDisplay(&progress);
     if (answer) desktop.SetBatchAnswer(answer);
     factory->InitializeFactory(&desktop);
     int rc = 0;
@@ -146,6 +156,7 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             } else {
                 tree.SelectItem(setup);
                 target->DoCommand(what == "setup" ? kAnalyzeSetup : kBrowseNetlist);
+                RunQueuedAnalyses(factory);
                 std::printf("%s '%s' of %s\n", what == "setup" ? "Analyze setup" : "Browse Netlist of", args[4].c_str(),
                             args[2].c_str());
                 PrintWhatHappened(desktop, dialogs);
@@ -154,6 +165,7 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             // "Show DC bias" switches the display on, which computes the bias first.
             tree.SelectItem(nullptr);
             target->DoCommand(kShowDCBias);
+            RunQueuedAnalyses(factory);
             CCmdUI ui(kShowDCBias);
             target->QueryCommandState(kShowDCBias, ui);
             std::printf("Show DC bias on %s: %s\n", args[2].c_str(), ui.m_nCheck ? "shown" : "not shown");
@@ -161,6 +173,7 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
         } else if (target && what == "analyze" && args.size() == 3) {
             tree.SelectItem(nullptr);
             target->DoCommand(kAnalyze);
+            RunQueuedAnalyses(factory);
             std::printf("Analyze %s\n", args[2].c_str());
             PrintWhatHappened(desktop, dialogs);
             if (desktop.GetMessageHandler()->GetCount() == 0) std::printf("no run was started\n");

@@ -5,6 +5,7 @@
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/ProjectDesigns.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/report/DesignReports.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
 #include "tools/host/BindingSteps.h"
@@ -115,6 +116,7 @@ public:
         m_project->SetFileName(AbsoluteFileName(m_path));
         if (!design_io::ReadProjectDesigns(*m_factory, *m_project, m_file.Root(), m_other, error)) return false;
         OpenSolutionFiles(*m_project);
+        ReadReports();
         // Every design shows in the tree through its top-level instances (one is made for a
         // design stored without any).
         for (const auto& design : m_project->GetDesigns()) {
@@ -162,6 +164,7 @@ public:
         m_project->SetFileName(AbsoluteFileName(path));
         io::CBlock root(Project::kTopBlockName);
         design_io::WriteProjectDesigns(*m_project, m_other, root);
+        WriteProjectReports(*m_project, root);
         m_file.Root() = root;
         if (!m_file.Save(path)) {
             m_project->SetFileName(previous);
@@ -169,6 +172,21 @@ public:
             return false;
         }
         return SaveSolutionFiles(*m_project, error);
+    }
+
+    // The designs' reports of the project file; reports that cannot be placed are kept as
+    // read and told as warnings (posted and printed).
+    void ReadReports()
+    {
+        std::vector<AString> problems;
+        ReadProjectReports(*m_project, m_other, problems);
+        for (const AString& p : problems) {
+            BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
+            m.SetMessageText(p);
+            m.AddArgument(p);
+            m_desktop.GetMessageHandler()->Post(m);
+            std::printf("warning: %s\n", p.UTF8().c_str());
+        }
     }
 
     static LongFileName AbsoluteFileName(const std::string& path)

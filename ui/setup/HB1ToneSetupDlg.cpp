@@ -1,78 +1,70 @@
 #include "ui/setup/HB1ToneSetupDlg.h"
 
-#include "setups/HB1ToneSetup.h"
+#include "module/OrvelSimDesign.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/values/Value.h"
+#include "setups/HB1ToneSetup.h"
 #include "setups/SetupMessageBox.h"
+#include "ui/setup/AddEditSweepDlg.h"
 
-#include <iterator>
+#include <climits>
+#include <cwctype>
 
 IMPLEMENT_DYNCREATE(CHB1ToneSetupDlg, OrvelSimSetupPP)
 
 const wchar_t* const CHB1ToneSetupDlg::kMethods[2] = {L"HB", L"Shooting"};
 const wchar_t* const CHB1ToneSetupDlg::kAutoRefine[2] = {L"No", L"Yes"};
 
+bool CHB1ToneSetupDlg::s_toneCheckRunning = false;
+
 namespace {
 
-// Fills a list of fixed words and selects the first entry that begins with the stored
-// text (ignoring case), else the first entry, whose text the field then takes.
-template <size_t N>
-void FillAndSelect(CComboBox* list, const wchar_t* const (&words)[N], AString& text)
+// Whether the text begins with an integer above 0, read as the C library's atoi reads:
+// blanks, a sign, then the digits up to the first other character.
+bool BeginsWithPositiveNumber(const AString& text)
 {
-    if (!list) return;
-    list->ResetContent();
-    for (const wchar_t* word : words) list->AddString(AString(word));
-    int index = text.IsEmpty() ? CB_ERR : list->FindString(-1, text);
-    if (index == CB_ERR) index = 0;
-    list->SetCurSel(index);
-    list->GetLBText(index, text);
+    size_t i = 0;
+    while (i < text.size() && std::iswspace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+    bool nonZero = false;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) nonZero = nonZero || text[i] != L'0';
+    return nonZero && !negative;
 }
 
 }  // namespace
 
 CHB1ToneSetupDlg::CHB1ToneSetupDlg(COrvelSimSetup* setup, IDesignInstance* instance, bool newSetup)
-    : OrvelSimSetupPP(IDD, instance, newSetup)
+    : TAnalysisSetupPage(setup, instance, newSetup, IDD, L"Harmonic Balance Analysis, 1-Tone")
 {
-    CHB1ToneSetupDlg::SetSetup(setup);
     m_harmonicEdit.onLeave = [this](CWnd* newWnd) { OnHarmonicLeave(newWnd); };
-}
-
-COrvelSimSetup* CHB1ToneSetupDlg::GetSetup() { return m_setup; }
-
-COrvelSimSetup* CHB1ToneSetupDlg::SetSetup(COrvelSimSetup* setup)
-{
-    m_setup = dynamic_cast<CHB1ToneSetup*>(setup);
-    return m_setup;
+    m_harmonicEdit.onChange = [this] { OnHarmonicChange(); };
+    m_toneEdit.onLeave = [this](CWnd* newWnd) { OnToneLeave(newWnd); };
 }
 
 void CHB1ToneSetupDlg::DoDataExchange(CDataExchange* dx)
 {
     OrvelSimSetupPP::DoDataExchange(dx);
     DDX_Control(dx, IDC_MAX_HARMONIC, m_harmonicEdit);
+    DDX_Control(dx, IDC_MAX_HARMONIC_SPIN, m_harmonicSpin);
+    DDX_Control(dx, IDC_TONE, m_toneEdit);
     DDX_Text(dx, IDC_MAX_HARMONIC, m_maxHarmonic);
     DDX_Text(dx, IDC_TONE, m_tone);
     DDX_CBString(dx, IDC_METHOD, m_method);
     DDX_CBString(dx, IDC_AUTO_REFINE, m_autoRefine);
 }
 
-BOOL CHB1ToneSetupDlg::OnInitDialog()
+void CHB1ToneSetupDlg::LoadOwnFields()
 {
-    OrvelSimSetupPP::OnInitDialog();
-    if (!m_setup) return TRUE;
-    m_method = m_setup->GetMethod();
-    m_autoRefine = m_setup->GetAutoRefineSolution();
-    FillAndSelect(dynamic_cast<CComboBox*>(GetDlgItem(IDC_METHOD)), kMethods, m_method);
-    FillAndSelect(dynamic_cast<CComboBox*>(GetDlgItem(IDC_AUTO_REFINE)), kAutoRefine, m_autoRefine);
-    m_maxHarmonic = m_setup->GetMaxHarmonic();
-    m_tone = m_setup->GetTone();
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-BOOL CHB1ToneSetupDlg::OnSetActive()
-{
-    OrvelSimSetupPP::OnSetActive();
-    if (GetWizard()) GetWizard()->SetTitle(AString(L"Harmonic Balance Analysis, 1-Tone"));
-    return TRUE;
+    CHB1ToneSetup* setup = GetKindSetup();
+    m_harmonicSpin.SetRange(1, INT_MAX);
+    m_harmonicSpin.SetBuddy(&m_harmonicEdit);
+    m_method = setup->GetMethod();
+    m_autoRefine = setup->GetAutoRefineSolution();
+    FillFixedWords(dynamic_cast<CComboBox*>(GetDlgItem(IDC_METHOD)), kMethods, m_method);
+    FillFixedWords(dynamic_cast<CComboBox*>(GetDlgItem(IDC_AUTO_REFINE)), kAutoRefine, m_autoRefine);
+    m_maxHarmonic = setup->GetMaxHarmonic();
+    m_tone = setup->GetTone();
 }
 
 void CHB1ToneSetupDlg::OnHarmonicLeave(CWnd* newWnd)
@@ -84,23 +76,63 @@ void CHB1ToneSetupDlg::OnHarmonicLeave(CWnd* newWnd)
     m_harmonicEdit.SetFocus();
 }
 
-bool CHB1ToneSetupDlg::CheckPage()
+void CHB1ToneSetupDlg::OnHarmonicChange()
 {
-    if (m_maxHarmonic > 0) return true;
-    ShowSetupMessage(this, IDS_INVALID_DATA, MB_OK);
-    if (CWnd* edit = GetDlgItem(IDC_MAX_HARMONIC)) GotoDlgCtrl(edit);
-    return false;
+    const AString text = m_harmonicEdit.GetWindowText();
+    // The field's own number shown again (the page loading its controls) is no edit.
+    int shown = 0;
+    if (!m_initialized || (text.IsNumber(shown) && shown == m_maxHarmonic)) return;
+    if (BeginsWithPositiveNumber(text)) UpdateData(TRUE);
 }
 
-void CHB1ToneSetupDlg::ApplyToSetup()
+void CHB1ToneSetupDlg::OnToneLeave(CWnd* newWnd)
 {
-    OrvelSimSetupPP::ApplyToSetup();
-    if (!m_setup) return;
-    if (!m_name.IsEmpty()) m_setup->SetName(m_name);
-    ApplySweeps(m_setup);
-    m_setup->SetMaxHarmonic(m_maxHarmonic);
-    m_setup->SetTone(m_tone);
-    m_setup->SetMethod(m_method);
-    m_setup->SetAutoRefineSolution(m_autoRefine);
-    m_setup->SetAnalysisEnabled(m_enabled);
+    if (!m_initialized || (newWnd && newWnd->GetDlgCtrlID() == IDCANCEL)) return;
+    if (ToneIsValid()) return;
+    ShowSetupMessage(this, IDS_INVALID_DATA, MB_OK);
+    m_toneEdit.SetFocus();
+}
+
+bool CHB1ToneSetupDlg::ToneIsValid()
+{
+    CHB1ToneSetup* setup = GetKindSetup();
+    if (!m_initialized || !setup || s_toneCheckRunning) return true;
+    s_toneCheckRunning = true;
+    std::unique_ptr<CCircuitValueScope> scope;
+    IValueDesign* design = DesignValueScope(setup->GetDesign(), scope);
+    CValueValidation validation(design ? design : PlainNumberDesign());
+    validation.m_bVariablesAllowed = true;
+    validation.m_bShowMessages = true;
+    FloatValue value;
+    const bool valid = validation.ParseFloatValue(m_toneEdit.GetWindowText(), value);
+    s_toneCheckRunning = false;
+    return valid;
+}
+
+void CHB1ToneSetupDlg::RefuseField(CWnd& edit)
+{
+    ShowSetupMessage(this, IDS_INVALID_DATA, MB_OK);
+    GotoDlgCtrl(&edit);
+}
+
+bool CHB1ToneSetupDlg::CheckPage()
+{
+    if (m_maxHarmonic < 1) {
+        RefuseField(m_harmonicEdit);
+        return false;
+    }
+    if (!ToneIsValid()) {
+        RefuseField(m_toneEdit);
+        return false;
+    }
+    return true;
+}
+
+void CHB1ToneSetupDlg::ApplyOwnFields()
+{
+    CHB1ToneSetup* setup = GetKindSetup();
+    setup->SetMaxHarmonic(m_maxHarmonic);
+    setup->SetTone(m_tone);
+    setup->SetMethod(m_method);
+    setup->SetAutoRefineSolution(m_autoRefine);
 }

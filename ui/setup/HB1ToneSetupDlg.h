@@ -2,27 +2,40 @@
 // number, the tone, the solver method and the refinement request.
 #pragma once
 
-#include "ui/setup/OrvelSimSetupPP.h"
+#include "platform/mfc/SpinButton.h"
+#include "setups/HB1ToneSetup.h"
+#include "ui/setup/AnalysisSetupPage.h"
 
 #include <functional>
 
-class CHB1ToneSetup;
-
-// An edit that tells its page when the focus leaves it, and where the focus goes.
+// An edit that tells its page when the focus leaves it (and where the focus goes), and of
+// every change of its text.
 class CLeaveNotifyEdit : public CEdit {
 public:
     std::function<void(CWnd*)> onLeave;
+    std::function<void()> onChange;
     void OnKillFocus(CWnd* newWnd) override
     {
         if (onLeave) onLeave(newWnd);
     }
+    void OnChange() override
+    {
+        if (onChange) onChange();
+    }
 };
 
-class CHB1ToneSetupDlg : public OrvelSimSetupPP {
+class CHB1ToneSetupDlg : public TAnalysisSetupPage<CHB1ToneSetup> {
     DECLARE_DYNCREATE(CHB1ToneSetupDlg)
 
 public:
-    enum { IDD = 507, IDC_MAX_HARMONIC = 1343, IDC_TONE = 1168, IDC_METHOD = 1289, IDC_AUTO_REFINE = 1288 };
+    enum {
+        IDD = 507,
+        IDC_MAX_HARMONIC = 1343,
+        IDC_MAX_HARMONIC_SPIN = 1340,
+        IDC_TONE = 1168,
+        IDC_METHOD = 1289,
+        IDC_AUTO_REFINE = 1288,
+    };
     enum { IDS_INVALID_DATA = 38539 };
     static const wchar_t* const kMethods[2];      // "HB", "Shooting"
     static const wchar_t* const kAutoRefine[2];   // "No", "Yes"
@@ -31,27 +44,39 @@ public:
     // Empty: no setup, no instance.
     CHB1ToneSetupDlg() : CHB1ToneSetupDlg(nullptr, nullptr, false) {}
 
-    // A harmonic number below 1 shows "Invalid data found." and keeps the page (leaving
-    // the field already refuses one, unless the user leaves for Cancel).
+    // A harmonic number below 1, or a tone that is no value, shows "Invalid data found."
+    // and keeps the page with the focus in the field (leaving the fields already refuses
+    // them, unless the user leaves for Cancel).
     bool CheckPage() override;
-    COrvelSimSetup* GetSetup() override;
-    COrvelSimSetup* SetSetup(COrvelSimSetup* setup) override;
-    // The name (when not empty), the harmonic number, tone, method, refinement and the
-    // enabled flag.
-    void ApplyToSetup() override;
     void GetMaxHarmonics(std::vector<int>& harmonics) override { harmonics.push_back(m_maxHarmonic); }
-
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* dx) override;
+
+protected:
+    // The method and refinement lists, the harmonic number and the tone.
+    void LoadOwnFields() override;
+    // The harmonic number, tone, method and refinement.
+    void ApplyOwnFields() override;
 
 private:
     // Leaving the harmonic number for anything but Cancel: a number below 1 (or no
     // number) keeps the focus in the field.
     void OnHarmonicLeave(CWnd* newWnd);
+    // While the text begins with a number above 0, the field follows it.
+    void OnHarmonicChange();
+    // Leaving the tone for anything but Cancel: a text that is no value keeps the focus.
+    void OnToneLeave(CWnd* newWnd);
+    // Whether the tone edit holds a value (over the design's variables); true while the
+    // page is not initialised or another one-tone page checks its tone.
+    bool ToneIsValid();
+    // A check at Finish failed: "Invalid data found." and the focus to the edit.
+    void RefuseField(CWnd& edit);
+
+    // A tone check of a one-tone page runs (its message may move the focus again).
+    static bool s_toneCheckRunning;
 
     CLeaveNotifyEdit m_harmonicEdit;
-    CHB1ToneSetup* m_setup = nullptr;
+    CLeaveNotifyEdit m_toneEdit;
+    CSpinButtonCtrl m_harmonicSpin;
     int m_maxHarmonic = 7;
     AString m_tone;
     AString m_method;

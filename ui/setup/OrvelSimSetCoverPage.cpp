@@ -8,8 +8,13 @@
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "setups/SetupMessageBox.h"
+#include "ui/setup/DCSetupDlg.h"
+#include "ui/setup/EnvelopeSetupDlg.h"
 #include "ui/setup/HB1ToneSetupDlg.h"
+#include "ui/setup/HBnToneSetupDlg.h"
+#include "ui/setup/LNASetupDlg.h"
 #include "ui/setup/SetupKindPages.h"
+#include "ui/setup/TransientSetupDlg.h"
 
 const AnalysisTypeRow AnalysisTypeTable[kAnalysisTypeRowCount] = {
     {L"Harmonic Balance", L"1-Tone", RUNTIME_CLASS(CHB1ToneSetupDlg), L"HB1Tone", 9},

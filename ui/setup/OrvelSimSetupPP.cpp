@@ -127,7 +127,9 @@ BOOL OrvelSimSetupPP::OnInitDialog()
     }
     InitAlterBlocks(setup);
 
-    LoadSweeps(setup);
+    // The grid starts empty with the page's window.
+    m_sweepGrid.DeleteAllRows();
+    InitSweepRows(setup);
     m_sweepGrid.SetColumnHidden(kSweepSyncColumn, true);
     m_editEnabled = m_removeEnabled = m_syncEnabled = false;
     m_syncCaption = L"Sync";

@@ -112,6 +112,8 @@ public:
         IDC_SYNC_SWEEP = 1125,
     };
     CBrevixGrid& GetSweepGrid() { return m_sweepGrid; }
+    // The setup's sweeps fill rows 0, 1, 2 ... in order, rows added as needed; further
+    // rows stay.
     void LoadSweeps(COrvelSimSetup* setup);
     // Rows whose text counts no point are refused with a message and left out; every
     // applied sweep is remembered. Nothing happens before the grid was loaded (a page
@@ -176,6 +178,8 @@ public:
 protected:
     // The setup when one is bound, else the assertion "simSetup" and null.
     COrvelSimSetup* CheckedSetup();
+    // Fills the emptied sweeps grid at initialisation: the setup's sweeps by default.
+    virtual void InitSweepRows(COrvelSimSetup* setup) { LoadSweeps(setup); }
 
     // The sweep buttons (the grid's double click and the spin control reach the page
     // through the grid and the spin control themselves).

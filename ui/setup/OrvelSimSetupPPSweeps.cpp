@@ -112,14 +112,21 @@ void OrvelSimSetupPP::AppendSweepRow(const AString& name, const AString& text)
 
 void OrvelSimSetupPP::LoadSweeps(COrvelSimSetup* setup)
 {
-    m_sweepGrid.DeleteAllRows();
     m_sweepsLoaded = true;
     if (!setup) return;
     std::vector<SweepDefinition*> definitions;
     setup->GetSweepDefinitions(definitions);
+    // The definitions fill the rows from the top; rows below them stay (a kind page's
+    // fixed rows added for a new setup).
+    int row = 0;
     for (const SweepDefinition* d : definitions) {
-        AppendSweepRow(d->GetVariableName(), d->GetSweepText());
-        SetRowSync(m_sweepGrid.GetRowCount() - 1, d->GetSyncNumber());
+        if (row < m_sweepGrid.GetRowCount()) {
+            m_sweepGrid.SetCellText(row, kSweepNameColumn, d->GetVariableName());
+            m_sweepGrid.SetCellText(row, kSweepTextColumn, d->GetSweepText());
+        } else {
+            AppendSweepRow(d->GetVariableName(), d->GetSweepText());
+        }
+        SetRowSync(row++, d->GetSyncNumber());
     }
 }
 

@@ -8,12 +8,20 @@ namespace id {
 inline constexpr long invalidID = -1;
 }  // namespace id
 
-class BrevixIDServer {
+// The face of an id server that other objects are handed.
+class IIDServer {
+public:
+    virtual ~IIDServer() = default;
+    virtual long FetchNextUniqueID() const = 0;
+    virtual long NewUniqueID() = 0;
+};
+
+class BrevixIDServer : public IIDServer {
 public:
     // The id the next NewUniqueID hands out (nothing is taken).
-    long FetchNextUniqueID() const { return m_last + 1; }
+    long FetchNextUniqueID() const override { return m_last + 1; }
     // Takes the next id.
-    long NewUniqueID();
+    long NewUniqueID() override;
     // Sets the server from a block whose long item "NextUniqueID" is the last id handed
     // out, so the one after it comes next; false (server unchanged) without a usable item.
     bool ResetNextUniqueID(const io::CBlock& block);

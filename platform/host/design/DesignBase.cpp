@@ -2,6 +2,7 @@
 
 #include "platform/host/core/Command.h"
 #include "platform/host/core/Message.h"
+#include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/solution/BaseSolutionManager.h"
@@ -49,6 +50,8 @@ bool DesignBase::DeleteDesignInstance(IDesignInstance* instance)
     auto it = std::find_if(m_instances.begin(), m_instances.end(), [&](const auto& p) { return p.get() == instance; });
     if (it == m_instances.end()) return false;
     instance->OnDeleteInstance();
+    // The reports of the instance go before it does.
+    if (m_derivedData) m_derivedData->OnDeleteInstance(instance);
     std::unique_ptr<IDesignInstance> gone = std::move(*it);
     m_instances.erase(it);
     return true;
@@ -59,6 +62,8 @@ void DesignBase::DestroyDesignInstances()
     while (!m_instances.empty()) {
         std::unique_ptr<IDesignInstance> gone = std::move(m_instances.back());
         m_instances.pop_back();
+        // Its reports go with it.
+        if (m_derivedData) m_derivedData->OnDeleteInstance(gone.get());
     }
 }
 

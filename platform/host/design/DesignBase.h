@@ -17,6 +17,8 @@
 
 class BaseSolutionManager;
 class DesignDerivedDataManager;
+class DesignMessageHandler;
+class IEngineManager;
 class FactoryBase;
 class BrevixCommand;
 class IDesktop;
@@ -218,6 +220,10 @@ public:
     void CreateOutputVarsAndGetDlgInfo(int kind, BaseSolutionManager* solutions, IDesignEditorInstance* instance);
     // What the host did for the design through the operations above, one line each.
     const std::vector<AString>& GetHostActions() const { return m_hostActions; }
+    // The design's message handler (made on first use), shown on the design's desktop.
+    DesignMessageHandler* GetIMessageHandler();
+    // The engine manager that runs the design's setups (its factory's), or null.
+    IEngineManager* GetIEngineManager() const;
 
 protected:
     void NoteHostAction(const AString& action) { m_hostActions.push_back(action); }
@@ -239,6 +245,7 @@ private:
     bool m_accumulate = false;
     int m_browserUpdates = 0;
     std::vector<AString> m_hostActions;
+    std::unique_ptr<DesignMessageHandler> m_messageHandler;
 };
 
 // Stands for the host's hierarchical design base: a design that may be placed in

@@ -2,6 +2,7 @@
 
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/design/Layout.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/host/schematic/Schematic.h"
 
@@ -60,7 +61,14 @@ void* DesignInstanceBase::GetInterface(int kind)
 {
     if (kind == kICircuitInstanceId) return static_cast<ICircuitInstance*>(GetCircuitInstance());
     if (kind == kIDesignInstanceItemId) return static_cast<IItem*>(this);
+    if (kind == kILayoutInterfaceId) return static_cast<ILayout*>(&GetLayout());
     return nullptr;
+}
+
+CLayout& DesignInstanceBase::GetLayout()
+{
+    if (!m_layout) m_layout = std::make_unique<CLayout>();
+    return *m_layout;
 }
 
 CCircuitInstance* DesignInstanceBase::GetCircuitInstance()
@@ -213,6 +221,8 @@ io::ReadError HierarchyDesignInstanceBase::Read(const io::CBlock& block)
     int parentId = 0;
     if (const io::CBlock_named_value* v = block.FindValue(AString(L"ParentID")); v && v->Value().Query(parentId))
         m_storedParentId = parentId > 0 ? parentId : 0;
+    if (io::CBlockPtr layout = block.FindBlock(AString(CLayout::kBlockName)))
+        if (!GetLayout().ReadFromBlock(*layout)) result = 1;  // what reads is kept
     if (io::CBlockPtr props = block.FindBlock(AString(L"Properties"))) {
         PropList list;
         AString error;
@@ -237,6 +247,7 @@ bool HierarchyDesignInstanceBase::Write(io::CBlock& block, int)
         GetProps().WriteToBlock(props);
         block << props;
     }
+    if (const CLayout* layout = FindLayout(); layout && !layout->Empty()) layout->WriteToBlock(block);
     return true;
 }
 

@@ -16,6 +16,7 @@
 class BrevixCommand;
 class CCircuitInstance;
 class CCmdTarget;
+class CLayout;
 class CMenu;
 class DesignBase;
 class IDesktop;
@@ -170,6 +171,10 @@ public:
     // The circuit instance of the design's schematic, made on first use (null when the
     // design has no schematic).
     CCircuitInstance* GetCircuitInstance();
+    // The instance's layout (made on first use; also answered as interface 11), and the
+    // layout when it has been made, else null.
+    CLayout& GetLayout();
+    CLayout* FindLayout() const { return m_layout.get(); }
 
     // The host's run framework: the instance's runs go to the engine manager of the design's
     // factory (the jobs are the host's and may be null). A run that does not start is posted
@@ -206,6 +211,11 @@ public:
     // them closes the instance's further views too.
     void OpenEditor(const AString& editor);
     void CloseAdditionalViews();
+    // What a finished run asks of the host: report accumulation over `count` reports
+    // (0x7fff all of them, -1 the end of the pass), and the new data of a solution shown to
+    // the instance's children (reports, viewers). Both noted as host actions.
+    void AccumulateAllReports(bool on, int count);
+    void NotifyChildrenOfNewSolutionData(long solutionId);
     // What the host did for the instance through the operations above, one line each
     // ("ShowPropDialog 29 -1", "OpenEditor layout", "ShowDisplayItemsDlg 0 <packed key>",
     // ...), oldest first.
@@ -230,6 +240,7 @@ private:
     IDesktop* m_desktop = nullptr;
     std::vector<std::unique_ptr<CReportItem>> m_reports;
     std::unique_ptr<CCircuitInstance> m_circuitInstance;
+    std::unique_ptr<CLayout> m_layout;
     std::vector<IViewDoc*> m_enabledViews;
     AString m_userNotes;
     AString m_variationKey;

@@ -20,6 +20,7 @@
 class CCmdTarget;
 class CMenu;
 class IDesignInstance;
+class IProgressDisplay;
 class IViewDoc;
 
 // Message box kinds and answers.
@@ -79,6 +80,8 @@ public:
     virtual void OnNetlistShown(const AString& /*text*/) {}
     // The property editor of the selected tree object, or null when the desktop has none.
     virtual CPropertyEditor* GetPropertyEditor() { return nullptr; }
+    // Where progress monitors show themselves (see CQuotaProgressMonitor), or null.
+    virtual IProgressDisplay* GetProgressDisplay() { return nullptr; }
 };
 
 // The host's viewer of a text file (an engine log, a netlist file): false when the file
@@ -158,8 +161,12 @@ public:
     void OnNetlistShown(const AString& text) override { m_shownNetlists.push_back(text); }
     const std::vector<AString>& GetShownNetlists() const { return m_shownNetlists; }
     CPropertyEditor* GetPropertyEditor() override { return &m_propertyEditor; }
+    // The progress display (not owned; null: progress is not shown).
+    IProgressDisplay* GetProgressDisplay() override { return m_progressDisplay; }
+    void SetProgressDisplay(IProgressDisplay* display) { m_progressDisplay = display; }
 
 private:
+    IProgressDisplay* m_progressDisplay = nullptr;
     // Declared first, so destroyed last: the objects below may still refer to them.
     CProjectTree m_tree;
     ClipboardInfo m_clipboard;

@@ -1,12 +1,13 @@
 // Stands for the host's product-factory framework: the factory interfaces the host calls
 // (IFactory, IDesignFactory, ICircuitDesignFactory), the base classes FactoryBase and
-// HierarchyFactoryBase, and the engine-manager base a factory owns.
+// HierarchyFactoryBase (which owns the product's engine manager).
 #pragma once
 
 #include "platform/host/core/AString.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/NportData.h"
 #include "platform/host/design/ToolBars.h"
+#include "platform/host/solution/EngineManager.h"
 #include "platform/host/solution/SimulationSetup.h"
 #include "platform/mfc/Menu.h"
 #include "platform/win/Unknown.h"
@@ -22,35 +23,6 @@ class IProductNetlist;
 class VariableServer;
 
 class IDesignInstance;
-
-// One run the host's run framework hands to the engine manager: the design instance and
-// which of its setups (all, the nominal ones, or the one with the id).
-struct RunRequest {
-    enum Kind : int { kAllSetups = 0, kNominalSetups = 1, kSingleSetup = 2 };
-    IDesignInstance* instance = nullptr;
-    int kind = kAllSetups;
-    long setupId = -1;
-};
-
-// The product's engine manager; the factory base owns and deletes it.
-class EngineManager {
-public:
-    explicit EngineManager(FactoryBase* factory) : m_factory(factory) {}
-    virtual ~EngineManager() = default;
-    FactoryBase* GetFactory() const { return m_factory; }
-
-    // Starts the run of a request; false with `error` saying why when it cannot start.
-    // Without a simulator engine behind it no run starts. Every request is kept.
-    virtual bool StartRun(const RunRequest& request, AString& error);
-    const std::vector<RunRequest>& GetRunRequests() const { return m_requests; }
-
-protected:
-    void KeepRequest(const RunRequest& request) { m_requests.push_back(request); }
-
-private:
-    FactoryBase* m_factory;
-    std::vector<RunRequest> m_requests;
-};
 
 // Menu kinds a factory is asked for.
 enum MenuKind { kMenuInsert = 3, kMenuOptions = 8 };

@@ -8,19 +8,13 @@
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/solution/DesignDerivedDataManager.h"
 #include "platform/host/values/VariableValues.h"
 
 #include <filesystem>
 #include <system_error>
 
 // Run framework ------------------------------------------------------------------------------
-
-bool EngineManager::StartRun(const RunRequest& request, AString& error)
-{
-    KeepRequest(request);
-    error = L"no simulator engine is available to this build, so nothing was simulated";
-    return false;
-}
 
 bool DesignInstanceBase::SimulateAllSetups(SimulationJob*)
 {
@@ -122,6 +116,8 @@ void DesignInstanceBase::CloseAdditionalViews()
 void DesignBase::AccumulateAllReports(bool on)
 {
     NoteHostAction(AString(on ? L"AccumulateAllReports 1" : L"AccumulateAllReports 0"));
+    // The design's reports recompute their dirty traces.
+    if (m_derivedData) m_derivedData->AccumulateAllReports(nullptr, on, -1);
 }
 
 void DesignBase::SetupVariableNameSpace(int a, int b, int c, bool flag)

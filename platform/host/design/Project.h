@@ -6,6 +6,7 @@
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/design/Item.h"
+#include "platform/host/materials/Material.h"
 #include "platform/host/values/Variable.h"
 
 #include <memory>
@@ -75,8 +76,13 @@ public:
     virtual IDesignMgr* GetDesignMgr() { return nullptr; }
     // The project's variables ('$' names), or null when it has none.
     virtual IVariableServer* GetProjectVariables() { return nullptr; }
+<<<<<<< HEAD
     // The host's hold state of the project (while on hold, editors are not brought in step).
     virtual bool IsOnHold() const { return false; }
+=======
+    // The project's material definitions (its material list and library), or null.
+    virtual CMaterialDefMgr* GetMaterialManager() { return nullptr; }
+>>>>>>> main
 
     // The project file; the empty name while the project has never been saved.
     virtual LongFileName GetFileName() const { return LongFileName(); }
@@ -126,8 +132,13 @@ public:
     CDesignMgr& DesignMgr() { return m_designMgr; }
     IVariableServer* GetProjectVariables() override { return &m_variables; }
     VariableServer& ProjectVariables() { return m_variables; }
+<<<<<<< HEAD
     bool IsOnHold() const override { return m_onHold; }
     void SetOnHold(bool on) { m_onHold = on; }
+=======
+    CMaterialDefMgr* GetMaterialManager() override { return &m_materials; }
+    const CMaterialDefMgr& Materials() const { return m_materials; }
+>>>>>>> main
 
     LongFileName GetFileName() const override { return m_file; }
     // The host sets it when the project is read from a file or saved to one.
@@ -147,6 +158,7 @@ private:
     bool m_lastSaveComplete = false;
     CDesignMgr m_designMgr;
     VariableServer m_variables;
+    CMaterialDefMgr m_materials;
     IDesignEditorInstance* m_active = nullptr;
     bool m_onHold = false;
     int m_lastInstanceId = 0;

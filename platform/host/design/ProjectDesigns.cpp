@@ -8,11 +8,32 @@ namespace design_io {
 
 const wchar_t* const kDesignBlockName = L"Design";
 
+namespace {
+
+bool IsMaterialsBlock(const io::CBlock_item& item)
+{
+    return item.ItemKind() == io::CBlock_item::kBlock && item.Name() == AString(CMaterialDefMgr::kBlockName);
+}
+
+}  // namespace
+
 bool ReadProjectDesigns(IFactory& factory, CProject& project, const io::CBlock& root,
                         std::vector<std::shared_ptr<io::CBlock_item>>& others, std::string& error)
 {
+    // The project's materials first: the designs' definitions name them.
+    bool materialsRead = false;
+    for (auto it = root.begin(); it != root.end() && !materialsRead; ++it)
+        if (IsMaterialsBlock(*io::CBlock::Item(it))) {
+            project.GetMaterialManager()->ReadFromBlock(static_cast<const io::CBlock&>(*io::CBlock::Item(it)));
+            materialsRead = true;
+        }
+    bool materialsSkipped = false;
     for (auto it = root.begin(); it != root.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
+        if (!materialsSkipped && IsMaterialsBlock(*item)) {
+            materialsSkipped = true;  // a further one is kept as it stands
+            continue;
+        }
         if (item->ItemKind() != io::CBlock_item::kBlock || item->Name() != AString(kDesignBlockName)) {
             others.push_back(*it);
             continue;
@@ -65,6 +86,8 @@ void WriteProjectDesigns(const CProject& project, const std::vector<std::shared_
                          io::CBlock& root)
 {
     for (const auto& item : others) root.Append(item);
+    if (const CMaterialDefMgr& materials = project.Materials(); materials.GetCount() > 0 || materials.HasUnreadItems())
+        materials.WriteToBlock(root);
     for (const auto& design : project.GetDesigns()) {
         auto* base = dynamic_cast<DesignBase*>(design.get());
         if (!base) continue;

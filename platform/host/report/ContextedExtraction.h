@@ -11,20 +11,13 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/report/ReportDefinition.h"
 #include "platform/host/solution/Definitions.h"
+#include "platform/host/ui/ProgressMonitor.h"
 #include "platform/host/values/SubsweepVector.h"
 #include "platform/host/values/ValueState.h"
 
 class IContextedSolutionInstance;
 class Variable;
 class VariableValues;
-
-// Follows a long operation; a monitor may ask it to stop.
-class IProgressMonitor {
-public:
-    virtual ~IProgressMonitor() = default;
-    virtual bool IsCancelled() const { return false; }
-    virtual void SetProgress(double /*fraction*/) {}
-};
 
 // The point density a transient report asks for: x limits, density (points per span),
 // span and a no-decimation flag.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/host/report/SimDataExtractor.h"
 #include "platform/host/report/Trace.h"
 
 TraceComponent::TraceComponent(SolutionPointSet* owner, std::unique_ptr<SimValue> value)
@@ -82,6 +83,12 @@ SolutionPointSet::~SolutionPointSet()
 {
     for (Trace* t : hostTraces_) t->DetachFromPointSet();
     for (Subsweep* s : subsweeps_) delete s;
+}
+
+long SolutionPointSet::GetSolutionID() const
+{
+    const long id = extractor_ ? BaseSimDataExtractor::GetSolutionIDOf(extractor_) : id::invalidID;
+    return id != id::invalidID ? id : solutionID_;
 }
 
 void SolutionPointSet::UnlistTrace(Trace* trace)

@@ -151,6 +151,10 @@ public:
     // The extractor that made the point set (null for one read or made elsewhere).
     BaseSimDataExtractor* GetDataExtractor() const { return extractor_; }
     void SetDataExtractor(BaseSimDataExtractor* extractor) { extractor_ = extractor; }
+    // The id of the solution whose data the point set shows: its extractor's solution's,
+    // else the one set (a point set read with its report); the invalid id when unknown.
+    long GetSolutionID() const;
+    void SetSolutionID(long id) { solutionID_ = id; }
 
     // As items of a "SolutionPointSet" block: Version, the context's block, one "Subsweep"
     // block per sub-sweep and one "SimValue" block per trace. Curves are not kept.
@@ -176,6 +180,7 @@ private:
     std::vector<Trace*> hostTraces_;  // not owned
     std::function<void(SolutionPointSet*)> release_;
     BaseSimDataExtractor* extractor_ = nullptr;
+    long solutionID_ = id::invalidID;
 
     friend class Trace;
     void ListTrace(Trace* trace) { hostTraces_.push_back(trace); }

@@ -1,13 +1,65 @@
 #include "platform/host/report/Report2D.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/report/DesignReports.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 
 namespace {
 
 // Ids stored reports may hold (the next id must stay representable).
 constexpr long kMaxTraceId = 1L << 30;
 
+std::mutex g_makersLock;
+std::map<AString, Report2D::TraceMaker, AStringLessNoCase>& TraceMakers()
+{
+    static std::map<AString, Report2D::TraceMaker, AStringLessNoCase> makers;
+    return makers;
+}
+
+// The trace a stored block names: the registered class's, else a host trace keeping the
+// class name; null when the maker makes none of that dimension.
+std::unique_ptr<Trace> MakeStoredTrace(const AString& className, SolutionPointSet* set, int dimension)
+{
+    if (!className.IsEmpty()) {
+        Report2D::TraceMaker maker;
+        {
+            const std::lock_guard<std::mutex> lock(g_makersLock);
+            auto found = TraceMakers().find(className);
+            if (found != TraceMakers().end()) maker = found->second;
+        }
+        if (maker) {
+            std::unique_ptr<Trace> made = maker(set, dimension);
+            if (!made || made->GetComponentCount() != dimension) return nullptr;
+            return made;
+        }
+    }
+    const TraceComponent placeholder(L"?", 0, 0, false, Units::kNoUnit);
+    std::unique_ptr<Trace> trace;
+    if (dimension == 2) trace = std::make_unique<Trace2D>(set, placeholder, placeholder);
+    else trace = std::make_unique<Trace3D>(set, placeholder, placeholder, placeholder);
+    trace->SetStoredClassName(className);
+    return trace;
+}
+
+bool IsSettingItem(const AString& name)
+{
+    for (const wchar_t* known : {L"hasWindowBeenOpened", L"ReportType", L"DisplayType", L"Title", L"Domain"})
+        if (name.EqualsNoCase(known)) return true;
+    return false;
+}
+
 }  // namespace
+
+void Report2D::RegisterTraceClass(const AString& name, TraceMaker maker)
+{
+    const std::lock_guard<std::mutex> lock(g_makersLock);
+    if (maker) TraceMakers()[name] = std::move(maker);
+    else TraceMakers().erase(name);
+}
 
 Report2D::~Report2D()
 {
@@ -92,6 +144,8 @@ void Report2D::Write(io::CBlock& block) const
         if (it != sets.end()) return static_cast<int>(it - sets.begin());
         sets.push_back(set);
         io::CBlock p(L"PointSet");
+        if (const long solution = set->GetSolutionID(); solution != id::invalidID)
+            p << io::CBlock_named_value(L"Solution", io::CBlock_value(solution));
         io::CBlock inner(L"SolutionPointSet");
         set->Write(inner);
         p << inner;
@@ -106,11 +160,14 @@ void Report2D::Write(io::CBlock& block) const
           << io::CBlock_named_value(L"Flag", io::CBlock_value(flags_[i]))
           << io::CBlock_named_value(L"PointSet", io::CBlock_value(set))
           << io::CBlock_named_value(L"Dimension", io::CBlock_value(t.GetComponentCount()));
+        if (const AString className = t.GetTraceClassName(); !className.IsEmpty())
+            b << io::CBlock_named_value(L"Class", io::CBlock_value(className));
         io::CBlock data(L"TraceData");
         if (!t.Write(data)) block.SetError();
         b << data;
         block << b;
     }
+    for (const auto& item : kept_) block.Append(item);
 }
 
 std::unique_ptr<Report2D> Report2D::Read(const io::CBlock& block, IDesignInstance* instance, AString& error)
@@ -120,19 +177,39 @@ std::unique_ptr<Report2D> Report2D::Read(const io::CBlock& block, IDesignInstanc
     // Point sets not yet taken by a trace are held here until the end.
     std::vector<std::unique_ptr<SolutionPointSet>> unused;
     std::vector<SolutionPointSet*> sets;
-    const TraceComponent placeholder(L"?", 0, 0, false, Units::kNoUnit);
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
-        if (item->ItemKind() != io::CBlock_item::kBlock) continue;
+        if (item->ItemKind() != io::CBlock_item::kBlock) {
+            if (!IsSettingItem(item->Name())) report->kept_.push_back(*it);
+            continue;
+        }
         const auto& b = static_cast<const io::CBlock&>(*item);
+        if (!b.Name().EqualsNoCase(L"PointSet") && !b.Name().EqualsNoCase(L"Trace")) {
+            report->kept_.push_back(*it);
+            continue;
+        }
         if (b.Name().EqualsNoCase(L"PointSet")) {
             io::CBlockPtr inner = b.FindBlock(L"SolutionPointSet");
             if (!inner) {
                 error = L"Report2D: point set without data";
                 return nullptr;
             }
-            std::unique_ptr<SolutionPointSet> set = SolutionPointSet::Read(*inner, nullptr, error);
+            long solution = id::invalidID;
+            const io::CBlock_named_value* s = b.FindValue(L"Solution");
+            if (s && !s->Value().Query(solution)) {
+                error = L"Report2D: bad solution of a point set";
+                return nullptr;
+            }
+            Report2D& r = *report;
+            const auto findSweep = [&r](const AString& name) -> const SweepBase* {
+                for (const auto& sweep : r.storedSweeps_)
+                    if (sweep->GetName() == name) return sweep.get();
+                r.storedSweeps_.push_back(std::make_unique<Sweep>(name, Units::kNoUnit));
+                return r.storedSweeps_.back().get();
+            };
+            std::unique_ptr<SolutionPointSet> set = SolutionPointSet::Read(*inner, findSweep, error);
             if (!set) return nullptr;
+            set->SetSolutionID(solution);
             set->SetIDesignInstance(instance);
             sets.push_back(set.get());
             unused.push_back(std::move(set));
@@ -144,7 +221,9 @@ std::unique_ptr<Report2D> Report2D::Read(const io::CBlock& block, IDesignInstanc
                 return v && v->Value().Query(value);
             };
             io::CBlockPtr data = b.FindBlock(L"TraceData");
-            if (!query(L"Id", id) || id <= 0 || id >= kMaxTraceId || !query(L"Flag", flag) || !query(L"PointSet", setIndex) ||
+            AString className;
+            const io::CBlock_named_value* c = b.FindValue(L"Class");
+            if ((c && !c->Value().Query(className)) || !query(L"Id", id) || id <= 0 || id >= kMaxTraceId || !query(L"Flag", flag) || !query(L"PointSet", setIndex) ||
                 setIndex < -1 || setIndex >= static_cast<int>(sets.size()) || !query(L"Dimension", dimension) ||
                 (dimension != 2 && dimension != 3) || !data || report->FindTrace(id)) {
                 error = L"Report2D: malformed trace";
@@ -160,10 +239,8 @@ std::unique_ptr<Report2D> Report2D::Read(const io::CBlock& block, IDesignInstanc
                     SolutionPointSet::OwnedByTraces(std::unique_ptr<SolutionPointSet>(set));
                 }
             }
-            std::unique_ptr<Trace> trace;
-            if (dimension == 2) trace = std::make_unique<Trace2D>(set, placeholder, placeholder);
-            else trace = std::make_unique<Trace3D>(set, placeholder, placeholder, placeholder);
-            if (trace->Read(*data) == Trace::kReadFailed) {
+            std::unique_ptr<Trace> trace = MakeStoredTrace(className, set, dimension);
+            if (!trace || trace->Read(*data) == Trace::kReadFailed) {
                 error = L"Report2D: malformed trace data";
                 return nullptr;
             }
@@ -185,6 +262,9 @@ Report2D* Report2DFactory::CreateReport(const io::CBlock& block, BaseSolutionMan
     }
     auto report = std::make_unique<Report2D>(instance);
     if (!report->ReadSettings(block, error)) return nullptr;
+    // The report belongs to the design of the solutions it shows.
+    if (DesignReports* reports = DesignReports::Of(dynamic_cast<DesignBase*>(manager->GetIDesign())))
+        return reports->AddReport(std::move(report));
     reports_.push_back(std::move(report));
     return reports_.back().get();
 }
@@ -194,22 +274,39 @@ std::vector<Report2D*> Report2DFactory::GetReports(const IDesignInstance* instan
     std::vector<Report2D*> found;
     for (const auto& r : reports_)
         if (r->GetDesignInstance() == instance) found.push_back(r.get());
+    for (const DesignReports* design : DesignReports::GetLiving()) {
+        std::vector<Report2D*> more = design->GetReports(instance);
+        found.insert(found.end(), more.begin(), more.end());
+    }
     return found;
 }
 
 bool Report2DFactory::DeleteReport(const Report2D* report)
 {
     auto it = std::find_if(reports_.begin(), reports_.end(), [&](const auto& r) { return r.get() == report; });
-    if (it == reports_.end()) return false;
-    reports_.erase(it);
-    return true;
+    if (it != reports_.end()) {
+        reports_.erase(it);
+        return true;
+    }
+    for (DesignReports* design : DesignReports::GetLiving())
+        if (design->DeleteReport(report)) return true;
+    return false;
 }
 
 int Report2DFactory::DeleteReportsOf(const IDesignInstance* instance)
 {
     const size_t before = reports_.size();
     std::erase_if(reports_, [&](const auto& r) { return r->GetDesignInstance() == instance; });
-    return static_cast<int>(before - reports_.size());
+    int deleted = static_cast<int>(before - reports_.size());
+    for (DesignReports* design : DesignReports::GetLiving()) deleted += design->DeleteReportsOf(instance);
+    return deleted;
+}
+
+size_t Report2DFactory::GetReportCount() const
+{
+    size_t count = reports_.size();
+    for (const DesignReports* design : DesignReports::GetLiving()) count += design->GetAllReports().size();
+    return count;
 }
 
 Report2DFactory* DoGetDllFactoryInterface(const AString& module, const Report2DFactoryIID&, IDesktop*)

@@ -43,6 +43,16 @@ bool CurveRecord::operator<(const CurveRecord& o) const
     return std::tie(quantity, running) < std::tie(o.quantity, o.running);
 }
 
+CurveRecord CurveRecord::Clone() const
+{
+    CurveRecord copy;
+    copy.quantity = quantity;
+    copy.running = running;
+    if (x) copy.x = CopyColumn(*x);
+    if (y) copy.y = CopyColumn(*y);
+    return copy;
+}
+
 void CurveRecordSink::AddCurve(const VariableValues& key, const std::map<TraceKey, Column*>& yColumns,
                                const std::map<TraceKey, std::vector<bool>>& /*validity*/, const Column* xColumn,
                                void* /*extra*/)

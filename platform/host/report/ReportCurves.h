@@ -34,6 +34,8 @@ struct CurveRecord {
     bool operator==(const CurveRecord& o) const;
     // Orders records by quantity, then running values (to compare the two roads' lists).
     bool operator<(const CurveRecord& o) const;
+    // A copy with copies of the columns.
+    CurveRecord Clone() const;
 };
 
 // A point-set sink that turns every curve it is handed into records (copying each column

@@ -1,11 +1,86 @@
 #include "platform/host/report/SimDataExtractor.h"
 
 #include <algorithm>
+#include <mutex>
+
+#include "platform/host/report/Trace.h"
+#include "platform/host/solution/BaseSolution.h"
 
 #include "platform/host/values/Value.h"
 #include "platform/host/values/Variable.h"
 
-BaseSimDataExtractor::~BaseSimDataExtractor() = default;
+namespace {
+
+// The living extractors, oldest first.
+std::mutex g_extractorsLock;
+std::vector<BaseSimDataExtractor*>& LivingExtractors()
+{
+    static std::vector<BaseSimDataExtractor*> living;
+    return living;
+}
+
+}  // namespace
+
+BaseSimDataExtractor::BaseSimDataExtractor(BaseSolutionManager* manager, ISolution* solution)
+    : manager_(manager), solution_(solution)
+{
+    const std::lock_guard<std::mutex> lock(g_extractorsLock);
+    LivingExtractors().push_back(this);
+}
+
+BaseSimDataExtractor::~BaseSimDataExtractor()
+{
+    // The point sets go first: their traces are let go while the extractor is whole.
+    pointSets_.clear();
+    const std::lock_guard<std::mutex> lock(g_extractorsLock);
+    std::erase(LivingExtractors(), this);
+}
+
+BaseSimDataExtractor* BaseSimDataExtractor::FindExtractorOf(const ISolution* solution)
+{
+    if (!solution) return nullptr;
+    const std::lock_guard<std::mutex> lock(g_extractorsLock);
+    for (BaseSimDataExtractor* x : LivingExtractors())
+        if (x->solution_ == solution) return x;
+    return nullptr;
+}
+
+BaseSimDataExtractor* BaseSimDataExtractor::FindExtractorOf(const BaseSolutionManager* manager, long solutionID)
+{
+    if (!manager || solutionID == id::invalidID) return nullptr;
+    const std::lock_guard<std::mutex> lock(g_extractorsLock);
+    for (BaseSimDataExtractor* x : LivingExtractors())
+        if (x->manager_ == manager && GetSolutionIDOf(x) == solutionID) return x;
+    return nullptr;
+}
+
+long BaseSimDataExtractor::GetSolutionIDOf(const ISimDataExtractor* extractor)
+{
+    const auto* solution = extractor ? dynamic_cast<const BaseSolution*>(extractor->GetISolution()) : nullptr;
+    return solution ? solution->GetID() : id::invalidID;
+}
+
+Trace* BaseSimDataExtractor::CreateTrace2D(SolutionPointSet* pointSet, const TraceComponent& x,
+                                           const TraceComponent& y, bool reuse)
+{
+    if (!pointSet) return nullptr;
+    if (reuse)
+        if (Trace* found = pointSet->FindTrace2D(x, y)) return found;
+    Trace* trace = new Trace2D(pointSet, x, y);
+    trace->SetReuse(reuse);
+    return trace;
+}
+
+Trace* BaseSimDataExtractor::CreateTrace3D(SolutionPointSet* pointSet, const TraceComponent& x,
+                                           const TraceComponent& y, const TraceComponent& z, bool reuse)
+{
+    if (!pointSet) return nullptr;
+    if (reuse)
+        if (Trace* found = pointSet->FindTrace3D(x, y, z)) return found;
+    Trace* trace = new Trace3D(pointSet, x, y, z);
+    trace->SetReuse(reuse);
+    return trace;
+}
 
 IValueParser* BaseSimDataExtractor::GetIValueParser() { return dynamic_cast<IValueParser*>(this); }
 

@@ -91,10 +91,11 @@ public:
     virtual bool DesignFileWrite(io::CBlock& block) const = 0;
 };
 
+class Trace;
+
 class BaseSimDataExtractor : public ISimDataExtractor {
 public:
-    explicit BaseSimDataExtractor(BaseSolutionManager* manager = nullptr, ISolution* solution = nullptr)
-        : manager_(manager), solution_(solution) {}
+    explicit BaseSimDataExtractor(BaseSolutionManager* manager = nullptr, ISolution* solution = nullptr);
     ~BaseSimDataExtractor() override;
     BaseSimDataExtractor(const BaseSimDataExtractor&) = delete;
     BaseSimDataExtractor& operator=(const BaseSimDataExtractor&) = delete;
@@ -211,6 +212,23 @@ public:
     }
     // The host's invalid id.
     static long GetInvalidId() { return id::invalidID; }
+
+    // Traces: a new trace of the point set over copies of the components, which the caller
+    // owns; null without a point set. With `reuse`, the point set's trace over the same
+    // components is answered when it has one (it stays its holder's).
+    virtual Trace* CreateTrace2D(SolutionPointSet* pointSet, const TraceComponent& x, const TraceComponent& y,
+                                 bool reuse);
+    virtual Trace* CreateTrace3D(SolutionPointSet* pointSet, const TraceComponent& x, const TraceComponent& y,
+                                 const TraceComponent& z, bool reuse);
+
+    // The living extractors, as the report framework finds them for a solution: the first
+    // made for the solution, or for the solution of that id among the manager's (null when
+    // none).
+    static BaseSimDataExtractor* FindExtractorOf(const ISolution* solution);
+    static BaseSimDataExtractor* FindExtractorOf(const BaseSolutionManager* manager, long solutionID);
+    // The id of the extractor's solution (a host solution's id); the invalid id when it
+    // serves none.
+    static long GetSolutionIDOf(const ISimDataExtractor* extractor);
 
     bool SolutionPointSetIsUsingInstance(const IDesignInstance* instance) const;
     const std::vector<std::unique_ptr<SolutionPointSet>>& GetSolutionPointSets() const { return pointSets_; }

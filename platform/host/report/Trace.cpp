@@ -67,6 +67,16 @@ TraceComponent* Trace::GetComponent(int index) const
     return index >= 0 && index < GetComponentCount() ? components_[static_cast<size_t>(index)].get() : nullptr;
 }
 
+void Trace::SetCurves(std::vector<CurveRecord> curves, bool accumulate)
+{
+    if (!accumulate) {
+        curves_ = std::move(curves);
+        return;
+    }
+    curves_.reserve(curves_.size() + curves.size());
+    for (CurveRecord& c : curves) curves_.push_back(std::move(c));
+}
+
 void Trace::BeginPostprocessingUpdate(int message)
 {
     dirty_ = false;

@@ -10,6 +10,7 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
 #include "platform/host/report/PointSet.h"
+#include "platform/host/report/ReportCurves.h"
 #include "platform/host/values/Value.h"
 
 // Further settings of a trace (eye diagrams, constellations, spectra): a mode, a second
@@ -81,6 +82,17 @@ public:
     virtual int Read(const io::CBlock& block);
     const io::CBlock& GetKeptItems() const { return kept_; }
 
+    // The name under which a report stores the trace's class, so that the class is made
+    // again when the report is read: a product trace class answers its own; the host's
+    // classes answer the name they were read with (empty for one never stored).
+    virtual AString GetTraceClassName() const { return className_; }
+    void SetStoredClassName(const AString& name) { className_ = name; }
+
+    // The curves the last update of the trace gave it (one record per curve of its y
+    // quantity); with `accumulate` they are added to those it holds, else they replace them.
+    const std::vector<CurveRecord>& GetCurves() const { return curves_; }
+    void SetCurves(std::vector<CurveRecord> curves, bool accumulate);
+
 protected:
     // Lists the trace with the point set (null: none) under a unique name made from the y
     // component's quantity, over copies of the components.
@@ -104,6 +116,8 @@ private:
     int lastMessage_ = 0;
     std::optional<ExtTraceInfo> info_;
     io::CBlock kept_;
+    AString className_;
+    std::vector<CurveRecord> curves_;
 };
 
 class Trace2D : public Trace {

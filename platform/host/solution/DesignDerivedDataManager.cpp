@@ -12,3 +12,25 @@ bool DesignDerivedDataManager::OnNewSolution(long solutionID, const AString& var
     m_hook(solutionID, variationKey);
     return true;
 }
+
+bool DesignDerivedDataManager::OnNewSolution(long solutionID, const IDerivedDataDefinition& definition,
+                                             const VariableValues& values, long version, bool filtered,
+                                             const AString* filterText, bool, IProgressMonitor* monitor, bool)
+{
+    if (!m_client || !IsRegistered(solutionID)) return false;
+    NewSolutionData data;
+    data.solutionID = solutionID;
+    data.definition = &definition;
+    data.values = &values;
+    data.version = version;
+    // A filtered update without a text has nothing to match: every trace is taken.
+    data.filter = filtered && filterText ? filterText : nullptr;
+    data.monitor = monitor;
+    m_client->OnNewSolution(data);
+    return true;
+}
+
+int DesignDerivedDataManager::AccumulateAllReports(IDesignInstance* instance, bool on, int mask)
+{
+    return m_client ? m_client->AccumulateAllReports(instance, on, mask) : 0;
+}

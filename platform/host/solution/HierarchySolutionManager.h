@@ -11,6 +11,11 @@ class ISolutionDefinition;
 
 // Status of a run or of a requested solution.
 enum RunStatusType : int {
+    kRunStatusNotStarted = 0,
+    kRunStatusQueued = 5,
+    kRunStatusRunning = 6,
+    // A run of an experiment that waits for its next step.
+    kRunStatusWaiting = 7,
     kRunStatusSucceeded = 8,
     kRunStatusFailed = 9,
     kRunStatusStopped = 10,

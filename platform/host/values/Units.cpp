@@ -135,7 +135,9 @@ const std::vector<UnitDefinition>& Table()
 // Codes that stand for another unit without a text of their own.
 int Canonical(int fullUnitType)
 {
-    return fullUnitType == Units::kFrequencyDefault ? Units::kHz : fullUnitType;
+    if (fullUnitType == Units::kFrequencyDefault) return Units::kHz;
+    if (fullUnitType == Units::kLengthDefault) return Units::kMilliMeter;
+    return fullUnitType;
 }
 
 const std::array<const UnitDefinition*, 256>& ByCode()

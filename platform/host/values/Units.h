@@ -95,6 +95,7 @@ public:
         kNoneUnit = 91,  // a quantity that takes no unit at all (unit type kNoUnitType)
         kDB = 100,
         kFrequencyDefault = 193,  // frequency in Hz, the unit of frequency sweeps
+        kLengthDefault = 198,     // the host's length unit: millimetres (layer and substrate sizes)
         kVolt = 202, kAmpere = 203,
         kNanoV = 204, kMicroV = 205, kMilliV = 206, kKiloV = 207,
         kPicoA = 208, kNanoA = 209, kMicroA = 210, kMilliA = 211, kKiloA = 212,

@@ -73,8 +73,12 @@ setup-list W
 S
 "$host" design w.tvproj wizard.txt > out3.txt 2>&1
 check "wizard adds the three kinds" test "$(grep -c '^  dialog 3010 Finish' out3.txt)" -eq 3
-check "wizard's N-tone setup" grep -q "^SimSetup 'HBnTone':.HB MAXK=\[\]$" out3.txt
-check "wizard's envelope setup" grep -q "^SimSetup 'Envelope':.HB + STOP=1e-08 + ENVMETHOD=trap$" out3.txt
+# A new N-tone or envelope setup starts with one tone.
+check "wizard's N-tone setup" \
+  grep -q "^SimSetup 'HBnTone':.HB MAXK=\[7\]  + METHOD=HB + AUTO_REFINE_SOLUTION=No + TONES=\[1000000000\]$" out3.txt
+check "wizard's envelope setup" grep -q \
+  "^SimSetup 'Envelope':.HB + MAXK=\[7\]  + TONES=\[1000000000\]  + STOP=1e-08 + ENVMETHOD=trap + METHOD=HB + AUTO_REFINE_SOLUTION=No$" \
+  out3.txt
 check "wizard's transfer-function setup" grep -q "^SimSetup 'PXF':.TV_NOISE + LIN 1 0 0 + PXF=1$" out3.txt
 
 # Refusals leave the project unchanged.

@@ -7,7 +7,10 @@
 #include "platform/mfc/UiDriver.h"
 #include "resources/FactoryResources.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
+#include "ui/setup/DCSetupDlg.h"
+#include "ui/setup/LNASetupDlg.h"
 #include "ui/setup/SetupKindPages.h"
+#include "ui/setup/TransientSetupDlg.h"
 
 #include <iterator>
 

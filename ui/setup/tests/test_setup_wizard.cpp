@@ -17,7 +17,11 @@
 #include "ui/setup/HB1ToneSetupDlg.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
 #include "ui/setup/OrvelSimSetupWizardDlg.h"
+#include "ui/setup/DCSetupDlg.h"
+#include "ui/setup/LNASetupDlg.h"
 #include "ui/setup/SetupKindPages.h"
+#include "ui/setup/tests/SetupPageTest.h"
+#include "ui/setup/TransientSetupDlg.h"
 #include "platform/host/core/Assert.h"
 #include "setups/DCSetup.h"
 
@@ -28,23 +32,8 @@
 
 namespace {
 
-class SetupWizardTest : public SetupsDesktopTest {
+class SetupWizardTest : public SetupPageTest {
 protected:
-    void SetUp() override
-    {
-        SetupsDesktopTest::SetUp();
-        design = std::make_unique<COrvelSimDesign>(nullptr, &project, L"Amp", true);
-        design->SetDesktop(&desktop);
-        instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
-        ASSERT_NE(instance, nullptr);
-    }
-    void TearDown() override
-    {
-        design.reset();
-        SetupsDesktopTest::TearDown();
-    }
-
-    COrvelSimSetupMgr& Setups() { return *design->GetSetupMgr(); }
     CHB1ToneSetup* Setup(const wchar_t* name) { return dynamic_cast<CHB1ToneSetup*>(Setups().FindBlock(name)); }
     size_t HostSetups() { return design->GetSolutionMgr()->GetSimulationSetups().size(); }
     // Runs the new-setup wizard with one script for its frame.
@@ -79,11 +68,6 @@ protected:
         return texts;
     }
 
-    CProject project{L"P"};
-    std::unique_ptr<COrvelSimDesign> design;
-    COrvelSimDesignInstance* instance = nullptr;
-    AFX_MODULE_STATE state{L"Tarvic", nullptr, &tarvic_res::ModuleResourceTable(), nullptr, false};
-    AFX_MAINTAIN_STATE2 current{&state};
     CScriptedUiDriver driver;
     CScopedUiDriver scope{&driver};
 };

@@ -1,4 +1,6 @@
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/design/DesignInstance.h"
+#include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/FileTypes.h"
@@ -6,6 +8,8 @@
 #include "platform/host/design/Report.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/ModuleState.h"
+#include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/SimulationSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -257,10 +261,106 @@ TEST(RunFramework, RunsGoToTheEngineManagerAndAFailedStartIsReported)
     // Without a factory there is no engine manager to take the run.
     DesignBase orphan(nullptr, &project, L"Lone");
     orphan.SetDesktop(&desktop);
+    EXPECT_EQ(orphan.GetIEngineManager(), nullptr);
     HierarchyDesignInstanceBase lone(&orphan);
     EXPECT_FALSE(lone.SimulateAllSetups(nullptr));
     EXPECT_EQ(desktop.GetMessageHandler()->GetLastMessageText(),
               L"Analysis of all setups of 'Lone' did not run: the product has no engine manager.");
+    factory.UninitializeFactory();
+}
+
+// A product whose runs are the host's own (no engine): the keys it was asked for are kept.
+struct KeyRecordingManager : EngineManager {
+    using EngineManager::EngineManager;
+    EngineRun* CreateEngineRun(IDesignInstance*, const SolutionVariationKey& key) override
+    {
+        keys.push_back(key);
+        return NewEngineRun();
+    }
+    EngineRun* NewEngineRun() override { return new EngineRun(this, SolutionVariationKey()); }
+    std::vector<SolutionVariationKey> keys;
+};
+
+TEST(RunFramework, EntryPointsQueueARunPerSetupAtTheCurrentVariation)
+{
+    SampleFactory factory;
+    auto* engine = new KeyRecordingManager(&factory);
+    factory.SetEngineManager(engine);
+    CDesktop desktop;
+    ASSERT_TRUE(factory.InitializeFactory(&desktop));
+    CProject project(L"P");
+    DesignBase design(&factory, &project, L"Amp");
+    auto* solutions = new BaseSolutionManager(&design);
+    design.SetSolutionManager(solutions);
+    solutions->AddSimulationSetup(3, L"A", new BaseSimulationSetup(solutions, L"A"));
+    solutions->AddSimulationSetup(5, L"B", new BaseSimulationSetup(solutions, L"B"));
+    HierarchyDesignInstanceBase instance(&design);
+    instance.SetCurrentVariationKey(L"w=2");
+
+    EXPECT_EQ(design.GetIEngineManager(), static_cast<IEngineManager*>(engine));
+    EXPECT_TRUE(instance.SimulateAllSetups(nullptr));
+    EXPECT_TRUE(instance.SimulateSingleNominalSetup(7, nullptr, nullptr));
+    EXPECT_EQ(engine->GetQueuedRunCount(), 3u);
+    EXPECT_TRUE(desktop.GetMessageHandler()->GetMessages().empty());  // nothing runs before the event loop
+    EXPECT_EQ(engine->ProcessQueuedRuns(), 3);
+    EXPECT_EQ(engine->keys, (std::vector<SolutionVariationKey>{SolutionVariationKey(3, L"w=2"),
+                                                              SolutionVariationKey(5, L"w=2"),
+                                                              SolutionVariationKey(7, L"w=2")}));
+    // The host's runs have no netlist: each ends failed, and its end is shown.
+    ASSERT_EQ(engine->GetFinishedRuns().size(), 3u);
+    for (const auto& run : engine->GetFinishedRuns()) EXPECT_EQ(run.status, kRunStatusFailed);
+    EXPECT_EQ(desktop.GetMessageHandler()->GetLastMessageText(),
+              L"Run 3: simulation of setup 7 (w=2) of 'Amp' failed.");
+
+    // A design without setups: the product makes runs, so the request is what is missing.
+    DesignBase empty(&factory, &project, L"Empty");
+    HierarchyDesignInstanceBase none(&empty);
+    EXPECT_FALSE(none.SimulateAllSetups(nullptr));
+    EXPECT_EQ(desktop.GetMessageHandler()->GetLastMessageText(),
+              L"Analysis of all setups of 'Empty' did not run: the design has no analysis setup to run.");
+    factory.UninitializeFactory();
+}
+
+TEST(RunFramework, WhatAFinishedRunCallsIsKept)
+{
+    SampleFactory factory;
+    CDesktop desktop;
+    ASSERT_TRUE(factory.InitializeFactory(&desktop));
+    CProject project(L"P");
+    DesignBase design(&factory, &project, L"Amp");
+    HierarchyDesignInstanceBase instance(&design);
+
+    DesignMessageHandler* handler = design.GetIMessageHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(design.GetIMessageHandler(), handler);
+    EXPECT_EQ(handler->GetMessageCount(), 0u);
+    BrevixMessage first(BrevixMessage::kWarning, 0, 0, 0, 0);
+    first.SetMessageText(L"first");
+    BrevixMessage second(BrevixMessage::kError, 0, 0, 0, 0);
+    second.SetMessageText(L"second");
+    handler->AddMessage(first);
+    handler->AddMessage(second);
+    EXPECT_EQ(handler->GetMessageCount(), 2u);
+    const BrevixCommandContext context(&project, nullptr, &instance, AString());
+    EXPECT_EQ(handler->FlushMessages(48, true, context), 2u);
+    EXPECT_EQ(handler->GetMessageCount(), 0u);
+    const auto& shown = desktop.GetMessageHandler()->GetMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].GetMessage().GetMessageText(), L"first");
+    EXPECT_EQ(shown[1].GetContext(), context);
+    ASSERT_EQ(handler->GetFlushes().size(), 1u);
+    EXPECT_EQ(handler->GetFlushes()[0].code, 48);
+    EXPECT_TRUE(handler->GetFlushes()[0].flag);
+    EXPECT_EQ(handler->GetFlushes()[0].count, 2u);
+
+    instance.AccumulateAllReports(true, 0x7fff);
+    instance.NotifyChildrenOfNewSolutionData(12);
+    instance.AccumulateAllReports(true, -1);
+    instance.SynchronizeInstance(nullptr);
+    EXPECT_EQ(instance.GetHostActions(),
+              (std::vector<AString>{L"AccumulateAllReports 1 32767", L"NotifyChildrenOfNewSolutionData 12",
+                                    L"AccumulateAllReports 1 -1"}));
+    EXPECT_EQ(instance.GetSynchronizationCount(), 1);
     factory.UninitializeFactory();
 }
 

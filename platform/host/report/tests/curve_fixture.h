@@ -84,7 +84,12 @@ private:
 
 class MadeUpExtractor : public HFSimDataExtractor, public IValueParser {
 public:
-    MadeUpExtractor() : contexted_(this) {}
+    explicit MadeUpExtractor(BaseSolutionManager* manager = nullptr, ISolution* solution = nullptr)
+        : HFSimDataExtractor(manager, solution), contexted_(this)
+    {
+    }
+    // Without the contexted road the report system takes the point road.
+    bool offerContexted = true;
 
     // The calls of the report system, in order, when recording.
     bool recording = false;
@@ -166,7 +171,7 @@ public:
     ISimDataExtractor2* GetExtractorCU() override
     {
         Record("GetExtractorCU");
-        return &contexted_;
+        return offerContexted ? &contexted_ : nullptr;
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/host/report/SimDataExtractor.h"
+#include "platform/host/report/Trace.h"
 #include "platform/host/values/Variable.h"
 
 namespace reptest {
@@ -30,6 +31,38 @@ public:
 
 private:
     VariableServer variables_;
+};
+
+// A product trace with a setting of its own ("HarmonicCycles"), read and written around the
+// base; it counts its reads, and its write fails for fewer than one cycle.
+class CycleTrace : public Trace2D {
+public:
+    using Trace2D::Trace2D;
+    int cycles = 1;
+    int reads = 0;
+    AString GetTraceClassName() const override { return AString(L"CycleTrace2D"); }
+    int Read(const io::CBlock& block) override
+    {
+        ++reads;
+        const int result = Trace2D::Read(block);
+        if (const io::CBlock_func* f = block.FindFunc(L"HarmonicCycles")) {
+            auto it = f->begin();
+            int n = 0;
+            if (!it.AtEnd() && io::QueryUnamedValues(it, n)) cycles = n;
+        }
+        return result;
+    }
+    bool Write(io::CBlock& block) const override
+    {
+        if (!Trace2D::Write(block) || cycles < 1) return false;
+        io::CBlock_func f(L"HarmonicCycles");
+        f << io::CBlock_value(cycles);
+        block << f;
+        return !block.Error();
+    }
+
+protected:
+    bool OwnsBlockItem(const AString& name) const override { return name.EqualsNoCase(L"HarmonicCycles"); }
 };
 
 }  // namespace reptest

@@ -193,3 +193,29 @@ TEST(Report2DFactory, MakesAndFreesTheReportsOfInstances)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Report2D, ItemsItDoesNotKnowAreKept)
+{
+    const std::string text = Blk("Report2D", "DisplayType=5\nZoom=2\nAxisRange(0, 1e9)\n" +
+                                                 Blk("Legend", "Shown=true\n") + "Title='t'\n");
+    io::CBlock block;
+    ASSERT_TRUE(io::ReadBlockText(text, block).ok);
+    AString error;
+    std::unique_ptr<Report2D> report = Report2D::Read(block, nullptr, error);
+    ASSERT_TRUE(report);
+    io::CBlock written(L"Report2D");
+    report->Write(written);
+    EXPECT_NE(written.FindValue(L"Zoom"), nullptr);
+    EXPECT_NE(written.FindFunc(L"AxisRange"), nullptr);
+    EXPECT_TRUE(written.FindBlock(L"Legend"));
+    EXPECT_EQ(report->GetTitle(), AString(L"t"));
+    std::unique_ptr<Report2D> back = Report2D::Read(written, nullptr, error);
+    ASSERT_TRUE(back);
+    io::CBlock again(L"Report2D");
+    back->Write(again);
+    EXPECT_EQ(io::WriteBlockText(again), io::WriteBlockText(written));
+}
+
+}  // namespace

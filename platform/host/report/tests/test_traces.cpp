@@ -9,6 +9,7 @@
 
 namespace {
 
+using reptest::CycleTrace;
 using reptest::KnownQuantities;
 
 TraceComponent Free(const wchar_t* name, int function = 0) { return TraceComponent(name, 0, function, false, Units::kNoUnit); }
@@ -18,34 +19,6 @@ struct CountedPointSet : SolutionPointSet {
     explicit CountedPointSet(int& deleted) : SolutionPointSet(nullptr, 1, SimValueContext(3)), deleted_(deleted) {}
     ~CountedPointSet() override { ++deleted_; }
     int& deleted_;
-};
-
-// A product trace with a setting of its own, read and written around the base.
-class CycleTrace : public Trace2D {
-public:
-    using Trace2D::Trace2D;
-    int cycles = 1;
-    int Read(const io::CBlock& block) override
-    {
-        const int result = Trace2D::Read(block);
-        if (const io::CBlock_func* f = block.FindFunc(L"HarmonicCycles")) {
-            auto it = f->begin();
-            int n = 0;
-            if (!it.AtEnd() && io::QueryUnamedValues(it, n)) cycles = n;
-        }
-        return result;
-    }
-    bool Write(io::CBlock& block) const override
-    {
-        if (!Trace2D::Write(block)) return false;
-        io::CBlock_func f(L"HarmonicCycles");
-        f << io::CBlock_value(cycles);
-        block << f;
-        return !block.Error();
-    }
-
-protected:
-    bool OwnsBlockItem(const AString& name) const override { return name.EqualsNoCase(L"HarmonicCycles"); }
 };
 
 // Block text: a block of the given items (one per line).

@@ -1,0 +1,99 @@
+#include "platform/host/materials/Material.h"
+
+#include "platform/host/values/Value.h"
+
+#include <gtest/gtest.h>
+
+TEST(Materials, PropertyNamesAndIds)
+{
+    const int ids[] = {3, 4, 6, 7, 8};
+    for (int id : ids) {
+        const AString name = CMatProperty::IDtoName(id);
+        ASSERT_FALSE(name.empty()) << id;
+        EXPECT_EQ(CMatProperty::NameToID(name), id);
+        AString upper = name;
+        EXPECT_EQ(CMatProperty::NameToID(upper.MakeUpper()), id);
+    }
+    EXPECT_TRUE(CMatProperty::IDtoName(5).empty());
+    EXPECT_EQ(CMatProperty::NameToID(AString(L"colour")), CMatProperty::kInvalidID);
+}
+
+TEST(Materials, SimpleAndValuedData)
+{
+    CMaterial m(AString(L"FR4"));
+    m.SetProperty(CMatProperty::Simple(CMatProperty::kRelPermittivity, AString(L"4.4")));
+    m.SetProperty(CMatProperty::Simple(CMatProperty::kBulkConductivity, AString(L"2*3")));
+    m.SetProperty(CMatProperty::Simple(CMatProperty::kRelPermeability, AString(L"$mu")));  // a variable
+    m.SetProperty(CMatProperty::Valued(CMatProperty::kDielectricLossTangent, 0.02));
+    CMatProperty tanm = CMatProperty::Valued(CMatProperty::kMagneticLossTangent, 0.0);
+    tanm.SetValue(0.5);
+    m.SetProperty(tanm);
+
+    double x = 0;
+    EXPECT_TRUE(m.GetMaterialData(3, x));
+    EXPECT_DOUBLE_EQ(x, 4.4);
+    EXPECT_TRUE(m.GetMaterialData(6, x));
+    EXPECT_DOUBLE_EQ(x, 6.0);
+    EXPECT_FALSE(m.GetMaterialData(4, x));   // no variable values
+    EXPECT_FALSE(m.GetMaterialData(7, x));   // valued without a number
+    EXPECT_TRUE(m.GetMaterialDataOrDefault(7, x));
+    EXPECT_DOUBLE_EQ(x, 0.02);
+    EXPECT_TRUE(m.GetMaterialData(8, x));
+    EXPECT_DOUBLE_EQ(x, 0.5);
+    EXPECT_FALSE(m.GetMaterialDataOrDefault(5, x));
+}
+
+TEST(Materials, ManagerFindsIgnoringCaseAddsAndRemoves)
+{
+    CMaterialDefMgr mgr;
+    EXPECT_TRUE(mgr.AddMaterial(AString(L"Copper"), {{AString(L"conductivity"), 5.8e7}}));
+    EXPECT_TRUE(mgr.AddMaterial(AString(L"_temp_1"), {{AString(L"permittivity"), 2.2},
+                                                      {AString(L"dielectric_loss_tangent"), 0.1 + 0.2}}));
+    EXPECT_FALSE(mgr.AddMaterial(AString(L"COPPER"), {}));                      // taken
+    EXPECT_FALSE(mgr.AddMaterial(AString(L""), {}));                            // no name
+    EXPECT_FALSE(mgr.AddMaterial(AString(L"x"), {{AString(L"colour"), 1.0}}));  // unknown property
+    EXPECT_EQ(mgr.GetCount(), 2u);
+    ASSERT_NE(mgr.FindMaterial(AString(L"_TEMP_1")), nullptr);
+    double x = 0;
+    EXPECT_TRUE(mgr.FindMaterial(AString(L"_temp_1"))->GetMaterialData(7, x));
+    EXPECT_EQ(x, 0.1 + 0.2);  // exact: the library keeps every digit
+    std::vector<AString> names;
+    mgr.GetMaterialNames(names);
+    EXPECT_EQ(names, (std::vector<AString>{AString(L"Copper"), AString(L"_temp_1")}));
+    EXPECT_TRUE(mgr.RemoveMaterial(AString(L"copper")));
+    EXPECT_FALSE(mgr.RemoveMaterial(AString(L"copper")));
+    EXPECT_FALSE(mgr.MaterialExists(AString(L"Copper")));
+    EXPECT_EQ(mgr.GetCount(), 1u);
+}
+
+TEST(Materials, BlockRoundTripKeepsWhatDoesNotRead)
+{
+    const char* text = "$begin 'Materials'\n"
+                       "$begin 'Material'\nName='FR4'\npermittivity='4.4'\nconductivity=0\n"
+                       "dielectric_loss_tangent(Value=0.02, Default=0)\n$end 'Material'\n"
+                       "$begin 'Material'\npermittivity='9'\n$end 'Material'\n"
+                       "$begin 'Material'\nName='fr4'\n$end 'Material'\n"
+                       "$begin 'Material'\nName='Bad'\nmagnetic_loss_tangent(Value='x', Default=0)\n$end 'Material'\n"
+                       "Other=1\n"
+                       "$end 'Materials'\n";
+    io::CBlock block;
+    ASSERT_TRUE(io::ReadBlockText(text, block).ok);
+    CMaterialDefMgr mgr;
+    EXPECT_FALSE(mgr.ReadFromBlock(block));
+    ASSERT_EQ(mgr.GetCount(), 1u);
+    double x = 0;
+    EXPECT_TRUE(mgr.FindMaterial(AString(L"FR4"))->GetMaterialData(7, x));
+    EXPECT_DOUBLE_EQ(x, 0.02);
+
+    io::CBlock root(AString(L"Root"));
+    mgr.WriteToBlock(root);
+    io::CBlockPtr written = root.FindBlock(AString(L"Materials"));
+    ASSERT_TRUE(written);
+    // Nothing of the file is lost: a second read and write gives the same block.
+    CMaterialDefMgr again;
+    again.ReadFromBlock(*written);
+    io::CBlock root2(AString(L"Root"));
+    again.WriteToBlock(root2);
+    EXPECT_EQ(io::WriteBlockText(root), io::WriteBlockText(root2));
+    EXPECT_EQ(written->Size(), 5u);
+}

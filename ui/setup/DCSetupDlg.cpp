@@ -1,0 +1,3 @@
+#include "ui/setup/DCSetupDlg.h"
+
+IMPLEMENT_DYNCREATE(CDCSetupDlg, OrvelSimSetupPP)

@@ -1,0 +1,3 @@
+#include "ui/setup/LNASetupDlg.h"
+
+IMPLEMENT_DYNCREATE(CLNASetupDlg, OrvelSimSetupPP)

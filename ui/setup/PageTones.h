@@ -1,0 +1,86 @@
+// The tones of a multi-tone analysis page while it is open: their count, each tone's name
+// with its highest harmonic (in tone order) and the tone texts. They are working copies
+// that replace the setup's only when the page applies; the tone editor edits them.
+#pragma once
+
+#include <vector>
+
+#include "platform/host/core/AString.h"
+#include "setups/MultiToneText.h"
+
+class CDataExchange;
+class COrvelSimSetup;
+class CWnd;
+class IValueDesign;
+
+struct SPageTones {
+    int count = 0;
+    MaxkMap maxk;
+    std::vector<AString> tones;
+
+    // A setup without tones starts with one: "F1" with the highest harmonic 7 at "1Ghz".
+    void StartWithOneToneWhenEmpty();
+    // Runs the tone editor on the tones (default caption and number title, names "F<n>",
+    // numbers above 0, 7 for new tones), each row showing its tone's highest harmonic. On
+    // OK the count and the tone texts become the editor's and the map is rebuilt from its
+    // rows' names and numbers; answers false (nothing changed) on Cancel.
+    bool Edit(IValueDesign* design, CWnd* parent);
+};
+
+// What the harmonic-balance pages over several tones (N-tone, envelope) edit alike: the
+// tones, the solver method, the refinement request and the trim tolerance, in controls of
+// the same ids on every such page.
+struct SMultiToneFields {
+    enum {
+        IDC_TONE_COUNT = 1163,
+        IDC_EDIT_TONES = 1236,
+        IDC_METHOD = 1289,
+        IDC_AUTO_REFINE = 1288,
+        IDC_TRIM_TOLERANCE = 1290,
+    };
+    static const wchar_t* const kMethods[2];     // "HB", "Shooting"
+    static const wchar_t* const kAutoRefine[2];  // "No", "Yes"
+
+    SPageTones tones;
+    AString method;
+    AString autoRefine;
+    double trimTolerance = 0;
+
+    // The count (shown only), method, refinement and trim tolerance.
+    void Exchange(CDataExchange* dx);
+    // From the setup: the lists of fixed words set from its texts, the trim tolerance and
+    // the tones (one tone when it has none).
+    template <class Setup>
+    void Load(const Setup& setup, CWnd& page)
+    {
+        method = setup.GetMethod();
+        autoRefine = setup.GetAutoRefineSolution();
+        FillLists(page);
+        trimTolerance = setup.GetTrimTolerance();
+        tones.maxk = setup.GetMaxkMap();
+        tones.tones = setup.GetTones();
+        tones.count = setup.GetNumberOfTones();
+        tones.StartWithOneToneWhenEmpty();
+    }
+    // Into the setup: the count, the tone map and tones (replaced), method, refinement and
+    // trim tolerance.
+    template <class Setup>
+    void Apply(Setup& setup) const
+    {
+        setup.SetNumberOfTones(tones.count);
+        setup.SetMaxkMap(tones.maxk);
+        setup.SetTones(tones.tones);
+        setup.SetMethod(method);
+        setup.SetAutoRefineSolution(autoRefine);
+        setup.SetTrimTolerance(trimTolerance);
+    }
+    // The count control shows the count only (the tone editor changes it); with one tone
+    // the method may be chosen; the trim tolerance applies from three tones on.
+    void EnableControls(CWnd& page) const;
+    // "Edit Tones/Maxk": the tone editor with the values of the setup's design; on OK the
+    // count control shows the new count and the rules above follow it.
+    void EditTones(COrvelSimSetup* setup, CWnd& page);
+
+private:
+    void FillLists(CWnd& page);
+};

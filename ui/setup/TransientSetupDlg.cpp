@@ -1,0 +1,3 @@
+#include "ui/setup/TransientSetupDlg.h"
+
+IMPLEMENT_DYNCREATE(CTransientSetupDlg, OrvelSimSetupPP)
