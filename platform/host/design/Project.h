@@ -76,13 +76,10 @@ public:
     virtual IDesignMgr* GetDesignMgr() { return nullptr; }
     // The project's variables ('$' names), or null when it has none.
     virtual IVariableServer* GetProjectVariables() { return nullptr; }
-<<<<<<< HEAD
     // The host's hold state of the project (while on hold, editors are not brought in step).
     virtual bool IsOnHold() const { return false; }
-=======
     // The project's material definitions (its material list and library), or null.
     virtual CMaterialDefMgr* GetMaterialManager() { return nullptr; }
->>>>>>> main
 
     // The project file; the empty name while the project has never been saved.
     virtual LongFileName GetFileName() const { return LongFileName(); }
@@ -132,13 +129,10 @@ public:
     CDesignMgr& DesignMgr() { return m_designMgr; }
     IVariableServer* GetProjectVariables() override { return &m_variables; }
     VariableServer& ProjectVariables() { return m_variables; }
-<<<<<<< HEAD
     bool IsOnHold() const override { return m_onHold; }
     void SetOnHold(bool on) { m_onHold = on; }
-=======
     CMaterialDefMgr* GetMaterialManager() override { return &m_materials; }
     const CMaterialDefMgr& Materials() const { return m_materials; }
->>>>>>> main
 
     LongFileName GetFileName() const override { return m_file; }
     // The host sets it when the project is read from a file or saved to one.
