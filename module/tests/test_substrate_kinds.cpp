@@ -77,7 +77,8 @@ protected:
         io::CBlock stored(AString(L"SubstrateData"));
         stored << io::CBlock_named_value(AString(L"Name"), io::CBlock_value(AString(name)));
         stored << io::CBlock_named_value(AString(L"Type"), io::CBlock_value(kind));
-        EXPECT_EQ(block->ReadFromBlock(stored), 0);
+        // Only name and kind are given: the rest keeps its defaults, which the reader answers with 2.
+        EXPECT_EQ(block->ReadFromBlock(stored), 2);
         block->SetName(name);
         d.GetDataBlockMgr()->AttachDataBlock(block);
         return block;
