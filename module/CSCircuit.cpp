@@ -78,17 +78,18 @@ void CCSCircuit::EditPortItem(CCSPort* port)
 {
     for (const auto& instance : GetDesignInstances()) {
         auto* item = dynamic_cast<CCSCircuitItem*>(instance.get());
-        CCSPortItemFolder* folder = item ? item->GetPortsFolder() : nullptr;
+        if (!BRV_ASSERT_TEXT("CCSCircuit", item != nullptr, "pItem")) continue;
+        CCSPortItemFolder* folder = item->GetPortsFolder();
         if (folder && folder->OpenPortItem(port)) return;
     }
-    BRV_ASSERT_TEXT("CCSCircuit", false, "pItem");
 }
 
 void CCSCircuit::EditSourceItem(CCSSource* source)
 {
     for (const auto& instance : GetDesignInstances()) {
         auto* item = dynamic_cast<CCSCircuitItem*>(instance.get());
-        CCSExcitationItemFolder* folder = item ? item->GetExcitationsFolder() : nullptr;
+        if (!BRV_ASSERT_TEXT("CCSCircuit", item != nullptr, "pItem")) continue;
+        CCSExcitationItemFolder* folder = item->GetExcitationsFolder();
         if (folder && folder->OpenSourceItem(source)) return;
     }
 }

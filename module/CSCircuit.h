@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -58,10 +59,10 @@ public:
     // its schematic reads with, null when there is none.
     virtual const ICircuitMgr* GetComponentLibrary();
     // Opens the editor of the port through the first instance whose "Ports" folder shows
-    // it; reported when no instance does.
+    // it; nothing when none does (an instance of another kind is reported).
     void EditPortItem(CCSPort* port);
     // Opens the editor of the source through the first instance whose excitation folder
-    // shows it; nothing when none does.
+    // shows it; nothing when none does (an instance of another kind is reported).
     void EditSourceItem(CCSSource* source);
     const std::vector<CDataBlock*>& GetDataBlocks() const;
     bool IsDataBlockNameUnique(const AString& name) const;
@@ -207,6 +208,32 @@ public:
     // A property edit of an instance: an edit of a port's properties invalidates the solutions.
     virtual void OnPropertyChange(BrevixCommand* command, IDesignInstance* instance);
 
+    // Synchronisation and paste ---------------------------------------------------------
+    // (CSCircuitSync.cpp) After every command of the host: a rename of the design is
+    // checked (a name with a disallowed character is refused: false) and passed on to the
+    // blocks, the ports' reference impedances and the enclosing designs; the instances'
+    // folders, the substrate bindings and the derived data follow the command.
+    bool Synchronize(BrevixCommand* command) override;
+    void OnProjectVariablesChanged(BrevixCommand* command) override;
+    // Adds the circuit designs that enclose this one, and theirs in turn; true when any.
+    bool GatherEnclosingCircuits(std::set<CCSCircuit*>& circuits) const;
+    // The design's name changed (nothing here).
+    virtual void OnDesignRenamed(const AString& /*oldName*/, const AString& /*newName*/) {}
+    // (CSCircuitPaste.cpp) The host's paste: the ports' sources with their noise and
+    // modulation blocks and the ports' N-port data go with the copied ports. To: copies
+    // keeping their names in the receiving design; From: into this design under free names.
+    void CloneElementsToDesign(CloneContext* context) override;
+    void CloneElementsFromDesign(CloneContext* context) override;
+
+    // Transmission-line substrates (CSCircuitSubstrate.cpp). The first substrate definition
+    // of the dielectric kind (kAnySubstrateKind: of any kind) in list order, in this design,
+    // then in each enclosing design in turn; null when none has one.
+    CSubstrateDef* FindSubstrateDefByKind(int kind) const;
+    // A placed component whose "sub" is bound to nothing and names nothing gets the first
+    // definition of the kind its definition name asks for when it is a transmission line
+    // ("trl"), else of any kind; it stays unbound when the chain has none.
+    void AssignDefaultSubstrate(IComponent* component);
+
 protected:
     std::unique_ptr<CCSSourceMgr> m_sourceMgr;
     std::unique_ptr<CCSPortMgr> m_portMgr;
@@ -217,6 +244,25 @@ private:
     bool m_runERC = false;
     std::vector<std::shared_ptr<io::CBlock_item>> m_unreadControl;
 };
+
+// The dielectric kind a transmission-line component's definition name asks for (ignoring
+// case): 0 microstrip, 1 stripline, 2 offset stripline, 3 coplanar, 4 grounded coplanar;
+// kAnySubstrateKind for any other name.
+constexpr int kAnySubstrateKind = 11;
+int SubstrateKindOfComponent(const AString& definitionName);
+// Default layout-layer colours (8 bits a channel) and fill patterns: an index of 0 or more
+// picks from the palette of 20 colours (patterns: 21, where 0 and 1 give 4); a negative one
+// takes the next of the module's rotating counters. A pattern is drawn on every call, also
+// for a given index. Tests start the counters again with ResetDefaultLayerCounters.
+struct LayerRgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const LayerRgb& o) const { return red == o.red && green == o.green && blue == o.blue; }
+};
+LayerRgb DefaultLayerColor(int index);
+int DefaultLayerPattern(int index);
+void ResetDefaultLayerCounters();
 
 // The sub-design instances of a design instance whose design and instance are known, with
 // the export interface of their designs (null for a design that has none).

@@ -366,7 +366,7 @@ void CCSCircuit::OnComponentAdded(IComponent* component, BrevixCommand* command)
     if (!hasData && CCSSource::IsSourceComponent(component) && m_sourceMgr)
         m_sourceMgr->AddComponentSource(component, command, true);
     SetUpComponentProperties(component->GetProps(), component);
-    // A new component gets no default substrate yet.
+    AssignDefaultSubstrate(component);
     Invalidate(this, command);
 }
 

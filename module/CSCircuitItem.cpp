@@ -75,16 +75,21 @@ bool CCSCircuitItem::IsInstanceNameValid(const AString& name)
         PostError(GetInstanceDesktop(), 24638, 31, nullptr);
         return false;
     }
+    return IsDesignNameAllowed(this, GetInstanceDesktop(), name);
+}
+
+bool IsDesignNameAllowed(CCSCircuitItem* item, IDesktop* desktop, const AString& name)
+{
     AString disallowed;
-    {
-        AFX_MANAGE_STATE(GetModuleState());
+    if (item) {
+        AFX_MANAGE_STATE(item->GetModuleState());
         disallowed = LoadHostString(kHostStringInstanceNameChars) + LoadStringById(60581);
     }
     LocalNameServer names;
     names.SetCharsToDisallow(disallowed);
     AString reason;
     if (names.IsNameValid(name, reason)) return true;
-    PostError(GetInstanceDesktop(), 24637, 30, &reason);
+    PostError(desktop, 24637, 30, &reason);
     return false;
 }
 

@@ -167,6 +167,11 @@ private:
     std::map<int, std::unique_ptr<CNetlistViewer>> m_viewers;
 };
 
+// Whether a design or instance name passes the host's name server with the host's
+// instance-name characters and "+-" disallowed (taken under the instance's module state;
+// none without an instance); otherwise message 24637 with the reason is posted.
+bool IsDesignNameAllowed(CCSCircuitItem* item, IDesktop* desktop, const AString& name);
+
 // Whether a setup name can be used; otherwise false and `error` says why ("Invalid setup
 // name. " followed by the reason).
 bool IsValidSetupName(const AString& name, AString& error);

@@ -18,6 +18,7 @@
 #include "tools/host/ProductSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/SetupSteps.h"
+#include "tools/host/SyncSteps.h"
 
 #include "platform/host/core/TabFile.h"
 
@@ -605,6 +606,10 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return nportOk;
     const bool productOk = RunProductStep(d, w, handled, error);
     if (handled) return productOk;
+    const bool syncOk = RunSyncStep(
+        d, [](void* session, const std::string& name) { return static_cast<Session*>(session)->Find(name); }, &s, w,
+        handled, error);
+    if (handled) return syncOk;
     if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
     if (op == "place-port") return need(4) && RunScriptStep(d, L"PlacePort", {text(2), text(3)}, error, L"Port");
     if (op == "remove-port") return need(3) && RunScriptStep(d, L"RemovePort", {text(2)}, error, L"Port");
@@ -705,7 +710,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
+                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
                                      LibraryCosimStepsUsage() + NportStepsUsage() +
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";

@@ -24,24 +24,26 @@ void BrevixCommand::AddObjectToUndo(MUndoableObject* object) {
     // Only while doing; code that runs again during undo or redo (notifications) may
     // register objects, which the records already cover.
     if (!object || !IsDo()) return;
-    for (const Record& r : records_)
-        if (r.object == object) return;
+    if (!recordedObjects_.insert(object).second) return;
     Record record;
     record.object = object;
     record.before.reset(object->MakeSnapshotForUndo());
-    if (!record.before) return;  // an object that cannot be copied cannot be undone
+    if (!record.before) {
+        recordedObjects_.erase(object);  // an object that cannot be copied cannot be undone
+        return;
+    }
     records_.push_back(std::move(record));
 }
 
 void BrevixCommand::AddDeltaState(BrevixDeltaState* delta) {
     if (!delta) return;
-    for (const Record& r : records_)
-        if (r.delta.get() == delta) return;  // already ours
+    if (recordedDeltas_.count(delta) != 0) return;  // already ours
     std::unique_ptr<BrevixDeltaState> owned(delta);
     // A change recorded while undoing or redoing cannot be played back in step with the
     // others: it stays in force and is released at once.
     if (!BRV_ASSERT_SRC("BrevixCommand", IsDo())) return;
     Record record;
+    recordedDeltas_.insert(delta);
     record.delta = std::move(owned);
     records_.push_back(std::move(record));
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/host/core/AString.h"
@@ -123,6 +124,10 @@ private:
     bool undoable_ = true;
     bool scriptable_ = true;
     std::vector<Record> records_;
+    // The objects and changes of the records, so that a large command registers each once
+    // without searching its records.
+    std::unordered_set<const MUndoableObject*> recordedObjects_;
+    std::unordered_set<const BrevixDeltaState*> recordedDeltas_;
     std::vector<std::pair<int, std::unique_ptr<BrevixCommandInfo>>> infos_;
 };
 

@@ -102,6 +102,12 @@ io::ReadError DesignBase::ReadItem(const io::CBlock& block, int, CloneContext*)
     return io::kReadOK;
 }
 
+bool HierarchyDesignBase::Synchronize(BrevixCommand*)
+{
+    ++m_synchronizeCount;
+    return true;
+}
+
 void* HierarchyDesignBase::GetInterface(int kind)
 {
     if (kind == kIHierarchyDesignId) return dynamic_cast<IHierarchyDesign*>(this);

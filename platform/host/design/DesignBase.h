@@ -41,6 +41,11 @@ public:
     ~IHierarchyDesign() override = default;
     // The empty design into which the host copies this one; null when none can be made.
     virtual IDesign* CreateDesignCopy() { return nullptr; }
+    // The host's paste of schematic components: called on the design the components come
+    // from when their copies keep their names (ToDesign), and on the receiving design when
+    // the copies were given names of their own (FromDesign).
+    virtual void CloneElementsToDesign(CloneContext* /*context*/) {}
+    virtual void CloneElementsFromDesign(CloneContext* /*context*/) {}
 };
 
 // Stands for the host's design editor and its hierarchical flavour.
@@ -277,12 +282,16 @@ public:
     // The enclosing design of a sub-design, or null for a top-level design.
     HierarchyDesignBase* GetParentDesign() const { return m_parent; }
     void SetParentDesign(HierarchyDesignBase* parent) { m_parent = parent; }
+    // The host's part of the call-back after a command (counted); true.
+    bool Synchronize(BrevixCommand* command) override;
+    int GetSynchronizeCount() const { return m_synchronizeCount; }
     void DestroyHierarchicalData() {}
     // The host's import of a network solution into the design (noted in the journal).
     void OnInsertNetworkSolutionData();
 
 private:
     HierarchyDesignBase* m_parent = nullptr;
+    int m_synchronizeCount = 0;
     AString m_instanceBlockNames[2];
     CCircuit m_schematic;
     bool m_hasSchematic = false;

@@ -264,6 +264,9 @@ public:
     // The host brings the instance in step with its design (counted).
     void SynchronizeInstance(BrevixCommand* /*command*/) { ++m_synchronizations; }
     int GetSynchronizationCount() const { return m_synchronizations; }
+    // The host's reaction of the instance to changed project variables (counted).
+    void ProjectVariablesHaveChanged(BrevixCommand* /*command*/) { ++m_projectVariableChanges; }
+    int GetProjectVariableChangeCount() const { return m_projectVariableChanges; }
 
     // The host's part of the instance block: "InstanceName", "ID", the parent's "ParentID"
     // (when a sub-design instance) and the instance's "Properties".
@@ -288,6 +291,7 @@ private:
     IDesignInstance* m_parentInstance = nullptr;
     int m_storedParentId = 0;
     int m_synchronizations = 0;
+    int m_projectVariableChanges = 0;
 };
 
 // The hierarchy interface of an instance, or null.

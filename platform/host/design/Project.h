@@ -31,6 +31,11 @@ public:
     {
         return nullptr;
     }
+    // The host calls the design back after every command it executed; false refuses the
+    // command's outcome (the host takes the command back).
+    virtual bool Synchronize(BrevixCommand* /*command*/) { return true; }
+    // The project's variables changed under the command.
+    virtual void OnProjectVariablesChanged(BrevixCommand* /*command*/) {}
 };
 
 class IDesignEditorInstance {
@@ -71,6 +76,8 @@ public:
     virtual IDesignMgr* GetDesignMgr() { return nullptr; }
     // The project's variables ('$' names), or null when it has none.
     virtual IVariableServer* GetProjectVariables() { return nullptr; }
+    // The host's hold state of the project (while on hold, editors are not brought in step).
+    virtual bool IsOnHold() const { return false; }
     // The project's material definitions (its material list and library), or null.
     virtual CMaterialDefMgr* GetMaterialManager() { return nullptr; }
 
@@ -122,6 +129,8 @@ public:
     CDesignMgr& DesignMgr() { return m_designMgr; }
     IVariableServer* GetProjectVariables() override { return &m_variables; }
     VariableServer& ProjectVariables() { return m_variables; }
+    bool IsOnHold() const override { return m_onHold; }
+    void SetOnHold(bool on) { m_onHold = on; }
     CMaterialDefMgr* GetMaterialManager() override { return &m_materials; }
     const CMaterialDefMgr& Materials() const { return m_materials; }
 
@@ -145,6 +154,7 @@ private:
     VariableServer m_variables;
     CMaterialDefMgr m_materials;
     IDesignEditorInstance* m_active = nullptr;
+    bool m_onHold = false;
     int m_lastInstanceId = 0;
     std::vector<AString> m_reported;
     std::vector<std::unique_ptr<IDesign>> m_designs;

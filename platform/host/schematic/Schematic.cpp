@@ -320,6 +320,36 @@ CComponent* CCircuit::RestorePortComponent(const AString& id, const IComponentDe
     return placed;
 }
 
+CComponent* CCircuit::PasteComponent(const AString& id, const IComponentDef* def, const PropList& props,
+                                     BrevixCommand* command)
+{
+    CComponent* placed = PlaceComponent(id, def, command);
+    if (!placed) return nullptr;
+    placed->GetProps().Clear();
+    props.GetAllProps(placed->GetProps());
+    if (m_notify) {
+        if (IsInterfacePortDefinition(def))
+            m_notify->OnPortAdded(placed, command);
+        else
+            m_notify->OnComponentAdded(placed, command);
+    }
+    return placed;
+}
+
+void CloneContext::AddCopy(IComponent* original, IComponent* copy)
+{
+    if (!original || !copy) return;
+    m_originals.push_back(original);
+    m_copies.push_back(copy);
+    m_names[original->GetInstanceName().Lower()] = copy->GetInstanceName();
+}
+
+AString CloneContext::MapName(const AString& name) const
+{
+    const auto it = m_names.find(name.Lower());
+    return it == m_names.end() ? AString() : it->second;
+}
+
 bool CCircuit::EditComponentProps(const AString& id, const std::vector<PropChange>& changes, BrevixCommand* command)
 {
     IComponent* component = FindComponent(id);

@@ -12,6 +12,7 @@
 #include "platform/host/schematic/SchematicLabels.h"
 
 class BrevixCommand;
+class IDesignInstance;
 class ICircuitInstance;
 class IVariableServer;
 class MessageWindow;
@@ -348,6 +349,10 @@ public:
     bool DeleteComponent(const AString& id, BrevixCommand* command);
     CComponent* RestorePortComponent(const AString& id, const IComponentDef* def, const PropList& props,
                                      BrevixCommand* command);
+    // Pasting a copy of a component: placed under `id` with a copy of the properties given
+    // (its pins on no net), then told as an inserted component is.
+    CComponent* PasteComponent(const AString& id, const IComponentDef* def, const PropList& props,
+                               BrevixCommand* command);
     bool EditComponentProps(const AString& id, const std::vector<PropChange>& changes, BrevixCommand* command);
 
     AString GetCircuitName() const override { return m_name; }
@@ -459,14 +464,19 @@ private:
     IVariableServer* m_variables;
 };
 
-// A schematic editor as the clone context sees it.
+// A schematic editor as the clone context sees it: the circuit instance it edits and the
+// design instance that circuit belongs to (null when it has none).
 class ISchematicEditor {
 public:
     virtual ~ISchematicEditor() = default;
     virtual ICircuitInstance* GetCircuitInstance() const = 0;
+    virtual IDesignInstance* GetDesignInstance() const { return nullptr; }
 };
 
-// Where a copy of components is going: two pairs of editors, each pair possibly half empty.
+// Where a copy of components is going: two pairs of editors, each pair possibly half empty
+// (the primary pair edits the design the components come from, the secondary pair the
+// receiving one), the command of the paste, the components copied with their copies, and
+// the name map from the names of the copied components to the names of their copies.
 class CloneContext {
 public:
     CloneContext(ISchematicEditor* primaryA, ISchematicEditor* primaryB, ISchematicEditor* secondaryA,
@@ -475,6 +485,20 @@ public:
     // The instance of the first non-null editor of the first (second) pair, or null.
     ICircuitInstance* GetPrimaryInstance() const { return InstanceOf(m_editors[0], m_editors[1]); }
     ICircuitInstance* GetSecondaryInstance() const { return InstanceOf(m_editors[2], m_editors[3]); }
+    // The design instance of the first non-null editor of the first (second) pair, or null.
+    IDesignInstance* GetPrimaryDesignInstance() const { return DesignInstanceOf(m_editors[0], m_editors[1]); }
+    IDesignInstance* GetSecondaryDesignInstance() const { return DesignInstanceOf(m_editors[2], m_editors[3]); }
+
+    BrevixCommand* GetCommand() const { return m_command; }
+    void SetCommand(BrevixCommand* command) { m_command = command; }
+    // A copied component and its copy (not owned); the copy's name joins the name map.
+    void AddCopy(IComponent* original, IComponent* copy);
+    // The copied components (in the originating design) and their copies, in copy order.
+    const std::vector<IComponent*>& GetOriginals() const { return m_originals; }
+    const std::vector<IComponent*>& GetCopies() const { return m_copies; }
+    // The name of the copy of the component of that name (ignoring case); empty when that
+    // component was not copied.
+    AString MapName(const AString& name) const;
 
 private:
     static ICircuitInstance* InstanceOf(ISchematicEditor* a, ISchematicEditor* b)
@@ -482,5 +506,14 @@ private:
         ISchematicEditor* e = a ? a : b;
         return e ? e->GetCircuitInstance() : nullptr;
     }
+    static IDesignInstance* DesignInstanceOf(ISchematicEditor* a, ISchematicEditor* b)
+    {
+        ISchematicEditor* e = a ? a : b;
+        return e ? e->GetDesignInstance() : nullptr;
+    }
     ISchematicEditor* m_editors[4];
+    BrevixCommand* m_command = nullptr;
+    std::vector<IComponent*> m_originals;
+    std::vector<IComponent*> m_copies;
+    std::unordered_map<AString, AString> m_names;  // lower-cased original name -> copy's name
 };

@@ -58,6 +58,9 @@ public:
     // New data of a variation of a solution: handed to the hook. False, nothing handed,
     // when the solution is not registered or no hook is installed.
     bool OnNewSolution(long solutionID, const AString& variationKey);
+    // The host brings the derived data in step after an edit of the design (counted).
+    void CentralizedUpdateDerivedDataOnEdit() { ++m_editUpdates; }
+    int GetEditUpdateCount() const { return m_editUpdates; }
 
     // The design's reports (see IDerivedDataClient).
     void SetClient(std::unique_ptr<IDerivedDataClient> client) { m_client = std::move(client); }
@@ -79,5 +82,6 @@ public:
 private:
     std::map<long, int> m_registrations;
     NewSolutionHook m_hook;
+    int m_editUpdates = 0;
     std::unique_ptr<IDerivedDataClient> m_client;
 };

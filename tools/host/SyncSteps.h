@@ -1,0 +1,21 @@
+// Design-script steps on what a design keeps in step with the host: the rename of a design
+// (checked by the design, taken back when it refuses) and the paste of schematic components
+// with their ports' sources and blocks within a design or into another one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class DesignBase;
+
+namespace host {
+
+// Runs the step when `w[0]` names one of them (rename-design, paste, paste-keep); `handled`
+// tells whether it did. `find` answers the design of a name (null when there is none). False
+// with `error` set when it fails.
+bool RunSyncStep(DesignBase* design, DesignBase* (*find)(void* context, const std::string& name), void* context,
+                 const std::vector<std::string>& w, bool& handled, std::string& error);
+// The usage lines of these steps.
+const char* SyncStepsUsage();
+
+}  // namespace host
