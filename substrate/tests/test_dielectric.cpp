@@ -10,25 +10,11 @@
 #include "platform/host/materials/Material.h"
 #include "substrate/DielecBase.h"
 #include "substrate/SubstrateDef.h"
+#include "substrate/tests/substrate_test_text.h"
 
 #include <string>
 
 namespace {
-
-io::CBlock Parse(const std::string& text)
-{
-    io::CBlock b;
-    const io::CBlockReadResult r = io::ReadBlockText(text, b);
-    EXPECT_TRUE(r.ok) << r.message;
-    return b;
-}
-
-std::string BlockText(CSubstrateDef& def)
-{
-    io::CBlock out(AString(L"C"));
-    def.Write(out);
-    return io::WriteBlockText(*out.FindBlock(AString(L"SubstrateData")));
-}
 
 std::string Statement(CSubstrateDef& def)
 {
