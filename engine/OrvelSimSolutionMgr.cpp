@@ -19,8 +19,9 @@ namespace {
 
 const char* const kSource = "OrvelSolutionMgr";
 const wchar_t* const kExtractors = L"SimDataExtractors";
+const wchar_t* const kOutputVariables = L"OutputVariables";
 // Items of the part that the host's collections read.
-const wchar_t* const kReadItems[] = {L"NextUniqueID", L"OutputVariables", kExtractors};
+const wchar_t* const kReadItems[] = {L"NextUniqueID", kOutputVariables, kExtractors};
 
 bool IsReadItem(const AString& name)
 {
@@ -102,7 +103,13 @@ io::ReadError OrvelSolutionMgr::ReadFromDesignBlock(const io::CBlock& block, boo
 
 void OrvelSolutionMgr::WriteCollections(io::CBlock& block) const
 {
-    WriteUtilityCollections(block);
+    // The id server goes with the solution file, whose objects hold the ids.
+    if (!GetOutputVariables().empty()) {
+        io::CBlock variables{AString(kOutputVariables)};
+        for (const OutputVariable& v : GetOutputVariables())
+            variables << io::CBlock_named_value(v.name, io::CBlock_value(v.expression));
+        block << variables;
+    }
     for (const auto& item : m_kept) block.Append(item);
 }
 
@@ -350,9 +357,19 @@ void OrvelSolutionMgr::UpdateDisplayItems(int, int, int)
 void OrvelSolutionMgr::AddSimulation(OrvelSimulationSetup* setup, BrevixCommand*)
 {
     if (!setup) return;
-    // The id server may have been set back by a read: an id in use is never handed out twice.
-    long id = NewUniqueID();
-    while (GetISimulationSetupByID(id, true, true)) id = NewUniqueID();
+    // A setup made with its stored id keeps it when no object of the design has it; the id
+    // server may have been set back by a read, so an id in use is never handed out twice.
+    const auto taken = [&](long id) { return GetISimulationSetupByID(id, true, true) || GetISolutionByID(id, true, true); };
+    long id = setup->GetID();
+    if (id < 0 || taken(id)) {
+        id = NewUniqueID();
+        while (taken(id)) id = NewUniqueID();
+    }
+    if (id >= FetchNextUniqueID()) {
+        io::CBlock next(L"IDServer");
+        next << io::CBlock_named_value(AString(L"NextUniqueID"), io::CBlock_value(id));
+        ResetNextUniqueID(next);
+    }
     if (!AddSimulationSetup(id, setup->GetName(), setup, setup->GetVersionID())) return;
     // Its solutions entered its table before it had an id: they are listed under it now.
     for (const auto& [solutionID, solution] : setup->GetSolutions()) RegisterSolution(id, solutionID, solution);

@@ -71,12 +71,15 @@ bool COrvelSimSetup::MakeSimulationSetup(bool reuseStoredId)
     if (!manager || manager->FindSimulationSetup(m_simSetupId))
         return false;
     BrevixIDServer& ids = manager->GetIDServer();
-    if (reuseStoredId && m_simSetupId != id::invalidID && ids.FetchNextUniqueID() < m_simSetupId) {
+    // The stored id is reserved first: the setup's default solution takes the next one.
+    if (reuseStoredId && m_simSetupId != id::invalidID && ids.FetchNextUniqueID() <= m_simSetupId) {
         io::CBlock next(L"IDServer");
-        next << io::CBlock_named_value(AString(L"NextUniqueID"), io::CBlock_value(m_simSetupId - 1));
+        next << io::CBlock_named_value(AString(L"NextUniqueID"), io::CBlock_value(m_simSetupId));
         ids.ResetNextUniqueID(next);
     }
     OrvelSimulationSetup* setup = manager->MakeSimulationSetup(GetName());
+    // The stored id goes with the setup; the manager keeps it when no object has it.
+    if (reuseStoredId && setup && m_simSetupId != id::invalidID) setup->SetID(m_simSetupId);
     manager->AddSimulation(setup, nullptr);
     if (reuseStoredId)
         setup->UpdateAlterSolutions(nullptr);

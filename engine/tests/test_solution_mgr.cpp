@@ -54,13 +54,13 @@ $end 'SolutionManager'
 
     io::CBlock written(name);
     EXPECT_TRUE(mgr.WriteToDesignBlock(written, false));
-    // The host's collections, the items nothing reads in stored order, then the extractors.
-    ASSERT_EQ(written.Size(), 5u);
-    EXPECT_EQ(written.ItemAt(0)->Name(), AString(L"NextUniqueID"));
-    EXPECT_EQ(written.ItemAt(1)->Name(), AString(L"OutputVariables"));
-    EXPECT_EQ(written.ItemAt(2)->Name(), AString(L"Collections"));
-    EXPECT_EQ(written.ItemAt(3)->Name(), AString(L"Version"));
-    EXPECT_EQ(written.ItemAt(4)->Name(), AString(L"SimDataExtractors"));
+    // The output variables, the items nothing reads in stored order, then the extractors;
+    // the id server goes with the solution file.
+    ASSERT_EQ(written.Size(), 4u);
+    EXPECT_EQ(written.ItemAt(0)->Name(), AString(L"OutputVariables"));
+    EXPECT_EQ(written.ItemAt(1)->Name(), AString(L"Collections"));
+    EXPECT_EQ(written.ItemAt(2)->Name(), AString(L"Version"));
+    EXPECT_EQ(written.ItemAt(3)->Name(), AString(L"SimDataExtractors"));
     EXPECT_NE(io::WriteBlockText(written).find("Setup='LNA1'"), std::string::npos);
 
     COrvelSimDesign other(nullptr, &project, L"E", true);
