@@ -94,7 +94,7 @@ protected:
         PlacePort(L"P2", L"2");
         lna = AddSetup<CLNASetup>(L"LNA1");
         lna->AddSweepDefinition(new SweepDefinition(L"F", L"LIN 1GHz 3GHz 1GHz"));
-        host = Manager().FindSimulationSetup(lna->GetSimSetupID());
+        host = dynamic_cast<OrvelSimulationSetup*>(Manager().FindSimulationSetup(lna->GetSimSetupID()));
         ASSERT_NE(host, nullptr);
         solution = host->GetSolution();
         ASSERT_NE(solution, nullptr);
@@ -594,7 +594,7 @@ TEST_F(SolutionVariationTest, SetPortImpedancesClearsFirstOnlyWhenSomeWereHeld)
 TEST_F(SolutionVariationTest, AnalysisNamesOfDefaultAndAlterationSolutions)
 {
     CHB1ToneSetup* hb = AddSetup<CHB1ToneSetup>(L"HB1");
-    OrvelSimulationSetup* hbHost = Manager().FindSimulationSetup(hb->GetSimSetupID());
+    auto* hbHost = dynamic_cast<OrvelSimulationSetup*>(Manager().FindSimulationSetup(hb->GetSimSetupID()));
     ASSERT_NE(hbHost, nullptr);
     auto* alter = new CAlterDataBlock(design, design->GetSetupMgr());
     design->GetSetupMgr()->AttachDataBlock(alter);
