@@ -113,19 +113,38 @@ void OrvelSolutionMgr::WriteCollections(io::CBlock& block) const
     for (const auto& item : m_kept) block.Append(item);
 }
 
-bool OrvelSolutionMgr::SaveDefinitions(BaseSolution& solution, BaseSimulationSetup& setup)
+bool OrvelSolutionMgr::SaveDefinitions(BaseSimulationSetup& setup)
 {
-    io::CBlock solutionBlock(solution.GetBlockDefinitionName());
-    io::CBlock setupBlock(setup.GetBlockDefinitionName());
-    if (!solution.WriteDefinitionBlock(solutionBlock) || !setup.WriteDefinitionBlock(setupBlock)) return false;
     SolutionFileManager& files = GetSolutionFileManager();
-    return files.SaveDefinition(solutionBlock) == SolutionFileManager::kOK &&
-           files.SaveDefinition(setupBlock) == SolutionFileManager::kOK;
+    bool saved = true;
+    for (const auto& [id, solution] : setup.GetSolutions()) {
+        io::CBlock solutionBlock(solution->GetBlockDefinitionName());
+        saved = solution->WriteDefinitionBlock(solutionBlock) &&
+                files.SaveDefinition(solutionBlock) == SolutionFileManager::kOK && saved;
+    }
+    io::CBlock setupBlock(setup.GetBlockDefinitionName());
+    return setup.WriteDefinitionBlock(setupBlock) && files.SaveDefinition(setupBlock) == SolutionFileManager::kOK &&
+           saved;
 }
 
 bool OrvelSolutionMgr::WriteToDesignBlock(io::CBlock& block, bool saving)
 {
     if (!m_design) return false;
+    SaveResults(saving);
+    io::CBlock extractors{AString(kExtractors)};
+    DesignFileWrite(extractors);
+    WriteCollections(block);
+    if (extractors.Size() > 0) block << extractors;
+    return true;
+}
+
+int OrvelSolutionMgr::SaveSolutionFile()
+{
+    return m_design ? SaveResults(true) : HierarchySolutionManager::SaveSolutionFile();
+}
+
+int OrvelSolutionMgr::SaveResults(bool saving)
+{
     ReSyncSolutionFileName(true);
     const LongFileName results = BuildResultsFolder();
     const bool resultsFolderChanged = results != m_resultsFolder;
@@ -151,21 +170,19 @@ bool OrvelSolutionMgr::WriteToDesignBlock(io::CBlock& block, bool saving)
         m_tempFolder = BuildTempFolder();
     }
 
-    io::CBlock extractors{AString(kExtractors)};
-    DesignFileWrite(extractors);
     for (OrvelSimulationSetup* setup : GetSimulationSetups()) {
         OrvelBaseSolution* solution = setup->GetSolution();
         if (!solution) continue;
         RefreshFileNames(*solution);
-        if (solutionIDs.count(solution->GetID())) SaveDefinitions(*solution, *setup);
+        // Every solution of the setup, so that a reopened project has its alteration
+        // solutions too, then the setup that lists them.
+        if (solutionIDs.count(solution->GetID())) SaveDefinitions(*setup);
     }
-    WriteCollections(block);
-    if (extractors.Size() > 0) block << extractors;
 
-    if (GetSolutionFileManager().UpdateOriginal() == SolutionFileManager::kOK) {
+    const int saved = GetSolutionFileManager().UpdateOriginal();
+    if (saved == SolutionFileManager::kOK)
         if (IProject* project = GetIDesign() ? GetIDesign()->GetIProject() : nullptr) project->OnSolutionsSaved(true);
-    }
-    return true;
+    return saved;
 }
 
 // Solution-file blocks -------------------------------------------------------------------

@@ -65,8 +65,11 @@ public:
     // solution file is cleaned up and the current variations' result files placed in the
     // results folder first.
     bool WriteToDesignBlock(io::CBlock& block, bool saving);
-    // The host's collections and the kept items of the part, for a write of another kind.
+    // The output variables and the kept items of the part, for a write of another kind.
     void WriteCollections(io::CBlock& block) const;
+    // The end of a project save (the host writes the solution files after the project
+    // file): as a write of the part with `saving`.
+    int SaveSolutionFile() override;
 
     // A variation of a finished run is registered in the solution file with its solution's
     // and setup's definition blocks.
@@ -129,8 +132,14 @@ public:
 protected:
     // The design's setup ids and default-solution ids.
     void CollectDesignIDs(std::set<long>& setupIDs, std::set<long>& defaultSolutionIDs) const;
-    // Saves the definition blocks of a solution and of its setup in the solution file.
-    bool SaveDefinitions(BaseSolution& solution, BaseSimulationSetup& setup);
+    // Saves the definition blocks of a setup's solutions and of the setup in the solution file.
+    bool SaveDefinitions(BaseSimulationSetup& setup);
+    // The solution file and the result folders at a write of the design: the solution file
+    // follows the project; with `saving` the clean-up runs and the current result files go
+    // to the results folder; the ".sss" files go back, the temp folder is made anew (emptied
+    // after a save that placed every result file), the definitions are stored and the
+    // solution file written. Answers the write's result.
+    int SaveResults(bool saving);
 
 private:
     // The file operations of a solution's variations. RefreshFileNames names their files

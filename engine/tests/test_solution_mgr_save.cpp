@@ -13,6 +13,7 @@
 
 #include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSimSolutionMgr.h"
+#include "engine/OrvelSolution.h"
 #include "engine/OrvelSolutionVariation.h"
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
@@ -149,9 +150,20 @@ TEST_F(SolutionSaveTest, AFinishedVariationIsFoundAfterReopening)
                                                     static_cast<int>(solution->GetVersionID())));
     // A variation never registered does not come back.
     solution->CreateSolutionVariation(AString(L"x='3'"), solution->GetVersionID());
+    // An alteration solution with a registered variation comes back with it.
+    auto* alteration = new OrvelSolution(setup, AString(L"LNA1_hot"));
+    alteration->SetAlterationName(AString(L"hot"));
+    ASSERT_TRUE(setup->AddSolution(alteration, nullptr));
+    ASSERT_EQ(setup->GetSolution(), solution);
+    const long alterationID = alteration->GetID();
+    alteration->CreateSolutionVariation(AString(L"x='2'"), alteration->GetVersionID());
+    Mgr().SaveVariationResults(SolutionVariationKey(static_cast<int>(setupID), L"x='2'",
+                                                    static_cast<int>(alterationID),
+                                                    static_cast<int>(alteration->GetVersionID())));
 
+    // The host's save: the project file, then the solution file.
     io::CBlock stored(L"Design");
-    ASSERT_TRUE(design->WriteItem(stored, true, 1));
+    ASSERT_TRUE(design->WriteItem(stored, false, 0));
     ASSERT_EQ(Mgr().SaveSolutionFile(), SolutionFileManager::kOK);
     design.reset();
 
@@ -167,6 +179,11 @@ TEST_F(SolutionSaveTest, AFinishedVariationIsFoundAfterReopening)
     EXPECT_NE(found->GetSolution()->GetVariation(AString(L"x='2'"), found->GetSolution()->GetVersionID()), nullptr);
     EXPECT_EQ(found->GetSolution()->GetVariation(AString(L"x='3'"), found->GetSolution()->GetVersionID()), nullptr);
     EXPECT_EQ(mgr.GetSimulationSetups().size(), 1u);
+    auto* reopenedAlteration = dynamic_cast<OrvelSolution*>(found->GetISolutionByID(alterationID, false));
+    ASSERT_NE(reopenedAlteration, nullptr);
+    EXPECT_EQ(reopenedAlteration->GetAlterationName(), AString(L"hot"));
+    EXPECT_NE(reopenedAlteration->GetVariation(AString(L"x='2'"), reopenedAlteration->GetVersionID()), nullptr);
+    EXPECT_EQ(found->GetSolution()->GetID(), solutionID) << "the default solution stays the default";
 }
 
 TEST_F(SolutionSaveTest, SolutionRequestsOfTheHost)
