@@ -153,10 +153,9 @@ int OrvelSolutionMgr::SaveResults(bool saving)
 
     std::set<long> setupIDs, solutionIDs;
     CollectDesignIDs(setupIDs, solutionIDs);
-    // The variations name their files from the folders as they are now: a save under a new
-    // name copies the result files from the temp folder into the new results folder.
-    for (OrvelSimulationSetup* setup : GetSimulationSetups())
-        if (OrvelBaseSolution* solution = setup->GetSolution()) RefreshFileNames(*solution);
+    // The variations still name their files in the folders they were run or saved in, so
+    // that a save under a new name copies the current result files from there into the new
+    // results folder; they follow the new folders once the files are placed.
     m_resultFilesPlaced = true;
     if (saving) CleanUpSolutionBlocks(setupIDs, solutionIDs, resultsFolderChanged);
 

@@ -5,17 +5,47 @@
 #include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSolutionVariation.h"
 
-// The variations name their netlist files from the manager's folders whenever asked, and no
-// run leaves result files yet: there is nothing to rename, place or copy.
+namespace {
 
-void OrvelSolutionMgr::RefreshFileNames(OrvelBaseSolution& /*solution*/) {}
-
-bool OrvelSolutionMgr::PlaceResultFiles(OrvelBaseSolution& /*solution*/, const std::list<AString>& /*current*/,
-                                        const std::list<AString>& /*other*/, bool /*deleteOthers*/)
+// Whether the variation's result file, when a run left one in the temp folder, is in the
+// results folder as well.
+bool ResultFileInPlace(const OrvelSolutionVariation& variation)
 {
-    return true;
+    const LongFileName temp(variation.GetTempFile().FilePath() + L".sdf");
+    const LongFileName results(variation.GetResultsFile().FilePath() + L".sdf");
+    return variation.GetTempFile().IsEmpty() || !temp.Exists() || results.Exists();
 }
 
-void OrvelSolutionMgr::ClearActiveVariation(OrvelBaseSolution& /*solution*/) {}
+}  // namespace
 
-void OrvelSolutionMgr::CopyResultFiles(OrvelSolutionVariation& /*target*/, const OrvelSolutionVariation& /*source*/) {}
+void OrvelSolutionMgr::RefreshFileNames(OrvelBaseSolution& solution)
+{
+    solution.RefreshVariationFileNames();
+}
+
+bool OrvelSolutionMgr::PlaceResultFiles(OrvelBaseSolution& solution, const std::list<AString>& current,
+                                        const std::list<AString>& other, bool deleteOthers)
+{
+    if (deleteOthers) solution.DeleteOtherResultFiles(other);
+    solution.CopyCurrentResultFiles(current);
+    // Only the default solution's variations own result files.
+    if (!solution.IsDefaultSolution()) return true;
+    bool placed = true;
+    for (const AString& packed : current) {
+        SolutionVariationKey key;
+        if (!key.Unpack(packed)) continue;
+        const OrvelSolutionVariation* variation = solution.GetVariation(key.GetDesignVariationKey(), key.GetVersion());
+        placed = (!variation || ResultFileInPlace(*variation)) && placed;
+    }
+    return placed;
+}
+
+void OrvelSolutionMgr::ClearActiveVariation(OrvelBaseSolution& solution)
+{
+    solution.ClearActiveVariation();
+}
+
+void OrvelSolutionMgr::CopyResultFiles(OrvelSolutionVariation& target, const OrvelSolutionVariation& source)
+{
+    target.CopyResultFilesFrom(&source);
+}

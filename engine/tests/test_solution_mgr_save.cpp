@@ -81,6 +81,12 @@ protected:
             if (block->GetName().EqualsNoCase(name)) return block;
         return nullptr;
     }
+    static fs::path PathOf(const LongFileName& name) { return fs::path(name.NativePath()); }
+    static std::string ReadText(const LongFileName& file)
+    {
+        std::ifstream in(file.NativePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     static void Write(const LongFileName& file, const std::string& text)
     {
         fs::create_directories(fs::path(file.NativePath()).parent_path());
@@ -251,4 +257,66 @@ TEST_F(SolutionSaveTest, ASetupMadeForADefinitionIsOneUndoableCommand)
     // Other definitions make no setup.
     NullDefinition none;
     EXPECT_EQ(Mgr().CreateSetupForDefinition(&none, instance), nullptr);
+}
+
+TEST_F(SolutionSaveTest, ResultFilesFollowTheSaves)
+{
+    OrvelSimulationSetup* setup = AddLna(L"LNA1");
+    ASSERT_NE(setup, nullptr);
+    OrvelBaseSolution* solution = setup->GetSolution();
+    const int s = static_cast<int>(setup->GetID());
+    // A run of a variation: its result file in the temp folder, registered.
+    const auto run = [&](const wchar_t* key) {
+        auto* variation = dynamic_cast<OrvelSolutionVariation*>(
+            solution->CreateSolutionVariation(AString(key), solution->GetVersionID()));
+        EXPECT_NE(variation, nullptr);
+        if (!variation) return AString();
+        Write(LongFileName(variation->GetTempFile().FilePath() + L".sdf"), "results");
+        Mgr().SaveVariationResults(SolutionVariationKey(s, key, -1, static_cast<int>(solution->GetVersionID())));
+        return variation->GetBaseName();
+    };
+    const fs::path results = root / "amp.results" / "Amp";
+    const AString first = run(L"x='1'");
+    ASSERT_EQ(Mgr().SaveSolutionFile(), SolutionFileManager::kOK);
+    // A current variation: its result file copied into the results folder; the temp folder
+    // made anew, empty.
+    EXPECT_TRUE(fs::exists(results / (first.UTF8() + ".sdf")));
+    EXPECT_TRUE(fs::is_directory(results / "temp"));
+    EXPECT_TRUE(fs::is_empty(results / "temp"));
+
+    // Saved to the same folder once the setup changed: the result files of the variations
+    // no longer current are deleted there, the current ones copied.
+    setup->NonUndoableInvalidateAll();
+    const AString second = run(L"x='2'");
+    ASSERT_EQ(Mgr().SaveSolutionFile(), SolutionFileManager::kOK);
+    EXPECT_FALSE(fs::exists(results / (first.UTF8() + ".sdf")));
+    EXPECT_TRUE(fs::exists(results / (second.UTF8() + ".sdf")));
+
+    // Saved under another name: the current result files go to the new results folder and
+    // the old folder keeps its files.
+    project.SetFileName(LongFileName(AString::FromUTF8((root / "copy.tvp").string())));
+    ASSERT_EQ(Mgr().SaveSolutionFile(), SolutionFileManager::kOK);
+    EXPECT_TRUE(fs::exists(root / "copy.results" / "Amp" / (second.UTF8() + ".sdf")));
+    EXPECT_TRUE(fs::exists(results / (second.UTF8() + ".sdf")));
+    EXPECT_EQ(PathOf(Mgr().GetTempFolder()), root / "copy.results" / "Amp/temp/");
+}
+
+TEST_F(SolutionSaveTest, AResultFileThatCannotBePlacedKeepsTheTempFolder)
+{
+    OrvelSimulationSetup* setup = AddLna(L"LNA1");
+    OrvelBaseSolution* solution = setup->GetSolution();
+    auto* variation = dynamic_cast<OrvelSolutionVariation*>(
+        solution->CreateSolutionVariation(AString(L"x='1'"), solution->GetVersionID()));
+    ASSERT_NE(variation, nullptr);
+    const LongFileName temp(variation->GetTempFile().FilePath() + L".sdf");
+    Write(temp, "results");
+    Mgr().SaveVariationResults(SolutionVariationKey(static_cast<int>(setup->GetID()), L"x='1'", -1,
+                                                    static_cast<int>(solution->GetVersionID())));
+    // A folder stands where the result file must go: the copy fails.
+    fs::create_directories(fs::path(variation->GetResultsFile().NativePath() + ".sdf") / "in the way");
+    Messages().Clear();
+    Mgr().SaveSolutionFile();
+    EXPECT_FALSE(Mgr().WereResultFilesPlaced());
+    EXPECT_EQ(ReadText(temp), "results") << "the run's results stay in the temp folder";
+    EXPECT_GE(Messages().GetCount(), 1u);
 }
