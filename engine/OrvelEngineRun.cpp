@@ -73,6 +73,9 @@ COrvelEngineRun::~COrvelEngineRun()
     if (m_master) m_master->OnSlaveReleased(GetRunID());
     ReleaseCallbacks();
     ReleaseEngine();
+    if (IsExperiment())
+        if (OrvelSimulationSetup* setup = GetSimulationSetup(); setup && setup->GetSolution())
+            setup->GetSolution()->ClearActiveVariation();
     // A slave run the manager tracks goes out of its table with it.
     if (EngineManager* manager = GetEngineManager()) manager->SetupTracking(false, this);
 }
@@ -311,6 +314,14 @@ HRESULT COrvelEngineRun::Launch(const AString& netlistText)
             }
             if (variation) m_variations.push_back(variation);
         }
+        if (IsExperiment() && main) {
+            BaseSolutionVariation* found = main->GetBaseSolutionVariation(key, mainVersion);
+            if (!found) found = main->CreateSolutionVariation(key, mainVersion);
+            auto* variation = dynamic_cast<OrvelSolutionVariation*>(found);
+            if (BRV_ASSERT_TEXT(kSource, variation, "dynamic_cast<OrvelSolutionVariation*>(variation)"))
+                variation->SetInstanceVariationKey(instance);
+            main->SetActiveVariation(variation);
+        }
         file = setup->GetNetlistFileName(key, mainVersion);
     } else if (m_master && instance) {
         AString item;
@@ -399,21 +410,24 @@ void COrvelEngineRun::PublishResults()
             if (!BRV_ASSERT_TEXT(kSource, solution, "dynamic_cast<OrvelBaseSolution*>(solution)")) continue;
             solution->ResetOverrideIsValid();
             if (block && design) design->UpdatePortImpedances(variation, block);
-            if (solutions) variation->StoreVariationBlock();
+            if (solutions) variation->SaveVariationBlock();
             if (derived) derived->RegisterSolution(solution->GetID());
             const NullDefinition definition;
-            // The values of the variables the variation's key names (the server keeps them).
-            const VariationKeyVariableServer variables(variation->GetDesignVariationKey());
             VariableValues values;
-            VariableValues::ResolveVariationKey(variation->GetDesignVariationKey(), &variables, values, nullptr, false);
+            variation->GetVariableValues(values);
             CQuotaProgressMonitor monitor(instance->GetInstanceDesktop(), AString(L"Updating reports..."));
             if (derived) {
                 if (filter.IsEmpty())
                     derived->OnNewSolution(solution->GetID(), definition, values, solution->GetVersionID(), false,
                                            nullptr, false, &monitor, true);
-                else
+                else {
+                    solution->SetUpdateInProgress(true);
+                    variation->SetUpdateInProgress(true);
                     derived->OnNewSolution(solution->GetID(), definition, values, solution->GetVersionID(), true,
                                            &filter, false, &monitor, true);
+                    solution->SetUpdateInProgress(false);
+                    variation->SetUpdateInProgress(false);
+                }
             }
             instance->NotifyChildrenOfNewSolutionData(solution->GetID());
         }

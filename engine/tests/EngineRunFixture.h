@@ -30,6 +30,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -108,12 +109,17 @@ struct ReportUpdate {
     bool filtered = false;
     AString filter;
     AString values;
+    // What the test's probe saw during the hand-over.
     bool solutionFlag = false;
+    bool variationFlag = false;
 };
 
 class RecordingReports : public IDerivedDataClient {
 public:
-    explicit RecordingReports(std::vector<ReportUpdate>& updates) : m_updates(updates) {}
+    RecordingReports(std::vector<ReportUpdate>& updates, std::function<void(ReportUpdate&)>& probe)
+        : m_updates(updates), m_probe(probe)
+    {
+    }
     int OnNewSolution(const NewSolutionData& data) override
     {
         ReportUpdate u;
@@ -122,6 +128,7 @@ public:
         u.filtered = data.filter != nullptr;
         u.filter = data.filter ? *data.filter : AString();
         u.values = data.values ? data.values->GetVariationKey() : AString();
+        if (m_probe) m_probe(u);
         m_updates.push_back(u);
         return 1;
     }
@@ -130,6 +137,7 @@ public:
 
 private:
     std::vector<ReportUpdate>& m_updates;
+    std::function<void(ReportUpdate&)>& m_probe;
 };
 
 class RunFixture : public ::testing::Test {
@@ -160,7 +168,7 @@ protected:
         instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
         ASSERT_NE(instance, nullptr);
         instance->SetInstanceName(L"Amp1");
-        design->GetDerivedDataManager()->SetClient(std::make_unique<RecordingReports>(updates));
+        design->GetDerivedDataManager()->SetClient(std::make_unique<RecordingReports>(updates, probe));
         engine = new RecordingEngine;
         engine->AddRef();
     }
@@ -242,6 +250,7 @@ protected:
     OrvelSimulationSetup* host = nullptr;
     COrvelSimDesignInstance* instance = nullptr;
     std::vector<ReportUpdate> updates;
+    std::function<void(ReportUpdate&)> probe;
     RecordingEngine* engine = nullptr;
     long lastRunId = 1000;
 };

@@ -186,13 +186,13 @@ TEST_F(EngineRunTest, LaunchWithoutAFileNameOrAWritableFileCallsNoEngine)
     struct Case {
         const char* what;
         bool bindSetup;
-        bool blockTempFolder;
+        bool blockNetlist;
         HRESULT result;
         size_t errors;
     };
     const Case cases[] = {
         {"no setup, no master", false, false, E_FAIL, 0},
-        {"temp folder is a file", true, true, E_FAIL, 1},
+        {"netlist file cannot be written", true, true, E_FAIL, 1},
     };
     for (const Case& c : cases) {
         desktop.GetMessageHandler()->Clear();
@@ -200,10 +200,7 @@ TEST_F(EngineRunTest, LaunchWithoutAFileNameOrAWritableFileCallsNoEngine)
         if (!c.bindSetup) run->BindSimulationSetup(SolutionVariationKey());
         host->PrepareRunVariations(instance->GetCurrentVariationKey());
         const LongFileName file = host->GetNetlistFileName(instance->GetCurrentVariationKey(), 0);
-        if (c.blockTempFolder) {
-            fs::create_directories(fs::path(file.NativePath()).parent_path().parent_path());
-            std::ofstream(fs::path(file.NativePath()).parent_path()) << "not a folder";
-        }
+        if (c.blockNetlist) fs::create_directories(file.NativePath());  // a folder in its place
         EXPECT_EQ(run->Launch(AString(L".end\n")), c.result) << c.what;
         EXPECT_TRUE(engine->starts.empty()) << c.what;
         EXPECT_EQ(Posted(24536).size(), c.errors) << c.what;
@@ -380,16 +377,24 @@ TEST_F(EngineRunTest, AnEngineThatNoLongerAnswersEndsTheRunAsFailed)
 
 TEST_F(EngineRunTest, SolverInformationFiltersTheReportUpdate)
 {
-    instance->SetCurrentVariationKey(L"w='2mm' l='3mm'");
+    project.ProjectVariables().AddVariable(AString(L"$w"), 1.0);
+    project.ProjectVariables().AddVariable(AString(L"$l"), 1.0);
+    instance->SetCurrentVariationKey(L"$w='2' $l='3'");
     long none = 0;
-    const SolutionVariationKey named(static_cast<int>(host->GetID()), L"w='1mm'");
+    const SolutionVariationKey named(static_cast<int>(host->GetID()), L"$w='1'");
     manager->Simulate(instance, {named}, false, false, none, false, static_cast<id::Experiment>(2), AString(), 0, 0);
     struct Case {
         bool experiment;
         bool filtered;
         const wchar_t* filter;
     };
-    for (const Case& c : {Case{true, true, L"w=2mm"}, Case{false, false, L""}}) {
+    OrvelBaseSolution* solution = host->GetSolution();
+    probe = [&](ReportUpdate& u) {
+        u.solutionFlag = solution->IsUpdateInProgress();
+        OrvelSolutionVariation* v = solution->GetVariation(instance->GetCurrentVariationKey(), solution->GetVersionID());
+        u.variationFlag = v && v->IsUpdateInProgress();
+    };
+    for (const Case& c : {Case{true, true, L"$w=2"}, Case{false, false, L""}}) {
         updates.clear();
         host->PrepareRunVariations(instance->GetCurrentVariationKey());
         auto run = MakeRun();
@@ -401,7 +406,14 @@ TEST_F(EngineRunTest, SolverInformationFiltersTheReportUpdate)
         ASSERT_EQ(updates.size(), 1u);
         EXPECT_EQ(updates[0].filtered, c.filtered);
         EXPECT_EQ(updates[0].filter, AString(c.filter));
-        EXPECT_EQ(updates[0].values, AString(L"w='2mm' l='3mm'"));
+        EXPECT_TRUE(updates[0].values.Contains(AString(L"$w='2")) && updates[0].values.Contains(AString(L"$l='3")))
+            << updates[0].values.UTF8();
+        EXPECT_EQ(updates[0].solutionFlag, c.filtered) << "the flags are set around a filtered update only";
+        EXPECT_EQ(updates[0].variationFlag, c.filtered);
+        EXPECT_FALSE(solution->IsUpdateInProgress());
+        EXPECT_EQ(solution->GetActiveVariation() != nullptr, c.experiment) << "an experiment's variation is active";
+        run.reset();
+        EXPECT_EQ(solution->GetActiveVariation(), nullptr) << "and forgotten with its run";
     }
     // The instance is deleted: what was stored for it goes too.
     const IDesignInstance* gone = instance;

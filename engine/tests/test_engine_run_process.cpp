@@ -100,13 +100,14 @@ TEST_F(EngineRunProcessTest, JobScriptsEndTheRunAsTheTableSays)
         RunStatusType status;
         bool placed;
         size_t updates;
+        int loads;  // the first report's load: 1 reads the results, 0 fails with 24002, -1 none
     };
     const Case cases[] = {
         {"completes", std::string("progress 0.5 \"Solving\"\nmessage warning 5 \"careful\"\n") + kResult + "done 0\n",
-         kRunStatusSucceeded, true, 1},
-        {"fails", std::string(kResult) + "done 2\n", kRunStatusFailed, false, 0},
-        {"damaged results", std::string(kResult) + "damage 12 255\ndone 0\n", kRunStatusSucceeded, true, 1},
-        {"no results", "progress 0.5\ndone 0\n", kRunStatusFailed, false, 0},
+         kRunStatusSucceeded, true, 1, 1},
+        {"fails", std::string(kResult) + "done 2\n", kRunStatusFailed, false, 0, -1},
+        {"damaged results", std::string(kResult) + "truncate 40\ndone 0\n", kRunStatusSucceeded, true, 1, 0},
+        {"no results", "progress 0.5\ndone 0\n", kRunStatusFailed, false, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,6 +127,15 @@ TEST_F(EngineRunProcessTest, JobScriptsEndTheRunAsTheTableSays)
         }
         EXPECT_EQ(updates.size(), c.updates);
         EXPECT_EQ(Opened(L"Updating reports...") - opened, static_cast<int>(c.updates));
+        if (c.loads >= 0) {
+            OrvelBaseSolution* solution = host->GetSolution();
+            OrvelSolutionVariation* variation =
+                solution->GetVariation(instance->GetCurrentVariationKey(), solution->GetVersionID());
+            ASSERT_NE(variation, nullptr);
+            EXPECT_EQ(variation->GetResultFileName().FilePath(), NetlistPath() + L".sdf");
+            EXPECT_EQ(variation->GetSolutionData() != nullptr, c.loads == 1);
+            EXPECT_EQ(desktop.GetMessageHandler()->CountById(24002), c.loads == 1 ? 0u : 1u);
+        }
     }
 }
 
