@@ -552,6 +552,25 @@ TEST_F(SolutionVariationTest, NoNetworkSolutionWithoutFrequencySweepOrReferences
     lna->AddSweepDefinition(new SweepDefinition(L"Temp", L"25cel"));
     EXPECT_EQ(v->GetNetworkSolution(L""), nullptr);
     EXPECT_TRUE(v->GetNetworkCache().empty());
+
+    // Results without Y matrices give none either, and nothing is cached.
+    lna->AddSweepDefinition(new SweepDefinition(L"F", L"LIN 1GHz 3GHz 1GHz"));
+    smallsig::Shape noY = DefaultShape();
+    noY.withY = false;
+    OrvelSolutionVariation* w = MakeVariation(solution, L"w='1'", 0);
+    WriteResult(w->GetTempFile().FilePath() + AString(L".sdf"), noY);
+    {
+        brv::ScopedAssertCapture asserts;
+        EXPECT_EQ(w->GetNetworkSolution(L"w='1'"), nullptr);
+    }
+    EXPECT_TRUE(w->GetNetworkCache().empty());
+
+    // Solutions made elsewhere take the variation's references.
+    ASSERT_TRUE(w->EnsurePortImpedances());
+    CNetworkModalSolution made(std::vector<AString>{L"P1", L"P2"}, std::vector<int>{1, 1});
+    made.GetOrCreateDataPoint(2e9);
+    PortRenormalization::SolutionMap map{{w->GetPortImpedances().begin()->first, &made}};
+    EXPECT_TRUE(w->RenormalizePorts(map));
 }
 
 TEST_F(SolutionVariationTest, PortRenormalisationNeedIsComputedOnce)
