@@ -379,12 +379,27 @@ TEST_F(SolutionVariationTest, SavedBlockRestoresPortReferencesWhenThereIsNoResul
     ASSERT_EQ(v->GetPortImpedances().size(), 1u);
     ASSERT_TRUE(v->SaveVariationBlock());
 
-    OrvelSolutionVariation* reopened = MakeVariation(solution, L"w='1'", 1);
-    solution->DeleteVariation(L"w='1'", 1);
     OrvelSolutionVariation restored(solution, L"w='1'", 0);
     EXPECT_EQ(restored.GetSolutionData(), nullptr);  // no result file: the block is read
     EXPECT_EQ(restored.GetPortImpedances().size(), 1u);
-    (void)reopened;
+}
+
+TEST_F(SolutionVariationTest, AvailableVariationsAndTheSparamDisplay)
+{
+    MakeVariation(solution, L"w='1'", 0);
+    MakeVariation(solution, L"w='2'", 1);
+    std::list<AString> keys;
+    solution->GetAvailableVariations(keys, 0);
+    EXPECT_EQ(keys, (std::list<AString>{L"w='1'"}));
+    keys.clear();
+    solution->GetAvailableVariations(keys, id::invalidID);
+    EXPECT_EQ(keys.size(), 2u);
+
+    solution->ValidateSparamDisplay();
+    OrvelBaseSolution orphan(nullptr, AString(L"o"));
+    brv::ScopedAssertCapture asserts;
+    orphan.ValidateSparamDisplay();
+    EXPECT_EQ(asserts.Count("design", "OrvelBaseSolution"), 1u);
 }
 
 // ---- Loading --------------------------------------------------------------------------------
