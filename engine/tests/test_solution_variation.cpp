@@ -548,10 +548,15 @@ TEST_F(SolutionVariationTest, NetworkSolutionOfAProjectVariableAndOfTemperatures
     expected->Write(b, false);
     EXPECT_EQ(io::WriteBlockText(a), io::WriteBlockText(b));
 
-    // Interactive: the warning also asks the user once.
+    // Interactive: the warning also shows a box, once for the variation.
     desktop.SetNonInteractive(false);
     ASSERT_NE(v->GetNetworkSolution(L"$w='1'"), nullptr);
     EXPECT_EQ(Posted(24007), 2u);
+    ASSERT_EQ(desktop.GetAskedBoxes().size(), 1u);
+    EXPECT_EQ(desktop.GetAskedBoxes()[0].type, 0x30u);
+    v->ClearInstanceMemoryData();
+    ASSERT_NE(v->GetNetworkSolution(L"$w='1'"), nullptr);
+    EXPECT_EQ(Posted(24007), 3u);
     EXPECT_EQ(desktop.GetAskedBoxes().size(), 1u);
 }
 
