@@ -24,9 +24,9 @@ namespace {
 
 constexpr int kNets = 10000;
 
-class BenchDesign : public COrvelSimDesign {
+class BigDesign : public COrvelSimDesign {
 public:
-    explicit BenchDesign(IProject* project) : COrvelSimDesign(nullptr, project, L"Big", false) {}
+    explicit BigDesign(IProject* project) : COrvelSimDesign(nullptr, project, L"BigCatalogDesign", false) {}
     void GetPortNamesAndImpedances(std::vector<AString>& names, std::vector<AComplex>& impedances) override
     {
         names = {L"P1", L"P2", L"P3", L"P4"};
@@ -35,7 +35,7 @@ public:
     bool PortHasSources(const AString& name) const override { return name == L"P1"; }
 };
 
-class HBSetup : public OrvelBaseSimulationSetup {
+class BigHBSetup : public OrvelBaseSimulationSetup {
 public:
     using OrvelBaseSimulationSetup::OrvelBaseSimulationSetup;
     int GetAnalysisKind() override { return kAnalysisHB; }
@@ -43,13 +43,13 @@ public:
     void GetMaxHarmonics(std::vector<int>& h) override { h = {3, 2, 2}; }
 };
 
-struct Big {
+struct BigCatalogDesign {
     CProject project{L"P"};
     CComponentDef res{L"res", {L"1", L"2"}};
-    BenchDesign design{&project};
+    BigDesign design{&project};
     OrvelSimSolutionMgr manager{&design};
-    HBSetup setup{&manager, AString(L"HB")};
-    Big()
+    BigHBSetup setup{&manager, AString(L"HB")};
+    BigCatalogDesign()
     {
         res.SetTypeText(L"RES");
         res.SetInstancePrefix(L"R");
@@ -62,9 +62,9 @@ struct Big {
     }
 };
 
-Big& Design()
+BigCatalogDesign& Design()
 {
-    static Big* big = new Big;
+    static BigCatalogDesign* big = new BigCatalogDesign;
     return *big;
 }
 
@@ -76,7 +76,7 @@ size_t HeapInUse()
 
 void BM_QuantityCatalog(benchmark::State& state)
 {
-    Big& big = Design();
+    BigCatalogDesign& big = Design();
     size_t names = 0;
     size_t bytes = 0;
     for (auto _ : state) {
@@ -95,8 +95,9 @@ BENCHMARK(BM_QuantityCatalog)->Unit(benchmark::kMillisecond)->Iterations(3);
 // product, into ordered maps.
 void BM_PlainNamingLoop(benchmark::State& state)
 {
-    std::vector<AString> harmonics;
-    NameMixingProducts(3, {3, 2, 2}, harmonics);
+    std::vector<AString> products;
+    NameMixingProducts(3, {3, 2, 2}, products);
+    const std::vector<std::wstring> harmonics(products.begin(), products.end());
     size_t names = 0;
     for (auto _ : state) {
         std::map<std::wstring, std::wstring> voltages, currents, harmonicVoltages, harmonicCurrents;
@@ -108,9 +109,9 @@ void BM_PlainNamingLoop(benchmark::State& state)
                                  L"I" + std::to_wstring(pin) + L"(RR" + std::to_wstring(n) + L")");
         }
         for (const auto& [report, result] : voltages)
-            for (const AString& h : harmonics) harmonicVoltages.emplace(report + L"<" + h + L">", result + L"<" + h + L">");
+            for (const std::wstring& h : harmonics) harmonicVoltages.emplace(report + L"<" + h + L">", result + L"<" + h + L">");
         for (const auto& [report, result] : currents)
-            for (const AString& h : harmonics) harmonicCurrents.emplace(report + L"<" + h + L">", result + L"<" + h + L">");
+            for (const std::wstring& h : harmonics) harmonicCurrents.emplace(report + L"<" + h + L">", result + L"<" + h + L">");
         names = voltages.size() + currents.size() + harmonicVoltages.size() + harmonicCurrents.size();
         benchmark::DoNotOptimize(names);
     }

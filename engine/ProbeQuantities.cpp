@@ -18,9 +18,6 @@ namespace {
 
 constexpr int kPushExcitationCategory = 55810;
 constexpr int kDynLinkOutputCategory = 55813;
-// Deeper than any real hierarchy: a damaged project whose instances name each other as
-// parents ends here.
-constexpr int kMaxLevels = 256;
 
 struct NetPin {
     IComponent* component;
@@ -90,12 +87,13 @@ public:
     {
     }
 
-    // One level: the circuit of the instance (the top one when `nested` is false).
-    bool Walk(IDesignInstance* instance, ICircuit* circuit, bool nested)
+    // One level: the circuit of the instance, placed by `placing` of `parent` (both null at
+    // the top), its names prefixed with the paths.
+    bool Walk(IDesignInstance* instance, ICircuit* circuit, ICircuit* parent, IComponent* placing,
+              const AString& reportPath, const AString& resultPath)
     {
         if (!circuit || !instance || !m_visited.insert(instance).second) return false;
-        Level level{instance, circuit, nested ? PlacingComponent(instance) : nullptr, {}, {}};
-        if (nested && !MakePaths(instance, level.reportPath, level.resultPath)) return false;
+        const Level level{instance, circuit, parent, placing, reportPath, resultPath};
         if (CatalogMode::WalksNets(m_mode)) NetPass(level);
         if (CatalogMode::WalksComponents(m_mode)) ComponentPass(level);
         return true;
@@ -111,33 +109,36 @@ public:
         return design->GetICircuit();
     }
 
+    // The paths of a nested instance from its ancestors, innermost first: design name + "/"
+    // + placing id, and "x" + placing id, each outer level in front with ".". An ancestor
+    // met twice (a damaged project) ends the path.
+    static void MakePaths(IDesignInstance* instance, AString& report, AString& result)
+    {
+        std::unordered_set<IDesignInstance*> seen;
+        for (IDesignInstance* level = instance; level && seen.insert(level).second; level = ParentOf(level)) {
+            if (!ParentOf(level)) break;
+            const IComponent* placing = PlacingComponent(level);
+            Prefix(DesignOf(level), placing ? placing->GetInstanceName() : level->GetInstanceName(), report, result);
+        }
+    }
+
 private:
     struct Level {
         IDesignInstance* instance;
         ICircuit* circuit;
+        ICircuit* parent;     // null at the top
         IComponent* placing;  // null at the top
         AString reportPath;
         AString resultPath;
     };
 
-    // Innermost first: design name + "/" + placing id, and "x" + placing id, each outer
-    // level in front with ".". False for an instance whose ancestors never end.
-    static bool MakePaths(IDesignInstance* instance, AString& report, AString& result)
+    // Puts one level (a design placed as component `id`) in front of the paths.
+    static void Prefix(DesignBase* design, const AString& id, AString& report, AString& result)
     {
-        int levels = 0;
-        for (IDesignInstance* level = instance; level; level = ParentOf(level)) {
-            IDesignInstance* parent = ParentOf(level);
-            if (!parent) break;
-            if (++levels > kMaxLevels) return false;
-            const IComponent* placing = PlacingComponent(level);
-            const AString id = placing ? placing->GetInstanceName() : level->GetInstanceName();
-            DesignBase* design = DesignOf(level);
-            const AString reportText = (design ? design->GetName() : AString()) + L"/" + id;
-            const AString resultText = L"x" + id;
-            report = report.IsEmpty() ? reportText : reportText + L"." + report;
-            result = result.IsEmpty() ? resultText : resultText + L"." + result;
-        }
-        return true;
+        const AString reportText = (design ? design->GetName() : AString()) + L"/" + id;
+        const AString resultText = L"x" + id;
+        report = report.IsEmpty() ? reportText : reportText + L"." + report;
+        result = result.IsEmpty() ? resultText : resultText + L"." + result;
     }
 
     const NetPins& PinsOf(const ICircuit* circuit)
@@ -158,9 +159,8 @@ private:
         const AString& outer = placing->GetPinNet(pin);
         if (outer.IsEmpty()) return false;
         if (outer == L"0") return true;
-        ICircuit* parent = CircuitOf(ParentOf(level.instance));
-        if (!parent) return false;
-        const NetPins& pins = PinsOf(parent);
+        if (!level.parent) return false;
+        const NetPins& pins = PinsOf(level.parent);
         auto it = pins.find(outer);
         if (it == pins.end()) return true;
         for (const NetPin& entry : it->second)
@@ -318,7 +318,15 @@ private:
             if (!component || circuit.IsComponentExcluded(component) || component->GetPinCount() <= 0) continue;
             auto sub = placed.find(component);
             if (sub != placed.end() || component->GetDefinitionDesign()) {
-                if (!m_topLevelOnly && sub != placed.end()) Walk(sub->second, NestedCircuit(sub->second), true);
+                if (!m_topLevelOnly && sub != placed.end()) {
+                    AString report, result;
+                    Prefix(DesignOf(sub->second), component->GetInstanceName(), report, result);
+                    if (!level.reportPath.IsEmpty()) {
+                        report = level.reportPath + L"." + report;
+                        result = level.resultPath + L"." + result;
+                    }
+                    Walk(sub->second, NestedCircuit(sub->second), level.circuit, component, report, result);
+                }
                 continue;
             }
             const IComponentDef* def = component->GetDefinition();
@@ -367,17 +375,19 @@ private:
 bool OrvelBaseSimulationSetup::CollectProbeQuantities(ProbeQuantities& found, IDesignInstance* instance, int mode,
                                                       bool topLevelOnly)
 {
-    ICircuit* circuit = nullptr;
+    ProbeWalk walk(m_design, GetAnalysisKind(), found, mode, topLevelOnly);
     if (!instance) {
         auto* design = dynamic_cast<DesignBase*>(m_design);
-        circuit = design ? design->GetICircuit() : nullptr;
+        ICircuit* circuit = design ? design->GetICircuit() : nullptr;
         instance = design && !design->GetDesignInstances().empty() ? design->GetDesignInstances().front().get() : nullptr;
         if (!circuit || !instance) return false;
         m_canned.clear();
-        return ProbeWalk(m_design, GetAnalysisKind(), found, mode, topLevelOnly).Walk(instance, circuit, false);
+        return walk.Walk(instance, circuit, nullptr, nullptr, AString(), AString());
     }
-    circuit = ProbeWalk::NestedCircuit(instance);
+    ICircuit* circuit = ProbeWalk::NestedCircuit(instance);
     if (!circuit) return false;
     m_canned.clear();
-    return ProbeWalk(m_design, GetAnalysisKind(), found, mode, topLevelOnly).Walk(instance, circuit, true);
+    AString report, result;
+    ProbeWalk::MakePaths(instance, report, result);
+    return walk.Walk(instance, circuit, CircuitOf(ParentOf(instance)), PlacingComponent(instance), report, result);
 }

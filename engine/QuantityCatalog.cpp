@@ -140,7 +140,20 @@ public:
         Keys(from, reports, results);
         AppendIndexedQuantityNames(reports, harmonics, indexedReports);
         AppendIndexedQuantityNames(results, harmonics, indexedResults);
-        InsertPairs(target, indexedReports, indexedResults);
+        if (indexedReports.size() != indexedResults.size() || harmonics.empty()) return;
+        // The names of one report in the order of their index parts: with the reports in
+        // set order this is, as a rule, the set's own order, and each name goes in at the end.
+        std::vector<AString> closed;
+        closed.reserve(harmonics.size());
+        for (const AString& h : harmonics) closed.push_back(h + L">");
+        std::vector<size_t> order(harmonics.size());
+        for (size_t j = 0; j < order.size(); ++j) order[j] = j;
+        std::stable_sort(order.begin(), order.end(), [&closed](size_t a, size_t b) { return closed[a] < closed[b]; });
+        const size_t count = harmonics.size();
+        for (size_t i = 0; i < reports.size(); ++i)
+            for (size_t j : order)
+                target.emplace_hint(target.end(), std::move(indexedReports[i * count + j]),
+                                    std::move(indexedResults[i * count + j]));
     }
 
     void AddHarmonicPart(QuantitySet* sets) const

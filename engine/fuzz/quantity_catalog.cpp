@@ -24,9 +24,9 @@ namespace {
 // counts, and a fuzzer's longest inputs would only measure memory.
 constexpr size_t kMaxText = 160;
 
-class FuzzDesign : public COrvelSimDesign {
+class CatalogFuzzDesign : public COrvelSimDesign {
 public:
-    explicit FuzzDesign(IProject* project, const wchar_t* name) : COrvelSimDesign(nullptr, project, name, false) {}
+    explicit CatalogFuzzDesign(IProject* project, const wchar_t* name) : COrvelSimDesign(nullptr, project, name, false) {}
     void GetPortNamesAndImpedances(std::vector<AString>& names, std::vector<AComplex>& impedances) override
     {
         names = {L"P1", L"P2", L"p3"};
@@ -35,7 +35,7 @@ public:
     bool PortHasSources(const AString& name) const override { return name == L"P1"; }
 };
 
-class FuzzSetup : public OrvelBaseSimulationSetup {
+class CatalogFuzzSetup : public OrvelBaseSimulationSetup {
 public:
     using OrvelBaseSimulationSetup::OrvelBaseSimulationSetup;
     int GetAnalysisKind() override { return kind; }
@@ -66,8 +66,8 @@ public:
     AString probes[4];
 };
 
-struct Fixture {
-    Fixture()
+struct CatalogFuzzFixture {
+    CatalogFuzzFixture()
     {
         top.SetDynLinkOutputVars(true);
         auto def = [this](const wchar_t* kind, const wchar_t* letter, std::vector<AString> pins) {
@@ -103,8 +103,8 @@ struct Fixture {
     CProject project{L"P"};
     std::vector<std::unique_ptr<CComponentDef>> defs;
     CKreltNportDataObject linked;
-    FuzzDesign top{&project, L"Top"};
-    FuzzDesign sub{&project, L"Sub"};
+    CatalogFuzzDesign top{&project, L"Top"};
+    CatalogFuzzDesign sub{&project, L"Sub"};
     OrvelSimSolutionMgr manager{&top};
 };
 
@@ -117,12 +117,12 @@ AString Text(const std::string& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Fixture* fixture = [] {
+    static CatalogFuzzFixture* fixture = [] {
         IgnoreAllAsserts_G(true);
-        return new Fixture;
+        return new CatalogFuzzFixture;
     }();
     if (size < 4) return 0;
-    FuzzSetup setup(&fixture->manager, AString(L"S"));
+    CatalogFuzzSetup setup(&fixture->manager, AString(L"S"));
     setup.kind = data[0] % 12;
     const int mode = data[1] % 10;
     const bool topLevelOnly = data[2] & 1;

@@ -15,7 +15,7 @@ using namespace catalog_testing;
 namespace {
 
 // The top design "Top" with its instance, and the definitions the cases place.
-struct Bench {
+struct CatalogBench {
     CatalogProject p;
     PortedDesign& top = p.Design(L"Top");
     HierarchyDesignInstanceBase* topInstance = p.Instance(top, L"Top");
@@ -46,7 +46,7 @@ struct Pair {
 
 struct Case {
     const char* what;
-    std::function<void(Bench&)> build;
+    std::function<void(CatalogBench&)> build;
     Answers answers;
     int mode;
     std::vector<Pair> pairs;
@@ -84,7 +84,7 @@ TEST(QuantityCatalog, WhatTheWalkFindsAndHowItIsNamed)
 {
     const Case cases[] = {
         {"net shorted to ground gives nothing; a net shorted to another reports under its own name",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              CatalogProject::Place(b.top, L"R1", b.res, {L"g", L"a"});
              CatalogProject::Place(b.top, L"R2", b.res, {L"a", L"b"});
              CatalogProject::Short(b.top, L"W1", {L"0", L"g"});
@@ -93,73 +93,81 @@ TEST(QuantityCatalog, WhatTheWalkFindsAndHowItIsNamed)
          Kind(kAnalysisAC), 2,
          {{0, L"V(a)", L"V(b)"}, {0, L"V(b)", L"V(b)"}, {0, L"V(g)", nullptr}, {0, L"V(0)", nullptr}}},
         {"a sub-design's net carries the instance path; its component currents too",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              PortedDesign& amp = b.Sub(L"Amp", L"2");
              CatalogProject::Place(amp, L"R1", b.res, {L"out", L"0"});
          },
-         Kind(kAnalysisAC), 2,
+         With(Kind(kAnalysisAC), [](Answers& a) { a.filters[0] = L"I(*)"; }), 2,
          {{0, L"V(Amp/2.out)", L"V(x2.out)"},
           {0, L"V(in)", L"V(in)"},
           {1, L"I1(Amp/2.RES_R1)", L"I1(x2.RR1)"},
           {1, L"I(2)", nullptr}}},
         {"a global net of a sub-design keeps its own name",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              PortedDesign& amp = b.Sub(L"Amp", L"2");
              CatalogProject::Place(amp, L"R1", b.res, {L"out", L"0"});
              amp.GetSchematic().SetNetInfo({L"out", {L"out"}, {}});
          },
          Kind(kAnalysisAC), 2, {{0, L"V(out)", L"V(out)"}, {0, L"V(Amp/2.out)", nullptr}}},
         {"two levels: report path A/1.B/3, result path x1.x3",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              PortedDesign& a = b.Sub(L"A", L"1");
              PortedDesign& inner = b.Sub(L"B", L"3", &a, b.subInstances[L"A"]);
              CatalogProject::Place(inner, L"R5", b.res, {L"n", L"0"});
          },
-         Kind(kAnalysisAC), 2, {{0, L"V(A/1.B/3.n)", L"V(x1.x3.n)"}, {1, L"I2(A/1.B/3.RES_R5)", L"I2(x1.x3.RR5)"}}},
+         With(Kind(kAnalysisAC), [](Answers& a) { a.filters[0] = L"I(*)"; }), 2, {{0, L"V(A/1.B/3.n)", L"V(x1.x3.n)"}, {1, L"I2(A/1.B/3.RES_R5)", L"I2(x1.x3.RR5)"}}},
         {"mode 0 does not enter sub-designs",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              PortedDesign& amp = b.Sub(L"Amp", L"2");
              CatalogProject::Place(amp, L"R1", b.res, {L"out", L"0"});
          },
          Kind(kAnalysisAC), 0, {{0, L"V(in)", L"V(in)"}, {0, L"V(Amp/2.out)", nullptr}}},
         {"top level only does not enter sub-designs",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              PortedDesign& amp = b.Sub(L"Amp", L"2");
              CatalogProject::Place(amp, L"R1", b.res, {L"out", L"0"});
          },
          Kind(kAnalysisAC), 2, {{0, L"V(in)", L"V(in)"}, {0, L"V(Amp/2.out)", nullptr}}, true},
+        {"an empty filter: no component currents, but the current probes' and ports'",
+         [](CatalogBench& b) {
+             CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"});
+             CatalogProject::Place(b.top, L"3", b.iprobe, {L"a", L"b"});
+             b.top.ports = {L"P1"};
+         },
+         Kind(kAnalysisAC), 2,
+         {{1, L"I1(RES_R1)", nullptr}, {1, L"I1(IPROBE_3)", L"I1(V3)"}, {1, L"I(P1)", L"I(P1)"}}},
         {"an empty filter without voltage probes gives every node voltage",
-         [](Bench& b) { CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"}); }, Kind(kAnalysisAC), 2,
+         [](CatalogBench& b) { CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"}); }, Kind(kAnalysisAC), 2,
          {{0, L"V(a)", L"V(a)"}, {0, L"V(b)", L"V(b)"}}},
         {"one voltage probe: only the probe",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"});
              CatalogProject::Place(b.top, L"P1", b.vprobe, {L"a"})->GetProps().AddText(L"Name", L"Vx");
          },
          Kind(kAnalysisAC), 2, {{0, L"V(Vx)", L"V(a)"}, {0, L"V(a)", nullptr}, {0, L"V(b)", nullptr}}},
         {"a filter names the voltages it wants",
-         [](Bench& b) { CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"}); },
+         [](CatalogBench& b) { CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"}); },
          With(Kind(kAnalysisAC), [](Answers& a) { a.filters[0] = L"V(b) V(zz)"; }), 2,
          {{0, L"V(b)", L"V(b)"}, {0, L"V(a)", nullptr}}},
         {"a current probe outside linear network analyses: one current per pin",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              CatalogProject::Place(b.top, L"3", b.iprobe, {L"a", L"b"})->GetProps().AddText(L"Name", L"Iout");
          },
          Kind(kAnalysisAC), 2, {{1, L"I1(Iout)", L"I1(V3)"}, {1, L"I2(Iout)", L"I2(V3)"}, {1, L"I(Iout)", nullptr}}},
         {"a current probe in a linear network analysis: one current",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              CatalogProject::Place(b.top, L"3", b.iprobe, {L"a", L"b"})->GetProps().AddText(L"Name", L"Iout");
          },
          Kind(kAnalysisLNA), 2, {{1, L"I(Iout)", L"I(V3)"}, {1, L"I1(Iout)", nullptr}}},
         {"filter I(*): every component's pin currents, and the ports' currents",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"});
              b.top.ports = {L"P1"};
          },
          With(Kind(kAnalysisAC), [](Answers& a) { a.filters[0] = L"I(*)"; }), 2,
          {{1, L"I1(RES_R1)", L"I1(RR1)"}, {1, L"I2(RES_R1)", L"I2(RR1)"}, {1, L"I(P1)", L"I(P1)"}}},
         {"periodic transfer functions of ports and sources per sideband",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              b.top.ports = {L"P1"};
              CatalogProject::Place(b.top, L"V1", b.vdc, {L"a", L"0"});
          },
@@ -168,7 +176,7 @@ TEST(QuantityCatalog, WhatTheWalkFindsAndHowItIsNamed)
           {10, L"TF<RP1, 1>", L"TF<rp1,1>"},
           {10, L"TF<VDC_V1, 1>", L"TF<vv1,1>"}}},
         {"time-varying noise without input probe: only ONoise names",
-         [](Bench& b) { CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"}); },
+         [](CatalogBench& b) { CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"}); },
          With(Kind(kAnalysisTVNoise),
               [](Answers& a) {
                   a.filters[1] = L"V(a)";
@@ -182,7 +190,7 @@ TEST(QuantityCatalog, WhatTheWalkFindsAndHowItIsNamed)
           {8, L"NF(V(a))", nullptr},
           {8, L"IR(V(a))", nullptr}}},
         {"time-varying noise with an input probe on a port",
-         [](Bench& b) { CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"}); },
+         [](CatalogBench& b) { CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"}); },
          With(Kind(kAnalysisTVNoise),
               [](Answers& a) {
                   a.filters[1] = L"V(a)";
@@ -196,7 +204,7 @@ TEST(QuantityCatalog, WhatTheWalkFindsAndHowItIsNamed)
           {8, L"NF(V(a))", L"NF(v(a))"},
           {8, L"CG(V(a))", L"CG(v(a))"}}},
         {"linear network noise: NO of noise outputs, port noise currents and custom outputs",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"});
              b.top.ports = {L"P1"};
          },
@@ -207,7 +215,7 @@ TEST(QuantityCatalog, WhatTheWalkFindsAndHowItIsNamed)
               }),
          2, {{8, L"NO(V(a))", L"NO(v(a))"}, {8, L"NO(I(P1))", L"NO(i(rp1))"}, {8, L"NO(mine)", L"NO(mine)"}}},
         {"transducer gains from the ports without sources to those with",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              b.top.ports = {L"P1", L"P2", L"P3"};
              b.top.excited = {L"P1"};
          },
@@ -217,33 +225,44 @@ TEST(QuantityCatalog, WhatTheWalkFindsAndHowItIsNamed)
           {6, L"TG(P1,P2)", nullptr},
           {4, L"P(P3)", L"P(P3)"}}},
         {"modes without ports give no port quantities",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              b.top.ports = {L"P1", L"P2"};
              b.top.excited = {L"P1"};
          },
          Kind(kAnalysisAC), 5, {{6, L"TG(P2,P1)", nullptr}, {4, L"P(P1)", nullptr}, {1, L"I(P1)", nullptr}}},
         {"harmonic balance: harmonic and tone-indexed names from the maximum harmonics",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"0"});
              b.top.ports = {L"P1", L"P2"};
              b.top.excited = {L"P1"};
          },
-         With(Kind(kAnalysisHB), [](Answers& a) { a.maxHarmonics = {1, 1}; }), 2,
+         With(Kind(kAnalysisHB),
+              [](Answers& a) {
+                  a.maxHarmonics = {1, 1};
+                  a.filters[0] = L"I(*)";
+              }),
+         2,
          {{2, L"V(a)<DC>", L"V(a)<DC>"},
-          {2, L"V(a)<F1-F2>", L"V(a)<F1-F2>"},
+          {2, L"V(a)<-F1+F2>", L"V(a)<-F1+F2>"},
+          {2, L"V(a)<F1-F2>", nullptr},
           {3, L"I1(RES_R1)<F2>", L"I1(RR1)<F2>"},
           {5, L"P(P2)<F1+F2>", L"P(P2)<F1+F2>"},
           {7, L"TG(P2,P1)<F1,F2>", L"TG(P2,P1)<F1,F2>"}}},
         {"envelope: I/Q names of voltages and currents",
-         [](Bench& b) { CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"0"}); },
-         With(Kind(kAnalysisEnvelope), [](Answers& a) { a.harmonics = L"1 2"; }), 2,
+         [](CatalogBench& b) { CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"0"}); },
+         With(Kind(kAnalysisEnvelope),
+              [](Answers& a) {
+                  a.harmonics = L"1 2";
+                  a.filters[0] = L"I(*)";
+              }),
+         2,
          {{11, L"Ich(V(a))<1>", L"Ich(V(a))<1>"},
           {11, L"Qch(V(a))<2>", L"Qch(V(a))<2>"},
           {11, L"IQ(V(a))<1>", L"IQ(V(a))<1>"},
           {12, L"IQ(I1(RES_R1))<2>", L"IQ(I1(RR1))<2>"},
           {2, L"V(a)<2>", L"V(a)<2>"}}},
         {"device properties named by the filter, in modes 6 and 7",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              auto* def = b.p.Def(L"FET", L"M", {L"d", L"g", L"s"});
              def->GetDeviceProps().AddText(L"GM", L"");
              def->GetDeviceProps().AddText(L"Ids", L"");
@@ -252,14 +271,14 @@ TEST(QuantityCatalog, WhatTheWalkFindsAndHowItIsNamed)
          With(Kind(kAnalysisDC), [](Answers& a) { a.filters[0] = L"GM(FET_M1) nothing"; }), 7,
          {{9, L"GM(FET_M1)", L"gm(MM1)"}, {9, L"Ids(FET_M1)", nullptr}}},
         {"excluded components and nets of excluded components only give nothing",
-         [](Bench& b) {
+         [](CatalogBench& b) {
              CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"});
              CatalogProject::Place(b.top, L"R2", b.res, {L"c", L"b"})->SetExcludedFromSimulation(true);
          },
          Kind(kAnalysisAC), 2, {{0, L"V(c)", nullptr}, {0, L"V(b)", L"V(b)"}, {1, L"I1(RES_R2)", nullptr}}},
     };
     for (const Case& c : cases) {
-        Bench b;
+        CatalogBench b;
         c.build(b);
         auto setup = b.p.Setup(b.top, c.answers);
         ASSERT_TRUE(setup->BuildQuantityCatalog(c.mode, c.topLevelOnly)) << c.what;
@@ -273,7 +292,7 @@ TEST(QuantityCatalog, WhatTheWalkFindsAndHowItIsNamed)
 TEST(QuantityCatalog, NamedOutputVariablesOfNportPins)
 {
     for (bool dynLink : {false, true}) {
-        Bench b;
+        CatalogBench b;
         b.linked.SetOutputVariableNames({L"Gmax", L"K"});
         CComponent* n = CatalogProject::Place(b.top, L"N1", b.nport, {L"a", L"0"});
         n->SetInterface(INportEngineData::kInterfaceId, static_cast<INportEngineData*>(&b.linked));
@@ -302,7 +321,7 @@ TEST(QuantityCatalog, NamedOutputVariablesOfNportPins)
         EXPECT_EQ(gmax->second.owner, n);
     }
     // Outside linear network analyses an N-port pin is a plain net.
-    Bench b;
+    CatalogBench b;
     CComponent* n = CatalogProject::Place(b.top, L"N1", b.nport, {L"a", L"0"});
     n->SetInterface(INportEngineData::kInterfaceId, static_cast<INportEngineData*>(&b.linked));
     auto setup = b.p.Setup(b.top, Kind(kAnalysisAC));
@@ -313,7 +332,7 @@ TEST(QuantityCatalog, NamedOutputVariablesOfNportPins)
 // The project file gets the catalogue's variables; the ones read before are dropped.
 TEST(QuantityCatalog, CannedOutputVarBlockIsTheCatalogues)
 {
-    Bench b;
+    CatalogBench b;
     CComponent* n = CatalogProject::Place(b.top, L"N1", b.nport, {L"a", L"0"});
     n->SetInterface(INportEngineData::kInterfaceId, static_cast<INportEngineData*>(&b.linked));
     auto setup = b.p.Setup(b.top, Kind(kAnalysisLNA));
@@ -330,7 +349,7 @@ $end 'S'
     io::CBlock written(L"S");
     setup->DesignFileWrite(written);
     const std::string text = io::WriteBlockText(written);
-    EXPECT_NE(text.find("Pin1(NPORT_N1)('mag(V(a))*(V(a)/Zo1(NPORT_N1))', 2,"), std::string::npos) << text;
+    EXPECT_NE(text.find("'Pin1(NPORT_N1)'('mag(V(a))*(V(a)/Zo1(NPORT_N1))', 2, '', 1)"), std::string::npos) << text;
     EXPECT_EQ(text.find("Old"), std::string::npos) << text;
     EXPECT_TRUE(setup->GetCannedOutputs().empty());
 }
@@ -339,7 +358,7 @@ $end 'S'
 // stays; the same design gives the same catalogue every time.
 TEST(QuantityCatalog, OrderDuplicatesAndRepeatability)
 {
-    auto build = [](Bench& b) {
+    auto build = [](CatalogBench& b) {
         CatalogProject::Place(b.top, L"R1", b.res, {L"b", L"B"});
         CatalogProject::Place(b.top, L"R2", b.res, {L"a", L"_x"});
         // Two probes of one name: the first net's pair stays.
@@ -348,7 +367,7 @@ TEST(QuantityCatalog, OrderDuplicatesAndRepeatability)
     };
     std::vector<std::vector<std::pair<AString, AString>>> runs;
     for (int run = 0; run < 2; ++run) {
-        Bench b;
+        CatalogBench b;
         build(b);
         Answers a = Kind(kAnalysisAC);
         a.filters[0] = L"V(*)";
@@ -395,7 +414,7 @@ TEST(QuantityCatalog, ReuseByVersion)
     const Case cases[] = {{kAnalysisDC, false, 7}, {kAnalysisTRAN, true, 7}, {kAnalysisAC, false, 2},
                           {kAnalysisAC, true, 2}, {kAnalysisHB, true, 2}};
     for (const Case& c : cases) {
-        Bench b;
+        CatalogBench b;
         CatalogProject::Place(b.top, L"3", b.iprobe, {L"a", L"b"});
         auto setup = b.p.Setup(b.top, Kind(c.kind));
         EXPECT_FALSE(setup->HasCurrentProbes());  // asking builds nothing
@@ -406,7 +425,7 @@ TEST(QuantityCatalog, ReuseByVersion)
         EXPECT_TRUE(setup->HasCurrentProbes());
     }
 
-    Bench b;
+    CatalogBench b;
     CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"});
     auto setup = b.p.Setup(b.top, Kind(kAnalysisDC));
     ASSERT_TRUE(setup->BuildQuantityCatalog(3, true));
@@ -426,11 +445,12 @@ TEST(QuantityCatalog, ReuseByVersion)
 // A damaged project whose instances place each other: the walk ends.
 TEST(QuantityCatalog, PlacementCycleEnds)
 {
-    Bench b;
+    CatalogBench b;
     PortedDesign& a = b.Sub(L"A", L"1");
     CatalogProject::Place(a, L"R1", b.res, {L"n", L"0"});
     CatalogProject::Place(a, L"U1", b.res, {L"n", L"0"});
     // A's instance places the top instance again through its component U1.
+    b.topInstance->SetInstanceName(L"U1");
     b.subInstances[L"A"]->InsertSubDesignInstance(b.topInstance);
     auto setup = b.p.Setup(b.top, Kind(kAnalysisAC));
     brv::ScopedAssertCapture asserts;
@@ -442,10 +462,10 @@ TEST(QuantityCatalog, PlacementCycleEnds)
 // assertion.
 TEST(QuantityCatalog, UnsplittableCurrentNamesAreSkipped)
 {
-    Bench b;
+    CatalogBench b;
     CatalogProject::Place(b.top, L"3", b.iprobe, {L"a", L"b"})->GetProps().AddText(L"Name", L"odd(name)");
     CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"});
-    auto setup = b.p.Setup(b.top, Kind(kAnalysisAC));
+    auto setup = b.p.Setup(b.top, With(Kind(kAnalysisAC), [](Answers& a) { a.filters[0] = L"I(*)"; }));
     brv::ScopedAssertCapture asserts;
     ASSERT_TRUE(setup->BuildQuantityCatalog(2, false));
     CheckPairs(*setup, {{1, L"I1(RES_R1)", L"I1(RR1)"}}, "odd name");
