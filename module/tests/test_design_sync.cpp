@@ -18,7 +18,9 @@
 #include "netlist/NportDataBlock.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/DesignSync.h"
+#include "platform/host/design/Layout.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/solution/DesignDerivedDataManager.h"
 
@@ -118,6 +120,12 @@ TEST_F(DesignSyncTest, RenameIsCheckedThenPassedOn)
         EXPECT_EQ(amp->GetCommandProcessor().GetUndoCount(), undo);
     }
     EXPECT_EQ(Errors(24637), 2u);
+    // Each refusal also calls the design's message handler with 48.
+    const std::vector<DesignMessageHandler::Flush>& flushes = amp->GetIMessageHandler()->GetFlushes();
+    ASSERT_EQ(flushes.size(), 2u);
+    EXPECT_EQ(flushes[0].code, 48);
+    EXPECT_TRUE(flushes[0].flag);
+    EXPECT_EQ(flushes[0].context.GetProject(), &project);
 
     // A valid name: the reference impedance names the design anew, with no undo step of its own.
     const size_t undo = amp->GetCommandProcessor().GetUndoCount();
@@ -160,6 +168,38 @@ TEST_F(DesignSyncTest, EnclosingDesignsAndWhatFollowsACommand)
     EXPECT_EQ(top->GetSynchronizeCount(), 4);
     Instance(mid)->RemoveSubDesignInstance(Instance(leaf));
     Instance(top)->RemoveSubDesignInstance(Instance(mid));
+}
+
+TEST_F(DesignSyncTest, LayoutsAndThe3DEditorFollowUnlessTheProjectIsOnHold)
+{
+    COrvelSimDesign* amp = MakeDesign(L"Amp");
+    InitialReadCommand edit(&project);
+    // No layout made and no 3-D editor yet: nothing to bring in step.
+    EXPECT_TRUE(amp->Synchronize(&edit));
+    EXPECT_EQ(Instance(amp)->FindLayout(), nullptr);
+    EXPECT_EQ(amp->FindEditor3D(), nullptr);
+
+    CLayout& layout = Instance(amp)->GetLayout();
+    I3DLayoutEditor* editor = amp->GetEditor3D();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(amp->GetEditor3D(), editor);
+    auto* made = amp->InitializeAdditionalEditor(AString(L"layout3d"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(amp->InitializeAdditionalEditor(AString(L"other")), nullptr);
+
+    struct Step {
+        bool onHold;
+        int layoutSyncs;
+        int refreshes;
+    };
+    const Step steps[] = {{false, 1, 1}, {true, 1, 1}, {false, 2, 2}};
+    for (const Step& step : steps) {
+        project.SetOnHold(step.onHold);
+        EXPECT_TRUE(amp->Synchronize(&edit));
+        EXPECT_EQ(layout.GetSynchronizeCount(), step.layoutSyncs);
+        EXPECT_EQ(made->GetRefreshCount(), step.refreshes);
+    }
+    project.SetOnHold(false);
 }
 
 TEST_F(DesignSyncTest, PasteWithinADesignTakesFreeNames)
