@@ -71,15 +71,16 @@ bool COrvelSimSetup::MakeSimulationSetup(bool reuseStoredId)
     if (!manager || manager->FindSimulationSetup(m_simSetupId))
         return false;
     BrevixIDServer& ids = manager->GetIDServer();
-    // The stored id is reserved first: the setup's default solution takes the next one.
+    // The setup's id is taken before its default solution takes one: the stored id (the
+    // server moved past it), or a new one. The manager keeps it when no object has it.
     if (reuseStoredId && m_simSetupId != id::invalidID && ids.FetchNextUniqueID() <= m_simSetupId) {
         io::CBlock next(L"IDServer");
         next << io::CBlock_named_value(AString(L"NextUniqueID"), io::CBlock_value(m_simSetupId));
         ids.ResetNextUniqueID(next);
     }
+    const long id = reuseStoredId && m_simSetupId != id::invalidID ? m_simSetupId : ids.NewUniqueID();
     OrvelSimulationSetup* setup = manager->MakeSimulationSetup(GetName());
-    // The stored id goes with the setup; the manager keeps it when no object has it.
-    if (reuseStoredId && setup && m_simSetupId != id::invalidID) setup->SetID(m_simSetupId);
+    if (setup) setup->SetID(id);
     manager->AddSimulation(setup, nullptr);
     if (reuseStoredId)
         setup->UpdateAlterSolutions(nullptr);
