@@ -10,6 +10,7 @@
 #include "platform/host/design/Project.h"
 #include "platform/host/materials/Material.h"
 #include "substrate/SubstrateDef.h"
+#include "substrate/SubstrateListing.h"
 #include "substrate/tests/substrate_test_text.h"
 
 #include <memory>
@@ -290,4 +291,30 @@ TEST(SubstrateDesign, EditedTemporaryMaterialIsMadeAgain)
         EXPECT_TRUE(CSubstrateDef::MaterialMatches(*now, map));
         EXPECT_EQ(materials.GetCount(), 2u);
     }
+}
+
+// The account automation lists: a definition whose stored kinds make no parts is told as
+// such, and one name picks one definition.
+TEST(SubstrateDesign, ListingTellsDefinitionsWithoutParts)
+{
+    CProject project(L"P");
+    DesignFixture f(project, L"D");
+    auto* odd = new CSubstrateDef(&f.design);
+    odd->ReadFromBlock(Parse("$begin 'SubstrateData'\nName='Odd'\nType=11\nMetalSpecifyType=3\n$end 'SubstrateData'\n"));
+    ASSERT_TRUE(f.design.GetDataBlockMgr()->AddDataBlock(f.Instance(), odd));
+    auto* plain = new CSubstrateDef(&f.design);
+    plain->SetName(AString(L"Plain"));
+    ASSERT_TRUE(f.design.GetDataBlockMgr()->AddDataBlock(f.Instance(), plain));
+
+    AString text;
+    ASSERT_TRUE(DescribeSubstrateDefs(f.design.GetDataBlocks(), AString(L"odd"), text));
+    EXPECT_EQ(text.UTF8(), "substrate 'Odd': no dielectric kind this build knows\n"
+                           "  metals: none (stored metal kind 3)\n"
+                           "  layer stack, bottom first: none\n"
+                           "  temporary materials: none\n");
+    text.clear();
+    ASSERT_TRUE(DescribeSubstrateDefs(f.design.GetDataBlocks(), AString(), text));
+    EXPECT_NE(text.Find(AString(L"substrate 'Plain': MS (kind 0)\n  parameters: H=1mm Er=2.2")), -1);
+    EXPECT_NE(text.Find(AString(L"  metals by material: none\n")), -1);
+    EXPECT_FALSE(DescribeSubstrateDefs(f.design.GetDataBlocks(), AString(L"Nothing"), text));
 }
