@@ -215,7 +215,8 @@ TEST(SubstrateDesign, RemovedDefinitionLeavesItsTemporaryMaterialsForUndo)
 }
 
 // The conductor's temporary material: made for metals given by value, removed once the
-// conductor names a material, made again (under the first free number) when it no longer does.
+// conductor names a material, made again (under the first free number) when it no longer
+// does; a layer's replaced material takes the first free number too.
 TEST(SubstrateDesign, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
 {
     CProject project(L"P");
@@ -244,12 +245,23 @@ TEST(SubstrateDesign, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
     EXPECT_EQ(stack.front().material, stack.back().material);  // the ground is the same metal
     EXPECT_NE(materials.FindMaterial(layer), nullptr);           // the layer's stays
 
+    // A changed Er replaces the layer's material under the first free number, now the
+    // conductor's old one.
+    ASSERT_EQ(layer, AString(L"_temp_2"));
+    def.GetDielectricPart()->Param(kParamEr).m_strValue = AString(L"4.5");
+    def.GetLayerStack(stack);
+    EXPECT_EQ(def.GetDielectricTempName(0), AString(L"_temp_1"));
+    EXPECT_EQ(materials.FindMaterial(layer), nullptr);
+    double er = 0;
+    ASSERT_TRUE(materials.FindMaterial(AString(L"_temp_1"))->GetMaterialData(CMatProperty::kRelPermittivity, er));
+    EXPECT_DOUBLE_EQ(er, 4.5);
+
     metals->SetMetals({});
     ASSERT_TRUE(metals->AddMetal(AString(L"2.44"), AString(L"1um"), kRefValue, 0));
     def.GetLayerStack(stack);
-    EXPECT_EQ(def.GetMetalTempName(), AString(L"_temp_1"));
+    EXPECT_EQ(def.GetMetalTempName(), AString(L"_temp_2"));
     double sigma = 0;
-    ASSERT_TRUE(materials.FindMaterial(AString(L"_temp_1"))->GetMaterialData(CMatProperty::kBulkConductivity, sigma));
+    ASSERT_TRUE(materials.FindMaterial(AString(L"_temp_2"))->GetMaterialData(CMatProperty::kBulkConductivity, sigma));
     EXPECT_DOUBLE_EQ(sigma, 1e8 / 2.44);
 }
 
