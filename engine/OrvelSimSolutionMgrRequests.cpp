@@ -56,13 +56,11 @@ ISolution* OrvelSimSolutionMgr::GetISolution(const AString& variationKey, ISolut
     }
     if (!simulate) return nullptr;
 
+    // Without an instance: the design's instance showing the key, else its first one.
     auto* design = dynamic_cast<DesignBase*>(GetIDesign());
-    bool foundForKey = true;
     if (!instance) instance = InstanceForVariation(design, variationKey);
-    if (!instance) {
-        foundForKey = false;
-        if (design && !design->GetDesignInstances().empty()) instance = design->GetDesignInstances().front().get();
-    }
+    if (!instance && design && !design->GetDesignInstances().empty())
+        instance = design->GetDesignInstances().front().get();
     if (!instance) return nullptr;
     if (!matching) {
         matching = dynamic_cast<OrvelBaseSimulationSetup*>(CreateSetupForDefinition(definition, instance));
@@ -70,9 +68,8 @@ ISolution* OrvelSimSolutionMgr::GetISolution(const AString& variationKey, ISolut
     }
     auto* hierarchy = static_cast<IHierarchyDesignInstance*>(instance->GetInterface(kIHierarchyDesignInstanceId));
     if (!BRV_ASSERT_TEXT(kSource, hierarchy, "iHierarchyDesInst")) return nullptr;
-    // The instance's own netlist; the run completes it with the setup's statements. The
-    // instance found for another key runs with its own variation.
-    (void)foundForKey;
+    // The instance's own netlist; the run completes it with the setup's statements and runs
+    // it for the instance's current variation.
     const AString text = hierarchy->GetInstanceNetlistText(0);
     int runStatus = kRunStatusFailed;
     ISolution* solution = matching->SimulateWithNetlist(instance, runStatus, text);
