@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/OrvelBaseSimulationSetup.h"
+#include "engine/OrvelSimSolutionMgr.h"
 #include "module/CSCircuit.h"
 #include "module/IOrvelDesign.h"
 #include "module/ModuleDesktop.h"
@@ -148,14 +149,19 @@ bool OrvelSolutionVariation::IsPlainFileName(const AString& name)
 AString OrvelSolutionVariation::ResultsFolder() const
 {
     const BaseSolutionManager* manager = ManagerOf(GetSolution());
+    if (const auto* product = dynamic_cast<const OrvelSolutionMgr*>(manager))
+        return product->GetResultsFolder().FilePath();
     if (!manager) return AString();
-    // The design's results folder holds the working copy of its solution file.
+    // A manager of the host's own keeps the working copy of its solution file in the
+    // design's results folder.
     const LongFileName& working = manager->GetSolutionFileManager().GetWorkingCopy();
     return working.IsEmpty() ? AString() : working.DirPath();
 }
 
 AString OrvelSolutionVariation::TempFolder() const
 {
+    const BaseSolutionManager* manager = ManagerOf(GetSolution());
+    if (const auto* product = dynamic_cast<const OrvelSolutionMgr*>(manager)) return product->GetTempFolder().FilePath();
     const AString results = ResultsFolder();
     return results.empty() ? AString() : results + AString(L"temp/");
 }

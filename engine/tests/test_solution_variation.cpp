@@ -83,11 +83,11 @@ protected:
         project.SetFileName(LongFileName(AString((root / "p.tvp").string().c_str())));
         design = new COrvelSimDesign(GetProductFactory(), &project, L"Amp", false);
         project.AddDesign(design);
-        Manager().ReSyncSolutionFileName(false);
-        results = Manager().GetSolutionFileManager().GetWorkingCopy().DirPath();
+        results = Manager().GetResultsFolder().FilePath();
+        temp = Manager().GetTempFolder().FilePath();
         ASSERT_FALSE(results.empty());
-        temp = results + AString(L"temp/");
-        fs::create_directories(LongFileName(temp).NativePath());
+        ASSERT_EQ(temp, results + AString(L"temp/"));
+        ASSERT_TRUE(fs::is_directory(LongFileName(temp).NativePath()));
         instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
         ASSERT_NE(instance, nullptr);
         PlacePort(L"P1", L"1");
