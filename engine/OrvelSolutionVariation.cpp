@@ -149,11 +149,12 @@ bool OrvelSolutionVariation::IsPlainFileName(const AString& name)
 AString OrvelSolutionVariation::ResultsFolder() const
 {
     const BaseSolutionManager* manager = ManagerOf(GetSolution());
-    if (const auto* product = dynamic_cast<const OrvelSolutionMgr*>(manager))
-        return product->GetResultsFolder().FilePath();
     if (!manager) return AString();
-    // A manager of the host's own keeps the working copy of its solution file in the
-    // design's results folder.
+    if (const auto* product = dynamic_cast<const OrvelSolutionMgr*>(manager))
+        if (!product->GetResultsFolder().IsEmpty()) return product->GetResultsFolder().FilePath();
+    // Folders not computed yet (a manager of the host's own, or a design read before its
+    // name was known): the working copy of the solution file is kept in the design's
+    // results folder, and follows the project's name.
     const LongFileName& working = manager->GetSolutionFileManager().GetWorkingCopy();
     return working.IsEmpty() ? AString() : working.DirPath();
 }
@@ -161,7 +162,9 @@ AString OrvelSolutionVariation::ResultsFolder() const
 AString OrvelSolutionVariation::TempFolder() const
 {
     const BaseSolutionManager* manager = ManagerOf(GetSolution());
-    if (const auto* product = dynamic_cast<const OrvelSolutionMgr*>(manager)) return product->GetTempFolder().FilePath();
+    if (const auto* product = dynamic_cast<const OrvelSolutionMgr*>(manager))
+        if (!product->GetResultsFolder().IsEmpty() && !product->GetTempFolder().IsEmpty())
+            return product->GetTempFolder().FilePath();
     const AString results = ResultsFolder();
     return results.empty() ? AString() : results + AString(L"temp/");
 }

@@ -195,6 +195,27 @@ TEST_F(SolutionVariationTest, FileNamesSharedWithTheDefaultSolution)
     EXPECT_EQ(shared->GetBaseName(), AString::Format(L"DV%ld_S4_V2.cir", dv));
 }
 
+TEST_F(SolutionVariationTest, FoldersOfADesignMadeBeforeItsProjectHadAFile)
+{
+    // The manager's folders are computed when the design is made; a design made before its
+    // project had a file names its files beside its solution file's working copy.
+    CProject later{L"Q"};
+    auto* other = new COrvelSimDesign(GetProductFactory(), &later, L"Late", false);
+    later.AddDesign(other);
+    later.SetFileName(LongFileName(AString((root / "q.tvp").string().c_str())));
+    OrvelSimSolutionMgr& manager = *other->GetSolutionMgr();
+    ASSERT_TRUE(manager.GetResultsFolder().IsEmpty());
+    manager.ReSyncSolutionFileName(false);
+    OrvelBaseSimulationSetup setup(&manager, 1, 0);
+    auto* owner = static_cast<OrvelBaseSolution*>(setup.CreateSolution(1, 0));
+    ASSERT_TRUE(setup.AddSolution(owner, nullptr));
+    OrvelSolutionVariation* v = MakeVariation(owner, L"", 0);
+    const AString folder = manager.GetSolutionFileManager().GetWorkingCopy().DirPath();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(v->GetResultsFile().FilePath(), folder + v->GetBaseName());
+    EXPECT_EQ(v->GetTempFile().FilePath(), folder + AString(L"temp/") + v->GetBaseName());
+}
+
 TEST_F(SolutionVariationTest, ResultFileFromTheTempFolderFirst)
 {
     OrvelSolutionVariation* v = MakeVariation(solution, L"", 0);
