@@ -5,6 +5,7 @@
 
 #include "engine/OrvelSimulationSetup.h"
 #include "platform/host/core/IDServer.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
@@ -17,8 +18,29 @@ class CCSCircuit;
 class OrvelSolutionMgr : public BaseSolutionManager {
 public:
     explicit OrvelSolutionMgr(CCSCircuit* design) : m_design(design) {}
+    // Removes the design's temp folder from disk: runs never saved go with it.
+    ~OrvelSolutionMgr() override;
 
     CCSCircuit* GetDesign() const { return m_design; }
+
+    // The design's result folders. The results folder is the project's results folder
+    // followed by the design's name and "/"; the temp folder, where runs write their
+    // netlists and result files, is that folder followed by "temp/". Both are empty while
+    // the project has no results folder (never saved) or the design's name names no folder.
+    LongFileName GetResultsFolder() const { return m_resultsFolder; }
+    LongFileName GetTempFolder() const { return m_tempFolder; }
+    // Sets both folders (BuildResultsFolder, then BuildTempFolder); the design calls it once
+    // made.
+    void UpdateResultPaths();
+    // The results folder for the project as it is now, created when missing (not stored).
+    LongFileName BuildResultsFolder() const;
+    // The temp folder below the stored results folder, created when missing, with the
+    // ".sss" files of the results folder copied into it (not stored).
+    LongFileName BuildTempFolder() const;
+    // Copies every ".sss" file of the folder of `from` into the folder of `to` (replacing
+    // files of the same name); nothing to copy is no failure. False when the folder could not
+    // be listed or a file could not be copied; the user is told which.
+    static bool CopySssFiles(const LongFileName& from, const LongFileName& to);
     static void GetBlockName(AString& text) { text = AString(L"SolutionManager"); }
 
     // Reads the "SolutionManager" sub-block: the host's collections, then "SimDataExtractors".
@@ -58,7 +80,13 @@ public:
     bool SelectBestVariations(BrevixCommand* command);
 
 private:
+    // Removes the temp folder, only when it is the "temp" folder of the results folder and
+    // neither of them is a link; false when nothing was removed.
+    bool RemoveTempFolder();
+
     CCSCircuit* m_design;
+    LongFileName m_resultsFolder;
+    LongFileName m_tempFolder;
     std::vector<std::shared_ptr<io::CBlock_item>> m_collections;
     std::vector<std::shared_ptr<io::CBlock_item>> m_extractors;
     std::vector<std::unique_ptr<OrvelSimulationSetup>> m_setups;

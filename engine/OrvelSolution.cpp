@@ -1,8 +1,13 @@
 #include "engine/OrvelSolution.h"
 
+#include <algorithm>
+
+#include "engine/OrvelSimSolutionMgr.h"
 #include "engine/OrvelSimulationSetup.h"
+#include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/solution/HBLNAFreqSolutionDefinition.h"
+#include "setups/OrvelSimSetup.h"
 
 namespace {
 const char* const kSource = "OrvelSolution";
@@ -44,4 +49,33 @@ bool OrvelSolution::WriteDefinitionBlock(io::CBlock& block) const
     if (!OrvelBaseSolution::WriteDefinitionBlock(block)) return false;
     block << io::CBlock_named_value(AString(kAlterName), io::CBlock_value(m_alterationName));
     return !block.Error();
+}
+
+AString OrvelSolution::GetAnalysisName() const
+{
+    const AString name = OrvelBaseSolution::GetAnalysisName();
+    return IsDefaultSolution() ? name : name + AString(L"_") + m_alterationName;
+}
+
+bool OrvelSolution::NeedsToSimulate(const AString&, long) const
+{
+    const auto* setup = dynamic_cast<const OrvelSimulationSetup*>(GetSimulationSetup());
+    COrvelSimSetup* block = setup ? setup->GetSimSetup() : nullptr;
+    return !(block && !block->IsAnalysisEnabled());
+}
+
+void OrvelSolution::GetAvailableVariations(std::list<AString>& keys, long versionID) const
+{
+    const OrvelBaseSimulationSetup* setup = GetSimulationSetup();
+    const OrvelSolutionMgr* manager = setup ? setup->GetSolutionManager() : nullptr;
+    auto* design = manager ? dynamic_cast<COrvelSimDesign*>(manager->GetDesign()) : nullptr;
+    if (BRV_ASSERT_TEXT(kSource, design, "design")) {
+        StoredVariations stored;
+        for (const auto& entry : GetVariationTable()) stored.emplace(entry.first, StoredVariationData());
+        std::vector<AString> listed;
+        design->GetSolutionVariations(const_cast<OrvelSolution*>(this), stored, listed, versionID);
+        for (const AString& key : listed)
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+    OrvelBaseSolution::GetAvailableVariations(keys, versionID);
 }

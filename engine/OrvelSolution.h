@@ -25,6 +25,16 @@ public:
     io::ReadError ReadDefinitionBlock(const io::CBlock& block) override;
     bool WriteDefinitionBlock(io::CBlock& block) const override;
 
+    // The default solution's analysis name; an alter solution's adds "_" and its entry's name.
+    AString GetAnalysisName() const override;
+    // A run is needed unless the setup's analysis is disabled: results already there do not
+    // say whether the design changed since.
+    bool NeedsToSimulate(const AString& key, long versionID) const override;
+    // The solved variations the design lists (variations with swept design variables
+    // expanded), then those of the table.
+    void GetAvailableVariations(std::list<AString>& keys, long versionID) const override;
+    using OrvelBaseSolution::GetAvailableVariations;
+
 private:
     AString m_alterationName;
 };

@@ -103,6 +103,7 @@ COrvelSimDesign::COrvelSimDesign(FactoryBase* factory, IProject* project, const 
     SetPortMgr(new COrvelSimPortMgr(this));
     m_setupMgr = std::make_unique<COrvelSimSetupMgr>(this);
     SetSolutionManager(new OrvelSimSolutionMgr(this));
+    GetSolutionMgr()->UpdateResultPaths();
     m_cosimOptions = std::make_unique<CCosimulationOptions>(this, true);
     if (!flag) GetISolutionMgr()->InitializeFromDesign(true);
     Initialize();

@@ -256,7 +256,7 @@ void CDielecBase::ResolveReferences()
 
 bool CDielecBase::IsDefinitionInUse(int kind, const AString& name) const
 {
-    if (kind != subs::kMaterialDefinitions) return false;
+    if (kind != subs::kMaterialDefinitions || name.empty()) return false;
     for (int layer = 0; layer < subs::kDielectricLayers; ++layer)
         if (m_params.refKinds[layer] == kRefMaterial && m_params.refNames[layer].EqualsNoCase(name)) return true;
     return false;
@@ -265,8 +265,10 @@ bool CDielecBase::IsDefinitionInUse(int kind, const AString& name) const
 void CDielecBase::GetDefinitionsInUse(int kind, std::set<AString>& names) const
 {
     if (kind != subs::kMaterialDefinitions) return;
+    // A layer of material whose name is empty names none.
     for (int layer = 0; layer < subs::kDielectricLayers; ++layer)
-        if (m_params.refKinds[layer] == kRefMaterial) names.insert(m_params.refNames[layer]);
+        if (m_params.refKinds[layer] == kRefMaterial && !m_params.refNames[layer].empty())
+            names.insert(m_params.refNames[layer]);
 }
 
 AString CDielecBase::GetLayerMaterial(int layer, bool& temporary)

@@ -213,7 +213,7 @@ bool CSubsMetalInMaterial::ResolveReferences()
 
 bool CSubsMetalInMaterial::IsDefinitionInUse(int kind, const AString& name) const
 {
-    if (kind != subs::kMaterialDefinitions) return false;
+    if (kind != subs::kMaterialDefinitions || name.empty()) return false;
     for (const SMetalEntry& m : GetList())
         if (!m.met.m_strValue.empty() && m.material.EqualsNoCase(name)) return true;
     return false;
@@ -222,8 +222,9 @@ bool CSubsMetalInMaterial::IsDefinitionInUse(int kind, const AString& name) cons
 void CSubsMetalInMaterial::GetDefinitionsInUse(int kind, std::set<AString>& names) const
 {
     if (kind != subs::kMaterialDefinitions) return;
+    // A metal given by value names no material: its empty name is no definition.
     for (const SMetalEntry& m : GetList())
-        if (!m.met.m_strValue.empty()) names.insert(m.material);
+        if (!m.met.m_strValue.empty() && !m.material.empty()) names.insert(m.material);
 }
 
 // By stackup layer ---------------------------------------------------------------------------

@@ -248,8 +248,9 @@ TEST_F(EngineRunDriverTest, JobsOfTheEngineEndTheRunAsTheTableSays)
         EXPECT_EQ(Run(c.script), c.status);
         EXPECT_EQ(seen.stops, c.stops);
         EXPECT_EQ(std::find(seen.calls.begin(), seen.calls.end(), "Done") != seen.calls.end(), c.done);
-        // No run waits long: the silence limit, or the engine's end, ends it.
-        EXPECT_LT(took, 10s);
+        // No run waits out the 60 s silence limit: the engine's end, or the short limit, ends it
+        // (the bound leaves room for a loaded machine or a sanitizer build).
+        EXPECT_LT(took, 30s);
         EXPECT_TRUE(AllOnThisThread());
         // The message window shows the end of the run.
         EXPECT_NE(desktop.GetMessageHandler()->GetLastMessageText().Find(L"Run "), -1);

@@ -165,7 +165,8 @@ TEST_F(ProductDesignTest, PortImpedancesOfSolvedVariations)
     design->UpdatePortImpedances(nullptr, lna);  // nothing to do
 
     // A linear network setup with a frequency sweep: one reference solution for the key;
-    // a second update replaces them and invalidates what was computed with the first.
+    // a second update drops the memory data (references and network solutions made with
+    // them) and builds them again.
     OrvelSimulationSetup* host = design->GetSolutionMgr()->FindSimulationSetup(lna->GetSimSetupID());
     ASSERT_NE(host, nullptr);
     OrvelSolutionVariation variation(host->GetSolution(), L"", 1);
@@ -173,14 +174,19 @@ TEST_F(ProductDesignTest, PortImpedancesOfSolvedVariations)
     EXPECT_EQ(variation.GetClearCount(), 1);
     ASSERT_EQ(variation.GetPortImpedances().size(), 1u);
     EXPECT_EQ(variation.GetPortImpedances().begin()->second->GetNumPorts(), 1);
-    EXPECT_EQ(variation.GetInvalidationCount(), 0);
+    const CNetworkModalSolution* first = variation.GetPortImpedances().begin()->second.get();
+    variation.CacheNetworkSolution(L"k", std::make_unique<CNetworkModalSolution>());
     design->UpdateVariationPortImpedances(&variation);
-    EXPECT_EQ(variation.GetInvalidationCount(), 1);
+    EXPECT_EQ(variation.GetClearCount(), 2);
+    ASSERT_EQ(variation.GetPortImpedances().size(), 1u);
+    EXPECT_NE(variation.GetPortImpedances().begin()->second.get(), first);
+    EXPECT_TRUE(variation.GetNetworkCache().empty());
+    EXPECT_EQ(variation.GetInvalidationCount(), 0);
 
-    // A linear network setup without sweeps keeps what the variation had.
+    // A linear network setup without sweeps leaves the variation without references.
     lna->DeleteSweepDefinitions();
     design->UpdateVariationPortImpedances(&variation);
-    EXPECT_EQ(variation.GetPortImpedances().size(), 1u);
+    EXPECT_TRUE(variation.GetPortImpedances().empty());
     EXPECT_EQ(variation.GetClearCount(), 3);
 
     // A solution without a host-side setup is reported; no solution at all does nothing.

@@ -184,12 +184,10 @@ bool BaseSolutionManager::ReSyncSolutionFileName(bool keepContent)
     IProject* project = m_design ? m_design->GetIProject() : nullptr;
     const LongFileName results = project ? project->GetResultsFolder() : LongFileName();
     // The design's name comes from the project file: it names files inside the results
-    // folder only (separators become "_"; "." and ".." name none).
-    AString name = m_design ? m_design->GetName() : AString();
-    name.Replace(L'/', L'_');
-    name.Replace(L'\\', L'_');
+    // folder only.
+    const AString name = DesignFileName(m_design ? m_design->GetName() : AString());
     LongFileName file, working;
-    if (!results.IsEmpty() && !name.IsEmpty() && name != AString(L".") && name != AString(L"..")) {
+    if (!results.IsEmpty() && !name.IsEmpty()) {
         file = LongFileName(results.FilePath() + name + L".sol");
         working = LongFileName(results.FilePath() + name + L"/" + name + L".sol.working");
     }
@@ -201,6 +199,15 @@ bool BaseSolutionManager::ReSyncSolutionFileName(bool keepContent)
         m_files.Open(false);
     }
     return true;
+}
+
+AString BaseSolutionManager::DesignFileName(const AString& designName)
+{
+    AString name = designName;
+    name.Replace(L'/', L'_');
+    name.Replace(L'\\', L'_');
+    if (name == AString(L".") || name == AString(L"..")) name.clear();
+    return name;
 }
 
 io::ReadError BaseSolutionManager::BuildUtilityCollections(const io::CBlock& block, bool recover)

@@ -149,6 +149,10 @@ public:
     // `keepContent` the solutions held go with the new names (a save under a new name), else
     // the solution file of the new name is read.
     bool ReSyncSolutionFileName(bool keepContent);
+    // A design's name as the name of its files and folder inside the project's results
+    // folder: separators become "_"; empty for a name that names nothing there ("", ".",
+    // "..").
+    static AString DesignFileName(const AString& designName);
     // Reads the manager's part of the design block that the host keeps ("NextUniqueID",
     // "OutputVariables"), opens the solution file (its working copy with `recover`, when
     // one can be recovered) and recreates what it holds (ReadSolutionDefinitions). 0, or 1

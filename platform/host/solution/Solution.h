@@ -1,9 +1,12 @@
 // Stands for the host's solution faces: ISolution, what the host and reports ask of any
-// solution of a setup, and IHFSolution, the face of a high-frequency solution that hands out
-// network data and the further interfaces of the solution.
+// solution of a setup, IHFSolution, the face of a high-frequency solution that hands out
+// network data and the further interfaces of the solution, and IHierarchySolution, what the
+// parent design of a hierarchy asks of a child design's solution.
 #pragma once
 
+#include <complex>
 #include <list>
+#include <vector>
 
 #include "platform/host/core/AString.h"
 
@@ -17,6 +20,7 @@ class ISolutionDefinition;
 enum : int {
     kISolutionInterfaceID = 42198,
     kIHFSolutionInterfaceID = 42199,
+    kIHierarchySolutionInterfaceID = 42200,
 };
 
 class ISolution {
@@ -60,4 +64,17 @@ public:
     virtual const CNetworkDataSolution* GetNetworkDataSolution(const AString& key, long versionID) = 0;
     // The face of an interface id, or null when the solution has none of that id.
     virtual void* GetInterface(int id) = 0;
+};
+
+class IHierarchySolution {
+public:
+    virtual ~IHierarchySolution() = default;
+    // The voltage of a net of the child design (named) for the instance's variation at a
+    // frequency; false when the solution cannot give it.
+    virtual bool GetNetVoltage(const AString& net, IDesignInstance* instance, double frequency,
+                               std::complex<double>& out) = 0;
+    // The behavioural model of the solution's results for a variation key as packed stream
+    // text (`names` name the model's columns where the analysis needs them); false when the
+    // analysis gives no model.
+    virtual bool ExportModelBlock(const AString& key, const std::vector<AString>& names, AString& packed) = 0;
 };

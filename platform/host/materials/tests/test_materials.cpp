@@ -97,3 +97,57 @@ TEST(Materials, BlockRoundTripKeepsWhatDoesNotRead)
     EXPECT_EQ(io::WriteBlockText(root), io::WriteBlockText(root2));
     EXPECT_EQ(written->Size(), 5u);
 }
+
+// The number of a property without variable values: constants and constant expressions
+// answer, texts that need a variable's value or do not parse do not; a valued property
+// answers only a number it holds (its default only through GetMaterialDataOrDefault).
+TEST(Materials, MaterialDataWithoutVariableValues)
+{
+    struct Case {
+        const wchar_t* text;  // a simple property's text; null: a valued property
+        bool set;             // valued: a number is set (0.25), else only the default 0.5
+        bool answers;
+        double value;
+        double orDefault;     // GetMaterialDataOrDefault
+    };
+    const Case cases[] = {
+        {L"58000000", false, true, 5.8e7, 5.8e7},
+        {L" 4.4 ", false, true, 4.4, 4.4},
+        {L"1e8/2", false, true, 5e7, 5e7},
+        {L"2*(3+1)", false, true, 8.0, 8.0},
+        {L"-0.5", false, true, -0.5, -0.5},
+        {L"$sigma", false, false, 0, 0},       // a project variable
+        {L"2*w", false, false, 0, 0},          // a design variable
+        {L"", false, false, 0, 0},
+        {L"4.4.4", false, false, 0, 0},
+        {L"(1", false, false, 0, 0},
+        {nullptr, true, true, 0.25, 0.25},
+        {nullptr, false, false, 0, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? AString(c.text).UTF8() : std::string(c.set ? "valued, set" : "valued, unset"));
+        CMaterial m(AString(L"M"));
+        if (c.text) {
+            m.SetProperty(CMatProperty::Simple(CMatProperty::kBulkConductivity, AString(c.text)));
+        } else {
+            CMatProperty p = CMatProperty::Valued(CMatProperty::kBulkConductivity, 0.5);
+            if (c.set) p.SetValue(0.25);
+            m.SetProperty(p);
+        }
+        double x = -1;
+        EXPECT_EQ(m.GetMaterialData(CMatProperty::kBulkConductivity, x), c.answers);
+        if (c.answers) {
+            EXPECT_DOUBLE_EQ(x, c.value);
+        } else {
+            EXPECT_EQ(x, -1);  // untouched
+        }
+        double y = -1;
+        const bool either = m.GetMaterialDataOrDefault(CMatProperty::kBulkConductivity, y);
+        EXPECT_EQ(either, c.answers || (!c.text && !c.set));
+        if (either) {
+            EXPECT_DOUBLE_EQ(y, c.orDefault);
+        }
+        // Other ids are not there.
+        EXPECT_FALSE(m.GetMaterialData(CMatProperty::kRelPermittivity, x));
+    }
+}

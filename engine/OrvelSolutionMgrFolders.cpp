@@ -1,0 +1,114 @@
+// The solution manager's result folders: where a design's runs write (the temp folder) and
+// where saved results stay (the results folder), and the ".sss" files kept in both.
+#include "engine/OrvelSimSolutionMgr.h"
+
+#include <filesystem>
+#include <list>
+
+#include "module/CSCircuit.h"
+#include "module/ModuleDesktop.h"
+#include "platform/host/core/FileUtilities.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/design/Project.h"
+
+namespace {
+
+const wchar_t* const kTempFolderName = L"temp/";
+const wchar_t* const kSssExtension = L".sss";
+
+// A file operation on the design's results that failed: the results it concerns are not
+// where the user expects them, so the user is told.
+void PostFileProblem(const AString& text)
+{
+    MessageWindow* window = GetDesktopMessageHandler();
+    if (!window) return;
+    BrevixMessage m(BrevixMessage::kError, 0, 0, 0, 0);
+    m.SetMessageText(text);
+    window->Post(m);
+}
+
+// Makes the folder when it is missing; false, with the user told, when it cannot be made.
+bool EnsureFolder(const LongFileName& folder)
+{
+    if (LFN_Exists(folder) || LFN_CreateDirectory(folder)) return true;
+    PostFileProblem(L"The results folder '" + folder.FilePath() + L"' could not be created: results are not saved.");
+    return false;
+}
+
+// Whether the name is a folder itself, not a link to one.
+bool IsPlainFolder(const LongFileName& folder)
+{
+    std::string native = folder.NativePath();
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    std::error_code error;
+    return std::filesystem::symlink_status(native, error).type() == std::filesystem::file_type::directory && !error;
+}
+
+}  // namespace
+
+OrvelSolutionMgr::~OrvelSolutionMgr()
+{
+    RemoveTempFolder();
+}
+
+void OrvelSolutionMgr::UpdateResultPaths()
+{
+    m_resultsFolder = BuildResultsFolder();
+    m_tempFolder = BuildTempFolder();
+}
+
+LongFileName OrvelSolutionMgr::BuildResultsFolder() const
+{
+    const IProject* project = m_design ? m_design->GetIProject() : nullptr;
+    const LongFileName results = project ? project->GetResultsFolder() : LongFileName();
+    // A project never saved has no results folder: a folder named after the design alone
+    // would land wherever the process happens to run.
+    const AString name = BaseSolutionManager::DesignFileName(m_design ? m_design->GetName() : AString());
+    if (results.IsEmpty() || name.IsEmpty()) return LongFileName();
+    AString path = results.FilePath();
+    if (path.back() != L'/' && path.back() != L'\\') path += L'/';
+    const LongFileName folder(path + name + L"/");
+    EnsureFolder(folder);
+    return folder;
+}
+
+LongFileName OrvelSolutionMgr::BuildTempFolder() const
+{
+    if (m_resultsFolder.IsEmpty()) return LongFileName();
+    const LongFileName folder(m_resultsFolder.FilePath() + kTempFolderName);
+    if (EnsureFolder(folder)) CopySssFiles(m_resultsFolder, folder);
+    return folder;
+}
+
+bool OrvelSolutionMgr::CopySssFiles(const LongFileName& from, const LongFileName& to)
+{
+    if (from.IsEmpty() || to.IsEmpty()) return false;
+    std::list<AString> files;
+    if (!CFileUtilities::SimpleFind(files, from.DirPath(), AString(kSssExtension))) {
+        // A results folder not made yet holds nothing to copy.
+        if (!LFN_Exists(LongFileName(from.DirPath()))) return true;
+        PostFileProblem(L"The folder '" + from.DirPath() + L"' could not be read: its sweep files were not copied.");
+        return false;
+    }
+    bool copied = true;
+    for (const AString& file : files) {
+        const LongFileName source(file);
+        const LongFileName target(AString::Format(L"%s%s", to.DirPath(), source.GetFileName()));
+        if (!LFN_Copy(source, target, kLFNCopyReplace)) {
+            PostFileProblem(L"The file '" + file + L"' could not be copied to '" + target.FilePath() + L"'.");
+            copied = false;
+        }
+    }
+    return copied;
+}
+
+bool OrvelSolutionMgr::RemoveTempFolder()
+{
+    if (m_tempFolder.IsEmpty() || m_resultsFolder.IsEmpty()) return false;
+    // Only the design's own temp folder, and never through a link: a link would lead the
+    // removal to whatever it points at.
+    if (m_tempFolder.FilePath() != m_resultsFolder.FilePath() + kTempFolderName) return false;
+    if (!IsPlainFolder(m_resultsFolder) || !IsPlainFolder(m_tempFolder)) return false;
+    return LFN_Delete(m_tempFolder);
+}

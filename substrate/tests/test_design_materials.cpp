@@ -1,0 +1,293 @@
+// Substrate definitions inside a design: the materials the design uses (kind 1) combine the
+// answers of all its definitions and stay the same after the project is saved and reopened,
+// as do the statements and the temporary materials; a definition removed (and restored by
+// undo) leaves its temporary materials in the project; the conductor's temporary material.
+#include <gtest/gtest.h>
+
+#include "module/CSDataBlockMgr.h"
+#include "module/OrvelSimDesign.h"
+#include "platform/host/design/Layout.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/materials/Material.h"
+#include "substrate/SubstrateDef.h"
+#include "substrate/tests/substrate_test_text.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Four definitions between them using every way of naming a material.
+const char* const kBlocks[] = {
+    // Metals by material (one the project lacks, one given by value); a layer of material.
+    "$begin 'SubstrateData'\nName='Board'\nType=0\nMetalSpecifyType=0\n"
+    "Dielectric('0.8mm', '3.66', '0.004', '', '0.0', '0.0', '0.0')\nDielectricRef(2, 'rogers')\n"
+    "$begin 'Metalization'\nMetal('Copper', '1.72', '35um')\nMetal('', '2.44', '1um')\n"
+    "Metal('Unobtainium', '', '1um')\nRoughness('1um')\n$end 'Metalization'\n$end 'SubstrateData'\n",
+    // Metals of a stackup layer and a dielectric of a stackup layer: the materials behind
+    // the layers are the stackup's, not the definition's.
+    "$begin 'SubstrateData'\nName='Stacked'\nType=1\nMetalSpecifyType=1\n"
+    "Dielectric('1mm', '4.4', '0.02')\nDielectricRef(1, 'Core')\n"
+    "$begin 'Metalization'\nLayer('Top')\nMetal('gold', '2.44', '2um')\nRoughness('')\n$end 'Metalization'\n"
+    "$end 'SubstrateData'\n",
+    // Values only: temporary materials for the layer and the conductor.
+    "$begin 'SubstrateData'\nName='Values'\nType=0\nMetalSpecifyType=2\n"
+    "Dielectric('0.5mm', '9.8', '0.001', '', '0.0', '0.0', '0.0')\nDielectricRef(0, '')\n"
+    "$begin 'Metalization'\nResistivity('0.01', '3um', '1GHz')\nRoughness('')\n$end 'Metalization'\n"
+    "$end 'SubstrateData'\n",
+    // The same material as the first, in another case; a metal of a material the project
+    // lacks has no MET and names nothing.
+    "$begin 'SubstrateData'\nName='Again'\nType=0\nMetalSpecifyType=0\n"
+    "Dielectric('0.8mm', '9.8', '0.0', '', '0.0', '0.0', '0.0')\nDielectricRef(2, 'ALUMINA')\n"
+    "$begin 'Metalization'\nMetal('COPPER', '1.72', '17um')\nMetal('Unobtainium', '', '1um')\nRoughness('')\n"
+    "$end 'Metalization'\n$end 'SubstrateData'\n",
+};
+
+const wchar_t* const kNames[] = {L"Board", L"Stacked", L"Values", L"Again"};
+
+void AddMaterials(CMaterialDefMgr& m)
+{
+    m.AddMaterial(AString(L"Copper"), {{AString(L"conductivity"), 5.8e7}});
+    m.AddMaterial(AString(L"Gold"), {{AString(L"conductivity"), 4.1e7}});
+    m.AddMaterial(AString(L"Rogers"), {{AString(L"permittivity"), 3.66}, {AString(L"dielectric_loss_tangent"), 0.004}});
+    m.AddMaterial(AString(L"FR4"), {{AString(L"permittivity"), 4.4}, {AString(L"dielectric_loss_tangent"), 0.02}});
+    m.AddMaterial(AString(L"Alumina"), {{AString(L"permittivity"), 9.8}});
+}
+
+// A design with one instance whose layout has a metal layer "Top" and a dielectric "Core".
+struct DesignFixture {
+    // A new design has one instance; a reopened one takes its instance from the file.
+    DesignFixture(CProject& project, const wchar_t* name, bool fresh = true) : design(nullptr, &project, name, false)
+    {
+        if (fresh) design.CreateDesignInstance(nullptr, nullptr, 0, 0);
+    }
+    IDesignInstance* Instance() { return design.GetDesignInstances().front().get(); }
+    CLayout& Layout() { return dynamic_cast<DesignInstanceBase*>(Instance())->GetLayout(); }
+    void AddStackup()
+    {
+        Layout().AddLayer(AString(), AString(L"Core"), 1, AString(L"FR4"), Value(AString(L"1.6mm"), Units::kLengthDefault),
+                          Value(0.0, Units::kLengthDefault), 1, 0, SLayerColor(), true);
+        Layout().AddLayer(AString(), AString(L"Top"), 0, AString(L"copper"), Value(AString(L"35um"), Units::kLengthDefault),
+                          Value(AString(L"1.6mm"), Units::kLengthDefault), 1, 0, SLayerColor(), true);
+    }
+    CSubstrateDef* Find(const wchar_t* name) { return design.FindSubstrateDef(AString(name)); }
+    std::vector<AString> InUse()
+    {
+        std::vector<AString> used;
+        design.GetDefinitionsInUseInDesign(1, used);
+        return used;
+    }
+    std::string Statements()
+    {
+        std::string out;
+        for (const wchar_t* n : kNames) {
+            AString text;
+            if (CSubstrateDef* def = Find(n)) def->GetNetlistText(text);
+            out += text.UTF8();
+        }
+        return out;
+    }
+    std::string Stacks()
+    {
+        std::string out;
+        for (const wchar_t* n : kNames) {
+            std::vector<LayerStackEntry> stack;
+            if (CSubstrateDef* def = Find(n)) {
+                EXPECT_TRUE(def->GetLayerStack(stack)) << AString(n).UTF8();
+            }
+            for (const LayerStackEntry& e : stack)
+                out += std::to_string(e.layerType) + ":" + e.material.UTF8() + (e.temporary ? "*" : "") + ":" +
+                       e.thickness.UTF8() + " ";
+            out += "\n";
+        }
+        return out;
+    }
+
+    COrvelSimDesign design;
+};
+
+}  // namespace
+
+TEST(SubstrateDesign, MaterialsInUseCombineAllDefinitionsAndSurviveSaveAndReopen)
+{
+    CProject project(L"P");
+    AddMaterials(*project.GetMaterialManager());
+    DesignFixture first(project, L"D");
+    first.AddStackup();
+    for (const char* text : kBlocks) {
+        auto* def = new CSubstrateDef(&first.design);
+        ASSERT_EQ(def->ReadFromBlock(Parse(text)), 0) << text;
+        ASSERT_TRUE(first.design.GetDataBlockMgr()->AddDataBlock(first.Instance(), def));
+    }
+    // The statements follow the materials and stackup layers; the layer stacks make the
+    // temporary materials (never reported as in use).
+    const std::string statements = first.Statements();
+    const std::string stacks = first.Stacks();
+    const CSubstrateDef& values = *first.Find(L"Values");
+    ASSERT_FALSE(values.GetDielectricTempName(0).empty());
+    ASSERT_FALSE(values.GetMetalTempName().empty());
+    const size_t materialCount = project.GetMaterialManager()->GetCount();
+    EXPECT_EQ(materialCount, 8u);
+
+    struct Case {
+        const wchar_t* name;
+        bool used;
+    };
+    const Case cases[] = {
+        {L"copper", true},   // a metal of "Board" and of "Again"
+        {L"ROGERS", true},   // a dielectric layer of material
+        {L"alumina", true},
+        {L"FR4", false},     // only behind the stackup layer "Core"
+        {L"gold", false},    // a metal of the stackup layer's make-up
+        {L"", false},        // metals given by value name no material
+        {L"Unobtainium", false},
+        {values.GetDielectricTempName(0).c_str(), false},
+        {values.GetMetalTempName().c_str(), false},
+    };
+    auto check = [&](DesignFixture& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(AString(c.name).UTF8());
+            EXPECT_EQ(f.design.IsDefinitionInUseInDesign(1, AString(c.name)), c.used);
+            EXPECT_FALSE(f.design.IsDefinitionInUseInDesign(8, AString(c.name)));
+        }
+        // Each material once, whichever spelling its definitions use.
+        EXPECT_EQ(f.InUse(), (std::vector<AString>{L"ALUMINA", L"COPPER", L"rogers"}));
+    };
+    check(first);
+    EXPECT_NE(statements.find("\n.SUB Board MS("), std::string::npos);
+    EXPECT_NE(statements.find("\n+MET1=1.724138 T1=35um\n+MET2=2.44 T2=1um\n+ RGH=1um)"), std::string::npos);
+    EXPECT_NE(statements.find("\n+MET1=1.724137931034483 T1=35um\n+ RGH=0mm)"), std::string::npos);  // "Top"
+
+    // Save the project's materials and the design, and reopen them in a new project.
+    io::CBlock saved(L"Project");
+    project.GetMaterialManager()->WriteToBlock(saved);
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(first.design.WriteItem(design, false, 0));
+    const std::string text = io::WriteBlockText(saved) + io::WriteBlockText(design);
+
+    CProject reopenedProject(L"P2");
+    ASSERT_TRUE(reopenedProject.GetMaterialManager()->ReadFromBlock(*Parse(io::WriteBlockText(saved)).FindBlock(L"Materials")));
+    DesignFixture second(reopenedProject, L"D", false);
+    second.design.ReadItem(Parse(io::WriteBlockText(design)), 0, nullptr);
+    ASSERT_EQ(second.design.GetDesignInstances().size(), 1u);
+    ASSERT_NE(second.Layout().GetLayers()->FindLayer(AString(L"top")), nullptr);  // the stackup came along
+    for (const wchar_t* n : kNames) ASSERT_NE(second.Find(n), nullptr) << AString(n).UTF8();
+    check(second);
+    EXPECT_EQ(second.Statements(), statements);
+    // The temporary materials came with the project and are taken again, not made anew.
+    EXPECT_EQ(second.Find(L"Values")->GetDielectricTempName(0), values.GetDielectricTempName(0));
+    EXPECT_EQ(second.Stacks(), stacks);
+    EXPECT_EQ(reopenedProject.GetMaterialManager()->GetCount(), materialCount);
+    // A second save gives the text of the first.
+    io::CBlock saved2(L"Project");
+    reopenedProject.GetMaterialManager()->WriteToBlock(saved2);
+    io::CBlock design2(L"Design");
+    ASSERT_TRUE(second.design.WriteItem(design2, false, 0));
+    EXPECT_EQ(io::WriteBlockText(saved2) + io::WriteBlockText(design2), text);
+}
+
+TEST(SubstrateDesign, RemovedDefinitionLeavesItsTemporaryMaterialsForUndo)
+{
+    CProject project(L"P");
+    CMaterialDefMgr& materials = *project.GetMaterialManager();
+    DesignFixture f(project, L"D");
+    auto* def = new CSubstrateDef(&f.design);
+    ASSERT_EQ(def->ReadFromBlock(Parse(kBlocks[2])), 0);
+    def->SetName(AString(L"Values"));
+    ASSERT_TRUE(f.design.GetDataBlockMgr()->AddDataBlock(f.Instance(), def));
+    const std::string stacks = f.Stacks();
+    const AString layer = def->GetDielectricTempName(0), metal = def->GetMetalTempName();
+    ASSERT_EQ(materials.GetCount(), 2u);
+
+    ASSERT_TRUE(f.design.GetDataBlockMgr()->RemoveDataBlock(f.Instance(), def));
+    EXPECT_EQ(f.Find(L"Values"), nullptr);
+    // Undo could bring the definition back: its materials stay.
+    EXPECT_NE(materials.FindMaterial(layer), nullptr);
+    EXPECT_NE(materials.FindMaterial(metal), nullptr);
+    ASSERT_TRUE(f.design.Undo());
+    CSubstrateDef* back = f.Find(L"Values");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetDielectricTempName(0), layer);
+    EXPECT_EQ(f.Stacks(), stacks);
+    EXPECT_EQ(materials.GetCount(), 2u);
+}
+
+// The conductor's temporary material: made for metals given by value, removed once the
+// conductor names a material, made again (under the first free number) when it no longer does.
+TEST(SubstrateDesign, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
+{
+    CProject project(L"P");
+    CMaterialDefMgr& materials = *project.GetMaterialManager();
+    materials.AddMaterial(AString(L"Copper"), {{AString(L"conductivity"), 5.8e7}});
+    DesignFixture f(project, L"D");
+    CSubstrateDef def(&f.design);
+    auto* metals = dynamic_cast<CSubsMetalInMaterial*>(def.GetMetalPart());
+    ASSERT_NE(metals, nullptr);
+    ASSERT_TRUE(metals->AddMetal(AString(L"1.7"), AString(L"35um"), kRefValue, 0));
+    std::vector<LayerStackEntry> stack;
+    def.GetLayerStack(stack);
+    ASSERT_EQ(def.GetMetalTempName(), AString(L"_temp_1"));
+    EXPECT_EQ(stack.back().material, AString(L"_temp_1"));
+    EXPECT_TRUE(stack.back().temporary);
+    const AString layer = def.GetDielectricTempName(0);
+
+    metals->SetMetals({});
+    ASSERT_TRUE(metals->AddMetal(AString(L"copper"), AString(L"35um"), kRefMaterial, 0));
+    stack.clear();
+    def.GetLayerStack(stack);
+    EXPECT_TRUE(def.GetMetalTempName().empty());
+    EXPECT_EQ(materials.FindMaterial(AString(L"_temp_1")), nullptr);
+    EXPECT_EQ(stack.back().material, AString(L"copper"));
+    EXPECT_FALSE(stack.back().temporary);
+    EXPECT_EQ(stack.front().material, stack.back().material);  // the ground is the same metal
+    EXPECT_NE(materials.FindMaterial(layer), nullptr);           // the layer's stays
+
+    metals->SetMetals({});
+    ASSERT_TRUE(metals->AddMetal(AString(L"2.44"), AString(L"1um"), kRefValue, 0));
+    def.GetLayerStack(stack);
+    EXPECT_EQ(def.GetMetalTempName(), AString(L"_temp_1"));
+    double sigma = 0;
+    ASSERT_TRUE(materials.FindMaterial(AString(L"_temp_1"))->GetMaterialData(CMatProperty::kBulkConductivity, sigma));
+    EXPECT_DOUBLE_EQ(sigma, 1e8 / 2.44);
+}
+
+// A temporary material changed in the project is made again on the next request: a value
+// that differs, a property defined that the map lacks, a property of the map removed.
+TEST(SubstrateDesign, EditedTemporaryMaterialIsMadeAgain)
+{
+    struct Case {
+        const char* what;
+        void (*edit)(CMaterial&);
+        bool remade;
+    };
+    const Case cases[] = {
+        {"untouched", [](CMaterial&) {}, false},
+        {"Er changed", [](CMaterial& m) { m.SetProperty(CMatProperty::Simple(CMatProperty::kRelPermittivity, AString(L"5"))); }, true},
+        {"same Er as text", [](CMaterial& m) { m.SetProperty(CMatProperty::Simple(CMatProperty::kRelPermittivity, AString(L"2.2"))); }, false},
+        {"conductivity added", [](CMaterial& m) { m.SetProperty(CMatProperty::Simple(CMatProperty::kBulkConductivity, AString(L"1"))); }, true},
+        {"magnetic loss added", [](CMaterial& m) { m.SetProperty(CMatProperty::Simple(CMatProperty::kMagneticLossTangent, AString(L"0"))); }, true},
+        {"loss tangent removed", [](CMaterial& m) { m.RemoveProperty(CMatProperty::kDielectricLossTangent); }, true},
+        {"loss tangent a variable", [](CMaterial& m) { m.SetProperty(CMatProperty::Simple(CMatProperty::kDielectricLossTangent, AString(L"$t"))); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CProject project(L"P");
+        CMaterialDefMgr& materials = *project.GetMaterialManager();
+        DesignFixture f(project, L"D");
+        CSubstrateDef def(&f.design);
+        std::vector<LayerStackEntry> stack;
+        def.GetLayerStack(stack);
+        const AString name = def.GetDielectricTempName(0);
+        ASSERT_FALSE(name.empty());
+        const MaterialPropertyMap map{{CMatProperty::kRelPermittivity, 2.2}, {CMatProperty::kDielectricLossTangent, 0.0}};
+        c.edit(*materials.FindMaterial(name));
+        EXPECT_EQ(CSubstrateDef::MaterialMatches(*materials.FindMaterial(name), map), !c.remade);
+        def.GetLayerStack(stack);
+        EXPECT_EQ(def.GetDielectricTempName(0), name);  // the first free number is its own again
+        const CMaterial* now = materials.FindMaterial(name);
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(CSubstrateDef::MaterialMatches(*now, map));
+        EXPECT_EQ(materials.GetCount(), 2u);
+    }
+}
