@@ -19,6 +19,7 @@
 #include "tools/host/Project.h"
 #include "tools/host/SetupSteps.h"
 #include "tools/host/SyncSteps.h"
+#include "tools/host/SubstrateDialogSteps.h"
 
 #include "platform/host/core/TabFile.h"
 
@@ -594,6 +595,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
     // The design's ports, through the "Port" script module.
+    const bool substrateDialogOk = RunSubstrateDialogStep(d, w, handled, error);
+    if (handled) return substrateDialogOk;
     const bool portOk = RunPortSourceStep(d, w, handled, error);
     if (handled) return portOk;
     const bool referenceOk = RunPortReferenceStep(d, w, handled, error);
@@ -711,7 +714,7 @@ const char* DesignCommandsUsage()
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
                                      PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
-                                     LibraryCosimStepsUsage() + NportStepsUsage() +
+                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateDialogStepsUsage() +
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";
     return usage.c_str();
