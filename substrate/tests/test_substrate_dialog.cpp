@@ -412,3 +412,30 @@ TEST(SubstrateDialog, FieldRangesOfThePages)
         });
     }
 }
+
+TEST(SubstrateDialog, LayerMetalsConvertToMaterialMetals)
+{
+    Bench b;
+    auto* layer = static_cast<CSubsMetalInLayer*>(CreateMetalPart(kMetalByLayer, b.sub));
+    layer->SetLayerName(AString(L"Top"));  // no such stackup layer: the metals stay as given
+    SMetalEntry copper;
+    copper.met.m_strValue = AString(L"1.72");
+    copper.thickness.m_strValue = AString(L"35um");
+    layer->SetMetals({copper});
+    layer->Roughness().m_strValue = AString(L"2um");
+    b.sub->SetMetalPart(layer);
+    ASSERT_TRUE(EditWith(b, [](CSubstrateDefDlg& d) {
+        EXPECT_EQ(d.GetCurrentMetalPage(), d.GetMetalPage(kMetalByLayer));
+        EXPECT_TRUE(d.GetCurrentMetalPage()->IsWindowVisible());
+        d.ConvertLayerMetalToMaterial();
+        EXPECT_EQ(d.GetCurrentMetalPage(), d.GetMetalPage(kMetalByMaterial));
+        EXPECT_TRUE(d.GetCurrentMetalPage()->IsWindowVisible());
+        EXPECT_FALSE(d.GetMetalPage(kMetalByLayer)->IsWindowVisible());
+        EXPECT_EQ(d.GetDlgItemText(1007), L"Specify by Material or Resistivity");
+        d.ClickButton(IDOK);
+    }));
+    const std::string text = b.Text();
+    EXPECT_NE(text.find("MetalSpecifyType=0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Metal('', '1.72', '35um')"), std::string::npos) << text;
+    EXPECT_NE(text.find("Roughness('2um')"), std::string::npos) << text;
+}

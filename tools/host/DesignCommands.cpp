@@ -595,7 +595,7 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
     // The design's ports, through the "Port" script module.
-    const bool substrateDialogOk = RunSubstrateDialogStep(d, w, handled, error);
+    const bool substrateDialogOk = RunSubstrateDialogStep(d, s.Desktop(), w, handled, error);
     if (handled) return substrateDialogOk;
     const bool portOk = RunPortSourceStep(d, w, handled, error);
     if (handled) return portOk;

@@ -1,8 +1,10 @@
 #include "tools/host/SubstrateDialogSteps.h"
 
+#include "platform/host/core/Block.h"
 #include "platform/host/core/CommandProcessor.h"
 #include "platform/host/core/ScriptArgInfo.h"
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/design/Desktop.h"
 #include "platform/mfc/UiDriver.h"
 #include "tools/host/SetupSteps.h"
 
@@ -31,7 +33,8 @@ AString StatementLine(DesignBase* design, const AString& name)
 
 }  // namespace
 
-bool RunSubstrateDialogStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error)
+bool RunSubstrateDialogStep(DesignBase* design, CDesktop& desktop, const std::vector<std::string>& w, bool& handled,
+                            std::string& error)
 {
     if (w[0] != "substrate-dialog") return false;
     handled = true;
@@ -42,6 +45,7 @@ bool RunSubstrateDialogStep(DesignBase* design, const std::vector<std::string>& 
     CScriptedUiDriver driver;
     if (!AddUiScripts(driver, w, 3, error)) return false;
     const size_t recorded = design->GetCommandProcessor().GetScriptRecord().size();
+    const size_t asked = desktop.GetAskedBoxes().size();
     AString answer;
     bool ok = false;
     {
@@ -50,13 +54,16 @@ bool RunSubstrateDialogStep(DesignBase* design, const std::vector<std::string>& 
                            &answer);
     }
     PrintDialogRecords(driver);
+    for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
+        std::printf("    box: %s\n", desktop.GetAskedBoxes()[i].text.UTF8().c_str());
     if (!ok) return false;
     // The edit command records the edited block as its argument.
     const auto& script = design->GetCommandProcessor().GetScriptRecord();
     if (script.size() == recorded) return true;
     const ScriptCommandRecord& edit = script.back();
     std::printf("  command %s\n", edit.command.UTF8().c_str());
-    for (const ScriptArgInfo& a : edit.arguments) std::printf("%s\n", a.ToScriptText().UTF8().c_str());
+    for (const ScriptArgInfo& a : edit.arguments)
+        std::printf("%s", a.GetBlock() ? io::WriteBlockText(*a.GetBlock()).c_str() : (a.ToScriptText().UTF8() + "\n").c_str());
     const std::wstring said = answer;
     const size_t open = said.find(L'\''), close = said.rfind(L'\'');
     if (open != std::wstring::npos && close > open)

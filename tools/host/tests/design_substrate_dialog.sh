@@ -30,7 +30,7 @@ check "the stripline's values" grep -qF "Dielectric('2mm', '4.4', '0.0')" out.tx
 check "the statement" grep -qF "statement: DataBlock 'Board': .SUB Board SL( + B=2mm Er=4.4 TAND=0.0" out.txt
 check "undo brings the microstrip back" grep -qF ".SUB Sub1 MS(" out.txt
 check "redo the stripline" test "$(grep -c '.SUB Board SL(' out.txt)" -ge 3
-check "a taken name is refused" grep -qF "box: : Invalid Name or Name already exists." out.txt
+check "a taken name is refused" grep -qF "box: Invalid Name or Name already exists." out.txt
 check "refused and cancelled end with Cancel" test "$(grep -c '^  dialog 3026 Cancel$' out.txt)" -eq 2
 check "a reference substrate has no statement" grep -q "^DataBlock 'Board':$" out.txt
 check "no problems" test "$(grep -c 'problem:' out.txt)" -eq 0
