@@ -53,6 +53,7 @@ OrvelBaseSimulationSetup::OrvelBaseSimulationSetup(BaseSolutionManager* manager,
 OrvelBaseSimulationSetup::~OrvelBaseSimulationSetup()
 {
     m_extractor.reset();
+    m_catalogs.clear();
     m_firstCache.clear();
     m_secondCache.clear();
     m_canned.clear();
@@ -225,8 +226,8 @@ bool OrvelBaseSimulationSetup::DesignFileWrite(io::CBlock& block)
 
 const OrvelBaseSimulationSetup::CannedOutputs& OrvelBaseSimulationSetup::GetCatalogOutputVariables()
 {
-    // Until the catalogue names its own output variables, the ones read are written back.
-    return m_canned;
+    const QuantityCatalog* catalog = EnsureCatalog();
+    return catalog ? catalog->GetOutputVariables() : m_emptyOutputs;
 }
 
 bool OrvelBaseSimulationSetup::IsEqual(const ISimulationSetup* other) const
@@ -315,10 +316,3 @@ void OrvelBaseSimulationSetup::CollectCurrentPrintNames(std::set<AString>&, bool
 void OrvelBaseSimulationSetup::CollectNamedOutputPrintNames(std::set<AString>&, bool) {}
 void OrvelBaseSimulationSetup::CollectNoiseOutputNames(std::set<AString>&, bool) {}
 
-void OrvelBaseSimulationSetup::BuildQuantityCatalog(int type, bool) { m_catalogType = type; }
-
-const std::set<AString>& OrvelBaseSimulationSetup::GetQuantitySet(int) const
-{
-    static const std::set<AString> kNone;
-    return kNone;
-}

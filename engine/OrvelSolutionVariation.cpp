@@ -447,9 +447,13 @@ CNetworkModalSolution* OrvelSolutionVariation::GetNetworkSolution(const AString&
     if (temperatures.size() > 1) {
         Post(BrevixMessage(BrevixMessage::kWarning, kMessageLibrary, kTemperatureIndex, kTemperatureId,
                            kElementType));
-        // The warning is in the message window; a message box only where someone can answer it.
+        // The warning is in the message window. Reports build network solutions while they
+        // refresh: the box stops them once per variation, and only where someone can answer it.
         IDesktop* desktop = GetDesktop();
-        if (desktop && !desktop->IsNonInteractive()) desktop->MessageBox(AString(), AString(), MB_ICONEXCLAMATION);
+        if (desktop && !desktop->IsNonInteractive() && !m_temperatureAsked) {
+            m_temperatureAsked = true;
+            desktop->MessageBox(AString(), AString(), MB_ICONEXCLAMATION);
+        }
     }
     if (!temperatures.empty())
         point[AString(val::kIntrinsicTemp)] =

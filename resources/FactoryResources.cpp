@@ -600,8 +600,6 @@ const ControlResource kTransientSetupControls[] = {
 const ControlResource kHBnToneSetupControls[] = {TARVIC_SETUP_TONE_CONTROLS, TARVIC_SETUP_SWEEP_CONTROLS,
                                                  TARVIC_SETUP_OUTPUT_CONTROLS, TARVIC_SETUP_HARMONIC_CONTROLS,
                                                  TARVIC_SETUP_LOAD_PULL_CONTROLS};
-const ControlResource kNoiseSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS, TARVIC_SETUP_OUTPUT_CONTROLS,
-                                               TARVIC_SETUP_HARMONIC_CONTROLS, TARVIC_SETUP_NOISE_CONTROLS};
 // The time-varying noise page: the steady state, its per-tone lists and the probes.
 const ControlResource kTVNoiseSetupControls[] = {
     TARVIC_SETUP_TONE_CONTROLS,
@@ -660,6 +658,38 @@ const ControlResource kHarmonicSetupControls[] = {
     TARVIC_SETUP_HARMONIC_CONTROLS,
 };
 const ControlResource kResonantSearchSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS};
+// The oscillator pages: the noise calculation at one harmonic, with the one tone's
+// harmonic number and initial guess, or the oscillator and driven tone sets.
+#define TARVIC_SETUP_OSCILLATOR_NOISE_CONTROLS                \
+    {1373, ControlKind::CheckBox, L"Enable Noise Calculation"}, \
+    {1223, ControlKind::Static, L" Harmonic Number"},         \
+    {1224, ControlKind::Edit, L""},                           \
+    {1225, ControlKind::Custom, L""},                         \
+    TARVIC_SETUP_NOISE_CONTROLS
+const ControlResource kOscillatorSetupControls[] = {
+    {-1, ControlKind::Static, L"Max. Harmonic Number"},
+    {1343, ControlKind::Edit, L""},
+    {1340, ControlKind::Custom, L""},
+    {-1, ControlKind::Static, L"F1 Initial Guess"},
+    {1168, ControlKind::Edit, L""},
+    TARVIC_SETUP_OSCILLATOR_NOISE_CONTROLS,
+    TARVIC_SETUP_SWEEP_CONTROLS,
+    TARVIC_SETUP_OUTPUT_CONTROLS,
+    TARVIC_SETUP_HARMONIC_CONTROLS,
+};
+const ControlResource kOscillatorNtoneSetupControls[] = {
+    {-1, ControlKind::Static, L"Oscillator tones/Maxk"},
+    {1255, ControlKind::Edit, L""},
+    {1254, ControlKind::PushButton, L"Edit"},
+    {-1, ControlKind::Static, L"Driven tones/Maxk"},
+    {1253, ControlKind::Edit, L""},
+    {1237, ControlKind::PushButton, L"Edit"},
+    TARVIC_SETUP_OSCILLATOR_NOISE_CONTROLS,
+    TARVIC_SETUP_SWEEP_CONTROLS,
+    TARVIC_SETUP_OUTPUT_CONTROLS,
+    TARVIC_SETUP_HARMONIC_CONTROLS,
+};
+#undef TARVIC_SETUP_OSCILLATOR_NOISE_CONTROLS
 #undef TARVIC_SETUP_SWEEP_CONTROLS
 #undef TARVIC_SETUP_OUTPUT_CONTROLS
 #undef TARVIC_SETUP_HARMONIC_CONTROLS
@@ -829,8 +859,8 @@ const DialogResource kDialogs[] = {
     {257, L"", kTransientSetupControls, std::size(kTransientSetupControls)},
     {509, L"", kHBnToneSetupControls, std::size(kHBnToneSetupControls)},
     {512, L"", kTVNoiseSetupControls, std::size(kTVNoiseSetupControls)},
-    {513, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
-    {519, L"", kNoiseSetupControls, std::size(kNoiseSetupControls)},
+    {513, L"", kOscillatorSetupControls, std::size(kOscillatorSetupControls)},
+    {519, L"", kOscillatorNtoneSetupControls, std::size(kOscillatorNtoneSetupControls)},
     {520, L"", kResonantSearchSetupControls, std::size(kResonantSearchSetupControls)},
     {521, L"", kPXFSetupControls, std::size(kPXFSetupControls)},
     {523, L"", kHarmonicSetupControls, std::size(kHarmonicSetupControls)},

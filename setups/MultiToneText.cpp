@@ -13,16 +13,31 @@
 
 namespace {
 
-// The digits of a tone key "F<digits>" without their leading zeros; false for any other key.
-bool ToneNumberDigits(const AString& key, std::wstring_view& digits)
+// A tone key split up: letters followed by the tone's number ("F1", the driven tones'
+// "RF12"). Rank 0 for the "F" keys, 1 for keys of other letters, 2 for any other key; the
+// number's digits without their leading zeros.
+struct ToneKeyParts {
+    int rank = 2;
+    std::wstring_view letters;
+    std::wstring_view digits;
+};
+
+ToneKeyParts SplitToneKey(const AString& key)
 {
     const std::wstring_view text(key.c_str(), key.size());
-    if (text.size() < 2 || text[0] != L'F' || text.find_first_not_of(L"0123456789", 1) != std::wstring_view::npos)
-        return false;
-    digits = text.substr(1);
-    const size_t first = digits.find_first_not_of(L'0');
-    digits = first == std::wstring_view::npos ? std::wstring_view() : digits.substr(first);
-    return true;
+    const auto isLetter = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
+    size_t letters = 0;
+    while (letters < text.size() && isLetter(text[letters])) ++letters;
+    if (letters == 0 || letters == text.size() ||
+        text.find_first_not_of(L"0123456789", letters) != std::wstring_view::npos)
+        return {};
+    ToneKeyParts parts;
+    parts.letters = text.substr(0, letters);
+    parts.rank = parts.letters == L"F" ? 0 : 1;
+    parts.digits = text.substr(letters);
+    const size_t first = parts.digits.find_first_not_of(L'0');
+    parts.digits = first == std::wstring_view::npos ? std::wstring_view() : parts.digits.substr(first);
+    return parts;
 }
 
 // Warns that the analysis has no frequency sweep: message 20 names the variable whose
@@ -42,14 +57,14 @@ void PostMissingFrequencySweep(int index, const std::vector<AString>& arguments)
 
 bool ToneKeyLess::operator()(const AString& a, const AString& b) const
 {
-    std::wstring_view da;
-    std::wstring_view db;
-    const bool toneA = ToneNumberDigits(a, da);
-    const bool toneB = ToneNumberDigits(b, db);
-    if (toneA != toneB)
-        return toneA;
-    if (toneA && da != db)
-        return da.size() != db.size() ? da.size() < db.size() : da < db;
+    const ToneKeyParts pa = SplitToneKey(a);
+    const ToneKeyParts pb = SplitToneKey(b);
+    if (pa.rank != pb.rank)
+        return pa.rank < pb.rank;
+    if (pa.rank < 2 && pa.letters != pb.letters)
+        return pa.letters < pb.letters;
+    if (pa.rank < 2 && pa.digits != pb.digits)
+        return pa.digits.size() != pb.digits.size() ? pa.digits.size() < pb.digits.size() : pa.digits < pb.digits;
     return a < b;
 }
 

@@ -12,7 +12,9 @@ class COrvelSimSetup;
 
 // Orders tone keys by the tone they name: "F<n>" keys by the number n, so that tone 2
 // comes before tone 10 and the highest harmonics line up with the tones; equal numbers
-// ("F1", "F01") by their text; any other key after all tone keys, by its text.
+// ("F1", "F01") by their text; then keys of other letters with a number (the driven tones'
+// "RF<n>") by their letters and number alike; any other key after all tone keys, by its
+// text.
 struct ToneKeyLess {
     bool operator()(const AString& a, const AString& b) const;
 };

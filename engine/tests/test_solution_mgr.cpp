@@ -92,6 +92,7 @@ TEST(SolutionMgr, SelectBestVariationsAfterAnEdit)
         PropList vars;
         for (const wchar_t* v : {L"x", L"y"}) vars.AddValue(AString(v), AString(L"1"));
         design->GetSchematic().SetVariableLists(std::move(vars), PropList(), PropList());
+        design->CreateDesignInstance(nullptr, nullptr, 0, 0);  // the catalogue walks it
         OrvelSimSolutionMgr mgr(design.get());
         int n = 0;
         for (const auto& keys : c.offered) {

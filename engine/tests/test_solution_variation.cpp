@@ -379,12 +379,27 @@ TEST_F(SolutionVariationTest, SavedBlockRestoresPortReferencesWhenThereIsNoResul
     ASSERT_EQ(v->GetPortImpedances().size(), 1u);
     ASSERT_TRUE(v->SaveVariationBlock());
 
-    OrvelSolutionVariation* reopened = MakeVariation(solution, L"w='1'", 1);
-    solution->DeleteVariation(L"w='1'", 1);
     OrvelSolutionVariation restored(solution, L"w='1'", 0);
     EXPECT_EQ(restored.GetSolutionData(), nullptr);  // no result file: the block is read
     EXPECT_EQ(restored.GetPortImpedances().size(), 1u);
-    (void)reopened;
+}
+
+TEST_F(SolutionVariationTest, AvailableVariationsAndTheSparamDisplay)
+{
+    MakeVariation(solution, L"w='1'", 0);
+    MakeVariation(solution, L"w='2'", 1);
+    std::list<AString> keys;
+    solution->GetAvailableVariations(keys, 0);
+    EXPECT_EQ(keys, (std::list<AString>{L"w='1'"}));
+    keys.clear();
+    solution->GetAvailableVariations(keys, id::invalidID);
+    EXPECT_EQ(keys.size(), 2u);
+
+    solution->ValidateSparamDisplay();
+    OrvelBaseSolution orphan(nullptr, AString(L"o"));
+    brv::ScopedAssertCapture asserts;
+    orphan.ValidateSparamDisplay();
+    EXPECT_EQ(asserts.Count("design", "OrvelBaseSolution"), 1u);
 }
 
 // ---- Loading --------------------------------------------------------------------------------
@@ -533,10 +548,15 @@ TEST_F(SolutionVariationTest, NetworkSolutionOfAProjectVariableAndOfTemperatures
     expected->Write(b, false);
     EXPECT_EQ(io::WriteBlockText(a), io::WriteBlockText(b));
 
-    // Interactive: the warning also asks the user once.
+    // Interactive: the warning also shows a box, once for the variation.
     desktop.SetNonInteractive(false);
     ASSERT_NE(v->GetNetworkSolution(L"$w='1'"), nullptr);
     EXPECT_EQ(Posted(24007), 2u);
+    ASSERT_EQ(desktop.GetAskedBoxes().size(), 1u);
+    EXPECT_EQ(desktop.GetAskedBoxes()[0].type, 0x30u);
+    v->ClearInstanceMemoryData();
+    ASSERT_NE(v->GetNetworkSolution(L"$w='1'"), nullptr);
+    EXPECT_EQ(Posted(24007), 3u);
     EXPECT_EQ(desktop.GetAskedBoxes().size(), 1u);
 }
 
@@ -552,6 +572,25 @@ TEST_F(SolutionVariationTest, NoNetworkSolutionWithoutFrequencySweepOrReferences
     lna->AddSweepDefinition(new SweepDefinition(L"Temp", L"25cel"));
     EXPECT_EQ(v->GetNetworkSolution(L""), nullptr);
     EXPECT_TRUE(v->GetNetworkCache().empty());
+
+    // Results without Y matrices give none either, and nothing is cached.
+    lna->AddSweepDefinition(new SweepDefinition(L"F", L"LIN 1GHz 3GHz 1GHz"));
+    smallsig::Shape noY = DefaultShape();
+    noY.withY = false;
+    OrvelSolutionVariation* w = MakeVariation(solution, L"w='1'", 0);
+    WriteResult(w->GetTempFile().FilePath() + AString(L".sdf"), noY);
+    {
+        brv::ScopedAssertCapture asserts;
+        EXPECT_EQ(w->GetNetworkSolution(L"w='1'"), nullptr);
+    }
+    EXPECT_TRUE(w->GetNetworkCache().empty());
+
+    // Solutions made elsewhere take the variation's references.
+    ASSERT_TRUE(w->EnsurePortImpedances());
+    CNetworkModalSolution made(std::vector<AString>{L"P1", L"P2"}, std::vector<int>{1, 1});
+    made.GetOrCreateDataPoint(2e9);
+    PortRenormalization::SolutionMap map{{w->GetPortImpedances().begin()->first, &made}};
+    EXPECT_TRUE(w->RenormalizePorts(map));
 }
 
 TEST_F(SolutionVariationTest, PortRenormalisationNeedIsComputedOnce)

@@ -594,6 +594,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "setup-remove") return need(3) && RunScriptStep(d, L"Remove", {text(2)}, error, L"SimSetup");
     if (op == "options-text") return need(4) && RunScriptStep(d, L"OptionsText", {text(2), text(3)}, error, L"SimSetup");
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
+    // A setup's output-quantity catalogue: each set with its report and result names.
+    if (op == "catalog") return need(3) && RunScriptStep(d, L"Catalog", {text(2)}, error, L"SimSetup");
     // The design's ports, through the "Port" script module.
     const bool substrateDialogOk = RunSubstrateDialogStep(d, s.Desktop(), w, handled, error);
     if (handled) return substrateDialogOk;
@@ -715,6 +717,8 @@ const char* DesignCommandsUsage()
            "                            source-remove D SOURCE |\n") +
                                      PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
                                      LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateDialogStepsUsage() +
+                                     "                            catalog D SETUP (the setup's output quantities by\n"
+                                     "                            set: report name -> result name) |\n"
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";
     return usage.c_str();

@@ -2,27 +2,9 @@
 // number, the tone, the solver method and the refinement request.
 #pragma once
 
-#include "platform/mfc/SpinButton.h"
 #include "setups/HB1ToneSetup.h"
 #include "ui/setup/AnalysisSetupPage.h"
-
-#include <functional>
-
-// An edit that tells its page when the focus leaves it (and where the focus goes), and of
-// every change of its text.
-class CLeaveNotifyEdit : public CEdit {
-public:
-    std::function<void(CWnd*)> onLeave;
-    std::function<void()> onChange;
-    void OnKillFocus(CWnd* newWnd) override
-    {
-        if (onLeave) onLeave(newWnd);
-    }
-    void OnChange() override
-    {
-        if (onChange) onChange();
-    }
-};
+#include "ui/setup/HarmonicNumberField.h"
 
 class CHB1ToneSetupDlg : public TAnalysisSetupPage<CHB1ToneSetup> {
     DECLARE_DYNCREATE(CHB1ToneSetupDlg)
@@ -58,11 +40,6 @@ protected:
     void ApplyOwnFields() override;
 
 private:
-    // Leaving the harmonic number for anything but Cancel: a number below 1 (or no
-    // number) keeps the focus in the field.
-    void OnHarmonicLeave(CWnd* newWnd);
-    // While the text begins with a number above 0, the field follows it.
-    void OnHarmonicChange();
     // Leaving the tone for anything but Cancel: a text that is no value keeps the focus.
     void OnToneLeave(CWnd* newWnd);
     // Whether the tone edit holds a value (over the design's variables); true while the
@@ -74,10 +51,9 @@ private:
     // A tone check of a one-tone page runs (its message may move the focus again).
     static bool s_toneCheckRunning;
 
-    CLeaveNotifyEdit m_harmonicEdit;
-    CLeaveNotifyEdit m_toneEdit;
-    CSpinButtonCtrl m_harmonicSpin;
     int m_maxHarmonic = 7;
+    CHarmonicNumberField m_harmonic{*this, IDC_MAX_HARMONIC, IDC_MAX_HARMONIC_SPIN, m_maxHarmonic};
+    CLeaveNotifyEdit m_toneEdit;
     AString m_tone;
     AString m_method;
     AString m_autoRefine;

@@ -14,19 +14,19 @@ constexpr int kDefaultMaxHarmonic = 7;
 
 }  // namespace
 
-void SPageTones::StartWithOneToneWhenEmpty()
+void SPageTones::StartWithOneToneWhenEmpty(const wchar_t* namePrefix)
 {
     if (count != 0) return;
     count = 1;
     maxk.clear();
-    maxk.emplace(ToneKey(1), AString::Format(L"%d", kDefaultMaxHarmonic));
+    maxk.emplace(AString(namePrefix) + L"1", AString::Format(L"%d", kDefaultMaxHarmonic));
     tones.assign(1, AString(L"1Ghz"));
 }
 
-bool SPageTones::Edit(IValueDesign* design, CWnd* parent)
+bool SPageTones::Edit(IValueDesign* design, CWnd* parent, const AString& caption, const wchar_t* namePrefix)
 {
-    CEditToneMaxkDlg editor(design, AString(), AString(L"F"), false, AString(), kDefaultMaxHarmonic, false, false,
-                            parent);
+    CEditToneMaxkDlg editor(design, caption, AString(namePrefix), false, AString(), kDefaultMaxHarmonic, false,
+                            false, parent);
     editor.m_numTones = count;
     editor.m_values = tones;
     for (const auto& [name, harmonic] : maxk) {

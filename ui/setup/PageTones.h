@@ -18,13 +18,16 @@ struct SPageTones {
     MaxkMap maxk;
     std::vector<AString> tones;
 
-    // A setup without tones starts with one: "F1" with the highest harmonic 7 at "1Ghz".
-    void StartWithOneToneWhenEmpty();
-    // Runs the tone editor on the tones (default caption and number title, names "F<n>",
-    // numbers above 0, 7 for new tones), each row showing its tone's highest harmonic. On
-    // OK the count and the tone texts become the editor's and the map is rebuilt from its
-    // rows' names and numbers; answers false (nothing changed) on Cancel.
-    bool Edit(IValueDesign* design, CWnd* parent);
+    // A setup without tones starts with one: "F1" (or the prefix's first name) with the
+    // highest harmonic 7 at "1Ghz".
+    void StartWithOneToneWhenEmpty(const wchar_t* namePrefix = L"F");
+    // Runs the tone editor on the tones (the caption, empty for the default one; the
+    // default number title, new rows named prefix + row number, numbers above 0, 7 for
+    // new tones), each row showing its tone's highest harmonic. On OK the count and the
+    // tone texts become the editor's and the map is rebuilt from its rows' names and
+    // numbers; answers false (nothing changed) on Cancel.
+    bool Edit(IValueDesign* design, CWnd* parent, const AString& caption = AString(),
+              const wchar_t* namePrefix = L"F");
 };
 
 // What the harmonic-balance pages over several tones (N-tone, envelope) edit alike: the

@@ -1,8 +1,6 @@
 #include "ui/setup/SetupKindPages.h"
 
 #include "setups/OscResonantFrequencySetup.h"
-#include "setups/OscillatorNtoneSetup.h"
-#include "setups/OscillatorSetup.h"
 
 // (class, dialog id, wizard title)
 #define TARVIC_KIND_SETUP_PAGE_IMPL(className, templateId, title)                                         \
@@ -13,8 +11,6 @@
     }                                                                                                     \
     className::~className() = default;
 
-TARVIC_KIND_SETUP_PAGE_IMPL(COscillatorSetupDlg, 513, L"Oscillator Analysis")
-TARVIC_KIND_SETUP_PAGE_IMPL(COscillatorNtoneSetupDlg, 519, L"Oscillator N-Tone Analysis")
 TARVIC_KIND_SETUP_PAGE_IMPL(COscResonantFrequencySetupDlg, 520, L"Oscillator Resonant Frequency Search")
 
 #undef TARVIC_KIND_SETUP_PAGE_IMPL

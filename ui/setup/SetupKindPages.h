@@ -6,8 +6,6 @@
 #include "ui/setup/AnalysisSetupPage.h"
 
 class COscResonantFrequencySetup;
-class COscillatorNtoneSetup;
-class COscillatorSetup;
 
 // (class, setup class); made and destroyed where the setup classes are known.
 #define TARVIC_KIND_SETUP_PAGE(className, setupClass)                                \
@@ -19,8 +17,6 @@ class COscillatorSetup;
         ~className() override;                                                        \
     };
 
-TARVIC_KIND_SETUP_PAGE(COscillatorSetupDlg, COscillatorSetup)
-TARVIC_KIND_SETUP_PAGE(COscillatorNtoneSetupDlg, COscillatorNtoneSetup)
 TARVIC_KIND_SETUP_PAGE(COscResonantFrequencySetupDlg, COscResonantFrequencySetup)
 
 #undef TARVIC_KIND_SETUP_PAGE
