@@ -104,7 +104,13 @@ int OrvelBaseSimulationSetup::StartSingleSimulation(IDesignInstance* instance, l
                                                     const std::vector<long>*)
 {
     if (!BRV_ASSERT_TEXT(kSource, instance, "dib")) return kNoInstance;
-    const AString key = VariationKeyOf(instance);
+    PrepareRunVariations(VariationKeyOf(instance));
+    // The host's list names nothing the run framework needs from this setup.
+    return HierarchySimulationSetup::StartSingleSimulation(instance, a, b, nullptr);
+}
+
+void OrvelBaseSimulationSetup::PrepareRunVariations(const AString& key)
+{
     for (const auto& entry : GetSolutions()) {
         auto* solution = dynamic_cast<OrvelBaseSolution*>(entry.second);
         if (!solution) continue;
@@ -114,8 +120,6 @@ int OrvelBaseSimulationSetup::StartSingleSimulation(IDesignInstance* instance, l
         else
             solution->CreateSolutionVariation(key, version);
     }
-    // The host's list names nothing the run framework needs from this setup.
-    return HierarchySimulationSetup::StartSingleSimulation(instance, a, b, nullptr);
 }
 
 SolutionVariationKey OrvelBaseSimulationSetup::PrepareDefaultVariation(IDesignInstance* instance)

@@ -60,6 +60,8 @@ public:
     // run goes to the run framework (the list is the host's and is not passed on). Without an
     // instance: an assertion and 5003.
     int StartSingleSimulation(IDesignInstance* instance, long a, long b, const std::vector<long>* list) override;
+    // The preparation alone, for a design-variation key.
+    void PrepareRunVariations(const AString& key);
 
     // A ready netlist run for an instance (the three values are the run framework's and are
     // not used). An empty netlist: status 1, no run. Otherwise the default solution's

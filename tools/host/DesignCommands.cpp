@@ -18,6 +18,7 @@
 #include "tools/host/ProductSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/SetupSteps.h"
+#include "tools/host/SubstrateSteps.h"
 #include "tools/host/SyncSteps.h"
 #include "tools/host/SubstrateDialogSteps.h"
 
@@ -540,6 +541,10 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (libraryHandled) return libraryOk;
     const bool serverOk = RunNportServerStep(w, libraryHandled, error);
     if (libraryHandled) return serverOk;
+    const bool substrateOk = RunSubstrateStep(
+        s.ProjectObject(), [](void* session, const std::string& name) { return static_cast<Session*>(session)->Find(name); },
+        &s, w, libraryHandled, error);
+    if (libraryHandled) return substrateOk;
     if (w.size() < 2) {
         error = op + ": no design named";
         return false;
@@ -716,7 +721,7 @@ const char* DesignCommandsUsage()
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
                                      PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
-                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateDialogStepsUsage() +
+                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
                                      "                            set: report name -> result name) |\n"
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
