@@ -18,6 +18,7 @@
 #include "tools/host/ProductSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/SetupSteps.h"
+#include "tools/host/SubstrateSteps.h"
 #include "tools/host/SyncSteps.h"
 
 #include "platform/host/core/TabFile.h"
@@ -539,6 +540,10 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (libraryHandled) return libraryOk;
     const bool serverOk = RunNportServerStep(w, libraryHandled, error);
     if (libraryHandled) return serverOk;
+    const bool substrateOk = RunSubstrateStep(
+        s.ProjectObject(), [](void* session, const std::string& name) { return static_cast<Session*>(session)->Find(name); },
+        &s, w, libraryHandled, error);
+    if (libraryHandled) return substrateOk;
     if (w.size() < 2) {
         error = op + ": no design named";
         return false;
@@ -713,7 +718,7 @@ const char* DesignCommandsUsage()
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
                                      PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
-                                     LibraryCosimStepsUsage() + NportStepsUsage() +
+                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
                                      "                            set: report name -> result name) |\n"
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
