@@ -10,6 +10,9 @@
 #include "platform/host/design/DesignMessageHandler.h"
 #include "platform/win/ComError.h"
 
+#include <algorithm>
+#include <list>
+
 namespace {
 
 using namespace run_test;
@@ -592,4 +595,22 @@ TEST_F(EngineRunTest, CompletionTellsTheInstanceAndFlushesTheDesignMessages)
     const size_t flushes = design->GetIMessageHandler()->GetFlushes().size();
     Launched()->GetProgressObject()->Done(0);
     EXPECT_EQ(design->GetIMessageHandler()->GetFlushes().size(), flushes);
+}
+
+TEST_F(EngineRunTest, OnlyASucceededJobRegistersItsVariation)
+{
+    auto stored = [this] {
+        std::list<AString> keys;
+        design->GetSolutionMgr()->GetSolutionFileManager().IndexKeyList(keys, false);
+        const OrvelBaseSolution* solution = host->GetSolution();
+        const AString packed = SolutionVariationKey(static_cast<int>(host->GetID()), instance->GetCurrentVariationKey(),
+                                                    static_cast<int>(solution->GetID()),
+                                                    static_cast<int>(solution->GetVersionID()))
+                                   .Pack();
+        return std::find(keys.begin(), keys.end(), packed) != keys.end();
+    };
+    Launched()->GetProgressObject()->Done(2);
+    EXPECT_FALSE(stored());
+    Launched()->GetProgressObject()->Done(0);
+    EXPECT_TRUE(stored());
 }
