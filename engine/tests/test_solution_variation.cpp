@@ -20,6 +20,7 @@
 #include "extract/OrvelSimDataExtractor.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
+#include "module/tests/ProductDesignHelpers.h"
 #include "netlist/CSPortMgr.h"
 #include "network/NetworkModalSolution.h"
 #include "platform/host/core/Assert.h"
@@ -107,22 +108,11 @@ protected:
     }
 
     OrvelSimSolutionMgr& Manager() { return *design->GetSolutionMgr(); }
-    void PlacePort(const wchar_t* name, const wchar_t* number)
-    {
-        AString out, err;
-        ASSERT_TRUE(design->GetScriptModule(L"Port")->RunScriptCommand(
-            L"PlacePort", {ScriptArgInfo(AString(), name), ScriptArgInfo(AString(), L"n1")}, out, err))
-            << err.UTF8();
-        design->GetSchematic().FindComponent(AString(name))->GetProps().ChangeProp(AString(L"pnum"), AString(number));
-    }
+    void PlacePort(const wchar_t* name, const wchar_t* number) { product_testing::PlacePort(design, name, number); }
     template <class Setup>
     Setup* AddSetup(const wchar_t* name)
     {
-        auto* setup = new Setup(design, true);
-        setup->SetName(name);
-        setup->SetOwnerDesign(design);
-        EXPECT_TRUE(design->GetSetupMgr()->AddDataBlock(instance, setup));
-        return setup;
+        return product_testing::AddSetup<Setup>(design, instance, name);
     }
     OrvelSolutionVariation* MakeVariation(OrvelBaseSolution* owner, const AString& key, long version)
     {

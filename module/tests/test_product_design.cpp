@@ -15,6 +15,7 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelSimScriptClasses.h"
+#include "module/tests/ProductDesignHelpers.h"
 #include "engine/OrvelSolutionVariation.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/core/Assert.h"
@@ -48,23 +49,12 @@ protected:
         SetupsDesktopTest::TearDown();
     }
 
-    void PlacePort(const wchar_t* name, const wchar_t* number)
-    {
-        AString out, err;
-        ASSERT_TRUE(design->GetScriptModule(L"Port")->RunScriptCommand(
-            L"PlacePort", {ScriptArgInfo(AString(), name), ScriptArgInfo(AString(), L"n1")}, out, err))
-            << err.UTF8();
-        Props(name).ChangeProp(AString(L"pnum"), AString(number));
-    }
+    void PlacePort(const wchar_t* name, const wchar_t* number) { product_testing::PlacePort(design, name, number); }
     PropList& Props(const wchar_t* component) { return design->GetSchematic().FindComponent(AString(component))->GetProps(); }
     template <class Setup>
     Setup* AddSetup(COrvelSimDesign* d, COrvelSimDesignInstance* i, const wchar_t* name)
     {
-        auto* setup = new Setup(d, true);
-        setup->SetName(name);
-        setup->SetOwnerDesign(d);
-        EXPECT_TRUE(d->GetSetupMgr()->AddDataBlock(i, setup));
-        return setup;
+        return product_testing::AddSetup<Setup>(d, i, name);
     }
     std::vector<BrevixMessage> Posted()
     {
