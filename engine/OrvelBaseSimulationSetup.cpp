@@ -311,12 +311,4 @@ LongFileName OrvelBaseSimulationSetup::GetNetlistFileName(const AString& variati
     return variation ? variation->GetNetlistFile() : LongFileName();
 }
 
-void OrvelBaseSimulationSetup::CollectVoltagePrintNames(std::set<AString>&, bool& allVoltages, bool)
-{
-    allVoltages = false;
-}
-
-void OrvelBaseSimulationSetup::CollectCurrentPrintNames(std::set<AString>&, bool) {}
-void OrvelBaseSimulationSetup::CollectNamedOutputPrintNames(std::set<AString>&, bool) {}
-void OrvelBaseSimulationSetup::CollectNoiseOutputNames(std::set<AString>&, bool) {}
 

@@ -130,13 +130,24 @@ public:
     TextCache& GetVariationKeyCache() { return m_firstCache[GetVersionID()]; }
     TextCache& GetSecondVariationKeyCache() { return m_secondCache[GetVersionID()]; }
 
-    // The names the run prints, collected into ascending sets. The selections they come
-    // from belong to the output catalogue, which this build does not hold yet: every set
-    // stays empty and the all-voltages flag clear.
-    virtual void CollectVoltagePrintNames(std::set<AString>& names, bool& allVoltages, bool flag);
-    virtual void CollectCurrentPrintNames(std::set<AString>& names, bool flag);
-    virtual void CollectNamedOutputPrintNames(std::set<AString>& names, bool flag);
-    virtual void CollectNoiseOutputNames(std::set<AString>& names, bool flag);
+    // The names the run prints and the noise outputs it lists, taken from the current
+    // version's catalogue (built when missing, as GetQuantitySet does) by the output filter
+    // texts and inserted into the target (report name -> result name); nothing is removed.
+    // With `report` (`select` for noise) requested outputs the catalogue does not offer are
+    // warned about once per call. Each answers true.
+    // Currents: the pin currents of the current set (not the plain "I(...)" entries).
+    virtual bool CollectCurrentPrintNames(QuantitySet& target, bool report);
+    // Voltages: nothing, and possibly all voltages asked instead, when there are no voltage
+    // probes and the outputs filter names no voltage (outside LNA); else the voltage set.
+    virtual bool CollectVoltagePrintNames(QuantitySet& target, bool& allVoltages, bool report);
+    // Device properties.
+    virtual bool CollectNamedOutputPrintNames(QuantitySet& target, bool report);
+    // Noise outputs without their prefix ("NO(V(a))" gives V(a) -> v(a)), one per token of
+    // the noise filter; nothing without `select`.
+    virtual bool CollectNoiseOutputNames(QuantitySet& target, bool select);
+    // The warning 24004 of requested outputs the circuit does not offer (setup name, the
+    // lower-case caption of the output kind, the list); nothing for an empty list.
+    void ReportMissingOutputs(const AString& list, int outputKind);
 
     // The output-quantity catalogue of the current setup version, built by a walk over the
     // design hierarchy in a build mode (0 voltages, 1 currents, 2 both with ports, 3 - 5 the

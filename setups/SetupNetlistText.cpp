@@ -44,6 +44,14 @@ std::vector<AString> SplitAtParentheses(const AString& name)
     return pieces;
 }
 
+// The names the simulator knows of collected outputs (their result names), ascending.
+std::set<AString> ResultNames(const QuantitySet& set)
+{
+    std::set<AString> names;
+    for (const auto& entry : set) names.insert(entry.second);
+    return names;
+}
+
 // The analysis name of the print statement.
 AString PrintAnalysisName(int kind)
 {
@@ -113,17 +121,19 @@ void COrvelSimSetup::GetPrintStatement(AString& text)
     if (IsDCBiasRun()) {
         outputs = m_filterText;
     } else {
-        std::set<AString> voltages;
         bool allVoltages = false;
-        host->CollectVoltagePrintNames(voltages, allVoltages, true);
+        QuantitySet voltageSet;
+        host->CollectVoltagePrintNames(voltageSet, allVoltages, true);
+        const std::set<AString> voltages = ResultNames(voltageSet);
         if (allVoltages)
             outputs += L"\"V(*)\" ";
         for (const AString& name : voltages) {
             outputs += name;
             outputs += L" ";
         }
-        std::set<AString> currents;
-        host->CollectCurrentPrintNames(currents, true);
+        QuantitySet currentSet;
+        host->CollectCurrentPrintNames(currentSet, true);
+        const std::set<AString> currents = ResultNames(currentSet);
         std::set<AString> inner;
         for (const AString& name : currents) {
             const std::vector<AString> pieces = SplitAtParentheses(name);
@@ -132,8 +142,9 @@ void COrvelSimSetup::GetPrintStatement(AString& text)
             if (inner.insert(pieces[1]).second)
                 outputs += L"I(" + pieces[1] + L") ";
         }
-        std::set<AString> named;
-        host->CollectNamedOutputPrintNames(named, true);
+        QuantitySet namedSet;
+        host->CollectNamedOutputPrintNames(namedSet, true);
+        const std::set<AString> named = ResultNames(namedSet);
         for (const AString& name : named) {
             outputs += name;
             outputs += L" ";
@@ -148,8 +159,9 @@ void COrvelSimSetup::GetNoiseOutputList(AString& text)
 {
     AString list;
     if (OrvelSimulationSetup* host = GetSimulationSetup()) {
-        std::set<AString> names;
-        host->CollectNoiseOutputNames(names, true);
+        QuantitySet noiseSet;
+        host->CollectNoiseOutputNames(noiseSet, true);
+        const std::set<AString> names = ResultNames(noiseSet);
         std::set<AString> inner;
         for (const AString& name : names) {
             const std::vector<AString> pieces = SplitAtParentheses(name);

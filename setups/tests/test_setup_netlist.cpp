@@ -23,14 +23,20 @@ namespace {
 class FakeHostSetup : public OrvelSimulationSetup {
 public:
     FakeHostSetup() : OrvelSimulationSetup(nullptr, AString(L"S")) {}
-    void CollectVoltagePrintNames(std::set<AString>& names, bool& all, bool) override
+    bool CollectVoltagePrintNames(QuantitySet& names, bool& all, bool) override
     {
-        names.insert(voltages.begin(), voltages.end());
         all = allVoltages;
+        return Add(names, voltages);
     }
-    void CollectCurrentPrintNames(std::set<AString>& names, bool) override { names.insert(currents.begin(), currents.end()); }
-    void CollectNamedOutputPrintNames(std::set<AString>& names, bool) override { names.insert(named.begin(), named.end()); }
-    void CollectNoiseOutputNames(std::set<AString>& names, bool) override { names.insert(noise.begin(), noise.end()); }
+    bool CollectCurrentPrintNames(QuantitySet& names, bool) override { return Add(names, currents); }
+    bool CollectNamedOutputPrintNames(QuantitySet& names, bool) override { return Add(names, named); }
+    bool CollectNoiseOutputNames(QuantitySet& names, bool) override { return Add(names, noise); }
+    // Each name stands for itself (report and result name alike).
+    static bool Add(QuantitySet& target, const std::set<AString>& names)
+    {
+        for (const AString& name : names) target.emplace(name, name);
+        return true;
+    }
 
     std::set<AString> voltages, currents, named, noise;
     bool allVoltages = false;

@@ -26,12 +26,6 @@ bool SplitQuantity(const AString& text, AString& quantity, AString& name)
 
 }  // namespace
 
-AString GetOutputKindName(int kind)
-{
-    static const wchar_t* const names[] = {L"Output", L"Noise Output", L"Noise Custom Output", L"Noise Device Output"};
-    return kind >= 0 && kind < 4 ? AString(names[kind]) : AString();
-}
-
 std::unique_ptr<CNode> CopyOutputNode(const CNode& node)
 {
     const auto* product = dynamic_cast<const COrvelNode*>(&node);

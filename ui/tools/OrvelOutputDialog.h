@@ -5,6 +5,7 @@
 // is not built here.
 #pragma once
 
+#include "engine/PrintNames.h"
 #include "platform/mfc/DialogResizer.h"
 
 #include <functional>
@@ -15,9 +16,6 @@ class CNode;
 class IDesignInstance;
 class OrvelSimSetupPP;
 
-// The name of an output kind, which is the dialog's caption: 0 "Output", 1 "Noise Output",
-// 2 "Noise Custom Output", 3 "Noise Device Output" (empty for another kind).
-AString GetOutputKindName(int kind);
 
 // A deep copy of an output node (a product node stays one).
 std::unique_ptr<CNode> CopyOutputNode(const CNode& node);
