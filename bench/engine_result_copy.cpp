@@ -121,9 +121,8 @@ void BM_PlainCopyLoop(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.count * f.bytes));
 }
 
-BENCHMARK(BM_CopyCurrentResultFiles)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainCopyLoop)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CopyCurrentResultFiles)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainCopyLoop)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One pass each: a pass writes the whole data set (10 GB by default).
+BENCHMARK(BM_CopyCurrentResultFiles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCopyLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

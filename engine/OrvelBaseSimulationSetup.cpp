@@ -53,6 +53,7 @@ OrvelBaseSimulationSetup::OrvelBaseSimulationSetup(BaseSolutionManager* manager,
 OrvelBaseSimulationSetup::~OrvelBaseSimulationSetup()
 {
     m_extractor.reset();
+    m_catalogs.clear();
     m_firstCache.clear();
     m_secondCache.clear();
     m_canned.clear();
@@ -103,7 +104,13 @@ int OrvelBaseSimulationSetup::StartSingleSimulation(IDesignInstance* instance, l
                                                     const std::vector<long>*)
 {
     if (!BRV_ASSERT_TEXT(kSource, instance, "dib")) return kNoInstance;
-    const AString key = VariationKeyOf(instance);
+    PrepareRunVariations(VariationKeyOf(instance));
+    // The host's list names nothing the run framework needs from this setup.
+    return HierarchySimulationSetup::StartSingleSimulation(instance, a, b, nullptr);
+}
+
+void OrvelBaseSimulationSetup::PrepareRunVariations(const AString& key)
+{
     for (const auto& entry : GetSolutions()) {
         auto* solution = dynamic_cast<OrvelBaseSolution*>(entry.second);
         if (!solution) continue;
@@ -113,8 +120,6 @@ int OrvelBaseSimulationSetup::StartSingleSimulation(IDesignInstance* instance, l
         else
             solution->CreateSolutionVariation(key, version);
     }
-    // The host's list names nothing the run framework needs from this setup.
-    return HierarchySimulationSetup::StartSingleSimulation(instance, a, b, nullptr);
 }
 
 SolutionVariationKey OrvelBaseSimulationSetup::PrepareDefaultVariation(IDesignInstance* instance)
@@ -225,8 +230,8 @@ bool OrvelBaseSimulationSetup::DesignFileWrite(io::CBlock& block)
 
 const OrvelBaseSimulationSetup::CannedOutputs& OrvelBaseSimulationSetup::GetCatalogOutputVariables()
 {
-    // Until the catalogue names its own output variables, the ones read are written back.
-    return m_canned;
+    const QuantityCatalog* catalog = EnsureCatalog();
+    return catalog ? catalog->GetOutputVariables() : m_emptyOutputs;
 }
 
 bool OrvelBaseSimulationSetup::IsEqual(const ISimulationSetup* other) const
@@ -315,10 +320,3 @@ void OrvelBaseSimulationSetup::CollectCurrentPrintNames(std::set<AString>&, bool
 void OrvelBaseSimulationSetup::CollectNamedOutputPrintNames(std::set<AString>&, bool) {}
 void OrvelBaseSimulationSetup::CollectNoiseOutputNames(std::set<AString>&, bool) {}
 
-void OrvelBaseSimulationSetup::BuildQuantityCatalog(int type, bool) { m_catalogType = type; }
-
-const std::set<AString>& OrvelBaseSimulationSetup::GetQuantitySet(int) const
-{
-    static const std::set<AString> kNone;
-    return kNone;
-}

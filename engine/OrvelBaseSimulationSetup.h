@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/QuantityCatalog.h"
 #include "soldata/OrvelSolutionData.h"
 #include "platform/host/core/AString.h"
 #include "platform/host/core/LongFileName.h"
@@ -59,6 +60,8 @@ public:
     // run goes to the run framework (the list is the host's and is not passed on). Without an
     // instance: an assertion and 5003.
     int StartSingleSimulation(IDesignInstance* instance, long a, long b, const std::vector<long>* list) override;
+    // The preparation alone, for a design-variation key.
+    void PrepareRunVariations(const AString& key);
 
     // A ready netlist run for an instance (the three values are the run framework's and are
     // not used). An empty netlist: status 1, no run. Otherwise the default solution's
@@ -117,7 +120,9 @@ public:
 
     // The named output variables read from the project file.
     const CannedOutputs& GetCannedOutputs() const { return m_canned; }
-    // The named output variables of the catalogue (what the project file gets).
+    // The named output variables of the current version's catalogue (what the project file
+    // gets), building the catalogue when missing as GetQuantitySet does; an empty map when
+    // it cannot be built.
     virtual const CannedOutputs& GetCatalogOutputVariables();
 
     // Two text caches of the report side, per setup version: the entry of the current
@@ -133,21 +138,34 @@ public:
     virtual void CollectNamedOutputPrintNames(std::set<AString>& names, bool flag);
     virtual void CollectNoiseOutputNames(std::set<AString>& names, bool flag);
 
-    // The output-quantity catalogue of a type for the current design variation (the
-    // top-level flag keeps it to the top-level circuit), and its name sets (0 node
-    // voltages, 1 currents, ...). The catalogue's sources are not part of this build: it
-    // stays empty, and every set is empty.
-    virtual void BuildQuantityCatalog(int type, bool topLevelOnly);
-    virtual const std::set<AString>& GetQuantitySet(int kind) const;
-    int GetCatalogType() const { return m_catalogType; }
+    // The output-quantity catalogue of the current setup version, built by a walk over the
+    // design hierarchy in a build mode (0 voltages, 1 currents, 2 both with ports, 3 - 5 the
+    // same for probes only, 6 currents with device properties, 7 everything, 8 nothing; the
+    // top-level flag keeps the walk out of sub-designs). It replaces the version's
+    // catalogue; false, the catalogue unchanged, when the design has no circuit or no
+    // instance to walk. Catalogues of other versions are dropped: nothing asks for them.
+    virtual bool BuildQuantityCatalog(int mode, bool topLevelOnly);
+    // A set of the current version's catalogue (kinds in QuantityCatalog.h), building the
+    // catalogue when missing (mode 7 for DC and transient analyses, 2 otherwise, all
+    // levels); an empty set when it cannot be built.
+    virtual const QuantitySet& GetQuantitySet(int kind);
+    // Whether the current version's catalogue found current probes (false without one).
+    bool HasCurrentProbes() const;
+    // The current version's catalogue, or null (nothing is built).
+    const QuantityCatalog* FindCatalog() const;
+    // The build mode of the current version's catalogue, -1 without one.
+    int GetCatalogType() const;
     // Drops the catalogue of the current version (the design changed): the next use builds
     // it again.
-    void RemoveCatalog()
-    {
-        m_catalogType = -1;
-        ++m_catalogRemovals;
-    }
+    void RemoveCatalog();
     int GetCatalogRemovalCount() const { return m_catalogRemovals; }
+    size_t GetCatalogCount() const { return m_catalogs.size(); }
+
+    // The walk over the design hierarchy that fills a catalogue's collections: the top
+    // level (no instance) is the design's circuit in its first instance; a sub-design
+    // instance is walked as a level of its parent. False without circuit or instance. The
+    // named output variables read from the project file are dropped by every walk.
+    bool CollectProbeQuantities(ProbeQuantities& found, IDesignInstance* instance, int mode, bool topLevelOnly);
 
 protected:
     // Stores the default solution (also as the host base's).
@@ -160,6 +178,11 @@ protected:
     SolutionVariationKey PrepareDefaultVariation(IDesignInstance* instance);
 
 private:
+    // The current version's catalogue, built when missing in the mode the analysis reports
+    // with (7 for DC and transient analyses, 2 otherwise); null when it cannot be built.
+    const QuantityCatalog* EnsureCatalog();
+    // What the catalogue takes from the setup's answers and the design's ports.
+    CatalogRequest MakeCatalogRequest(int mode);
 
     // What the setup's solutions hold of it: cleared when the setup goes, so that a
     // solution that outlives it (kept by an undo record) does not call back.
@@ -170,6 +193,8 @@ private:
     std::map<long, TextCache> m_firstCache;
     std::map<long, TextCache> m_secondCache;
     CannedOutputs m_canned;
-    int m_catalogType = -1;
+    std::map<long, std::unique_ptr<QuantityCatalog>> m_catalogs;
+    const QuantitySet m_emptyNames;
+    const CannedOutputs m_emptyOutputs;
     int m_catalogRemovals = 0;
 };

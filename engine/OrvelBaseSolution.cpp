@@ -162,8 +162,8 @@ AString OrvelBaseSolution::GetGlobalSolutionName() const
 OrvelSimDataExtractor* OrvelBaseSolution::GetDataExtractor()
 {
     if (auto* held = dynamic_cast<OrvelSimDataExtractor*>(HFSolution::GetISimDataExtractor())) return held;
-    auto* setup = dynamic_cast<OrvelSimulationSetup*>(GetSimulationSetup());
-    auto* extractor = new OrvelSimDataExtractor(setup ? setup->GetSimSetup() : nullptr);
+    OrvelBaseSimulationSetup* setup = GetSimulationSetup();
+    auto* extractor = new OrvelSimDataExtractor(setup ? setup->GetISolutionMgr() : nullptr, this);
     SetDataExtractor(extractor);
     return extractor;
 }

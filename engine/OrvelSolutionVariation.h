@@ -153,4 +153,6 @@ private:
     bool m_updateInProgress = false;
     AString m_instanceKey;
     int m_renormalizationNeeded = -1;
+    // The user was shown that only the first temperature is used.
+    bool m_temperatureAsked = false;
 };

@@ -32,6 +32,7 @@ void OrvelSimDataExtractor::GetContexts(int reportType, std::vector<AString>& na
 
 void OrvelSimDataExtractor::GetCategoryNames(int reportType, const AString& context, std::vector<AString>& names) const
 {
+    const_cast<OrvelSimDataExtractor*>(this)->CheckSolutionVersion();
     names.clear();
     if (const QuantityContext* c = FindQuantityContext(reportType, context))
         for (const QuantityCategory& category : c->categories) names.push_back(category.name);
@@ -40,6 +41,7 @@ void OrvelSimDataExtractor::GetCategoryNames(int reportType, const AString& cont
 void OrvelSimDataExtractor::GetQuantityNames(int reportType, const AString& context, const AString& category,
                                              std::vector<AString>& names) const
 {
+    const_cast<OrvelSimDataExtractor*>(this)->CheckSolutionVersion();
     names.clear();
     if (const QuantityContext* c = FindQuantityContext(reportType, context))
         for (const QuantityCategory& q : c->categories)
@@ -62,4 +64,17 @@ long OrvelSimDataExtractor::GetQuantityId(const AString& quantity, const ReportT
             }
     }
     return GetInvalidId();
+}
+
+bool OrvelSimDataExtractor::GetQuantityValueStateInContext(const AString& quantity, const SimValueContext& context,
+                                                           ValueState& state)
+{
+    CheckSolutionVersion();
+    return HFSimDataExtractor::GetQuantityValueStateInContext(quantity, context, state);
+}
+
+int OrvelSimDataExtractor::GetQuantityCategoryID(const AString& quantity)
+{
+    CheckSolutionVersion();
+    return HFSimDataExtractor::GetQuantityCategoryID(quantity);
 }

@@ -1,5 +1,7 @@
 // The report system's access to the results of one solution: the analysis kind, the
-// solution's sweeps, the Monte Carlo trial table and the variables reports sweep.
+// solution's sweeps, the Monte Carlo trial table, the variables reports sweep ("LocalVariables"),
+// and a network solution of the design's ports (rebuilt when the solution's version changes)
+// through which the network-data post-processor understands network quantity names.
 #pragma once
 
 #include <map>
@@ -8,43 +10,73 @@
 #include <vector>
 
 #include "platform/host/core/AString.h"
+#include "platform/host/core/IDServer.h"
 #include "platform/host/report/SimDataExtractor.h"
+#include "platform/host/schematic/Property.h"
 #include "platform/host/values/Sweep.h"
+#include "platform/host/values/Value.h"
 #include "platform/host/values/Variable.h"
 
+class CNetworkModalSolution;
 class COrvelSimSetup;
+class OrvelBaseSolution;
 class DesignInstanceBase;
 class IItem;
 class IReport;
 class SimValueContext;
 
-class OrvelSimDataExtractor : public BaseSimDataExtractor, public IVariableServer {
+// The transient spectrum settings a trace last saved.
+struct TransientTimeSpan {
+    double Start = 0.0;
+    double End = 1e-8;
+    int MaxHarmonic = 10;  // "MH"
+    int Samples = 1000;    // "NS"
+};
+
+class OrvelSimDataExtractor : public HFSimDataExtractor, public IValueParser, public IVariableServer {
 public:
     // Trial values of the variables of a Monte Carlo sweep, by variable name.
     using TrialTable = std::vector<std::pair<AString, std::vector<double>>>;
 
-    // `setup` is the setup of the served solution (not owned, may be null); `hostVariables`
-    // answers names the extractor's own variables do not know (not owned, may be null).
+    // The extractor of a solution, made by the solution (which owns it) with its manager.
+    // A null manager or solution is reported; the object is still built. Names the extractor's
+    // own variables do not know resolve among the variables of the manager's design.
+    OrvelSimDataExtractor(BaseSolutionManager* mgr, OrvelBaseSolution* the_solution);
+    // An extractor detached from any solution, over an analysis setup alone (listings, tools):
+    // `setup` is not owned and may be null; `hostVariables` answers names the extractor's own
+    // variables do not know (not owned, may be null).
     explicit OrvelSimDataExtractor(COrvelSimSetup* setup, const IVariableServer* hostVariables = nullptr);
     ~OrvelSimDataExtractor() override;
     OrvelSimDataExtractor(const OrvelSimDataExtractor&) = delete;
     OrvelSimDataExtractor& operator=(const OrvelSimDataExtractor&) = delete;
 
+    // The served solution (null for a detached extractor), without assertion.
+    OrvelBaseSolution* GetSolution() const { return m_TheSolution; }
+    // The solution as the host's; a detached extractor reports "m_TheSolution" and answers null.
+    ISolution* GetISolution() const override;
+    // The solution's display name: the setup's name for its default solution, else the
+    // host's global solution name (a detached extractor: its setup's name).
+    AString GetSolutionDisplayName() const override;
+    // Kind 1: a TRAN analysis; kind 7: an LNA analysis; any other kind: false.
+    bool IsSolutionOfKind(int kind) const override;
+    // The solution's analysis name (the kind is not used).
+    AString GetAnalysisName(int analysisKind = -1) const;
+    // The setup's analysis setup: the served solution's, else the detached one's.
+    COrvelSimSetup* GetSimSetup() const;
     // The analysis kind of the solution's setup; UNKNOWN without a setup.
     virtual int GetAnalysisKind() const;
     // True for HB, TV_NOISE, OSC, PXF and ENVELOPE.
     virtual bool IsHarmonicAnalysis() const;
     // Would fill `table` with the trial values of a Monte Carlo sweep; the solution keeps no
-    // trials, so the table stays empty.
-    virtual void GetMonteCarloTrials(TrialTable& table) const;
+    // trials, so the table stays unchanged.
+    virtual void GetMonteCarloValues(TrialTable& table) const;
     // The report system's category query; category 7 (S-parameter data) holds for a linear
     // network analysis. No other category is answered here.
     enum : int { kSParameterCategory = 7 };
     virtual bool IsCategory(int category) const;
-    // Whether the solution holds Monte Carlo data (trials of a Monte Carlo sweep).
+    // Whether the solution holds Monte Carlo data: after its sweeps are listed for the default
+    // context, whether the trial values of a Monte Carlo sweep are there.
     bool HasMonteCarloData() const;
-    // The name of the served solution's setup (empty without one).
-    AString GetSolutionName() const;
 
     // The Smith-chart reports the Smith tool works on, made in the instance's "Results"
     // folder and named after the design: of the S-parameters, and a plain one for the other
@@ -52,8 +84,51 @@ public:
     IReport* CreateSParameterSmithReport(DesignInstanceBase* instance, const AString& designName, IItem* resultsFolder);
     IReport* CreateSmithToolReport(DesignInstanceBase* instance, const AString& designName);
 
-    // Variable server: the extractor's own variables first, then the host's.
+    // The report sweeps for report type 0 in the default context, discarded; false.
+    bool RefreshDefaultSweeps();
+
+    // Point iteration: the point index goes back to 0 (the post-processor is told), and on by one.
+    void ResetPointIteration() override;
+    void AdvancePointIndex() override { ++m_PointIndex; }
+    int GetPointIndex() const { return m_PointIndex; }
+
+    // The solution-version cache: the port network solution is rebuilt (and handed to the
+    // post-processor) when the solution's version changed or none is held. The classifying
+    // and listing requests run it first.
+    void CheckSolutionVersion();
+    // The next request rebuilds the port network solution even at the same version (a run
+    // registered new results).
+    void InvalidateCachedVersion() { m_CachedVersionID = id::invalidID; }
+    long GetCachedVersionID() const { return m_CachedVersionID; }
+    // A network solution of the design's ports in port-number order, one mode each, with one
+    // point at 1 Hz of identity S, Y and Z and unit propagation constants and impedances;
+    // none when the design has no port.
+    void BuildPortNetworkSolution();
+    const CNetworkModalSolution* GetPortNetworkSolution() const { return m_NetworkSolution.get(); }
+    // Appends the design's port names in port-number order; answers the number of ports.
+    int GetPortNamesByNumber(std::vector<AString>& names) const;
+
+    // The new 2-D traces' extended trace information, and the harmonic traces' periods.
+    int GetTraceInfoCount() const { return m_TraceInfoCount; }
+    double GetTraceInfoValue() const { return m_TraceInfoValue; }
+    int GetHarmonicCycles() const { return m_HarmonicCycles; }
+    const TransientTimeSpan* GetTransientSpan() const { return m_TransientSpan.get(); }
+
+    // Persistence: "LocalVariables", then the host base's part. A block without
+    // "LocalVariables" still reads the base part; a malformed local list is left as it was.
+    bool DesignFileRead(const io::CBlock& block) override;
+    bool DesignFileWrite(io::CBlock& block) const override;
+
+    // Value parser: a text naming a variable is that variable, else the standard parse.
+    ValueBase* ParseText(const AString& text, int defaultUnits, AString& error) override;
+    Variable* ResolveUnknownName(const AString& name) override { return ResolveVariable(name); }
+
+    // Variable server: the extractor's own variables first, then the design's (a detached
+    // extractor: the host's).
     Variable* ResolveVariable(const AString& name) const override;
+    // Of the variable-server flags only bit 7 is set.
+    static constexpr unsigned kVariableServerFlags = 1u << 7;
+    unsigned GetVariableServerFlags() const { return kVariableServerFlags; }
     void GetVariables(std::vector<Variable*>& variables) const override;
     // A variable reports sweep that nothing else defines: value 0, no unit. Returns the
     // variable of that name when there is one already.
@@ -91,6 +166,10 @@ public:
     void GetCategoryNames(int reportType, const AString& context, std::vector<AString>& names) const override;
     void GetQuantityNames(int reportType, const AString& context, const AString& category,
                           std::vector<AString>& names) const override;
+    // The value state and category of a quantity name (the version check runs first).
+    bool GetQuantityValueStateInContext(const AString& quantity, const SimValueContext& context,
+                                        ValueState& state) override;
+    int GetQuantityCategoryID(const AString& quantity) override;
     long GetQuantityId(const AString& quantity, const ReportTypeSolutionDefinition& definition,
                        int argument) const override;
 
@@ -103,9 +182,19 @@ private:
     const QuantityContext* FindQuantityContext(int reportType, const AString& context) const;
     std::vector<QuantityContext> catalog_;
 
-    COrvelSimSetup* setup_;
-    const IVariableServer* hostVariables_;
-    VariableServer localVariables_;
+    PropList m_LocalVariables;
+    OrvelBaseSolution* m_TheSolution = nullptr;
+    int m_PointIndex = 0;
+    std::unique_ptr<CNetworkModalSolution> m_NetworkSolution;
+    std::unique_ptr<TransientTimeSpan> m_TransientSpan;
+    int m_HarmonicCycles = 1;
+    // A new 2-D trace gets no extended trace information until a trace's settings are saved.
+    int m_TraceInfoCount = 0;
+    double m_TraceInfoValue = 0.0;
+    long m_CachedVersionID = id::invalidID;
+
+    COrvelSimSetup* setup_ = nullptr;
+    const IVariableServer* hostVariables_ = nullptr;
     std::vector<SweepDefinition> definitions_;
     std::vector<SweepDefinition> solutionDefinitions_;
 };

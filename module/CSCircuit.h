@@ -23,6 +23,8 @@ class CCSSource;
 class CCSSourceMgr;
 class ICircuitMgr;
 class CSubstrateDef;
+class I3DLayoutEditor;
+struct SLayerColor;
 class CDataBlkCompDelta;
 class CNoiseDeviceBlock;
 class CCSCircuitItem;
@@ -233,6 +235,15 @@ public:
     // definition of the kind its definition name asks for when it is a transmission line
     // ("trl"), else of any kind; it stays unbound when the chain has none.
     void AssignDefaultSubstrate(IComponent* component);
+    // The layers of the stack of the named substrate (up the chain) in the layout of `owner`
+    // (interface 11), bottom first, as "layer_0", "layer_1", ...: a layer the layout has
+    // takes the material and thickness; a new one is added with `ownerId`, its elevation,
+    // the next default pattern and colour. False without the substrate or the layout.
+    bool CreateLayoutLayers(IDesignInstance* owner, const AString& substrate, const AString& ownerId) override;
+    // The design's 3-D layout editor, made on first request; null (reported) when the host
+    // has none. FindEditor3D answers it only once made.
+    I3DLayoutEditor* GetEditor3D();
+    I3DLayoutEditor* FindEditor3D() const { return m_editor3D; }
 
 protected:
     std::unique_ptr<CCSSourceMgr> m_sourceMgr;
@@ -243,6 +254,7 @@ private:
     bool m_useCircuitSparamDef = false;
     bool m_runERC = false;
     std::vector<std::shared_ptr<io::CBlock_item>> m_unreadControl;
+    I3DLayoutEditor* m_editor3D = nullptr;  // the host's, not owned
 };
 
 // The dielectric kind a transmission-line component's definition name asks for (ignoring
@@ -254,13 +266,7 @@ int SubstrateKindOfComponent(const AString& definitionName);
 // picks from the palette of 20 colours (patterns: 21, where 0 and 1 give 4); a negative one
 // takes the next of the module's rotating counters. A pattern is drawn on every call, also
 // for a given index. Tests start the counters again with ResetDefaultLayerCounters.
-struct LayerRgb {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool operator==(const LayerRgb& o) const { return red == o.red && green == o.green && blue == o.blue; }
-};
-LayerRgb DefaultLayerColor(int index);
+SLayerColor DefaultLayerColor(int index);
 int DefaultLayerPattern(int index);
 void ResetDefaultLayerCounters();
 

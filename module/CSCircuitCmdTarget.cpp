@@ -69,7 +69,10 @@ void CCSCircuitCmdTarget::OnLayoutEditor()
 
 void CCSCircuitCmdTarget::On3DViewer()
 {
-    if (m_instance) m_instance->OpenEditor(AString(L"layout3d"));
+    if (!m_instance) return;
+    // The design's 3-D layout editor is made on first use; it then follows the design's commands.
+    if (CCSCircuit* design = m_instance->GetCircuit()) design->GetEditor3D();
+    m_instance->OpenEditor(AString(L"layout3d"));
 }
 
 void CCSCircuitCmdTarget::OnCloseEditors()

@@ -1,7 +1,7 @@
 // Transmission-line substrates: the dielectric kind a transmission-line component asks for by
 // its definition name, the substrate definition of a kind up the design chain, the default
-// substrate a placed component gets, and the default colours and fill patterns of layout
-// layers.
+// substrate a placed component gets, and the layout layers made from a substrate's stack
+// with their default colours and fill patterns.
 #include "module/CSCircuit.h"
 
 #include <array>
@@ -9,6 +9,7 @@
 
 #include "module/ControlBPC.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/Layout.h"
 #include "substrate/SubstrateDef.h"
 
 namespace {
@@ -34,9 +35,9 @@ const KindNames kKindNames[] = {
 constexpr int kPaletteSize = 20;
 constexpr int kPatternCount = 21;
 
-const std::array<LayerRgb, kPaletteSize>& Palette()
+const std::array<SLayerColor, kPaletteSize>& Palette()
 {
-    static const std::array<LayerRgb, kPaletteSize> palette = {{
+    static const std::array<SLayerColor, kPaletteSize> palette = {{
         {127, 127, 127}, {63, 63, 63},  {127, 0, 0},   {0, 127, 0},   {0, 0, 127},   {0, 127, 127}, {127, 0, 127},
         {127, 127, 0},   {255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {0, 255, 255}, {255, 0, 255}, {255, 255, 0},
         {63, 0, 0},      {0, 63, 0},    {0, 0, 63},    {0, 63, 63},   {63, 0, 63},   {63, 63, 0},
@@ -59,7 +60,7 @@ int SubstrateKindOfComponent(const AString& definitionName)
     return kAnySubstrateKind;
 }
 
-LayerRgb DefaultLayerColor(int index)
+SLayerColor DefaultLayerColor(int index)
 {
     if (index >= 0) return Palette()[static_cast<size_t>(index % kPaletteSize)];
     int current = g_colorCounter.load();
@@ -112,4 +113,35 @@ void CCSCircuit::AssignDefaultSubstrate(IComponent* component)
     if (component->GetProps().Find(AString(L"trl")) && def) kind = SubstrateKindOfComponent(def->GetDefName());
     client->SetDataBlock(FindSubstrateDefByKind(kind));
     button->ResetButtonText();
+}
+
+bool CCSCircuit::CreateLayoutLayers(IDesignInstance* owner, const AString& substrateName, const AString& ownerId)
+{
+    CSubstrateDef* substrate = FindSubstrateDefInHierarchy(substrateName);
+    if (!substrate) return false;
+    auto* layout = owner ? static_cast<ILayout*>(owner->GetInterface(kILayoutInterfaceId)) : nullptr;
+    if (!BRV_ASSERT_TEXT("CSCircuit", layout != nullptr, "pILayout")) return false;
+    CLayoutLayers* layers = layout->GetLayers();
+    // A layer without a material is still made: the stack keeps its place and thickness.
+    std::vector<LayerStackEntry> stack;
+    substrate->GetLayerStack(stack);
+    double elevation = 0.0;
+    for (size_t i = 0; i < stack.size(); ++i) {
+        const LayerStackEntry& entry = stack[i];
+        const AString name = AString::Format(L"layer_%d", static_cast<int>(i));
+        double si = 0.0;
+        substrate->EvaluateValue(entry.thickness, si);
+        const Value thickness(si, Units::kLengthDefault);
+        if (CLayoutLayer* layer = layers ? layers->FindLayer(name) : nullptr) {
+            layer->SetMaterial(entry.material);
+            layer->SetThickness(thickness);
+        } else {
+            const int pattern = DefaultLayerPattern(-1);
+            const SLayerColor color = DefaultLayerColor(-1);
+            layout->AddLayer(ownerId, name, entry.layerType, entry.material, thickness,
+                             Value(elevation, Units::kLengthDefault), entry.secondField, pattern, color, true);
+        }
+        elevation += si;
+    }
+    return true;
 }

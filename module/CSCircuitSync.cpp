@@ -1,6 +1,7 @@
 // Keeping a circuit design in step after the host's commands: the check and hand-on of a
-// new design name, the instances' folders, the substrate bindings after data-block
-// commands and the derived data after edits; changed project variables.
+// new design name, the instances' folders, the layouts and the 3-D layout editor, the
+// substrate bindings after data-block commands and the derived data after edits; changed
+// project variables.
 #include "module/CSCircuit.h"
 
 #include "module/CSCircuitItem.h"
@@ -10,7 +11,9 @@
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/DesignSync.h"
+#include "platform/host/design/Layout.h"
 #include "platform/host/solution/DesignDerivedDataManager.h"
 
 namespace {
@@ -41,7 +44,13 @@ bool CCSCircuit::Synchronize(BrevixCommand* command)
     const auto* rename =
         command ? dynamic_cast<const RenameDesignCmdInfo*>(command->GetInfo(RenameDesignCmdInfo::kInfoKey)) : nullptr;
     if (rename) {
-        if (!IsDesignNameAllowed(GetFirstCircuitItem(), GetDesktop(), rename->GetNewName())) return false;
+        if (!IsDesignNameAllowed(GetFirstCircuitItem(), GetDesktop(), rename->GetNewName())) {
+            IDesignEditorInstance* editor =
+                GetDesignInstances().empty() ? nullptr
+                                             : dynamic_cast<IDesignEditorInstance*>(GetDesignInstances().front().get());
+            GetIMessageHandler()->FlushMessages(48, true, BrevixCommandContext(GetIProject(), nullptr, editor));
+            return false;
+        }
         const AString& oldName = rename->GetOldName();
         const AString& newName = rename->GetNewName();
         if (oldName != newName) {
@@ -71,6 +80,13 @@ bool CCSCircuit::Synchronize(BrevixCommand* command)
         item->RebuildAnalysisFolder();
         item->RefreshResultsFolder();
     }
+    // The editors follow unless the project is on hold.
+    const bool onHold = GetIProject() && GetIProject()->IsOnHold();
+    if (!onHold) {
+        for (const auto& instance : GetDesignInstances())
+            if (ILayout* layout = FindEditorLayout(instance.get())) layout->Synchronize(command);
+        if (m_editor3D) m_editor3D->Refresh();
+    }
     if (dynamic_cast<CDataBlockBaseCmd*>(command)) UpdateSubstratePropertiesForCommand(command);
     const bool result = HierarchyDesignBase::Synchronize(command);
     if (!IsAnalysisCommand(command)) GetDerivedDataManager()->CentralizedUpdateDerivedDataOnEdit();
@@ -85,4 +101,13 @@ void CCSCircuit::OnProjectVariablesChanged(BrevixCommand* command)
         instance->PropertiesHaveChanged(command);
     }
     static_cast<IDesign*>(this)->Synchronize(command);
+}
+
+I3DLayoutEditor* CCSCircuit::GetEditor3D()
+{
+    if (m_editor3D) return m_editor3D;
+    CAdditionalEditor* editor = InitializeAdditionalEditor(AString(CAdditionalEditor::kLayout3D));
+    m_editor3D = editor ? static_cast<I3DLayoutEditor*>(editor->GetInterface(kI3DLayoutEditorId)) : nullptr;
+    BRV_ASSERT_TEXT(kSource, m_editor3D != nullptr, "mIEditor3D");
+    return m_editor3D;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/host/design/EditorServices.h"
 
+#include "engine/OrvelEngineMgr.h"
 #include "module/CSFolders.h"
 #include "module/DesignOptionCommands.h"
 #include "module/OrvelSimDesign.h"
@@ -54,6 +55,15 @@ COrvelSimDesignInstance::~COrvelSimDesignInstance()
     DoCleanUp();
     // Nothing routes to the command target once it is gone.
     SetInstanceCmdTarget(nullptr);
+}
+
+void COrvelSimDesignInstance::OnDeleteInstance()
+{
+    DesignBase* design = GetDesignBase();
+    FactoryBase* factory = design ? design->GetFactory() : nullptr;
+    if (auto* engines = factory ? dynamic_cast<COrvelEngineMgr*>(factory->GetEngineManager()) : nullptr)
+        engines->ForgetSolverInfo(this);
+    CCSCircuitItem::OnDeleteInstance();
 }
 
 AFX_MODULE_STATE* COrvelSimDesignInstance::GetModuleState()

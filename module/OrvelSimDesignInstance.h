@@ -28,6 +28,8 @@ public:
     ~COrvelSimDesignInstance() override;
 
     AFX_MODULE_STATE* GetModuleState() override;
+    // The instance is deleted: the engine manager forgets what it kept for the instance.
+    void OnDeleteInstance() override;
     // "Analysis" takes menu 503; the other folders the base's menus.
     void InsertFolderMenu(AFolder* folder, CMenu& menu, int position) override;
 

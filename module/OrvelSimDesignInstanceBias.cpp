@@ -309,20 +309,20 @@ bool COrvelSimDesignInstance::PrepareBiasOutputs(COrvelSimSetup& setup, OrvelSim
     setup.SetFilterText(filter);
     host.BuildQuantityCatalog(type, options.m_showTopLevelResults);
     if (!options.m_showProbesOnly) return true;
-    const std::set<AString>& currentSet = host.GetQuantitySet(kCurrentSet);
-    const std::set<AString>& voltageSet = host.GetQuantitySet(kVoltageSet);
+    const QuantitySet& currentSet = host.GetQuantitySet(kCurrentSet);
+    const QuantitySet& voltageSet = host.GetQuantitySet(kVoltageSet);
     if (currentSet.empty() && voltageSet.empty()) {
         PostBiasWarning(GetInstanceDesktop(), 11, 24010);
         return false;
     }
     filter.Empty();
-    for (const AString& name : voltageSet) {
+    for (const auto& [name, result] : voltageSet) {
         filter += name;
         filter += L' ';
     }
     std::set<AString> probes;
     std::vector<AString> pieces;
-    for (const AString& entry : currentSet) {
+    for (const auto& [entry, result] : currentSet) {
         pieces.clear();
         if (entry.TokenizeString(AString(L"()"), pieces, AString::kSkipEmptyTokens) < 2) continue;
         if (!probes.insert(pieces[0]).second) continue;

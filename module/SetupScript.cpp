@@ -37,7 +37,8 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
     const bool sweeps = command.CompareNoCase(AString(L"Sweeps")) == 0;
     const bool outputs = command.CompareNoCase(AString(L"Outputs")) == 0;
     const bool statement = command.CompareNoCase(AString(L"Statement")) == 0;
-    handled = wizard || wizardEdit || netlist || sweeps || outputs || statement;
+    const bool catalog = command.CompareNoCase(AString(L"Catalog")) == 0;
+    handled = wizard || wizardEdit || netlist || sweeps || outputs || statement || catalog;
     if (!handled) return false;
     auto* product = dynamic_cast<COrvelSimDesignInstance*>(instance);
     if (!setups || !product) {
@@ -105,6 +106,17 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
         return true;
     }
     OrvelSimulationSetup* host = setup->GetSimulationSetup();
+    if (catalog) {
+        // The output-quantity catalogue of the setup's current version (built when missing).
+        if (host) host->GetQuantitySet(0);
+        const QuantityCatalog* built = host ? host->FindCatalog() : nullptr;
+        if (!built) {
+            error = AString(L"no output quantities for '") + setup->GetName() + AString(L"'");
+            return false;
+        }
+        output = DescribeQuantityCatalog(*built);
+        return true;
+    }
     AString text;
     if (!host || host->BuildSetupNetlistText(product, text) == 0) {
         error = AString(L"no netlist for '") + setup->GetName() + AString(L"'");

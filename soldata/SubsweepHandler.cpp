@@ -89,7 +89,7 @@ void SubsweepHandler::SplitSweeps(const SubsweepVector& subsweeps)
         if (!s->values.empty()) count = std::min<long long>(count * static_cast<long long>(s->values.size()), INT_MAX);
         if (IsMonteCarloSweepName(s->name) && extractor_) {
             OrvelSimDataExtractor::TrialTable table;
-            extractor_->GetMonteCarloTrials(table);
+            extractor_->GetMonteCarloValues(table);
             for (auto& [name, trials] : table)
                 if (Variable* tv = extractor_->ResolveVariable(name)) {
                     trialValues_.push_back(trials);

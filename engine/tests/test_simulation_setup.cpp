@@ -147,8 +147,8 @@ TEST_F(HostSetupTest, ConstructionMakesOneRegisteredDefaultSolution)
     EXPECT_EQ(host->GetDefaultSolution(), solution);
     EXPECT_EQ(host->GetSolutions().size(), 1u);
     EXPECT_EQ(host->GetISolutionByID(solution->GetID(), false), solution);
-    EXPECT_EQ(Solutions().GetISolutionByID(solution->GetID(), false, false), nullptr)
-        << "the host's tables do not list the product's setups";
+    EXPECT_EQ(Solutions().GetISolutionByID(solution->GetID(), false, false), solution)
+        << "the host's tables list the product's setups";
     EXPECT_EQ(host->GetDesign(), static_cast<IOrvelDesign*>(&design));
     EXPECT_EQ(host->GetSolutionManager(), &Solutions());
     ASSERT_NE(host->GetDesignDataExtractor(), nullptr);
@@ -237,27 +237,14 @@ $end 'Setup')");
     EXPECT_EQ(odd.flag, 0);
     EXPECT_EQ(canned.at(L"volt").kind, 2);
 
+    // What is written is the output-quantity catalogue's list, never the variables read:
+    // a design without instance has no catalogue, so nothing is written.
     io::CBlock written(L"Setup");
     EXPECT_TRUE(host->DesignFileWrite(written));
     const io::CBlockPtr own = written.FindBlock(L"CannedOutputVar");
     ASSERT_TRUE(own);
-    ASSERT_EQ(own->Size(), 3u);
-    const io::CBlock_func* volt = own->FindFunc(L"volt");
-    ASSERT_NE(volt, nullptr);
-    AString unit;
-    ASSERT_EQ(volt->Size(), 4u);
-    EXPECT_TRUE((*volt)[2].value.Query(unit));
-    EXPECT_EQ(unit, L"mV");
-    const io::CBlock_func* unknown = own->FindFunc(L"odd");
-    ASSERT_NE(unknown, nullptr);
-    EXPECT_TRUE((*unknown)[2].value.Query(unit));
-    EXPECT_EQ(unit, Units::GetUnitString(Units::kNoUnit));
-
-    // Read back, the written block gives the same variables.
+    EXPECT_TRUE(own->Empty());
     OrvelSimulationSetup again(&Solutions(), 30, 0);
-    again.DesignFileRead(written);
-    ASSERT_EQ(again.GetCannedOutputs().size(), 3u);
-    EXPECT_EQ(again.GetCannedOutputs().at(L"volt").units, canned.at(L"volt").units);
 
     // Without variables the block is written empty.
     io::CBlock empty(L"Setup");

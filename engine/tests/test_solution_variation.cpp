@@ -83,11 +83,11 @@ protected:
         project.SetFileName(LongFileName(AString((root / "p.tvp").string().c_str())));
         design = new COrvelSimDesign(GetProductFactory(), &project, L"Amp", false);
         project.AddDesign(design);
-        Manager().ReSyncSolutionFileName(false);
-        results = Manager().GetSolutionFileManager().GetWorkingCopy().DirPath();
+        results = Manager().GetResultsFolder().FilePath();
+        temp = Manager().GetTempFolder().FilePath();
         ASSERT_FALSE(results.empty());
-        temp = results + AString(L"temp/");
-        fs::create_directories(LongFileName(temp).NativePath());
+        ASSERT_EQ(temp, results + AString(L"temp/"));
+        ASSERT_TRUE(fs::is_directory(LongFileName(temp).NativePath()));
         instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
         ASSERT_NE(instance, nullptr);
         PlacePort(L"P1", L"1");
@@ -193,6 +193,27 @@ TEST_F(SolutionVariationTest, FileNamesSharedWithTheDefaultSolution)
     alternate->SetVersionID(7);
     OrvelSolutionVariation* shared = MakeVariation(alternate, L"w='1'", 7);
     EXPECT_EQ(shared->GetBaseName(), AString::Format(L"DV%ld_S4_V2.cir", dv));
+}
+
+TEST_F(SolutionVariationTest, FoldersOfADesignMadeBeforeItsProjectHadAFile)
+{
+    // The manager's folders are computed when the design is made; a design made before its
+    // project had a file names its files beside its solution file's working copy.
+    CProject later{L"Q"};
+    auto* other = new COrvelSimDesign(GetProductFactory(), &later, L"Late", false);
+    later.AddDesign(other);
+    later.SetFileName(LongFileName(AString((root / "q.tvp").string().c_str())));
+    OrvelSimSolutionMgr& manager = *other->GetSolutionMgr();
+    ASSERT_TRUE(manager.GetResultsFolder().IsEmpty());
+    manager.ReSyncSolutionFileName(false);
+    OrvelBaseSimulationSetup setup(&manager, 1, 0);
+    auto* owner = static_cast<OrvelBaseSolution*>(setup.CreateSolution(1, 0));
+    ASSERT_TRUE(setup.AddSolution(owner, nullptr));
+    OrvelSolutionVariation* v = MakeVariation(owner, L"", 0);
+    const AString folder = manager.GetSolutionFileManager().GetWorkingCopy().DirPath();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(v->GetResultsFile().FilePath(), folder + v->GetBaseName());
+    EXPECT_EQ(v->GetTempFile().FilePath(), folder + AString(L"temp/") + v->GetBaseName());
 }
 
 TEST_F(SolutionVariationTest, ResultFileFromTheTempFolderFirst)
@@ -379,12 +400,27 @@ TEST_F(SolutionVariationTest, SavedBlockRestoresPortReferencesWhenThereIsNoResul
     ASSERT_EQ(v->GetPortImpedances().size(), 1u);
     ASSERT_TRUE(v->SaveVariationBlock());
 
-    OrvelSolutionVariation* reopened = MakeVariation(solution, L"w='1'", 1);
-    solution->DeleteVariation(L"w='1'", 1);
     OrvelSolutionVariation restored(solution, L"w='1'", 0);
     EXPECT_EQ(restored.GetSolutionData(), nullptr);  // no result file: the block is read
     EXPECT_EQ(restored.GetPortImpedances().size(), 1u);
-    (void)reopened;
+}
+
+TEST_F(SolutionVariationTest, AvailableVariationsAndTheSparamDisplay)
+{
+    MakeVariation(solution, L"w='1'", 0);
+    MakeVariation(solution, L"w='2'", 1);
+    std::list<AString> keys;
+    solution->GetAvailableVariations(keys, 0);
+    EXPECT_EQ(keys, (std::list<AString>{L"w='1'"}));
+    keys.clear();
+    solution->GetAvailableVariations(keys, id::invalidID);
+    EXPECT_EQ(keys.size(), 2u);
+
+    solution->ValidateSparamDisplay();
+    OrvelBaseSolution orphan(nullptr, AString(L"o"));
+    brv::ScopedAssertCapture asserts;
+    orphan.ValidateSparamDisplay();
+    EXPECT_EQ(asserts.Count("design", "OrvelBaseSolution"), 1u);
 }
 
 // ---- Loading --------------------------------------------------------------------------------
@@ -533,10 +569,15 @@ TEST_F(SolutionVariationTest, NetworkSolutionOfAProjectVariableAndOfTemperatures
     expected->Write(b, false);
     EXPECT_EQ(io::WriteBlockText(a), io::WriteBlockText(b));
 
-    // Interactive: the warning also asks the user once.
+    // Interactive: the warning also shows a box, once for the variation.
     desktop.SetNonInteractive(false);
     ASSERT_NE(v->GetNetworkSolution(L"$w='1'"), nullptr);
     EXPECT_EQ(Posted(24007), 2u);
+    ASSERT_EQ(desktop.GetAskedBoxes().size(), 1u);
+    EXPECT_EQ(desktop.GetAskedBoxes()[0].type, 0x30u);
+    v->ClearInstanceMemoryData();
+    ASSERT_NE(v->GetNetworkSolution(L"$w='1'"), nullptr);
+    EXPECT_EQ(Posted(24007), 3u);
     EXPECT_EQ(desktop.GetAskedBoxes().size(), 1u);
 }
 
@@ -552,6 +593,25 @@ TEST_F(SolutionVariationTest, NoNetworkSolutionWithoutFrequencySweepOrReferences
     lna->AddSweepDefinition(new SweepDefinition(L"Temp", L"25cel"));
     EXPECT_EQ(v->GetNetworkSolution(L""), nullptr);
     EXPECT_TRUE(v->GetNetworkCache().empty());
+
+    // Results without Y matrices give none either, and nothing is cached.
+    lna->AddSweepDefinition(new SweepDefinition(L"F", L"LIN 1GHz 3GHz 1GHz"));
+    smallsig::Shape noY = DefaultShape();
+    noY.withY = false;
+    OrvelSolutionVariation* w = MakeVariation(solution, L"w='1'", 0);
+    WriteResult(w->GetTempFile().FilePath() + AString(L".sdf"), noY);
+    {
+        brv::ScopedAssertCapture asserts;
+        EXPECT_EQ(w->GetNetworkSolution(L"w='1'"), nullptr);
+    }
+    EXPECT_TRUE(w->GetNetworkCache().empty());
+
+    // Solutions made elsewhere take the variation's references.
+    ASSERT_TRUE(w->EnsurePortImpedances());
+    CNetworkModalSolution made(std::vector<AString>{L"P1", L"P2"}, std::vector<int>{1, 1});
+    made.GetOrCreateDataPoint(2e9);
+    PortRenormalization::SolutionMap map{{w->GetPortImpedances().begin()->first, &made}};
+    EXPECT_TRUE(w->RenormalizePorts(map));
 }
 
 TEST_F(SolutionVariationTest, PortRenormalisationNeedIsComputedOnce)

@@ -24,7 +24,7 @@ TEST(OrvelSimDataExtractor, KindHarmonicAndTrials)
         EXPECT_EQ(KindExtractor(k).IsHarmonicAnalysis(), harmonic) << k;
     }
     OrvelSimDataExtractor::TrialTable table;
-    none.GetMonteCarloTrials(table);
+    none.GetMonteCarloValues(table);
     EXPECT_TRUE(table.empty());
 }
 

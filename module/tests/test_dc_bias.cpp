@@ -34,8 +34,8 @@ using Aliases = std::map<AString, AString>;
 
 // What the doubles serve and what they saw.
 struct Scenario {
-    std::set<AString> voltageSet;  // catalogue set 0
-    std::set<AString> currentSet;  // catalogue set 1
+    QuantitySet voltageSet;  // catalogue set 0
+    QuantitySet currentSet;  // catalogue set 1
     Values voltages, currents;
     Aliases voltageAliases, currentAliases;
     bool solvedBefore = false;   // the solution holds results before any run
@@ -114,12 +114,13 @@ public:
         }
         return status == 0;
     }
-    void BuildQuantityCatalog(int type, bool topLevelOnly) override
+    bool BuildQuantityCatalog(int type, bool topLevelOnly) override
     {
         m_s.catalogTypes.push_back(type);
         m_s.topLevelFlags.push_back(topLevelOnly);
+        return true;
     }
-    const std::set<AString>& GetQuantitySet(int kind) const override
+    const QuantitySet& GetQuantitySet(int kind) override
     {
         return kind == 0 ? m_s.voltageSet : m_s.currentSet;
     }
@@ -477,8 +478,8 @@ TEST_F(DCBiasTest, OutputFilterAndCatalogueTypeFollowTheOptions)
         int type;
         const wchar_t* filter;
     };
-    scenario.voltageSet = {L"V(n1)", L"V(n2)"};
-    scenario.currentSet = {L"P1(1)", L"P1(2)", L"P2(x)", L"lone"};
+    scenario.voltageSet = {{L"V(n1)", L"V(n1)"}, {L"V(n2)", L"V(n2)"}};
+    scenario.currentSet = {{L"P1(1)", L"x"}, {L"P1(2)", L"x"}, {L"P2(x)", L"x"}, {L"lone", L"x"}};
     for (const Case& c : {Case{true, true, false, 2, L"\"V(*)\" \"I(*)\" "}, Case{true, false, false, 0, L"\"V(*)\" "},
                           Case{false, true, false, 1, L"\"I(*)\" "}, Case{false, false, false, 8, L""},
                           Case{true, true, true, 5, L"V(n1) V(n2) I(P1) I(P2) "},

@@ -18,7 +18,9 @@
 #include "netlist/NportDataBlock.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/DesignSync.h"
+#include "platform/host/design/Layout.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/solution/DesignDerivedDataManager.h"
 
@@ -118,6 +120,12 @@ TEST_F(DesignSyncTest, RenameIsCheckedThenPassedOn)
         EXPECT_EQ(amp->GetCommandProcessor().GetUndoCount(), undo);
     }
     EXPECT_EQ(Errors(24637), 2u);
+    // Each refusal also calls the design's message handler with 48.
+    const std::vector<DesignMessageHandler::Flush>& flushes = amp->GetIMessageHandler()->GetFlushes();
+    ASSERT_EQ(flushes.size(), 2u);
+    EXPECT_EQ(flushes[0].code, 48);
+    EXPECT_TRUE(flushes[0].flag);
+    EXPECT_EQ(flushes[0].context.GetProject(), &project);
 
     // A valid name: the reference impedance names the design anew, with no undo step of its own.
     const size_t undo = amp->GetCommandProcessor().GetUndoCount();
@@ -160,6 +168,38 @@ TEST_F(DesignSyncTest, EnclosingDesignsAndWhatFollowsACommand)
     EXPECT_EQ(top->GetSynchronizeCount(), 4);
     Instance(mid)->RemoveSubDesignInstance(Instance(leaf));
     Instance(top)->RemoveSubDesignInstance(Instance(mid));
+}
+
+TEST_F(DesignSyncTest, LayoutsAndThe3DEditorFollowUnlessTheProjectIsOnHold)
+{
+    COrvelSimDesign* amp = MakeDesign(L"Amp");
+    InitialReadCommand edit(&project);
+    // No layout made and no 3-D editor yet: nothing to bring in step.
+    EXPECT_TRUE(amp->Synchronize(&edit));
+    EXPECT_EQ(Instance(amp)->FindLayout(), nullptr);
+    EXPECT_EQ(amp->FindEditor3D(), nullptr);
+
+    CLayout& layout = Instance(amp)->GetLayout();
+    I3DLayoutEditor* editor = amp->GetEditor3D();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(amp->GetEditor3D(), editor);
+    auto* made = amp->InitializeAdditionalEditor(AString(L"layout3d"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(amp->InitializeAdditionalEditor(AString(L"other")), nullptr);
+
+    struct Step {
+        bool onHold;
+        int layoutSyncs;
+        int refreshes;
+    };
+    const Step steps[] = {{false, 1, 1}, {true, 1, 1}, {false, 2, 2}};
+    for (const Step& step : steps) {
+        project.SetOnHold(step.onHold);
+        EXPECT_TRUE(amp->Synchronize(&edit));
+        EXPECT_EQ(layout.GetSynchronizeCount(), step.layoutSyncs);
+        EXPECT_EQ(made->GetRefreshCount(), step.refreshes);
+    }
+    project.SetOnHold(false);
 }
 
 TEST_F(DesignSyncTest, PasteWithinADesignTakesFreeNames)
@@ -243,6 +283,59 @@ TEST_F(DesignSyncTest, PasteBetweenDesigns)
     ASSERT_TRUE(to->Undo());
     EXPECT_TRUE(SourceNames(to).empty());
     EXPECT_TRUE(BlockNames(to).empty());
+}
+
+// Pastes, undos and redos in turn, a new paste dropping what could be redone: the lists hold
+// what each step leaves, and the clones and blocks undone, dropped or kept are each freed
+// once (the sanitizer build tells a leak or a second free).
+TEST_F(DesignSyncTest, PasteUndoRedoKeepOwnershipExact)
+{
+    COrvelSimDesign* amp = MakeDesign(L"Amp");
+    COrvelSimDesign* two = MakeDesign(L"Two");
+    PlacePort(amp, L"P1", L"V1", L"noise1");
+    enum Op { kPaste, kPasteKeep, kUndo, kRedo };
+    struct Step {
+        Op op;
+        COrvelSimDesign* to;
+        std::vector<AString> sources;
+        std::vector<AString> blocks;
+    };
+    const Step steps[] = {
+        {kPaste, amp, {L"V1", L"V2"}, {L"noise1", L"noise2"}},
+        {kUndo, amp, {L"V1"}, {L"noise1"}},
+        {kPaste, amp, {L"V1", L"V2"}, {L"noise1", L"noise2"}},  // the undone paste is dropped
+        {kPaste, amp, {L"V1", L"V2", L"V3"}, {L"noise1", L"noise2", L"noise3"}},
+        {kUndo, amp, {L"V1", L"V2"}, {L"noise1", L"noise2"}},
+        {kRedo, amp, {L"V1", L"V2", L"V3"}, {L"noise1", L"noise2", L"noise3"}},
+        {kPasteKeep, two, {L"V1"}, {L"noise1"}},
+        {kPaste, two, {L"V1", L"V2"}, {L"noise1", L"noise2"}},
+        {kUndo, two, {L"V1"}, {L"noise1"}},
+        {kUndo, two, {}, {}},
+        {kRedo, two, {L"V1"}, {L"noise1"}},
+        {kPaste, two, {L"V1", L"V2"}, {L"noise1", L"noise2"}},
+    };
+    int i = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(i++);
+        AString error;
+        switch (step.op) {
+        case kPaste:
+        case kPasteKeep:
+            ASSERT_TRUE(PasteComponents(*amp, *step.to, {AString(L"P1")}, step.op == kPasteKeep, error))
+                << error.UTF8();
+            break;
+        case kUndo:
+            ASSERT_TRUE(step.to->Undo());
+            break;
+        case kRedo:
+            ASSERT_TRUE(step.to->Redo());
+            break;
+        }
+        EXPECT_EQ(SourceNames(step.to), step.sources);
+        EXPECT_EQ(BlockNames(step.to), step.blocks);
+        for (CCSSource* source : step.to->GetSourceMgr()->GetSources()) EXPECT_EQ(source->GetDesign(), step.to);
+    }
+    // The designs go with the project, histories and all.
 }
 
 TEST_F(DesignSyncTest, ASourceThatCannotBeClonedEndsNothingElse)

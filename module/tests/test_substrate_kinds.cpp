@@ -1,6 +1,6 @@
 // Transmission-line components and substrates: the kind a definition name asks for, the
-// default substrate of a placed component up the design chain, and the rotating default
-// colours and fill patterns of layout layers.
+// default substrate of a placed component up the design chain, the layout layers made from a
+// substrate's stack and the rotating default colours and fill patterns of layout layers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +8,10 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/ControlBPC.h"
 #include "module/OrvelSimDesign.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/design/Layout.h"
 #include "platform/host/design/Project.h"
+#include "substrate/DielecBase.h"
 #include "substrate/SubstrateDef.h"
 
 namespace {
@@ -25,14 +28,14 @@ TEST(SubstrateKinds, DefinitionNamesSelectKinds)
 TEST(SubstrateKinds, RotatingColoursAndPatterns)
 {
     ResetDefaultLayerCounters();
-    EXPECT_EQ(DefaultLayerColor(-1), (LayerRgb{63, 63, 63}));
-    EXPECT_EQ(DefaultLayerColor(-1), (LayerRgb{127, 0, 0}));
-    EXPECT_EQ(DefaultLayerColor(-1), (LayerRgb{0, 127, 0}));
-    EXPECT_EQ(DefaultLayerColor(0), (LayerRgb{127, 127, 127}));
-    EXPECT_EQ(DefaultLayerColor(21), (LayerRgb{63, 63, 63}));
-    EXPECT_EQ(DefaultLayerColor(-1), (LayerRgb{0, 0, 127}));  // a given index draws no colour
+    EXPECT_EQ(DefaultLayerColor(-1), (SLayerColor{63, 63, 63}));
+    EXPECT_EQ(DefaultLayerColor(-1), (SLayerColor{127, 0, 0}));
+    EXPECT_EQ(DefaultLayerColor(-1), (SLayerColor{0, 127, 0}));
+    EXPECT_EQ(DefaultLayerColor(0), (SLayerColor{127, 127, 127}));
+    EXPECT_EQ(DefaultLayerColor(21), (SLayerColor{63, 63, 63}));
+    EXPECT_EQ(DefaultLayerColor(-1), (SLayerColor{0, 0, 127}));  // a given index draws no colour
     for (int i = 0; i < 15; ++i) DefaultLayerColor(-1);
-    EXPECT_EQ(DefaultLayerColor(-1), (LayerRgb{127, 127, 127}));  // 20 colours, then round again
+    EXPECT_EQ(DefaultLayerColor(-1), (SLayerColor{127, 127, 127}));  // 20 colours, then round again
 
     ResetDefaultLayerCounters();
     std::vector<int> patterns;
@@ -115,6 +118,82 @@ TEST_F(DefaultSubstrateTest, PlacedComponentsTakeASubstrateOfTheirKind)
     CSubstrateDef* own = AddSubstrate(*sub, L"OwnStrip", 1);
     EXPECT_EQ(Placed(*sub, L"TL3", 0), own);
     EXPECT_EQ(sub->FindSubstrateDefByKind(kAnySubstrateKind), own);
+}
+
+// An instance of no layout.
+class NoLayoutInstance : public IDesignInstance {
+public:
+    explicit NoLayoutInstance(IDesign* design) : m_design(design) {}
+    IDesign* GetIDesign() const override { return m_design; }
+
+private:
+    IDesign* m_design;
+};
+
+TEST_F(DefaultSubstrateTest, LayersFromASubstrateStackAreMadeOnceThenUpdated)
+{
+    ResetDefaultLayerCounters();
+    auto* owner = dynamic_cast<DesignInstanceBase*>(sub->GetDesignInstances().front().get());
+    ASSERT_NE(owner, nullptr);
+    const AString id(L"owner-1");
+    // No substrate of the name: nothing is made, no colour or pattern drawn.
+    EXPECT_FALSE(sub->CreateLayoutLayers(owner, AString(L"Micro"), id));
+    CSubstrateDef* micro = AddSubstrate(*top, L"Micro", 0);
+    micro->GetDielectricPart()->Param(kParamH).m_strValue = AString(L"1.5mm");
+    {
+        brv::ScopedAssertCapture asserts;
+        NoLayoutInstance bare(sub);
+        EXPECT_FALSE(sub->CreateLayoutLayers(&bare, AString(L"Micro"), id));
+        EXPECT_EQ(asserts.Count("pILayout", "CSCircuit"), 1u);
+    }
+
+    // The microstrip's stack, bottom first: ground, dielectric, conductor; found in the
+    // enclosing design, through the host's layout.
+    ASSERT_TRUE(CreateLayersFromSubstrate(owner, AString(L"micro"), id));
+    CLayoutLayers& layers = *owner->GetLayout().GetLayers();
+    struct Expected {
+        const wchar_t* name;
+        int type;
+        double elevation;  // metres
+        double thickness;
+        SLayerColor color;
+        int pattern;
+    };
+    const Expected made[] = {
+        {L"layer_0", 2, 0.0, 0.0, {63, 63, 63}, 4},
+        {L"layer_1", 1, 0.0, 1.5e-3, {127, 0, 0}, 2},
+        {L"layer_2", 0, 1.5e-3, 0.0, {0, 127, 0}, 3},
+    };
+    std::vector<LayerStackEntry> stack;
+    micro->GetLayerStack(stack);
+    ASSERT_EQ(layers.GetCount(), 3);
+    ASSERT_EQ(stack.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CLayoutLayer* layer = layers.GetAt(i);
+        EXPECT_EQ(layer->GetName(), AString(made[i].name));
+        EXPECT_EQ(layer->GetLayerType(), made[i].type);
+        EXPECT_EQ(layer->GetKind(), stack[static_cast<size_t>(i)].secondField);
+        EXPECT_EQ(layer->GetMaterial(), stack[static_cast<size_t>(i)].material);
+        EXPECT_NEAR(layer->GetElevation().GetValue(), made[i].elevation, 1e-12);
+        EXPECT_NEAR(layer->GetThickness().GetValue(), made[i].thickness, 1e-12);
+        EXPECT_EQ(layer->GetColor(), made[i].color);
+        EXPECT_EQ(layer->GetPattern(), made[i].pattern);
+        EXPECT_EQ(layer->GetOwnerId(), id);
+        EXPECT_TRUE(layer->GetVisible());
+    }
+
+    // Made again from a changed stack: the same layers take the new thickness and keep their
+    // colours and patterns; no colour or pattern is drawn.
+    micro->GetDielectricPart()->Param(kParamH).m_strValue = AString(L"2mm");
+    ASSERT_TRUE(sub->CreateLayoutLayers(owner, AString(L"Micro"), AString(L"owner-2")));
+    ASSERT_EQ(layers.GetCount(), 3);
+    EXPECT_NEAR(layers.GetAt(1)->GetThickness().GetValue(), 2e-3, 1e-12);
+    EXPECT_EQ(layers.GetAt(1)->GetColor(), (SLayerColor{127, 0, 0}));
+    EXPECT_EQ(layers.GetAt(2)->GetOwnerId(), id);
+    EXPECT_EQ(DefaultLayerColor(-1), (SLayerColor{0, 0, 127}));
+    EXPECT_EQ(DefaultLayerPattern(-1), 4);
+    ResetDefaultLayerCounters();
 }
 
 }  // namespace

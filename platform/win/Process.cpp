@@ -231,6 +231,20 @@ bool IsProcessDone(HANDLE process, DWORD* exitCode)
     return true;
 }
 
+BOOL TerminateProcess(HANDLE process, UINT exitCode)
+{
+    ProcessTable& t = Table();
+    std::lock_guard lock(t.mutex);
+    auto r = Find(t, process);
+    if (!r) return FALSE;
+    if (!Poll(*r, false)) {
+        kill(r->pid, SIGKILL);
+        Poll(*r, true);
+        r->exitCode = exitCode;
+    }
+    return TRUE;
+}
+
 long GetProcessId(HANDLE process)
 {
     ProcessTable& t = Table();

@@ -24,6 +24,9 @@ bool LaunchProcess(const std::wstring& program, const std::wstring& folder, cons
 bool IsProcessDone(HANDLE process, DWORD* exitCode);
 // The operating system's process id, 0 for an unknown handle.
 long GetProcessId(HANDLE process);
+// Ends a process that is still running at once (the system's kill) and collects it; its
+// exit status becomes exitCode. False for an unknown handle.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
 // Ends the caller's use of a handle. A process that is still running is reaped later,
 // when it has ended.
 BOOL CloseHandle(HANDLE process);

@@ -16,7 +16,7 @@ class FixedKindExtractor : public OrvelSimDataExtractor {
 public:
     explicit FixedKindExtractor(int kind) : OrvelSimDataExtractor(nullptr), kind_(kind) {}
     int GetAnalysisKind() const override { return kind_; }
-    void GetMonteCarloTrials(TrialTable& table) const override { table = trials; }
+    void GetMonteCarloValues(TrialTable& table) const override { table = trials; }
     TrialTable trials;
 
 private:

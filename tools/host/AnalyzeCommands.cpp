@@ -12,7 +12,9 @@
 #include "tools/host/ProgressLine.h"
 #include "tools/host/Project.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -65,6 +67,24 @@ void PrintWhatHappened(CDesktop& desktop, const CScriptedUiDriver& dialogs)
         std::printf("dialog %u \"%s\" opened, ended with %s\n", d.templateId, d.title.UTF8().c_str(),
                     d.result == IDOK ? "OK" : "Cancel");
     for (const AString& text : desktop.GetShownNetlists()) std::printf("netlist shown:\n%s", text.UTF8().c_str());
+}
+
+// The result files the runs put in place in the project's results folder, by their paths
+// inside it (while the project is open: a design's temp folder goes with the design).
+void PrintResultFiles(const CProject& project)
+{
+    const std::filesystem::path results(project.GetResultsFolder().NativePath());
+    std::error_code ec;
+    if (results.empty() || !std::filesystem::is_directory(results, ec)) return;
+    std::vector<std::string> found;
+    for (auto it = std::filesystem::recursive_directory_iterator(results, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().extension() == ".sdf" &&
+            it->path().filename().string().find("_temp.sdf") == std::string::npos)
+            found.push_back(std::filesystem::relative(it->path(), results, ec).generic_string());
+    }
+    std::sort(found.begin(), found.end());
+    for (const std::string& f : found) std::printf("result file: %s\n", f.c_str());
 }
 
 // The item of the instance's "Analysis" folder that shows the named setup, or null.
@@ -120,6 +140,11 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
         std::vector<std::shared_ptr<io::CBlock_item>> others;
         std::string error;
         DesignBase* design = nullptr;
+        // The project has its file, so that its designs have their results and temp folders
+        // (a run writes its netlist and results in the design's temp folder).
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(args[1], ec);
+        project->SetFileName(LongFileName(AString::FromUTF8(ec ? args[1] : absolute.string())));
         if (!file.Open(args[1])) {
             error = "cannot open project " + file.Error();
         } else if (!design_io::ReadProjectDesigns(*factory, *project, file.Root(), others, error)) {
@@ -127,6 +152,7 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
         } else if (!(design = design_io::FindDesign(*project, AString(args[2])))) {
             error = "no design named '" + args[2] + "'";
         }
+        OpenSolutionFiles(*project);
         IDesignInstance* instance = nullptr;
         if (design) {
             if (design->GetDesignInstances().empty()) design->CreateDesignInstance(nullptr, nullptr, 0, 0);
@@ -177,6 +203,7 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             std::printf("Analyze %s\n", args[2].c_str());
             PrintWhatHappened(desktop, dialogs);
             if (desktop.GetMessageHandler()->GetCount() == 0) std::printf("no run was started\n");
+            PrintResultFiles(*project);
         } else if (target) {
             error = "unknown analyze request '" + what + "'";
         }

@@ -1,13 +1,125 @@
 #include "tools/host/SyncSteps.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
 
+#include "platform/host/core/Command.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignSync.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/design/Layout.h"
 #include "platform/host/core/MessageWindow.h"
+#include "platform/host/schematic/Schematic.h"
+#include "tools/host/SetupSteps.h"
 
 namespace host {
+
+namespace {
+
+// The placement of a transmission line: one undoable edit of the schematic.
+class PlaceLineCommand : public BrevixCommand {
+public:
+    PlaceLineCommand(HierarchyDesignBase& design, const AString& id, const IComponentDef* def)
+        : BrevixCommand(design.GetIProject(), design.GetDesignInstances().empty()
+                                                  ? nullptr
+                                                  : dynamic_cast<IDesignEditorInstance*>(
+                                                        design.GetDesignInstances().front().get())),
+          m_design(design), m_id(id), m_def(def)
+    {
+    }
+    bool DoIt() override { return m_design.GetSchematic().InsertComponent(m_id, m_def, this) != nullptr; }
+    AString GetUndoString() override { return AString(L"Place Line"); }
+
+private:
+    HierarchyDesignBase& m_design;
+    AString m_id;
+    const IComponentDef* m_def;
+};
+
+// A transmission-line definition of the name ("trl" and "sub" among its properties), made
+// once and kept while the host runs.
+const IComponentDef* LineDefinitionNamed(const std::string& name)
+{
+    static std::map<std::string, std::unique_ptr<CComponentDef>> definitions;
+    std::unique_ptr<CComponentDef>& def = definitions[name];
+    if (!def) {
+        def = std::make_unique<CComponentDef>(AString(name), std::vector<AString>{AString(L"1"), AString(L"2")});
+        def->GetDefaultProps().AddText(L"trl", L"");
+        def->GetDefaultProps().AddText(L"sub", L"");
+        def->GetDefaultProps().AddText(L"W", L"1mm");
+        def->GetDefaultProps().AddText(L"L", L"10mm");
+    }
+    return def.get();
+}
+
+// "layer_0: type 2, kind 1, material 'pec', thickness 0mm, elevation 0mm, pattern 4,
+// colour (63, 63, 63), owner 'L1'"
+void PrintLayers(const CLayoutLayers& layers)
+{
+    for (int i = 0; i < layers.GetCount(); ++i) {
+        const CLayoutLayer* l = layers.GetAt(i);
+        const SLayerColor& c = l->GetColor();
+        std::printf("%s: type %d, kind %d, material '%s', thickness %gmm, elevation %gmm, pattern %d, colour (%d, %d, "
+                    "%d), owner '%s'\n",
+                    l->GetName().UTF8().c_str(), l->GetLayerType(), l->GetKind(), l->GetMaterial().UTF8().c_str(),
+                    l->GetThickness().GetValue() * 1e3, l->GetElevation().GetValue() * 1e3, l->GetPattern(), c.red,
+                    c.green, c.blue, l->GetOwnerId().UTF8().c_str());
+    }
+}
+
+// Transmission lines placed with the substrate they take, substrates of a dielectric kind
+// and the layout layers made from a substrate.
+bool RunLineStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error)
+{
+    const std::string& op = w[0];
+    handled = op == "place-line" || op == "add-line-substrate" || op == "layout-layers";
+    if (!handled) return false;
+    if (op == "add-line-substrate") {
+        if (w.size() != 4 || !IsCount(w[3])) {
+            error = op + ": expected a name and a dielectric kind";
+            return false;
+        }
+        io::CBlock block(L"SubstrateData");
+        block << io::CBlock_named_value(L"Name", io::CBlock_value(AString(w[2])));
+        block << io::CBlock_named_value(L"Type", io::CBlock_value(std::stoi(w[3])));
+        return RunScriptStep(design, L"AddSubstrateDataBlock", {ScriptArgInfo(block)}, error);
+    }
+    if (op == "place-line") {
+        auto* hierarchy = dynamic_cast<HierarchyDesignBase*>(design);
+        if (w.size() != 4 || !hierarchy) {
+            error = hierarchy ? op + ": expected a component and a line definition" : "the design has no schematic";
+            return false;
+        }
+        if (!design->ExecCommand(new PlaceLineCommand(*hierarchy, AString(w[2]), LineDefinitionNamed(w[3])))) {
+            error = "'" + w[2] + "' could not be placed";
+            return false;
+        }
+        IComponent* placed = hierarchy->GetSchematic().FindComponent(AString(w[2]));
+        const auto* sub = placed ? dynamic_cast<const ButtonProp*>(placed->GetProps().Find(AString(L"sub"))) : nullptr;
+        const IButtonPropClient* client = sub ? sub->GetButtonClient() : nullptr;
+        const AString shown = client ? client->GetButtonText(sub) : AString();
+        if (shown.IsEmpty())
+            std::printf("%s: sub unbound\n", w[2].c_str());
+        else
+            std::printf("%s: sub '%s'\n", w[2].c_str(), shown.UTF8().c_str());
+        return true;
+    }
+    // layout-layers D SUBSTRATE OWNER
+    if (w.size() != 4 || design->GetDesignInstances().empty()) {
+        error = op + ": expected a substrate and an owner id, and a design with an instance";
+        return false;
+    }
+    IDesignInstance* instance = design->GetDesignInstances().front().get();
+    if (!CreateLayersFromSubstrate(instance, AString(w[2]), AString(w[3]))) {
+        error = op + ": no layers made from '" + w[2] + "'";
+        return false;
+    }
+    if (ILayout* layout = FindEditorLayout(instance)) PrintLayers(*layout->GetLayers());
+    return true;
+}
+
+}  // namespace
 
 bool RunSyncStep(DesignBase* design, DesignBase* (*find)(void* context, const std::string& name), void* context,
                  const std::vector<std::string>& w, bool& handled, std::string& error)
@@ -36,6 +148,8 @@ bool RunSyncStep(DesignBase* design, DesignBase* (*find)(void* context, const st
         }
         return true;
     }
+    const bool lineOk = RunLineStep(design, w, handled, error);
+    if (handled) return lineOk;
     if (op != "paste" && op != "paste-keep") return false;
     handled = true;
     if (w.size() < 4) {
@@ -68,7 +182,11 @@ const char* SyncStepsUsage()
     return "                            rename-design D NEW (checked by D; refused names are told) |\n"
            "                            paste D TO C... (copies of D's components C in TO under free names,\n"
            "                            with their ports' sources and blocks; TO may be D) | paste-keep D TO C...\n"
-           "                            (the copies keep their names) |\n";
+           "                            (the copies keep their names) |\n"
+           "                            add-line-substrate D NAME KIND (a substrate of dielectric kind KIND) |\n"
+           "                            place-line D ID DEF (a transmission line of definition DEF; prints the\n"
+           "                            substrate it takes) | layout-layers D SUBSTRATE OWNER (the layers of the\n"
+           "                            substrate's stack in D's layout, printed) |\n";
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include "platform/host/core/Message.h"
 #include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/design/Layout.h"
 #include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/DesignDerivedDataManager.h"

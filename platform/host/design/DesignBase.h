@@ -16,6 +16,7 @@
 #include <vector>
 
 class BaseSolutionManager;
+class CAdditionalEditor;
 class DesignDerivedDataManager;
 class DesignMessageHandler;
 class IEngineManager;
@@ -46,6 +47,14 @@ public:
     // the copies were given names of their own (FromDesign).
     virtual void CloneElementsToDesign(CloneContext* /*context*/) {}
     virtual void CloneElementsFromDesign(CloneContext* /*context*/) {}
+    // The host's layout asks for the layers of a substrate's stack in the layout of `owner`
+    // (an instance answering interface 11), the new layers marked with `ownerId`; false when
+    // the design makes none.
+    virtual bool CreateLayoutLayers(IDesignInstance* /*owner*/, const AString& /*substrate*/,
+                                    const AString& /*ownerId*/)
+    {
+        return false;
+    }
 };
 
 // Stands for the host's design editor and its hierarchical flavour.
@@ -224,6 +233,9 @@ public:
     DesignMessageHandler* GetIMessageHandler();
     // The engine manager that runs the design's setups (its factory's), or null.
     IEngineManager* GetIEngineManager() const;
+    // The design's additional editor of a kind, made on first request and kept with the
+    // design; the host knows the kind "layout3d" (the 3-D layout editor) only: null for another.
+    CAdditionalEditor* InitializeAdditionalEditor(const AString& kind);
 
 protected:
     void NoteHostAction(const AString& action) { m_hostActions.push_back(action); }
@@ -246,6 +258,7 @@ private:
     int m_browserUpdates = 0;
     std::vector<AString> m_hostActions;
     std::unique_ptr<DesignMessageHandler> m_messageHandler;
+    std::vector<std::unique_ptr<CAdditionalEditor>> m_additionalEditors;
 };
 
 // Stands for the host's hierarchical design base: a design that may be placed in

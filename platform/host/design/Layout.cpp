@@ -1,5 +1,7 @@
 #include "platform/host/design/Layout.h"
 
+#include "platform/host/design/DesignBase.h"
+
 namespace {
 
 const AString kLayer(L"Layer");
@@ -252,4 +254,34 @@ bool CLayout::ReadFromBlock(const io::CBlock& block)
         if (!m_layers.Add(std::move(layer))) ok = false;
     }
     return ok;
+}
+
+ILayout* FindEditorLayout(IDesignInstance* instance)
+{
+    auto* base = dynamic_cast<DesignInstanceBase*>(instance);
+    return base ? base->FindLayout() : nullptr;
+}
+
+bool CreateLayersFromSubstrate(IDesignInstance* owner, const AString& substrate, const AString& ownerId)
+{
+    IDesign* design = owner ? owner->GetIDesign() : nullptr;
+    auto* hierarchy = design ? static_cast<IHierarchyDesign*>(design->GetInterface(kIHierarchyDesignId)) : nullptr;
+    return hierarchy && hierarchy->CreateLayoutLayers(owner, substrate, ownerId);
+}
+
+const wchar_t* const CAdditionalEditor::kLayout3D = L"layout3d";
+
+void* CAdditionalEditor::GetInterface(int id)
+{
+    if (id == kI3DLayoutEditorId && m_kind.EqualsNoCase(kLayout3D)) return static_cast<I3DLayoutEditor*>(this);
+    return nullptr;
+}
+
+CAdditionalEditor* DesignBase::InitializeAdditionalEditor(const AString& kind)
+{
+    for (const auto& editor : m_additionalEditors)
+        if (editor->GetKind().EqualsNoCase(kind)) return editor.get();
+    if (!kind.EqualsNoCase(CAdditionalEditor::kLayout3D)) return nullptr;
+    m_additionalEditors.push_back(std::make_unique<CAdditionalEditor>(kind));
+    return m_additionalEditors.back().get();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class BrevixCommand;
+class IDesignInstance;
 
 // Interface id under which a design instance answers its layout (ILayout).
 enum : int { kILayoutInterfaceId = 11 };
@@ -182,4 +183,43 @@ public:
 private:
     CLayoutLayers m_layers;
     int m_synchronizations = 0;
+};
+
+// The layout a design editor shows for an instance: its layout once one has been made, else
+// null (the query makes none).
+ILayout* FindEditorLayout(IDesignInstance* instance);
+
+// The host's layer creation from a substrate: the owner's design makes the layers of the
+// named substrate's stack in the owner's layout (interface 11), the layers marked with the
+// owner id. False when the design has no such substrate, the owner no layout, or the
+// design makes no layers.
+bool CreateLayersFromSubstrate(IDesignInstance* owner, const AString& substrate, const AString& ownerId);
+
+// Interface id of the 3-D layout editor among the interfaces of a design's additional editor.
+enum : int { kI3DLayoutEditorId = 16 };
+
+// Stands for the host's 3-D layout editor of a design: it shows the layouts of the design in
+// three dimensions and is refreshed when the design changed.
+class I3DLayoutEditor {
+public:
+    virtual ~I3DLayoutEditor() = default;
+    virtual void Refresh() = 0;
+};
+
+// Stands for the host's additional editor of a design (one of a named kind, beside the
+// schematic and the layout); the kind "layout3d" is the 3-D layout editor.
+class CAdditionalEditor : public I3DLayoutEditor {
+public:
+    explicit CAdditionalEditor(const AString& kind) : m_kind(kind) {}
+    const AString& GetKind() const { return m_kind; }
+    // The 3-D layout editor (interface 16) for the kind "layout3d"; null otherwise.
+    void* GetInterface(int id);
+    void Refresh() override { ++m_refreshes; }
+    int GetRefreshCount() const { return m_refreshes; }
+
+    static const wchar_t* const kLayout3D;  // "layout3d"
+
+private:
+    AString m_kind;
+    int m_refreshes = 0;
 };

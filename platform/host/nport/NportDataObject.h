@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/host/core/AString.h"
@@ -208,8 +209,13 @@ public:
     }
     // The keys asked for, in order.
     const std::vector<AString>& GetRequestedKeys() const { return m_requested; }
+    // The output variables the linked design offers to circuits that place it, by name in
+    // the design's order.
+    const std::vector<AString>& GetOutputVariableNames() const { return m_outputVariables; }
+    void SetOutputVariableNames(std::vector<AString> names) { m_outputVariables = std::move(names); }
 
 private:
+    std::vector<AString> m_outputVariables;
     std::map<AString, EngineData_T<CNetworkDataSolution>> m_data;
     std::vector<AString> m_requested;
 };

@@ -285,6 +285,24 @@ std::vector<IComponent*> ICircuit::GetPortSet() const
     return ports;
 }
 
+bool ICircuit::IsComponentExcluded(const IComponent* component) const
+{
+    return component && (component->IsExcludedFromSimulation() || component->IsNonElectrical());
+}
+
+std::vector<AString> ICircuit::GetNetHierarchicalPorts(const AString& net) const
+{
+    std::vector<AString> ports;
+    if (net.IsEmpty()) return ports;
+    for (const IComponent* port : GetPortSet())
+        for (int i = 0; i < port->GetPinCount(); ++i)
+            if (port->GetPinNet(i) == net) {
+                ports.push_back(port->GetInstanceName());
+                break;
+            }
+    return ports;
+}
+
 CComponent* CCircuit::InsertComponent(const AString& id, const IComponentDef* def, BrevixCommand* command)
 {
     CComponent* placed = PlaceComponent(id, def, command);

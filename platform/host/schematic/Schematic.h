@@ -59,6 +59,9 @@ public:
     }
     // The number of ports a component of this definition has (its pins unless set).
     virtual int GetPortCount() const { return static_cast<int>(GetPinNames().size()); }
+    // The values a component of this definition can report after a simulation (a
+    // transistor's "gm", "ids" ...), by name in list order; null when it reports none.
+    virtual const PropList* GetDevicePropList() const { return nullptr; }
 };
 
 class CComponentDef : public IComponentDef {
@@ -80,6 +83,8 @@ public:
     PropList* GetDefinitionPropsForEdit() const override { return &m_props; }
     int GetPortCount() const override { return m_ports >= 0 ? m_ports : IComponentDef::GetPortCount(); }
     void SetPortCount(int ports) { m_ports = ports; }
+    const PropList* GetDevicePropList() const override { return m_deviceProps.Size() ? &m_deviceProps : nullptr; }
+    PropList& GetDeviceProps() { return m_deviceProps; }
 
 private:
     AString m_name;
@@ -88,6 +93,7 @@ private:
     mutable PropList m_props;  // definitions are shared: their owners' designs equip them
     ISchematicDesign* m_design = nullptr;
     int m_ports = -1;  // -1: as many as pins
+    PropList m_deviceProps;
     AString m_prefix;
     AString m_type;
 };
@@ -133,6 +139,13 @@ public:
     // note placed on the schematic).
     virtual bool IsExcludedFromSimulation() const { return false; }
     virtual bool IsNonElectrical() const { return false; }
+    // The values the component can report after a simulation: its definition's list
+    // (null: none).
+    virtual const PropList* GetDevicePropList() const
+    {
+        const IComponentDef* def = GetDefinition();
+        return def ? def->GetDevicePropList() : nullptr;
+    }
 };
 
 class CComponent : public IComponent {
@@ -282,6 +295,12 @@ public:
     virtual std::vector<PinConnection> GetConnections(const IComponent* component) const;
     // The net's global and assigned names (null: the net has none).
     virtual const CNetInfo* FindNetInfo(const AString& /*net*/) const { return nullptr; }
+    // Whether walks over the circuit pass the component over: it is left out of the
+    // simulation or is no circuit element (IsExcludedFromSimulation, IsNonElectrical).
+    virtual bool IsComponentExcluded(const IComponent* component) const;
+    // The net's hierarchical ports: the ports of the port set with a pin on the net (the
+    // ways the net leaves the circuit when the circuit is placed in another), by name.
+    virtual std::vector<AString> GetNetHierarchicalPorts(const AString& net) const;
     // The names of the global nets of the schematic, each once, in the order of the nets.
     virtual std::vector<AString> GetGlobalNetNames() const { return {}; }
     // The net that is part of the global net of that name (null: none).

@@ -53,9 +53,10 @@ EngineRun* EngineManager::MakeRun(IDesignInstance* instance, ISimulationSetup* s
     return run;
 }
 
-bool EngineManager::Simulate(IDesignInstance* instance, const std::vector<SolutionVariationKey>& keys, bool, bool,
-                             long& runId, bool, id::Experiment experiment, const AString&, long, long)
+bool EngineManager::Simulate(IDesignInstance* instance, const std::vector<SolutionVariationKey>& keys, bool a,
+                             bool secondFlag, long& runId, bool b, id::Experiment experiment, const AString&, long, long)
 {
+    m_lastSimulate = {a, secondFlag, b, static_cast<int>(experiment)};
     bool queued = false;
     for (const SolutionVariationKey& key : keys) {
         EngineRun* run = MakeRun(instance, nullptr, key, experiment != id::kNoExperiment, experiment);

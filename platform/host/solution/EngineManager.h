@@ -76,6 +76,14 @@ public:
 
     bool Simulate(IDesignInstance* instance, const std::vector<SolutionVariationKey>& keys, bool a, bool secondFlag,
                   long& runId, bool b, id::Experiment experiment, const AString& text, long c, long d) override;
+    // The flags and experiment of the last Simulate call that reached the host.
+    struct SimulateCall {
+        bool a = false;
+        bool secondFlag = false;
+        bool b = false;
+        int experiment = 0;
+    };
+    const SimulateCall& GetLastSimulateCall() const { return m_lastSimulate; }
     EngineRun* FindEngineRun(long runId) const override;
     void AnalysisIsDone(EngineRun* run) override;
     RunStatusType Analyze(IDesignInstance* instance, ISimulationSetup* setup, const AString& netlist,
@@ -128,6 +136,8 @@ public:
 
 protected:
     void KeepRequest(const RunRequest& request) { m_requests.push_back(request); }
+    // A new run id of the manager's run ids (for runs a product makes on its own).
+    long NewRunID() { return m_runIds.NewUniqueID(); }
 
 private:
     friend class RunDriver;
@@ -150,4 +160,5 @@ private:
     std::vector<FinishedRun> m_finished;
     RunLimits m_limits;
     bool m_processing = false;
+    SimulateCall m_lastSimulate;
 };

@@ -412,4 +412,26 @@ TEST_F(ProcessTest, ActivationFailuresLeaveNoProcessBehind)
     reg.Reset();
 }
 
+TEST_F(ProcessTest, TerminateEndsARunningProcessAndLeavesAnEndedOneAlone)
+{
+    HANDLE h = nullptr;
+    ASSERT_TRUE(LaunchProcess(Script("forever.sh", "exec sleep 30\n").wstring(), L"", L"forever.sh", h));
+    const long pid = GetProcessId(h);
+    EXPECT_FALSE(IsProcessDone(h, nullptr));
+    EXPECT_TRUE(win::TerminateProcess(h, 7));
+    DWORD code = 0;
+    EXPECT_TRUE(IsProcessDone(h, &code));
+    EXPECT_EQ(code, 7u);
+    EXPECT_NE(kill(static_cast<pid_t>(pid), 0), 0);  // killed and reaped
+    EXPECT_TRUE(CloseHandle(h));
+
+    ASSERT_TRUE(LaunchProcess(Script("quick.sh", "exit 4\n").wstring(), L"", L"quick.sh", h));
+    ASSERT_TRUE(WaitDone(h, code));
+    EXPECT_TRUE(win::TerminateProcess(h, 7));
+    EXPECT_TRUE(IsProcessDone(h, &code));
+    EXPECT_EQ(code, 4u) << "an ended process keeps its own exit status";
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(win::TerminateProcess(nullptr, 1));
+}
+
 } // namespace

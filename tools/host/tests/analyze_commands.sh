@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # "Analyze" through the design instance's command target: a design without setups asks for
 # one (Cancel runs nothing, OK opens no run either), a design with a setup announces the
-# instance and hands the run on, which ends with the error that no engine is available; the
-# design's commands are listed with their states.
+# instance and runs its setups on the stand-in engine: without a job script the engine says
+# that it does not simulate and the run fails, with a script the run's result file is put
+# in place in the design's temp folder; the design's commands are listed with their states.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -24,13 +25,25 @@ check "no setup, OK: answered" grep -q "answered OK" out.txt
 check "no setup, OK: the wizard opens" grep -Eq '^dialog 3010 ".*" opened, ended with Cancel$' out.txt
 check "no setup, OK: no run" bash -c '! grep -q "did not run" out.txt'
 
-"$host" analyze "$samples/mixer.tvproj" Mixer > out.txt 2> err.txt
+# A copy of the sample: a run writes into the project's results folder.
+cp "$samples/mixer.tvproj" m.tvproj
+"$host" analyze m.tvproj Mixer > out.txt 2> err.txt
 check "setup: runs" test $? -eq 0
 check "setup: announced first" holds out.txt $'Analyze Mixer\nannounced before the run: Mixer\n'
-check "setup: ends with the engine error" grep -qx "error: Analysis of all setups of 'Mixer' did not run: no simulator engine is available to this build, so nothing was simulated." out.txt
+check "setup: the engine says why" grep -q "^error: .*The stand-in simulator engine does not simulate" out.txt
+check "setup: the run failed" grep -qx "error: Run 1: simulation of setup 1 of 'Mixer' failed." out.txt
+check "setup: no result file" bash -c '! grep -q "^result file" out.txt'
 check "setup: no box" bash -c '! grep -q "message box" out.txt'
 
-"$host" analyze "$samples/mixer.tvproj" Mixer commands > out.txt 2> err.txt
+# With a job script the engine writes its results, which the run puts in place.
+"$host" --engine-script "$samples/linear-network.job" analyze m.tvproj Mixer > out.txt 2> err.txt
+check "script: runs" test $? -eq 0
+check "script: the engine's message shown" grep -q "^info: .*Linear network analysis LNA1" out.txt
+check "script: the run completed" grep -qx "info: Run 1: simulation of setup 1 of 'Mixer' completed." out.txt
+check "script: the result file in place" grep -Eqx "result file: Mixer/temp/DV[0-9]+_S[0-9]+_V[0-9]+\.cir\.sdf" out.txt
+check "script: no error" bash -c '! grep -q "^error" out.txt'
+
+"$host" analyze m.tvproj Mixer commands > out.txt 2> err.txt
 check "commands: listed" test $? -eq 0
 check "commands: Analyze enabled" grep -Eq '^  38454 Analy&ze +enabled$' out.txt
 check "commands: N-port not registered" grep -Eq '^  55543 Add P&ellow NPort Design +disabled$' out.txt
@@ -40,20 +53,20 @@ check "commands: bias update needs the display" grep -Eq '^  55511 &Update +disa
 # One setup and its netlist through the setup's tree item: a setup read from the project has
 # its host-side setup again, so its run is handed on (and ends with the engine error) and its
 # netlist is shown.
-"$host" analyze "$samples/mixer.tvproj" Mixer setup LOdrive > out.txt 2> err.txt
+"$host" analyze m.tvproj Mixer setup LOdrive > out.txt 2> err.txt
 check "setup item: found" test $? -eq 0
-check "setup item: run handed on" grep -q "^error: Analysis of setup [0-9]* of 'Mixer' did not run: no simulator engine" out.txt
-"$host" analyze "$samples/mixer.tvproj" Mixer netlist lodrive > out.txt 2> err.txt
+check "setup item: run handed on" grep -q "^error: Run 1: simulation of setup [0-9]* of 'Mixer' failed." out.txt
+"$host" analyze m.tvproj Mixer netlist lodrive > out.txt 2> err.txt
 check "setup netlist: found ignoring case" test $? -eq 0
 check "setup netlist: shown" grep -qx "netlist shown:" out.txt
 check "setup netlist: the setup's statement" grep -qx ".HB MAXK=5 " out.txt
-"$host" analyze "$samples/mixer.tvproj" Mixer setup Missing > out.txt 2> err.txt
+"$host" analyze m.tvproj Mixer setup Missing > out.txt 2> err.txt
 check "missing setup refused" test $? -eq 1
 check "missing setup named" grep -q "no tree item shows setup 'Missing'" err.txt
 
-"$host" analyze "$samples/mixer.tvproj" Nothing > out.txt 2> err.txt
+"$host" analyze m.tvproj Nothing > out.txt 2> err.txt
 check "unknown design refused" test $? -eq 1
 check "unknown design named" grep -q "no design named 'Nothing'" err.txt
-"$host" analyze "$samples/mixer.tvproj" Mixer --answer maybe > out.txt 2> err.txt
+"$host" analyze m.tvproj Mixer --answer maybe > out.txt 2> err.txt
 check "bad answer refused" test $? -eq 2
 finish

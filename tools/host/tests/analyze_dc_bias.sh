@@ -2,8 +2,8 @@
 # "Show DC bias" through the design instance's command target: the display switches on and
 # the bias is computed as the instance's display settings say. With the product's defaults
 # (probes only) and no probes the warning is shown and nothing runs; showing every output
-# runs the temporary DC setup, and a named DC setup runs itself; either run ends with the
-# error that no engine is available. A named setup that is missing or of another kind is
+# runs the temporary DC setup, and a named DC setup runs itself; either run starts the
+# stand-in engine, which without a job script says that it does not simulate, and fails. A named setup that is missing or of another kind is
 # warned about and the temporary one runs instead.
 set -u
 host="$1"
@@ -24,27 +24,27 @@ settings() { # file, use-existing flag, setup name
 check "defaults: runs" test $? -eq 0
 check "defaults: shown" grep -qx "Show DC bias on Amp: shown" out.txt
 check "defaults: no probes warned" grep -qx "warning: Tarvic 24010:" out.txt
-check "defaults: nothing run" bash -c '! grep -q "did not run" out.txt'
+check "defaults: nothing run" bash -c '! grep -q "simulation of setup" out.txt'
 
 settings all.tvproj false ''
 "$host" analyze all.tvproj Amp bias > out.txt 2> err.txt
 check "all outputs: runs" test $? -eq 0
-check "all outputs: the temporary setup's run error" \
-  grep -qx "error: Analysis of setup '_bias_' of 'Amp' did not run: no simulator engine is available to this build, so nothing was simulated." out.txt
+check "all outputs: the temporary setup's run" grep -qx "error: Run 1: simulation of setup '_bias_' of 'Amp' failed." out.txt
+check "all outputs: the engine said why" grep -q "^error: .*The stand-in simulator engine does not simulate" out.txt
 check "all outputs: no warning" bash -c '! grep -q "^warning" out.txt'
 
 settings op.tvproj true 'op'
 "$host" analyze op.tvproj Amp bias > out.txt 2> err.txt
 check "named setup: runs" test $? -eq 0
-check "named setup: its own run error" grep -q "^error: Analysis of setup 'OP' of 'Amp' did not run: no simulator engine" out.txt
-check "named setup: one run" test "$(grep -c 'did not run' out.txt)" -eq 1
+check "named setup: its own run" grep -qx "error: Run 1: simulation of setup 'OP' of 'Amp' failed." out.txt
+check "named setup: one run" test "$(grep -c 'simulation of setup' out.txt)" -eq 1
 
 for name in Missing Tr; do
   settings other.tvproj true "$name"
   "$host" analyze other.tvproj Amp bias > out.txt 2> err.txt
   check "$name: runs" test $? -eq 0
   check "$name: warned with the name" grep -qx "warning: Tarvic 24012: $name" out.txt
-  check "$name: the temporary setup runs" grep -q "^error: Analysis of setup '_bias_' of 'Amp' did not run" out.txt
+  check "$name: the temporary setup runs" grep -q "^error: Run 1: simulation of setup '_bias_' of 'Amp' failed." out.txt
 done
 
 # The temporary setup never reaches the project.

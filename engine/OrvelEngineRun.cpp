@@ -1,0 +1,441 @@
+#include "engine/OrvelEngineRun.h"
+
+#include "engine/OrvelEngineInterfaces.h"
+#include "engine/OrvelEngineMgr.h"
+#include "engine/OrvelProgressInterface.h"
+#include "engine/OrvelSimSolutionMgr.h"
+#include "engine/OrvelSimulationSetup.h"
+#include "engine/OrvelSolution.h"
+#include "engine/OrvelSolutionInterface.h"
+#include "engine/OrvelSolutionVariation.h"
+#include "module/ModuleDesktop.h"
+#include "module/OrvelSimDesign.h"
+#include "module/OrvelSimDesignInstance.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/core/LongFileName.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/core/StringTable.h"
+#include "platform/host/design/DesignInstance.h"
+#include "platform/host/design/DesignMessageHandler.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/solution/Definitions.h"
+#include "platform/host/solution/DesignDerivedDataManager.h"
+#include "platform/host/solution/EngineManager.h"
+#include "platform/host/ui/FileDialog.h"
+#include "platform/host/ui/ProgressMonitor.h"
+#include "platform/host/values/VariableValues.h"
+#include "platform/win/ComBridge.h"
+#include "platform/win/ComError.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Process.h"
+
+#include <fstream>
+
+namespace {
+
+constexpr const char* kSource = "OrvelEngineRun";
+
+// Message 24536 of the module: the engine could not be made or started.
+constexpr int kEngineErrorEntry = 24536;
+constexpr int kEngineErrorNumber = 7;
+constexpr int kElementType = 6;
+// Strings: the offer to locate the engine, and the failure to load it.
+constexpr unsigned kLocateEngineText = 34402;
+constexpr unsigned kCannotLoadEngineText = 34403;
+// The engine's done status of a failed job, the experiment kind that accumulates reports
+// around the update, and the design message handler's flush code.
+constexpr int kAccumulatingExperiment = 4;
+constexpr int kFlushCode = 48;
+
+// The offer to locate the engine is made once per process.
+bool g_locationOffered = false;
+std::chrono::milliseconds g_registrationLimit{std::chrono::seconds(30)};
+constexpr DWORD kRegistrationPoll = 100;
+
+HRESULT CreateEngineObject(void** engine)
+{
+    *engine = nullptr;
+    return CoCreateInstanceForCoSimulation(kOrvelEngineProgId, CLSID_OrvelEngine, nullptr, kOrvelEngineClassContext,
+                                           IOrvelEngine::kIid, engine);
+}
+
+std::wstring NativeWide(const LongFileName& name) { return win::Utf8ToWide(name.NativePath()); }
+
+BSTR WideBstr(const std::wstring& text) { return SysAllocStringLen(text.data(), static_cast<unsigned>(text.size())); }
+
+}  // namespace
+
+COrvelEngineRun::COrvelEngineRun(EngineManager* manager) : EngineRun(manager, SolutionVariationKey()) {}
+
+COrvelEngineRun::~COrvelEngineRun()
+{
+    if (m_master) m_master->OnSlaveReleased(GetRunID());
+    ReleaseCallbacks();
+    ReleaseEngine();
+    if (IsExperiment())
+        if (OrvelSimulationSetup* setup = GetSimulationSetup(); setup && setup->GetSolution())
+            setup->GetSolution()->ClearActiveVariation();
+    // A slave run the manager tracks goes out of its table with it.
+    if (EngineManager* manager = GetEngineManager()) manager->SetupTracking(false, this);
+}
+
+OrvelSimulationSetup* COrvelEngineRun::GetSimulationSetup() const
+{
+    return m_setup && *m_setup ? dynamic_cast<OrvelSimulationSetup*>(*m_setup) : nullptr;
+}
+
+IOrvelEngine* COrvelEngineRun::GetOrvelEngine() const { return static_cast<IOrvelEngine*>(GetEngine()); }
+
+const GUID* COrvelEngineRun::GetEngineInterfaceId() const { return &IOrvelEngine::kIid; }
+
+void COrvelEngineRun::ResetLocationOffer() { g_locationOffered = false; }
+
+void COrvelEngineRun::SetRegistrationLimit(std::chrono::milliseconds limit) { g_registrationLimit = limit; }
+
+void COrvelEngineRun::PostEngineError(const AString& argument)
+{
+    BrevixMessage message(BrevixMessage::kError, 0, kEngineErrorEntry, kEngineErrorNumber, kElementType, AString(),
+                          AString());
+    message.AddArgument(argument);
+    auto* instance = dynamic_cast<DesignInstanceBase*>(GetDesignInstance());
+    MessageWindow* window = GetDesktopMessageHandler();
+    if (!window && instance && instance->GetInstanceDesktop()) window = instance->GetInstanceDesktop()->GetMessageHandler();
+    if (window) window->Post(DesktopMessage(message, instance ? instance->GetIProject() : nullptr, instance));
+}
+
+// Stop -------------------------------------------------------------------------------------
+
+void COrvelEngineRun::Stop()
+{
+    if (m_stopped) return;
+    m_stopped = true;
+    // A job that has ended keeps its end; there is nothing left to stop.
+    if (m_jobEnded) return;
+    if (IOrvelEngine* engine = GetOrvelEngine()) engine->StopJob(GetJobNumber(), 0);
+    SetStatus(kRunStatusStopped);
+    if (m_master) {
+        m_master->OnSlaveFinished();
+        return;
+    }
+    if (EngineManager* manager = GetEngineManager()) manager->AnalysisIsDone(this);
+}
+
+void COrvelEngineRun::StopAsSlave()
+{
+    // Stopped like any stop, so that a later stop or done call does not act again.
+    if (m_stopped || m_jobEnded) return;
+    m_stopped = true;
+    if (IOrvelEngine* engine = GetOrvelEngine()) engine->StopJob(GetJobNumber(), 0);
+    SetStatus(kRunStatusStopped);
+    if (EngineManager* manager = GetEngineManager()) manager->AnalysisIsDone(this);
+}
+
+void COrvelEngineRun::SetMasterRun(CosimMasterRun* master)
+{
+    if (m_master) {
+        BRV_ASSERT_TEXT(kSource, false, "m_MasterRun == 0");
+        // The master replaced learns that this run is no longer its slave.
+        if (master != m_master) m_master->OnSlaveReleased(GetRunID());
+    }
+    m_master = master;
+}
+
+long COrvelEngineRun::ForwardToEngine(const long& value)
+{
+    IOrvelEngine* engine = GetOrvelEngine();
+    return engine ? engine->CosimForward(value) : 0;
+}
+
+// Polling and the end ------------------------------------------------------------------------
+
+bool COrvelEngineRun::IsJobDone()
+{
+    IOrvelEngine* engine = GetOrvelEngine();
+    if (!engine) return true;
+    LONG done = 0;
+    const HRESULT hr = engine->GetJobDone(GetJobNumber(), &done);
+    if (SUCCEEDED(hr)) return done != 0;
+    // The engine no longer answers (it died): what it said before it went is shown, then the
+    // run ends as failed instead of waiting for an answer that never comes.
+    win::com::PumpMessages(0);
+    if (!m_jobEnded && !m_stopped) {
+        m_jobEnded = true;
+        SetStatus(kRunStatusFailed);
+        PostEngineError(AString(_com_error(hr).ErrorMessage()));
+        if (EngineManager* manager = GetEngineManager()) manager->AnalysisIsDone(this);
+    }
+    return true;
+}
+
+RunStatusType COrvelEngineRun::SimulationIsDone()
+{
+    SetText(AString());
+    if (auto* instance = dynamic_cast<COrvelSimDesignInstance*>(GetDesignInstance()))
+        instance->RefreshNoiseContributorDlgs();
+    return EngineRun::SimulationIsDone();
+}
+
+bool COrvelEngineRun::BindSimulationSetup(const SolutionVariationKey& key)
+{
+    m_setup.reset();
+    if (key.GetSimSetupKey() == id::invalidID) return true;
+    auto* instance = dynamic_cast<DesignInstanceBase*>(GetDesignInstance());
+    DesignBase* design = instance ? instance->GetDesignBase() : nullptr;
+    auto* solutions = design ? dynamic_cast<OrvelSolutionMgr*>(design->GetISolutionMgr()) : nullptr;
+    if (OrvelSimulationSetup* setup = solutions ? solutions->FindSimulationSetup(key.GetSimSetupKey()) : nullptr)
+        m_setup = setup->GetSelfHandle();
+    return true;
+}
+
+// The engine and the callbacks ----------------------------------------------------------------
+
+IUnknown* COrvelEngineRun::CreateEngine(IUnknown*, bool& flag)
+{
+    flag = true;
+    void* engine = nullptr;
+    HRESULT hr = CreateEngineObject(&engine);
+    IDesktop* desktop = GetDesktop();
+    auto* instance = dynamic_cast<DesignInstanceBase*>(GetDesignInstance());
+    if (!desktop && instance) desktop = instance->GetInstanceDesktop();
+    if (!desktop || desktop->IsNonInteractive()) {
+        // No one can be asked; the failure is still reported, or a batch run ends unexplained.
+        if (FAILED(hr)) PostEngineError(LoadStringById(kCannotLoadEngineText));
+        return FAILED(hr) ? nullptr : static_cast<IOrvelEngine*>(engine);
+    }
+    if (!g_locationOffered) {
+        if (SUCCEEDED(hr)) return static_cast<IOrvelEngine*>(engine);
+        g_locationOffered = true;
+        hr = OfferEngineLocation(&engine);
+    }
+    if (FAILED(hr)) {
+        PostEngineError(LoadStringById(kCannotLoadEngineText));
+        return nullptr;
+    }
+    return static_cast<IOrvelEngine*>(engine);
+}
+
+HRESULT COrvelEngineRun::OfferEngineLocation(void** engine)
+{
+    const HRESULT failed = REGDB_E_CLASSNOTREG;
+    IDesktop* desktop = GetDesktop();
+    if (auto* instance = dynamic_cast<DesignInstanceBase*>(GetDesignInstance()); !desktop && instance)
+        desktop = instance->GetInstanceDesktop();
+    if (!desktop || desktop->MessageBox(LoadStringById(kLocateEngineText), AString(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return failed;
+    CFileDialog dialog(TRUE, AString(L"exe"), AString(), OFN_FILEMUSTEXIST,
+                       AString(L"Executable Files (*.exe)|*.exe|All Files (*.*)|*.*|"));
+    if (dialog.DoModal() != IDOK) return failed;
+    const LongFileName chosen(dialog.GetPathName());
+    if (!chosen.Exists()) return failed;
+    // The chosen file runs without a shell: its path is the program, never parsed as a command.
+    const std::wstring program = NativeWide(chosen);
+    const std::wstring folder = NativeWide(LongFileName(chosen.GetDirectory()));
+    HANDLE process = nullptr;
+    if (!LaunchProcess(program, folder, L"\"" + program + L"\" -regserver", process)) return failed;
+    // A chosen file that is not the engine may never end: it gets a bounded time, then it is ended.
+    const auto until = std::chrono::steady_clock::now() + g_registrationLimit;
+    DWORD exitCode = 0;
+    bool ended = true;
+    while (!IsProcessDone(process, &exitCode)) {
+        if (std::chrono::steady_clock::now() >= until) {
+            win::TerminateProcess(process, 1);
+            ended = false;
+            break;
+        }
+        Sleep(kRegistrationPoll);
+    }
+    CloseHandle(process);
+    if (!ended) return failed;
+    return CreateEngineObject(engine);
+}
+
+HRESULT COrvelEngineRun::CreateCallbacks()
+{
+    if (!m_solution) {
+        CComObject<COrvelSolutionInterface>* solution = nullptr;
+        const HRESULT hr = CComObject<COrvelSolutionInterface>::CreateInstance(&solution);
+        if (FAILED(hr)) return hr;
+        solution->AddRef();
+        m_solution = solution;
+        auto* instance = dynamic_cast<COrvelSimDesignInstance*>(GetDesignInstance());
+        BRV_ASSERT_TEXT(kSource, instance, "dynamic_cast<COrvelSimDesignInstance*>(GetDesignInstance())");
+        m_solution->SetDesignInstance(instance);
+    }
+    HRESULT hr = S_OK;
+    if (!m_progress) {
+        CComObject<COrvelProgressInterface>* progress = nullptr;
+        hr = CComObject<COrvelProgressInterface>::CreateInstance(&progress);
+        if (SUCCEEDED(hr)) {
+            progress->AddRef();
+            progress->SetRun(this);
+            m_progress = progress;
+        }
+    }
+    return hr;
+}
+
+HRESULT COrvelEngineRun::ReleaseCallbacks()
+{
+    // The engine may keep its references longer than the run lives: the objects forget the run.
+    if (COrvelProgressInterface* progress = m_progress) {
+        m_progress = nullptr;
+        progress->SetRun(nullptr);
+        progress->Release();
+    }
+    if (COrvelSolutionInterface* solution = m_solution) {
+        m_solution = nullptr;
+        solution->SetDesignInstance(nullptr);
+        solution->Release();
+    }
+    return S_OK;
+}
+
+// Launch --------------------------------------------------------------------------------------
+
+HRESULT COrvelEngineRun::Launch(const AString& netlistText)
+{
+    OrvelSimulationSetup* setup = GetSimulationSetup();
+    IDesignInstance* instance = GetDesignInstance();
+    if (!setup && !instance) return S_OK;
+    m_variations.clear();
+    LongFileName file;
+    if (setup) {
+        OrvelBaseSolution* main = setup->GetSolution();
+        const long mainVersion = main ? main->GetVersionID() : 0;
+        const AString key = GetKey().GetDesignVariationKey();
+        for (const auto& entry : setup->GetSolutions()) {
+            auto* solution = dynamic_cast<OrvelBaseSolution*>(entry.second);
+            if (!BRV_ASSERT_TEXT(kSource, solution, "dynamic_cast<OrvelBaseSolution*>(solution)")) continue;
+            OrvelSolutionVariation* variation = solution->GetVariation(key, solution->GetVersionID());
+            if (!BRV_ASSERT_TEXT(kSource, variation, "variation")) {
+                variation = dynamic_cast<OrvelSolutionVariation*>(
+                    solution->CreateSolutionVariation(key, solution->GetVersionID()));
+            }
+            if (variation) m_variations.push_back(variation);
+        }
+        if (IsExperiment() && main) {
+            BaseSolutionVariation* found = main->GetBaseSolutionVariation(key, mainVersion);
+            if (!found) found = main->CreateSolutionVariation(key, mainVersion);
+            auto* variation = dynamic_cast<OrvelSolutionVariation*>(found);
+            if (BRV_ASSERT_TEXT(kSource, variation, "dynamic_cast<OrvelSolutionVariation*>(variation)"))
+                variation->SetInstanceVariationKey(instance);
+            main->SetActiveVariation(variation);
+        }
+        file = setup->GetNetlistFileName(key, mainVersion);
+    } else if (m_master && instance) {
+        AString item;
+        if (auto* base = dynamic_cast<DesignInstanceBase*>(instance)) item = base->GetItemText();
+        if (const size_t colon = item.find(L':'); colon != AString::npos) item[colon] = L'_';
+        file = LongFileName(m_master->GetCosimFolder() + item + L"_cosim.sph");
+    }
+    if (file.IsEmpty()) return E_FAIL;
+
+    // The netlist file, replaced; a write that fails stops the launch and is reported.
+    const LongFileName folder(file.DirPath());
+    if (!folder.IsEmpty() && !LFN_Exists(folder)) LFN_CreateDirectory(folder);
+    {
+        std::ofstream out(file.NativePath(), std::ios::binary | std::ios::trunc);
+        const std::string text = netlistText.UTF8();
+        if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            PostEngineError(AString(L"The netlist file '") + file.FilePath() + L"' could not be written.");
+            return E_FAIL;
+        }
+    }
+
+    // A result file an earlier run left must not pass for this job's.
+    const LongFileName stale(file.FilePath() + L"_temp.sdf");
+    if (LFN_Exists(stale)) LFN_Delete(stale);
+
+    auto* base = dynamic_cast<DesignInstanceBase*>(instance);
+    IProject* project = base ? base->GetIProject() : nullptr;
+    m_netlistPath = file.FilePath();
+    const std::wstring netlistPath = NativeWide(file);
+    BSTR netlist = WideBstr(netlistPath);
+    BSTR projectText = WideBstr(project ? project->GetProjectName() : std::wstring());
+    BSTR results = WideBstr(netlistPath + L"_temp.sdf");
+    SetJobNumber(0);
+    LONG job = 0;
+    IOrvelEngine* engine = GetOrvelEngine();
+    const HRESULT hr = engine ? engine->StartJob(m_progress, m_solution, netlist, projectText, results, &job) : E_POINTER;
+    SetJobNumber(job);
+    SysFreeString(netlist);
+    SysFreeString(projectText);
+    SysFreeString(results);
+    if (FAILED(hr)) PostEngineError(AString(_com_error(hr).ErrorMessage()));
+    return hr;
+}
+
+// Completion ----------------------------------------------------------------------------------
+
+void COrvelEngineRun::OnJobDone(bool succeeded)
+{
+    m_jobEnded = true;
+    if (!succeeded) {
+        SetStatus(kRunStatusFailed);
+        return;
+    }
+    // A job that left no result file did not succeed, whatever its done call said.
+    const LongFileName written(m_netlistPath + L"_temp.sdf");
+    if (m_netlistPath.IsEmpty() || !LFN_Copy(written, LongFileName(m_netlistPath + L".sdf"), kLFNCopyReplace)) {
+        SetStatus(kRunStatusFailed);
+        PostEngineError(AString(L"The simulator engine's result file '") + written.FilePath() +
+                        L"' could not be put in place.");
+        return;
+    }
+    SetStatus(kRunStatusSucceeded);
+    PublishResults();
+}
+
+void COrvelEngineRun::PublishResults()
+{
+    auto* base = dynamic_cast<DesignInstanceBase*>(GetDesignInstance());
+    const bool accumulating = IsExperiment() && GetExperimentKind() == kAccumulatingExperiment;
+    if (accumulating && base) base->AccumulateAllReports(true, 0x7fff);
+    if (auto* instance = dynamic_cast<COrvelSimDesignInstance*>(GetDesignInstance())) {
+        COrvelSimDesign* design = instance->GetOrvelSimDesign();
+        OrvelSimSolutionMgr* solutions = design ? design->GetSolutionMgr() : nullptr;
+        OrvelSimulationSetup* setup = GetSimulationSetup();
+        COrvelSimSetup* block = setup ? setup->GetSimSetup() : nullptr;
+        AString filter;
+        std::vector<AString> names;
+        auto* manager = dynamic_cast<COrvelEngineMgr*>(GetEngineManager());
+        if (IsExperiment() && manager && manager->GetSolverInfo(GetDesignInstance(), names))
+            filter = CCSCircuit::FilterParameterAssignments(GetKey().GetDesignVariationKey(), names);
+        DesignDerivedDataManager* derived = design ? design->GetDerivedDataManager() : nullptr;
+        for (OrvelSolutionVariation* variation : m_variations) {
+            OrvelBaseSolution* solution = variation ? variation->GetOrvelSolution() : nullptr;
+            if (!BRV_ASSERT_TEXT(kSource, solution, "dynamic_cast<OrvelBaseSolution*>(solution)")) continue;
+            solution->ResetOverrideIsValid();
+            if (block && design) design->UpdatePortImpedances(variation, block);
+            if (solutions) solutions->SaveVariationResults(variation->GetSolutionVariationKey());
+            if (derived) derived->RegisterSolution(solution->GetID());
+            const NullDefinition definition;
+            VariableValues values;
+            variation->GetVariableValues(values);
+            CQuotaProgressMonitor monitor(instance->GetInstanceDesktop(), AString(L"Updating reports..."));
+            if (derived) {
+                if (filter.IsEmpty())
+                    derived->OnNewSolution(solution->GetID(), definition, values, solution->GetVersionID(), false,
+                                           nullptr, false, &monitor, true);
+                else {
+                    solution->SetUpdateInProgress(true);
+                    variation->SetUpdateInProgress(true);
+                    derived->OnNewSolution(solution->GetID(), definition, values, solution->GetVersionID(), true,
+                                           &filter, false, &monitor, true);
+                    solution->SetUpdateInProgress(false);
+                    variation->SetUpdateInProgress(false);
+                }
+            }
+            instance->NotifyChildrenOfNewSolutionData(solution->GetID());
+        }
+        instance->SynchronizeInstance(nullptr);
+    }
+    DesignBase* design = base ? base->GetDesignBase() : nullptr;
+    DesignMessageHandler* handler = design ? design->GetIMessageHandler() : nullptr;
+    if (handler && handler->GetMessageCount() > 0)
+        handler->FlushMessages(kFlushCode, true, BrevixCommandContext(base->GetIProject(), nullptr, base, AString()));
+    if (accumulating && base) base->AccumulateAllReports(true, -1);
+}

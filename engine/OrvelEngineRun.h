@@ -1,0 +1,92 @@
+// One simulation run of one analysis setup on one design variation: the host's run base
+// drives it (bind the setup, create the engine, create the callbacks, launch, poll, stop,
+// release). It writes the netlist file the engine reads, starts the engine's job, and when
+// the engine reports the job's end puts the result file in place and lets every solution
+// variation of the run publish its new data to the reports. It can also run as the slave
+// of a co-simulation master of another product.
+#pragma once
+
+#include "engine/CircuitEngineManager.h"
+#include "platform/host/solution/EngineRun.h"
+#include "platform/win/Atl.h"
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+struct IOrvelEngine;
+class COrvelProgressInterface;
+class COrvelSolutionInterface;
+class OrvelBaseSimulationSetup;
+class OrvelSimulationSetup;
+class OrvelSolutionVariation;
+
+class COrvelEngineRun : public EngineRun, public SlaveEngineRun {
+public:
+    explicit COrvelEngineRun(EngineManager* manager);
+    // Tells a master that the run goes, releases the callbacks and the engine, and makes
+    // the default solution forget the active variation of an experiment.
+    ~COrvelEngineRun() override;
+
+    // Stops the job once: the engine is asked to stop, the status becomes stopped, then the
+    // master (when there is one) or the manager is told.
+    void Stop() override;
+    // Without an engine: true. Else the engine's job-done query; an engine that no longer
+    // answers ends the run as failed (message 24536 with the error's text).
+    bool IsJobDone() override;
+    // Empties the text, refreshes the instance's open noise-contributor viewers, then the host's.
+    RunStatusType SimulationIsDone() override;
+    // Keeps the key's setup when it is this product's; always true.
+    bool BindSimulationSetup(const SolutionVariationKey& key) override;
+    const GUID* GetEngineInterfaceId() const override;
+    // The engine, made through its registration; see the source for the offer to locate it.
+    IUnknown* CreateEngine(IUnknown* server, bool& flag) override;
+    HRESULT CreateCallbacks() override;
+    HRESULT ReleaseCallbacks() override;
+    // Writes the netlist file and starts the engine's job on it.
+    HRESULT Launch(const AString& netlistText) override;
+
+    // SlaveEngineRun
+    CosimMasterRun* GetMasterRun() override { return m_master; }
+    void SetMasterRun(CosimMasterRun* master) override;
+    long ForwardToEngine(const long& value) override;
+    void StopAsSlave() override;
+
+    // The engine's done call: the job ended, and succeeded unless the engine said it failed.
+    void OnJobDone(bool succeeded);
+
+    bool IsStopped() const { return m_stopped; }
+    // The bound setup; null when none was bound or it is gone.
+    OrvelSimulationSetup* GetSimulationSetup() const;
+    const std::vector<OrvelSolutionVariation*>& GetVariations() const { return m_variations; }
+    const AString& GetNetlistPath() const { return m_netlistPath; }
+    COrvelProgressInterface* GetProgressObject() const { return m_progress; }
+    COrvelSolutionInterface* GetSolutionObject() const { return m_solution; }
+    IOrvelEngine* GetOrvelEngine() const;
+    // Whether the job's end was handled (a done call, a stop, or an engine that was lost).
+    bool IsJobEnded() const { return m_jobEnded; }
+
+    // The offer to locate the engine is made once per process; tests start over.
+    static void ResetLocationOffer();
+    // How long the registration of a chosen engine may take before its process is ended.
+    static void SetRegistrationLimit(std::chrono::milliseconds limit);
+
+private:
+    // Message 24536 (engine creation or start failed) with its argument, posted with the
+    // run's project and design instance.
+    void PostEngineError(const AString& argument);
+    // Offers the user to locate the engine; answers the result of creating it again.
+    HRESULT OfferEngineLocation(void** engine);
+    // Puts the result file in place and publishes the variations' new data.
+    void PublishResults();
+
+    COrvelProgressInterface* m_progress = nullptr;
+    COrvelSolutionInterface* m_solution = nullptr;
+    // What the bound setup's solutions hold of it too: cleared when the setup goes.
+    std::shared_ptr<OrvelBaseSimulationSetup*> m_setup;
+    CosimMasterRun* m_master = nullptr;
+    std::vector<OrvelSolutionVariation*> m_variations;
+    bool m_stopped = false;
+    bool m_jobEnded = false;
+    AString m_netlistPath;
+};
