@@ -657,7 +657,25 @@ const ControlResource kHarmonicSetupControls[] = {
     TARVIC_SETUP_OUTPUT_CONTROLS,
     TARVIC_SETUP_HARMONIC_CONTROLS,
 };
-const ControlResource kResonantSearchSetupControls[] = {TARVIC_SETUP_SWEEP_CONTROLS};
+// The resonant-frequency search: its tones, the frequency range and its steps, the run of
+// the search and its report.
+const ControlResource kResonantSearchSetupControls[] = {
+    {-1, ControlKind::Static, L"Oscillator tones/Maxk"},
+    {1255, ControlKind::Edit, L""},
+    {1254, ControlKind::PushButton, L"Edit"},
+    {-1, ControlKind::Static, L"Frequency Start"},
+    {1265, ControlKind::Edit, L""},
+    {1262, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Frequency End"},
+    {1260, ControlKind::Edit, L""},
+    {1263, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Number Of Steps"},
+    {1261, ControlKind::Edit, L""},
+    {1374, ControlKind::CheckBox, L"Add Report to Project Tree"},
+    {1375, ControlKind::PushButton, L"Run"},
+    {1376, ControlKind::PushButton, L"Abort"},
+    TARVIC_SETUP_SWEEP_CONTROLS,
+};
 // The oscillator pages: the noise calculation at one harmonic, with the one tone's
 // harmonic number and initial guess, or the oscillator and driven tone sets.
 #define TARVIC_SETUP_OSCILLATOR_NOISE_CONTROLS                \
@@ -725,6 +743,13 @@ const ControlResource kAddEditSweepControls[] = {
     {1412, ControlKind::Edit, L""},
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
+};
+// The result of an oscillator resonance search.
+const ControlResource kOscillationPlotControls[] = {
+    {1541, ControlKind::Static, L"", 7, 7, 300, 200},
+    {-1, ControlKind::Static, L"Resonant Frequencies:"},
+    {1557, ControlKind::ComboBox, L"", 7, 220, 300, 60, CBS_SORT},
+    {8, ControlKind::PushButton, L"&Close"},
 };
 // Pages still without controls of their own.
 const ControlResource kEmptyPageControls[] = {
@@ -862,6 +887,7 @@ const DialogResource kDialogs[] = {
     {513, L"", kOscillatorSetupControls, std::size(kOscillatorSetupControls)},
     {519, L"", kOscillatorNtoneSetupControls, std::size(kOscillatorNtoneSetupControls)},
     {520, L"", kResonantSearchSetupControls, std::size(kResonantSearchSetupControls)},
+    {342, L"Oscillator Design Analysis", kOscillationPlotControls, std::size(kOscillationPlotControls)},
     {521, L"", kPXFSetupControls, std::size(kPXFSetupControls)},
     {523, L"", kHarmonicSetupControls, std::size(kHarmonicSetupControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},

@@ -129,6 +129,8 @@ public:
 
     COrvelSimDesign* GetDesign() const;
     long GetSimSetupID() const { return m_simSetupId; }
+    // A run of a copy under a name of its own gives the copy a host setup of its own.
+    void SetSimSetupID(long id) { m_simSetupId = id; }
     const AString& GetOptionName() const { return m_optionName; }
     void SetOptionName(const AString& name) { m_optionName = name; }
     const AString& GetAdditionalOptions() const { return m_additionalOptions; }

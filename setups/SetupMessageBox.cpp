@@ -6,7 +6,11 @@
 
 int ShowSetupMessage(CWnd* owner, unsigned id, UINT type)
 {
-    const AString text = LoadStringById(id);
+    return ShowSetupMessage(owner, LoadStringById(id), type);
+}
+
+int ShowSetupMessage(CWnd* owner, const AString& text, UINT type)
+{
     if (IDesktop* desktop = GetDesktop())
         return desktop->MessageBox(text, AString(), type);
     return owner ? owner->MessageBox(text, AString(), type) : IDOK;

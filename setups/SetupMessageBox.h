@@ -6,3 +6,5 @@
 
 // Shows the string `id` with the buttons `type`; answers the button pressed.
 int ShowSetupMessage(CWnd* owner, unsigned id, UINT type);
+// The same for a text already composed.
+int ShowSetupMessage(CWnd* owner, const AString& text, UINT type);

@@ -14,9 +14,9 @@
 #include "ui/setup/HBnToneSetupDlg.h"
 #include "ui/setup/LNASetupDlg.h"
 #include "ui/setup/PXFSetupDlg.h"
+#include "ui/setup/OscResonantFrequencySetupDlg.h"
 #include "ui/setup/OscillatorNtoneSetupDlg.h"
 #include "ui/setup/OscillatorSetupDlg.h"
-#include "ui/setup/SetupKindPages.h"
 #include "ui/setup/TransientSetupDlg.h"
 #include "ui/setup/TVNoiseSetupDlg.h"
 

@@ -202,6 +202,17 @@ bool EngineManager::StopRun(long runId)
     return true;
 }
 
+int EngineManager::AbortSimulations(IDesignInstance* instance)
+{
+    int asked = 0;
+    for (const auto& [id, run] : m_tracked) {
+        if (run->GetDesignInstance() != instance) continue;
+        run->RequestStop();
+        ++asked;
+    }
+    return asked;
+}
+
 void EngineManager::RunEnded(EngineRun* run)
 {
     FinishedRun end;

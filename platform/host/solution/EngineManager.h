@@ -124,6 +124,9 @@ public:
     size_t GetQueuedRunCount() const { return m_queue.size(); }
     // Asks a tracked run to stop (the driver calls its Stop); false for an unknown id.
     bool StopRun(long runId);
+    // Asks every tracked run of the instance (of any of its setups) to stop; answers how
+    // many were asked.
+    virtual int AbortSimulations(IDesignInstance* instance);
 
     // The driver's limits (the watchdog's silence, the grace after a stop).
     RunLimits& GetRunLimits() { return m_limits; }

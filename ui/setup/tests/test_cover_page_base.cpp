@@ -9,7 +9,9 @@
 #include "ui/setup/OrvelSimSetCoverPage.h"
 #include "ui/setup/DCSetupDlg.h"
 #include "ui/setup/LNASetupDlg.h"
-#include "ui/setup/SetupKindPages.h"
+#include "ui/setup/OscResonantFrequencySetupDlg.h"
+#include "ui/setup/OscillatorNtoneSetupDlg.h"
+#include "ui/setup/OscillatorSetupDlg.h"
 #include "ui/setup/TransientSetupDlg.h"
 
 #include <iterator>
