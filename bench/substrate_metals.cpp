@@ -80,6 +80,43 @@ void BM_MetalBlockReference(benchmark::State& state)
 }
 BENCHMARK(BM_MetalBlockReference)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The reference of the same data: the entries copied into the metal list's own entries
+// (material name, MET and T parameters) and written back. It tells the cost that belongs to
+// the entries from the cost of the part around them: each entry is about four times the
+// size of the plain reference's, so its list crosses the allocator's largest mapping
+// threshold (32 MiB: about 85,000 entries) where the plain reference's does past 300,000.
+// Beyond it every read takes its pages fresh from the system, and the heap is handed back
+// after each round; on machines whose page faults are slow that dominates both loops alike.
+void BM_MetalEntriesReference(benchmark::State& state)
+{
+    const io::CBlock block = MetalBlock(static_cast<int>(state.range(0)));
+    const io::CBlockPtr metals = block.FindBlock(AString(L"Metalization"));
+    for (auto _ : state) {
+        std::vector<SMetalEntry> entries;
+        entries.reserve(metals->Size());
+        for (auto it = metals->begin(); it != metals->end(); ++it) {
+            const io::CBlock_item* item = io::CBlock::Item(it);
+            if (item->ItemKind() != io::CBlock_item::kFunc || !item->Name().EqualsNoCase(AString(L"Metal"))) continue;
+            const auto& f = static_cast<const io::CBlock_func&>(*item);
+            SMetalEntry e;
+            f[0].value.Query(e.material);
+            f[1].value.Query(e.met.m_strValue);
+            f[2].value.Query(e.thickness.m_strValue);
+            entries.push_back(std::move(e));
+        }
+        io::CBlock out(AString(L"Metalization"));
+        for (const SMetalEntry& e : entries) {
+            io::CBlock_func f(AString(L"Metal"));
+            f << io::CBlock_value(e.material) << io::CBlock_value(e.met.m_strValue)
+              << io::CBlock_value(e.thickness.m_strValue);
+            out << f;
+        }
+        benchmark::DoNotOptimize(out.Size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_MetalEntriesReference)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
 // A project whose materials take the numbers "_temp_1" ... "_temp_<n>": every new temporary
 // material searches past all of them.
 void FillMaterials(CMaterialDefMgr& materials, int count)

@@ -410,7 +410,7 @@ void COrvelEngineRun::PublishResults()
             if (!BRV_ASSERT_TEXT(kSource, solution, "dynamic_cast<OrvelBaseSolution*>(solution)")) continue;
             solution->ResetOverrideIsValid();
             if (block && design) design->UpdatePortImpedances(variation, block);
-            if (solutions) variation->SaveVariationBlock();
+            if (solutions) solutions->SaveVariationResults(variation->GetSolutionVariationKey());
             if (derived) derived->RegisterSolution(solution->GetID());
             const NullDefinition definition;
             VariableValues values;

@@ -1,27 +1,39 @@
-// The design's solution manager: the host's solution-manager base with the design's
-// "SolutionManager" part of the project block, and the host-side setups of the design's
-// analyses by id. What a stored part holds is kept as read and written back.
+// The design's solution manager: the host's solution-manager framework for a circuit design.
+// The host's tables hold the design's host-side setups and their solutions; the manager adds
+// the design's result folders, its "SolutionManager" part of the project block, the saving of
+// finished variations into the solution file, the clean-up of the solution file and the
+// placing of result files at every save, and the answer to the host's solution requests.
 #pragma once
 
 #include "engine/OrvelSimulationSetup.h"
 #include "platform/host/core/IDServer.h"
 #include "platform/host/core/LongFileName.h"
-#include "platform/host/design/DesignBase.h"
-#include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/HierarchySolutionManager.h"
+#include "platform/host/values/VariableValues.h"
 
 #include <functional>
+#include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
-class CCSCircuit;
+class COrvelSimDesign;
+class IOrvelDesign;
+class OrvelBaseSimulationSetup;
+class OrvelBaseSolution;
+class OrvelSolutionVariation;
 
-class OrvelSolutionMgr : public BaseSolutionManager {
+class OrvelSolutionMgr : public HierarchySolutionManager {
 public:
-    explicit OrvelSolutionMgr(CCSCircuit* design) : m_design(design) {}
-    // Removes the design's temp folder from disk: runs never saved go with it.
+    // The manager of a design (null stays null); both folders empty until UpdateResultPaths.
+    explicit OrvelSolutionMgr(IOrvelDesign* design);
+    // Deletes the setups of the main and second tables, then removes the design's temp
+    // folder from disk: runs never saved go with it.
     ~OrvelSolutionMgr() override;
 
-    CCSCircuit* GetDesign() const { return m_design; }
+    IOrvelDesign* GetDesign() const { return m_design; }
+    static void GetBlockName(AString& text) { text = AString(L"SolutionManager"); }
 
     // The design's result folders. The results folder is the project's results folder
     // followed by the design's name and "/"; the temp folder, where runs write their
@@ -41,61 +53,132 @@ public:
     // files of the same name); nothing to copy is no failure. False when the folder could not
     // be listed or a file could not be copied; the user is told which.
     static bool CopySssFiles(const LongFileName& from, const LongFileName& to);
-    static void GetBlockName(AString& text) { text = AString(L"SolutionManager"); }
 
-    // Reads the "SolutionManager" sub-block: the host's collections, then "SimDataExtractors".
+    // The "SolutionManager" part of the design block. Reading takes the host's collections
+    // (the stored setups, solutions and variations of the solution file come with them),
+    // gives the design's setups that the solution file lacks their host-side setups, drops
+    // what a recovered working copy holds of setups the design no longer has, then reads
+    // "SimDataExtractors". Items of the part that nothing reads are kept and written back.
     io::ReadError ReadFromDesignBlock(const io::CBlock& block, bool recover);
-    // Fills the "SolutionManager" sub-block; answers whether it wrote anything.
-    bool WriteToDesignBlock(io::CBlock& block, bool flag);
-    // Fills a "SimDataExtractors" block with the data extractors.
-    bool DesignFileWrite(io::CBlock& block) override;
-    // The items of the part other than "SimDataExtractors", in stored order.
+    // Fills the part (false, nothing written, without a design). The solution file follows
+    // the project, the result files their folders; with `saving` (a save of the project) the
+    // solution file is cleaned up and the current variations' result files placed in the
+    // results folder first.
+    bool WriteToDesignBlock(io::CBlock& block, bool saving);
+    // The output variables and the kept items of the part, for a write of another kind.
     void WriteCollections(io::CBlock& block) const;
+    // The end of a project save (the host writes the solution files after the project
+    // file): as a write of the part with `saving`.
+    int SaveSolutionFile() override;
 
-    // Host-side setups (owned), in the order added. AddSimulation gives the setup the id
-    // server's next id, lists its solutions under it, and takes it over (a null setup is
-    // ignored).
-    void AddSimulation(OrvelSimulationSetup* setup, BrevixCommand* command);
-    OrvelSimulationSetup* FindSimulationSetup(long id) const;
-    // Deletes the setup of that id; false when there is none.
-    bool DeleteSimulationSetup(long id, BrevixCommand* command);
-    // Takes the setup of that id out (null when there is none) and puts a taken setup
-    // back under its own id, at the end: the undo of a removal keeps the setup's id.
-    std::unique_ptr<OrvelSimulationSetup> TakeSimulationSetup(long id);
-    void RestoreSimulationSetup(std::unique_ptr<OrvelSimulationSetup> setup);
-    const std::vector<std::unique_ptr<OrvelSimulationSetup>>& GetSimulationSetups() const { return m_setups; }
-    // An analysis setup was renamed: its host-side setups follow.
-    void SimulationSetupWasRenamed(const AString& oldName, const AString& newName) override;
-    BrevixIDServer& GetIDServer() { return m_idServer; }
-    // A new host-side setup of that name (not yet added), made by the setup maker when one
-    // is set (another kind of host-side setup, as tests use), else a plain one.
-    using SetupMaker = std::function<OrvelSimulationSetup*(OrvelSolutionMgr*, const AString&)>;
-    void SetSetupMaker(SetupMaker maker) { m_setupMaker = std::move(maker); }
-    OrvelSimulationSetup* MakeSimulationSetup(const AString& name);
+    // A variation of a finished run is registered in the solution file with its solution's
+    // and setup's definition blocks.
+    void SaveVariationResults(const SolutionVariationKey& key);
+    // At a save: the solution-file blocks of setups and solutions that are gone or out of
+    // date are deleted; result files of variations no longer current are deleted from the
+    // results folder (unless that folder changed), those of the current ones copied there.
+    virtual void CleanUpSolutionBlocks(std::set<long>& setupIDs, std::set<long>& defaultSolutionIDs,
+                                       bool resultsFolderChanged);
+    // Whether the last clean-up placed every current result file in the results folder.
+    bool WereResultFilesPlaced() const { return m_resultFilesPlaced; }
 
     // After an edit of the design: the first setup whose solution offers a solved
     // variation names its best match; when that variation lacks a value of one of the
     // design's variables, every solution is marked out of date, otherwise every setup drops
     // its output catalogue. False, with nothing done, when the design has no setup.
     bool SelectBestVariations(BrevixCommand* command);
+    // Registers the solution with the design's derived-data manager (the first argument and
+    // `force` are the host's).
+    virtual void UpdateSolutionPointSets(int unused, bool force, long solutionID);
+    // The variations of the instance's current design variation take over the result files
+    // of the source key's variations, for the solutions (with their versions) listed.
+    virtual void CopyVariationData(IDesignInstance* instance, const AString& sourceKey,
+                                   std::map<ISolution*, long>& solutions);
+
+    // Host-side setups in the host's main table.
+    // The setups of the design (those the design lists by id), then with `b` the second
+    // table's and with `a` the third and fourth tables'; answers the count.
+    unsigned GetISimulationSetupList(std::vector<ISimulationSetup*>& out, bool a, bool b) override;
+    // A setup the host recreates from the solution file: its plain one for its own type
+    // name, else the product's setup of that id and version, in the main table.
+    BaseSimulationSetup* CreateSimulationSetup(long id, long versionID, const AString& typeName) override;
+    // A new setup of a name with its default solution (not registered).
+    virtual BaseSimulationSetup* CreateSimulationSetupNamed(const AString& name, int unused);
+    virtual BaseSimulationSetup* CreateSimulationSetupLike(const BaseSimulationSetup* setup);
+    // A setup was renamed: the host's table follows and the display items show again.
+    void SimulationSetupWasRenamed(const AString& oldName, const AString& newName) override;
+    virtual void UpdateDisplayItems(int a, int b, int c);
+
+    // AddSimulation gives the setup the next free id, takes it over into the main table and
+    // lists its solutions under it (a null setup is ignored).
+    void AddSimulation(OrvelSimulationSetup* setup, BrevixCommand* command);
+    // The product setup of an id, or null.
+    OrvelSimulationSetup* FindSimulationSetup(long id) const;
+    // Deletes the setup of that id; false when there is none.
+    bool DeleteSimulationSetup(long id, BrevixCommand* command);
+    // Takes the setup of that id out (null when there is none) and puts a taken setup
+    // back under its own id: the undo of a removal keeps the setup's id.
+    std::unique_ptr<OrvelSimulationSetup> TakeSimulationSetup(long id);
+    void RestoreSimulationSetup(std::unique_ptr<OrvelSimulationSetup> setup);
+    // The product setups of the main table, in id order.
+    std::vector<OrvelSimulationSetup*> GetSimulationSetups() const;
+    BrevixIDServer& GetIDServer() { return *this; }
+    // A new host-side setup of that name (not yet added), made by the setup maker when one
+    // is set (another kind of host-side setup, as tests use), else a plain one.
+    using SetupMaker = std::function<OrvelSimulationSetup*(OrvelSolutionMgr*, const AString&)>;
+    void SetSetupMaker(SetupMaker maker) { m_setupMaker = std::move(maker); }
+    OrvelSimulationSetup* MakeSimulationSetup(const AString& name);
+
+protected:
+    // The design's setup ids and default-solution ids.
+    void CollectDesignIDs(std::set<long>& setupIDs, std::set<long>& defaultSolutionIDs) const;
+    // Saves the definition blocks of a setup's solutions and of the setup in the solution file.
+    bool SaveDefinitions(BaseSimulationSetup& setup);
+    // The solution file and the result folders at a write of the design: the solution file
+    // follows the project; with `saving` the clean-up runs and the current result files go
+    // to the results folder; the ".sss" files go back, the temp folder is made anew (emptied
+    // after a save that placed every result file), the definitions are stored and the
+    // solution file written. Answers the write's result.
+    int SaveResults(bool saving);
 
 private:
+    // The file operations of a solution's variations. RefreshFileNames names their files
+    // again from the folders as they are now. PlaceResultFiles deletes the result files of
+    // the other variations from the results folder (with `deleteOthers`) and copies those of
+    // the current ones there (only the default solution's variations own files); false when
+    // a current result file did not reach the results folder.
+    static void RefreshFileNames(OrvelBaseSolution& solution);
+    static bool PlaceResultFiles(OrvelBaseSolution& solution, const std::list<AString>& current,
+                                 const std::list<AString>& other, bool deleteOthers);
+    static void ClearActiveVariation(OrvelBaseSolution& solution);
+    static void CopyResultFiles(OrvelSolutionVariation& target, const OrvelSolutionVariation& source);
+
     // Removes the temp folder, only when it is the "temp" folder of the results folder and
     // neither of them is a link; false when nothing was removed.
     bool RemoveTempFolder();
 
-    CCSCircuit* m_design;
+    IOrvelDesign* m_design;
     LongFileName m_resultsFolder;
     LongFileName m_tempFolder;
-    std::vector<std::shared_ptr<io::CBlock_item>> m_collections;
-    std::vector<std::shared_ptr<io::CBlock_item>> m_extractors;
-    std::vector<std::unique_ptr<OrvelSimulationSetup>> m_setups;
-    BrevixIDServer m_idServer;
+    // Items of the stored part that nothing reads, in stored order.
+    std::vector<std::shared_ptr<io::CBlock_item>> m_kept;
     SetupMaker m_setupMaker;
+    bool m_resultFilesPlaced = true;
 };
 
 // The product's solution manager, made by the product's design.
 class OrvelSimSolutionMgr : public OrvelSolutionMgr {
 public:
-    explicit OrvelSimSolutionMgr(CCSCircuit* design) : OrvelSolutionMgr(design) {}
+    explicit OrvelSimSolutionMgr(COrvelSimDesign* design);
+
+    // The solution answering a host request for a design variation: the solution of the
+    // first setup that matches the definition when its variation of the key has its result
+    // file (status 8); else, when asked to simulate, a run of that setup (made for an HB or
+    // LNA frequency definition when none matches) for the instance, with the run's status;
+    // else null (status 9).
+    ISolution* GetISolution(const AString& variationKey, ISolutionDefinition* definition, IDesignInstance* instance,
+                            RunStatusType& status, bool simulate) override;
+    // A new setup for an HB or LNA frequency definition, added with the definition's sweeps,
+    // data and design variables as one undoable command; null for other definitions.
+    ISimulationSetup* CreateSetupForDefinition(ISolutionDefinition* definition, IDesignInstance* instance);
 };

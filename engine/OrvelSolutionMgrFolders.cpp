@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <list>
 
-#include "module/CSCircuit.h"
 #include "module/ModuleDesktop.h"
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/Message.h"
@@ -47,11 +46,6 @@ bool IsPlainFolder(const LongFileName& folder)
 
 }  // namespace
 
-OrvelSolutionMgr::~OrvelSolutionMgr()
-{
-    RemoveTempFolder();
-}
-
 void OrvelSolutionMgr::UpdateResultPaths()
 {
     m_resultsFolder = BuildResultsFolder();
@@ -60,11 +54,12 @@ void OrvelSolutionMgr::UpdateResultPaths()
 
 LongFileName OrvelSolutionMgr::BuildResultsFolder() const
 {
-    const IProject* project = m_design ? m_design->GetIProject() : nullptr;
+    const IDesign* design = GetIDesign();
+    const IProject* project = design ? design->GetIProject() : nullptr;
     const LongFileName results = project ? project->GetResultsFolder() : LongFileName();
     // A project never saved has no results folder: a folder named after the design alone
     // would land wherever the process happens to run.
-    const AString name = BaseSolutionManager::DesignFileName(m_design ? m_design->GetName() : AString());
+    const AString name = BaseSolutionManager::DesignFileName(design ? design->GetName() : AString());
     if (results.IsEmpty() || name.IsEmpty()) return LongFileName();
     AString path = results.FilePath();
     if (path.back() != L'/' && path.back() != L'\\') path += L'/';

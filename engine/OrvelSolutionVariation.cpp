@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/OrvelBaseSimulationSetup.h"
+#include "engine/OrvelSimSolutionMgr.h"
 #include "module/CSCircuit.h"
 #include "module/IOrvelDesign.h"
 #include "module/ModuleDesktop.h"
@@ -149,13 +150,21 @@ AString OrvelSolutionVariation::ResultsFolder() const
 {
     const BaseSolutionManager* manager = ManagerOf(GetSolution());
     if (!manager) return AString();
-    // The design's results folder holds the working copy of its solution file.
+    if (const auto* product = dynamic_cast<const OrvelSolutionMgr*>(manager))
+        if (!product->GetResultsFolder().IsEmpty()) return product->GetResultsFolder().FilePath();
+    // Folders not computed yet (a manager of the host's own, or a design read before its
+    // name was known): the working copy of the solution file is kept in the design's
+    // results folder, and follows the project's name.
     const LongFileName& working = manager->GetSolutionFileManager().GetWorkingCopy();
     return working.IsEmpty() ? AString() : working.DirPath();
 }
 
 AString OrvelSolutionVariation::TempFolder() const
 {
+    const BaseSolutionManager* manager = ManagerOf(GetSolution());
+    if (const auto* product = dynamic_cast<const OrvelSolutionMgr*>(manager))
+        if (!product->GetResultsFolder().IsEmpty() && !product->GetTempFolder().IsEmpty())
+            return product->GetTempFolder().FilePath();
     const AString results = ResultsFolder();
     return results.empty() ? AString() : results + AString(L"temp/");
 }

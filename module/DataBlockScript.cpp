@@ -22,6 +22,7 @@
 #include "setups/OscillatorSetup.h"
 #include "setups/TransientSetup.h"
 #include "setups/TVNoiseSetup.h"
+#include "substrate/SubstrateListing.h"
 
 #include <memory>
 #include <span>
@@ -277,6 +278,20 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             return false;
         }
         output = AString(L"removed '") + name + AString(L"'\n");
+        return true;
+    }
+    // "SubstrateList" [name]: the substrate definitions with their parts, layer stacks and
+    // temporary materials (building the stacks may make temporary materials).
+    if (!m_setups && command.CompareNoCase(AString(L"SubstrateList")) == 0) {
+        AString name;
+        if (args.size() > 1 || (args.size() == 1 && !TextArg(args, 0, name))) {
+            error = AString(L"usage: SubstrateList [name]");
+            return false;
+        }
+        if (!DescribeSubstrateDefs(m_manager->GetDataBlocks(), name, output)) {
+            error = AString(L"no substrate definition named '") + name + AString(L"'");
+            return false;
+        }
         return true;
     }
     error = AString(L"unknown DataBlock command ") + command;

@@ -1,6 +1,7 @@
 #include "module/OrvelSimDesign.h"
 
 #include "substrate/SubstrateDef.h"
+#include "substrate/SubstrateDefDlg.h"
 #include "engine/OrvelSimSolutionMgr.h"
 #include "netlist/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
@@ -184,6 +185,7 @@ CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
     if (auto* nport = dynamic_cast<CNportDataBlock*>(block)) return new CNportDataBlockDlg(nport, nullptr);
     if (auto* mod = dynamic_cast<CModulationSource*>(block)) return new CModulationSourceDlg(mod, nullptr);
     if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceDlg(noise, nullptr);
+    if (auto* substrate = dynamic_cast<CSubstrateDef*>(block)) return new CSubstrateDefDlg(substrate, nullptr);
     return CCSCircuit::CreateEditDialog(block);
 }
 

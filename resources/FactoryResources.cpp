@@ -1,6 +1,7 @@
 #include "resources/FactoryResources.h"
 
 #include "platform/host/core/StringTable.h"
+#include "resources/SubstrateTemplates.h"
 
 #include <iterator>
 
@@ -875,9 +876,11 @@ const DialogResource kDialogs[] = {
     {514, L" Oscillator Options", kOscillatorOptionsControls, std::size(kOscillatorOptionsControls)},
     {518, L"Edit Tones/Max Harmonic number", kEditToneMaxkControls, std::size(kEditToneMaxkControls)},
     {522, L"Edit", kEditMatrixValuesControls, std::size(kEditMatrixValuesControls)},
+    // The substrate definition dialog and its pages.
+    TARVIC_SUBSTRATE_DIALOG_ROWS,
 };
 
-const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}};
+const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}, TARVIC_SUBSTRATE_BITMAP_ROWS};
 
 const ResourceTable kTable{kMenus, std::size(kMenus), kDialogs, std::size(kDialogs), kBitmaps, std::size(kBitmaps)};
 

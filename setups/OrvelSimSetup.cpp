@@ -71,12 +71,16 @@ bool COrvelSimSetup::MakeSimulationSetup(bool reuseStoredId)
     if (!manager || manager->FindSimulationSetup(m_simSetupId))
         return false;
     BrevixIDServer& ids = manager->GetIDServer();
-    if (reuseStoredId && m_simSetupId != id::invalidID && ids.FetchNextUniqueID() < m_simSetupId) {
+    // The setup's id is taken before its default solution takes one: the stored id (the
+    // server moved past it), or a new one. The manager keeps it when no object has it.
+    if (reuseStoredId && m_simSetupId != id::invalidID && ids.FetchNextUniqueID() <= m_simSetupId) {
         io::CBlock next(L"IDServer");
-        next << io::CBlock_named_value(AString(L"NextUniqueID"), io::CBlock_value(m_simSetupId - 1));
+        next << io::CBlock_named_value(AString(L"NextUniqueID"), io::CBlock_value(m_simSetupId));
         ids.ResetNextUniqueID(next);
     }
+    const long id = reuseStoredId && m_simSetupId != id::invalidID ? m_simSetupId : ids.NewUniqueID();
     OrvelSimulationSetup* setup = manager->MakeSimulationSetup(GetName());
+    if (setup) setup->SetID(id);
     manager->AddSimulation(setup, nullptr);
     if (reuseStoredId)
         setup->UpdateAlterSolutions(nullptr);

@@ -4,6 +4,8 @@
 #include "platform/host/design/Layout.h"
 #include "substrate/SubstrateDef.h"
 
+#include <memory>
+
 namespace {
 
 const AString kMetal(L"Metal");
@@ -129,11 +131,12 @@ bool CSubsMetalList::GetMetalAt(AString& material, AString& met, AString& thickn
 
 void CSubsMetalList::WriteMetals(io::CBlock& block) const
 {
+    // Each item is made in place: appending a finished item would copy it whole.
     for (const SMetalEntry& m : m_metals) {
-        io::CBlock_func f(kMetal);
-        f << io::CBlock_value(m.material) << io::CBlock_value(m.met.m_strValue)
-          << io::CBlock_value(m.thickness.m_strValue);
-        block << f;
+        auto f = std::make_shared<io::CBlock_func>(kMetal);
+        *f << io::CBlock_value(m.material) << io::CBlock_value(m.met.m_strValue)
+           << io::CBlock_value(m.thickness.m_strValue);
+        block.Append(std::move(f));
     }
 }
 

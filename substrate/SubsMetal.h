@@ -143,6 +143,9 @@ public:
     SValueParam& RS() { return m_rs; }
     SValueParam& TS() { return m_ts; }
     SValueParam& F() { return m_f; }
+    const SValueParam& RS() const { return m_rs; }
+    const SValueParam& TS() const { return m_ts; }
+    const SValueParam& F() const { return m_f; }
 
 private:
     SValueParam m_rs;

@@ -82,6 +82,11 @@ private:
 
 }  // namespace
 
+std::unique_ptr<IValueDesign> MakeSubstrateValueScope(CCSCircuit* design)
+{
+    return std::make_unique<CSubstrateValueScope>(design);
+}
+
 double ResistivityToConductivity(double x)
 {
     return x < 1e-22 ? 1e30 : 1e8 / x;

@@ -18,6 +18,7 @@
 class CMaterial;
 class CMaterialDefMgr;
 class FloatValue;
+class IValueDesign;
 class IStackupLayer;
 class CLayoutLayers;
 class Value;
@@ -132,6 +133,10 @@ private:
     AString m_metalTemp;
     SMetalEntry m_metalEntry;
 };
+
+// The variables substrate values may use (the project's and the schematic's) for a
+// validation made on a definition's design; the caller keeps it.
+std::unique_ptr<IValueDesign> MakeSubstrateValueScope(CCSCircuit* design);
 
 // Conversions between resistivity (micro-ohm centimetres) and conductivity (siemens per
 // metre): 1e30 below 1e-22, else 1e8 / x.

@@ -7,7 +7,11 @@
 #include "engine/OrvelSolutionInterface.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/StringTable.h"
+#include "platform/host/design/DesignMessageHandler.h"
 #include "platform/win/ComError.h"
+
+#include <algorithm>
+#include <list>
 
 namespace {
 
@@ -555,4 +559,58 @@ TEST_F(EngineRunTest, CollectRunKeysListsTheProductSetups)
     request.setupId = host->GetID();
     manager->CollectRunKeys(request, keys);
     EXPECT_EQ(keys.size(), 1u);
+}
+
+TEST_F(EngineRunTest, CompletionTellsTheInstanceAndFlushesTheDesignMessages)
+{
+    struct Case {
+        bool experiment;
+        int kind;
+        bool accumulates;
+    };
+    const long solution = host->GetSolution()->GetID();
+    for (const Case& c : {Case{true, 4, true}, Case{true, 2, false}, Case{false, 4, false}}) {
+        auto run = Launched();
+        run->SetExperiment(c.experiment, c.kind);
+        const size_t actions = instance->GetHostActions().size();
+        const int synchronizations = instance->GetSynchronizationCount();
+        design->GetIMessageHandler()->AddMessage(BrevixMessage(BrevixMessage::kWarning, 0, 1, 2, 6));
+        run->GetProgressObject()->Done(0);
+        std::vector<AString> expected;
+        if (c.accumulates) expected.push_back(L"AccumulateAllReports 1 32767");
+        expected.push_back(AString::Format(L"NotifyChildrenOfNewSolutionData %ld", solution));
+        if (c.accumulates) expected.push_back(L"AccumulateAllReports 1 -1");
+        const std::vector<AString>& all = instance->GetHostActions();
+        EXPECT_EQ(std::vector<AString>(all.begin() + static_cast<std::ptrdiff_t>(actions), all.end()), expected)
+            << c.experiment << " " << c.kind;
+        EXPECT_EQ(instance->GetSynchronizationCount(), synchronizations + 1);
+        const DesignMessageHandler::Flush& flush = design->GetIMessageHandler()->GetFlushes().back();
+        EXPECT_EQ(flush.code, 48);
+        EXPECT_TRUE(flush.flag);
+        EXPECT_EQ(flush.count, 1u);
+        EXPECT_EQ(flush.context.GetProject(), &project);
+        EXPECT_EQ(design->GetIMessageHandler()->GetMessageCount(), 0u);
+    }
+    // Without messages nothing is flushed.
+    const size_t flushes = design->GetIMessageHandler()->GetFlushes().size();
+    Launched()->GetProgressObject()->Done(0);
+    EXPECT_EQ(design->GetIMessageHandler()->GetFlushes().size(), flushes);
+}
+
+TEST_F(EngineRunTest, OnlyASucceededJobRegistersItsVariation)
+{
+    auto stored = [this] {
+        std::list<AString> keys;
+        design->GetSolutionMgr()->GetSolutionFileManager().IndexKeyList(keys, false);
+        const OrvelBaseSolution* solution = host->GetSolution();
+        const AString packed = SolutionVariationKey(static_cast<int>(host->GetID()), instance->GetCurrentVariationKey(),
+                                                    static_cast<int>(solution->GetID()),
+                                                    static_cast<int>(solution->GetVersionID()))
+                                   .Pack();
+        return std::find(keys.begin(), keys.end(), packed) != keys.end();
+    };
+    Launched()->GetProgressObject()->Done(2);
+    EXPECT_FALSE(stored());
+    Launched()->GetProgressObject()->Done(0);
+    EXPECT_TRUE(stored());
 }

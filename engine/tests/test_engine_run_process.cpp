@@ -72,6 +72,17 @@ protected:
         return host->GetNetlistFileName(instance->GetCurrentVariationKey(), host->GetSolution()->GetVersionID())
             .FilePath();
     }
+    // The run's engine made on an interactive desktop where the user answers the offer with
+    // Yes and picks the file in the file dialog.
+    IUnknown* CreateLocating(COrvelEngineRun& run, const fs::path& chosen)
+    {
+        desktop.SetNonInteractive(false);
+        desktop.QueueMessageBoxAnswer(IDYES);
+        EXPECT_TRUE(user.AddScript(AString(L"text 1152=") + AString::FromUTF8(chosen.string()) + L"; click 1"));
+        CScopedUiDriver scope(&user);
+        bool flag = false;
+        return run.CreateEngine(nullptr, flag);
+    }
     const EngineManager::FinishedRun& Finished() const { return manager->GetFinishedRuns().back(); }
     std::vector<DesktopMessage> Shown() const
     {
@@ -79,6 +90,7 @@ protected:
     }
 
     long runId = 0;
+    CScriptedUiDriver user;
 };
 
 const char* const kResult =
@@ -223,14 +235,8 @@ TEST_F(EngineRunProcessTest, TheEngineTheUserLocatesRegistersItself)
     fs::create_directories(folder);
     const fs::path link = folder / "tarvic engine.exe";
     fs::create_symlink(TARVIC_ENGINE_PATH, link);
-    desktop.SetNonInteractive(false);
-    desktop.QueueMessageBoxAnswer(IDYES);
-    CScriptedUiDriver user;
-    ASSERT_TRUE(user.AddScript(AString(L"text 1152=") + AString::FromUTF8(link.string()) + L"; click 1"));
-    CScopedUiDriver scope(&user);
     auto run = MakeRun(false);
-    bool flag = false;
-    IUnknown* made = run->CreateEngine(nullptr, flag);
+    IUnknown* made = CreateLocating(*run, link);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(Posted(24536).empty());
     ASSERT_EQ(user.Records().size(), 1u);
@@ -240,6 +246,7 @@ TEST_F(EngineRunProcessTest, TheEngineTheUserLocatesRegistersItself)
     run.reset();
     // Registered: the next creation needs no offer.
     auto next = MakeRun(false);
+    bool flag = false;
     IUnknown* again = next->CreateEngine(nullptr, flag);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(desktop.GetAskedBoxes().size(), 1u);
@@ -252,15 +259,9 @@ TEST_F(EngineRunProcessTest, AChosenFileThatNeverEndsIsEndedAfterTheBound)
     std::ofstream(hang) << "#!/bin/sh\nexec sleep 30\n";
     fs::permissions(hang, fs::perms::owner_all);
     COrvelEngineRun::SetRegistrationLimit(300ms);
-    desktop.SetNonInteractive(false);
-    desktop.QueueMessageBoxAnswer(IDYES);
-    CScriptedUiDriver user;
-    ASSERT_TRUE(user.AddScript(AString(L"text 1152=") + AString::FromUTF8(hang.string()) + L"; click 1"));
-    CScopedUiDriver scope(&user);
     auto run = MakeRun(false);
-    bool flag = false;
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(run->CreateEngine(nullptr, flag), nullptr);
+    EXPECT_EQ(CreateLocating(*run, hang), nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     EXPECT_EQ(Posted(24536).size(), 1u);
 }

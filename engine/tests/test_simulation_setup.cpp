@@ -147,8 +147,8 @@ TEST_F(HostSetupTest, ConstructionMakesOneRegisteredDefaultSolution)
     EXPECT_EQ(host->GetDefaultSolution(), solution);
     EXPECT_EQ(host->GetSolutions().size(), 1u);
     EXPECT_EQ(host->GetISolutionByID(solution->GetID(), false), solution);
-    EXPECT_EQ(Solutions().GetISolutionByID(solution->GetID(), false, false), nullptr)
-        << "the host's tables do not list the product's setups";
+    EXPECT_EQ(Solutions().GetISolutionByID(solution->GetID(), false, false), solution)
+        << "the host's tables list the product's setups";
     EXPECT_EQ(host->GetDesign(), static_cast<IOrvelDesign*>(&design));
     EXPECT_EQ(host->GetSolutionManager(), &Solutions());
     ASSERT_NE(host->GetDesignDataExtractor(), nullptr);

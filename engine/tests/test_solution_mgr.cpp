@@ -30,6 +30,10 @@ $begin 'SolutionManager'
   $begin 'Collections'
     id=3
   $end 'Collections'
+  NextUniqueID=41
+  $begin 'OutputVariables'
+    gain='dB(S21)'
+  $end 'OutputVariables'
   $begin 'SimDataExtractors'
     $begin 'Extractor'
       Setup='LNA1'
@@ -38,34 +42,44 @@ $begin 'SolutionManager'
   Version=2
 $end 'SolutionManager'
 )");
-    OrvelSimSolutionMgr mgr(nullptr);
+    CProject project{L"P"};
+    COrvelSimDesign design(nullptr, &project, L"D", true);
+    OrvelSimSolutionMgr& mgr = *design.GetSolutionMgr();
     AString name;
     OrvelSolutionMgr::GetBlockName(name);
     EXPECT_EQ(name, AString(L"SolutionManager"));
     EXPECT_EQ(mgr.ReadFromDesignBlock(stored, false), io::kReadOK);
+    EXPECT_EQ(mgr.FetchNextUniqueID(), 42);
+    ASSERT_NE(mgr.FindOutputVariable(AString(L"gain")), nullptr);
 
     io::CBlock written(name);
     EXPECT_TRUE(mgr.WriteToDesignBlock(written, false));
-    // The collections in stored order, then the extractors.
-    ASSERT_EQ(written.Size(), 3u);
-    EXPECT_EQ(written.ItemAt(0)->Name(), AString(L"Collections"));
-    EXPECT_EQ(written.ItemAt(1)->Name(), AString(L"Version"));
-    EXPECT_EQ(written.ItemAt(2)->Name(), AString(L"SimDataExtractors"));
+    // The output variables, the items nothing reads in stored order, then the extractors;
+    // the id server goes with the solution file.
+    ASSERT_EQ(written.Size(), 4u);
+    EXPECT_EQ(written.ItemAt(0)->Name(), AString(L"OutputVariables"));
+    EXPECT_EQ(written.ItemAt(1)->Name(), AString(L"Collections"));
+    EXPECT_EQ(written.ItemAt(2)->Name(), AString(L"Version"));
+    EXPECT_EQ(written.ItemAt(3)->Name(), AString(L"SimDataExtractors"));
     EXPECT_NE(io::WriteBlockText(written).find("Setup='LNA1'"), std::string::npos);
 
-    OrvelSimSolutionMgr again(nullptr);
+    COrvelSimDesign other(nullptr, &project, L"E", true);
+    OrvelSimSolutionMgr& again = *other.GetSolutionMgr();
     again.ReadFromDesignBlock(written, false);
     io::CBlock second(name);
     again.WriteToDesignBlock(second, false);
     EXPECT_EQ(io::WriteBlockText(second), io::WriteBlockText(written));
 
-    // An empty manager writes nothing and fills no extractor block.
-    OrvelSimSolutionMgr empty(nullptr);
+    // Nothing written into the extractors: no "SimDataExtractors" sub-block.
+    COrvelSimDesign fresh(nullptr, &project, L"F", false);
     io::CBlock none(name);
-    EXPECT_FALSE(empty.WriteToDesignBlock(none, false));
-    io::CBlock extractors(L"SimDataExtractors");
-    EXPECT_FALSE(empty.DesignFileWrite(extractors));
-    EXPECT_TRUE(extractors.Empty());
+    EXPECT_TRUE(fresh.GetSolutionMgr()->WriteToDesignBlock(none, true));
+    EXPECT_FALSE(none.FindBlock(AString(L"SimDataExtractors")));
+    // Without a design nothing is written.
+    OrvelSimSolutionMgr lone(nullptr);
+    io::CBlock nothing(name);
+    EXPECT_FALSE(lone.WriteToDesignBlock(nothing, false));
+    EXPECT_TRUE(nothing.Empty());
 }
 
 TEST(SolutionMgr, SelectBestVariationsAfterAnEdit)

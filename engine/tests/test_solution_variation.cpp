@@ -83,11 +83,11 @@ protected:
         project.SetFileName(LongFileName(AString((root / "p.tvp").string().c_str())));
         design = new COrvelSimDesign(GetProductFactory(), &project, L"Amp", false);
         project.AddDesign(design);
-        Manager().ReSyncSolutionFileName(false);
-        results = Manager().GetSolutionFileManager().GetWorkingCopy().DirPath();
+        results = Manager().GetResultsFolder().FilePath();
+        temp = Manager().GetTempFolder().FilePath();
         ASSERT_FALSE(results.empty());
-        temp = results + AString(L"temp/");
-        fs::create_directories(LongFileName(temp).NativePath());
+        ASSERT_EQ(temp, results + AString(L"temp/"));
+        ASSERT_TRUE(fs::is_directory(LongFileName(temp).NativePath()));
         instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
         ASSERT_NE(instance, nullptr);
         PlacePort(L"P1", L"1");
@@ -193,6 +193,27 @@ TEST_F(SolutionVariationTest, FileNamesSharedWithTheDefaultSolution)
     alternate->SetVersionID(7);
     OrvelSolutionVariation* shared = MakeVariation(alternate, L"w='1'", 7);
     EXPECT_EQ(shared->GetBaseName(), AString::Format(L"DV%ld_S4_V2.cir", dv));
+}
+
+TEST_F(SolutionVariationTest, FoldersOfADesignMadeBeforeItsProjectHadAFile)
+{
+    // The manager's folders are computed when the design is made; a design made before its
+    // project had a file names its files beside its solution file's working copy.
+    CProject later{L"Q"};
+    auto* other = new COrvelSimDesign(GetProductFactory(), &later, L"Late", false);
+    later.AddDesign(other);
+    later.SetFileName(LongFileName(AString((root / "q.tvp").string().c_str())));
+    OrvelSimSolutionMgr& manager = *other->GetSolutionMgr();
+    ASSERT_TRUE(manager.GetResultsFolder().IsEmpty());
+    manager.ReSyncSolutionFileName(false);
+    OrvelBaseSimulationSetup setup(&manager, 1, 0);
+    auto* owner = static_cast<OrvelBaseSolution*>(setup.CreateSolution(1, 0));
+    ASSERT_TRUE(setup.AddSolution(owner, nullptr));
+    OrvelSolutionVariation* v = MakeVariation(owner, L"", 0);
+    const AString folder = manager.GetSolutionFileManager().GetWorkingCopy().DirPath();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(v->GetResultsFile().FilePath(), folder + v->GetBaseName());
+    EXPECT_EQ(v->GetTempFile().FilePath(), folder + AString(L"temp/") + v->GetBaseName());
 }
 
 TEST_F(SolutionVariationTest, ResultFileFromTheTempFolderFirst)

@@ -142,9 +142,11 @@ TEST(Design, SolutionManagerBlockWrittenAsTheReadMethodSays)
     io::CBlockPtr sol = method0.FindBlock(L"SolutionManager");
     ASSERT_TRUE(sol && method0.Found());
     EXPECT_TRUE(sol->Empty());  // an empty "SimDataExtractors" is left out
+    // With read method 1 the solution manager of a design always adds its part.
     const io::CBlock method1 = Write(d, 1);
-    method1.FindBlock(L"SolutionManager");
-    EXPECT_FALSE(method1.Found());  // the solution manager wrote nothing
+    sol = method1.FindBlock(L"SolutionManager");
+    ASSERT_TRUE(sol && method1.Found());
+    EXPECT_TRUE(sol->Empty());
     EXPECT_EQ(d.GetISolutionMgr()->GetInitializationCount(), 1);
 }
 

@@ -285,6 +285,59 @@ TEST_F(DesignSyncTest, PasteBetweenDesigns)
     EXPECT_TRUE(BlockNames(to).empty());
 }
 
+// Pastes, undos and redos in turn, a new paste dropping what could be redone: the lists hold
+// what each step leaves, and the clones and blocks undone, dropped or kept are each freed
+// once (the sanitizer build tells a leak or a second free).
+TEST_F(DesignSyncTest, PasteUndoRedoKeepOwnershipExact)
+{
+    COrvelSimDesign* amp = MakeDesign(L"Amp");
+    COrvelSimDesign* two = MakeDesign(L"Two");
+    PlacePort(amp, L"P1", L"V1", L"noise1");
+    enum Op { kPaste, kPasteKeep, kUndo, kRedo };
+    struct Step {
+        Op op;
+        COrvelSimDesign* to;
+        std::vector<AString> sources;
+        std::vector<AString> blocks;
+    };
+    const Step steps[] = {
+        {kPaste, amp, {L"V1", L"V2"}, {L"noise1", L"noise2"}},
+        {kUndo, amp, {L"V1"}, {L"noise1"}},
+        {kPaste, amp, {L"V1", L"V2"}, {L"noise1", L"noise2"}},  // the undone paste is dropped
+        {kPaste, amp, {L"V1", L"V2", L"V3"}, {L"noise1", L"noise2", L"noise3"}},
+        {kUndo, amp, {L"V1", L"V2"}, {L"noise1", L"noise2"}},
+        {kRedo, amp, {L"V1", L"V2", L"V3"}, {L"noise1", L"noise2", L"noise3"}},
+        {kPasteKeep, two, {L"V1"}, {L"noise1"}},
+        {kPaste, two, {L"V1", L"V2"}, {L"noise1", L"noise2"}},
+        {kUndo, two, {L"V1"}, {L"noise1"}},
+        {kUndo, two, {}, {}},
+        {kRedo, two, {L"V1"}, {L"noise1"}},
+        {kPaste, two, {L"V1", L"V2"}, {L"noise1", L"noise2"}},
+    };
+    int i = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(i++);
+        AString error;
+        switch (step.op) {
+        case kPaste:
+        case kPasteKeep:
+            ASSERT_TRUE(PasteComponents(*amp, *step.to, {AString(L"P1")}, step.op == kPasteKeep, error))
+                << error.UTF8();
+            break;
+        case kUndo:
+            ASSERT_TRUE(step.to->Undo());
+            break;
+        case kRedo:
+            ASSERT_TRUE(step.to->Redo());
+            break;
+        }
+        EXPECT_EQ(SourceNames(step.to), step.sources);
+        EXPECT_EQ(BlockNames(step.to), step.blocks);
+        for (CCSSource* source : step.to->GetSourceMgr()->GetSources()) EXPECT_EQ(source->GetDesign(), step.to);
+    }
+    // The designs go with the project, histories and all.
+}
+
 TEST_F(DesignSyncTest, ASourceThatCannotBeClonedEndsNothingElse)
 {
     COrvelSimDesign* amp = MakeDesign(L"Amp");

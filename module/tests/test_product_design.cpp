@@ -355,7 +355,7 @@ TEST_F(ProductDesignTest, PropertyEditsOfComponentsAreLeftToTheirNotifications)
     design->GetSchematic().AddComponent(AString(L"R1"));
     AddSetup<CLNASetup>(design, instance, L"LNA1");
     OrvelSimSolutionMgr* solutions = design->GetSolutionMgr();
-    const OrvelSimulationSetup* host = solutions->GetSimulationSetups().front().get();
+    const OrvelSimulationSetup* host = solutions->GetSimulationSetups().front();
     struct Case {
         const char* what;
         std::vector<const wchar_t*> servers;  // null: not a property-change command

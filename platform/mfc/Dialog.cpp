@@ -195,7 +195,7 @@ BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
     return TRUE;
 }
 
-BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int width, int height, UINT flags)
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags)
 {
     CRect r = m_rect;
     if (!(flags & SWP_NOMOVE)) r.OffsetRect(x - r.left, y - r.top);
@@ -204,6 +204,8 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int width, int height, UINT f
         r.bottom = r.top + height;
     }
     m_rect = r;
+    if (insertAfter && !(flags & SWP_NOZORDER) && (m_style & WS_CHILD))
+        if (auto* dlg = dynamic_cast<CDialog*>(GetParent())) dlg->m_childAnchors[this] = insertAfter->GetDlgCtrlID();
     return TRUE;
 }
 
@@ -259,7 +261,7 @@ CWnd* CWnd::SetFocus()
 CWnd* CWnd::GetFocus()
 {
     auto& running = RunningDialogs();
-    return running.empty() ? nullptr : running.back()->m_focus;
+    return running.empty() ? nullptr : running.back()->GetFocusedControl();
 }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -577,7 +579,14 @@ void CDialog::CreateControls(const DialogResource& t)
         case ControlKind::Static:
         case ControlKind::Custom: w = std::make_unique<CWnd>(c.id, c.kind); break;
         }
-        w->SetWindowText(c.text ? c.text : L"");
+        if (auto* combo = dynamic_cast<CComboBox*>(w.get())) {
+            // The template's entries, each ended by a line break.
+            const AString entries(c.text ? c.text : L"");
+            for (std::size_t at = 0, end; (end = entries.find(L'\n', at)) != AString::npos; at = end + 1)
+                combo->AddString(AString(entries.substr(at, end - at)));
+        } else {
+            w->SetWindowText(c.text ? c.text : L"");
+        }
         w->m_rect = CRect(c.x, c.y, c.x + c.cx, c.y + c.cy);
         w->m_style = c.style | WS_CHILD;
         // Static texts may share an id (-1); only the first is reachable by id.
@@ -596,6 +605,7 @@ void CDialog::DestroyControls()
     // Embedded windows go first; they may still read the controls.
     std::vector<CWnd*> children;
     children.swap(m_children);
+    m_childAnchors.clear();
     for (CWnd* child : children) child->DestroyWindow();
     // Member controls bound to the template's controls lose their window with the dialog.
     for (auto& [id, w] : m_controls) {
@@ -716,6 +726,79 @@ void CDialog::AddChildWindow(CWnd* child)
 void CDialog::RemoveChildWindow(CWnd* child)
 {
     m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+    m_childAnchors.erase(child);
+    if (m_focus == child) m_focus = nullptr;
+}
+
+int CDialog::GetChildTabAnchor(const CWnd* child) const
+{
+    auto it = m_childAnchors.find(child);
+    return it == m_childAnchors.end() ? 0 : it->second;
+}
+
+CDialog* CDialog::ControlHost() const
+{
+    if (!m_running || !(m_style & WS_CHILD) || !(m_style & DS_CONTROL)) return nullptr;
+    auto* host = dynamic_cast<CDialog*>(m_pParentWnd);
+    return host && host->m_running ? host : nullptr;
+}
+
+CDialog* CDialog::NavigationRoot()
+{
+    CDialog* root = this;
+    for (int depth = 0; depth < 64; ++depth) {
+        CDialog* host = root->ControlHost();
+        if (!host) break;
+        root = host;
+    }
+    return root;
+}
+
+CWnd* CDialog::Innermost(CWnd* focus)
+{
+    // A DS_CONTROL child holding the focus answers with its focused control.
+    for (int depth = 0; depth < 64; ++depth) {
+        auto* page = dynamic_cast<CDialog*>(focus);
+        if (!page || !page->ControlHost()) break;
+        focus = page->m_focus;
+    }
+    return focus;
+}
+
+CWnd* CDialog::GetFocusedControl() const { return Innermost(m_focus); }
+
+void CDialog::LoseFocus(CWnd* old, CWnd* to)
+{
+    // A DS_CONTROL child holding the focus passes the loss on to its focused control.
+    for (int depth = 0; old && depth < 64; ++depth) {
+        auto* page = dynamic_cast<CDialog*>(old);
+        if (!page || !page->ControlHost()) break;
+        old = page->m_focus;
+        page->m_focus = nullptr;
+    }
+    if (old) old->OnKillFocus(to);
+}
+
+void CDialog::CollectTabStops(std::vector<std::pair<CDialog*, CWnd*>>& stops)
+{
+    auto pagesAfter = [this, &stops](int anchor) {
+        for (CWnd* child : m_children) {
+            auto* page = dynamic_cast<CDialog*>(child);
+            if (page && page->ControlHost() == this && page->IsWindowVisible() && GetChildTabAnchor(page) == anchor)
+                page->CollectTabStops(stops);
+        }
+    };
+    for (int id : m_order) {
+        stops.emplace_back(this, m_controls[id]);
+        pagesAfter(id);
+    }
+    // Children put behind no control of this dialog come last.
+    for (CWnd* child : m_children) {
+        auto* page = dynamic_cast<CDialog*>(child);
+        const int anchor = GetChildTabAnchor(child);
+        if (page && page->ControlHost() == this && page->IsWindowVisible() && (anchor == 0 || !m_controls.count(anchor)))
+            page->CollectTabStops(stops);
+    }
 }
 
 CDialog* CDialog::FindEmbeddedDialog(int id) const
@@ -726,6 +809,14 @@ CDialog* CDialog::FindEmbeddedDialog(int id) const
         if (child->IsWindowVisible())
             if (CDialog* d = child->FindEmbeddedDialog(id)) return d;
     return nullptr;
+}
+
+std::vector<CDialog*> CDialog::GetShownChildDialogs() const
+{
+    std::vector<CDialog*> shown;
+    for (CWnd* child : m_children)
+        if (auto* d = dynamic_cast<CDialog*>(child); d && d->IsRunning() && d->IsWindowVisible()) shown.push_back(d);
+    return shown;
 }
 
 CWnd* CDialog::GetEmbeddedFocusedControl() const
@@ -769,6 +860,19 @@ void CDialog::OnOK()
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::OnClose()
+{
+    if (!OnCmdMsg(static_cast<UINT>(IDCANCEL), BN_CLICKED, nullptr)) OnCancel();
+}
+
+bool CDialog::CloseByUser()
+{
+    if (!m_running || m_ended) return false;
+    OnClose();
+    PumpMessages();
+    return true;
+}
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
 {
@@ -835,14 +939,34 @@ bool CDialog::CanTakeFocus(const CWnd* w) const
     return w->GetKind() != ControlKind::Static && w->GetKind() != ControlKind::GroupBox;
 }
 
+bool CDialog::TakeFocusFor(CWnd* child, CWnd* to)
+{
+    if (CDialog* host = ControlHost(); host && host->m_focus != this && !host->TakeFocusFor(this, to)) return false;
+    CWnd* old = m_focus;
+    if (old == child) return true;
+    m_focus = child;
+    LoseFocus(old, to);
+    return m_focus == child;
+}
+
 bool CDialog::ChangeFocus(CWnd* target)
 {
+    if (CDialog* host = ControlHost(); host && host->m_focus != this) {
+        // The focus comes into this child from elsewhere in its host: whatever held it
+        // there loses it first.
+        CWnd* old = NavigationRoot()->GetFocusedControl();
+        if (!host->TakeFocusFor(this, target)) return false;
+        m_focus = target;
+        if (target) target->OnSetFocus(old);
+        return m_focus == target;
+    }
     if (target == m_focus) return true;
     CWnd* old = m_focus;
+    CWnd* lost = Innermost(old);
     m_focus = target;
-    if (old) old->OnKillFocus(target);
+    LoseFocus(old, target);
     if (m_focus != target) return false;  // the old control took the focus back
-    if (target) target->OnSetFocus(old);
+    if (target) target->OnSetFocus(lost);
     return m_focus == target;
 }
 
@@ -869,17 +993,19 @@ void CDialog::GotoDlgCtrl(CWnd* control)
 
 void CDialog::Navigate(bool backward)
 {
-    if (m_order.empty()) return;
-    const int n = static_cast<int>(m_order.size());
+    std::vector<std::pair<CDialog*, CWnd*>> stops;
+    CollectTabStops(stops);
+    if (stops.empty()) return;
+    const int n = static_cast<int>(stops.size());
+    CWnd* focus = GetFocusedControl();
     int at = -1;
     for (int i = 0; i < n; ++i)
-        if (m_controls[m_order[static_cast<std::size_t>(i)]] == m_focus) at = i;
+        if (stops[static_cast<std::size_t>(i)].second == focus) at = i;
     if (at < 0) at = backward ? 0 : n - 1;
     for (int step = 1; step <= n; ++step) {
-        int i = ((at + (backward ? -step : step)) % n + n) % n;
-        CWnd* w = m_controls[m_order[static_cast<std::size_t>(i)]];
-        if (CanTakeFocus(w)) {
-            GotoDlgCtrl(w);
+        const auto& [owner, w] = stops[static_cast<std::size_t>(((at + (backward ? -step : step)) % n + n) % n)];
+        if (owner->CanTakeFocus(w)) {
+            owner->GotoDlgCtrl(w);
             return;
         }
     }
@@ -887,19 +1013,21 @@ void CDialog::Navigate(bool backward)
 
 void CDialog::RouteKey(MSG& msg)
 {
-    // The window the key is for and its parents up to the dialog see it first.
+    // The window the key is for and its parents up to the dialog see it first; a child
+    // dialog acting as a control leaves the navigation to its host.
+    CDialog* root = NavigationRoot();
     for (CWnd* w = msg.hwnd; w; w = w->GetParent()) {
         if (w->PreTranslateMessage(&msg)) return;
-        if (w == this) break;
+        if (w == root) break;
     }
-    if (msg.message != WM_KEYDOWN || m_ended) return;
+    if (msg.message != WM_KEYDOWN || root->m_ended) return;
     if (msg.wParam == static_cast<WPARAM>(VK_TAB)) {
-        Navigate(GetKeyState(VK_SHIFT) < 0);
+        root->Navigate(GetKeyState(VK_SHIFT) < 0);
     } else if (msg.wParam == static_cast<WPARAM>(VK_RETURN)) {
-        CWnd* f = m_focus;
+        CWnd* f = root->GetFocusedControl();
         const bool button = f && (f->GetKind() == ControlKind::PushButton || f->GetKind() == ControlKind::DefPushButton);
-        const int id = button ? f->GetDlgCtrlID() : m_defId;
-        if (id) ClickButton(id);
+        const int id = button ? f->GetDlgCtrlID() : root->m_defId;
+        if (id) root->ClickButton(id);
     }
 }
 
@@ -909,7 +1037,7 @@ bool CDialog::PressKey(int virtualKey, bool shift)
     {
         CKeyHeld held(VK_SHIFT, shift);
         MSG msg;
-        msg.hwnd = m_focus;
+        msg.hwnd = GetFocusedControl();
         msg.message = WM_KEYDOWN;
         msg.wParam = static_cast<WPARAM>(virtualKey);
         RouteKey(msg);
@@ -948,6 +1076,12 @@ void CDialog::PumpMessages()
             msg.hwnd->OnChar(static_cast<UINT>(msg.wParam), 1, 0);
     }
     m_posted.clear();
+    // Child dialogs acting as controls deliver theirs with the host's.
+    const std::vector<CWnd*> children = m_children;
+    for (CWnd* child : children) {
+        if (std::find(m_children.begin(), m_children.end(), child) == m_children.end()) continue;
+        if (auto* page = dynamic_cast<CDialog*>(child); page && page->ControlHost() == this) page->PumpMessages();
+    }
 }
 
 bool CDialog::ClickButton(int id)

@@ -111,7 +111,8 @@ public:
     void ScreenToClient(CRect* rect) const;
     BOOL MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
     // Moves and sizes the window unless the flags say otherwise (SWP_NOMOVE, SWP_NOSIZE);
-    // z-order and activation are not kept.
+    // activation is not kept. A child window of a dialog put behind one of the dialog's
+    // controls (insertAfter, without SWP_NOZORDER) takes its place in the Tab order there.
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
     DWORD GetStyle() const { return m_visible ? (m_style | WS_VISIBLE) : (m_style & ~WS_VISIBLE); }
     DWORD GetExStyle() const { return m_exStyle; }
@@ -319,9 +320,17 @@ public:
     void AddChildWindow(CWnd* child);
     void RemoveChildWindow(CWnd* child);
     CDialog* FindEmbeddedDialog(int id) const override;
+    // The child dialogs that are shown in this one (visible, with a window), in the order
+    // they were added.
+    std::vector<CDialog*> GetShownChildDialogs() const;
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    // WM_CLOSE (the title bar's close button): by default the dialog cancels, as with its
+    // Cancel button.
+    virtual void OnClose();
+    // The user closes the dialog from its title bar; false when it is not running.
+    bool CloseByUser();
     virtual void DoDataExchange(CDataExchange*) {}
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     void EndDialog(int result);
@@ -365,8 +374,12 @@ public:
     // Clicks into the control and types the characters one by one.
     bool TypeChars(int id, const AString& chars);
 
-    // The control holding the focus, or null.
-    CWnd* GetFocusedControl() const { return m_focus; }
+    // The control holding the focus, or null; a control of a child dialog that acts as a
+    // control of this one (DS_CONTROL) when the focus is there.
+    CWnd* GetFocusedControl() const;
+    // The id of the control a child window was put behind in the Tab order (SetWindowPos),
+    // 0 when none.
+    int GetChildTabAnchor(const CWnd* child) const;
     CWnd* GetEmbeddedFocusedControl() const override;
     // Tells the dialog that its focus moved to a control (it gives it the focus if needed,
     // selects an edit's text and makes a push button, else the template's default
@@ -391,6 +404,22 @@ private:
     bool CanTakeFocus(const CWnd* w) const;
     // Moves the focus; true when it ends on the target.
     bool ChangeFocus(CWnd* target);
+    // The parent dialog when this dialog acts as one of its controls (DS_CONTROL), else null.
+    CDialog* ControlHost() const;
+    // The outermost dialog of the ControlHost chain (this one when it has no host).
+    CDialog* NavigationRoot();
+    // Takes the focus away from `old` (a control, or a DS_CONTROL child holding the focus),
+    // telling the control that loses it.
+    static void LoseFocus(CWnd* old, CWnd* to);
+    // The control a focus holder stands for (through DS_CONTROL children).
+    static CWnd* Innermost(CWnd* focus);
+    // Makes the child (a DS_CONTROL child dialog) this dialog's focus holder, up to the
+    // outermost host; `to` is the control that gets the focus. False when the control
+    // losing it took it back.
+    bool TakeFocusFor(CWnd* child, CWnd* to);
+    // The controls Tab visits: this dialog's in template order with those of the DS_CONTROL
+    // children after the control each was put behind.
+    void CollectTabStops(std::vector<std::pair<CDialog*, CWnd*>>& stops);
     // Routes a key message: PreTranslateMessage from the window up to the dialog, then
     // the dialog's navigation.
     void RouteKey(MSG& msg);
@@ -406,6 +435,7 @@ private:
     std::vector<int> m_order;
     std::vector<MSG> m_posted;
     std::vector<CWnd*> m_children;
+    std::map<const CWnd*, int> m_childAnchors;
     CWnd* m_focus = nullptr;
     int m_defId = 0;
     bool m_running = false;

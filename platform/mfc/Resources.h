@@ -30,9 +30,13 @@ constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 constexpr DWORD CBS_SORT = 0x0100;
+// A child dialog that acts as a control of its parent dialog: its controls join the
+// parent's focus and Tab order (placed after the control it was put behind).
+constexpr DWORD DS_CONTROL = 0x0400;
 
 // A control of a dialog template; its place (in the dialog's client coordinates) and its
-// style bits (a sorted combo box: CBS_SORT) are optional.
+// style bits (a sorted combo box: CBS_SORT) are optional. The text of a combo box lists
+// its entries, each ended by "\n" (the box starts with no text and no selection).
 struct ControlResource {
     int id;
     ControlKind kind;

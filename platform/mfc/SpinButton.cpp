@@ -49,6 +49,15 @@ int CSpinButtonCtrl::GetPos() const
     return m_pos;
 }
 
+int CSpinButtonCtrl::GetPos32(BOOL* error) const
+{
+    int number = 0;
+    const CWnd* buddy = GetBuddy();
+    const bool read = buddy && buddy->GetWindowText().Trimmed().IsNumber(number);
+    if (error) *error = buddy && (!read || Clamp(number) != number) ? TRUE : FALSE;
+    return GetPos();
+}
+
 bool CSpinButtonCtrl::ClickArrow(bool up)
 {
     if (!HasWindow() || !IsWindowVisible() || !IsWindowEnabled()) return false;

@@ -21,6 +21,10 @@ public:
     // when it has one (a number outside the range is clamped), else the last position.
     int SetPos(int pos);
     int GetPos() const;
+    // The position as GetPos reads it; *error (when given) tells whether the buddy's text
+    // was not a number within the range (the answer then is the clamped number, or the
+    // last position).
+    int GetPos32(BOOL* error) const;
 
     // A user's click on the up (true) or down arrow: one step towards upper or lower, the
     // result written into the buddy. False (nothing changes) when the control has no

@@ -54,6 +54,10 @@ bool CScriptedUiDriver::ParseScript(const AString& text, UiScript& script, AStri
             result.actions.push_back(UiAction{UiAction::Key, 0, step});
             continue;
         }
+        if (step == L"close") {
+            result.actions.push_back(UiAction{UiAction::Close, 0, AString()});
+            continue;
+        }
         std::size_t space = step.find_first_of(L" \t");
         if (space == AString::npos) return fail(L"missing control id in '" + step + L"'");
         AString verb = AString(step.substr(0, space));
@@ -73,7 +77,7 @@ bool CScriptedUiDriver::ParseScript(const AString& text, UiScript& script, AStri
             action.kind = UiAction::Type;
         else if (verb == L"page")
             action.kind = UiAction::Page;
-        else if (verb == L"tab" || verb == L"shift+tab" || verb == L"enter")
+        else if (verb == L"tab" || verb == L"shift+tab" || verb == L"enter" || verb == L"close")
             return fail(L"a key takes no control id in '" + step + L"'");
         else
             return fail(L"unknown action '" + verb + L"'");
@@ -104,6 +108,7 @@ bool PerformUiAction(CDialog& dlg, const UiAction& a)
     case UiAction::Type: return dlg.TypeChars(a.id, a.value);
     case UiAction::Page: return dlg.ClickTab(a.id);
     case UiAction::Key: return dlg.PressKey(a.value == L"enter" ? VK_RETURN : VK_TAB, a.value == L"shift+tab");
+    case UiAction::Close: return dlg.CloseByUser();
     }
     return false;
 }
@@ -116,15 +121,18 @@ bool CScriptedUiDriver::AddScript(const AString& text, AString* error)
     return true;
 }
 
-void CScriptedUiDriver::RunDialog(CDialog& dlg)
+namespace {
+
+// The controls of the dialog, then those of the child dialogs it shows in itself (the
+// first of an id wins).
+void RecordControls(CDialog& dlg, UiDialogRecord& rec, int depth)
 {
-    UiDialogRecord rec;
-    rec.templateId = dlg.GetTemplateId();
-    rec.title = dlg.GetWindowText();
     for (int id : dlg.ControlIds()) {
         CWnd* w = dlg.GetDlgItem(id);
+        if (rec.texts.count(id)) continue;
         rec.texts[id] = w->GetWindowText();
         rec.visible[id] = w->IsWindowVisible();
+        rec.enabled[id] = w->IsWindowEnabled();
         switch (w->GetKind()) {
         case ControlKind::CheckBox:
         case ControlKind::RadioButton: rec.checks[id] = static_cast<CButton*>(w)->GetCheck(); break;
@@ -133,6 +141,18 @@ void CScriptedUiDriver::RunDialog(CDialog& dlg)
         default: break;
         }
     }
+    if (depth >= 8) return;
+    for (CDialog* child : dlg.GetShownChildDialogs()) RecordControls(*child, rec, depth + 1);
+}
+
+} // namespace
+
+void CScriptedUiDriver::RunDialog(CDialog& dlg)
+{
+    UiDialogRecord rec;
+    rec.templateId = dlg.GetTemplateId();
+    rec.title = dlg.GetWindowText();
+    RecordControls(dlg, rec, 0);
     m_running.push_back(&rec);
     if (!m_scripts.empty() && (m_scripts.front().templateId == 0 || m_scripts.front().templateId == rec.templateId)) {
         UiScript script = std::move(m_scripts.front());

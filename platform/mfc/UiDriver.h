@@ -21,11 +21,12 @@ private:
 
 // One step of a user: set a control's text, tick, select, click, click into a control
 // (Focus), type characters into it (Type), press a key on the focused control (Key:
-// value "tab", "shift+tab" or "enter", no id), or click a tab of the property sheet in
-// the dialog (Page: id is the tab's index, from 0). Controls of the page shown are
-// reached by their ids like the dialog's own.
+// value "tab", "shift+tab" or "enter", no id), click a tab of the property sheet in
+// the dialog (Page: id is the tab's index, from 0), or close the dialog from its title
+// bar (Close, no id). Controls of the page shown (a sheet's page, or a child dialog the
+// dialog shows in itself) are reached by their ids like the dialog's own.
 struct UiAction {
-    enum Kind { Text, Check, Select, Click, Focus, Type, Key, Page };
+    enum Kind { Text, Check, Select, Click, Focus, Type, Key, Page, Close };
     Kind kind;
     int id;
     AString value;
@@ -42,8 +43,9 @@ struct UiScript {
 };
 
 // What a scripted driver saw of one dialog: its state when handed over (after
-// OnInitDialog), the problems of its actions, the focus and the red controls after them,
-// the message boxes shown and how it ended.
+// OnInitDialog; with the controls of the child dialogs it shows in itself), the problems
+// of its actions, the focus and the red controls after them, the message boxes shown and
+// how it ended.
 struct UiDialogRecord {
     UINT templateId = 0;
     AString title;
@@ -51,6 +53,7 @@ struct UiDialogRecord {
     std::map<int, int> checks;
     std::map<int, std::vector<AString>> lists;
     std::map<int, bool> visible;
+    std::map<int, bool> enabled;
     std::vector<AString> errors;
     int focus = 0;                      // id of the focused control after the script, 0 none
     int pageFocus = 0;                  // the same in the embedded page shown (a sheet's), 0 none
@@ -68,7 +71,8 @@ public:
     void AddScript(UiScript script) { m_scripts.push_back(std::move(script)); }
     // Adds a script written as "text 1179=FFT; check 1176=1; select 1179=FFT; click 1",
     // optionally led by "dialog 516:"; further steps are "focus 1001", "type 1001=2mm",
-    // "tab", "shift+tab", "enter" and "page 2". False with the error when it does not parse.
+    // "tab", "shift+tab", "enter", "page 2" and "close". False with the error when it does
+    // not parse.
     bool AddScript(const AString& text, AString* error = nullptr);
     static bool ParseScript(const AString& text, UiScript& script, AString* error = nullptr);
 

@@ -186,7 +186,8 @@ TEST_F(SetupBaseTest, HostSetupKeepsTheStoredId)
     ASSERT_EQ(Solutions().GetIDServer().FetchNextUniqueID(), 1);
     Solutions().AddSimulation(new OrvelSimulationSetup(&Solutions(), AString(L"other")), nullptr);
     Solutions().AddSimulation(new OrvelSimulationSetup(&Solutions(), AString(L"other2")), nullptr);
-    ASSERT_EQ(Solutions().GetIDServer().FetchNextUniqueID(), 3);
+    // The setups and their default solutions take ids from the one server.
+    ASSERT_EQ(Solutions().GetIDServer().FetchNextUniqueID(), 5);
 
     auto read = ReadBack("$begin 'S'\n$begin 'SimSetup'\n  SimSetupID=7\n  Name='DC1'\n$end 'SimSetup'\n$end 'S'\n");
     EXPECT_EQ(read->GetSimSetupID(), 7);
@@ -200,11 +201,17 @@ TEST_F(SetupBaseTest, HostSetupKeepsTheStoredId)
     EXPECT_FALSE(setup->CreateSimulationSetup());  // one exists
     EXPECT_EQ(setup->GetSimulationSetup(), host);
 
-    // An id below the server's next one is not handed out again: the server never goes back.
+    // A stored id below the server's next one is the setup's again when no object of the
+    // design has it (setup 2 was deleted with its solution), and a new one from the server
+    // when one has it (3 is the second setup's solution).
     auto low = ReadBack("$begin 'S'\n$begin 'SimSetup'\n  SimSetupID=2\n  Name='DC2'\n$end 'SimSetup'\n$end 'S'\n");
     Solutions().DeleteSimulationSetup(2, nullptr);
     EXPECT_TRUE(low->CreateSimulationSetup());
-    EXPECT_EQ(low->GetSimSetupID(), 8);
+    EXPECT_EQ(low->GetSimSetupID(), 2);
+    auto taken = ReadBack("$begin 'S'\n$begin 'SimSetup'\n  SimSetupID=3\n  Name='DC3'\n$end 'SimSetup'\n$end 'S'\n");
+    const long next = Solutions().GetIDServer().FetchNextUniqueID();
+    EXPECT_TRUE(taken->CreateSimulationSetup());
+    EXPECT_GE(taken->GetSimSetupID(), next);
 
     setup->SetName(L"Bias");
     EXPECT_EQ(host->GetName(), L"Bias");

@@ -343,7 +343,7 @@ TEST_F(SetupTreeTest, ReopenedSetupsGetTheirHostSetupsUnderTheStoredIds)
     COrvelSimSetupMgr& setups = *reopened.GetSetupMgr();
     ASSERT_EQ(setups.GetDataBlocks().size(), 3u);
     OrvelSolutionMgr& solutions = *reopened.GetSolutionMgr();
-    EXPECT_EQ(solutions.FindSimulationSetup(id1), nullptr) << "reading makes no host-side setup";
+    EXPECT_NE(solutions.FindSimulationSetup(id1), nullptr) << "reading gives the setups their host-side setups";
     setups.CreateMissingSimulationSetups();
     for (auto [name, id] : {std::pair{L"S1", id1}, std::pair{L"S2", id2}}) {
         auto* setup = dynamic_cast<COrvelSimSetup*>(setups.GetByName(name));

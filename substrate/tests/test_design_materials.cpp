@@ -10,6 +10,7 @@
 #include "platform/host/design/Project.h"
 #include "platform/host/materials/Material.h"
 #include "substrate/SubstrateDef.h"
+#include "substrate/SubstrateListing.h"
 #include "substrate/tests/substrate_test_text.h"
 
 #include <memory>
@@ -214,7 +215,8 @@ TEST(SubstrateDesign, RemovedDefinitionLeavesItsTemporaryMaterialsForUndo)
 }
 
 // The conductor's temporary material: made for metals given by value, removed once the
-// conductor names a material, made again (under the first free number) when it no longer does.
+// conductor names a material, made again (under the first free number) when it no longer
+// does; a layer's replaced material takes the first free number too.
 TEST(SubstrateDesign, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
 {
     CProject project(L"P");
@@ -243,12 +245,23 @@ TEST(SubstrateDesign, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
     EXPECT_EQ(stack.front().material, stack.back().material);  // the ground is the same metal
     EXPECT_NE(materials.FindMaterial(layer), nullptr);           // the layer's stays
 
+    // A changed Er replaces the layer's material under the first free number, now the
+    // conductor's old one.
+    ASSERT_EQ(layer, AString(L"_temp_2"));
+    def.GetDielectricPart()->Param(kParamEr).m_strValue = AString(L"4.5");
+    def.GetLayerStack(stack);
+    EXPECT_EQ(def.GetDielectricTempName(0), AString(L"_temp_1"));
+    EXPECT_EQ(materials.FindMaterial(layer), nullptr);
+    double er = 0;
+    ASSERT_TRUE(materials.FindMaterial(AString(L"_temp_1"))->GetMaterialData(CMatProperty::kRelPermittivity, er));
+    EXPECT_DOUBLE_EQ(er, 4.5);
+
     metals->SetMetals({});
     ASSERT_TRUE(metals->AddMetal(AString(L"2.44"), AString(L"1um"), kRefValue, 0));
     def.GetLayerStack(stack);
-    EXPECT_EQ(def.GetMetalTempName(), AString(L"_temp_1"));
+    EXPECT_EQ(def.GetMetalTempName(), AString(L"_temp_2"));
     double sigma = 0;
-    ASSERT_TRUE(materials.FindMaterial(AString(L"_temp_1"))->GetMaterialData(CMatProperty::kBulkConductivity, sigma));
+    ASSERT_TRUE(materials.FindMaterial(AString(L"_temp_2"))->GetMaterialData(CMatProperty::kBulkConductivity, sigma));
     EXPECT_DOUBLE_EQ(sigma, 1e8 / 2.44);
 }
 
@@ -290,4 +303,30 @@ TEST(SubstrateDesign, EditedTemporaryMaterialIsMadeAgain)
         EXPECT_TRUE(CSubstrateDef::MaterialMatches(*now, map));
         EXPECT_EQ(materials.GetCount(), 2u);
     }
+}
+
+// The account automation lists: a definition whose stored kinds make no parts is told as
+// such, and one name picks one definition.
+TEST(SubstrateDesign, ListingTellsDefinitionsWithoutParts)
+{
+    CProject project(L"P");
+    DesignFixture f(project, L"D");
+    auto* odd = new CSubstrateDef(&f.design);
+    odd->ReadFromBlock(Parse("$begin 'SubstrateData'\nName='Odd'\nType=11\nMetalSpecifyType=3\n$end 'SubstrateData'\n"));
+    ASSERT_TRUE(f.design.GetDataBlockMgr()->AddDataBlock(f.Instance(), odd));
+    auto* plain = new CSubstrateDef(&f.design);
+    plain->SetName(AString(L"Plain"));
+    ASSERT_TRUE(f.design.GetDataBlockMgr()->AddDataBlock(f.Instance(), plain));
+
+    AString text;
+    ASSERT_TRUE(DescribeSubstrateDefs(f.design.GetDataBlocks(), AString(L"odd"), text));
+    EXPECT_EQ(text.UTF8(), "substrate 'Odd': no dielectric kind this build knows\n"
+                           "  metals: none (stored metal kind 3)\n"
+                           "  layer stack, bottom first: none\n"
+                           "  temporary materials: none\n");
+    text.clear();
+    ASSERT_TRUE(DescribeSubstrateDefs(f.design.GetDataBlocks(), AString(), text));
+    EXPECT_NE(text.Find(AString(L"substrate 'Plain': MS (kind 0)\n  parameters: H=1mm Er=2.2")), -1);
+    EXPECT_NE(text.Find(AString(L"  metals by material: none\n")), -1);
+    EXPECT_FALSE(DescribeSubstrateDefs(f.design.GetDataBlocks(), AString(L"Nothing"), text));
 }

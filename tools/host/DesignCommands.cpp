@@ -18,7 +18,9 @@
 #include "tools/host/ProductSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/SetupSteps.h"
+#include "tools/host/SubstrateSteps.h"
 #include "tools/host/SyncSteps.h"
+#include "tools/host/SubstrateDialogSteps.h"
 
 #include "platform/host/core/TabFile.h"
 
@@ -539,6 +541,10 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (libraryHandled) return libraryOk;
     const bool serverOk = RunNportServerStep(w, libraryHandled, error);
     if (libraryHandled) return serverOk;
+    const bool substrateOk = RunSubstrateStep(
+        s.ProjectObject(), [](void* session, const std::string& name) { return static_cast<Session*>(session)->Find(name); },
+        &s, w, libraryHandled, error);
+    if (libraryHandled) return substrateOk;
     if (w.size() < 2) {
         error = op + ": no design named";
         return false;
@@ -596,6 +602,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     // A setup's output-quantity catalogue: each set with its report and result names.
     if (op == "catalog") return need(3) && RunScriptStep(d, L"Catalog", {text(2)}, error, L"SimSetup");
     // The design's ports, through the "Port" script module.
+    const bool substrateDialogOk = RunSubstrateDialogStep(d, s.Desktop(), w, handled, error);
+    if (handled) return substrateDialogOk;
     const bool portOk = RunPortSourceStep(d, w, handled, error);
     if (handled) return portOk;
     const bool referenceOk = RunPortReferenceStep(d, w, handled, error);
@@ -713,7 +721,7 @@ const char* DesignCommandsUsage()
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
                                      PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
-                                     LibraryCosimStepsUsage() + NportStepsUsage() +
+                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
                                      "                            set: report name -> result name) |\n"
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"

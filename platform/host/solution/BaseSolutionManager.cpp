@@ -235,6 +235,11 @@ io::ReadError BaseSolutionManager::ReadSolutionDefinitions()
 {
     io::CBlock definition{AString(kDefinitionBlock)};
     if (m_files.LoadDefinition(definition) != SolutionFileManager::kOK) return io::kReadOK;  // nothing stored
+    // The ids the solution file's objects hold are never handed out again.
+    long last = 0;
+    if (const io::CBlock_named_value* next = definition.FindValue(AString(kNextUniqueID));
+        next && next->Value().Query(last) && last >= FetchNextUniqueID())
+        ResetNextUniqueID(definition);
     bool whole = true;
     for (auto it = definition.begin(); it != definition.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);

@@ -179,7 +179,7 @@ public:
     // solutions along), gets the manager's definition block and those of the setups and
     // solutions, and is written from the working copy (UpdateOriginal); the project is
     // told. Answers UpdateOriginal's result.
-    int SaveSolutionFile();
+    virtual int SaveSolutionFile();
     // After a recovery: drops the recovered blocks of setups the design no longer has
     // (a setup id not listed) and of solutions neither listed nor registered. Answers how
     // many were dropped.

@@ -30,3 +30,10 @@ bool CHBLNAFreqSolutionDefinition::IsSameDefinition(const ISolutionDefinition& o
     return FrequencySolutionDefinition::IsSameDefinition(other) &&
            static_cast<const CHBLNAFreqSolutionDefinition&>(other).m_block == m_block;
 }
+
+std::vector<SweepDefinition*> CHBLNAFreqSolutionDefinition::GetSweepDefinitions() const
+{
+    std::vector<SweepDefinition*> sweeps;
+    for (const auto& sweep : m_sweeps) sweeps.push_back(sweep.get());
+    return sweeps;
+}
