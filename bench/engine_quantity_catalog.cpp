@@ -80,11 +80,15 @@ void BM_QuantityCatalog(benchmark::State& state)
     size_t names = 0;
     size_t bytes = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         big.setup.RemoveCatalog();
         const size_t before = HeapInUse();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(big.setup.BuildQuantityCatalog(2, false));
+        state.PauseTiming();
         bytes = HeapInUse() - before;
         names = big.setup.FindCatalog()->CountNames();
+        state.ResumeTiming();
     }
     state.counters["names"] = static_cast<double>(names);
     state.counters["bytes_per_name"] = names ? static_cast<double>(bytes) / static_cast<double>(names) : 0.0;

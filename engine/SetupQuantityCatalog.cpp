@@ -30,10 +30,11 @@ bool OrvelBaseSimulationSetup::BuildQuantityCatalog(int mode, bool topLevelOnly)
 {
     ProbeQuantities found;
     if (!CollectProbeQuantities(found, nullptr, mode, topLevelOnly)) return false;
+    // Only the current version's catalogue is ever asked for: older ones go with the one
+    // replaced, before the new one takes their memory.
+    m_catalogs.clear();
     auto catalog = std::make_unique<QuantityCatalog>(mode, topLevelOnly);
     catalog->Build(found, MakeCatalogRequest(mode));
-    // Only the current version's catalogue is ever asked for: older ones go with it.
-    m_catalogs.clear();
     m_catalogs.emplace(GetVersionID(), std::move(catalog));
     return true;
 }

@@ -71,7 +71,9 @@ public:
     void SetIntegrationMethod(int method) override { m_integrationMethod = method; }
     bool GetDynLinkOutputVars() const override { return m_dynLinkOutputVars; }
     void SetDynLinkOutputVars(bool on) override { m_dynLinkOutputVars = on; }
-    void UpdateSimulationSetups() override {}
+    // Every host-side setup builds its output-quantity catalogue again, with everything it
+    // can offer (the dynamic-link output setting changed).
+    void UpdateSimulationSetups() override;
     bool GetPortReferenceData(const AString& keyCompare, const AString& pinName, const std::vector<double>& frequencies,
                               IComponent* component, std::vector<AComplex>& values) override;
 

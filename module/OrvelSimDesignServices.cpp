@@ -208,3 +208,9 @@ void COrvelSimDesign::OnPropertyChange(BrevixCommand* command, IDesignInstance* 
     CCSCircuit::OnPropertyChange(command, instance);
     if (OrvelSimSolutionMgr* solutions = GetSolutionMgr()) solutions->SelectBestVariations(command);
 }
+
+void COrvelSimDesign::UpdateSimulationSetups()
+{
+    if (OrvelSimSolutionMgr* solutions = GetSolutionMgr())
+        for (const auto& setup : solutions->GetSimulationSetups()) setup->BuildQuantityCatalog(7, false);
+}

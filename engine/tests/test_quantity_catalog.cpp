@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "catalog_fixture.h"
+#include "engine/OrvelSimulationSetup.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Block.h"
 #include "platform/host/nport/NportDataObject.h"
@@ -471,6 +472,26 @@ TEST(QuantityCatalog, UnsplittableCurrentNamesAreSkipped)
     CheckPairs(*setup, {{1, L"I1(RES_R1)", L"I1(RR1)"}}, "odd name");
     for (const auto& pair : setup->GetQuantitySet(1)) EXPECT_FALSE(pair.first.Contains(L"odd")) << pair.first.UTF8();
     EXPECT_TRUE(asserts.Has("comptokens.size() == 3", "OrvelBaseSimulationSetup"));
+}
+
+}  // namespace
+
+namespace {
+
+// A change of the design's dynamic-link setting has every setup build its catalogue again
+// with everything it can offer, sub-designs included.
+TEST(QuantityCatalog, DesignRebuildsEverySetupsCatalogue)
+{
+    CatalogBench b;
+    CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"});
+    OrvelSimSolutionMgr* solutions = b.top.GetSolutionMgr();
+    ASSERT_NE(solutions, nullptr);
+    auto* setup = new OrvelSimulationSetup(solutions, AString(L"S1"));
+    solutions->AddSimulation(setup, nullptr);
+    ASSERT_TRUE(setup->BuildQuantityCatalog(3, true));
+    b.top.UpdateSimulationSetups();
+    EXPECT_EQ(setup->GetCatalogType(), 7);
+    EXPECT_EQ(setup->GetQuantitySet(0).size(), 2u);
 }
 
 }  // namespace
