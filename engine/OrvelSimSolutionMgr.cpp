@@ -4,6 +4,7 @@
 
 #include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSolutionVariation.h"
+#include "extract/OrvelSimDataExtractor.h"
 #include "module/IOrvelDesign.h"
 #include "module/ModuleDesktop.h"
 #include "module/OrvelSimDesign.h"
@@ -211,6 +212,8 @@ void OrvelSolutionMgr::SaveVariationResults(const SolutionVariationKey& key)
         PostSaveProblem(L"The results of '" + setup->GetName() +
                         L"' could not be registered in the design's solution file: they will not be found after "
                         L"the project is closed.");
+    // The solution's reports see the new results: its extractor rebuilds its port data.
+    if (OrvelSimDataExtractor* extractor = solution->GetDataExtractor()) extractor->InvalidateCachedVersion();
     if (m_design) m_design->UpdateSparamDisplayData(solution, key.GetDesignVariationKey());
 }
 

@@ -9,8 +9,10 @@
 #include "platform/host/core/IDServer.h"
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/solution/HierarchySolutionManager.h"
+#include "platform/host/solution/SolutionReporter.h"
 #include "platform/host/values/VariableValues.h"
 
+#include <bitset>
 #include <functional>
 #include <list>
 #include <map>
@@ -23,8 +25,11 @@ class IOrvelDesign;
 class OrvelBaseSimulationSetup;
 class OrvelBaseSolution;
 class OrvelSolutionVariation;
+class IValueParser;
+class SimValueContext;
+class ValueState;
 
-class OrvelSolutionMgr : public HierarchySolutionManager {
+class OrvelSolutionMgr : public HierarchySolutionManager, public ISolutionReporter {
 public:
     // The manager of a design (null stays null); both folders empty until UpdateResultPaths.
     explicit OrvelSolutionMgr(IOrvelDesign* design);
@@ -129,6 +134,35 @@ public:
     void SetSetupMaker(SetupMaker maker) { m_setupMaker = std::move(maker); }
     OrvelSimulationSetup* MakeSimulationSetup(const AString& name);
 
+    // The report face. Report types: "Standard" for every solution, and the product's own,
+    // served by solutions of suitable analyses.
+    enum : unsigned {
+        kStandardReport = 0,
+        kEyeDiagramReport = 0x70000001,
+        kConstellationReport = 0x70000002,
+        kLoadPullReport = 0x70000003,
+    };
+    // "Standard", then "Eye Diagram" (some setup of kind HB, TRAN or ENVELOPE), "Load Pull"
+    // (some setup with load-pull settings on) and "Constellation" (some ENVELOPE setup).
+    unsigned GetReportTypeNames(std::vector<AString>& out) override;
+    // The code of a name (compared with case); another name is reported and answers 0.
+    unsigned GetReportTypeID(const AString& name) const override;
+    unsigned GetReportDisplayTypes(std::vector<unsigned>& out, unsigned reportType) const override;
+    // Without setups the host's extractors only; else the extractors of every setup's
+    // solutions that serve the type, then the host's.
+    unsigned GetISimDataExtractors(std::vector<ISimDataExtractor*>& out, unsigned reportType, bool flag) override;
+    void GetAllowedDisplayTypes(std::bitset<13>& allowed, int& defaultType, unsigned reportType,
+                                int displayType) const override;
+    // The value state of a quantity from the extractor's solution's own extractor; else unit
+    // class 15 with its default units, real, dB kind 0.
+    void GetValueStateForQuantity(ValueState& out, const SimValueContext& context, const AString& quantity,
+                                  const ISimDataExtractor* extractor);
+    // The value parsers of the extractors of the valid solutions, in order.
+    void GetValueParsers(std::vector<IValueParser*>& out);
+    // The default solutions' extractors whose report sweeps include one named "F" (with
+    // case), each once (the Smith-chart command's list).
+    void GetFrequencySweptSolutions(std::vector<ISimDataExtractor*>& out);
+
 protected:
     // The design's setup ids and default-solution ids.
     void CollectDesignIDs(std::set<long>& setupIDs, std::set<long>& defaultSolutionIDs) const;
@@ -142,6 +176,9 @@ protected:
     int SaveResults(bool saving);
 
 private:
+    // The product setups of the host's setup list.
+    std::vector<OrvelBaseSimulationSetup*> ProductSetups();
+
     // The file operations of a solution's variations. RefreshFileNames names their files
     // again from the folders as they are now. PlaceResultFiles deletes the result files of
     // the other variations from the results folder (with `deleteOthers`) and copies those of
