@@ -29,11 +29,5 @@ std::string ReadAndWrite(const io::CBlock& block)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    io::CBlock block;
-    if (!fuzz::ReadBlockInput(data, size, block)) return 0;
-    const std::string first = ReadAndWrite(block);
-    io::CBlock again;
-    if (!io::ReadBlockText(first, again).ok) std::abort();
-    if (ReadAndWrite(again) != first) std::abort();
-    return 0;
+    return fuzz::CheckStableRoundTrip(data, size, ReadAndWrite);
 }

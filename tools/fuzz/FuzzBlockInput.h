@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace fuzz {
@@ -21,6 +23,20 @@ inline bool ReadBlockInput(const uint8_t* data, size_t size, io::CBlock& block)
     }();
     (void)quiet;
     return io::ReadBlockText(std::string_view(reinterpret_cast<const char*>(data), size), block).ok;
+}
+
+// Reads the input as block text and checks that what `readAndWrite` answers for it (the text
+// of what was read, as written) reads back and gives the same text again; aborts otherwise.
+template <class ReadAndWrite>
+int CheckStableRoundTrip(const uint8_t* data, size_t size, ReadAndWrite readAndWrite)
+{
+    io::CBlock block;
+    if (!ReadBlockInput(data, size, block)) return 0;
+    const std::string first = readAndWrite(block);
+    io::CBlock again;
+    if (!io::ReadBlockText(first, again).ok) std::abort();
+    if (readAndWrite(again) != first) std::abort();
+    return 0;
 }
 
 }  // namespace fuzz
