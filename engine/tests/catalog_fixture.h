@@ -136,4 +136,14 @@ public:
     std::vector<std::unique_ptr<OrvelSimSolutionMgr>> managers;
 };
 
+// The top design "Top" with its instance, and the resistor and probe definitions cases place.
+struct TopBench {
+    CatalogProject p;
+    PortedDesign& top = p.Design(L"Top");
+    HierarchyDesignInstanceBase* topInstance = p.Instance(top, L"Top");
+    const CComponentDef* res = p.Def(L"RES", L"R");
+    const CComponentDef* vprobe = p.Def(L"VPROBE", L"", {L"1"});
+    const CComponentDef* iprobe = p.Def(L"IPROBE", L"I");
+};
+
 }  // namespace catalog_testing

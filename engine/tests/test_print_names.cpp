@@ -14,15 +14,7 @@ using namespace catalog_testing;
 
 namespace {
 
-// A top design with its instance and the definitions the cases place.
-struct PrintBench {
-    CatalogProject p;
-    PortedDesign& top = p.Design(L"Top");
-    HierarchyDesignInstanceBase* topInstance = p.Instance(top, L"Top");
-    const CComponentDef* res = p.Def(L"RES", L"R");
-    const CComponentDef* vprobe = p.Def(L"VPROBE", L"", {L"1"});
-    const CComponentDef* iprobe = p.Def(L"IPROBE", L"I");
-};
+using PrintBench = TopBench;
 
 Answers Make(int kind, const wchar_t* outputs, const wchar_t* noise = L"")
 {

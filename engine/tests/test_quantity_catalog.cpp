@@ -15,14 +15,8 @@ using namespace catalog_testing;
 
 namespace {
 
-// The top design "Top" with its instance, and the definitions the cases place.
-struct CatalogBench {
-    CatalogProject p;
-    PortedDesign& top = p.Design(L"Top");
-    HierarchyDesignInstanceBase* topInstance = p.Instance(top, L"Top");
-    const CComponentDef* res = p.Def(L"RES", L"R");
-    const CComponentDef* vprobe = p.Def(L"VPROBE", L"", {L"1"});
-    const CComponentDef* iprobe = p.Def(L"IPROBE", L"I");
+// The top design with its instance, and the further definitions the cases place.
+struct CatalogBench : TopBench {
     const CComponentDef* vdc = p.Def(L"VDC", L"V");
     const CComponentDef* nport = p.Def(L"NPORT", L"S");
     CKreltNportDataObject linked;
