@@ -11,6 +11,7 @@
 
 #include "platform/host/core/AString.h"
 #include "platform/host/core/IDServer.h"
+#include "platform/host/report/ContextedExtraction.h"
 #include "platform/host/report/SimDataExtractor.h"
 #include "platform/host/schematic/Property.h"
 #include "platform/host/values/Sweep.h"
@@ -23,6 +24,7 @@ class OrvelBaseSolution;
 class DesignInstanceBase;
 class IItem;
 class IReport;
+class OrvelSimDataExtractorCU;
 class SimValueContext;
 
 // The transient spectrum settings a trace last saved.
@@ -173,6 +175,13 @@ public:
     long GetQuantityId(const AString& quantity, const ReportTypeSolutionDefinition& definition,
                        int argument) const override;
 
+    // ---- Contexted extraction ----
+    // The solution's contexted extractor, made on the first request on the served solution
+    // and owned by this extractor (the solution instances it hands out live in the
+    // variations). A detached extractor answers null.
+    ISimDataExtractor2* GetExtractorCU() override;
+    OrvelSimDataExtractorCU* GetContextedExtractor();
+
 private:
     struct QuantityContext {
         int reportType;
@@ -197,4 +206,7 @@ private:
     const IVariableServer* hostVariables_ = nullptr;
     std::vector<SweepDefinition> definitions_;
     std::vector<SweepDefinition> solutionDefinitions_;
+
+    // Contexted extraction (declared last: it goes first).
+    std::unique_ptr<ISimDataExtractor2> m_ExtractorCU;
 };
