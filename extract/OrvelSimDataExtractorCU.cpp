@@ -187,26 +187,24 @@ bool OrvelSimDataExtractorCU::ClassifyQuantity(const AString& name, int domain, 
                                                int& dbKind) const
 {
     OrvelSimDataExtractor* extractor = GetDataExtractor();
-    if (!extractor) return false;
-    ValueState state;
-    if (!extractor->GetQuantityValueStateInContext(name, SimValueContext(domain), state)) return false;
-    parameterType = state.GetParameterType();
-    unitType = state.GetUnitType();
-    dbKind = state.GetDBType();
-    return true;
+    return extractor && extractor->ClassifyQuantityName(name, parameterType, unitType, dbKind, domain);
 }
 
-AString OrvelSimDataExtractorCU::GetResultQuantityName(const AString& name, int) const
+AString OrvelSimDataExtractorCU::GetResultQuantityName(const AString& name, int domain) const
 {
-    return name;
+    AString resolved = name;
+    if (const OrvelSimDataExtractor* extractor = GetDataExtractor()) extractor->GetResultQuantityName(resolved, domain);
+    return resolved;
 }
 
 bool OrvelSimDataExtractorCU::IsCharacteristicImpedanceName(const AString& name) const
 {
-    return name.Match(AString(L"Zo*"));
+    int parameterType = 0, unitType = 0, dbKind = 1;
+    return OrvelSimDataExtractor::IsCharacteristicImpedanceName(name, parameterType, unitType, dbKind);
 }
 
 bool OrvelSimDataExtractorCU::IsDynamicLinkOutputName(const AString& name) const
 {
-    return name.Match(AString(L"dynlnk_*"));
+    int parameterType = 0, unitType = 0, dbKind = 1;
+    return OrvelSimDataExtractor::IsDynamicLinkOutputName(name, parameterType, unitType, dbKind);
 }

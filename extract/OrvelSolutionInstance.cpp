@@ -171,6 +171,8 @@ bool OrvelSolutionInstance::LoadPointSetData(bool* decimated, const CSolutionDat
     // Without result data nothing can be extracted.
     if (!data) return false;
 
+    // The result-data names of network quantities number the ports of the solution's version.
+    extractor->CheckSolutionVersion();
     SubsweepHandler handler(extractor, info->GetSubsweepVector(), definition);
     FillVariationKeyCaches(handler, data, analysis);
 

@@ -1,5 +1,5 @@
 // A linear network solution whose variations hold result data of a scripted analysis: the
-// analysis answers the quantities "K" (real) and "S(2,1)" (complex) for any variation, records
+// analysis answers the quantities "K" (real), "S(2,1)" and "S11" (complex) for any variation, records
 // the variations it is asked for, and has oscillation frequencies where the sweep "w" exceeds
 // 1.5. The solution's extractor is one whose analysis kind and Monte Carlo trials a test
 // chooses; the contexted extractor classifies through a table the test fills.
@@ -42,6 +42,7 @@ namespace insttest {
 struct Calls {
     std::vector<Variation> real;     // variations of GetRealCurve, in order
     std::vector<Variation> complex;  // of GetComplexCurve
+    std::vector<AString> complexNames;  // the quantities of GetComplexCurve
     std::vector<std::vector<double>> realX;  // the x lists of GetRealCurve
     int oscillation = 0;
     bool complexWithoutX = false;  // GetComplexCurve gives no x values
@@ -64,7 +65,7 @@ public:
     using OrvelSolutionBaseData::OrvelSolutionBaseData;
     bool GetQuantityInfo(const AString&, const AString& quantity, bool& complex, AString&) override
     {
-        complex = quantity == AString(L"S(2,1)");
+        complex = quantity == AString(L"S(2,1)") || quantity == AString(L"S11");
         return complex || quantity == AString(L"K");
     }
     // y = 100 w + x at each x asked (1, 2, 3 when none is asked).
@@ -89,10 +90,11 @@ public:
                         std::vector<double>& imOut) override
     {
         Asked().complex.push_back(variation);
+        Asked().complexNames.push_back(quantity);
         xOut.clear();
         reOut.clear();
         imOut.clear();
-        if (quantity != AString(L"S(2,1)")) return 0;
+        if (quantity != AString(L"S(2,1)") && quantity != AString(L"S11")) return 0;
         const std::vector<double> xs = xValues.empty() ? std::vector<double>{1, 2, 3} : xValues;
         for (double x : xs) {
             if (!Asked().complexWithoutX) xOut.push_back(x);

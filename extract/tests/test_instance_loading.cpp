@@ -11,6 +11,7 @@
 #include "platform/host/report/Column.h"
 #include "platform/host/values/Variable.h"
 #include "soldata/SubsweepHandler.h"
+#include "network/PortRenormalizationTools.h"
 
 namespace insttest {
 namespace {
@@ -196,6 +197,77 @@ TEST_F(InstanceLoadTest, MonteCarloTrialsMapEachCombinationKeyToItsTrialValues)
     for (const auto& [key, text] : trials) texts.insert(text);
     EXPECT_EQ(texts.size(), 2u);
     EXPECT_TRUE(solution->GetSimulationSetup()->GetVariationKeyCache().empty());
+}
+
+// Counts the curves handed over and the columns they carry.
+struct CountingSink : IPointSetReceiver {
+    void AddCurve(const VariableValues&, const std::map<TraceKey, Column*>& y,
+                  const std::map<TraceKey, std::vector<bool>>&, const Column*, void*) override
+    {
+        ++curves;
+        columns += y.size();
+    }
+    int curves = 0;
+    size_t columns = 0;
+};
+
+TEST_F(InstanceLoadTest, ARequestWithoutIdsLoadsTheFirstValidQuantityWithoutHandingItsData)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    product_testing::PlacePort(design, L"P2", L"2");
+    OrvelSimDataExtractorCU* real = extractor->GetContextedExtractor();
+    std::vector<IContextedSolutionInstance*> made;
+    real->GetSolutionInstances(made, &sweep, 1);
+    ASSERT_EQ(made.size(), 1u);
+    SweepSet s;
+    s.Add(L"F", {1, 2});
+    s.Add(L"w", {1, 2, 3});
+    PointsetLoadRequest request = Request(sweep, {}, s.subsweeps);
+    CountingSink sink;
+    ASSERT_TRUE(made[0]->LoadPointSet(&sink, request, nullptr));
+    // The first quantity the lists offer, read under its result-data name, once per combination.
+    ASSERT_EQ(Asked().complexNames.size(), 3u);
+    EXPECT_EQ(Asked().complexNames[0], AString(L"S11"));
+    // The sink learns the curves but gets no data of a quantity it did not ask for.
+    EXPECT_EQ(sink.curves, 3);
+    EXPECT_EQ(sink.columns, 0u);
+
+}
+
+TEST_F(InstanceLoadTest, ARequestWithoutIdsLoadsNothingWhenTheListsOfferNothing)
+{
+    // Without ports a linear network analysis offers no quantity.
+    std::vector<IContextedSolutionInstance*> made;
+    extractor->GetContextedExtractor()->GetSolutionInstances(made, &sweep, 1);
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(FindFirstValidQuantityId(*extractor, sweep, 1), id::invalidID);
+    SweepSet s;
+    s.Add(L"F", {1});
+    PointsetLoadRequest request = Request(sweep, {}, s.subsweeps);
+    CountingSink sink;
+    EXPECT_FALSE(made[0]->LoadPointSet(&sink, request, nullptr));
+    EXPECT_EQ(sink.curves, 0);
+}
+
+TEST_F(InstanceLoadTest, TheReportDriverLoadsThroughTheSolutionsInstances)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    product_testing::PlacePort(design, L"P2", L"2");
+    AddVariation(L"w='3'", 1);
+    SweepSet s;
+    s.Add(L"F", {1, 2});
+    ReportCurveDriver driver(extractor);
+    std::vector<CurveRecord> records;
+    ASSERT_TRUE(driver.LoadByInstances(sweep, 1, {Id(L"S(P1,P1)")}, s.subsweeps, records));
+    // One curve per variation, named by the report's quantity, read under the data's name.
+    ASSERT_EQ(records.size(), 2u);
+    for (const CurveRecord& r : records) {
+        EXPECT_EQ(r.quantity, AString(L"S(P1,P1)"));
+        EXPECT_EQ(Doubles(r.x.get()), (std::vector<double>{1, 2}));
+        ASSERT_TRUE(r.y && r.y->GetComplexColumn());
+        EXPECT_EQ(r.y->GetCount(), 2);
+    }
+    EXPECT_EQ(Asked().complexNames, (std::vector<AString>{L"S11", L"S11"}));
 }
 
 // The column filler on a handler set up by hand.
