@@ -12,6 +12,7 @@
 
 #include "platform/host/core/AString.h"
 #include "platform/host/core/IDServer.h"
+#include "platform/host/report/ContextedExtraction.h"
 #include "platform/host/report/SimDataExtractor.h"
 #include "platform/host/schematic/Property.h"
 #include "platform/host/values/Sweep.h"
@@ -25,6 +26,7 @@ class OrvelBaseSolution;
 class DesignInstanceBase;
 class IItem;
 class IReport;
+class OrvelSimDataExtractorCU;
 class SimValueContext;
 
 // The transient spectrum settings a trace last saved.
@@ -255,6 +257,13 @@ public:
     static int GetDomainIdOfName(const AString& name);
     // ---- end of quantity classification ---------------------------------------------------
 
+    // ---- Contexted extraction ----
+    // The solution's contexted extractor, made on the first request on the served solution
+    // and owned by this extractor (the solution instances it hands out live in the
+    // variations). A detached extractor answers null.
+    ISimDataExtractor2* GetExtractorCU() override;
+    OrvelSimDataExtractorCU* GetContextedExtractor();
+
 private:
     PropList m_LocalVariables;
     OrvelBaseSolution* m_TheSolution = nullptr;
@@ -271,4 +280,7 @@ private:
     const IVariableServer* hostVariables_ = nullptr;
     std::vector<SweepDefinition> definitions_;
     std::vector<SweepDefinition> solutionDefinitions_;
+
+    // Contexted extraction (declared last: it goes first).
+    std::unique_ptr<ISimDataExtractor2> m_ExtractorCU;
 };
