@@ -230,6 +230,15 @@ public:
     void MakeIndexedQuantityName(AString& name) const;
     // The setup's host-side setup (the quantity sets), or null.
     OrvelBaseSimulationSetup* GetBaseSimulationSetup() const;
+    // What the lists take of the setup: noise and group delay enabled, a frequency-sweep
+    // initial guess, and whether it has sweep definitions. All false without a setup.
+    struct QuantityListSettings {
+        bool noise = false;
+        bool groupDelay = false;
+        bool frequencySweepGuess = false;
+        bool sweeps = false;
+    };
+    QuantityListSettings GetQuantityListSettings() const;
 
     // The host's interfaces over the lists: a context is a domain's display name.
     void GetContexts(int reportType, std::vector<AString>& names) const override;
