@@ -159,8 +159,9 @@ public:
     // variation (loaded on demand); nothing without data.
     void ApplyTraceSettings(Trace* trace);
     // Appends each point set with traces that is not yet in the list, when the solution has
-    // solved variations at its current version (with `onlyUsingInstance`, only a point set
-    // whose design instance shows one of them). Answers the size of the list.
+    // solved variations at its current version; with `onlyUsingInstance`, only a point set
+    // whose design instance shows one of them and whose context that variation's solution
+    // instance serves (as cached by the contexted extractor). Answers the size of the list.
     virtual int CollectInstancePointSets(std::vector<SolutionPointSet*>& pointSets, bool onlyUsingInstance);
     // ---- end of traces and trace settings -------------------------------------------------------
 

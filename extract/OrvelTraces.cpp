@@ -6,6 +6,7 @@
 #include <list>
 
 #include "engine/OrvelBaseSolution.h"
+#include "engine/OrvelSolutionVariation.h"
 #include "extract/OrvelHarmonicTrace.h"
 #include "extract/OrvelSimDataExtractor.h"
 #include "extract/OrvelTransientTrace.h"
@@ -469,24 +470,44 @@ void ApplyOrvelTraceSettings(Trace& trace)
 
 // Point sets of the solution's instances -------------------------------------------------------
 
+namespace {
+
+// The report types whose definitions key the solution instances a variation caches.
+constexpr int kReportTypes[] = {0, 0x70000001, 0x70000002, 0x70000003};
+
+// Whether the variation caches a solution instance for the point set's context under one of
+// the report types.
+bool VariationServesPointSet(const OrvelSolutionVariation& variation, const SolutionPointSet& set)
+{
+    for (int type : kReportTypes)
+        if (variation.GetSolutionInstance(ReportTypeSolutionDefinition(set.GetSimValueContext(), type))) return true;
+    return false;
+}
+
+}  // namespace
+
 int OrvelSimDataExtractor::CollectInstancePointSets(std::vector<SolutionPointSet*>& pointSets,
                                                     bool onlyUsingInstance)
 {
     if (!m_TheSolution) return static_cast<int>(pointSets.size());
+    const long version = m_TheSolution->GetVersionID();
     std::list<AString> keys;
-    m_TheSolution->GetAvailableVariations(keys, m_TheSolution->GetVersionID());
+    m_TheSolution->GetAvailableVariations(keys, version);
     if (keys.empty()) return static_cast<int>(pointSets.size());
     for (const auto& owned : GetSolutionPointSets()) {
         SolutionPointSet* set = owned.get();
         if (!set->HasAvailableTraces() || std::find(pointSets.begin(), pointSets.end(), set) != pointSets.end())
             continue;
         if (onlyUsingInstance) {
-            // The point set shows a design instance whose current variation is one of the
-            // solved ones.
+            // The point set's design instance shows a solved variation whose solution
+            // instance serves the point set's context.
             const auto* instance = dynamic_cast<const DesignInstanceBase*>(set->GetIDesignInstance());
-            const bool solved = instance && std::find(keys.begin(), keys.end(), instance->GetCurrentVariationKey()) !=
-                                                keys.end();
-            if (!solved || !SolutionPointSetIsUsingInstance(instance)) continue;
+            const OrvelSolutionVariation* variation =
+                instance && std::find(keys.begin(), keys.end(), instance->GetCurrentVariationKey()) != keys.end()
+                    ? m_TheSolution->GetVariation(instance->GetCurrentVariationKey(), version)
+                    : nullptr;
+            if (!variation || !VariationServesPointSet(*variation, *set) || !SolutionPointSetIsUsingInstance(instance))
+                continue;
         }
         pointSets.push_back(set);
     }

@@ -24,6 +24,7 @@
 #include "module/tests/ProductDesignHelpers.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/report/ContextedExtraction.h"
 #include "platform/host/report/Report2D.h"
 #include "platform/host/report/Reporter.h"
 #include "platform/host/report/Trace.h"
@@ -702,11 +703,18 @@ TEST_F(TraceTest, PointSetsOfSolvedVariations)
     EXPECT_EQ(X(tran).CollectInstancePointSets(sets, false), 1);
     EXPECT_EQ(X(tran).CollectInstancePointSets(sets, false), 1);  // once
     EXPECT_EQ(sets.front(), shown);
-    // Only point sets of a design instance that shows a solved variation.
+    // Only point sets of a design instance that shows a solved variation whose solution
+    // instance serves the point set's context.
     std::vector<SolutionPointSet*> using_;
     EXPECT_EQ(X(tran).CollectInstancePointSets(using_, true), 0);
-    SolutionPointSet* ofInstance = X(tran).CreateSolutionPointSet(instance, tran->GetVersionID(), SimValueContext(kSpectral), {});
+    SolutionPointSet* ofInstance = Set(tran, kSpectral);
     Make2D(tran, ofInstance);
+    Make2D(tran, Set(tran, kTimeDomain));
+    EXPECT_EQ(X(tran).CollectInstancePointSets(using_, true), 0);  // no solution instance yet
+    std::vector<IContextedSolutionInstance*> instances;
+    const ReportTypeSolutionDefinition definition(SimValueContext(kSpectral), 0);
+    X(tran).GetExtractorCU()->GetSolutionInstances(instances, &definition, tran->GetVersionID());
+    ASSERT_EQ(instances.size(), 1u);
     EXPECT_EQ(X(tran).CollectInstancePointSets(using_, true), 1);
     EXPECT_EQ(using_.front(), ofInstance);
 }
