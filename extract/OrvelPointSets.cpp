@@ -14,7 +14,6 @@
 #include "module/IOrvelDesign.h"
 #include "module/ModuleDesktop.h"
 #include "network/NetworkDataPostProcessor.h"
-#include "network/NetworkModalSolution.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/DesignInstance.h"
@@ -48,47 +47,6 @@ AString InstanceKey(const SolutionPointSet* pointSet)
 {
     const auto* instance = pointSet ? dynamic_cast<const DesignInstanceBase*>(pointSet->GetIDesignInstance()) : nullptr;
     return instance ? instance->GetCurrentVariationKey() : AString();
-}
-
-// The catalogue set serving a quantity-set kind in a domain: harmonic analyses keep their
-// swept forms apart in the swept domains.
-const QuantitySet& CatalogSetForContext(OrvelBaseSimulationSetup& setup, bool harmonic, int analysisKind, int kind,
-                                        int domain)
-{
-    const bool swept = (harmonic && (domain == 3 || domain == 6 || domain == 55808)) ||
-                       (analysisKind == kAnalysisEnvelope && domain == 2);
-    if (!swept) return setup.GetQuantitySet(kind);
-    switch (kind) {
-    case kCurrentQuantities: return setup.GetQuantitySet(kHarmonicCurrentQuantities);
-    case kPortPowerQuantities: return setup.GetQuantitySet(kHarmonicPortPowerQuantities);
-    case kTransducerGainQuantities: return setup.GetQuantitySet(kToneGainQuantities);
-    default: return setup.GetQuantitySet(kHarmonicVoltageQuantities);
-    }
-}
-
-// The result-data form of a network quantity on port names: S(Port1,Port2) is S12, S(10,2)
-// when a port number exceeds 9; a name that is no such quantity stays as it is.
-AString IndexedResultName(const CNetworkModalSolution* ports, const AString& name)
-{
-    std::vector<AString> parts;
-    if (!ports || !name.Match(AString(L"*(*)"), parts) || parts.size() < 2) return name;
-    std::vector<AString> tokens;
-    name.TokenizeString(AString(L"(,)"), tokens);
-    const auto index = [&](const AString& port) {
-        const NetworkMatrixEntry* entry = ports->FindMatrixEntry(port, 1);
-        return entry ? static_cast<int>(entry->MatrixIndex) : -1;
-    };
-    if (tokens.size() == 4) {
-        const int a = index(tokens[1]), b = index(tokens[2]);
-        if (a < 0 || b < 0) return name;
-        if (a < 9 && b < 9) return AString::Format(L"%s%d%d", tokens[0], a + 1, b + 1);
-        return AString::Format(L"%s(%d,%d)", tokens[0], a + 1, b + 1);
-    }
-    if (tokens.size() == 3) {
-        const int a = index(tokens[1]);
-        if (a >= 0) return AString::Format(L"%s%d", tokens[0], a + 1);
-    }
-    return name;
 }
 
 // One family sweep of a fill: the name its values go by in the result data, and its values.
@@ -151,17 +109,19 @@ void OrvelSimDataExtractor::FillPointSetData(SolutionPointSet* pointSet, SimValu
     // Result name: the catalogue's, else the indexed network form.
     AString resultName;
     bool catalogQuantity = false;
-    const bool harmonic = IsHarmonicAnalysis();
     for (int kind : {kVoltageQuantities, kCurrentQuantities, kPortPowerQuantities, kTransducerGainQuantities,
                      kNoiseQuantities}) {
-        const QuantitySet& set = CatalogSetForContext(*setup, harmonic, analysisKind, kind, domain);
+        const std::map<AString, AString>& set = GetQuantitySetForContext(kind, domain);
         if (auto it = set.find(quantity); it != set.end()) {
             resultName = it->second;
             catalogQuantity = true;
             break;
         }
     }
-    if (!catalogQuantity) resultName = IndexedResultName(GetPortNetworkSolution(), quantity);
+    if (!catalogQuantity) {
+        resultName = quantity;
+        MakeIndexedQuantityName(resultName);
+    }
 
     // Sweeps: the first sub-sweep is the x axis, the later variable sweeps make the family.
     const std::vector<Subsweep*>& subsweeps = pointSet->GetSubsweeps();
