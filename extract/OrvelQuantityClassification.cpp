@@ -51,6 +51,25 @@ OrvelBaseSimulationSetup* OrvelSimDataExtractor::GetBaseSimulationSetup() const
     return setup_ ? setup_->GetSimulationSetup() : nullptr;
 }
 
+OrvelSimDataExtractor::QuantityListSettings OrvelSimDataExtractor::GetQuantityListSettings() const
+{
+    QuantityListSettings settings;
+    if (OrvelBaseSimulationSetup* setup = GetBaseSimulationSetup()) {
+        settings.noise = setup->IsNoiseEnabled();
+        settings.groupDelay = setup->IsGroupDelayEnabled();
+        settings.frequencySweepGuess = setup->UsesFrequencySweepInitialGuess();
+        settings.sweeps = !setup->GetSweepDefinitions().empty();
+    } else if (COrvelSimSetup* data = GetSimSetup()) {
+        settings.noise = data->IsNoiseEnabled();
+        settings.groupDelay = data->IsGroupDelayEnabled();
+        settings.frequencySweepGuess = data->UsesFrequencySweepInitialGuess();
+        std::vector<SweepDefinition*> definitions;
+        data->GetSweepDefinitions(definitions);
+        settings.sweeps = !definitions.empty();
+    }
+    return settings;
+}
+
 // Catalogue sets --------------------------------------------------------------------------------
 
 const std::map<AString, AString>& OrvelSimDataExtractor::GetQuantitySetForContext(int category, int domain) const
@@ -139,7 +158,9 @@ bool OrvelSimDataExtractor::IsNetworkQuantityWithPrefix(const AString& name, con
                                                         bool sParameterForm) const
 {
     std::vector<AString> captured;
-    if (!name.MatchNoCase(prefix + AString(L"*"), captured) || captured.size() != 1) return false;
+    // The prefix alone names no port: something must follow it.
+    if (!name.MatchNoCase(prefix + AString(L"*"), captured) || captured.size() != 1 || captured[0].IsEmpty())
+        return false;
     CNetworkDataPostProcessor* processor = GetNetworkDataPostProcessor();
     if (!processor) return false;
     const AString network = AString(sParameterForm ? L"S" : L"VSWR") + captured[0];
@@ -204,10 +225,8 @@ int OrvelSimDataExtractor::GetDomainNames(std::vector<AString>& names, int repor
         add(6);
         return static_cast<int>(names.size());
     }
-    COrvelSimSetup* setup = GetSimSetup();
-    std::vector<SweepDefinition*> definitions;
-    if (setup) setup->GetSweepDefinitions(definitions);
-    const bool withSweeps = !definitions.empty();
+    const QuantityListSettings settings = GetQuantityListSettings();
+    const bool withSweeps = settings.sweeps;
     const bool standard = reportType == kStandardReport;
     auto asHB = [&] {
         if (standard) add(2);
@@ -230,8 +249,8 @@ int OrvelSimDataExtractor::GetDomainNames(std::vector<AString>& names, int repor
         break;
     case kAnalysisOSC:
         asHB();
-        if (setup && setup->UsesFrequencySweepInitialGuess()) add(kOscillatorDomain);
-        if (setup && setup->IsNoiseEnabled()) add(kNoiseDomain);
+        if (settings.frequencySweepGuess) add(kOscillatorDomain);
+        if (settings.noise) add(kNoiseDomain);
         break;
     case kAnalysisPXF:
         asHB();

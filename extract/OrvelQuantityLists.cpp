@@ -123,8 +123,8 @@ int OrvelSimDataExtractor::GetCategoryNames(std::vector<AString>& names, int rep
         add({12, 13, 14});
         if (domain == 3 || domain == 6) add({17});
     };
-    COrvelSimSetup* setup = GetSimSetup();
-    const bool noise = setup && setup->IsNoiseEnabled();
+    const QuantityListSettings settings = GetQuantityListSettings();
+    const bool noise = settings.noise;
     switch (GetAnalysisKind()) {
     case kAnalysisHB: asHB(); break;
     case kAnalysisTRAN:
@@ -132,7 +132,7 @@ int OrvelSimDataExtractor::GetCategoryNames(std::vector<AString>& names, int rep
     case kAnalysisLNA: {
         add({12, 13, 3, 4, 5});
         if (noise) add({11, kNoiseOutputCategory, kInputReferredNoiseCategory});
-        if (setup && setup->IsGroupDelayEnabled()) add({6});
+        if (settings.groupDelay) add({6});
         add({20, 44});
         if (m_NetworkSolution && m_NetworkSolution->PortNames().size() == 2) add({7, 8, 9, 28, 66, 24});
         if (domain == 3) add({kPushExcitationsCategory});
