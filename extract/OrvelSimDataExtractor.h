@@ -256,6 +256,9 @@ public:
                        int argument) const override;
     // The domain id of a domain display name (ignoring case); 0 when none.
     static int GetDomainIdOfName(const AString& name);
+    // The lists as text: for each report type the solution offers, its domains, each with its
+    // categories and their quantities with their classification (OrvelQuantityListing.cpp).
+    AString DescribeQuantityLists();
     // ---- end of quantity classification ---------------------------------------------------
 
     // ---- Contexted extraction ----
