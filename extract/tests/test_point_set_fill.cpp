@@ -4,6 +4,7 @@
 // quantities of designs whose ports need renormalisation.
 #include "extract/tests/report_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -105,12 +106,18 @@ TEST_F(PointSetFillTest, FamiliesMakeOneCurvePerCombinationFirstSweepFastest)
     ASSERT_EQ(ks.size(), 1u + 6 * 3);
     EXPECT_EQ(ks[1 + 5 * 3 + 1], shape.k(5, 1));
 
+    // A value the data lack keeps the curves' places: not known at every point.
+    brv::ScopedAssertCapture asserts;
+    const std::vector<double> missing = Doubles(Fill(solution, set, L"nothing", false));
+    ASSERT_EQ(missing.size(), 1u + 6 * 3);
+    EXPECT_TRUE(std::all_of(missing.begin() + 1, missing.end(), [](double v) { return std::isnan(v); }));
+
     // The report's own road reads the curves back point by point.
     std::vector<CurveRecord> records;
     ReportCurveDriver driver(solution->GetDataExtractor());
     set->ClearData();
     ASSERT_TRUE(driver.LoadByPointSets({set}, records));
-    ASSERT_EQ(records.size(), 12u);
+    ASSERT_EQ(records.size(), 18u);
     EXPECT_EQ(records[4].running, (std::vector<std::pair<AString, double>>{{L"w", 2}, {L"n", 20}}));
 }
 
