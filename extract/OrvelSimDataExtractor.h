@@ -23,6 +23,7 @@ class CNetworkModalSolution;
 class OrvelBaseSimulationSetup;
 class COrvelSimSetup;
 class OrvelBaseSolution;
+class OrvelSolutionVariation;
 class DesignInstanceBase;
 class IItem;
 class IReport;
@@ -255,6 +256,9 @@ public:
                        int argument) const override;
     // The domain id of a domain display name (ignoring case); 0 when none.
     static int GetDomainIdOfName(const AString& name);
+    // The lists as text: for each report type the solution offers, its domains, each with its
+    // categories and their quantities with their classification (OrvelQuantityListing.cpp).
+    AString DescribeQuantityLists();
     // ---- end of quantity classification ---------------------------------------------------
 
     // ---- Contexted extraction ----
@@ -263,6 +267,59 @@ public:
     // variations). A detached extractor answers null.
     ISimDataExtractor2* GetExtractorCU() override;
     OrvelSimDataExtractorCU* GetContextedExtractor();
+
+    // ---- Report sweeps, sweep variables and point sets ---------------------------------------
+    // The sweeps of a report context (null: the default context): the special sweep of its
+    // domain (time, spectrum, budget index, index; time for an eye-diagram context), then one
+    // sweep per sweep definition of the setup that the domain allows, each made once and
+    // reused by name. Report type, display type and flag are not used. Answers the list size.
+    int GetReportSweeps(std::vector<SweepBase*>& sweeps, int reportType, const SimValueContext* context,
+                        int displayType, bool flag) override;
+    // The variables of the report sweeps, then the setup's and the extractor's own variables
+    // that use one of them; answers the list size.
+    int GetSweepVariables(std::vector<Variable*>& variables, int reportType, const SimValueContext* context) override;
+    // Appends the sweeps of the setup's definitions that the context's domain allows: the
+    // extractor's sweep of the name when it has one (with `reparse` its values are parsed
+    // again and handed to the point sets), else a new one.
+    virtual void RebuildSweepsFromDefinitions(std::vector<SweepBase*>& sweeps, const SimValueContext& context,
+                                              bool reparse);
+    // Removes from the point set the sub-sweeps of the extractor's variable sweeps that no
+    // sweep definition allowed in the point set's domain names any more.
+    virtual void RemoveStaleSubsweeps(SolutionPointSet* pointSet);
+    // After a run: every point set's sweeps are parsed again for its context, then its stale
+    // sub-sweeps go.
+    void RebuildPointSetSweeps();
+    // Appends the special sweep of the context's domain (if it has one); answers the list size.
+    int AddSpecialSweep(std::vector<SweepBase*>& sweeps, const SimValueContext& context);
+    // False only for a noise frequency "Fnoi" of an oscillator outside the noise domain
+    // (55803), and a frequency "F" of a time-varying noise analysis outside 55803 or of a
+    // transfer-function analysis outside 55807 (names ignore case).
+    bool IsSweepAllowedInDomain(const AString& name, int domain) const;
+    // Appends a new sweep for every definition the context's domain allows.
+    void BuildSweepsFromDefinitions(std::vector<SweepBase*>& sweeps, const SimValueContext& context);
+    // The sweep of a definition, added to the extractor's sweeps: on the design's or the
+    // project's variable of the name, else on a local variable made for it (value 0, no unit).
+    // Null when the definition's text gives no points.
+    SweepBase* CreateSweepForDefinition(const SweepDefinition& definition);
+    // Every point set with a sub-sweep of the sweep's name takes the sweep; a point set
+    // without one gets a sub-sweep of it when its domain allows the name.
+    void AttachSweepToPointSets(SweepBase* sweep);
+
+    // Point sets. Activation makes the point set current and answers whether its variation
+    // has result data; a fill appends the curves of one report value to the point set (x
+    // values and running variables only while it has none) and its values to the value's
+    // column.
+    bool ActivatePointSet(SolutionPointSet* pointSet) override;
+    void FillPointSetData(SolutionPointSet* pointSet, SimValue* value) override;
+    // The variation whose results a point set shows: the run's active one, else the one of
+    // the point set's design-variation key and version; null when there is none.
+    OrvelSolutionVariation* FindPointSetVariation(const SolutionPointSet* pointSet) const;
+    // The sweep definitions reports use: those set on the extractor, else the setup's.
+    std::vector<const SweepDefinition*> GetReportSweepDefinitions() const;
+    // The complex values of a curve from its parts, in order (`out` emptied first): an
+    // imaginary part the data lack is not known, so it is NaN rather than 0.
+    static void CombineComplexParts(const std::vector<double>& re, const std::vector<double>& im,
+                                    std::vector<std::complex<double>>& out);
 
 private:
     PropList m_LocalVariables;
