@@ -121,6 +121,27 @@ TEST_F(PointSetFillTest, FamiliesMakeOneCurvePerCombinationFirstSweepFastest)
     EXPECT_EQ(records[4].running, (std::vector<std::pair<AString, double>>{{L"w", 2}, {L"n", 20}}));
 }
 
+TEST_F(PointSetFillTest, WithoutResultsNothingIsActivatedOrFilled)
+{
+    OrvelBaseSolution* solution = AddSetup<CLNASetup>(L"LNA1");
+    OrvelSimDataExtractor* x = solution->GetDataExtractor();
+    SolutionPointSet* set = MakePointSet(solution, 3, {{L"F", kFrequencies}});
+    // No variation for the instance's key, then one without a result file.
+    EXPECT_FALSE(x->ActivatePointSet(set));
+    solution->CreateSolutionVariation(instance->GetCurrentVariationKey(), solution->GetVersionID());
+    EXPECT_FALSE(x->ActivatePointSet(set));
+    SimValue value(L"K", false);
+    x->FillPointSetData(set, &value);
+    EXPECT_EQ(value.GetValueCount(), 0u);
+    EXPECT_EQ(set->GetCurveCount(), 0);
+    // The point set of another version of the solution finds no variation either.
+    ASSERT_NE(Solve(solution, Shape()), nullptr);
+    SolutionPointSet* other = x->CreateSolutionPointSet(instance, solution->GetVersionID() + 1, SimValueContext(3), {});
+    EXPECT_FALSE(x->ActivatePointSet(other));
+    EXPECT_TRUE(x->ActivatePointSet(set));
+    EXPECT_EQ(x->GetCurrentSolutionPointSet(), set);
+}
+
 TEST_F(PointSetFillTest, CurveOfAQuantityTheDataLackHasNoPoint)
 {
     OrvelBaseSolution* solution = AddSetup<CLNASetup>(L"LNA1");
