@@ -173,6 +173,20 @@ TEST_F(PointSetFillTest, FamilyWithoutValuesMakesNoCurve)
     EXPECT_TRUE(set->GetRunningVariable(1).empty());
 }
 
+TEST_F(PointSetFillTest, FamilyOfMoreCurvesThanASweepHasPointsIsNotFilled)
+{
+    OrvelBaseSolution* solution = AddSetup<CLNASetup>(L"LNA1");
+    ASSERT_NE(Solve(solution, Shape()), nullptr);
+    std::vector<double> thousand(1000);
+    for (size_t k = 0; k < thousand.size(); ++k) thousand[k] = double(k);
+    SolutionPointSet* set =
+        MakePointSet(solution, 3, {{L"F", kFrequencies}, {L"a", thousand}, {L"b", thousand}, {L"c", {1, 2}}});
+    const SimValue* s = Fill(solution, set, L"S(P1,P1)", true);
+    EXPECT_EQ(set->GetCurveCount(), 0);
+    EXPECT_EQ(set->GetRunningVariableCount(), 0u);
+    EXPECT_EQ(s->GetValueCount(), 0u);
+}
+
 TEST_F(PointSetFillTest, TemperaturesGoToTheDataInTheirUnitAndBackInSI)
 {
     OrvelBaseSolution* solution = AddSetup<CLNASetup>(L"LNA1");
