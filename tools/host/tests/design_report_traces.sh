@@ -30,6 +30,8 @@ report Amp Tr Again domain=2 x=Spectrum y=V(out)
 report Amp HB1 Periods domain=55809 x=Time y=V(out) item.4=-2
 report Amp HB1 Cycles domain=1 x=Time y=V(out) item.4=3
 report Amp Tr Waves domain=1 x=Time y=V(out)
+report Amp Tr IQ 'type=Constellation' domain=1 page.10=1 names.10.17=V(out),IR1 text.10.23=16 text.10.27=2
+report Amp Tr Eye 'type=Eye Diagram' domain=1 x=Time y=V(out) page.11=1 flag.11.29=0 text.11.23=7
 reports Amp
 save
 S
@@ -48,6 +50,10 @@ check "harmonic trace in the time domain with 3 periods" \
   grep -q "^  trace 1 V(out): COrvelHarmonicTrace2D HarmonicCycles(3) " out.txt
 check "a transient setup over time: a host trace" \
   holds out.txt $'report \'Waves\': type 0, domain 1, 1 trace(s)\n  trace 1 V(out): host trace ExtTraceInfo(0, 0, 0, 0.0, 90)'
+check "constellation: a trace per name, I against Q" \
+  holds out.txt $'report \'IQ\': type 1879048194, domain 1, 2 trace(s)\n  trace 1 V(out): host trace ExtTraceInfo(1, 2, 16, 0.0, 90)'
+check "eye diagram: the count of page 11" \
+  holds out.txt $'report \'Eye\': type 1879048193, domain 1, 1 trace(s)\n  trace 1 V(out): host trace ExtTraceInfo(0, 0, 7, 0.0, 90)'
 check "saved" grep -qx "project saved: p.tvproj" out.txt
 check "the classes are stored" test "$(grep -c "Class='COrvel" p.tvproj)" -eq 5
 
@@ -62,7 +68,7 @@ for line in "trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0.1us', '
             "trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0ns', '10ns', 100, 1024)"; do
   check "kept: $line" grep -qF "  $line" again.txt
 done
-check "five reports" test "$(grep -c '^report ' again.txt)" -eq 5
+check "seven reports" test "$(grep -c '^report ' again.txt)" -eq 7
 
 # Saved again unchanged.
 printf 'save\n' > resave.txt
