@@ -116,10 +116,12 @@ protected:
     OrvelSolutionData* LoadSample(OrvelBaseSolution* solution)
     {
         static int counter = 0;
-        root = fs::temp_directory_path() /
-               ("tarvic-trc-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::create_directories(root);
-        const fs::path file = root / "sample.sdf";
+        if (root.empty()) {
+            root = fs::temp_directory_path() /
+                   ("tarvic-trc-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+            fs::create_directories(root);
+        }
+        const fs::path file = root / ("sample" + std::to_string(++counter) + ".sdf");
         const sdfw::bytes content = sdfw::write(sdfw::sample_file(false));
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(content.data()),
                                                     static_cast<std::streamsize>(content.size()));
@@ -610,6 +612,7 @@ TEST_F(TraceTest, TransientSpanLivesInThePointSetContext)
 
 TEST_F(TraceTest, AReportWithBothTraceKindsKeepsItsSettingsWhenSavedAndRead)
 {
+    // As the module does when it starts (registering again changes nothing).
     RegisterOrvelTraceClasses(true);
     Report2D report(instance);
     Trace* h = X(hb).CreateTrace2D(Set(hb, kHarmonicTime), Component(L"Time"), Component(L"V(out)"), false);
@@ -632,7 +635,6 @@ TEST_F(TraceTest, AReportWithBothTraceKindsKeepsItsSettingsWhenSavedAndRead)
     ASSERT_TRUE(io::ReadBlockText(text, read).ok);
     AString error;
     std::unique_ptr<Report2D> again = Report2D::Read(read, instance, error);
-    RegisterOrvelTraceClasses(false);
     ASSERT_NE(again, nullptr) << error.UTF8();
     ASSERT_EQ(again->GetTraces().size(), 3u);
     auto* harmonic = dynamic_cast<COrvelHarmonicTrace2D*>(again->GetTraces()[0].get());
@@ -647,6 +649,18 @@ TEST_F(TraceTest, AReportWithBothTraceKindsKeepsItsSettingsWhenSavedAndRead)
     io::CBlock second(L"Report2D");
     again->Write(second);
     EXPECT_EQ(io::WriteBlockText(second), text);
+
+    // Read while the classes are not registered (the module gone): host traces that keep
+    // the class name and the settings items, and write the same block back.
+    RegisterOrvelTraceClasses(false);
+    std::unique_ptr<Report2D> kept = Report2D::Read(read, instance, error);
+    RegisterOrvelTraceClasses(true);
+    ASSERT_NE(kept, nullptr) << error.UTF8();
+    EXPECT_EQ(kept->GetTraces()[0]->GetTraceClassName(), AString(L"COrvelHarmonicTrace2D"));
+    EXPECT_EQ(dynamic_cast<COrvelHarmonicTrace*>(kept->GetTraces()[0].get()), nullptr);
+    io::CBlock third(L"Report2D");
+    kept->Write(third);
+    EXPECT_EQ(io::WriteBlockText(third), text);
 }
 
 // ---- Settings to the result data -------------------------------------------------------------
@@ -686,10 +700,22 @@ TEST_F(TraceTest, AnUpdateHandsTheSettingsToLoadedData)
     h->BeginPostprocessingUpdate(0);
     EXPECT_EQ(hbAnalysis->GetHarmonicCycles(), 4);
 
+    // A trace of a point set read with its report (known to no extractor, only by its
+    // solution's id) reaches the solution's extractor all the same.
+    SolutionPointSet* stored = SolutionPointSet::OwnedByTraces(
+        std::make_unique<SolutionPointSet>(instance, tran->GetVersionID(), SimValueContext(kSpectral)));
+    stored->SetSolutionID(tran->GetID());
+    auto* read = new COrvelTransientTrace2D(stored, Component(L"F"), Component(L"V(out)"));
+    traces.emplace_back(read);
+    read->SetTimeSpan(TransientTimeSpan(FloatValue(0.0), FloatValue(7e-9), 11, 32));
+    read->BeginPostprocessingUpdate(0);
+    EXPECT_DOUBLE_EQ(tranAnalysis->GetSpectrumStop(), 7e-9);
+    EXPECT_EQ(tranAnalysis->GetMaxHarmonic(), 11);
+
     // A host trace hands nothing on.
     Trace* plain = Make2D(tran, Set(tran, kTimeDomain));
     plain->BeginPostprocessingUpdate(0);
-    EXPECT_EQ(tranAnalysis->GetMaxHarmonic(), 9);
+    EXPECT_EQ(tranAnalysis->GetMaxHarmonic(), 11);
 }
 
 TEST_F(TraceTest, PointSetsOfSolvedVariations)
