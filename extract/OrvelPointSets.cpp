@@ -159,6 +159,18 @@ void OrvelSimDataExtractor::FillPointSetData(SolutionPointSet* pointSet, SimValu
         families.push_back(std::move(family));
     }
 
+    // Curve count and the running variables' lists. A family of more curves than a sweep
+    // may have points (a damaged or hostile stored point set) is not filled at all.
+    size_t count = 1;
+    std::vector<std::vector<double>> running;
+    for (const FamilySweep& f : families) {
+        if (count != 0 && f.values.size() > kMaxCurves / count) return;
+        count *= f.values.size();
+        if (count != 0) running.emplace_back();
+    }
+    if (count * running.size() <= kMaxReservation)
+        for (auto& list : running) list.reserve(count);
+
     ComplexColumn* complexColumn = value->GetColumn().GetComplexColumn();
     DoubleColumn* doubleColumn = complexColumn ? nullptr : value->GetColumn().GetDoubleColumn();
     bool postedFailure = false;
@@ -201,17 +213,6 @@ void OrvelSimDataExtractor::FillPointSetData(SolutionPointSet* pointSet, SimValu
         }
     }
 
-    // Curve count and the running variables' lists. A family of more curves than a sweep
-    // may have points (a damaged or hostile stored point set) is not filled at all.
-    size_t count = 1;
-    std::vector<std::vector<double>> running;
-    for (const FamilySweep& f : families) {
-        if (count != 0 && f.values.size() > kMaxCurves / count) return;
-        count *= f.values.size();
-        if (count != 0) running.emplace_back();
-    }
-    if (count * running.size() <= kMaxReservation)
-        for (auto& list : running) list.reserve(count);
     const bool setX = !pointSet->HasXValues();
     // Room for the values the curves will most likely bring, in one reservation.
     const size_t expected = primaryValues.size() <= kMaxReservation / std::max<size_t>(count, 1)
