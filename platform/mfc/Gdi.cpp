@@ -29,6 +29,17 @@ void CDC::FillSolidRect(const CRect& rect, COLORREF color)
     m_records.push_back(r);
 }
 
+void CDC::FillRect(const CRect& rect, const CBrush* brush)
+{
+    DrawRecord r;
+    r.kind = DrawRecord::FillBrush;
+    r.rect = rect;
+    r.brushStyle = brush ? brush->GetBrushStyle() : CBrush::Hollow;
+    r.hatch = brush ? brush->GetHatch() : 0;
+    r.brushColor = brush ? brush->GetColor() : 0;
+    m_records.push_back(r);
+}
+
 CPen* CDC::SelectObject(CPen* pen)
 {
     CPen* was = m_pen;

@@ -143,11 +143,11 @@ private:
     COLORREF m_color = 0;
 };
 
-// One thing a device context drew: a rectangle filled with a colour, a rectangle outlined
-// with the selected pen and filled with the selected brush, or a text at a position (with
-// the text and background colours of the moment).
+// One thing a device context drew: a rectangle filled with a colour or with a brush, a
+// rectangle outlined with the selected pen and filled with the selected brush, or a text at
+// a position (with the text and background colours of the moment).
 struct DrawRecord {
-    enum Kind { FillSolid, Rectangle, Text };
+    enum Kind { FillSolid, FillBrush, Rectangle, Text };
     Kind kind = FillSolid;
     CRect rect;
     COLORREF color = 0;  // FillSolid: the fill; Text: the text colour
@@ -193,6 +193,7 @@ public:
         return was;
     }
     void FillSolidRect(const CRect& rect, COLORREF color);
+    void FillRect(const CRect& rect, const CBrush* brush);
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
     BOOL Rectangle(const CRect& rect);

@@ -19,12 +19,13 @@ TEST(DrawRecorder, RecordsFillsOutlinesAndTextsWithTheSelectedTools)
     EXPECT_FALSE(CBrush().CreateStockObject(0));
     EXPECT_EQ(dc.SelectObject(&hollow), &hatch);
     dc.Rectangle(CRect(1, 1, 2, 2));
+    dc.FillRect(CRect(6, 3, 64, 17), &hatch);
     dc.SetTextColor(RGB(4, 5, 6));
     dc.SetBkColor(RGB(7, 7, 7));
     dc.TextOut(77, 2, L"Core");
 
     const auto& r = dc.GetRecords();
-    ASSERT_EQ(r.size(), 4u);
+    ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].kind, DrawRecord::FillSolid);
     EXPECT_EQ(r[0].color, RGB(0, 120, 215));
     EXPECT_EQ(r[1].kind, DrawRecord::Rectangle);
@@ -34,11 +35,14 @@ TEST(DrawRecorder, RecordsFillsOutlinesAndTextsWithTheSelectedTools)
     EXPECT_EQ(r[1].hatch, HS_CROSS);
     EXPECT_EQ(r[1].brushColor, RGB(9, 8, 7));
     EXPECT_EQ(r[2].brushStyle, CBrush::Hollow);
-    EXPECT_EQ(r[3].kind, DrawRecord::Text);
-    EXPECT_EQ(r[3].at, CPoint(77, 2));
-    EXPECT_EQ(r[3].text, L"Core");
-    EXPECT_EQ(r[3].color, RGB(4, 5, 6));
-    EXPECT_EQ(r[3].background, RGB(7, 7, 7));
+    EXPECT_EQ(r[3].kind, DrawRecord::FillBrush);
+    EXPECT_EQ(r[3].rect, CRect(6, 3, 64, 17));
+    EXPECT_EQ(r[3].hatch, HS_CROSS);
+    EXPECT_EQ(r[4].kind, DrawRecord::Text);
+    EXPECT_EQ(r[4].at, CPoint(77, 2));
+    EXPECT_EQ(r[4].text, L"Core");
+    EXPECT_EQ(r[4].color, RGB(4, 5, 6));
+    EXPECT_EQ(r[4].background, RGB(7, 7, 7));
 }
 
 TEST(DrawRecorder, FixedSystemColoursAndMetrics)
