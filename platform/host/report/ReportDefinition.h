@@ -20,6 +20,7 @@ namespace rep {
 inline constexpr int kDomainTime = 1;
 inline constexpr int kDomainSpectral = 2;
 inline constexpr int kDomainSweep = 3;
+inline constexpr int kDomainLoadPullContour = 6;
 inline constexpr int kDomainIndex = 9;
 
 // The category of all quantities.
@@ -36,8 +37,8 @@ enum DisplayType : int {
     kRectangularContourPlot = 7,
 };
 
-// The name of a domain id: the host's domains 1 "Time", 2 "Spectral", 3 "Sweep" and 9
-// "Index", else the name a module registered with AddCustomDomain; empty when unknown.
+// The name of a domain id: the host's domains 1 "Time", 2 "Spectral", 3 "Sweep", 6
+// "Loadpull Contour" and 9 "Index", else the name a module registered with AddCustomDomain; empty when unknown.
 AString GetDomainName(int id);
 // The host's function names by id (0 is the no-function name "<none>"); empty when unknown.
 AString GetFunctionName(int id);
@@ -76,13 +77,26 @@ public:
     double GetScaleB() const { return scaleB_; }
 
     // Named key values (names ignore case); setting a name again replaces its value.
-    void SetKeyValue(const AString& name, double value) { keys_[name] = value; }
+    void SetKeyValue(const AString& name, double value)
+    {
+        keys_[name] = value;
+        keyUnits_.erase(name);
+    }
     bool GetKeyValue(const AString& name, double& value) const;
-    bool RemoveKeyValue(const AString& name) { return keys_.erase(name) > 0; }
+    bool RemoveKeyValue(const AString& name)
+    {
+        keyUnits_.erase(name);
+        return keys_.erase(name) > 0;
+    }
     const std::map<AString, double, AStringLessNoCase>& GetKeyValues() const { return keys_; }
+    // A key value with the full unit type it is shown in (the value in SI units); a value
+    // set without one reads back with Units::kNoUnit.
+    void SetKeyValue(const AString& name, double siValue, int units);
+    bool GetKeyValue(const AString& name, double& siValue, int& units) const;
 
     // As the "SimValueContext" block of a point set or trace: Context(domain, calculation,
-    // options, variant, scaleA, scaleB) and one Key(name, value) per key value.
+    // options, variant, scaleA, scaleB) and one Key(name, value) per key value, with the
+    // unit as a third argument when it has one.
     void Write(io::CBlock& block) const;
     // False, with the context unchanged, for a block without a well-formed Context item or
     // with a malformed Key item.
@@ -99,6 +113,7 @@ private:
     double scaleA_ = 1.0;
     double scaleB_ = 1.0;
     std::map<AString, double, AStringLessNoCase> keys_;
+    std::map<AString, int, AStringLessNoCase> keyUnits_;  // only the keys that have a unit
 };
 
 // The solution part of a report's definition: a report type and a context. As derived-data
