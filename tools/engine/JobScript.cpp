@@ -303,6 +303,43 @@ struct Parser {
         return true;
     }
 
+    // "oscillation F...", "spectrum values V... | linear A B N" or "probe FORM" in an
+    // oscillator analysis; each once.
+    bool OscillatorLine(ResultAnalysis& a)
+    {
+        const std::wstring& k = words[0].text;
+        if (a.type != "OSC") {
+            problem = "'" + Narrow(k) + "' in an analysis that is no oscillator analysis (OSC)";
+            return false;
+        }
+        if (a.IsNetwork()) {
+            problem = "an oscillator analysis has no network data";
+            return false;
+        }
+        const bool given = k == L"oscillation" ? !a.oscillation.empty() : k == L"spectrum" ? !a.spectrum.empty() : a.hasProbe;
+        if (given) {
+            problem = "'" + Narrow(k) + "' is given twice";
+            return false;
+        }
+        if (k == L"probe") {
+            if (!Count(1, SIZE_MAX)) return false;
+            a.probe.name = "I(Probe)";
+            a.probe.complex = true;
+            if (!Form(1, a.probe)) return false;
+            a.hasProbe = true;
+            return true;
+        }
+        std::vector<double>& out = k == L"oscillation" ? a.oscillation : a.spectrum;
+        if (!Count(k == L"oscillation" ? 1 : 2, SIZE_MAX)) return false;
+        if (!(k == L"oscillation" ? Numbers(1, out) : Values(1, out))) return false;
+        for (double f : out)
+            if (f < 0) {
+                problem = "a negative frequency";
+                return false;
+            }
+        return true;
+    }
+
     bool Both()
     {
         problem = "an analysis has a tone or network data, not both";
@@ -413,6 +450,7 @@ struct Parser {
             a.entries.push_back(std::move(e));
             return true;
         }
+        if (k == L"oscillation" || k == L"spectrum" || k == L"probe") return OscillatorLine(a);
         if (k == L"tone") {
             if (a.IsNetwork()) return Both();
             if (a.IsTone()) {
@@ -614,6 +652,17 @@ std::string CheckTone(const ResultAnalysis& a, std::size_t points)
     return std::string();
 }
 
+// The oscillator data of an analysis with `points` points; empty when it fits.
+std::string CheckOscillator(const ResultAnalysis& a, std::size_t points)
+{
+    if (!a.IsTone()) return "an oscillator analysis needs its tone";
+    if (a.hasProbe != !a.spectrum.empty()) return "the probe current and its spectrum go together";
+    const std::size_t perPoint = a.oscillation.size() + 2 * a.spectrum.size();
+    if (perPoint > kMaxResultValues || (perPoint != 0 && points > kMaxResultValues / perPoint))
+        return "analysis '" + a.type + "' has too many values";
+    return a.hasProbe ? CheckValueCount(a.probe, a.spectrum.size(), "frequencies") : std::string();
+}
+
 // The counts of a finished result block; empty when they fit.
 std::string CheckResult(const ResultSpec& spec)
 {
@@ -627,6 +676,10 @@ std::string CheckResult(const ResultSpec& spec)
             std::string problem = CheckNetwork(a, points);
             if (!problem.empty()) return problem;
             continue;
+        }
+        if (a.IsOscillator()) {
+            std::string problem = CheckOscillator(a, points);
+            if (!problem.empty()) return problem;
         }
         if (a.IsTone()) {
             std::string problem = CheckTone(a, points);
@@ -839,6 +892,10 @@ std::string DescribeStep(const ScriptStep& s)
                     std::snprintf(tone, sizeof tone, ", tone %g to harmonic %d", a.tone, a.order);
                     out += tone;
                 }
+                if (a.IsOscillator())
+                    out.append(", ").append(std::to_string(a.oscillation.size())).append(" oscillation frequencies, ")
+                        .append(a.hasProbe ? "probe" : "no probe").append(" at ")
+                        .append(std::to_string(a.spectrum.size())).append(" frequencies");
                 out += "]";
             }
         }

@@ -34,6 +34,11 @@
 //     tone FREQUENCY ORDER              a one-tone analysis: harmonics 0..ORDER at every point;
 //     voltage|current NAME harmonic K real|complex FORM
 //                                       the quantity's value at harmonic K (0 without it)
+//     oscillation F...                  an oscillator ("OSC") tone analysis: the oscillation
+//     spectrum values V... | linear A B N
+//     probe FORM                        frequencies found at every point, and the oscillator
+//                                       probe current (complex, x the frequency, values per
+//                                       frequency) over the frequencies of its spectrum
 //   copy FILE                           copy a file to the results path
 //   truncate BYTES                      cut the results file to its first BYTES bytes
 //   damage OFFSET [BYTE]                overwrite one byte of the results file (default: inverted)
@@ -100,9 +105,16 @@ struct ResultAnalysis {
     // A one-tone analysis: at every point, the quantities' values at the harmonics 0..order.
     double tone = 0;
     int order = -1;
+    // An oscillator tone analysis: at every point, the oscillation frequencies found and the
+    // probe current "I(Probe)" over the frequencies of its spectrum.
+    std::vector<double> oscillation;
+    std::vector<double> spectrum;
+    bool hasProbe = false;
+    ResultQuantity probe;
 
     bool IsNetwork() const { return !ports.empty() || !frequencies.empty() || !entries.empty(); }
     bool IsTone() const { return order >= 0; }
+    bool IsOscillator() const { return !oscillation.empty() || !spectrum.empty() || hasProbe; }
 };
 
 struct ResultSpec {

@@ -144,6 +144,30 @@ void AddNetworkMatrices(const ResultAnalysis& spec, const std::vector<std::vecto
     }
 }
 
+// The oscillator data of one point: matrix 2 holds the oscillation frequencies found (also
+// its axis), matrix 3, when there is a probe, the probe current over its spectrum (the axis).
+void AddOscillatorMatrices(const ResultAnalysis& spec, bool bigEndian, sdfw::sub_result_def& sub)
+{
+    sdfw::matrix_def oscillation;
+    oscillation.number = 2;
+    oscillation.array.sizes = {static_cast<std::uint32_t>(spec.oscillation.size())};
+    oscillation.array.values = spec.oscillation;
+    oscillation.axes = {sdfw::rdbl(spec.oscillation, bigEndian)};
+    sub.matrices.push_back(std::move(oscillation));
+    if (!spec.hasProbe) return;
+    sdfw::matrix_def probe;
+    probe.number = 3;
+    probe.array.type = "CDBL";
+    probe.array.sizes = {static_cast<std::uint32_t>(spec.spectrum.size())};
+    for (std::size_t f = 0; f < spec.spectrum.size(); ++f) {
+        const Complex v = Evaluate(spec.probe, spec.spectrum[f], f);
+        probe.array.values.push_back(v.real());
+        probe.array.values.push_back(v.imag());
+    }
+    probe.axes = {sdfw::rdbl(spec.spectrum, bigEndian)};
+    sub.matrices.push_back(std::move(probe));
+}
+
 // The harmonics of one point of a one-tone analysis: matrix 0 holds every column's value per
 // harmonic with the harmonics' frequencies as its axis, matrix 1 the mixing indices.
 void AddToneMatrices(const ResultAnalysis& spec, const std::vector<std::size_t>& columnOf, std::size_t columns,
@@ -175,6 +199,7 @@ void AddToneMatrices(const ResultAnalysis& spec, const std::vector<std::size_t>&
     indices.array.sizes = {static_cast<std::uint32_t>(products), 1};
     for (std::size_t k = 0; k < products; ++k) indices.array.values.push_back(static_cast<double>(k));
     sub.matrices.push_back(std::move(indices));
+    if (spec.IsOscillator()) AddOscillatorMatrices(spec, bigEndian, sub);
 }
 
 bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, bool bigEndian, sdfw::analysis_def& a,

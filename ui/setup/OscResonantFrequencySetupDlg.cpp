@@ -11,6 +11,7 @@
 #include "platform/host/report/AddReportCmd.h"
 #include "platform/host/report/PointSet.h"
 #include "platform/host/report/Report2D.h"
+#include "platform/host/report/SimDataExtractor.h"
 #include "platform/host/report/ReportTemplates.h"
 #include "platform/host/report/Trace.h"
 #include "platform/host/values/ValueDesign.h"
@@ -231,11 +232,13 @@ void COscResonantFrequencySetupDlg::Run()
 
     if (attached) setups->DetachDataBlock(setup);
     if (renamed) {
-        // The run's host setup goes with its solution: the report keeps its curves but no
-        // longer reads from that solution.
+        // The run's host setup goes with its solution and its extractor: the report's point
+        // sets go to its traces, so that it keeps what it shows, no longer read from that
+        // solution.
         if (m_report)
             for (const auto& trace : m_report->GetTraces())
-                if (SolutionPointSet* set = trace->GetSolutionPointSet()) set->SetDataExtractor(nullptr);
+                if (SolutionPointSet* set = trace->GetSolutionPointSet())
+                    if (BaseSimDataExtractor* extractor = set->GetDataExtractor()) extractor->HandPointSetToTraces(set);
         setup->RemoveSimulationSetup();
         setup->SetSimSetupID(simSetupId);
         setup->SetName(name);

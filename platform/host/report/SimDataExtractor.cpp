@@ -141,6 +141,20 @@ bool BaseSimDataExtractor::RemoveSolutionPointSet(SolutionPointSet* pointSet)
     return true;
 }
 
+bool BaseSimDataExtractor::HandPointSetToTraces(SolutionPointSet* pointSet)
+{
+    auto it = std::find_if(pointSets_.begin(), pointSets_.end(), [&](const auto& p) { return p.get() == pointSet; });
+    if (it == pointSets_.end()) return false;
+    if (currentPointSet_ == pointSet) {
+        currentPointSet_ = nullptr;
+        pointSetActive_ = false;
+    }
+    pointSet->SetDataExtractor(nullptr);
+    SolutionPointSet::OwnedByTraces(std::move(*it));
+    pointSets_.erase(it);
+    return true;
+}
+
 bool BaseSimDataExtractor::ActivatePointSet(SolutionPointSet* pointSet)
 {
     currentPointSet_ = pointSet;

@@ -154,6 +154,10 @@ public:
     SolutionPointSet* CreateSolutionPointSet(IDesignInstance* instance, long version, const SimValueContext& context,
                                              const std::vector<Subsweep>& subsweeps) override;
     bool RemoveSolutionPointSet(SolutionPointSet* pointSet) override;
+    // Gives a point set the extractor made to its traces (which delete it with the last of
+    // them) and forgets it: it keeps what it holds when the extractor goes. False for a
+    // point set of another.
+    bool HandPointSetToTraces(SolutionPointSet* pointSet);
     void FillPointSetData(SolutionPointSet*, SimValue*) override {}
     // Makes the point set current and active.
     bool ActivatePointSet(SolutionPointSet* pointSet) override;

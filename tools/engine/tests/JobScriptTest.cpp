@@ -205,6 +205,19 @@ TEST(JobScriptResult, BadBlocksNameTheirLine)
         {"result\nanalysis HB\nvoltage V harmonic 1 real constant 1\nend",
          "line 1: quantity 'V' names a harmonic without a tone"},
         {"result\nanalysis HB\ntone 1e9 2\nvoltage V harmonic x real constant 1\nend", "line 4: bad harmonic 'x'"},
+        {"result\nanalysis HB\ntone 1e9 2\noscillation 1e9\nend",
+         "line 4: 'oscillation' in an analysis that is no oscillator analysis (OSC)"},
+        {"result\nanalysis OSC\noscillation 1e9\nend", "line 1: an oscillator analysis needs its tone"},
+        {"result\nanalysis OSC\ntone 1e9 2\nprobe constant 1 0\nend",
+         "line 1: the probe current and its spectrum go together"},
+        {"result\nanalysis OSC\ntone 1e9 2\nspectrum values 1e9 2e9\nprobe values 1 0\nend",
+         "line 1: quantity 'I(Probe)' has 2 values for 4 (re im pairs of 2 frequencies)"},
+        {"result\nanalysis OSC\ntone 1e9 2\noscillation 1e9\noscillation 2e9\nend",
+         "line 5: 'oscillation' is given twice"},
+        {"result\nanalysis OSC\ntone 1e9 2\nspectrum values -1\nend", "line 4: a negative frequency"},
+        {"result\nanalysis OSC\ntone 1e9 2\nspectrum 1 2\nend", "line 4: expected 'values' or 'linear', not '1'"},
+        {"result\nanalysis OSC\nfrequencies values 1\noscillation 1e9\nend",
+         "line 4: an oscillator analysis has no network data"},
     };
     for (const auto& c : cases) {
         JobScript s;
@@ -267,6 +280,34 @@ TEST(JobScriptResult, NetworkAndToneAnalyses)
     EXPECT_EQ(engine_tool::DescribeStep(s.steps[0]),
               "result [LNA: 2 points, 1 quantities, 2 ports at 3 frequencies] [HB: 2 points, 3 quantities, tone 1e+09 "
               "to harmonic 2]");
+}
+
+// An oscillator analysis: its tone, the oscillation frequencies and the probe current over
+// its spectrum.
+TEST(JobScriptResult, OscillatorAnalysis)
+{
+    JobScript s = Parse("result\n"
+                        "  analysis OSC\n"
+                        "  sweep Vb values 1 2\n"
+                        "  tone 1.5e9 3\n"
+                        "  oscillation 1.5e9 1.6e9\n"
+                        "  spectrum linear 1e9 2e9 3\n"
+                        "  probe values -1 -2 -2 0 -3 2\n"
+                        "end\n");
+    const engine_tool::ResultAnalysis& osc = s.steps[0].result->analyses[0];
+    EXPECT_TRUE(osc.IsTone());
+    EXPECT_TRUE(osc.IsOscillator());
+    EXPECT_EQ(osc.oscillation, (std::vector<double>{1.5e9, 1.6e9}));
+    EXPECT_EQ(osc.spectrum, (std::vector<double>{1e9, 1.5e9, 2e9}));
+    ASSERT_TRUE(osc.hasProbe);
+    EXPECT_EQ(osc.probe.name, "I(Probe)");
+    double re = 0, im = 0;
+    engine_tool::FormValue(osc.probe, 2e9, 2, re, im);
+    EXPECT_EQ(re, -3);
+    EXPECT_EQ(im, 2);
+    EXPECT_EQ(engine_tool::DescribeStep(s.steps[0]),
+              "result [OSC: 2 points, 0 quantities, tone 1.5e+09 to harmonic 3, 2 oscillation frequencies, probe at 3 "
+              "frequencies]");
 }
 
 } // namespace

@@ -2,32 +2,17 @@
 // manager whose answer the test chooses: the page's fields and what it applies, Run with
 // the setup in the manager only for the run (a copy under its own name), the report it
 // shows and adds on Finish, the failure message, and Abort.
-#include <gtest/gtest.h>
-
 #include "module/OrvelSimFactory.h"
 #include "platform/host/design/Factory.h"
-#include "platform/host/report/DesignReports.h"
 #include "platform/host/report/Report2D.h"
-#include "platform/mfc/UiDriver.h"
-#include "setups/OscResonantFrequencySetup.h"
-#include "ui/setup/EditToneMaxkDlg.h"
-#include "ui/setup/OscResonantFrequencySetupDlg.h"
-#include "ui/setup/tests/SetupPageTest.h"
-#include "ui/tools/OscillationPlot.h"
+#include "ui/setup/tests/ResonantSearchTest.h"
 
 #include <functional>
 #include <string>
 
 namespace {
 
-bool Play(CDialog& dlg, const AString& text)
-{
-    UiScript script;
-    if (!CScriptedUiDriver::ParseScript(text, script)) return false;
-    bool all = true;
-    for (const UiAction& action : script.actions) all = PerformUiAction(dlg, action) && all;
-    return all;
-}
+using namespace resonant_test;
 
 // An engine manager that answers every blocking run with the test's status, after letting
 // the test act while the run goes on.
@@ -52,34 +37,7 @@ public:
     std::vector<IDesignInstance*> aborted;
 };
 
-// The wizard gets `wizard`; the tone editor and the oscillation plot are recorded and
-// closed.
-class Player : public IUiDriver {
-public:
-    explicit Player(std::function<void(CDialog&)> wizard) : m_wizard(std::move(wizard)) {}
-    void RunDialog(CDialog& dlg) override
-    {
-        if (dlg.GetTemplateId() == COscillationPlot::IDD) {
-            auto* plot = dynamic_cast<COscillationPlot*>(&dlg);
-            plots.push_back(plot ? plot->GetReport() : nullptr);
-            EXPECT_TRUE(Play(dlg, L"click 8"));
-        } else if (dlg.GetTemplateId() == CEditToneMaxkDlg::IDD) {
-            captions.push_back(dlg.GetWindowText());
-            Play(dlg, editor);
-        } else {
-            m_wizard(dlg);
-        }
-        if (!dlg.HasEnded()) dlg.OnCancel();
-    }
-    std::vector<Report2D*> plots;
-    std::vector<AString> captions;
-    AString editor = L"click 2";
-
-private:
-    std::function<void(CDialog&)> m_wizard;
-};
-
-class ResonantSearchPageTest : public SetupPageTest {
+class ResonantSearchPageTest : public ResonantSearchTest {
 protected:
     void SetUp() override
     {
@@ -95,50 +53,8 @@ protected:
         engine = new AnswerEngine(factory);
         factory->SetEngineManager(engine);
     }
-    COscResonantFrequencySetup* AddSetup(const wchar_t* name)
-    {
-        auto* setup = dynamic_cast<COscResonantFrequencySetup*>(design->CreateDataBlock(COscResonantFrequencySetup::kType));
-        Setups().AttachDataBlock(setup);
-        setup->SetName(name);
-        setup->GetSimulationSetup();  // as a setup of the design has
-        return setup;
-    }
-    bool Edit(COrvelSimSetup* setup, std::function<void(CDialog&)> wizard)
-    {
-        player = std::make_unique<Player>(std::move(wizard));
-        CScopedUiDriver scope(player.get());
-        return Setups().EditSetupWithWizard(instance, setup);
-    }
-    bool RunNew(std::function<void(CDialog&)> wizard)
-    {
-        player = std::make_unique<Player>(std::move(wizard));
-        CScopedUiDriver scope(player.get());
-        return Setups().RunNewSetupWizard(instance);
-    }
-    static COscResonantFrequencySetupDlg* Page(CDialog& wizard)
-    {
-        return dynamic_cast<COscResonantFrequencySetupDlg*>(
-            wizard.FindEmbeddedDialog(COscResonantFrequencySetupDlg::IDC_RUN));
-    }
-    static bool Enabled(CDialog& wizard, int id)
-    {
-        CDialog* page = wizard.FindEmbeddedDialog(id);
-        return page && page->GetDlgItem(id) && page->GetDlgItem(id)->IsWindowEnabled();
-    }
-    std::string BlockNames() const
-    {
-        std::string out;
-        for (CDataBlock* block : design->GetSetupMgr()->GetDataBlocks()) out += block->GetName().UTF8() + " ";
-        return out;
-    }
-    size_t ReportCount() const
-    {
-        DesignReports* reports = DesignReports::Of(design.get(), false);
-        return reports ? reports->GetAllReports().size() : 0;
-    }
     FactoryBase* factory = nullptr;
     AnswerEngine* engine = nullptr;  // the factory's
-    std::unique_ptr<Player> player;
 };
 
 // The definition the run hands to the report templates.
