@@ -101,6 +101,26 @@ void SetReply(BSTR* out, const AString& text)
     *out = made;
 }
 
+// Serves one request: its status and HRESULT, its reply text handed over only when the data
+// were delivered, and no exception out.
+template <class Request>
+HRESULT Serve(BSTR* reply, LONG* status, Request request)
+{
+    if (!status) return E_POINTER;
+    LONG answer = COrvelSolutionInterface::kCannotServe;
+    HRESULT hr = E_FAIL;
+    try {
+        AString text;
+        hr = request(text, answer);
+        if (answer == COrvelSolutionInterface::kDelivered) SetReply(reply, text);
+    } catch (...) {
+        answer = COrvelSolutionInterface::kCannotServe;
+        hr = E_FAIL;
+    }
+    *status = answer;
+    return hr;
+}
+
 HRESULT ResultOf(LONG status)
 {
     switch (status) {
@@ -208,19 +228,10 @@ HRESULT COrvelSolutionInterface::ExportComponentData(BSTR designName, BSTR compo
                                                      BSTR useSweepKind, BSTR assignments, BSTR frequencies,
                                                      BSTR* packedData, LONG* status)
 {
-    if (!status) return E_POINTER;
-    LONG answer = kCannotServe;
-    HRESULT hr = E_FAIL;
-    try {
-        AString packed;
-        hr = Export(TextOf(designName), TextOf(componentName), TextOf(sweepKind), TextOf(useSweepKind),
-                    TextOf(assignments), TextOf(frequencies), packed, answer);
-        if (answer == kDelivered) SetReply(packedData, packed);
-    } catch (...) {
-        answer = kCannotServe;
-        hr = E_FAIL;
-    }
-    *status = answer;
+    const HRESULT hr = Serve(packedData, status, [&](AString& packed, LONG& answer) {
+        return Export(TextOf(designName), TextOf(componentName), TextOf(sweepKind), TextOf(useSweepKind),
+                      TextOf(assignments), TextOf(frequencies), packed, answer);
+    });
     PostPendingMessages();
     return hr;
 }
@@ -228,18 +239,9 @@ HRESULT COrvelSolutionInterface::ExportComponentData(BSTR designName, BSTR compo
 HRESULT COrvelSolutionInterface::ResolveComponentKey(BSTR designName, BSTR componentName, BSTR assignments,
                                                      BSTR* reply, LONG* status)
 {
-    if (!status) return E_POINTER;
-    LONG answer = kCannotServe;
-    HRESULT hr = E_FAIL;
-    try {
-        AString text;
-        hr = Resolve(TextOf(designName), TextOf(componentName), TextOf(assignments), text, answer);
-        if (answer == kDelivered) SetReply(reply, text);
-    } catch (...) {
-        answer = kCannotServe;
-        hr = E_FAIL;
-    }
-    *status = answer;
+    const HRESULT hr = Serve(reply, status, [&](AString& text, LONG& answer) {
+        return Resolve(TextOf(designName), TextOf(componentName), TextOf(assignments), text, answer);
+    });
     PostPendingMessages();
     return hr;
 }

@@ -5,16 +5,12 @@
 // a linked component of its own. No request crashes; statuses and results agree; a request
 // whose frequencies, sweep kind or assignments do not parse is answered with status 1.
 #include "engine/OrvelSolutionInterface.h"
+#include "engine/tests/linked_nport_fixture.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
-#include "network/NetworkModalSolution.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Project.h"
-#include "platform/host/nport/NportDataObject.h"
-#include "platform/host/schematic/Schematic.h"
 #include "platform/host/solution/HFSolution.h"
-#include "platform/host/solution/HierarchySolutionManager.h"
-#include "platform/host/values/Units.h"
 #include "platform/win/CodePage.h"
 
 #include <cstdint>
@@ -25,24 +21,14 @@
 
 namespace {
 
-constexpr size_t kMaxField = 512;
+using namespace linked_testing;
 
-std::shared_ptr<CNetworkModalSolution> TwoPort()
-{
-    auto s = std::make_shared<CNetworkModalSolution>(std::vector<AString>{AString(L"P1"), AString(L"P2")},
-                                                     std::vector<int>{1, 1});
-    s->SetSolutionType(CNetworkDataSolution::kDiscreteSweep);
-    ComplexMatrix S(2, 2);
-    S(1, 0) = AComplex(0.5, 0.0);
-    S(0, 1) = AComplex(0.5, 0.0);
-    s->GetOrCreateDataPoint(1e9)->SetSMatrix(&S, true);
-    return s;
-}
+constexpr size_t kMaxField = 512;
 
 class FuzzSolution : public HFSolution {
 public:
     const CNetworkDataSolution* GetNetworkDataSolution(const AString&, long) override { return data.get(); }
-    std::shared_ptr<CNetworkDataSolution> data = TwoPort();
+    std::shared_ptr<CNetworkDataSolution> data = TwoPort(0.5);
 };
 
 class FuzzManager : public HierarchySolutionManager {
@@ -59,41 +45,6 @@ public:
     FuzzSolution solution;
 };
 
-class FuzzDesign : public HierarchyDesignBase {
-public:
-    FuzzDesign(IProject* project, const AString& name) : HierarchyDesignBase(nullptr, project, name)
-    {
-        PropList variables;
-        variables.AddValue(AString(L"w"), AString(L"2mm"), Units::kMilliMeter);
-        variables.AddValue(AString(L"h"), AString(L"1"));
-        circuit.SetVariableLists(std::move(variables), PropList(), PropList());
-        SetSolutionManager(new FuzzManager(this));
-    }
-    ICircuit* GetICircuit() override { return &circuit; }
-    CCircuit circuit;
-};
-
-class FuzzLinkedData : public INportEngineData {
-public:
-    FuzzLinkedData()
-    {
-        variables.AddVariable(L"len", L"3mm", Units::kMilliMeter);
-        variables.AddVariable(L"$g", L"2");
-        data.object = TwoPort();
-    }
-    CNportDataObject* GetDataObject() override { return &object; }
-    void GetVariables(std::vector<Variable*>& out) override { variables.GetVariables(out); }
-    bool GetEngineData(const AString& key, EngineData_T<CNetworkDataSolution>& out) override
-    {
-        if (key.size() % 3 == 0) return false;
-        out = data;
-        return true;
-    }
-    CNportDataObject object;
-    VariableServer variables;
-    EngineData_T<CNetworkDataSolution> data;
-};
-
 struct Bench {
     Bench()
     {
@@ -101,9 +52,11 @@ struct Bench {
         project.AddDesign(top);
         instance = dynamic_cast<COrvelSimDesignInstance*>(top->CreateDesignInstance(nullptr, nullptr, 0, 0));
         if (!instance) std::abort();
-        auto* field = new FuzzDesign(&project, L"Field");
-        project.AddDesign(field);
-        auto* board = new FuzzDesign(&project, L"Board");
+        linked.variables.AddVariable(L"$g", L"2");
+        // Some keys have no data.
+        linked.onAsk = [](const AString& key) { return key.size() % 3 != 0; };
+        project.AddDesign(new CircuitDesign(&project, L"Field", new FuzzManager(nullptr)));
+        auto* board = new CircuitDesign(&project, L"Board", nullptr);
         project.AddDesign(board);
         board->circuit.AddComponent(L"NP1")->SetInterface(INportEngineData::kInterfaceId,
                                                           static_cast<INportEngineData*>(&linked));
@@ -114,7 +67,7 @@ struct Bench {
         served->SetDesignInstance(instance);
     }
 
-    FuzzLinkedData linked;
+    LinkedData linked;
     CProject project{L"P"};
     COrvelSimDesign* top = nullptr;
     COrvelSimDesignInstance* instance = nullptr;
@@ -135,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Bench* bench = new Bench;  // kept for the process: the harness runs many inputs
     brv::ScopedAssertCapture quiet;
+    bench->linked.keys.clear();
 
     std::vector<std::wstring> fields;
     std::string field;

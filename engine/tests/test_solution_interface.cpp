@@ -8,6 +8,7 @@
 #include "engine/OrvelSimulationSetup.h"
 #include "engine/OrvelSolutionInterface.h"
 #include "engine/UpdateDynLinkOutputVarCmd.h"
+#include "engine/tests/linked_nport_fixture.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "network/CoSimulationExportVisitor.h"
@@ -29,18 +30,7 @@
 
 namespace {
 
-std::shared_ptr<CNetworkModalSolution> TwoPort(double s21)
-{
-    auto s = std::make_shared<CNetworkModalSolution>(std::vector<AString>{AString(L"P1"), AString(L"P2")},
-                                                     std::vector<int>{1, 1});
-    s->SetName(AString(L"linked"));
-    s->SetSolutionType(CNetworkDataSolution::kDiscreteSweep);
-    ComplexMatrix S(2, 2);
-    S(1, 0) = AComplex(s21, 0.0);
-    S(0, 1) = AComplex(s21, 0.0);
-    s->GetOrCreateDataPoint(1e9)->SetSMatrix(&S, true);
-    return s;
-}
+using namespace linked_testing;
 
 AString Packed(CNetworkDataSolution& solution, bool binary)
 {
@@ -88,42 +78,6 @@ public:
     std::function<void()> onAsk;
 };
 
-// A design of another product (a field solver's): variables "w" (mm) and "h", a circuit
-// that may hold linked components, and its own solution manager.
-class LinkedDesign : public HierarchyDesignBase {
-public:
-    LinkedDesign(IProject* project, const AString& name) : HierarchyDesignBase(nullptr, project, name)
-    {
-        PropList variables;
-        variables.AddValue(AString(L"w"), AString(L"2mm"), Units::kMilliMeter);
-        variables.AddValue(AString(L"h"), AString(L"1"));
-        circuit.SetVariableLists(std::move(variables), PropList(), PropList());
-        manager = new LinkedManager(this);
-        SetSolutionManager(manager);
-    }
-    ICircuit* GetICircuit() override { return &circuit; }
-    CCircuit circuit;
-    LinkedManager* manager;
-};
-
-// A linked component's data: its variables and the data it keeps.
-class LinkedData : public INportEngineData {
-public:
-    LinkedData() { variables.AddVariable(L"len", L"3mm", Units::kMilliMeter); }
-    CNportDataObject* GetDataObject() override { return &object; }
-    void GetVariables(std::vector<Variable*>& out) override { variables.GetVariables(out); }
-    bool GetEngineData(const AString& key, EngineData_T<CNetworkDataSolution>& out) override
-    {
-        keys.push_back(key);
-        out = data;
-        return !data.IsEmpty();
-    }
-    CNportDataObject object;
-    VariableServer variables;
-    EngineData_T<CNetworkDataSolution> data;
-    std::vector<AString> keys;
-};
-
 class SolutionInterfaceTest : public SetupsDesktopTest {
 protected:
     void SetUp() override
@@ -133,10 +87,11 @@ protected:
         project.AddDesign(top);
         instance = dynamic_cast<COrvelSimDesignInstance*>(top->CreateDesignInstance(nullptr, nullptr, 0, 0));
         ASSERT_NE(instance, nullptr);
-        field = new LinkedDesign(&project, L"Field");
+        fieldManager = new LinkedManager(nullptr);
+        fieldManager->answer = &solution;
+        field = new CircuitDesign(&project, L"Field", fieldManager);
         project.AddDesign(field);
-        field->manager->answer = &solution;
-        board = new LinkedDesign(&project, L"Board");
+        board = new CircuitDesign(&project, L"Board", nullptr);
         project.AddDesign(board);
         board->circuit.AddComponent(L"NP1")->SetInterface(INportEngineData::kInterfaceId,
                                                           static_cast<INportEngineData*>(&linked));
@@ -183,8 +138,9 @@ protected:
     CProject project{L"P"};
     COrvelSimDesign* top = nullptr;
     COrvelSimDesignInstance* instance = nullptr;
-    LinkedDesign* field = nullptr;
-    LinkedDesign* board = nullptr;
+    LinkedManager* fieldManager = nullptr;
+    CircuitDesign* field = nullptr;
+    CircuitDesign* board = nullptr;
     LinkedSolution solution;
     LinkedData linked;
     CComObject<COrvelSolutionInterface>* served = nullptr;
@@ -259,8 +215,8 @@ TEST_F(SolutionInterfaceTest, ADesignByNameAnswersWithItsSolutionInBinaryForm)
     EXPECT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.text, Packed(*solution.data, true));
-    ASSERT_EQ(field->manager->asked.size(), 1u);
-    const LinkedManager::Asked& asked = field->manager->asked[0];
+    ASSERT_EQ(fieldManager->asked.size(), 1u);
+    const LinkedManager::Asked& asked = fieldManager->asked[0];
     EXPECT_EQ(asked.key, AString(L"w='3mm' h='1'"));
     EXPECT_EQ(asked.frequencies, (std::vector<double>{1e9, 2e9}));
     EXPECT_EQ(asked.sweepKind, 6);
@@ -271,9 +227,9 @@ TEST_F(SolutionInterfaceTest, ADesignByNameAnswersWithItsSolutionInBinaryForm)
     // "default" is not a kind of the table, and a useSweepKind of 0 makes any kind the default.
     Export(L"Field", L"", L"default", L"1", L"", L"1e9");
     Export(L"Field", L"", L"EMFastSweep", L"0", L"", L"1e9");
-    EXPECT_EQ(field->manager->asked[1].sweepKind, 1);
-    EXPECT_EQ(field->manager->asked[2].sweepKind, 1);
-    EXPECT_EQ(field->manager->asked[2].key, AString(L"w='2mm' h='1'"));
+    EXPECT_EQ(fieldManager->asked[1].sweepKind, 1);
+    EXPECT_EQ(fieldManager->asked[2].sweepKind, 1);
+    EXPECT_EQ(fieldManager->asked[2].key, AString(L"w='2mm' h='1'"));
 }
 
 // "Design:Circuit": the component of that design's circuit answers with its data in text form.
@@ -285,7 +241,7 @@ TEST_F(SolutionInterfaceTest, ACircuitComponentAnswersWithItsLinkedDataInTextFor
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.text, Packed(*linked.data.object, false));
     EXPECT_EQ(linked.keys, (std::vector<AString>{AString(L"len='5mm'")}));
-    EXPECT_TRUE(field->manager->asked.empty());
+    EXPECT_TRUE(fieldManager->asked.empty());
 
     // Data that come packed already are handed on as they are.
     linked.data.packedText = L"packed by the link";
@@ -327,16 +283,16 @@ TEST_F(SolutionInterfaceTest, RequestsThatCannotBeServedAnswerTheirStatus)
         EXPECT_TRUE(r.text.IsEmpty()) << c.what;
     }
     // None of them reached the linked design's manager.
-    EXPECT_TRUE(field->manager->asked.empty());
+    EXPECT_TRUE(fieldManager->asked.empty());
 
     // A stopped run of the linked design: status 2 with S_FALSE; no solution, or one without
     // network data: status 3.
-    field->manager->answerStatus = kRunStatusStopped;
+    fieldManager->answerStatus = kRunStatusStopped;
     Reply r = Export(L"Field", L"", L"Default", L"1", L"", L"1e9");
     EXPECT_EQ(r.hr, S_FALSE);
     EXPECT_EQ(r.status, 2);
-    field->manager->answerStatus = kRunStatusFailed;
-    field->manager->answer = nullptr;
+    fieldManager->answerStatus = kRunStatusFailed;
+    fieldManager->answer = nullptr;
     {
         brv::ScopedAssertCapture capture;
         r = Export(L"Field", L"", L"Default", L"1", L"", L"1e9");
@@ -344,7 +300,7 @@ TEST_F(SolutionInterfaceTest, RequestsThatCannotBeServedAnswerTheirStatus)
     }
     EXPECT_EQ(r.hr, E_FAIL);
     EXPECT_EQ(r.status, 3);
-    field->manager->answer = &solution;
+    fieldManager->answer = &solution;
     solution.data.reset();
     r = Export(L"Field", L"", L"Default", L"1", L"", L"1e9");
     EXPECT_EQ(r.hr, E_FAIL);
@@ -369,7 +325,7 @@ TEST_F(SolutionInterfaceTest, ADesignBeingServedIsNeverRunAgainFromARequest)
     inner->SetDesignInstance(instance);
     LONG innerStatus = -1;
     bool askedAgain = false;
-    field->manager->onAsk = [&]() {
+    fieldManager->onAsk = [&]() {
         if (askedAgain) return;
         askedAgain = true;
         CComBSTR d(L"Field"), e(L""), s(L"Default"), u(L"1"), f(L"1e9");
@@ -379,16 +335,16 @@ TEST_F(SolutionInterfaceTest, ADesignBeingServedIsNeverRunAgainFromARequest)
     };
     const Reply r = Export(L"Field", L"", L"Default", L"1", L"", L"1e9");
     EXPECT_EQ(r.status, 0);
-    ASSERT_EQ(field->manager->asked.size(), 2u);
-    EXPECT_TRUE(field->manager->asked[0].simulate);
-    EXPECT_FALSE(field->manager->asked[1].simulate);
+    ASSERT_EQ(fieldManager->asked.size(), 2u);
+    EXPECT_TRUE(fieldManager->asked[0].simulate);
+    EXPECT_FALSE(fieldManager->asked[1].simulate);
     EXPECT_EQ(innerStatus, 0);
     inner->Release();
 
     // Once the request is over, the design may run again.
-    field->manager->onAsk = nullptr;
+    fieldManager->onAsk = nullptr;
     Export(L"Field", L"", L"Default", L"1", L"", L"1e9");
-    EXPECT_TRUE(field->manager->asked.back().simulate);
+    EXPECT_TRUE(fieldManager->asked.back().simulate);
 
     // A design asking for itself is never run from its own request.
     brv::ScopedAssertCapture capture;
@@ -439,7 +395,7 @@ TEST_F(SolutionInterfaceTest, ResolvingAKeyAnswersTheCompleteKeyOfTheLinkedCompo
 // order, before the request returns.
 TEST_F(SolutionInterfaceTest, MessagesQueuedWhileServingArePostedWithTheDesignsContext)
 {
-    field->manager->onAsk = [&]() {
+    fieldManager->onAsk = [&]() {
         BrevixMessage first(BrevixMessage::kWarning, 0, 0, 0, 0), second(BrevixMessage::kError, 0, 0, 0, 0);
         first.SetMessageText(L"first");
         second.SetMessageText(L"second");

@@ -2,11 +2,9 @@
 // solution interface for a linked component's key and data, and logs the replies; a message
 // the host queued while serving is posted with the design's context.
 #include "engine/tests/EngineRunFixture.h"
+#include "engine/tests/linked_nport_fixture.h"
 
 #include "network/CoSimulationExportVisitor.h"
-#include "network/NetworkModalSolution.h"
-#include "platform/host/nport/NportDataObject.h"
-#include "platform/host/values/Units.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
 #include "platform/win/Registry.h"
@@ -18,48 +16,8 @@
 namespace {
 
 using namespace run_test;
+using namespace linked_testing;
 using namespace std::chrono_literals;
-
-// The linked data of an N-port component: one variable, a two-port solution, and one message
-// queued for the desktop each time it is asked.
-class QueuingLinkedData : public INportEngineData {
-public:
-    QueuingLinkedData()
-    {
-        variables.AddVariable(L"len", L"3mm", Units::kMilliMeter);
-        auto s = std::make_shared<CNetworkModalSolution>(std::vector<AString>{AString(L"P1"), AString(L"P2")},
-                                                         std::vector<int>{1, 1});
-        s->SetSolutionType(CNetworkDataSolution::kDiscreteSweep);
-        ComplexMatrix S(2, 2);
-        S(1, 0) = AComplex(0.5, 0.0);
-        S(0, 1) = AComplex(0.5, 0.0);
-        s->GetOrCreateDataPoint(1e9)->SetSMatrix(&S, true);
-        data.object = s;
-    }
-    CNportDataObject* GetDataObject() override { return &object; }
-    void GetVariables(std::vector<Variable*>& out) override { variables.GetVariables(out); }
-    bool GetEngineData(const AString& key, EngineData_T<CNetworkDataSolution>& out) override
-    {
-        keys.push_back(key);
-        BrevixMessage note(BrevixMessage::kInfo, 0, 0, 0, 0);
-        note.SetMessageText(L"linked data of " + key);
-        if (MessageWindow* window = GetDesktopMessageHandler()) window->QueuePending(note);
-        out = data;
-        return true;
-    }
-    CNportDataObject object;
-    VariableServer variables;
-    EngineData_T<CNetworkDataSolution> data;
-    std::vector<AString> keys;
-};
-
-// A design of another product in the project, with a circuit.
-class BoardDesign : public DesignBase {
-public:
-    explicit BoardDesign(CProject* project) : DesignBase(nullptr, project, L"Board") { project->AddDesign(this); }
-    ICircuit* GetICircuit() override { return &circuit; }
-    CCircuit circuit;
-};
 
 class SolutionRequestProcessTest : public RunFixture {
 protected:
@@ -75,6 +33,13 @@ protected:
         ASSERT_TRUE(LaunchProcess(engine, L"", engine + L" -regserver", process));
         for (int i = 0; i < 6000 && !IsProcessDone(process, nullptr); ++i) Sleep(10);
         CloseHandle(process);
+        // The linked data queue a message for the desktop each time they are asked.
+        linked.onAsk = [](const AString& key) {
+            BrevixMessage note(BrevixMessage::kInfo, 0, 0, 0, 0);
+            note.SetMessageText(L"linked data of " + key);
+            if (MessageWindow* window = GetDesktopMessageHandler()) window->QueuePending(note);
+            return true;
+        };
         design->GetSchematic().AddComponent(L"NP1")->SetInterface(INportEngineData::kInterfaceId,
                                                                   static_cast<INportEngineData*>(&linked));
     }
@@ -99,6 +64,11 @@ protected:
         return Read(netlist + L".log");
     }
 
+    CircuitDesign& AddedDesign(CircuitDesign* d)
+    {
+        project.AddDesign(d);
+        return *d;
+    }
     // The packed text form of the linked data.
     std::string Packed(bool binary)
     {
@@ -107,8 +77,9 @@ protected:
         return visitor.m_PackedText.UTF8();
     }
 
-    QueuingLinkedData linked;
-    BoardDesign& board = *new BoardDesign(&project);
+    LinkedData linked;
+    // A design of the project whose circuit may hold linked components.
+    CircuitDesign& board = AddedDesign(new CircuitDesign(&project, L"Board", nullptr));
 };
 
 }  // namespace

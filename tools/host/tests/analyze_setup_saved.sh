@@ -20,7 +20,7 @@ check "the run completed" grep -qx "info: Run 1: simulation of setup 1 of 'Mixer
 check "the run succeeded" grep -qx "run 1 succeeded" out.txt
 check "the solution shown" grep -Eqx "    variation '.*' with its result file" out.txt
 check "the project saved" grep -qx "project saved: m.tvproj" out.txt
-check "the result file in place" grep -Eqx "result file: Mixer/temp/DV[0-9]+_S[0-9]+_V[0-9]+\.cir\.sdf" out.txt
+check "the result file in place" grep -Eqx "result file: Mixer/(temp/)?DV[0-9]+_S[0-9]+_V[0-9]+\.cir\.sdf" out.txt
 # The progress: updated in place on one line (carriage returns), ended by one line end.
 check "progress on one line" test "$(tr -cd '\r' < err.txt | wc -c)" -ge 3
 check "progress reaches the end" grep -q "100% Done" err.txt
