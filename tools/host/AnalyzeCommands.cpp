@@ -14,6 +14,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/PointSetTables.h"
 #include "tools/host/ProgressLine.h"
 #include "tools/host/Project.h"
 
@@ -134,7 +135,8 @@ void RunQueuedAnalyses(IFactory* factory)
 // The words after the design that name what to do; any other word names a setup to analyse.
 bool IsAnalyzeRequest(const std::string& word)
 {
-    return word == "setup" || word == "netlist" || word == "commands" || word == "bias" || word == "solutions";
+    return word == "setup" || word == "netlist" || word == "commands" || word == "bias" || word == "solutions" ||
+           word == "point-sets";
 }
 
 EngineManager* EngineManagerOf(IFactory* factory)
@@ -316,6 +318,14 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             PrintWhatHappened(desktop, dialogs);
             if (desktop.GetMessageHandler()->GetCount() == 0) std::printf("no run was started\n");
             PrintResultFiles(*project);
+        } else if (target && what == "point-sets" && args.size() >= 6) {
+            // "Analyze", then the report curves of one setup's solution as tables.
+            tree.SelectItem(nullptr);
+            target->DoCommand(kAnalyze);
+            RunQueuedAnalyses(factory);
+            std::printf("Analyze %s\n", args[2].c_str());
+            PrintWhatHappened(desktop, dialogs);
+            PrintPointSetTables(instance, args[4], {args.begin() + 5, args.end()}, error);
         } else if (target) {
             error = "unknown analyze request '" + what + "'";
         }
@@ -348,7 +358,11 @@ const char* AnalyzeCommandsUsage()
            "                            the project with it; exit status 0 only for a run that succeeded\n"
            "  analyze <project> <design> solutions\n"
            "                            the design's setups, their solutions, solved variations and\n"
-           "                            result files\n";
+           "                            result files\n"
+           "  analyze <project> <design> point-sets SETUP QUANTITY...\n"
+           "                            \"Analyze\", then the setup's report curves of the\n"
+           "                            quantities (x the frequency, the other sweeps a family),\n"
+           "                            each as a table of x, the family's values and the values\n";
 }
 
 int RunAnalyzeCommand(const ModuleLoader& module, const std::vector<std::string>& given)
@@ -363,7 +377,8 @@ int RunAnalyzeCommand(const ModuleLoader& module, const std::vector<std::string>
         }
         args.push_back(given[i]);
     }
-    if (args.size() < 3 || args.size() > 5 || answer < 0) {
+    const bool pointSets = args.size() > 3 && args[3] == "point-sets";
+    if (args.size() < 3 || (args.size() > 5 && !pointSets) || answer < 0) {
         std::fprintf(stderr, "usage:\n%s", AnalyzeCommandsUsage());
         return 2;
     }
