@@ -55,6 +55,17 @@ struct FamilySweep {
     std::vector<double> values;
 };
 
+// A curve of a point set that has its x values already takes one value per x value: values
+// the data lack are not known (NaN), so that neither this curve nor the next one is read
+// from the wrong place.
+template <class T>
+void PadToCurve(const SolutionPointSet& set, size_t curve, std::vector<T>& values, const T& unknown)
+{
+    if (curve >= static_cast<size_t>(set.GetCurveCount())) return;
+    const size_t points = set.GetCurveXValues(static_cast<int>(curve)).size();
+    if (values.size() < points) values.resize(points, unknown);
+}
+
 }  // namespace
 
 void OrvelSimDataExtractor::CombineComplexParts(const std::vector<double>& re, const std::vector<double>& im,
@@ -200,6 +211,7 @@ void OrvelSimDataExtractor::FillPointSetData(SolutionPointSet* pointSet, SimValu
         if (doubleColumn) doubleColumn->Reserve(doubleColumn->GetValues().size() + 1 + count * primaryValues.size());
     }
 
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
     std::unique_ptr<NetworkQuantityEvaluator> evaluator;
     if (networkPath) evaluator = std::make_unique<NetworkQuantityEvaluator>(key, variation->GetNetworkCache());
     const std::vector<const Subsweep*> regionSweeps = pointSet->GetSubsweepList();
@@ -238,12 +250,14 @@ void OrvelSimDataExtractor::FillPointSetData(SolutionPointSet* pointSet, SimValu
                 CombineComplexParts(re, im, complexValues);
             }
             if (complexColumn->GetCount() == 0) complexColumn->AddValue({0.0, 0.0}, true);
+            if (!setX) PadToCurve(*pointSet, i, complexValues, {unknown, unknown});
             complexColumn->AppendValues(complexValues);
             produced = !complexValues.empty();
         } else if (doubleColumn) {
             re.clear();
             data->GetRealCurve(analysis, domainName, resultName, variables, primaryName, primaryValues, x, re);
             if (doubleColumn->GetCount() == 0) doubleColumn->AddValue(0.0, true);
+            if (!setX) PadToCurve(*pointSet, i, re, unknown);
             doubleColumn->AppendValues(re);
             produced = !re.empty();
         }

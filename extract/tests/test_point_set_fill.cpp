@@ -4,6 +4,7 @@
 // quantities of designs whose ports need renormalisation.
 #include "extract/tests/report_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -105,13 +106,40 @@ TEST_F(PointSetFillTest, FamiliesMakeOneCurvePerCombinationFirstSweepFastest)
     ASSERT_EQ(ks.size(), 1u + 6 * 3);
     EXPECT_EQ(ks[1 + 5 * 3 + 1], shape.k(5, 1));
 
+    // A value the data lack keeps the curves' places: not known at every point.
+    brv::ScopedAssertCapture asserts;
+    const std::vector<double> missing = Doubles(Fill(solution, set, L"nothing", false));
+    ASSERT_EQ(missing.size(), 1u + 6 * 3);
+    EXPECT_TRUE(std::all_of(missing.begin() + 1, missing.end(), [](double v) { return std::isnan(v); }));
+
     // The report's own road reads the curves back point by point.
     std::vector<CurveRecord> records;
     ReportCurveDriver driver(solution->GetDataExtractor());
     set->ClearData();
     ASSERT_TRUE(driver.LoadByPointSets({set}, records));
-    ASSERT_EQ(records.size(), 12u);
+    ASSERT_EQ(records.size(), 18u);
     EXPECT_EQ(records[4].running, (std::vector<std::pair<AString, double>>{{L"w", 2}, {L"n", 20}}));
+}
+
+TEST_F(PointSetFillTest, WithoutResultsNothingIsActivatedOrFilled)
+{
+    OrvelBaseSolution* solution = AddSetup<CLNASetup>(L"LNA1");
+    OrvelSimDataExtractor* x = solution->GetDataExtractor();
+    SolutionPointSet* set = MakePointSet(solution, 3, {{L"F", kFrequencies}});
+    // No variation for the instance's key, then one without a result file.
+    EXPECT_FALSE(x->ActivatePointSet(set));
+    solution->CreateSolutionVariation(instance->GetCurrentVariationKey(), solution->GetVersionID());
+    EXPECT_FALSE(x->ActivatePointSet(set));
+    SimValue value(L"K", false);
+    x->FillPointSetData(set, &value);
+    EXPECT_EQ(value.GetValueCount(), 0u);
+    EXPECT_EQ(set->GetCurveCount(), 0);
+    // The point set of another version of the solution finds no variation either.
+    ASSERT_NE(Solve(solution, Shape()), nullptr);
+    SolutionPointSet* other = x->CreateSolutionPointSet(instance, solution->GetVersionID() + 1, SimValueContext(3), {});
+    EXPECT_FALSE(x->ActivatePointSet(other));
+    EXPECT_TRUE(x->ActivatePointSet(set));
+    EXPECT_EQ(x->GetCurrentSolutionPointSet(), set);
 }
 
 TEST_F(PointSetFillTest, CurveOfAQuantityTheDataLackHasNoPoint)
