@@ -40,7 +40,32 @@ const wchar_t* const kGainNames[] = {L"MSG", L"GMAX", L"UPG", L"GA", L"GP", L"GT
 template <size_t N>
 bool IsOneOf(const AString& name, const wchar_t* const (&list)[N])
 {
-    return std::any_of(std::begin(list), std::end(list), [&](const wchar_t* n) { return name == AString(n); });
+    return std::any_of(std::begin(list), std::end(list), [&](const wchar_t* n) { return name.compare(n) == 0; });
+}
+
+bool IsHarmonicKind(int kind)
+{
+    return kind == kAnalysisHB || kind == kAnalysisTVNoise || kind == kAnalysisOSC || kind == kAnalysisPXF ||
+           kind == kAnalysisEnvelope;
+}
+
+// The set number that serves a category in a domain: harmonic analyses read the swept sets in
+// the sweep-like domains, envelope also in the spectral domain.
+int SetNumberFor(int analysisKind, int category, int domain)
+{
+    const bool swept = (IsHarmonicKind(analysisKind) && IsSweptDomain(domain)) ||
+                       (analysisKind == kAnalysisEnvelope && domain == 2);
+    if (!swept) return category;
+    return category == 1 ? 3 : category == 4 ? 5 : category == 6 ? 7 : 2;
+}
+
+// Whether the name starts with the prefix, ignoring case.
+bool StartsWithNoCase(const AString& name, std::wstring_view prefix)
+{
+    if (name.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (AString::FoldCase(name[i]) != AString::FoldCase(prefix[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -76,18 +101,17 @@ const std::map<AString, AString>& OrvelSimDataExtractor::GetQuantitySetForContex
 {
     OrvelBaseSimulationSetup* setup = GetBaseSimulationSetup();
     if (!setup) return kNoQuantities;
-    const int kind = GetAnalysisKind();
-    const bool swept = (IsHarmonicAnalysis() && IsSweptDomain(domain)) || (kind == kAnalysisEnvelope && domain == 2);
-    if (swept) category = category == 1 ? 3 : category == 4 ? 5 : category == 6 ? 7 : 2;
-    return setup->GetQuantitySet(category);
+    return setup->GetQuantitySet(SetNumberFor(GetAnalysisKind(), category, domain));
 }
 
 bool OrvelSimDataExtractor::IsCatalogQuantity(int category, const AString& name, int& parameterType, int domain) const
 {
-    const std::map<AString, AString>& set = GetQuantitySetForContext(category, domain);
-    if (set.find(name) == set.end()) return false;
+    OrvelBaseSimulationSetup* setup = GetBaseSimulationSetup();
+    if (!setup) return false;
     const int kind = GetAnalysisKind();
-    const bool iq = name.StartsWith(AString(L"IQ"));
+    const std::map<AString, AString>& set = setup->GetQuantitySet(SetNumberFor(kind, category, domain));
+    if (set.find(name) == set.end()) return false;
+    const bool iq = name.starts_with(L"IQ");
     auto answer = [&](int type) {
         parameterType = type;
         return true;
@@ -102,7 +126,7 @@ bool OrvelSimDataExtractor::IsCatalogQuantity(int category, const AString& name,
     }
     if (category == 8 && kind == kAnalysisLNA) return answer(1);
     if (kind == kAnalysisTVNoise && domain == kNoiseDomain &&
-        (name.StartsWith(AString(L"CG")) || name.StartsWith(AString(L"NF"))))
+        (name.starts_with(L"CG") || name.starts_with(L"NF")))
         return answer(1);
     if (category >= 4 && category <= 7) return answer(1);
     if (domain == 2 || IsSweptDomain(domain)) return answer(2);
@@ -117,8 +141,7 @@ bool OrvelSimDataExtractor::IsDefaultSetQuantity(const AString& name, int& param
     OrvelBaseSimulationSetup* setup = GetBaseSimulationSetup();
     if (!setup) return false;
     const int kind = GetAnalysisKind();
-    const bool swept = (IsHarmonicAnalysis() && IsSweptDomain(domain)) || (kind == kAnalysisEnvelope && domain == 2);
-    const std::map<AString, AString>& set = setup->GetQuantitySet(swept ? 2 : 9);
+    const std::map<AString, AString>& set = setup->GetQuantitySet(SetNumberFor(kind, 9, domain) == 9 ? 9 : 2);
     if (set.find(name) == set.end()) return false;
     switch (kind) {
     case kAnalysisHB: parameterType = 2; return true;
@@ -146,9 +169,11 @@ void OrvelSimDataExtractor::GetUnitTypeForCategoryName(const AString& categoryNa
 
 void OrvelSimDataExtractor::GetQuantityDBType(const AString& name, int& dbType) const
 {
-    const bool power = name.Match(AString(L"P*")) || name.Match(AString(L"TG*")) || IsOneOf(name, kPowerNames) ||
-                       name.Match(AString(L"NF*")) || IsOneOf(name, kGainNames) ||
-                       (name.Match(AString(L"NO(*)")) && GetAnalysisKind() == kAnalysisOSC);
+    // The patterns "P*", "TG*", "NF*" and "NO(*)" as prefix and suffix tests.
+    const bool power = name.starts_with(L"P") || name.starts_with(L"TG") || IsOneOf(name, kPowerNames) ||
+                       name.starts_with(L"NF") || IsOneOf(name, kGainNames) ||
+                       (name.size() >= 4 && name.starts_with(L"NO(") && name.ends_with(L")") &&
+                        GetAnalysisKind() == kAnalysisOSC);
     dbType = power ? 0 : 1;
 }
 
@@ -157,13 +182,12 @@ void OrvelSimDataExtractor::GetQuantityDBType(const AString& name, int& dbType) 
 bool OrvelSimDataExtractor::IsNetworkQuantityWithPrefix(const AString& name, const AString& prefix,
                                                         bool sParameterForm) const
 {
-    std::vector<AString> captured;
     // The prefix alone names no port: something must follow it.
-    if (!name.MatchNoCase(prefix + AString(L"*"), captured) || captured.size() != 1 || captured[0].IsEmpty())
-        return false;
+    if (name.size() <= prefix.size() || !StartsWithNoCase(name, prefix)) return false;
     CNetworkDataPostProcessor* processor = GetNetworkDataPostProcessor();
     if (!processor) return false;
-    const AString network = AString(sParameterForm ? L"S" : L"VSWR") + captured[0];
+    AString network(sParameterForm ? L"S" : L"VSWR");
+    network.append(name, prefix.size());
     AString category;
     int number = 0;
     return processor->GetQuantityCategory(network, category, number);
@@ -183,12 +207,12 @@ bool OrvelSimDataExtractor::ClassifyNamedRFQuantity(const AString& name, int& pa
         unitType = kGroupDelayUnitType;
         return true;
     }
-    if (IsOneOf(name, kComplexNoiseNames) || name.Match(AString(L"INoise*")) || name.Match(AString(L"ONoise*")) ||
+    if (IsOneOf(name, kComplexNoiseNames) || name.starts_with(L"INoise") || name.starts_with(L"ONoise") ||
         IsOneOf(name, kComplexMatchNames) || IsNetworkQuantityWithPrefix(name, AString(L"RHO"), false) ||
         IsNetworkQuantityWithPrefix(name, AString(L"ABCD"), true) ||
         IsNetworkQuantityWithPrefix(name, AString(L"H"), true) ||
         IsNetworkQuantityWithPrefix(name, AString(L"G"), true) ||
-        IsNetworkQuantityWithPrefix(name, AString(L"TF"), true) || name == AString(L"I(Probe)")) {
+        IsNetworkQuantityWithPrefix(name, AString(L"TF"), true) || name.compare(L"I(Probe)") == 0) {
         parameterType = 2;
         return true;
     }
@@ -198,7 +222,7 @@ bool OrvelSimDataExtractor::ClassifyNamedRFQuantity(const AString& name, int& pa
 bool OrvelSimDataExtractor::IsCharacteristicImpedanceName(const AString& name, int& parameterType, int& unitType,
                                                           int& dbType)
 {
-    if (!name.Match(AString(L"Zo*"))) return false;
+    if (!name.starts_with(L"Zo")) return false;
     parameterType = 2;
     unitType = 1;
     dbType = 1;
@@ -209,7 +233,9 @@ bool OrvelSimDataExtractor::IsDynamicLinkOutputName(const AString& name, int& pa
                                                     int& dbType)
 {
     DynamicLinkName parts;
-    if (!ParseDynamicLinkName(name, parts) || !parts.base.Match(AString(L"dynlnk_*"))) return false;
+    // Without separators a name is its own base name.
+    if (!name.starts_with(L"dynlnk_") && name.find_first_of(L",=") == AString::npos) return false;
+    if (!ParseDynamicLinkName(name, parts) || !parts.base.starts_with(L"dynlnk_")) return false;
     parameterType = 1;
     unitType = kDefaultUnitType;
     dbType = 1;

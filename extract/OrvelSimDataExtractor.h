@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "extract/TransientTimeSpan.h"
 #include "platform/host/core/AString.h"
 #include "platform/host/core/IDServer.h"
 #include "platform/host/report/ContextedExtraction.h"
@@ -23,19 +24,16 @@ class CNetworkModalSolution;
 class OrvelBaseSimulationSetup;
 class COrvelSimSetup;
 class OrvelBaseSolution;
+class OrvelSolutionVariation;
 class DesignInstanceBase;
 class IItem;
 class IReport;
 class OrvelSimDataExtractorCU;
 class SimValueContext;
+class IReporter;
+class ReporterItemSet;
+class Trace;
 
-// The transient spectrum settings a trace last saved.
-struct TransientTimeSpan {
-    double Start = 0.0;
-    double End = 1e-8;
-    int MaxHarmonic = 10;  // "MH"
-    int Samples = 1000;    // "NS"
-};
 
 class OrvelSimDataExtractor : public HFSimDataExtractor, public IValueParser, public IVariableServer {
 public:
@@ -114,9 +112,59 @@ public:
 
     // The new 2-D traces' extended trace information, and the harmonic traces' periods.
     int GetTraceInfoCount() const { return m_TraceInfoCount; }
-    double GetTraceInfoValue() const { return m_TraceInfoValue; }
+    const FloatValue& GetTraceInfoValue() const { return m_TraceInfoValue; }
     int GetHarmonicCycles() const { return m_HarmonicCycles; }
     const TransientTimeSpan* GetTransientSpan() const { return m_TransientSpan.get(); }
+
+    // ---- Traces and trace settings (OrvelTraces.cpp) ------------------------------------------
+    // The domains in which a harmonic analysis shows its results over time (1, 55808, 55809),
+    // and the spectral domain in which a transient analysis shows spectra (2).
+    static bool IsHarmonicTimeDomain(int domain);
+    static constexpr int kSpectralDomain = 2;
+
+    // A trace of the point set over copies of the components (null without a point set); with
+    // `reuse` the point set's trace over the same components when it has one. A TRAN solution
+    // in the spectral domain makes a transient trace (with the last saved span), a harmonic
+    // analysis in a harmonic time domain a harmonic trace (with the saved periods), anything
+    // else the host's trace. 2-D traces get extended trace information (mode 5 in the
+    // spectral domain) with the saved count and value.
+    Trace* CreateTrace2D(SolutionPointSet* pointSet, const TraceComponent& x, const TraceComponent& y,
+                         bool reuse) override;
+    Trace* CreateTrace3D(SolutionPointSet* pointSet, const TraceComponent& x, const TraceComponent& y,
+                         const TraceComponent& z, bool reuse) override;
+    // The traces of the reporter's report: one point set per Y component over the reporter's
+    // sub-sweeps, one trace per Y (and Z) component against the single X component, with the
+    // reporter's transient and harmonic settings; eye-diagram and constellation reports take
+    // their counts and values from pages 11 and 10. Traces whose point set is not at the
+    // solution's current version are marked dirty. Answers the size of `traces`.
+    int CreateReportTraces(IReporter* reporter, std::vector<Trace*>& traces) override;
+    int CreateConstellationTraces(IReporter* reporter, std::vector<Trace*>& traces);
+
+    // The reporter's settings items: transient spectrum (8 to 12 and 23), harmonic cycles (4),
+    // and the eye-diagram and constellation pages (11 and 10).
+    void PrepareReporter(IReporter* reporter) override;
+    void RestrictReporterPage(ReporterItemSet* page, int kind) override;
+    void SaveTraceSettings(IReporter* reporter, Trace* trace) override;
+    // Shows the transient trace's span (the page defaults without a trace).
+    virtual void FillTransientSettingsPage(IReporter* reporter, Trace* trace);
+    // The span the reporter's items give, starting from `previous`: unreadable items keep the
+    // previous values, negative times become 0, start and end are put in order, counts
+    // are kept within 1 and their limits.
+    TransientTimeSpan ReadTransientSettings(IReporter* reporter, const TransientTimeSpan& previous) const;
+    void ApplyReporterTransientSettings(IReporter* reporter, Trace* trace);
+    void ApplyReporterHarmonicCycles(IReporter* reporter, Trace* trace);
+    void WriteHarmonicCyclesToPage(IReporter* reporter, Trace* trace);
+    // "TS", "TE", "MH" and "NS" from the first item's settings (nothing for no items).
+    void SetTransientContextKeys(SimValueContext& context, const std::vector<const ReporterItemSet*>& items) override;
+    // Hands a transient or harmonic trace's settings to the result data of its point set's
+    // variation (loaded on demand); nothing without data.
+    void ApplyTraceSettings(Trace* trace);
+    // Appends each point set with traces that is not yet in the list, when the solution has
+    // solved variations at its current version; with `onlyUsingInstance`, only a point set
+    // whose design instance shows one of them and whose context that variation's solution
+    // instance serves (as cached by the contexted extractor). Answers the size of the list.
+    virtual int CollectInstancePointSets(std::vector<SolutionPointSet*>& pointSets, bool onlyUsingInstance);
+    // ---- end of traces and trace settings -------------------------------------------------------
 
     // Persistence: "LocalVariables", then the host base's part. A block without
     // "LocalVariables" still reads the base part; a malformed local list is left as it was.
@@ -223,6 +271,9 @@ public:
     // The value state for the solution manager: the first report type that lists the name
     // gets the context it was found in appended to `contexts`.
     using ReportContexts = std::map<int, std::vector<SimValueContext>>;
+    // The report types the solution manager offers, by name and id, in its order; "Standard"
+    // alone without a manager.
+    std::vector<std::pair<AString, int>> GetReportTypes() const;
     ValueState GetQuantityValueState(const AString& quantity, ReportContexts& contexts);
     // The result-file name of a report name (catalogue sets, else the indexed network form).
     bool GetResultQuantityName(AString& name, int domain) const;
@@ -255,6 +306,9 @@ public:
                        int argument) const override;
     // The domain id of a domain display name (ignoring case); 0 when none.
     static int GetDomainIdOfName(const AString& name);
+    // The lists as text: for each report type the solution offers, its domains, each with its
+    // categories and their quantities with their classification (OrvelQuantityListing.cpp).
+    AString DescribeQuantityLists();
     // ---- end of quantity classification ---------------------------------------------------
 
     // ---- Contexted extraction ----
@@ -263,6 +317,59 @@ public:
     // variations). A detached extractor answers null.
     ISimDataExtractor2* GetExtractorCU() override;
     OrvelSimDataExtractorCU* GetContextedExtractor();
+
+    // ---- Report sweeps, sweep variables and point sets ---------------------------------------
+    // The sweeps of a report context (null: the default context): the special sweep of its
+    // domain (time, spectrum, budget index, index; time for an eye-diagram context), then one
+    // sweep per sweep definition of the setup that the domain allows, each made once and
+    // reused by name. Report type, display type and flag are not used. Answers the list size.
+    int GetReportSweeps(std::vector<SweepBase*>& sweeps, int reportType, const SimValueContext* context,
+                        int displayType, bool flag) override;
+    // The variables of the report sweeps, then the setup's and the extractor's own variables
+    // that use one of them; answers the list size.
+    int GetSweepVariables(std::vector<Variable*>& variables, int reportType, const SimValueContext* context) override;
+    // Appends the sweeps of the setup's definitions that the context's domain allows: the
+    // extractor's sweep of the name when it has one (with `reparse` its values are parsed
+    // again and handed to the point sets), else a new one.
+    virtual void RebuildSweepsFromDefinitions(std::vector<SweepBase*>& sweeps, const SimValueContext& context,
+                                              bool reparse);
+    // Removes from the point set the sub-sweeps of the extractor's variable sweeps that no
+    // sweep definition allowed in the point set's domain names any more.
+    virtual void RemoveStaleSubsweeps(SolutionPointSet* pointSet);
+    // After a run: every point set's sweeps are parsed again for its context, then its stale
+    // sub-sweeps go.
+    void RebuildPointSetSweeps();
+    // Appends the special sweep of the context's domain (if it has one); answers the list size.
+    int AddSpecialSweep(std::vector<SweepBase*>& sweeps, const SimValueContext& context);
+    // False only for a noise frequency "Fnoi" of an oscillator outside the noise domain
+    // (55803), and a frequency "F" of a time-varying noise analysis outside 55803 or of a
+    // transfer-function analysis outside 55807 (names ignore case).
+    bool IsSweepAllowedInDomain(const AString& name, int domain) const;
+    // Appends a new sweep for every definition the context's domain allows.
+    void BuildSweepsFromDefinitions(std::vector<SweepBase*>& sweeps, const SimValueContext& context);
+    // The sweep of a definition, added to the extractor's sweeps: on the design's or the
+    // project's variable of the name, else on a local variable made for it (value 0, no unit).
+    // Null when the definition's text gives no points.
+    SweepBase* CreateSweepForDefinition(const SweepDefinition& definition);
+    // Every point set with a sub-sweep of the sweep's name takes the sweep; a point set
+    // without one gets a sub-sweep of it when its domain allows the name.
+    void AttachSweepToPointSets(SweepBase* sweep);
+
+    // Point sets. Activation makes the point set current and answers whether its variation
+    // has result data; a fill appends the curves of one report value to the point set (x
+    // values and running variables only while it has none) and its values to the value's
+    // column.
+    bool ActivatePointSet(SolutionPointSet* pointSet) override;
+    void FillPointSetData(SolutionPointSet* pointSet, SimValue* value) override;
+    // The variation whose results a point set shows: the run's active one, else the one of
+    // the point set's design-variation key and version; null when there is none.
+    OrvelSolutionVariation* FindPointSetVariation(const SolutionPointSet* pointSet) const;
+    // The sweep definitions reports use: those set on the extractor, else the setup's.
+    std::vector<const SweepDefinition*> GetReportSweepDefinitions() const;
+    // The complex values of a curve from its parts, in order (`out` emptied first): an
+    // imaginary part the data lack is not known, so it is NaN rather than 0.
+    static void CombineComplexParts(const std::vector<double>& re, const std::vector<double>& im,
+                                    std::vector<std::complex<double>>& out);
 
 private:
     PropList m_LocalVariables;
@@ -273,7 +380,7 @@ private:
     int m_HarmonicCycles = 1;
     // A new 2-D trace gets no extended trace information until a trace's settings are saved.
     int m_TraceInfoCount = 0;
-    double m_TraceInfoValue = 0.0;
+    FloatValue m_TraceInfoValue{0.0, Units::kNoUnit};
     long m_CachedVersionID = id::invalidID;
 
     COrvelSimSetup* setup_ = nullptr;

@@ -16,11 +16,13 @@
 #include "tools/host/PortReferenceSteps.h"
 #include "tools/host/PortSourceSteps.h"
 #include "tools/host/ProductSteps.h"
+#include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/SetupSteps.h"
 #include "tools/host/SubstrateSteps.h"
 #include "tools/host/SyncSteps.h"
 #include "tools/host/SubstrateDialogSteps.h"
+#include "tools/host/SubstrateMetalSteps.h"
 
 #include "platform/host/core/TabFile.h"
 
@@ -573,6 +575,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return setupOk;
     const bool oscillatorOk = RunOscillatorStep(d, w, handled, error);
     if (handled) return oscillatorOk;
+    const bool reportOk = RunReportStep(d, w, handled, error);
+    if (handled) return reportOk;
     const bool blockOk = RunDataBlockStep(d, w, handled, error);
     if (handled) return blockOk;
     if (op == "list") return need(2) && RunScriptStep(d, L"List", {}, error);
@@ -601,9 +605,13 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
     // A setup's output-quantity catalogue: each set with its report and result names.
     if (op == "catalog") return need(3) && RunScriptStep(d, L"Catalog", {text(2)}, error, L"SimSetup");
+    // The report lists of a setup's solution: domains, categories and quantities by report type.
+    if (op == "quantities") return need(3) && RunScriptStep(d, L"Quantities", {text(2)}, error, L"SimSetup");
     // The design's ports, through the "Port" script module.
     const bool substrateDialogOk = RunSubstrateDialogStep(d, s.Desktop(), w, handled, error);
     if (handled) return substrateDialogOk;
+    const bool substrateMetalOk = RunSubstrateMetalStep(d, s.Desktop(), w, handled, error);
+    if (handled) return substrateMetalOk;
     const bool portOk = RunPortSourceStep(d, w, handled, error);
     if (handled) return portOk;
     const bool referenceOk = RunPortReferenceStep(d, w, handled, error);
@@ -720,10 +728,13 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
-                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() +
+                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
+                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() + SubstrateMetalStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
                                      "                            set: report name -> result name) |\n"
+                                     "                            quantities D SETUP (the report types, domains,\n"
+                                     "                            categories and classified quantities of the\n"
+                                     "                            setup's solution) |\n"
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";
     return usage.c_str();

@@ -198,6 +198,8 @@ public:
     static constexpr int kInterfaceId = 40500;
     virtual ~INportEngineData() = default;
     virtual CNportDataObject* GetDataObject() = 0;
+    // The variables of the linked data that a variation key names (none by default).
+    virtual void GetVariables(std::vector<Variable*>& variables) { variables.clear(); }
     // The network data for the variation key; false (data empty) when there is none.
     virtual bool GetEngineData(const AString& variationKey, EngineData_T<CNetworkDataSolution>& data) = 0;
 };
@@ -210,6 +212,12 @@ public:
     IButtonPropClient* Clone() const override { return new CKreltNportDataObject(*this); }
     AString GetNameBase() const override { return AString(L"KreltModel"); }
     CNportDataObject* GetDataObject() override { return this; }
+    // The linked design's variables (see CDynamicNportDataObject).
+    void GetVariables(std::vector<Variable*>& variables) override
+    {
+        variables.clear();
+        CDynamicNportDataObject::GetVariables(variables);
+    }
     // The data kept for the key, else the data kept under the empty key (the nominal design).
     bool GetEngineData(const AString& variationKey, EngineData_T<CNetworkDataSolution>& data) override;
     void SetEngineData(const AString& variationKey, const EngineData_T<CNetworkDataSolution>& data)
