@@ -142,6 +142,16 @@ struct SweepHandler {
     SubsweepHandler handler;
 };
 
+// The counters of a column of 100,000 points: allocations per point and time per point.
+void ReportColumn(benchmark::State& state, bool complex, long long allocations, long long points)
+{
+    if (points != kFrequencies) state.SkipWithError("curve incomplete");
+    state.SetLabel(complex ? "complex S21" : "real K");
+    state.counters["allocs/point"] = double(allocations) / double(std::max<long long>(points, 1));
+    state.counters["ns/point"] =
+        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_InstanceColumn(benchmark::State& state)
 {
     Bench& b = NetworkBench();
@@ -162,11 +172,7 @@ void BM_InstanceColumn(benchmark::State& state)
         delete x;
         allocations = netbench::g_allocations.load() - before;
     }
-    if (points != kFrequencies) state.SkipWithError("curve incomplete");
-    state.SetLabel(complex ? "complex S21" : "real K");
-    state.counters["allocs/point"] = double(allocations) / double(std::max<long long>(points, 1));
-    state.counters["ns/point"] =
-        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ReportColumn(state, complex, allocations, points);
 }
 BENCHMARK(BM_InstanceColumn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -196,11 +202,7 @@ void BM_InstanceColumnReference(benchmark::State& state)
         benchmark::DoNotOptimize(values.data());
         allocations = netbench::g_allocations.load() - before;
     }
-    if (points != kFrequencies) state.SkipWithError("curve incomplete");
-    state.SetLabel(complex ? "complex S21" : "real K");
-    state.counters["allocs/point"] = double(allocations) / double(std::max<long long>(points, 1));
-    state.counters["ns/point"] =
-        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ReportColumn(state, complex, allocations, points);
 }
 BENCHMARK(BM_InstanceColumnReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
