@@ -17,6 +17,7 @@
 #include "tools/host/PortSourceSteps.h"
 #include "tools/host/ProductSteps.h"
 #include "tools/host/Project.h"
+#include "tools/host/ResonantSearchSteps.h"
 #include "tools/host/SetupSteps.h"
 #include "tools/host/SubstrateSteps.h"
 #include "tools/host/SyncSteps.h"
@@ -573,6 +574,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return setupOk;
     const bool oscillatorOk = RunOscillatorStep(d, w, handled, error);
     if (handled) return oscillatorOk;
+    const bool searchOk = RunResonantSearchStep(d, s.Desktop(), w, handled, error);
+    if (handled) return searchOk;
     const bool blockOk = RunDataBlockStep(d, w, handled, error);
     if (handled) return blockOk;
     if (op == "list") return need(2) && RunScriptStep(d, L"List", {}, error);
@@ -720,7 +723,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() +
+                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ResonantSearchStepsUsage() +
                                      LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
                                      "                            set: report name -> result name) |\n"
