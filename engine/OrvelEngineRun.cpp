@@ -8,6 +8,7 @@
 #include "engine/OrvelSolution.h"
 #include "engine/OrvelSolutionInterface.h"
 #include "engine/OrvelSolutionVariation.h"
+#include "extract/OrvelSimDataExtractor.h"
 #include "module/ModuleDesktop.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
@@ -416,6 +417,9 @@ void COrvelEngineRun::PublishResults()
             VariableValues values;
             variation->GetVariableValues(values);
             CQuotaProgressMonitor monitor(instance->GetInstanceDesktop(), AString(L"Updating reports..."));
+            // The reports' point sets take the setup's sweeps as this run solved them.
+            if (filter.IsEmpty())
+                if (OrvelSimDataExtractor* extractor = solution->GetDataExtractor()) extractor->RebuildPointSetSweeps();
             if (derived) {
                 if (filter.IsEmpty())
                     derived->OnNewSolution(solution->GetID(), definition, values, solution->GetVersionID(), false,

@@ -72,6 +72,31 @@ public:
     bool WriteToDesignBlock(io::CBlock& block, bool saving);
     // The output variables and the kept items of the part, for a write of another kind.
     void WriteCollections(io::CBlock& block) const;
+    // The "SimDataExtractors" block: per setup of the main table (in id order) a "SimSetup"
+    // block with the setup's id and name, its design-file part ("CannedOutputVar") and, per
+    // solution with a data extractor, a "Solution" block with the extractor's part
+    // ("LocalVariables", sweeps, point sets). Reading gives each block to the setup of its id
+    // (else of its name) and each solution block to the solution of its id (else, for the
+    // default solution's block, to the default solution); blocks of setups the design no
+    // longer has are dropped, other items kept as read and written back.
+    io::ReadError DesignFileRead(const io::CBlock& block) override;
+    bool DesignFileWrite(io::CBlock& block) override;
+    // The design is new or about to be read: the solution file follows the project, and the
+    // result folders the design's name (a design read from a project file learns its name
+    // only then).
+    void InitializeFromDesign(bool flag) override;
+
+    // The host's fixed queries of the product's manager.
+    // The solutions hold result data of their own: true.
+    virtual bool HoldsOwnSolutionData() const { return true; }
+    // Point sets are updated per solution through the derived-data manager: false.
+    virtual bool UsesCentralizedPointSetUpdate() const { return false; }
+    // The report type a point set was made for is not kept: nothing is done.
+    virtual void SetReportTypeOfSolutionPointSet(long /*pointSetID*/, unsigned /*reportType*/) {}
+    // The design's own answer whether it is a system design (false without a design).
+    virtual bool IsSystemDesignManager() const;
+    // Value parsers of imported solutions: none.
+    virtual unsigned GetImportedParserCount() const { return 0; }
     // The end of a project save (the host writes the solution files after the project
     // file): as a write of the part with `saving`.
     int SaveSolutionFile() override;

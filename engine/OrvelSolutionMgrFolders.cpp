@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <list>
 
+#include "engine/OrvelBaseSolution.h"
 #include "module/ModuleDesktop.h"
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/Message.h"
@@ -44,12 +45,40 @@ bool IsPlainFolder(const LongFileName& folder)
     return std::filesystem::symlink_status(native, error).type() == std::filesystem::file_type::directory && !error;
 }
 
+// Removes a folder of the design's when it is empty and no link.
+void RemoveEmptyFolder(const LongFileName& folder)
+{
+    if (folder.IsEmpty() || !IsPlainFolder(folder)) return;
+    std::error_code error;
+    if (std::filesystem::is_empty(folder.NativePath(), error) && !error)
+        std::filesystem::remove(folder.NativePath(), error);
+}
+
 }  // namespace
 
 void OrvelSolutionMgr::UpdateResultPaths()
 {
     m_resultsFolder = BuildResultsFolder();
     m_tempFolder = BuildTempFolder();
+}
+
+void OrvelSolutionMgr::InitializeFromDesign(bool flag)
+{
+    HierarchySolutionManager::InitializeFromDesign(flag);
+    // A design read from a project file is made before its name is known: its folders are
+    // computed again once it is, so that its variations find their files in its own results
+    // folder.
+    const LongFileName results = BuildResultsFolder();
+    if (results == m_resultsFolder && (results.IsEmpty() || !m_tempFolder.IsEmpty())) return;
+    const LongFileName oldResults = m_resultsFolder;
+    const LongFileName oldTemp = m_tempFolder;
+    UpdateResultPaths();
+    // The folders made under the name the design had before, when nothing was put there.
+    RemoveEmptyFolder(oldTemp);
+    RemoveEmptyFolder(oldResults);
+    for (OrvelSimulationSetup* setup : GetSimulationSetups())
+        for (const auto& [id, solution] : setup->GetSolutions())
+            if (auto* product = dynamic_cast<OrvelBaseSolution*>(solution)) RefreshFileNames(*product);
 }
 
 LongFileName OrvelSolutionMgr::BuildResultsFolder() const

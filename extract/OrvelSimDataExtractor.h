@@ -4,6 +4,7 @@
 // through which the network-data post-processor understands network quantity names.
 #pragma once
 
+#include <complex>
 #include <map>
 #include <memory>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "platform/host/core/AString.h"
 #include "platform/host/core/IDServer.h"
+#include "platform/host/report/ContextedExtraction.h"
 #include "platform/host/report/SimDataExtractor.h"
 #include "platform/host/schematic/Property.h"
 #include "platform/host/values/Sweep.h"
@@ -18,11 +20,14 @@
 #include "platform/host/values/Variable.h"
 
 class CNetworkModalSolution;
+class OrvelBaseSimulationSetup;
 class COrvelSimSetup;
 class OrvelBaseSolution;
+class OrvelSolutionVariation;
 class DesignInstanceBase;
 class IItem;
 class IReport;
+class OrvelSimDataExtractorCU;
 class SimValueContext;
 
 // The transient spectrum settings a trace last saved.
@@ -154,34 +159,169 @@ public:
     virtual void GetDCBranchCurrents(const std::map<AString, AString>& sweepValues, DCValues& values,
                                      DCAliases& aliases, DesignInstanceBase* instance);
 
-    // The quantities reports of a type may ask for: per context, the categories with their
-    // quantity names, in order (a context set again is replaced). A quantity's id is its
-    // place in the report type's catalogue, contexts, categories and names in order.
-    struct QuantityCategory {
-        AString name;
-        std::vector<AString> quantities;
+    // ---- Quantity classification, name lists and value states ----------------------------
+    // (OrvelQuantityClassification.cpp, OrvelQuantityLists.cpp)
+    //
+    // A quantity name is classified into a parameter type (1 real, 2 complex; 3 and 5 for
+    // circle quantities), a unit type (15 when nothing else applies) and a decibel kind (0 for
+    // powers and gains, else 1). Lists are appended to; counts are the list's size afterwards.
+
+    // The catalogue set that serves a (category, domain) pair: harmonic analyses use the
+    // swept sets in domains 3, 6 and 55808 (ENVELOPE also in 2). An empty set without a setup.
+    const std::map<AString, AString>& GetQuantitySetForContext(int category, int domain) const;
+    // Whether the name is in that set; when it is, whether it is real (1) or complex (2).
+    bool IsCatalogQuantity(int category, const AString& name, int& parameterType, int domain) const;
+    // Whether the name is in the analysis's default output set (HB complex, TRAN and DC real).
+    bool IsDefaultSetQuantity(const AString& name, int& parameterType, int domain) const;
+    // 9, 10, 8, 2 or 1 for the names of categories 12, 13, 14, 4 and 5; 15 for any other.
+    static void GetUnitTypeForCategoryName(const AString& categoryName, int& unitType);
+    // 0 for power and gain names (NO(x) only for OSC), else 1.
+    void GetQuantityDBType(const AString& name, int& dbType) const;
+    // Whether prefix + rest is a network quantity of the post-processor when read as
+    // "S" + rest (S form) or "VSWR" + rest.
+    bool IsNetworkQuantityWithPrefix(const AString& name, const AString& prefix, bool sParameterForm) const;
+    // The radio-frequency, noise and design-circle names no catalogue lists.
+    bool ClassifyNamedRFQuantity(const AString& name, int& parameterType, int& unitType, int& dbType) const;
+    // "Zo*": complex, unit type 1.
+    static bool IsCharacteristicImpedanceName(const AString& name, int& parameterType, int& unitType, int& dbType);
+    // A dynamic-link output ("dynlnk_*", options "geom", "theta", "phi" removed): real.
+    static bool IsDynamicLinkOutputName(const AString& name, int& parameterType, int& unitType, int& dbType);
+
+    // Domain names by analysis kind and report type.
+    int GetDomainNames(std::vector<AString>& names, int reportType) const override;
+    // Eye-diagram and constellation reports have their own function lists; a load-pull
+    // Smith chart lists what a rectangular plot lists.
+    int GetFunctionNames(std::vector<AString>& names, const ValueState& state, int reportType,
+                         int displayType) const override;
+    // Appends the setup's cached variation-key texts of `text` (OSC: both caches).
+    void AppendCachedQuantityText(AString& text) const;
+    // A named output variable's expression and value state; false without a post-processor.
+    bool GetOutputVariableDefinition(AString& expression, ValueState& state, const AString& name) const;
+    // A new value of a classified name in the context (the caller owns it); null when unknown.
+    SimValue* CreateSimValueForQuantity(const AString& quantity, const SimValueContext& context) override;
+    // Complex "P(" and "TG(" values of the base's list become real ones.
+    void ConvertPowerSimValues();
+    // A sim value's data at the current point index; 0 past its end.
+    double GetRealValueAtPoint(const ValueBase* value) override;
+    std::complex<double> GetComplexValueAtPoint(const ValueBase* value) override;
+
+    // Report categories of the analysis kind for a report type and domain (category 25 last).
+    int GetCategoryNames(std::vector<AString>& names, int reportType, int domain);
+    // The names of one category, or of every category for the host's category 25.
+    int GetQuantityNames(std::vector<AString>& names, const AString& category, const SimValueContext& context,
+                         int reportType);
+    int GetQuantityNamesOfAllCategories(std::vector<AString>& names, int domain, int reportType);
+    // The names of one category (no version check).
+    int GetCategoryQuantityNames(std::vector<AString>& names, const AString& category, int domain,
+                                 int reportType) const;
+    // The report category of a sim value's name in its context; 0 when none.
+    int GetQuantityCategoryID(const SimValue& value);
+    // Parameter type, unit type and decibel kind of a name in a domain; false when unknown.
+    bool ClassifyQuantityName(const AString& name, int& parameterType, int& unitType, int& dbType, int domain);
+    // The value state of a name in a domain; unknown names: units and class 15, decibel
+    // kind 1, parameter type 0.
+    ValueState GetQuantityValueStateInContext(const AString& quantity, int domain);
+    // The value state for the solution manager: the first report type that lists the name
+    // gets the context it was found in appended to `contexts`.
+    using ReportContexts = std::map<int, std::vector<SimValueContext>>;
+    ValueState GetQuantityValueState(const AString& quantity, ReportContexts& contexts);
+    // The result-file name of a report name (catalogue sets, else the indexed network form).
+    bool GetResultQuantityName(AString& name, int domain) const;
+    // S(Port1,Port2) -> S12 (S(10,2) past 9 ports), Z(Port3) -> Z3; other names unchanged.
+    void MakeIndexedQuantityName(AString& name) const;
+    // The setup's host-side setup (the quantity sets), or null.
+    OrvelBaseSimulationSetup* GetBaseSimulationSetup() const;
+    // What the lists take of the setup: noise and group delay enabled, a frequency-sweep
+    // initial guess, and whether it has sweep definitions. All false without a setup.
+    struct QuantityListSettings {
+        bool noise = false;
+        bool groupDelay = false;
+        bool frequencySweepGuess = false;
+        bool sweeps = false;
     };
-    void SetQuantityCatalog(int reportType, const AString& context, std::vector<QuantityCategory> categories);
+    QuantityListSettings GetQuantityListSettings() const;
+
+    // The host's interfaces over the lists: a context is a domain's display name.
     void GetContexts(int reportType, std::vector<AString>& names) const override;
     void GetCategoryNames(int reportType, const AString& context, std::vector<AString>& names) const override;
     void GetQuantityNames(int reportType, const AString& context, const AString& category,
                           std::vector<AString>& names) const override;
-    // The value state and category of a quantity name (the version check runs first).
+    // False (state unchanged) for a name no test knows.
     bool GetQuantityValueStateInContext(const AString& quantity, const SimValueContext& context,
                                         ValueState& state) override;
+    // In the base's report context.
     int GetQuantityCategoryID(const AString& quantity) override;
+    // The base's id of a name the definition's report type lists in its domain; else invalid.
     long GetQuantityId(const AString& quantity, const ReportTypeSolutionDefinition& definition,
                        int argument) const override;
+    // The domain id of a domain display name (ignoring case); 0 when none.
+    static int GetDomainIdOfName(const AString& name);
+    // The lists as text: for each report type the solution offers, its domains, each with its
+    // categories and their quantities with their classification (OrvelQuantityListing.cpp).
+    AString DescribeQuantityLists();
+    // ---- end of quantity classification ---------------------------------------------------
+
+    // ---- Contexted extraction ----
+    // The solution's contexted extractor, made on the first request on the served solution
+    // and owned by this extractor (the solution instances it hands out live in the
+    // variations). A detached extractor answers null.
+    ISimDataExtractor2* GetExtractorCU() override;
+    OrvelSimDataExtractorCU* GetContextedExtractor();
+
+    // ---- Report sweeps, sweep variables and point sets ---------------------------------------
+    // The sweeps of a report context (null: the default context): the special sweep of its
+    // domain (time, spectrum, budget index, index; time for an eye-diagram context), then one
+    // sweep per sweep definition of the setup that the domain allows, each made once and
+    // reused by name. Report type, display type and flag are not used. Answers the list size.
+    int GetReportSweeps(std::vector<SweepBase*>& sweeps, int reportType, const SimValueContext* context,
+                        int displayType, bool flag) override;
+    // The variables of the report sweeps, then the setup's and the extractor's own variables
+    // that use one of them; answers the list size.
+    int GetSweepVariables(std::vector<Variable*>& variables, int reportType, const SimValueContext* context) override;
+    // Appends the sweeps of the setup's definitions that the context's domain allows: the
+    // extractor's sweep of the name when it has one (with `reparse` its values are parsed
+    // again and handed to the point sets), else a new one.
+    virtual void RebuildSweepsFromDefinitions(std::vector<SweepBase*>& sweeps, const SimValueContext& context,
+                                              bool reparse);
+    // Removes from the point set the sub-sweeps of the extractor's variable sweeps that no
+    // sweep definition allowed in the point set's domain names any more.
+    virtual void RemoveStaleSubsweeps(SolutionPointSet* pointSet);
+    // After a run: every point set's sweeps are parsed again for its context, then its stale
+    // sub-sweeps go.
+    void RebuildPointSetSweeps();
+    // Appends the special sweep of the context's domain (if it has one); answers the list size.
+    int AddSpecialSweep(std::vector<SweepBase*>& sweeps, const SimValueContext& context);
+    // False only for a noise frequency "Fnoi" of an oscillator outside the noise domain
+    // (55803), and a frequency "F" of a time-varying noise analysis outside 55803 or of a
+    // transfer-function analysis outside 55807 (names ignore case).
+    bool IsSweepAllowedInDomain(const AString& name, int domain) const;
+    // Appends a new sweep for every definition the context's domain allows.
+    void BuildSweepsFromDefinitions(std::vector<SweepBase*>& sweeps, const SimValueContext& context);
+    // The sweep of a definition, added to the extractor's sweeps: on the design's or the
+    // project's variable of the name, else on a local variable made for it (value 0, no unit).
+    // Null when the definition's text gives no points.
+    SweepBase* CreateSweepForDefinition(const SweepDefinition& definition);
+    // Every point set with a sub-sweep of the sweep's name takes the sweep; a point set
+    // without one gets a sub-sweep of it when its domain allows the name.
+    void AttachSweepToPointSets(SweepBase* sweep);
+
+    // Point sets. Activation makes the point set current and answers whether its variation
+    // has result data; a fill appends the curves of one report value to the point set (x
+    // values and running variables only while it has none) and its values to the value's
+    // column.
+    bool ActivatePointSet(SolutionPointSet* pointSet) override;
+    void FillPointSetData(SolutionPointSet* pointSet, SimValue* value) override;
+    // The variation whose results a point set shows: the run's active one, else the one of
+    // the point set's design-variation key and version; null when there is none.
+    OrvelSolutionVariation* FindPointSetVariation(const SolutionPointSet* pointSet) const;
+    // The sweep definitions reports use: those set on the extractor, else the setup's.
+    std::vector<const SweepDefinition*> GetReportSweepDefinitions() const;
+    // The complex values of a curve from its parts, in order (`out` emptied first): an
+    // imaginary part the data lack is not known, so it is NaN rather than 0.
+    static void CombineComplexParts(const std::vector<double>& re, const std::vector<double>& im,
+                                    std::vector<std::complex<double>>& out);
 
 private:
-    struct QuantityContext {
-        int reportType;
-        AString name;
-        std::vector<QuantityCategory> categories;
-    };
-    const QuantityContext* FindQuantityContext(int reportType, const AString& context) const;
-    std::vector<QuantityContext> catalog_;
-
     PropList m_LocalVariables;
     OrvelBaseSolution* m_TheSolution = nullptr;
     int m_PointIndex = 0;
@@ -197,4 +337,7 @@ private:
     const IVariableServer* hostVariables_ = nullptr;
     std::vector<SweepDefinition> definitions_;
     std::vector<SweepDefinition> solutionDefinitions_;
+
+    // Contexted extraction (declared last: it goes first).
+    std::unique_ptr<ISimDataExtractor2> m_ExtractorCU;
 };

@@ -1,6 +1,8 @@
 #include "module/SetupScript.h"
 
+#include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSimulationSetup.h"
+#include "extract/OrvelSimDataExtractor.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
@@ -38,7 +40,8 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
     const bool outputs = command.CompareNoCase(AString(L"Outputs")) == 0;
     const bool statement = command.CompareNoCase(AString(L"Statement")) == 0;
     const bool catalog = command.CompareNoCase(AString(L"Catalog")) == 0;
-    handled = wizard || wizardEdit || netlist || sweeps || outputs || statement || catalog;
+    const bool quantities = command.CompareNoCase(AString(L"Quantities")) == 0;
+    handled = wizard || wizardEdit || netlist || sweeps || outputs || statement || catalog || quantities;
     if (!handled) return false;
     auto* product = dynamic_cast<COrvelSimDesignInstance*>(instance);
     if (!setups || !product) {
@@ -115,6 +118,17 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
             return false;
         }
         output = DescribeQuantityCatalog(*built);
+        return true;
+    }
+    if (quantities) {
+        // The report lists of the setup's default solution: domains, categories, quantities.
+        OrvelBaseSolution* solution = host ? host->GetSolution() : nullptr;
+        OrvelSimDataExtractor* extractor = solution ? solution->GetDataExtractor() : nullptr;
+        if (!extractor) {
+            error = AString(L"no solution for '") + setup->GetName() + AString(L"'");
+            return false;
+        }
+        output = extractor->DescribeQuantityLists();
         return true;
     }
     AString text;

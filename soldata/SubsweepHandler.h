@@ -88,6 +88,8 @@ public:
     Variable* GetSweepVariable(int position) const;
     const std::vector<double>* GetSweepValues(int position) const;
     int GetXColumnCount() const { return static_cast<int>(xColumns_.size()); }
+    // Whether a "MonteCarlo" sweep was expanded into the values of trial variables.
+    bool HasTrialVariables() const { return !trialVariables_.empty(); }
     int GetCurveCount() const { return static_cast<int>(curves_.size()); }
 
 private:

@@ -11,13 +11,15 @@
 
 namespace {
 
-// A design of a project never saved (no folders, no solution file) reads the part and
-// answers it as written.
+// A design of a project never saved (no folders, no solution file) with one host-side setup
+// "LNA1" (its extractors' blocks name it by id or name) reads the part and answers it as
+// written.
 std::string ReadAndWrite(const io::CBlock& block)
 {
     CProject project(L"P");
     COrvelSimDesign design(nullptr, &project, L"D", true);
     OrvelSimSolutionMgr& manager = *design.GetSolutionMgr();
+    manager.AddSimulation(new OrvelSimulationSetup(&manager, AString(L"LNA1")), nullptr);
     manager.InitializeFromDesign(true);
     manager.ReadFromDesignBlock(block, false);
     io::CBlock written(L"SolutionManager");

@@ -187,8 +187,8 @@ TEST_F(SolutionReporterTest, FrequencySweptSolutionsByASweepNamedF)
     OrvelBaseSolution* lower = AddSetup<CLNASetup>(L"LNA2");
     OrvelBaseSolution* none = AddSetup<CTransientSetup>(L"Tran1");
     ASSERT_TRUE(upper && lower && none);
-    upper->GetDataExtractor()->AddSweep(std::make_unique<Sweep>(AString(L"F"), Units::kNoUnit));
-    lower->GetDataExtractor()->AddSweep(std::make_unique<Sweep>(AString(L"f"), Units::kNoUnit));
+    upper->GetDataExtractor()->SetSweepDefinitions({SweepDefinition(L"F", L"1GHz 2GHz")});
+    lower->GetDataExtractor()->SetSweepDefinitions({SweepDefinition(L"Freq", L"1GHz 2GHz")});
     std::vector<ISimDataExtractor*> out{nullptr};
     Manager().GetFrequencySweptSolutions(out);
     EXPECT_EQ(out, std::vector<ISimDataExtractor*>{upper->GetDataExtractor()});

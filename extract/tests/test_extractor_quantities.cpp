@@ -1,75 +1,71 @@
+// The host's context-named face of the extractor's quantity lists: contexts are the domains'
+// display names, and quantity ids are handed out only for names the lists hold.
 #include <gtest/gtest.h>
 
 #include "extract/OrvelSimDataExtractor.h"
 #include "network/PortRenormalizationTools.h"
 #include "platform/host/report/ReportDefinition.h"
+#include "setups/AnalysisKind.h"
 
 namespace {
 
-ReportTypeSolutionDefinition OfType(int type)
+// A detached extractor of a given analysis kind (no setup, so no sweeps and no catalogue).
+struct DetachedKindExtractor : OrvelSimDataExtractor {
+    explicit DetachedKindExtractor(int k) : OrvelSimDataExtractor(nullptr), kind(k) {}
+    int GetAnalysisKind() const override { return kind; }
+    int kind;
+};
+
+ReportTypeSolutionDefinition OfType(int type, int domain)
 {
-    ReportTypeSolutionDefinition def;
+    ReportTypeSolutionDefinition def{SimValueContext(domain)};
     def.SetReportType(type);
     return def;
 }
 
-// An extractor of the test's own: it takes no quantity of a refused category.
-struct RefusingExtractor : OrvelSimDataExtractor {
-    RefusingExtractor() : OrvelSimDataExtractor(nullptr) {}
-    AString refused;
-    long GetQuantityId(const AString& quantity, const ReportTypeSolutionDefinition& definition,
-                       int argument) const override
-    {
-        if (!refused.IsEmpty() && quantity.find(refused.c_str()) == 0) return GetInvalidId();
-        return OrvelSimDataExtractor::GetQuantityId(quantity, definition, argument);
-    }
-};
-
-TEST(ExtractorQuantities, CatalogueByReportTypeAndContext)
+TEST(ExtractorQuantities, ContextsAreTheDomainsOfTheReportType)
 {
-    OrvelSimDataExtractor x(nullptr);
-    std::vector<AString> names{AString(L"stale")};
-    x.GetContexts(3, names);
-    EXPECT_TRUE(names.empty());
-    x.SetQuantityCatalog(3, AString(L"Sweep"), {{AString(L"S Parameter"), {AString(L"S(1,1)"), AString(L"S(2,1)")}},
-                                               {AString(L"Y Parameter"), {AString(L"Y(1,1)")}}});
-    x.SetQuantityCatalog(3, AString(L"Other"), {{AString(L"Z Parameter"), {AString(L"Z(1,1)")}}});
-    x.SetQuantityCatalog(5, AString(L"Sweep"), {{AString(L"Voltage"), {AString(L"V(n1)")}}});
-    x.GetContexts(3, names);
-    EXPECT_EQ(names, (std::vector<AString>{L"Sweep", L"Other"}));
-    x.GetCategoryNames(3, AString(L"Sweep"), names);
-    EXPECT_EQ(names, (std::vector<AString>{L"S Parameter", L"Y Parameter"}));
-    x.GetCategoryNames(3, AString(L"None"), names);
-    EXPECT_TRUE(names.empty());
-    x.GetQuantityNames(3, AString(L"Sweep"), AString(L"Y Parameter"), names);
-    EXPECT_EQ(names, (std::vector<AString>{L"Y(1,1)"}));
-    x.GetQuantityNames(5, AString(L"Sweep"), AString(L"Y Parameter"), names);
-    EXPECT_TRUE(names.empty());
-    // Ids count through the report type's catalogue.
-    EXPECT_EQ(x.GetQuantityId(AString(L"S(2,1)"), OfType(3), 0), 1);
-    EXPECT_EQ(x.GetQuantityId(AString(L"Z(1,1)"), OfType(3), 0), 3);
-    EXPECT_EQ(x.GetQuantityId(AString(L"V(n1)"), OfType(5), 0), 0);
-    EXPECT_EQ(x.GetQuantityId(AString(L"V(n1)"), OfType(3), 0), BaseSimDataExtractor::GetInvalidId());
-    // A context set again is replaced.
-    x.SetQuantityCatalog(3, AString(L"Sweep"), {{AString(L"Y Parameter"), {AString(L"Y(2,2)")}}});
-    EXPECT_EQ(x.GetQuantityId(AString(L"Y(2,2)"), OfType(3), 0), 0);
-    EXPECT_EQ(x.GetQuantityId(AString(L"S(1,1)"), OfType(3), 0), BaseSimDataExtractor::GetInvalidId());
+    const struct {
+        int kind;
+        int reportType;
+        std::vector<AString> contexts;
+    } cases[] = {
+        {kAnalysisHB, 0, {L"Spectral", L"Time"}},
+        {kAnalysisHB, 0x70000001, {L"Time"}},
+        {kAnalysisTRAN, 0, {L"Time", L"Spectral"}},
+        {kAnalysisDC, 0, {L"Index"}},
+        {kAnalysisLNA, 0, {}},
+        {kAnalysisAC, 0, {}},
+        {kAnalysisHB, 0x70000003, {L"Loadpull Contour"}},
+    };
+    for (const auto& c : cases) {
+        DetachedKindExtractor x(c.kind);
+        std::vector<AString> names{AString(L"stale")};
+        x.GetContexts(c.reportType, names);
+        EXPECT_EQ(names, c.contexts) << c.kind << " " << c.reportType;
+    }
+    EXPECT_EQ(OrvelSimDataExtractor::GetDomainIdOfName(L"index"), 9);
+    EXPECT_EQ(OrvelSimDataExtractor::GetDomainIdOfName(L"Loadpull Contour"), 6);
+    EXPECT_EQ(OrvelSimDataExtractor::GetDomainIdOfName(L"Other"), 0);
+    EXPECT_EQ(OrvelSimDataExtractor::GetDomainIdOfName(L""), 0);
 }
 
-TEST(ExtractorQuantities, FirstValidQuantityId)
+TEST(ExtractorQuantities, CategoriesOfAContextAndIdsOfListedNamesOnly)
 {
-    RefusingExtractor x;
-    x.SetQuantityCatalog(3, AString(L"Sweep"), {{AString(L"S Parameter"), {AString(L"S(1,1)"), AString(L"S(2,1)")}},
-                                               {AString(L"Y Parameter"), {AString(L"Y(1,1)")}}});
-    x.SetQuantityCatalog(3, AString(L"Other"), {{AString(L"Z Parameter"), {AString(L"Z(1,1)")}}});
-    EXPECT_EQ(FindFirstValidQuantityId(x, OfType(3), 0), 0);
-    x.refused = AString(L"S(");
-    EXPECT_EQ(FindFirstValidQuantityId(x, OfType(3), 0), 2);
-    // Only the first context is asked.
-    x.refused = AString(L"Y(");
-    x.SetQuantityCatalog(3, AString(L"Sweep"), {{AString(L"Y Parameter"), {AString(L"Y(1,1)")}}});
-    EXPECT_EQ(FindFirstValidQuantityId(x, OfType(3), 0), BaseSimDataExtractor::GetInvalidId());
-    EXPECT_EQ(FindFirstValidQuantityId(x, OfType(4), 0), BaseSimDataExtractor::GetInvalidId());
+    DetachedKindExtractor x(kAnalysisDC);
+    std::vector<AString> names{AString(L"stale")};
+    // A DC solution offers voltages, currents, powers and device properties, then "All".
+    x.GetCategoryNames(0, AString(L"Index"), names);
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0], AString(L"Voltage"));
+    EXPECT_EQ(names[1], AString(L"Current"));
+    EXPECT_EQ(names.back(), AString(L"All"));
+    // Without a setup the catalogue holds nothing: no names, no ids.
+    x.GetQuantityNames(0, AString(L"Index"), AString(L"Voltage"), names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(x.GetQuantityId(AString(L"V(a)"), OfType(0, 9), 0), BaseSimDataExtractor::GetInvalidId());
+    EXPECT_EQ(FindFirstValidQuantityId(x, OfType(0, 9), 0), BaseSimDataExtractor::GetInvalidId());
+    EXPECT_EQ(FindFirstValidQuantityId(x, OfType(5, 9), 0), BaseSimDataExtractor::GetInvalidId());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/PointSetTables.h"
 #include "tools/host/ProgressLine.h"
 #include "tools/host/Project.h"
 
@@ -204,6 +205,14 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             PrintWhatHappened(desktop, dialogs);
             if (desktop.GetMessageHandler()->GetCount() == 0) std::printf("no run was started\n");
             PrintResultFiles(*project);
+        } else if (target && what == "point-sets" && args.size() >= 6) {
+            // "Analyze", then the report curves of one setup's solution as tables.
+            tree.SelectItem(nullptr);
+            target->DoCommand(kAnalyze);
+            RunQueuedAnalyses(factory);
+            std::printf("Analyze %s\n", args[2].c_str());
+            PrintWhatHappened(desktop, dialogs);
+            PrintPointSetTables(instance, args[4], {args.begin() + 5, args.end()}, error);
         } else if (target) {
             error = "unknown analyze request '" + what + "'";
         }
@@ -229,7 +238,11 @@ const char* AnalyzeCommandsUsage()
            "                            setup or the netlist of its tree item, every command of the\n"
            "                            design's menus with its state, or \"Show DC bias\" (the bias run\n"
            "                            its display settings ask for); message boxes take the answer\n"
-           "                            given (the batch answer otherwise)\n";
+           "                            given (the batch answer otherwise)\n"
+           "  analyze <project> <design> point-sets SETUP QUANTITY...\n"
+           "                            \"Analyze\", then the setup's report curves of the\n"
+           "                            quantities (x the frequency, the other sweeps a family),\n"
+           "                            each as a table of x, the family's values and the values\n";
 }
 
 int RunAnalyzeCommand(const ModuleLoader& module, const std::vector<std::string>& given)
@@ -244,7 +257,8 @@ int RunAnalyzeCommand(const ModuleLoader& module, const std::vector<std::string>
         }
         args.push_back(given[i]);
     }
-    if (args.size() < 3 || args.size() > 5 || answer < 0) {
+    const bool pointSets = args.size() > 3 && args[3] == "point-sets";
+    if (args.size() < 3 || (args.size() > 5 && !pointSets) || answer < 0) {
         std::fprintf(stderr, "usage:\n%s", AnalyzeCommandsUsage());
         return 2;
     }

@@ -604,6 +604,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (op == "alter-text") return need(3) && RunScriptStep(d, L"AlterText", {text(2)}, error, L"SimSetup");
     // A setup's output-quantity catalogue: each set with its report and result names.
     if (op == "catalog") return need(3) && RunScriptStep(d, L"Catalog", {text(2)}, error, L"SimSetup");
+    // The report lists of a setup's solution: domains, categories and quantities by report type.
+    if (op == "quantities") return need(3) && RunScriptStep(d, L"Quantities", {text(2)}, error, L"SimSetup");
     // The design's ports, through the "Port" script module.
     const bool substrateDialogOk = RunSubstrateDialogStep(d, s.Desktop(), w, handled, error);
     if (handled) return substrateDialogOk;
@@ -727,6 +729,9 @@ const char* DesignCommandsUsage()
                                      LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
                                      "                            set: report name -> result name) |\n"
+                                     "                            quantities D SETUP (the report types, domains,\n"
+                                     "                            categories and classified quantities of the\n"
+                                     "                            setup's solution) |\n"
                                      "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
                                      "                            analysis setup's statements)\n";
     return usage.c_str();

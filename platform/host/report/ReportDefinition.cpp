@@ -16,6 +16,7 @@ AString GetDomainName(int id)
     case kDomainTime: return AString(L"Time");
     case kDomainSpectral: return AString(L"Spectral");
     case kDomainSweep: return AString(L"Sweep");
+    case kDomainLoadPullContour: return AString(L"Loadpull Contour");
     case kDomainIndex: return AString(L"Index");
     default: return GetCustomDomainName(id);
     }

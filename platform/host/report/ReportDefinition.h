@@ -20,6 +20,7 @@ namespace rep {
 inline constexpr int kDomainTime = 1;
 inline constexpr int kDomainSpectral = 2;
 inline constexpr int kDomainSweep = 3;
+inline constexpr int kDomainLoadPullContour = 6;
 inline constexpr int kDomainIndex = 9;
 
 // The category of all quantities.
@@ -36,8 +37,8 @@ enum DisplayType : int {
     kRectangularContourPlot = 7,
 };
 
-// The name of a domain id: the host's domains 1 "Time", 2 "Spectral", 3 "Sweep" and 9
-// "Index", else the name a module registered with AddCustomDomain; empty when unknown.
+// The name of a domain id: the host's domains 1 "Time", 2 "Spectral", 3 "Sweep", 6
+// "Loadpull Contour" and 9 "Index", else the name a module registered with AddCustomDomain; empty when unknown.
 AString GetDomainName(int id);
 // The host's function names by id (0 is the no-function name "<none>"); empty when unknown.
 AString GetFunctionName(int id);

@@ -1,10 +1,13 @@
 #include "platform/host/solution/SimulationSetup.h"
 
 #include "platform/host/core/Command.h"
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/design/EditorServices.h"
 #include "platform/host/solution/BaseSolution.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/HFSolution.h"
 #include "platform/host/values/Sweep.h"
+#include "platform/host/values/Variable.h"
 
 namespace {
 const wchar_t* const kName = L"Name";
@@ -146,6 +149,16 @@ unsigned BaseSimulationSetup::GetISolutionList(std::vector<ISolution*>& solution
 
 int BaseSimulationSetup::GetVariables(std::vector<Variable*>& variables, int, int)
 {
+    auto* design = m_manager ? dynamic_cast<DesignBase*>(m_manager->GetIDesign()) : nullptr;
+    if (!design) return static_cast<int>(variables.size());
+    std::vector<Variable*> own;
+    design->GetVariables(own, false);
+    variables.insert(variables.end(), own.begin(), own.end());
+    if (const IVariableServer* project = valueutils::GetProjectVariableServer(design)) {
+        own.clear();
+        project->GetVariables(own);
+        variables.insert(variables.end(), own.begin(), own.end());
+    }
     return static_cast<int>(variables.size());
 }
 

@@ -87,7 +87,7 @@ public:
     // `includeDeleted`.
     ISolution* GetISolutionByID(long id, bool includeDeleted) const override;
     unsigned GetISolutionList(std::vector<ISolution*>& solutions) const override;
-    // The plain setup offers no variables of its own.
+    // The variables reports may use: the manager's design's, then its project's (appended).
     int GetVariables(std::vector<Variable*>& variables, int a, int domain) override;
 
     // ITaskSetup: hands the run to the run framework (the manager's AnalyzeInstance).

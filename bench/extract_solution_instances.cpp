@@ -1,0 +1,254 @@
+// A solution instance loading a point set of 100 Monte Carlo trials x 10 quantities x 1,000
+// frequencies from linear network results (one stored point per trial, each a sweep of 1,000
+// frequencies of the S and Y matrices of two ports, the stability factor and the noise
+// parameters). Beside it a plain loop reads the same curves straight from the result data into
+// standard vectors. Counters: curves, points, and heap allocations per point of the load.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <set>
+#include <vector>
+
+#include "engine/OrvelBaseSimulationSetup.h"
+#include "engine/OrvelBaseSolution.h"
+#include "engine/OrvelSimSolutionMgr.h"
+#include "engine/OrvelSolutionVariation.h"
+#include "extract/OrvelSimDataExtractor.h"
+#include "extract/OrvelSimDataExtractorCU.h"
+#include "extract/OrvelSolutionInstance.h"
+#include "module/OrvelSimDesign.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/report/ContextedExtraction.h"
+#include "platform/host/report/ReportDefinition.h"
+#include "platform/host/values/Sweep.h"
+#include "platform/host/values/SubsweepVector.h"
+#include "platform/host/values/Units.h"
+#include "platform/host/values/Variable.h"
+#include "platform/host/values/VariableValues.h"
+#include "resultfile/sdf_reader_interface.h"
+#include "setups/AnalysisKind.h"
+#include "soldata/OrvelSolutionData.h"
+#include "soldata/tests/smallsig_fixture.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+// Every allocation is counted (replacing the global operators pairs malloc with free).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr int kTrials = 100;
+constexpr int kQuantities = 10;
+constexpr int kPoints = 1000;
+
+class BenchSetup : public OrvelBaseSimulationSetup {
+public:
+    using OrvelBaseSimulationSetup::OrvelBaseSimulationSetup;
+    int GetAnalysisKind() override { return kAnalysisLNA; }
+};
+
+// Trials of the variable "seed", which the result data sweep (one stored point per trial).
+class BenchExtractor : public OrvelSimDataExtractor {
+public:
+    using OrvelSimDataExtractor::OrvelSimDataExtractor;
+    void GetMonteCarloValues(TrialTable& table) const override { table = trials; }
+    TrialTable trials;
+};
+
+// Classifies the names the result data list (complex or real as the data store them) and
+// takes report names as result names.
+class BenchCU : public OrvelSimDataExtractorCU {
+public:
+    BenchCU(OrvelBaseSolution* solution, OrvelSolutionData* data) : OrvelSimDataExtractorCU(solution), data_(data) {}
+    bool ClassifyQuantity(const AString& name, int, int& parameterType, int& unitType, int& dbKind) const override
+    {
+        bool complex = false;
+        AString category;
+        if (!data_->GetQuantityInfo(AString(L"LNA"), AString(L"Sweep"), name, complex, category)) return false;
+        parameterType = complex ? 2 : 1;
+        unitType = 15;
+        dbKind = 1;
+        return true;
+    }
+    AString GetResultQuantityName(const AString& name, int) const override { return name; }
+
+private:
+    OrvelSolutionData* data_;
+};
+
+struct Bench {
+    CProject project{L"P"};
+    COrvelSimDesign design{nullptr, &project, L"Amp", false};
+    OrvelSimSolutionMgr manager{&design};
+    BenchSetup setup{&manager, AString(L"LNA1")};
+    std::unique_ptr<OrvelBaseSolution> solution;
+    BenchExtractor* extractor = nullptr;
+    std::unique_ptr<BenchCU> cu;
+    sdfw::bytes file;
+    OrvelSolutionVariation* variation = nullptr;
+    OrvelSolutionInstance* instance = nullptr;
+    std::vector<AString> names;
+    std::set<long> ids;
+    std::vector<double> frequencies;
+    std::vector<double> trialValues;
+    Variable frequency{AString(L"F"), 0.0, Units::kFrequencyDefault};
+    Variable trial{AString(L"MonteCarlo"), 0.0, Units::kNoUnit};
+    std::unique_ptr<Sweep> frequencySweep, trialSweep;
+    SubsweepVector subsweeps;
+    ReportTypeSolutionDefinition definition{SimValueContext(rep::kDomainSweep)};
+
+    Bench()
+    {
+        smallsig::Shape shape;
+        shape.frequencies.resize(kPoints);
+        for (int i = 0; i < kPoints; ++i) shape.frequencies[size_t(i)] = 1e9 + 1e6 * i;
+        frequencies = shape.frequencies;
+        for (int t = 0; t < kTrials; ++t) trialValues.push_back(t);
+        shape.grid = {{"seed", trialValues}};
+        file = smallsig::File(shape);
+
+        solution = std::make_unique<OrvelBaseSolution>(&setup, 1L, 1L);
+        extractor = new BenchExtractor(&manager, solution.get());
+        solution->SetDataExtractor(extractor);
+        extractor->AddLocalVariable(AString(L"seed"));
+        extractor->trials = {{AString(L"seed"), trialValues}};
+        variation = static_cast<OrvelSolutionVariation*>(solution->CreateSolutionVariation(AString(), 1));
+        auto data = std::make_unique<OrvelSolutionData>(AString(L"bench.sdf"));
+        data->Load(orvel::open_sdf_reader(file.data(), file.size()));
+        OrvelSolutionData* loaded = data.get();
+        variation->SetSolutionData(std::move(data));
+        cu = std::make_unique<BenchCU>(solution.get(), loaded);
+
+        // Entries of the stored S, Y and noise matrices (complex), the stability factor and the
+        // minimum noise figure (real).
+        names = {L"S11", L"S12", L"S21", L"S22", L"Y11", L"Y21", L"INoise11", L"INoise22", L"K", L"FMIN"};
+        for (const AString& name : names) ids.insert(extractor->CreateQuantityID(name));
+
+        frequencySweep = std::make_unique<Sweep>(&frequency, Units::kFrequencyDefault);
+        for (double f : frequencies) frequencySweep->AddValue(f, Units::kFrequencyDefault);
+        trialSweep = std::make_unique<Sweep>(&trial, Units::kNoUnit);
+        for (double t : trialValues) trialSweep->AddValue(t, Units::kNoUnit);
+        subsweeps.Add(*frequencySweep);
+        subsweeps.Add(*trialSweep);
+
+        std::vector<IContextedSolutionInstance*> made;
+        cu->GetSolutionInstances(made, &definition, 1);
+        instance = made.empty() ? nullptr : static_cast<OrvelSolutionInstance*>(made.front());
+    }
+    ~Bench()
+    {
+        cu.reset();
+        solution.reset();
+    }
+};
+
+Bench& TheBench()
+{
+    static Bench bench;
+    return bench;
+}
+
+// Counts what reaches the point-set sink.
+struct Sink : IPointSetReceiver {
+    void AddCurve(const VariableValues&, const std::map<TraceKey, Column*>& y, const std::map<TraceKey, std::vector<bool>>&,
+                  const Column*, void*) override
+    {
+        for (const auto& [key, column] : y) {
+            ++curves;
+            points += column ? column->GetCount() : 0;
+        }
+    }
+    long long curves = 0;
+    long long points = 0;
+};
+
+void BM_InstanceLoadPointSet(benchmark::State& state)
+{
+    Bench& b = TheBench();
+    if (!b.instance || b.names.size() != size_t(kQuantities)) {
+        state.SkipWithError("no instance or too few quantities");
+        return;
+    }
+    // The first n frequencies of the data.
+    const size_t n = size_t(state.range(0));
+    Sweep frequencies(&b.frequency, Units::kFrequencyDefault);
+    for (size_t i = 0; i < n; ++i) frequencies.AddValue(b.frequencies[i], Units::kFrequencyDefault);
+    SubsweepVector subsweeps;
+    subsweeps.Add(frequencies);
+    subsweeps.Add(*b.trialSweep);
+    Sink sink;
+    long long allocations = 0;
+    for (auto _ : state) {
+        sink = Sink();
+        PointsetLoadRequest request(std::make_unique<PointsetExtendedLoadInfo>(
+            std::unique_ptr<IClonableDefinition>(b.definition.Clone()), b.ids, subsweeps));
+        const long long before = g_allocations.load();
+        bool decimated = false;
+        const CSolutionDataDensity none;
+        benchmark::DoNotOptimize(b.instance->LoadPointSetData(&decimated, &none, &sink, request, nullptr));
+        allocations = g_allocations.load() - before;
+    }
+    state.counters["curves"] = double(sink.curves);
+    state.counters["points"] = double(sink.points);
+    state.counters["allocs/point"] = sink.points ? double(allocations) / double(sink.points) : 0.0;
+    state.counters["allocs/curve"] = sink.curves ? double(allocations) / double(sink.curves) : 0.0;
+    state.counters["ns/point"] = benchmark::Counter(double(sink.points), benchmark::Counter::kIsIterationInvariantRate |
+                                                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_InstanceLoadPointSet)->Arg(250)->Arg(kPoints)->Unit(benchmark::kMillisecond);
+
+// The same curves read straight from the result data, one call per trial and quantity.
+void BM_PlainCurveLoop(benchmark::State& state)
+{
+    Bench& b = TheBench();
+    const std::vector<double> frequencies(b.frequencies.begin(), b.frequencies.begin() + state.range(0));
+    OrvelSolutionData* data = b.variation->GetSolutionData();
+    const AString analysis(L"LNA"), domain(L"Sweep"), x(L"F");
+    std::vector<double> xs, re, im, reals;
+    std::vector<std::complex<double>> values;
+    long long points = 0;
+    for (auto _ : state) {
+        points = 0;
+        for (const AString& name : b.names) {
+            bool complex = false;
+            AString category;
+            data->GetQuantityInfo(analysis, domain, name, complex, category);
+            for (double t : b.trialValues) {
+                const Variation variation{{AString(L"seed"), t}};
+                if (complex) {
+                    data->GetComplexCurve(analysis, domain, name, variation, x, frequencies, xs, re, im);
+                    values.clear();
+                    for (size_t i = 0; i < re.size(); ++i) values.emplace_back(re[i], i < im.size() ? im[i] : 0.0);
+                    points += static_cast<long long>(values.size());
+                } else {
+                    data->GetRealCurve(analysis, domain, name, variation, x, frequencies, xs, reals);
+                    points += static_cast<long long>(reals.size());
+                }
+                benchmark::DoNotOptimize(values.data());
+            }
+        }
+    }
+    state.counters["points"] = double(points);
+    state.counters["ns/point"] =
+        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainCurveLoop)->Arg(250)->Arg(kPoints)->Unit(benchmark::kMillisecond);
+
+}  // namespace

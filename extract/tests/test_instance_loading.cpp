@@ -1,0 +1,339 @@
+// A solution instance loading point sets: curves per quantity and combination of the secondary
+// sweeps, requests it refuses, quantities it skips, one curve per column when the primary
+// variable is not the report's x sweep, the setup's variation-key caches, and the column filler's
+// x modes and complex values.
+#include "extract/tests/instance_fixture.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/host/core/Assert.h"
+#include "platform/host/report/Column.h"
+#include "platform/host/values/Variable.h"
+#include "soldata/SubsweepHandler.h"
+#include "network/PortRenormalizationTools.h"
+
+namespace insttest {
+namespace {
+
+class InstanceLoadTest : public InstanceTest {
+protected:
+    void SetUp() override
+    {
+        InstanceTest::SetUp();
+        solution->SetVersionID(1);
+        AddVariation(L"", 1);
+    }
+    IContextedSolutionInstance* Only(const ReportTypeSolutionDefinition& d)
+    {
+        const auto made = Instances(d, 1);
+        EXPECT_EQ(made.size(), 1u);
+        return made.empty() ? nullptr : made[0];
+    }
+    long Id(const wchar_t* name) { return extractor->CreateQuantityID(AString(name)); }
+    const ReportTypeSolutionDefinition sweep{SimValueContext(rep::kDomainSweep)};
+};
+
+TEST_F(InstanceLoadTest, LoadsEveryQuantityForEveryCombination)
+{
+    SweepSet s;
+    s.Add(L"F", {1, 2, 3});
+    s.Add(L"w", {1, 2});
+    std::vector<CurveRecord> records;
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K"), Id(L"S(2,1)")}, s.subsweeps, records));
+    ASSERT_EQ(records.size(), 4u);
+    std::sort(records.begin(), records.end());
+    // K = 100 w + F along the sweep of F, one curve per value of w.
+    EXPECT_EQ(records[0].quantity, AString(L"K"));
+    EXPECT_EQ(records[0].running, (std::vector<std::pair<AString, double>>{{L"w", 1.0}}));
+    EXPECT_EQ(Doubles(records[0].x.get()), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(Doubles(records[0].y.get()), (std::vector<double>{101, 102, 103}));
+    EXPECT_EQ(Doubles(records[1].y.get()), (std::vector<double>{201, 202, 203}));
+    // S(2,1) = (w + F) - j F, the imaginary parts running out after two points.
+    const ComplexColumn* s21 = records[3].y ? records[3].y->GetComplexColumn() : nullptr;
+    ASSERT_NE(s21, nullptr);
+    EXPECT_EQ(s21->GetValues(), (std::vector<std::complex<double>>{{3, -1}, {4, -2}, {5, 0}}));
+    // The data were asked with the whole x sweep for each combination.
+    ASSERT_EQ(Asked().realX.size(), 2u);
+    EXPECT_EQ(Asked().realX[0], (std::vector<double>{1, 2, 3}));
+}
+
+TEST_F(InstanceLoadTest, RequestsWithoutLoadInformationOrSweepsLoadNothing)
+{
+    IContextedSolutionInstance* inst = Only(sweep);
+    std::vector<CurveRecord> records;
+    CurveRecordSink sink(records, &NameOf, extractor);
+
+    // A load request whose object offers no extended load information.
+    PointsetLoadRequest bare(std::make_unique<IPointsetLoadInfo>());
+    bool decimated = true;
+    EXPECT_FALSE(inst->LoadPointSetData(&decimated, nullptr, &sink, bare, nullptr));
+    EXPECT_FALSE(decimated);
+
+    brv::ScopedAssertCapture asserts;
+    PointsetLoadRequest none = Request(sweep, {Id(L"K")}, SubsweepVector());
+    EXPECT_FALSE(inst->LoadPointSet(&sink, none, nullptr));
+    EXPECT_TRUE(asserts.Has("No sweeps!", "OrvelSolutionInstance"));
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(Asked().real.empty());
+
+    // A variation without result data loads nothing either.
+    AddVariation(L"w='4'", 1, false);
+    const auto all = Instances(sweep, 1);
+    ASSERT_EQ(all.size(), 2u);
+    SweepSet s;
+    s.Add(L"F", {1});
+    EXPECT_FALSE(Load(all[1], sweep, {Id(L"K")}, s.subsweeps, records));
+    EXPECT_TRUE(records.empty());
+}
+
+TEST_F(InstanceLoadTest, QuantitiesTheDataCannotServeAreSkipped)
+{
+    SweepSet s;
+    s.Add(L"F", {1, 2});
+    brv::ScopedAssertCapture asserts;
+    std::vector<CurveRecord> records;
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"Missing"), Id(L"Unclassified"), Id(L"K")}, s.subsweeps, records));
+    EXPECT_TRUE(asserts.Has("Quantity not present!", "OrvelSolutionInstance"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].quantity, AString(L"K"));
+
+    // A name the data do not list but a filler computes is accepted, then classified.
+    cu->known.erase(AString(L"Zo(P1)"));
+    brv::ScopedAssertCapture second;
+    records.clear();
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"Zo(P1)")}, s.subsweeps, records));
+    EXPECT_TRUE(second.Has("Quantity not valid!", "OrvelSolutionInstance"));
+    EXPECT_FALSE(second.Has("Quantity not present!", "OrvelSolutionInstance"));
+    EXPECT_TRUE(records.empty());
+}
+
+TEST_F(InstanceLoadTest, APrimaryThatIsNotTheReportSweepGivesOneCurvePerColumn)
+{
+    SweepSet s;
+    s.Add(L"q", {1, 2, 3});  // no design variable: the variation does not fix it
+    std::vector<CurveRecord> records;
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K")}, s.subsweeps, records));
+    // One extraction per column, each with that column's value alone.
+    ASSERT_EQ(Asked().real.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Lookup(Asked().real[i], L"q"), double(i + 1));
+        EXPECT_EQ(Asked().realX[i], std::vector<double>{double(i + 1)});
+    }
+    // The curves share the x column of the sweep and join into one.
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Doubles(records[0].y.get()), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(Doubles(records[0].x.get()), (std::vector<double>{1, 2, 3}));
+
+    // The design variable w is fixed by the variation: each column is a curve at its own x.
+    SweepSet fixed;
+    fixed.Add(L"w", {1, 2});
+    records.clear();
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K")}, fixed.subsweeps, records));
+    ASSERT_EQ(records.size(), 2u);
+    std::sort(records.begin(), records.end(), [](const CurveRecord& a, const CurveRecord& b) {
+        return Doubles(a.x.get()) < Doubles(b.x.get());
+    });
+    EXPECT_EQ(Doubles(records[0].x.get()), std::vector<double>{1});
+    EXPECT_EQ(Doubles(records[1].y.get()), std::vector<double>{202});
+}
+
+TEST_F(InstanceLoadTest, SecondaryTemperaturesAreConvertedOncePerCurve)
+{
+    SweepSet s;
+    s.Add(L"w", {1, 2});
+    s.Add(L"Temp", {300.15});
+    std::vector<CurveRecord> records;
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K")}, s.subsweeps, records));
+    ASSERT_EQ(Asked().real.size(), 2u);
+    for (const Variation& v : Asked().real) EXPECT_NEAR(Lookup(v, L"Temp"), 27.0, 1e-9);
+}
+
+TEST_F(InstanceLoadTest, OscillatorProbeFrequenciesAreCachedPerCombinationKey)
+{
+    extractor->kind = kAnalysisOSC;
+    const ReportTypeSolutionDefinition spectral(SimValueContext(rep::kDomainSpectral));
+    SweepSet s;
+    s.Add(L"F", {1});
+    s.Add(L"w", {1, 2, 3});
+    std::vector<CurveRecord> records;
+    ASSERT_TRUE(Load(Only(spectral), spectral, {Id(L"K")}, s.subsweeps, records));
+    // Only the combinations that oscillate (w above 1.5), from their first frequency.
+    OrvelBaseSimulationSetup::TextCache& probes = solution->GetSimulationSetup()->GetVariationKeyCache();
+    std::set<AString> texts;
+    for (const auto& [key, text] : probes) texts.insert(text);
+    EXPECT_EQ(texts, (std::set<AString>{L"Probe Frequency = 2000000000.000000", L"Probe Frequency = 3000000000.000000"}));
+    EXPECT_EQ(probes.size(), 2u);
+    // Known keys are not asked again, and an entry is never overwritten.
+    const int asked = Asked().oscillation;
+    probes.begin()->second = AString(L"kept");
+    ASSERT_TRUE(Load(Only(spectral), spectral, {Id(L"K")}, s.subsweeps, records));
+    EXPECT_EQ(Asked().oscillation, asked + 1);  // only w = 1 again
+    EXPECT_EQ(probes.begin()->second, AString(L"kept"));
+
+    // The sweep domain does not probe.
+    probes.clear();
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K")}, s.subsweeps, records));
+    EXPECT_TRUE(probes.empty());
+    EXPECT_TRUE(solution->GetSimulationSetup()->GetSecondVariationKeyCache().empty());
+}
+
+TEST_F(InstanceLoadTest, MonteCarloTrialsMapEachCombinationKeyToItsTrialValues)
+{
+    extractor->AddLocalVariable(AString(L"seed"));
+    extractor->trials = {{AString(L"seed"), {10, 20}}};
+    SweepSet s;
+    s.Add(L"F", {1});
+    s.Add(L"MonteCarlo", {0, 1});
+    std::vector<CurveRecord> records;
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K")}, s.subsweeps, records));
+    OrvelBaseSimulationSetup::TextCache& trials = solution->GetSimulationSetup()->GetSecondVariationKeyCache();
+    ASSERT_EQ(trials.size(), 2u);
+    for (const auto& [key, text] : trials) {
+        EXPECT_TRUE(key.Contains(AString(L"MonteCarlo"))) << key.UTF8();
+        EXPECT_TRUE(text.Contains(AString(L"seed"))) << text.UTF8();
+    }
+    std::set<AString> texts;
+    for (const auto& [key, text] : trials) texts.insert(text);
+    EXPECT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(solution->GetSimulationSetup()->GetVariationKeyCache().empty());
+}
+
+// Counts the curves handed over and the columns they carry.
+struct CountingSink : IPointSetReceiver {
+    void AddCurve(const VariableValues&, const std::map<TraceKey, Column*>& y,
+                  const std::map<TraceKey, std::vector<bool>>&, const Column*, void*) override
+    {
+        ++curves;
+        columns += y.size();
+    }
+    int curves = 0;
+    size_t columns = 0;
+};
+
+TEST_F(InstanceLoadTest, ARequestWithoutIdsLoadsTheFirstValidQuantityWithoutHandingItsData)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    product_testing::PlacePort(design, L"P2", L"2");
+    OrvelSimDataExtractorCU* real = extractor->GetContextedExtractor();
+    std::vector<IContextedSolutionInstance*> made;
+    real->GetSolutionInstances(made, &sweep, 1);
+    ASSERT_EQ(made.size(), 1u);
+    SweepSet s;
+    s.Add(L"F", {1, 2});
+    s.Add(L"w", {1, 2, 3});
+    PointsetLoadRequest request = Request(sweep, {}, s.subsweeps);
+    CountingSink sink;
+    ASSERT_TRUE(made[0]->LoadPointSet(&sink, request, nullptr));
+    // The first quantity the lists offer, read under its result-data name, once per combination.
+    ASSERT_EQ(Asked().complexNames.size(), 3u);
+    EXPECT_EQ(Asked().complexNames[0], AString(L"S11"));
+    // The sink learns the curves but gets no data of a quantity it did not ask for.
+    EXPECT_EQ(sink.curves, 3);
+    EXPECT_EQ(sink.columns, 0u);
+
+}
+
+TEST_F(InstanceLoadTest, ARequestWithoutIdsLoadsNothingWhenTheListsOfferNothing)
+{
+    // Without ports a linear network analysis offers no quantity.
+    std::vector<IContextedSolutionInstance*> made;
+    extractor->GetContextedExtractor()->GetSolutionInstances(made, &sweep, 1);
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(FindFirstValidQuantityId(*extractor, sweep, 1), id::invalidID);
+    SweepSet s;
+    s.Add(L"F", {1});
+    PointsetLoadRequest request = Request(sweep, {}, s.subsweeps);
+    CountingSink sink;
+    EXPECT_FALSE(made[0]->LoadPointSet(&sink, request, nullptr));
+    EXPECT_EQ(sink.curves, 0);
+}
+
+TEST_F(InstanceLoadTest, TheReportDriverLoadsThroughTheSolutionsInstances)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    product_testing::PlacePort(design, L"P2", L"2");
+    AddVariation(L"w='3'", 1);
+    SweepSet s;
+    s.Add(L"F", {1, 2});
+    ReportCurveDriver driver(extractor);
+    std::vector<CurveRecord> records;
+    ASSERT_TRUE(driver.LoadByInstances(sweep, 1, {Id(L"S(P1,P1)")}, s.subsweeps, records));
+    // One curve per variation, named by the report's quantity, read under the data's name.
+    ASSERT_EQ(records.size(), 2u);
+    for (const CurveRecord& r : records) {
+        EXPECT_EQ(r.quantity, AString(L"S(P1,P1)"));
+        EXPECT_EQ(Doubles(r.x.get()), (std::vector<double>{1, 2}));
+        ASSERT_TRUE(r.y && r.y->GetComplexColumn());
+        EXPECT_EQ(r.y->GetCount(), 2);
+    }
+    EXPECT_EQ(Asked().complexNames, (std::vector<AString>{L"S11", L"S11"}));
+}
+
+// The column filler on a handler set up by hand.
+class ColumnFillTest : public InstanceLoadTest {
+protected:
+    OrvelSolutionInstance* Instance(const ReportTypeSolutionDefinition& d)
+    {
+        return static_cast<OrvelSolutionInstance*>(Only(d));
+    }
+};
+
+TEST_F(ColumnFillTest, XModesAndXColumns)
+{
+    struct Case {
+        int domain;
+        bool xFromSweep;
+        std::vector<double> x;
+    };
+    const Case cases[] = {
+        {rep::kDomainIndex, false, {1, 2, 3}},  // index x
+        {rep::kDomainSweep, false, {7, 7, 7}},  // fixed x: the primary's value
+        {rep::kDomainSweep, true, {5, 6, 7}},   // the primary sweep's values
+        {rep::kDomainTime, false, {5, 6, 7}},   // the values the data gave
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.domain * 10 + c.xFromSweep);
+        const ReportTypeSolutionDefinition d{SimValueContext(c.domain)};
+        SweepSet s;
+        Variable* primary = s.Add(L"w", {5, 6, 7});
+        SubsweepHandler handler(extractor, s.subsweeps, &d);
+        ASSERT_TRUE(handler.SetCurrentCombination(0));
+        ASSERT_TRUE(handler.ApplyCurrentCombination());
+        // All three columns at once: the data give a point for each, the primary stays at 7.
+        for (int i = 0; i < 3; ++i) handler.SetColumnValue(primary, i, i == 0);
+        Column* column = Column::CreateColumn(1, Units::kNoUnit);
+        Column* x = nullptr;
+        ASSERT_TRUE(Instance(d)->FillQuantityColumn(handler, AString(L"K"), nullptr, 0, c.xFromSweep, column, x,
+                                                    nullptr, nullptr));
+        std::unique_ptr<Column> y(column), xs(x);
+        EXPECT_EQ(Doubles(xs.get()), c.x);
+        EXPECT_EQ(Doubles(y.get()), (std::vector<double>{705, 706, 707}));
+    }
+}
+
+TEST_F(ColumnFillTest, EmptyColumnsAreDroppedAndComplexPointsGetZeroX)
+{
+    brv::ScopedAssertCapture asserts;
+    SweepSet s;
+    s.Add(L"F", {});
+    SubsweepHandler handler(extractor, s.subsweeps, &sweep);
+    handler.SetCurrentCombination(0);
+    handler.ApplyCurrentCombination();
+    Column* x = nullptr;
+    EXPECT_FALSE(Instance(sweep)->FillQuantityColumn(handler, AString(L"Missing"), nullptr, 0, false,
+                                                     Column::CreateColumn(1, Units::kNoUnit), x, nullptr, nullptr));
+    EXPECT_TRUE(asserts.Has("Extracted no data", "OrvelSolutionInstance"));
+    EXPECT_EQ(x, nullptr);
+
+    // Sweep-domain data without x values stand at x 0, one per value.
+    Asked().complexWithoutX = true;
+    std::vector<std::complex<double>> values;
+    std::vector<double> xs;
+    Instance(sweep)->FillComplexValues(handler, AString(L"S(2,1)"), values, xs, 0, nullptr);
+    EXPECT_EQ(xs, (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(values, (std::vector<std::complex<double>>{{1, -1}, {2, -2}, {3, 0}}));
+}
+
+}  // namespace
+}  // namespace insttest
