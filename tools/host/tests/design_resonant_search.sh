@@ -38,7 +38,7 @@ check "new search: the report added" grep -qx "  report added for 'Osc':" out.tx
 check "new search: the report's settings" \
   holds out.txt $'\tReportType=0\n\tDisplayType=1\n\tTitle=\'Oscillation Plot\'\n\tDomain=55802\n'
 check "new search: two traces of the probe current over the spectrum" \
-  test "$(grep -c "Name='Spectrum'" out.txt)" -eq 2 -a "$(grep -c "Name='I(Probe)'" out.txt)" -eq 4
+  test "$(grep -A1 "begin 'TraceComponent'" out.txt | grep -c "Name='Spectrum'")" -eq 2
 check "new search: real and imaginary part" \
   holds out.txt $'\t\t\t\tName=\'I(Probe)\'\n\t\t\t\tPage=0\n\t\t\t\tFuncID=26\n'
 check "new search: imaginary part" \

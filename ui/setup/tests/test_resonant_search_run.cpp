@@ -155,10 +155,18 @@ TEST_F(ResonantSearchRunTest, TheReportIsShownAndAddedOnceOnFinish)
         EXPECT_EQ(trace.GetXComponent()->GetQuantityName(), L"Spectrum");
         EXPECT_EQ(trace.GetYComponent()->GetQuantityName(), L"I(Probe)");
         EXPECT_EQ(trace.GetYComponent()->GetFunctionID(), i == 0 ? 26 : 17);
-        // The run's solution went with the copy's host setup; the report kept its point set.
+        // The run's solution went with the copy's host setup; the report kept its point set,
+        // whose sub-sweeps no longer name the solution's sweeps.
         ASSERT_NE(trace.GetSolutionPointSet(), nullptr);
         EXPECT_EQ(trace.GetSolutionPointSet()->GetDataExtractor(), nullptr);
+        for (const Subsweep* subsweep : trace.GetSolutionPointSet()->GetSubsweeps())
+            EXPECT_EQ(subsweep->sweep, nullptr);
     }
+    // The report as the project keeps it.
+    io::CBlock block(L"Report2D");
+    reports[0]->Write(block);
+    const std::string text = io::WriteBlockText(block);
+    EXPECT_NE(text.find("Title='Oscillation Plot'"), std::string::npos) << text;
     EXPECT_EQ(setup->GetName(), L"Search");
 }
 
