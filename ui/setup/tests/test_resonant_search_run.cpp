@@ -170,6 +170,27 @@ TEST_F(ResonantSearchRunTest, TheReportIsShownAndAddedOnceOnFinish)
     EXPECT_EQ(setup->GetName(), L"Search");
 }
 
+// A Finish that fails hands the report on all the same: it stays with the design when the
+// user then cancels the wizard of a new setup, whole enough to be kept with the project.
+TEST_F(ResonantSearchRunTest, AReportAddedByAFailedFinishStaysAfterCancel)
+{
+    EXPECT_FALSE(RunNewSearch(
+        [&](CDialog& wizard) {
+            ASSERT_TRUE(Play(wizard, L"select 3007=Oscillator Resonant Frequency Search; text 3009=Gone; click 12324"));
+            EXPECT_TRUE(Play(wizard, L"click 1375; check 1374=1; text 1260=slow"));
+            Play(wizard, L"click 12325");
+            EXPECT_FALSE(wizard.HasEnded());
+            EXPECT_TRUE(Play(wizard, L"click 2"));
+        },
+        nullptr));
+    EXPECT_EQ(BlockNames(), "");
+    const std::vector<Report2D*> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    io::CBlock block(L"Report2D");
+    reports[0]->Write(block);
+    EXPECT_NE(io::WriteBlockText(block).find("Title='Oscillation Plot'"), std::string::npos);
+}
+
 // Each run replaces the report of the one before: the extractor of the new setup's solution
 // holds the point sets of one report at a time; Finish adds the second report.
 TEST_F(ResonantSearchRunTest, RunningTwiceKeepsOnlyTheSecondReport)
