@@ -1,5 +1,6 @@
 // Point sets filled from a solved variation's result file: one curve of 100,000 points, and a
-// family of 100 curves of 1,000 points, each with a real trace (K) and a complex one
+// family of 100 curves of 1,000 points (with one curve of 10,000 points and 10 curves of 1,000
+// to show the time linear in the points), each with a real trace (K) and a complex one
 // (S(P2,P1), read as S21), CPU time. Each point set is activated and both traces filled, as
 // the report system does. The reference loop does the same reading plainly: per curve the
 // result data's curve accessors into reserved columns. The difference of the two is what the
@@ -49,8 +50,6 @@ __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p);
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
-
-constexpr size_t kPoints = 100000;
 
 // A design with two ports and one linear network setup whose solution has one solved
 // variation per layout: one curve of 100,000 frequencies, or 100 values of "w" with 1,000
@@ -133,20 +132,23 @@ smallsig::Shape ShapeOf(size_t frequencies, size_t curves)
     return shape;
 }
 
-const Layout& LayoutOf(size_t curves)
+// The layout of `points` points in all over `curves` curves (one setup each).
+const Layout& LayoutOf(size_t points, size_t curves)
 {
-    static std::map<size_t, Layout> layouts;
-    auto found = layouts.find(curves);
+    static std::map<std::pair<size_t, size_t>, Layout> layouts;
+    auto found = layouts.find({points, curves});
     if (found != layouts.end()) return found->second;
-    const smallsig::Shape shape = ShapeOf(kPoints / curves, curves);
-    Layout layout{TheFixture().Solve(curves == 1 ? L"One" : L"Family", shape), shape.frequencies, {}};
+    const smallsig::Shape shape = ShapeOf(points / curves, curves);
+    const AString name = AString::Format(L"S%d_%d", static_cast<int>(points), static_cast<int>(curves));
+    Layout layout{TheFixture().Solve(name.c_str(), shape), shape.frequencies, {}};
     if (curves > 1) layout.family = shape.grid[0].second;
-    return layouts.emplace(curves, std::move(layout)).first->second;
+    return layouts.emplace(std::make_pair(points, curves), std::move(layout)).first->second;
 }
 
 void BM_FillPointSet(benchmark::State& state)
 {
-    const Layout& layout = LayoutOf(static_cast<size_t>(state.range(0)));
+    const size_t kPoints = static_cast<size_t>(state.range(0));
+    const Layout& layout = LayoutOf(kPoints, static_cast<size_t>(state.range(1)));
     OrvelSimDataExtractor* x = layout.solution->GetDataExtractor();
     Sweep frequency(AString(L"F"), Units::kNoUnit), w(AString(L"w"), Units::kNoUnit);
     std::vector<Subsweep> subsweeps{{L"F", layout.frequencies, &frequency}};
@@ -178,7 +180,8 @@ void BM_FillPointSet(benchmark::State& state)
 // The same reading without the point set: the curve accessors per curve, into reserved columns.
 void BM_ReferenceReads(benchmark::State& state)
 {
-    const Layout& layout = LayoutOf(static_cast<size_t>(state.range(0)));
+    const size_t kPoints = static_cast<size_t>(state.range(0));
+    const Layout& layout = LayoutOf(kPoints, static_cast<size_t>(state.range(1)));
     OrvelSolutionData* data = layout.solution->GetVariation(TheFixture().instance->GetCurrentVariationKey(),
                                                             layout.solution->GetVersionID())->GetSolutionData();
     const AString analysis(L"LNA"), domain(L"Sweep"), k(L"K"), s21(L"S21"), f(L"F");
@@ -210,7 +213,12 @@ void BM_ReferenceReads(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_FillPointSet)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_ReferenceReads)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// Arguments: points in all, curves.
+BENCHMARK(BM_FillPointSet)
+    ->Args({10000, 1})->Args({100000, 1})->Args({10000, 10})->Args({100000, 100})
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ReferenceReads)
+    ->Args({10000, 1})->Args({100000, 1})->Args({10000, 10})->Args({100000, 100})
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

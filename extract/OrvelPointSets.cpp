@@ -5,6 +5,7 @@
 // come from renormalised network solutions that the variation caches.
 #include "extract/OrvelSimDataExtractor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,6 +35,9 @@ constexpr int kElementType = 6;
 constexpr int kResultTemperatureUnits = Units::kCelsius;
 // Design-level report contexts.
 constexpr int kSweepDomain = 3;
+// The most curves one fill makes, and the most values reserved ahead in a column.
+constexpr size_t kMaxCurves = Sweep::kMaxPoints;
+constexpr size_t kMaxReservation = size_t(1) << 24;
 
 bool IsTemperature(const AString& name) { return name.EqualsNoCase(AString(val::kIntrinsicTemp)); }
 
@@ -155,6 +159,18 @@ void OrvelSimDataExtractor::FillPointSetData(SolutionPointSet* pointSet, SimValu
         families.push_back(std::move(family));
     }
 
+    // Curve count and the running variables' lists. A family of more curves than a sweep
+    // may have points (a damaged or hostile stored point set) is not filled at all.
+    size_t count = 1;
+    std::vector<std::vector<double>> running;
+    for (const FamilySweep& f : families) {
+        if (count != 0 && f.values.size() > kMaxCurves / count) return;
+        count *= f.values.size();
+        if (count != 0) running.emplace_back();
+    }
+    if (count * running.size() <= kMaxReservation)
+        for (auto& list : running) list.reserve(count);
+
     ComplexColumn* complexColumn = value->GetColumn().GetComplexColumn();
     DoubleColumn* doubleColumn = complexColumn ? nullptr : value->GetColumn().GetDoubleColumn();
     bool postedFailure = false;
@@ -197,19 +213,13 @@ void OrvelSimDataExtractor::FillPointSetData(SolutionPointSet* pointSet, SimValu
         }
     }
 
-    // Curve count and the running variables' lists.
-    size_t count = 1;
-    std::vector<std::vector<double>> running;
-    for (const FamilySweep& f : families) {
-        count *= f.values.size();
-        if (count != 0) running.emplace_back();
-    }
-    for (auto& list : running) list.reserve(count);
     const bool setX = !pointSet->HasXValues();
-    if (count > 0) {
-        if (complexColumn) complexColumn->Reserve(complexColumn->GetValues().size() + 1 + count * primaryValues.size());
-        if (doubleColumn) doubleColumn->Reserve(doubleColumn->GetValues().size() + 1 + count * primaryValues.size());
-    }
+    // Room for the values the curves will most likely bring, in one reservation.
+    const size_t expected = primaryValues.size() <= kMaxReservation / std::max<size_t>(count, 1)
+                                ? 1 + count * primaryValues.size()
+                                : 0;
+    if (complexColumn) complexColumn->Reserve(complexColumn->GetValues().size() + expected);
+    if (doubleColumn) doubleColumn->Reserve(doubleColumn->GetValues().size() + expected);
 
     const double unknown = std::numeric_limits<double>::quiet_NaN();
     std::unique_ptr<NetworkQuantityEvaluator> evaluator;

@@ -171,6 +171,9 @@ SweepBase* OrvelSimDataExtractor::CreateSweepForDefinition(const SweepDefinition
     } else {
         // A variable no design or project defines (a netlist parameter, say): the extractor
         // keeps one of its own so that reports can name it.
+        // A definition that gives no points makes no variable.
+        Sweep points(name, Units::kNoUnit);
+        if (!definition.ParseSweepData(points, true)) return nullptr;
         Variable* variable = AddLocalVariable(name);
         if (!variable) return nullptr;
         sweep = std::make_unique<Sweep>(variable, variable->GetUnits());

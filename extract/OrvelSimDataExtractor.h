@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "extract/TransientTimeSpan.h"
 #include "platform/host/core/AString.h"
 #include "platform/host/core/IDServer.h"
 #include "platform/host/report/ContextedExtraction.h"
@@ -29,14 +30,10 @@ class IItem;
 class IReport;
 class OrvelSimDataExtractorCU;
 class SimValueContext;
+class IReporter;
+class ReporterItemSet;
+class Trace;
 
-// The transient spectrum settings a trace last saved.
-struct TransientTimeSpan {
-    double Start = 0.0;
-    double End = 1e-8;
-    int MaxHarmonic = 10;  // "MH"
-    int Samples = 1000;    // "NS"
-};
 
 class OrvelSimDataExtractor : public HFSimDataExtractor, public IValueParser, public IVariableServer {
 public:
@@ -115,9 +112,59 @@ public:
 
     // The new 2-D traces' extended trace information, and the harmonic traces' periods.
     int GetTraceInfoCount() const { return m_TraceInfoCount; }
-    double GetTraceInfoValue() const { return m_TraceInfoValue; }
+    const FloatValue& GetTraceInfoValue() const { return m_TraceInfoValue; }
     int GetHarmonicCycles() const { return m_HarmonicCycles; }
     const TransientTimeSpan* GetTransientSpan() const { return m_TransientSpan.get(); }
+
+    // ---- Traces and trace settings (OrvelTraces.cpp) ------------------------------------------
+    // The domains in which a harmonic analysis shows its results over time (1, 55808, 55809),
+    // and the spectral domain in which a transient analysis shows spectra (2).
+    static bool IsHarmonicTimeDomain(int domain);
+    static constexpr int kSpectralDomain = 2;
+
+    // A trace of the point set over copies of the components (null without a point set); with
+    // `reuse` the point set's trace over the same components when it has one. A TRAN solution
+    // in the spectral domain makes a transient trace (with the last saved span), a harmonic
+    // analysis in a harmonic time domain a harmonic trace (with the saved periods), anything
+    // else the host's trace. 2-D traces get extended trace information (mode 5 in the
+    // spectral domain) with the saved count and value.
+    Trace* CreateTrace2D(SolutionPointSet* pointSet, const TraceComponent& x, const TraceComponent& y,
+                         bool reuse) override;
+    Trace* CreateTrace3D(SolutionPointSet* pointSet, const TraceComponent& x, const TraceComponent& y,
+                         const TraceComponent& z, bool reuse) override;
+    // The traces of the reporter's report: one point set per Y component over the reporter's
+    // sub-sweeps, one trace per Y (and Z) component against the single X component, with the
+    // reporter's transient and harmonic settings; eye-diagram and constellation reports take
+    // their counts and values from pages 11 and 10. Traces whose point set is not at the
+    // solution's current version are marked dirty. Answers the size of `traces`.
+    int CreateReportTraces(IReporter* reporter, std::vector<Trace*>& traces) override;
+    int CreateConstellationTraces(IReporter* reporter, std::vector<Trace*>& traces);
+
+    // The reporter's settings items: transient spectrum (8 to 12 and 23), harmonic cycles (4),
+    // and the eye-diagram and constellation pages (11 and 10).
+    void PrepareReporter(IReporter* reporter) override;
+    void RestrictReporterPage(ReporterItemSet* page, int kind) override;
+    void SaveTraceSettings(IReporter* reporter, Trace* trace) override;
+    // Shows the transient trace's span (the page defaults without a trace).
+    virtual void FillTransientSettingsPage(IReporter* reporter, Trace* trace);
+    // The span the reporter's items give, starting from `previous`: unreadable items keep the
+    // previous values, negative times become 0, start and end are put in order, counts
+    // are kept within 1 and their limits.
+    TransientTimeSpan ReadTransientSettings(IReporter* reporter, const TransientTimeSpan& previous) const;
+    void ApplyReporterTransientSettings(IReporter* reporter, Trace* trace);
+    void ApplyReporterHarmonicCycles(IReporter* reporter, Trace* trace);
+    void WriteHarmonicCyclesToPage(IReporter* reporter, Trace* trace);
+    // "TS", "TE", "MH" and "NS" from the first item's settings (nothing for no items).
+    void SetTransientContextKeys(SimValueContext& context, const std::vector<const ReporterItemSet*>& items) override;
+    // Hands a transient or harmonic trace's settings to the result data of its point set's
+    // variation (loaded on demand); nothing without data.
+    void ApplyTraceSettings(Trace* trace);
+    // Appends each point set with traces that is not yet in the list, when the solution has
+    // solved variations at its current version; with `onlyUsingInstance`, only a point set
+    // whose design instance shows one of them and whose context that variation's solution
+    // instance serves (as cached by the contexted extractor). Answers the size of the list.
+    virtual int CollectInstancePointSets(std::vector<SolutionPointSet*>& pointSets, bool onlyUsingInstance);
+    // ---- end of traces and trace settings -------------------------------------------------------
 
     // Persistence: "LocalVariables", then the host base's part. A block without
     // "LocalVariables" still reads the base part; a malformed local list is left as it was.
@@ -330,7 +377,7 @@ private:
     int m_HarmonicCycles = 1;
     // A new 2-D trace gets no extended trace information until a trace's settings are saved.
     int m_TraceInfoCount = 0;
-    double m_TraceInfoValue = 0.0;
+    FloatValue m_TraceInfoValue{0.0, Units::kNoUnit};
     long m_CachedVersionID = id::invalidID;
 
     COrvelSimSetup* setup_ = nullptr;

@@ -1,5 +1,7 @@
 #include "module/OrvelsimApp.h"
 
+#include "extract/OrvelSettingsTrace.h"
+
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelSimScriptClasses.h"
 #include "platform/host/core/Message.h"
@@ -69,6 +71,7 @@ BOOL COrvelsimApp::InitInstance()
     RegisterMessageLibrary(24000, "Tarvic");
     for (const Registration& r : kReportCategories) rep::AddCustomCategory(r.id, r.name);
     for (const Registration& r : kReportDomains) rep::AddCustomDomain(r.id, r.name);
+    RegisterOrvelTraceClasses(true);
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     InitHierarchyProductLibrary();
     return CWinApp::InitInstance();
@@ -76,6 +79,8 @@ BOOL COrvelsimApp::InitInstance()
 
 int COrvelsimApp::ExitInstance()
 {
+    // Stored reports read after the module is gone make host traces of the product's classes.
+    RegisterOrvelTraceClasses(false);
     g_atlModule.Term();
     return CWinApp::ExitInstance();
 }

@@ -121,6 +121,27 @@ TEST_F(PointSetFillTest, FamiliesMakeOneCurvePerCombinationFirstSweepFastest)
     EXPECT_EQ(records[4].running, (std::vector<std::pair<AString, double>>{{L"w", 2}, {L"n", 20}}));
 }
 
+TEST_F(PointSetFillTest, WithoutResultsNothingIsActivatedOrFilled)
+{
+    OrvelBaseSolution* solution = AddSetup<CLNASetup>(L"LNA1");
+    OrvelSimDataExtractor* x = solution->GetDataExtractor();
+    SolutionPointSet* set = MakePointSet(solution, 3, {{L"F", kFrequencies}});
+    // No variation for the instance's key, then one without a result file.
+    EXPECT_FALSE(x->ActivatePointSet(set));
+    solution->CreateSolutionVariation(instance->GetCurrentVariationKey(), solution->GetVersionID());
+    EXPECT_FALSE(x->ActivatePointSet(set));
+    SimValue value(L"K", false);
+    x->FillPointSetData(set, &value);
+    EXPECT_EQ(value.GetValueCount(), 0u);
+    EXPECT_EQ(set->GetCurveCount(), 0);
+    // The point set of another version of the solution finds no variation either.
+    ASSERT_NE(Solve(solution, Shape()), nullptr);
+    SolutionPointSet* other = x->CreateSolutionPointSet(instance, solution->GetVersionID() + 1, SimValueContext(3), {});
+    EXPECT_FALSE(x->ActivatePointSet(other));
+    EXPECT_TRUE(x->ActivatePointSet(set));
+    EXPECT_EQ(x->GetCurrentSolutionPointSet(), set);
+}
+
 TEST_F(PointSetFillTest, CurveOfAQuantityTheDataLackHasNoPoint)
 {
     OrvelBaseSolution* solution = AddSetup<CLNASetup>(L"LNA1");
@@ -150,6 +171,20 @@ TEST_F(PointSetFillTest, FamilyWithoutValuesMakesNoCurve)
     // The family before the empty one is set, empty; none after it.
     EXPECT_EQ(set->GetRunningVariableCount(), 2u);
     EXPECT_TRUE(set->GetRunningVariable(1).empty());
+}
+
+TEST_F(PointSetFillTest, FamilyOfMoreCurvesThanASweepHasPointsIsNotFilled)
+{
+    OrvelBaseSolution* solution = AddSetup<CLNASetup>(L"LNA1");
+    ASSERT_NE(Solve(solution, Shape()), nullptr);
+    std::vector<double> thousand(1000);
+    for (size_t k = 0; k < thousand.size(); ++k) thousand[k] = double(k);
+    SolutionPointSet* set =
+        MakePointSet(solution, 3, {{L"F", kFrequencies}, {L"a", thousand}, {L"b", thousand}, {L"c", {1, 2}}});
+    const SimValue* s = Fill(solution, set, L"S(P1,P1)", true);
+    EXPECT_EQ(set->GetCurveCount(), 0);
+    EXPECT_EQ(set->GetRunningVariableCount(), 0u);
+    EXPECT_EQ(s->GetValueCount(), 0u);
 }
 
 TEST_F(PointSetFillTest, TemperaturesGoToTheDataInTheirUnitAndBackInSI)

@@ -106,6 +106,7 @@ TEST_F(ReportSweepsTest, UndefinedSweepVariableBecomesALocalVariable)
     EXPECT_EQ(sweeps[0]->GetVariable(), local);
     EXPECT_EQ(local->GetValue(), 0.0);
     EXPECT_EQ(local->GetUnits(), Units::kNoUnit);
+    EXPECT_EQ(x->ResolveVariable(L"bad"), nullptr);
     // Kept with the extractor.
     io::CBlock block(L"Extractor");
     ASSERT_TRUE(x->DesignFileWrite(block));

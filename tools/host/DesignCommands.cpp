@@ -16,6 +16,7 @@
 #include "tools/host/PortReferenceSteps.h"
 #include "tools/host/PortSourceSteps.h"
 #include "tools/host/ProductSteps.h"
+#include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/ResonantSearchSteps.h"
 #include "tools/host/SetupSteps.h"
@@ -576,6 +577,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return oscillatorOk;
     const bool searchOk = RunResonantSearchStep(d, s.Desktop(), w, handled, error);
     if (handled) return searchOk;
+    const bool reportOk = RunReportStep(d, w, handled, error);
+    if (handled) return reportOk;
     const bool blockOk = RunDataBlockStep(d, w, handled, error);
     if (handled) return blockOk;
     if (op == "list") return need(2) && RunScriptStep(d, L"List", {}, error);
@@ -725,7 +728,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ResonantSearchStepsUsage() +
+                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ResonantSearchStepsUsage() + ReportStepsUsage() +
                                      LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
                                      "                            set: report name -> result name) |\n"

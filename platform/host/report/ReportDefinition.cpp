@@ -55,12 +55,28 @@ bool SimValueContext::GetKeyValue(const AString& name, double& value) const
     return true;
 }
 
+void SimValueContext::SetKeyValue(const AString& name, double siValue, int units)
+{
+    keys_[name] = siValue;
+    if (units == Units::kNoUnit) keyUnits_.erase(name);
+    else keyUnits_[name] = units;
+}
+
+bool SimValueContext::GetKeyValue(const AString& name, double& siValue, int& units) const
+{
+    if (!GetKeyValue(name, siValue)) return false;
+    auto it = keyUnits_.find(name);
+    units = it == keyUnits_.end() ? static_cast<int>(Units::kNoUnit) : it->second;
+    return true;
+}
+
 bool SimValueContext::operator==(const SimValueContext& o) const
 {
+    const auto same = [](const auto& a, const auto& b) { return a.first.EqualsNoCase(b.first) && a.second == b.second; };
     return domain_ == o.domain_ && calculation_ == o.calculation_ && options_ == o.options_ &&
            variant_ == o.variant_ && scaleA_ == o.scaleA_ && scaleB_ == o.scaleB_ && keys_.size() == o.keys_.size() &&
-           std::equal(keys_.begin(), keys_.end(), o.keys_.begin(),
-                      [](const auto& a, const auto& b) { return a.first.EqualsNoCase(b.first) && a.second == b.second; });
+           std::equal(keys_.begin(), keys_.end(), o.keys_.begin(), same) && keyUnits_.size() == o.keyUnits_.size() &&
+           std::equal(keyUnits_.begin(), keyUnits_.end(), o.keyUnits_.begin(), same);
 }
 
 void SimValueContext::Write(io::CBlock& block) const
@@ -72,6 +88,7 @@ void SimValueContext::Write(io::CBlock& block) const
     for (const auto& [name, value] : keys_) {
         io::CBlock_func key(L"Key");
         key << io::CBlock_value(name) << io::CBlock_value(value);
+        if (auto units = keyUnits_.find(name); units != keyUnits_.end()) key << io::CBlock_value(units->second);
         block << key;
     }
 }
@@ -92,10 +109,13 @@ bool SimValueContext::Read(const io::CBlock& block)
         const auto& f = static_cast<const io::CBlock_func&>(*item);
         AString name;
         double value = 0;
+        int units = Units::kNoUnit;
         auto k = f.begin();
-        if (f.Size() != 2 || !io::QueryUnamedValues(k, name) || !io::QueryUnamedValues(k, value) || name.IsEmpty())
+        if ((f.Size() != 2 && f.Size() != 3) || !io::QueryUnamedValues(k, name) || !io::QueryUnamedValues(k, value) ||
+            name.IsEmpty())
             return false;
-        read.keys_[name] = value;
+        if (f.Size() == 3 && (!io::QueryUnamedValues(k, units) || !Units::GetUnitDef(units))) return false;
+        read.SetKeyValue(name, value, units);
     }
     *this = std::move(read);
     return true;

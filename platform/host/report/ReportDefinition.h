@@ -77,13 +77,26 @@ public:
     double GetScaleB() const { return scaleB_; }
 
     // Named key values (names ignore case); setting a name again replaces its value.
-    void SetKeyValue(const AString& name, double value) { keys_[name] = value; }
+    void SetKeyValue(const AString& name, double value)
+    {
+        keys_[name] = value;
+        keyUnits_.erase(name);
+    }
     bool GetKeyValue(const AString& name, double& value) const;
-    bool RemoveKeyValue(const AString& name) { return keys_.erase(name) > 0; }
+    bool RemoveKeyValue(const AString& name)
+    {
+        keyUnits_.erase(name);
+        return keys_.erase(name) > 0;
+    }
     const std::map<AString, double, AStringLessNoCase>& GetKeyValues() const { return keys_; }
+    // A key value with the full unit type it is shown in (the value in SI units); a value
+    // set without one reads back with Units::kNoUnit.
+    void SetKeyValue(const AString& name, double siValue, int units);
+    bool GetKeyValue(const AString& name, double& siValue, int& units) const;
 
     // As the "SimValueContext" block of a point set or trace: Context(domain, calculation,
-    // options, variant, scaleA, scaleB) and one Key(name, value) per key value.
+    // options, variant, scaleA, scaleB) and one Key(name, value) per key value, with the
+    // unit as a third argument when it has one.
     void Write(io::CBlock& block) const;
     // False, with the context unchanged, for a block without a well-formed Context item or
     // with a malformed Key item.
@@ -100,6 +113,7 @@ private:
     double scaleA_ = 1.0;
     double scaleB_ = 1.0;
     std::map<AString, double, AStringLessNoCase> keys_;
+    std::map<AString, int, AStringLessNoCase> keyUnits_;  // only the keys that have a unit
 };
 
 // The solution part of a report's definition: a report type and a context. As derived-data

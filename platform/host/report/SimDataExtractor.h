@@ -18,6 +18,8 @@
 
 class BaseSolutionManager;
 class BrevixCommand;
+class IReporter;
+class ReporterItemSet;
 class CNetworkDataPostProcessor;
 class IDesignInstance;
 class ISimDataExtractor2;
@@ -226,6 +228,28 @@ public:
     virtual Trace* CreateTrace3D(SolutionPointSet* pointSet, const TraceComponent& x, const TraceComponent& y,
                                  const TraceComponent& z, bool reuse);
 
+    // The report dialog's side (null reporters and pages are ignored). Before the dialog
+    // shows, the extractor fills the reporter's settings (PrepareReporter) and restricts a
+    // page of a kind to what its solution offers; when a trace is chosen or made, its
+    // settings go to the reporter and are kept for the next trace (SaveTraceSettings). The
+    // base has no settings of its own.
+    virtual void PrepareReporter(IReporter* /*reporter*/) {}
+    virtual void RestrictReporterPage(ReporterItemSet* /*page*/, int /*kind*/) {}
+    virtual void SaveTraceSettings(IReporter* /*reporter*/, Trace* /*trace*/) {}
+    // Appends the traces of the reporter's report to `traces` (the caller owns them; the
+    // point sets go with their last trace); answers the number of traces in the list. The
+    // base makes none.
+    virtual int CreateReportTraces(IReporter* /*reporter*/, std::vector<Trace*>& traces)
+    {
+        return static_cast<int>(traces.size());
+    }
+    // The key values the settings of report items add to a report context (the first item's
+    // settings count); the base adds none.
+    virtual void SetTransientContextKeys(SimValueContext& /*context*/,
+                                         const std::vector<const ReporterItemSet*>& /*items*/)
+    {
+    }
+
     // The living extractors, as the report framework finds them for a solution: the first
     // made for the solution, or for the solution of that id among the manager's (null when
     // none).
@@ -238,6 +262,12 @@ public:
     bool SolutionPointSetIsUsingInstance(const IDesignInstance* instance) const;
     const std::vector<std::unique_ptr<SolutionPointSet>>& GetSolutionPointSets() const { return pointSets_; }
     SolutionPointSet* GetCurrentSolutionPointSet() const { return currentPointSet_; }
+    // Makes a point set of the extractor the current one (not active); null clears it.
+    void SetCurrentSolutionPointSet(SolutionPointSet* pointSet)
+    {
+        currentPointSet_ = ValidateSolutionPointSet(pointSet) ? pointSet : nullptr;
+        pointSetActive_ = false;
+    }
     bool IsPointSetActive() const { return pointSetActive_; }
     // Adds a sweep to the base's list; a sweep of a name already there is not added and
     // the one there is answered.

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Reports made the way the report dialog makes them: the solution's data extractor creates the
+# traces of a scripted reporter. A transient setup shown in the spectral domain gets transient
+# traces whose span the reporter's items give (and that the next report starts from), a
+# harmonic-balance setup shown over time gets a harmonic trace with the reporter's periods,
+# a sweep report plain host traces. Saved with the project and read again, the traces keep
+# their classes, periods and spans, and a recomputed transient trace gives its spectrum with
+# the saved maximum harmonic.
+set -u
+host="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+sample="$here/../../../soldata/fuzz/seeds/solution_load/transient.sdf"
+. "$here/lib/check.sh"
+enter_work_dir
+
+cat > build.txt <<'S'
+new-design Amp
+add-transient Amp Tr 0.1ns 1us
+add-hb1tone Amp HB1 3 1GHz
+save
+S
+"$host" design p.tvproj build.txt > /dev/null 2>&1
+check "project made" test -s p.tvproj
+
+printf 'copy %s\ndone 0\n' "$sample" > tran.job
+cat > reports.txt <<'S'
+report-analyze Amp
+report Amp Tr Spectrum domain=2 x=Spectrum y=V(out) y=IR1 item.8=0.1 unit.11=us item.9=0.9 unit.12=us item.10=0 item.23=2048
+report Amp Tr Again domain=2 x=Spectrum y=V(out)
+report Amp HB1 Periods domain=55809 x=Time y=V(out) item.4=-2
+report Amp HB1 Cycles domain=1 x=Time y=V(out) item.4=3
+report Amp Tr Waves domain=1 x=Time y=V(out)
+reports Amp
+save
+S
+"$host" --engine-script tran.job design p.tvproj reports.txt > out.txt 2> err.txt
+check "runs" test $? -eq 0
+check "both setups solved" test "$(grep -c "simulation of setup .* completed" out.txt)" -eq 2
+check "spectral transient traces, one per Y component" \
+  holds out.txt $'report \'Spectrum\': type 0, domain 2, 2 trace(s)\n  trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan(\'0.1us\', \'0.9us\', 1, 2048) ExtTraceInfo(5, 0, 0, 0.0, 90)'
+check "the reporter shows the normalised span" \
+  grep -qx "  reporter items: harmonic cycles -, span 0.1..0.9, maximum harmonic 1, samples 2048" out.txt
+check "a new reporter starts from the page defaults" \
+  grep -q "^  trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0ns', '10ns', 100, 1024)" out.txt
+check "harmonic trace in a harmonic time domain, periods at least 1" \
+  grep -q "^  trace 1 V(out): COrvelHarmonicTrace2D HarmonicCycles(1) " out.txt
+check "harmonic trace in the time domain with 3 periods" \
+  grep -q "^  trace 1 V(out): COrvelHarmonicTrace2D HarmonicCycles(3) " out.txt
+check "a transient setup over time: a host trace" \
+  holds out.txt $'report \'Waves\': type 0, domain 1, 1 trace(s)\n  trace 1 V(out): host trace ExtTraceInfo(0, 0, 0, 0.0, 90)'
+check "saved" grep -qx "project saved: p.tvproj" out.txt
+check "the classes are stored" test "$(grep -c "Class='COrvel" p.tvproj)" -eq 5
+
+# Read again: every trace of its class with its settings.
+printf 'reports Amp\n' > list.txt
+"$host" design p.tvproj list.txt > again.txt 2> err.txt
+check "reopened" test $? -eq 0
+for line in "trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0.1us', '0.9us', 1, 2048)" \
+            "trace 2 IR1: COrvelTransientTrace2D TransientTimeSpan('0.1us', '0.9us', 1, 2048)" \
+            "trace 1 V(out): COrvelHarmonicTrace2D HarmonicCycles(3)" \
+            "trace 1 V(out): COrvelHarmonicTrace2D HarmonicCycles(1)" \
+            "trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0ns', '10ns', 100, 1024)"; do
+  check "kept: $line" grep -qF "  $line" again.txt
+done
+check "five reports" test "$(grep -c '^report ' again.txt)" -eq 5
+
+# Saved again unchanged.
+printf 'save\n' > resave.txt
+cp p.tvproj before.tvproj
+"$host" design p.tvproj resave.txt > /dev/null 2>&1
+check "saved again the same" cmp -s before.tvproj p.tvproj
+
+printf 'report Amp Tr Bad domain=2 y=V(out) item.11=ns unit.11=parsec\n' > bad.txt
+"$host" design p.tvproj bad.txt > out.txt 2> err.txt
+check "unknown unit refused" grep -q "no time unit 'parsec'" err.txt
+printf 'report Amp Nope T domain=2\n' > bad.txt
+"$host" design p.tvproj bad.txt > out.txt 2> err.txt
+check "unknown setup refused" grep -q "no solution of a setup named 'Nope'" err.txt
+finish
