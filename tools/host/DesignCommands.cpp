@@ -23,6 +23,7 @@
 #include "tools/host/SubstrateSteps.h"
 #include "tools/host/SyncSteps.h"
 #include "tools/host/SubstrateDialogSteps.h"
+#include "tools/host/SubstrateMetalSteps.h"
 
 #include "platform/host/core/TabFile.h"
 
@@ -612,6 +613,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     // The design's ports, through the "Port" script module.
     const bool substrateDialogOk = RunSubstrateDialogStep(d, s.Desktop(), w, handled, error);
     if (handled) return substrateDialogOk;
+    const bool substrateMetalOk = RunSubstrateMetalStep(d, s.Desktop(), w, handled, error);
+    if (handled) return substrateMetalOk;
     const bool portOk = RunPortSourceStep(d, w, handled, error);
     if (handled) return portOk;
     const bool referenceOk = RunPortReferenceStep(d, w, handled, error);
@@ -728,8 +731,9 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ResonantSearchStepsUsage() + ReportStepsUsage() +
-                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() +
+                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
+                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() + SubstrateMetalStepsUsage() +
+                                     ResonantSearchStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
                                      "                            set: report name -> result name) |\n"
                                      "                            quantities D SETUP (the report types, domains,\n"

@@ -19,6 +19,7 @@
 class CNetworkDataSolution;
 class IProductNetlist;
 class BaseComponentData;
+class Variable;
 
 // Stands for the host's component-data interface: the client of a component's "Data" button
 // that holds the component's data.
@@ -189,6 +190,8 @@ public:
     static constexpr int kInterfaceId = 40500;
     virtual ~INportEngineData() = default;
     virtual CNportDataObject* GetDataObject() = 0;
+    // The variables of the linked data that a variation key names (none by default).
+    virtual void GetVariables(std::vector<Variable*>& variables) { variables.clear(); }
     // The network data for the variation key; false (data empty) when there is none.
     virtual bool GetEngineData(const AString& variationKey, EngineData_T<CNetworkDataSolution>& data) = 0;
 };
