@@ -257,19 +257,3 @@ void OrvelSimDataExtractor::GetSweeps(std::vector<std::unique_ptr<Sweep>>& sweep
     for (const SweepDefinition& d : defs)
         if (Sweep* s = d.CreateSweep(this)) sweeps.emplace_back(s);
 }
-
-// DC operating point -------------------------------------------------------------------------
-
-void OrvelSimDataExtractor::GetDCNodeVoltages(const std::map<AString, AString>&, DCValues& values,
-                                              DCAliases& aliases, DesignInstanceBase*)
-{
-    values.clear();
-    aliases.clear();
-}
-
-void OrvelSimDataExtractor::GetDCBranchCurrents(const std::map<AString, AString>&, DCValues& values,
-                                                DCAliases& aliases, DesignInstanceBase*)
-{
-    values.clear();
-    aliases.clear();
-}

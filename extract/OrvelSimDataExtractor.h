@@ -195,16 +195,23 @@ public:
                    int flags, int displayValue) const;
 
     // The DC operating point of a DC solution at the chosen sweep values (sweep variable to
-    // value text): node voltages by voltage output name ("V(...)") and branch currents by
-    // current output name ("I...(...)"), each with a map from output name to the name of the
-    // output it is an alias of. Both maps are emptied first. The solution reads no DC
-    // operating points from its result files yet, so they stay empty.
+    // value text) for the instance's current variation (OrvelDCBiasValues.cpp): node
+    // voltages by voltage output name ("V(...)") and branch currents by current output name
+    // ("I...(...)"). `aliases` (report name -> result name) becomes a copy of the setup's
+    // catalogue set that was read; `values` is emptied first and gets the first value of
+    // each quantity the result holds. Without result data for the instance's key and the
+    // solution's version nothing is filled and `aliases` stays as it was.
     using DCValues = std::map<AString, double>;
     using DCAliases = std::map<AString, AString>;
     virtual void GetDCNodeVoltages(const std::map<AString, AString>& sweepValues, DCValues& values,
                                    DCAliases& aliases, DesignInstanceBase* instance);
     virtual void GetDCBranchCurrents(const std::map<AString, AString>& sweepValues, DCValues& values,
                                      DCAliases& aliases, DesignInstanceBase* instance);
+    // Both: the catalogue set of `setKind` (0 voltages, 1 currents). Without variables the
+    // values are read by index (domain 9, primary sweep "Index"); the first variable is
+    // the primary sweep "Sweep" of domain 3 at its value.
+    void GetDCBiasValues(const std::map<AString, AString>& sweepValues, DCValues& values, DCAliases& aliases,
+                         DesignInstanceBase* instance, int setKind);
 
     // ---- Quantity classification, name lists and value states ----------------------------
     // (OrvelQuantityClassification.cpp, OrvelQuantityLists.cpp)

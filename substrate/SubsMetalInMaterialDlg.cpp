@@ -201,8 +201,12 @@ void CSubsMetalInMaterialDlg::StoreToMetal(CSubsMetalBase* part)
         SMetalEntry e;
         e.material = m_grid.GetCellText(row, kMaterial);
         e.met.m_strValue = m_grid.GetCellText(row, kResistivity).Trimmed();
-        e.thickness.m_strValue =
-            (m_grid.GetCellText(row, kThickness).Trimmed() + L" " + m_grid.GetCellText(row, kUnit)).Trimmed();
+        // A number and its unit with a blank between; an expression with a unit as
+        // "(expression)unit", which evaluates ("2*w um" would not).
+        const AString thickness = m_grid.GetCellText(row, kThickness).Trimmed();
+        const AString unit = m_grid.GetCellText(row, kUnit);
+        e.thickness.m_strValue = thickness.IsNumber() || unit.empty() ? (thickness + L" " + unit).Trimmed()
+                                                                      : ComposeValueText(thickness, unit);
         e.referenceKind = kRefValue;
         list.push_back(e);
     }

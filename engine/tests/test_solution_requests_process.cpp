@@ -1,38 +1,24 @@
 // The engine's data requests end to end: a job of the stand-in engine process asks the run's
 // solution interface for a linked component's key and data, and logs the replies; a message
 // the host queued while serving is posted with the design's context.
-#include "engine/tests/EngineRunFixture.h"
+#include "engine/tests/EngineRunProcessFixture.h"
 #include "engine/tests/linked_nport_fixture.h"
 
 #include "network/CoSimulationExportVisitor.h"
-#include "platform/win/CodePage.h"
-#include "platform/win/Process.h"
-#include "platform/win/Registry.h"
 
-#include <chrono>
-#include <cstdlib>
 #include <sstream>
 
 namespace {
 
 using namespace run_test;
 using namespace linked_testing;
-using namespace std::chrono_literals;
 
-class SolutionRequestProcessTest : public RunFixture {
+class SolutionRequestProcessTest : public EngineRunProcessTest {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        orvel_engine::RegisterInterfaces();
-        win::Registry::Instance().Reset();
-        ASSERT_EQ(win::Registry::Instance().Open((dir / "registry.txt").string()), S_OK);
-        manager->GetRunLimits().pumpSlice = 10ms;
-        HANDLE process = nullptr;
-        const std::wstring engine = win::Utf8ToWide(TARVIC_ENGINE_PATH);
-        ASSERT_TRUE(LaunchProcess(engine, L"", engine + L" -regserver", process));
-        for (int i = 0; i < 6000 && !IsProcessDone(process, nullptr); ++i) Sleep(10);
-        CloseHandle(process);
+        EngineRunProcessTest::SetUp();
+        Register();
         // The linked data queue a message for the desktop each time they are asked.
         linked.onAsk = [](const AString& key) {
             BrevixMessage note(BrevixMessage::kInfo, 0, 0, 0, 0);
@@ -43,27 +29,7 @@ protected:
         design->GetSchematic().AddComponent(L"NP1")->SetInterface(INportEngineData::kInterfaceId,
                                                                   static_cast<INportEngineData*>(&linked));
     }
-    void TearDown() override
-    {
-        unsetenv("TARVIC_ENGINE_SCRIPT");
-        RunFixture::TearDown();
-        win::Registry::Instance().Reset();
-    }
-    RunStatusType Run(const std::string& script)
-    {
-        std::ofstream(dir / "job.txt") << script;
-        setenv("TARVIC_ENGINE_SCRIPT", (dir / "job.txt").c_str(), 1);
-        host->PrepareRunVariations(instance->GetCurrentVariationKey());
-        long runId = 0;
-        return manager->AnalyzeBlocking(instance, host, AString(L"* amp\n.end\n"), Key(), nullptr, false, &runId);
-    }
-    std::string EngineLog() const
-    {
-        const AString netlist =
-            host->GetNetlistFileName(instance->GetCurrentVariationKey(), host->GetSolution()->GetVersionID()).FilePath();
-        return Read(netlist + L".log");
-    }
-
+    std::string EngineLog() const { return Read(NetlistPath() + L".log"); }
     CircuitDesign& AddedDesign(CircuitDesign* d)
     {
         project.AddDesign(d);
@@ -93,9 +59,7 @@ TEST_F(SolutionRequestProcessTest, TheEnginesRequestsReachTheLinkedDataAndTheRep
                   "export \"P:Board\" NP2 Default 1 \"len=7\" \"1e9 2e9\"\n"
                   "resolve \"Amp\" NP9 \"\"\n"
                   "export \"P:Board\" NP2 Default nonsense \"\" \"1e9\"\n"
-                  "result\n  analysis LNA \"LNA1\"\n  frequencies linear 1e9 2e9 3\n  port P1\n"
-                  "  s 1 1 constant 0.2 -0.1\nend\n"
-                  "done 0\n"),
+                  + std::string(kResult) + "done 0\n"),
               kRunStatusSucceeded);
     const std::string log = EngineLog();
     std::istringstream lines(log);

@@ -109,4 +109,27 @@ inline std::string Message(unsigned id, const char* arg = nullptr)
     return (arg ? FormatResString(id, AString::FromUTF8(arg).c_str()) : LoadStringById(id)).UTF8();
 }
 
+// A stackup layer with a make-up of these sub-layers (none: no make-up at all).
+inline CLayoutLayer* AddStackupLayer(Bench& b, const wchar_t* name, int type, int kind, int pattern,
+                                     const std::vector<std::pair<const wchar_t*, const wchar_t*>>& subs)
+{
+    CLayoutLayer* layer = dynamic_cast<DesignInstanceBase*>(b.instance)
+                              ->GetLayout()
+                              .AddLayer(AString(), AString(name), type, AString(), Value(0.0, Units::kLengthDefault),
+                                        Value(0.0, Units::kLengthDefault), kind, pattern, SLayerColor{10, 20, 30}, true);
+    if (subs.empty()) {
+        layer->RemoveMakeup();
+        return layer;
+    }
+    CLayerMakeup& makeup = layer->EnsureMakeup();
+    makeup.Clear();
+    for (const auto& [material, thickness] : subs) {
+        CLayerMakeup::SubLayer s;
+        s.material = AString(material);
+        s.thickness = Value(AString(thickness), Units::kLengthDefault);
+        makeup.Add(s);
+    }
+    return layer;
+}
+
 }  // namespace substrate_bench

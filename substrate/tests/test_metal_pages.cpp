@@ -22,24 +22,11 @@ struct MetalBench : Bench {
         m.AddMaterial(AString(L"gold"), {{AString(L"conductivity"), 4.1e7}});
         m.AddMaterial(AString(L"Paper"), {{AString(L"permittivity"), 2.0}});
         m.AddMaterial(AString(L"Exotic"), {{AString(L"conductivity"), 1e15}});
-        auto& layout = dynamic_cast<DesignInstanceBase*>(instance)->GetLayout();
-        AddLayer(layout, L"Top", {{L"copper", L"35um"}, {L"gold", L"0.5um"}});
-        AddLayer(layout, L"Thick", {{L"copper", L"1um"}, {L"copper", L"2um"}, {L"copper", L"3um"}, {L"gold", L"4um"}});
-        AddLayer(layout, L"Film", {{L"copper", L"(0.01+0.025)mm"}});
+        AddStackupLayer(*this, L"Top", 0, 0, 1, {{L"copper", L"35um"}, {L"gold", L"0.5um"}});
+        AddStackupLayer(*this, L"Thick", 0, 0, 1,
+                        {{L"copper", L"1um"}, {L"copper", L"2um"}, {L"copper", L"3um"}, {L"gold", L"4um"}});
+        AddStackupLayer(*this, L"Film", 0, 0, 1, {{L"copper", L"(0.01+0.025)mm"}});
         if (metalKind >= 0) sub->SetMetalPart(CreateMetalPart(metalKind, sub));
-    }
-    static void AddLayer(CLayout& layout, const wchar_t* name, const std::vector<std::pair<const wchar_t*, const wchar_t*>>& subs)
-    {
-        CLayoutLayer* layer = layout.AddLayer(AString(), AString(name), 0, AString(), Value(0.0, Units::kLengthDefault),
-                                              Value(0.0, Units::kLengthDefault), 0, 1, SLayerColor(), true);
-        CLayerMakeup& makeup = layer->EnsureMakeup();
-        makeup.Clear();
-        for (const auto& [material, thickness] : subs) {
-            CLayerMakeup::SubLayer s;
-            s.material = AString(material);
-            s.thickness = Value(AString(thickness), Units::kLengthDefault);
-            makeup.Add(s);
-        }
     }
     // Gives "Sub1" a metal list of that kind.
     void SetMetals(int kind, const std::vector<std::pair<const wchar_t*, const wchar_t*>>& metals,
@@ -123,6 +110,13 @@ TEST(MetalPages, MaterialPageStoresItsRows)
          {"text 3036=0,1=1.7; text 3036=0,2=35; text 3036=0,3=um; click 1"},
          true,
          "Metal('', '1.7', '35 um')\nMetal('', '', '')\nMetal('', '', '')\nRoughness('')\n",
+         {},
+         {}},
+        {"an expression keeps its unit where it evaluates",
+         {},
+         {"text 3036=0,1=2; text 3036=0,2=2*0.5; text 3036=0,3=um; click 1"},
+         true,
+         "Metal('', '2', '(2*0.5)um')\nMetal('', '', '')\nMetal('', '', '')\nRoughness('')\n",
          {},
          {}},
         {"the unit cell offers length units only",

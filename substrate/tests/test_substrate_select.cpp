@@ -19,29 +19,6 @@ const UiDialogRecord* FindRecord(const CScriptedUiDriver& driver, UINT id)
 
 CLayoutLayers& Layers(Bench& b) { return *dynamic_cast<DesignInstanceBase*>(b.instance)->GetLayout().GetLayers(); }
 
-// A stackup layer with a make-up of these sub-layers (none: no make-up at all).
-CLayoutLayer* AddLayer(Bench& b, const wchar_t* name, int type, int kind, int pattern,
-                       const std::vector<std::pair<const wchar_t*, const wchar_t*>>& subs)
-{
-    CLayoutLayer* layer = dynamic_cast<DesignInstanceBase*>(b.instance)
-                              ->GetLayout()
-                              .AddLayer(AString(), AString(name), type, AString(), Value(0.0, Units::kLengthDefault),
-                                        Value(0.0, Units::kLengthDefault), kind, pattern, SLayerColor{10, 20, 30}, true);
-    if (subs.empty()) {
-        layer->RemoveMakeup();
-        return layer;
-    }
-    CLayerMakeup& makeup = layer->EnsureMakeup();
-    makeup.Clear();
-    for (const auto& [material, thickness] : subs) {
-        CLayerMakeup::SubLayer s;
-        s.material = AString(material);
-        s.thickness = Value(AString(thickness), Units::kLengthDefault);
-        makeup.Add(s);
-    }
-    return layer;
-}
-
 }  // namespace
 
 TEST(SubstrateSelect, ChoosingADielectricsSource)
@@ -74,7 +51,7 @@ TEST(SubstrateSelect, ChoosingADielectricsSource)
         SCOPED_TRACE(c.what);
         Bench b;
         b.project.GetMaterialManager()->AddMaterial(AString(L"copper"), {{AString(L"conductivity"), 5.8e7}});
-        AddLayer(b, L"Top", 0, 0, 1, {{L"copper", L"35um"}});  // no dielectric: not offered
+        AddStackupLayer(b, L"Top", 0, 0, 1, {{L"copper", L"35um"}});  // no dielectric: not offered
         CScriptedUiDriver driver;
         for (const std::string& s : c.scripts) ASSERT_TRUE(driver.AddScript(AString::FromUTF8(s)));
         {
@@ -129,7 +106,7 @@ TEST(SubstrateSelect, StackupItemsAreDrawnWithTheirFillPatterns)
     Bench b;
     Layers(b).Remove(AString(L"Core"));
     for (int code = 0; code <= 8; ++code)
-        AddLayer(b, AString::Format(L"L%d", code).c_str(), 1, 1, code, {{L"FR4", L"1mm"}});
+        AddStackupLayer(b, AString::Format(L"L%d", code).c_str(), 1, 1, code, {{L"FR4", L"1mm"}});
     struct Swatch {
         CBrush::Style style;
         int hatch;
@@ -203,9 +180,9 @@ TEST(SubstrateSelect, StackupItemsAreDrawnWithTheirFillPatterns)
 TEST(SubstrateLayerSelect, RowsKindsAndResult)
 {
     Bench b;  // "Core": FR4 0.8mm, kind 1
-    AddLayer(b, L"Top", 0, 0, 1, {{L"copper", L"35um"}, {L"gold", L"0.5um"}});
-    AddLayer(b, L"Bare", 2, 0, 1, {});  // no make-up
-    AddLayer(b, L"Mask", 7, 1, 1, {{L"ink", L"10um"}});  // a layer type not listed
+    AddStackupLayer(b, L"Top", 0, 0, 1, {{L"copper", L"35um"}, {L"gold", L"0.5um"}});
+    AddStackupLayer(b, L"Bare", 2, 0, 1, {});  // no make-up
+    AddStackupLayer(b, L"Mask", 7, 1, 1, {{L"ink", L"10um"}});  // a layer type not listed
     struct Case {
         const char* what;
         int kind;

@@ -18,6 +18,7 @@
 #include "tools/host/ProductSteps.h"
 #include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
+#include "tools/host/ResonantSearchSteps.h"
 #include "tools/host/SetupSteps.h"
 #include "tools/host/SubstrateSteps.h"
 #include "tools/host/SyncSteps.h"
@@ -575,6 +576,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return setupOk;
     const bool oscillatorOk = RunOscillatorStep(d, w, handled, error);
     if (handled) return oscillatorOk;
+    const bool searchOk = RunResonantSearchStep(d, s.Desktop(), w, handled, error);
+    if (handled) return searchOk;
     const bool reportOk = RunReportStep(d, w, handled, error);
     if (handled) return reportOk;
     const bool blockOk = RunDataBlockStep(d, w, handled, error);
@@ -730,6 +733,7 @@ const char* DesignCommandsUsage()
            "                            source-remove D SOURCE |\n") +
                                      PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
                                      LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() + SubstrateMetalStepsUsage() +
+                                     ResonantSearchStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
                                      "                            set: report name -> result name) |\n"
                                      "                            quantities D SETUP (the report types, domains,\n"

@@ -5,7 +5,9 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/report/DesignReports.h"
+#include "platform/host/report/Column.h"
 #include "platform/host/report/Report2D.h"
+#include "platform/host/report/ReportCurves.h"
 #include "platform/host/report/Reporter.h"
 #include "platform/host/report/SimDataExtractor.h"
 #include "platform/host/report/Trace.h"
@@ -170,9 +172,13 @@ void PrintReport(const Report2D& report)
                 report.GetReportType(), report.GetDomain(), report.GetTraces().size());
     for (const auto& t : report.GetTraces()) {
         const AString className = t->GetTraceClassName();
-        std::printf("  trace %ld %s: %s%s%s, %zu curve(s)\n", t->GetID(), t->GetName().UTF8().c_str(),
+        std::string points;
+        for (const CurveRecord& c : t->GetCurves())
+            points += (points.empty() ? " (" : ", ") + std::to_string(c.y ? c.y->GetCount() : 0);
+        if (!points.empty()) points += " points)";
+        std::printf("  trace %ld %s: %s%s%s, %zu curve(s)%s\n", t->GetID(), t->GetName().UTF8().c_str(),
                     className.IsEmpty() ? "host trace" : className.UTF8().c_str(), t->IsDirty() ? ", dirty" : "",
-                    SettingsText(*t).c_str(), t->GetCurves().size());
+                    SettingsText(*t).c_str(), t->GetCurves().size(), points.c_str());
     }
 }
 

@@ -5,7 +5,7 @@
 # harmonic-balance setup shown over time gets a harmonic trace with the reporter's periods,
 # a sweep report plain host traces. Saved with the project and read again, the traces keep
 # their classes, periods and spans, and a recomputed transient trace gives its spectrum with
-# the saved maximum harmonic.
+# the saved maximum harmonic: MH + 1 spectral lines.
 set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,6 +15,7 @@ enter_work_dir
 
 cat > build.txt <<'S'
 new-design Amp
+place-port Amp P1 out
 add-transient Amp Tr 0.1ns 1us
 add-hb1tone Amp HB1 3 1GHz
 save
@@ -40,6 +41,8 @@ check "runs" test $? -eq 0
 check "both setups solved" test "$(grep -c "simulation of setup .* completed" out.txt)" -eq 2
 check "spectral transient traces, one per Y component" \
   holds out.txt $'report \'Spectrum\': type 0, domain 2, 2 trace(s)\n  trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan(\'0.1us\', \'0.9us\', 1, 2048) ExtTraceInfo(5, 0, 0, 0.0, 90)'
+check "the spectrum of V(out) has maximum harmonic + 1 lines" \
+  grep -q "^  trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0.1us', '0.9us', 1, 2048) .*, 1 curve(s) (2 points)$" out.txt
 check "the reporter shows the normalised span" \
   grep -qx "  reporter items: harmonic cycles -, span 0.1..0.9, maximum harmonic 1, samples 2048" out.txt
 check "a new reporter starts from the page defaults" \
@@ -75,6 +78,16 @@ printf 'save\n' > resave.txt
 cp p.tvproj before.tvproj
 "$host" design p.tvproj resave.txt > /dev/null 2>&1
 check "saved again the same" cmp -s before.tvproj p.tvproj
+
+# A stored span edited to 9 harmonics (the project keeps its name, so its results stay):
+# the recomputed spectrum has 10 lines.
+sed -i -e "s/TransientTimeSpan('0.1us', '0.9us', 1, 2048)/TransientTimeSpan('0.1us', '0.9us', 9, 2048)/" \
+    -e 's/Dirty=false/Dirty=true/' p.tvproj
+printf 'report-update Amp\n' > update.txt
+"$host" design p.tvproj update.txt > out.txt 2> err.txt
+check "recomputed after reading" grep -q "trace(s) recomputed" out.txt
+check "with the stored maximum harmonic" \
+  grep -q "^  trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0.1us', '0.9us', 9, 2048) .*, 1 curve(s) (10 points)$" out.txt
 
 printf 'report Amp Tr Bad domain=2 y=V(out) item.11=ns unit.11=parsec\n' > bad.txt
 "$host" design p.tvproj bad.txt > out.txt 2> err.txt
