@@ -3,8 +3,19 @@
 #include "module/IOrvelDesign.h"
 #include "platform/host/core/Assert.h"
 
+namespace {
+
+// The project of the instance's design: the command's context.
+IProject* ProjectOf(IDesignEditorInstance* instance)
+{
+    IDesign* design = instance ? instance->GetIDesign() : nullptr;
+    return design ? design->GetIProject() : nullptr;
+}
+
+}  // namespace
+
 UpdateDynLinkOutputVarCmd::UpdateDynLinkOutputVarCmd(IDesignEditorInstance* instance, bool useDynLink)
-    : BrevixCommand(nullptr, instance), m_instance(instance), m_new(useDynLink)
+    : BrevixCommand(ProjectOf(instance), instance), m_instance(instance), m_new(useDynLink)
 {
 }
 
@@ -40,8 +51,8 @@ bool UpdateDynLinkOutputVarCmd::UndoIt()
 
 bool UpdateDynLinkOutputVarCmd::RedoIt()
 {
-    BrevixCommand::RedoIt();
     Apply(m_new);
+    BrevixCommand::RedoIt();
     return true;
 }
 

@@ -11,11 +11,12 @@ public:
     UpdateDynLinkOutputVarCmd(IDesignEditorInstance* instance, bool useDynLink);
 
     // Sets the flag and brings the design's simulation setups in line; a design that is not a
-    // product design is reported (assertion "design") and fails.
+    // product design is reported (assertion "design") and fails. Undoing restores the value
+    // the design had before (setting a value it already had changes nothing either way).
     bool DoIt() override;
     bool UndoIt() override;
     bool RedoIt() override;
-    AString GetUndoString() override { return L"Change Dynamic Link Output Variables"; }
+    AString GetUndoString() override { return L"UpdateDynLinkOutputVar"; }
     AString GetScriptCommand() override { return L"UpdateDynLinkOutputVar"; }
     void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) override;
 

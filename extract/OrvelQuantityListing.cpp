@@ -3,8 +3,6 @@
 #include "extract/OrvelQuantityNames.h"
 #include "extract/OrvelSimDataExtractor.h"
 #include "platform/host/design/ReportCategories.h"
-#include "platform/host/solution/BaseSolutionManager.h"
-#include "platform/host/solution/SolutionReporter.h"
 
 namespace {
 
@@ -23,16 +21,8 @@ const wchar_t* ParameterTypeName(int type)
 
 AString OrvelSimDataExtractor::DescribeQuantityLists()
 {
-    std::vector<AString> reportTypes;
-    auto* reporter = dynamic_cast<ISolutionReporter*>(GetISolutionMgr());
-    if (reporter)
-        reporter->GetReportTypeNames(reportTypes);
-    else
-        reportTypes.emplace_back(L"Standard");
     AString text;
-    for (const AString& typeName : reportTypes) {
-        const int reportType =
-            reporter ? static_cast<int>(reporter->GetReportTypeID(typeName)) : quantity_names::kStandardReport;
+    for (const auto& [typeName, reportType] : GetReportTypes()) {
         text += AString::Format(L"report type %s\n", typeName);
         std::vector<AString> domains;
         GetDomainNames(domains, reportType);

@@ -338,16 +338,23 @@ ValueState OrvelSimDataExtractor::GetQuantityValueStateInContext(const AString& 
     return ValueState(Units::GetDefaultUnits(unitType), unitType, dbType, parameterType);
 }
 
+std::vector<std::pair<AString, int>> OrvelSimDataExtractor::GetReportTypes() const
+{
+    std::vector<std::pair<AString, int>> types;
+    auto* reporter = dynamic_cast<ISolutionReporter*>(GetISolutionMgr());
+    if (!reporter) {
+        types.emplace_back(AString(L"Standard"), kStandardReport);
+        return types;
+    }
+    std::vector<AString> names;
+    reporter->GetReportTypeNames(names);
+    for (const AString& name : names) types.emplace_back(name, static_cast<int>(reporter->GetReportTypeID(name)));
+    return types;
+}
+
 ValueState OrvelSimDataExtractor::GetQuantityValueState(const AString& quantity, ReportContexts& contexts)
 {
-    std::vector<AString> reportTypes;
-    auto* reporter = dynamic_cast<ISolutionReporter*>(GetISolutionMgr());
-    if (reporter)
-        reporter->GetReportTypeNames(reportTypes);
-    else
-        reportTypes.emplace_back(L"Standard");
-    for (const AString& typeName : reportTypes) {
-        const int reportType = reporter ? static_cast<int>(reporter->GetReportTypeID(typeName)) : kStandardReport;
+    for (const auto& [typeName, reportType] : GetReportTypes()) {
         std::vector<AString> names;
         GetQuantityNamesOfAllCategories(names, 3, reportType);
         int domain = 3;

@@ -289,6 +289,9 @@ public:
     // The value state for the solution manager: the first report type that lists the name
     // gets the context it was found in appended to `contexts`.
     using ReportContexts = std::map<int, std::vector<SimValueContext>>;
+    // The report types the solution manager offers, by name and id, in its order; "Standard"
+    // alone without a manager.
+    std::vector<std::pair<AString, int>> GetReportTypes() const;
     ValueState GetQuantityValueState(const AString& quantity, ReportContexts& contexts);
     // The result-file name of a report name (catalogue sets, else the indexed network form).
     bool GetResultQuantityName(AString& name, int domain) const;

@@ -9,19 +9,24 @@
 #pragma once
 
 #include <complex>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/host/core/AString.h"
+#include "platform/host/report/Column.h"
 #include "platform/host/report/ContextedExtraction.h"
 
 class Column;
+class IComponent;
+class IVariableServer;
 class OrvelBaseSolution;
 class OrvelSimDataExtractor;
 class OrvelSimDataExtractorCU;
 class OrvelSolutionData;
 class OrvelSolutionVariation;
 class SubsweepHandler;
+class VariableValues;
 
 class OrvelSolutionInstance : public IContextedSolutionInstance {
 public:
@@ -76,6 +81,57 @@ public:
     // The complex values of the quantity for the combination, with their x values.
     void FillComplexValues(SubsweepHandler& handler, const AString& name, std::vector<std::complex<double>>& values,
                            std::vector<double>& xValues, int circleKind, IProgressMonitor* progress);
+    // The one circle (region) of a design-circle quantity for the combination; nothing with
+    // circle kind 0 or when the circle cannot be computed.
+    void FillCircleValues(SubsweepHandler& handler, const AString& name, std::vector<CircleData>& values,
+                          std::vector<double>& xValues, int circleKind);
+    void FillRegionValues(SubsweepHandler& handler, const AString& name, std::vector<RegionData>& values,
+                          std::vector<double>& xValues, int circleKind);
+    // The design circle of the quantity for the combination from the variation's network
+    // solution: centre, radius and whether the region lies inside. The x values are the
+    // combination's values that are no design variables. False, with message 24003, without
+    // a network solution or when the circle cannot be computed.
+    bool ComputeCircleValue(SubsweepHandler& handler, const AString& name, std::vector<double>& xValues,
+                            std::complex<double>& centre, double& radius, bool& region);
+    // A network quantity renormalised to the ports' reference impedances, along the
+    // handler's x list. False, with message 24003, without a network solution or when the
+    // quantity cannot be evaluated.
+    bool FillRenormalizedValues(SubsweepHandler& handler, const AString& name, std::vector<double>& xValues,
+                                std::vector<std::complex<double>>& values);
+    // A characteristic impedance ("Zo...") of a linked N-port's pin per frequency of the
+    // handler's x list, from the catalogue entry of that name. False without such an entry.
+    bool FillPortReferenceValues(SubsweepHandler& handler, const AString& name, std::vector<double>& xValues,
+                                 std::vector<std::complex<double>>& values, IProgressMonitor* progress);
+    // An output variable of a component linked to a field-solver design ("dynlnk_..."), per
+    // frequency of the handler's x list. False when the name, its catalogue entry or the
+    // linked data object is missing, and on a cancel (message 20025); a frequency without
+    // excitation or value is skipped (message 20026 for a missing value).
+    bool FillDynamicLinkValues(SubsweepHandler& handler, const AString& name, std::vector<double>& yValues,
+                               std::vector<double>& xValues, IProgressMonitor* progress);
+    // The variation's values with the combination's values of design variables set (through
+    // `server`, made from the variation's key), the combination's map reduced to those
+    // variables, and the handler's x list.
+    void ApplyCombinationToVariation(SubsweepHandler& handler, IVariableServer* server, std::vector<double>& xValues,
+                                     std::map<AString, double, AStringLessNoCase>& values,
+                                     VariableValues& variableValues);
+    // A terminal of a linked component: its pin and the node whose voltage excites it.
+    struct LinkTerminal {
+        AString pin;
+        AString node;
+    };
+    // The complex voltages of the terminals at one frequency ("V(node)" in the sweep data);
+    // false when there is no terminal or a terminal has no voltage.
+    bool GetPortVoltages(SubsweepHandler& handler, const std::vector<LinkTerminal>& terminals, double frequency,
+                         std::vector<std::complex<double>>& voltages);
+    // The terminals of the component's ports as its definition declares them; false when a
+    // port's pin is on no node.
+    static bool CollectLinkTerminals(const IComponent& component, std::vector<LinkTerminal>& terminals);
+    // The options of a dynamic-link value in its point key: " Theta='..'" and " Phi='..'"
+    // for those given, each angle as the host writes it. False for a text that is no angle.
+    static bool BuildDynamicLinkParameters(const AString& theta, const AString& phi, AString& parameters);
+    // Appends " name='value'" to a key text, quoted by the key grammar (a quote in the value
+    // written twice), so that no value can add or change an entry.
+    static void AppendKeyEntry(AString& key, const AString& name, const AString& value);
 
     // A quantity of the request resolved for the data: its result-data name, circle kind,
     // parameter type and unit type.

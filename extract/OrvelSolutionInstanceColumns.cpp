@@ -3,13 +3,20 @@
 // x values.
 #include "extract/OrvelSolutionInstance.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSolutionVariation.h"
+#include "extract/OrvelSimDataExtractor.h"
+#include "extract/OrvelSimDataExtractorCU.h"
+#include "module/IOrvelDesign.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/report/Column.h"
 #include "platform/host/report/ReportDefinition.h"
 #include "platform/host/values/Variable.h"
 #include "platform/host/values/VariableValues.h"
+#include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionData.h"
 #include "soldata/SubsweepHandler.h"
 
@@ -21,6 +28,91 @@ constexpr const char* kSource = "OrvelSolutionInstance";
 Variation VariationOf(const SubsweepHandler& handler)
 {
     return Variation(handler.GetValueMap().begin(), handler.GetValueMap().end());
+}
+
+// The spectrum settings a transient report's context carries, and what a context without
+// them stands for (the settings a new transient trace starts with).
+struct SpectrumKey {
+    const wchar_t* name;
+    double fallback;
+};
+constexpr SpectrumKey kSpectrumStart{L"TS", 0.0};
+constexpr SpectrumKey kSpectrumEnd{L"TE", 1e-8};
+constexpr SpectrumKey kSpectrumHarmonics{L"MH", 10.0};
+constexpr SpectrumKey kSpectrumSamples{L"NS", 1000.0};
+
+double KeyValue(const SimValueContext* context, const SpectrumKey& key)
+{
+    double value = key.fallback;
+    if (!context || !context->GetKeyValue(AString(key.name), value) || !std::isfinite(value)) return key.fallback;
+    return value;
+}
+
+// A count of the context, rounded to the nearest integer within int's range.
+int RoundedCount(double value)
+{
+    const double rounded = std::floor(value + 0.5);
+    if (rounded <= 0) return 0;
+    if (rounded >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(rounded);
+}
+
+const SimValueContext* ContextOf(const SubsweepHandler& handler)
+{
+    const ReportTypeSolutionDefinition* definition = handler.GetDefinition();
+    return definition ? &definition->GetSimValueContext() : nullptr;
+}
+
+int AnalysisKindOf(OrvelBaseSolution* solution)
+{
+    OrvelSimDataExtractor* extractor = solution ? solution->GetDataExtractor() : nullptr;
+    return extractor ? extractor->GetAnalysisKind() : kAnalysisUnknown;
+}
+
+bool IsHarmonicKind(int kind)
+{
+    return kind == kAnalysisHB || kind == kAnalysisTVNoise || kind == kAnalysisOSC || kind == kAnalysisPXF ||
+           kind == kAnalysisEnvelope;
+}
+
+// Tells the result data the spectrum settings of the report's transient spectrum.
+void ApplySpectrumSettings(OrvelSolutionData& data, const OrvelBaseSolution& solution, const SubsweepHandler& handler)
+{
+    const SimValueContext* context = ContextOf(handler);
+    const IOrvelDesign* design = solution.GetDesign();
+    data.SetTransientSpectrumSettings(solution.GetAnalysisName(), KeyValue(context, kSpectrumStart),
+                                      KeyValue(context, kSpectrumEnd),
+                                      RoundedCount(KeyValue(context, kSpectrumHarmonics)),
+                                      RoundedCount(KeyValue(context, kSpectrumSamples)),
+                                      design ? design->GetIntegrationMethod() : 0);
+}
+
+// The density request clipped to the span of the data: the window lies within the data's
+// time span, its span is no wider than the window, and a step asking for more points than
+// the data hold drops the request.
+CSolutionDataDensity ClipDensity(const CSolutionDataDensity& request, OrvelSolutionData& data,
+                                 const AString& analysis, const AString& domain, const AString& name)
+{
+    if (!(request.GetDensity() > 0)) return request;
+    double start = 1.0, end = 0.0;
+    data.GetTimeSpan(analysis, domain, name, start, end);
+    double lower = request.GetLowerLimit();
+    double upper = request.GetUpperLimit();
+    if (!(lower < upper)) {
+        lower = start;
+        upper = end;
+    } else {
+        if (start > lower) lower = start;
+        if (end < upper) upper = end;
+    }
+    const double width = upper - lower;
+    double span = request.GetSpan();
+    if (width < span || span < 0) span = width;
+    CSolutionDataDensity clipped(lower, upper, request.GetDensity(), span, request.IsNoDecimation());
+    const double step = clipped.GetStep();
+    if (step > 0 && std::trunc(width / step) > static_cast<double>(data.GetSweepPointCount(analysis, domain, name)))
+        clipped.Reset();
+    return clipped;
 }
 
 }  // namespace
@@ -44,6 +136,18 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
         std::vector<std::complex<double>> values;
         FillComplexValues(handler, name, values, xValues, circleKind, progress);
         column->GetComplexColumn()->AppendValues(values);
+        break;
+    }
+    case val::kCircleParam: {
+        std::vector<CircleData> values;
+        FillCircleValues(handler, name, values, xValues, circleKind);
+        if (auto* circles = dynamic_cast<CircleColumn*>(column)) circles->AppendValues(values);
+        break;
+    }
+    case val::kRegionParam: {
+        std::vector<RegionData> values;
+        FillRegionValues(handler, name, values, xValues, circleKind);
+        if (auto* regions = dynamic_cast<RegionColumn*>(column)) regions->AppendValues(values);
         break;
     }
     default:
@@ -83,29 +187,100 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
 }
 
 void OrvelSolutionInstance::FillRealValues(SubsweepHandler& handler, const AString& name,
-                                           const CSolutionDataDensity* /*density*/, std::vector<double>& yValues,
-                                           std::vector<double>& xValues, bool* decimated,
-                                           IProgressMonitor* /*progress*/)
+                                           const CSolutionDataDensity* density, std::vector<double>& yValues,
+                                           std::vector<double>& xValues, bool* decimated, IProgressMonitor* progress)
 {
+    if (m_owner && m_owner->IsDynamicLinkOutputName(name)) {
+        FillDynamicLinkValues(handler, name, yValues, xValues, progress);
+        return;
+    }
     OrvelSolutionData* data = m_variation ? m_variation->GetSolutionData() : nullptr;
     if (!data || !m_solution) return;
-    if (decimated) *decimated = false;
-    data->GetRealCurve(m_solution->GetAnalysisName(), handler.GetDomainName(), name, VariationOf(handler),
-                       handler.GetXName(), handler.GetXColumnValues(), xValues, yValues);
+    const AString analysis = m_solution->GetAnalysisName();
+    const AString& domain = handler.GetDomainName();
+    const int kind = AnalysisKindOf(m_solution);
+    if (IsHarmonicKind(kind)) {
+        const SimValueContext* context = ContextOf(handler);
+        data->SetHarmonicCycles(analysis, context ? context->GetOptions() : SimValueContext().GetOptions());
+    }
+    if (kind == kAnalysisTRAN && domain.EqualsNoCase(rep::GetDomainName(rep::kDomainSpectral)))
+        ApplySpectrumSettings(*data, *m_solution, handler);
+
+    const CSolutionDataDensity request =
+        ClipDensity(density ? *density : CSolutionDataDensity(), *data, analysis, domain, name);
+    const double step = request.GetStep();
+    const bool decimate = step > 0 && !request.IsNoDecimation() && kind == kAnalysisTRAN;
+    if (decimated) *decimated = decimate;
+    if (decimate)
+        data->GetDecimatedCurve(analysis, domain, name, VariationOf(handler), handler.GetXName(),
+                                handler.GetXColumnValues(), xValues, yValues, request.GetLowerLimit(),
+                                request.GetUpperLimit(), step);
+    else
+        data->GetRealCurve(analysis, domain, name, VariationOf(handler), handler.GetXName(),
+                           handler.GetXColumnValues(), xValues, yValues);
 }
 
 void OrvelSolutionInstance::FillComplexValues(SubsweepHandler& handler, const AString& name,
                                               std::vector<std::complex<double>>& values, std::vector<double>& xValues,
-                                              int /*circleKind*/, IProgressMonitor* /*progress*/)
+                                              int circleKind, IProgressMonitor* progress)
 {
     OrvelSolutionData* data = m_variation ? m_variation->GetSolutionData() : nullptr;
     if (!data || !m_solution) return;
+    const int kind = AnalysisKindOf(m_solution);
+    if (kind == kAnalysisTRAN) ApplySpectrumSettings(*data, *m_solution, handler);
+
+    if (circleKind != 0) {
+        std::complex<double> centre;
+        double radius = 0.0;
+        bool region = false;
+        if (ComputeCircleValue(handler, name, xValues, centre, radius, region)) values.push_back(centre);
+        return;
+    }
+    if (m_owner && m_owner->IsCharacteristicImpedanceName(name)) {
+        FillPortReferenceValues(handler, name, xValues, values, progress);
+        return;
+    }
+    const AString& domain = handler.GetDomainName();
+    if ((kind == kAnalysisLNA || kind == kAnalysisAC) && domain.EqualsNoCase(rep::GetDomainName(rep::kDomainSweep)) &&
+        m_solution->GetDesign() && m_variation->NeedsPortRenormalization()) {
+        FillRenormalizedValues(handler, name, xValues, values);
+        return;
+    }
+
     std::vector<double> re, im;
-    data->GetComplexCurve(m_solution->GetAnalysisName(), handler.GetDomainName(), name, VariationOf(handler),
-                          handler.GetXName(), handler.GetXColumnValues(), xValues, re, im);
+    data->GetComplexCurve(m_solution->GetAnalysisName(), domain, name, VariationOf(handler), handler.GetXName(),
+                          handler.GetXColumnValues(), xValues, re, im);
     // A point of the sweep domain stands at x 0 when the data give no x.
-    if (xValues.empty() && !re.empty() && handler.GetDomainName() == rep::GetDomainName(rep::kDomainSweep))
+    if (xValues.empty() && !re.empty() && domain == rep::GetDomainName(rep::kDomainSweep))
         xValues.assign(re.size(), 0.0);
     values.reserve(values.size() + re.size());
     for (size_t i = 0; i < re.size(); ++i) values.emplace_back(re[i], i < im.size() ? im[i] : 0.0);
+}
+
+void OrvelSolutionInstance::FillCircleValues(SubsweepHandler& handler, const AString& name,
+                                             std::vector<CircleData>& values, std::vector<double>& xValues,
+                                             int circleKind)
+{
+    if (circleKind == 0) return;
+    std::complex<double> centre;
+    double radius = 0.0;
+    bool region = false;
+    if (ComputeCircleValue(handler, name, xValues, centre, radius, region)) values.push_back(CircleData{centre, radius});
+}
+
+void OrvelSolutionInstance::FillRegionValues(SubsweepHandler& handler, const AString& name,
+                                             std::vector<RegionData>& values, std::vector<double>& xValues,
+                                             int circleKind)
+{
+    if (circleKind == 0) return;
+    std::complex<double> centre;
+    double radius = 0.0;
+    bool region = false;
+    if (ComputeCircleValue(handler, name, xValues, centre, radius, region)) {
+        RegionData value;
+        value.center = centre;
+        value.radius = radius;
+        value.inside = region;
+        values.push_back(std::move(value));
+    }
 }

@@ -110,6 +110,24 @@ inline constexpr ControlResource kMetalByResistivityControls[] = {
 };
 #undef TARVIC_METAL_ROUGHNESS
 
+// The selection dialogs: a dielectric's source (a stackup layer or a project material) and a
+// stackup layer for the metals.
+inline constexpr ControlResource kSubstrateSelectControls[] = {
+    {-1, ControlKind::Static, L"Select from stackup:"},
+    {3109, ControlKind::DropList, L""},
+    {-2, ControlKind::Static, L"Select from materials database:"},
+    {3110, ControlKind::Edit, L""},
+    {3111, ControlKind::PushButton, L"Select ..."},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+inline constexpr ControlResource kSubstrateLayerSelectControls[] = {
+    {1014, ControlKind::Custom, L"Layer\nMaterial\nThickness"},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+    {3, ControlKind::PushButton, L"Unselect"},
+};
+
 #define TARVIC_SUBSTRATE_DIALOG_ROWS                                                                       \
     {3026, L"Substrate Definition", substrate::kDefinitionControls, std::size(substrate::kDefinitionControls)}, \
         {3027, L"", substrate::kMicrostripControls, std::size(substrate::kMicrostripControls)},                 \
@@ -125,7 +143,10 @@ inline constexpr ControlResource kMetalByResistivityControls[] = {
         {3149, L"", substrate::kReferenceControls, std::size(substrate::kReferenceControls)},                   \
         {3144, L"", substrate::kMetalByMaterialControls, std::size(substrate::kMetalByMaterialControls)},       \
         {3146, L"", substrate::kMetalByLayerControls, std::size(substrate::kMetalByLayerControls)},             \
-        {3147, L"", substrate::kMetalByResistivityControls, std::size(substrate::kMetalByResistivityControls)}
+        {3147, L"", substrate::kMetalByResistivityControls, std::size(substrate::kMetalByResistivityControls)},      \
+        {3040, L"Select", substrate::kSubstrateSelectControls, std::size(substrate::kSubstrateSelectControls)},    \
+        {3139, L"Select From Stackup", substrate::kSubstrateLayerSelectControls,                                   \
+         std::size(substrate::kSubstrateLayerSelectControls)}
 
 // Cross-section pictures of the dielectric kinds.
 #define TARVIC_SUBSTRATE_BITMAP_ROWS                                                                      \

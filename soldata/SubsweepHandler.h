@@ -84,6 +84,9 @@ public:
     bool IsIndexDomain() const { return indexDomain_; }
     int GetDomainID() const { return domainId_; }
     const AString& GetDomainName() const { return domainName_; }
+    // The report definition the handler was made for (null: none); its context carries the
+    // report's settings.
+    const ReportTypeSolutionDefinition* GetDefinition() const { return definition_; }
     int GetSweepCount() const { return static_cast<int>(sweepVariables_.size()); }
     Variable* GetSweepVariable(int position) const;
     const std::vector<double>* GetSweepValues(int position) const;

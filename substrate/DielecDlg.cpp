@@ -9,6 +9,7 @@
 #include "substrate/DielecBase.h"
 #include "substrate/SubstrateDef.h"
 #include "substrate/SubstrateDefDlg.h"
+#include "substrate/SubstrateSelect.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ bool GetMaterialPropertyText(const CMaterial* material, int id, AString& text)
 
 BEGIN_MESSAGE_MAP(CDielecBaseDlg, CDialog)
 ON_BN_CLICKED(3056, OnEditReference)
+ON_BN_CLICKED(3055, OnSelectSource)
 END_MESSAGE_MAP()
 
 CDielecBaseDlg::CDielecBaseDlg(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
@@ -93,8 +95,6 @@ BOOL CDielecBaseDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (CWnd* edit = GetDlgItem(IDC_EDIT)) edit->EnableWindow(FALSE);
-    // Choosing a material or a stackup layer is not offered yet.
-    if (CWnd* select = GetDlgItem(IDC_SELECT)) select->EnableWindow(FALSE);
     for (auto& f : m_fields) {
         const FieldSpec& s = f->spec;
         if (s.unitBox) f->edit.AttachUnitCombo(&f->unit, Units::kLength);
@@ -152,6 +152,15 @@ void CDielecBaseDlg::ShowReference()
     // A stackup layer gives the thickness as well; a material does not.
     for (int id : {IDC_H, IDC_B, IDC_H_UNIT, IDC_B_UNIT})
         if (CWnd* w = GetDlgItem(id)) w->EnableWindow(layer ? FALSE : TRUE);
+}
+
+void CDielecBaseDlg::OnSelectSource()
+{
+    // The choice reaches this page through the owner, which forwards it to the page shown.
+    CSubstrateSelect select(m_owner, CSubstrateSelect::kDielectric);
+    if (select.DoModal() != IDOK) return;
+    ShowReference();
+    if (CWnd* edit = GetDlgItem(IDC_EDIT)) edit->EnableWindow(TRUE);
 }
 
 void CDielecBaseDlg::OnEditReference()

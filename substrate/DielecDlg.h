@@ -102,6 +102,8 @@ public:
     BOOL OnInitDialog() override;
     // "Edit": asks before the reference is dropped.
     void OnEditReference();
+    // "Select ...": a stackup layer or a project material, applied to the page shown.
+    void OnSelectSource();
 
 protected:
     struct Field {

@@ -2,27 +2,20 @@
 
 #include "platform/host/core/Assert.h"
 #include "platform/host/values/Units.h"
-#include "substrate/SubsMetal.h"
+#include "substrate/SubsMetalPages.h"
 #include "substrate/SubstrateDefDlg.h"
+
+#include <memory>
 
 namespace {
 
 constexpr const char* kSource = "SubsMetalBaseDlg";
-constexpr int kTemplates[] = {3144, 3146, 3147};
 
 }  // namespace
 
-CSubsMetalBaseDlg::CSubsMetalBaseDlg(int kind, CWnd* parent) : CDialog(0, parent), m_kind(kind)
-{
-    m_nIDHelp = static_cast<UINT>(GetTemplateId());
-}
+CSubsMetalBaseDlg::CSubsMetalBaseDlg(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
 
 CSubsMetalBaseDlg::~CSubsMetalBaseDlg() = default;
-
-int CSubsMetalBaseDlg::GetTemplateId() const
-{
-    return m_kind >= 0 && m_kind < 3 ? kTemplates[m_kind] : -1;
-}
 
 CSubstrateDefDlg* CSubsMetalBaseDlg::GetOwner() const { return dynamic_cast<CSubstrateDefDlg*>(GetParent()); }
 
@@ -38,54 +31,67 @@ BOOL CSubsMetalBaseDlg::OnInitDialog()
     m_roughness.AttachUnitCombo(&m_roughnessUnit, Units::kLength);
     m_roughness.SetRange(GetOwner(), AString(L"Roughness"), 0.0, 1e30, true, false, true, Units::kAnyUnit);
     m_roughnessUnit.SetNextCtrlID(IDOK);
-    // The metals themselves are shown as loaded; only the roughness is edited here.
-    for (int id : ControlIds())
-        if (id != IDC_ROUGHNESS && id != IDC_ROUGHNESS_UNIT && id > 0) GetDlgItem(id)->EnableWindow(FALSE);
     return FALSE;
 }
 
-void CSubsMetalBaseDlg::LoadFromMetal(const CSubsMetalBase* part)
+HBRUSH CSubsMetalBaseDlg::CtlColor(CDC*, UINT ctlColor)
 {
-    if (!part || part->GetKind() != m_kind) return;
-    m_loaded.reset(part->Clone());
-    m_roughness.SetValue(part->Roughness());
+    static const CBrush hollow = [] {
+        CBrush brush;
+        brush.CreateStockObject(HOLLOW_BRUSH);
+        return brush;
+    }();
+    return ctlColor == CTLCOLOR_DLG ? &hollow : nullptr;
 }
 
-void CSubsMetalBaseDlg::StoreToMetal(CSubsMetalBase* part)
+int CSubsMetalBaseDlg::Ask(const AString& text, UINT style) { return CSubstrateDefDlg::AskUser(*this, text, style); }
+
+void CSubsMetalBaseDlg::KeepHiddenMetals(const std::vector<SMetalEntry>& list, size_t shown)
 {
-    if (!part || part->GetKind() != m_kind) return;
-    if (m_loaded) {
-        if (auto* list = dynamic_cast<CSubsMetalList*>(part)) {
-            list->SetMetals(static_cast<const CSubsMetalList&>(*m_loaded).GetList());
-            if (auto* layer = dynamic_cast<CSubsMetalInLayer*>(part))
-                layer->SetLayerName(static_cast<const CSubsMetalInLayer&>(*m_loaded).GetLayerName());
-        } else if (auto* r = dynamic_cast<CSubsMetalInResistivity*>(part)) {
-            auto& loaded = static_cast<CSubsMetalInResistivity&>(*m_loaded);
-            r->RS() = loaded.RS();
-            r->TS() = loaded.TS();
-            r->F() = loaded.F();
-        }
-    }
-    m_roughness.GetValue(part->Roughness());
+    m_hidden.assign(list.begin() + static_cast<std::ptrdiff_t>(std::min(shown, list.size())), list.end());
 }
 
 CSubsMetalBase* CSubsMetalBaseDlg::CreateMetal()
 {
-    CSubstrateDefDlg* owner = GetOwner();
-    CSubsMetalBase* part = CreateMetalPart(m_kind, owner);
+    CSubsMetalBase* part = CreateMetalPart(GetKind(), GetOwner());
     StoreToMetal(part);
     return part;
 }
 
 bool CSubsMetalBaseDlg::Validate() { return m_roughness.Validate(); }
 
+void subs::SetUpMetalGrid(CBrevixGrid& grid, int rows)
+{
+    grid.SetBorderStyle(1);
+    const int c = (grid.GetClientWidth() - 2 * GetSystemMetrics(SM_CXDLGFRAME) - 10 * GetSystemMetrics(SM_CXBORDER) -
+                   grid.GetLeftMargin()) /
+                  10;
+    for (int column = 0; column < grid.GetColumnCount(); ++column) grid.SetColumnWidth(column, column == 0 ? 4 * c : 2 * c);
+    grid.SetColumnJustification(2, 1);
+    ResizeMetalGrid(grid, rows);
+}
+
+void subs::ResizeMetalGrid(CBrevixGrid& grid, int rows)
+{
+    grid.DeleteAllRows();
+    for (int row = 0; row < rows; ++row) grid.AddRow();
+}
+
+void subs::FocusMetalCell(CBrevixGrid& grid, int row, int column)
+{
+    grid.SetFocusCell(row, column);
+    grid.SetFocus();
+}
+
 CSubsMetalBaseDlg* CreateMetalPage(int kind, CWnd* parent)
 {
-    if (kind < 0 || kind > 2) {
-        BRV_ASSERT_TEXT(kSource, false, "0");
-        return nullptr;
+    std::unique_ptr<CSubsMetalBaseDlg> page;
+    switch (kind) {
+    case kMetalByMaterial: page = std::make_unique<CSubsMetalInMaterialDlg>(parent); break;
+    case kMetalByLayer: page = std::make_unique<CSubsMetalInLayerDlg>(parent); break;
+    case kMetalByResistivity: page = std::make_unique<CSubsMetalInResistivityDlg>(parent); break;
+    default: BRV_ASSERT_TEXT(kSource, false, "0"); return nullptr;
     }
-    auto page = std::make_unique<CSubsMetalBaseDlg>(kind, parent);
     if (!page->Create(static_cast<UINT>(page->GetTemplateId()), parent)) return nullptr;
     return page.release();
 }

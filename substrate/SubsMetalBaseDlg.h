@@ -1,53 +1,63 @@
 // The metal pages of the substrate dialog: one child page per metal kind (by material, by
-// stackup layer, by surface resistivity) in the dialog's "Trace Metallization" group. Each
-// page edits the roughness of the metal part it was given and keeps a copy of that part,
-// so that the part it creates on OK is the one it loaded with the roughness as edited.
+// stackup layer, by surface resistivity) in the dialog's "Trace Metallization" group. All
+// share the roughness field; each page edits the metals of its kind, checks them on OK and
+// creates the new metal part of its kind.
 #pragma once
 
 #include "platform/mfc/Dialog.h"
+#include "substrate/SubsMetal.h"
 #include "ui/setup/ValueEdit.h"
 
-#include <memory>
+#include <vector>
 
-class CSubsMetalBase;
 class CSubstrateDefDlg;
 
 class CSubsMetalBaseDlg : public CDialog {
 public:
-    enum { IDC_ROUGHNESS = 3059, IDC_ROUGHNESS_UNIT = 3126 };
+    enum { IDC_ROUGHNESS = 3059, IDC_ROUGHNESS_UNIT = 3126, IDC_METAL_TYPE = 1007 };
 
-    // A page of metal kind 0, 1 or 2 with the dialog as parent; its window is made by
-    // Create(GetTemplateId(), parent).
-    CSubsMetalBaseDlg(int kind, CWnd* parent);
+    CSubsMetalBaseDlg(UINT templateId, CWnd* parent);
     ~CSubsMetalBaseDlg() override;
 
-    int GetKind() const { return m_kind; }
-    // 3144 (by material), 3146 (by stackup layer), 3147 (by surface resistivity).
-    virtual int GetTemplateId() const;
-    // Takes a copy of a part of the page's kind and shows its roughness; a null part or
-    // one of another kind changes nothing.
-    virtual void LoadFromMetal(const CSubsMetalBase* part);
-    // Writes the loaded part's metals and the roughness into a part of the page's kind.
-    virtual void StoreToMetal(CSubsMetalBase* part);
+    // The metal kind (0 by material, 1 by stackup layer, 2 by surface resistivity).
+    virtual int GetKind() const = 0;
+    // 3144 (by material), 3146 (by stackup layer), 3147 (by surface resistivity); -1 here.
+    virtual int GetTemplateId() const { return -1; }
+    // Fill the page from a part of the page's kind, or write the page into one; a null
+    // part or one of another kind changes nothing.
+    virtual void LoadFromMetal(const CSubsMetalBase* part) = 0;
+    virtual void StoreToMetal(CSubsMetalBase* part) = 0;
     // A new part of the page's kind owned by the dialog's working copy, filled by
     // StoreToMetal.
     virtual CSubsMetalBase* CreateMetal();
-    // The roughness field's check.
+    // The roughness field's check (the pages check their own fields first).
     virtual bool Validate();
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    // The page paints no background of its own: its dialog colour request is answered
+    // with the hollow stock brush.
+    HBRUSH CtlColor(CDC* dc, UINT ctlColor) override;
 
     CSubstrateDefDlg* GetOwner() const;
     CValueEdit& RoughnessEdit() { return m_roughness; }
 
+protected:
+    UINT GetCtlColorKind() const override { return CTLCOLOR_DLG; }
+    // Shows a message in the desktop's message box (style 0 OK, 48 exclamation, 36 Yes/No).
+    int Ask(const AString& text, UINT style);
+    // The metals of a list part past those its three grid rows show: kept as loaded and
+    // stored after the rows, so that a list read with more metals loses none.
+    std::vector<SMetalEntry>& HiddenMetals() { return m_hidden; }
+    void KeepHiddenMetals(const std::vector<SMetalEntry>& list, size_t shown);
+
 private:
-    int m_kind;
     CValueEdit m_roughness;
     CUnitCombo m_roughnessUnit;
-    std::unique_ptr<CSubsMetalBase> m_loaded;
+    std::vector<SMetalEntry> m_hidden;
 };
 
-// The page of metal kind 0, 1 or 2, its window made with the parent; any other kind
-// reports the assertion "0" and gives null (as does a page whose window cannot be made).
+// The page of metal kind 0, 1 or 2, its window made from GetTemplateId with the parent;
+// any other kind reports the assertion "0" and gives null (as does a page whose window
+// cannot be made).
 CSubsMetalBaseDlg* CreateMetalPage(int kind, CWnd* parent);

@@ -460,7 +460,8 @@ bool CSubstrateDef::GetMaterialResistivityText(const AString& material, AString&
     const CMaterial* found = FindMaterial(material);
     double c = 0;
     if (!found || !found->GetMaterialData(CMatProperty::kBulkConductivity, c)) return false;
-    out = AString::Format(L"%lf", ResistivityToConductivity(c));
+    // All digits: a fixed six decimals would write a small resistivity as 0.
+    out = AString::Format(L"%.16g", ResistivityToConductivity(c));
     return true;
 }
 

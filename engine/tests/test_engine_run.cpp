@@ -519,7 +519,7 @@ TEST_F(EngineRunTest, CallbackObjectsOutliveTheirRunSafely)
     EXPECT_EQ(solution->Release(), 0u);
 }
 
-TEST_F(EngineRunTest, TheSolutionInterfaceServesNoRequestYet)
+TEST_F(EngineRunTest, TheSolutionInterfaceRefusesARequestItCannotRead)
 {
     CComObject<COrvelSolutionInterface>* object = nullptr;
     ASSERT_EQ(CComObject<COrvelSolutionInterface>::CreateInstance(&object), S_OK);

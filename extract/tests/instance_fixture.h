@@ -46,6 +46,15 @@ struct Calls {
     std::vector<std::vector<double>> realX;  // the x lists of GetRealCurve
     int oscillation = 0;
     bool complexWithoutX = false;  // GetComplexCurve gives no x values
+    // Transient reads: the data's time span and point count, the decimated reads (lower,
+    // upper, step) and the settings the data were told.
+    double spanStart = 0.0, spanEnd = 1e-6;
+    int sweepPoints = 1000;
+    std::vector<std::vector<double>> decimated;
+    std::vector<std::vector<double>> spectrum;  // start, end, harmonics, samples, method
+    std::vector<int> cycles;
+    // Node voltages "V(node)": value per GHz of the frequency asked.
+    std::map<AString, std::complex<double>> voltages;
     void Clear() { *this = Calls(); }
 };
 inline Calls& Asked()
@@ -94,6 +103,16 @@ public:
         xOut.clear();
         reOut.clear();
         imOut.clear();
+        if (quantity.Match(AString(L"V(*)"))) {
+            const auto node = Asked().voltages.find(quantity.Mid(2, quantity.GetLength() - 3));
+            if (node == Asked().voltages.end()) return 0;
+            for (double x : xValues) {
+                xOut.push_back(x);
+                reOut.push_back(node->second.real() * x / 1e9);
+                imOut.push_back(node->second.imag() * x / 1e9);
+            }
+            return 1;
+        }
         if (quantity != AString(L"S(2,1)") && quantity != AString(L"S11")) return 0;
         const std::vector<double> xs = xValues.empty() ? std::vector<double>{1, 2, 3} : xValues;
         for (double x : xs) {
@@ -103,6 +122,26 @@ public:
         }
         return 1;
     }
+    void GetTimeSpan(const AString&, const AString&, const AString&, double& start, double& stop) override
+    {
+        start = Asked().spanStart;
+        stop = Asked().spanEnd;
+    }
+    int GetSweepPointCount(const AString&, const AString&, const AString&) override { return Asked().sweepPoints; }
+    // y = x at the lower and upper limits.
+    int GetDecimatedCurve(const AString&, const AString&, const Variation&, const AString&, const std::vector<double>&,
+                          std::vector<double>& xOut, std::vector<double>& yOut, double a, double b, double c) override
+    {
+        Asked().decimated.push_back({a, b, c});
+        xOut = {a, b};
+        yOut = {a, b};
+        return 2;
+    }
+    void SetTransientSpectrumSettings(double start, double stop, int harmonics, int samples, int method) override
+    {
+        Asked().spectrum.push_back({start, stop, double(harmonics), double(samples), double(method)});
+    }
+    void SetHarmonicCycles(int cycles) override { Asked().cycles.push_back(cycles); }
     int GetOscillationFrequencies(const Variation& variation, std::vector<double>& values) override
     {
         ++Asked().oscillation;
@@ -147,6 +186,23 @@ public:
                                                  {AString(L"Zo(P1)"), {2, 1}}};
 };
 
+// A host-side setup whose catalogue of named output variables a test chooses (the built
+// catalogue while the test has chosen none).
+class CatalogueSetup : public OrvelSimulationSetup {
+public:
+    CatalogueSetup(OrvelSolutionMgr* manager, const AString& name, const OutputVariableMap& outputs)
+        : OrvelSimulationSetup(manager, name), m_outputs(outputs)
+    {
+    }
+    const CannedOutputs& GetCatalogOutputVariables() override
+    {
+        return m_outputs.empty() ? OrvelSimulationSetup::GetCatalogOutputVariables() : m_outputs;
+    }
+
+private:
+    const OutputVariableMap& m_outputs;
+};
+
 class InstanceTest : public SetupsDesktopTest {
 protected:
     void SetUp() override
@@ -163,6 +219,8 @@ protected:
         vars.AddValue(AString(L"w"), AString(L"2"));
         vars.AddValue(AString(L"len"), AString(L"3"));
         design->GetSchematic().SetVariableLists(std::move(vars), PropList(), PropList());
+        design->GetSolutionMgr()->SetSetupMaker(
+            [this](OrvelSolutionMgr* m, const AString& name) { return new CatalogueSetup(m, name, outputs); });
         setup = product_testing::AddSetup<CLNASetup>(design, instance, L"LNA1");
         setup->AddSweepDefinition(new SweepDefinition(L"F", L"LIN 1GHz 3GHz 1GHz"));
         host = dynamic_cast<OrvelSimulationSetup*>(design->GetSolutionMgr()->FindSimulationSetup(setup->GetSimSetupID()));
@@ -177,6 +235,7 @@ protected:
     void TearDown() override
     {
         cu.reset();
+        design->GetSolutionMgr()->SetSetupMaker(nullptr);
         RegisterSolutionDataClass("LNA", previous);
         SetupsDesktopTest::TearDown();
     }
@@ -247,6 +306,7 @@ protected:
     TestExtractor* extractor = nullptr;  // the solution's
     std::unique_ptr<TestCU> cu;
     sdfw::bytes file;
+    OutputVariableMap outputs;  // the setup's named output variables (none: its own catalogue)
 };
 
 }  // namespace insttest

@@ -14,6 +14,7 @@
 #include "extract/OrvelSimDataExtractor.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
+#include "module/tests/ProductDesignHelpers.h"
 #include "platform/host/design/ModuleDispatch.h"
 #include "platform/host/design/Report.h"
 #include "platform/host/design/ReportCategories.h"
@@ -82,11 +83,7 @@ public:
 
     void PlacePort(const AString& name, const AString& number)
     {
-        AString out, err;
-        ASSERT_TRUE(design->GetScriptModule(L"Port")->RunScriptCommand(
-            L"PlacePort", {ScriptArgInfo(AString(), name), ScriptArgInfo(AString(), L"n1")}, out, err))
-            << err.UTF8();
-        design->GetSchematic().FindComponent(name)->GetProps().ChangeProp(AString(L"pnum"), number);
+        product_testing::PlacePort(design, name.c_str(), number.c_str());
     }
     // Ports Port1 .. PortN, numbered 1 .. N.
     void PlacePorts(int n)
@@ -98,10 +95,7 @@ public:
     template <class Setup>
     OrvelSimDataExtractor* AddSetup(const wchar_t* name)
     {
-        auto* setup = new Setup(design, true);
-        setup->SetName(name);
-        setup->SetOwnerDesign(design);
-        EXPECT_TRUE(design->GetSetupMgr()->AddDataBlock(instance, setup));
+        Setup* setup = product_testing::AddSetup<Setup>(design, instance, name);
         auto* host = dynamic_cast<OrvelSimulationSetup*>(
             design->GetSolutionMgr()->FindSimulationSetup(setup->GetSimSetupID()));
         OrvelBaseSolution* solution = host ? host->GetSolution() : nullptr;

@@ -442,7 +442,7 @@ TEST_F(CircuitOptions, ChangedDesignValuesRunOneCommandEachInOrder)
     EXPECT_EQ(Stored(L"UseDynLinkOutputVars"), 0);
 
     // The dynamic-link command is undoable.
-    EXPECT_EQ(instance.processor.GetUndoText(), L"Change Dynamic Link Output Variables");
+    EXPECT_EQ(instance.processor.GetUndoText(), L"UpdateDynLinkOutputVar");
     ASSERT_TRUE(instance.processor.Undo());
     EXPECT_FALSE(instance.design.dynLink);
     ASSERT_TRUE(instance.processor.Redo());

@@ -15,6 +15,7 @@ int CComboBox::AddString(const AString& s)
         while (at < m_items.size() && m_items[at].CompareNoCase(s) <= 0) ++at;
     }
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), s);
+    m_data.insert(m_data.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
     if (m_sel != CB_ERR && static_cast<std::size_t>(m_sel) >= at) ++m_sel;
     return static_cast<int>(at);
 }
@@ -61,6 +62,7 @@ int CComboBox::InsertString(int index, const AString& s)
     if (index < 0) return AddString(s);
     if (index > GetCount()) return CB_ERR;
     m_items.insert(m_items.begin() + index, s);
+    m_data.insert(m_data.begin() + index, nullptr);
     if (m_sel >= index) ++m_sel;
     return index;
 }
@@ -69,6 +71,7 @@ int CComboBox::DeleteString(int index)
 {
     if (index < 0 || index >= GetCount()) return CB_ERR;
     m_items.erase(m_items.begin() + index);
+    m_data.erase(m_data.begin() + index);
     if (m_sel == index)
         m_sel = CB_ERR;
     else if (m_sel > index)
@@ -93,8 +96,22 @@ void CComboBox::AdoptWindow(const CWnd& from)
     CWnd::AdoptWindow(from);
     if (auto* c = dynamic_cast<const CComboBox*>(&from)) {
         m_items = c->m_items;
+        m_data = c->m_data;
+        m_data.resize(m_items.size(), nullptr);
         m_sel = c->m_sel;
     }
+}
+
+int CComboBox::SetItemDataPtr(int index, void* data)
+{
+    if (index < 0 || index >= GetCount()) return CB_ERR;
+    m_data[static_cast<std::size_t>(index)] = data;
+    return 0;
+}
+
+void* CComboBox::GetItemDataPtr(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_data[static_cast<std::size_t>(index)] : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1195,8 +1212,6 @@ BOOL MessageBeep(UINT type)
     if (IUiDriver* driver = AfxGetUiDriver()) driver->Beep(type);
     return TRUE;
 }
-
-COLORREF GetSysColor(int index) { return index == COLOR_WINDOW ? RGB(255, 255, 255) : RGB(0, 0, 0); }
 
 namespace {
 

@@ -226,6 +226,7 @@ public:
     void ResetContent()
     {
         m_items.clear();
+        m_data.clear();
         m_sel = CB_ERR;
     }
     int GetCount() const { return static_cast<int>(m_items.size()); }
@@ -245,6 +246,9 @@ public:
     // Removes the item; answers the count left or CB_ERR.
     int DeleteString(int index);
     const std::vector<AString>& Items() const { return m_items; }
+    // The pointer kept with an item (null until set); it follows its item.
+    int SetItemDataPtr(int index, void* data);
+    void* GetItemDataPtr(int index) const;
     // Typing into the edit part clears the selection.
     void TypeText(const AString& text)
     {
@@ -264,6 +268,7 @@ protected:
 
 private:
     std::vector<AString> m_items;
+    std::vector<void*> m_data;  // per item
     int m_sel = CB_ERR;
 };
 
@@ -332,6 +337,9 @@ public:
     // The user closes the dialog from its title bar; false when it is not running.
     bool CloseByUser();
     virtual void DoDataExchange(CDataExchange*) {}
+    // WM_DRAWITEM: an owner-drawn control of the dialog asks it to draw one item; the
+    // default drawing draws nothing.
+    virtual void OnDrawItem(int /*controlId*/, DRAWITEMSTRUCT* /*item*/) {}
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     void EndDialog(int result);
 

@@ -157,7 +157,7 @@ TEST(SubstrateDesign, MaterialsInUseCombineAllDefinitionsAndSurviveSaveAndReopen
     };
     check(first);
     EXPECT_NE(statements.find("\n.SUB Board MS("), std::string::npos);
-    EXPECT_NE(statements.find("\n+MET1=1.724138 T1=35um\n+MET2=2.44 T2=1um\n+ RGH=1um)"), std::string::npos);
+    EXPECT_NE(statements.find("\n+MET1=1.724137931034483 T1=35um\n+MET2=2.44 T2=1um\n+ RGH=1um)"), std::string::npos);
     EXPECT_NE(statements.find("\n+MET1=1.724137931034483 T1=35um\n+ RGH=0mm)"), std::string::npos);  // "Top"
 
     // Save the project's materials and the design, and reopen them in a new project.

@@ -192,7 +192,7 @@ TEST_F(MetalTest, AddMetalHoldsAtMostThreeAndAsksTheMaterial)
     EXPECT_EQ(t, AString(L"1um"));
     EXPECT_TRUE(part.GetMetalAt(name, met, t, 1));
     EXPECT_EQ(name, AString(L"copper"));
-    EXPECT_EQ(met, AString::Format(L"%lf", 1e8 / 5.8e7));
+    EXPECT_EQ(met, AString::Format(L"%.16g", 1e8 / 5.8e7));
     EXPECT_TRUE(part.GetMetalAt(name, met, t, 2));
     EXPECT_TRUE(met.empty());  // the project has no such material
     EXPECT_FALSE(part.GetMetalAt(name, met, t, 3));
@@ -251,7 +251,7 @@ TEST_F(MetalTest, DefinitionsWriteTheirMetalAndUseMaterials)
     AString statement;
     d->GetNetlistText(statement);
     // The material's current resistivity replaces the stored one.
-    EXPECT_EQ(statement.UTF8(), "\n.SUB M MS(\n+ H=1mm Er=2.2 TAND=0.0 TANM=0.0 MSat=0.0 MRem=0.0\n+MET1=2.000000 "
+    EXPECT_EQ(statement.UTF8(), "\n.SUB M MS(\n+ H=1mm Er=2.2 TAND=0.0 TANM=0.0 MSat=0.0 MRem=0.0\n+MET1=2 "
                                 "T1=35um\n+ RGH=1um)\n");
     EXPECT_TRUE(d->IsDefinitionInUse(1, AString(L"COPPER")));
     EXPECT_FALSE(d->IsDefinitionInUse(1, AString(L"gold")));

@@ -21,6 +21,7 @@
 #include "substrate/DielecDlg.h"
 #include "substrate/SubsMetalBaseDlg.h"
 #include "substrate/SubstrateDefDlg.h"
+#include "substrate/tests/substrate_dialog_bench.h"
 #include "substrate/tests/substrate_test_text.h"
 
 #include <functional>
@@ -28,90 +29,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// A design with one instance (its layout holds the stackup layer "Core" of FR4), the
-// materials FR4 and Foam, and two substrate blocks: "Sub1" (microstrip unless told
-// otherwise) and "Other".
-class Bench {
-public:
-    explicit Bench(int kind = 0)
-        : state{L"Tarvic", nullptr, &tarvic_res::ModuleResourceTable(), nullptr, false}, current(&state),
-          project(L"P")
-    {
-        orvel_testing::ResetFactoryModuleState();
-        factory = static_cast<IOrvelSimFactory*>(DllGetFactoryInterface(IidOf<IOrvelSimFactory>()));
-        EXPECT_TRUE(GetProductFactory()->InitializeFactory(&desktop));
-        design = std::make_unique<COrvelSimDesign>(nullptr, &project, L"D", false);
-        instance = design->CreateDesignInstance(nullptr, nullptr, 0, 0);
-        auto fr4 = std::make_unique<CMaterial>(AString(L"FR4"));
-        fr4->SetProperty(CMatProperty::Simple(CMatProperty::kRelPermittivity, AString(L"4.4")));
-        fr4->SetProperty(CMatProperty::Simple(CMatProperty::kDielectricLossTangent, AString(L"0.02")));
-        fr4->SetProperty(CMatProperty::Simple(CMatProperty::kMagneticLossTangent, AString(L"0.001")));
-        project.GetMaterialManager()->AddMaterial(std::move(fr4));
-        project.GetMaterialManager()->AddMaterial(AString(L"Foam"), {{AString(L"permittivity"), 1.05}});
-        if (auto* base = dynamic_cast<DesignInstanceBase*>(instance))
-            base->GetLayout().AddLayer(AString(), AString(L"Core"), 1, AString(L"FR4"),
-                                       Value(AString(L"0.8mm"), Units::kLengthDefault), Value(0.0, Units::kLengthDefault),
-                                       1, 0, SLayerColor(), true);
-        sub = Add(L"Sub1", kind);
-        Add(L"Other", 0);
-    }
-    ~Bench()
-    {
-        design.reset();
-        if (factory) factory->Release();
-        orvel_testing::ResetFactoryModuleState();
-    }
-
-    CSubstrateDef* Add(const wchar_t* name, int kind)
-    {
-        auto* def = new CSubstrateDef(design.get());
-        def->SetName(AString(name));
-        def->SetDielectricPart(CreateDielectricPart(kind, def));
-        def->GetDielectricPart()->InitDefaults();
-        design->GetDataBlockMgr()->AttachDataBlock(def);
-        return def;
-    }
-    std::string Text() { return BlockText(*sub); }
-    std::vector<std::string> Boxes() const
-    {
-        std::vector<std::string> out;
-        for (const CDesktop::AskedBox& b : desktop.GetAskedBoxes())
-            out.push_back(std::to_string(b.type) + ":" + b.text.UTF8());
-        return out;
-    }
-    size_t Commands() const { return design->GetCommandProcessor().GetUndoCount(); }
-
-    AFX_MODULE_STATE state;
-    AFX_MAINTAIN_STATE2 current;
-    CDesktop desktop;
-    IOrvelSimFactory* factory = nullptr;
-    CProject project;
-    std::unique_ptr<COrvelSimDesign> design;
-    IDesignInstance* instance = nullptr;
-    CSubstrateDef* sub = nullptr;
-};
-
-// Runs the substrate's dialog on a copy, the way editing a block does, with the function
-// as the user; answers whether the edit was committed.
-bool EditWith(Bench& b, const std::function<void(CSubstrateDefDlg&)>& user)
-{
-    CFunctionUiDriver driver([&](CDialog& d) {
-        auto* dlg = dynamic_cast<CSubstrateDefDlg*>(&d);
-        ASSERT_NE(dlg, nullptr);
-        user(*dlg);
-    });
-    CScopedUiDriver scope(&driver);
-    return b.sub->Edit(b.instance);
-}
-
-std::string Message(unsigned id, const char* arg = nullptr)
-{
-    return (arg ? FormatResString(id, AString::FromUTF8(arg).c_str()) : LoadStringById(id)).UTF8();
-}
-
-}  // namespace
 
 TEST(SubstrateDialog, ScriptedEditsCommitOnlyWhatOkAccepts)
 {
@@ -263,7 +180,7 @@ TEST(SubstrateDialog, MaterialAndStackupReferencesOnThePages)
         EXPECT_FALSE(visible(ms, 3186));
         EXPECT_FALSE(visible(ms, 3187));
         EXPECT_FALSE(enabled(ms, 3056));
-        EXPECT_FALSE(enabled(ms, 3055));  // choosing is not offered yet
+        EXPECT_TRUE(enabled(ms, 3055));  // "Select ..." opens the selection dialog
 
         // A material: Er, TAND and TANM from its properties, a material reference.
         d.ApplyMaterialByName(AString(L"fr4"));
@@ -436,6 +353,7 @@ TEST(SubstrateDialog, LayerMetalsConvertToMaterialMetals)
     }));
     const std::string text = b.Text();
     EXPECT_NE(text.find("MetalSpecifyType=0"), std::string::npos) << text;
-    EXPECT_NE(text.find("Metal('', '1.72', '35um')"), std::string::npos) << text;
+    // The material page stores its three rows, the thickness as number, blank and unit.
+    EXPECT_NE(text.find("Metal('', '1.72', '35 um')"), std::string::npos) << text;
     EXPECT_NE(text.find("Roughness('2um')"), std::string::npos) << text;
 }

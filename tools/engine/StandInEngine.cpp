@@ -9,6 +9,7 @@
 #include "tools/engine/JobScript.h"
 #include "tools/engine/ResultWriter.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -227,6 +228,17 @@ std::string DescribeBinaryNetworkData(BSTR reply)
     return "binary network data: " + std::to_string(ports) + " ports, " + std::to_string(frequencies) + " frequencies";
 }
 
+// A reply text as one log line: control characters shown as '?', cut after 200 characters.
+std::string LoggedText(BSTR text)
+{
+    constexpr unsigned kMax = 200;
+    const unsigned length = SysStringLen(text);
+    std::wstring shown(text, std::min(length, kMax));
+    for (wchar_t& c : shown)
+        if (c < 0x20 || c == 0x7f) c = L'?';
+    return "'" + Narrow(shown) + "'" + (length > kMax ? "..." : "");
+}
+
 void DataRequest(Job& job, const ScriptStep& s)
 {
     if (!job.solution) {
@@ -244,6 +256,7 @@ void DataRequest(Job& job, const ScriptStep& s)
     std::string line = "  status " + std::to_string(status) + " hr " + Hex(hr) + " length " +
                        std::to_string(SysStringLen(reply));
     if (s.binary && SysStringLen(reply) > 0) line += "; " + DescribeBinaryNetworkData(reply);
+    if (s.kind == ScriptStep::kResolve && SysStringLen(reply) > 0) line += "; key " + LoggedText(reply);
     job.log.Line(line);
     SysFreeString(reply);
 }

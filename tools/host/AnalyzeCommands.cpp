@@ -6,6 +6,11 @@
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/ProjectDesigns.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/report/DesignReports.h"
+#include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/EngineManager.h"
+#include "platform/host/solution/SimulationSetup.h"
+#include "platform/host/solution/Solution.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
@@ -16,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <set>
 
@@ -124,6 +130,70 @@ void RunQueuedAnalyses(IFactory* factory)
     if (EngineManager* engine = base ? base->GetEngineManager() : nullptr) engine->ProcessQueuedRuns();
 }
 
+// --- The analysis of one setup, kept with the project -----------------------------------
+
+// The words after the design that name what to do; any other word names a setup to analyse.
+bool IsAnalyzeRequest(const std::string& word)
+{
+    return word == "setup" || word == "netlist" || word == "commands" || word == "bias" || word == "solutions" ||
+           word == "point-sets";
+}
+
+EngineManager* EngineManagerOf(IFactory* factory)
+{
+    auto* base = dynamic_cast<FactoryBase*>(factory);
+    return base ? base->GetEngineManager() : nullptr;
+}
+
+const char* StatusText(RunStatusType status)
+{
+    switch (status) {
+    case kRunStatusSucceeded: return "succeeded";
+    case kRunStatusFailed: return "failed";
+    case kRunStatusStopped: return "stopped";
+    default: return "did not end";
+    }
+}
+
+// Every setup of the design's solution manager with its solutions and their solved
+// variations (whether each has its result file).
+void PrintSolutions(DesignBase& design)
+{
+    BaseSolutionManager* manager = design.GetISolutionMgr();
+    if (!manager) return;
+    for (const auto& [id, entry] : manager->GetSetupTable(BaseSolutionManager::kMainTable)) {
+        if (!entry.setup) continue;
+        std::vector<ISolution*> solutions;
+        entry.setup->GetISolutionList(solutions);
+        std::printf("setup %s: %zu solution(s)\n", entry.setup->GetName().UTF8().c_str(), solutions.size());
+        for (ISolution* solution : solutions) {
+            if (!solution) continue;
+            std::list<AString> keys;
+            solution->GetAvailableVariations(keys, id::invalidID);
+            std::printf("  solution %s (version %ld): %zu solved variation(s)\n",
+                        solution->GetSolutionName().UTF8().c_str(), solution->GetVersionID(), keys.size());
+            for (const AString& key : keys)
+                std::printf("    variation '%s'%s\n", key.UTF8().c_str(),
+                            solution->HasVariationResultFile(key, id::invalidID) ? " with its result file" : "");
+        }
+    }
+}
+
+// Writes the project file (designs, kept blocks, reports) and the designs' solution files.
+bool SaveProject(CProject& project, Project& file, const std::vector<std::shared_ptr<io::CBlock_item>>& others,
+                 const std::string& path, std::string& error)
+{
+    io::CBlock root(Project::kTopBlockName);
+    design_io::WriteProjectDesigns(project, others, root);
+    WriteProjectReports(project, root);
+    file.Root() = root;
+    if (!file.Save(path)) {
+        error = "cannot save project " + file.Error();
+        return false;
+    }
+    return SaveSolutionFiles(project, error);
+}
+
 int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int answer)
 {
     CDesktop desktop;
@@ -154,6 +224,12 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             error = "no design named '" + args[2] + "'";
         }
         OpenSolutionFiles(*project);
+        if (design) {
+            // The designs' reports go with the project when it is saved again.
+            std::vector<AString> problems;
+            ReadProjectReports(*project, others, problems);
+            for (const AString& p : problems) std::printf("warning: %s\n", p.UTF8().c_str());
+        }
         IDesignInstance* instance = nullptr;
         if (design) {
             if (design->GetDesignInstances().empty()) design->CreateDesignInstance(nullptr, nullptr, 0, 0);
@@ -197,6 +273,43 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             target->QueryCommandState(kShowDCBias, ui);
             std::printf("Show DC bias on %s: %s\n", args[2].c_str(), ui.m_nCheck ? "shown" : "not shown");
             PrintWhatHappened(desktop, dialogs);
+        } else if (target && what == "solutions" && args.size() == 4) {
+            std::printf("solutions of %s\n", args[2].c_str());
+            PrintSolutions(*design);
+            PrintResultFiles(*project);
+        } else if (target && args.size() == 4 && !IsAnalyzeRequest(what)) {
+            // One setup analysed as the user does from its tree item; the project is saved
+            // with the solution when the run succeeded.
+            auto* item = static_cast<IItem*>(instance->GetInterface(kIDesignInstanceItemId));
+            IItem* setup = FindSetupItem(tree, item, AString(what));
+            EngineManager* engine = EngineManagerOf(factory);
+            if (!setup || !engine) {
+                error = !setup ? "no setup named '" + what + "' in design '" + args[2] + "'" : "no engine manager";
+            } else {
+                const size_t before = engine->GetFinishedRuns().size();
+                tree.SelectItem(setup);
+                target->DoCommand(kAnalyzeSetup);
+                RunQueuedAnalyses(factory);
+                std::printf("Analyze setup '%s' of %s\n", what.c_str(), args[2].c_str());
+                PrintWhatHappened(desktop, dialogs);
+                const std::vector<EngineManager::FinishedRun>& finished = engine->GetFinishedRuns();
+                bool succeeded = finished.size() > before;
+                for (size_t i = before; i < finished.size(); ++i) {
+                    std::printf("run %ld %s\n", finished[i].runId, StatusText(finished[i].status));
+                    succeeded = succeeded && finished[i].status == kRunStatusSucceeded;
+                }
+                if (finished.size() == before) std::printf("no run was started\n");
+                if (succeeded) {
+                    PrintSolutions(*design);
+                    if (!SaveProject(*project, file, others, args[1], error))
+                        std::printf("the project was not saved\n");
+                    else
+                        std::printf("project saved: %s\n", args[1].c_str());
+                    PrintResultFiles(*project);
+                } else if (error.empty()) {
+                    error = "the analysis of setup '" + what + "' did not succeed; the project was not saved";
+                }
+            }
         } else if (target && what == "analyze" && args.size() == 3) {
             tree.SelectItem(nullptr);
             target->DoCommand(kAnalyze);
@@ -239,6 +352,13 @@ const char* AnalyzeCommandsUsage()
            "                            design's menus with its state, or \"Show DC bias\" (the bias run\n"
            "                            its display settings ask for); message boxes take the answer\n"
            "                            given (the batch answer otherwise)\n"
+           "  analyze <project> <design> <setup> [--engine-script FILE]\n"
+           "                            analyses the setup on the engine (progress on one line), shows\n"
+           "                            the messages and, when the run succeeded, the solution, and saves\n"
+           "                            the project with it; exit status 0 only for a run that succeeded\n"
+           "  analyze <project> <design> solutions\n"
+           "                            the design's setups, their solutions, solved variations and\n"
+           "                            result files\n"
            "  analyze <project> <design> point-sets SETUP QUANTITY...\n"
            "                            \"Analyze\", then the setup's report curves of the\n"
            "                            quantities (x the frequency, the other sweeps a family),\n"

@@ -12,7 +12,9 @@
 namespace host {
 
 // "analyze": tarvic-host analyze <project> <design> [--answer ok|cancel]
-//            [setup NAME | netlist NAME | commands]
+//            [setup NAME | netlist NAME | commands | bias | solutions | SETUP]
+// With a setup's name alone the setup is analysed and, when its run succeeded, the project is
+// saved with the solution (exit status 0 only then).
 bool IsAnalyzeCommand(const std::string& command);
 int RunAnalyzeCommand(const ModuleLoader& module, const std::vector<std::string>& args);
 const char* AnalyzeCommandsUsage();

@@ -18,10 +18,12 @@
 #include "tools/host/ProductSteps.h"
 #include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
+#include "tools/host/ResonantSearchSteps.h"
 #include "tools/host/SetupSteps.h"
 #include "tools/host/SubstrateSteps.h"
 #include "tools/host/SyncSteps.h"
 #include "tools/host/SubstrateDialogSteps.h"
+#include "tools/host/SubstrateMetalSteps.h"
 
 #include "platform/host/core/TabFile.h"
 
@@ -574,6 +576,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     if (handled) return setupOk;
     const bool oscillatorOk = RunOscillatorStep(d, w, handled, error);
     if (handled) return oscillatorOk;
+    const bool searchOk = RunResonantSearchStep(d, s.Desktop(), w, handled, error);
+    if (handled) return searchOk;
     const bool reportOk = RunReportStep(d, w, handled, error);
     if (handled) return reportOk;
     const bool blockOk = RunDataBlockStep(d, w, handled, error);
@@ -609,6 +613,8 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     // The design's ports, through the "Port" script module.
     const bool substrateDialogOk = RunSubstrateDialogStep(d, s.Desktop(), w, handled, error);
     if (handled) return substrateDialogOk;
+    const bool substrateMetalOk = RunSubstrateMetalStep(d, s.Desktop(), w, handled, error);
+    if (handled) return substrateMetalOk;
     const bool portOk = RunPortSourceStep(d, w, handled, error);
     if (handled) return portOk;
     const bool referenceOk = RunPortReferenceStep(d, w, handled, error);
@@ -726,7 +732,8 @@ const char* DesignCommandsUsage()
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
                                      PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
-                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() +
+                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() + SubstrateMetalStepsUsage() +
+                                     ResonantSearchStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
                                      "                            set: report name -> result name) |\n"
                                      "                            quantities D SETUP (the report types, domains,\n"

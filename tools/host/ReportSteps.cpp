@@ -5,7 +5,9 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/report/DesignReports.h"
+#include "platform/host/report/Column.h"
 #include "platform/host/report/Report2D.h"
+#include "platform/host/report/ReportCurves.h"
 #include "platform/host/report/Reporter.h"
 #include "platform/host/report/SimDataExtractor.h"
 #include "platform/host/report/Trace.h"
@@ -90,30 +92,11 @@ bool SetUpReporter(ScriptedReporter& r, const std::vector<std::string>& words, s
                               Component(value));
         } else if (key.starts_with("page.") && Numbers(key.substr(5), false, page, page) && ToInt(value, item)) {
             r.AddPage(page, 0, SimValueContext(item));
-        } else if ((key.starts_with("item.") || key.starts_with("unit.")) && Numbers(key.substr(5), false, page, item)) {
-            // The reporter's own items come after PrepareReporter, as the user's edits.
+        } else if (((key.starts_with("item.") || key.starts_with("unit.")) && Numbers(key.substr(5), false, page, item)) ||
+                   ((key.starts_with("text.") || key.starts_with("flag.") || key.starts_with("names.")) &&
+                    Numbers(key.substr(key.find('.') + 1), true, page, item))) {
+            // The items are edited after PrepareReporter, as the user edits them.
             itemWords.push_back(word);
-        } else if ((key.starts_with("text.") || key.starts_with("flag.") || key.starts_with("names.")) &&
-                   Numbers(key.substr(key.find('.') + 1), true, page, item)) {
-            ReporterPage* p = r.GetPage(page);
-            if (!p) {
-                error = "no page " + std::to_string(page) + " (give page." + std::to_string(page) + "=DOMAIN first)";
-                return false;
-            }
-            ReporterItem& target = p->AddItem(item);
-            if (key.starts_with("text.")) {
-                target.SetText(text);
-            } else if (key.starts_with("flag.")) {
-                target.SetFlag(value == "1" || value == "true");
-            } else {
-                std::vector<AString> names;
-                for (size_t start = 0; start <= value.size();) {
-                    const size_t comma = std::min(value.find(',', start), value.size());
-                    if (comma > start) names.emplace_back(value.substr(start, comma - start));
-                    start = comma + 1;
-                }
-                target.SetNames(std::move(names));
-            }
         } else {
             error = "unknown reporter setting '" + word + "'";
             return false;
@@ -122,23 +105,40 @@ bool SetUpReporter(ScriptedReporter& r, const std::vector<std::string>& words, s
     return true;
 }
 
-// The user's edits of the reporter's own items: item.N=TEXT and unit.N=UNIT (a time unit).
+// The user's edits: the reporter's own items (item.N=TEXT, unit.N=UNIT of the time units) and
+// the items of its pages (text.P.N=TEXT, flag.P.N=0|1, names.P.N=A,B,...).
 bool EditItems(ScriptedReporter& r, const std::vector<std::string>& words, std::string& error)
 {
     for (const std::string& word : words) {
-        const size_t eq = word.find('=');
-        int item = 0;
-        Numbers(word.substr(5, eq - 5), false, item, item);
-        ReporterItem& target = r.GetItems().AddItem(item);
-        const AString value(word.substr(eq + 1));
-        if (word.starts_with("item.")) {
-            target.SetText(value);
-            continue;
-        }
-        target.SetUnitType(Units::kTime);
-        if (!target.SelectUnit(value)) {
-            error = "no time unit '" + word.substr(eq + 1) + "'";
+        const size_t eq = word.find('='), dot = word.find('.');
+        const std::string key = word.substr(0, dot), value = word.substr(eq + 1);
+        int page = 0, item = 0;
+        const bool onPage = key == "text" || key == "flag" || key == "names";
+        Numbers(word.substr(dot + 1, eq - dot - 1), onPage, page, item);
+        ReporterItemSet* items = &r.GetItems();
+        if (onPage && !(items = r.GetPage(page))) {
+            error = "no page " + std::to_string(page) + " (give page." + std::to_string(page) + "=DOMAIN)";
             return false;
+        }
+        ReporterItem& target = items->AddItem(item);
+        if (key == "item" || key == "text") {
+            target.SetText(AString(value));
+        } else if (key == "flag") {
+            target.SetFlag(value == "1" || value == "true");
+        } else if (key == "names") {
+            std::vector<AString> names;
+            for (size_t start = 0; start <= value.size();) {
+                const size_t comma = std::min(value.find(',', start), value.size());
+                if (comma > start) names.emplace_back(value.substr(start, comma - start));
+                start = comma + 1;
+            }
+            target.SetNames(std::move(names));
+        } else {
+            target.SetUnitType(Units::kTime);
+            if (!target.SelectUnit(AString(value))) {
+                error = "no time unit '" + value + "'";
+                return false;
+            }
         }
     }
     return true;
@@ -172,9 +172,13 @@ void PrintReport(const Report2D& report)
                 report.GetReportType(), report.GetDomain(), report.GetTraces().size());
     for (const auto& t : report.GetTraces()) {
         const AString className = t->GetTraceClassName();
-        std::printf("  trace %ld %s: %s%s%s, %zu curve(s)\n", t->GetID(), t->GetName().UTF8().c_str(),
+        std::string points;
+        for (const CurveRecord& c : t->GetCurves())
+            points += (points.empty() ? " (" : ", ") + std::to_string(c.y ? c.y->GetCount() : 0);
+        if (!points.empty()) points += " points)";
+        std::printf("  trace %ld %s: %s%s%s, %zu curve(s)%s\n", t->GetID(), t->GetName().UTF8().c_str(),
                     className.IsEmpty() ? "host trace" : className.UTF8().c_str(), t->IsDirty() ? ", dirty" : "",
-                    SettingsText(*t).c_str(), t->GetCurves().size());
+                    SettingsText(*t).c_str(), t->GetCurves().size(), points.c_str());
     }
 }
 

@@ -313,17 +313,7 @@ bool RunWizard(DesignBase* d, CDesktop& desktop, const std::vector<std::string>&
                   : RunScriptStep(d, L"Wizard", {}, error, L"SimSetup", &answer);
     }
     PrintDialogRecords(driver);
-    for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
-        std::printf("    box: %s\n", desktop.GetAskedBoxes()[i].text.UTF8().c_str());
-    // The messages posted meanwhile: severity, library, number and arguments.
-    const auto& messages = desktop.GetMessageHandler()->GetMessages();
-    for (size_t i = posted; i < messages.size(); ++i) {
-        const BrevixMessage& m = messages[i].GetMessage();
-        std::string line = (m.GetSeverity() == BrevixMessage::kError ? "error " : "warning ") +
-                           std::to_string(m.GetLibrary()) + "/" + std::to_string(m.GetId());
-        for (const AString& a : m.GetArguments()) line.append(": ").append(a.UTF8());
-        std::printf("    message: %s\n", line.c_str());
-    }
+    PrintDesktopNews(desktop, asked, posted);
     // The statement of the setup the wizard added or edited.
     const std::wstring& said = answer;
     const size_t open = said.find(L'\'');
@@ -349,6 +339,26 @@ bool AddUiScripts(CScriptedUiDriver& driver, const std::vector<std::string>& w, 
         }
     }
     return true;
+}
+
+void PrintDesktopNews(CDesktop& desktop, size_t asked, size_t posted)
+{
+    for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
+        std::printf("    box: %s\n", desktop.GetAskedBoxes()[i].text.UTF8().c_str());
+    // The messages posted meanwhile: severity, library, number and arguments.
+    const auto& messages = desktop.GetMessageHandler()->GetMessages();
+    for (size_t i = posted; i < messages.size(); ++i) {
+        const BrevixMessage& m = messages[i].GetMessage();
+        const int severity = m.GetSeverity();
+        std::string line = (severity == BrevixMessage::kError  ? "error "
+                            : severity == BrevixMessage::kInfo ? "info "
+                                                               : "warning ") +
+                           std::to_string(m.GetLibrary()) + "/" + std::to_string(m.GetId());
+        // A message of no table says its text itself.
+        if (m.GetLibrary() == 0 && m.GetId() == 0) line.append(": ").append(m.GetMessageText().UTF8());
+        for (const AString& a : m.GetArguments()) line.append(": ").append(a.UTF8());
+        std::printf("    message: %s\n", line.c_str());
+    }
 }
 
 void PrintDialogRecords(const CScriptedUiDriver& driver)

@@ -41,6 +41,8 @@ bool IsCount(const std::string& text);
 bool AddUiScripts(CScriptedUiDriver& driver, const std::vector<std::string>& w, size_t first, std::string& error);
 // How each dialog the driver ran ended (OK, Cancel or Finish), its problems and boxes.
 void PrintDialogRecords(const CScriptedUiDriver& driver);
+// The desktop's message boxes from the `asked`th on and its messages from the `posted`th on.
+void PrintDesktopNews(CDesktop& desktop, size_t asked, size_t posted);
 
 // The steps of this file (see SetupStepsUsage); false with `handled` left false when `w`
 // is none of them.

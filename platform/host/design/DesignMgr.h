@@ -5,6 +5,10 @@
 
 #include "platform/host/core/AString.h"
 
+#include <memory>
+#include <vector>
+
+class IDesign;
 class IDesktop;
 
 // The folders a file name is resolved against, with "\" separators.
@@ -22,6 +26,8 @@ public:
     virtual AString GetUserLibDir() const { return AString(); }
     virtual AString GetSysLibDir() const { return AString(); }
     DesignFolders GetFolders() const { return {GetPersonalLibDir(), GetUserLibDir(), GetSysLibDir(), GetProjectDir()}; }
+    // The project's design of that name (ignoring case), or null.
+    virtual IDesign* FindDesign(const AString& /*name*/) const { return nullptr; }
 };
 
 // The stand-in host's design manager: the project folder as the host sets it when it opens
@@ -43,10 +49,14 @@ public:
     AString GetPersonalLibDir() const override { return LibraryDir(kPersonalLibKey); }
     AString GetUserLibDir() const override { return LibraryDir(kUserLibKey); }
     AString GetSysLibDir() const override { return LibraryDir(kSysLibKey); }
+    // The designs it finds by name: the project's list (not owned; null: none).
+    void SetDesigns(const std::vector<std::unique_ptr<IDesign>>* designs) { m_designs = designs; }
+    IDesign* FindDesign(const AString& name) const override;
 
 private:
     AString LibraryDir(const wchar_t* key) const;
 
     AString m_projectDir;
     IDesktop* m_desktop = nullptr;
+    const std::vector<std::unique_ptr<IDesign>>* m_designs = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/host/design/DesignBase.h"
 
+#include <algorithm>
+
 namespace {
 
 const AString kLayer(L"Layer");
@@ -93,6 +95,14 @@ std::wstring CLayoutLayers::Key(const AString& name)
 CLayoutLayer* CLayoutLayers::GetAt(int i) const
 {
     return i >= 0 && i < GetCount() ? m_layers[static_cast<size_t>(i)].get() : nullptr;
+}
+
+std::vector<IStackupLayer*> CLayoutLayers::GetLayersByTypes(const std::vector<int>& types) const
+{
+    std::vector<IStackupLayer*> out;
+    for (const auto& layer : m_layers)
+        if (std::find(types.begin(), types.end(), layer->GetLayerType()) != types.end()) out.push_back(layer.get());
+    return out;
 }
 
 CLayoutLayer* CLayoutLayers::FindLayer(const AString& name) const

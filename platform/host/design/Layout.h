@@ -47,6 +47,11 @@ public:
     virtual int GetLayerType() const = 0;
     // The make-up, or null when the layer has none.
     virtual ILayerMakeup* GetMakeup() = 0;
+    // The host's layer kind (1 a dielectric), display colour and fill-pattern code (0 and
+    // 8 none, 1 solid, 2-7 hatched).
+    virtual int GetKind() const = 0;
+    virtual const SLayerColor& GetColor() const = 0;
+    virtual int GetPattern() const = 0;
 };
 
 class CLayerMakeup : public ILayerMakeup {
@@ -87,7 +92,7 @@ public:
 
     void SetLayerType(int type) { m_type = type; }
     // The host's second attribute of a layer (its kind).
-    int GetKind() const { return m_kind; }
+    int GetKind() const override { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }
     AString GetMaterial() const;
     void SetMaterial(const AString& material);
@@ -97,9 +102,9 @@ public:
     void SetElevation(const Value& elevation) { m_elevation = elevation; }
     const AString& GetOwnerId() const { return m_ownerId; }
     void SetOwnerId(const AString& id) { m_ownerId = id; }
-    int GetPattern() const { return m_pattern; }
+    int GetPattern() const override { return m_pattern; }
     void SetPattern(int pattern) { m_pattern = pattern; }
-    const SLayerColor& GetColor() const { return m_color; }
+    const SLayerColor& GetColor() const override { return m_color; }
     void SetColor(const SLayerColor& color) { m_color = color; }
     bool GetVisible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
@@ -128,6 +133,8 @@ public:
     CLayoutLayer* GetAt(int i) const;
     // The layer of that name, ignoring case, or null.
     CLayoutLayer* FindLayer(const AString& name) const;
+    // The layers whose layer type is one of the types, in the collection's order.
+    std::vector<IStackupLayer*> GetLayersByTypes(const std::vector<int>& types) const;
     // Appends a layer; refused (null, the layer deleted) for an empty name or one the
     // collection has.
     CLayoutLayer* Add(std::unique_ptr<CLayoutLayer> layer);

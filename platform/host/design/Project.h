@@ -95,7 +95,9 @@ public:
 // The stand-in host's project: a name, its designs and the active design instance (not owned).
 class CProject : public IProject, public IProjectTreeItem, public IItem {
 public:
-    explicit CProject(const AString& name) : m_name(name) {}
+    explicit CProject(const AString& name) : m_name(name) { m_designMgr.SetDesigns(&m_designs); }
+    CProject(const CProject&) = delete;
+    CProject& operator=(const CProject&) = delete;
     ~CProject() override
     {
         // The designs go in reverse order: a later design may refer to an earlier one.

@@ -1,5 +1,12 @@
 #include "platform/host/nport/NportDataObject.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/host/values/Value.h"
+#include "platform/host/values/Variable.h"
+#include "platform/host/values/VariableValues.h"
+
 #include "platform/mfc/Dialog.h"
 
 namespace {
@@ -122,6 +129,89 @@ io::ReadError CDynamicNportDataObject::DoDataExchange(io::CBlock& block, bool re
     if (CNportDataObject::DoDataExchange(block, true) != 0) return -1;
     m_design = design;
     return 0;
+}
+
+void CDynamicNportDataObject::GetVariables(std::vector<Variable*>& variables) const
+{
+    for (const std::shared_ptr<Variable>& v : m_variables) variables.push_back(v.get());
+}
+
+void CDynamicNportDataObject::SetLinkedVariable(const AString& name, const AString& valueText)
+{
+    auto made = std::make_shared<Variable>(name, valueText);
+    for (std::shared_ptr<Variable>& v : m_variables)
+        if (v->GetName() == name) {
+            v = std::move(made);
+            return;
+        }
+    m_variables.push_back(std::move(made));
+}
+
+bool CKreltNportDataObject::ReceiveExcitationInformation(const AString& key, const std::vector<ExcitationPoint>& points)
+{
+    m_calls.push_back({AString(L"excitation"), key});
+    if (points.empty()) return false;
+    for (const ExcitationPoint& p : points)
+        if (p.voltages.empty() || (GetNumberOfPorts() > 0 && static_cast<int>(p.voltages.size()) != GetNumberOfPorts()))
+            return false;
+    for (const ExcitationPoint& p : points) m_excitation[p.frequency] = ReceivedExcitation{key, p.voltages};
+    return true;
+}
+
+bool CKreltNportDataObject::GetOutputVariableValues(const AString& variable, const AString& key,
+                                                    const std::vector<double>& frequencies, const AString& geometry,
+                                                    std::vector<double>& values, IProgressMonitor* /*progress*/)
+{
+    m_calls.push_back({AString(L"values"), key});
+    if (!m_output) return false;
+    std::vector<double> out;
+    OutputRequest request;
+    request.variable = variable;
+    request.geometry = geometry;
+    for (const double f : frequencies) {
+        request.frequency = f;
+        double v = 0.0;
+        if (!m_output(request, v)) return false;
+        out.push_back(v);
+    }
+    values.insert(values.end(), out.begin(), out.end());
+    return true;
+}
+
+bool CKreltNportDataObject::GetOutputVariableValue(const AString& variable, const AString& pointKey,
+                                                   const AString& geometry, double& value)
+{
+    m_calls.push_back({AString(L"value"), pointKey});
+    OutputRequest request;
+    if (!m_output || !varkey::Parse(pointKey, request.entries)) return false;
+    const AString* frequency = nullptr;
+    for (const auto& [name, text] : request.entries)
+        if (name == AString(L"Freq")) {
+            if (frequency) return false;  // a point has one frequency
+            frequency = &text;
+        }
+    if (!frequency) return false;
+    FloatValue f(0.0, Units::kNoUnit);
+    if (!f.SetValueText(*frequency, Units::kNoUnit)) return false;
+    // The frequency as the key writes it: the excitation of the nearest frequency within a
+    // relative 1e-9.
+    const double wanted = f.GetValue();
+    const ReceivedExcitation* excitation = nullptr;
+    double nearest = 0.0;
+    for (const auto& [frequency, received] : m_excitation) {
+        const double distance = std::fabs(frequency - wanted);
+        if (distance <= 1e-9 * std::max(std::fabs(wanted), 1.0) && (!excitation || distance < nearest)) {
+            excitation = &received;
+            nearest = distance;
+        }
+    }
+    // The excitation must have come for this variation: the point key starts with its key.
+    if (!excitation || pointKey.compare(0, excitation->key.size(), excitation->key) != 0) return false;
+    request.variable = variable;
+    request.geometry = geometry;
+    request.frequency = f.GetValue();
+    request.excitation = &excitation->voltages;
+    return m_output(request, value);
 }
 
 bool CKreltNportDataObject::GetEngineData(const AString& variationKey, EngineData_T<CNetworkDataSolution>& data)

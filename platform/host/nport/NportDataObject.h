@@ -5,6 +5,8 @@
 // serves its network data for a variation key.
 #pragma once
 
+#include <complex>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -19,6 +21,8 @@
 class CNetworkDataSolution;
 class IProductNetlist;
 class BaseComponentData;
+class IProgressMonitor;
+class Variable;
 
 // Stands for the host's component-data interface: the client of a component's "Data" button
 // that holds the component's data.
@@ -164,6 +168,10 @@ public:
     IButtonPropClient* Clone() const override { return new CDynamicNportDataObject(*this); }
     const AString& GetLinkedDesign() const { return m_design; }
     void SetLinkedDesign(const AString& design) { m_design = design; }
+    // The variables of the linked design, in its order (they stay the object's).
+    void GetVariables(std::vector<Variable*>& variables) const;
+    // Gives the linked design a variable with its value text (replacing one of that name).
+    void SetLinkedVariable(const AString& name, const AString& valueText);
     // The linked model's dialog (the name, the linked design, the ports).
     bool ShowBaseComponentDialog() override;
     // Adds "LinkedDesign" to the items.
@@ -171,6 +179,7 @@ public:
 
 private:
     AString m_design;
+    std::vector<std::shared_ptr<Variable>> m_variables;
 };
 
 // Stands for the host's engine data of a linked component: the component's network data as
@@ -189,6 +198,8 @@ public:
     static constexpr int kInterfaceId = 40500;
     virtual ~INportEngineData() = default;
     virtual CNportDataObject* GetDataObject() = 0;
+    // The variables of the linked data that a variation key names (none by default).
+    virtual void GetVariables(std::vector<Variable*>& variables) { variables.clear(); }
     // The network data for the variation key; false (data empty) when there is none.
     virtual bool GetEngineData(const AString& variationKey, EngineData_T<CNetworkDataSolution>& data) = 0;
 };
@@ -201,6 +212,12 @@ public:
     IButtonPropClient* Clone() const override { return new CKreltNportDataObject(*this); }
     AString GetNameBase() const override { return AString(L"KreltModel"); }
     CNportDataObject* GetDataObject() override { return this; }
+    // The linked design's variables (see CDynamicNportDataObject).
+    void GetVariables(std::vector<Variable*>& variables) override
+    {
+        variables.clear();
+        CDynamicNportDataObject::GetVariables(variables);
+    }
     // The data kept for the key, else the data kept under the empty key (the nominal design).
     bool GetEngineData(const AString& variationKey, EngineData_T<CNetworkDataSolution>& data) override;
     void SetEngineData(const AString& variationKey, const EngineData_T<CNetworkDataSolution>& data)
@@ -214,7 +231,60 @@ public:
     const std::vector<AString>& GetOutputVariableNames() const { return m_outputVariables; }
     void SetOutputVariableNames(std::vector<AString> names) { m_outputVariables = std::move(names); }
 
+    // Output variables of the linked design. A circuit excites the design's ports with the
+    // voltages its terminals have at a frequency; the design then computes its output
+    // variables (fields, far-field quantities) for that excitation. The variation key
+    // (`key`) is the linked design's complete variation key; a point key adds the options of
+    // the value and its frequency as further entries: key + " Theta='..' Phi='..'
+    // Freq='..'".
+    struct ExcitationPoint {
+        double frequency = 0.0;
+        std::vector<std::complex<double>> voltages;  // one per port, in port order
+    };
+    // Takes the port voltages of the points for the key; false (nothing kept) when a point
+    // does not give one voltage per port.
+    virtual bool ReceiveExcitationInformation(const AString& key, const std::vector<ExcitationPoint>& points);
+    // The values of an output variable at the frequencies without excitation (the design's
+    // own sources); false when the design has no such variable or gives no value.
+    virtual bool GetOutputVariableValues(const AString& variable, const AString& key,
+                                         const std::vector<double>& frequencies, const AString& geometry,
+                                         std::vector<double>& values, IProgressMonitor* progress);
+    // The value of an output variable at the point key's frequency under the excitation
+    // received for it; false without excitation for that frequency or without a value.
+    virtual bool GetOutputVariableValue(const AString& variable, const AString& pointKey, const AString& geometry,
+                                        double& value);
+
+    // What the linked design computes: the output variable's value for a request (false: no
+    // value). Without a function the design gives no values.
+    struct OutputRequest {
+        AString variable;
+        AString geometry;
+        double frequency = 0.0;
+        // The point key's entries (name, value text) in order; empty for a request without
+        // excitation.
+        std::vector<std::pair<AString, AString>> entries;
+        // The port voltages at the frequency (null: the design's own sources).
+        const std::vector<std::complex<double>>* excitation = nullptr;
+    };
+    using OutputFunction = std::function<bool(const OutputRequest&, double&)>;
+    void SetOutputFunction(OutputFunction function) { m_output = std::move(function); }
+    // The calls of the three operations above, in order: "excitation", "values" or "value",
+    // with the key they were given.
+    struct OutputCall {
+        AString operation;
+        AString key;
+    };
+    const std::vector<OutputCall>& GetOutputCalls() const { return m_calls; }
+
 private:
+    struct ReceivedExcitation {
+        AString key;
+        std::vector<std::complex<double>> voltages;
+    };
+    OutputFunction m_output;
+    std::vector<OutputCall> m_calls;
+    std::map<double, ReceivedExcitation> m_excitation;  // by frequency, the last received
+
     std::vector<AString> m_outputVariables;
     std::map<AString, EngineData_T<CNetworkDataSolution>> m_data;
     std::vector<AString> m_requested;

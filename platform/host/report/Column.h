@@ -18,10 +18,17 @@ struct CircleData {
     bool operator==(const CircleData& o) const { return center == o.center && radius == o.radius; }
 };
 
-// A region of a region trace: its outline.
+// A region of a region trace: its outline, or the circle that bounds it with the side the
+// region lies on (inside the circle or outside it).
 struct RegionData {
     std::vector<std::complex<double>> outline;
-    bool operator==(const RegionData& o) const { return outline == o.outline; }
+    std::complex<double> center{};
+    double radius = 0.0;
+    bool inside = false;
+    bool operator==(const RegionData& o) const
+    {
+        return outline == o.outline && center == o.center && radius == o.radius && inside == o.inside;
+    }
 };
 
 class Column {

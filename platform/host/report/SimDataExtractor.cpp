@@ -150,6 +150,8 @@ bool BaseSimDataExtractor::HandPointSetToTraces(SolutionPointSet* pointSet)
         pointSetActive_ = false;
     }
     pointSet->SetDataExtractor(nullptr);
+    // Its sub-sweeps keep their names and values, not the sweeps, which go with the extractor.
+    for (Subsweep* subsweep : pointSet->GetSubsweeps()) subsweep->sweep = nullptr;
     SolutionPointSet::OwnedByTraces(std::move(*it));
     pointSets_.erase(it);
     return true;

@@ -157,8 +157,9 @@ public:
                                              const std::vector<Subsweep>& subsweeps) override;
     bool RemoveSolutionPointSet(SolutionPointSet* pointSet) override;
     // Gives a point set the extractor made to its traces (which delete it with the last of
-    // them) and forgets it: it keeps what it holds when the extractor goes. False for a
-    // point set of another.
+    // them) and forgets it: it keeps what it holds when the extractor goes (its sub-sweeps
+    // their names and values, no longer the extractor's sweeps). False for a point set of
+    // another.
     bool HandPointSetToTraces(SolutionPointSet* pointSet);
     void FillPointSetData(SolutionPointSet*, SimValue*) override {}
     // Makes the point set current and active.

@@ -8,9 +8,12 @@ void CBrevixGrid::SetColumns(const std::vector<AString>& titles)
     m_widths.assign(titles.size(), 0);
     m_hidden.assign(titles.size(), 0);
     m_lockedColumns.assign(titles.size(), 0);
+    m_justification.assign(titles.size(), 0);
     for (auto& row : m_rows)
         row.resize(titles.size());
     for (auto& row : m_locked)
+        row.resize(titles.size());
+    for (auto& row : m_cells)
         row.resize(titles.size());
 }
 
@@ -25,10 +28,13 @@ int CBrevixGrid::AddColumn(const AString& title, int width)
     m_widths.push_back(width);
     m_hidden.push_back(0);
     m_lockedColumns.push_back(0);
+    m_justification.push_back(0);
     for (auto& row : m_rows)
         row.emplace_back();
     for (auto& row : m_locked)
         row.push_back(0);
+    for (auto& row : m_cells)
+        row.emplace_back();
     return GetColumnCount() - 1;
 }
 
@@ -71,6 +77,7 @@ int CBrevixGrid::AddRow()
 {
     m_rows.emplace_back(m_titles.size());
     m_locked.emplace_back(m_titles.size(), 0);
+    m_cells.emplace_back(m_titles.size());
     return GetRowCount() - 1;
 }
 
@@ -80,7 +87,12 @@ bool CBrevixGrid::DeleteRow(int row)
         return false;
     m_rows.erase(m_rows.begin() + row);
     m_locked.erase(m_locked.begin() + row);
+    m_cells.erase(m_cells.begin() + row);
     m_extraSelected.clear();
+    if (m_focusRow == row)
+        m_focusRow = m_focusColumn = -1;
+    else if (m_focusRow > row)
+        --m_focusRow;
     if (m_highlighted == row)
         m_highlighted = -1;
     else if (m_highlighted > row)
@@ -89,9 +101,10 @@ bool CBrevixGrid::DeleteRow(int row)
         m_selected = -1;
     else if (m_selected > row)
         --m_selected;
-    if (m_editRow == row)
+    if (m_editRow == row) {
         m_editRow = m_editColumn = -1;
-    else if (m_editRow > row)
+        m_pending = false;
+    } else if (m_editRow > row)
         --m_editRow;
     m_topRow = std::min(m_topRow, std::max(GetRowCount() - 1, 0));
     return true;
@@ -101,6 +114,9 @@ void CBrevixGrid::DeleteAllRows()
 {
     m_rows.clear();
     m_locked.clear();
+    m_cells.clear();
+    m_pending = false;
+    m_focusRow = m_focusColumn = -1;
     m_highlighted = -1;
     m_extraSelected.clear();
     m_selected = m_editRow = m_editColumn = -1;
@@ -247,6 +263,10 @@ bool CBrevixGrid::OnDriverSelect(const AString& value)
         return ClickBelowRows();
     if (text == L"delete")
         return PressDeleteKey();
+    const AString button(L"button ");
+    if (text.size() > button.size() && text.compare(0, button.size(), button) == 0)
+        return ParseRows(AString(text.substr(button.size())), rows) && rows.size() == 2 &&
+               PressCellButton(rows[0], rows[1]);
     const AString dbl(L"double ");
     if (text.size() > dbl.size() && text.compare(0, dbl.size(), dbl) == 0)
         return ParseRows(AString(text.substr(dbl.size())), rows) && rows.size() == 1 && DoubleClickCell(rows[0], 0);
@@ -257,17 +277,59 @@ bool CBrevixGrid::OnDriverSelect(const AString& value)
 
 bool CBrevixGrid::OnDriverText(const AString& value)
 {
-    const size_t eq = value.find(L'=');
+    const AString typing(L"typing ");
+    const bool pending = value.size() > typing.size() && value.compare(0, typing.size(), typing) == 0;
+    const AString rest = pending ? AString(value.substr(typing.size())) : value;
+    const size_t eq = rest.find(L'=');
     std::vector<int> cell;
-    if (eq == AString::npos || !ParseRows(AString(value.substr(0, eq)), cell) || cell.size() != 2)
+    if (eq == AString::npos || !ParseRows(AString(rest.substr(0, eq)), cell) || cell.size() != 2)
         return false;
-    return TypeIntoCell(cell[0], cell[1], AString(value.substr(eq + 1)));
+    const AString text(rest.substr(eq + 1));
+    return pending ? BeginTyping(cell[0], cell[1], text) : TypeIntoCell(cell[0], cell[1], text);
 }
 
 bool CBrevixGrid::TypeIntoCell(int row, int column, const AString& text)
 {
-    if (!IsWindowVisible() || !IsWindowEnabled() || IsCellLocked(row, column) || !StartEditing(row, column))
+    if (!BeginTyping(row, column, text))
         return false;
+    if (EndEditing())
+        return true;
+    // A refused text is dropped: the cell keeps its text and no edit stays open.
+    m_pending = false;
+    return false;
+}
+
+bool CBrevixGrid::BeginTyping(int row, int column, const AString& text)
+{
+    if (!IsWindowVisible() || !IsWindowEnabled() || !IsCellEditable(row, column) ||
+        Cell(row, column)->type == kButtonCell)
+        return false;
+    AString typed = text;
+    if (Cell(row, column)->type == kDropDownCell) {
+        const auto& choices = Cell(row, column)->choices;
+        const auto it = std::find_if(choices.begin(), choices.end(),
+                                     [&](const AString& c) { return c.CompareNoCase(text) == 0; });
+        if (it == choices.end())
+            return false;
+        typed = *it;
+    }
+    // Typing into another cell first ends the edit in progress there.
+    if (m_pending && (m_editRow != row || m_editColumn != column) && !EndEditing())
+        return false;
+    if (!StartEditing(row, column))
+        return false;
+    m_pending = true;
+    m_pendingText = typed;
+    return true;
+}
+
+bool CBrevixGrid::EndEditing()
+{
+    if (!m_pending)
+        return true;
+    const int row = m_editRow;
+    const int column = m_editColumn;
+    const AString text = m_pendingText;
     if (m_handler) {
         m_proposed = text;
         m_fireResult = 1;
@@ -275,11 +337,112 @@ bool CBrevixGrid::TypeIntoCell(int row, int column, const AString& text)
         if (m_fireResult == 0)
             return false;
     }
+    m_pending = false;
     if (!IsCell(row, column))  // the handler may have changed the rows
         return false;
     m_rows[row][column] = text;
     if (m_handler)
         m_handler(kCellEditedEvent, row, column);
+    return true;
+}
+
+bool CBrevixGrid::PressCellButton(int row, int column)
+{
+    if (!IsWindowVisible() || !IsWindowEnabled() || !IsCellEditable(row, column) ||
+        Cell(row, column)->type != kButtonCell)
+        return false;
+    SelectRow(row);
+    if (m_handler)
+        m_handler(kCellActionEvent, row, column);
+    return true;
+}
+
+bool CBrevixGrid::IsCellEditable(int row, int column) const
+{
+    return IsCell(row, column) && !m_readOnly && !IsCellLocked(row, column) && Cell(row, column)->enabled;
+}
+
+CBrevixGrid::CellState* CBrevixGrid::Cell(int row, int column)
+{
+    return IsCell(row, column) ? &m_cells[row][column] : nullptr;
+}
+
+const CBrevixGrid::CellState* CBrevixGrid::Cell(int row, int column) const
+{
+    return IsCell(row, column) ? &m_cells[row][column] : nullptr;
+}
+
+bool CBrevixGrid::SetCellType(int row, int column, int type)
+{
+    CellState* cell = Cell(row, column);
+    if (!cell)
+        return false;
+    cell->type = type;
+    return true;
+}
+
+int CBrevixGrid::GetCellType(int row, int column) const
+{
+    const CellState* cell = Cell(row, column);
+    return cell ? cell->type : kTextCell;
+}
+
+bool CBrevixGrid::SetCellChoices(int row, int column, const AString& choices)
+{
+    CellState* cell = Cell(row, column);
+    if (!cell)
+        return false;
+    cell->choices.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = choices.find(L',', start);
+        cell->choices.emplace_back(choices.substr(start, comma == AString::npos ? AString::npos : comma - start));
+        if (comma == AString::npos)
+            break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+std::vector<AString> CBrevixGrid::GetCellChoices(int row, int column) const
+{
+    const CellState* cell = Cell(row, column);
+    return cell ? cell->choices : std::vector<AString>();
+}
+
+bool CBrevixGrid::SetCellEnabled(int row, int column, bool enabled)
+{
+    CellState* cell = Cell(row, column);
+    if (!cell)
+        return false;
+    cell->enabled = enabled;
+    return true;
+}
+
+bool CBrevixGrid::IsCellEnabled(int row, int column) const
+{
+    const CellState* cell = Cell(row, column);
+    return cell && cell->enabled;
+}
+
+void CBrevixGrid::SetColumnJustification(int column, int justification)
+{
+    if (column >= 0 && column < GetColumnCount())
+        m_justification[column] = justification;
+}
+
+int CBrevixGrid::GetColumnJustification(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? m_justification[column] : 0;
+}
+
+bool CBrevixGrid::SetFocusCell(int row, int column)
+{
+    if (!IsCell(row, column))
+        return false;
+    SelectRow(row);
+    m_focusRow = row;
+    m_focusColumn = column;
     return true;
 }
 
@@ -329,9 +492,12 @@ bool CBrevixGrid::MoveRow(int from, int to)
     };
     move(m_rows);
     move(m_locked);
+    move(m_cells);
     SelectRow(-1);
     m_highlighted = -1;
     m_editRow = m_editColumn = -1;
+    m_focusRow = m_focusColumn = -1;
+    m_pending = false;
     return true;
 }
 

@@ -22,6 +22,8 @@ public:
     static constexpr int kValidateEvent = 22;
     // A double click into a cell (arguments: row, column).
     static constexpr int kDoubleClickEvent = 3;
+    // The button of a button cell (cell type 7) was pressed (arguments: row, column).
+    static constexpr int kCellActionEvent = 5;
     using EventHandler = std::function<void(int dispatchId, int row, int column)>;
 
     CBrevixGrid() = default;
@@ -84,6 +86,36 @@ public:
     // A double click into a cell: its row is selected and the double-click event raised.
     bool DoubleClickCell(int row, int column);
 
+    // Cell types: 0 plain text, 6 a drop-down of choices, 7 a text with a button that
+    // raises the cell-action event. A drop-down cell takes only one of its choices, a
+    // button cell no typing.
+    enum CellType : int { kTextCell = 0, kDropDownCell = 6, kButtonCell = 7 };
+    bool SetCellType(int row, int column, int type);
+    int GetCellType(int row, int column) const;
+    // The choices of a drop-down cell, separated by commas (",a,b": an empty choice first).
+    bool SetCellChoices(int row, int column, const AString& choices);
+    std::vector<AString> GetCellChoices(int row, int column) const;
+    // A disabled cell is drawn grey and takes no typing nor button press.
+    bool SetCellEnabled(int row, int column, bool enabled);
+    bool IsCellEnabled(int row, int column) const;
+    // A read-only grid takes no typing nor button press in any cell.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool IsReadOnly() const { return m_readOnly; }
+    void SetBorderStyle(int style) { m_borderStyle = style; }
+    int GetBorderStyle() const { return m_borderStyle; }
+    // Text justification of a column's cells: 0 left, 1 right, 2 centre.
+    void SetColumnJustification(int column, int justification);
+    int GetColumnJustification(int column) const;
+    // The cell with the keyboard focus (its row becomes the selected row); -1, -1 none.
+    bool SetFocusCell(int row, int column);
+    int GetFocusRow() const { return m_focusRow; }
+    int GetFocusColumn() const { return m_focusColumn; }
+    // Ends the edit in progress: its text is proposed (validation event) and, unless
+    // refused, committed (edit event). False when the handler refused it; the edit then
+    // stays open. True when no edit is open.
+    bool EndEditing();
+    bool HasPendingEdit() const { return m_pending; }
+
     void SetEventHandler(EventHandler handler) { m_handler = std::move(handler); }
     // The validation protocol: the text proposed for the cell, and the handler's answer
     // (1 accept, 0 refuse).
@@ -92,10 +124,17 @@ public:
 
     // What a user does: a click into a cell selects its row and raises the selection
     // event; typing proposes the text (validation event), and unless refused replaces the
-    // cell's text and raises the edit event. False for a cell that does not exist, a grid
-    // that is hidden or disabled, or a refused text.
+    // cell's text and raises the edit event (a refused text is dropped). False for a cell
+    // that does not exist or takes no typing, a grid that is hidden or disabled, or a
+    // refused text.
     bool ClickCell(int row, int column);
     bool TypeIntoCell(int row, int column, const AString& text);
+    // Types the text into the cell without committing it (EndEditing commits it); false
+    // where typing is refused.
+    bool BeginTyping(int row, int column, const AString& text);
+    // Presses the button of a button cell: its row is selected and the cell-action event
+    // raised. False for another cell, or one that takes no press.
+    bool PressCellButton(int row, int column);
     // Clicks on several rows with Ctrl held: they become the selection and the selection
     // event is raised once (arguments: the first row, column 0).
     bool ClickRows(const std::vector<int>& rows);
@@ -108,7 +147,8 @@ public:
     // UI drivers: "select 1336=2" clicks row 2, "select 1336=0,2" rows 0 and 2 with Ctrl,
     // "select 1336=double 1" double-clicks row 1, "select 1336=none" clicks below the rows,
     // "select 1336=delete" presses Delete; "text 1336=1,1=LIN 1 2 0.5" types the text into
-    // row 1, column 1.
+    // row 1, column 1, "text 1336=typing 1,1=2" types without committing, "select
+    // 1336=button 1,0" presses the button of that cell.
     bool OnDriverSelect(const AString& value) override;
     bool OnDriverText(const AString& value) override;
 
@@ -118,11 +158,29 @@ protected:
 
 private:
     bool IsCell(int row, int column) const;
+    // Whether the user may type into (or press) the cell now.
+    bool IsCellEditable(int row, int column) const;
+    // The grid's per-cell attributes, sized with the rows.
+    struct CellState {
+        int type = kTextCell;
+        bool enabled = true;
+        std::vector<AString> choices;
+    };
+    CellState* Cell(int row, int column);
+    const CellState* Cell(int row, int column) const;
 
     std::vector<AString> m_titles;
     std::vector<int> m_widths;
     std::vector<std::vector<AString>> m_rows;
     std::vector<std::vector<char>> m_locked;  // per row and column
+    std::vector<std::vector<CellState>> m_cells;  // per row and column
+    std::vector<int> m_justification;          // per column
+    bool m_readOnly = false;
+    int m_borderStyle = 0;
+    int m_focusRow = -1;
+    int m_focusColumn = -1;
+    bool m_pending = false;
+    AString m_pendingText;
     std::vector<char> m_hidden;               // per column
     std::vector<char> m_lockedColumns;        // per column
     int m_highlighted = -1;

@@ -5,7 +5,7 @@
 # harmonic-balance setup shown over time gets a harmonic trace with the reporter's periods,
 # a sweep report plain host traces. Saved with the project and read again, the traces keep
 # their classes, periods and spans, and a recomputed transient trace gives its spectrum with
-# the saved maximum harmonic.
+# the saved maximum harmonic: MH + 1 spectral lines.
 set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,6 +15,7 @@ enter_work_dir
 
 cat > build.txt <<'S'
 new-design Amp
+place-port Amp P1 out
 add-transient Amp Tr 0.1ns 1us
 add-hb1tone Amp HB1 3 1GHz
 save
@@ -30,6 +31,8 @@ report Amp Tr Again domain=2 x=Spectrum y=V(out)
 report Amp HB1 Periods domain=55809 x=Time y=V(out) item.4=-2
 report Amp HB1 Cycles domain=1 x=Time y=V(out) item.4=3
 report Amp Tr Waves domain=1 x=Time y=V(out)
+report Amp Tr IQ 'type=Constellation' domain=1 page.10=1 names.10.17=V(out),IR1 text.10.23=16 text.10.27=2
+report Amp Tr Eye 'type=Eye Diagram' domain=1 x=Time y=V(out) page.11=1 flag.11.29=0 text.11.23=7
 reports Amp
 save
 S
@@ -38,6 +41,8 @@ check "runs" test $? -eq 0
 check "both setups solved" test "$(grep -c "simulation of setup .* completed" out.txt)" -eq 2
 check "spectral transient traces, one per Y component" \
   holds out.txt $'report \'Spectrum\': type 0, domain 2, 2 trace(s)\n  trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan(\'0.1us\', \'0.9us\', 1, 2048) ExtTraceInfo(5, 0, 0, 0.0, 90)'
+check "the spectrum of V(out) has maximum harmonic + 1 lines" \
+  grep -q "^  trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0.1us', '0.9us', 1, 2048) .*, 1 curve(s) (2 points)$" out.txt
 check "the reporter shows the normalised span" \
   grep -qx "  reporter items: harmonic cycles -, span 0.1..0.9, maximum harmonic 1, samples 2048" out.txt
 check "a new reporter starts from the page defaults" \
@@ -48,6 +53,10 @@ check "harmonic trace in the time domain with 3 periods" \
   grep -q "^  trace 1 V(out): COrvelHarmonicTrace2D HarmonicCycles(3) " out.txt
 check "a transient setup over time: a host trace" \
   holds out.txt $'report \'Waves\': type 0, domain 1, 1 trace(s)\n  trace 1 V(out): host trace ExtTraceInfo(0, 0, 0, 0.0, 90)'
+check "constellation: a trace per name, I against Q" \
+  holds out.txt $'report \'IQ\': type 1879048194, domain 1, 2 trace(s)\n  trace 1 V(out): host trace ExtTraceInfo(1, 2, 16, 0.0, 90)'
+check "eye diagram: the count of page 11" \
+  holds out.txt $'report \'Eye\': type 1879048193, domain 1, 1 trace(s)\n  trace 1 V(out): host trace ExtTraceInfo(0, 0, 7, 0.0, 90)'
 check "saved" grep -qx "project saved: p.tvproj" out.txt
 check "the classes are stored" test "$(grep -c "Class='COrvel" p.tvproj)" -eq 5
 
@@ -62,13 +71,23 @@ for line in "trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0.1us', '
             "trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0ns', '10ns', 100, 1024)"; do
   check "kept: $line" grep -qF "  $line" again.txt
 done
-check "five reports" test "$(grep -c '^report ' again.txt)" -eq 5
+check "seven reports" test "$(grep -c '^report ' again.txt)" -eq 7
 
 # Saved again unchanged.
 printf 'save\n' > resave.txt
 cp p.tvproj before.tvproj
 "$host" design p.tvproj resave.txt > /dev/null 2>&1
 check "saved again the same" cmp -s before.tvproj p.tvproj
+
+# A stored span edited to 9 harmonics (the project keeps its name, so its results stay):
+# the recomputed spectrum has 10 lines.
+sed -i -e "s/TransientTimeSpan('0.1us', '0.9us', 1, 2048)/TransientTimeSpan('0.1us', '0.9us', 9, 2048)/" \
+    -e 's/Dirty=false/Dirty=true/' p.tvproj
+printf 'report-update Amp\n' > update.txt
+"$host" design p.tvproj update.txt > out.txt 2> err.txt
+check "recomputed after reading" grep -q "trace(s) recomputed" out.txt
+check "with the stored maximum harmonic" \
+  grep -q "^  trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0.1us', '0.9us', 9, 2048) .*, 1 curve(s) (10 points)$" out.txt
 
 printf 'report Amp Tr Bad domain=2 y=V(out) item.11=ns unit.11=parsec\n' > bad.txt
 "$host" design p.tvproj bad.txt > out.txt 2> err.txt

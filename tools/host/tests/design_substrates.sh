@@ -24,7 +24,7 @@ check "metals by material with their layer stack and cover" holds out.txt "subst
   parameters: H=0.508mm Er=3.66 TAND=0.0037 TANM=0.0 MSat=0.0 MRem=0.0 HU=2mm
   layer 0 of material 'Rogers4350'
   metals by material:
-    1: material 'Copper' MET='1.724138' T='35um'
+    1: material 'Copper' MET='1.724137931034483' T='35um'
     2: value MET='2.44' T='0.5um'
   roughness 1um
   layer stack, bottom first:
@@ -64,7 +64,7 @@ check "no older key left" bash -c "! grep -q SpecifyResistivity p.tvproj"
 check "netlist runs" test $? -eq 0
 check "statement of metals by material" holds net1.txt ".SUB Microstrip MS(
 + H=0.000508 Er=3.66 TAND=0.0037 TANM=0 MSat=0 MRem=0 HU=0.002
-+MET1=1.724138 T1=3.5e-05
++MET1=1.72413793103448 T1=3.5e-05
 +MET2=2.44 T2=5e-07
 + RGH=1e-06)"
 check "a name with a blank is quoted" grep -q '^.SUB "On the stackup" MS($' net1.txt
@@ -135,7 +135,7 @@ check "the file's definition is added" grep -q "^added 'Coplanar'" out3.txt
 check "a coplanar line of values gets its temporary materials" holds out3.txt "substrate 'Coplanar': CPW (kind 3)
   parameters: H=0.5mm Er=6.15 TAND=0.002
   metals by material:
-    1: material 'Gold' MET='2.439024' T='3um'
+    1: material 'Gold' MET='2.439024390243902' T='3um'
   layer stack, bottom first:
     dielectric '_temp_6' (temporary) thickness '0.5mm'
     ground 'Gold' thickness '3e-06'
@@ -150,7 +150,7 @@ check "a temporary material edited in the project is made again" bash -c \
 check "a conductor naming a material drops its temporary material" holds out3.txt "substrate 'Microstrip': MS (kind 0)
   parameters: H=0.508mm Er=3.66 TAND=0.0037 TANM=0.0 MSat=0.0 MRem=0.0 HU=2mm
   metals by material:
-    1: material 'Copper' MET='1.724138' T='35um'
+    1: material 'Copper' MET='1.724137931034483' T='35um'
   roughness 1um
   layer stack, bottom first:
     ground 'Copper' thickness '0mm'

@@ -2,6 +2,7 @@
 // manager whose answer the test chooses: the page's fields and what it applies, Run with
 // the setup in the manager only for the run (a copy under its own name), the report it
 // shows and adds on Finish, the failure message, and Abort.
+#include "engine/OrvelSimulationSetup.h"
 #include "module/OrvelSimFactory.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/report/Report2D.h"
@@ -194,6 +195,38 @@ TEST_F(ResonantSearchPageTest, SuccessWithoutReport)
     EXPECT_EQ(desktop.GetAskedBoxes().back().text, L"Failed to create Oscillation report.");
     EXPECT_TRUE(player->plots.empty());
     EXPECT_EQ(ReportCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A run the engine answers with success while the setup has no solution (the host setup
+// forgot it) fails like a failed run, and the manager, the name and the id are as before.
+TEST_F(ResonantSearchPageTest, SuccessWithoutSolutionFails)
+{
+    COscResonantFrequencySetup* osc1 = AddSetup(L"Osc1");
+    const long id = osc1->GetSimSetupID();
+    CDialog* shown = nullptr;
+    engine->duringRun = [&] {
+        ASSERT_NE(shown, nullptr);
+        Page(*shown)->GetSetup()->GetSimulationSetup()->ForgetSolution();
+    };
+    std::string after;
+    EXPECT_FALSE(Edit(osc1, [&](CDialog& wizard) {
+        shown = &wizard;
+        EXPECT_TRUE(Play(wizard, L"click 1375"));
+        after = BlockNames();
+        EXPECT_EQ(Page(wizard)->GetSetup()->GetName(), L"Osc1");
+        EXPECT_EQ(Page(wizard)->GetSetup()->GetSimSetupID(), id);
+        EXPECT_EQ(Page(wizard)->GetOwnedReport(), nullptr);
+        EXPECT_TRUE(Play(wizard, L"click 2"));
+    }));
+    EXPECT_EQ(engine->netlists.size(), 1u);
+    EXPECT_EQ(after, "Osc1 ");
+    ASSERT_FALSE(desktop.GetAskedBoxes().empty());
+    EXPECT_EQ(desktop.GetAskedBoxes().back().text, L"Simulation failed. Failed to create Oscillation report.");
+    EXPECT_TRUE(player->plots.empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/setup/tests/ResonantSearchTest.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,11 +155,40 @@ TEST_F(ResonantSearchRunTest, TheReportIsShownAndAddedOnceOnFinish)
         EXPECT_EQ(trace.GetXComponent()->GetQuantityName(), L"Spectrum");
         EXPECT_EQ(trace.GetYComponent()->GetQuantityName(), L"I(Probe)");
         EXPECT_EQ(trace.GetYComponent()->GetFunctionID(), i == 0 ? 26 : 17);
-        // The run's solution went with the copy's host setup; the report kept its point set.
+        // The run's solution went with the copy's host setup; the report kept its point set,
+        // whose sub-sweeps no longer name the solution's sweeps.
         ASSERT_NE(trace.GetSolutionPointSet(), nullptr);
         EXPECT_EQ(trace.GetSolutionPointSet()->GetDataExtractor(), nullptr);
+        for (const Subsweep* subsweep : trace.GetSolutionPointSet()->GetSubsweeps())
+            EXPECT_EQ(subsweep->sweep, nullptr);
     }
+    // The report as the project keeps it.
+    io::CBlock block(L"Report2D");
+    reports[0]->Write(block);
+    const std::string text = io::WriteBlockText(block);
+    EXPECT_NE(text.find("Title='Oscillation Plot'"), std::string::npos) << text;
     EXPECT_EQ(setup->GetName(), L"Search");
+}
+
+// A Finish that fails hands the report on all the same: it stays with the design when the
+// user then cancels the wizard of a new setup, whole enough to be kept with the project.
+TEST_F(ResonantSearchRunTest, AReportAddedByAFailedFinishStaysAfterCancel)
+{
+    EXPECT_FALSE(RunNewSearch(
+        [&](CDialog& wizard) {
+            ASSERT_TRUE(Play(wizard, L"select 3007=Oscillator Resonant Frequency Search; text 3009=Gone; click 12324"));
+            EXPECT_TRUE(Play(wizard, L"click 1375; check 1374=1; text 1260=slow"));
+            Play(wizard, L"click 12325");
+            EXPECT_FALSE(wizard.HasEnded());
+            EXPECT_TRUE(Play(wizard, L"click 2"));
+        },
+        nullptr));
+    EXPECT_EQ(BlockNames(), "");
+    const std::vector<Report2D*> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    io::CBlock block(L"Report2D");
+    reports[0]->Write(block);
+    EXPECT_NE(io::WriteBlockText(block).find("Title='Oscillation Plot'"), std::string::npos);
 }
 
 // Each run replaces the report of the one before: the extractor of the new setup's solution
@@ -190,4 +220,92 @@ TEST_F(ResonantSearchRunTest, RunningTwiceKeepsOnlyTheSecondReport)
     EXPECT_EQ(BlockNames(), "Twice ");
 }
 
+// The report definition Run hands to the report templates, whole: its names, their order,
+// the kinds of their values (texts quoted) and the numbers.
+TEST(ResonantSearchDefinition, IsTheOscillationPlotBlockExactly)
+{
+    const char* const component = "\t\t$begin 'TraceComponent'\n"
+                                  "\t\t\tDomain=55802\n"
+                                  "\t\t\tCatID=25\n"
+                                  "\t\t\tFuncID=%d\n"
+                                  "\t\t\tX='Spectrum'\n"
+                                  "\t\t\tY='I(Probe)'\n"
+                                  "\t\t\tAxis='1'\n"
+                                  "\t\t$end 'TraceComponent'\n";
+    char first[256], second[256];
+    std::snprintf(first, sizeof first, component, 26);
+    std::snprintf(second, sizeof second, component, 17);
+    const std::string expected = std::string("$begin 'Oscillation Plot'\n"
+                                             "\tDisplayType=1\n"
+                                             "\t$begin 'TraceComponents'\n") +
+                                 first + second +
+                                 "\t$end 'TraceComponents'\n"
+                                 "\t$begin 'Report2D'\n"
+                                 "\t\thasWindowBeenOpened=0\n"
+                                 "\t\tReportType=0\n"
+                                 "\t\tDisplayType=1\n"
+                                 "\t\tTitle='Oscillation Plot'\n"
+                                 "\t\tDomain=55802\n"
+                                 "\t$end 'Report2D'\n"
+                                 "$end 'Oscillation Plot'\n";
+    EXPECT_EQ(io::WriteBlockText(BuildOscillationPlotBlock()), expected);
+}
+
+// Whatever the engine does, and without a netlist to run, editing Osc1 runs the wizard's
+// copy as "_Osc1_simonly" at most for the run: afterwards the manager holds Osc1 alone, the
+// copy is Osc1 again with Osc1's id, and a failure is said with no report made.
+TEST_F(ResonantSearchRunTest, TheManagerNameAndIdAreRestoredOnEveryPath)
+{
+    const struct Case {
+        const char* what;
+        const char* job;
+        bool instance;
+        bool report;
+    } cases[] = {
+        {"engine failure", "done 2\n", true, false},
+        {"engine lost", "progress 0.1\ncrash\n", true, false},
+        {"no results", "progress 0.5\ndone 0\n", true, false},
+        {"no netlist (no design instance)", kSearchJob, false, false},
+        {"results", kSearchJob, true, true},
+    };
+    COscResonantFrequencySetup* osc1 = AddSetup(L"Osc1");
+    const long id = osc1->GetSimSetupID();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Job(c.job);
+        const size_t boxes = desktop.GetAskedBoxes().size();
+        std::string after, copyName;
+        long copyId = 0;
+        bool owned = false, box = false;
+        player = std::make_unique<Player>([&](CDialog& wizard) {
+            ASSERT_NE(Page(wizard), nullptr);
+            EXPECT_TRUE(Play(wizard, L"click 1375"));
+            after = BlockNames();
+            copyName = Page(wizard)->GetSetup()->GetName().UTF8();
+            copyId = Page(wizard)->GetSetup()->GetSimSetupID();
+            owned = Page(wizard)->GetOwnedReport() != nullptr;
+            box = Enabled(wizard, COscResonantFrequencySetupDlg::IDC_ADD_REPORT);
+            EXPECT_TRUE(Play(wizard, L"click 2"));
+        });
+        {
+            CScopedUiDriver scope(player.get());
+            EXPECT_FALSE(Setups().EditSetupWithWizard(c.instance ? instance : nullptr, osc1));
+        }
+        EXPECT_EQ(after, "Osc1 ");
+        EXPECT_EQ(copyName, "Osc1");
+        EXPECT_EQ(copyId, id);
+        EXPECT_EQ(osc1->GetName(), L"Osc1");
+        EXPECT_EQ(osc1->GetSimSetupID(), id);
+        EXPECT_EQ(owned, c.report);
+        EXPECT_EQ(box, c.report);
+        EXPECT_EQ(player->plots.size(), c.report ? 1u : 0u);
+        if (!c.report) {
+            ASSERT_EQ(desktop.GetAskedBoxes().size(), boxes + 1);
+            EXPECT_EQ(desktop.GetAskedBoxes().back().text, L"Simulation failed. Failed to create Oscillation report.");
+        }
+    }
+    EXPECT_EQ(ReportCount(), 0u);
+}
+
 }  // namespace
+

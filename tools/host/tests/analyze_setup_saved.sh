@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# One setup analysed as a new user does it: the sample project (a copy: two processes opening
+# the same project share its temp folder) and a job script for the stand-in engine. The
+# progress stays on one terminal line, the engine's messages are shown, and a run that
+# succeeded leaves its solution in the saved project: reopened, the project lists the solution
+# with its solved variation and result file. A run that fails leaves the project as it was
+# and ends with a failure status.
+set -u
+host="$1"
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+samples="$(cd "$(dirname "$0")/../samples" && pwd)"
+enter_work_dir
+
+cp "$samples/mixer.tvproj" m.tvproj
+"$host" analyze m.tvproj Mixer LOdrive --engine-script "$samples/linear-network.job" > out.txt 2> err.txt
+check "analysed" test $? -eq 0
+check "the setup named" grep -qx "Analyze setup 'LOdrive' of Mixer" out.txt
+check "the engine's message shown" grep -q "^info: .*Linear network analysis LNA1" out.txt
+check "the run completed" grep -qx "info: Run 1: simulation of setup 1 of 'Mixer' completed." out.txt
+check "the run succeeded" grep -qx "run 1 succeeded" out.txt
+check "the solution shown" grep -Eqx "    variation '.*' with its result file" out.txt
+check "the project saved" grep -qx "project saved: m.tvproj" out.txt
+check "the result file in place" grep -Eqx "result file: Mixer/(temp/)?DV[0-9]+_S[0-9]+_V[0-9]+\.cir\.sdf" out.txt
+# The progress: updated in place on one line (carriage returns), ended by one line end.
+check "progress on one line" test "$(tr -cd '\r' < err.txt | wc -c)" -ge 3
+check "progress reaches the end" grep -q "100% Done" err.txt
+check "one line end" test "$(grep -c '' err.txt)" -eq 1
+
+# Reopened, the project has the solution and its result file.
+"$host" analyze m.tvproj Mixer solutions > listed.txt 2> err.txt
+check "reopened" test $? -eq 0
+check "the setup's solution" grep -Eq "^setup LOdrive: 1 solution\(s\)$" listed.txt
+check "its solved variation" grep -Eq "^  solution .*: 1 solved variation\(s\)$" listed.txt
+check "with its result file" grep -Eqx "    variation '.*' with its result file" listed.txt
+file=$(sed -n 's/^result file: //p' listed.txt | head -1)
+check "the result file listed" test -n "$file"
+check "the result file there" test -s "m.results/$file"
+check "the solution file saved" test -s m.results/Mixer.sol
+
+# A run without a script fails: the failure is shown, nothing is saved, the status says so.
+cp "$samples/mixer.tvproj" f.tvproj
+cp f.tvproj before.tvproj
+"$host" analyze f.tvproj Mixer LOdrive > out.txt 2> err.txt
+check "failed run: failure status" test $? -eq 1
+check "failed run: the engine says why" grep -q "^error: .*The stand-in simulator engine does not simulate" out.txt
+check "failed run: shown as failed" grep -qx "run 1 failed" out.txt
+check "failed run: told" grep -q "did not succeed; the project was not saved" err.txt
+check "failed run: project untouched" cmp -s f.tvproj before.tvproj
+check "failed run: no solution file" test ! -e f.results/Mixer.sol
+
+"$host" analyze m.tvproj Mixer Missing > out.txt 2> err.txt
+check "unknown setup refused" test $? -eq 1
+check "unknown setup named" grep -q "no setup named 'Missing' in design 'Mixer'" err.txt
+finish
