@@ -14,13 +14,6 @@
 #include "setups/AnalysisKind.h"
 #include "setups/OrvelSimSetup.h"
 
-namespace {
-
-// The display type of the host's Smith-chart reports.
-constexpr int kSmithChartDisplay = 5;
-
-}  // namespace
-
 OrvelSimDataExtractor::OrvelSimDataExtractor(BaseSolutionManager* mgr, OrvelBaseSolution* the_solution)
     : HFSimDataExtractor(mgr, the_solution), m_TheSolution(the_solution)
 {
@@ -207,19 +200,6 @@ bool OrvelSimDataExtractor::HasMonteCarloData() const
     TrialTable trials;
     GetMonteCarloValues(trials);
     return !trials.empty();
-}
-
-IReport* OrvelSimDataExtractor::CreateSParameterSmithReport(DesignInstanceBase* instance, const AString& designName,
-                                                            IItem* resultsFolder)
-{
-    if (!instance) return nullptr;
-    return instance->DoCreateNewReport(resultsFolder, kSmithChartDisplay, designName + AString(L" S Smith Chart "));
-}
-
-IReport* OrvelSimDataExtractor::CreateSmithToolReport(DesignInstanceBase* instance, const AString& designName)
-{
-    if (!instance) return nullptr;
-    return instance->DoCreateNewReport(nullptr, kSmithChartDisplay, designName + AString(L" Smith Chart "));
 }
 
 Variable* OrvelSimDataExtractor::ResolveVariable(const AString& name) const

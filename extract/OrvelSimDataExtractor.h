@@ -20,6 +20,8 @@
 #include "platform/host/values/Value.h"
 #include "platform/host/values/Variable.h"
 
+class Report2D;
+
 class CNetworkModalSolution;
 class OrvelBaseSimulationSetup;
 class COrvelSimSetup;
@@ -80,11 +82,20 @@ public:
     // context, whether the trial values of a Monte Carlo sweep are there.
     bool HasMonteCarloData() const;
 
-    // The Smith-chart reports the Smith tool works on, made in the instance's "Results"
-    // folder and named after the design: of the S-parameters, and a plain one for the other
-    // solutions. Null without an instance.
-    IReport* CreateSParameterSmithReport(DesignInstanceBase* instance, const AString& designName, IItem* resultsFolder);
-    IReport* CreateSmithToolReport(DesignInstanceBase* instance, const AString& designName);
+    // ---- Smith-chart reports of the Smith tool (OrvelSmithReports.cpp) ---------------------
+    // A 2-D Smith chart (display type 5, domain 3) of the 2-D report module with one trace of
+    // "1" against "F1" over the report sweeps, marked dirty while the solution has no valid
+    // data for the instance. Null without a solution manager, instance or solution, or when no
+    // trace comes out (the report made for it is then deleted again).
+    Report2D* CreateSmithToolReport(DesignInstanceBase* instance);
+    // The report of the "S-Parameters" template (the first port's reflection against "F") for
+    // a linear network analysis, handed to the design's reports; null when the template gives
+    // none. `folder` is the project-tree item the report is shown under.
+    Report2D* CreateSParameterSmithReport(DesignInstanceBase* instance, IItem* folder);
+    // The template block, and its reflection quantity "S(first port,first port)" ("Port1"
+    // when the design has no port).
+    io::CBlock BuildSParameterSmithTemplate() const;
+    AString GetSmithReflectionName() const;
 
     // The report sweeps for report type 0 in the default context, discarded; false.
     bool RefreshDefaultSweeps();

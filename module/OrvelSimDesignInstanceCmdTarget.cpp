@@ -16,6 +16,7 @@
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/host/design/ViewDoc.h"
+#include "platform/host/report/Report2D.h"
 #include "platform/host/values/VariableValues.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/ModuleState.h"
@@ -423,9 +424,13 @@ void COrvelSimDesignInstanceCmdTarget::OnSmithTool()
     IReport* report = instance->GetActiveReport();
     if (!report) {
         OrvelSimDataExtractor* first = extractors.front();
-        report = first->IsCategory(OrvelSimDataExtractor::kSParameterCategory)
-                     ? first->CreateSParameterSmithReport(instance, design->GetName(), instance->GetResultsFolder())
-                     : first->CreateSmithToolReport(instance, design->GetName());
+        const Report2D* made = first->IsCategory(OrvelSimDataExtractor::kSParameterCategory)
+                                   ? first->CreateSParameterSmithReport(instance, instance->GetResultsFolder())
+                                   : first->CreateSmithToolReport(instance);
+        // The tool shows the report in a report window of the instance's "Results" folder.
+        if (made)
+            report = instance->DoCreateNewReport(instance->GetResultsFolder(), made->GetDisplayType(),
+                                                 design->GetName() + AString(L" Smith Chart "));
     }
     if (!report) {
         tell(60542);

@@ -81,17 +81,13 @@ TEST(OrvelSimDataExtractor, SParameterCategoryMonteCarloAndSmithReports)
     }
     EXPECT_FALSE(OrvelSimDataExtractor(nullptr).HasMonteCarloData());
 
+    // Without a solution manager, solution or design there is no Smith report.
     HierarchyDesignInstanceBase instance(nullptr, L"Amp");
     KindExtractor lna(kAnalysisLNA);
-    EXPECT_EQ(lna.CreateSmithToolReport(nullptr, L"Amp"), nullptr);
-    IReport* sparams = lna.CreateSParameterSmithReport(&instance, L"Amp", nullptr);
-    IReport* plain = lna.CreateSmithToolReport(&instance, L"Amp");
-    ASSERT_NE(sparams, nullptr);
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(sparams->GetDisplayType(), 5);
-    ASSERT_EQ(instance.GetReports().size(), 2u);
-    EXPECT_EQ(instance.GetReports()[0]->GetName(), L"Amp S Smith Chart 1");
-    EXPECT_EQ(instance.GetReports()[1]->GetName(), L"Amp Smith Chart 1");
+    EXPECT_EQ(lna.CreateSmithToolReport(nullptr), nullptr);
+    EXPECT_EQ(lna.CreateSmithToolReport(&instance), nullptr);
+    EXPECT_EQ(lna.CreateSParameterSmithReport(&instance, nullptr), nullptr);
+    EXPECT_TRUE(instance.GetReports().empty());
 }
 
 }  // namespace
