@@ -51,17 +51,6 @@ AString OutputVariableOf(const AString& baseName)
     return AString::Join(std::vector<AString>(words.begin() + 1, words.end()), AString(L"_"));
 }
 
-// Passes a component's parameters to its property list for as long as it lives.
-class PassedParameters {
-public:
-    explicit PassedParameters(PropList& list) : m_list(list) { m_list.PassParameters(); }
-    ~PassedParameters() { m_list.UnpassParameters(); }
-    PassedParameters(const PassedParameters&) = delete;
-    PassedParameters& operator=(const PassedParameters&) = delete;
-
-private:
-    PropList& m_list;
-};
 
 }  // namespace
 

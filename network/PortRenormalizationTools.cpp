@@ -37,17 +37,6 @@ AString DefinitionName(const IComponent* component)
     return component->GetDefinition() ? component->GetDefinition()->GetDefName() : AString();
 }
 
-// Passes a component's parameters for as long as it lives.
-class PassedParameters {
-public:
-    explicit PassedParameters(PropList& list) : m_list(list) { m_list.PassParameters(); }
-    ~PassedParameters() { m_list.UnpassParameters(); }
-    PassedParameters(const PassedParameters&) = delete;
-    PassedParameters& operator=(const PassedParameters&) = delete;
-
-private:
-    PropList& m_list;
-};
 
 }  // namespace
 

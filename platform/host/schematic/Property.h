@@ -284,3 +284,15 @@ private:
     std::vector<std::unique_ptr<Property>> m_props;
     int m_passed = 0;  // a copy starts unpassed
 };
+
+// Passes a property list's parameters for as long as it lives.
+class PassedParameters {
+public:
+    explicit PassedParameters(PropList& list) : m_list(list) { m_list.PassParameters(); }
+    ~PassedParameters() { m_list.UnpassParameters(); }
+    PassedParameters(const PassedParameters&) = delete;
+    PassedParameters& operator=(const PassedParameters&) = delete;
+
+private:
+    PropList& m_list;
+};

@@ -73,6 +73,15 @@ TEST(ComponentLinks, PassingParametersNests)
     list.UnpassParameters();
     list.UnpassParameters();  // never below zero
     EXPECT_EQ(list.GetPassCount(), 0);
+    {
+        const PassedParameters outer(list);
+        {
+            const PassedParameters inner(list);
+            EXPECT_EQ(list.GetPassCount(), 2);
+        }
+        EXPECT_EQ(list.GetPassCount(), 1);
+    }
+    EXPECT_EQ(list.GetPassCount(), 0);
 }
 
 }  // namespace
