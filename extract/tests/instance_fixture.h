@@ -29,6 +29,7 @@
 #include "platform/host/report/ReportDefinition.h"
 #include "platform/host/values/Sweep.h"
 #include "resultfile/sdf_reader_interface.h"
+#include "resultfile/testsupport/sdf_samples.h"
 #include "resultfile/testsupport/sdf_writer.h"
 #include "setups/AnalysisKind.h"
 #include "setups/LNASetup.h"
@@ -240,21 +241,7 @@ protected:
         SetupsDesktopTest::TearDown();
     }
 
-    static sdfw::bytes MakeFile()
-    {
-        sdfw::file_def f;
-        sdfw::analysis_def a;
-        a.type = "LNA";
-        a.points_kind = sdfw::analysis_def::empty_points;
-        sdfw::sub_result_def sub;
-        sdfw::matrix_def m;
-        m.array.sizes = {1, 1};
-        m.array.values = {0};
-        sub.matrices.push_back(m);
-        a.subs.push_back(sub);
-        f.analyses.push_back(a);
-        return sdfw::write(f);
-    }
+    static sdfw::bytes MakeFile() { return sdfw::single_point_file("LNA"); }
 
     // The variation of (key, version), with result data when asked.
     OrvelSolutionVariation* AddVariation(const wchar_t* key, long version, bool withData = true)

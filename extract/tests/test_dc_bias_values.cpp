@@ -5,6 +5,7 @@
 #include "engine/OrvelSolutionVariation.h"
 #include "platform/host/report/ReportDefinition.h"
 #include "resultfile/sdf_reader_interface.h"
+#include "resultfile/testsupport/sdf_samples.h"
 #include "resultfile/testsupport/sdf_writer.h"
 #include "setups/AnalysisKind.h"
 #include "setups/DCSetup.h"
@@ -83,18 +84,7 @@ protected:
         auto* variation = dynamic_cast<OrvelSolutionVariation*>(
             solution->CreateSolutionVariation(instance->GetCurrentVariationKey(), solution->GetVersionID()));
         ASSERT_NE(variation, nullptr);
-        sdfw::file_def f;
-        sdfw::analysis_def a;
-        a.type = "DC";
-        a.points_kind = sdfw::analysis_def::empty_points;
-        sdfw::sub_result_def sub;
-        sdfw::matrix_def m;
-        m.array.sizes = {1, 1};
-        m.array.values = {0};
-        sub.matrices.push_back(m);
-        a.subs.push_back(sub);
-        f.analyses.push_back(a);
-        file = sdfw::write(f);
+        file = sdfw::single_point_file("DC");
         auto data = std::make_unique<OrvelSolutionData>(AString(L"bias.sdf"));
         ASSERT_TRUE(data->Load(orvel::open_sdf_reader(file.data(), file.size())));
         variation->SetSolutionData(std::move(data));

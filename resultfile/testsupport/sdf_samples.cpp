@@ -173,4 +173,20 @@ std::vector<std::pair<std::string, bytes>> seed_files()
     return out;
 }
 
+bytes single_point_file(const std::string& type)
+{
+    file_def f;
+    analysis_def a;
+    a.type = type;
+    a.points_kind = analysis_def::empty_points;
+    sub_result_def sub;
+    matrix_def m;
+    m.array.sizes = {1, 1};
+    m.array.values = {0};
+    sub.matrices.push_back(m);
+    a.subs.push_back(sub);
+    f.analyses.push_back(a);
+    return write(f);
+}
+
 } // namespace sdfw

@@ -27,6 +27,10 @@ analysis_def sample_analysis(bool big_endian);
 // B (members "t" TXTS, "c" CDBL, "i" INT, "y" BOOL, "s" a SEQ of RDBL parts).
 file_def sample_file(bool big_endian);
 
+// A file of one analysis of the type with a single point and one 1 x 1 matrix holding 0: enough
+// for a solution to load it, the values coming from elsewhere (scripted analysis classes).
+bytes single_point_file(const std::string& type);
+
 // Small files for the fuzz seeds: (name, bytes).
 std::vector<std::pair<std::string, bytes>> seed_files();
 
