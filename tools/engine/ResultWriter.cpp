@@ -270,20 +270,29 @@ bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, bool bigEn
                 (currents ? a.default_currents : a.default_voltages).push_back(q.name);
                 complex = complex || q.complex;
             }
-    sdfw::sub_result_def sub;
-    sdfw::matrix_def m;
-    m.array.type = complex ? "CDBL" : "RDBL";
-    m.array.sizes = {static_cast<std::uint32_t>(points), static_cast<std::uint32_t>(elements.size())};
-    m.array.values.reserve(points * elements.size() * (complex ? 2 : 1));
-    for (const ResultQuantity* q : elements)
-        for (std::size_t p = 0; p < points; ++p) {
-            double re = 0, im = 0;
-            QuantityValue(spec, *q, p, re, im);
-            m.array.values.push_back(re);
-            if (complex) m.array.values.push_back(im);
-        }
-    sub.matrices.push_back(std::move(m));
-    a.subs.push_back(std::move(sub));
+    // Points [first, first + count) as the rows of one sub-result's matrix.
+    auto addRows = [&](std::size_t first, std::size_t count) {
+        sdfw::sub_result_def sub;
+        sdfw::matrix_def m;
+        m.array.type = complex ? "CDBL" : "RDBL";
+        m.array.sizes = {static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(elements.size())};
+        m.array.values.reserve(count * elements.size() * (complex ? 2 : 1));
+        for (const ResultQuantity* q : elements)
+            for (std::size_t p = first; p < first + count; ++p) {
+                double re = 0, im = 0;
+                QuantityValue(spec, *q, p, re, im);
+                m.array.values.push_back(re);
+                if (complex) m.array.values.push_back(im);
+            }
+        sub.matrices.push_back(std::move(m));
+        a.subs.push_back(std::move(sub));
+    };
+    // An operating-point analysis solves each point on its own: a sub-result per point.
+    if (spec.type == "DC" || spec.type == "OP") {
+        for (std::size_t p = 0; p < points; ++p) addRows(p, 1);
+    } else {
+        addRows(0, points);
+    }
     return true;
 }
 

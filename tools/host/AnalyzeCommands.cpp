@@ -14,6 +14,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/BiasValues.h"
 #include "tools/host/PointSetTables.h"
 #include "tools/host/ProgressLine.h"
 #include "tools/host/Project.h"
@@ -272,6 +273,7 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             CCmdUI ui(kShowDCBias);
             target->QueryCommandState(kShowDCBias, ui);
             std::printf("Show DC bias on %s: %s\n", args[2].c_str(), ui.m_nCheck ? "shown" : "not shown");
+            PrintBiasValues(instance);
             PrintWhatHappened(desktop, dialogs);
         } else if (target && what == "solutions" && args.size() == 4) {
             std::printf("solutions of %s\n", args[2].c_str());
@@ -350,7 +352,8 @@ const char* AnalyzeCommandsUsage()
            "                            \"Analyze\" on the design (nothing selected), the analysis of one\n"
            "                            setup or the netlist of its tree item, every command of the\n"
            "                            design's menus with its state, or \"Show DC bias\" (the bias run\n"
-           "                            its display settings ask for); message boxes take the answer\n"
+           "                            its display settings ask for, then the values its labels show);\n"
+           "                            message boxes take the answer\n"
            "                            given (the batch answer otherwise)\n"
            "  analyze <project> <design> <setup> [--engine-script FILE]\n"
            "                            analyses the setup on the engine (progress on one line), shows\n"
