@@ -3,10 +3,13 @@
 # for the instance: the node voltages by net and the branch currents by key, as the engine's
 # job wrote them. A quantity the results do not hold gets no label; a DC setup swept over a
 # variable shows the point the display settings choose; the display settings choose voltages
-# or currents and their precision; a run that fails shows no values.
+# or currents and their precision; a run that fails shows no values. The sample amplifier
+# shows the values of its sample job.
 set -u
 host="$1"
-. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+here="$(cd "$(dirname "$0")" && pwd)"
+samples="$here/../samples"
+. "$here/lib/check.sh"
 enter_work_dir
 
 cat > build.txt <<'S'
@@ -101,4 +104,13 @@ for script in none failing.job; do
   check "$script: the run failed" grep -qx "error: Run 1: simulation of setup '_bias_' of 'Amp' failed." out.txt
   check "$script: no values" bash -c '! grep -q "bias values\|node voltage\|branch current" out.txt'
 done
+
+# The sample amplifier with its sample job, every output shown through the options dialog.
+cp "$samples/sample.tvproj" sample.tvproj
+printf "design-command LowNoiseAmp 55512 'check 1173=0; click 1'\nsave\n" > options.txt
+"$host" design sample.tvproj options.txt > out.txt 2> err.txt
+check "sample: options set" grep -q "Other(false, true, false, '')" sample.tvproj
+"$host" --engine-script "$samples/dc-bias.job" analyze sample.tvproj LowNoiseAmp bias > out.txt 2> err.txt
+check "sample: runs" test $? -eq 0
+check "sample: its values" holds out.txt $'bias values of LowNoiseAmp:\n  node voltage in: 650mV\n  node voltage out: 3.3V\n  branch current I,Port1,: 150uA\n  branch current I,Port2,: -12mA\n'
 finish
