@@ -447,9 +447,15 @@ void COrvelSimDesignInstanceCmdTarget::OnSmithTool()
 
 void COrvelSimDesignInstanceCmdTarget::CollectFrequencySweptExtractors(std::vector<OrvelSimDataExtractor*>& out) const
 {
-    // The extractors of the solutions that offer a sweep "F": the host-side setups keep no
-    // solutions yet, so there are none.
+    // The extractors of the solutions that offer a sweep "F", in the order of the setups.
     out.clear();
+    COrvelSimDesign* design = GetDesign();
+    OrvelSimSolutionMgr* solutions = design ? design->GetSolutionMgr() : nullptr;
+    if (!solutions) return;
+    std::vector<ISimDataExtractor*> swept;
+    solutions->GetFrequencySweptSolutions(swept);
+    for (ISimDataExtractor* x : swept)
+        if (auto* extractor = dynamic_cast<OrvelSimDataExtractor*>(x)) out.push_back(extractor);
 }
 
 OrvelBaseSolution* COrvelSimDesignInstanceCmdTarget::FindExportableSolution(OrvelSimulationSetup*& host) const

@@ -18,6 +18,7 @@
 #include "tools/host/ProductSteps.h"
 #include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
+#include "tools/host/ProjectSession.h"
 #include "tools/host/ResonantSearchSteps.h"
 #include "tools/host/SetupSteps.h"
 #include "tools/host/SubstrateSteps.h"
@@ -81,134 +82,6 @@ bool SplitLine(const std::string& line, std::vector<std::string>& words, std::st
     }
     return true;
 }
-
-class Session {
-public:
-    Session(IFactory* factory, CDesktop& desktop, const std::string& path)
-        : m_factory(factory), m_desktop(desktop), m_path(path)
-    {
-        Tree().InsertItem(m_project.get(), nullptr);
-        m_desktop.SetActiveProject(m_project.get());
-        // What this host adds to a design's main menu.
-        m_desktop.SetHostMenuItems(6, {{60001, L"Design &Variables..."}, {60002, L"&Validation Check"}});
-        m_desktop.SetHostMenuItems(kHostTuningMenu, {{60003, L"&Tuning..."}});
-        m_desktop.SetHostMenuItems(kHostOptiResultsMenu, {{60004, L"Optimization &Results..."}});
-        // The project's folders: the one its file lies in, the library folders of the options.
-        m_project->DesignMgr().SetDesktop(&m_desktop);
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        if (!ec) m_project->DesignMgr().SetProjectDir(AString::FromUTF8(absolute.parent_path().string()));
-    }
-    ~Session()
-    {
-        // The designs go before the module's factory does.
-        m_desktop.SetActiveProject(nullptr);
-        m_project.reset();
-    }
-
-    bool Open(std::string& error)
-    {
-        struct stat st;
-        if (::stat(m_path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return true;  // a new project
-            error = m_path + ": " + tabfile::SystemCause(errno);
-            return false;
-        }
-        if (!m_file.Open(m_path)) {
-            error = m_file.Error();
-            return false;
-        }
-        m_project->SetFileName(AbsoluteFileName(m_path));
-        if (!design_io::ReadProjectDesigns(*m_factory, *m_project, m_file.Root(), m_other, error)) return false;
-        OpenSolutionFiles(*m_project);
-        ReadReports();
-        // Every design shows in the tree through its top-level instances (one is made for a
-        // design stored without any).
-        for (const auto& design : m_project->GetDesigns()) {
-            auto* base = dynamic_cast<DesignBase*>(design.get());
-            if (!base) continue;
-            if (base->GetDesignInstances().empty()) base->CreateDesignInstance(nullptr, nullptr, 0, 0);
-            for (const auto& instance : base->GetDesignInstances())
-                if (!AsHierarchyInstance(instance.get()) || !AsHierarchyInstance(instance.get())->GetParentDesignInstance())
-                    Show(instance.get());
-        }
-        return true;
-    }
-
-    CProjectTree& Tree() { return *m_desktop.GetProjectTree(); }
-    CDesktop& Desktop() { return m_desktop; }
-    IFactory* Factory() { return m_factory; }
-    CProject& ProjectObject() { return *m_project; }
-
-    // Inserts an instance into the tree under the project.
-    void Show(IDesignInstance* instance)
-    {
-        auto* item = instance ? static_cast<IItem*>(instance->GetInterface(kIDesignInstanceItemId)) : nullptr;
-        if (item && Tree().InsertItem(item, m_project.get())) item->OnInsertItem();
-    }
-
-    DesignBase* Make(const AString& name, int flag)
-    {
-        IDesign* design = m_factory->CreateDesign(m_project.get(), name, flag);
-        auto* base = dynamic_cast<DesignBase*>(design);
-        if (!base) {
-            delete design;
-            return nullptr;
-        }
-        m_project->AddDesign(base);
-        Show(base->CreateDesignInstance(nullptr, nullptr, 0, 0));
-        return base;
-    }
-
-    DesignBase* Find(const std::string& name) { return design_io::FindDesign(*m_project, AString(name)); }
-
-    // Writes the project file, then the designs' solution files into its results folder.
-    bool Save(const std::string& path, std::string& error)
-    {
-        const LongFileName previous = m_project->GetFileName();
-        m_project->SetFileName(AbsoluteFileName(path));
-        io::CBlock root(Project::kTopBlockName);
-        design_io::WriteProjectDesigns(*m_project, m_other, root);
-        WriteProjectReports(*m_project, root);
-        m_file.Root() = root;
-        if (!m_file.Save(path)) {
-            m_project->SetFileName(previous);
-            error = m_file.Error();
-            return false;
-        }
-        return SaveSolutionFiles(*m_project, error);
-    }
-
-    // The designs' reports of the project file; reports that cannot be placed are kept as
-    // read and told as warnings (posted and printed).
-    void ReadReports()
-    {
-        std::vector<AString> problems;
-        ReadProjectReports(*m_project, m_other, problems);
-        for (const AString& p : problems) {
-            BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
-            m.SetMessageText(p);
-            m.AddArgument(p);
-            m_desktop.GetMessageHandler()->Post(m);
-            std::printf("warning: %s\n", p.UTF8().c_str());
-        }
-    }
-
-    static LongFileName AbsoluteFileName(const std::string& path)
-    {
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        return LongFileName(AString::FromUTF8(ec ? path : absolute.string()));
-    }
-
-private:
-    IFactory* m_factory;
-    CDesktop& m_desktop;
-    std::string m_path;
-    std::unique_ptr<CProject> m_project = std::make_unique<CProject>(L"Project1");
-    Project m_file;
-    std::vector<std::shared_ptr<io::CBlock_item>> m_other;
-};
 
 // A data block's own block as a script argument.
 ScriptArgInfo BlockArg(const wchar_t* itemName, const std::string& name, const io::CBlock& extra)
@@ -331,7 +204,7 @@ void PrintMessages(CDesktop& desktop, size_t first)
 // Tree steps on the data blocks of a design's first instance: tree, tree-rename, tree-delete,
 // tree-cut, tree-copy, tree-paste, check-name and folder-menus. False when `op` is none of
 // them; then `handled` stays false.
-bool RunTreeStep(Session& s, DesignBase* d, const std::vector<std::string>& w, bool& handled, std::string& error)
+bool RunTreeStep(ProjectSession& s, DesignBase* d, const std::vector<std::string>& w, bool& handled, std::string& error)
 {
     const std::string& op = w[0];
     static const char* const kOps[] = {"tree", "tree-rename", "tree-delete", "tree-cut",
@@ -447,7 +320,7 @@ void PrintMenu(const CMenu& menu, const std::string& indent)
 // Steps on a design's first instance as the user works with it: design-menu (its main
 // menu), options (the circuit options dialog on it as the active instance, played by a UI
 // script) and script (the script commands its design recorded). False when `op` is none.
-bool RunInstanceStep(Session& s, DesignBase* d, const std::vector<std::string>& w, bool& handled, std::string& error)
+bool RunInstanceStep(ProjectSession& s, DesignBase* d, const std::vector<std::string>& w, bool& handled, std::string& error)
 {
     const std::string& op = w[0];
     if (op != "design-menu" && op != "options" && op != "script") return false;
@@ -513,7 +386,7 @@ bool RunInstanceStep(Session& s, DesignBase* d, const std::vector<std::string>& 
 }
 
 // One step of the script; false with `error` set when it fails.
-bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
+bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& error)
 {
     const std::string& op = w[0];
     auto need = [&](size_t n) {
@@ -545,7 +418,7 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     const bool serverOk = RunNportServerStep(w, libraryHandled, error);
     if (libraryHandled) return serverOk;
     const bool substrateOk = RunSubstrateStep(
-        s.ProjectObject(), [](void* session, const std::string& name) { return static_cast<Session*>(session)->Find(name); },
+        s.ProjectObject(), [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); },
         &s, w, libraryHandled, error);
     if (libraryHandled) return substrateOk;
     if (w.size() < 2) {
@@ -620,7 +493,7 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     const bool referenceOk = RunPortReferenceStep(d, w, handled, error);
     if (handled) return referenceOk;
     const bool bindingOk = RunBindingStep(
-        d, [](void* session, const std::string& name) { return static_cast<Session*>(session)->Find(name); }, &s, w,
+        d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
         handled, error);
     if (handled) return bindingOk;
     const bool nportOk = RunNportStep(d, w, handled, error);
@@ -628,7 +501,7 @@ bool RunStep(Session& s, const std::vector<std::string>& w, std::string& error)
     const bool productOk = RunProductStep(d, w, handled, error);
     if (handled) return productOk;
     const bool syncOk = RunSyncStep(
-        d, [](void* session, const std::string& name) { return static_cast<Session*>(session)->Find(name); }, &s, w,
+        d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
         handled, error);
     if (handled) return syncOk;
     if (op == "ports") return need(2) && RunScriptStep(d, L"List", {}, error, L"Port");
@@ -753,7 +626,7 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
     factory->InitializeFactory(&desktop);
     int rc = 0;
     {
-        Session session(factory, desktop, args[1]);
+        ProjectSession session(factory, desktop, args[1]);
         std::string error;
         struct stat st;
         if (::stat(args[1].c_str(), &st) != 0 || !session.Open(error)) {
@@ -829,7 +702,7 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
     factory->InitializeFactory(&desktop);
     int rc = 0;
     {
-        Session session(factory, desktop, args[1]);
+        ProjectSession session(factory, desktop, args[1]);
         std::string error;
         if (!session.Open(error)) {
             std::fprintf(stderr, "tarvic-host: cannot open project %s\n", error.c_str());

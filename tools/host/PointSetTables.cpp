@@ -35,6 +35,34 @@ std::string Text(const Column& column, size_t i)
 
 }  // namespace
 
+std::vector<Subsweep> ReportSubsweeps(ISimDataExtractor* extractor, const SimValueContext& context)
+{
+    std::vector<SweepBase*> sweeps;
+    extractor->GetReportSweeps(sweeps, 0, &context, 0, true);
+    std::vector<Subsweep> subsweeps;
+    for (SweepBase* s : sweeps)
+        if (s) subsweeps.push_back(Subsweep{s->GetName(), s->GetValues(), s});
+    for (size_t i = 1; i < subsweeps.size(); ++i)
+        if (IsFrequency(subsweeps[i].name)) std::swap(subsweeps[0], subsweeps[i]);
+    return subsweeps;
+}
+
+void PrintCurveTable(const CurveRecord& r)
+{
+    std::printf("curve %s", r.quantity.UTF8().c_str());
+    for (const auto& [name, value] : r.running) std::printf(" %s=%g", name.UTF8().c_str(), value);
+    const size_t points = r.x ? static_cast<size_t>(r.x->GetCount()) : 0;
+    std::printf(" (%zu points)\n", points);
+    std::printf("  x");
+    for (const auto& running : r.running) std::printf("\t%s", running.first.UTF8().c_str());
+    std::printf("\t%s\n", r.quantity.UTF8().c_str());
+    for (size_t i = 0; i < points; ++i) {
+        std::printf("  %s", Text(*r.x, i).c_str());
+        for (const auto& running : r.running) std::printf("\t%g", running.second);
+        std::printf("\t%s\n", r.y ? Text(*r.y, i).c_str() : "-");
+    }
+}
+
 bool PrintPointSetTables(IDesignInstance* instance, const std::string& setupName,
                          const std::vector<std::string>& quantities, std::string& error)
 {
@@ -48,16 +76,8 @@ bool PrintPointSetTables(IDesignInstance* instance, const std::string& setupName
         error = "no solution of a setup named '" + setupName + "'";
         return false;
     }
-    // The report sweeps of the design context: the frequency is the x axis (else the first
-    // sweep), the others make the family.
     const SimValueContext context(kSweepDomain);
-    std::vector<SweepBase*> sweeps;
-    extractor->GetReportSweeps(sweeps, 0, &context, 0, true);
-    std::vector<Subsweep> subsweeps;
-    for (SweepBase* s : sweeps)
-        if (s) subsweeps.push_back(Subsweep{s->GetName(), s->GetValues(), s});
-    for (size_t i = 1; i < subsweeps.size(); ++i)
-        if (IsFrequency(subsweeps[i].name)) std::swap(subsweeps[0], subsweeps[i]);
+    const std::vector<Subsweep> subsweeps = ReportSubsweeps(extractor, context);
     SolutionPointSet* set = extractor->CreateSolutionPointSet(instance, solution->GetVersionID(), context, subsweeps);
     for (const std::string& q : quantities)
         if (!extractor->CreateTraceComponent(set, AString::FromUTF8(q)))
@@ -71,20 +91,7 @@ bool PrintPointSetTables(IDesignInstance* instance, const std::string& setupName
     }
     std::printf("point set of %s: x %s, %zu curve(s)\n", setupName.c_str(),
                 subsweeps.empty() ? "-" : subsweeps[0].name.UTF8().c_str(), static_cast<size_t>(set->GetCurveCount()));
-    for (const CurveRecord& r : records) {
-        std::printf("curve %s", r.quantity.UTF8().c_str());
-        for (const auto& [name, value] : r.running) std::printf(" %s=%g", name.UTF8().c_str(), value);
-        const size_t points = r.x ? static_cast<size_t>(r.x->GetCount()) : 0;
-        std::printf(" (%zu points)\n", points);
-        std::printf("  x");
-        for (const auto& running : r.running) std::printf("\t%s", running.first.UTF8().c_str());
-        std::printf("\t%s\n", r.quantity.UTF8().c_str());
-        for (size_t i = 0; i < points; ++i) {
-            std::printf("  %s", Text(*r.x, i).c_str());
-            for (const auto& running : r.running) std::printf("\t%g", running.second);
-            std::printf("\t%s\n", r.y ? Text(*r.y, i).c_str() : "-");
-        }
-    }
+    for (const CurveRecord& r : records) PrintCurveTable(r);
     extractor->RemoveSolutionPointSet(set);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "tools/host/ModelCommands.h"
 #include "tools/host/ModuleLoader.h"
 #include "tools/host/Project.h"
+#include "tools/host/ReportCommand.h"
 #include "tools/host/ResultCommands.h"
 
 #include <cstdio>
@@ -26,9 +27,9 @@ int usage()
                  "  load                      load the module and report it\n"
                  "  open <project>            read a project file and report it\n"
                  "  save <project> <out>      read a project file and write it to out\n"
-                 "%s%s%s%s%s",
+                 "%s%s%s%s%s%s",
                  host::FactoryCommandsUsage(), host::DesignCommandsUsage(), host::EngineCommandsUsage(),
-                 host::ModelCommandsUsage(), host::AnalyzeCommandsUsage());
+                 host::ModelCommandsUsage(), host::AnalyzeCommandsUsage(), host::ReportCommandUsage());
     return 2;
 }
 
@@ -63,6 +64,7 @@ static int Run(int argc, char** argv)
     if (host::IsEngineCommand(args[0])) return host::RunEngineCommand(args);
     if (host::IsModelCommand(args[0])) return host::RunModelCommand(module, args);
     if (host::IsAnalyzeCommand(args[0])) return host::RunAnalyzeCommand(module, args);
+    if (host::IsReportCommand(args[0])) return host::RunReportCommand(module, args);
     if (args[0] == "load") {
         std::printf("module loaded: %s\n", module.Path().c_str());
         return 0;

@@ -1,6 +1,7 @@
 #include "platform/host/solution/BaseSolutionManager.h"
 
 #include <algorithm>
+#include <list>
 
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/Project.h"
@@ -50,11 +51,28 @@ bool BaseSolutionManager::DesignFileWrite(io::CBlock& block)
     return !m_extractors.empty();
 }
 
+bool BaseSolutionManager::HoldsResults(const SolutionEntry& entry) const
+{
+    if (!m_tables[kMainTable].count(entry.setupID)) return false;
+    if (entry.hasResults) return true;
+    // A solution read back with the project, or solved by a run, lists its solved variations.
+    std::list<AString> keys;
+    entry.solution->GetAvailableVariations(keys, id::invalidID);
+    return !keys.empty();
+}
+
 void BaseSolutionManager::GetValidISolutionList(std::vector<ISolution*>& solutions)
 {
     solutions.clear();
     for (const auto& [id, entry] : m_solutions)
-        if (entry.hasResults && m_tables[kMainTable].count(entry.setupID)) solutions.push_back(entry.solution);
+        if (HoldsResults(entry)) solutions.push_back(entry.solution);
+}
+
+bool BaseSolutionManager::HasSolutions() const
+{
+    for (const auto& [id, entry] : m_solutions)
+        if (HoldsResults(entry)) return true;
+    return false;
 }
 
 int BaseSolutionManager::FindTable(long id) const

@@ -80,10 +80,11 @@ public:
     }
     int GetAnalysisCount() const { return m_analyses; }
     IDesignInstance* GetLastAnalyzedInstance() const { return m_lastAnalyzed; }
-    // Whether any setup holds a solution (none until a run made one).
-    virtual bool HasSolutions() const { return false; }
-    // The registered solutions of the main table's setups marked as holding results, in
-    // solution-id order.
+    // Whether a solution of the main table's setups holds results (none until a run made
+    // one or the solution file brought them back).
+    virtual bool HasSolutions() const;
+    // The registered solutions of the main table's setups that hold results (marked so, or
+    // listing a solved variation), in solution-id order.
     virtual void GetValidISolutionList(std::vector<ISolution*>& solutions);
     // A design instance tells the manager of a change (the two numbers are the instance's).
     virtual void NotifyDesignInstance(IDesignInstance* instance, long a, long b)
@@ -209,6 +210,7 @@ private:
     };
     // The table of a setup id, or -1.
     int FindTable(long id) const;
+    bool HoldsResults(const SolutionEntry& entry) const;
     // Recreates one stored setup (a "Setup" item of the definition block) with its
     // solutions; false when something was dropped.
     bool ReadStoredSetup(const io::CBlock_func& item);

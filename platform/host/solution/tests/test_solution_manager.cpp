@@ -115,11 +115,22 @@ TEST_F(SolutionManager, SolutionsByIdAndTheValidListAndTheHostsPlainSetup)
     EXPECT_EQ(manager.GetISolutionByID(10, false, false), &first);
     EXPECT_EQ(manager.GetISolutionByID(12, false, false), nullptr);
     EXPECT_EQ(manager.GetISolutionByID(12, true, false), &third);
+    EXPECT_FALSE(manager.HasSolutions());  // no results anywhere yet
     manager.SetSolutionHasResults(11, true);
     manager.SetSolutionHasResults(12, true);
     std::vector<ISolution*> valid{&first};
     manager.GetValidISolutionList(valid);
     EXPECT_EQ(valid, std::vector<ISolution*>{&second});  // the third's setup is not in the main table
+    EXPECT_TRUE(manager.HasSolutions());
+    // A solution that lists a solved variation holds results without being marked (a
+    // solution read back with its project).
+    first.CreateSolutionVariation(AString(L"a='1'"), 0);
+    manager.GetValidISolutionList(valid);
+    EXPECT_EQ(valid, (std::vector<ISolution*>{&first, &second}));
+    manager.SetSolutionHasResults(11, false);
+    manager.UnregisterSolution(10);
+    EXPECT_FALSE(manager.HasSolutions());
+    manager.SetSolutionHasResults(11, true);
     manager.UnregisterSolution(11);
     EXPECT_EQ(manager.GetISolutionByID(11, true, true), nullptr);
 

@@ -1,0 +1,128 @@
+#include "tools/host/ProjectSession.h"
+
+#include "platform/host/core/TabFile.h"
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/design/Factory.h"
+#include "platform/host/design/ProjectDesigns.h"
+#include "platform/host/design/ProjectTree.h"
+#include "platform/host/report/DesignReports.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace host {
+
+ProjectSession::ProjectSession(IFactory* factory, CDesktop& desktop, const std::string& path)
+    : m_factory(factory), m_desktop(desktop), m_path(path), m_project(std::make_unique<CProject>(L"Project1"))
+{
+    Tree().InsertItem(m_project.get(), nullptr);
+    m_desktop.SetActiveProject(m_project.get());
+    // What this host adds to a design's main menu.
+    m_desktop.SetHostMenuItems(6, {{60001, L"Design &Variables..."}, {60002, L"&Validation Check"}});
+    m_desktop.SetHostMenuItems(kHostTuningMenu, {{60003, L"&Tuning..."}});
+    m_desktop.SetHostMenuItems(kHostOptiResultsMenu, {{60004, L"Optimization &Results..."}});
+    // The project's folders: the one its file lies in, the library folders of the options.
+    m_project->DesignMgr().SetDesktop(&m_desktop);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (!ec) m_project->DesignMgr().SetProjectDir(AString::FromUTF8(absolute.parent_path().string()));
+}
+
+ProjectSession::~ProjectSession()
+{
+    m_desktop.SetActiveProject(nullptr);
+    m_project.reset();
+}
+
+bool ProjectSession::Open(std::string& error)
+{
+    struct stat st;
+    if (::stat(m_path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;  // a new project
+        error = m_path + ": " + tabfile::SystemCause(errno);
+        return false;
+    }
+    if (!m_file.Open(m_path)) {
+        error = m_file.Error();
+        return false;
+    }
+    m_project->SetFileName(AbsoluteFileName(m_path));
+    if (!design_io::ReadProjectDesigns(*m_factory, *m_project, m_file.Root(), m_other, error)) return false;
+    OpenSolutionFiles(*m_project);
+    ReadReports();
+    // Every design shows in the tree through its top-level instances (one is made for a
+    // design stored without any).
+    for (const auto& design : m_project->GetDesigns()) {
+        auto* base = dynamic_cast<DesignBase*>(design.get());
+        if (!base) continue;
+        if (base->GetDesignInstances().empty()) base->CreateDesignInstance(nullptr, nullptr, 0, 0);
+        for (const auto& instance : base->GetDesignInstances())
+            if (!AsHierarchyInstance(instance.get()) || !AsHierarchyInstance(instance.get())->GetParentDesignInstance())
+                Show(instance.get());
+    }
+    return true;
+}
+
+CProjectTree& ProjectSession::Tree() { return *m_desktop.GetProjectTree(); }
+
+void ProjectSession::Show(IDesignInstance* instance)
+{
+    auto* item = instance ? static_cast<IItem*>(instance->GetInterface(kIDesignInstanceItemId)) : nullptr;
+    if (item && Tree().InsertItem(item, m_project.get())) item->OnInsertItem();
+}
+
+DesignBase* ProjectSession::Make(const AString& name, int flag)
+{
+    IDesign* design = m_factory->CreateDesign(m_project.get(), name, flag);
+    auto* base = dynamic_cast<DesignBase*>(design);
+    if (!base) {
+        delete design;
+        return nullptr;
+    }
+    m_project->AddDesign(base);
+    Show(base->CreateDesignInstance(nullptr, nullptr, 0, 0));
+    return base;
+}
+
+DesignBase* ProjectSession::Find(const std::string& name) { return design_io::FindDesign(*m_project, AString(name)); }
+
+bool ProjectSession::Save(const std::string& path, std::string& error)
+{
+    const LongFileName previous = m_project->GetFileName();
+    m_project->SetFileName(AbsoluteFileName(path));
+    io::CBlock root(Project::kTopBlockName);
+    design_io::WriteProjectDesigns(*m_project, m_other, root);
+    WriteProjectReports(*m_project, root);
+    m_file.Root() = root;
+    if (!m_file.Save(path)) {
+        m_project->SetFileName(previous);
+        error = m_file.Error();
+        return false;
+    }
+    return SaveSolutionFiles(*m_project, error);
+}
+
+void ProjectSession::ReadReports()
+{
+    std::vector<AString> problems;
+    ReadProjectReports(*m_project, m_other, problems);
+    for (const AString& p : problems) {
+        BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
+        m.SetMessageText(p);
+        m.AddArgument(p);
+        m_desktop.GetMessageHandler()->Post(m);
+        std::printf("warning: %s\n", p.UTF8().c_str());
+    }
+}
+
+LongFileName ProjectSession::AbsoluteFileName(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return LongFileName(AString::FromUTF8(ec ? path : absolute.string()));
+}
+
+}  // namespace host

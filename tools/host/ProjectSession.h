@@ -1,0 +1,61 @@
+// A project opened by the stand-in host: the project object shown in the desktop's project
+// tree, its designs and their reports read from the project file, each design shown through
+// its top-level instances; saved back with the designs' solution files.
+#pragma once
+
+#include "platform/host/core/Block.h"
+#include "platform/host/design/Project.h"
+#include "tools/host/Project.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDesktop;
+class CProjectTree;
+class DesignBase;
+class IDesignInstance;
+class IFactory;
+
+namespace host {
+
+class ProjectSession {
+public:
+    ProjectSession(IFactory* factory, CDesktop& desktop, const std::string& path);
+    // The designs go before the module's factory does.
+    ~ProjectSession();
+    ProjectSession(const ProjectSession&) = delete;
+    ProjectSession& operator=(const ProjectSession&) = delete;
+
+    // Reads the project file (a file that does not exist is a new project); false, with
+    // `error` set, when it cannot be read.
+    bool Open(std::string& error);
+
+    CProjectTree& Tree();
+    CDesktop& Desktop() { return m_desktop; }
+    IFactory* Factory() { return m_factory; }
+    CProject& ProjectObject() { return *m_project; }
+
+    // Inserts an instance into the tree under the project.
+    void Show(IDesignInstance* instance);
+    // A new design of the name with its instance shown; null when the factory makes none.
+    DesignBase* Make(const AString& name, int flag);
+    DesignBase* Find(const std::string& name);
+    // Writes the project file, then the designs' solution files into its results folder.
+    bool Save(const std::string& path, std::string& error);
+    // The designs' reports of the project file; reports that cannot be placed are kept as
+    // read and told as warnings (posted and printed).
+    void ReadReports();
+
+    static LongFileName AbsoluteFileName(const std::string& path);
+
+private:
+    IFactory* m_factory;
+    CDesktop& m_desktop;
+    std::string m_path;
+    std::unique_ptr<CProject> m_project;
+    Project m_file;
+    std::vector<std::shared_ptr<io::CBlock_item>> m_other;
+};
+
+}  // namespace host

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The road from an analysis to the pictures, as a new user takes it on the sample project: the
+# linear network setup is analysed on the stand-in engine with the sample job script, then a
+# report of its S-parameters prints each trace as a table of the scripted values and the report
+# window draws it (a rectangular plot), and the Smith tool's report is drawn as a Smith chart.
+# What cannot be reported (an unknown design, setup or quantity, a setup never analysed) is
+# said clearly and ends with a failure status; the project stays as it was.
+set -u
+host="$1"
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+samples="$(cd "$(dirname "$0")/../samples" && pwd)"
+enter_work_dir
+
+cp "$samples/sample.tvproj" s.tvproj
+"$host" report s.tvproj LowNoiseAmp LinearFrequency > out.txt 2> err.txt
+check "not analysed: refused" test $? -eq 1
+check "not analysed: told what to do" grep -q "has no results: analyze it first" err.txt
+
+"$host" analyze s.tvproj LowNoiseAmp LinearFrequency --engine-script "$samples/low-noise-amp.job" > out.txt 2> err.txt
+check "analysed" test $? -eq 0
+cp s.tvproj analysed.tvproj
+
+mkdir pics
+"$host" report s.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' --svg pics --smith > out.txt 2> err.txt
+check "reported" test $? -eq 0
+check "the report and its trace" holds out.txt $'report \'LinearFrequency S(Port2,Port1)\': 1 trace(s), rectangular plot\ntrace 1: S(Port2,Port1) against F, 1 curve(s)\ncurve S(Port2,Port1) (91 points)\n  x\tS(Port2,Port1)\n  1e+09\t3.6-1.2j\n  1.1e+09\t'
+check "the scripted value at 10 GHz" grep -qx $'  1e+10\t0.330275-1.10092j' out.txt
+check "the plot written" grep -qx "picture: pics/LinearFrequency_S_Port2_Port1_.svg" out.txt
+check "the plot is whole" bash -c 'tail -1 pics/LinearFrequency_S_Port2_Port1_.svg | grep -qx "</svg>"'
+check "the x axis in GHz" grep -q ">F \[GHz\]<" pics/LinearFrequency_S_Port2_Port1_.svg
+check "the y axis" grep -q ">mag(S(Port2,Port1))<" pics/LinearFrequency_S_Port2_Port1_.svg
+check "the Smith tool's report" holds out.txt $'trace 1: S(Port1,Port1) against F, 1 curve(s)\ncurve S(Port1,Port1) (91 points)\n  x\tS(Port1,Port1)\n  1e+09\t0.4-0.2j\n'
+check "the Smith chart written" grep -qx "picture: pics/LowNoiseAmp_Smith_Chart.svg" out.txt
+check "a Smith chart" grep -q 'class="unit-circle"' pics/LowNoiseAmp_Smith_Chart.svg
+check "S11 at 1 GHz on the chart" grep -q 'points="380.00,300.00 ' pics/LowNoiseAmp_Smith_Chart.svg
+check "the project unchanged" cmp -s s.tvproj analysed.tvproj
+
+"$host" report s.tvproj LowNoiseAmp LinearFrequency > out.txt 2> err.txt
+check "no quantity named: the first offered" grep -q "^trace 1: S(Port1,Port1) against F" out.txt
+check "no pictures unasked" bash -c '! grep -q "^picture" out.txt'
+
+for c in "Nothing LinearFrequency|no design named 'Nothing'" \
+         "LowNoiseAmp Missing|no setup named 'Missing' in design 'LowNoiseAmp'" \
+         "LowNoiseAmp LinearFrequency Bogus(1)|quantity 'Bogus(1)' is not offered"; do
+  words="${c%%|*}"; said="${c#*|}"
+  "$host" report s.tvproj $words > out.txt 2> err.txt
+  check "$words: refused" test $? -eq 1
+  check "$words: told" grep -qF "$said" err.txt
+done
+"$host" report s.tvproj LowNoiseAmp LinearFrequency --svg no-such-folder > out.txt 2> err.txt
+check "missing picture folder refused" test $? -eq 1
+"$host" report s.tvproj LowNoiseAmp > out.txt 2> err.txt
+check "no setup given: usage" test $? -eq 2
+"$host" report s.tvproj LowNoiseAmp LinearFrequency --domain x > out.txt 2> err.txt
+check "bad domain: usage" test $? -eq 2
+finish
