@@ -30,8 +30,6 @@ namespace host {
 
 namespace {
 
-using GetFactoryFn = void* (*)(const GUID&);
-
 // Command ids of the design's commands this host gives.
 constexpr UINT kAnalyze = 38454;
 constexpr UINT kAnalyzeSetup = 55535;
@@ -385,12 +383,8 @@ int RunAnalyzeCommand(const ModuleLoader& module, const std::vector<std::string>
         std::fprintf(stderr, "usage:\n%s", AnalyzeCommandsUsage());
         return 2;
     }
-    auto get = reinterpret_cast<GetFactoryFn>(module.Symbol("DllGetFactoryInterface"));
-    IFactory* factory = get ? static_cast<IFactory*>(get(IidOf<IFactory>())) : nullptr;
-    if (!factory) {
-        std::fprintf(stderr, "tarvic-host: the module hands out no factory\n");
-        return 1;
-    }
+    IFactory* factory = module.GetProductFactory();
+    if (!factory) return 1;
     const int rc = RunOnDesign(factory, args, answer);
     factory->Release();
     return rc;

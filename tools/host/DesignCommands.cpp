@@ -41,8 +41,6 @@ namespace host {
 
 namespace {
 
-using GetFactoryFn = void* (*)(const GUID&);
-
 constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
 
 // Splits a script line into words: blanks separate, single quotes group ('' is a quote).
@@ -666,12 +664,8 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
             std::fprintf(stderr, "usage:\n%s", DesignCommandsUsage());
             return 2;
         }
-        auto get = reinterpret_cast<GetFactoryFn>(module.Symbol("DllGetFactoryInterface"));
-        IFactory* factory = get ? static_cast<IFactory*>(get(IidOf<IFactory>())) : nullptr;
-        if (!factory) {
-            std::fprintf(stderr, "tarvic-host: the module hands out no factory\n");
-            return 1;
-        }
+        IFactory* factory = module.GetProductFactory();
+        if (!factory) return 1;
         const int rc = RunNetlistCommand(factory, args);
         factory->Release();
         return rc;
@@ -692,12 +686,8 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
         return 1;
     }
     std::istringstream in(script);
-    auto get = reinterpret_cast<GetFactoryFn>(module.Symbol("DllGetFactoryInterface"));
-    IFactory* factory = get ? static_cast<IFactory*>(get(IidOf<IFactory>())) : nullptr;
-    if (!factory) {
-        std::fprintf(stderr, "tarvic-host: the module hands out no factory\n");
-        return 1;
-    }
+    IFactory* factory = module.GetProductFactory();
+    if (!factory) return 1;
     CDesktop desktop;
     factory->InitializeFactory(&desktop);
     int rc = 0;

@@ -1,5 +1,8 @@
 #include "tools/host/ModuleLoader.h"
 
+#include "platform/host/design/Factory.h"
+
+#include <cstdio>
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -42,6 +45,15 @@ bool ModuleLoader::Unload()
 void* ModuleLoader::Symbol(const char* name) const
 {
     return m_handle ? dlsym(m_handle, name) : nullptr;
+}
+
+IFactory* ModuleLoader::GetProductFactory() const
+{
+    using GetFactoryFn = void* (*)(const GUID&);
+    auto get = reinterpret_cast<GetFactoryFn>(Symbol("DllGetFactoryInterface"));
+    IFactory* factory = get ? static_cast<IFactory*>(get(IidOf<IFactory>())) : nullptr;
+    if (!factory) std::fprintf(stderr, "tarvic-host: the module hands out no factory\n");
+    return factory;
 }
 
 std::string ModuleLoader::DefaultModulePath()

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class IFactory;
+
 namespace host {
 
 class ModuleLoader {
@@ -26,6 +28,10 @@ public:
 
     // The module next to the running executable.
     static std::string DefaultModulePath();
+
+    // The product factory the module hands out (the caller releases it); null, told on
+    // standard error, when it hands out none.
+    IFactory* GetProductFactory() const;
 
 private:
     void* m_handle = nullptr;

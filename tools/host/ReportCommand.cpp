@@ -34,8 +34,6 @@ namespace host {
 
 namespace {
 
-using GetFactoryFn = void* (*)(const GUID&);
-
 // The design instance's "Smith Tool" command.
 constexpr UINT kSmithToolCommand = 55515;
 // The report context of the design's sweeps (the frequency and the swept variables).
@@ -312,12 +310,8 @@ int RunReportCommand(const ModuleLoader& module, const std::vector<std::string>&
         std::fprintf(stderr, "tarvic-host: %s\nusage:\n%s", error.c_str(), ReportCommandUsage());
         return 2;
     }
-    auto get = reinterpret_cast<GetFactoryFn>(module.Symbol("DllGetFactoryInterface"));
-    IFactory* factory = get ? static_cast<IFactory*>(get(IidOf<IFactory>())) : nullptr;
-    if (!factory) {
-        std::fprintf(stderr, "tarvic-host: the module hands out no factory\n");
-        return 1;
-    }
+    IFactory* factory = module.GetProductFactory();
+    if (!factory) return 1;
     int rc = 0;
     {
         CDesktop desktop;
