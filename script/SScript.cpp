@@ -13,6 +13,9 @@
 #include "platform/host/design/DesignSync.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Variable.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/SimulationSetup.h"
 #include "platform/mfc/ModuleState.h"
@@ -333,5 +336,84 @@ HRESULT CSScript::GetContextVariables(CComVariant* result)
 {
     // The solutions of this host list no context variables.
     if (result) *result = TextArrayVariant({});
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetVariables(CComVariant* result)
+{
+    std::vector<Variable*> variables;
+    if (CCSCircuit* design = Design()) design->GetVariables(variables, true);
+    std::vector<AString> names;
+    for (const Variable* v : variables) names.push_back(v->GetName());
+    if (result) *result = TextArrayVariant(names);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetVariableValue(const AString& name, CComVariant* result)
+{
+    std::vector<Variable*> variables;
+    if (CCSCircuit* design = Design()) design->GetVariables(variables, true);
+    for (const Variable* v : variables)
+        if (v->GetName().EqualsNoCase(name)) {
+            if (result) *result = CComVariant(std::wstring(v->GetValueText()));
+            return Return(kCmdSuccess);
+        }
+    return Return(kCmdNotFound, AString(L"No variable named ") + name);
+}
+
+namespace {
+
+IComponent* FindServer(CCSCircuit* design, const AString& server)
+{
+    ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+    return circuit ? circuit->FindComponent(server) : nullptr;
+}
+
+}  // namespace
+
+HRESULT CSScript::GetProperties(const AString&, const AString& server, CComVariant* result)
+{
+    IComponent* component = FindServer(Design(), server);
+    if (!component) return Return(kCmdNotFound, AString(L"No property server named ") + server);
+    std::vector<AString> names;
+    for (const auto& prop : component->GetProps()) names.push_back(prop->PropertyName());
+    if (result) *result = TextArrayVariant(names);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetPropertyValue(const AString&, const AString& server, const AString& property,
+                                   CComVariant* result)
+{
+    IComponent* component = FindServer(Design(), server);
+    const Property* prop = component ? component->GetProps().Find(property) : nullptr;
+    if (!prop) return Return(kCmdNotFound, AString(L"No property ") + property + AString(L" of ") + server);
+    if (result) *result = CComVariant(std::wstring(prop->GetText()));
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::SetPropertyValue(const AString&, const AString& server, const AString& property,
+                                   const AString& value)
+{
+    CCSCircuit* design = Design();
+    IComponent* component = FindServer(design, server);
+    const Property* prop = component ? component->GetProps().Find(property) : nullptr;
+    if (!prop) return Return(kCmdNotFound, AString(L"No property ") + property + AString(L" of ") + server);
+    std::unique_ptr<Property> changed(prop->Clone());
+    changed->SetText(value);
+    std::vector<PropChangeCommand::Server> servers(1);
+    servers[0].component = component;
+    servers[0].changes.emplace_back(prop->PropertyName(), changed.get(), PropChange::kValueChanged);
+    return Exec(new PropChangeCommand(design->GetIProject(), m_instance, Instance(), std::move(servers)));
+}
+
+HRESULT CSScript::ImportSpiceData(const AString& component, const AString& file)
+{
+    CCSCircuit* design = Design();
+    IScriptModule* ports = design ? design->GetScriptModule(AString(L"Port")) : nullptr;
+    if (!ports) return Return(kCmdWrongDesignInstance);
+    AString output, error;
+    if (!ports->RunScriptCommand(AString(L"ImportSpiceData"),
+                                 {ScriptArgInfo(AString(), component), ScriptArgInfo(AString(), file)}, output, error))
+        return Return(kCmdNotFound, error);
     return Return(kCmdSuccess);
 }

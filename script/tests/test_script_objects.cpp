@@ -13,11 +13,13 @@
 #include "platform/host/core/CommandProcessor.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/schematic/Property.h"
+#include "platform/host/values/Variable.h"
 #include "script/OrvelSimScriptClasses.h"
 #include "script/ScriptDispatch.h"
 #include "setups/DCSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -343,6 +345,55 @@ TEST(ScriptArguments, VariantArraysBecomeArgumentBlocks)
         EXPECT_FALSE(ScriptArgFromVariant(b.v, arg, e)) << b.what;
         EXPECT_FALSE(e.IsEmpty()) << b.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptObjectsTest, VariablesAndPropertiesReadAndChanged)
+{
+    PropList designVariables;
+    designVariables.AddVariableProp(Variable(AString(L"len"), AString(L"2mm")));
+    design->GetSchematic().SetVariableLists(std::move(designVariables), PropList(), PropList());
+    const Outcome variables = Call(script, L"GetVariables");
+    EXPECT_EQ(Texts(variables.result), std::vector<std::wstring>{L"len"});
+    const Outcome value = Call(script, L"GetVariableValue", {L"LEN"});
+    std::wstring text;
+    ASSERT_TRUE(value.result.GetText(text)) << value.text;
+    EXPECT_EQ(text, L"2mm");
+    EXPECT_EQ(Call(script, L"GetVariableValue", {L"width"}).code, 515);
+
+    product_testing::PlacePort(design, L"P1", L"1");
+    const Outcome names = Call(script, L"GetProperties", {L"PassedParameterTab", L"P1"});
+    EXPECT_EQ(names.code, 0);
+    const std::vector<std::wstring> listed = Texts(names.result);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), L"pnum"), listed.end());
+    EXPECT_EQ(Call(script, L"SetPropertyValue", {L"Tab", L"P1", L"pnum", L"4"}).code, 0);
+    Outcome read = Call(script, L"GetPropertyValue", {L"Tab", L"P1", L"pnum"});
+    ASSERT_TRUE(read.result.GetText(text));
+    EXPECT_EQ(text, L"4");
+    EXPECT_EQ(Call(script, L"Undo").code, 0);
+    read = Call(script, L"GetPropertyValue", {L"Tab", L"P1", L"pnum"});
+    ASSERT_TRUE(read.result.GetText(text));
+    EXPECT_EQ(text, L"1") << "the change is one undoable command";
+    struct Missing {
+        const wchar_t* member;
+        Args args;
+    };
+    const Missing missing[] = {
+        {L"GetProperties", {L"Tab", L"Q7"}},
+        {L"GetPropertyValue", {L"Tab", L"P1", L"nothing"}},
+        {L"SetPropertyValue", {L"Tab", L"Q7", L"pnum", L"2"}},
+    };
+    for (const Missing& m : missing) EXPECT_EQ(Call(script, m.member, m.args).code, 515) << m.member;
+}
+
+TEST_F(ScriptObjectsTest, SpiceImportOfAMissingFileFailsWithItsReason)
+{
+    const Outcome o = Call(script, L"ImportSpiceData", {L"Diode", L"/nonexistent/diode.cir"});
+    EXPECT_EQ(o.code, 515);
+    EXPECT_FALSE(o.text.empty());
 }
 
 }  // namespace
