@@ -397,3 +397,28 @@ TEST_F(ScriptObjectsTest, SpiceImportOfAMissingFileFailsWithItsReason)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptObjectsTest, PortEditsCommitAnEditCopyOrRecordNothing)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    design->GetCommandProcessor().ClearScriptRecord();
+    const CComVariant change =
+        Block(L"Edit", {Block(L"Properties", {Block(L"ChangedProps", {Block(L"pnum", {L"Value:=", L"3"})})})});
+    EXPECT_EQ(Call(script, L"EditPort", {L"p1", change}).code, 0);
+    EXPECT_EQ(design->GetPortMgr()->GetPorts().front()->GetPortNumber(), 3);
+    struct Refused {
+        const char* what;
+        CComVariant args;
+        long code;
+    };
+    const Refused refused[] = {
+        {"an argument array that is no block", Block(L"Edit", {L"Properties:="}), 9},
+        {"an edit that changes nothing", Block(L"Edit", {}), 515},
+    };
+    for (const Refused& r : refused) EXPECT_EQ(Call(script, L"EditPort", {L"P1", r.args}).code, r.code) << r.what;
+    EXPECT_EQ(Recorded(), std::vector<std::wstring>{L"Port.ChangePortProperty"}) << "refusals record nothing";
+}
+
+}  // namespace
