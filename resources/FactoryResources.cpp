@@ -871,7 +871,7 @@ const ControlResource kIncludeNetlistControls[] = {
 // The model list of a vendor component.
 const ControlResource kVendorModelListControls[] = {
     {38644, ControlKind::Custom, L"", 7, 7, 300, 150},
-    {1, ControlKind::DefPushButton, L"OK"},
+    {1, ControlKind::DefPushButton, L"OK", 132, 164, 50, 14},
 };
 
 // The selection dialogs of the blocks component properties name.

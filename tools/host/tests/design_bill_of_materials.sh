@@ -22,5 +22,5 @@ S
 check "script runs" test $? -eq 0
 check "bill of materials shown" grep -q "dialog 680" out.txt
 check "spreadsheet layout" cmp -s bom.csv <(printf 'tline,,2,T1;U1\r\nvdc,,1,V1\r\n')
-check "fixed-width layout" test "$(head -c 76 bom.txt)" = "tline                                                 2     T1;U1                    "
+check "fixed-width layout" cmp -s bom.txt <(printf '%-15s%-30s%-6s%-25s\r\n' tline '' 2 'T1;U1' vdc '' 1 V1)
 finish
