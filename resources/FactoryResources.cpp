@@ -748,7 +748,7 @@ const ControlResource kAddEditSweepControls[] = {
 const ControlResource kOscillationPlotControls[] = {
     {1541, ControlKind::Static, L"", 7, 7, 300, 200},
     {-1, ControlKind::Static, L"Resonant Frequencies:"},
-    {1557, ControlKind::ComboBox, L"", 7, 220, 300, 60, CBS_SORT},
+    {1557, ControlKind::DropList, L"", 7, 220, 300, 60, CBS_SORT},
     {8, ControlKind::PushButton, L"&Close"},
 };
 // Pages still without controls of their own.

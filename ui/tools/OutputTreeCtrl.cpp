@@ -405,6 +405,12 @@ void COutputTreeCtrl::SetCurrent(HTREEITEM item)
     m_current = item;
 }
 
+void COutputTreeCtrl::MakeCurrent(CNode* node)
+{
+    ClearCurrent();
+    m_current = node ? static_cast<HTREEITEM>(node->GetTreeItem()) : nullptr;
+}
+
 void COutputTreeCtrl::NotifyParent(HTREEITEM item)
 {
     SendParentMessage(kClickMessage, static_cast<WPARAM>(GetDlgCtrlID()), static_cast<LPARAM>(GetItemData(item)));

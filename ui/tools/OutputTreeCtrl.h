@@ -68,6 +68,9 @@ public:
     const std::map<AString, std::unique_ptr<CNode>>& GetNodeMap() const { return m_nodes; }
     // The leaf chosen last in single-selection mode (null: none).
     HTREEITEM GetCurrentItem() const { return m_current; }
+    // Makes the node's leaf the current one of single selection (the node that was current
+    // is no longer chosen).
+    void MakeCurrent(CNode* node);
     // The text appended to every label.
     const AString& GetFiller() const { return m_filler; }
 
