@@ -9,6 +9,8 @@
 
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+// Asks before a chosen file is written over (the platform's question; the stand-in asks none).
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 
 class CFileDialog : public CDialog {
 public:
