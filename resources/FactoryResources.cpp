@@ -748,7 +748,7 @@ const ControlResource kAddEditSweepControls[] = {
 const ControlResource kOscillationPlotControls[] = {
     {1541, ControlKind::Static, L"", 7, 7, 300, 200},
     {-1, ControlKind::Static, L"Resonant Frequencies:"},
-    {1557, ControlKind::ComboBox, L"", 7, 220, 300, 60, CBS_SORT},
+    {1557, ControlKind::DropList, L"", 7, 220, 300, 60, CBS_SORT},
     {8, ControlKind::PushButton, L"&Close"},
 };
 // Pages still without controls of their own.
@@ -880,6 +880,12 @@ const ControlResource kIncludeNetlistControls[] = {
     {2, ControlKind::PushButton, L"Cancel"},
 };
 
+// The model list of a vendor component.
+const ControlResource kVendorModelListControls[] = {
+    {38644, ControlKind::Custom, L"", 7, 7, 300, 150},
+    {1, ControlKind::DefPushButton, L"OK"},
+};
+
 // The selection dialogs of the blocks component properties name.
 const ControlResource kSelectSubstrateControls[] = {
     {-1, ControlKind::Static, L"Substrates:"},
@@ -921,6 +927,7 @@ const DialogResource kDialogs[] = {
     {680, L"Bill of Materials", kBillOfMaterialsControls, std::size(kBillOfMaterialsControls)},
     {184, L"Temperature", kTemperatureDataControls, std::size(kTemperatureDataControls)},
     {185, L"Include Netlist File", kIncludeNetlistControls, std::size(kIncludeNetlistControls)},
+    {676, L"Model List", kVendorModelListControls, std::size(kVendorModelListControls)},
     {262, L"Smith Tool", kSmithToolControls, std::size(kSmithToolControls)},
     {3300, L"Monte Carlo Report", kMonteCarloReportControls, std::size(kMonteCarloReportControls)},
     {1134, L"Noise Contributors", kNoiseContributorControls, std::size(kNoiseContributorControls)},
