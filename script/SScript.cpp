@@ -95,68 +95,72 @@ HRESULT CSScript::SetActiveEditor(const AString& name, CComVariant* result)
     return Return(kCmdModuleNotFound, AString(L"CSScript.SetActiveEditor: Can't locate editor: ") + name);
 }
 
-HRESULT CSScript::DeleteSource(const AString& name)
+CCSPort* CSScript::FindPort(const AString& name) const
+{
+    CCSCircuit* design = Design();
+    CCSPortMgr* ports = design ? design->GetPortMgr() : nullptr;
+    const auto it = ports ? ports->FindPortByName(name) : CCSPortMgr::const_iterator();
+    return ports && it != ports->GetPorts().end() ? *it : nullptr;
+}
+
+CCSSource* CSScript::FindSource(const AString& name) const
 {
     CCSCircuit* design = Design();
     CCSSourceMgr* sources = design ? design->GetSourceMgr() : nullptr;
     const auto it = sources ? sources->FindSource(name) : CCSSourceMgr::const_iterator();
-    if (!sources || it == sources->GetSources().end()) return Return(kCmdNotFound);
-    return Exec(new DeleteSourceCmd(Instance(), *it));
+    return sources && it != sources->GetSources().end() ? *it : nullptr;
+}
+
+HRESULT CSScript::DeleteSource(const AString& name)
+{
+    CCSSource* source = FindSource(name);
+    if (!source) return Return(kCmdNotFound);
+    return Exec(new DeleteSourceCmd(Instance(), source));
 }
 
 HRESULT CSScript::DeletePort(const AString& name)
 {
-    CCSCircuit* design = Design();
-    CCSPortMgr* ports = design ? design->GetPortMgr() : nullptr;
-    const auto it = ports ? ports->FindPortByName(name) : CCSPortMgr::const_iterator();
-    if (!ports || it == ports->GetPorts().end()) return Return(kCmdNotFound);
-    return Exec(new DeletePortCmd(Instance(), *it));
+    CCSPort* port = FindPort(name);
+    if (!port) return Return(kCmdNotFound);
+    return Exec(new DeletePortCmd(Instance(), port));
 }
 
 HRESULT CSScript::RenameSource(const AString& name, const AString& newName)
 {
-    CCSCircuit* design = Design();
-    CCSSourceMgr* sources = design ? design->GetSourceMgr() : nullptr;
-    const auto it = sources ? sources->FindSource(name) : CCSSourceMgr::const_iterator();
-    if (!sources || it == sources->GetSources().end()) return Return(kCmdNotFound);
+    CCSSource* source = FindSource(name);
+    if (!source) return Return(kCmdNotFound);
     if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
-    return Exec(new RenameSourceCmd(Instance(), *it, newName));
+    return Exec(new RenameSourceCmd(Instance(), source, newName));
 }
 
 HRESULT CSScript::RenamePort(const AString& name, const AString& newName)
 {
-    CCSCircuit* design = Design();
-    CCSPortMgr* ports = design ? design->GetPortMgr() : nullptr;
-    const auto it = ports ? ports->FindPortByName(name) : CCSPortMgr::const_iterator();
-    if (!ports || it == ports->GetPorts().end()) return Return(kCmdNotFound);
+    CCSPort* port = FindPort(name);
+    if (!port) return Return(kCmdNotFound);
     if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
-    return Exec(new RenamePortCmd(Instance(), *it, newName));
+    return Exec(new RenamePortCmd(Instance(), port, newName));
 }
 
 HRESULT CSScript::EditPort(const AString& name, const CComVariant& args)
 {
-    CCSCircuit* design = Design();
-    CCSPortMgr* ports = design ? design->GetPortMgr() : nullptr;
-    const auto it = ports ? ports->FindPortByName(name) : CCSPortMgr::const_iterator();
-    if (!ports || it == ports->GetPorts().end()) return Return(kCmdNotFound);
+    CCSPort* port = FindPort(name);
+    if (!port) return Return(kCmdNotFound);
     ScriptArgInfo argument;
     AString error;
     if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
-    std::unique_ptr<CCSPort> copy((*it)->Clone());
+    std::unique_ptr<CCSPort> copy(port->Clone());
     if (!copy || !copy->ApplyScriptArguments(argument, Instance())) return Return(kCmdArgumentsRejected);
     return Exec(new ChangePortCmd(Instance(), copy.release()));
 }
 
 HRESULT CSScript::EditSource(const AString& name, const CComVariant& args)
 {
-    CCSCircuit* design = Design();
-    CCSSourceMgr* sources = design ? design->GetSourceMgr() : nullptr;
-    const auto it = sources ? sources->FindSource(name) : CCSSourceMgr::const_iterator();
-    if (!sources || it == sources->GetSources().end()) return Return(kCmdNotFound);
+    CCSSource* source = FindSource(name);
+    if (!source) return Return(kCmdNotFound);
     ScriptArgInfo argument;
     AString error;
     if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
-    std::unique_ptr<CCSSource> copy((*it)->Clone());
+    std::unique_ptr<CCSSource> copy(source->Clone());
     if (!copy || !copy->ApplyScriptArguments(argument, Instance())) return Return(kCmdArgumentsRejected);
     return Exec(new ChangeSrcCmd(Instance(), copy.release()));
 }

@@ -10,6 +10,8 @@
 
 class BrevixCommand;
 class CCSCircuit;
+class CCSPort;
+class CCSSource;
 class COrvelSimDesignInstance;
 class DesignBase;
 class DesignInstanceBase;
@@ -84,6 +86,9 @@ protected:
     CCSCircuit* Design() const;
     HRESULT Return(long code, const AString& text = AString()) const;
     HRESULT Exec(BrevixCommand* command) const;
+    // The port or the committed source of that name (ignoring case), or null.
+    CCSPort* FindPort(const AString& name) const;
+    CCSSource* FindSource(const AString& name) const;
 
 private:
     IDesignEditorInstance* m_instance = nullptr;
