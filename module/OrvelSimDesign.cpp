@@ -37,6 +37,8 @@
 #include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
 #include "ui/elements/NportDataBlockDlg.h"
+#include "ui/elements/IncludeNetlistDlg.h"
+#include "ui/elements/TemperatureDataDlg.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/LibraryBlock.h"
 #include "setups/LibraryBlockDlg.h"
@@ -186,6 +188,8 @@ CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
     if (auto* mod = dynamic_cast<CModulationSource*>(block)) return new CModulationSourceDlg(mod, nullptr);
     if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceDlg(noise, nullptr);
     if (auto* substrate = dynamic_cast<CSubstrateDef*>(block)) return new CSubstrateDefDlg(substrate, nullptr);
+    if (auto* temperature = dynamic_cast<CTemperatureData*>(block)) return new CTemperatureDataDlg(temperature, nullptr);
+    if (auto* include = dynamic_cast<CIncludeNetlist*>(block)) return new CIncludeNetlistDlg(include, nullptr);
     return CCSCircuit::CreateEditDialog(block);
 }
 

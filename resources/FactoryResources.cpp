@@ -727,7 +727,7 @@ const ControlResource kAddEditSweepControls[] = {
 const ControlResource kOscillationPlotControls[] = {
     {1541, ControlKind::Static, L"", 7, 7, 300, 200},
     {-1, ControlKind::Static, L"Resonant Frequencies:"},
-    {1557, ControlKind::ComboBox, L"", 7, 220, 300, 60, CBS_SORT},
+    {1557, ControlKind::DropList, L"", 7, 220, 300, 60, CBS_SORT},
     {8, ControlKind::PushButton, L"&Close"},
 };
 // Pages still without controls of their own.
@@ -801,6 +801,44 @@ const ControlResource kBillOfMaterialsControls[] = {
     {1, ControlKind::DefPushButton, L"&OK"},
 };
 
+// The edit dialogs of the temperature and include-netlist blocks.
+const ControlResource kTemperatureDataControls[] = {
+    {-1, ControlKind::Static, L"Block Name"},
+    {1319, ControlKind::Edit, L""},
+    {1313, ControlKind::RadioButton, L"Single Value"},
+    {1314, ControlKind::RadioButton, L"Linear Step"},
+    {1315, ControlKind::Static, L"Single value"},
+    {1320, ControlKind::Edit, L""},
+    {1561, ControlKind::DropList, L""},
+    {-1, ControlKind::Static, L"Stop"},
+    {1321, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Step"},
+    {1322, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+const ControlResource kIncludeNetlistControls[] = {
+    {-1, ControlKind::Static, L"Name"},
+    {2160, ControlKind::Edit, L""},
+    {-1, ControlKind::GroupBox, L"File location"},
+    {2163, ControlKind::RadioButton, L"Use path"},
+    {2164, ControlKind::RadioButton, L"In personallib folder"},
+    {2165, ControlKind::RadioButton, L"In userlib folder"},
+    {2166, ControlKind::RadioButton, L"In syslib folder"},
+    {2167, ControlKind::RadioButton, L"In project folder"},
+    {-1, ControlKind::Static, L"File Name"},
+    {2161, ControlKind::Edit, L""},
+    {2162, ControlKind::PushButton, L"..."},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
+};
+
+// The model list of a vendor component.
+const ControlResource kVendorModelListControls[] = {
+    {38644, ControlKind::Custom, L"", 7, 7, 300, 150},
+    {1, ControlKind::DefPushButton, L"OK"},
+};
+
 // The selection dialogs of the blocks component properties name.
 const ControlResource kSelectSubstrateControls[] = {
     {-1, ControlKind::Static, L"Substrates:"},
@@ -840,6 +878,9 @@ const DialogResource kDialogs[] = {
     {340, L"DC display options", kDCDisplayControls, std::size(kDCDisplayControls)},
     {333, L"DC display options", kOrvelDCDisplayControls, std::size(kOrvelDCDisplayControls)},
     {680, L"Bill of Materials", kBillOfMaterialsControls, std::size(kBillOfMaterialsControls)},
+    {184, L"Temperature", kTemperatureDataControls, std::size(kTemperatureDataControls)},
+    {185, L"Include Netlist File", kIncludeNetlistControls, std::size(kIncludeNetlistControls)},
+    {676, L"Model List", kVendorModelListControls, std::size(kVendorModelListControls)},
     {262, L"Smith Tool", kSmithToolControls, std::size(kSmithToolControls)},
     {3300, L"Monte Carlo Report", kMonteCarloReportControls, std::size(kMonteCarloReportControls)},
     {3310, L"Noise Contributors", kNoiseContributorControls, std::size(kNoiseContributorControls)},

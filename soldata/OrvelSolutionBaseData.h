@@ -95,6 +95,33 @@ public:
                                                 std::vector<std::vector<double>>& arrays,
                                                 std::vector<std::vector<uint32_t>>& dims);
     virtual int GetNoiseOutputNames(std::vector<AString>& names);
+
+    // Noise contributions, as the noise-contributor tools read them.
+    // The names of the analysis's sweep variables, the independent variable (its sweep model
+    // has values) first; the text is not consulted. Returns their number.
+    virtual int GetOutputNames(const AString& ignored, std::vector<AString>& names);
+    // The entries that precede the noise output devices in the output dimension of the
+    // contribution array; none here (time-varying noise data has them).
+    virtual int GetAnalysisOutputNames(std::vector<AString>& names);
+    // The frequency points of one combination of the other sweeps; 0 here (oscillator data
+    // answers).
+    virtual int GetCombinationFrequencies(const Variation& combination, std::vector<double>& values);
+    // For every point of the combination, the named contribution array ("NCONTRIP") as one
+    // flat array of doubles (first dimension fastest) with its dimensions (appended). The
+    // analysis name is not consulted. 0 here.
+    virtual int GetNoiseContributionArrays(const AString& analysis, const AString& array,
+                                           const Variation& combination, const AString& sweep,
+                                           const std::vector<double>& frequencies,
+                                           std::vector<std::vector<double>>& arrays,
+                                           std::vector<std::vector<uint32_t>>& dims);
+    // The sideband frequencies of the contributions ("NCONTRIF"; [frequencies, sidebands, 1],
+    // in hertz) of every point of the combination (appended). 0 here.
+    virtual int GetSidebandFrequencyArrays(const Variation& combination, const AString& sweep,
+                                           const std::vector<double>& frequencies,
+                                           std::vector<std::vector<double>>& arrays,
+                                           std::vector<std::vector<uint32_t>>& dims);
+    // The noise output devices (GetNoiseOutputNames); returns their number.
+    int GetNoiseOutputDevices(std::vector<AString>& names) { return GetNoiseOutputNames(names); }
     // The reference impedance of a port (a power output name, without regard to case) from the
     // analysis metadata's "PORT_INFO" "impedances"; false (outputs unchanged) when the port is
     // not a power output or has no impedance at its position.

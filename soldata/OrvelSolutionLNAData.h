@@ -23,6 +23,10 @@ public:
                       std::vector<std::vector<double>>& buffers, std::vector<std::vector<uint32_t>>& dims) override;
     // The reader's noise output names.
     int GetNoiseOutputNames(std::vector<AString>& names) override;
+    int GetNoiseContributionArrays(const AString& analysis, const AString& array, const Variation& combination,
+                                   const AString& sweep, const std::vector<double>& frequencies,
+                                   std::vector<std::vector<double>>& arrays,
+                                   std::vector<std::vector<uint32_t>>& dims) override;
     bool GetPortImpedance(const AString& port, double& real, double& imaginary) override;
 
 protected:

@@ -34,6 +34,13 @@ public:
                       std::vector<std::vector<double>>& buffers, std::vector<std::vector<uint32_t>>& dims) override;
     // The noise outputs: the labels of dimension 1 of matrix 4 of point 0.
     int GetNoiseOutputNames(std::vector<AString>& names) override;
+    // The noise frequencies of the combination's point (GetNoiseFrequencies).
+    int GetCombinationFrequencies(const Variation& combination, std::vector<double>& values) override;
+    // "NCONTRIP" only: GetDataBlocks of the combination's points.
+    int GetNoiseContributionArrays(const AString& analysis, const AString& array, const Variation& combination,
+                                   const AString& sweep, const std::vector<double>& frequencies,
+                                   std::vector<std::vector<double>>& arrays,
+                                   std::vector<std::vector<uint32_t>>& dims) override;
     // Probe flag: point 0 has a non-empty matrix 3; noise flag: a non-empty matrix 4.
     virtual void ReadOscillatorFlags();
 

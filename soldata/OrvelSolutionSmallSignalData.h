@@ -43,6 +43,7 @@ public:
 
     const std::vector<double>& GetFrequencies() const { return m_frequencies; }
     const std::vector<AString>& GetOutputNames() const { return m_output_names; }
+    using OrvelSolutionBaseData::GetOutputNames;
     const std::vector<AString>& GetHeaderPortNames() const { return m_port_names; }
 
 protected:
@@ -69,6 +70,10 @@ protected:
     int ReadTableDataBlocks(const char* source, const AString& quantity, const Variation& variation,
                             const AString& sweep, const std::vector<double>& xValues,
                             std::vector<std::vector<double>>& buffers, std::vector<std::vector<uint32_t>>& dims);
+    // The whole matrices of a real noise-contribution array ("NCONTRIP") at the points of the
+    // combination, with their dimensions (appended); an unknown array name gives 0.
+    int ReadNoiseContributionArrays(const AString& array, const Variation& combination,
+                                    std::vector<std::vector<double>>& arrays, std::vector<std::vector<uint32_t>>& dims);
     // The text sequence of the metadata structure "PARAMETERS" (empty when absent).
     std::vector<std::string> ParameterTexts(const char* name);
     // n when the catalogue lists the names of n × n matrices, else 0: a matrix size of more

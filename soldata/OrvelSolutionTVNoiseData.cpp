@@ -356,7 +356,7 @@ int OrvelSolutionTVNoiseData::GetNoiseContributionFrequencies(const Variation& v
 {
     int category = 0, index = 0;
     bool complex = false;
-    if (!BRV_ASSERT_TEXT(kSource, LookupQuantityType(L"NCONTRIF", category, index, complex) && complex, "false"))
+    if (!BRV_ASSERT_TEXT(kSource, LookupNoiseContributionArray(L"NCONTRIF", category, index, complex) && complex, "false"))
         return 0;
     return SidebandFrequencies(category, index, variation, sweep, xValues, arrays, dims);
 }

@@ -36,6 +36,16 @@ public:
     void SetHarmonicCycles(int cycles) override;
     int GetOutputProbeNames(std::vector<AString>& names) override;
     int GetNoiseOutputNames(std::vector<AString>& names) override;
+    // The small-signal output names (the entries before the noise outputs).
+    int GetAnalysisOutputNames(std::vector<AString>& names) override;
+    int GetNoiseContributionArrays(const AString& analysis, const AString& array, const Variation& combination,
+                                   const AString& sweep, const std::vector<double>& frequencies,
+                                   std::vector<std::vector<double>>& arrays,
+                                   std::vector<std::vector<uint32_t>>& dims) override;
+    // GetNoiseContributionFrequencies of the combination's points.
+    int GetSidebandFrequencyArrays(const Variation& combination, const AString& sweep,
+                                   const std::vector<double>& frequencies, std::vector<std::vector<double>>& arrays,
+                                   std::vector<std::vector<uint32_t>>& dims) override;
     // The whole matrices of a real table quantity at the matching points (appended).
     int GetDataBlocks(const AString& domain, const AString& quantity, const Variation& variation, const AString& sweep,
                       const std::vector<double>& xValues, std::vector<std::vector<double>>& buffers,

@@ -26,6 +26,10 @@ void ParseQuantityName(const AString& name, AString& base, int& index1, int& ind
 // category and index are set, complex is whether its values are complex, and the answer is
 // true. Otherwise category and index are unchanged, complex is false and the answer false.
 bool LookupQuantityType(const AString& base, int& category, int& index, bool& complex);
+// The same for the arrays of noise contributions, which the result file keeps under the
+// table's noise entries: "NCONTRIP" (the contributions, real) is "NCON", "NCONTRIF" (their
+// sideband frequencies, complex) is "NCO". False for any other name (compared exactly).
+bool LookupNoiseContributionArray(const AString& name, int& category, int& index, bool& complex);
 
 // Separates a trailing index part in angle brackets: V(out)<1,0> -> V(out) and 1,0. Names
 // shorter than three characters, without a final ">", or whose "<" is the first character are

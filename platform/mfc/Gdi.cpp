@@ -16,6 +16,7 @@ int GetSystemMetrics(int index)
     switch (index) {
     case SM_CXBORDER: return 1;
     case SM_CXDLGFRAME: return 3;
+    case SM_CXFULLSCREEN: return 1920;
     default: return 0;
     }
 }

@@ -27,9 +27,11 @@ constexpr int COLOR_HIGHLIGHTTEXT = 14;
 // blue highlight with white text, light grey menus).
 COLORREF GetSysColor(int index);
 
-// System metrics, fixed values: SM_CXBORDER 1, SM_CXDLGFRAME 3 (pixels); 0 for others.
+// System metrics, fixed values: SM_CXBORDER 1, SM_CXDLGFRAME 3, SM_CXFULLSCREEN (the width of
+// a full-screen window's client area) 1920 (pixels); 0 for others.
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CXFULLSCREEN = 16;
 int GetSystemMetrics(int index);
 
 // Hatch styles of a hatched brush, the hollow stock brush and the solid pen style.

@@ -326,12 +326,58 @@ TEST(TVNoiseData, SidebandFrequenciesInHertz)
     // A real matrix ("NF") holds no complex elements: nothing.
     ASSERT_TRUE(LookupQuantityType(L"NF", category, index, complex));
     EXPECT_EQ(data.SidebandFrequencies(category, index, {}, L"Pin", {1}, arrays, dims), 0);
-    // The quantity-name table has no "NCONTRIF": the analysis's own request asserts and gives
-    // nothing.
+    // "NCONTRIF" is kept as the table's "NCO": the analysis's own request reads it at both
+    // points along "Pin".
     brv::ScopedAssertCapture asserts;
-    EXPECT_EQ(data.GetNoiseContributionFrequencies({}, L"Pin", {0, 1}, arrays, dims), 0);
-    EXPECT_EQ(asserts.Count("false", "OrvelSolutionTVNoiseData"), 1u);
-    EXPECT_EQ(arrays.size(), 1u);
+    EXPECT_EQ(data.GetNoiseContributionFrequencies({}, L"Pin", {0, 1}, arrays, dims), 2);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(arrays.size(), 3u);
+}
+
+TEST(TVNoiseData, NoiseContributionsOfOneCombination)
+{
+    // Outputs: the analysis output "out" and then the device "V(n1)"; three contributors;
+    // two sidebands 1 MHz apart. Contribution (f, o, c) = 1000 p + 100 f + 10 o + c.
+    TVShape shape = TVNoiseShape();
+    shape.noiseOutputs = {"V(n1)"};
+    shape.tables.push_back({L"NCON", 2, 3, [](size_t p, size_t f, int o, int c) {
+                                return Complex(1000.0 * double(p) + 100.0 * double(f) + 10.0 * o + c, 0);
+                            }});
+    shape.tables.push_back({L"NCO", 2, 1, [&](size_t, size_t f, int s, int) {
+                                return Complex(0, 2 * std::numbers::pi * (shape.frequencies[f] + 1e6 * s));
+                            }});
+    Loaded f(shape);
+    ASSERT_NE(f.tv, nullptr);
+    OrvelSolutionBaseData& data = *f.tv;
+    data.SelectInReader();
+    std::vector<AString> names;
+    EXPECT_EQ(data.GetAnalysisOutputNames(names), 1);
+    EXPECT_EQ(names, W({L"out"}));
+    EXPECT_EQ(data.GetNoiseOutputDevices(names), 1);
+    EXPECT_EQ(names, W({L"V(n1)"}));
+    EXPECT_EQ(data.GetOutputNames(L"ignored", names), 2);
+    EXPECT_EQ(names, W({L"F", L"Pin"}));
+
+    const Variation combination{{AString(L"Pin"), 1.0}};
+    std::vector<std::vector<double>> arrays;
+    std::vector<std::vector<uint32_t>> dims;
+    ASSERT_EQ(data.GetNoiseContributionArrays(L"", L"NCONTRIP", combination, L"F", shape.frequencies, arrays, dims), 1);
+    EXPECT_EQ(dims[0], std::vector<uint32_t>({3, 2, 3}));
+    ASSERT_EQ(arrays[0].size(), 18u);
+    EXPECT_EQ(arrays[0][2 + 3 * (1 + 2 * 2)], 1000.0 + 200.0 + 10.0 + 2.0);
+    EXPECT_EQ(data.GetNoiseContributionArrays(L"", L"NCONTRIF", combination, L"F", {}, arrays, dims), 0)
+        << "the sideband frequencies are no contribution array";
+    EXPECT_EQ(data.GetNoiseContributionArrays(L"", L"XYZ", combination, L"F", {}, arrays, dims), 0);
+
+    arrays.clear();
+    dims.clear();
+    ASSERT_EQ(data.GetSidebandFrequencyArrays(combination, L"F", shape.frequencies, arrays, dims), 1);
+    EXPECT_EQ(dims[0], std::vector<uint32_t>({3, 2, 1}));
+    EXPECT_NEAR(arrays[0][1 + 3 * 1], 2e9 + 1e6, 1e-3);
+    // A combination that matches no point reads nothing.
+    EXPECT_EQ(data.GetSidebandFrequencyArrays({{AString(L"Pin"), 7.0}}, L"F", {}, arrays, dims), 0);
+    std::vector<double> values;
+    EXPECT_EQ(data.GetCombinationFrequencies(combination, values), 0) << "only oscillators answer";
 }
 
 // A reader that raises while a nested analysis is current and it is armed.

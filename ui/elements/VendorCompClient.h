@@ -19,9 +19,16 @@ public:
     void SetText(const AString&) override {}
     AString GetButtonText(const ButtonProp*) const override { return AString(L"Choose Model"); }
     void PrepareToWriteButtonProp(ButtonProp* button) override;
-    // Without a design (a property of the definition) nothing happens. The model list is
-    // offered by the model dialog; until a model is chosen nothing changes.
+    // Without a design (a property of the definition) nothing happens. Otherwise the model
+    // list of the component's definition is shown; after OK the chosen model's values go
+    // into the component's properties named by the columns (a "Tolerance" column after "C",
+    // "L" or "R" sets that value's statistical tolerance), as one undoable property change.
     IButtonPropClient* OnClickButton(ButtonProp* button) override;
+    // The changes the chosen values make to a copy of the component's properties (`props`
+    // is changed): one per column property the component has. Tolerances are set on
+    // variable properties only.
+    static std::vector<PropChange> ApplyModel(PropList& props, const std::vector<AString>& columns,
+                                              const std::vector<AString>& chosen);
 
     DesignBase* GetDesign() const { return m_design; }
     void SetDesign(DesignBase* design) { m_design = design; }

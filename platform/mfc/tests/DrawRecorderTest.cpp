@@ -53,6 +53,7 @@ TEST(DrawRecorder, FixedSystemColoursAndMetrics)
     EXPECT_NE(GetSysColor(COLOR_MENU), GetSysColor(COLOR_WINDOWTEXT));
     EXPECT_EQ(GetSystemMetrics(SM_CXBORDER), 1);
     EXPECT_EQ(GetSystemMetrics(SM_CXDLGFRAME), 3);
+    EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), 1920);
     EXPECT_EQ(GetSystemMetrics(0), 0);
 }
 
