@@ -207,12 +207,12 @@ HRESULT COrvelSimScript::Invoke(DISPID id, DISPPARAMS* params, CComVariant* resu
         case 20: return ComReturn(GetDesktop(), kCmdNotFound);
         case 21: return texts(2) ? RenamePort(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 22: return NotAvailable(L"ChangeProperty");
-        case 23: return NotAvailable(L"GetVariableValue");
+        case 23: return texts(1) ? GetVariableValue(t[0], result) : DISP_E_TYPEMISMATCH;
         case 24: return NotAvailable(L"SetVariableValue");
-        case 25: return NotAvailable(L"GetVariables");
-        case 26: return NotAvailable(L"GetPropertyValue");
-        case 27: return NotAvailable(L"SetPropertyValue");
-        case 28: return NotAvailable(L"GetProperties");
+        case 25: return GetVariables(result);
+        case 26: return texts(3) ? GetPropertyValue(t[0], t[1], t[2], result) : DISP_E_TYPEMISMATCH;
+        case 27: return texts(4) ? SetPropertyValue(t[0], t[1], t[2], t[3]) : DISP_E_TYPEMISMATCH;
+        case 28: return texts(2) ? GetProperties(t[0], t[1], result) : DISP_E_TYPEMISMATCH;
         case 29: return CreateReport(*call.Argument(0));
         case 30: return texts(1) ? DeleteReport(t[0]) : DISP_E_TYPEMISMATCH;
         case 31: return texts(2) ? AddOutputVariable(t[0], t[1]) : DISP_E_TYPEMISMATCH;
@@ -220,7 +220,7 @@ HRESULT COrvelSimScript::Invoke(DISPID id, DISPPARAMS* params, CComVariant* resu
         case 33:
         case 34:
             return ComReturn(GetDesktop(), kCmdReportRefused, L"The report system offers no such output-variable operation");
-        case 35: return NotAvailable(L"ImportSpiceData");
+        case 35: return texts(2) ? ImportSpiceData(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 36: return texts(1) ? EditNotes(t[0]) : DISP_E_TYPEMISMATCH;
         case 37: return NotAvailable(L"ExportNetworkData");
         case 38: return NotAvailable(L"ExportNMFData");

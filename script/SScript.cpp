@@ -13,6 +13,9 @@
 #include "platform/host/design/DesignSync.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Variable.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/SimulationSetup.h"
 #include "platform/mfc/ModuleState.h"
@@ -92,68 +95,72 @@ HRESULT CSScript::SetActiveEditor(const AString& name, CComVariant* result)
     return Return(kCmdModuleNotFound, AString(L"CSScript.SetActiveEditor: Can't locate editor: ") + name);
 }
 
-HRESULT CSScript::DeleteSource(const AString& name)
+CCSPort* CSScript::FindPort(const AString& name) const
+{
+    CCSCircuit* design = Design();
+    CCSPortMgr* ports = design ? design->GetPortMgr() : nullptr;
+    const auto it = ports ? ports->FindPortByName(name) : CCSPortMgr::const_iterator();
+    return ports && it != ports->GetPorts().end() ? *it : nullptr;
+}
+
+CCSSource* CSScript::FindSource(const AString& name) const
 {
     CCSCircuit* design = Design();
     CCSSourceMgr* sources = design ? design->GetSourceMgr() : nullptr;
     const auto it = sources ? sources->FindSource(name) : CCSSourceMgr::const_iterator();
-    if (!sources || it == sources->GetSources().end()) return Return(kCmdNotFound);
-    return Exec(new DeleteSourceCmd(Instance(), *it));
+    return sources && it != sources->GetSources().end() ? *it : nullptr;
+}
+
+HRESULT CSScript::DeleteSource(const AString& name)
+{
+    CCSSource* source = FindSource(name);
+    if (!source) return Return(kCmdNotFound);
+    return Exec(new DeleteSourceCmd(Instance(), source));
 }
 
 HRESULT CSScript::DeletePort(const AString& name)
 {
-    CCSCircuit* design = Design();
-    CCSPortMgr* ports = design ? design->GetPortMgr() : nullptr;
-    const auto it = ports ? ports->FindPortByName(name) : CCSPortMgr::const_iterator();
-    if (!ports || it == ports->GetPorts().end()) return Return(kCmdNotFound);
-    return Exec(new DeletePortCmd(Instance(), *it));
+    CCSPort* port = FindPort(name);
+    if (!port) return Return(kCmdNotFound);
+    return Exec(new DeletePortCmd(Instance(), port));
 }
 
 HRESULT CSScript::RenameSource(const AString& name, const AString& newName)
 {
-    CCSCircuit* design = Design();
-    CCSSourceMgr* sources = design ? design->GetSourceMgr() : nullptr;
-    const auto it = sources ? sources->FindSource(name) : CCSSourceMgr::const_iterator();
-    if (!sources || it == sources->GetSources().end()) return Return(kCmdNotFound);
+    CCSSource* source = FindSource(name);
+    if (!source) return Return(kCmdNotFound);
     if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
-    return Exec(new RenameSourceCmd(Instance(), *it, newName));
+    return Exec(new RenameSourceCmd(Instance(), source, newName));
 }
 
 HRESULT CSScript::RenamePort(const AString& name, const AString& newName)
 {
-    CCSCircuit* design = Design();
-    CCSPortMgr* ports = design ? design->GetPortMgr() : nullptr;
-    const auto it = ports ? ports->FindPortByName(name) : CCSPortMgr::const_iterator();
-    if (!ports || it == ports->GetPorts().end()) return Return(kCmdNotFound);
+    CCSPort* port = FindPort(name);
+    if (!port) return Return(kCmdNotFound);
     if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
-    return Exec(new RenamePortCmd(Instance(), *it, newName));
+    return Exec(new RenamePortCmd(Instance(), port, newName));
 }
 
 HRESULT CSScript::EditPort(const AString& name, const CComVariant& args)
 {
-    CCSCircuit* design = Design();
-    CCSPortMgr* ports = design ? design->GetPortMgr() : nullptr;
-    const auto it = ports ? ports->FindPortByName(name) : CCSPortMgr::const_iterator();
-    if (!ports || it == ports->GetPorts().end()) return Return(kCmdNotFound);
+    CCSPort* port = FindPort(name);
+    if (!port) return Return(kCmdNotFound);
     ScriptArgInfo argument;
     AString error;
     if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
-    std::unique_ptr<CCSPort> copy((*it)->Clone());
+    std::unique_ptr<CCSPort> copy(port->Clone());
     if (!copy || !copy->ApplyScriptArguments(argument, Instance())) return Return(kCmdArgumentsRejected);
     return Exec(new ChangePortCmd(Instance(), copy.release()));
 }
 
 HRESULT CSScript::EditSource(const AString& name, const CComVariant& args)
 {
-    CCSCircuit* design = Design();
-    CCSSourceMgr* sources = design ? design->GetSourceMgr() : nullptr;
-    const auto it = sources ? sources->FindSource(name) : CCSSourceMgr::const_iterator();
-    if (!sources || it == sources->GetSources().end()) return Return(kCmdNotFound);
+    CCSSource* source = FindSource(name);
+    if (!source) return Return(kCmdNotFound);
     ScriptArgInfo argument;
     AString error;
     if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
-    std::unique_ptr<CCSSource> copy((*it)->Clone());
+    std::unique_ptr<CCSSource> copy(source->Clone());
     if (!copy || !copy->ApplyScriptArguments(argument, Instance())) return Return(kCmdArgumentsRejected);
     return Exec(new ChangeSrcCmd(Instance(), copy.release()));
 }
@@ -333,5 +340,84 @@ HRESULT CSScript::GetContextVariables(CComVariant* result)
 {
     // The solutions of this host list no context variables.
     if (result) *result = TextArrayVariant({});
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetVariables(CComVariant* result)
+{
+    std::vector<Variable*> variables;
+    if (CCSCircuit* design = Design()) design->GetVariables(variables, true);
+    std::vector<AString> names;
+    for (const Variable* v : variables) names.push_back(v->GetName());
+    if (result) *result = TextArrayVariant(names);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetVariableValue(const AString& name, CComVariant* result)
+{
+    std::vector<Variable*> variables;
+    if (CCSCircuit* design = Design()) design->GetVariables(variables, true);
+    for (const Variable* v : variables)
+        if (v->GetName().EqualsNoCase(name)) {
+            if (result) *result = CComVariant(std::wstring(v->GetValueText()));
+            return Return(kCmdSuccess);
+        }
+    return Return(kCmdNotFound, AString(L"No variable named ") + name);
+}
+
+namespace {
+
+IComponent* FindServer(CCSCircuit* design, const AString& server)
+{
+    ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+    return circuit ? circuit->FindComponent(server) : nullptr;
+}
+
+}  // namespace
+
+HRESULT CSScript::GetProperties(const AString&, const AString& server, CComVariant* result)
+{
+    IComponent* component = FindServer(Design(), server);
+    if (!component) return Return(kCmdNotFound, AString(L"No property server named ") + server);
+    std::vector<AString> names;
+    for (const auto& prop : component->GetProps()) names.push_back(prop->PropertyName());
+    if (result) *result = TextArrayVariant(names);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetPropertyValue(const AString&, const AString& server, const AString& property,
+                                   CComVariant* result)
+{
+    IComponent* component = FindServer(Design(), server);
+    const Property* prop = component ? component->GetProps().Find(property) : nullptr;
+    if (!prop) return Return(kCmdNotFound, AString(L"No property ") + property + AString(L" of ") + server);
+    if (result) *result = CComVariant(std::wstring(prop->GetText()));
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::SetPropertyValue(const AString&, const AString& server, const AString& property,
+                                   const AString& value)
+{
+    CCSCircuit* design = Design();
+    IComponent* component = FindServer(design, server);
+    const Property* prop = component ? component->GetProps().Find(property) : nullptr;
+    if (!prop) return Return(kCmdNotFound, AString(L"No property ") + property + AString(L" of ") + server);
+    std::unique_ptr<Property> changed(prop->Clone());
+    changed->SetText(value);
+    std::vector<PropChangeCommand::Server> servers(1);
+    servers[0].component = component;
+    servers[0].changes.emplace_back(prop->PropertyName(), changed.get(), PropChange::kValueChanged);
+    return Exec(new PropChangeCommand(design->GetIProject(), m_instance, Instance(), std::move(servers)));
+}
+
+HRESULT CSScript::ImportSpiceData(const AString& component, const AString& file)
+{
+    CCSCircuit* design = Design();
+    IScriptModule* ports = design ? design->GetScriptModule(AString(L"Port")) : nullptr;
+    if (!ports) return Return(kCmdWrongDesignInstance);
+    AString output, error;
+    if (!ports->RunScriptCommand(AString(L"ImportSpiceData"),
+                                 {ScriptArgInfo(AString(), component), ScriptArgInfo(AString(), file)}, output, error))
+        return Return(kCmdNotFound, error);
     return Return(kCmdSuccess);
 }

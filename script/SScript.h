@@ -10,6 +10,8 @@
 
 class BrevixCommand;
 class CCSCircuit;
+class CCSPort;
+class CCSSource;
 class COrvelSimDesignInstance;
 class DesignBase;
 class DesignInstanceBase;
@@ -62,6 +64,19 @@ public:
     HRESULT SetSparamDefinition(bool circuitDefinition);
     HRESULT SetRunERC(bool run);
     HRESULT GetContextVariables(CComVariant* result);
+    // The design's variables: their names, the value text of one (515 when none has the name).
+    HRESULT GetVariables(CComVariant* result);
+    HRESULT GetVariableValue(const AString& name, CComVariant* result);
+    // Properties of a schematic component (the property server, by its instance name; the
+    // tab text is the property editor's and does not select anything here): the names,
+    // one text, and a change of one text through the property-change command. 515 when
+    // the component or the property is missing.
+    HRESULT GetProperties(const AString& tab, const AString& server, CComVariant* result);
+    HRESULT GetPropertyValue(const AString& tab, const AString& server, const AString& property, CComVariant* result);
+    HRESULT SetPropertyValue(const AString& tab, const AString& server, const AString& property, const AString& value);
+    // The SPICE file becomes the component definition of that name, through the design's
+    // "Port" script module and its recorded command.
+    HRESULT ImportSpiceData(const AString& component, const AString& file);
     // An operation whose host service this environment does not offer: 515 with the text.
     HRESULT NotAvailable(const wchar_t* operation);
 
@@ -71,6 +86,9 @@ protected:
     CCSCircuit* Design() const;
     HRESULT Return(long code, const AString& text = AString()) const;
     HRESULT Exec(BrevixCommand* command) const;
+    // The port or the committed source of that name (ignoring case), or null.
+    CCSPort* FindPort(const AString& name) const;
+    CCSSource* FindSource(const AString& name) const;
 
 private:
     IDesignEditorInstance* m_instance = nullptr;

@@ -10,14 +10,19 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "module/tests/ProductDesignHelpers.h"
 #include "netlist/CSPortMgr.h"
+#include "netlist/CSSource.h"
+#include "netlist/CSSourceMgr.h"
 #include "platform/host/core/CommandProcessor.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/schematic/Property.h"
+#include "platform/host/values/Variable.h"
 #include "script/OrvelSimScriptClasses.h"
 #include "script/ScriptDispatch.h"
 #include "setups/DCSetup.h"
+#include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetupMgr.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -343,6 +348,140 @@ TEST(ScriptArguments, VariantArraysBecomeArgumentBlocks)
         EXPECT_FALSE(ScriptArgFromVariant(b.v, arg, e)) << b.what;
         EXPECT_FALSE(e.IsEmpty()) << b.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptObjectsTest, VariablesAndPropertiesReadAndChanged)
+{
+    PropList designVariables;
+    designVariables.AddVariableProp(Variable(AString(L"len"), AString(L"2mm")));
+    design->GetSchematic().SetVariableLists(std::move(designVariables), PropList(), PropList());
+    const Outcome variables = Call(script, L"GetVariables");
+    EXPECT_EQ(Texts(variables.result), std::vector<std::wstring>{L"len"});
+    const Outcome value = Call(script, L"GetVariableValue", {L"LEN"});
+    std::wstring text;
+    ASSERT_TRUE(value.result.GetText(text)) << value.text;
+    EXPECT_EQ(text, L"2mm");
+    EXPECT_EQ(Call(script, L"GetVariableValue", {L"width"}).code, 515);
+
+    product_testing::PlacePort(design, L"P1", L"1");
+    const Outcome names = Call(script, L"GetProperties", {L"PassedParameterTab", L"P1"});
+    EXPECT_EQ(names.code, 0);
+    const std::vector<std::wstring> listed = Texts(names.result);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), L"pnum"), listed.end());
+    EXPECT_EQ(Call(script, L"SetPropertyValue", {L"Tab", L"P1", L"pnum", L"4"}).code, 0);
+    Outcome read = Call(script, L"GetPropertyValue", {L"Tab", L"P1", L"pnum"});
+    ASSERT_TRUE(read.result.GetText(text));
+    EXPECT_EQ(text, L"4");
+    EXPECT_EQ(Call(script, L"Undo").code, 0);
+    read = Call(script, L"GetPropertyValue", {L"Tab", L"P1", L"pnum"});
+    ASSERT_TRUE(read.result.GetText(text));
+    EXPECT_EQ(text, L"1") << "the change is one undoable command";
+    struct Missing {
+        const wchar_t* member;
+        Args args;
+    };
+    const Missing missing[] = {
+        {L"GetProperties", {L"Tab", L"Q7"}},
+        {L"GetPropertyValue", {L"Tab", L"P1", L"nothing"}},
+        {L"SetPropertyValue", {L"Tab", L"Q7", L"pnum", L"2"}},
+    };
+    for (const Missing& m : missing) EXPECT_EQ(Call(script, m.member, m.args).code, 515) << m.member;
+}
+
+TEST_F(ScriptObjectsTest, SpiceImportOfAMissingFileFailsWithItsReason)
+{
+    const Outcome o = Call(script, L"ImportSpiceData", {L"Diode", L"/nonexistent/diode.cir"});
+    EXPECT_EQ(o.code, 515);
+    EXPECT_FALSE(o.text.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptObjectsTest, PortEditsCommitAnEditCopyOrRecordNothing)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    design->GetCommandProcessor().ClearScriptRecord();
+    const CComVariant change =
+        Block(L"Edit", {Block(L"Properties", {Block(L"ChangedProps", {Block(L"pnum", {L"Value:=", L"3"})})})});
+    EXPECT_EQ(Call(script, L"EditPort", {L"p1", change}).code, 0);
+    EXPECT_EQ(design->GetPortMgr()->GetPorts().front()->GetPortNumber(), 3);
+    struct Refused {
+        const char* what;
+        CComVariant args;
+        long code;
+    };
+    const Refused refused[] = {
+        {"an argument array that is no block", Block(L"Edit", {L"Properties:="}), 9},
+        {"an edit that changes nothing", Block(L"Edit", {}), 515},
+    };
+    for (const Refused& r : refused) EXPECT_EQ(Call(script, L"EditPort", {L"P1", r.args}).code, r.code) << r.what;
+    EXPECT_EQ(Recorded(), std::vector<std::wstring>{L"Port.ChangePortProperty"}) << "refusals record nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptObjectsTest, SourcesRenamedEditedAndDeletedThroughTheirCommands)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    AString out, err;
+    ASSERT_TRUE(design->GetScriptModule(L"Source")->RunScriptCommand(
+        L"AddPortSource", {ScriptArgInfo(AString(), L"P1"), ScriptArgInfo(AString(), L"vsdc"), ScriptArgInfo(AString(), L"V1")},
+        out, err))
+        << err.UTF8();
+    design->GetCommandProcessor().ClearScriptRecord();
+    CCSSourceMgr* sources = design->GetSourceMgr();
+    EXPECT_EQ(Call(script, L"RenameSource", {L"v1", L"Vbias"}).code, 0);
+    ASSERT_NE(sources->FindSource(L"Vbias"), sources->GetSources().end());
+    const CComVariant change =
+        Block(L"Edit", {Block(L"Properties", {Block(L"NewProps", {Block(L"vdc", {L"Value:=", L"3V"})})})});
+    EXPECT_EQ(Call(script, L"EditSource", {L"VBIAS", change}).code, 0);
+    const Property* vdc = (*sources->FindSource(L"Vbias"))->FindProperty(L"vdc");
+    ASSERT_NE(vdc, nullptr);
+    EXPECT_EQ(vdc->GetText(), AString(L"3V"));
+    EXPECT_EQ(Call(script, L"DeleteSource", {L"vbias"}).code, 0);
+    EXPECT_EQ(sources->FindSource(L"Vbias"), sources->GetSources().end());
+    EXPECT_EQ(Recorded(), (std::vector<std::wstring>{L"Source.RenameSource", L"Source.ChangeSourceProperty",
+                                                     L"Source.DeleteSource"}));
+}
+
+}  // namespace
+
+namespace {
+
+AString OptionsText(COrvelSimSetupMgr* manager, const wchar_t* name)
+{
+    AString text;
+    if (auto* options = dynamic_cast<COrvelSimAnalysisOptions*>(manager->FindBlock(name)))
+        for (int group = 0; group < 8; ++group) options->GetOptionsText(text, group);
+    return text;
+}
+
+TEST_F(ScriptObjectsTest, AnEditStartsFromTheKindsDefaults)
+{
+    IDispatch* setups = Module(L"SimSetup");
+    ASSERT_NE(setups, nullptr);
+    COrvelSimSetupMgr* manager = design->GetSetupMgr();
+    const CComVariant withOverrides = Block(
+        L"SimSetup", {L"Name:=", L"Opts", Block(L"ModifiedOptions", {L"dc_maxiter:=", 77, L"ts_reltol:=", 0.01})});
+    ASSERT_EQ(Call(setups, L"AddAnalysisOptions", {withOverrides}).code, 0);
+    const AString before = OptionsText(manager, L"Opts");
+    EXPECT_NE(before.find(L"77"), std::wstring::npos) << before.UTF8();
+    const CComVariant oneOverride =
+        Block(L"SimSetup", {L"Name:=", L"Opts", Block(L"ModifiedOptions", {L"ts_reltol:=", 0.01})});
+    ASSERT_EQ(Call(setups, L"EditAnalysisOptions", {L"opts", oneOverride}).code, 0);
+    const AString after = OptionsText(manager, L"Opts");
+    EXPECT_EQ(after.find(L"77"), std::wstring::npos) << "what the array leaves out returns to its default";
+    EXPECT_FALSE(after.IsEmpty());
+    EXPECT_EQ(Call(script, L"Undo").code, 0);
+    EXPECT_EQ(OptionsText(manager, L"Opts"), before);
 }
 
 }  // namespace

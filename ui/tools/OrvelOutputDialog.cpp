@@ -17,6 +17,7 @@ constexpr int kFilterDefaults[4] = {1, 0, 1, 0};
 const int kFilterIds[4] = {COutputDialog::IDC_SHOW_INOUTS, COutputDialog::IDC_SHOW_INPUTS,
                            COutputDialog::IDC_SHOW_OUTPUTS, COutputDialog::IDC_SUBCIRCUITS};
 enum { kInOuts, kInputs, kOutputs, kSubCircuits };
+constexpr WPARAM kDeleteKey = 0x2E;
 
 bool NameLess(const CNode* a, const CNode* b) { return a->GetOutputName().CompareNoCase(b->GetOutputName()) < 0; }
 
@@ -128,10 +129,12 @@ BOOL COutputDialog::OnInitDialog()
     for (const auto& node : m_preselected) preselected.push_back(node.get());
     m_tree->Initialize(m_instance, m_nodeList, preselected);
     SortNodeList();
+    // Every chosen output is listed, also one that a filter hides in the tree.
+    std::vector<CNode*> chosen;
+    m_tree->CollectSelected(chosen);
     if (CComboBox* list = List())
-        for (CNode* node : m_nodeList)
-            if (node->IsSelected() && list->FindStringExact(node->GetOutputName()) == CB_ERR)
-                list->AddString(node->GetOutputName());
+        for (CNode* node : chosen)
+            if (list->FindStringExact(node->GetOutputName()) == CB_ERR) list->AddString(node->GetOutputName());
     EnableAddButtons(false);
     const struct {
         const wchar_t* name;
@@ -301,6 +304,15 @@ void COutputDialog::OnDelete()
         }
     list->DeleteString(list->GetCurSel());
     RepaintTree();
+}
+
+BOOL COutputDialog::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && msg->wParam == kDeleteKey && msg->hwnd && msg->hwnd == List()) {
+        OnDelete();
+        return TRUE;
+    }
+    return CResizableDialog::PreTranslateMessage(msg);
 }
 
 void COutputDialog::OnOK()

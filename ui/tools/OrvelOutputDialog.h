@@ -80,8 +80,10 @@ public:
     void OnAdd();
     // A typed-in output of the find text, unless a node has that name.
     void OnAddCustom();
-    // The list's selected entry is no longer chosen.
+    // The list's selected entry is no longer chosen (the delete button, or the Delete key
+    // in the list).
     void OnDelete();
+    BOOL PreTranslateMessage(MSG* msg) override;
     DECLARE_MESSAGE_MAP()
 
 protected:

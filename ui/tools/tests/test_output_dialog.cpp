@@ -36,7 +36,7 @@ protected:
         EXPECT_TRUE(driver.AddScript(AString(script)));
         CScopedUiDriver scoped(&driver);
         COrvelOutputDialog dlg(b.topInstance, &page, true, true, true, kind != 0, kind != 0, kind);
-        dlg.SetSelectedNodes({&net, &gone});
+        dlg.SetSelectedNodes(preselection);
         std::string out = dlg.DoModal() == IDOK ? "" : "cancel";
         std::vector<CNode*> chosen;
         dlg.GetSelectedNodes(chosen);
@@ -53,6 +53,7 @@ protected:
     // A net the design has and one it no longer has.
     COrvelNode net{nullptr, L"out", L"V"};
     COrvelNode gone{nullptr, L"deleted", L"V"};
+    std::vector<CNode*> preselection{&net, &gone};
 };
 
 TEST_F(OutputDialogTest, ChoicesByKind)
@@ -140,6 +141,11 @@ TEST_F(OutputDialogTest, FindFieldFollowsTheTreeAndTheList)
         tree->ClickItem(vn, TVHT_ONITEMSTATEICON);
         tree->ClickItem(vn, TVHT_ONITEMLABEL);
         EXPECT_EQ(list->Items(), (std::vector<AString>{L"vn", L"vn2"}));
+        // The Delete key in the list takes the selected entry back.
+        ASSERT_TRUE(d.SelectItem(COutputDialog::IDC_LIST, L"vn2"));
+        ASSERT_TRUE(d.PressKey(0x2E));
+        EXPECT_EQ(list->Items(), (std::vector<AString>{L"vn"}));
+        EXPECT_FALSE(tree->FindNode(tree->FindItem(L"Others|vn2"))->IsSelected());
         d.EndDialog(IDCANCEL);
     });
     CScopedUiDriver scoped(&user);
@@ -155,6 +161,16 @@ TEST_F(OutputDialogTest, FiltersRebuildTheTreeAndAreKept)
     EXPECT_EQ(desktop.GetRegistryInt(0, L"Tarvic\\Output dialog setting", L"SubCircuits", -1), 1);
     EXPECT_EQ(Run(0, L"check 1569=0; text 1580=I(Top/U1; click 1582; click 2"), "cancel");
     EXPECT_EQ(desktop.GetRegistryInt(0, L"Tarvic\\Output dialog setting", L"SubCircuits", -1), 1);
+    // A sub-circuit's output chosen before stays chosen, and listed, while the sub-circuits
+    // are hidden.
+    COrvelNode inner(nullptr, L"RES_7", L"7", L"I");
+    inner.SetCircuitInstanceID(L"Top/U1");
+    preselection.push_back(&inner);
+    EXPECT_EQ(Run(0, L"check 1569=0; click 1"), "I(Top/U1.RES_7)/1 V(out)/3");
+    EXPECT_EQ(desktop.GetRegistryInt(0, L"Tarvic\\Output dialog setting", L"SubCircuits", -1), 0);
+    UiDialogRecord record;
+    EXPECT_EQ(Run(0, L"click 1", &record), "I(Top/U1.RES_7)/1 V(out)/3");
+    EXPECT_EQ(record.lists[COutputDialog::IDC_LIST], (std::vector<AString>{L"I(Top/U1.RES_7)", L"V(out)"}));
     EXPECT_EQ(COutputDialog::GetDeleteImage(false, false), 1);
     EXPECT_EQ(COutputDialog::GetDeleteImage(true, false), 5);
     EXPECT_EQ(COutputDialog::GetDeleteImage(false, true), 9);
