@@ -1,6 +1,7 @@
 #include "resources/FactoryResources.h"
 
 #include "platform/host/core/StringTable.h"
+#include "resources/SourceDescTemplates.h"
 #include "resources/SubstrateTemplates.h"
 
 #include <iterator>
@@ -268,18 +269,6 @@ const ControlResource kAlterDataControls[] = {
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
 };
-const ControlResource kModulationSourceControls[] = {
-    {-1, ControlKind::Static, L"Name"},
-    {1700, ControlKind::Edit, L""},
-    {-1, ControlKind::Static, L"Modulation type"},
-    {1701, ControlKind::Edit, L""},
-    {-1, ControlKind::Static, L"Filter"},
-    {1702, ControlKind::Edit, L""},
-    {-1, ControlKind::Static, L"Values"},
-    {1703, ControlKind::Edit, L""},
-    {1, ControlKind::DefPushButton, L"OK"},
-    {2, ControlKind::PushButton, L"Cancel"},
-};
 const ControlResource kNoiseSourceControls[] = {
     {-1, ControlKind::Static, L"Name"},
     {1710, ControlKind::Edit, L""},
@@ -337,16 +326,6 @@ const ControlResource kPortControls[] = {
     {1405, ControlKind::CheckBox, L"Noisy port"},
     {-1, ControlKind::Static, L"Noise temperature"},
     {1406, ControlKind::Edit, L""},
-    {1, ControlKind::DefPushButton, L"OK"},
-    {2, ControlKind::PushButton, L"Cancel"},
-};
-const ControlResource kSourceControls[] = {
-    {-1, ControlKind::Static, L"Name"},
-    {1411, ControlKind::Edit, L""},
-    {-1, ControlKind::Static, L"Kind"},
-    {1412, ControlKind::DropList, L""},
-    {-1, ControlKind::Static, L"Parameters (name=value; ...)"},
-    {1413, ControlKind::Edit, L""},
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
 };
@@ -1018,7 +997,6 @@ const DialogResource kDialogs[] = {
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
-    {1158, L"Modulation Source", kModulationSourceControls, std::size(kModulationSourceControls)},
     {1159, L"Noise Source", kNoiseSourceControls, std::size(kNoiseSourceControls)},
     {3141, L"Select Substrate", kSelectSubstrateControls, std::size(kSelectSubstrateControls)},
     {3142, L"Select Noise Device Data", kSelectNoiseDeviceControls, std::size(kSelectNoiseDeviceControls)},
@@ -1043,7 +1021,6 @@ const DialogResource kDialogs[] = {
     {523, L"", kHarmonicSetupControls, std::size(kHarmonicSetupControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
     {515, L"Library/Include Reference", kLibraryBlockControls, std::size(kLibraryBlockControls)},
-    {1157, L"Source", kSourceControls, std::size(kSourceControls)},
     {511, L"General Options", kGeneralOptionsControls, std::size(kGeneralOptionsControls)},
     {256, L"DC Options", kDCOptionsControls, std::size(kDCOptionsControls)},
     {502, L"DC Advanced", kDCAdvancedControls, std::size(kDCAdvancedControls)},
@@ -1055,9 +1032,12 @@ const DialogResource kDialogs[] = {
     {522, L"Edit", kEditMatrixValuesControls, std::size(kEditMatrixValuesControls)},
     // The substrate definition dialog and its pages.
     TARVIC_SUBSTRATE_DIALOG_ROWS,
+    // The source and modulation-source dialogs, their pages and the point-list dialogs.
+    TARVIC_SOURCE_DESC_DIALOG_ROWS,
 };
 
-const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}, TARVIC_SUBSTRATE_BITMAP_ROWS};
+const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}, TARVIC_SUBSTRATE_BITMAP_ROWS,
+                                   TARVIC_SOURCE_DESC_BITMAP_ROWS};
 
 const ResourceTable kTable{kMenus, std::size(kMenus), kDialogs, std::size(kDialogs), kBitmaps, std::size(kBitmaps)};
 

@@ -422,6 +422,21 @@ std::vector<AString> CBrevixGrid::GetCellChoices(int row, int column) const
     return cell ? cell->choices : std::vector<AString>();
 }
 
+bool CBrevixGrid::SetCellData(int row, int column, void* data)
+{
+    CellState* cell = Cell(row, column);
+    if (!cell)
+        return false;
+    cell->data = data;
+    return true;
+}
+
+void* CBrevixGrid::GetCellData(int row, int column) const
+{
+    const CellState* cell = Cell(row, column);
+    return cell ? cell->data : nullptr;
+}
+
 bool CBrevixGrid::SetCellEnabled(int row, int column, bool enabled)
 {
     CellState* cell = Cell(row, column);

@@ -101,6 +101,10 @@ public:
     // A disabled cell is drawn grey and takes no typing nor button press.
     bool SetCellEnabled(int row, int column, bool enabled);
     bool IsCellEnabled(int row, int column) const;
+    // A pointer the grid's owner keeps with a cell (null until set); it follows its row
+    // when rows move and goes with it. The grid does not own what it points to.
+    bool SetCellData(int row, int column, void* data);
+    void* GetCellData(int row, int column) const;
     // A read-only grid takes no typing nor button press in any cell.
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsReadOnly() const { return m_readOnly; }
@@ -177,6 +181,7 @@ private:
         int type = kTextCell;
         bool enabled = true;
         std::vector<AString> choices;
+        void* data = nullptr;
     };
     CellState* Cell(int row, int column);
     const CellState* Cell(int row, int column) const;
