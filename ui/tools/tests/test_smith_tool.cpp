@@ -302,6 +302,32 @@ TEST_F(SmithToolTest, DisplayTabCirclesGridsAndMarkers)
     });
 }
 
+TEST_F(SmithToolTest, APlacedGammaCursorDrawsTheMappingTraces)
+{
+    OrvelSimDataExtractor* lna = SolvedLNA(L"LNA1", true);
+    ASSERT_NE(lna, nullptr);
+    Run({lna}, [&](CSmithTool& tool) {
+        CSmithDisplayTab* display = tool.GetDisplayTab();
+        ASSERT_NE(display, nullptr);
+        EXPECT_FALSE(display->GetDlgItem(1425)->IsWindowEnabled());
+        ASSERT_TRUE(tool.SelectItem(1428, L"Mismatch (S->L)"));
+        EXPECT_TRUE(display->GetDlgItem(1425)->IsWindowEnabled());
+        ASSERT_TRUE(tool.TypeText(1435, L"3"));
+        ASSERT_TRUE(tool.TypeText(1425, L"1"));
+        display->OnGammaCursor(4, 0.3f, -0.1f, 0, 0);
+        std::vector<AString> names;
+        for (const Trace* t : display->GetAddedTraces()) names.push_back(t->GetYComponent()->GetQuantityName());
+        EXPECT_EQ(names, (std::vector<AString>{L"RHOL(gamma=0.300-j0.100 gain=3dB)",
+                                               L"MCL(gamma=0.300-j0.100 gain=3dB mismatch=1dB)", L"GACL(gain=3dB)",
+                                               L"GACS(gain=3dB)"}));
+        // Esc leaves the chart's tools and empties the fields.
+        display->OnCancel();
+        EXPECT_EQ(display->GetDlgItemText(1435), L"");
+        EXPECT_EQ(tool.GetPlot()->GetMapToolMode(), CPlot2d::kModeNone);
+        tool.EndDialog(IDOK);
+    });
+}
+
 TEST(SmithExportPlan, LinesTransformersAndShuntParts)
 {
     const std::vector<MatchElement> chain{
