@@ -116,6 +116,28 @@ void CSourcePointListDlg::ApplyEnabling()
     enable(m_controls.deleteRow, points && m_grid.GetSelectedRow() >= 0);
 }
 
+BOOL CSourcePointListDlg::OnCmdMsg(UINT id, int code, CCmdUI* ui)
+{
+    // The family's buttons, under the ids of each member.
+    if (code == BN_CLICKED) {
+        const int button = static_cast<int>(id);
+        if (button == m_controls.fileRadio || button == m_controls.pointsRadio) {
+            OnRadio();
+            return TRUE;
+        }
+        if (button == m_controls.browse) {
+            OnBrowse();
+            return TRUE;
+        }
+        if (button == m_controls.deleteRow) {
+            OnDeleteRow();
+            return TRUE;
+        }
+        if (button == m_controls.addRow) return TRUE;
+    }
+    return CDialog::OnCmdMsg(id, code, ui);
+}
+
 void CSourcePointListDlg::OnRadio()
 {
     UpdateData(TRUE);
@@ -226,14 +248,6 @@ bool DesignMgrOf(CCSCircuit* design, IDesignMgr*& mgr)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CCSSourcePieceDlg, CDialog)
-ON_BN_CLICKED(CCSSourcePieceDlg::IDC_FILE_RADIO, OnRadio)
-ON_BN_CLICKED(CCSSourcePieceDlg::IDC_POINTS_RADIO, OnRadio)
-ON_BN_CLICKED(CCSSourcePieceDlg::IDC_BROWSE, OnBrowse)
-ON_BN_CLICKED(CCSSourcePieceDlg::IDC_ADD_ROW, OnAddRow)
-ON_BN_CLICKED(CCSSourcePieceDlg::IDC_DELETE_ROW, OnDeleteRow)
-END_MESSAGE_MAP()
-
 CCSSourcePieceDlg::CCSSourcePieceDlg(const PropList* input, CCSSource* source, CWnd* parent)
     : CSourcePointListDlg(kPieceControls, input, parent), m_source(source)
 {
@@ -296,14 +310,6 @@ void CCSSourcePieceDlg::WritePoints()
 
 // IQ samples -----------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CSourceIQDataDlg, CDialog)
-ON_BN_CLICKED(CSourceIQDataDlg::IDC_FILE_RADIO, OnRadio)
-ON_BN_CLICKED(CSourceIQDataDlg::IDC_POINTS_RADIO, OnRadio)
-ON_BN_CLICKED(CSourceIQDataDlg::IDC_BROWSE, OnBrowse)
-ON_BN_CLICKED(CSourceIQDataDlg::IDC_ADD_ROW, OnAddRow)
-ON_BN_CLICKED(CSourceIQDataDlg::IDC_DELETE_ROW, OnDeleteRow)
-END_MESSAGE_MAP()
-
 CSourceIQDataDlg::CSourceIQDataDlg(const PropList* input, CCSCircuit* design, CWnd* parent)
     : CSourcePointListDlg(kIQControls, input, parent), m_design(design)
 {
@@ -350,14 +356,6 @@ void CSourceIQDataDlg::WritePoints()
 }
 
 // Noise spectral density -----------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CSourceNoiseDlg, CDialog)
-ON_BN_CLICKED(CSourceNoiseDlg::IDC_FILE_RADIO, OnRadio)
-ON_BN_CLICKED(CSourceNoiseDlg::IDC_POINTS_RADIO, OnRadio)
-ON_BN_CLICKED(CSourceNoiseDlg::IDC_BROWSE, OnBrowse)
-ON_BN_CLICKED(CSourceNoiseDlg::IDC_ADD_ROW, OnAddRow)
-ON_BN_CLICKED(CSourceNoiseDlg::IDC_DELETE_ROW, OnDeleteRow)
-END_MESSAGE_MAP()
 
 CSourceNoiseDlg::CSourceNoiseDlg(const PropList* input, CCSCircuit* design, CWnd* parent)
     : CSourcePointListDlg(kNoiseControls, input, parent), m_design(design)

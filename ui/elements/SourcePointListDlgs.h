@@ -40,9 +40,11 @@ public:
     int GetMode() const { return m_mode; }
     const AString& GetFilePath() const { return m_path; }
     CBrevixGrid& GetGrid() { return m_grid; }
+    // The radio buttons, Browse and Delete Row (Add Row does nothing of its own: the grid
+    // always ends with a free row).
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
     void OnRadio();
     void OnBrowse();
-    void OnAddRow() {}
     void OnDeleteRow();
 
 protected:
@@ -96,7 +98,6 @@ protected:
 
 private:
     CCSSource* m_source;
-    DECLARE_MESSAGE_MAP()
 };
 
 // The IQ samples of a source: "file", or "times", "I_t" and "Q_t" (blank-separated lists).
@@ -114,7 +115,6 @@ protected:
 
 private:
     CCSCircuit* m_design;
-    DECLARE_MESSAGE_MAP()
 };
 
 // The noise power spectral density of a source or a port: "noisefile", or "noisedata"
@@ -133,5 +133,4 @@ protected:
 
 private:
     CCSCircuit* m_design;
-    DECLARE_MESSAGE_MAP()
 };

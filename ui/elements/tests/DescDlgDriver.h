@@ -1,16 +1,28 @@
-// Plays the user of the description dialogs in tests: each dialog that opens is handed to
+// Test helpers of the element dialogs: a command running a function, and a driver that
+// plays the user of the description dialogs: each dialog that opens is handed to
 // the next queued action of its template (Cancel without one); message boxes are recorded
 // and answered from a queue (OK when it is empty).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "platform/host/core/Command.h"
 #include "platform/host/ui/BrevixGrid.h"
 #include "platform/mfc/UiDriver.h"
 
 #include <deque>
 #include <functional>
 #include <vector>
+
+// A command that runs a function (the tests' edits of a design).
+class FnCommand : public BrevixCommand {
+public:
+    FnCommand(IProject* project, std::function<bool(BrevixCommand*)> fn) : BrevixCommand(project), m_fn(std::move(fn)) {}
+    bool DoIt() override { return m_fn(this); }
+
+private:
+    std::function<bool(BrevixCommand*)> m_fn;
+};
 
 struct DescDlgDriver : IUiDriver {
     struct Step {

@@ -20,15 +20,6 @@
 
 namespace {
 
-class FnCommand : public BrevixCommand {
-public:
-    FnCommand(IProject* project, std::function<bool(BrevixCommand*)> fn) : BrevixCommand(project), m_fn(std::move(fn)) {}
-    bool DoIt() override { return m_fn(this); }
-
-private:
-    std::function<bool(BrevixCommand*)> m_fn;
-};
-
 class SourceDlgTest : public ::testing::Test {
 protected:
     SourceDlgTest() : project(L"P"), design(new COrvelSimDesign(nullptr, &project, L"D1", true))
