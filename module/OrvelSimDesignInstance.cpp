@@ -6,7 +6,7 @@
 #include "module/CSFolders.h"
 #include "module/DesignOptionCommands.h"
 #include "module/OrvelSimDesign.h"
-#include "module/OrvelSimScriptClasses.h"
+#include "script/OrvelSimScriptClasses.h"
 #include "netlist/CircuitNetlister.h"
 #include "netlist/IProductNetlist.h"
 #include "netlist/NameGroups.h"

@@ -8,7 +8,7 @@
 #include "engine/OrvelSimulationSetup.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/ModuleDesktop.h"
-#include "module/OrvelSimScriptClasses.h"
+#include "script/OrvelSimScriptClasses.h"
 #include "engine/OrvelSolutionVariation.h"
 #include "module/PortReferenceDesign.h"
 #include "netlist/CSPort.h"

@@ -3,7 +3,7 @@
 #include "extract/OrvelSettingsTrace.h"
 
 #include "module/OrvelSimFactory.h"
-#include "module/OrvelSimScriptClasses.h"
+#include "script/OrvelSimScriptClasses.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/design/HostLibraries.h"
 #include "platform/host/design/Report.h"

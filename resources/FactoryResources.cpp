@@ -857,9 +857,23 @@ const ControlResource kNoiseContributorControls[] = {
     {2, ControlKind::PushButton, L"&Close"},
 };
 const ControlResource kBillOfMaterialsControls[] = {
-    {1680, ControlKind::Edit, L""},
-    {1681, ControlKind::Static, L""},
-    {1, ControlKind::DefPushButton, L"&OK"},
+    {1258, ControlKind::GroupBox, L"Circuit: %s"},
+    {1259, ControlKind::Custom, L"", 7, 20, 400, 200},
+    {1, ControlKind::DefPushButton, L"Close"},
+    {1255, ControlKind::PushButton, L"Format"},
+    {1256, ControlKind::PushButton, L"Copy"},
+    {1257, ControlKind::PushButton, L"Print"},
+    {1260, ControlKind::PushButton, L"Save"},
+};
+const ControlResource kBillOfMaterialsFormatControls[] = {
+    {1247, ControlKind::Custom, L"Exclude\nField Name\nField Length", 7, 7, 250, 150},
+    {-1, ControlKind::Static, L"Refdes Delimiter:"},
+    {1263, ControlKind::Edit, L""},
+    {1264, ControlKind::CheckBox, L"Spreadsheet Format"},
+    {1269, ControlKind::Static, L"SpreadSheet Delimiter"},
+    {1265, ControlKind::Edit, L""},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
 };
 
 // The edit dialogs of the temperature and include-netlist blocks.
@@ -897,7 +911,7 @@ const ControlResource kIncludeNetlistControls[] = {
 // The model list of a vendor component.
 const ControlResource kVendorModelListControls[] = {
     {38644, ControlKind::Custom, L"", 7, 7, 300, 150},
-    {1, ControlKind::DefPushButton, L"OK"},
+    {1, ControlKind::DefPushButton, L"OK", 132, 164, 50, 14},
 };
 
 // The selection dialogs of the blocks component properties name.
@@ -942,6 +956,7 @@ const DialogResource kDialogs[] = {
     {184, L"Temperature", kTemperatureDataControls, std::size(kTemperatureDataControls)},
     {185, L"Include Netlist File", kIncludeNetlistControls, std::size(kIncludeNetlistControls)},
     {676, L"Model List", kVendorModelListControls, std::size(kVendorModelListControls)},
+    {682, L"Format Options", kBillOfMaterialsFormatControls, std::size(kBillOfMaterialsFormatControls)},
     {262, L"Smith Tool", kSmithToolControls, std::size(kSmithToolControls)},
     {1139, L"Sweeps", kMonteCarloSweepsControls, std::size(kMonteCarloSweepsControls)},
     {1141, L"Plot", kMonteCarloPlotControls, std::size(kMonteCarloPlotControls)},

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "module/OrvelSimFactory.h"
-#include "module/OrvelSimScriptClasses.h"
+#include "script/OrvelSimScriptClasses.h"
 #include "module/OrvelsimApp.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/design/HostLibraries.h"

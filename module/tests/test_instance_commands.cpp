@@ -370,7 +370,7 @@ TEST_F(InstanceCommandsTest, BillOfMaterialsListsTheSchematicsComponents)
     ASSERT_TRUE(target().DoCommand(Target::kBillOfMaterials));
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Records()[0].templateId, 680u);
-    EXPECT_EQ(driver.Records()[0].texts.at(1681), L"2 components, 1 kinds");
+    EXPECT_EQ(driver.Records()[0].texts.at(1258), L"Circuit: Amp");
 }
 
 // Catches the message boxes windows show.

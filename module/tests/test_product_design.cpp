@@ -14,7 +14,7 @@
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
-#include "module/OrvelSimScriptClasses.h"
+#include "script/OrvelSimScriptClasses.h"
 #include "module/tests/ProductDesignHelpers.h"
 #include "engine/OrvelSolutionVariation.h"
 #include "netlist/CSPortMgr.h"

@@ -7,7 +7,7 @@
 #include "module/DesignOptionCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
-#include "module/OrvelSimScriptClasses.h"
+#include "script/OrvelSimScriptClasses.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"

@@ -25,19 +25,34 @@ AString WithoutLeadingLineBreak(AString field)
 
 CVendorCompDlg::CVendorCompDlg(CWnd* parent, const AString& modelList, const std::vector<AString>& columns,
                                const AString& current)
-    : CDialog(IDD, parent), m_modelList(modelList), m_columns(columns), m_current(current), m_chosen(columns.size())
+    : CResizableDialog(IDD, parent), m_modelList(modelList), m_columns(columns), m_current(current), m_chosen(columns.size())
 {
 }
 
 void CVendorCompDlg::DoDataExchange(CDataExchange* dx)
 {
-    CDialog::DoDataExchange(dx);
+    CResizableDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_GRID, m_grid);
+}
+
+void CVendorCompDlg::OnSize(UINT type, int width, int height)
+{
+    CResizableDialog::OnSize(type, width, height);
+    CWnd* ok = GetDlgItem(IDOK);
+    if (!ok || !m_grid.HasWindow()) return;
+    constexpr int kMargin = 7;
+    CRect button;
+    ok->GetWindowRect(&button);
+    ScreenToClient(&button);
+    const int w = button.Width();
+    const int h = button.Height();
+    ok->MoveWindow((width - w) / 2, height - kMargin - h, w, h);
+    m_grid.MoveWindow(kMargin, kMargin, std::max(0, width - 2 * kMargin), std::max(0, height - 3 * kMargin - h));
 }
 
 BOOL CVendorCompDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CResizableDialog::OnInitDialog();
     if (m_modelList.empty()) return TRUE;
     const std::vector<AString> records = m_modelList.Split(AString(L";"));
     m_grid.DeleteAllRows();
@@ -77,7 +92,7 @@ void CVendorCompDlg::OnOK()
         const size_t columns = std::min(m_columns.size(), static_cast<size_t>(m_grid.GetColumnCount()));
         for (size_t c = 0; c < columns; ++c) m_chosen[c] = m_grid.GetCellText(row, static_cast<int>(c));
     }
-    CDialog::OnOK();
+    CResizableDialog::OnOK();
 }
 
 AString CVendorCompDlg::GetChosenValue(size_t column) const

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "platform/host/ui/BrevixGrid.h"
-#include "platform/mfc/Dialog.h"
+#include "platform/mfc/DialogResizer.h"
 
 #include <vector>
 
-class CVendorCompDlg : public CDialog {
+class CVendorCompDlg : public CResizableDialog {
 public:
     enum { IDD = 676, IDC_GRID = 38644 };
 
@@ -26,6 +26,10 @@ public:
     AString GetChosenValue(size_t column) const;
     const std::vector<AString>& GetChosenValues() const { return m_chosen; }
     CBrevixGrid& GetGrid() { return m_grid; }
+
+protected:
+    // The grid fills the dialog above the OK button, which stays centred along the bottom.
+    void OnSize(UINT type, int width, int height) override;
 
 private:
     AString m_modelList;

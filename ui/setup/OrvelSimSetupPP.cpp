@@ -204,9 +204,9 @@ bool OrvelSimSetupPP::ChooseNodes(std::vector<std::unique_ptr<CNode>>& nodes, bo
 {
     UpdateData(TRUE);
     if (!GetSetup()) return false;
-    // In-outs, inputs and outputs shown; outputs choose sub-circuits, noise outputs may be
-    // typed in.
-    COrvelOutputDialog dlg(m_instance, this, false, false, false, noise, noise, outputKind, this);
+    // The product's quantities have no direction: the in-out, input and output filters are
+    // not offered. Outputs may come from sub-circuits, noise outputs may be typed in.
+    COrvelOutputDialog dlg(m_instance, this, true, true, true, noise, noise, outputKind, this);
     dlg.SetSelectedNodes(Pointers(nodes));
     if (dlg.DoModal() != IDOK) return false;
     std::vector<CNode*> chosen;

@@ -261,7 +261,23 @@ void COutputTreeCtrl::RestoreExpansion(HTREEITEM first)
 
 HTREEITEM COutputTreeCtrl::InsertFolder(HTREEITEM parent, const AString& label, int image)
 {
+    if (m_hidden > 0 || !parent) return nullptr;
     return InsertItem(label, image, image, parent, TVI_LAST);
+}
+
+void COutputTreeCtrl::FillSubcircuit(int level, HTREEITEM parent, IDesignInstance* sub, NodeList& nodes)
+{
+    // A level met again below itself (a damaged hierarchy) is not filled twice.
+    if (!sub || !m_filling.insert(sub).second) return;
+    if (m_showSubCircuits) {
+        FillLevel(level + 1, InsertFolder(parent, GetSubcircuitLabel(sub), kImageSubcircuit), sub, nodes);
+    } else {
+        // Hidden, the level still makes its nodes: what was chosen in it stays chosen.
+        ++m_hidden;
+        FillLevel(level + 1, nullptr, sub, nodes);
+        --m_hidden;
+    }
+    m_filling.erase(sub);
 }
 
 HTREEITEM COutputTreeCtrl::AddLeaf(int level, HTREEITEM parent, const AString& label, int image,
@@ -274,7 +290,8 @@ HTREEITEM COutputTreeCtrl::AddLeaf(int level, HTREEITEM parent, const AString& l
     if (it == m_nodes.end()) it = m_nodes.emplace(key, std::move(candidate)).first;
     CNode* node = it->second.get();
     // A key gets one leaf per fill.
-    if (!show || (level != 0 && !m_showSubCircuits) || !m_shown.insert(key).second) return nullptr;
+    if (!show || !parent || m_hidden > 0 || (level != 0 && !m_showSubCircuits) || !m_shown.insert(key).second)
+        return nullptr;
     HTREEITEM item = InsertItem(label + m_filler, image, image, parent, TVI_SORT);
     if (!item) return nullptr;
     SetItemData(item, reinterpret_cast<DWORD_PTR>(&it->first));
@@ -335,10 +352,7 @@ void COutputTreeCtrl::FillSection(int level, HTREEITEM parent, IDesignInstance* 
             IComponent* component = circuit->GetComponent(i);
             if (!component || circuit->IsComponentExcluded(component) || component->GetComponentKind() != 0) continue;
             if (IsSubcircuit(instance, *component)) {
-                IDesignInstance* sub = PlacedInstance(instance, *component);
-                if (!m_showSubCircuits || !sub) continue;
-                HTREEITEM folder = InsertFolder(parent, GetSubcircuitLabel(sub), kImageSubcircuit);
-                FillLevel(level + 1, folder, sub, nodes);
+                FillSubcircuit(level, parent, PlacedInstance(instance, *component), nodes);
                 continue;
             }
             const PropList* quantities = component->GetDevicePropList();
@@ -399,10 +413,10 @@ void COutputTreeCtrl::ClearCurrent()
     m_current = nullptr;
 }
 
-void COutputTreeCtrl::SetCurrent(HTREEITEM item)
+void COutputTreeCtrl::MakeCurrent(CNode* node)
 {
     ClearCurrent();
-    m_current = item;
+    m_current = node ? static_cast<HTREEITEM>(node->GetTreeItem()) : nullptr;
 }
 
 void COutputTreeCtrl::NotifyParent(HTREEITEM item)
@@ -421,7 +435,7 @@ void COutputTreeCtrl::AddCustom(const AString& text, NodeList& nodes)
     if (!item) return;
     EnsureVisible(item);
     if (!m_singleSelection) return;
-    SetCurrent(item);
+    MakeCurrent(node);
     node->SetSelected(true);
     SetCheck(item, TRUE);
     NotifyParent(item);
@@ -531,10 +545,7 @@ void COrvelOutputTreeCtrl::FillComponents(int level, HTREEITEM parent, IDesignIn
         IComponent* component = circuit->GetComponent(i);
         if (!component || circuit->IsComponentExcluded(component) || component->GetComponentKind() != 0) continue;
         if (IsSubcircuit(instance, *component)) {
-            IDesignInstance* sub = PlacedInstance(instance, *component);
-            if (!ShowsSubCircuits() || !sub) continue;
-            HTREEITEM folder = InsertFolder(parent, GetSubcircuitLabel(sub), kImageSubcircuit);
-            FillLevel(level + 1, folder, sub, nodes);
+            FillSubcircuit(level, parent, PlacedInstance(instance, *component), nodes);
             continue;
         }
         if (IsProbe(*component)) continue;

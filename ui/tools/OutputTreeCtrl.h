@@ -68,6 +68,9 @@ public:
     const std::map<AString, std::unique_ptr<CNode>>& GetNodeMap() const { return m_nodes; }
     // The leaf chosen last in single-selection mode (null: none).
     HTREEITEM GetCurrentItem() const { return m_current; }
+    // Makes the node's leaf the current one of single selection (the node that was current
+    // is no longer chosen).
+    void MakeCurrent(CNode* node);
     // The text appended to every label.
     const AString& GetFiller() const { return m_filler; }
 
@@ -100,13 +103,17 @@ protected:
     // leaf, or null when it is not shown.
     HTREEITEM AddLeaf(int level, HTREEITEM parent, const AString& label, int image, std::unique_ptr<CNode> candidate,
                       NodeList& nodes, bool show);
+    // A folder under parent (null while a hidden level is filled, or without a parent).
     HTREEITEM InsertFolder(HTREEITEM parent, const AString& label, int image);
+    // The level a sub-circuit component places: a folder filled at the next level when
+    // sub-circuits are shown; otherwise its nodes are made without items.
+    void FillSubcircuit(int level, HTREEITEM parent, IDesignInstance* sub, NodeList& nodes);
     // The circuit of a level: the instance's design's, and below the top level only when
     // that design is of the same product as its parent's.
     ICircuit* CircuitOfLevel(int level, IDesignInstance* instance) const;
-    // Marks the leaf current (single selection) and tells the parent of it.
+    // Tells the parent of a click on the leaf.
     void NotifyParent(HTREEITEM item);
-    void SetCurrent(HTREEITEM item);
+    // The current leaf is no longer chosen, and none is current.
     void ClearCurrent();
 
     IDesignInstance* GetDesignInstance() const { return m_instance; }
@@ -144,6 +151,9 @@ private:
     std::map<AString, std::unique_ptr<CNode>> m_nodes;
     // The keys shown by the fill that runs (a key gets one leaf).
     std::set<AString> m_shown;
+    // Depth of hidden levels being filled, and the levels on the way down.
+    int m_hidden = 0;
+    std::set<IDesignInstance*> m_filling;
     HTREEITEM m_customParent = nullptr;
 };
 

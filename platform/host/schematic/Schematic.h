@@ -36,6 +36,8 @@ class IComponentDef {
 public:
     virtual ~IComponentDef() = default;
     virtual AString GetDefName() const = 0;
+    // The library's description of the component ("Capacitor"); empty when it gives none.
+    virtual AString GetDescription() const { return AString(); }
     virtual const std::vector<AString>& GetPinNames() const = 0;
     virtual const PropList& GetDefaultProps() const = 0;
     // The design the definition instantiates, or null.
@@ -68,6 +70,8 @@ class CComponentDef : public IComponentDef {
 public:
     CComponentDef(const AString& name, std::vector<AString> pins) : m_name(name), m_pins(std::move(pins)) {}
     AString GetDefName() const override { return m_name; }
+    AString GetDescription() const override { return m_description; }
+    void SetDescription(const AString& text) { m_description = text; }
     const std::vector<AString>& GetPinNames() const override { return m_pins; }
     const PropList& GetDefaultProps() const override { return m_props; }
     PropList& GetDefaultProps() { return m_props; }
@@ -96,6 +100,7 @@ private:
     PropList m_deviceProps;
     AString m_prefix;
     AString m_type;
+    AString m_description;
 };
 
 // A placed component: instance name, pins (each on a net) and properties.

@@ -4,9 +4,10 @@
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/ui/HostUiState.h"
 
-CFileDialog::CFileDialog(BOOL, const AString& defaultExtension, const AString& fileName, DWORD flags,
+CFileDialog::CFileDialog(BOOL openFileDialog, const AString& defaultExtension, const AString& fileName, DWORD flags,
                          const AString& filter, CWnd* parent)
-    : CDialog(IDD, parent), m_defaultExtension(defaultExtension), m_fileName(fileName), m_flags(flags)
+    : CDialog(IDD, parent), m_defaultExtension(defaultExtension), m_fileName(fileName), m_flags(flags),
+      m_open(openFileDialog != FALSE)
 {
     // Descriptions are the odd fields of the filter, patterns the even ones.
     size_t start = 0;
@@ -22,12 +23,14 @@ INT_PTR CFileDialog::DoModal()
 {
     AFX_MANAGE_STATE(HostUiModuleState());
     m_path.clear();
+    m_typeIndex = 0;
     return CDialog::DoModal();
 }
 
 BOOL CFileDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    if (!m_open) SetWindowText(AString(L"Save As"));
     SetDlgItemText(IDC_FOLDER, CFileUtilities::WithBackSlashes(m_initialDir));
     SetDlgItemText(IDC_FILE_NAME, m_fileName);
     if (auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FILE_TYPE))) {
@@ -55,6 +58,11 @@ void CFileDialog::OnOK()
                    0x30 /* exclamation */);
         return;
     }
+    if (!m_open && (m_flags & OFN_OVERWRITEPROMPT) && LongFileName(path).Exists() &&
+        MessageBox(path + AString(L" already exists.\nDo you want to replace it?"), AString(L"Save As"), MB_YESNO) !=
+            IDYES)
+        return;
+    if (auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FILE_TYPE))) m_typeIndex = types->GetCurSel() + 1;
     m_path = path;
     CDialog::OnOK();
 }

@@ -1,21 +1,24 @@
-// Stands for MFC's file dialog (CFileDialog) as modules run it to open a file: a modal
+// Stands for MFC's file dialog (CFileDialog) as modules run it to open or save a file: a modal
 // dialog with a file name field and the list of file types, run by the UI driver like any
 // other dialog. A name typed without a folder is taken in the dialog's folder.
 #pragma once
 
+#include "platform/host/design/Desktop.h"
 #include "platform/mfc/Dialog.h"
 
 #include <vector>
 
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+
 
 class CFileDialog : public CDialog {
 public:
     enum { IDD = 30110, IDC_FOLDER = 1088, IDC_FILE_TYPE = 1136, IDC_FILE_NAME = 1152 };
 
     // `filter`: pairs of description and pattern, each ended by "|" ("Library Files
-    // (*.lib)|*.lib|"). Only the open form (openFileDialog true) is offered.
+    // (*.lib)|*.lib|"). The open form (openFileDialog true) or the save form.
     CFileDialog(BOOL openFileDialog, const AString& defaultExtension, const AString& fileName, DWORD flags,
                 const AString& filter, CWnd* parent = nullptr);
 
@@ -36,6 +39,8 @@ public:
     const AString& GetPathName() const { return m_path; }
     // The file type descriptions of the filter, in order.
     const std::vector<AString>& GetFileTypes() const { return m_types; }
+    // The file type chosen when the dialog ended with OK, counted from 1 (0: none).
+    int GetFileTypeIndex() const { return m_typeIndex; }
 
 private:
     AString m_defaultExtension;
@@ -44,4 +49,6 @@ private:
     AString m_initialDir;
     std::vector<AString> m_types;
     AString m_path;
+    bool m_open;
+    int m_typeIndex = 0;
 };

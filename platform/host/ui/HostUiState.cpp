@@ -2,6 +2,7 @@
 
 #include "platform/host/ui/FileDialog.h"
 #include "platform/host/ui/NetlistStringDlg.h"
+#include "platform/host/ui/PrintDialog.h"
 
 namespace {
 
@@ -20,7 +21,14 @@ const ControlResource kFileDialogControls[] = {
     {IDOK, ControlKind::DefPushButton, L"&Open"},
     {IDCANCEL, ControlKind::PushButton, L"Cancel"},
 };
+const ControlResource kPrintDialogControls[] = {
+    {-1, ControlKind::Static, L"Printer:"},
+    {CPrintDialog::IDC_PRINTER, ControlKind::Static, L"Default printer"},
+    {IDOK, ControlKind::DefPushButton, L"OK"},
+    {IDCANCEL, ControlKind::PushButton, L"Cancel"},
+};
 const DialogResource kDialogs[] = {
+    {CPrintDialog::IDD, L"Print", kPrintDialogControls, std::size(kPrintDialogControls)},
     {NetlistStringDlg::IDD, L"Netlist Text", kNetlistStringControls, std::size(kNetlistStringControls)},
     {CFileDialog::IDD, L"Open", kFileDialogControls, std::size(kFileDialogControls)},
 };

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The common part of a setup page in the wizard, played by UI scripts: the options block
 # chosen in its dialog, the additional options in the netlist-text dialog, the alter block,
-# the outputs chosen in the output dialog; the netlist that follows, the options reset to
-# the default and "<None>" again, Back and forward keeping the edits, a design without
-# ports refusing load pull, and Finish refusing a sweep of too many points and warning of
-# one of several segments.
+# the outputs chosen in the output dialog (the voltage of the source's net, a harmonic); the
+# netlist that follows, the options reset to the default and "<None>" again, Back and
+# forward keeping the edits, a design without ports refusing load pull, and Finish refusing
+# a sweep of too many points and warning of one of several segments.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -12,6 +12,7 @@ enter_work_dir
 
 cat > build.txt <<'S'
 new-design Amp
+place-source Amp V1 vdc out 0
 add-options Amp Fast gen_resmin=1e-6
 add-alter Amp Hot 'hot=.temp 85'
 add-hb1tone Amp HB 5 1GHz
@@ -34,7 +35,7 @@ check "options block, additional options and alter block in the netlist" \
   holds out.txt $'.OPTIONS resmin=1e-06\n.OPTIONS reltol=1e-4\n.HB MAXK=5 \n'
 check "the alter section" holds out.txt $'.alter hot\n.temp 85\n'
 check "the chosen outputs" \
-  holds out.txt $'  output V(out) (type 3)\n  output F1 (type 4)\n  filter: V(out)\n  harmonics: F1\n'
+  holds out.txt $'  output F1 (type 4)\n  output V(out) (type 3)\n  filter: V(out)\n  harmonics: F1\n'
 check "a design without ports refuses load pull" \
   holds out.txt $'  dialog 3148 OK\n  dialog 3010 Finish\n    problem: control 1277 did not take the action\n'
 check "default options and <None> write no block; Back kept the edits" \

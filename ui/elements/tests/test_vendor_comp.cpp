@@ -88,6 +88,24 @@ TEST_F(VendorTest, ListShowsTheModelsAndSelectsTheCurrentOne)
         const AString first = c.selected < 0 ? AString() : AString::Format(L"GRM%d", c.selected + 1);
         EXPECT_EQ(dlg.GetChosenValue(0), first);
     }
+    // Resized, the grid fills the dialog and OK stays centred at the bottom.
+    {
+        CVendorCompDlg dlg(nullptr, list, {L"Model"}, L"");
+        driver.act = [](CVendorCompDlg& d) {
+            ASSERT_TRUE(d.ResizeTo(500, 400));
+            CRect ok, grid;
+            d.GetDlgItem(IDOK)->GetWindowRect(&ok);
+            d.ScreenToClient(&ok);
+            d.GetGrid().GetWindowRect(&grid);
+            d.ScreenToClient(&grid);
+            const CSize size = d.GetSize();
+            EXPECT_EQ(ok.left + ok.right, size.cx);
+            EXPECT_EQ(ok.bottom, size.cy - 7);
+            EXPECT_EQ(grid.right, size.cx - 7);
+            EXPECT_EQ(grid.bottom, ok.top - 7);
+        };
+        dlg.DoModal();
+    }
     // Without ";" there are no columns and nothing is chosen.
     CVendorCompDlg none(nullptr, L"Model", {}, L"");
     driver.act = nullptr;

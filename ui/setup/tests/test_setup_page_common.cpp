@@ -56,6 +56,12 @@ protected:
         design->GetSchematic().AddComponent(L"Port1");
         design->GetPortMgr()->ReadFromBlock(ParseBlock("$begin 'Design'\nportmgr('Port1')\n$end 'Design'\n"));
     }
+    // A component on the nets, so that the output chooser's tree offers their voltages.
+    void AddNets(const wchar_t* id, std::vector<AString> nets)
+    {
+        CComponent* component = design->GetSchematic().AddComponent(id);
+        for (const AString& net : nets) component->AddPin(L"p", net);
+    }
     void AddAlterBlock(const wchar_t* name)
     {
         auto* alter = new CAlterDataBlock(design.get(), &Setups());
@@ -179,12 +185,13 @@ TEST_F(SetupPageCommonTest, WithoutAlterBlocksTheGroupIsHidden)
 
 TEST_F(SetupPageCommonTest, OutputTextsAndTheChooser)
 {
+    AddNets(L"R1", {L"in", L"out"});
     COrvelNode net(instance, L"out", L"V"), harmonic(instance, L"F1", kNodeHarmonics);
     hb->SetOutputQuantities({&net, &harmonic});
     // The chooser keeps what it was given, adds what the script names and drops a deleted
     // entry; Cancel of a second run changes nothing.
     ASSERT_TRUE(Edit(hb, {L"click 1159; click 1159; click 12325",
-                          L"dialog 684: text 1580=V(in); click 1582; text 1580=2*F1; click 1582; select 1564=F1; "
+                          L"dialog 684: text 1580=V(in); click 1582; text 1580=2F1; click 1582; select 1564=F1; "
                           L"click 1570; click 1",
                           L"dialog 684: text 1580=V(x); click 1582; click 2"}));
     ASSERT_EQ(driver.Records().size(), 3u);
@@ -194,10 +201,10 @@ TEST_F(SetupPageCommonTest, OutputTextsAndTheChooser)
     EXPECT_FALSE(chooser.visible.at(1585));  // outputs are not typed in
     EXPECT_TRUE(chooser.errors.empty());
     COrvelSimSetup* edited = Setup(L"HB");
-    EXPECT_EQ(Outputs(*edited, false), L"V(out)/3 V(in)/3 2*F1/4");
+    EXPECT_EQ(Outputs(*edited, false), L"2F1/4 V(in)/3 V(out)/3");
     auto* tone = dynamic_cast<CHB1ToneSetup*>(edited);
-    EXPECT_EQ(tone->GetHarmonicsText(), L"2*F1");
-    EXPECT_EQ(edited->GetOutputFilterText(0), L"V(out) V(in)");
+    EXPECT_EQ(tone->GetHarmonicsText(), L"2F1");
+    EXPECT_EQ(edited->GetOutputFilterText(0), L"V(in) V(out)");
     // The filter flags are kept in the desktop's store.
     EXPECT_EQ(desktop.GetRegistryInt(0, L"Tarvic\\Output dialog setting", L"Output", -1), 1);
 }
@@ -209,14 +216,18 @@ TEST_F(SetupPageCommonTest, NoiseSummaryOrdersTheKinds)
     Setups().AttachDataBlock(noise);
     noise->SetName(L"TV");
     noise->AddSweepDefinition(new SweepDefinition(AString(L"F"), AString(L"1GHz")));
+    AddNets(L"R1", {L"n1"});
     COrvelNode custom(instance, L"vx", kNodeCustom), device(instance, L"Q1", kNodeOwner), plain(instance, L"n1", L"V");
     noise->SetNoiseOutputQuantities({&custom, &device, &plain});
+    // The noise-output tree offers no devices: the chooser hands back the others.
     ASSERT_TRUE(Edit(noise, {L"click 1213; click 12325", L"dialog 684: text 1580=vy; click 1585; click 1"}));
     EXPECT_EQ(driver.Records()[0].title, L"Noise Output");
     EXPECT_TRUE(driver.Records()[0].visible.at(1585));
     COrvelSimSetup* edited = Setup(L"TV");
-    EXPECT_EQ(Outputs(*edited, true), L"vx/5 Q1/6 V(n1)/3 vy/5");
+    EXPECT_EQ(Outputs(*edited, true), L"V(n1)/3 vx/5 vy/5");
     EXPECT_EQ(edited->GetNoiseFilterText(COrvelSimSetup::kCustomNoiseOutputs), L"vx vy");
+    COrvelNode typed(instance, L"vy", kNodeCustom);
+    edited->SetNoiseOutputQuantities({&custom, &device, &plain, &typed});
     // The summary: other kinds, then the devices, then the typed-in outputs.
     AString summary;
     CFunctionUiDriver reader([&](CDialog& dlg) {
@@ -236,6 +247,7 @@ TEST_F(SetupPageCommonTest, AdditionalOptionsAndBackKeepTheEdits)
                                  L"text 3009=Kept; click 12324; click 12325"));
     ASSERT_TRUE(driver.AddScript(L"dialog 30100: text 30101=  reltol=1e-4  ; click 1"));
     ASSERT_TRUE(driver.AddScript(L"dialog 684: text 1580=V(a); click 1582; click 1"));
+    AddNets(L"R1", {L"a"});
     ASSERT_TRUE(Setups().RunNewSetupWizard(instance));
     EXPECT_EQ(driver.Records()[0].title, L"Edit additional options");
     COrvelSimSetup* kept = Setup(L"Kept");

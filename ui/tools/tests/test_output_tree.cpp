@@ -1,12 +1,13 @@
 // The output trees: what the product and noise trees list of a design (nets, currents,
-// quantities by analysis kind, harmonics, sub-circuits, global nets, sources, devices),
-// ticking with single selection, typed-in outputs, selections and open folders kept across
-// a refill, and the preselection.
+// quantities by analysis kind, harmonics, sub-circuits, global nets, sources, devices), the
+// generic tree's variables and component quantities, ticking with single selection,
+// typed-in outputs, selections and open folders kept across a refill, and the preselection.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "output_tree_fixture.h"
+#include "platform/host/values/Units.h"
 #include "ui/tools/OrvelNode.h"
 
 using namespace output_tree_testing;
@@ -92,10 +93,12 @@ TEST(OutputTree, WhatTheTreesList)
          kAnalysisLNA, {}, false, true,
          "Nets|in|V; Nets|out|V; Nets|vcc|V; RES_1|I; Top/U1|Nets|in|V; Top/U1|Nets|mid|V; Top/U1|RES_7|I; "
          "Top/U1|RES_8|I; Top/U1|RES_9|I"},
-        {"without sub-circuits shown, a sub-circuit has no folder",
+        {"without sub-circuits shown, a sub-circuit has no folder and its global nets are not shown",
          [](TreeBench& b) {
              COrvelSimDesign& amp = b.Sub(L"Amp", L"U1", {L"in", L"out"});
              TreeBench::Place(amp, L"7", b.res, {L"in", L"0"});
+             TreeBench::Place(amp, L"8", b.res, {L"vcc", L"0"});
+             amp.GetSchematic().SetNetInfo({L"vcc", {L"VCC"}, {}});
          },
          kAnalysisLNA, {2}, false, false, "Nets|in|V; Nets|out|V; Harmonics|2F1; Harmonics|DC; Harmonics|F1"},
         {"a design of another product is not entered",
@@ -207,6 +210,33 @@ TEST_F(TreeTest, PreselectionAndTypedInOutputs)
     product.Initialize(b.topInstance, productNodes, {&kept, &custom});
     product.AddCustom(L"V(b,0)", productNodes);
     EXPECT_EQ(Leaves(product), "Nets|a|V *; Nets|b|V; RES_1|I; RES_2|I; VDC_3|I; IAC_4|I");
+}
+
+TEST(GenericOutputTree, VariablesAndComponentQuantitiesByFilter)
+{
+    TreeBench b;
+    TreeBench::Place(*b.top, L"1", b.res, {L"a", L"0"});
+    PropList project, local;
+    project.AddValue(L"gain", L"2");
+    local.AddValue(L"w", L"2mm");
+    b.top->GetSchematic().SetVariableLists(std::move(project), std::move(local), PropList());
+    const struct {
+        bool outputs;
+        const char* leaves;
+    } cases[] = {{true, "Project Variables|gain; Variables|w; 1|I; 1|P"}, {false, "Project Variables|gain; Variables|w; 1"}};
+    for (const auto& c : cases) {
+        COutputTreeCtrl tree;
+        tree.SetFilter(false, c.outputs, true, false);
+        COutputTreeCtrl::NodeList nodes;
+        tree.Initialize(b.topInstance, nodes, {});
+        EXPECT_EQ(Leaves(tree), c.leaves);
+        // Variables keep their unit type; generic keys carry the instance's name.
+        CNode* width = tree.FindNode(tree.FindItem(L"Variables|w"));
+        ASSERT_NE(width, nullptr);
+        EXPECT_EQ(width->GetUnitType(), Units::kLength);
+        EXPECT_EQ(width->GetKey(), L"Top_w");
+        EXPECT_EQ(tree.FindNodeByKey(L"Top_1_I") != nullptr, true);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,423 @@
+#include "script/SScript.h"
+
+#include "engine/OrvelSimulationSetup.h"
+#include "module/CSCircuit.h"
+#include "module/DesignOptionCommands.h"
+#include "module/OrvelSimDesign.h"
+#include "module/OrvelSimDesignInstance.h"
+#include "netlist/CSPortMgr.h"
+#include "netlist/CSSourceMgr.h"
+#include "netlist/PortSourceCommands.h"
+#include "platform/host/core/StringTable.h"
+#include "platform/host/design/DesignMgr.h"
+#include "platform/host/design/DesignSync.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Variable.h"
+#include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/SimulationSetup.h"
+#include "platform/mfc/ModuleState.h"
+#include "platform/win/CodePage.h"
+#include "script/ScriptDispatch.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// The setup of that name (ignoring case) in the design's solution manager, or null.
+ISimulationSetup* FindHostSetup(DesignBase* design, const AString& name)
+{
+    BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr;
+    return solutions && !name.IsEmpty() ? solutions->GetISimulationSetup(name, false, false) : nullptr;
+}
+
+}  // namespace
+
+void CSScript::Init(IDesignEditorInstance* instance)
+{
+    m_instance = instance;
+    DesignInstanceBase* base = Instance();
+    m_desktop = base ? base->GetInstanceDesktop() : nullptr;
+}
+
+DesignInstanceBase* CSScript::Instance() const { return dynamic_cast<DesignInstanceBase*>(m_instance); }
+
+COrvelSimDesignInstance* CSScript::ProductInstance() const
+{
+    return dynamic_cast<COrvelSimDesignInstance*>(m_instance);
+}
+
+CCSCircuit* CSScript::Design() const
+{
+    DesignInstanceBase* instance = Instance();
+    return instance ? dynamic_cast<CCSCircuit*>(instance->GetDesignBase()) : nullptr;
+}
+
+HRESULT CSScript::Return(long code, const AString& text) const { return ScriptReturn(m_desktop, code, text); }
+
+HRESULT CSScript::Exec(BrevixCommand* command) const { return ExecScriptCommand(Design(), m_desktop, command); }
+
+HRESULT CSScript::NotAvailable(const wchar_t* operation)
+{
+    return Return(kCmdNotFound, AString(operation) + AString(L": this host offers no such service"));
+}
+
+HRESULT CSScript::GetName(CComVariant* result)
+{
+    DesignInstanceBase* instance = Instance();
+    if (!instance) return Return(kCmdWrongDesignInstance);
+    if (result) *result = CComVariant(std::wstring(instance->GetInstanceName()));
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetModule(const AString& name, CComVariant* result)
+{
+    COrvelSimDesignInstance* instance = ProductInstance();
+    if (!instance) return Return(kCmdWrongDesignInstance);
+    IUnknown* module = instance->GetModuleDispatch(name);
+    if (!module) {
+        AString format;
+        LoadResString(format, 60570);
+        return Return(kCmdModuleNotFound, AString::Format(format.c_str(), name.c_str()));
+    }
+    if (result) *result = CComVariant(module, VT_DISPATCH);
+    module->Release();
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::SetActiveEditor(const AString& name, CComVariant* result)
+{
+    if (result) result->Clear();
+    return Return(kCmdModuleNotFound, AString(L"CSScript.SetActiveEditor: Can't locate editor: ") + name);
+}
+
+CCSPort* CSScript::FindPort(const AString& name) const
+{
+    CCSCircuit* design = Design();
+    CCSPortMgr* ports = design ? design->GetPortMgr() : nullptr;
+    const auto it = ports ? ports->FindPortByName(name) : CCSPortMgr::const_iterator();
+    return ports && it != ports->GetPorts().end() ? *it : nullptr;
+}
+
+CCSSource* CSScript::FindSource(const AString& name) const
+{
+    CCSCircuit* design = Design();
+    CCSSourceMgr* sources = design ? design->GetSourceMgr() : nullptr;
+    const auto it = sources ? sources->FindSource(name) : CCSSourceMgr::const_iterator();
+    return sources && it != sources->GetSources().end() ? *it : nullptr;
+}
+
+HRESULT CSScript::DeleteSource(const AString& name)
+{
+    CCSSource* source = FindSource(name);
+    if (!source) return Return(kCmdNotFound);
+    return Exec(new DeleteSourceCmd(Instance(), source));
+}
+
+HRESULT CSScript::DeletePort(const AString& name)
+{
+    CCSPort* port = FindPort(name);
+    if (!port) return Return(kCmdNotFound);
+    return Exec(new DeletePortCmd(Instance(), port));
+}
+
+HRESULT CSScript::RenameSource(const AString& name, const AString& newName)
+{
+    CCSSource* source = FindSource(name);
+    if (!source) return Return(kCmdNotFound);
+    if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
+    return Exec(new RenameSourceCmd(Instance(), source, newName));
+}
+
+HRESULT CSScript::RenamePort(const AString& name, const AString& newName)
+{
+    CCSPort* port = FindPort(name);
+    if (!port) return Return(kCmdNotFound);
+    if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
+    return Exec(new RenamePortCmd(Instance(), port, newName));
+}
+
+HRESULT CSScript::EditPort(const AString& name, const CComVariant& args)
+{
+    CCSPort* port = FindPort(name);
+    if (!port) return Return(kCmdNotFound);
+    ScriptArgInfo argument;
+    AString error;
+    if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
+    std::unique_ptr<CCSPort> copy(port->Clone());
+    if (!copy || !copy->ApplyScriptArguments(argument, Instance())) return Return(kCmdArgumentsRejected);
+    return Exec(new ChangePortCmd(Instance(), copy.release()));
+}
+
+HRESULT CSScript::EditSource(const AString& name, const CComVariant& args)
+{
+    CCSSource* source = FindSource(name);
+    if (!source) return Return(kCmdNotFound);
+    ScriptArgInfo argument;
+    AString error;
+    if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
+    std::unique_ptr<CCSSource> copy(source->Clone());
+    if (!copy || !copy->ApplyScriptArguments(argument, Instance())) return Return(kCmdArgumentsRejected);
+    return Exec(new ChangeSrcCmd(Instance(), copy.release()));
+}
+
+HRESULT CSScript::SetBiasPointDisplay(LONG mode)
+{
+    if (mode < 0 || mode > 3) return Return(kCmdValueOutOfRange);
+    COrvelSimDesignInstance* instance = ProductInstance();
+    if (!instance) return Return(kCmdWrongDesignInstance);
+    if (mode != 0 && !instance->GetBiasValuesLoaded()) instance->RunDCBiasAnalysis();
+    return Exec(new DisplayBiasPointInfoCmd(static_cast<int>(mode), instance));
+}
+
+HRESULT CSScript::Analyze(const AString& setupName)
+{
+    DesignInstanceBase* instance = Instance();
+    ISimulationSetup* setup = FindHostSetup(Design(), setupName);
+    if (!instance || !setup) return Return(kCmdNotFound);
+    if (!instance->SimulateSingleNominalSetup(setup->GetID(), nullptr, nullptr))
+        return Return(kCmdNotFound, AString(L"The analysis of '") + setupName + AString(L"' did not start"));
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::AnalyzeAll(bool nominal)
+{
+    DesignInstanceBase* instance = Instance();
+    if (!instance) return Return(kCmdWrongDesignInstance);
+    const bool started = nominal ? instance->SimulateAllNominalSetups(nullptr) : instance->SimulateAllSetups(nullptr);
+    return started ? Return(kCmdSuccess) : Return(kCmdNotFound, AString(L"The analysis did not start"));
+}
+
+HRESULT CSScript::ActivateDesign(const AString& name)
+{
+    CCSCircuit* design = Design();
+    IProject* project = design ? design->GetIProject() : nullptr;
+    IDesignMgr* designs = project ? project->GetDesignMgr() : nullptr;
+    if (!designs || !designs->FindDesign(name))
+        return Return(kCmdDesignNotFound, AString(L"Unable to locate Design: ") + name);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::RenameDesign(const AString& oldName, const AString& newName)
+{
+    CCSCircuit* design = Design();
+    if (!design) return Return(kCmdWrongDesignInstance);
+    if (oldName != design->GetName()) return Return(kCmdSuccess);
+    if (!ProductInstance() || !ProductInstance()->IsInstanceNameValid(newName)) {
+        MessageWindow* messages = m_desktop ? m_desktop->GetMessageHandler() : nullptr;
+        const AString text = messages ? messages->GetLastMessageText() : AString();
+        if (messages) messages->Clear();
+        return Return(kCmdNotFound, text);
+    }
+    return Exec(new RenameDesignCommand(design, newName));
+}
+
+HRESULT CSScript::Undo()
+{
+    CCSCircuit* design = Design();
+    return design && design->Undo() ? Return(kCmdSuccess) : Return(kCmdNotFound);
+}
+
+HRESULT CSScript::Redo()
+{
+    CCSCircuit* design = Design();
+    return design && design->Redo() ? Return(kCmdSuccess) : Return(kCmdNotFound);
+}
+
+HRESULT CSScript::CreateReport(const CComVariant& args)
+{
+    auto* instance = dynamic_cast<CCSCircuitItem*>(m_instance);
+    if (!instance) return Return(kCmdWrongDesignInstance);
+    ScriptArgInfo argument;
+    AString error;
+    if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
+    if (argument.GetKind() != ScriptArgInfo::kBlock || argument.GetName().Trimmed().empty())
+        return Return(kCmdReportRefused, AString(L"A report is given as a block named by the report"));
+    int displayType = 2;
+    for (const ScriptArgInfo& e : argument.GetList())
+        if (e.GetName().EqualsNoCase(AString(L"DisplayType")) && !e.GetValue(displayType))
+            return Return(kCmdReportRefused, AString(L"The display type must be a number"));
+    if (displayType != 2 && displayType != 5) return Return(kCmdReportRefused, AString(L"Unknown display type"));
+    if (Design()) Design()->SetupVariableNameSpace(1, 1, 0, false);
+    if (!instance->DoCreateNewReport(instance->GetResultsFolder(), displayType, argument.GetName().Trimmed()))
+        return Return(kCmdReportRefused);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::DeleteReport(const AString& name)
+{
+    DesignInstanceBase* instance = Instance();
+    const AString trimmed = name.Trimmed();
+    if (instance)
+        for (const auto& report : instance->GetReports())
+            if (report->GetName() == trimmed) {
+                instance->DeleteReport(report.get());
+                break;
+            }
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::DeleteAllReports()
+{
+    auto* instance = dynamic_cast<CCSCircuitItem*>(m_instance);
+    if (instance) {
+        if (Design()) Design()->SetupVariableNameSpace(1, 1, 0, false);
+        instance->RemoveAllReports(instance->GetResultsFolder());
+    }
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetReportNames(CComVariant* result)
+{
+    std::vector<AString> names;
+    if (DesignInstanceBase* instance = Instance())
+        for (const auto& report : instance->GetReports()) names.push_back(report->GetName());
+    if (result) *result = TextArrayVariant(names);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::ExportReport(const AString&, const AString&, const AString&, CComVariant* result)
+{
+    // This host writes no report files: the export fails, which is not an error for the script.
+    if (result) *result = CComVariant(0);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::AddOutputVariable(const AString& name, const AString& expression)
+{
+    CCSCircuit* design = Design();
+    BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr;
+    if (!solutions || !solutions->AddOutputVariable(name, expression))
+        return Return(kCmdReportRefused, AString(L"Invalid output variable name: ") + name);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::EditNotes(const AString& text)
+{
+    DesignInstanceBase* instance = Instance();
+    if (!instance) return Return(kCmdWrongDesignInstance);
+    instance->SetUserNotes(text);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::ExportNetlist(const AString& setupName, const AString& fileName)
+{
+    auto* instance = dynamic_cast<CCSCircuitItem*>(m_instance);
+    CCSCircuit* design = Design();
+    if (!instance || !design) return Return(kCmdWrongDesignInstance);
+    const AString path = fileName.IsEmpty() ? design->GetName() + AString(L".netlist") : fileName;
+    AString text = instance->GetInstanceNetlistText(0);
+    if (auto* setup = dynamic_cast<OrvelSimulationSetup*>(FindHostSetup(design, setupName)))
+        setup->InsertIntoNetlist(text);
+    {
+        std::ofstream out(std::filesystem::path(std::wstring(path)), std::ios::binary | std::ios::trunc);
+        const std::string bytes = win::WideToUtf8(std::wstring(text));
+        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(std::wstring(path)), ec))
+        return Return(kCmdCannotOpenFile, AString(L"Cannot open file"));
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::SetSparamDefinition(bool circuitDefinition)
+{
+    if (!Instance()) return Return(kCmdWrongDesignInstance);
+    return Exec(new ChangeSparamDefinitionCmd(Instance(), circuitDefinition));
+}
+
+HRESULT CSScript::SetRunERC(bool run)
+{
+    if (!Instance()) return Return(kCmdWrongDesignInstance);
+    return Exec(new ChangeRunERCCmd(Instance(), run));
+}
+
+HRESULT CSScript::GetContextVariables(CComVariant* result)
+{
+    // The solutions of this host list no context variables.
+    if (result) *result = TextArrayVariant({});
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetVariables(CComVariant* result)
+{
+    std::vector<Variable*> variables;
+    if (CCSCircuit* design = Design()) design->GetVariables(variables, true);
+    std::vector<AString> names;
+    for (const Variable* v : variables) names.push_back(v->GetName());
+    if (result) *result = TextArrayVariant(names);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetVariableValue(const AString& name, CComVariant* result)
+{
+    std::vector<Variable*> variables;
+    if (CCSCircuit* design = Design()) design->GetVariables(variables, true);
+    for (const Variable* v : variables)
+        if (v->GetName().EqualsNoCase(name)) {
+            if (result) *result = CComVariant(std::wstring(v->GetValueText()));
+            return Return(kCmdSuccess);
+        }
+    return Return(kCmdNotFound, AString(L"No variable named ") + name);
+}
+
+namespace {
+
+IComponent* FindServer(CCSCircuit* design, const AString& server)
+{
+    ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+    return circuit ? circuit->FindComponent(server) : nullptr;
+}
+
+}  // namespace
+
+HRESULT CSScript::GetProperties(const AString&, const AString& server, CComVariant* result)
+{
+    IComponent* component = FindServer(Design(), server);
+    if (!component) return Return(kCmdNotFound, AString(L"No property server named ") + server);
+    std::vector<AString> names;
+    for (const auto& prop : component->GetProps()) names.push_back(prop->PropertyName());
+    if (result) *result = TextArrayVariant(names);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::GetPropertyValue(const AString&, const AString& server, const AString& property,
+                                   CComVariant* result)
+{
+    IComponent* component = FindServer(Design(), server);
+    const Property* prop = component ? component->GetProps().Find(property) : nullptr;
+    if (!prop) return Return(kCmdNotFound, AString(L"No property ") + property + AString(L" of ") + server);
+    if (result) *result = CComVariant(std::wstring(prop->GetText()));
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::SetPropertyValue(const AString&, const AString& server, const AString& property,
+                                   const AString& value)
+{
+    CCSCircuit* design = Design();
+    IComponent* component = FindServer(design, server);
+    const Property* prop = component ? component->GetProps().Find(property) : nullptr;
+    if (!prop) return Return(kCmdNotFound, AString(L"No property ") + property + AString(L" of ") + server);
+    std::unique_ptr<Property> changed(prop->Clone());
+    changed->SetText(value);
+    std::vector<PropChangeCommand::Server> servers(1);
+    servers[0].component = component;
+    servers[0].changes.emplace_back(prop->PropertyName(), changed.get(), PropChange::kValueChanged);
+    return Exec(new PropChangeCommand(design->GetIProject(), m_instance, Instance(), std::move(servers)));
+}
+
+HRESULT CSScript::ImportSpiceData(const AString& component, const AString& file)
+{
+    CCSCircuit* design = Design();
+    IScriptModule* ports = design ? design->GetScriptModule(AString(L"Port")) : nullptr;
+    if (!ports) return Return(kCmdWrongDesignInstance);
+    AString output, error;
+    if (!ports->RunScriptCommand(AString(L"ImportSpiceData"),
+                                 {ScriptArgInfo(AString(), component), ScriptArgInfo(AString(), file)}, output, error))
+        return Return(kCmdNotFound, error);
+    return Return(kCmdSuccess);
+}

@@ -1,0 +1,96 @@
+// The implementation behind the design scripting object: bound to a circuit design
+// instance and the desktop, it analyses, looks up the design's script modules, edits
+// ports and sources, reports, notes and design settings, exports the netlist, and
+// reports every outcome through ComReturn. Every change is an undoable command of the
+// design, recorded as a script command.
+#pragma once
+
+#include "platform/host/core/AString.h"
+#include "platform/win/Dispatch.h"
+
+class BrevixCommand;
+class CCSCircuit;
+class CCSPort;
+class CCSSource;
+class COrvelSimDesignInstance;
+class DesignBase;
+class DesignInstanceBase;
+class IDesignEditorInstance;
+class IDesktop;
+
+class CSScript {
+public:
+    virtual ~CSScript() = default;
+
+    // Binds the instance; the desktop is the one the instance gives.
+    void Init(IDesignEditorInstance* instance);
+    IDesignEditorInstance* GetDesignInstance() const { return m_instance; }
+    IDesktop* GetDesktop() const { return m_desktop; }
+
+    HRESULT GetName(CComVariant* result);
+    // The script module of that name (the design's own, "DataBlock", "SimSetup", a host
+    // module); 521 for an instance of another product, 536 when nothing matches.
+    HRESULT GetModule(const AString& name, CComVariant* result);
+    // The host offers no scripting object for an editor: 536 with the editor's name.
+    HRESULT SetActiveEditor(const AString& name, CComVariant* result);
+    HRESULT DeleteSource(const AString& name);
+    HRESULT DeletePort(const AString& name);
+    HRESULT RenameSource(const AString& name, const AString& newName);
+    HRESULT RenamePort(const AString& name, const AString& newName);
+    // An edit copy takes the argument array; 9 when it rejects it.
+    HRESULT EditPort(const AString& name, const CComVariant& args);
+    HRESULT EditSource(const AString& name, const CComVariant& args);
+    // Mode 0 none, 1 voltages, 2 currents, 3 both; 514 outside, 521 for an instance of
+    // another product; a mode other than 0 runs the bias point first when no values are loaded.
+    HRESULT SetBiasPointDisplay(LONG mode);
+    HRESULT Analyze(const AString& setupName);
+    HRESULT AnalyzeAll(bool nominal);
+    // The design of that name in the project; 525 when there is none.
+    HRESULT ActivateDesign(const AString& name);
+    // Nothing happens when `oldName` is not the design's name.
+    HRESULT RenameDesign(const AString& oldName, const AString& newName);
+    HRESULT Undo();
+    HRESULT Redo();
+    HRESULT CreateReport(const CComVariant& args);
+    HRESULT DeleteReport(const AString& name);
+    HRESULT DeleteAllReports();
+    HRESULT GetReportNames(CComVariant* result);
+    HRESULT ExportReport(const AString& report, const AString& file, const AString& format, CComVariant* result);
+    HRESULT AddOutputVariable(const AString& name, const AString& expression);
+    HRESULT EditNotes(const AString& text);
+    // The design's netlist, with the setup's analysis statements when the setup is one
+    // of the product's, written to the file (the design's name + ".netlist" when empty).
+    HRESULT ExportNetlist(const AString& setupName, const AString& fileName);
+    HRESULT SetSparamDefinition(bool circuitDefinition);
+    HRESULT SetRunERC(bool run);
+    HRESULT GetContextVariables(CComVariant* result);
+    // The design's variables: their names, the value text of one (515 when none has the name).
+    HRESULT GetVariables(CComVariant* result);
+    HRESULT GetVariableValue(const AString& name, CComVariant* result);
+    // Properties of a schematic component (the property server, by its instance name; the
+    // tab text is the property editor's and does not select anything here): the names,
+    // one text, and a change of one text through the property-change command. 515 when
+    // the component or the property is missing.
+    HRESULT GetProperties(const AString& tab, const AString& server, CComVariant* result);
+    HRESULT GetPropertyValue(const AString& tab, const AString& server, const AString& property, CComVariant* result);
+    HRESULT SetPropertyValue(const AString& tab, const AString& server, const AString& property, const AString& value);
+    // The SPICE file becomes the component definition of that name, through the design's
+    // "Port" script module and its recorded command.
+    HRESULT ImportSpiceData(const AString& component, const AString& file);
+    // An operation whose host service this environment does not offer: 515 with the text.
+    HRESULT NotAvailable(const wchar_t* operation);
+
+protected:
+    DesignInstanceBase* Instance() const;
+    COrvelSimDesignInstance* ProductInstance() const;
+    CCSCircuit* Design() const;
+    HRESULT Return(long code, const AString& text = AString()) const;
+    HRESULT Exec(BrevixCommand* command) const;
+    // The port or the committed source of that name (ignoring case), or null.
+    CCSPort* FindPort(const AString& name) const;
+    CCSSource* FindSource(const AString& name) const;
+
+private:
+    IDesignEditorInstance* m_instance = nullptr;
+    IDesktop* m_desktop = nullptr;
+};

@@ -1,0 +1,487 @@
+// The scripting objects as a script reaches them: through IDispatch, by member name, with
+// variant arguments; every outcome a command-error code through ComReturn.
+#include <gtest/gtest.h>
+
+#include "setups/tests/SetupsTestDesktop.h"
+
+#include "module/CSDataBlockMgr.h"
+#include "module/DataBlock.h"
+#include "module/OrvelSimDesign.h"
+#include "module/OrvelSimDesignInstance.h"
+#include "module/tests/ProductDesignHelpers.h"
+#include "netlist/CSPortMgr.h"
+#include "netlist/CSSource.h"
+#include "netlist/CSSourceMgr.h"
+#include "platform/host/core/CommandProcessor.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/schematic/Property.h"
+#include "platform/host/values/Variable.h"
+#include "script/OrvelSimScriptClasses.h"
+#include "script/ScriptDispatch.h"
+#include "setups/DCSetup.h"
+#include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/OrvelSimSetupMgr.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Args = std::vector<CComVariant>;
+
+// What one dispatch call gave back.
+struct Outcome {
+    HRESULT hr = S_OK;
+    long code = 0;
+    std::wstring text;
+    CComVariant result;
+};
+
+Outcome Call(IDispatch* object, const wchar_t* member, Args args = {})
+{
+    Outcome o;
+    DISPID id = 0;
+    o.hr = object->GetIDsOfNames(member, &id);
+    if (FAILED(o.hr)) return o;
+    DISPPARAMS params{args.data(), static_cast<UINT>(args.size())};
+    o.hr = object->Invoke(id, &params, &o.result);
+    o.code = CommandErrorOf(o.hr);
+    o.text = win::GetErrorInfo().description;
+    return o;
+}
+
+std::vector<std::wstring> Texts(const CComVariant& v)
+{
+    std::vector<std::wstring> texts;
+    for (const CComVariant& e : v.array) {
+        std::wstring t;
+        e.GetText(t);
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+CComVariant Block(const wchar_t* name, Args elements)
+{
+    elements.insert(elements.begin(), CComVariant(std::wstring(L"NAME:") + name));
+    return CComVariant(std::move(elements));
+}
+
+CComVariant Temperature(const wchar_t* name, const wchar_t* value)
+{
+    return Block(L"temperatureblock", {L"name:=", name, L"temperaturedata:=", CComVariant(Args{0, value})});
+}
+
+CComVariant DCSetup(const wchar_t* name) { return Block(L"SimSetup", {L"Name:=", name}); }
+
+class ScriptObjectsTest : public SetupsDesktopTest {
+protected:
+    void SetUp() override
+    {
+        SetupsDesktopTest::SetUp();
+        design = new COrvelSimDesign(GetProductFactory(), &project, L"Amp", false);
+        project.AddDesign(design);
+        instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
+        ASSERT_NE(instance, nullptr);
+        IUnknown* unknownScript = instance->GetScriptObject();
+        ASSERT_NE(unknownScript, nullptr);
+        ASSERT_EQ(unknownScript->QueryInterface(IidOf<IDispatch>(), reinterpret_cast<void**>(&script)), S_OK);
+        unknownScript->Release();
+    }
+    void TearDown() override
+    {
+        if (script) script->Release();
+        SetupsDesktopTest::TearDown();
+    }
+
+    // A script module of the design object, as a dispatch object the test holds.
+    IDispatch* Module(const wchar_t* name)
+    {
+        Outcome o = Call(script, L"GetModule", {name});
+        EXPECT_EQ(o.code, 0) << o.text;
+        if (o.result.vt != VT_DISPATCH || !o.result.punkVal) return nullptr;
+        IDispatch* module = nullptr;
+        o.result.punkVal->QueryInterface(IidOf<IDispatch>(), reinterpret_cast<void**>(&module));
+        modules.push_back(module);
+        return module;
+    }
+    std::vector<std::wstring> Recorded()
+    {
+        std::vector<std::wstring> lines;
+        for (const ScriptCommandRecord& r : design->GetCommandProcessor().GetScriptRecord())
+            lines.push_back(std::wstring(r.module) + L"." + std::wstring(r.command));
+        return lines;
+    }
+    std::vector<std::wstring> BlockNames(CCSDataBlockMgr* manager)
+    {
+        std::vector<std::wstring> names;
+        for (CDataBlock* b : manager->GetDataBlocks()) names.push_back(b->GetName());
+        return names;
+    }
+
+    CProject project{L"P"};
+    COrvelSimDesign* design = nullptr;  // owned by the project
+    COrvelSimDesignInstance* instance = nullptr;
+    IDispatch* script = nullptr;
+    struct Releaser {
+        std::vector<IDispatch*> list;
+        void push_back(IDispatch* d) { list.push_back(d); }
+        ~Releaser()
+        {
+            for (IDispatch* d : list)
+                if (d) d->Release();
+        }
+    } modules;
+};
+
+TEST_F(ScriptObjectsTest, ModulesAreFoundByNameIgnoringCase)
+{
+    for (const wchar_t* name : {L"datablock", L"DATABLOCK", L"SimSetup", L"simsetup"}) {
+        const Outcome o = Call(script, L"GetModule", {name});
+        EXPECT_EQ(o.code, 0) << name;
+        EXPECT_EQ(o.result.vt, VT_DISPATCH) << name;
+    }
+    const Outcome missing = Call(script, L"GetModule", {L"Nothing"});
+    EXPECT_EQ(missing.code, 536);
+    EXPECT_EQ(missing.text, L"Unable to locate manager: Nothing");
+    EXPECT_EQ(missing.result.vt, VT_EMPTY);
+}
+
+TEST_F(ScriptObjectsTest, DispatchRefusesUnknownMembersAndWrongArguments)
+{
+    DISPID id = 0;
+    EXPECT_EQ(script->GetIDsOfNames(L"NoSuchMember", &id), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(script->GetIDsOfNames(L"getmodule", &id), S_OK);
+    EXPECT_EQ(id, 2);
+    CComVariant result;
+    EXPECT_EQ(script->Invoke(99, nullptr, &result), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(Call(script, L"GetModule").hr, DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(Call(script, L"GetModule", {5}).hr, DISP_E_TYPEMISMATCH);
+}
+
+TEST_F(ScriptObjectsTest, DataBlocksAddEditRenameDelete)
+{
+    IDispatch* blocks = Module(L"DataBlock");
+    ASSERT_NE(blocks, nullptr);
+    CCSDataBlockMgr* manager = design->GetDataBlockMgr();
+    struct Step {
+        const wchar_t* member;
+        Args args;
+        long code;
+        std::vector<std::wstring> names;  // the manager's blocks afterwards
+    };
+    const Step steps[] = {
+        {L"AddTemperatureDataBlock", {Temperature(L"Temp", L"25")}, 0, {L"Temp"}},
+        // One temperature block per design, whatever the arguments.
+        {L"AddTemperatureDataBlock", {Temperature(L"Other", L"30")}, 531, {L"Temp"}},
+        {L"EditTemperatureDataBlock", {L"temp", Temperature(L"Temp", L"40")}, 0, {L"Temp"}},
+        {L"EditTemperatureDataBlock", {L"Missing", Temperature(L"Temp", L"40")}, 515, {L"Temp"}},
+        {L"Rename", {L"TEMP", L"Ambient"}, 0, {L"Ambient"}},
+        {L"Rename", {L"Temp", L"X"}, 515, {L"Ambient"}},
+        {L"Delete", {L"nothing"}, 515, {L"Ambient"}},
+        // A key without its value is not an argument block.
+        {L"EditTemperatureDataBlock", {L"Ambient", Block(L"temperatureblock", {L"name:="})}, 9, {L"Ambient"}},
+        {L"Delete", {L"ambient"}, 0, {}},
+    };
+    for (const Step& s : steps) {
+        const Outcome o = Call(blocks, s.member, s.args);
+        EXPECT_EQ(o.code, s.code) << std::wstring(s.member) << L": " << o.text;
+        EXPECT_EQ(BlockNames(manager), s.names) << std::wstring(s.member);
+    }
+    const Outcome again = Call(blocks, L"AddTemperatureDataBlock", {Temperature(L"Temp", L"25")});
+    EXPECT_EQ(again.code, 0) << "after the delete a temperature block can be added again";
+    EXPECT_EQ(Recorded(), (std::vector<std::wstring>{L"DataBlock.AddTemperatureDataBlock",
+                                                     L"DataBlock.EditTemperatureDataBlock", L"DataBlock.Rename",
+                                                     L"DataBlock.Remove", L"DataBlock.AddTemperatureDataBlock"}));
+}
+
+TEST_F(ScriptObjectsTest, SetupsAddWithUniqueNamesListAndDelete)
+{
+    IDispatch* setups = Module(L"SimSetup");
+    ASSERT_NE(setups, nullptr);
+    COrvelSimSetupMgr* manager = design->GetSetupMgr();
+    EXPECT_EQ(Call(setups, L"AddDCAnalysis", {DCSetup(L"Bias")}).code, 0);
+    EXPECT_EQ(Call(setups, L"AddDCAnalysis", {DCSetup(L"bias")}).code, 0);
+    EXPECT_EQ(Call(setups, L"AddDCAnalysis", {DCSetup(L"Bias")}).code, 0);
+    EXPECT_EQ(Call(setups, L"AddAnalysisOptions", {Block(L"SimSetup", {L"Name:=", L"Opts"})}).code, 0);
+    EXPECT_EQ(BlockNames(manager), (std::vector<std::wstring>{L"Bias", L"bias1", L"Bias2", L"Opts"}));
+
+    const Outcome listed = Call(setups, L"GetSetups");
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_EQ(Texts(listed.result), (std::vector<std::wstring>{L"Bias", L"bias1", L"Bias2"}))
+        << "option blocks are not setups";
+
+    EXPECT_EQ(Call(setups, L"Rename", {L"BIAS2", L"Third"}).code, 0);
+    EXPECT_EQ(Call(setups, L"Rename", {L"Third", L"bias"}).code, 515) << "a name another block holds";
+    EXPECT_EQ(Call(setups, L"Delete", {L"BIAS1"}).code, 0);
+    EXPECT_EQ(Call(setups, L"Delete", {L"bias1"}).code, 515);
+    // An edit of another kind is not applied to a DC setup.
+    EXPECT_EQ(Call(setups, L"EditTransient", {L"Bias", Block(L"SimSetup", {L"Name:=", L"Bias"})}).code, 515);
+    EXPECT_EQ(Call(setups, L"EditDCAnalysis", {L"bias", DCSetup(L"Renamed")}).code, 0);
+    EXPECT_EQ(BlockNames(manager), (std::vector<std::wstring>{L"Renamed", L"Third", L"Opts"}));
+    const Outcome variations = Call(setups, L"GetAvailableVariations", {L"Renamed"});
+    EXPECT_EQ(variations.code, 0) << "a setup's solution without runs lists no variation";
+    EXPECT_TRUE(variations.result.IsArray() && variations.result.array.empty());
+    EXPECT_EQ(Call(setups, L"GetAvailableVariations", {L"Nothing"}).code, 515);
+
+    const std::vector<std::wstring> recorded = Recorded();
+    ASSERT_GE(recorded.size(), 4u);
+    EXPECT_EQ(recorded.front(), L"SimSetup.AddDCAnalysis");
+    EXPECT_EQ(recorded.back(), L"SimSetup.EditDCAnalysis");
+}
+
+TEST_F(ScriptObjectsTest, BiasDisplayModesOutsideTheRangeRecordNothing)
+{
+    for (LONG mode : {-1, 4}) {
+        const Outcome o = Call(script, L"SetBiasPointDisplay", {CComVariant(mode, VT_I4)});
+        EXPECT_EQ(o.code, 514) << mode;
+    }
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(Call(script, L"SetBiasPointDisplay", {0}).code, 0);
+}
+
+TEST_F(ScriptObjectsTest, NetlistExportNamesTheFileAfterTheDesign)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tarvic_script_netlist";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const Outcome o = Call(script, L"ExportNetlist", {L"", L""});
+    const Outcome named = Call(script, L"ExportNetlist", {L"NoSuchSetup", (dir / "given.net").wstring()});
+    std::filesystem::current_path(old);
+    EXPECT_EQ(o.code, 0) << o.text;
+    EXPECT_TRUE(std::filesystem::exists(dir / "Amp.netlist"));
+    EXPECT_EQ(named.code, 0) << "a setup name that names no setup writes the circuit netlist alone";
+    EXPECT_TRUE(std::filesystem::exists(dir / "given.net"));
+    const Outcome bad = Call(script, L"ExportNetlist", {L"", (dir / "no" / "such" / "dir.net").wstring()});
+    EXPECT_EQ(bad.code, 518);
+    EXPECT_EQ(bad.text, L"Cannot open file");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptObjectsTest, RenamingTheDesignUnderAnotherOldNameDoesNothing)
+{
+    EXPECT_EQ(Call(script, L"RenameDesign", {L"Other", L"New"}).code, 0);
+    EXPECT_EQ(design->GetName(), AString(L"Amp"));
+    EXPECT_EQ(Call(script, L"RenameDesign", {L"Amp", L"Amp2"}).code, 0);
+    EXPECT_EQ(design->GetName(), AString(L"Amp2"));
+    EXPECT_EQ(Call(script, L"Undo").code, 0);
+    EXPECT_EQ(design->GetName(), AString(L"Amp"));
+    EXPECT_EQ(Call(script, L"Redo").code, 0);
+    EXPECT_EQ(Call(script, L"Redo").code, 515) << "nothing left to redo";
+}
+
+TEST_F(ScriptObjectsTest, PortsAndSourcesNotPresentFailWith515)
+{
+    for (const wchar_t* member : {L"DeletePort", L"DeleteSource"}) EXPECT_EQ(Call(script, member, {L"P9"}).code, 515);
+    for (const wchar_t* member : {L"RenamePort", L"RenameSource"})
+        EXPECT_EQ(Call(script, member, {L"P9", L"P10"}).code, 515);
+    EXPECT_EQ(Call(script, L"EditPort", {L"P9", Block(L"Edit", {})}).code, 515);
+}
+
+TEST_F(ScriptObjectsTest, PortsRenamedAndDeletedThroughTheirCommands)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    design->GetCommandProcessor().ClearScriptRecord();
+    EXPECT_EQ(Call(script, L"RenamePort", {L"p1", L"In"}).code, 0);
+    CCSPortMgr* ports = design->GetPortMgr();
+    ASSERT_EQ(ports->GetPorts().size(), 1u);
+    const Property* interfaceName = ports->GetPorts().front()->FindProperty(L"InterfacePort");
+    ASSERT_NE(interfaceName, nullptr);
+    EXPECT_EQ(interfaceName->GetText(), AString(L"In"));
+    EXPECT_EQ(Call(script, L"DeletePort", {L"P1"}).code, 0);
+    EXPECT_TRUE(ports->GetPorts().empty());
+    EXPECT_EQ(Recorded(), (std::vector<std::wstring>{L"Port.RenamePort", L"Port.DeletePort"}));
+}
+
+TEST_F(ScriptObjectsTest, ReportsCreatedListedAndRemoved)
+{
+    EXPECT_EQ(Call(script, L"CreateReport", {Block(L"Gain", {})}).code, 0);
+    EXPECT_EQ(Call(script, L"CreateReport", {Block(L"Smith", {L"DisplayType:=", 5})}).code, 0);
+    EXPECT_EQ(Call(script, L"CreateReport", {CComVariant(Args{1, 2})}).code, 516);
+    Outcome names = Call(script, L"GetReportNames");
+    ASSERT_EQ(Texts(names.result).size(), 2u);
+    EXPECT_EQ(Call(script, L"DeleteReport", {std::wstring(L"  ") + Texts(names.result)[0] + L" "}).code, 0);
+    EXPECT_EQ(Texts(Call(script, L"GetReportNames").result).size(), 1u);
+    EXPECT_EQ(Call(script, L"DeleteReport", {L"nothing"}).code, 0) << "always a success";
+    EXPECT_EQ(Call(script, L"DeleteAllReports").code, 0);
+    EXPECT_TRUE(Texts(Call(script, L"GetReportNames").result).empty());
+}
+
+TEST_F(ScriptObjectsTest, DesignSettingsAreRecordedCommands)
+{
+    EXPECT_EQ(Call(script, L"SetRunERC", {1}).code, 0);
+    EXPECT_EQ(Call(script, L"SetSparamDefinition", {0}).code, 0);
+    const std::vector<std::wstring> recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_NE(recorded[0].find(L"RunERCBeforeSimulation"), std::wstring::npos);
+    EXPECT_NE(recorded[1].find(L"UseCircuitSparameterDefinition"), std::wstring::npos);
+}
+
+TEST(ScriptArguments, VariantArraysBecomeArgumentBlocks)
+{
+    ScriptArgInfo arg;
+    AString error;
+    const CComVariant v =
+        Block(L"Outer", {L"a:=", 1, L"b:=", L"text", L"list:=", CComVariant(Args{1, 2.5}), Block(L"Inner", {L"c:=", true})});
+    ASSERT_TRUE(ScriptArgFromVariant(v, arg, error)) << error.UTF8();
+    EXPECT_EQ(arg.GetKind(), ScriptArgInfo::kBlock);
+    EXPECT_EQ(arg.GetName(), AString(L"Outer"));
+    ASSERT_EQ(arg.GetList().size(), 4u);
+    EXPECT_EQ(arg.GetList()[2].GetKind(), ScriptArgInfo::kList);
+    EXPECT_EQ(arg.GetList()[3].GetName(), AString(L"Inner"));
+
+    struct Bad {
+        const char* what;
+        CComVariant v;
+    };
+    const Bad bad[] = {
+        {"empty", CComVariant()},
+        {"key without value", Block(L"B", {L"k:="})},
+        {"unnamed value in a block", Block(L"B", {5})},
+        {"object", CComVariant(static_cast<IUnknown*>(nullptr))},
+    };
+    for (const Bad& b : bad) {
+        AString e;
+        EXPECT_FALSE(ScriptArgFromVariant(b.v, arg, e)) << b.what;
+        EXPECT_FALSE(e.IsEmpty()) << b.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptObjectsTest, VariablesAndPropertiesReadAndChanged)
+{
+    PropList designVariables;
+    designVariables.AddVariableProp(Variable(AString(L"len"), AString(L"2mm")));
+    design->GetSchematic().SetVariableLists(std::move(designVariables), PropList(), PropList());
+    const Outcome variables = Call(script, L"GetVariables");
+    EXPECT_EQ(Texts(variables.result), std::vector<std::wstring>{L"len"});
+    const Outcome value = Call(script, L"GetVariableValue", {L"LEN"});
+    std::wstring text;
+    ASSERT_TRUE(value.result.GetText(text)) << value.text;
+    EXPECT_EQ(text, L"2mm");
+    EXPECT_EQ(Call(script, L"GetVariableValue", {L"width"}).code, 515);
+
+    product_testing::PlacePort(design, L"P1", L"1");
+    const Outcome names = Call(script, L"GetProperties", {L"PassedParameterTab", L"P1"});
+    EXPECT_EQ(names.code, 0);
+    const std::vector<std::wstring> listed = Texts(names.result);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), L"pnum"), listed.end());
+    EXPECT_EQ(Call(script, L"SetPropertyValue", {L"Tab", L"P1", L"pnum", L"4"}).code, 0);
+    Outcome read = Call(script, L"GetPropertyValue", {L"Tab", L"P1", L"pnum"});
+    ASSERT_TRUE(read.result.GetText(text));
+    EXPECT_EQ(text, L"4");
+    EXPECT_EQ(Call(script, L"Undo").code, 0);
+    read = Call(script, L"GetPropertyValue", {L"Tab", L"P1", L"pnum"});
+    ASSERT_TRUE(read.result.GetText(text));
+    EXPECT_EQ(text, L"1") << "the change is one undoable command";
+    struct Missing {
+        const wchar_t* member;
+        Args args;
+    };
+    const Missing missing[] = {
+        {L"GetProperties", {L"Tab", L"Q7"}},
+        {L"GetPropertyValue", {L"Tab", L"P1", L"nothing"}},
+        {L"SetPropertyValue", {L"Tab", L"Q7", L"pnum", L"2"}},
+    };
+    for (const Missing& m : missing) EXPECT_EQ(Call(script, m.member, m.args).code, 515) << m.member;
+}
+
+TEST_F(ScriptObjectsTest, SpiceImportOfAMissingFileFailsWithItsReason)
+{
+    const Outcome o = Call(script, L"ImportSpiceData", {L"Diode", L"/nonexistent/diode.cir"});
+    EXPECT_EQ(o.code, 515);
+    EXPECT_FALSE(o.text.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptObjectsTest, PortEditsCommitAnEditCopyOrRecordNothing)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    design->GetCommandProcessor().ClearScriptRecord();
+    const CComVariant change =
+        Block(L"Edit", {Block(L"Properties", {Block(L"ChangedProps", {Block(L"pnum", {L"Value:=", L"3"})})})});
+    EXPECT_EQ(Call(script, L"EditPort", {L"p1", change}).code, 0);
+    EXPECT_EQ(design->GetPortMgr()->GetPorts().front()->GetPortNumber(), 3);
+    struct Refused {
+        const char* what;
+        CComVariant args;
+        long code;
+    };
+    const Refused refused[] = {
+        {"an argument array that is no block", Block(L"Edit", {L"Properties:="}), 9},
+        {"an edit that changes nothing", Block(L"Edit", {}), 515},
+    };
+    for (const Refused& r : refused) EXPECT_EQ(Call(script, L"EditPort", {L"P1", r.args}).code, r.code) << r.what;
+    EXPECT_EQ(Recorded(), std::vector<std::wstring>{L"Port.ChangePortProperty"}) << "refusals record nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptObjectsTest, SourcesRenamedEditedAndDeletedThroughTheirCommands)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    AString out, err;
+    ASSERT_TRUE(design->GetScriptModule(L"Source")->RunScriptCommand(
+        L"AddPortSource", {ScriptArgInfo(AString(), L"P1"), ScriptArgInfo(AString(), L"vsdc"), ScriptArgInfo(AString(), L"V1")},
+        out, err))
+        << err.UTF8();
+    design->GetCommandProcessor().ClearScriptRecord();
+    CCSSourceMgr* sources = design->GetSourceMgr();
+    EXPECT_EQ(Call(script, L"RenameSource", {L"v1", L"Vbias"}).code, 0);
+    ASSERT_NE(sources->FindSource(L"Vbias"), sources->GetSources().end());
+    const CComVariant change =
+        Block(L"Edit", {Block(L"Properties", {Block(L"NewProps", {Block(L"vdc", {L"Value:=", L"3V"})})})});
+    EXPECT_EQ(Call(script, L"EditSource", {L"VBIAS", change}).code, 0);
+    const Property* vdc = (*sources->FindSource(L"Vbias"))->FindProperty(L"vdc");
+    ASSERT_NE(vdc, nullptr);
+    EXPECT_EQ(vdc->GetText(), AString(L"3V"));
+    EXPECT_EQ(Call(script, L"DeleteSource", {L"vbias"}).code, 0);
+    EXPECT_EQ(sources->FindSource(L"Vbias"), sources->GetSources().end());
+    EXPECT_EQ(Recorded(), (std::vector<std::wstring>{L"Source.RenameSource", L"Source.ChangeSourceProperty",
+                                                     L"Source.DeleteSource"}));
+}
+
+}  // namespace
+
+namespace {
+
+AString OptionsText(COrvelSimSetupMgr* manager, const wchar_t* name)
+{
+    AString text;
+    if (auto* options = dynamic_cast<COrvelSimAnalysisOptions*>(manager->FindBlock(name)))
+        for (int group = 0; group < 8; ++group) options->GetOptionsText(text, group);
+    return text;
+}
+
+TEST_F(ScriptObjectsTest, AnEditStartsFromTheKindsDefaults)
+{
+    IDispatch* setups = Module(L"SimSetup");
+    ASSERT_NE(setups, nullptr);
+    COrvelSimSetupMgr* manager = design->GetSetupMgr();
+    const CComVariant withOverrides = Block(
+        L"SimSetup", {L"Name:=", L"Opts", Block(L"ModifiedOptions", {L"dc_maxiter:=", 77, L"ts_reltol:=", 0.01})});
+    ASSERT_EQ(Call(setups, L"AddAnalysisOptions", {withOverrides}).code, 0);
+    const AString before = OptionsText(manager, L"Opts");
+    EXPECT_NE(before.find(L"77"), std::wstring::npos) << before.UTF8();
+    const CComVariant oneOverride =
+        Block(L"SimSetup", {L"Name:=", L"Opts", Block(L"ModifiedOptions", {L"ts_reltol:=", 0.01})});
+    ASSERT_EQ(Call(setups, L"EditAnalysisOptions", {L"opts", oneOverride}).code, 0);
+    const AString after = OptionsText(manager, L"Opts");
+    EXPECT_EQ(after.find(L"77"), std::wstring::npos) << "what the array leaves out returns to its default";
+    EXPECT_FALSE(after.IsEmpty());
+    EXPECT_EQ(Call(script, L"Undo").code, 0);
+    EXPECT_EQ(OptionsText(manager, L"Opts"), before);
+}
+
+}  // namespace
