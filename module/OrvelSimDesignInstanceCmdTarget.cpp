@@ -16,6 +16,7 @@
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/host/design/ViewDoc.h"
+#include "platform/host/report/DesignReports.h"
 #include "platform/host/report/Report2D.h"
 #include "platform/host/values/VariableValues.h"
 #include "platform/mfc/Dialog.h"
@@ -421,16 +422,17 @@ void COrvelSimDesignInstanceCmdTarget::OnSmithTool()
         tell(60544);
         return;
     }
-    IReport* report = instance->GetActiveReport();
+    // The instance's open Smith report, else a new one from the first solution.
+    Report2D* report = FindOpenSmithReport();
     if (!report) {
         OrvelSimDataExtractor* first = extractors.front();
-        const Report2D* made = first->IsCategory(OrvelSimDataExtractor::kSParameterCategory)
-                                   ? first->CreateSParameterSmithReport(instance, instance->GetResultsFolder())
-                                   : first->CreateSmithToolReport(instance);
+        report = first->IsCategory(OrvelSimDataExtractor::kSParameterCategory)
+                     ? first->CreateSParameterSmithReport(instance, instance->GetResultsFolder())
+                     : first->CreateSmithToolReport(instance);
         // The tool shows the report in a report window of the instance's "Results" folder.
-        if (made)
-            report = instance->DoCreateNewReport(instance->GetResultsFolder(), made->GetDisplayType(),
-                                                 design->GetName() + AString(L" Smith Chart "));
+        if (report)
+            instance->DoCreateNewReport(instance->GetResultsFolder(), report->GetDisplayType(),
+                                        design->GetName() + AString(L" Smith Chart "));
     }
     if (!report) {
         tell(60542);
@@ -443,6 +445,23 @@ void COrvelSimDesignInstanceCmdTarget::OnSmithTool()
         result = tool.DoModal();
     }
     if (result == -1) tell(60542);
+}
+
+Report2D* COrvelSimDesignInstanceCmdTarget::FindOpenSmithReport() const
+{
+    constexpr int kSmithChartDisplay = 5;
+    // The Smith chart shown in the instance's active report window: the last Smith report
+    // of the instance among the design's reports.
+    COrvelSimDesignInstance* instance = GetInstance();
+    IReport* active = instance ? instance->GetActiveReport() : nullptr;
+    DesignReports* reports = active && active->GetDisplayType() == kSmithChartDisplay && GetDesign()
+                                 ? DesignReports::Of(GetDesign(), false)
+                                 : nullptr;
+    if (!reports) return nullptr;
+    const std::vector<Report2D*> mine = reports->GetReports(instance);
+    for (auto it = mine.rbegin(); it != mine.rend(); ++it)
+        if ((*it)->GetDisplayType() == kSmithChartDisplay) return *it;
+    return nullptr;
 }
 
 void COrvelSimDesignInstanceCmdTarget::CollectFrequencySweptExtractors(std::vector<OrvelSimDataExtractor*>& out) const

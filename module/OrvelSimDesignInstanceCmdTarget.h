@@ -15,6 +15,7 @@ class IItem;
 class OrvelBaseSolution;
 class OrvelSimDataExtractor;
 class OrvelSimulationSetup;
+class Report2D;
 
 class COrvelSimDesignInstanceCmdTarget : public CCSCircuitCmdTarget {
     DECLARE_DYNCREATE(COrvelSimDesignInstanceCmdTarget)
@@ -119,6 +120,8 @@ private:
     // otherwise; `host` is the setup's host-side setup (null when it has none).
     OrvelBaseSolution* FindExportableSolution(OrvelSimulationSetup*& host) const;
     bool HasSmithToolSetup() const;
+    // The instance's open Smith report (its active report window shows a Smith chart), or null.
+    Report2D* FindOpenSmithReport() const;
     void CollectFrequencySweptExtractors(std::vector<OrvelSimDataExtractor*>& out) const;
 
     DECLARE_MESSAGE_MAP()

@@ -388,6 +388,13 @@ const CCircuitMgr& GetSystemSymbolLibrary()
                 lib.AddDefinition(std::make_unique<CComponentDef>(AString(name) + L"_ref",
                                                                   std::vector<AString>{AString(L"n1"), AString(L"ref")}));
         }
+        // Lumped parts, a terminated line and an ideal transformer (four pins), and the ground.
+        for (const wchar_t* name : {L"RES_", L"CAP_", L"IND_"})
+            lib.AddDefinition(std::make_unique<CComponentDef>(AString(name), std::vector<AString>{AString(L"n1"), AString(L"n2")}));
+        for (const wchar_t* name : {L"TRL_T", L"VCVS_Transformer"})
+            lib.AddDefinition(std::make_unique<CComponentDef>(
+                AString(name), std::vector<AString>{AString(L"n1"), AString(L"n2"), AString(L"n3"), AString(L"n4")}));
+        lib.AddDefinition(std::make_unique<CComponentDef>(AString(L"ground_earth"), std::vector<AString>{AString(L"n1")}));
         for (const wchar_t* kind : {L"dc", L"sin", L"exp", L"sffm", L"pulset", L"pulsed", L"tri", L"saw", L"pwl", L"prbs"})
             for (const wchar_t* letter : {L"v", L"i"})
                 lib.AddDefinition(std::make_unique<CComponentDef>(AString(letter) + kind,

@@ -104,7 +104,7 @@ TEST_F(ToolDialogsTest, SmithToolListsItsSolutionsOnOneCircuit)
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(r.title, L"Smith Tool");
     EXPECT_EQ(r.lists.at(1502).size(), 2u);
-    EXPECT_EQ(r.texts.at(1440), L"ZRef: 50 + j0");
+    EXPECT_EQ(r.texts.at(1440), L"ZRef: 50.00+j0.00");
 
     EXPECT_EQ(CSmithTool::QuoteCircuitName(L"Low Noise"), L"\"Low Noise\"");
     EXPECT_EQ(CSmithTool::QuoteCircuitName(L"LNA"), L"LNA");
