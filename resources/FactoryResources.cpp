@@ -1,6 +1,7 @@
 #include "resources/FactoryResources.h"
 
 #include "platform/host/core/StringTable.h"
+#include "resources/SourceDescTemplates.h"
 #include "resources/SubstrateTemplates.h"
 
 #include <iterator>
@@ -268,18 +269,6 @@ const ControlResource kAlterDataControls[] = {
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
 };
-const ControlResource kModulationSourceControls[] = {
-    {-1, ControlKind::Static, L"Name"},
-    {1700, ControlKind::Edit, L""},
-    {-1, ControlKind::Static, L"Modulation type"},
-    {1701, ControlKind::Edit, L""},
-    {-1, ControlKind::Static, L"Filter"},
-    {1702, ControlKind::Edit, L""},
-    {-1, ControlKind::Static, L"Values"},
-    {1703, ControlKind::Edit, L""},
-    {1, ControlKind::DefPushButton, L"OK"},
-    {2, ControlKind::PushButton, L"Cancel"},
-};
 const ControlResource kNoiseSourceControls[] = {
     {-1, ControlKind::Static, L"Name"},
     {1710, ControlKind::Edit, L""},
@@ -337,16 +326,6 @@ const ControlResource kPortControls[] = {
     {1405, ControlKind::CheckBox, L"Noisy port"},
     {-1, ControlKind::Static, L"Noise temperature"},
     {1406, ControlKind::Edit, L""},
-    {1, ControlKind::DefPushButton, L"OK"},
-    {2, ControlKind::PushButton, L"Cancel"},
-};
-const ControlResource kSourceControls[] = {
-    {-1, ControlKind::Static, L"Name"},
-    {1411, ControlKind::Edit, L""},
-    {-1, ControlKind::Static, L"Kind"},
-    {1412, ControlKind::DropList, L""},
-    {-1, ControlKind::Static, L"Parameters (name=value; ...)"},
-    {1413, ControlKind::Edit, L""},
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
 };
@@ -915,12 +894,38 @@ const ControlResource kMonteCarloPlotControls[] = {
     {1024, ControlKind::Edit, L"", 152, 280, 60, 12},
     {1027, ControlKind::PushButton, L"Update", 220, 280, 50, 14},
 };
+// The noise-contributor viewer and its format dialog.
 const ControlResource kNoiseContributorControls[] = {
-    {-1, ControlKind::Static, L"Setup"},
-    {3311, ControlKind::Static, L""},
-    {-1, ControlKind::Static, L"Noise contributors"},
-    {3312, ControlKind::DropList, L""},
-    {2, ControlKind::PushButton, L"&Close"},
+    {1272, ControlKind::Custom, L"Comp Name\nComp Description\nNoise Source\nNoise (V)\nNoise (%)", 7, 7, 500, 200},
+    {1273, ControlKind::Static, L""},
+    {-1, ControlKind::GroupBox, L"Selected Row"},
+    {1275, ControlKind::PushButton, L"Select in Schematic"},
+    {1276, ControlKind::PushButton, L"Show Schematic Selection"},
+    {1274, ControlKind::PushButton, L"Format..."},
+    {1277, ControlKind::PushButton, L"Export..."},
+    {1, ControlKind::DefPushButton, L"Done"},
+};
+const ControlResource kNoiseContributorFormatControls[] = {
+    {-1, ControlKind::GroupBox, L"Noise Format"},
+    {1278, ControlKind::RadioButton, L"Integrated Noise"},
+    {1280, ControlKind::RadioButton, L"Spot Noise"},
+    {-1, ControlKind::GroupBox, L"Maximum noise elements to show"},
+    {1284, ControlKind::Edit, L""},
+    {-1, ControlKind::GroupBox, L"Power Units"},
+    {1285, ControlKind::RadioButton, L"V/sqrt Hz"},
+    {1286, ControlKind::RadioButton, L"V^2/Hz"},
+    {-1, ControlKind::GroupBox, L"Noise Output Device"},
+    {1271, ControlKind::DropList, L""},
+    {-1, ControlKind::GroupBox, L"Spot Noise Frequency"},
+    {1272, ControlKind::DropList, L""},
+    {-1, ControlKind::GroupBox, L"TV Noise Sideband Frequency"},
+    {1273, ControlKind::DropList, L""},
+    {-1, ControlKind::GroupBox, L"Other Sweep Values"},
+    {1003, ControlKind::DropList, L""},
+    {1274, ControlKind::DropList, L""},
+    {3, ControlKind::PushButton, L"Save Settings as Default"},
+    {1, ControlKind::DefPushButton, L"OK"},
+    {2, ControlKind::PushButton, L"Cancel"},
 };
 const ControlResource kBillOfMaterialsControls[] = {
     {1258, ControlKind::GroupBox, L"Circuit: %s"},
@@ -1028,11 +1033,11 @@ const DialogResource kDialogs[] = {
     {264, L"", kSmithMatchingControls, std::size(kSmithMatchingControls)},
     {1139, L"Sweeps", kMonteCarloSweepsControls, std::size(kMonteCarloSweepsControls)},
     {1141, L"Plot", kMonteCarloPlotControls, std::size(kMonteCarloPlotControls)},
-    {3310, L"Noise Contributors", kNoiseContributorControls, std::size(kNoiseContributorControls)},
+    {1134, L"Noise Contributors", kNoiseContributorControls, std::size(kNoiseContributorControls)},
+    {1136, L"Noise Contributors Format", kNoiseContributorFormatControls, std::size(kNoiseContributorFormatControls)},
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
-    {1158, L"Modulation Source", kModulationSourceControls, std::size(kModulationSourceControls)},
     {1159, L"Noise Source", kNoiseSourceControls, std::size(kNoiseSourceControls)},
     {3141, L"Select Substrate", kSelectSubstrateControls, std::size(kSelectSubstrateControls)},
     {3142, L"Select Noise Device Data", kSelectNoiseDeviceControls, std::size(kSelectNoiseDeviceControls)},
@@ -1057,7 +1062,6 @@ const DialogResource kDialogs[] = {
     {523, L"", kHarmonicSetupControls, std::size(kHarmonicSetupControls)},
     {1155, L"Port Definition", kPortControls, std::size(kPortControls)},
     {515, L"Library/Include Reference", kLibraryBlockControls, std::size(kLibraryBlockControls)},
-    {1157, L"Source", kSourceControls, std::size(kSourceControls)},
     {511, L"General Options", kGeneralOptionsControls, std::size(kGeneralOptionsControls)},
     {256, L"DC Options", kDCOptionsControls, std::size(kDCOptionsControls)},
     {502, L"DC Advanced", kDCAdvancedControls, std::size(kDCAdvancedControls)},
@@ -1069,9 +1073,12 @@ const DialogResource kDialogs[] = {
     {522, L"Edit", kEditMatrixValuesControls, std::size(kEditMatrixValuesControls)},
     // The substrate definition dialog and its pages.
     TARVIC_SUBSTRATE_DIALOG_ROWS,
+    // The source and modulation-source dialogs, their pages and the point-list dialogs.
+    TARVIC_SOURCE_DESC_DIALOG_ROWS,
 };
 
-const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}, TARVIC_SUBSTRATE_BITMAP_ROWS};
+const BitmapResource kBitmaps[] = {{1100, L"Tarvic product"}, TARVIC_SUBSTRATE_BITMAP_ROWS,
+                                   TARVIC_SOURCE_DESC_BITMAP_ROWS};
 
 const ResourceTable kTable{kMenus, std::size(kMenus), kDialogs, std::size(kDialogs), kBitmaps, std::size(kBitmaps)};
 

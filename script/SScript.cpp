@@ -313,13 +313,17 @@ HRESULT CSScript::ExportNetlist(const AString& setupName, const AString& fileNam
     AString text = instance->GetInstanceNetlistText(0);
     if (auto* setup = dynamic_cast<OrvelSimulationSetup*>(FindHostSetup(design, setupName)))
         setup->InsertIntoNetlist(text);
+    // A file that could not be written fails even when an older file of that name exists.
+    bool written = false;
     {
         std::ofstream out(std::filesystem::path(std::wstring(path)), std::ios::binary | std::ios::trunc);
         const std::string bytes = win::WideToUtf8(std::wstring(text));
         if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        written = !out.fail();
     }
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::path(std::wstring(path)), ec))
+    if (!written || !std::filesystem::is_regular_file(std::filesystem::path(std::wstring(path)), ec))
         return Return(kCmdCannotOpenFile, AString(L"Cannot open file"));
     return Return(kCmdSuccess);
 }

@@ -423,11 +423,12 @@ TEST_F(InstanceCommandsTest, NoiseContributorsOpenOneViewerPerSetupItem)
     INoiseContributorViewer* viewer = item->GetDlg();
     auto* dialog = dynamic_cast<CDialog*>(viewer);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->GetDlgItemText(3311), L"HB1");
+    EXPECT_EQ(dialog->GetTemplateId(), 1134u);
+    EXPECT_EQ(dialog->GetWindowText(), AString(L"Noise Contributors for ") + design->GetName());
     ASSERT_TRUE(target().DoCommand(Target::kNoiseContributors));
     EXPECT_EQ(item->GetDlg(), viewer) << "the open viewer is shown again";
     // Closing it by its own button leaves the owner without a viewer.
-    EXPECT_TRUE(dialog->ClickButton(IDCANCEL));
+    EXPECT_TRUE(dialog->ClickButton(IDOK));
     EXPECT_FALSE(item->HasDlg());
     ASSERT_TRUE(target().DoCommand(Target::kNoiseContributors));
     EXPECT_TRUE(item->HasDlg());

@@ -7,6 +7,7 @@ COLORREF GetSysColor(int index)
     case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
     case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
     case COLOR_MENU: return RGB(240, 240, 240);
+    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
     default: return RGB(0, 0, 0);
     }
 }

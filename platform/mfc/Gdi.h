@@ -22,9 +22,10 @@ constexpr int COLOR_WINDOW = 5;
 constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_HIGHLIGHT = 13;
 constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_GRAYTEXT = 17;
 
 // The colour of a system element (the stand-in's fixed scheme: white windows, black text,
-// blue highlight with white text, light grey menus).
+// blue highlight with white text, light grey menus, grey disabled text).
 COLORREF GetSysColor(int index);
 
 // System metrics, fixed values: SM_CXBORDER 1, SM_CXDLGFRAME 3, SM_CXFULLSCREEN (the width of

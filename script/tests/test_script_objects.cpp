@@ -255,9 +255,12 @@ TEST_F(ScriptObjectsTest, NetlistExportNamesTheFileAfterTheDesign)
     EXPECT_TRUE(std::filesystem::exists(dir / "Amp.netlist"));
     EXPECT_EQ(named.code, 0) << "a setup name that names no setup writes the circuit netlist alone";
     EXPECT_TRUE(std::filesystem::exists(dir / "given.net"));
-    const Outcome bad = Call(script, L"ExportNetlist", {L"", (dir / "no" / "such" / "dir.net").wstring()});
-    EXPECT_EQ(bad.code, 518);
-    EXPECT_EQ(bad.text, L"Cannot open file");
+    // A directory of that name exists afterwards, but no netlist was written to it.
+    for (const std::filesystem::path& target : {dir / "no" / "such" / "dir.net", dir}) {
+        const Outcome bad = Call(script, L"ExportNetlist", {L"", target.wstring()});
+        EXPECT_EQ(bad.code, 518) << target;
+        EXPECT_EQ(bad.text, L"Cannot open file");
+    }
     std::filesystem::remove_all(dir);
 }
 
@@ -482,6 +485,53 @@ TEST_F(ScriptObjectsTest, AnEditStartsFromTheKindsDefaults)
     EXPECT_FALSE(after.IsEmpty());
     EXPECT_EQ(Call(script, L"Undo").code, 0);
     EXPECT_EQ(OptionsText(manager, L"Opts"), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptObjectsTest, SimpleOperationsAndTheirCodes)
+{
+    struct Case {
+        const wchar_t* member;
+        Args args;
+        long code;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {L"GetName", {}, 0, L""},
+        {L"SetActiveEditor", {L"Layout"}, 536, L"CSScript.SetActiveEditor: Can't locate editor: Layout"},
+        {L"ActivateDesign", {L"Amp"}, 0, L""},
+        {L"ActivateDesign", {L"Filter"}, 525, L"Unable to locate Design: Filter"},
+        {L"Analyze", {L"NoSetup"}, 515, L""},
+        {L"Undo", {}, 515, L""},
+        {L"RenameImportData", {L"Data", L"New"}, 515, L""},
+        {L"RemoveImportData", {L"Data"}, 515, L""},
+        {L"EditNotes", {L"tuned for 2.4 GHz"}, 0, L""},
+        {L"GetContextVariables", {}, 0, L""},
+        {L"ExportReport", {L"Gain", L"gain.csv", L"csv"}, 0, L""},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Call(script, c.member, c.args);
+        EXPECT_EQ(o.code, c.code) << c.member;
+        EXPECT_EQ(o.text, c.text) << c.member;
+    }
+    std::wstring name;
+    EXPECT_TRUE(Call(script, L"GetName").result.GetText(name));
+    EXPECT_EQ(name, L"Amp");
+    EXPECT_EQ(instance->GetUserNotes(), AString(L"tuned for 2.4 GHz"));
+    LONG exported = -1;
+    EXPECT_TRUE(Call(script, L"ExportReport", {L"Gain", L"gain.csv", L"csv"}).result.GetLong(exported));
+    EXPECT_EQ(exported, 0) << "a failed export is a result, not an error";
+    DISPID nine = 0, fortyThree = 0;
+    EXPECT_EQ(script->GetIDsOfNames(L"AnalyzeAllNominal", &nine), S_OK);
+    EXPECT_EQ(script->GetIDsOfNames(L"AnalyzeAllNominalSetups", &fortyThree), S_OK);
+    EXPECT_EQ(nine, 9);
+    EXPECT_EQ(fortyThree, 43);
+    const Outcome first = Call(script, L"AnalyzeAllNominal"), second = Call(script, L"AnalyzeAllNominalSetups");
+    EXPECT_EQ(first.code, second.code);
+    EXPECT_EQ(first.text, second.text);
 }
 
 }  // namespace

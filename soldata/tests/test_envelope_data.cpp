@@ -159,6 +159,18 @@ TEST(OscillatorData, NoiseContributionBlocks)
     EXPECT_EQ(buffers[1], (V{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(dims[0], (std::vector<uint32_t>{2, 3}));
     EXPECT_EQ(asserts.Count(), 0u);
+
+    // The noise tools read one combination of the other sweeps: its frequencies and its
+    // contribution array (appended), and only under the name "NCONTRIP".
+    const Variation combination{{AString(L"Vb"), 2}};
+    V frequencies;
+    EXPECT_EQ(f.analysis->GetCombinationFrequencies(combination, frequencies), 3);
+    EXPECT_EQ(frequencies, (V{1e3, 1e4, 1e5}));
+    EXPECT_EQ(f.analysis->GetNoiseContributionArrays(L"", L"NCONTRIP", combination, L"F", frequencies, buffers, dims), 1);
+    ASSERT_EQ(buffers.size(), 3u);
+    EXPECT_EQ(buffers[2], (V{10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(f.analysis->GetNoiseContributionArrays(L"", L"NCONTRIF", combination, L"F", frequencies, buffers, dims), 0);
+    EXPECT_EQ(f.analysis->GetSidebandFrequencyArrays(combination, L"F", frequencies, buffers, dims), 0);
 }
 
 // The envelope of V(out) (element 1): harmonic h at sample k is (h + 1) (1 + k) - j (h + 2) k.

@@ -52,7 +52,7 @@ const ItemForm kItemSteps[] = {
     {"port-item-edit", L"Ports", 4, 0},            {"port-item-select", L"Ports", 3, 3},
     {"source-item-rename", L"Excitations", 4, 4},  {"source-item-delete", L"Excitations", 3, 3},
     {"source-item-edit", L"Excitations", 4, 0},    {"source-item-select", L"Excitations", 3, 3},
-    {"source-item-menu", L"Excitations", 3, 3},
+    {"source-item-menu", L"Excitations", 3, 3},    {"block-item-edit", L"Data", 4, 0},
 };
 
 IItem* ChildWithText(CProjectTree& tree, IItem* parent, const AString& text)

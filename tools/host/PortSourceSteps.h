@@ -14,7 +14,8 @@ namespace host {
 // source-set, source-delete, source-rename, source-remove, import-spice,
 // spice-definitions; the tree-item steps port-item-rename, port-item-delete (with the
 // answer yes or no to the question), port-item-edit (UI scripts), port-item-select and
-// the same for source-item, source-item-menu; replay (a recorded command again));
+// the same for source-item, source-item-menu, block-item-edit (a data block's dialog);
+// replay (a recorded command again));
 // `handled` tells whether it did. False with `error` set when the step fails.
 bool RunPortSourceStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error);
 

@@ -1,169 +1,320 @@
 #include "ui/elements/SourceDlg.h"
 
+#include "module/CSCircuit.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/OrvelSimSource.h"
 #include "netlist/SourceModelCatalog.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/core/FileUtilities.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/values/Units.h"
+#include "setups/SetupMessageBox.h"
+#include "ui/elements/SourcePointListDlgs.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstdint>
 
 namespace {
 
-struct KindEntry {
-    const wchar_t* display;
-    const wchar_t* suffix;
+struct TypeEntry {
+    const wchar_t* text;
+    int kind;
 };
-const KindEntry kKinds[] = {
-    {L"DC", L"sdc"}, {L"Sinusoidal", L"ssin"}, {L"PulseTime", L"spulse"}, {L"Piecewise", L"spwl"}, {L"IQ", L"ssiq"},
-};
-
-// Properties the dialog does not show as parameters: the name, the model keyword, the
-// templates and buttons.
-bool IsShownParameter(const Property& p)
-{
-    const AString name = p.PropertyName();
-    if (p.GetKind() == Property::kButton) return false;
-    if (name.EqualsNoCase(AString(L"Name")) || name.EqualsNoCase(AString(L"primitive"))) return false;
-    return !(name.GetLength() > 7 && name.Right(7).EqualsNoCase(AString(L"Netlist")));
-}
+const TypeEntry kPowerTypes[] = {{L"IQ Source", 12}, {L"Sinusoidal", 2}};
+const TypeEntry kVoltageTypes[] = {
+    {L"DC", 1}, {L"IQ Source", 12}, {L"Pulse (time points)", 5}, {L"Piecewise Linear", 9}, {L"Sinusoidal", 2}};
+const TypeEntry kCurrentTypes[] = {{L"DC", 1}, {L"Pulse (time points)", 5}, {L"Piecewise Linear", 9}, {L"Sinusoidal", 2}};
 
 bool IsNameCharacter(wchar_t c)
 {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
 }
 
+// Merges every property of `from` into `into` (a property of the same name is replaced).
+void MergeInto(PropList& into, const PropList& from) { from.GetAllProps(into); }
+
 }  // namespace
 
-CSourceDlg::CSourceDlg(CCSSource* source, CWnd* parent) : CDialog(IDD, parent), m_source(source) {}
+// The page ---------------------------------------------------------------------------------
 
-AString CSourceDlg::KeywordOf(const AString& kindDisplayName, wchar_t polarityLetter)
+CSourcePropPage::CSourcePropPage(int pageKind, CCSSource* source)
+    : CBaseDescPropPage(IDD, IDC_GRID, IDC_PICTURE, pageKind), m_source(source)
 {
-    for (const KindEntry& k : kKinds)
-        if (kindDisplayName.EqualsNoCase(AString(k.display))) return AString(1, polarityLetter) + k.suffix;
-    return AString();
+    m_propertyRows = pageKind != kParametersPage;
+}
+
+void CSourcePropPage::SetPropList(std::unique_ptr<PropList> list)
+{
+    CBaseDescPropPage::SetPropList(std::move(list));
+    PropList* own = GetPropList();
+    if (!own) return;
+    if (const Property* primitive = own->Find(AString(L"primitive"))) LoadModel(primitive->GetText(), false);
+    const int kind = m_source ? m_source->GetKind() : 0;
+    for (const auto& p : *own) {
+        const AString& name = p->PropertyName();
+        PropList* side = nullptr;
+        if (name.EqualsNoCase(AString(L"noisefile")) || name.EqualsNoCase(AString(L"noisedata")))
+            side = &m_noise;
+        else if (kind == 9)
+            side = &m_waveform;
+        else if (kind == 12)
+            side = &m_iq;
+        if (side) side->Add(std::unique_ptr<Property>(p->Clone()));
+    }
+}
+
+void CSourcePropPage::SetRow(CBrevixGrid& grid, int row, const Property* property, const SourceParamEntry* entry)
+{
+    CBaseDescPropPage::SetRow(grid, row, property, entry);
+    if (!entry || entry->Kind != SourceParamKind::NoiseDataName || row >= grid.GetRowCount()) return;
+    // The noise row edits the source's noise data through its button; the cell keeps the
+    // name of a noise block the source refers to, so that writing the rows back keeps it.
+    grid.SetCellType(row, kValueColumn, CBrevixGrid::kTextCell);
+    grid.SetCellText(row, kValueColumn, property ? property->GetText() : AString());
+    grid.SetCellEnabled(row, kValueColumn, false);
+}
+
+void CSourcePropPage::OnEditButton(int row)
+{
+    const SourceParamEntry* entry = GetRowEntry(row);
+    CCSCircuit* design = m_source ? m_source->GetDesign() : nullptr;
+    PropList* side = nullptr;
+    std::unique_ptr<CSourcePointListDlg> dialog;
+    switch (entry ? entry->Kind : SourceParamKind::Real) {
+    case SourceParamKind::NoiseDataName:
+        side = &m_noise;
+        dialog = std::make_unique<CSourceNoiseDlg>(side, design, this);
+        break;
+    case SourceParamKind::WaveformPointList:
+        side = &m_waveform;
+        dialog = std::make_unique<CCSSourcePieceDlg>(side, m_source, this);
+        break;
+    case SourceParamKind::IQPointList:
+        side = &m_iq;
+        dialog = std::make_unique<CSourceIQDataDlg>(side, design, this);
+        break;
+    default: CBaseDescPropPage::OnEditButton(row); break;
+    }
+    if (dialog && dialog->DoModal() != IDCANCEL) {
+        side->Clear();
+        MergeInto(*side, dialog->GetResultList());
+    }
+    GetGrid().SetFocus();
+}
+
+void CSourcePropPage::OnGridEvent(int event, int row, int column)
+{
+    if (event != CBrevixGrid::kCellActionEvent || column != kButtonColumn) {
+        CBaseDescPropPage::OnGridEvent(event, row, column);
+        return;
+    }
+    const SourceParamEntry* entry = GetRowEntry(row);
+    if (!entry) return;
+    if (entry->Kind != SourceParamKind::FileName) {
+        OnEditButton(row);
+        return;
+    }
+    CCSCircuit* design = m_source ? m_source->GetDesign() : nullptr;
+    AString chosen;
+    if (design && SelectSourceDataFile(this, design->GetIDesignMgr(), GetGrid().GetCellText(row, kValueColumn), chosen))
+        GetGrid().SetCellText(row, kValueColumn, chosen);
+}
+
+// The dialog -------------------------------------------------------------------------------
+
+CSourceDlg::CSourceDlg(CCSSource* source, CWnd* parent)
+    : CBaseDescDlg(IDD, IDC_PAGE_AREA, IDC_TYPE, IDC_NAME, parent), m_source(source)
+{
+}
+
+AString CSourceDlg::KeywordOf(int kind, wchar_t polarityLetter)
+{
+    const wchar_t* pattern = L"%csssin";
+    switch (kind) {
+    case 1: pattern = L"%csdc"; break;
+    case 5: pattern = L"%cspulse"; break;
+    case 9: pattern = L"%cspwl"; break;
+    case 12: pattern = L"%cssiq"; break;
+    default: pattern = L"%cssin"; break;
+    }
+    return AString::Format(pattern, polarityLetter);
+}
+
+UINT CSourceDlg::DiagramOf(int kind)
+{
+    switch (kind) {
+    case 1: return 325;
+    case 5: return 320;
+    case 9: return 321;
+    case 12: return 340;
+    default: return 324;
+    }
+}
+
+int CSourceDlg::KindAt(int index) const
+{
+    if (index < 0 || !IsRunning()) return 2;
+    CComboBox& types = const_cast<CSourceDlg*>(this)->GetTypeCombo();
+    if (index >= types.GetCount()) return 2;
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(types.GetItemDataPtr(index)));
+}
+
+AString CSourceDlg::GetTypeKeyword(int index) const
+{
+    const int kind = KindAt(index);
+    AString keyword = KeywordOf(kind, m_letter);
+    if (!TheSourceModelCatalog.FindModel(keyword, AString(L"MH")) && m_letter == L'p') keyword = KeywordOf(kind, L'v');
+    if (!TheSourceModelCatalog.FindModel(keyword, AString(L"MH"))) {
+        brv::FailAssert("SourceDlg", __LINE__, "pDef");
+        return AString();
+    }
+    return keyword;
+}
+
+bool CSourceDlg::IsNameValid(const AString& name)
+{
+    if (!m_source) return false;
+    const Property* current = m_source->FindProperty(AString(L"Name"));
+    if (current && current->GetText() == name) return true;
+    // A name must be one word of letters, digits and '_' for the netlist.
+    if (name.IsEmpty() || !std::all_of(name.begin(), name.end(), IsNameCharacter)) return false;
+    CCSSourceMgr* mgr = m_source->GetSourceMgr();
+    return mgr && mgr->IsNameFree(name);
+}
+
+bool CSourceDlg::IsDefaultName(const AString& name, const AString& keyword)
+{
+    return COrvelSimSource::IsDefaultName(name, keyword);
+}
+
+AString CSourceDlg::MakeDefaultName(const AString& keyword)
+{
+    CCSSourceMgr* mgr = m_source ? m_source->GetSourceMgr() : nullptr;
+    return mgr ? mgr->MakeDefaultName(keyword) : AString();
+}
+
+std::unique_ptr<PropList> CSourceDlg::CreatePropList(int pageKind)
+{
+    if (pageKind != CBaseDescPropPage::kParametersPage && pageKind != CBaseDescPropPage::kPropertiesPage) return nullptr;
+    const PropList* edit = m_source ? m_source->GetEditProperties() : nullptr;
+    return edit ? std::make_unique<PropList>(*edit) : std::make_unique<PropList>();
+}
+
+std::unique_ptr<CBaseDescPropPage> CSourceDlg::CreatePage(int pageKind)
+{
+    return std::make_unique<CSourcePropPage>(pageKind, m_source);
+}
+
+void CSourceDlg::BuildPages()
+{
+    const int active = HasSheetWindow() ? GetSheet().GetActiveIndex() : -1;
+    RemovePages();
+    AddPage(CBaseDescPropPage::kParametersPage);
+    AddPage(CBaseDescPropPage::kDiagramPage);
+    CBaseDescDlg::BuildPages();
+    if (active >= 0) GetSheet().SetActivePage(active);
+}
+
+void CSourceDlg::OnPageLoaded(CBaseDescPropPage* page)
+{
+    if (page && page->GetPageKind() == CBaseDescPropPage::kDiagramPage) page->SetPicture(DiagramOf(KindAt(m_type)));
 }
 
 BOOL CSourceDlg::OnInitDialog()
 {
-    if (m_source) {
-        SetWindowText(GetWindowText() + L" : " + m_source->GetName());
-        m_name = m_source->GetName();
-        m_keyword = m_source->GetPrimitive();
-        m_kind = COrvelSimSource::GetKindCode(m_keyword.Lower()) ? COrvelSimSource::GetKindDisplayName(m_keyword.Lower())
-                                                                  : AString();
-        if (const PropList* list = m_source->GetEditProperties()) {
-            for (const auto& p : *list) {
-                if (!IsShownParameter(*p) || !m_source->FindProperty(p->PropertyName())) continue;
-                if (!m_params.IsEmpty()) m_params += L"; ";
-                m_params += p->PropertyName() + AString(L"=") + p->GetText();
-                m_shown.push_back(p->PropertyName());
-            }
-        }
+    CBaseDescDlg::OnInitDialog();
+    const int polarity = m_source ? m_source->GetPolarity() : 1;
+    const wchar_t* word = L"Voltage";
+    const TypeEntry* types = kVoltageTypes;
+    size_t count = std::size(kVoltageTypes);
+    m_letter = L'v';
+    if (polarity == 2) {
+        m_letter = L'i';
+        word = L"Current";
+        types = kCurrentTypes;
+        count = std::size(kCurrentTypes);
+    } else if (polarity == 3) {
+        m_letter = L'p';
+        word = L"Power";
+        types = kPowerTypes;
+        count = std::size(kPowerTypes);
     }
-    if (auto* kinds = dynamic_cast<CComboBox*>(GetDlgItem(IDC_SOURCE_KIND))) {
-        kinds->ResetContent();
-        for (const KindEntry& k : kKinds) kinds->AddString(AString(k.display));
-        const int index = kinds->FindStringExact(m_kind);
-        if (index != CB_ERR) kinds->SetCurSel(index);
+    const AString name = m_source ? m_source->GetName() : AString();
+    SetName(name);
+    SetDlgItemText(IDC_NAME_LABEL, AString(word) + AString(L" Source &Name"));
+    SetDlgItemText(IDC_TYPE_LABEL, AString(word) + AString(L" Source &Type"));
+
+    CComboBox& combo = GetTypeCombo();
+    combo.ResetContent();
+    const int storedKind = m_source ? m_source->GetKind() : 0;
+    m_type = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int index = combo.AddString(AString(types[i].text));
+        combo.SetItemDataPtr(index, reinterpret_cast<void*>(static_cast<std::intptr_t>(types[i].kind)));
+        if (types[i].kind == storedKind) m_type = index;
     }
-    return CDialog::OnInitDialog();
-}
-
-void CSourceDlg::DoDataExchange(CDataExchange* dx)
-{
-    CDialog::DoDataExchange(dx);
-    DDX_Text(dx, IDC_SOURCE_NAME, m_name);
-    DDX_CBString(dx, IDC_SOURCE_KIND, m_kind);
-    DDX_Text(dx, IDC_SOURCE_PARAMS, m_params);
-}
-
-bool CSourceDlg::Refuse(int control, const AString& text)
-{
-    MessageBox(text, GetWindowText(), 0);
-    if (CWnd* item = GetDlgItem(control)) GotoDlgCtrl(item);
-    return false;
-}
-
-bool CSourceDlg::ParseParams(std::vector<Param>& params)
-{
-    std::vector<AString> entries;
-    m_params.TokenizeString(AString(L";"), entries);
-    for (const AString& entry : entries) {
-        if (entry.Trimmed().IsEmpty()) continue;
-        const int eq = entry.Find(L'=');
-        const AString name = eq < 0 ? entry.Trimmed() : entry.Left(eq).Trimmed();
-        const AString text = eq < 0 ? AString() : entry.Mid(eq + 1).Trimmed();
-        const bool legal = !name.IsEmpty() && std::all_of(name.begin(), name.end(), IsNameCharacter);
-        if (eq < 0 || !legal) {
-            return Refuse(IDC_SOURCE_PARAMS, AString(L"Each parameter must be given as name=value, the entries "
-                                                     L"separated by ';': '") + entry.Trimmed() + AString(L"'."));
-        }
-        if (name.EqualsNoCase(AString(L"Name")) || name.EqualsNoCase(AString(L"primitive")) ||
-            name.EqualsNoCase(COrvelSimPort::GetTemplatePropertyName())) {
-            return Refuse(IDC_SOURCE_PARAMS, AString(L"The parameter '") + name +
-                                                 AString(L"' is set by the dialog's other entries."));
-        }
-        for (const Param& p : params)
-            if (p.name.EqualsNoCase(name))
-                return Refuse(IDC_SOURCE_PARAMS, AString(L"The parameter '") + name + AString(L"' is given twice."));
-        params.push_back(Param{name, text});
-    }
-    return true;
+    m_previousType = m_type;
+    combo.SetCurSel(m_type);
+    m_openingName = name;
+    m_openingKeyword = GetTypeKeyword();
+    BuildPages();
+    LoadPages(false, true);
+    return TRUE;
 }
 
 void CSourceDlg::OnOK()
 {
-    if (!UpdateData(TRUE)) return;
     if (!m_source || !m_source->IsEditing()) {
-        MessageBox(AString(L"The source cannot be changed here."), GetWindowText(), 0);
+        ShowSetupMessage(this, AString(L"The source cannot be changed here."), MB_OK);
         return;
     }
-    CCSSourceMgr* mgr = m_source->GetSourceMgr();
-    const AString oldName = m_source->GetName();
-    AString name = m_name.Trimmed();
-    if (name.IsEmpty() || std::any_of(name.begin(), name.end(), [](wchar_t c) { return !IsNameCharacter(c); }))
-        return void(Refuse(IDC_SOURCE_NAME, L"The name must be letters, digits and '_', without blanks."));
-    if (!name.EqualsNoCase(oldName) && mgr && !mgr->IsNameFree(name))
-        return void(Refuse(IDC_SOURCE_NAME, AString(L"The name '") + name +
-                                                AString(L"' is taken by another source or data block.")));
-    const AString old = m_keyword.Lower();
-    const wchar_t letter = m_source->GetPolarity() == 2 ? L'i' : m_source->GetPolarity() == 3 ? L'p' : L'v';
-    const AString keyword = KeywordOf(m_kind, letter);
-    if (keyword.IsEmpty()) return void(Refuse(IDC_SOURCE_KIND, L"Choose the kind of the source."));
-    std::vector<Param> params;
-    if (!ParseParams(params)) return;
+    if (!Validate()) return;
+    const AString name = GetName();
+    const AString primitive = GetTypeKeyword();
+    m_source->SetName(name, nullptr);
+    PropList old;
+    if (const PropList* committed = m_source->GetProperties()) old = *committed;
+    ReadAllGrids();
 
-    // The parameters: those given are set, those left out are deleted (a model default
-    // that is not the user's stays), and a new kind brings its model's required ones.
-    const bool newKind = !keyword.EqualsNoCase(old);
-    PropList given;
-    if (newKind) given.AddText(AString(L"primitive"), keyword);
-    for (const Param& p : params) given.AddText(p.name, p.text, 1u << CCSSource::kFlagChanged);
-    if (newKind) {
-        const SourceModelDescriptor* model = TheSourceModelCatalog.FindModel(keyword, AString(L"MH"));
-        for (const SourceParamEntry* p = model ? model->GetParams() : nullptr; p && p->Name; ++p) {
-            if (!p->IsRequired || given.Find(p->GetName()) || m_source->FindProperty(p->GetName())) continue;
-            auto prop = std::make_unique<ValueProp>(p->GetName(), p->GetDefault(), Units::GetDefaultUnits(p->UnitKind));
-            prop->SetPropFlag(CCSSource::kFlagChanged);
-            given.Add(std::move(prop));
-        }
+    PropList fresh;
+    auto* params = dynamic_cast<CSourcePropPage*>(FindPage(CBaseDescPropPage::kParametersPage));
+    const int kind = COrvelSimSource::GetKindCode(primitive);
+    if (params) {
+        if (kind == 9) MergeInto(fresh, params->GetWaveformList());
+        if (kind == 12) MergeInto(fresh, params->GetIQList());
+        MergeInto(fresh, params->GetNoiseList());
+        if (params->GetPropList()) MergeInto(fresh, *params->GetPropList());
     }
-    PropList removed;
-    for (const AString& shown : m_shown)
-        if (!given.Find(shown)) removed.AddText(shown, AString());
-    m_source->ApplyProperties(given, nullptr);
-    m_source->DeleteProperties(removed, nullptr);
+    fresh.AddText(AString(L"Name"), name);
+    fresh.AddText(AString(L"primitive"), primitive);
 
-    // A default name follows a new kind unless the user typed a name of his own.
-    if (name == oldName && newKind && COrvelSimSource::IsDefaultName(oldName, old) && mgr)
-        name = mgr->MakeDefaultName(keyword);
-    if (name != oldName) m_source->SetName(name, nullptr);
+    // What the source had and the new type does not: gone (templates are written below).
+    PropList gone;
+    for (const auto& p : old) {
+        const AString& n = p->PropertyName();
+        const bool isTemplate = n.GetLength() > 7 && n.Right(7).EqualsNoCase(AString(L"Netlist"));
+        if (p->GetKind() != Property::kButton && !isTemplate && !fresh.Find(n)) gone.AddText(n, AString());
+    }
+    m_source->DeleteProperties(gone, nullptr);
+
+    if (const SourceModelDescriptor* model = TheSourceModelCatalog.FindModel(primitive, AString(L"MH"))) {
+        for (const SourceParamEntry* e = model->GetParams(); e && e->Name; ++e)
+            if (e->IsRequired && !fresh.Find(e->GetName()))
+                fresh.Add(std::make_unique<ValueProp>(e->GetName(), e->GetDefault(), Units::GetDefaultUnits(e->UnitKind)));
+    }
+    for (const auto& p : fresh) {
+        p->SetPropFlag(CCSSource::kFlagChanged);
+        if (!p->PropertyName().EqualsNoCase(AString(L"File"))) continue;
+        AString text = p->GetText();
+        CFileUtilities::SetToBackSlashes(text);
+        if (!(text.GetLength() >= 2 && text.front() == L'"' && text.back() == L'"')) text = AString(L"\"") + text + AString(L"\"");
+        p->SetText(text);
+    }
+    m_source->ApplyProperties(fresh, nullptr);
 
     AString text;
-    PropList probe;
-    if (const Property* file = m_source->FindProperty(AString(L"file"))) probe.AddText(file->PropertyName(), file->GetText());
-    m_source->GetNetlistTemplate(keyword, text, &probe);
+    m_source->GetNetlistTemplate(primitive, text, &fresh);
     if (!text.IsEmpty()) m_source->SetNetlistTemplate(COrvelSimPort::GetTemplatePropertyName(), text, nullptr);
-    EndDialog(IDOK);
+    CBaseDescDlg::OnOK();
 }

@@ -1,48 +1,76 @@
-// The source dialog: the name, the kind and the parameters of one source, edited on the
-// source's edit copy. On OK the entries are checked and written to the copy without a
-// command, as pending changes (the template of the chosen model keyword among them) that
-// a commit applies.
+// The source dialog: the type (DC, IQ, pulse, piecewise linear, sinusoidal, as the
+// source's polarity offers them), the name and the parameters of one independent source,
+// on a "Parameters" grid and a "Diagram" of the waveform. OK writes into the source's edit
+// state without a command: the caller commits or discards it.
 #pragma once
 
 #include "platform/host/core/AString.h"
-#include "platform/mfc/Dialog.h"
-
-#include <vector>
+#include "ui/elements/BaseDescDlg.h"
 
 class CCSSource;
 
-class CSourceDlg : public CDialog {
+// The parameter page of a source: the model's parameters; the waveform points, IQ samples
+// and noise data, which have no cell of their own, are kept in side lists that the
+// point-list dialogs edit.
+class CSourcePropPage : public CBaseDescPropPage {
 public:
-    enum { IDD = 1157 };
+    enum { IDD = 217, IDC_GRID = 1121, IDC_PICTURE = 1122 };
+
+    CSourcePropPage(int pageKind, CCSSource* source);
+
+    void SetPropList(std::unique_ptr<PropList> list) override;
+    void SetRow(CBrevixGrid& grid, int row, const Property* property, const SourceParamEntry* entry) override;
+    void OnEditButton(int row) override;
+
+    PropList& GetWaveformList() { return m_waveform; }
+    PropList& GetIQList() { return m_iq; }
+    PropList& GetNoiseList() { return m_noise; }
+
+protected:
+    void OnGridEvent(int event, int row, int column) override;
+
+private:
+    CCSSource* m_source;
+    PropList m_waveform;
+    PropList m_iq;
+    PropList m_noise;
+};
+
+class CSourceDlg : public CBaseDescDlg {
+public:
     enum {
-        IDC_SOURCE_NAME = 1411,
-        IDC_SOURCE_KIND = 1412,
-        IDC_SOURCE_PARAMS = 1413,
+        IDD = 221,
+        IDC_PAGE_AREA = 1120,
+        IDC_TYPE_LABEL = 1295,
+        IDC_TYPE = 1123,
+        IDC_NAME_LABEL = 1294,
+        IDC_NAME = 1119,
     };
 
     CSourceDlg(CCSSource* source, CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
 
-    // The model keyword of a product kind for the polarity's letter ("vssin").
-    static AString KeywordOf(const AString& kindDisplayName, wchar_t polarityLetter);
+    // The model keyword of a source kind for the polarity's letter ("vssin"); empty for a
+    // kind outside the dialog's.
+    static AString KeywordOf(int kind, wchar_t polarityLetter);
+    // The waveform picture of a kind.
+    static UINT DiagramOf(int kind);
+
+    AString GetTypeKeyword(int index) const override;
+    using CBaseDescDlg::GetTypeKeyword;
+    bool IsNameValid(const AString& name) override;
+    bool IsDefaultName(const AString& name, const AString& keyword) override;
+    AString MakeDefaultName(const AString& keyword) override;
+    std::unique_ptr<PropList> CreatePropList(int pageKind) override;
+    std::unique_ptr<CBaseDescPropPage> CreatePage(int pageKind) override;
+    void BuildPages() override;
+    void OnPageLoaded(CBaseDescPropPage* page) override;
 
 private:
-    struct Param {
-        AString name;
-        AString text;
-    };
-    // The parameter entries, "name=value" separated by ";"; false (with the user told)
-    // when one cannot be used.
-    bool ParseParams(std::vector<Param>& params);
-    bool Refuse(int control, const AString& text);
+    int KindAt(int index) const;
 
     CCSSource* m_source;
-    AString m_name;
-    AString m_kind;
-    AString m_params;
-    AString m_keyword;               // the source's model keyword when the dialog opened
-    std::vector<AString> m_shown;    // the parameters shown when the dialog opened
+    wchar_t m_letter = L'v';
 };

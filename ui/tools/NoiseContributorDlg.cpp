@@ -1,36 +1,78 @@
 #include "ui/tools/NoiseContributorDlg.h"
 
 #include "engine/OrvelSimulationSetup.h"
+#include "platform/host/core/Assert.h"
+#include "platform/host/core/LongFileName.h"
+#include "platform/host/core/StringTable.h"
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/design/DesignInstance.h"
+#include "platform/host/design/Desktop.h"
+#include "platform/host/ui/BrevixGrid.h"
+#include "platform/host/ui/FileDialog.h"
+#include "ui/tools/NoiseContributorOptionsDlg.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
+const wchar_t* const kColumnTitles[5] = {L"Comp Name", L"Comp Description", L"Noise Source", L"Noise (V)",
+                                         L"Noise (%)"};
+
 // Viewers closed by the user, kept until no click of theirs can still be running.
-std::vector<std::unique_ptr<CNoiseContributorDlg>>& ClosedViewers()
+std::vector<std::unique_ptr<NoiseContributorDlg>>& ClosedViewers()
 {
-    static std::vector<std::unique_ptr<CNoiseContributorDlg>> closed;
+    static std::vector<std::unique_ptr<NoiseContributorDlg>> closed;
     return closed;
+}
+
+AString ResString(unsigned id)
+{
+    AString text;
+    LoadResString(text, id);
+    return text;
+}
+
+AString NumberText(const wchar_t* format, double value) { return AString::Format(format, value); }
+
+IDesktop* DesktopOf(IDesignInstance* instance)
+{
+    auto* design = instance ? dynamic_cast<DesignBase*>(instance->GetIDesign()) : nullptr;
+    return design ? design->GetDesktop() : nullptr;
 }
 
 }  // namespace
 
-CNoiseContributorDlg::CNoiseContributorDlg(NoiseContributorDlgOwner* owner, IDesignInstance* instance,
-                                           OrvelSimulationSetup* setup, bool allowSchematicSelection)
+BEGIN_MESSAGE_MAP(NoiseContributorDlg, CDialog)
+ON_BN_CLICKED(NoiseContributorDlg::IDC_FORMAT, OnFormat)
+ON_BN_CLICKED(NoiseContributorDlg::IDC_EXPORT, OnExport)
+ON_BN_CLICKED(NoiseContributorDlg::IDC_SELECT_IN_SCHEMATIC, OnSelectInSchematic)
+ON_BN_CLICKED(NoiseContributorDlg::IDC_SHOW_SCHEMATIC_SELECTION, OnShowSchematicSelection)
+END_MESSAGE_MAP()
+
+NoiseContributorDlg::NoiseContributorDlg(NoiseContributorDlgOwner* owner, IDesignInstance* instance,
+                                         OrvelSimulationSetup* setup, bool allowSchematicSelection,
+                                         const NoiseContributorFormat* saved)
     : CDialog(IDD, nullptr),
       m_owner(owner),
       m_instance(instance),
       m_setup(setup),
-      m_allowSchematicSelection(allowSchematicSelection)
+      m_allowSchematicSelection(allowSchematicSelection),
+      m_format(saved ? *saved : DefaultNoiseContributorFormat()),
+      m_grid(std::make_unique<CBrevixGrid>())
 {
 }
 
-CNoiseContributorDlg* CNoiseContributorDlg::Open(NoiseContributorDlgOwner* owner, IDesignInstance* instance,
-                                                 OrvelSimulationSetup* setup, bool allowSchematicSelection)
+NoiseContributorDlg::~NoiseContributorDlg() = default;
+
+NoiseContributorDlg* NoiseContributorDlg::Open(NoiseContributorDlgOwner* owner, IDesignInstance* instance,
+                                               OrvelSimulationSetup* setup, bool allowSchematicSelection,
+                                               const NoiseContributorFormat* saved)
 {
     ClosedViewers().clear();
-    auto* viewer = new CNoiseContributorDlg(owner, instance, setup, allowSchematicSelection);
+    auto* viewer = new NoiseContributorDlg(owner, instance, setup, allowSchematicSelection, saved);
     if (!viewer->Create(IDD, nullptr)) {
         delete viewer;
         return nullptr;
@@ -38,46 +80,298 @@ CNoiseContributorDlg* CNoiseContributorDlg::Open(NoiseContributorDlgOwner* owner
     return viewer;
 }
 
-BOOL CNoiseContributorDlg::OnInitDialog()
+CBrevixGrid* NoiseContributorDlg::Grid() const { return m_grid->HasWindow() ? m_grid.get() : nullptr; }
+
+BOOL NoiseContributorDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    Refresh();
+    // The data are looked at once the window exists (a viewer whose window cannot be made
+    // reads nothing).
+    BuildSweepCombinations(m_setup, m_instance, m_combinations);
+    Validate();
+    IDesign* design = m_instance ? m_instance->GetIDesign() : nullptr;
+    SetWindowText(AString::Format(ResString(55562).c_str(), design ? design->GetName() : AString()));
+    if (m_grid->SubclassDlgItem(IDC_GRID, this)) {
+        m_grid->SetEventHandler([this](int event, int row, int column) { OnGridEvent(event, row, column); });
+        m_grid->SetReadOnly(true);
+        m_grid->SetNoSortHeader(false);
+        m_grid->SetColumns({});
+        for (const wchar_t* title : kColumnTitles) m_grid->AddColumn(title, m_grid->GetClientWidth() / 5);
+        m_grid->DeleteAllRows();
+    }
+    Load();
+    Fill();
+    WriteSummary();
+    UpdateButtons();
+    UpdateColumnColors();
     return TRUE;
 }
 
-void CNoiseContributorDlg::ShowOnTop()
+const SweepCombination& NoiseContributorDlg::CurrentCombination() const
 {
-    ShowWindow(SW_SHOW);
+    static const SweepCombination kNone;
+    return IsBelowCount(m_format.otherSweepIndex, m_combinations.size())
+               ? m_combinations[static_cast<size_t>(m_format.otherSweepIndex)]
+               : kNone;
 }
 
-void CNoiseContributorDlg::Retarget(OrvelSimulationSetup* setup)
+void NoiseContributorDlg::Validate()
 {
+    m_dataAvailable = IsNoiseDataAvailable(m_setup, m_instance);
+    if (!m_dataAvailable) return;
+    OrvelSolutionBaseData* data = FindNoiseAnalysisData(m_setup, m_instance);
+    std::vector<AString> devices;
+    GetNoiseOutputDevices(data, devices);
+    m_noDevices = devices.empty();
+    if (m_noDevices) return;
+    if (!IsBelowCount(m_format.outputDeviceIndex, devices.size())) m_format.outputDeviceIndex = 0;
+    m_isCurrent = IsCurrentNoiseOutput(devices[static_cast<size_t>(m_format.outputDeviceIndex)]);
+    if (!IsBelowCount(m_format.otherSweepIndex, m_combinations.size())) m_format.otherSweepIndex = 0;
+    std::vector<double> frequencies;
+    GetNoiseFrequencies(m_setup, m_instance, CurrentCombination(), frequencies);
+    if (!BRV_ASSERT_TEXT("NoiseContributorDlg", !frequencies.empty(), "numFrequencies > 0")) {
+        m_analysisError = true;
+        return;
+    }
+    if (frequencies.size() == 1) m_format.spotNoise = true;
+    if (!IsBelowCount(m_format.spotFrequencyIndex, frequencies.size())) m_format.spotFrequencyIndex = 0;
+    std::vector<double> sidebands;
+    GetSidebandFrequencies(data, CurrentCombination(), frequencies, m_format.spotFrequencyIndex, sidebands);
+    if (!IsBelowCount(m_format.sidebandIndex, sidebands.size())) m_format.sidebandIndex = 0;
+}
+
+void NoiseContributorDlg::Load()
+{
+    m_powerTotal = 0;
+    m_rootTotal = 0;
+    m_rows.clear();
+    if (m_noDevices) return;
+    OrvelSolutionBaseData* data = FindNoiseAnalysisData(m_setup, m_instance);
+    if (!data) return;
+    NoiseTopology topology;
+    if (!ReadNoiseTopology(data, topology)) return;
+    const std::vector<double> values =
+        ReadNoiseContributions(m_setup, m_instance, m_format, CurrentCombination(), m_analysisError);
+    if (m_analysisError) return;
+    if (values.size() != topology.componentIndices.size()) {
+        m_analysisError = true;
+        return;
+    }
+    for (size_t c = 0; c < values.size(); ++c) {
+        const size_t component = static_cast<size_t>(topology.componentIndices[c]);
+        m_rows.push_back(BuildNoiseContributorRow(m_instance, topology.componentNames[component],
+                                                  topology.topologyNames[component], topology.sourceNames[c],
+                                                  values[c]));
+        m_powerTotal += std::fabs(values[c]);
+        m_rootTotal += std::sqrt(std::fabs(values[c]));
+    }
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const NoiseContributorRow& a, const NoiseContributorRow& b) { return a.value > b.value; });
+    m_sortColumn = 3;
+    m_sortAscending = false;
+    if (m_format.maxElements >= 0 && m_rows.size() > static_cast<size_t>(m_format.maxElements))
+        m_rows.resize(static_cast<size_t>(m_format.maxElements));
+}
+
+void NoiseContributorDlg::Fill()
+{
+    CBrevixGrid* grid = Grid();
+    if (!grid) return;
+    grid->DeleteAllRows();
+    if (m_noDevices || m_analysisError) return;
+    const double total = m_format.rootUnits ? m_rootTotal : m_powerTotal;
+    for (const NoiseContributorRow& r : m_rows) {
+        const int row = grid->AddRow();
+        const double shown = m_format.rootUnits ? std::sqrt(std::fabs(r.value)) : r.value;
+        grid->SetCellText(row, 0, r.schematicName.empty() ? r.componentName : r.schematicName);
+        grid->SetCellText(row, 1, r.description.empty() ? r.topologyName : r.description);
+        grid->SetCellText(row, 2, r.sourceName);
+        grid->SetCellText(row, 3, NumberText(L"%-g", shown));
+        grid->SetCellText(row, 4, NumberText(L"%5.3f", total == 0 ? 0.0 : shown / total * 100));
+    }
+    if (grid->GetRowCount() > 0) {
+        grid->EnsureRowVisible(0);
+        grid->SelectRow(0);
+    }
+}
+
+AString NoiseContributorDlg::BuildSummary() const
+{
+    OrvelSolutionBaseData* data = FindNoiseAnalysisData(m_setup, m_instance);
+    if (!data) return ResString(55564);
+    if (m_analysisError) return ResString(55561);
+    if (m_noDevices) return ResString(55560);
+    const double total = m_format.rootUnits ? m_rootTotal : m_powerTotal;
+    const AString units = NoiseUnitText(m_format, m_isCurrent);
+    const AString device = GetNoiseOutputDeviceName(data, m_format.outputDeviceIndex);
+    std::vector<AString> lines;
+    FormatSweepCombination(m_setup, m_instance, CurrentCombination(), lines);
+    if (m_format.spotNoise) {
+        std::vector<double> frequencies;
+        GetNoiseFrequencies(m_setup, m_instance, CurrentCombination(), frequencies);
+        const double f = IsBelowCount(m_format.spotFrequencyIndex, frequencies.size())
+                             ? frequencies[static_cast<size_t>(m_format.spotFrequencyIndex)]
+                             : 0.0;
+        AString text = AString::Format(ResString(55555).c_str(), total, units, device, NoiseFrequencyText(f));
+        for (const AString& line : lines) text += L", " + line;
+        return text;
+    }
+    if (lines.empty()) return AString::Format(ResString(55556).c_str(), total, units, device);
+    AString text = AString::Format(ResString(55565).c_str(), total, units, device);
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? L", " : L"") + lines[i];
+    return text;
+}
+
+void NoiseContributorDlg::WriteSummary()
+{
+    SetDlgItemText(IDC_SUMMARY, BuildSummary());
+    if (CBrevixGrid* grid = Grid())
+        grid->SetColumnTitle(3, AString::Format(ResString(55559).c_str(), NoiseUnitText(m_format, m_isCurrent)));
+}
+
+void NoiseContributorDlg::UpdateButtons()
+{
+    CBrevixGrid* grid = Grid();
+    const bool selected = grid && !grid->GetSelectedRows().empty();
+    if (CWnd* w = GetDlgItem(IDC_SELECT_IN_SCHEMATIC)) w->EnableWindow(m_allowSchematicSelection && selected);
+    if (CWnd* w = GetDlgItem(IDC_SHOW_SCHEMATIC_SELECTION)) w->EnableWindow(m_allowSchematicSelection);
+}
+
+void NoiseContributorDlg::UpdateColumnColors()
+{
+    if (CBrevixGrid* grid = Grid())
+        grid->SetTextColor(GetSysColor(m_dataAvailable ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    Invalidate();
+}
+
+void NoiseContributorDlg::OnGridEvent(int event, int, int column)
+{
+    if (event == CBrevixGrid::kColumnTitleEvent) SortByColumn(column);
+    if (event == CBrevixGrid::kSelectionChangedEvent) UpdateButtons();
+}
+
+void NoiseContributorDlg::SortByColumn(int column)
+{
+    if (column < 0 || column > 4) return;
+    if (column == m_sortColumn) {
+        m_sortAscending = !m_sortAscending;
+    } else {
+        m_sortColumn = column;
+        m_sortAscending = true;
+    }
+    auto key = [column](const NoiseContributorRow& r) {
+        if (column == 0) return r.schematicName.empty() ? r.componentName : r.schematicName;
+        if (column == 1) return r.description.empty() ? r.topologyName : r.description;
+        return r.sourceName;
+    };
+    const bool ascending = m_sortAscending;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const NoiseContributorRow& a, const NoiseContributorRow& b) {
+        const NoiseContributorRow& first = ascending ? a : b;
+        const NoiseContributorRow& second = ascending ? b : a;
+        if (column >= 3) return first.value < second.value;
+        return key(first).CompareNoCase(key(second)) < 0;
+    });
+    Fill();
+}
+
+void NoiseContributorDlg::OnFormat()
+{
+    NoiseContributorOptionsDlg dialog(m_format, DefaultNoiseContributorFormat(), m_instance, m_setup, m_combinations,
+                                      this);
+    if (dialog.DoModal() != IDOK) return;
+    m_format = dialog.GetFormat();
+    Validate();
+    Load();
+    Fill();
+    WriteSummary();
+}
+
+void NoiseContributorDlg::OnExport()
+{
+    CFileDialog dialog(FALSE, L"txt", AString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       L"Noise Contributor data (*.txt)|*.txt|", this);
+    if (dialog.DoModal() != IDOK) return;
+    ExportTo(dialog.GetPathName());
+}
+
+bool NoiseContributorDlg::ExportTo(const AString& path)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(LongFileName(path).NativePath().c_str(), "w"), &std::fclose);
+    if (!file) {
+        if (IDesktop* desktop = DesktopOf(m_instance))
+            desktop->MessageBox(AString::Format(L"Cannot write the file %s.", path), AString(), MB_ICONERROR);
+        return false;
+    }
+    auto put = [&](const AString& text) { std::fputs(text.UTF8().c_str(), file.get()); };
+    put(GetDlgItemText(IDC_SUMMARY) + L"\n\n");
+    CBrevixGrid* grid = Grid();
+    const int columns = grid ? grid->GetColumnCount() : 0;
+    for (int c = 0; c < columns; ++c) put(grid->GetColumnTitle(c) + (c + 1 < columns ? L"\t" : L"\n"));
+    for (int r = 0; grid && r < grid->GetRowCount(); ++r)
+        for (int c = 0; c < columns; ++c) put(grid->GetCellText(r, c) + (c + 1 < columns ? L"\t" : L"\n"));
+    return std::ferror(file.get()) == 0;
+}
+
+void NoiseContributorDlg::OnSelectInSchematic()
+{
+    // The schematic editors of this host stand-in keep no selection: the row's component is
+    // resolved (GetRows) and nothing else happens.
+}
+
+void NoiseContributorDlg::OnShowSchematicSelection() { UpdateButtons(); }
+
+void NoiseContributorDlg::ShowOnTop() { ShowWindow(SW_SHOW); }
+
+void NoiseContributorDlg::Retarget(OrvelSimulationSetup* setup)
+{
+    if (setup == m_setup) return;
     m_setup = setup;
-    Refresh();
+    BuildSweepCombinations(m_setup, m_instance, m_combinations);
+    Validate();
+    if (CBrevixGrid* grid = Grid()) grid->DeleteAllRows();
+    Load();
+    Fill();
+    WriteSummary();
+    UpdateButtons();
+    UpdateColumnColors();
 }
 
-void CNoiseContributorDlg::Refresh()
+void NoiseContributorDlg::Refresh()
 {
-    SetDlgItemText(IDC_SETUP, m_setup ? m_setup->GetName() : AString());
-    // The contributions come from the setup's solution; host-side setups keep none yet.
-    if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_CONTRIBUTORS))) list->ResetContent();
+    const bool available = IsNoiseDataAvailable(m_setup, m_instance);
+    if (available == m_dataAvailable) return;
+    m_dataAvailable = available;
+    m_noDevices = GetNoiseOutputDeviceName(FindNoiseAnalysisData(m_setup, m_instance), m_format.outputDeviceIndex).empty();
+    if (m_dataAvailable) {
+        Validate();
+        Load();
+        Fill();
+        WriteSummary();
+    }
+    UpdateColumnColors();
 }
 
-void CNoiseContributorDlg::EndViewer()
+void NoiseContributorDlg::EndViewer()
 {
     DestroyWindow();
     NoiseContributorDlgOwner* owner = m_owner;
     m_owner = nullptr;
-    if (owner) owner->OnViewerClosed(this);
+    if (owner) owner->OnViewerClosed(this, &m_format);
 }
 
-void CNoiseContributorDlg::OnCancel()
+void NoiseContributorDlg::OnOK()
 {
     EndViewer();
     ClosedViewers().emplace_back(this);
 }
 
-void CNoiseContributorDlg::RequestClose()
+void NoiseContributorDlg::OnCancel()
+{
+    EndViewer();
+    ClosedViewers().emplace_back(this);
+}
+
+void NoiseContributorDlg::RequestClose()
 {
     ClosedViewers().clear();
     EndViewer();

@@ -37,13 +37,18 @@ void NoiseContributorDlgOwner::CloseDlg()
     m_viewer = nullptr;
 }
 
-void NoiseContributorDlgOwner::OnViewerClosed(INoiseContributorViewer* viewer)
+void NoiseContributorDlgOwner::OnViewerClosed(INoiseContributorViewer* viewer, const NoiseContributorFormat* format)
 {
-    if (viewer == m_viewer) m_viewer = nullptr;
+    if (viewer != m_viewer) return;
+    if (format) {
+        if (!m_savedFormat) m_savedFormat = std::make_unique<NoiseContributorFormat>();
+        *m_savedFormat = *format;
+    }
+    m_viewer = nullptr;
 }
 
 INoiseContributorViewer* NoiseContributorDlgOwner::CreateViewer(IDesignInstance* instance, OrvelSimulationSetup* setup,
                                                                 bool allowSchematicSelection)
 {
-    return CNoiseContributorDlg::Open(this, instance, setup, allowSchematicSelection);
+    return NoiseContributorDlg::Open(this, instance, setup, allowSchematicSelection, m_savedFormat.get());
 }

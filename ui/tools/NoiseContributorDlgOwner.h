@@ -3,6 +3,10 @@
 // the setup later, refreshes it after new results and closes it when the owner goes.
 #pragma once
 
+#include "ui/tools/NoiseContributorData.h"
+
+#include <memory>
+
 class IDesignInstance;
 class OrvelSimulationSetup;
 
@@ -41,8 +45,11 @@ public:
 
     bool HasDlg() const { return m_viewer != nullptr; }
     INoiseContributorViewer* GetDlg() const { return m_viewer; }
-    // Called by the viewer once its window has gone.
-    void OnViewerClosed(INoiseContributorViewer* viewer);
+    // Called by the viewer once its window has gone, with the format it had: the owner keeps
+    // it for the next viewer it opens.
+    void OnViewerClosed(INoiseContributorViewer* viewer, const NoiseContributorFormat* format = nullptr);
+    // The format of the last viewer closed; null before one closed.
+    const NoiseContributorFormat* GetSavedFormat() const { return m_savedFormat.get(); }
 
 protected:
     // A new viewer, its window open, for the setup; null when none can be made (its
@@ -52,4 +59,5 @@ protected:
 
 private:
     INoiseContributorViewer* m_viewer = nullptr;
+    std::unique_ptr<NoiseContributorFormat> m_savedFormat;
 };

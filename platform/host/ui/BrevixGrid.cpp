@@ -210,6 +210,15 @@ bool CBrevixGrid::ClickBelowRows()
     return true;
 }
 
+bool CBrevixGrid::ClickColumnTitle(int column)
+{
+    if (!IsWindowVisible() || !IsWindowEnabled() || m_noSortHeader || column < 0 || column >= GetColumnCount())
+        return false;
+    if (m_handler)
+        m_handler(kColumnTitleEvent, -1, column);
+    return true;
+}
+
 bool CBrevixGrid::PressDeleteKey()
 {
     if (!IsWindowVisible() || !IsWindowEnabled() || m_selected < 0)
@@ -267,6 +276,9 @@ bool CBrevixGrid::OnDriverSelect(const AString& value)
     if (text.size() > button.size() && text.compare(0, button.size(), button) == 0)
         return ParseRows(AString(text.substr(button.size())), rows) && rows.size() == 2 &&
                PressCellButton(rows[0], rows[1]);
+    const AString title(L"title ");
+    if (text.size() > title.size() && text.compare(0, title.size(), title) == 0)
+        return ParseRows(AString(text.substr(title.size())), rows) && rows.size() == 1 && ClickColumnTitle(rows[0]);
     const AString dbl(L"double ");
     if (text.size() > dbl.size() && text.compare(0, dbl.size(), dbl) == 0)
         return ParseRows(AString(text.substr(dbl.size())), rows) && rows.size() == 1 && DoubleClickCell(rows[0], 0);
@@ -408,6 +420,21 @@ std::vector<AString> CBrevixGrid::GetCellChoices(int row, int column) const
 {
     const CellState* cell = Cell(row, column);
     return cell ? cell->choices : std::vector<AString>();
+}
+
+bool CBrevixGrid::SetCellData(int row, int column, void* data)
+{
+    CellState* cell = Cell(row, column);
+    if (!cell)
+        return false;
+    cell->data = data;
+    return true;
+}
+
+void* CBrevixGrid::GetCellData(int row, int column) const
+{
+    const CellState* cell = Cell(row, column);
+    return cell ? cell->data : nullptr;
 }
 
 bool CBrevixGrid::SetCellEnabled(int row, int column, bool enabled)

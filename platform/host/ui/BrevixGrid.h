@@ -24,6 +24,9 @@ public:
     static constexpr int kDoubleClickEvent = 3;
     // The button of a button cell (cell type 7) was pressed (arguments: row, column).
     static constexpr int kCellActionEvent = 5;
+    // A click on a column title of a grid whose titles report clicks (SetNoSortHeader(false);
+    // arguments: -1, column).
+    static constexpr int kColumnTitleEvent = 11;
     using EventHandler = std::function<void(int dispatchId, int row, int column)>;
 
     CBrevixGrid() = default;
@@ -98,10 +101,20 @@ public:
     // A disabled cell is drawn grey and takes no typing nor button press.
     bool SetCellEnabled(int row, int column, bool enabled);
     bool IsCellEnabled(int row, int column) const;
+    // A pointer the grid's owner keeps with a cell (null until set); it follows its row
+    // when rows move and goes with it. The grid does not own what it points to.
+    bool SetCellData(int row, int column, void* data);
+    void* GetCellData(int row, int column) const;
     // A read-only grid takes no typing nor button press in any cell.
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsReadOnly() const { return m_readOnly; }
     void SetBorderStyle(int style) { m_borderStyle = style; }
+    // Whether clicks on the column titles are kept from the dialog (the default).
+    void SetNoSortHeader(bool noSort) { m_noSortHeader = noSort; }
+    bool IsNoSortHeader() const { return m_noSortHeader; }
+    // The colour of the cell texts.
+    void SetTextColor(COLORREF color) { m_textColor = color; }
+    COLORREF GetTextColor() const { return m_textColor; }
     int GetBorderStyle() const { return m_borderStyle; }
     // Text justification of a column's cells: 0 left, 1 right, 2 centre.
     void SetColumnJustification(int column, int justification);
@@ -142,11 +155,14 @@ public:
     // row -1; the Delete key raises the delete event for the selected row (false when
     // none is selected).
     bool ClickBelowRows();
+    // A click on a column title raises the title event when the titles report clicks;
+    // false for a column that does not exist or titles that report nothing.
+    bool ClickColumnTitle(int column);
     bool PressDeleteKey();
 
     // UI drivers: "select 1336=2" clicks row 2, "select 1336=0,2" rows 0 and 2 with Ctrl,
     // "select 1336=double 1" double-clicks row 1, "select 1336=none" clicks below the rows,
-    // "select 1336=delete" presses Delete; "text 1336=1,1=LIN 1 2 0.5" types the text into
+    // "select 1336=delete" presses Delete, "select 1336=title 3" clicks the title of column 3; "text 1336=1,1=LIN 1 2 0.5" types the text into
     // row 1, column 1, "text 1336=typing 1,1=2" types without committing, "select
     // 1336=button 1,0" presses the button of that cell.
     bool OnDriverSelect(const AString& value) override;
@@ -165,6 +181,7 @@ private:
         int type = kTextCell;
         bool enabled = true;
         std::vector<AString> choices;
+        void* data = nullptr;
     };
     CellState* Cell(int row, int column);
     const CellState* Cell(int row, int column) const;
@@ -177,6 +194,8 @@ private:
     std::vector<int> m_justification;          // per column
     bool m_readOnly = false;
     int m_borderStyle = 0;
+    bool m_noSortHeader = true;
+    COLORREF m_textColor = RGB(0, 0, 0);
     int m_focusRow = -1;
     int m_focusColumn = -1;
     bool m_pending = false;

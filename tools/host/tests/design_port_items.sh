@@ -34,7 +34,7 @@ port-item-edit Amp In 'text 1401=5; click 2'
 ports Amp
 port-item-edit Amp In 'text 1401=5; text 1403=25; click 1'
 ports Amp
-source-item-edit Amp Main 'text 1411=Vin; click 1'
+source-item-edit Amp Main 'text 1119=Vin; click 1'
 sources Amp
 undo Amp
 undo Amp

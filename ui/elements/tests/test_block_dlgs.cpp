@@ -1,13 +1,11 @@
-// The edit dialogs of the modulation and noise-source blocks, made by the design's factory.
+// The edit dialog of the noise-source blocks, made by the design's factory.
 #include <gtest/gtest.h>
 
 #include "module/OrvelSimDesign.h"
-#include "netlist/ModulationSource.h"
 #include "netlist/NoiseBlocks.h"
 #include "platform/host/design/Project.h"
 #include "platform/mfc/ModuleState.h"
 #include "resources/FactoryResources.h"
-#include "ui/elements/ModulationSourceDlg.h"
 #include "ui/elements/NoiseSourceDlg.h"
 
 #include <functional>
@@ -36,28 +34,6 @@ TEST(BlockDialogs, EditTheBlocks)
     project.AddDesign(design);
     Driver driver;
     IUiDriver* previous = AfxSetUiDriver(&driver);
-    CModulationSource m(design);
-    m.SetName(L"M");
-    m.SetValues({L"1"});
-    {
-        std::unique_ptr<CDialog> dlg(design->CreateEditDialog(&m));
-        ASSERT_NE(dynamic_cast<CModulationSourceDlg*>(dlg.get()), nullptr);
-        driver.act = [](CDialog& d) {
-            EXPECT_EQ(d.GetDlgItemText(CModulationSourceDlg::IDC_VALUES), AString(L"1"));
-            d.TypeText(CModulationSourceDlg::IDC_TYPE, L"gsm");
-            d.TypeText(CModulationSourceDlg::IDC_FILTER, L"Raised Cosine");
-            d.TypeText(CModulationSourceDlg::IDC_VALUES, L" 4  5 ");
-        };
-        EXPECT_EQ(dlg->DoModal(), IDOK);
-        EXPECT_EQ(m.GetModulationType(), 3);
-        EXPECT_EQ(m.GetFilter(), 3);
-        EXPECT_EQ(m.GetValues(), (std::vector<AString>{L"4", L"5"}));
-        // An unknown type keeps the dialog open: cancelled, nothing changed.
-        driver.act = [](CDialog& d) { d.TypeText(CModulationSourceDlg::IDC_TYPE, L"QPSK"); };
-        std::unique_ptr<CDialog> again(design->CreateEditDialog(&m));
-        EXPECT_EQ(again->DoModal(), IDCANCEL);
-        EXPECT_EQ(m.GetModulationType(), 3);
-    }
     CNoiseSourceBlock n(design);
     n.SetName(L"N");
     std::unique_ptr<CDialog> dlg(design->CreateEditDialog(&n));

@@ -70,6 +70,8 @@ TEST(SmithMatchingArithmetic, DisplayTexts)
         {Element(kMatchStart, 1, -0.5, 1, -0.5, 0), L"Z0", L"1.00-0.50j", L"0.80+0.40j"},
         // A matched series line turns by half its angle: 0.6 rad.
         {Element(kMatchSeriesLine, 1.2f, 50), L"TL1", L"34.4 deg", L""},
+        // A line without impedance: its angle alone gives the length (no 0/0).
+        {Element(kMatchSeriesLine, 1.2f, 0), L"TL1", L"34.4 deg", L""},
     };
     for (const Case& c : cases) {
         const MatchArithmetic::Texts t = math.GetElementTexts(c.e, 1e9);

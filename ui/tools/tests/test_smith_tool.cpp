@@ -5,6 +5,7 @@
 
 #include "platform/host/report/Plot2d.h"
 #include "platform/host/report/Report2D.h"
+#include "platform/host/report/Trace.h"
 #include "platform/mfc/UiDriver.h"
 #include "platform/host/schematic/Schematic.h"
 #include "setups/LNASetup.h"
@@ -226,6 +227,105 @@ TEST_F(SmithToolTest, TheMatchingNetworkBecomesANewDesign)
     ASSERT_NE(schematic.FindComponent(L"gnd_1"), nullptr);
     EXPECT_EQ(schematic.FindComponent(L"gnd_1")->GetDefinition()->GetDefName(), L"ground_earth");
     EXPECT_EQ(schematic.FindComponent(L"gnd_2"), nullptr);
+}
+
+TEST_F(SmithToolTest, DisplayTabCirclesGridsAndMarkers)
+{
+    OrvelSimDataExtractor* lna = SolvedLNA(L"LNA1", true);
+    ASSERT_NE(lna, nullptr);
+    Run({lna}, [&](CSmithTool& tool) {
+        CSmithDisplayTab* display = tool.GetDisplayTab();
+        CPlot2d* plot = tool.GetPlot();
+        ASSERT_TRUE(display && plot);
+        // Circle values: a step list, none for a falling list (then one circle at 0 dB).
+        ASSERT_TRUE(tool.SetCheckState(1495, BST_CHECKED));
+        ASSERT_TRUE(tool.TypeText(1437, L"1"));
+        ASSERT_TRUE(tool.TypeText(1493, L"3"));
+        ASSERT_TRUE(tool.TypeText(1429, L"1"));
+        std::vector<float> values;
+        ASSERT_TRUE(display->GetCircleValues(values));
+        EXPECT_EQ(values, (std::vector<float>{1, 2, 3}));
+        EXPECT_EQ(display->GetCircleExpression(2), L"GPCS(gain=2dB)");
+        ASSERT_TRUE(tool.TypeText(1493, L"0"));
+        ASSERT_TRUE(display->GetCircleValues(values));
+        EXPECT_TRUE(values.empty());
+        ASSERT_TRUE(tool.TypeText(1429, L"0"));  // a zero step gives none, not an endless list
+        ASSERT_TRUE(display->GetCircleValues(values));
+        EXPECT_TRUE(values.empty());
+        // The stability circle takes no values: one KCS trace whatever the fields hold.
+        ASSERT_TRUE(tool.SelectItem(1431, L"Stability K (S-plane)"));
+        EXPECT_FALSE(display->GetDlgItem(1437)->IsWindowEnabled());
+        EXPECT_EQ(display->GetCircleExpression(5), L"KCS");
+        const size_t before = tool.GetReport()->GetTraces().size();
+        ASSERT_TRUE(tool.ClickButton(1455));
+        ASSERT_EQ(display->GetAddedTraces().size(), 1u);
+        EXPECT_EQ(tool.GetReport()->GetTraces().size(), before + 1);
+        EXPECT_EQ(display->GetAddedTraces()[0]->GetYComponent()->GetQuantityName(), L"KCS");
+        // A trace the user deletes on the chart leaves the report.
+        ASSERT_TRUE(tool.TypeText(2929, AString::Format(L"delete %ld", plot->GetTraceKeys(display->GetAddedTraces()[0])[0])));
+        EXPECT_TRUE(display->GetAddedTraces().empty());
+        EXPECT_EQ(tool.GetReport()->GetTraces().size(), before);
+
+        // Grids, and the conjugate and Z/Y tools.
+        ASSERT_TRUE(tool.ClickButton(1438));
+        bool z = false, y = false, polar = true;
+        plot->GetGridVisibility(z, y, polar);
+        EXPECT_TRUE(z && y && !polar);
+        ASSERT_TRUE(tool.ClickButton(1458));
+        EXPECT_EQ(plot->GetTransformsApplied(), (std::vector<int>{1}));
+
+        // Markers: picked on the chart, or typed.
+        ASSERT_TRUE(tool.ClickButton(1446));  // R
+        EXPECT_EQ(plot->GetMapToolMode(), CPlot2d::kModePick);
+        ASSERT_TRUE(tool.TypeText(2929, L"pick 2"));
+        EXPECT_EQ(display->GetDlgItemText(1433), L"R = 2.000 (100.00Ohm)");
+        EXPECT_TRUE(display->IsMarkerFromChart());
+        ASSERT_TRUE(tool.TypeText(1433, L"50ohm"));
+        EXPECT_FALSE(display->IsMarkerFromChart());
+        ASSERT_TRUE(tool.ClickButton(1446));
+        ASSERT_EQ(plot->GetGridCircles().size(), 1u);
+        EXPECT_FLOAT_EQ(plot->GetGridCircles()[0].value, 1.0f);  // 50 ohms against 50
+        ASSERT_TRUE(tool.TypeText(1433, L"G=2"));
+        ASSERT_TRUE(tool.PressKey(VK_RETURN));
+        ASSERT_EQ(plot->GetGridCircles().size(), 2u);
+        EXPECT_EQ(plot->GetGridCircles()[1].kind, CSmithDisplayTab::kMarkerG);
+        EXPECT_FLOAT_EQ(plot->GetGridCircles()[1].value, 2.0f);
+        ASSERT_TRUE(tool.TypeText(1433, L"X=abc"));
+        ASSERT_TRUE(tool.PressKey(VK_RETURN));
+        EXPECT_EQ(display->GetDlgItemText(1444), L"Incorrect format");
+        EXPECT_EQ(plot->GetGridCircles().size(), 2u);
+        // Closing the window takes the page's traces out of the report again.
+        ASSERT_TRUE(tool.ClickButton(1455));
+        EXPECT_EQ(tool.GetReport()->GetTraces().size(), before + 1);
+        EXPECT_TRUE(tool.CloseByUser());
+        EXPECT_EQ(tool.GetReport()->GetTraces().size(), before);
+    });
+}
+
+TEST_F(SmithToolTest, APlacedGammaCursorDrawsTheMappingTraces)
+{
+    OrvelSimDataExtractor* lna = SolvedLNA(L"LNA1", true);
+    ASSERT_NE(lna, nullptr);
+    Run({lna}, [&](CSmithTool& tool) {
+        CSmithDisplayTab* display = tool.GetDisplayTab();
+        ASSERT_NE(display, nullptr);
+        EXPECT_FALSE(display->GetDlgItem(1425)->IsWindowEnabled());
+        ASSERT_TRUE(tool.SelectItem(1428, L"Mismatch (S->L)"));
+        EXPECT_TRUE(display->GetDlgItem(1425)->IsWindowEnabled());
+        ASSERT_TRUE(tool.TypeText(1435, L"3"));
+        ASSERT_TRUE(tool.TypeText(1425, L"1"));
+        display->OnGammaCursor(4, 0.3f, -0.1f, 0, 0);
+        std::vector<AString> names;
+        for (const Trace* t : display->GetAddedTraces()) names.push_back(t->GetYComponent()->GetQuantityName());
+        EXPECT_EQ(names, (std::vector<AString>{L"RHOL(gamma=0.300-j0.100 gain=3dB)",
+                                               L"MCL(gamma=0.300-j0.100 gain=3dB mismatch=1dB)", L"GACL(gain=3dB)",
+                                               L"GACS(gain=3dB)"}));
+        // Esc leaves the chart's tools and empties the fields.
+        display->OnCancel();
+        EXPECT_EQ(display->GetDlgItemText(1435), L"");
+        EXPECT_EQ(tool.GetPlot()->GetMapToolMode(), CPlot2d::kModeNone);
+        tool.EndDialog(IDOK);
+    });
 }
 
 TEST(SmithExportPlan, LinesTransformersAndShuntParts)

@@ -143,3 +143,16 @@ TEST(BrevixGrid, ColumnsGrowAndLockAndRowEventsCarryTheRow)
     EXPECT_EQ(grid.GetSelectedRow(), -1);
     EXPECT_EQ(events, (std::vector<std::vector<int>>{{4, 1, 0}, {2, 1, -1}, {4, -1, -1}}));
 }
+
+TEST(BrevixGrid, ColumnTitlesReportClicksOnlyWhenAsked)
+{
+    CBrevixGrid grid;
+    grid.SetColumns({L"A", L"B"});
+    std::vector<std::vector<int>> events;
+    grid.SetEventHandler([&](int id, int row, int column) { events.push_back({id, row, column}); });
+    EXPECT_FALSE(grid.ClickColumnTitle(1)) << "titles keep their clicks by default";
+    grid.SetNoSortHeader(false);
+    EXPECT_TRUE(grid.OnDriverSelect(L"title 1"));
+    EXPECT_FALSE(grid.ClickColumnTitle(2));
+    EXPECT_EQ(events, (std::vector<std::vector<int>>{{CBrevixGrid::kColumnTitleEvent, -1, 1}}));
+}

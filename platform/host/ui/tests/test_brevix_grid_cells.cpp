@@ -103,3 +103,21 @@ TEST(BrevixGridCells, AnOpenEditIsCommittedOrRefusedWhenItEnds)
     grid.DeleteRow(1);
     EXPECT_FALSE(grid.HasPendingEdit());
 }
+
+TEST(BrevixGridCells, CellDataFollowsItsRow)
+{
+    Grid g;
+    CBrevixGrid& grid = g.grid;
+    int a = 1, b = 2;
+    ASSERT_TRUE(grid.SetCellData(0, 1, &a));
+    ASSERT_TRUE(grid.SetCellData(1, 1, &b));
+    EXPECT_FALSE(grid.SetCellData(2, 1, &a));
+    EXPECT_EQ(grid.GetCellData(0, 0), nullptr);
+    EXPECT_EQ(grid.GetCellData(9, 1), nullptr);
+    ASSERT_TRUE(grid.MoveRow(0, 1));
+    EXPECT_EQ(grid.GetCellData(0, 1), &b);
+    EXPECT_EQ(grid.GetCellData(1, 1), &a);
+    ASSERT_TRUE(grid.DeleteRow(0));
+    EXPECT_EQ(grid.GetCellData(0, 1), &a);
+    EXPECT_EQ(grid.GetCellData(grid.AddRow(), 1), nullptr);
+}
