@@ -97,9 +97,9 @@ void CMonteCarloPlotPage::DoDataExchange(CDataExchange* dx)
 BOOL CMonteCarloPlotPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    m_resizer.Attach(this);
-    m_resizer.Add(L"Plot", IDC_FRAME, CDlgItemResizer::kSizeX | CDlgItemResizer::kSizeY);
-    m_resizer.Add(L"Add", IDC_ADD_REPORT, CDlgItemResizer::kMoveY);
+    m_sizer.Resizer().Attach(this);
+    m_sizer.Resizer().Add(L"Plot", IDC_FRAME, CDlgItemResizer::kSizeX | CDlgItemResizer::kSizeY);
+    m_sizer.Resizer().Add(L"Add", IDC_ADD_REPORT, CDlgItemResizer::kMoveY);
     CRect own;
     GetWindowRect(&own);
     OnSize(0, own.Width(), own.Height());
@@ -118,15 +118,7 @@ BOOL CMonteCarloPlotPage::OnSetActive()
 
 void CMonteCarloPlotPage::OnSize(UINT, int width, int height)
 {
-    if (!m_minimumKnown && width > 10 && height > 10) {
-        m_minimum = CSize(width, height);
-        m_minimumKnown = true;
-    }
-    if (m_minimumKnown) {
-        width = std::max(width, m_minimum.cx);
-        height = std::max(height, m_minimum.cy);
-    }
-    m_resizer.Resize(width, height);
+    m_sizer.Resize(width, height);
     if (m_plot)
         if (CWnd* frame = GetDlgItem(IDC_FRAME)) frame->GetWindowRect(&m_plot->rect);
 }

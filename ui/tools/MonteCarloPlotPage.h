@@ -133,9 +133,7 @@ private:
 
     CMonteCarloReportDlg& m_sheet;
     CMonteCarloComboBox m_quantityBox;
-    CDlgItemResizer m_resizer;
-    CSize m_minimum;
-    bool m_minimumKnown = false;
+    CMonteCarloPageSizer m_sizer;
 
     AString m_quantity;
     int m_addReport = 0;

@@ -1,5 +1,7 @@
 #include "ui/tools/MonteCarloReportDlg.h"
 
+#include <algorithm>
+
 #include "extract/OrvelSimDataExtractor.h"
 #include "module/CSCircuitItem.h"
 #include "ui/tools/MonteCarloPlotPage.h"
@@ -15,6 +17,19 @@ void CMonteCarloComboBox::OnKillFocus(CWnd* newWnd)
 {
     CComboBox::OnKillFocus(newWnd);
     if (onEditChange) onEditChange();
+}
+
+void CMonteCarloPageSizer::Resize(int width, int height)
+{
+    if (!m_minimumKnown && width > 10 && height > 10) {
+        m_minimum = CSize(width, height);
+        m_minimumKnown = true;
+    }
+    if (m_minimumKnown) {
+        width = std::max(width, m_minimum.cx);
+        height = std::max(height, m_minimum.cy);
+    }
+    m_resizer.Resize(width, height);
 }
 
 void CheckMonteCarloRange(CDataExchange* dx, int id, int value, int lower, int upper)

@@ -13,6 +13,7 @@
 #include "platform/host/report/ReportDefinition.h"
 #include "platform/host/values/Sweep.h"
 #include "platform/host/values/SubsweepVector.h"
+#include "platform/mfc/DialogResizer.h"
 #include "platform/mfc/PropertySheet.h"
 
 class CCSCircuitItem;
@@ -34,6 +35,20 @@ public:
     }
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKillFocus(CWnd* newWnd) override;
+};
+
+// The sizing of a Monte Carlo page: the first size above 10 by 10 it is given is the least
+// it keeps; the registered controls follow each size.
+class CMonteCarloPageSizer {
+public:
+    CDlgItemResizer& Resizer() { return m_resizer; }
+    void Resize(int width, int height);
+    CSize GetMinimumSize() const { return m_minimum; }
+
+private:
+    CDlgItemResizer m_resizer;
+    CSize m_minimum;
+    bool m_minimumKnown = false;
 };
 
 // A number field's range check when the fields are read: a number outside lower..upper

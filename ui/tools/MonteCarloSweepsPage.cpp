@@ -94,11 +94,11 @@ BOOL CMonteCarloSweepsPage::OnInitDialog()
     m_harmonicSpin.SetRange(kSpinLower, kSpinUpper);
     m_harmonicSpin.SetBuddy(GetDlgItem(IDC_HARMONICS));
 
-    m_resizer.Attach(this);
-    m_resizer.Add(L"SweepList", IDC_SWEEP_LIST, CDlgItemResizer::kSizeY);
-    m_resizer.Add(L"Valuegrid", IDC_VALUE_GRID, CDlgItemResizer::kSizeX | CDlgItemResizer::kSizeY);
-    m_resizer.Add(L"Select", IDC_SELECT_ALL, CDlgItemResizer::kMoveY);
-    m_resizer.Add(L"Invert", IDC_INVERT, CDlgItemResizer::kMoveY);
+    m_sizer.Resizer().Attach(this);
+    m_sizer.Resizer().Add(L"SweepList", IDC_SWEEP_LIST, CDlgItemResizer::kSizeY);
+    m_sizer.Resizer().Add(L"Valuegrid", IDC_VALUE_GRID, CDlgItemResizer::kSizeX | CDlgItemResizer::kSizeY);
+    m_sizer.Resizer().Add(L"Select", IDC_SELECT_ALL, CDlgItemResizer::kMoveY);
+    m_sizer.Resizer().Add(L"Invert", IDC_INVERT, CDlgItemResizer::kMoveY);
     CRect own;
     GetWindowRect(&own);
     OnSize(0, own.Width(), own.Height());
@@ -125,15 +125,7 @@ BOOL CMonteCarloSweepsPage::OnInitDialog()
 
 void CMonteCarloSweepsPage::OnSize(UINT, int width, int height)
 {
-    if (!m_minimumKnown && width > 10 && height > 10) {
-        m_minimum = CSize(width, height);
-        m_minimumKnown = true;
-    }
-    if (m_minimumKnown) {
-        width = std::max(width, m_minimum.cx);
-        height = std::max(height, m_minimum.cy);
-    }
-    m_resizer.Resize(width, height);
+    m_sizer.Resize(width, height);
 }
 
 void CMonteCarloSweepsPage::OnSolutionChange()

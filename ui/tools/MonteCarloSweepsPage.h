@@ -50,7 +50,7 @@ public:
     // The page was given a new size: it keeps at least the first size above 10 by 10 it was
     // given, and the list, the grid and the two buttons follow it.
     void OnSize(UINT type, int width, int height);
-    CSize GetMinimumSize() const { return m_minimum; }
+    CSize GetMinimumSize() const { return m_sizer.GetMinimumSize(); }
 
     int GetSolutionIndex() const { return m_solutionIndex; }
     int GetCurrentSweep() const { return m_currentSweep; }
@@ -85,9 +85,7 @@ private:
     CBrevixGrid m_grid;
     CSpinButtonCtrl m_cycleSpin;
     CSpinButtonCtrl m_harmonicSpin;
-    CDlgItemResizer m_resizer;
-    CSize m_minimum;
-    bool m_minimumKnown = false;
+    CMonteCarloPageSizer m_sizer;
     bool m_contextShown = false;
 
     int m_solutionIndex = -1;

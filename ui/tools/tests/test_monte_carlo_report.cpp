@@ -512,3 +512,39 @@ TEST_F(MonteCarloReportTest, OkWithoutAddReportAddsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MonteCarloReportTest, PagesKeepTheirFirstSizeAsTheLeast)
+{
+    AddSetup<CLNASetup>(L"Trials", kTrials);
+    CMonteCarloReportDlg sheet(instance, design->GetSolutionMgr(), instance->GetResultsFolder(), nullptr);
+    RunSheet(sheet, [&](CDialog& frame) {
+        CMonteCarloSweepsPage& sweeps = sheet.GetSweepsPage();
+        CRect grid, start;
+        sweeps.GetGrid().GetWindowRect(&start);
+        sweeps.OnSize(0, 8, 8);  // too small to be the least size
+        sweeps.OnSize(0, 500, 400);
+        EXPECT_EQ(sweeps.GetMinimumSize(), CSize(500, 400));
+        sweeps.OnSize(0, 600, 450);
+        sweeps.GetGrid().GetWindowRect(&grid);
+        EXPECT_EQ(grid.Width(), start.Width() + 100);
+        EXPECT_EQ(grid.Height(), start.Height() + 50);
+        sweeps.OnSize(0, 100, 100);
+        sweeps.GetGrid().GetWindowRect(&grid);
+        EXPECT_EQ(grid.Width(), start.Width());
+        EXPECT_EQ(grid.Height(), start.Height());
+
+        // The plot lies on the frame as the page grows.
+        EXPECT_TRUE(Play(frame, L"page 1; type 1018=V(out); click 1548"));
+        CMonteCarloPlotPage& plot = sheet.GetPlotPage();
+        ASSERT_NE(plot.GetPlot(), nullptr);
+        const CRect before = plot.GetPlot()->rect;
+        plot.OnSize(0, 500, 400);
+        plot.OnSize(0, 550, 420);
+        EXPECT_EQ(plot.GetPlot()->rect.Width(), before.Width() + 50);
+        EXPECT_EQ(plot.GetPlot()->rect.Height(), before.Height() + 20);
+    });
+}
+
+}  // namespace
