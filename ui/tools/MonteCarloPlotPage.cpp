@@ -97,12 +97,9 @@ void CMonteCarloPlotPage::DoDataExchange(CDataExchange* dx)
 BOOL CMonteCarloPlotPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    m_sizer.Resizer().Attach(this);
-    m_sizer.Resizer().Add(L"Plot", IDC_FRAME, CDlgItemResizer::kSizeX | CDlgItemResizer::kSizeY);
-    m_sizer.Resizer().Add(L"Add", IDC_ADD_REPORT, CDlgItemResizer::kMoveY);
-    CRect own;
-    GetWindowRect(&own);
-    OnSize(0, own.Width(), own.Height());
+    m_sizer.Add(L"Plot", IDC_FRAME, CDlgItemResizer::kSizeX | CDlgItemResizer::kSizeY);
+    m_sizer.Add(L"Add", IDC_ADD_REPORT, CDlgItemResizer::kMoveY);
+    m_sizer.Start(this);
     SetLabel();
     ValidateQuantity();
     return TRUE;

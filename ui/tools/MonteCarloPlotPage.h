@@ -79,6 +79,7 @@ public:
     // The page was given a new size: it keeps at least its first size above 10 by 10; the
     // plot area and the check box follow it, and the plot lies on the frame.
     void OnSize(UINT type, int width, int height);
+    CSize GetMinimumSize() const { return m_sizer.GetMinimumSize(); }
 
     // A quantity text as the page reads it, in the sheet's context with the extractor as
     // the value parser: accepted when it is a real value (an output variable's name when its

@@ -19,16 +19,32 @@ void CMonteCarloComboBox::OnKillFocus(CWnd* newWnd)
     if (onEditChange) onEditChange();
 }
 
+void CMonteCarloPageSizer::Start(CWnd* page)
+{
+    m_page = page;
+    CRect own;
+    if (page) page->GetWindowRect(&own);
+    Resize(own.Width(), own.Height());
+}
+
 void CMonteCarloPageSizer::Resize(int width, int height)
 {
-    if (!m_minimumKnown && width > 10 && height > 10) {
+    if (!m_page) return;
+    CRect own;
+    m_page->GetWindowRect(&own);
+    if (!m_minimumKnown) {
+        if (width <= 10 || height <= 10) return;
+        // The first size: the controls follow the page from here.
         m_minimum = CSize(width, height);
         m_minimumKnown = true;
+        m_page->MoveWindow(own.left, own.top, width, height);
+        m_resizer.Attach(m_page);
+        for (const Item& item : m_items) m_resizer.Add(item.name, item.id, item.how);
+        return;
     }
-    if (m_minimumKnown) {
-        width = std::max(width, m_minimum.cx);
-        height = std::max(height, m_minimum.cy);
-    }
+    width = std::max(width, m_minimum.cx);
+    height = std::max(height, m_minimum.cy);
+    m_page->MoveWindow(own.left, own.top, width, height);
     m_resizer.Resize(width, height);
 }
 

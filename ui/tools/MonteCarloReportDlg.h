@@ -37,16 +37,27 @@ public:
     void OnKillFocus(CWnd* newWnd) override;
 };
 
-// The sizing of a Monte Carlo page: the first size above 10 by 10 it is given is the least
-// it keeps; the registered controls follow each size.
+// The sizing of a Monte Carlo page: the first size above 10 by 10 it is given (its own size
+// when it starts, when that is one) is the least it keeps; the registered controls follow
+// each size from there.
 class CMonteCarloPageSizer {
 public:
-    CDlgItemResizer& Resizer() { return m_resizer; }
+    // Registers a control that follows the page's size (CDlgItemResizer's edges).
+    void Add(const AString& name, int controlId, unsigned how) { m_items.push_back({name, controlId, how}); }
+    // The page's size from now on; its current size may be the first.
+    void Start(CWnd* page);
     void Resize(int width, int height);
     CSize GetMinimumSize() const { return m_minimum; }
 
 private:
+    struct Item {
+        AString name;
+        int id;
+        unsigned how;
+    };
+    CWnd* m_page = nullptr;
     CDlgItemResizer m_resizer;
+    std::vector<Item> m_items;
     CSize m_minimum;
     bool m_minimumKnown = false;
 };

@@ -94,14 +94,11 @@ BOOL CMonteCarloSweepsPage::OnInitDialog()
     m_harmonicSpin.SetRange(kSpinLower, kSpinUpper);
     m_harmonicSpin.SetBuddy(GetDlgItem(IDC_HARMONICS));
 
-    m_sizer.Resizer().Attach(this);
-    m_sizer.Resizer().Add(L"SweepList", IDC_SWEEP_LIST, CDlgItemResizer::kSizeY);
-    m_sizer.Resizer().Add(L"Valuegrid", IDC_VALUE_GRID, CDlgItemResizer::kSizeX | CDlgItemResizer::kSizeY);
-    m_sizer.Resizer().Add(L"Select", IDC_SELECT_ALL, CDlgItemResizer::kMoveY);
-    m_sizer.Resizer().Add(L"Invert", IDC_INVERT, CDlgItemResizer::kMoveY);
-    CRect own;
-    GetWindowRect(&own);
-    OnSize(0, own.Width(), own.Height());
+    m_sizer.Add(L"SweepList", IDC_SWEEP_LIST, CDlgItemResizer::kSizeY);
+    m_sizer.Add(L"Valuegrid", IDC_VALUE_GRID, CDlgItemResizer::kSizeX | CDlgItemResizer::kSizeY);
+    m_sizer.Add(L"Select", IDC_SELECT_ALL, CDlgItemResizer::kMoveY);
+    m_sizer.Add(L"Invert", IDC_INVERT, CDlgItemResizer::kMoveY);
+    m_sizer.Start(this);
 
     // The solutions of the design that hold Monte Carlo trials.
     m_solutions.ResetContent();

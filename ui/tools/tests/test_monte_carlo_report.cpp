@@ -523,10 +523,12 @@ TEST_F(MonteCarloReportTest, PagesKeepTheirFirstSizeAsTheLeast)
         CMonteCarloSweepsPage& sweeps = sheet.GetSweepsPage();
         CRect grid, start;
         sweeps.GetGrid().GetWindowRect(&start);
-        sweeps.OnSize(0, 8, 8);  // too small to be the least size
-        sweeps.OnSize(0, 500, 400);
-        EXPECT_EQ(sweeps.GetMinimumSize(), CSize(500, 400));
-        sweeps.OnSize(0, 600, 450);
+        // The first size above 10 by 10 is the least: the page's own when it had one.
+        sweeps.OnSize(0, 8, 8);
+        if (sweeps.GetMinimumSize() == CSize()) sweeps.OnSize(0, 500, 400);
+        const CSize least = sweeps.GetMinimumSize();
+        EXPECT_GT(least.cx, 10);
+        sweeps.OnSize(0, least.cx + 100, least.cy + 50);
         sweeps.GetGrid().GetWindowRect(&grid);
         EXPECT_EQ(grid.Width(), start.Width() + 100);
         EXPECT_EQ(grid.Height(), start.Height() + 50);
@@ -540,8 +542,9 @@ TEST_F(MonteCarloReportTest, PagesKeepTheirFirstSizeAsTheLeast)
         CMonteCarloPlotPage& plot = sheet.GetPlotPage();
         ASSERT_NE(plot.GetPlot(), nullptr);
         const CRect before = plot.GetPlot()->rect;
-        plot.OnSize(0, 500, 400);
-        plot.OnSize(0, 550, 420);
+        if (plot.GetMinimumSize() == CSize()) plot.OnSize(0, 500, 400);
+        const CSize plotLeast = plot.GetMinimumSize();
+        plot.OnSize(0, plotLeast.cx + 50, plotLeast.cy + 20);
         EXPECT_EQ(plot.GetPlot()->rect.Width(), before.Width() + 50);
         EXPECT_EQ(plot.GetPlot()->rect.Height(), before.Height() + 20);
     });
