@@ -188,6 +188,12 @@ public:
     // case), each once (the Smith-chart command's list).
     void GetFrequencySweptSolutions(std::vector<ISimDataExtractor*>& out);
 
+    // ---- Data extractors of the solutions (OrvelSolutionDataExtractors.cpp) ----
+    // Appends the data extractors of the design's solutions: every one for report type 0
+    // (kStandardReport), those of solutions that serve it for the product's report types
+    // 0x70000001 to 0x70000003. The flag is the host's. Answers the size of `out`.
+    unsigned GetDataExtractors(std::vector<ISimDataExtractor*>& out, unsigned reportType, bool flag);
+
 protected:
     // The design's setup ids and default-solution ids.
     void CollectDesignIDs(std::set<long>& setupIDs, std::set<long>& defaultSolutionIDs) const;

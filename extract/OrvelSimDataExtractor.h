@@ -63,6 +63,9 @@ public:
     AString GetSolutionDisplayName() const override;
     // Kind 1: a TRAN analysis; kind 7: an LNA analysis; any other kind: false.
     bool IsSolutionOfKind(int kind) const override;
+    // The same question asked by analysis type (OrvelSimDataExtractorAnalysisType.cpp): type 7
+    // is a linear network analysis (LNA), type 1 a transient one (TRAN); other types: false.
+    bool IsOfAnalysisType(int type) const;
     // The solution's analysis name (the kind is not used).
     AString GetAnalysisName(int analysisKind = -1) const;
     // The setup's analysis setup: the served solution's, else the detached one's.

@@ -539,5 +539,11 @@ void COrvelSimDesignInstanceCmdTarget::OnMonteCarloPlot()
 
 void COrvelSimDesignInstanceCmdTarget::OnUpdateMonteCarloPlot(CCmdUI* ui)
 {
-    if (ui) ui->Enable(FALSE);
+    // The selected setup's solution has results for the instance, and Monte Carlo trials.
+    if (!ui) return;
+    OrvelSimulationSetup* host = FindHostSetup(GetSetupOfItem(GetSelectedItem()));
+    OrvelBaseSolution* solution = host ? host->GetSolution() : nullptr;
+    OrvelSimDataExtractor* extractor = solution ? solution->GetDataExtractor() : nullptr;
+    ui->Enable(extractor && solution->HasResultFile(GetInstance(), solution->GetVersionID()) &&
+               extractor->HasMonteCarloData());
 }

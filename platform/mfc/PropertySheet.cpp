@@ -7,16 +7,17 @@
 namespace {
 
 // The platform's own frames, for sheets whose module has no frame template: a page area
-// (id 1) and the buttons.
+// (the id of the platform's tab control, apart from the buttons' ids) and the buttons.
+constexpr int kPageAreaId = 0x3020;
 const ControlResource kWizardFrameControls[] = {
-    {1, ControlKind::Static, L"", 7, 7, 400, 300},
+    {kPageAreaId, ControlKind::Static, L"", 7, 7, 400, 300},
     {ID_WIZBACK, ControlKind::PushButton, L"< Back"},
     {ID_WIZNEXT, ControlKind::DefPushButton, L"Next >"},
     {ID_WIZFINISH, ControlKind::PushButton, L"Finish"},
     {IDCANCEL, ControlKind::PushButton, L"Cancel"},
 };
 const ControlResource kSheetFrameControls[] = {
-    {1, ControlKind::Static, L"", 7, 7, 400, 300},
+    {kPageAreaId, ControlKind::Static, L"", 7, 7, 400, 300},
     {IDOK, ControlKind::DefPushButton, L"OK"},
     {IDCANCEL, ControlKind::PushButton, L"Cancel"},
 };

@@ -200,3 +200,24 @@ TEST(WizardSheet, BeepsAreRecordedAndPagesMayGoFirst)
     EXPECT_EQ(sheet->GetPageCount(), 0);
     sheet.reset();
 }
+
+// A sheet that is no wizard runs in the platform's frame: its OK button ends the run and
+// confirms the pages that have windows.
+TEST(ModalSheet, OkConfirmsThePagesShown)
+{
+    AFX_MANAGE_STATE(&g_state);
+    CPropertySheet sheet;
+    CStepPage first(81), second(82);
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    first.SetModified();
+    second.SetModified();
+    CScriptedUiDriver driver;
+    ASSERT_TRUE(driver.AddScript(L"text 200=x; click 1"));
+    CScopedUiDriver scope(&driver);
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(driver.Records().back().errors.empty());
+    EXPECT_EQ(first.text, AString(L"x"));
+    EXPECT_FALSE(first.IsModified());
+    EXPECT_TRUE(second.IsModified()) << "a page never shown has nothing to confirm";
+}

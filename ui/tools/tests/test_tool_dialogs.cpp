@@ -113,9 +113,11 @@ TEST_F(ToolDialogsTest, SmithToolListsItsSolutionsOnOneCircuit)
 TEST_F(ToolDialogsTest, MonteCarloSheetWithoutTrialsMakesNoReport)
 {
     CMonteCarloReportDlg sheet(instance, design.GetSolutionMgr(), instance->GetResultsFolder(), nullptr);
-    INT_PTR result = 0;
-    Run(sheet, L"click 1", &result);
-    EXPECT_EQ(result, IDOK);
+    AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
+    CScriptedUiDriver driver;
+    EXPECT_TRUE(driver.AddScript(AString(L"click 1")));
+    CScopedUiDriver scoped(&driver);
+    EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_TRUE(instance->GetReports().empty());
 }
 
