@@ -175,7 +175,7 @@ TEST_F(DataBlockTest, CancelledEditsLeaveNoTrace)
 {
     CTemperatureData* t = AddTemp(L"T");
     const size_t undo = design.GetCommandProcessor().GetUndoCount();
-    // No edit dialog can be shown in this build: the edit is cancelled.
+    // The batch driver cancels the edit dialog: nothing is added and no command is recorded.
     EXPECT_FALSE(t->Edit(instance));
     EXPECT_EQ(design.AddNewDataBlock(instance, kTemperatureType, L"T"), nullptr);
     EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), undo);
