@@ -17,6 +17,9 @@ class DesignBase;
 class DesignInstanceBase;
 class IDesignEditorInstance;
 class IDesktop;
+namespace io {
+class CBlock;
+}
 
 class CSScript {
 public:
@@ -77,6 +80,21 @@ public:
     // The SPICE file becomes the component definition of that name, through the design's
     // "Port" script module and its recorded command.
     HRESULT ImportSpiceData(const AString& component, const AString& file);
+    // Imported data. Import: the argument array (a block, else 9) named "NPortData"
+    // (ignoring case) is N-port data read by an N-port data object of an automatic name (9
+    // when it does not read or yields no network solution; the name and flag are not
+    // used); any other block is a data table imported under the name, kept linked to its
+    // file when the flag is set (9 when the table does not read). Rename and remove find the
+    // item by name (515 when no imported item has it). Edit: 515 when no setup has the
+    // name, 514 when its solution is no imported data; a table reads the argument array as
+    // its new data and takes the file name; N-port data gets a new object named `dataName`
+    // whose data-source mode is 2 with the flag, else 1 with a file name (which it keeps),
+    // else 0, and whose network solution the argument array gives (9 without one).
+    HRESULT ImportData(const CComVariant& args, const AString& name, bool flag);
+    HRESULT RenameImportData(const AString& name, const AString& newName);
+    HRESULT RemoveImportData(const AString& name);
+    HRESULT EditImportData(const AString& name, bool flag, const AString& fileName, const AString& dataName,
+                           const CComVariant& args);
     // An operation whose host service this environment does not offer: 515 with the text.
     HRESULT NotAvailable(const wchar_t* operation);
 
@@ -89,6 +107,9 @@ protected:
     // The port or the committed source of that name (ignoring case), or null.
     CCSPort* FindPort(const AString& name) const;
     CCSSource* FindSource(const AString& name) const;
+    // The argument array as a block of the project-file format; false, with the code and
+    // text returned through ComReturn in `result`, when it is no block or does not export.
+    bool ArgumentBlock(const CComVariant& args, io::CBlock& block, HRESULT& result) const;
 
 private:
     IDesignEditorInstance* m_instance = nullptr;

@@ -1,6 +1,9 @@
 #include "tools/host/AutomationSteps.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/host/core/AString.h"
 #include "platform/host/design/DesignBase.h"
@@ -20,8 +23,20 @@ bool IsInteger(const std::string& word)
     return true;
 }
 
+// A word written as a real number (with a decimal point or an exponent, read whole).
+bool IsReal(const std::string& word, double& value)
+{
+    if (word.find_first_of(".eE") == std::string::npos || word.find_first_of("0123456789") == std::string::npos)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(word.c_str(), &end);
+    return end && *end == '\0' && errno == 0 && std::isfinite(value);
+}
+
 // Reads words from `i` up to the end (or the closing "]" of an array, nesting allowed):
-// an integer word is a number, "[" opens an array, any other word is a text.
+// an integer word is a whole number, a real word (0.5, 1e9) a real number, "[" opens an
+// array, any other word is a text.
 bool ReadArguments(const std::vector<std::string>& w, size_t& i, bool inArray, std::vector<CComVariant>& out,
                    std::string& error, int depth = 0)
 {
@@ -42,6 +57,8 @@ bool ReadArguments(const std::vector<std::string>& w, size_t& i, bool inArray, s
             out.emplace_back(std::move(elements));
         } else if (IsInteger(word)) {
             out.emplace_back(std::stoi(word));
+        } else if (double real = 0; IsReal(word, real)) {
+            out.emplace_back(real);
         } else {
             out.emplace_back(std::wstring(AString(word)));
         }
@@ -146,7 +163,8 @@ bool RunAutomationStep(DesignBase* design, const std::vector<std::string>& w, bo
 
 const char* AutomationStepsUsage()
 {
-    return "                            automation D [MODULE.]MEMBER ARG... (integers, '[' ... ']' arrays, texts)\n";
+    return "                            automation D [MODULE.]MEMBER ARG... (integers, reals such as 0.5 or 1e9,\n"
+           "                            '[' ... ']' arrays, texts)\n";
 }
 
 }  // namespace host

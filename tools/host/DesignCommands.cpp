@@ -17,6 +17,7 @@
 #include "tools/host/PortSourceSteps.h"
 #include "tools/host/ProductSteps.h"
 #include "tools/host/AutomationSteps.h"
+#include "tools/host/ImportDataSteps.h"
 #include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/ProjectSession.h"
@@ -501,6 +502,8 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     if (handled) return productOk;
     const bool automationOk = RunAutomationStep(d, w, handled, error);
     if (handled) return automationOk;
+    const bool importOk = RunImportDataStep(d, w, handled, error);
+    if (handled) return importOk;
     const bool syncOk = RunSyncStep(
         d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
         handled, error);
@@ -605,7 +608,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + AutomationStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
+                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + AutomationStepsUsage() + ImportDataStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
                                      LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() + SubstrateMetalStepsUsage() +
                                      ResonantSearchStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
