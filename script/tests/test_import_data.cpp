@@ -155,7 +155,7 @@ TEST_F(ImportDataTest, NportDataTakesItsPathByTheBlockNameAndKeepsTheSParameters
     io::CBlock stored{AString(L"Design")};
     ASSERT_TRUE(Manager()->WriteImportedData(stored));
     BaseSolutionManager reopened;
-    EXPECT_EQ(reopened.ReadImportedData(stored), io::kReadOK);
+    EXPECT_EQ(reopened.ReadImportedData(stored), io::kReadOK) << io::WriteBlockText(stored);
     const auto* back = dynamic_cast<NportImportDataSolution*>(FindImportDataSolution(&reopened, AString(Names().front())));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetDataObject().GetFileName(), AString(L"amp.s2p"));

@@ -483,10 +483,12 @@ bool BaseSolutionManager::WriteImportedData(io::CBlock& block) const
         stored << io::CBlock_named_value(AString(L"SolutionID"), io::CBlock_value(solution->GetID()));
         stored << io::CBlock_named_value(AString(L"Kind"),
                                          io::CBlock_value(AString(ImportDataSolution::KindWord(solution->GetImportKind()))));
-        if (!solution->WriteData(stored)) {
+        io::CBlock data{AString(L"Data")};
+        if (!solution->WriteData(data)) {
             whole = false;
             continue;
         }
+        stored << data;
         list << stored;
     }
     block << list;
@@ -523,7 +525,8 @@ io::ReadError BaseSolutionManager::ReadImportedData(const io::CBlock& block)
             solution = std::make_unique<DataTableSolution>(item.get(), name, DataTableFormat(), false);
         else if (kind.EqualsNoCase(AString(ImportDataSolution::KindWord(ImportDataSolution::kNportData))))
             solution = std::make_unique<NportImportDataSolution>(item.get(), name, CNportDataObject());
-        if (!solution || !solution->ReadData(stored, error)) {
+        const io::CBlockPtr data = stored.FindBlock(AString(L"Data"));
+        if (!solution || !data || !stored.Found() || !solution->ReadData(*data, error)) {
             result = io::kReadPartDropped;
             continue;
         }

@@ -202,7 +202,8 @@ public:
     // Whether a setup of any table other than `except` has the name (ignoring case).
     bool IsSetupNameTaken(const AString& name, const ISimulationSetup* except = nullptr) const;
     // The items in a block "ImportedData" (nothing without items): per item an "Item"
-    // block with "ID", "Name", "Kind" and the data of its solution. False when an item's
+    // block with "ID", "Name", "SolutionID", "Kind" and the data of its solution (block
+    // "Data"). False when an item's
     // data cannot be stored (the item is left out).
     bool WriteImportedData(io::CBlock& block) const;
     // Reads the items of the block's "ImportedData" (a missing block is no item); an item

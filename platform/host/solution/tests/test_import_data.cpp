@@ -109,14 +109,14 @@ TEST(ImportedData, ItemsAreImportedSetupsKeptWithTheProject)
 
 TEST(ImportedData, DamagedItemsAreDroppedAndTheOthersKept)
 {
-    const std::string good = " $begin 'Item'\n ID=3\n Name='Good'\n Kind='DataTable'\n ColumnNames('X')\n Row(1)\n $end 'Item'\n";
+    const std::string good = " $begin 'Item'\n ID=3\n Name='Good'\n Kind='DataTable'\n $begin 'Data'\n ColumnNames('X')\n Row(1)\n $end 'Data'\n $end 'Item'\n";
     const char* bad[] = {
-        " $begin 'Item'\n Name='NoId'\n Kind='DataTable'\n ColumnNames('X')\n $end 'Item'\n",
+        " $begin 'Item'\n Name='NoId'\n Kind='DataTable'\n $begin 'Data'\n ColumnNames('X')\n $end 'Data'\n $end 'Item'\n",
         " $begin 'Item'\n ID=4\n Name='Odd'\n Kind='Hologram'\n $end 'Item'\n",
-        " $begin 'Item'\n ID=5\n Name='good'\n Kind='DataTable'\n ColumnNames('X')\n $end 'Item'\n",
-        " $begin 'Item'\n ID=3\n Name='Again'\n Kind='DataTable'\n ColumnNames('X')\n $end 'Item'\n",
-        " $begin 'Item'\n ID=6\n Name='Rows'\n Kind='DataTable'\n ColumnNames('X')\n Row(1, 2)\n $end 'Item'\n",
-        " $begin 'Item'\n ID=8\n Name='Nport'\n Kind='NPortData'\n $end 'Item'\n",
+        " $begin 'Item'\n ID=5\n Name='good'\n Kind='DataTable'\n $begin 'Data'\n ColumnNames('X')\n $end 'Data'\n $end 'Item'\n",
+        " $begin 'Item'\n ID=3\n Name='Again'\n Kind='DataTable'\n $begin 'Data'\n ColumnNames('X')\n $end 'Data'\n $end 'Item'\n",
+        " $begin 'Item'\n ID=6\n Name='Rows'\n Kind='DataTable'\n $begin 'Data'\n ColumnNames('X')\n Row(1, 2)\n $end 'Data'\n $end 'Item'\n",
+        " $begin 'Item'\n ID=8\n Name='Nport'\n Kind='NPortData'\n $begin 'Data'\n File='x'\n $end 'Data'\n $end 'Item'\n",
     };
     for (const char* b : bad) {
         BaseSolutionManager manager;
