@@ -39,9 +39,9 @@ check "an unknown kind of network solution" grep -qx "ImportData: code 9, Unknow
 check "the N-port data takes an automatic name" grep -qx "NPort1: NPortData" out.txt
 check "a taken name is the command's refusal" grep -qx "RenameImportData: code 531, The name 'NPort1' is taken" out.txt
 check "a name no item has" grep -qx "EditImportData: code 515" out.txt
-check "the table's edit was undone" grep -q "Row(1, 10.5)" out.txt
+check "the table's edit stands" holds out.txt $'Row(3.0, 4.5)\n\tFileName=\'gain.csv\''
 check "the removal was undone" grep -qx "Gain2: DataTable" out.txt
-check "the N-port edit stands: mode 0, no file" holds out.txt $'Name=\'Amp2\'\n\tFile=\'\''
+check "the N-port edit was undone" holds out.txt $'Name=\'NPort1\'\n\tFile=\'amp.s2p\'\n\tKind=2'
 check "the S-parameters are kept" grep -q "c(2.25, -1.5)" out.txt
 check "the commands are recorded" test "$(grep -c '^script ' out.txt)" -eq 6
 sed -n '/^imported data:/,/^script /p' out.txt | grep -v '^script ' > before.txt
