@@ -221,10 +221,11 @@ HRESULT COrvelSimScript::Invoke(DISPID id, DISPPARAMS* params, CComVariant* resu
         case 29: return CreateReport(*call.Argument(0));
         case 30: return texts(1) ? DeleteReport(t[0]) : DISP_E_TYPEMISMATCH;
         case 31: return texts(2) ? AddOutputVariable(t[0], t[1]) : DISP_E_TYPEMISMATCH;
-        case 32:
-        case 33:
+        case 32: return texts(3) ? EditOutputVariable(t[0], t[1], t[2]) : DISP_E_TYPEMISMATCH;
+        case 33: return texts(1) ? DeleteOutputVariable(t[0]) : DISP_E_TYPEMISMATCH;
         case 34:
-            return ComReturn(GetDesktop(), kCmdReportRefused, L"The report system offers no such output-variable operation");
+            return ComReturn(GetDesktop(), kCmdReportRefused,
+                             L"The report system evaluates no output variable for a script");
         case 35: return texts(2) ? ImportSpiceData(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 36: return texts(1) ? EditNotes(t[0]) : DISP_E_TYPEMISMATCH;
         case 37: return NotAvailable(L"ExportNetworkData");

@@ -15,6 +15,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/report/OutputVariableFunctions.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Variable.h"
 #include "platform/host/solution/BaseSolutionManager.h"
@@ -132,7 +133,6 @@ HRESULT CSScript::RenameSource(const AString& name, const AString& newName)
 {
     CCSSource* source = FindSource(name);
     if (!source) return Return(kCmdNotFound);
-    if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
     return Exec(new RenameSourceCmd(Instance(), source, newName));
 }
 
@@ -140,7 +140,6 @@ HRESULT CSScript::RenamePort(const AString& name, const AString& newName)
 {
     CCSPort* port = FindPort(name);
     if (!port) return Return(kCmdNotFound);
-    if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
     return Exec(new RenamePortCmd(Instance(), port, newName));
 }
 
@@ -200,8 +199,9 @@ HRESULT CSScript::ActivateDesign(const AString& name)
     CCSCircuit* design = Design();
     IProject* project = design ? design->GetIProject() : nullptr;
     IDesignMgr* designs = project ? project->GetDesignMgr() : nullptr;
-    if (!designs || !designs->FindDesign(name))
-        return Return(kCmdDesignNotFound, AString(L"Unable to locate Design: ") + name);
+    IDesign* found = designs ? designs->FindDesign(name) : nullptr;
+    if (!found) return Return(kCmdDesignNotFound, AString(L"Unable to locate Design: ") + name);
+    if (m_desktop) m_desktop->SetActiveDesign(found);
     return Return(kCmdSuccess);
 }
 
@@ -290,13 +290,35 @@ HRESULT CSScript::ExportReport(const AString&, const AString&, const AString&, C
     return Return(kCmdSuccess);
 }
 
-HRESULT CSScript::AddOutputVariable(const AString& name, const AString& expression)
+BaseSolutionManager* CSScript::Solutions() const
 {
     CCSCircuit* design = Design();
-    BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr;
-    if (!solutions || !solutions->AddOutputVariable(name, expression))
-        return Return(kCmdReportRefused, AString(L"Invalid output variable name: ") + name);
-    return Return(kCmdSuccess);
+    return design ? design->GetISolutionMgr() : nullptr;
+}
+
+HRESULT CSScript::OutputVariableResult(long code, const AString& error) const
+{
+    return code == 0 ? Return(kCmdSuccess) : Return(kCmdReportRefused, error);
+}
+
+HRESULT CSScript::AddOutputVariable(const AString& name, const AString& expression)
+{
+    AString error;
+    return OutputVariableResult(DispAddOutputVariable(Instance(), Solutions(), name, expression, error), error);
+}
+
+HRESULT CSScript::EditOutputVariable(const AString& name, const AString& expression, const AString& newName)
+{
+    AString error;
+    const AString target = newName.Trimmed().IsEmpty() ? name : newName;
+    return OutputVariableResult(
+        DispEditOutputVariable(Instance(), Solutions(), name, target, expression.Trimmed(), error), error);
+}
+
+HRESULT CSScript::DeleteOutputVariable(const AString& name)
+{
+    AString error;
+    return OutputVariableResult(DispDeleteOutputVariable(Instance(), Solutions(), name, error), error);
 }
 
 HRESULT CSScript::EditNotes(const AString& text)
@@ -345,8 +367,10 @@ HRESULT CSScript::SetRunERC(bool run)
 
 HRESULT CSScript::GetContextVariables(CComVariant* result)
 {
-    // The solutions of this host list no context variables.
-    if (result) *result = TextArrayVariant({});
+    std::vector<AString> names;
+    if (BaseSolutionManager* solutions = Solutions())
+        for (const OutputVariable& v : solutions->GetOutputVariables()) names.push_back(v.name);
+    if (result) *result = TextArrayVariant(names);
     return Return(kCmdSuccess);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/host/core/AString.h"
 #include "platform/win/Dispatch.h"
 
+class BaseSolutionManager;
 class BrevixCommand;
 class CCSCircuit;
 class CCSPort;
@@ -48,7 +49,8 @@ public:
     HRESULT SetBiasPointDisplay(LONG mode);
     HRESULT Analyze(const AString& setupName);
     HRESULT AnalyzeAll(bool nominal);
-    // The design of that name in the project; 525 when there is none.
+    // The design of that name in the project becomes the desktop's active design; 525 when
+    // there is none.
     HRESULT ActivateDesign(const AString& name);
     // Nothing happens when `oldName` is not the design's name.
     HRESULT RenameDesign(const AString& oldName, const AString& newName);
@@ -59,13 +61,19 @@ public:
     HRESULT DeleteAllReports();
     HRESULT GetReportNames(CComVariant* result);
     HRESULT ExportReport(const AString& report, const AString& file, const AString& format, CComVariant* result);
+    // Output variables of the design's solution manager, through the report system (516
+    // with its text when it refuses): add, edit (the variable of `name` takes `newName`, or
+    // keeps its name when that is empty, and the expression stripped of blanks), delete.
     HRESULT AddOutputVariable(const AString& name, const AString& expression);
+    HRESULT EditOutputVariable(const AString& name, const AString& expression, const AString& newName);
+    HRESULT DeleteOutputVariable(const AString& name);
     HRESULT EditNotes(const AString& text);
     // The design's netlist, with the setup's analysis statements when the setup is one
     // of the product's, written to the file (the design's name + ".netlist" when empty).
     HRESULT ExportNetlist(const AString& setupName, const AString& fileName);
     HRESULT SetSparamDefinition(bool circuitDefinition);
     HRESULT SetRunERC(bool run);
+    // The names of the solution manager's output variables, in order.
     HRESULT GetContextVariables(CComVariant* result);
     // The design's variables: their names, the value text of one (515 when none has the name).
     HRESULT GetVariables(CComVariant* result);
@@ -102,6 +110,9 @@ protected:
     DesignInstanceBase* Instance() const;
     COrvelSimDesignInstance* ProductInstance() const;
     CCSCircuit* Design() const;
+    BaseSolutionManager* Solutions() const;
+    // 0 for a report-system answer of 0, else 516 with its text.
+    HRESULT OutputVariableResult(long code, const AString& error) const;
     HRESULT Return(long code, const AString& text = AString()) const;
     HRESULT Exec(BrevixCommand* command) const;
     // The port or the committed source of that name (ignoring case), or null.

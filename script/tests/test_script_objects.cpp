@@ -110,7 +110,7 @@ TEST_F(ScriptObjectsTest, SetupsAddWithUniqueNamesListAndDelete)
         << "option blocks are not setups";
 
     EXPECT_EQ(Call(setups, L"Rename", {L"BIAS2", L"Third"}).code, 0);
-    EXPECT_EQ(Call(setups, L"Rename", {L"Third", L"bias"}).code, 515) << "a name another block holds";
+    EXPECT_EQ(Call(setups, L"Rename", {L"Third", L"bias"}).code, 531) << "a name another block holds";
     EXPECT_EQ(Call(setups, L"Delete", {L"BIAS1"}).code, 0);
     EXPECT_EQ(Call(setups, L"Delete", {L"bias1"}).code, 515);
     // An edit of another kind is not applied to a DC setup.

@@ -8,6 +8,7 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
+#include "platform/host/design/Desktop.h"
 #include "platform/win/Dispatch.h"
 
 namespace host {
@@ -85,6 +86,12 @@ void PrintResult(const CComVariant& v, const std::string& indent)
     }
 }
 
+IDesktop* ActiveDesktop(IDesignInstance* instance)
+{
+    auto* base = dynamic_cast<DesignInstanceBase*>(instance);
+    return base ? base->GetInstanceDesktop() : nullptr;
+}
+
 // Calls the member; false when the object has no such member or refuses the call.
 bool Invoke(IDispatch* object, const std::string& member, std::vector<CComVariant>& args, CComVariant& result,
             HRESULT& hr, std::string& error)
@@ -127,6 +134,8 @@ bool RunAutomationStep(DesignBase* design, const std::vector<std::string>& w, bo
         return false;
     }
     std::string member = w[2];
+    IDesktop* desktopBefore = ActiveDesktop(instance);
+    IDesign* activeBefore = desktopBefore ? desktopBefore->GetActiveDesign() : nullptr;
     bool ok = true;
     const size_t dot = member.find('.');
     if (dot != std::string::npos) {
@@ -155,6 +164,10 @@ bool RunAutomationStep(DesignBase* design, const std::vector<std::string>& w, bo
     if (object) object->Release();
     if (!ok) return false;
     const win::ErrorInfo info = win::GetErrorInfo();
+    // A design made active by the call is shown.
+    if (IDesktop* desktop = ActiveDesktop(instance); desktop && desktop->GetActiveDesign() != activeBefore)
+        std::printf("active design: %s\n",
+                    desktop->GetActiveDesign() ? desktop->GetActiveDesign()->GetName().UTF8().c_str() : "(none)");
     std::printf("%s: code %ld%s%s\n", member.c_str(), CommandErrorOf(hr), info.description.empty() ? "" : ", ",
                 AString(info.description).UTF8().c_str());
     PrintResult(result, "  ");

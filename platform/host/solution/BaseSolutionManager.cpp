@@ -562,6 +562,25 @@ bool BaseSolutionManager::AddOutputVariable(const AString& name, const AString& 
     return true;
 }
 
+bool BaseSolutionManager::EditOutputVariable(const AString& name, const AString& newName, const AString& expression)
+{
+    const OutputVariable* found = FindOutputVariable(name);
+    const OutputVariable* taken = FindOutputVariable(newName);
+    if (!found || !newName.IsLabel() || (taken && taken != found)) return false;
+    OutputVariable& variable = m_outputVariables[static_cast<size_t>(found - m_outputVariables.data())];
+    variable.name = newName;
+    variable.expression = expression;
+    return true;
+}
+
+bool BaseSolutionManager::DeleteOutputVariable(const AString& name)
+{
+    const OutputVariable* found = FindOutputVariable(name);
+    if (!found) return false;
+    m_outputVariables.erase(m_outputVariables.begin() + (found - m_outputVariables.data()));
+    return true;
+}
+
 unsigned BaseSolutionManager::GetReportTypeNames(std::vector<AString>& names)
 {
     names.push_back(AString(L"Standard"));

@@ -216,6 +216,11 @@ public:
     const OutputVariable* FindOutputVariable(const AString& name) const;
     // Adds one; false when the name is not valid.
     bool AddOutputVariable(const AString& name, const AString& expression);
+    // The one of `name` takes the new name and expression, keeping its place; false
+    // (nothing changed) when there is none, or the new name is no label or another one's.
+    bool EditOutputVariable(const AString& name, const AString& newName, const AString& expression);
+    // False when there is none of that name.
+    bool DeleteOutputVariable(const AString& name);
     const std::vector<OutputVariable>& GetOutputVariables() const { return m_outputVariables; }
 
     // The report types the solutions offer: "Standard"; answers the count in `names`.
