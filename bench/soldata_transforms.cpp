@@ -73,16 +73,16 @@ void BM_FftRealWrapper(benchmark::State& state)
 }
 BENCHMARK(BM_FftRealWrapper)->Arg(1024)->Arg(65536);
 
-void BM_FftRealDirect(benchmark::State& state, unsigned flags)
+void BM_FftDirect(benchmark::State& state, bool complex, unsigned flags)
 {
-    DirectPlan p(static_cast<size_t>(state.range(0)), false, flags);
+    DirectPlan p(static_cast<size_t>(state.range(0)), complex, flags);
     for (auto _ : state) {
         fftw_execute(p.plan);
         benchmark::DoNotOptimize(p.out);
     }
 }
-BENCHMARK_CAPTURE(BM_FftRealDirect, measure, FFTW_MEASURE)->Arg(1024)->Arg(65536);
-BENCHMARK_CAPTURE(BM_FftRealDirect, estimate, FFTW_ESTIMATE)->Arg(1024)->Arg(65536);
+BENCHMARK_CAPTURE(BM_FftDirect, real_measure, false, FFTW_MEASURE)->Arg(1024)->Arg(65536);
+BENCHMARK_CAPTURE(BM_FftDirect, real_estimate, false, FFTW_ESTIMATE)->Arg(1024)->Arg(65536);
 
 // The half-complex kind the wrapper planned before, for comparison.
 void BM_FftRealR2HCDirect(benchmark::State& state)
@@ -118,16 +118,8 @@ void BM_FftComplexWrapper(benchmark::State& state)
 }
 BENCHMARK(BM_FftComplexWrapper)->Arg(1024)->Arg(65536);
 
-void BM_FftComplexDirect(benchmark::State& state, unsigned flags)
-{
-    DirectPlan p(static_cast<size_t>(state.range(0)), true, flags);
-    for (auto _ : state) {
-        fftw_execute(p.plan);
-        benchmark::DoNotOptimize(p.out);
-    }
-}
-BENCHMARK_CAPTURE(BM_FftComplexDirect, measure, FFTW_MEASURE)->Arg(1024)->Arg(65536);
-BENCHMARK_CAPTURE(BM_FftComplexDirect, estimate, FFTW_ESTIMATE)->Arg(1024)->Arg(65536);
+BENCHMARK_CAPTURE(BM_FftDirect, complex_measure, true, FFTW_MEASURE)->Arg(1024)->Arg(65536);
+BENCHMARK_CAPTURE(BM_FftDirect, complex_estimate, true, FFTW_ESTIMATE)->Arg(1024)->Arg(65536);
 
 // What making one plan costs (the wisdom of earlier plans forgotten first).
 void BM_FftPlanning(benchmark::State& state, bool complex, unsigned flags)
