@@ -97,8 +97,9 @@ RunStatusType RunDriver::Drive(EngineRun* run, AString netlist)
                     IUnknown* engine = run->CreateEngine(nullptr, flag);
                     if (!engine) return false;
                     run->SetEngine(engine);
-                    // No call waits longer for the engine's answer than the watchdog for its news.
-                    BoundEngineCalls(run, m_limits.engineSilence);
+                    // No call waits longer for the engine's answer than the watchdog for its news
+                    // (nor less than the grace a stopped job gets: a busy machine answers late).
+                    BoundEngineCalls(run, std::max(m_limits.engineSilence, m_limits.endGrace));
                     return true;
                 }) &&
         guarded(L"creating the callbacks", [&] { return SUCCEEDED(run->CreateCallbacks()); }) &&

@@ -14,7 +14,7 @@ class EngineRun;
 // The limits the host sets for its runs.
 struct RunLimits {
     // The watchdog stops a run whose engine reported nothing for this long; no call of the
-    // engine waits longer for its answer.
+    // engine waits longer for its answer (nor less than the end grace).
     std::chrono::milliseconds engineSilence{std::chrono::minutes(10)};
     // After a stop, or once the engine says the job is done, how long the driver still waits
     // for the job's end and its done call.

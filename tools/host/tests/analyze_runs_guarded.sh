@@ -17,7 +17,7 @@ start=$(date +%s)
 timeout 120 "$host" --engine-silence 1 analyze m.tvproj Mixer LOdrive --engine-script "$PWD/freeze.job" > out.txt 2> err.txt
 check "unanswered: failure status" test $? -eq 1
 check "unanswered: ends within the bound" test $(( $(date +%s) - start )) -lt 60
-check "unanswered: told" grep -q "^error: Run 1: the simulator engine did not answer a call within 1 s; the run failed" out.txt
+check "unanswered: told" grep -q "^error: Run 1: the simulator engine did not answer a call within [0-9]* s; the run failed" out.txt
 check "unanswered: failed" grep -qx "run 1 failed" out.txt
 check "unanswered: project untouched" cmp -s m.tvproj before.tvproj
 engines=$(grep -l "$PWD/freeze.job" /proc/[0-9]*/environ 2> /dev/null | wc -l)
