@@ -18,7 +18,8 @@ namespace {
 const char* const kSource = "CCSPortMgr";
 
 // The stored port names: the arguments of the function item; else the words of the older
-// named text, separated by blanks (`older` set). False when the block has neither.
+// named text (the first named value of the name that holds a text), separated by blanks
+// (`older` set). False when the block has neither.
 bool ReadPortNames(const io::CBlock& block, std::vector<AString>& names, bool& older)
 {
     names.clear();
@@ -31,11 +32,17 @@ bool ReadPortNames(const io::CBlock& block, std::vector<AString>& names, bool& o
         }
         return true;
     }
-    const io::CBlock_named_value* v = block.FindValue(key);
-    if (!v || !block.Found()) return false;
-    older = true;
+    // The first named value of the name that holds a text: one of another type is no list.
     AString text;
-    if (!v->Value().Query(text)) return true;
+    const io::CBlock_named_value* v = nullptr;
+    for (auto it = block.begin(); it != block.end() && !v; ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() == io::CBlock_item::kNamedValue && item->Name().CompareNoCase(key) == 0 &&
+            static_cast<const io::CBlock_named_value*>(item)->Value().Query(text))
+            v = static_cast<const io::CBlock_named_value*>(item);
+    }
+    if (!v) return false;
+    older = true;
     int start = 0;
     for (;;) {
         const int blank = text.Find(L' ', start);

@@ -633,8 +633,8 @@ struct Parser {
             s.kind = ScriptStep::kDone;
             return Count(1, 1) && Integer(1, INT32_MIN, INT32_MAX, s.number, "status");
         }
-        if (k == L"crash" || k == L"hang") {
-            s.kind = k == L"crash" ? ScriptStep::kCrash : ScriptStep::kHang;
+        if (k == L"crash" || k == L"hang" || k == L"freeze") {
+            s.kind = k == L"crash" ? ScriptStep::kCrash : k == L"hang" ? ScriptStep::kHang : ScriptStep::kFreeze;
             return Count(0, 0);
         }
         if (k == L"after-stop") {
@@ -785,7 +785,10 @@ ResultProblem CheckResult(const ResultSpec& spec)
     return {};
 }
 
-bool IsEnd(ScriptStep::Kind k) { return k == ScriptStep::kDone || k == ScriptStep::kCrash || k == ScriptStep::kHang; }
+bool IsEnd(ScriptStep::Kind k)
+{
+    return k == ScriptStep::kDone || k == ScriptStep::kCrash || k == ScriptStep::kHang || k == ScriptStep::kFreeze;
+}
 
 std::string Quote(const std::wstring& w)
 {
@@ -1003,6 +1006,7 @@ std::string DescribeStep(const ScriptStep& s)
     case ScriptStep::kDone: out = "done " + std::to_string(s.number); break;
     case ScriptStep::kCrash: out = "crash"; break;
     case ScriptStep::kHang: out = "hang"; break;
+    case ScriptStep::kFreeze: out = "freeze"; break;
     }
     return out;
 }

@@ -51,8 +51,9 @@
 //   resolve DESIGN COMPONENT ASSIGNMENTS
 //                                       ask to resolve a linked component's key, log the reply
 //   cosim VALUE                         a co-simulation notification
-//   done STATUS | crash | hang          end the job: Done(STATUS); the process ends at once;
-//                                       never call Done (calls are still answered)
+//   done STATUS | crash | hang | freeze end the job: Done(STATUS); the process ends at once;
+//                                       never call Done (calls are still answered); never call
+//                                       Done and answer no call any more (the process stays)
 //   after-stop done STATUS              once the job is stopped, call Done(STATUS) all the same
 // A script without an end step ends with done 0.
 #pragma once
@@ -166,6 +167,7 @@ struct ScriptStep {
         kDone,
         kCrash,
         kHang,
+        kFreeze,
     };
     Kind kind = kProgress;
     int line = 0;

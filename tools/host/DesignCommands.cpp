@@ -19,6 +19,7 @@
 #include "tools/host/AutomationSteps.h"
 #include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
+#include "tools/host/ProjectLock.h"
 #include "tools/host/ProjectSession.h"
 #include "tools/host/ResonantSearchSteps.h"
 #include "tools/host/SetupSteps.h"
@@ -689,6 +690,11 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
         return 1;
     }
     std::istringstream in(script);
+    ProjectLock lock;
+    if (!lock.Acquire(args[1], cause)) {
+        std::fprintf(stderr, "tarvic-host: %s\n", cause.c_str());
+        return 1;
+    }
     IFactory* factory = module.GetProductFactory();
     if (!factory) return 1;
     CDesktop desktop;

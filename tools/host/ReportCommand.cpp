@@ -129,7 +129,7 @@ bool DrawReport(const Report2D& report, const std::string& folder, const std::st
     const std::filesystem::path path = std::filesystem::path(folder) / PictureName(name);
     std::string why;
     if (!ReportWindow(report).Save(path.string(), why)) {
-        error = "cannot write " + path.string() + ": " + why;
+        error = "the picture was not written: " + why;  // the path and the cause
         return false;
     }
     std::printf("picture: %s\n", path.string().c_str());
@@ -176,6 +176,13 @@ public:
         }
         ISolution* solution = setup->GetDefaultISolution();
         auto* extractor = dynamic_cast<BaseSimDataExtractor*>(solution ? solution->GetISimDataExtractor() : nullptr);
+        if (solutions->GetSolutionFileManager().IsDamaged()) {
+            // Not "no results": the results the file held cannot be read.
+            error = "the solution file of design '" + request_.design +
+                    "' is damaged, its results cannot be read (" + solutions->GetSolutionFileManager().DamageCause() +
+                    "); analyze the setup again to replace it (the damaged file is kept with the extension .damaged)";
+            return false;
+        }
         if (!extractor || !solution->HasValidSolutionData(instance_, solution->GetVersionID())) {
             error = "setup '" + request_.setup + "' of design '" + request_.design +
                     "' has no results: analyze it first (tarvic-host analyze " + request_.project + " " +

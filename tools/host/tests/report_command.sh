@@ -75,6 +75,29 @@ for c in "Nothing LinearFrequency|no design named 'Nothing'" \
 done
 "$host" report s.tvproj LowNoiseAmp LinearFrequency --svg no-such-folder > out.txt 2> err.txt
 check "missing picture folder refused" test $? -eq 1
+# A picture that cannot be written says why; a link at its name is replaced, not followed.
+echo precious > kept.txt
+rm -f pics/LinearFrequency_S_Port2_Port1_.svg
+ln -s ../kept.txt pics/LinearFrequency_S_Port2_Port1_.svg
+"$host" report s.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' --svg pics > out.txt 2> err.txt
+check "picture over a link: written" test $? -eq 0
+check "picture over a link: the link's file kept" grep -qx precious kept.txt
+check "picture over a link: a file of its own" test ! -L pics/LinearFrequency_S_Port2_Port1_.svg
+mkdir pics/LinearFrequency_S_Port2_Port1_.svg.d && rm pics/LinearFrequency_S_Port2_Port1_.svg && \
+  mv pics/LinearFrequency_S_Port2_Port1_.svg.d pics/LinearFrequency_S_Port2_Port1_.svg
+"$host" report s.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' --svg pics > out.txt 2> err.txt
+check "picture not written: failure" test $? -eq 1
+check "picture not written: the cause" grep -q "the picture was not written: pics/LinearFrequency_S_Port2_Port1_.svg: Is a directory" err.txt
+
+# A damaged solution file is named as such, not as a setup without results.
+cp s.tvproj d.tvproj
+cp -r s.results d.results
+printf 'not a solution file\n' > d.results/LowNoiseAmp.sol
+"$host" report d.tvproj LowNoiseAmp LinearFrequency > out.txt 2> err.txt
+check "damaged solution file: refused" test $? -eq 1
+check "damaged solution file: named" grep -q "the solution file of design 'LowNoiseAmp' is damaged, its results cannot be read (.*LowNoiseAmp.sol: " err.txt
+check "damaged solution file: not 'no results'" bash -c '! grep -q "has no results" err.txt'
+
 "$host" report s.tvproj LowNoiseAmp > out.txt 2> err.txt
 check "no setup given: usage" test $? -eq 2
 "$host" report s.tvproj LowNoiseAmp LinearFrequency --domain x > out.txt 2> err.txt
