@@ -109,6 +109,7 @@ COrvelSimDesign::COrvelSimDesign(FactoryBase* factory, IProject* project, const 
 {
     SetMenuIds(101, 102, 103, 104);
     SetDefaultInstanceBlockNames(AString(L"TarvicCircuit"), AString(L"RFICCircuit"));
+    SetProductName(COrvelSimFactory::kProductName);
     SetSourceMgr(new COrvelSimSourceMgr(this));
     SetPortMgr(new COrvelSimPortMgr(this));
     m_setupMgr = std::make_unique<COrvelSimSetupMgr>(this);

@@ -10,6 +10,7 @@
 #include "platform/mfc/UiDriver.h"
 #include "tools/host/BindingSteps.h"
 #include "tools/host/DataBlockSteps.h"
+#include "tools/host/HierarchySteps.h"
 #include "tools/host/NportSteps.h"
 #include "tools/host/LibraryCosimSteps.h"
 #include "tools/host/OscillatorSteps.h"
@@ -502,6 +503,10 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     if (handled) return productOk;
     const bool automationOk = RunAutomationStep(d, w, handled, error);
     if (handled) return automationOk;
+    const bool hierarchyOk = RunHierarchyStep(
+        d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
+        handled, error);
+    if (handled) return hierarchyOk;
     const bool syncOk = RunSyncStep(
         d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
         handled, error);
@@ -606,7 +611,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + AutomationStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
+                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + AutomationStepsUsage() + HierarchyStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
                                      LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() + SubstrateMetalStepsUsage() +
                                      ResonantSearchStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
