@@ -259,6 +259,11 @@ int COrvelSimPortMgr::EditPort(CCSPort* port)
     if (!product) return 0;
     FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
-    CIPortDlg dialog(product, nullptr);
-    return static_cast<int>(dialog.DoModal());
+    const int result = static_cast<int>(CIPortDlg(product, nullptr).DoModal());
+    // The sources the dialog made are the edit copy's now (its queued additions), until the
+    // caller commits them or discards the copy: the manager stops counting them as pending.
+    if (CCSSourceMgr* sources = GetDesign() ? GetDesign()->GetSourceMgr() : nullptr)
+        for (const CCSPort::PendingSource& pending : product->GetPendingSourceChanges())
+            if (!pending.current && pending.edited) sources->RemovePendingSource(pending.edited.get());
+    return result;
 }
