@@ -246,9 +246,12 @@ CCSPort* COrvelSimPortMgr::AddPort(IComponent* component, BrevixCommand* command
     port->AttachEditPortButton(command);
     port->ConvertImpedanceTextsToValues(command);
     port->CompactSources(command);
-    AString text;
-    port->BuildNetlistTemplate(text);
-    port->SetNetlistTemplate(templateName, text, command);
+    // A port read with some of its sources switched off keeps the template that says so.
+    if (initialize || !port->HasSourceChoiceTemplate()) {
+        AString text;
+        port->BuildNetlistTemplate(text);
+        port->SetNetlistTemplate(templateName, text, command);
+    }
     InsertPort(port, command);
     return port;
 }

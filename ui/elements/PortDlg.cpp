@@ -129,7 +129,9 @@ BOOL CIPortDlg::OnInitDialog()
                            Units::kAnyUnit);
 
     if (m_port) {
-        SetDlgItemText(IDC_NAME, m_port->GetName());
+        // The name the port goes by in the netlist, once it has one of its own.
+        const Property* netlistName = m_port->FindProperty(AString(L"InterfacePort"));
+        SetDlgItemText(IDC_NAME, netlistName ? netlistName->GetText() : m_port->GetName());
         int number = m_port->GetPortNumber();
         if (number < 1) {
             number = 1;
@@ -620,14 +622,4 @@ AString CIPortDlg::ComposeNetlistTemplate(SourceType type, const AString& noiseT
                                     valueKey.c_str());
     }
     return text + COrvelSimPort::GetPortStatementTemplate() + AString(L" NSRC=@NSRC");
-}
-
-bool CIPortDlg::TemplateEnablesRow(const AString& templateText, int number)
-{
-    const AString key = AString::Format(COrvelSimPort::GetSourceKeyFormat().c_str(), number);
-    for (size_t at = templateText.find(key); at != AString::npos; at = templateText.find(key, at + 1)) {
-        const size_t end = at + key.size();
-        if (end >= templateText.size() || !(std::iswalnum(templateText[end]) || templateText[end] == L'_')) return true;
-    }
-    return false;
 }

@@ -92,9 +92,6 @@ public:
     // shunt) template, one source line per enabled row chained through the internal nets,
     // and the port statement with the source count.
     static AString ComposeNetlistTemplate(SourceType type, const AString& noiseText, const std::vector<TemplateRow>& rows);
-    // Whether a stored template enables the row numbered `number`: it holds "source<number>"
-    // as a whole word (so "source10" does not enable row 1).
-    static bool TemplateEnablesRow(const AString& templateText, int number);
 
     // The impedance equal to an admittance g + jb (siemens): the resistance and reactance as
     // the port stores them; an admittance of zero is an open end (a resistance of 1e30).

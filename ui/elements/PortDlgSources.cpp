@@ -79,7 +79,7 @@ void CIPortDlg::WriteRow(int row, bool count)
     if (!working) return;
     if (!m_sources.IsCellUserSet(row, kEnableColumn)) {
         const Property* stored = m_port ? m_port->FindProperty(COrvelSimPort::GetTemplatePropertyName()) : nullptr;
-        m_sources.SetCellCheck(row, kEnableColumn, !stored || TemplateEnablesRow(stored->GetText(), row + 1));
+        m_sources.SetCellCheck(row, kEnableColumn, !stored || COrvelSimPort::TemplateHoldsSourceKey(stored->GetText(), row + 1));
     }
     m_sources.SetCellText(row, kNameColumn, working->GetName());
     m_sources.SetCellText(row, kTypeColumn, SourceTypeText(*working));

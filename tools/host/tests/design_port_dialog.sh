@@ -28,7 +28,7 @@ S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
 check "script runs" test $? -eq 0
 check "dialogs ended" holds out.txt $'  dialog 221 OK\n  dialog 221 OK\n  dialog 248 OK\n'
-check "two sources attached" grep -q '^In: number 1, .*, source Sinusoidal1, source DC1$' out.txt
+check "two sources attached" grep -q '^In: number 1, .*, source Sinusoidal1, source DC1, noise on at 20cel$' out.txt
 check "impedance from the admittance" grep -q '^In: number 1, reference none, impedance 50.000000Ohm + j(0.000000Ohm), ' out.txt
 check "only the second source drives the port" \
   holds out.txt $'(IZ=0)) noise=@noise noisetemp=@noisetemp \nV@source2 %_0 ?RefNode(@RefNode):( %1 ) @sourcevalue2 \n.PORT %0 ?RefNode(@RefNode):( %1 ) @pnum R@InterfacePort NSRC=@NSRC\n'
@@ -42,7 +42,7 @@ check "noise stored" grep -q "Prop('noisetemporig', 'Text', '20cel'" p.tvproj
 cp p.tvproj first.tvproj
 "$host" netlist p.tvproj Amp > net.txt 2>&1
 check "netlisted" test $? -eq 0
-check "port resistor with its noise" grep -q '^RIn in inet_0 PORTNUM=1 RZ=50.000000 IZ=0.000000 noise=1 noisetemp=' net.txt
+check "port resistor with its noise" grep -q '^RIn in inet_0 PORTNUM=1 RZ=50 IZ=0 noise=1 noisetemp=20 $' net.txt
 check "enabled source on the chain" grep -q '^VDC1 inet_0 0 DC=' net.txt
 check "disabled source left out" test "$(grep -c '^VSinusoidal1 ' net.txt)" -eq 0
 check "port statement" grep -q '^.PORT in 0 1 RIn NSRC=1$' net.txt

@@ -74,7 +74,7 @@ check "port dialog committed" grep -q '^In: number 5, reference none, impedance 
 check "source dialog committed" grep -q '^In: number 5, .*, source Vin, source Bias$' out.txt
 check "source renamed by its dialog" grep -q '^Vin: kind 2, polarity 1, port In,' out.txt
 check "edits undone" grep -q '^undo ChangeSourceProperty$' out.txt
-check "port edit recorded" grep -q '^script Port.ChangePortProperty "In", {Properties={ChangedProps={.*pnum={Value="5"' out.txt
+check "port edit recorded" grep -q '^script Port.ChangePortProperty "In", {Properties={.*ChangedProps={.*pnum={Value="5"' out.txt
 check "source edit recorded" grep -q '^script Source.ChangeSourceProperty "Main", Source={Properties={ChangedProps={.*Name={Value="Vin"' out.txt
 check "edits played back" holds out.txt $'replayed Port.ChangePortProperty\nreplayed Source.ChangeSourceProperty\n'
 check "played port edit" test "$(grep -c '^In: number 5, reference none, impedance 25Ohm' out.txt)" -ge 2

@@ -356,11 +356,11 @@ TEST_F(PortDlgTest, TemplatesAsTheRowsAndTheSourceTypeMakeThem)
         EXPECT_EQ(CIPortDlg::ComposeNetlistTemplate(c.type, c.noise, c.rows).UTF8(), c.expected.UTF8()) << c.what;
 
     // The enabled test takes whole keys: "source10" does not enable row 1.
-    EXPECT_TRUE(CIPortDlg::TemplateEnablesRow(L"V@source1 %_0", 1));
-    EXPECT_TRUE(CIPortDlg::TemplateEnablesRow(L"V@source1", 1));
-    EXPECT_FALSE(CIPortDlg::TemplateEnablesRow(L"V@source10 %_0", 1));
-    EXPECT_FALSE(CIPortDlg::TemplateEnablesRow(L"@sourcevalue1", 1));
-    EXPECT_TRUE(CIPortDlg::TemplateEnablesRow(L"V@source10 %_0", 10));
+    EXPECT_TRUE(COrvelSimPort::TemplateHoldsSourceKey(L"V@source1 %_0", 1));
+    EXPECT_TRUE(COrvelSimPort::TemplateHoldsSourceKey(L"V@source1", 1));
+    EXPECT_FALSE(COrvelSimPort::TemplateHoldsSourceKey(L"V@source10 %_0", 1));
+    EXPECT_FALSE(COrvelSimPort::TemplateHoldsSourceKey(L"@sourcevalue1", 1));
+    EXPECT_TRUE(COrvelSimPort::TemplateHoldsSourceKey(L"V@source10 %_0", 10));
 
     AString r, x;
     CIPortDlg::AdmittanceToImpedanceTexts(1e-9, 0, r, x);
