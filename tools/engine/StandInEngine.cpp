@@ -119,21 +119,21 @@ BrevixMessage ScriptMessage(const ScriptStep& s)
     return m;
 }
 
-// Error records reported by a job's thread go to that job's host as messages.
+// Error records reported by a job's thread go to that job's host as messages; a code
+// without a row of the error-code table still reaches the host, as a plain text.
 void PostErrorRecords(void*, std::span<const engine_messages::EngineMessageRecord> records)
 {
     Job* job = t_job;
     if (!job) return;
     for (const auto& r : records) {
         if (!r.isError) continue;
-        BrevixMessage m;
-        if (!engine_messages::TranslateErrorRecord(r, engine_messages::TextSeverity(r.severity), m)) {
-            job->log.Line("  error code " + std::to_string(r.errorCode) + " has no host message");
-            continue;
-        }
-        HRESULT hr = PostMessage(*job, m);
-        job->log.Line("  posted message " + std::to_string(m.GetIndex()) + " of library " +
-                      std::to_string(m.GetId()) + " -> " + Hex(hr));
+        const BrevixMessage m = engine_messages::ErrorRecordMessage(r);
+        const HRESULT hr = PostMessage(*job, m);
+        if (m.GetId() == 0)
+            job->log.Line("  error code " + std::to_string(r.errorCode) + " has no row: posted as a text -> " + Hex(hr));
+        else
+            job->log.Line("  posted message " + std::to_string(m.GetIndex()) + " of library " +
+                          std::to_string(m.GetId()) + " -> " + Hex(hr));
     }
 }
 

@@ -63,12 +63,7 @@ void PrintWhatHappened(CDesktop& desktop, const CScriptedUiDriver& dialogs)
         std::printf("message box (%s): %s\n  answered %s\n", (box.type & 0xF) == MB_OKCANCEL ? "OK/Cancel" : "OK",
                     text.UTF8().c_str(), BoxAnswer(box.answer));
     }
-    for (const DesktopMessage& m : desktop.GetMessageHandler()->GetMessages()) {
-        const int severity = m.GetMessage().GetSeverity();
-        const char* kind = severity == BrevixMessage::kError ? "error" : severity == BrevixMessage::kWarning ? "warning"
-                                                                                                          : "info";
-        std::printf("%s: %s\n", kind, m.GetMessage().GetMessageText().UTF8().c_str());
-    }
+    PrintMessagesSince(*desktop.GetMessageHandler(), 0);
     for (const UiDialogRecord& d : dialogs.Records())
         std::printf("dialog %u \"%s\" opened, ended with %s\n", d.templateId, d.title.UTF8().c_str(),
                     d.result == IDOK ? "OK" : "Cancel");
@@ -325,7 +320,10 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             RunQueuedAnalyses(factory);
             std::printf("Analyze %s\n", args[2].c_str());
             PrintWhatHappened(desktop, dialogs);
+            // What the extraction of the curves posted (a result file that cannot be read ...).
+            const size_t shown = desktop.GetMessageHandler()->GetCount();
             PrintPointSetTables(instance, args[4], {args.begin() + 5, args.end()}, error);
+            PrintMessagesSince(*desktop.GetMessageHandler(), shown);
         } else if (target) {
             error = "unknown analyze request '" + what + "'";
         }
