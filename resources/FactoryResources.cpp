@@ -270,10 +270,11 @@ const ControlResource kAlterDataControls[] = {
     {2, ControlKind::PushButton, L"Cancel"},
 };
 const ControlResource kNoiseSourceControls[] = {
-    {-1, ControlKind::Static, L"Name"},
-    {1710, ControlKind::Edit, L""},
-    {-1, ControlKind::Static, L"Noise data"},
-    {1711, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Name:"},
+    {1143, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Source type:"},
+    {1250, ControlKind::DropList, L""},
+    {1247, ControlKind::Custom, L""},
     {1, ControlKind::DefPushButton, L"OK"},
     {2, ControlKind::PushButton, L"Cancel"},
 };
@@ -1062,7 +1063,7 @@ const DialogResource kDialogs[] = {
     {516, L"Tarvic Options", kCircuitOptionsControls, std::size(kCircuitOptionsControls)},
     {1140, L"Load Pull Settings", kLoadPullControls, std::size(kLoadPullControls)},
     {1130, L"Alter Data", kAlterDataControls, std::size(kAlterDataControls)},
-    {1159, L"Noise Source", kNoiseSourceControls, std::size(kNoiseSourceControls)},
+    {158, L"Noise Source", kNoiseSourceControls, std::size(kNoiseSourceControls)},
     {3141, L"Select Substrate", kSelectSubstrateControls, std::size(kSelectSubstrateControls)},
     {3142, L"Select Noise Device Data", kSelectNoiseDeviceControls, std::size(kSelectNoiseDeviceControls)},
     {675, L"Solution Options", kSolutionOptionsControls, std::size(kSolutionOptionsControls)},
