@@ -7,8 +7,8 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/ui/BrevixGrid.h"
 #include "platform/mfc/Dialog.h"
+#include "ui/elements/NotifyControls.h"
 
-#include <functional>
 #include <vector>
 
 class CNoiseBlock;
@@ -30,16 +30,7 @@ protected:
 
     CNoiseBlock* m_block;
     CBrevixGrid m_grid;
-
-    class CTypeCombo : public CComboBox {
-    public:
-        std::function<void()> onSelChange;
-        void OnSelChange() override
-        {
-            if (onSelChange) onSelChange();
-        }
-    };
-    CTypeCombo m_type;
+    CNotifyCombo m_type;
 };
 
 class CNoiseSourceBlockDlg : public CNoiseBlockDlg {

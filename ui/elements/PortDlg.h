@@ -10,9 +10,9 @@
 #include "platform/host/ui/BrevixGrid.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/SpinButton.h"
+#include "ui/elements/NotifyControls.h"
 #include "ui/setup/ValueEdit.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -113,24 +113,6 @@ private:
         ~SourcePair();
         CCSSource* Working() const { return edited ? edited : committed; }
     };
-    // An edit and a combo box that tell the dialog of the user's changes.
-    class CNotifyEdit : public CEdit {
-    public:
-        std::function<void()> onChange;
-        void OnChange() override
-        {
-            if (onChange) onChange();
-        }
-    };
-    class CNotifyCombo : public CComboBox {
-    public:
-        std::function<void()> onSelChange;
-        void OnSelChange() override
-        {
-            if (onSelChange) onSelChange();
-        }
-    };
-
     CCSCircuit* GetDesign() const;
     void ShowMessage(unsigned id, UINT type);
     void FillReferenceNodes();

@@ -10,6 +10,7 @@
 #include "netlist/CSSourceMgr.h"
 #include "netlist/NportDataBlock.h"
 #include "netlist/OrvelSimIPNetlist.h"
+#include "netlist/tests/FnCommand.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
@@ -25,15 +26,6 @@
 #include <string>
 
 namespace {
-
-class FnCommand : public BrevixCommand {
-public:
-    FnCommand(IProject* project, std::function<bool(BrevixCommand*)> fn) : BrevixCommand(project), m_fn(std::move(fn)) {}
-    bool DoIt() override { return m_fn(this); }
-
-private:
-    std::function<bool(BrevixCommand*)> m_fn;
-};
 
 // A scripted user who answers message boxes from a queue (OK when it is empty).
 class Driver : public CScriptedUiDriver {
