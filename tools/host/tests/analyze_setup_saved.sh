@@ -15,7 +15,7 @@ cp "$samples/mixer.tvproj" m.tvproj
 "$host" analyze m.tvproj Mixer LOdrive --engine-script "$samples/linear-network.job" > out.txt 2> err.txt
 check "analysed" test $? -eq 0
 check "the setup named" grep -qx "Analyze setup 'LOdrive' of Mixer" out.txt
-check "the engine's message shown" grep -q "^info: .*Linear network analysis LNA1" out.txt
+check "the engine's message shown" grep -qx "info: Linear network analysis: LNA1" out.txt
 check "the run completed" grep -qx "info: Run 1: simulation of setup 1 of 'Mixer' completed." out.txt
 check "the run succeeded" grep -qx "run 1 succeeded" out.txt
 check "the solution shown" grep -Eqx "    variation '.*' with its result file" out.txt
