@@ -10,6 +10,7 @@
 #include "platform/mfc/UiDriver.h"
 #include "tools/host/BindingSteps.h"
 #include "tools/host/DataBlockSteps.h"
+#include "tools/host/HierarchySteps.h"
 #include "tools/host/NportSteps.h"
 #include "tools/host/LibraryCosimSteps.h"
 #include "tools/host/OscillatorSteps.h"
@@ -20,6 +21,7 @@
 #include "tools/host/ImportDataSteps.h"
 #include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
+#include "tools/host/ProjectLock.h"
 #include "tools/host/ProjectSession.h"
 #include "tools/host/ResonantSearchSteps.h"
 #include "tools/host/SetupSteps.h"
@@ -504,6 +506,10 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     if (handled) return automationOk;
     const bool importOk = RunImportDataStep(d, w, handled, error);
     if (handled) return importOk;
+    const bool hierarchyOk = RunHierarchyStep(
+        d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
+        handled, error);
+    if (handled) return hierarchyOk;
     const bool syncOk = RunSyncStep(
         d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
         handled, error);
@@ -608,7 +614,7 @@ const char* DesignCommandsUsage()
            "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
            "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
            "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + AutomationStepsUsage() + ImportDataStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
+                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + AutomationStepsUsage() + ImportDataStepsUsage() + HierarchyStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
                                      LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() + SubstrateMetalStepsUsage() +
                                      ResonantSearchStepsUsage() +
                                      "                            catalog D SETUP (the setup's output quantities by\n"
@@ -692,6 +698,11 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
         return 1;
     }
     std::istringstream in(script);
+    ProjectLock lock;
+    if (!lock.Acquire(args[1], cause)) {
+        std::fprintf(stderr, "tarvic-host: %s\n", cause.c_str());
+        return 1;
+    }
     IFactory* factory = module.GetProductFactory();
     if (!factory) return 1;
     CDesktop desktop;

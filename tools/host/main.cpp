@@ -21,8 +21,10 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: tarvic-host [--module PATH] [--engine-script FILE] [--no-engine-registration]\n"
-                 "                   <command> [args]\n"
+                 "usage: tarvic-host [--module PATH] [--engine-script FILE] [--engine-silence SECONDS]\n"
+                 "                   [--no-engine-registration] <command> [args]\n"
+                 "  --engine-silence          how long a run waits for news of its engine, or for its\n"
+                 "                            answer to a call, before it is stopped (default 600)\n"
                  "commands:\n"
                  "  load                      load the module and report it\n"
                  "  open <project>            read a project file and report it\n"
@@ -45,7 +47,13 @@ static int Run(int argc, char** argv)
             modulePath = argv[++i];
         else if (std::strcmp(argv[i], "--engine-script") == 0 && i + 1 < argc)
             host::SetEngineScript(argv[++i]);
-        else if (std::strcmp(argv[i], "--no-engine-registration") == 0)
+        else if (std::strcmp(argv[i], "--engine-silence") == 0 && i + 1 < argc) {
+            if (!host::SetEngineSilence(argv[++i])) {
+                std::fprintf(stderr, "tarvic-host: --engine-silence takes a positive number of seconds, not '%s'\n",
+                             argv[i]);
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--no-engine-registration") == 0)
             registerEngine = false;
         else
             args.emplace_back(argv[i]);
