@@ -38,7 +38,7 @@ check "help design: grouped" grep -q "^Analysis setups:$" steps.txt
 check "help design: a step with its words" grep -q "^  add-transient D NAME \[STEP STOP...\]$" steps.txt
 # Every step of the list is served: run alone it may be refused for its arguments, never as
 # unknown or as not served.
-sed -n 's/^  \([a-z][a-z0-9-]*\).*/\1/p' steps.txt > names.txt
+sed -n '/^steps/,$ s/^  \([a-z][a-z0-9-]*\).*/\1/p' steps.txt > names.txt
 check "help design: many steps" test "$(wc -l < names.txt)" -gt 100
 unserved=""
 while read -r step; do
