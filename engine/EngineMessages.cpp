@@ -406,6 +406,34 @@ int TextSeverity(int flags)
     return 0;
 }
 
+int HostSeverity(int flags)
+{
+    return flags & (0x20 | 0x10 | 0x08) ? BrevixMessage::kError : BrevixMessage::kWarning;
+}
+
+BrevixMessage ErrorRecordMessage(const EngineMessageRecord& record)
+{
+    const int severity = HostSeverity(record.severity);
+    BrevixMessage m;
+    if (TranslateErrorRecord(record, severity, m)) return m;
+    m = BrevixMessage(severity, 0, 0, 0, 6, AString::Format("simulator engine error %d", record.errorCode));
+    // Without a row the values have no format: each shows as it was given. A raw buffer
+    // cannot be read without one and shows nothing.
+    if (!record.hasArgumentList) return m;
+    int number = 0;
+    for (const EngineArgument& a : record.arguments) {
+        switch (a.kind) {
+        case EngineArgument::kInteger:
+        case EngineArgument::kShort: m.AddArgument(AString::Format("%lld", a.integer), number); break;
+        case EngineArgument::kFloat:
+        case EngineArgument::kDouble: m.AddArgument(AString::Format("%g", a.real), number); break;
+        case EngineArgument::kString: m.AddArgument(TextArgument(a.text), number); break;
+        }
+        ++number;
+    }
+    return m;
+}
+
 std::string RecordText(const EngineMessageRecord& record)
 {
     BrevixMessage m;

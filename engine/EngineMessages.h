@@ -118,6 +118,13 @@ bool TranslateErrorRecord(const EngineMessageRecord& record, const ErrorCodeRow&
 
 // The severity a stored record's flags give its text: 4 for 0x20, 1 for 0x10 or 0x08, else 0.
 int TextSeverity(int flags);
+// The host message severity of a record's flags: an error for 0x20, 0x10 or 0x08, else a warning.
+int HostSeverity(int flags);
+// The host message of an error record, whether its code has a row or not: the translation
+// (with the host severity of its flags) when there is a row; otherwise a plain text
+// "simulator engine error CODE" with the record's argument values as its arguments, so that
+// no engine error is lost for want of a row.
+BrevixMessage ErrorRecordMessage(const EngineMessageRecord& record);
 // A stored record as text: the translated message's text as the message window builds it,
 // or the record's own text when it has no translation.
 std::string RecordText(const EngineMessageRecord& record);

@@ -1,6 +1,8 @@
 // Proxies and stubs of the engine's interfaces: each slot is marshalled by its table.
 #include "engine/OrvelEngineInterfaces.h"
 
+#include <array>
+
 namespace orvel_engine {
 
 namespace {
@@ -97,22 +99,37 @@ constexpr std::size_t Count(const SlotSpec (&)[N])
     return N;
 }
 
+// The bridge's descriptions of the three interfaces, as this copy of the code defines them.
+std::array<win::com::InterfaceSpec, 3> Specs()
+{
+    using win::com::InterfaceSpec;
+    using win::com::MakeProxy;
+    return {InterfaceSpec{&IOrvelProgressInterface::kIid, "IOrvelProgressInterface", kProgressSlots,
+                          Count(kProgressSlots), &MakeProxy<ProgressProxy>, &DispatchProgress},
+            InterfaceSpec{&IOrvelSolutionInterface::kIid, "IOrvelSolutionInterface", kSolutionSlots,
+                          Count(kSolutionSlots), &MakeProxy<SolutionProxy>, &DispatchSolution},
+            InterfaceSpec{&IOrvelEngine::kIid, "IOrvelEngine", kEngineSlots, Count(kEngineSlots),
+                          &MakeProxy<EngineProxy>, &DispatchEngine}};
+}
+
+// Registered when the code is loaded, taken back when it is unloaded.
 struct AutoRegister {
     AutoRegister() { RegisterInterfaces(); }
+    ~AutoRegister() { UnregisterInterfaces(); }
+    AutoRegister(const AutoRegister&) = delete;
+    AutoRegister& operator=(const AutoRegister&) = delete;
 } g_autoRegister;
 
 } // namespace
 
 void RegisterInterfaces()
 {
-    using win::com::InterfaceSpec;
-    using win::com::MakeProxy;
-    win::com::RegisterInterface(InterfaceSpec{&IOrvelProgressInterface::kIid, "IOrvelProgressInterface", kProgressSlots,
-                                              Count(kProgressSlots), &MakeProxy<ProgressProxy>, &DispatchProgress});
-    win::com::RegisterInterface(InterfaceSpec{&IOrvelSolutionInterface::kIid, "IOrvelSolutionInterface", kSolutionSlots,
-                                              Count(kSolutionSlots), &MakeProxy<SolutionProxy>, &DispatchSolution});
-    win::com::RegisterInterface(InterfaceSpec{&IOrvelEngine::kIid, "IOrvelEngine", kEngineSlots, Count(kEngineSlots),
-                                              &MakeProxy<EngineProxy>, &DispatchEngine});
+    for (const win::com::InterfaceSpec& spec : Specs()) win::com::RegisterInterface(spec);
+}
+
+void UnregisterInterfaces()
+{
+    for (const win::com::InterfaceSpec& spec : Specs()) win::com::UnregisterInterface(spec);
 }
 
 } // namespace orvel_engine

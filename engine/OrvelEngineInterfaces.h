@@ -104,7 +104,9 @@ enum ProgressSlot : std::size_t { kProgress, kDone, kMessage, kGetMessageText, k
 enum SolutionSlot : std::size_t { kExportComponentData, kResolveComponentKey };
 enum EngineSlot : std::size_t { kStartJob = 4, kStopJob = 5, kGetJobDone = 6, kCosimForward = 8 };
 
-// Makes the three interfaces known to the bridge; safe to call more than once.
+// Makes the three interfaces known to the bridge; safe to call more than once. Done when
+// the code is loaded; undone by UnregisterInterfaces when it is unloaded.
 void RegisterInterfaces();
+void UnregisterInterfaces();
 
 } // namespace orvel_engine

@@ -30,6 +30,7 @@
 #include "platform/win/ComError.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
+#include "soldata/OrvelSolutionData.h"
 
 #include <fstream>
 
@@ -41,6 +42,10 @@ constexpr const char* kSource = "OrvelEngineRun";
 constexpr int kEngineErrorEntry = 24536;
 constexpr int kEngineErrorNumber = 7;
 constexpr int kElementType = 6;
+// Message 24002 of the module: a result file that cannot be read (its path and why).
+constexpr int kMessageLibrary = 24000;
+constexpr int kLoadFailedIndex = 3;
+constexpr int kLoadFailedId = 24002;
 // Strings: the offer to locate the engine, and the failure to load it.
 constexpr unsigned kLocateEngineText = 34402;
 constexpr unsigned kCannotLoadEngineText = 34403;
@@ -99,6 +104,11 @@ void COrvelEngineRun::PostEngineError(const AString& argument)
     BrevixMessage message(BrevixMessage::kError, 0, kEngineErrorEntry, kEngineErrorNumber, kElementType, AString(),
                           AString());
     message.AddArgument(argument);
+    PostToDesktop(message);
+}
+
+void COrvelEngineRun::PostToDesktop(const BrevixMessage& message)
+{
     auto* instance = dynamic_cast<DesignInstanceBase*>(GetDesignInstance());
     MessageWindow* window = GetDesktopMessageHandler();
     if (!window && instance && instance->GetInstanceDesktop()) window = instance->GetInstanceDesktop()->GetMessageHandler();
@@ -380,7 +390,23 @@ void COrvelEngineRun::OnJobDone(bool succeeded)
     }
     // A job that left no result file did not succeed, whatever its done call said.
     const LongFileName written(m_netlistPath + L"_temp.sdf");
-    if (m_netlistPath.IsEmpty() || !LFN_Copy(written, LongFileName(m_netlistPath + L".sdf"), kLFNCopyReplace)) {
+    if (m_netlistPath.IsEmpty() || !written.Exists()) {
+        SetStatus(kRunStatusFailed);
+        PostEngineError(AString(L"The simulator engine's result file '") + written.FilePath() +
+                        L"' could not be put in place.");
+        return;
+    }
+    // Nor did one whose result file does not read: it must not replace the variation's
+    // earlier results, which stay as they were.
+    AString problem;
+    if (!CheckResultFile(written, problem)) {
+        SetStatus(kRunStatusFailed);
+        PostResultFileError(written, problem);
+        return;
+    }
+    // The copy goes through a temporary file renamed into place: a copy that fails leaves
+    // the earlier file whole.
+    if (!LFN_Copy(written, LongFileName(m_netlistPath + L".sdf"), kLFNCopyReplace)) {
         SetStatus(kRunStatusFailed);
         PostEngineError(AString(L"The simulator engine's result file '") + written.FilePath() +
                         L"' could not be put in place.");
@@ -388,6 +414,30 @@ void COrvelEngineRun::OnJobDone(bool succeeded)
     }
     SetStatus(kRunStatusSucceeded);
     PublishResults();
+}
+
+bool COrvelEngineRun::CheckResultFile(const LongFileName& file, AString& problem)
+{
+    OrvelSolutionData data(file.FilePath());
+    if (!data.Load()) {
+        problem = AString::FromUTF8(data.GetLoadError());
+        if (problem.IsEmpty()) problem = AString(L"it is not a result file");
+        return false;
+    }
+    for (const OrvelSolutionData::AnalysisRecord& record : data.GetAnalysisRecords())
+        if (record.status == OrvelSolutionData::AnalysisRecord::kUnreadable) {
+            problem = AString::Format(L"its analysis %u (%s) cannot be read", record.index + 1, record.type);
+            return false;
+        }
+    return true;
+}
+
+void COrvelEngineRun::PostResultFileError(const LongFileName& file, const AString& problem)
+{
+    BrevixMessage message(BrevixMessage::kError, kMessageLibrary, kLoadFailedIndex, kLoadFailedId, kElementType);
+    message.AddArgument(file.FilePath());
+    message.AddArgument(problem);
+    PostToDesktop(message);
 }
 
 void COrvelEngineRun::PublishResults()

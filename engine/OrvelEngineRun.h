@@ -15,6 +15,8 @@
 #include <vector>
 
 struct IOrvelEngine;
+class BrevixMessage;
+class LongFileName;
 class COrvelProgressInterface;
 class COrvelSolutionInterface;
 class OrvelBaseSimulationSetup;
@@ -53,7 +55,12 @@ public:
     void StopAsSlave() override;
 
     // The engine's done call: the job ended, and succeeded unless the engine said it failed.
+    // A result file that is missing or does not load (its headers, its chunk table and each
+    // of its analyses) fails the run with a message naming it; the variation's earlier
+    // result file stays as it was. Only a file that loads is copied into place.
     void OnJobDone(bool succeeded);
+    // Whether a result file loads; else why not.
+    static bool CheckResultFile(const LongFileName& file, AString& problem);
 
     bool IsStopped() const { return m_stopped; }
     // The bound setup; null when none was bound or it is gone.
@@ -75,6 +82,10 @@ private:
     // Message 24536 (engine creation or start failed) with its argument, posted with the
     // run's project and design instance.
     void PostEngineError(const AString& argument);
+    // Message 24002 (a result file cannot be read) with the file's path and the problem.
+    void PostResultFileError(const LongFileName& file, const AString& problem);
+    // A message to the desktop with the run's project and design instance.
+    void PostToDesktop(const BrevixMessage& message);
     // Offers the user to locate the engine; answers the result of creating it again.
     HRESULT OfferEngineLocation(void** engine);
     // Puts the result file in place and publishes the variations' new data.

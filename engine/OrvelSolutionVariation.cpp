@@ -244,14 +244,25 @@ void OrvelSolutionVariation::LoadSolutionData()
 {
     if (m_data) return;
     LoadInstanceData();
+    const bool stored = IsInstanceDataLoaded();
     const LongFileName file = GetResultFileName();
-    if (!file.Exists()) return;
+    if (!file.Exists()) {
+        // A variation solved and kept in the solution file names a result file that is not
+        // there (removed, or never copied): the user learns it once, until the file is back.
+        if (!stored || file.IsEmpty()) return;
+        if (m_failedLoad && m_failedLoad->path == file.FilePath() && m_failedLoad->missing) return;
+        m_failedLoad = std::make_unique<FailedLoad>();
+        m_failedLoad->path = file.FilePath();
+        m_failedLoad->missing = true;
+        PostLoadFailure(file, AString(L"the solved variation's result file is missing"));
+        return;
+    }
     long long size = -1, changed = 0;
     const bool stamped = FileStamp(file.FilePath(), size, changed);
     // A file that failed to load is not read (and reported) again while it is unchanged:
     // reports refresh often, and each refresh would post the same error.
-    if (m_failedLoad && stamped && m_failedLoad->path == file.FilePath() && m_failedLoad->size == size &&
-        m_failedLoad->changed == changed)
+    if (m_failedLoad && !m_failedLoad->missing && stamped && m_failedLoad->path == file.FilePath() &&
+        m_failedLoad->size == size && m_failedLoad->changed == changed)
         return;
     auto data = std::make_unique<OrvelSolutionData>(file.FilePath());
     if (data->Load()) {
@@ -265,7 +276,17 @@ void OrvelSolutionVariation::LoadSolutionData()
         m_failedLoad->size = size;
         m_failedLoad->changed = changed;
     }
-    Post(BrevixMessage(BrevixMessage::kError, kMessageLibrary, kLoadFailedIndex, kLoadFailedId, kElementType));
+    AString problem = AString::FromUTF8(data->GetLoadError());
+    if (problem.IsEmpty()) problem = AString(L"it is not a result file");
+    PostLoadFailure(file, problem);
+}
+
+void OrvelSolutionVariation::PostLoadFailure(const LongFileName& file, const AString& problem)
+{
+    BrevixMessage message(BrevixMessage::kError, kMessageLibrary, kLoadFailedIndex, kLoadFailedId, kElementType);
+    message.AddArgument(file.FilePath());
+    message.AddArgument(problem);
+    Post(message);
 }
 
 // ---- Variation block ----------------------------------------------------------------------

@@ -65,8 +65,10 @@ public:
     void RefreshFileNames();
 
     // The result data, loaded on first use (null when there is no result file or it cannot be
-    // read; a damaged file is reported once, not at every request, and tried again once it
-    // changed or after UnloadSolutionData). The variation owns it.
+    // read; a damaged file, or the missing file of a variation stored in the solution file,
+    // is reported once (message 24002 with the file's path and the problem), not at every
+    // request, and tried again once it changed or after UnloadSolutionData). The variation
+    // owns it.
     OrvelSolutionData* GetSolutionData();
     // The data loaded so far, without loading.
     OrvelSolutionData* GetLoadedSolutionData() const { return m_data.get(); }
@@ -129,6 +131,8 @@ public:
 private:
     // Loads the result data when none is loaded (see GetSolutionData).
     void LoadSolutionData();
+    // Message 24002 (a result file cannot be read) with the file's path and the problem.
+    static void PostLoadFailure(const LongFileName& file, const AString& problem);
     // The solution manager's results or temp folder (empty without a manager).
     AString ResultsFolder() const;
     AString TempFolder() const;
@@ -140,12 +144,13 @@ private:
     LongFileName m_resultsFile;
     LongFileName m_tempFile;
     std::unique_ptr<OrvelSolutionData> m_data;
-    // The result file that failed to load, with its size and change time then: not loaded
-    // again (nor reported) until it changes.
+    // The result file that failed to load, with its size and change time then, or that was
+    // missing: not loaded again (nor reported) until it changes.
     struct FailedLoad {
         AString path;
         long long size = -1;
         long long changed = 0;
+        bool missing = false;
     };
     std::unique_ptr<FailedLoad> m_failedLoad;
     PortRenormalization::ReferenceMap m_portImpedances;

@@ -192,9 +192,8 @@ AString CCSCircuit::FilterParameterAssignments(const AString& text, const std::v
         });
         if (name == names.end()) continue;
         if (!result.empty()) result += L',';
-        const size_t pos = token.find(L'=');
-        if (!BRV_ASSERT_TEXT(kSource, pos != std::wstring_view::npos && pos > 0, "pos > 0")) continue;
-        std::wstring_view value = token.substr(pos + 1);
+        // The value follows the matched name's "=" (a name may hold "=" itself).
+        std::wstring_view value = token.substr(name->size() + 1);
         if (value.size() >= 2 && value.front() == L'\'' && value.back() == L'\'') value = value.substr(1, value.size() - 2);
 
         // "//A//B" names B; an A of two pieces "P;Q" adds ":Q".

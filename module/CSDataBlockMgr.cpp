@@ -59,6 +59,18 @@ void CCSDataBlockMgr::RenameDataBlock(IDesignInstance* instance, CDataBlock* blo
 
 CCSDataBlockMgr::List::const_iterator CCSDataBlockMgr::FindByName(const AString& name) const
 {
+    const std::wstring key = name.Lower();
+    const auto at = [&](std::size_t position) {
+        return position < m_blocks.size() && m_blocks[position]->GetName().CompareNoCase(name) == 0;
+    };
+    if (auto it = m_namePositions.find(key); it != m_namePositions.end() && at(it->second))
+        return m_blocks.begin() + static_cast<std::ptrdiff_t>(it->second);
+    // The list or its names changed since: the first block of each name, from the list.
+    m_namePositions.clear();
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) m_namePositions.emplace(m_blocks[i]->GetName().Lower(), i);
+    if (auto it = m_namePositions.find(key); it != m_namePositions.end() && at(it->second))
+        return m_blocks.begin() + static_cast<std::ptrdiff_t>(it->second);
+    // Names that lower-case alike only when compared letter by letter.
     return std::find_if(m_blocks.begin(), m_blocks.end(),
                         [&](const CDataBlock* b) { return b->GetName().CompareNoCase(name) == 0; });
 }

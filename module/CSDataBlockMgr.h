@@ -5,6 +5,8 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class BrevixCommand;
@@ -77,4 +79,9 @@ protected:
 private:
     CCSCircuit* m_design;
     List m_blocks;
+    // Where each name (lower case) stood in the list when it was last indexed: a design
+    // with thousands of setups looks its blocks up by name for each of them. A position is
+    // checked before it is believed; a name not found, or not found where it was, makes the
+    // index anew from the list.
+    mutable std::unordered_map<std::wstring, std::size_t> m_namePositions;
 };

@@ -45,7 +45,7 @@
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
 #include "ui/elements/ModulationSourceDlg.h"
-#include "ui/elements/NoiseSourceDlg.h"
+#include "ui/elements/NoiseSourceBlockDlg.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
 #include <algorithm>
@@ -68,12 +68,20 @@ const DesignPart kDesignParts[] = {
     {L"portmgr", io::CBlock_item::kFunc},              {L"portmgr", io::CBlock_item::kNamedValue}};
 constexpr size_t kDesignPartCount = sizeof(kDesignParts) / sizeof(kDesignParts[0]);
 
-// The index of the design part `item` is, or kDesignPartCount.
-size_t DesignPartOf(const io::CBlock_item& item)
+// The index of the design part `item` is, or kDesignPartCount. The port list's older form,
+// a named text, is one only when the block has no function item of the list (which the
+// port manager reads instead) and it holds a text.
+size_t DesignPartOf(const io::CBlock_item& item, bool hasPortListFunc)
 {
-    for (size_t i = 0; i < kDesignPartCount; ++i)
-        if (item.ItemKind() == kDesignParts[i].kind && item.Name().CompareNoCase(AString(kDesignParts[i].name)) == 0)
-            return i;
+    for (size_t i = 0; i < kDesignPartCount; ++i) {
+        if (item.ItemKind() != kDesignParts[i].kind || item.Name().CompareNoCase(AString(kDesignParts[i].name)) != 0)
+            continue;
+        AString text;
+        if (item.ItemKind() == io::CBlock_item::kNamedValue && item.Name().CompareNoCase(CCSPortMgr::GetBlockName()) == 0 &&
+            (hasPortListFunc || !static_cast<const io::CBlock_named_value&>(item).Value().Query(text)))
+            return kDesignPartCount;
+        return i;
+    }
     return kDesignPartCount;
 }
 
@@ -101,6 +109,7 @@ COrvelSimDesign::COrvelSimDesign(FactoryBase* factory, IProject* project, const 
 {
     SetMenuIds(101, 102, 103, 104);
     SetDefaultInstanceBlockNames(AString(L"TarvicCircuit"), AString(L"RFICCircuit"));
+    SetProductName(COrvelSimFactory::kProductName);
     SetSourceMgr(new COrvelSimSourceMgr(this));
     SetPortMgr(new COrvelSimPortMgr(this));
     m_setupMgr = std::make_unique<COrvelSimSetupMgr>(this);
@@ -186,7 +195,7 @@ CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
     if (auto* library = dynamic_cast<CLibraryBlock*>(block)) return new CLibraryBlockDlg(library, nullptr);
     if (auto* nport = dynamic_cast<CNportDataBlock*>(block)) return new CNportDataBlockDlg(nport, nullptr);
     if (auto* mod = dynamic_cast<CModulationSource*>(block)) return new CModulationSourceDlg(mod, nullptr);
-    if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceDlg(noise, nullptr);
+    if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceBlockDlg(noise, nullptr);
     if (auto* substrate = dynamic_cast<CSubstrateDef*>(block)) return new CSubstrateDefDlg(substrate, nullptr);
     if (auto* temperature = dynamic_cast<CTemperatureData*>(block)) return new CTemperatureDataDlg(temperature, nullptr);
     if (auto* include = dynamic_cast<CIncludeNetlist*>(block)) return new CIncludeNetlistDlg(include, nullptr);
@@ -334,11 +343,12 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     m_repeated.clear();
     bool seen[kDesignPartCount] = {};
     bool seenSchematic = false;
+    const bool hasPortListFunc = block.FindFunc(CCSPortMgr::GetBlockName()) && block.Found();
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item& item = *io::CBlock::Item(it);
         // The source manager's list and the port sources it read.
         if (sources && sources->WasItemRead(&item)) continue;
-        const size_t part = DesignPartOf(item);
+        const size_t part = DesignPartOf(item, hasPortListFunc);
         if (part < kDesignPartCount && !seen[part]) {
             seen[part] = true;
             continue;

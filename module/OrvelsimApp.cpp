@@ -5,6 +5,7 @@
 #include "module/OrvelSimFactory.h"
 #include "script/OrvelSimScriptClasses.h"
 #include "platform/host/core/Message.h"
+#include "platform/host/core/MessageTexts.h"
 #include "platform/host/design/HostLibraries.h"
 #include "platform/host/design/Report.h"
 #include "resources/FactoryResources.h"
@@ -69,6 +70,8 @@ BOOL COrvelsimApp::InitInstance()
     InitNportDataLibrary(0);
     InitCircuitResources(0);
     RegisterMessageLibrary(24000, "Tarvic");
+    // The texts of the module's messages that carry what the user must know to act.
+    RegisterMessageText(24000, 24002, AString(L"The result file %1 cannot be read: %2."));
     for (const Registration& r : kReportCategories) rep::AddCustomCategory(r.id, r.name);
     for (const Registration& r : kReportDomains) rep::AddCustomDomain(r.id, r.name);
     RegisterOrvelTraceClasses(true);

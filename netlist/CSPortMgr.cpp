@@ -18,7 +18,8 @@ namespace {
 const char* const kSource = "CCSPortMgr";
 
 // The stored port names: the arguments of the function item; else the words of the older
-// named text, separated by blanks (`older` set). False when the block has neither.
+// named text (the first named value of the name that holds a text), separated by blanks
+// (`older` set). False when the block has neither.
 bool ReadPortNames(const io::CBlock& block, std::vector<AString>& names, bool& older)
 {
     names.clear();
@@ -31,11 +32,17 @@ bool ReadPortNames(const io::CBlock& block, std::vector<AString>& names, bool& o
         }
         return true;
     }
-    const io::CBlock_named_value* v = block.FindValue(key);
-    if (!v || !block.Found()) return false;
-    older = true;
+    // The first named value of the name that holds a text: one of another type is no list.
     AString text;
-    if (!v->Value().Query(text)) return true;
+    const io::CBlock_named_value* v = nullptr;
+    for (auto it = block.begin(); it != block.end() && !v; ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() == io::CBlock_item::kNamedValue && item->Name().CompareNoCase(key) == 0 &&
+            static_cast<const io::CBlock_named_value*>(item)->Value().Query(text))
+            v = static_cast<const io::CBlock_named_value*>(item);
+    }
+    if (!v) return false;
+    older = true;
     int start = 0;
     for (;;) {
         const int blank = text.Find(L' ', start);
@@ -246,9 +253,12 @@ CCSPort* COrvelSimPortMgr::AddPort(IComponent* component, BrevixCommand* command
     port->AttachEditPortButton(command);
     port->ConvertImpedanceTextsToValues(command);
     port->CompactSources(command);
-    AString text;
-    port->BuildNetlistTemplate(text);
-    port->SetNetlistTemplate(templateName, text, command);
+    // A port read with some of its sources switched off keeps the template that says so.
+    if (initialize || !port->HasSourceChoiceTemplate()) {
+        AString text;
+        port->BuildNetlistTemplate(text);
+        port->SetNetlistTemplate(templateName, text, command);
+    }
     InsertPort(port, command);
     return port;
 }
@@ -259,6 +269,11 @@ int COrvelSimPortMgr::EditPort(CCSPort* port)
     if (!product) return 0;
     FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
-    CIPortDlg dialog(product, nullptr);
-    return static_cast<int>(dialog.DoModal());
+    const int result = static_cast<int>(CIPortDlg(product, nullptr).DoModal());
+    // The sources the dialog made are the edit copy's now (its queued additions), until the
+    // caller commits them or discards the copy: the manager stops counting them as pending.
+    if (CCSSourceMgr* sources = GetDesign() ? GetDesign()->GetSourceMgr() : nullptr)
+        for (const CCSPort::PendingSource& pending : product->GetPendingSourceChanges())
+            if (!pending.current && pending.edited) sources->RemovePendingSource(pending.edited.get());
+    return result;
 }

@@ -145,9 +145,10 @@ bool IsPeriodicAnalysis(const OrvelSolutionBaseData* d)
            kind == kAnalysisPXF;
 }
 
-// A curve of a periodic analysis at the first value of each of its sweeps: along the spot
-// frequencies in the domains "Noise" and "Transfer Function", along the first sweep in the
-// sweep domains (per mixing product), else (time waveforms, spectra) at that one point.
+// A curve of a periodic or small-signal analysis at the first value of each of its sweeps:
+// along the spot frequencies in the domains "Noise" and "Transfer Function" and, for a linear
+// network or AC analysis, in the sweep domain; along the first sweep in the sweep domains
+// (per mixing product), else (time waveforms, spectra) at that one point.
 bool PrintPeriodicCurve(OrvelSolutionData& data, const AString& name, const AString& quantity,
                         const AString& domain, bool complex, std::string& out)
 {
@@ -156,7 +157,9 @@ bool PrintPeriodicCurve(OrvelSolutionData& data, const AString& name, const AStr
     AString xSweep;
     std::vector<double> xValues;
     auto* smallSignal = dynamic_cast<OrvelSolutionSmallSignalData*>(d);
-    if (smallSignal && (domain.EqualsNoCase(L"Noise") || domain.EqualsNoCase(L"Transfer Function"))) {
+    const bool overFrequency = domain.EqualsNoCase(L"Noise") || domain.EqualsNoCase(L"Transfer Function") ||
+                               (!IsPeriodicAnalysis(d) && domain.EqualsNoCase(L"Sweep"));
+    if (smallSignal && overFrequency) {
         xSweep = L"F";
         xValues = smallSignal->GetFrequencies();
     } else if (!sweeps.empty() && (domain.EqualsNoCase(L"Sweep") || domain.EqualsNoCase(L"Loadpull Contour"))) {
@@ -173,7 +176,7 @@ bool PrintPeriodicCurve(OrvelSolutionData& data, const AString& name, const AStr
         at.append(at.empty() ? "at " : ", ").append(sweep.UTF8()).append("=").append(Number(values.front()));
     }
     // Time waveforms over one period of the operating point.
-    data.SetHarmonicCycles(name, 1);
+    if (IsPeriodicAnalysis(d)) data.SetHarmonicCycles(name, 1);
     std::vector<double> x, re, im;
     if (complex)
         data.GetComplexCurve(name, domain, quantity, variation, xSweep, xValues, x, re, im);
@@ -205,7 +208,9 @@ bool PrintSolutionCurve(OrvelSolutionData& data, const AString& analysis, const 
         return false;
     }
     OrvelSolutionBaseData* d = data.FindAnalysis(name);
-    if (!decimated && IsPeriodicAnalysis(d)) return PrintPeriodicCurve(data, name, quantity, shown, complex, out);
+    const bool overFrequency = dynamic_cast<OrvelSolutionSmallSignalData*>(d) && shown.EqualsNoCase(L"Sweep");
+    if (!decimated && (IsPeriodicAnalysis(d) || overFrequency))
+        return PrintPeriodicCurve(data, name, quantity, shown, complex, out);
     const bool transient = d && d->GetAnalysisKind() == kAnalysisTRAN;
     if (decimated && !transient) {
         error = "the " + shown.UTF8() + " domain needs a transient analysis\n";

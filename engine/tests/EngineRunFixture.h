@@ -25,6 +25,7 @@
 #include "platform/host/solution/DesignDerivedDataManager.h"
 #include "platform/host/ui/ProgressMonitor.h"
 #include "platform/win/ComBridge.h"
+#include "resultfile/testsupport/sdf_samples.h"
 #include "setups/LNASetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 
@@ -204,8 +205,14 @@ protected:
         }
         return run;
     }
+    // A result file that loads.
+    static std::string GoodResults()
+    {
+        const sdfw::bytes file = sdfw::single_point_file("LNA");
+        return std::string(file.begin(), file.end());
+    }
     // Launched with a netlist, and the engine's result file written.
-    std::unique_ptr<COrvelEngineRun> Launched(const std::string& results = "result data")
+    std::unique_ptr<COrvelEngineRun> Launched(const std::string& results = GoodResults())
     {
         host->PrepareRunVariations(instance->GetCurrentVariationKey());
         auto run = MakeRun();

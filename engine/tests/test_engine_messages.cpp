@@ -1,6 +1,7 @@
 // The engine's message facility: buckets and host numbers of error codes, the translation
 // of error records into host messages, and reporting to receivers.
 #include "engine/EngineMessages.h"
+#include "platform/host/core/MessageWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,42 @@ TEST(EngineErrorCodes, TranslationNumbersArgumentsByTheFormat)
     EXPECT_EQ(m.GetArguments().size(), 1u);
     // A code without a row has no message.
     EXPECT_FALSE(TranslateErrorRecord(ErrorRecord(5, {}), 1, m));
+}
+
+TEST(EngineErrorCodes, EveryErrorRecordBecomesAHostMessageWithItsCodeAndValues)
+{
+    MessageWindow window;
+    struct Case {
+        const char* what;
+        EngineMessageRecord record;
+        int flags;
+        int severity;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        // A row: the host's text of library 7000 with the value.
+        {"row", ErrorRecord(1, {EngineArgument::Integer(7)}), 8, BrevixMessage::kError,
+         L"Simulator engine 1: detail: The netlist has an error at line 7."},
+        // No row: a plain text with the code and the values as given.
+        {"no row", ErrorRecord(20001, {EngineArgument::Integer(5)}), 8, BrevixMessage::kError,
+         L"simulator engine error 20001: 5"},
+        {"no row, several values", ErrorRecord(5, {EngineArgument::Double(2.5), EngineArgument::Text("P\t1")}), 0,
+         BrevixMessage::kWarning, L"simulator engine error 5: 2.5, P 1"},
+        {"no row, no values", ErrorRecord(-7, {}), 0x20, BrevixMessage::kError, L"simulator engine error -7"},
+    };
+    for (const Case& c : cases) {
+        EngineMessageRecord record = c.record;
+        record.severity = c.flags;
+        const BrevixMessage m = ErrorRecordMessage(record);
+        EXPECT_EQ(m.GetSeverity(), c.severity) << c.what;
+        EXPECT_EQ(window.GetMessageText(m), AString(c.text)) << c.what;
+    }
+    // Without a row a raw buffer cannot be read: the code alone.
+    EngineMessageRecord raw;
+    raw.isError = true;
+    raw.errorCode = 20002;
+    raw.rawArguments = {1, 0, 0, 0};
+    EXPECT_EQ(window.GetMessageText(ErrorRecordMessage(raw)), AString(L"simulator engine error 20002"));
 }
 
 TEST(EngineErrorCodes, RawArgumentBuffersAreReadWithinTheirBounds)

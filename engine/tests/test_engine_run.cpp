@@ -216,6 +216,9 @@ TEST_F(EngineRunTest, LaunchWithoutAFileNameOrAWritableFileCallsNoEngine)
 
 TEST_F(EngineRunTest, DoneCompletesTheRunByItsStatus)
 {
+    const std::string good = GoodResults();
+    std::string damaged = good;
+    damaged[9] = static_cast<char>(~damaged[9]);  // a byte of the file's header
     struct Case {
         const char* what;
         LONG status;
@@ -223,13 +226,17 @@ TEST_F(EngineRunTest, DoneCompletesTheRunByItsStatus)
         RunStatusType end;
         bool placed;
         size_t reportUpdates;
-        size_t errors;
+        size_t engineErrors;  // 24536: no result file at all
+        size_t unreadable;    // 24002: a result file that does not load
     };
     const Case cases[] = {
-        {"succeeded", 0, "new results", kRunStatusSucceeded, true, 1, 0},
-        {"other status", 3, "new results", kRunStatusSucceeded, true, 1, 0},
-        {"failed", 2, "new results", kRunStatusFailed, false, 0, 0},
-        {"no result file", 0, "", kRunStatusFailed, false, 0, 1},
+        {"succeeded", 0, good, kRunStatusSucceeded, true, 1, 0, 0},
+        {"other status", 3, good, kRunStatusSucceeded, true, 1, 0, 0},
+        {"failed", 2, good, kRunStatusFailed, false, 0, 0, 0},
+        {"no result file", 0, "", kRunStatusFailed, false, 0, 1, 0},
+        {"cut result file", 0, good.substr(0, 100), kRunStatusFailed, false, 0, 0, 1},
+        {"damaged header", 0, damaged, kRunStatusFailed, false, 0, 0, 1},
+        {"not a result file", 0, "result data", kRunStatusFailed, false, 0, 0, 1},
     };
     for (const Case& c : cases) {
         updates.clear();
@@ -243,7 +250,17 @@ TEST_F(EngineRunTest, DoneCompletesTheRunByItsStatus)
         EXPECT_EQ(manager->GetAnalysisDoneCount(run->GetRunID()), 1) << c.what;
         ASSERT_EQ(updates.size(), c.reportUpdates) << c.what;
         EXPECT_EQ(Opened(L"Updating reports...") - opened, static_cast<int>(c.reportUpdates)) << c.what;
-        EXPECT_EQ(Posted(24536).size(), c.errors) << c.what;
+        EXPECT_EQ(Posted(24536).size(), c.engineErrors) << c.what;
+        const std::vector<BrevixMessage> unreadable = Posted(3);
+        ASSERT_EQ(unreadable.size(), c.unreadable) << c.what;
+        if (c.unreadable) {
+            // The message names the engine's file and what is wrong with it.
+            EXPECT_EQ(unreadable[0].GetId(), 24002);
+            EXPECT_EQ(unreadable[0].GetSeverity(), BrevixMessage::kError);
+            ASSERT_EQ(unreadable[0].GetArguments().size(), 2u) << c.what;
+            EXPECT_EQ(unreadable[0].GetArguments()[0], run->GetNetlistPath() + L"_temp.sdf") << c.what;
+            EXPECT_FALSE(unreadable[0].GetArguments()[1].IsEmpty()) << c.what;
+        }
         const long solution = host->GetSolution()->GetID();
         EXPECT_EQ(design->GetDerivedDataManager()->IsRegistered(solution), c.reportUpdates != 0) << c.what;
         if (!updates.empty()) {
@@ -256,6 +273,11 @@ TEST_F(EngineRunTest, DoneCompletesTheRunByItsStatus)
         EXPECT_EQ(run->GetStatus(), c.end) << c.what;
         EXPECT_EQ(manager->GetAnalysisDoneCount(run->GetRunID()), 1) << c.what;
     }
+    // No temporary copy is left beside the result file.
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(Native(Launched()->GetNetlistPath())).parent_path()))
+        files += entry.path().filename().string().rfind(".DV", 0) == 0;
+    EXPECT_EQ(files, 0u);
 }
 
 TEST_F(EngineRunTest, StopTwiceStopsTheJobOnceAndADoneAfterItChangesNothing)
@@ -405,7 +427,7 @@ TEST_F(EngineRunTest, SolverInformationFiltersTheReportUpdate)
         run->SetExperiment(c.experiment, 2);
         ASSERT_EQ(run->CreateCallbacks(), S_OK);
         ASSERT_EQ(run->Launch(AString(L".end\n")), S_OK);
-        std::ofstream(Native(run->GetNetlistPath() + L"_temp.sdf")) << "r";
+        std::ofstream(Native(run->GetNetlistPath() + L"_temp.sdf")) << GoodResults();
         run->GetProgressObject()->Done(0);
         ASSERT_EQ(updates.size(), 1u);
         EXPECT_EQ(updates[0].filtered, c.filtered);

@@ -28,14 +28,16 @@ TEST_F(EngineRunProcessTest, JobScriptsEndTheRunAsTheTableSays)
         RunStatusType status;
         bool placed;
         size_t updates;
-        int loads;  // the first report's load: 1 reads the results, 0 fails with 24002, -1 none
+        int loads;  // the first report's load: 1 reads the results, -1 none
+        size_t unreadable;  // the run's messages that its result file cannot be read (24002)
     };
     const Case cases[] = {
         {"completes", std::string("progress 0.5 \"Solving\"\nmessage warning 5 \"careful\"\n") + kResult + "done 0\n",
-         kRunStatusSucceeded, true, 1, 1},
-        {"fails", std::string(kResult) + "done 2\n", kRunStatusFailed, false, 0, -1},
-        {"damaged results", std::string(kResult) + "truncate 40\ndone 0\n", kRunStatusSucceeded, true, 1, 0},
-        {"no results", "progress 0.5\ndone 0\n", kRunStatusFailed, false, 0, -1},
+         kRunStatusSucceeded, true, 1, 1, 0},
+        {"fails", std::string(kResult) + "done 2\n", kRunStatusFailed, false, 0, -1, 0},
+        // A job that says it succeeded but leaves a cut result file fails: nothing is put in place.
+        {"damaged results", std::string(kResult) + "truncate 40\ndone 0\n", kRunStatusFailed, false, 0, -1, 1},
+        {"no results", "progress 0.5\ndone 0\n", kRunStatusFailed, false, 0, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,6 +55,7 @@ TEST_F(EngineRunProcessTest, JobScriptsEndTheRunAsTheTableSays)
         if (c.placed) {
             EXPECT_EQ(Read(NetlistPath() + L".sdf"), Read(NetlistPath() + L"_temp.sdf"));
         }
+        EXPECT_EQ(desktop.GetMessageHandler()->CountById(24002), c.unreadable);
         EXPECT_EQ(updates.size(), c.updates);
         EXPECT_EQ(Opened(L"Updating reports...") - opened, static_cast<int>(c.updates));
         if (c.loads >= 0) {
@@ -62,7 +65,7 @@ TEST_F(EngineRunProcessTest, JobScriptsEndTheRunAsTheTableSays)
             ASSERT_NE(variation, nullptr);
             EXPECT_EQ(variation->GetResultFileName().FilePath(), NetlistPath() + L".sdf");
             EXPECT_EQ(variation->GetSolutionData() != nullptr, c.loads == 1);
-            EXPECT_EQ(desktop.GetMessageHandler()->CountById(24002), c.loads == 1 ? 0u : 1u);
+            EXPECT_EQ(desktop.GetMessageHandler()->CountById(24002), 0u);
         }
     }
 }

@@ -3,11 +3,18 @@
 #include "engine/tests/EngineProcess.h"
 
 #include "platform/host/core/Block.h"
+#include "platform/host/core/Assert.h"
 #include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/core/Token.h"
 #include "resultfile/sdf_reader_interface.h"
 #include "resultfile/sdf_sequence.h"
+#include "network/NetworkModalSolution.h"
+#include "soldata/OrvelDesignCircles.h"
+#include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionNetwork.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <csignal>
@@ -129,7 +136,7 @@ TEST_F(ScriptedJobTest, StepsReachTheHostInOrderOnItsThread)
     ASSERT_TRUE(WaitDone());
     EXPECT_EQ(progress->doneStatus, 3);
     const std::vector<std::string> expected = {"progress 0.000000 Job 1 started", "progress 0.250000 Solving", "message",
-                                               "message", "text request", "message", "cosim 11", "done 3"};
+                                               "message", "text request", "message", "message", "cosim 11", "done 3"};
     EXPECT_EQ(progress->calls, expected);
     for (auto id : progress->threads) EXPECT_EQ(id, std::this_thread::get_id());
 
@@ -149,7 +156,11 @@ TEST_F(ScriptedJobTest, StepsReachTheHostInOrderOnItsThread)
 
     const std::string log = Log();
     EXPECT_NE(log.find("step 1 (line 1): progress 0.25 \"Solving\""), std::string::npos) << log;
-    EXPECT_NE(log.find("error code 5 has no host message"), std::string::npos) << log;
+    // A code without a row reaches the host all the same, as a text with its code.
+    EXPECT_NE(log.find("error code 5 has no row: posted as a text"), std::string::npos) << log;
+    m = Message(3);
+    EXPECT_EQ(m.GetSeverity(), BrevixMessage::kError);
+    EXPECT_EQ(m.GetText1(), AString(L"simulator engine error 5"));
     EXPECT_NE(log.find("step 9 (line 9): done 3"), std::string::npos) << log;
     // The text request's reply, as the host localised it.
     EXPECT_NE(log.find("-> 0x00000000 text \"localised ask\""), std::string::npos) << log;
@@ -404,6 +415,181 @@ TEST_F(ScriptedJobTest, NetworkAndToneResultsReadBackThroughTheReader)
         std::vector<std::string> ids;
         r->member_values(parameters, "analysis_id", ids);
         EXPECT_EQ(ids, std::vector<std::string>{"HB1"});
+        engine->Release();
+        engine = nullptr;
+    }
+}
+
+// The stability factors, gains and matching reflections of two-ports, as the module's solution
+// data reads them, against their closed forms; a one-port and a three-port have none.
+TEST_F(ScriptedJobTest, TwoPortStabilityGainsAndNoiseReadBackThroughTheSolutionData)
+{
+    using Complex = std::complex<double>;
+    struct TwoPort {
+        const char* name;
+        Complex s11, s12, s21, s22;
+        bool stable;  // K > 1 and B1 > 0
+    };
+    const TwoPort cases[] = {
+        {"stable", {0.2, -0.1}, {0.05, 0.02}, {2, 1}, {0.3, 0.2}, true},
+        {"unstable", {0.7, -0.3}, {0.2, 0.1}, {3, -2}, {0.6, 0.4}, false},
+        {"unilateral", {0.4, 0.1}, {0, 0}, {2.5, -1}, {0.5, -0.2}, true},
+    };
+    std::string script = "result\n";
+    auto complex = [](Complex v) { return std::to_string(v.real()) + " " + std::to_string(v.imag()); };
+    for (const TwoPort& c : cases) {
+        script += std::string("analysis LNA \"") + c.name + "\"\nfrequencies values 1e9 2e9\nport P1\nport P2\n";
+        script += "s 1 1 constant " + complex(c.s11) + "\ns 2 1 constant " + complex(c.s21) + "\ns 2 2 constant " +
+                  complex(c.s22) + "\n";
+        if (c.s12 != Complex()) script += "s 1 2 constant " + complex(c.s12) + "\n";
+    }
+    script += "noise values 1.2 1.3 constant 0.25 constant 0.3 0.15\n"
+              "analysis LNA \"one\"\nfrequencies values 1e9 2e9\nport P1\ns 1 1 constant 0.2 0\n"
+              "analysis LNA \"three\"\nfrequencies values 1e9 2e9\nport P1\nport P2\nport P3\ns 2 1 constant 2 0\n"
+              "end\ndone 0\n";
+    Start(script);
+    ASSERT_TRUE(WaitDone());
+    ASSERT_EQ(progress->doneStatus, 0) << Log();
+    OrvelSolutionData data(AString::FromUTF8(results.string()));
+    ASSERT_TRUE(data.Load());
+    const std::vector<double> frequencies{1e9, 2e9};
+    auto real = [&](const char* analysis, const wchar_t* name) {
+        std::vector<double> x, y;
+        data.GetRealCurve(AString::FromUTF8(analysis), L"Sweep", name, {}, L"F", frequencies, x, y);
+        return y;
+    };
+    auto relative = [](double got, double want) {
+        return got == want || std::abs(got - want) <= 1e-12 * std::abs(want);
+    };
+    for (const TwoPort& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The closed forms.
+        const Complex d = c.s11 * c.s22 - c.s12 * c.s21;
+        const double a11 = std::norm(c.s11), a22 = std::norm(c.s22), a21 = std::norm(c.s21), ad = std::norm(d);
+        const double k = (1 - a11 - a22 + ad) / (2 * std::abs(c.s12 * c.s21));
+        const double b1 = 1 + a11 - a22 - ad;
+        const double msg = std::abs(c.s21) / std::abs(c.s12);
+        const double gmax = c.s12 == Complex() ? a21 / ((1 - a11) * (1 - a22))
+                            : k > 1 && b1 > 0  ? msg * (k - std::sqrt(k * k - 1))
+                                               : msg;
+        double upg = a21 / ((1 - a11) * (1 - a22));
+        if (c.s12 != Complex()) {
+            const Complex r = c.s21 / c.s12;
+            upg = std::norm(r - 1.0) / (2 * k * std::abs(r) - 2 * r.real());
+        }
+        const std::pair<const wchar_t*, double> expected[] = {
+            {L"K", k},
+            {L"B1", b1},
+            {L"MU", (1 - a11) / (std::abs(c.s22 - d * std::conj(c.s11)) + std::abs(c.s12 * c.s21))},
+            {L"MSG", msg},
+            {L"GMAX", gmax},
+            {L"GT", a21},
+            {L"GP", a21 / (1 - a11)},
+            {L"GA", a21 / (1 - a22)},
+            {L"UPG", upg},
+        };
+        EXPECT_EQ(k > 1 && b1 > 0, c.stable);
+        for (const auto& [name, want] : expected) {
+            const std::vector<double> got = real(c.name, name);
+            ASSERT_EQ(got.size(), 2u) << AString(name).UTF8();
+            for (double g : got) EXPECT_TRUE(relative(g, want)) << AString(name).UTF8() << " " << g << " " << want;
+        }
+        if (!c.stable) {
+            EXPECT_EQ(real(c.name, L"GMAX"), real(c.name, L"MSG"));
+        }
+        if (c.s12 == Complex()) {
+            EXPECT_TRUE(std::isinf(real(c.name, L"K")[0]));
+            EXPECT_TRUE(std::isinf(real(c.name, L"MSG")[0]));
+            for (const wchar_t* gain : {L"GT", L"GP", L"GA"}) EXPECT_TRUE(std::isfinite(real(c.name, gain)[0]));
+        }
+        // The simultaneous conjugate match exists only for the stable ones.
+        std::vector<double> x, re, im;
+        EXPECT_EQ(data.GetComplexCurve(AString::FromUTF8(c.name), L"Sweep", L"GMS", {}, L"F", frequencies, x, re, im), 2);
+        EXPECT_EQ(std::isnan(re[0]), !c.stable);
+        if (c.s12 == Complex()) {
+            EXPECT_NEAR(re[0], c.s11.real(), 1e-12);
+            EXPECT_NEAR(im[0], -c.s11.imag(), 1e-12);
+        }
+    }
+    // The noise parameters as given, on the analysis that has them.
+    EXPECT_EQ(real("unilateral", L"FMIN"), (std::vector<double>{1.2, 1.3}));
+    EXPECT_EQ(real("unilateral", L"RN"), (std::vector<double>{0.25, 0.25}));
+    std::vector<double> x, re, im;
+    data.GetComplexCurve(L"unilateral", L"Sweep", L"GOPT", {}, L"F", frequencies, x, re, im);
+    EXPECT_EQ(re, (std::vector<double>{0.3, 0.3}));
+    EXPECT_EQ(im, (std::vector<double>{0.15, 0.15}));
+    std::vector<AString> noise;
+    data.GetQuantityNames(L"unilateral", L"Sweep", L"Noise", noise);
+    EXPECT_NE(std::find(noise.begin(), noise.end(), AString(L"FMIN")), noise.end());
+    data.GetQuantityNames(L"stable", L"Sweep", L"Noise", noise = {});
+    EXPECT_TRUE(noise.empty());
+
+    // At GMAX the gain circles shrink to the points of the simultaneous conjugate match.
+    NetworkSolutionMap solutions;
+    solutions.emplace(AString(), BuildNetworkSolution(L"stable", L"Sweep", {}, frequencies, {L"P1", L"P2"}, true, data));
+    const double gmax = real("stable", L"GMAX")[1];
+    data.GetComplexCurve(L"stable", L"Sweep", L"GML", {}, L"F", frequencies, x, re, im);
+    const Complex gml(re[1], im[1]);
+    data.GetComplexCurve(L"stable", L"Sweep", L"GMS", {}, L"F", frequencies, x, re, im);
+    const Complex gms(re[1], im[1]);
+    for (const auto& [kind, match] : {std::pair{L"GPCL", gml}, std::pair{L"GACS", gms}}) {
+        AComplex centre;
+        double radius = 1;
+        bool inside = false;
+        const AString name = AString::Format(L"%s(gain=%.17g)", kind, gmax);
+        ASSERT_TRUE(ComputeDesignCircles(L"stable", L"Sweep", name, L"F", {{L"F", 2e9}}, {}, {2e9}, L"", solutions, data,
+                                         centre, radius, inside))
+            << name.UTF8();
+        EXPECT_LT(std::abs(radius), 1e-6) << name.UTF8();
+        EXPECT_NEAR(centre.Real(), match.real(), 1e-9) << name.UTF8();
+        EXPECT_NEAR(centre.Imag(), match.imag(), 1e-9) << name.UTF8();
+    }
+
+    // A one-port and a three-port have none of them.
+    brv::ScopedAssertCapture asserts;
+    for (const char* other : {"one", "three"})
+        for (const wchar_t* name : {L"K", L"B1", L"MU", L"MSG", L"GMAX", L"GT", L"GP", L"GA", L"UPG"})
+            EXPECT_TRUE(real(other, name).empty()) << other << " " << AString(name).UTF8();
+}
+
+// Each malformed noise line ends the job naming its line, and no result file is written.
+TEST_F(ScriptedJobTest, MalformedNoiseLinesEndTheJobWithTheirLine)
+{
+    const std::string network = "result\nanalysis LNA\nfrequencies values 1e9 2e9\nport P1\nport P2\n";
+    const struct {
+        std::string script;
+        const char* error;
+    } cases[] = {
+        {"result\nanalysis AC\nsweep F values 1\nnoise constant 1.5 constant 0.2 constant 0 0\nvoltage V real constant 1\nend\n",
+         "line 4: 'noise' in an analysis without network data"},
+        {"result\nanalysis LNA\nfrequencies values 1e9\nport P1\nnoise constant 1.5 constant 0.2 constant 0 0\nend\n",
+         "line 5: noise parameters need exactly 2 ports, not 1"},
+        {network + "port P3\nnoise constant 1.5 constant 0.2 constant 0 0\nend\n",
+         "line 7: noise parameters need exactly 2 ports, not 3"},
+        {network + "noise values 1.5 0.9 constant 0.2 constant 0 0\nend\n",
+         "line 6: FMIN is a noise factor, not below 1 at F=2e+09"},
+        {network + "noise constant 1.5 constant -0.1 constant 0 0\nend\n", "line 6: RN is negative at F=1e+09"},
+        {network + "noise constant 1.5 constant 0.2 constant 0.8 0.6\nend\n",
+         "line 6: GOPT lies outside the unit circle at F=1e+09"},
+        {network + "noise values 1.5 constant 0.2 constant 0 0\nend\n", "line 6: quantity 'FMIN' has 1 values for 2"},
+        {network + "noise constant 1.5 constant 0.2 values 0 0 0.1\nend\n",
+         "line 6: quantity 'GOPT' has 3 values for 4 (re im pairs of 2 frequencies)"},
+        {network + "noise constant 1.5 constant 0.2\nend\n", "line 6: 'noise' takes 3 forms (FMIN, RN and GOPT), not 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        progress->doneStatus = -1;
+        progress->messages.clear();
+        fs::remove(results);
+        Start(c.script + "done 0\n");
+        ASSERT_TRUE(WaitDone());
+        EXPECT_EQ(progress->doneStatus, 2);
+        ASSERT_EQ(progress->messages.size(), 1u);
+        const BrevixMessage m = Message(0);
+        EXPECT_NE(m.GetText1().find(AString::FromUTF8(c.error)), AString::npos) << m.GetText1().UTF8();
+        // A sentence of its own, without library and number.
+        EXPECT_EQ(MessageWindow().GetMessageText(m), m.GetText1());
+        EXPECT_FALSE(fs::exists(results));
         engine->Release();
         engine = nullptr;
     }

@@ -441,6 +441,33 @@ TEST_F(SolutionVariationTest, ADamagedResultFileIsReportedOnceUntilItChanges)
     EXPECT_NE(v->GetSolutionData(), nullptr);
 }
 
+TEST_F(SolutionVariationTest, TheMissingResultFileOfAStoredVariationIsReportedOnce)
+{
+    // A variation that was never stored has no results to miss: nothing is posted.
+    OrvelSolutionVariation* fresh = MakeVariation(solution, L"w='2'", 0);
+    EXPECT_EQ(fresh->GetSolutionData(), nullptr);
+    EXPECT_EQ(Posted(24002), 0u);
+
+    OrvelSolutionVariation* v = MakeVariation(solution, L"w='1'", 0);
+    ASSERT_TRUE(v->SaveVariationBlock());
+    OrvelSolutionVariation stored(solution, L"w='1'", 0);
+    const AString file = stored.GetResultFileName().FilePath();
+    EXPECT_EQ(stored.GetSolutionData(), nullptr);
+    ASSERT_EQ(Posted(24002), 1u);
+    const BrevixMessage& m = Messages().GetMessages().back().GetMessage();
+    EXPECT_EQ(m.GetSeverity(), BrevixMessage::kError);
+    ASSERT_EQ(m.GetArguments().size(), 2u);
+    EXPECT_EQ(m.GetArguments()[0], file);
+    EXPECT_NE(m.GetArguments()[1].find(L"missing"), AString::npos);
+    // Asked again while the file is still missing: not reported again.
+    EXPECT_EQ(stored.GetSolutionData(), nullptr);
+    EXPECT_EQ(Posted(24002), 1u);
+    // The file is put back: it is read.
+    WriteResult(file);
+    EXPECT_NE(stored.GetSolutionData(), nullptr);
+    EXPECT_EQ(Posted(24002), 1u);
+}
+
 TEST_F(SolutionVariationTest, SolutionDataForKeyAtAVersionOrTheLatestOlderOne)
 {
     solution->SetVersionID(3);

@@ -73,6 +73,48 @@ TEST_F(DataBlockTest, UniqueNamesIgnoreCaseAndCount)
     }
 }
 
+// A design with thousands of setups looks each up by name: a lookup asks a few blocks for
+// their names, not every block before it, and follows renames and changes of the list.
+TEST_F(DataBlockTest, NameLookupsDoNotWalkTheList)
+{
+    struct CountingBlock : CTemperatureData {
+        CountingBlock(CCSCircuit* owner, long* asked) : CTemperatureData(owner), asked(asked) {}
+        AString GetName() const override
+        {
+            ++*asked;
+            return CTemperatureData::GetName();
+        }
+        long* asked;
+    };
+    long asked = 0;
+    constexpr int kBlocks = 3000;
+    COrvelSimDesign d(nullptr, &project, L"Many", false);
+    CCSDataBlockMgr& blocks = *d.GetDataBlockMgr();
+    for (int i = 0; i < kBlocks; ++i) {
+        auto* b = new CountingBlock(&d, &asked);
+        b->SetName(AString::Format(L"Setup%d", i));
+        blocks.AttachDataBlock(b);
+    }
+    asked = 0;
+    for (int i = kBlocks - 1; i >= 0; --i)
+        ASSERT_EQ(blocks.FindBlock(AString::Format(L"SETUP%d", i)), blocks.GetDataBlocks()[static_cast<size_t>(i)]);
+    EXPECT_LT(asked, 10L * kBlocks);
+
+    // Renamed, detached, attached again: the lookups follow.
+    CDataBlock* first = blocks.GetDataBlocks()[0];
+    first->SetName(L"Renamed");
+    EXPECT_EQ(blocks.FindBlock(L"renamed"), first);
+    EXPECT_EQ(blocks.FindBlock(L"Setup0"), nullptr);
+    CDataBlock* middle = blocks.GetDataBlocks()[kBlocks / 2];
+    ASSERT_TRUE(blocks.DetachDataBlock(middle));
+    EXPECT_EQ(blocks.FindBlock(middle->GetName()), nullptr);
+    EXPECT_EQ(blocks.FindBlock(L"Setup2999"), blocks.GetDataBlocks().back());
+    blocks.AttachDataBlock(middle);
+    EXPECT_EQ(blocks.FindBlock(middle->GetName()), middle);
+    EXPECT_FALSE(blocks.IsNameUnique(L"setup1"));
+    EXPECT_TRUE(blocks.IsNameUnique(L"setup0"));
+}
+
 TEST_F(DataBlockTest, NameAvailabilityForAnEditedBlock)
 {
     CTemperatureData* lib1 = AddTemp(L"Lib1");

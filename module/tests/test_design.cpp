@@ -426,6 +426,30 @@ $end 'Design'
     EXPECT_EQ(Text(Write(again)), text);
 }
 
+TEST(Design, APortListItemThatIsNotReadIsKept)
+{
+    // The port list is a function item, or in older files a named text: a named value of
+    // another type, or beside the function item, is not read and goes back as stored.
+    CProject project(L"P");
+    const struct {
+        const char* items;
+        std::vector<const char*> written;
+    } cases[] = {
+        {"portmgr=3", {"portmgr=3", "portmgr()"}},
+        {"portmgr('P1')\n  portmgr='P2 P3'", {"portmgr('P1')", "portmgr='P2 P3'"}},
+        {"portmgr=3\n  portmgr='P1 P2'", {"portmgr=3", "portmgr('P1', 'P2')"}},
+    };
+    for (const auto& c : cases) {
+        COrvelSimDesign d(nullptr, &project, L"D", true);
+        d.ReadItem(Parse("$begin 'Design'\n  name='Amp'\n  " + std::string(c.items) + "\n$end 'Design'\n"), 0, nullptr);
+        const std::string text = Text(Write(d));
+        for (const char* kept : c.written) EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+        COrvelSimDesign again(nullptr, &project, L"D", true);
+        again.ReadItem(Parse(text), 0, nullptr);
+        EXPECT_EQ(Text(Write(again)), text) << c.items;
+    }
+}
+
 TEST(Design, SetupListKeepsWhatItDoesNotReadAsSetups)
 {
     // Values, function items and unknown blocks of the setup list go back as stored, also

@@ -149,6 +149,10 @@ TEST_F(DesignSolutionsTest, ParameterAssignmentsOfARunsOutput)
         {L"X=1  x=2 ", {L"x"}, L"x=2"},
         {L"=5 x=1 ''=", {L"", L"x"}, L"x=1"},  // an empty name matches nothing
         {L"x=' y='3'", {L"x", L"y"}, L"x=',y=3"},
+        // A name holding "=": its value is what follows the name's own "=".
+        {L"a==1", {L"a="}, L"a==1"},
+        {L"== x=1", {L"=", L"x"}, L"=,x=1"},
+        {L"==2 b=3", {L"=", L"b"}, L"==2,b=3"},
         {L"", {L"x"}, L""},
     };
     brv::ScopedAssertCapture asserts;

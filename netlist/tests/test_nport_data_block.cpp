@@ -228,12 +228,8 @@ TEST(NportDataBlock, CloneAssignAndTheEditDialog)
 
     // The free block's dialog is the object's own: the user's answer decides.
     for (int answer : {IDOK, IDCANCEL}) {
-        struct Answer : IUiDriver {
-            int result;
-            void RunDialog(CDialog& dlg) override { dlg.EndDialog(IDCANCEL); }
-            int MessageBox(const AString&, const AString&, UINT) override { return result; }
-        } driver;
-        driver.result = answer;
+        CScriptedUiDriver driver;
+        ASSERT_TRUE(driver.AddScript(answer == IDOK ? L"text 1003=2; click 1" : L"click 2"));
         IUiDriver* was = AfxSetUiDriver(&driver);
         std::unique_ptr<CDialog> dialog(f.d->CreateEditDialog(block));
         ASSERT_NE(dynamic_cast<CNportDataBlockDlg*>(dialog.get()), nullptr);

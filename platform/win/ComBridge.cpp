@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <list>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -29,12 +30,22 @@ constexpr int kChannelFd = 3;
 constexpr std::size_t kMaxValues = 64;
 
 std::atomic<DWORD> g_activationTimeout{10000};
+std::atomic<DWORD> g_callTimeout{10 * 60 * 1000};
 
 // ---- Interface table ----
 
+// One registration: the identifier is kept here, not in the registering module, which may
+// be unloaded (and its memory reused) before the table is searched again.
+struct Registration {
+    IID iid;
+    InterfaceSpec spec; // spec.iid points at iid
+};
+
+// The latest registration of an identifier answers; its entries never move while they are
+// registered (proxies and connections keep pointers to them).
 struct InterfaceTable {
     std::shared_mutex mutex;
-    std::vector<InterfaceSpec> specs;
+    std::list<Registration> entries;
 };
 
 InterfaceTable& Interfaces()
@@ -191,20 +202,33 @@ void RegisterInterface(const InterfaceSpec& spec)
     if (!spec.iid) return;
     InterfaceTable& t = Interfaces();
     std::unique_lock lock(t.mutex);
-    for (InterfaceSpec& s : t.specs)
-        if (*s.iid == *spec.iid) {
-            s = spec;
+    const IID iid = *spec.iid;
+    // The same registration again (the same slot table) stays one entry.
+    for (Registration& r : t.entries)
+        if (r.iid == iid && r.spec.slots == spec.slots) {
+            r.spec = spec;
+            r.spec.iid = &r.iid;
             return;
         }
-    t.specs.push_back(spec);
+    Registration& r = t.entries.emplace_back(Registration{iid, spec});
+    r.spec.iid = &r.iid;
+}
+
+void UnregisterInterface(const InterfaceSpec& spec)
+{
+    if (!spec.iid) return;
+    InterfaceTable& t = Interfaces();
+    std::unique_lock lock(t.mutex);
+    const IID iid = *spec.iid;
+    t.entries.remove_if([&](const Registration& r) { return r.iid == iid && r.spec.slots == spec.slots; });
 }
 
 const InterfaceSpec* FindInterface(REFIID iid)
 {
     InterfaceTable& t = Interfaces();
     std::shared_lock lock(t.mutex);
-    for (const InterfaceSpec& s : t.specs)
-        if (*s.iid == iid) return &s;
+    for (auto it = t.entries.rbegin(); it != t.entries.rend(); ++it)
+        if (it->iid == iid) return &it->spec;
     return nullptr;
 }
 
@@ -331,6 +355,9 @@ public:
     int Fd() const { return m_fd; }
     // How long closing waits for the server to end by itself before it is killed.
     void SetReapWait(int milliseconds) { m_reapWaitMs = milliseconds; }
+    // How long a request waits for its reply.
+    void SetCallTimeout(DWORD milliseconds) { m_callTimeoutMs = milliseconds; }
+    bool TimedOut() const { return m_timedOut.load(); }
     bool IsOwnerThread() const { return std::this_thread::get_id() == m_owner; }
 
     // Whether a whole frame is already buffered.
@@ -530,6 +557,8 @@ private:
             forget();
             return RPC_E_DISCONNECTED;
         }
+        // A peer that stays alive without answering is not waited for without end.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_callTimeoutMs.load());
         if (IsOwnerThread()) {
             for (;;) {
                 {
@@ -539,17 +568,34 @@ private:
                         return S_OK;
                     }
                 }
-                if (!PumpOne(-1)) {
+                if (std::chrono::steady_clock::now() >= until) {
+                    forget();
+                    return Unanswered();
+                }
+                if (!PumpOne(std::max(RemainingMs(until), 1)) && !Connected()) {
                     forget();
                     return RPC_E_DISCONNECTED;
                 }
             }
         }
         std::unique_lock lock(m_state);
-        m_changed.wait(lock, [&]() { return m_replies.count(f.callId) || !Connected(); });
+        const bool ended =
+            m_changed.wait_until(lock, until, [&]() { return m_replies.count(f.callId) || !Connected(); });
         bool got = take();
         m_outstanding.erase(f.callId);
-        return got ? S_OK : RPC_E_DISCONNECTED;
+        lock.unlock();
+        if (got) return S_OK;
+        return ended ? RPC_E_DISCONNECTED : Unanswered();
+    }
+
+    // A request went unanswered past its bound: the connection ends, and the server's
+    // process with it (it is alive but does not serve).
+    HRESULT Unanswered()
+    {
+        m_timedOut = true;
+        Disconnect();
+        if (m_process) detail::Reap(m_process, 0);
+        return RPC_E_TIMEOUT;
     }
 
     // One whole frame, read through the buffer. A timeout before its first byte leaves the
@@ -755,6 +801,8 @@ private:
     CLSID m_serverClass;
     CreateFn m_create = nullptr;
     int m_reapWaitMs = 5000;
+    std::atomic<DWORD> m_callTimeoutMs{g_callTimeout.load()};
+    std::atomic<bool> m_timedOut{false};
     std::vector<std::uint8_t> m_in; // bytes read and not yet taken, from m_inPos on
     std::size_t m_inPos = 0;
 };
@@ -795,6 +843,22 @@ std::int32_t ProxyBase::Invoke(std::size_t slot, std::initializer_list<Arg> args
 
 void SetActivationTimeout(DWORD milliseconds) { g_activationTimeout = milliseconds; }
 
+void SetDefaultCallTimeout(DWORD milliseconds) { g_callTimeout = milliseconds; }
+
+bool SetCallTimeout(IUnknown* proxy, DWORD milliseconds)
+{
+    ProxyBase* p = AsProxy(proxy);
+    if (!p) return false;
+    p->GetChannel()->SetCallTimeout(milliseconds);
+    return true;
+}
+
+bool HasTimedOut(IUnknown* proxy)
+{
+    ProxyBase* p = AsProxy(proxy);
+    return p && p->GetChannel()->TimedOut();
+}
+
 HRESULT CreateOverSocket(int fd, HANDLE process, REFCLSID clsid, REFIID iid, void** ppv)
 {
     if (!ppv) {
@@ -811,8 +875,15 @@ HRESULT CreateOverSocket(int fd, HANDLE process, REFCLSID clsid, REFIID iid, voi
         channel->SetReapWait(0); // not a server of ours, or a stuck one
         return CO_E_SERVER_EXEC_FAILURE;
     }
+    // The creation is part of the activation: a server that greets and then does not
+    // answer is no server.
+    channel->SetCallTimeout(g_activationTimeout.load());
     HRESULT hr = channel->Create(clsid, iid, ppv);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        channel->SetReapWait(0);
+        return hr == RPC_E_TIMEOUT ? CO_E_SERVER_EXEC_FAILURE : hr;
+    }
+    channel->SetCallTimeout(g_callTimeout.load());
     HostChannels& h = Hosted();
     std::lock_guard lock(h.mutex);
     std::erase_if(h.list, [](const std::weak_ptr<Channel>& w) { return w.expired(); });

@@ -21,6 +21,7 @@ constexpr HRESULT RPC_E_INVALIDMETHOD = MakeHResult(0x80010104u);
 constexpr HRESULT RPC_E_SERVERFAULT = MakeHResult(0x80010105u);
 constexpr HRESULT RPC_E_DISCONNECTED = MakeHResult(0x80010108u);
 constexpr HRESULT RPC_E_INVALID_DATA = MakeHResult(0x8001010Fu);
+constexpr HRESULT RPC_E_TIMEOUT = MakeHResult(0x8001011Fu);
 constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = MakeHResult(0x80080005u);
 
 // Class-context bits of an activation.
@@ -66,8 +67,14 @@ struct InterfaceSpec {
     std::int32_t (*dispatch)(IUnknown* object, std::size_t slot, CallArgs& args) = nullptr;
 };
 
-// Makes an interface known to the bridge (again: replaces it). Thread-safe.
+// Makes an interface known to the bridge. Registered again with the same slot table it is
+// updated; registered by other code (another copy of the definitions, in a module) the
+// latest registration answers until it is unregistered. Thread-safe.
 void RegisterInterface(const InterfaceSpec& spec);
+// Takes back the registration made with this slot table (the one before it answers
+// again): a module unregisters what it registered before it is unloaded, since the
+// table's entries point into its code and data.
+void UnregisterInterface(const InterfaceSpec& spec);
 const InterfaceSpec* FindInterface(REFIID iid);
 
 // One argument of an outgoing call, as the proxy method got it.
@@ -137,7 +144,8 @@ public:
 
     // Sends the call and waits for its reply, serving the peer's calls meanwhile. Answers
     // the slot's result, RPC_E_DISCONNECTED once the peer is gone, RPC_E_INVALID_DATA for
-    // a malformed reply, E_INVALIDARG when the arguments do not fit the slot's table.
+    // a malformed reply, E_INVALIDARG when the arguments do not fit the slot's table,
+    // RPC_E_TIMEOUT when no reply came within the connection's call bound.
     std::int32_t Invoke(std::size_t slot, std::initializer_list<Arg> args);
     const std::shared_ptr<Channel>& GetChannel() const { return m_channel; }
 
@@ -238,8 +246,17 @@ bool ValuesFitSlot(const SlotSpec& slot, const std::vector<WireValue>& values, b
 
 // ---- Activation and serving ----
 
-// How long an activation waits for the started server's handshake (default 10 s).
+// How long an activation waits for the started server's handshake and for its answer to
+// the creation of the object (default 10 s).
 void SetActivationTimeout(DWORD milliseconds);
+// How long a call waits for its reply on connections made from now on (default 10 min).
+// A call left unanswered that long fails with RPC_E_TIMEOUT and ends its connection: the
+// server is taken for hung, and its process (when the connection has one) is killed.
+void SetDefaultCallTimeout(DWORD milliseconds);
+// The same bound for the connection of one proxy; false when it is not a proxy.
+bool SetCallTimeout(IUnknown* proxy, DWORD milliseconds);
+// Whether a call through the proxy's connection went unanswered past its bound.
+bool HasTimedOut(IUnknown* proxy);
 // Connects over a connected stream socket (taken over) to a server that serves clsid;
 // process (may be null) is the server's process, reaped when the connection ends.
 HRESULT CreateOverSocket(int fd, HANDLE process, REFCLSID clsid, REFIID iid, void** ppv);
@@ -270,7 +287,7 @@ HRESULT RegisterLocalServer(const std::wstring& progId, REFCLSID clsid, const st
 // The host's activation of a co-simulation server: the ProgID's class (the file registry
 // re-read once when the ProgID is unknown; clsid when it stays unknown), its local server
 // started and connected, and a proxy for iid. REGDB_E_CLASSNOTREG when the class or its
-// server is not registered, CO_E_SERVER_EXEC_FAILURE when the server does not start or
-// does not answer in time (no process is left behind).
+// server is not registered, CO_E_SERVER_EXEC_FAILURE when the server does not start, does
+// not greet or does not answer the creation in time (no process is left behind).
 HRESULT CoCreateInstanceForCoSimulation(const wchar_t* progId, REFCLSID clsid, IUnknown* outer, DWORD clsContext,
                                         REFIID iid, void** ppv);

@@ -25,6 +25,7 @@ constexpr ErrorText kTexts[] = {
     {CO_E_CLASSSTRING, L"Invalid class string"},
     {CO_E_SERVER_EXEC_FAILURE, L"Server execution failed"},
     {RPC_E_DISCONNECTED, L"The object invoked has disconnected from its clients."},
+    {RPC_E_TIMEOUT, L"This operation returned because the timeout period expired."},
     {RPC_E_SERVERFAULT, L"The server threw an exception."},
     {RPC_E_INVALIDMETHOD, L"The method called does not exist on the server."},
     {RPC_E_INVALID_DATA, L"The data passed to the call is not valid."},

@@ -15,7 +15,7 @@ std::string ReadAndWrite(COrvelSimDesign& design, const io::CBlock& block)
     options.GetNetlistText(text);
     if (!text.empty() && (text.rfind(L".OPTIONS", 0) != 0 || text.find(L'\n') != text.size() - 1))
         std::abort();
-    io::CBlock out(AString(CCosimulationOptions::kItemName));
+    io::CBlock out{AString(CCosimulationOptions::kItemName)};
     options.Write(out);
     io::CBlock top(L"Design");
     top << out;

@@ -150,6 +150,7 @@ bool ToReal(const std::wstring& w, double& v)
 struct Parser {
     std::vector<Token> words;
     std::string problem;
+    int line = 0;
 
     bool Count(std::size_t least, std::size_t most)
     {
@@ -325,10 +326,12 @@ struct Parser {
             if (!Count(1, SIZE_MAX)) return false;
             a.probe.name = "I(Probe)";
             a.probe.complex = true;
+            a.probe.line = line;
             if (!Form(1, a.probe)) return false;
             a.hasProbe = true;
             return true;
         }
+        if (k == L"spectrum") a.spectrumLine = line;
         std::vector<double>& out = k == L"oscillation" ? a.oscillation : a.spectrum;
         if (!Count(k == L"oscillation" ? 1 : 2, SIZE_MAX)) return false;
         if (!(k == L"oscillation" ? Numbers(1, out) : Values(1, out))) return false;
@@ -337,6 +340,54 @@ struct Parser {
                 problem = "a negative frequency";
                 return false;
             }
+        return true;
+    }
+
+    // "noise FMIN-FORM RN-FORM GOPT-FORM": three forms, each a form's name and its numbers.
+    bool NoiseLine(ResultAnalysis& a)
+    {
+        if (a.IsTone() || a.IsOscillator()) {
+            problem = "'noise' in an analysis without network data";
+            return false;
+        }
+        if (a.hasNoise) {
+            problem = "'noise' is given twice";
+            return false;
+        }
+        auto isForm = [](const std::wstring& w) {
+            return w == L"values" || w == L"constant" || w == L"linear" || w == L"pole";
+        };
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 1; i < words.size(); ++i)
+            if (!words[i].quoted && isForm(words[i].text)) starts.push_back(i);
+        if (words.size() < 2 || starts.empty() || starts.front() != 1) {
+            problem = words.size() < 2 ? "'noise' takes the forms of FMIN, RN and GOPT"
+                                       : "expected a form, not '" + Narrow(words[1].text) + "'";
+            return false;
+        }
+        if (starts.size() != 3) {
+            problem = "'noise' takes 3 forms (FMIN, RN and GOPT), not " + std::to_string(starts.size());
+            return false;
+        }
+        ResultQuantity* parts[] = {&a.fmin, &a.rn, &a.gopt};
+        const char* names[] = {"FMIN", "RN", "GOPT"};
+        for (std::size_t p = 0; p < 3; ++p) {
+            const std::size_t end = p + 1 < starts.size() ? starts[p + 1] : words.size();
+            Parser form;
+            form.words.push_back(words[0]);
+            form.words.insert(form.words.end(), words.begin() + static_cast<std::ptrdiff_t>(starts[p]),
+                              words.begin() + static_cast<std::ptrdiff_t>(end));
+            ResultQuantity& q = *parts[p];
+            q = ResultQuantity();
+            q.name = names[p];
+            q.complex = p == 2;
+            q.line = line;
+            if (!form.Form(1, q)) {
+                problem = std::string(names[p]) + ": " + form.problem;
+                return false;
+            }
+        }
+        a.hasNoise = true;
         return true;
     }
 
@@ -358,6 +409,7 @@ struct Parser {
         if (k == L"analysis") {
             if (!Count(1, 2)) return false;
             ResultAnalysis a;
+            a.line = line;
             a.type = Narrow(words[1].text);
             if (words.size() > 2) a.name = Narrow(words[2].text);
             spec.analyses.push_back(std::move(a));
@@ -371,6 +423,7 @@ struct Parser {
         if (k == L"sweep") {
             if (!Count(2, SIZE_MAX)) return false;
             ResultSweep sw;
+            sw.line = line;
             sw.parameter = Narrow(words[1].text);
             if (words[2].text != L"values" && words[2].text != L"linear") {
                 problem = "a sweep takes 'values' or 'linear', not '" + Narrow(words[2].text) + "'";
@@ -387,6 +440,7 @@ struct Parser {
         if (k == L"voltage" || k == L"current") {
             if (!Count(4, SIZE_MAX)) return false;
             ResultQuantity q;
+            q.line = line;
             q.current = k == L"current";
             q.name = Narrow(words[1].text);
             std::size_t at = 2;
@@ -439,6 +493,7 @@ struct Parser {
             if (a.IsTone()) return Both();
             if (!Count(4, SIZE_MAX)) return false;
             ResultNetworkEntry e;
+            e.value.line = line;
             e.matrix = k == L"s" ? 'S' : 'Y';
             long long row = 0, column = 0;
             if (!Integer(1, 1, kMaxPorts, row, "row") || !Integer(2, 1, kMaxPorts, column, "column")) return false;
@@ -451,6 +506,7 @@ struct Parser {
             return true;
         }
         if (k == L"oscillation" || k == L"spectrum" || k == L"probe") return OscillatorLine(a);
+        if (k == L"noise") return NoiseLine(a);
         if (k == L"tone") {
             if (a.IsNetwork()) return Both();
             if (a.IsTone()) {
@@ -577,8 +633,8 @@ struct Parser {
             s.kind = ScriptStep::kDone;
             return Count(1, 1) && Integer(1, INT32_MIN, INT32_MAX, s.number, "status");
         }
-        if (k == L"crash" || k == L"hang") {
-            s.kind = k == L"crash" ? ScriptStep::kCrash : ScriptStep::kHang;
+        if (k == L"crash" || k == L"hang" || k == L"freeze") {
+            s.kind = k == L"crash" ? ScriptStep::kCrash : k == L"hang" ? ScriptStep::kHang : ScriptStep::kFreeze;
             return Count(0, 0);
         }
         if (k == L"after-stop") {
@@ -596,107 +652,143 @@ struct Parser {
     }
 };
 
-// The counts of a finished result block; empty when they fit.
-std::string CheckValueCount(const ResultQuantity& q, std::size_t samples, const char* what)
+// What is wrong with a finished result block, and the script line that says it.
+struct ResultProblem {
+    int line = 0;
+    std::string text;
+
+    explicit operator bool() const { return !text.empty(); }
+};
+
+ResultProblem At(int line, std::string text) { return ResultProblem{line, std::move(text)}; }
+
+// The counts of a quantity's listed values; no problem when they fit.
+ResultProblem CheckValueCount(const ResultQuantity& q, std::size_t samples, const char* what)
 {
-    if (q.form != ResultQuantity::kValues) return std::string();
+    if (q.form != ResultQuantity::kValues) return {};
     const std::size_t want = samples * (q.complex ? 2 : 1);
-    if (q.numbers.size() == want) return std::string();
-    return "quantity '" + q.name + "' has " + std::to_string(q.numbers.size()) + " values for " + std::to_string(want) +
-           (q.complex ? " (re im pairs of " + std::to_string(samples) + " " + what + ")" : "");
+    if (q.numbers.size() == want) return {};
+    return At(q.line, "quantity '" + q.name + "' has " + std::to_string(q.numbers.size()) + " values for " +
+                          std::to_string(want) +
+                          (q.complex ? " (re im pairs of " + std::to_string(samples) + " " + what + ")" : ""));
 }
 
-// The network data of an analysis with `points` points; empty when it fits.
-std::string CheckNetwork(const ResultAnalysis& a, std::size_t points)
+// The noise parameters of a network analysis: a two-port's, within their bounds at every
+// frequency.
+ResultProblem CheckNoise(const ResultAnalysis& a)
 {
-    if (a.ports.empty() || a.frequencies.empty()) return "a network analysis needs its frequencies and ports";
+    const int line = a.fmin.line;
+    if (a.ports.size() != 2)
+        return At(line, "noise parameters need exactly 2 ports, not " + std::to_string(a.ports.size()));
+    for (const ResultQuantity* q : {&a.fmin, &a.rn, &a.gopt})
+        if (ResultProblem problem = CheckValueCount(*q, a.frequencies.size(), "frequencies")) return problem;
+    for (std::size_t f = 0; f < a.frequencies.size(); ++f) {
+        const double x = a.frequencies[f];
+        double fmin = 0, rn = 0, re = 0, im = 0, unused = 0;
+        FormValue(a.fmin, x, f, fmin, unused);
+        FormValue(a.rn, x, f, rn, unused);
+        FormValue(a.gopt, x, f, re, im);
+        char at[64];
+        std::snprintf(at, sizeof at, " at F=%g", x);
+        if (!(fmin >= 1)) return At(line, std::string("FMIN is a noise factor, not below 1") + at);
+        if (!(rn >= 0)) return At(line, std::string("RN is negative") + at);
+        if (!(std::hypot(re, im) < 1)) return At(line, std::string("GOPT lies outside the unit circle") + at);
+    }
+    return {};
+}
+
+// The network data of an analysis with `points` points.
+ResultProblem CheckNetwork(const ResultAnalysis& a, std::size_t points)
+{
+    if (a.ports.empty() || a.frequencies.empty()) return At(a.line, "a network analysis needs its frequencies and ports");
     const std::size_t n = a.ports.size(), nf = a.frequencies.size();
     const std::size_t perFrequency = (std::max<std::size_t>(a.quantities.size(), 1) + 2 * n) * n;
     if (nf > kMaxResultValues / perFrequency || points > kMaxResultValues / (nf * perFrequency))
-        return "analysis '" + a.type + "' has too many values";
+        return At(a.line, "analysis '" + a.type + "' has too many values");
     std::vector<bool> given(2 * n * n, false);
     for (const ResultNetworkEntry& e : a.entries) {
-        if (e.matrix != a.entries.front().matrix) return "an analysis gives S or Y entries, not both";
+        const int line = e.value.line;
+        if (e.matrix != a.entries.front().matrix) return At(line, "an analysis gives S or Y entries, not both");
         if (static_cast<std::size_t>(e.row) > n || static_cast<std::size_t>(e.column) > n)
-            return "entry " + e.value.name + " beyond the " + std::to_string(n) + " ports";
+            return At(line, "entry " + e.value.name + " beyond the " + std::to_string(n) + " ports");
         const std::size_t slot = (e.matrix == 'S' ? 0 : n * n) + static_cast<std::size_t>(e.row - 1) * n +
                                  static_cast<std::size_t>(e.column - 1);
-        if (given[slot]) return "entry " + e.value.name + " given twice";
+        if (given[slot]) return At(line, "entry " + e.value.name + " given twice");
         given[slot] = true;
-        std::string problem = CheckValueCount(e.value, nf, "frequencies");
-        if (!problem.empty()) return problem;
+        if (ResultProblem problem = CheckValueCount(e.value, nf, "frequencies")) return problem;
     }
     for (const ResultQuantity& q : a.quantities) {
-        if (q.harmonic != 0) return "quantity '" + q.name + "' names a harmonic without a tone";
-        std::string problem = CheckValueCount(q, nf, "frequencies");
-        if (!problem.empty()) return problem;
+        if (q.harmonic != 0) return At(q.line, "quantity '" + q.name + "' names a harmonic without a tone");
+        if (ResultProblem problem = CheckValueCount(q, nf, "frequencies")) return problem;
     }
-    return std::string();
+    return a.hasNoise ? CheckNoise(a) : ResultProblem{};
 }
 
-// The harmonics of a one-tone analysis; empty when they fit.
-std::string CheckTone(const ResultAnalysis& a, std::size_t points)
+// The harmonics of a one-tone analysis.
+ResultProblem CheckTone(const ResultAnalysis& a, std::size_t points)
 {
     // Every point holds its harmonics' values and their mixing indices.
     const std::size_t products = static_cast<std::size_t>(a.order) + 1;
     if (points > kMaxResultValues / (products * (a.quantities.size() + 1)))
-        return "analysis '" + a.type + "' has too many values";
+        return At(a.line, "analysis '" + a.type + "' has too many values");
     std::set<std::tuple<bool, std::string, int>> given;
     for (const ResultQuantity& q : a.quantities) {
         if (q.harmonic > a.order)
-            return "quantity '" + q.name + "' at harmonic " + std::to_string(q.harmonic) + " beyond the order " +
-                   std::to_string(a.order);
+            return At(q.line, "quantity '" + q.name + "' at harmonic " + std::to_string(q.harmonic) +
+                                  " beyond the order " + std::to_string(a.order));
         if (!given.emplace(q.current, q.name, q.harmonic).second)
-            return "quantity '" + q.name + "' at harmonic " + std::to_string(q.harmonic) + " given twice";
+            return At(q.line, "quantity '" + q.name + "' at harmonic " + std::to_string(q.harmonic) + " given twice");
     }
-    return std::string();
+    return {};
 }
 
-// The oscillator data of an analysis with `points` points; empty when it fits.
-std::string CheckOscillator(const ResultAnalysis& a, std::size_t points)
+// The oscillator data of an analysis with `points` points.
+ResultProblem CheckOscillator(const ResultAnalysis& a, std::size_t points)
 {
-    if (!a.IsTone()) return "an oscillator analysis needs its tone";
-    if (a.hasProbe != !a.spectrum.empty()) return "the probe current and its spectrum go together";
+    if (!a.IsTone()) return At(a.line, "an oscillator analysis needs its tone");
+    if (a.hasProbe != !a.spectrum.empty())
+        return At(a.hasProbe ? a.probe.line : a.spectrumLine, "the probe current and its spectrum go together");
     const std::size_t perPoint = a.oscillation.size() + 2 * a.spectrum.size();
     if (perPoint > kMaxResultValues || (perPoint != 0 && points > kMaxResultValues / perPoint))
-        return "analysis '" + a.type + "' has too many values";
-    return a.hasProbe ? CheckValueCount(a.probe, a.spectrum.size(), "frequencies") : std::string();
+        return At(a.line, "analysis '" + a.type + "' has too many values");
+    return a.hasProbe ? CheckValueCount(a.probe, a.spectrum.size(), "frequencies") : ResultProblem{};
 }
 
-// The counts of a finished result block; empty when they fit.
-std::string CheckResult(const ResultSpec& spec)
+// The counts of a finished result block.
+ResultProblem CheckResult(const ResultSpec& spec)
 {
     for (const ResultAnalysis& a : spec.analyses) {
         std::size_t points = 1;
         for (const ResultSweep& sw : a.sweeps) {
-            if (sw.values.size() > kMaxResultPoints / points) return "analysis '" + a.type + "' has too many points";
+            if (sw.values.size() > kMaxResultPoints / points)
+                return At(sw.line, "analysis '" + a.type + "' has too many points");
             points *= sw.values.size();
         }
         if (a.IsNetwork()) {
-            std::string problem = CheckNetwork(a, points);
-            if (!problem.empty()) return problem;
+            if (ResultProblem problem = CheckNetwork(a, points)) return problem;
             continue;
         }
-        if (a.IsOscillator()) {
-            std::string problem = CheckOscillator(a, points);
-            if (!problem.empty()) return problem;
-        }
+        if (a.hasNoise) return At(a.fmin.line, "'noise' in an analysis without network data");
+        if (a.IsOscillator())
+            if (ResultProblem problem = CheckOscillator(a, points)) return problem;
         if (a.IsTone()) {
-            std::string problem = CheckTone(a, points);
-            if (!problem.empty()) return problem;
+            if (ResultProblem problem = CheckTone(a, points)) return problem;
         } else if (!a.quantities.empty() && points > kMaxResultValues / a.quantities.size()) {
-            return "analysis '" + a.type + "' has too many values";
+            return At(a.line, "analysis '" + a.type + "' has too many values");
         }
         for (const ResultQuantity& q : a.quantities) {
-            if (q.harmonic != 0 && !a.IsTone()) return "quantity '" + q.name + "' names a harmonic without a tone";
-            std::string problem = CheckValueCount(q, points, "points");
-            if (!problem.empty()) return problem;
+            if (q.harmonic != 0 && !a.IsTone())
+                return At(q.line, "quantity '" + q.name + "' names a harmonic without a tone");
+            if (ResultProblem problem = CheckValueCount(q, points, "points")) return problem;
         }
     }
-    return std::string();
+    return {};
 }
 
-bool IsEnd(ScriptStep::Kind k) { return k == ScriptStep::kDone || k == ScriptStep::kCrash || k == ScriptStep::kHang; }
+bool IsEnd(ScriptStep::Kind k)
+{
+    return k == ScriptStep::kDone || k == ScriptStep::kCrash || k == ScriptStep::kHang || k == ScriptStep::kFreeze;
+}
 
 std::string Quote(const std::wstring& w)
 {
@@ -784,6 +876,7 @@ bool ParseJobScript(std::string_view text, JobScript& script, std::string& error
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
         Parser p;
+        p.line = lineNo;
         if (!Tokenize(line, p.words, p.problem)) {
             error = "line " + std::to_string(lineNo) + ": " + p.problem;
             return false;
@@ -796,9 +889,8 @@ bool ParseJobScript(std::string_view text, JobScript& script, std::string& error
                 return false;
             }
             if (done) {
-                std::string problem = CheckResult(*openResult);
-                if (!problem.empty()) {
-                    error = "line " + std::to_string(resultLine) + ": " + problem;
+                if (ResultProblem problem = CheckResult(*openResult)) {
+                    error = "line " + std::to_string(problem.line ? problem.line : resultLine) + ": " + problem.text;
                     return false;
                 }
                 openResult.reset();
@@ -887,6 +979,7 @@ std::string DescribeStep(const ScriptStep& s)
                 if (a.IsNetwork())
                     out.append(", ").append(std::to_string(a.ports.size())).append(" ports at ")
                         .append(std::to_string(a.frequencies.size())).append(" frequencies");
+                if (a.hasNoise) out += ", noise parameters";
                 if (a.IsTone()) {
                     char tone[64];
                     std::snprintf(tone, sizeof tone, ", tone %g to harmonic %d", a.tone, a.order);
@@ -913,6 +1006,7 @@ std::string DescribeStep(const ScriptStep& s)
     case ScriptStep::kDone: out = "done " + std::to_string(s.number); break;
     case ScriptStep::kCrash: out = "crash"; break;
     case ScriptStep::kHang: out = "hang"; break;
+    case ScriptStep::kFreeze: out = "freeze"; break;
     }
     return out;
 }

@@ -34,6 +34,10 @@
 //     tone FREQUENCY ORDER              a one-tone analysis: harmonics 0..ORDER at every point;
 //     voltage|current NAME harmonic K real|complex FORM
 //                                       the quantity's value at harmonic K (0 without it)
+//     noise FMIN-FORM RN-FORM GOPT-FORM the noise parameters of a two-port network analysis
+//                                       (forms as above, x the frequency; FMIN a noise factor
+//                                       of at least 1, RN normalised to the port reference and
+//                                       not negative, GOPT complex inside the unit circle)
 //     oscillation F...                  an oscillator ("OSC") tone analysis: the oscillation
 //     spectrum values V... | linear A B N
 //     probe FORM                        frequencies found at every point, and the oscillator
@@ -47,8 +51,9 @@
 //   resolve DESIGN COMPONENT ASSIGNMENTS
 //                                       ask to resolve a linked component's key, log the reply
 //   cosim VALUE                         a co-simulation notification
-//   done STATUS | crash | hang          end the job: Done(STATUS); the process ends at once;
-//                                       never call Done (calls are still answered)
+//   done STATUS | crash | hang | freeze end the job: Done(STATUS); the process ends at once;
+//                                       never call Done (calls are still answered); never call
+//                                       Done and answer no call any more (the process stays)
 //   after-stop done STATUS              once the job is stopped, call Done(STATUS) all the same
 // A script without an end step ends with done 0.
 #pragma once
@@ -71,6 +76,7 @@ struct ResultQuantity {
     int harmonic = 0; // the harmonic of the tone it is the value of (a tone analysis)
     Form form = kConstant;
     std::vector<double> numbers;
+    int line = 0; // the script line that gives it
 };
 
 // An entry of a network analysis's S or Y matrix (rows and columns from 1), complex, over
@@ -90,11 +96,13 @@ struct ResultPort {
 struct ResultSweep {
     std::string parameter;
     std::vector<double> values;
+    int line = 0;
 };
 
 struct ResultAnalysis {
     std::string type;
     std::string name;
+    int line = 0; // the script line of its "analysis"
     std::vector<ResultSweep> sweeps;
     std::vector<ResultQuantity> quantities;
     // A network analysis: at every point, the network data over the frequencies (voltages and
@@ -111,6 +119,12 @@ struct ResultAnalysis {
     std::vector<double> spectrum;
     bool hasProbe = false;
     ResultQuantity probe;
+    int spectrumLine = 0;
+    // The noise parameters of a two-port network analysis over its frequencies: the minimum
+    // noise factor, the noise resistance normalised to the port reference and the optimum
+    // source reflection.
+    bool hasNoise = false;
+    ResultQuantity fmin, rn, gopt;
 
     bool IsNetwork() const { return !ports.empty() || !frequencies.empty() || !entries.empty(); }
     bool IsTone() const { return order >= 0; }
@@ -153,6 +167,7 @@ struct ScriptStep {
         kDone,
         kCrash,
         kHang,
+        kFreeze,
     };
     Kind kind = kProgress;
     int line = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include <cerrno>
@@ -144,6 +145,139 @@ void AddNetworkMatrices(const ResultAnalysis& spec, const std::vector<std::vecto
     }
 }
 
+// What a two-port's S matrix gives at one frequency (S at the ports' own references).
+//
+// Stability: K = (1 - |S11|^2 - |S22|^2 + |D|^2) / (2 |S12 S21|) with D = S11 S22 - S12 S21;
+// B1 = 1 + |S11|^2 - |S22|^2 - |D|^2; MU = (1 - |S11|^2) / (|S22 - D conj(S11)| + |S12 S21|).
+// Gains, as linear power ratios: MSG = |S21| / |S12|; GMAX = MSG (K - sqrt(K^2 - 1)) where
+// K > 1 and B1 > 0, else MSG; GT = |S21|^2 (source and load at the port references);
+// GP = |S21|^2 / (1 - |S11|^2); GA = |S21|^2 / (1 - |S22|^2); UPG is the unilateral power
+// gain (Mason's invariant) |S21/S12 - 1|^2 / (2 K |S21/S12| - 2 Re(S21/S12)).
+// Where S12 S21 = 0, K is infinite (IEEE infinity: the reader keeps doubles), and so is MSG
+// where S12 = 0; GMAX and UPG are then their limits: GMAX the largest unilateral transducer
+// gain |S21|^2 / ((1 - |S11|^2)(1 - |S22|^2)) (where B1 > 0; else MSG), UPG the same with
+// |S12|^2 in place of |S21|^2 when it is S21 that is 0.
+// Matching: GMS and GML, the source and load reflections of the simultaneous conjugate match,
+// (B - sqrt(B^2 - 4 |C|^2)) / (2 C) with B1, C1 = S11 - D conj(S22) for the source and
+// B2 = 1 + |S22|^2 - |S11|^2 - |D|^2, C2 = S22 - D conj(S11) for the load, written in the
+// equal form 2 conj(C) / (B + sqrt(B^2 - 4 |C|^2)); they exist where K > 1 and |D| < 1 and are
+// NaN where they do not.
+// Not written: KCSR, KCLR, KCSO, KCLO, VGIO, VGSL, VGIN, CG, ICG, YMS, YML, ZMS and ZML.
+struct TwoPortValues {
+    double k = 0, b1 = 0, mu = 0;
+    double msg = 0, gmax = 0, upg = 0, ga = 0, gp = 0, gt = 0;
+    Complex gms, gml;
+};
+
+TwoPortValues TwoPort(const std::vector<Complex>& s)
+{
+    const Complex s11 = s[0], s12 = s[1], s21 = s[2], s22 = s[3];
+    const double a11 = std::norm(s11), a22 = std::norm(s22), a21 = std::norm(s21);
+    const Complex d = s11 * s22 - s12 * s21;
+    const double ad = std::norm(d);
+    const double loop = std::abs(s12 * s21);
+    TwoPortValues v;
+    v.k = (1 - a11 - a22 + ad) / (2 * loop);
+    v.b1 = 1 + a11 - a22 - ad;
+    v.mu = (1 - a11) / (std::abs(s22 - d * std::conj(s11)) + loop);
+    v.msg = std::abs(s21) / std::abs(s12);
+    v.gt = a21;
+    v.gp = a21 / (1 - a11);
+    v.ga = a21 / (1 - a22);
+    if (loop == 0) {
+        // One way unilateral: the limits as S12 S21 goes to 0.
+        const double through = s12 == Complex() ? a21 : std::norm(s12);
+        const double unilateral = through / ((1 - a11) * (1 - a22));
+        v.gmax = v.k > 1 && v.b1 > 0 ? a21 / ((1 - a11) * (1 - a22)) : v.msg;
+        v.upg = unilateral;
+    } else {
+        v.gmax = v.k > 1 && v.b1 > 0 ? v.msg * (v.k - std::sqrt(v.k * v.k - 1)) : v.msg;
+        const Complex ratio = s21 / s12;
+        v.upg = std::norm(ratio - 1.0) / (2 * v.k * std::abs(ratio) - 2 * ratio.real());
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    v.gms = v.gml = Complex(nan, nan);
+    if (v.k > 1 && ad < 1) {
+        auto match = [](double b, Complex c) { return 2.0 * std::conj(c) / (b + std::sqrt(b * b - 4 * std::norm(c))); };
+        v.gms = match(v.b1, s11 - d * std::conj(s22));
+        v.gml = match(1 + a22 - a11 - ad, s22 - d * std::conj(s11));
+    }
+    return v;
+}
+
+// One value per frequency of a quantity of the name table: a real array frequencies x 1, a
+// complex one frequencies x 1 x 1.
+sdfw::matrix_def PerFrequency(const wchar_t* name, const std::vector<double>& values)
+{
+    sdfw::matrix_def m = TableMatrix(name);
+    m.array.sizes = {static_cast<std::uint32_t>(values.size()), 1};
+    m.array.values = values;
+    return m;
+}
+
+sdfw::matrix_def PerFrequency(const wchar_t* name, const std::vector<Complex>& values)
+{
+    sdfw::matrix_def m = TableMatrix(name);
+    m.array = ComplexArray(values.size(), 1, 1, [&](std::size_t f, std::size_t, std::size_t) { return values[f]; });
+    return m;
+}
+
+// The stability factors, gains and matching reflections of a two-port at every frequency,
+// and its noise parameters when the script gives them: "FMIN" (a noise factor), "RN"
+// (normalised to the port reference) and "GOPT", with "INoise", the chain-form noise
+// correlation matrix normalised to 2kT0 and the port reference,
+// [[RN, (FMIN - 1)/2 - RN conj(yopt)], [(FMIN - 1)/2 - RN yopt, RN |yopt|^2]] with
+// yopt = (1 - GOPT) / (1 + GOPT), whose presence tells the reader that there are noise data.
+void AddTwoPortMatrices(const ResultAnalysis& spec, const std::vector<std::vector<Complex>>& s,
+                        sdfw::sub_result_def& sub)
+{
+    const std::size_t nf = spec.frequencies.size();
+    std::vector<TwoPortValues> v;
+    v.reserve(nf);
+    for (std::size_t f = 0; f < nf; ++f) v.push_back(TwoPort(s[f]));
+    auto real = [&](double TwoPortValues::*field) {
+        std::vector<double> out;
+        for (const TwoPortValues& p : v) out.push_back(p.*field);
+        return out;
+    };
+    auto complex = [&](Complex TwoPortValues::*field) {
+        std::vector<Complex> out;
+        for (const TwoPortValues& p : v) out.push_back(p.*field);
+        return out;
+    };
+    sub.matrices.push_back(PerFrequency(L"B1", real(&TwoPortValues::b1)));
+    sub.matrices.push_back(PerFrequency(L"K", real(&TwoPortValues::k)));
+    sub.matrices.push_back(PerFrequency(L"MU", real(&TwoPortValues::mu)));
+    sub.matrices.push_back(PerFrequency(L"MSG", real(&TwoPortValues::msg)));
+    sub.matrices.push_back(PerFrequency(L"GMAX", real(&TwoPortValues::gmax)));
+    sub.matrices.push_back(PerFrequency(L"UPG", real(&TwoPortValues::upg)));
+    sub.matrices.push_back(PerFrequency(L"GA", real(&TwoPortValues::ga)));
+    sub.matrices.push_back(PerFrequency(L"GP", real(&TwoPortValues::gp)));
+    sub.matrices.push_back(PerFrequency(L"GT", real(&TwoPortValues::gt)));
+    sub.matrices.push_back(PerFrequency(L"GMS", complex(&TwoPortValues::gms)));
+    sub.matrices.push_back(PerFrequency(L"GML", complex(&TwoPortValues::gml)));
+    if (!spec.hasNoise) return;
+    std::vector<double> fmin(nf), rn(nf);
+    std::vector<Complex> gopt(nf);
+    for (std::size_t f = 0; f < nf; ++f) {
+        fmin[f] = Evaluate(spec.fmin, spec.frequencies[f], f).real();
+        rn[f] = Evaluate(spec.rn, spec.frequencies[f], f).real();
+        gopt[f] = Evaluate(spec.gopt, spec.frequencies[f], f);
+    }
+    sub.matrices.push_back(PerFrequency(L"FMIN", fmin));
+    sub.matrices.push_back(PerFrequency(L"RN", rn));
+    sub.matrices.push_back(PerFrequency(L"GOPT", gopt));
+    sdfw::matrix_def correlation = TableMatrix(L"INoise");
+    correlation.array = ComplexArray(nf, 2, 2, [&](std::size_t f, std::size_t i, std::size_t j) {
+        const Complex yopt = (1.0 - gopt[f]) / (1.0 + gopt[f]);
+        const double half = (fmin[f] - 1) / 2;
+        if (i == 0 && j == 0) return Complex(rn[f]);
+        if (i == 1 && j == 1) return Complex(rn[f] * std::norm(yopt));
+        return i == 0 ? half - rn[f] * std::conj(yopt) : half - rn[f] * yopt;
+    });
+    sub.matrices.push_back(std::move(correlation));
+}
+
 // The oscillator data of one point: matrix 2 holds the oscillation frequencies found (also
 // its axis), matrix 3, when there is a probe, the probe current over its spectrum (the axis).
 void AddOscillatorMatrices(const ResultAnalysis& spec, bool bigEndian, sdfw::sub_result_def& sub)
@@ -252,9 +386,10 @@ bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, bool bigEn
         if (spec.IsNetwork() && !NetworkMatrices(spec, s, y, error)) return false;
         for (std::size_t p = 0; p < points; ++p) {
             sdfw::sub_result_def sub;
-            if (spec.IsNetwork())
+            if (spec.IsNetwork()) {
                 AddNetworkMatrices(spec, s, y, bigEndian, sub);
-            else
+                if (spec.ports.size() == 2) AddTwoPortMatrices(spec, s, sub);
+            } else
                 AddToneMatrices(spec, columnOf, columns.size(), p, bigEndian, sub);
             a.subs.push_back(std::move(sub));
         }

@@ -10,6 +10,8 @@
 #include "tools/engine/ResultWriter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -77,6 +79,14 @@ struct Job {
 
 namespace {
 
+// Set by a job's "freeze": from then on the engine answers no call (its process stays).
+std::atomic<bool> g_frozen{false};
+
+void StayWhileFrozen()
+{
+    while (g_frozen) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 constexpr const char* kScriptVariable = "TARVIC_ENGINE_SCRIPT";
 
 thread_local Job* t_job = nullptr;
@@ -119,21 +129,21 @@ BrevixMessage ScriptMessage(const ScriptStep& s)
     return m;
 }
 
-// Error records reported by a job's thread go to that job's host as messages.
+// Error records reported by a job's thread go to that job's host as messages; a code
+// without a row of the error-code table still reaches the host, as a plain text.
 void PostErrorRecords(void*, std::span<const engine_messages::EngineMessageRecord> records)
 {
     Job* job = t_job;
     if (!job) return;
     for (const auto& r : records) {
         if (!r.isError) continue;
-        BrevixMessage m;
-        if (!engine_messages::TranslateErrorRecord(r, engine_messages::TextSeverity(r.severity), m)) {
-            job->log.Line("  error code " + std::to_string(r.errorCode) + " has no host message");
-            continue;
-        }
-        HRESULT hr = PostMessage(*job, m);
-        job->log.Line("  posted message " + std::to_string(m.GetIndex()) + " of library " +
-                      std::to_string(m.GetId()) + " -> " + Hex(hr));
+        const BrevixMessage m = engine_messages::ErrorRecordMessage(r);
+        const HRESULT hr = PostMessage(*job, m);
+        if (m.GetId() == 0)
+            job->log.Line("  error code " + std::to_string(r.errorCode) + " has no row: posted as a text -> " + Hex(hr));
+        else
+            job->log.Line("  posted message " + std::to_string(m.GetIndex()) + " of library " +
+                          std::to_string(m.GetId()) + " -> " + Hex(hr));
     }
 }
 
@@ -326,6 +336,11 @@ bool RunStep(Job& job, const ScriptStep& s, bool& hang)
         kill(getpid(), SIGKILL);
         return false;
     case ScriptStep::kHang: hang = true; return false;
+    case ScriptStep::kFreeze:
+        job.log.Line("  the engine answers no call any more");
+        g_frozen = true;
+        hang = true;
+        return false;
     }
     return true;
 }
@@ -421,6 +436,7 @@ std::shared_ptr<Job> StandInEngine::FindJob(LONG id)
 HRESULT StandInEngine::StartJob(IOrvelProgressInterface* progress, IOrvelSolutionInterface* solution, BSTR netlistPath,
                                 BSTR projectText, BSTR resultsPath, LONG* jobId)
 {
+    StayWhileFrozen();
     if (!jobId) return E_POINTER;
     *jobId = 0;
     if (!progress) return E_POINTER;
@@ -449,6 +465,7 @@ HRESULT StandInEngine::StartJob(IOrvelProgressInterface* progress, IOrvelSolutio
 
 HRESULT StandInEngine::StopJob(LONG jobId, LONG)
 {
+    StayWhileFrozen();
     auto job = FindJob(jobId);
     if (!job) return E_INVALIDARG;
     {
@@ -462,12 +479,19 @@ HRESULT StandInEngine::StopJob(LONG jobId, LONG)
 
 HRESULT StandInEngine::GetJobDone(LONG jobId, LONG* done)
 {
+    StayWhileFrozen();
     if (!done) return E_POINTER;
     *done = 0;
     auto job = FindJob(jobId);
     if (!job) return E_INVALIDARG;
     *done = job->done || job->Stopped() ? 1 : 0;
     return S_OK;
+}
+
+LONG StandInEngine::CosimForward(LONG value)
+{
+    StayWhileFrozen();
+    return value;
 }
 
 } // namespace engine_tool

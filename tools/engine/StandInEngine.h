@@ -30,7 +30,7 @@ public:
     HRESULT StopJob(LONG jobId, LONG zero) override;
     HRESULT GetJobDone(LONG jobId, LONG* done) override;
     HRESULT EngineSlot10() override { return E_NOTIMPL; }
-    LONG CosimForward(LONG value) override { return value; }
+    LONG CosimForward(LONG value) override;
 
 private:
     StandInEngine() = default;

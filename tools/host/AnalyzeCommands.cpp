@@ -15,7 +15,9 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
 #include "tools/host/BiasValues.h"
+#include "tools/host/EngineCommands.h"
 #include "tools/host/PointSetTables.h"
+#include "tools/host/ProjectLock.h"
 #include "tools/host/ProgressLine.h"
 #include "tools/host/Project.h"
 
@@ -63,12 +65,7 @@ void PrintWhatHappened(CDesktop& desktop, const CScriptedUiDriver& dialogs)
         std::printf("message box (%s): %s\n  answered %s\n", (box.type & 0xF) == MB_OKCANCEL ? "OK/Cancel" : "OK",
                     text.UTF8().c_str(), BoxAnswer(box.answer));
     }
-    for (const DesktopMessage& m : desktop.GetMessageHandler()->GetMessages()) {
-        const int severity = m.GetMessage().GetSeverity();
-        const char* kind = severity == BrevixMessage::kError ? "error" : severity == BrevixMessage::kWarning ? "warning"
-                                                                                                          : "info";
-        std::printf("%s: %s\n", kind, m.GetMessage().GetMessageText().UTF8().c_str());
-    }
+    PrintMessagesSince(*desktop.GetMessageHandler(), 0);
     for (const UiDialogRecord& d : dialogs.Records())
         std::printf("dialog %u \"%s\" opened, ended with %s\n", d.templateId, d.title.UTF8().c_str(),
                     d.result == IDOK ? "OK" : "Cancel");
@@ -126,7 +123,10 @@ void PrintCommands(const CMenu& menu, CCmdTarget& target, std::set<UINT>& seen)
 void RunQueuedAnalyses(IFactory* factory)
 {
     auto* base = dynamic_cast<FactoryBase*>(factory);
-    if (EngineManager* engine = base ? base->GetEngineManager() : nullptr) engine->ProcessQueuedRuns();
+    if (EngineManager* engine = base ? base->GetEngineManager() : nullptr) {
+        LimitEngineRuns(*engine);
+        engine->ProcessQueuedRuns();
+    }
 }
 
 // --- The analysis of one setup, kept with the project -----------------------------------
@@ -179,18 +179,29 @@ void PrintSolutions(DesignBase& design)
 }
 
 // Writes the project file (designs, kept blocks, reports) and the designs' solution files.
+// `written` tells whether the project file was replaced (also when a solution file then
+// failed); a project file that could not be written is left as it was.
 bool SaveProject(CProject& project, Project& file, const std::vector<std::shared_ptr<io::CBlock_item>>& others,
-                 const std::string& path, std::string& error)
+                 const std::string& path, bool& written, std::string& error)
 {
     io::CBlock root(Project::kTopBlockName);
     design_io::WriteProjectDesigns(project, others, root);
     WriteProjectReports(project, root);
     file.Root() = root;
-    if (!file.Save(path)) {
+    written = file.Save(path);
+    if (!written) {
         error = "cannot save project " + file.Error();
         return false;
     }
     return SaveSolutionFiles(project, error);
+}
+
+// Whether an error was posted to the desktop's messages.
+bool ErrorsReported(CDesktop& desktop)
+{
+    for (const DesktopMessage& m : desktop.GetMessageHandler()->GetMessages())
+        if (m.GetMessage().GetSeverity() == BrevixMessage::kError) return true;
+    return false;
 }
 
 int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int answer)
@@ -301,11 +312,18 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
                 if (finished.size() == before) std::printf("no run was started\n");
                 if (succeeded) {
                     PrintSolutions(*design);
-                    if (!SaveProject(*project, file, others, args[1], error))
-                        std::printf("the project was not saved\n");
-                    else
+                    bool projectWritten = false;
+                    if (SaveProject(*project, file, others, args[1], projectWritten, error))
                         std::printf("project saved: %s\n", args[1].c_str());
+                    else if (projectWritten)
+                        std::printf("the project file was saved, but not all of its solutions\n");
+                    else
+                        std::printf("the project was not saved\n");
                     PrintResultFiles(*project);
+                    // A run that succeeded may still have reported an error (its results not
+                    // registered, say): the command fails with it.
+                    if (error.empty() && ErrorsReported(desktop))
+                        error = "the analysis of setup '" + what + "' reported errors (shown above)";
                 } else if (error.empty()) {
                     error = "the analysis of setup '" + what + "' did not succeed; the project was not saved";
                 }
@@ -325,7 +343,10 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             RunQueuedAnalyses(factory);
             std::printf("Analyze %s\n", args[2].c_str());
             PrintWhatHappened(desktop, dialogs);
+            // What the extraction of the curves posted (a result file that cannot be read ...).
+            const size_t shown = desktop.GetMessageHandler()->GetCount();
             PrintPointSetTables(instance, args[4], {args.begin() + 5, args.end()}, error);
+            PrintMessagesSince(*desktop.GetMessageHandler(), shown);
         } else if (target) {
             error = "unknown analyze request '" + what + "'";
         }
@@ -382,6 +403,14 @@ int RunAnalyzeCommand(const ModuleLoader& module, const std::vector<std::string>
     if (args.size() < 3 || (args.size() > 5 && !pointSets) || answer < 0) {
         std::fprintf(stderr, "usage:\n%s", AnalyzeCommandsUsage());
         return 2;
+    }
+    // One process at a time works on a project: a second analysis is refused, not run in
+    // the same temp folder.
+    ProjectLock lock;
+    std::string error;
+    if (!lock.Acquire(args[1], error)) {
+        std::fprintf(stderr, "tarvic-host: %s\n", error.c_str());
+        return 1;
     }
     IFactory* factory = module.GetProductFactory();
     if (!factory) return 1;

@@ -11,6 +11,7 @@
 #include "tools/host/BindingSteps.h"
 #include "tools/host/DataBlockSteps.h"
 #include "tools/host/DesignSteps.h"
+#include "tools/host/HierarchySteps.h"
 #include "tools/host/NportSteps.h"
 #include "tools/host/LibraryCosimSteps.h"
 #include "tools/host/OscillatorSteps.h"
@@ -20,6 +21,7 @@
 #include "tools/host/AutomationSteps.h"
 #include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
+#include "tools/host/ProjectLock.h"
 #include "tools/host/ProjectSession.h"
 #include "tools/host/ResonantSearchSteps.h"
 #include "tools/host/SetupSteps.h"
@@ -507,6 +509,10 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     if (handled) return productOk;
     const bool automationOk = RunAutomationStep(d, w, handled, error);
     if (handled) return automationOk;
+    const bool hierarchyOk = RunHierarchyStep(
+        d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
+        handled, error);
+    if (handled) return hierarchyOk;
     const bool syncOk = RunSyncStep(
         d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
         handled, error);
@@ -658,6 +664,11 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
         return 1;
     }
     std::istringstream in(script);
+    ProjectLock lock;
+    if (!lock.Acquire(args[1], cause)) {
+        std::fprintf(stderr, "tarvic-host: %s\n", cause.c_str());
+        return 1;
+    }
     IFactory* factory = module.GetProductFactory();
     if (!factory) return 1;
     CDesktop desktop;

@@ -177,6 +177,10 @@ const std::vector<DesignStepHelp> kTable = {
     {kSchematic, "insert-nport", "D 34232|34235|55543 UISCRIPT", "a linked N-port model"},
     {kSchematic, "nport-template", "D COMPONENT", "an N-port component's netlist template"},
     {kSchematic, "nport-netlist", "D", "the design's netlist"},
+    {kSchematic, "design-param", "D NAME VALUE", "a parameter of D, its default where D is placed"},
+    {kSchematic, "place-component", "D ID TEMPLATE PIN=NET...", "a component writing its netlist line by the template"},
+    {kSchematic, "place-instance", "D PARENT INSTANCE PORT=NET...", "design D placed in PARENT, one pin per port of D"},
+    {kSchematic, "instance-param", "D INSTANCE NAME VALUE", "a parameter value of one instance placed in D"},
 
     {kSubstrates, "add-substrate", "D NAME", "a substrate block"},
     {kSubstrates, "add-line-substrate", "D NAME KIND", "a substrate of dielectric kind KIND"},

@@ -2,10 +2,13 @@
 
 #include "engine/OrvelEngineInterfaces.h"
 #include "platform/host/core/Message.h"
+#include "platform/host/solution/EngineManager.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/ComError.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,9 @@ namespace host {
 namespace {
 
 constexpr const char* kScriptVariable = "TARVIC_ENGINE_SCRIPT";
+
+// The engine silence the user set (0: the host's default).
+std::chrono::milliseconds g_engineSilence{0};
 
 std::string Narrow(BSTR s) { return s ? win::WideToUtf8(std::wstring_view(s, SysStringLen(s))) : std::string(); }
 
@@ -86,6 +92,20 @@ void SetEngineScript(const std::string& path)
     std::error_code ec;
     auto abs = std::filesystem::absolute(path, ec);
     setenv(kScriptVariable, ec ? path.c_str() : abs.string().c_str(), 1);
+}
+
+bool SetEngineSilence(const std::string& seconds)
+{
+    char* end = nullptr;
+    const double value = std::strtod(seconds.c_str(), &end);
+    if (seconds.empty() || *end || !(value > 0) || value > 86400.0 * 365) return false;
+    g_engineSilence = std::chrono::milliseconds(std::max<long long>(1, std::llround(value * 1000)));
+    return true;
+}
+
+void LimitEngineRuns(EngineManager& manager)
+{
+    if (g_engineSilence.count() > 0) manager.GetRunLimits().engineSilence = g_engineSilence;
 }
 
 bool IsEngineCommand(const std::string& command) { return command == "engine"; }

@@ -6,12 +6,20 @@
 #include <string>
 #include <vector>
 
+class EngineManager;
+
 namespace host {
 
 // Registers tarvic-engine from the host's own folder in the registry, when it is there.
 void RegisterEngineBesideHost();
 // The job script every engine started from now on follows (an absolute path is passed).
 void SetEngineScript(const std::string& path);
+// How long the runs wait for news of their engine before its watchdog stops them, and for
+// the engine's answer to a call (the host's default when never set). False for a text that
+// is not a positive number of seconds.
+bool SetEngineSilence(const std::string& seconds);
+// Gives the engine manager's runs the limits set.
+void LimitEngineRuns(EngineManager& manager);
 
 bool IsEngineCommand(const std::string& command);
 int RunEngineCommand(const std::vector<std::string>& args);

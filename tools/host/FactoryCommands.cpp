@@ -11,6 +11,7 @@
 #include "platform/win/Registry.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace host {
 
@@ -277,12 +278,51 @@ int CheckExports(ModuleLoader& module)
     return 0;
 }
 
+// The module used as the environment uses it: its factory started on a desktop, a design
+// made in a project, a text of its string table read. False when a step fails.
+bool UseModule(const ModuleLoader& module)
+{
+    CDesktop desktop;
+    auto project = std::make_unique<CProject>(L"Project1");
+    desktop.SetActiveProject(project.get());
+    IFactory* factory = GetFactory(module);
+    if (!factory) return false;
+    bool ok = factory->InitializeFactory(&desktop);
+    ok = ok && factory->CreateDesign(project.get(), AString(L"Amp"), 0) != nullptr;
+    ok = ok && !CommandText(55537).empty();
+    // The designs go before the factory does.
+    desktop.SetActiveProject(nullptr);
+    project.reset();
+    factory->UninitializeFactory();
+    factory->Release();
+    return ok;
+}
+
+// Uses the module, unloads it with its addresses kept out of reuse, loads it again and uses
+// it once more: what the module left registered with the host must not lead into the copy
+// that is gone.
+int Reload(ModuleLoader& module)
+{
+    const bool used = UseModule(module);
+    std::printf("module used: %s\n", used ? "yes" : "no");
+    const bool unloaded = module.Unload(true);
+    std::printf("module unloaded: %s\n", unloaded ? "yes" : "no (still mapped)");
+    if (!module.Load(module.Path())) {
+        std::fprintf(stderr, "tarvic-host: cannot load module %s again: %s\n", module.Path().c_str(),
+                     module.Error().c_str());
+        return 1;
+    }
+    const bool again = UseModule(module);
+    std::printf("module used again: %s\n", again ? "yes" : "no");
+    return used && again ? 0 : 1;
+}
+
 } // namespace
 
 bool IsFactoryCommand(const std::string& command)
 {
     return command == "factory" || command == "register" || command == "unregister" || command == "options" ||
-           command == "exports";
+           command == "exports" || command == "reload";
 }
 
 const char* FactoryCommandsUsage()
@@ -293,7 +333,8 @@ const char* FactoryCommandsUsage()
            "  options [--options FILE] [--ui SCRIPT]...\n"
            "                             run the circuit options dialog once per script\n"
            "                             (e.g. \"check 1176=1; text 1179=FFT; click 1\")\n"
-           "  exports                    check the module's entry points\n";
+           "  exports                    check the module's entry points\n"
+           "  reload                     use the module, unload it, load it again and use it again\n";
 }
 
 int RunFactoryCommand(ModuleLoader& module, const std::vector<std::string>& args)
@@ -308,6 +349,7 @@ int RunFactoryCommand(ModuleLoader& module, const std::vector<std::string>& args
     if (c == "register") return Register(module, o, true);
     if (c == "unregister") return Register(module, o, false);
     if (c == "options") return EditOptions(module, o);
+    if (c == "reload") return Reload(module);
     return CheckExports(module);
 }
 

@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace host {
 
@@ -31,15 +34,46 @@ bool ModuleLoader::Load(const std::string& path)
     return true;
 }
 
-bool ModuleLoader::Unload()
+std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ModuleLoader::MappedRanges() const
+{
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges;
+    Dl_info info{};
+    void* symbol = Symbol("DllCanUnloadNow");
+    if (!symbol || !dladdr(symbol, &info) || !info.dli_fname) return ranges;
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::canonical(info.dli_fname, ec);
+    if (ec) return ranges;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        // "start-end perms offset dev inode path"
+        std::istringstream in(line);
+        std::string span, perms, offset, device, inode, path;
+        if (!(in >> span >> perms >> offset >> device >> inode) || !std::getline(in >> std::ws, path)) continue;
+        if (path != file.string()) continue;
+        const size_t dash = span.find('-');
+        if (dash == std::string::npos) continue;
+        ranges.emplace_back(std::stoull(span.substr(0, dash), nullptr, 16), std::stoull(span.substr(dash + 1), nullptr, 16));
+    }
+    return ranges;
+}
+
+bool ModuleLoader::Unload(bool reserve)
 {
     if (!m_handle) return false;
+    const auto ranges = reserve ? MappedRanges() : std::vector<std::pair<std::uintptr_t, std::uintptr_t>>();
     dlclose(m_handle);
     m_handle = nullptr;
     void* still = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (!still) return true;
-    dlclose(still);
-    return false;
+    if (still) {
+        dlclose(still);
+        return false;
+    }
+    // Kept for the life of the process: nothing is mapped there again.
+    for (const auto& [start, end] : ranges)
+        mmap(reinterpret_cast<void*>(start), end - start, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
+             -1, 0);
+    return true;
 }
 
 void* ModuleLoader::Symbol(const char* name) const

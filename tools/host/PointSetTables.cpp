@@ -1,5 +1,6 @@
 #include "tools/host/PointSetTables.h"
 
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/report/ReportCurves.h"
@@ -61,6 +62,23 @@ void PrintCurveTable(const CurveRecord& r)
         for (const auto& running : r.running) std::printf("\t%g", running.second);
         std::printf("\t%s\n", r.y ? Text(*r.y, i).c_str() : "-");
     }
+}
+
+std::string PrintMessagesSince(const MessageWindow& window, size_t first)
+{
+    std::string firstError;
+    const std::vector<DesktopMessage>& messages = window.GetMessages();
+    for (size_t i = first; i < messages.size(); ++i) {
+        const BrevixMessage& m = messages[i].GetMessage();
+        const int severity = m.GetSeverity();
+        const char* kind = severity == BrevixMessage::kError     ? "error"
+                           : severity == BrevixMessage::kWarning ? "warning"
+                                                                 : "info";
+        const std::string text = m.GetMessageText().UTF8();
+        std::printf("%s: %s\n", kind, text.c_str());
+        if (severity == BrevixMessage::kError && firstError.empty()) firstError = text;
+    }
+    return firstError;
 }
 
 bool PrintPointSetTables(IDesignInstance* instance, const std::string& setupName,

@@ -10,6 +10,7 @@
 
 class IDesignInstance;
 class ISimDataExtractor;
+class MessageWindow;
 class SimValueContext;
 struct CurveRecord;
 
@@ -24,6 +25,10 @@ std::vector<Subsweep> ReportSubsweeps(ISimDataExtractor* extractor, const SimVal
 // One curve as a table: its quantity and running values, then per point x, the running
 // values and the value ("nan" where it is not known).
 void PrintCurveTable(const CurveRecord& curve);
+
+// Prints the messages posted to the window from the `first` on, as "error: TEXT" (or
+// "warning:", "info:"); answers the text of the first error among them, empty when none.
+std::string PrintMessagesSince(const MessageWindow& window, size_t first);
 
 bool PrintPointSetTables(IDesignInstance* instance, const std::string& setupName,
                          const std::vector<std::string>& quantities, std::string& error);

@@ -1,5 +1,6 @@
 #include "tools/host/ReportCommand.h"
 
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
@@ -104,8 +105,10 @@ std::string PictureName(const std::string& name)
     return (file.empty() ? std::string("report") : file) + ".svg";
 }
 
-void PrintReportTables(const Report2D& report)
+// Prints the report's traces as tables; answers whether every trace has curves.
+bool PrintReportTables(const Report2D& report)
 {
+    bool filled = true;
     std::printf("report '%s': %zu trace(s), %s\n", report.GetTitle().UTF8().c_str(), report.GetTraces().size(),
                 report.GetDisplayType() == ReportWindow::kSmithChartDisplay ? "Smith chart" : "rectangular plot");
     for (const auto& trace : report.GetTraces()) {
@@ -115,7 +118,9 @@ void PrintReportTables(const Report2D& report)
                     y ? y->GetQuantityName().UTF8().c_str() : "-", x ? x->GetQuantityName().UTF8().c_str() : "-",
                     trace->GetCurves().size(), trace->IsDirty() ? " (not computed)" : "");
         for (const CurveRecord& curve : trace->GetCurves()) PrintCurveTable(curve);
+        filled = filled && !trace->GetCurves().empty();
     }
+    return filled;
 }
 
 // Draws the report into the folder; the picture's path is printed.
@@ -124,7 +129,7 @@ bool DrawReport(const Report2D& report, const std::string& folder, const std::st
     const std::filesystem::path path = std::filesystem::path(folder) / PictureName(name);
     std::string why;
     if (!ReportWindow(report).Save(path.string(), why)) {
-        error = "cannot write " + path.string() + ": " + why;
+        error = "the picture was not written: " + why;  // the path and the cause
         return false;
     }
     std::printf("picture: %s\n", path.string().c_str());
@@ -137,6 +142,9 @@ public:
         : factory_(factory), desktop_(desktop), request_(request)
     {
     }
+
+    // Whether a trace of the reports made got no curves.
+    bool HasEmptyTraces() const { return emptyTraces_; }
 
     bool Run(std::string& error)
     {
@@ -168,6 +176,13 @@ public:
         }
         ISolution* solution = setup->GetDefaultISolution();
         auto* extractor = dynamic_cast<BaseSimDataExtractor*>(solution ? solution->GetISimDataExtractor() : nullptr);
+        if (solutions->GetSolutionFileManager().IsDamaged()) {
+            // Not "no results": the results the file held cannot be read.
+            error = "the solution file of design '" + request_.design +
+                    "' is damaged, its results cannot be read (" + solutions->GetSolutionFileManager().DamageCause() +
+                    "); analyze the setup again to replace it (the damaged file is kept with the extension .damaged)";
+            return false;
+        }
         if (!extractor || !solution->HasValidSolutionData(instance_, solution->GetVersionID())) {
             error = "setup '" + request_.setup + "' of design '" + request_.design +
                     "' has no results: analyze it first (tarvic-host analyze " + request_.project + " " +
@@ -241,7 +256,7 @@ private:
         // The report road: the point set loaded once, each trace taking its quantity's curves.
         DesignReports::UpdateTraces(traces, &extractor, report->GetReportType(), 0, false);
         const Report2D* made = reports_->AddReport(std::move(report));
-        PrintReportTables(*made);
+        if (!PrintReportTables(*made)) emptyTraces_ = true;
         return request_.svgFolder.empty() || DrawReport(*made, request_.svgFolder, title, error);
     }
 
@@ -275,7 +290,7 @@ private:
             return false;
         }
         reports_->AccumulateAllReports(instance_, false, -1);
-        PrintReportTables(*made);
+        if (!PrintReportTables(*made)) emptyTraces_ = true;
         return request_.svgFolder.empty() ||
                DrawReport(*made, request_.svgFolder, request_.design + " Smith Chart", error);
     }
@@ -285,6 +300,7 @@ private:
     const ReportRequest& request_;
     IDesignInstance* instance_ = nullptr;
     DesignReports* reports_ = nullptr;
+    bool emptyTraces_ = false;
 };
 
 }  // namespace
@@ -318,7 +334,13 @@ int RunReportCommand(const ModuleLoader& module, const std::vector<std::string>&
         factory->InitializeFactory(&desktop);
         {
             ReportRun run(factory, desktop, request);
-            if (!run.Run(error)) {
+            const bool made = run.Run(error);
+            // What the extraction posted (a result file that cannot be read ...) follows the
+            // tables; a report left without data for it is no success.
+            const std::string posted = PrintMessagesSince(*desktop.GetMessageHandler(), 0);
+            if (made && run.HasEmptyTraces() && !posted.empty())
+                error = "the report has traces without data: " + posted;
+            if (!error.empty()) {
                 std::fprintf(stderr, "tarvic-host: %s\n", error.c_str());
                 rc = 1;
             }

@@ -16,6 +16,7 @@
 #include "platform/host/solution/EngineManager.h"
 #include "platform/host/solution/SimulationSetup.h"
 #include "platform/mfc/CmdTarget.h"
+#include "tools/host/EngineCommands.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -193,8 +194,10 @@ bool Analyze(DesignBase* d, std::string& error)
     MessageWindow* messages = d->GetDesktop() ? d->GetDesktop()->GetMessageHandler() : nullptr;
     const size_t first = messages ? messages->GetCount() : 0;
     target->DoCommand(kAnalyzeCommand);
-    if (EngineManager* engine = d->GetFactory() ? d->GetFactory()->GetEngineManager() : nullptr)
+    if (EngineManager* engine = d->GetFactory() ? d->GetFactory()->GetEngineManager() : nullptr) {
+        LimitEngineRuns(*engine);
         engine->ProcessQueuedRuns();
+    }
     std::printf("Analyze %s\n", d->GetName().UTF8().c_str());
     for (size_t i = first; messages && i < messages->GetCount(); ++i)
         std::printf("  %s\n", messages->GetMessages()[i].GetMessage().GetMessageText().UTF8().c_str());

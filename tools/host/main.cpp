@@ -64,8 +64,10 @@ const CommandHelp* FindCommand(const std::string& name)
 int usage(std::FILE* out = stderr)
 {
     std::fprintf(out,
-                 "usage: tarvic-host [--module PATH] [--engine-script FILE] [--no-engine-registration]\n"
-                 "                   <command> [args]\n"
+                 "usage: tarvic-host [--module PATH] [--engine-script FILE] [--engine-silence SECONDS]\n"
+                 "                   [--no-engine-registration] <command> [args]\n"
+                 "  --engine-silence          how long a run waits for news of its engine, or for its\n"
+                 "                            answer to a call, before it is stopped (default 600)\n"
                  "commands:\n");
     for (const CommandHelp& c : kCommands) std::fprintf(out, "  %-11s %s\n", c.name, c.summary);
     std::fprintf(out, "'tarvic-host help COMMAND' (or 'COMMAND --help') shows a command's usage.\n");
@@ -122,7 +124,13 @@ static int Run(int argc, char** argv)
             modulePath = argv[++i];
         else if (std::strcmp(argv[i], "--engine-script") == 0 && i + 1 < argc)
             host::SetEngineScript(argv[++i]);
-        else if (std::strcmp(argv[i], "--no-engine-registration") == 0)
+        else if (std::strcmp(argv[i], "--engine-silence") == 0 && i + 1 < argc) {
+            if (!host::SetEngineSilence(argv[++i])) {
+                std::fprintf(stderr, "tarvic-host: --engine-silence takes a positive number of seconds, not '%s'\n",
+                             argv[i]);
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--no-engine-registration") == 0)
             registerEngine = false;
         else
             args.emplace_back(argv[i]);

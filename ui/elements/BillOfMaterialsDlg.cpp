@@ -232,8 +232,10 @@ void CBillOfMaterialsDlg::OnPrint()
 void CBillOfMaterialsDlg::OnSave()
 {
     CCSCircuit* design = m_instance ? m_instance->GetCircuit() : nullptr;
-    CFileDialog dialog(FALSE, AString(), design ? design->GetName() : AString(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                       AString(kSaveFilter), this);
+    // With a default extension the dialog adds the chosen type's extension itself, so that
+    // its replace question names the file that is written.
+    CFileDialog dialog(FALSE, AString(L"bom"), design ? design->GetName() : AString(),
+                       OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, AString(kSaveFilter), this);
     if (dialog.DoModal() != IDOK) return;
     AString text;
     AString extension;
@@ -252,9 +254,21 @@ void CBillOfMaterialsDlg::OnSave()
         break;
     }
     AString path = dialog.GetPathName();
-    if (LongFileName(path).GetFileName().find(L'.') == AString::npos) path += AString(L".") + extension;
-    io::CToken_ostream stream(LongFileName(path), io::CToken_ostream::kWriteText);
+    if (LongFileName(path).GetFileName().find(L'.') == AString::npos) {
+        // The dialog kept a name without extension (a file of that name exists): the file
+        // written is another one, asked about again when it exists.
+        path += AString(L".") + extension;
+        if (LongFileName(path).Exists() &&
+            MessageBox(path + AString(L" already exists.\nDo you want to replace it?"), AString(L"Save As"),
+                       MB_YESNO) != IDYES)
+            return;
+    }
+    // The whole text goes to a new file that replaces the old one (a link at the name
+    // included) only once it is written; a failure says why and leaves nothing behind.
+    io::CToken_ostream stream(LongFileName(path), io::CToken_ostream::kWriteText | io::CToken_ostream::kReplaceLink);
     stream.Format(false);
     stream << text;
-    stream.Close();
+    if (!stream.Close())
+        MessageBox(AString(L"The bill of materials was not saved: ") + AString::FromUTF8(stream.GetError()),
+                   AString(L"Bill of Materials"), MB_ICONERROR);
 }

@@ -160,21 +160,22 @@ int NormalizeSweepGridText(AString& text)
     });
     if (!complete) return -1;
     if (removed == 0) return 0;
+    // Tokens are kept as they are (the last one, in parentheses left open, may end in blanks);
+    // a token that was only "dB" goes with its separator.
     AString rebuilt;
     rebuilt.reserve(text.size());
     int position = 0;  // of the token in its segment: 0 a keyword or single value
     ForEachToken(text, [&](std::wstring_view token) {
-        if (!rebuilt.empty() || position) rebuilt.push_back(L' ');
         if (position == 0 && KeywordType(token) > 0) {
             position = 3;
-            rebuilt.append(token);
-            return;
+        } else {
+            if (position > 0) --position;
+            if (strippable(token)) token.remove_suffix(2);
         }
-        if (position > 0) --position;
-        if (strippable(token)) token.remove_suffix(2);
+        if (token.empty()) return;
+        if (!rebuilt.empty()) rebuilt.push_back(L' ');
         rebuilt.append(token);
     });
-    rebuilt.Trim();
     text = std::move(rebuilt);
     return removed;
 }

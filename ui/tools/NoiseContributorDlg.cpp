@@ -4,6 +4,7 @@
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/core/StringTable.h"
+#include "platform/host/core/TabFile.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
@@ -296,20 +297,19 @@ void NoiseContributorDlg::OnExport()
 
 bool NoiseContributorDlg::ExportTo(const AString& path)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(LongFileName(path).NativePath().c_str(), "w"), &std::fclose);
-    if (!file) {
-        if (IDesktop* desktop = DesktopOf(m_instance))
-            desktop->MessageBox(AString::Format(L"Cannot write the file %s.", path), AString(), MB_ICONERROR);
-        return false;
-    }
-    auto put = [&](const AString& text) { std::fputs(text.UTF8().c_str(), file.get()); };
-    put(GetDlgItemText(IDC_SUMMARY) + L"\n\n");
+    AString text = GetDlgItemText(IDC_SUMMARY) + L"\n\n";
     CBrevixGrid* grid = Grid();
     const int columns = grid ? grid->GetColumnCount() : 0;
-    for (int c = 0; c < columns; ++c) put(grid->GetColumnTitle(c) + (c + 1 < columns ? L"\t" : L"\n"));
+    for (int c = 0; c < columns; ++c) text += grid->GetColumnTitle(c) + (c + 1 < columns ? L"\t" : L"\n");
     for (int r = 0; grid && r < grid->GetRowCount(); ++r)
-        for (int c = 0; c < columns; ++c) put(grid->GetCellText(r, c) + (c + 1 < columns ? L"\t" : L"\n"));
-    return std::ferror(file.get()) == 0;
+        for (int c = 0; c < columns; ++c) text += grid->GetCellText(r, c) + (c + 1 < columns ? L"\t" : L"\n");
+    // The file is replaced whole (a link at its name included) or not at all.
+    std::string error;
+    if (tabfile::WriteAtomically(LongFileName(path).NativePath(), text.UTF8(), &error, tabfile::LinkAtPath::kReplace))
+        return true;
+    if (IDesktop* desktop = DesktopOf(m_instance))
+        desktop->MessageBox(AString(L"Cannot write the file ") + AString::FromUTF8(error) + L".", AString(), MB_ICONERROR);
+    return false;
 }
 
 void NoiseContributorDlg::OnSelectInSchematic()

@@ -2,6 +2,7 @@
 
 #include "engine/OrvelBaseSimulationSetup.h"
 #include "engine/OrvelBaseSolution.h"
+#include "engine/OrvelSolutionVariation.h"
 #include "extract/OrvelSimDataExtractor.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
@@ -16,8 +17,10 @@
 #include "platform/host/report/Report2D.h"
 #include "platform/host/report/SimValue.h"
 #include "platform/host/report/Trace.h"
+#include "platform/host/report/ReportDefinition.h"
 #include "platform/host/values/Sweep.h"
 #include "platform/host/values/Units.h"
+#include "soldata/OrvelSolutionData.h"
 #include "ui/tools/SmithDisplayTab.h"
 #include "ui/tools/SmithMatching.h"
 
@@ -526,6 +529,23 @@ void CSmithTool::OnPlotTraceRemoved(long key)
 
 // ---- The product's tool ---------------------------------------------------------------------
 
+namespace {
+
+// Whether the results the tool shows hold a quantity: the readouts ask only for what they
+// offer (a linear network run without noise data has no "FMIN").
+bool ResultsOffer(OrvelSimDataExtractor* extractor, const COrvelSimDesignInstance* instance, const wchar_t* quantity)
+{
+    OrvelBaseSolution* solution = extractor ? extractor->GetSolution() : nullptr;
+    OrvelSolutionVariation* variation = solution ? solution->GetVariationForInstance(instance, id::invalidID) : nullptr;
+    OrvelSolutionData* data = variation ? variation->GetSolutionData() : nullptr;
+    bool complex = false;
+    AString category;
+    return data && data->GetQuantityInfo(solution->GetAnalysisName(), rep::GetDomainName(rep::kDomainSweep),
+                                         AString(quantity), complex, category);
+}
+
+}  // namespace
+
 CTarvicSmithTool::CTarvicSmithTool(const std::vector<OrvelSimDataExtractor*>& extractors, Report2D* report,
                                    COrvelSimDesignInstance* instance, CWnd* parent)
     : CSmithTool(extractors, report, instance, parent)
@@ -548,12 +568,14 @@ void CTarvicSmithTool::UpdateReadouts()
     OrvelBaseSimulationSetup* setup = solution ? solution->GetSimulationSetup() : nullptr;
     SetNoiseEnabled(setup && setup->IsNoiseEnabled());
 
+    OrvelSimDataExtractor* extractor = GetCurrentExtractor();
+    const COrvelSimDesignInstance* instance = GetDesignInstance();
     double k = 0.0;
-    if (EvaluateReal(AString(L"K"), k))
+    if (ResultsOffer(extractor, instance, L"K") && EvaluateReal(AString(L"K"), k))
         SetDlgItemText(IDC_K, FormatK(k));
     else
         k = 0.0;
-    if (IsNoiseEnabled()) {
+    if (IsNoiseEnabled() && ResultsOffer(extractor, instance, L"FMIN")) {
         double fmin = 0.0;
         if (EvaluateReal(AString(L"FMIN"), fmin)) SetDlgItemText(IDC_FMIN, FormatFmin(fmin));
     } else {
@@ -561,7 +583,8 @@ void CTarvicSmithTool::UpdateReadouts()
     }
     const AString gain = GainName(k, GetFrequencyCount());
     double g = 0.0;
-    if (EvaluateReal(gain, g)) SetDlgItemText(IDC_GMAX, FormatGain(gain, g));
+    if (ResultsOffer(extractor, instance, gain.c_str()) && EvaluateReal(gain, g))
+        SetDlgItemText(IDC_GMAX, FormatGain(gain, g));
 }
 
 std::unique_ptr<CSmithDisplayTab> CTarvicSmithTool::CreateDisplayTab()

@@ -1,6 +1,9 @@
 #include "platform/host/core/Message.h"
+#include "platform/host/core/MessageTexts.h"
 
+#include <climits>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -9,9 +12,23 @@ std::mutex& LibraryMutex() {
     return m;
 }
 
+// The simulator engine's message library: the host holds its texts. Each takes the values
+// of the engine's error record in the order of the record's argument format.
+constexpr int kEngineLibrary = 7000;
+
 std::map<int, AString>& Libraries() {
-    static std::map<int, AString> libraries;
+    static std::map<int, AString> libraries{{kEngineLibrary, AString(L"Simulator engine")}};
     return libraries;
+}
+
+std::map<std::pair<int, int>, AString>& Texts() {
+    static std::map<std::pair<int, int>, AString> texts{
+        {{kEngineLibrary, 1}, AString(L"The netlist has an error at line %1.")},
+        {{kEngineLibrary, 2}, AString(L"The analysis did not converge in %1 iterations.")},
+        {{kEngineLibrary, 3}, AString(L"%1 nodes of the circuit have no DC path to ground.")},
+        {{kEngineLibrary, 4}, AString(L"The value %1 of %2 is out of range.")},
+    };
+    return texts;
 }
 
 // Packed form: "BRVMSG1|" then fields separated by '|'; texts escape '\' and '|'.
@@ -113,4 +130,48 @@ AString GetMessageLibraryName(int base) {
     std::lock_guard<std::mutex> lock(LibraryMutex());
     auto it = Libraries().find(base);
     return it == Libraries().end() ? AString() : it->second;
+}
+
+void RegisterMessageText(int base, int number, const AString& text) {
+    std::lock_guard<std::mutex> lock(LibraryMutex());
+    Texts()[{base, number}] = text;
+}
+
+AString GetRegisteredMessageText(int base, int number) {
+    std::lock_guard<std::mutex> lock(LibraryMutex());
+    auto it = Texts().find({base, number});
+    return it == Texts().end() ? AString() : it->second;
+}
+
+bool HasMessageTexts(int base) {
+    std::lock_guard<std::mutex> lock(LibraryMutex());
+    auto it = Texts().lower_bound({base, INT_MIN});
+    return it != Texts().end() && it->first.first == base;
+}
+
+AString FormatMessageText(const AString& text, const std::vector<AString>& arguments) {
+    AString out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c != L'%' || i + 1 >= text.size()) {
+            out.push_back(c);
+            continue;
+        }
+        if (text[i + 1] == L'%') {
+            out.push_back(L'%');
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        size_t number = 0;
+        while (end < text.size() && text[end] >= L'0' && text[end] <= L'9' && number < 1000)
+            number = number * 10 + static_cast<size_t>(text[end++] - L'0');
+        if (end == i + 1 || number == 0 || number > arguments.size()) {
+            out.push_back(c);
+            continue;
+        }
+        out += arguments[number - 1];
+        i = end - 1;
+    }
+    return out;
 }

@@ -1,5 +1,7 @@
 #include "platform/host/core/MessageWindow.h"
 
+#include "platform/host/core/MessageTexts.h"
+
 void MessageWindow::Post(const BrevixMessage& message) { Post(message, current_); }
 
 void MessageWindow::Post(const BrevixMessage& message, const BrevixCommandContext& context) {
@@ -14,11 +16,31 @@ void MessageWindow::Post(const DesktopMessage& message) {
 
 AString MessageWindow::GetMessageText(const BrevixMessage& m) const {
     if (!m.GetMessageText().empty()) return m.GetMessageText();
-    AString library = GetMessageLibraryName(m.GetLibrary());
-    if (library.empty()) library = AString::Format("%d", m.GetLibrary());
-    AString text = AString::Format("%s %d:", library, m.GetId());
+    const std::vector<AString>& arguments = m.GetArguments();
+    // A message of no library and no message number is a plain text, its arguments after it.
+    if (m.GetLibrary() == 0 && m.GetId() == 0) {
+        AString text = m.GetText1();
+        if (!arguments.empty()) text += (text.empty() ? AString() : AString(L": ")) + AString::Join(arguments, L", ");
+        return text;
+    }
+    // The message's library and number. The engine's translated error messages name their
+    // library in the id place and their number in the index place.
+    int base = m.GetLibrary(), number = m.GetId();
+    if (!HasMessageTexts(base) && HasMessageTexts(m.GetId())) {
+        base = m.GetId();
+        number = m.GetIndex();
+    }
+    AString library = GetMessageLibraryName(base);
+    if (library.empty()) library = AString::Format("%d", base);
+    AString text = AString::Format("%s %d:", library, number);
+    const AString registered = GetRegisteredMessageText(base, number);
+    if (!registered.empty()) {
+        // The element the message is about leads the sentence.
+        if (!m.GetText1().empty()) text += L" " + m.GetText1() + L":";
+        return text + L" " + FormatMessageText(registered, arguments);
+    }
     if (!m.GetText1().empty()) text += L" " + m.GetText1();
-    if (!m.GetArguments().empty()) text += L" " + AString::Join(m.GetArguments(), L", ");
+    if (!arguments.empty()) text += L" " + AString::Join(arguments, L", ");
     return text;
 }
 

@@ -157,7 +157,7 @@ void SyncFolder(const std::string& folder)
 
 }  // namespace
 
-bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error)
+bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error, LinkAtPath links)
 {
     std::string message;
     auto fail = [&](const std::string& file, int err) {
@@ -166,13 +166,17 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
     };
     std::string target;
     if (path.empty()) return fail(path, ENOENT);
-    if (!FollowLinks(path, target, message)) return fail(path, 0);
+    if (links == LinkAtPath::kReplace)
+        target = path;
+    else if (!FollowLinks(path, target, message))
+        return fail(path, 0);
 
     const std::filesystem::path targetPath(target);
     const std::filesystem::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : std::filesystem::path(".");
     const std::string base = targetPath.filename().string();
     struct stat old;
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    // A link that is replaced gives the new file nothing of its own: it is made as new.
+    const bool exists = ::lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
     if (exists && !S_ISREG(old.st_mode)) return fail(target, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
 
     // A new, unique name: never a file or link someone else placed there.

@@ -31,13 +31,19 @@ enum class ReadStatus {
 ReadStatus ReadWhole(const std::string& path, std::uintmax_t maxBytes, std::string& bytes,
                      std::string* cause = nullptr);
 
+// What a write does with a symbolic link at the path it is given: write the file the link
+// points at (a settings store or project kept elsewhere), or replace the link itself with
+// the new file (a file the user names in a save dialog: what the link pointed at stays).
+enum class LinkAtPath { kWriteThrough, kReplace };
+
 // Replaces the file at `path` with `bytes` so that a failed write keeps the old file: the
 // bytes go to a new temporary file, made exclusively under a unique name in the target's
-// folder, flushed to disk and renamed over the target, then the folder is flushed. A path
-// that is a link is written through to the file it points at; an existing file keeps its
-// permission bits. False when any step fails, with `error` (when given) set to
-// "<file>: <cause>"; the temporary file is then removed.
-bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// folder, flushed to disk and renamed over the target, then the folder is flushed. A link
+// at the path is treated as `links` says; an existing file keeps its permission bits.
+// False when any step fails, with `error` (when given) set to "<file>: <cause>"; the
+// temporary file is then removed.
+bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                     LinkAtPath links = LinkAtPath::kWriteThrough);
 
 // The system's text for an errno value ("No space left on device").
 std::string SystemCause(int err);

@@ -5,7 +5,7 @@
 namespace io {
 
 CToken_ostream::CToken_ostream(const LongFileName& file, int mode)
-    : CAbstract_ostream((mode & kBinary) != 0), m_file(file)
+    : CAbstract_ostream((mode & kBinary) != 0), m_file(file), m_replaceLink((mode & kReplaceLink) != 0)
 {
 }
 
@@ -22,7 +22,9 @@ bool CToken_ostream::Close()
     if (m_closed)
         return m_closeResult;
     m_closed = true;
-    m_closeResult = tabfile::WriteAtomically(m_file.NativePath(), m_out, &m_error);
+    m_closeResult = tabfile::WriteAtomically(m_file.NativePath(), m_out, &m_error,
+                                             m_replaceLink ? tabfile::LinkAtPath::kReplace
+                                                           : tabfile::LinkAtPath::kWriteThrough);
     return m_closeResult;
 }
 

@@ -27,8 +27,10 @@ private:
 // Tokens (or plain text after Format(false)) written to a file, which Close puts in place.
 class CToken_ostream : public CAbstract_ostream {
 public:
-    // Open modes: kWriteText writes a text file anew, kBinary the binary encoding.
-    enum OpenMode { kBinary = 0x04, kWriteText = 0x20 };
+    // Open modes: kWriteText writes a text file anew, kBinary the binary encoding;
+    // kReplaceLink replaces a symbolic link at the name with the file instead of writing the
+    // file it points at.
+    enum OpenMode { kBinary = 0x04, kWriteText = 0x20, kReplaceLink = 0x40 };
 
     CToken_ostream(const LongFileName& file, int mode);
     // Destroyed without Close the stream writes nothing: the file stays as it was.
@@ -45,6 +47,7 @@ public:
 
 private:
     LongFileName m_file;
+    bool m_replaceLink = false;
     bool m_closed = false;
     bool m_closeResult = false;
     std::string m_error;

@@ -8,7 +8,9 @@
 #include "platform/host/ui/ProgressMonitor.h"
 #include "platform/win/ComBridge.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -95,6 +97,9 @@ RunStatusType RunDriver::Drive(EngineRun* run, AString netlist)
                     IUnknown* engine = run->CreateEngine(nullptr, flag);
                     if (!engine) return false;
                     run->SetEngine(engine);
+                    // No call waits longer for the engine's answer than the watchdog for its news
+                    // (nor less than the grace a stopped job gets: a busy machine answers late).
+                    BoundEngineCalls(run, std::max(m_limits.engineSilence, m_limits.endGrace));
                     return true;
                 }) &&
         guarded(L"creating the callbacks", [&] { return SUCCEEDED(run->CreateCallbacks()); }) &&
@@ -107,6 +112,17 @@ RunStatusType RunDriver::Drive(EngineRun* run, AString netlist)
         });
     }
 
+    guarded(L"checking the engine", [&] {
+        IUnknown* engine = run->GetEngine();
+        if (!engine || !win::com::HasTimedOut(engine)) return true;
+        const double seconds = std::chrono::duration<double>(m_callBound).count();
+        PostDriverMessage(run, BrevixMessage::kError,
+                          AString::Format(L"the simulator engine did not answer a call within %g s; the run failed "
+                                          L"and the engine process was ended.",
+                                          seconds));
+        if (run->GetStatus() != kRunStatusStopped) run->SetStatus(kRunStatusFailed);
+        return true;
+    });
     if (!EngineRun::IsFinalStatus(run->GetStatus())) run->SetStatus(kRunStatusFailed);
     RunStatusType status = run->GetStatus();
     guarded(L"ending the run", [&] {
@@ -127,6 +143,15 @@ RunStatusType RunDriver::Drive(EngineRun* run, AString netlist)
     if (monitor) run->SetProgressSink(nullptr);
     delete run;
     return status;
+}
+
+void RunDriver::BoundEngineCalls(EngineRun* run, std::chrono::milliseconds bound)
+{
+    IUnknown* engine = run->GetEngine();
+    if (!engine || !win::com::IsProxy(engine)) return;
+    m_callBound = std::max(bound, std::chrono::milliseconds(1));
+    win::com::SetCallTimeout(engine, static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(
+                                         m_callBound.count(), std::numeric_limits<DWORD>::max())));
 }
 
 void RunDriver::Pump(EngineRun* run)
@@ -152,12 +177,15 @@ void RunDriver::Pump(EngineRun* run)
         }
         if (remote && !win::com::IsConnected(engine)) {
             win::com::PumpMessages(0);  // what it said before it went
-            if (m_manager.GetAnalysisDoneCount(id) == 0 && !stopped) run->OnEngineLost();
+            // An engine that did not answer is told of by the driver once the run is over.
+            if (m_manager.GetAnalysisDoneCount(id) == 0 && !stopped && !win::com::HasTimedOut(engine))
+                run->OnEngineLost();
             return;
         }
         if (!stopped && run->CanStop() && (run->IsStopRequested() || run->IsProgressCancelled())) {
             stopped = true;
             stopAt = Clock::now();
+            BoundEngineCalls(run, m_limits.endGrace);  // after a stop the driver waits no longer
             run->Stop();
         } else if (!stopped && run->AllowEngineTimeoutCheck() &&
                    Clock::now() - run->GetLastActivity() > m_limits.engineSilence) {
@@ -167,6 +195,7 @@ void RunDriver::Pump(EngineRun* run)
                                               seconds));
             stopped = true;
             stopAt = Clock::now();
+            BoundEngineCalls(run, m_limits.endGrace);
             run->Stop();
         }
         if (stopped && Clock::now() - stopAt > m_limits.endGrace) {

@@ -186,6 +186,7 @@ int SolutionFileManager::Open(bool recover)
 {
     m_recovered = false;
     m_damaged = false;
+    m_damage.clear();
     m_error.clear();
     if (recover && CanRecover()) {
         Content content;
@@ -198,6 +199,7 @@ int SolutionFileManager::Open(bool recover)
     }
     if (ReadFile(m_solutionFile, m_content, m_error) != kOK) {
         m_damaged = true;
+        m_damage = m_error;
         return kDamaged;
     }
     return kOK;
@@ -309,6 +311,7 @@ int SolutionFileManager::UpdateOriginal()
         !tabfile::WriteAtomically(m_solutionFile.NativePath(), text, &m_error))
         return kWriteFailed;
     m_damaged = false;
+    m_damage.clear();
     // The solution file now holds everything the working copy held.
     if (m_workingCopy.Exists()) LFN_Delete(m_workingCopy);
     return kOK;

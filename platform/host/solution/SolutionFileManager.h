@@ -61,8 +61,10 @@ public:
     // Whether a working copy of an earlier session is there to be recovered.
     bool CanRecover() const;
     bool IsRecovered() const { return m_recovered; }
-    // Whether the solution file read was damaged (until the next UpdateOriginal).
+    // Whether the solution file read was damaged (until the next UpdateOriginal), and what
+    // is wrong with it ("<file>: <cause>").
     bool IsDamaged() const { return m_damaged; }
+    const std::string& DamageCause() const { return m_damage; }
 
     // Stores the blocks of a container block: the first nested block is the variation's key
     // block (named by its packed key), the further ones definition blocks. Writes the
@@ -119,5 +121,6 @@ private:
     Content m_content;
     bool m_recovered = false;
     bool m_damaged = false;
+    std::string m_damage;
     std::string m_error;
 };

@@ -14,9 +14,25 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const AString& defaultExtension, c
     for (bool description = true; start < filter.size(); description = !description) {
         size_t end = filter.find(L'|', start);
         if (end == AString::npos) end = filter.size();
-        if (description) m_types.emplace_back(filter.substr(start, end - start));
+        if (description)
+            m_types.emplace_back(filter.substr(start, end - start));
+        else
+            m_patterns.emplace_back(filter.substr(start, end - start));
         start = end + 1;
     }
+}
+
+AString CFileDialog::ExtensionOf(int type) const
+{
+    // The save form names a file of the type chosen: its pattern's extension, when the
+    // pattern is one "*.ext".
+    if (!m_open && type >= 0 && static_cast<size_t>(type) < m_patterns.size()) {
+        const AString& pattern = m_patterns[static_cast<size_t>(type)];
+        if (pattern.size() > 2 && pattern[0] == L'*' && pattern[1] == L'.' &&
+            pattern.find_first_of(L"*?;. ", 2) == AString::npos)
+            return AString(pattern.substr(2));
+    }
+    return m_defaultExtension;
 }
 
 INT_PTR CFileDialog::DoModal()
@@ -51,8 +67,10 @@ void CFileDialog::OnOK()
         path = folder + name;
     }
     const AString file = LongFileName(path).GetFileName();
+    auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FILE_TYPE));
+    const int type = types ? types->GetCurSel() : -1;
     if (!m_defaultExtension.empty() && file.find(L'.') == AString::npos && !LongFileName(path).Exists())
-        path += AString(L".") + m_defaultExtension;
+        path += AString(L".") + ExtensionOf(type);
     if ((m_flags & OFN_FILEMUSTEXIST) && !LongFileName(path).Exists()) {
         MessageBox(path + AString(L"\nFile not found.\nCheck the file name and try again."), AString(L"Open"),
                    0x30 /* exclamation */);
@@ -62,7 +80,7 @@ void CFileDialog::OnOK()
         MessageBox(path + AString(L" already exists.\nDo you want to replace it?"), AString(L"Save As"), MB_YESNO) !=
             IDYES)
         return;
-    if (auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FILE_TYPE))) m_typeIndex = types->GetCurSel() + 1;
+    if (types) m_typeIndex = type + 1;
     m_path = path;
     CDialog::OnOK();
 }

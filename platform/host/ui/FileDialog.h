@@ -30,8 +30,10 @@ public:
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     // The typed name as a path (back-slashes): itself when it is rooted or has a drive,
-    // else in the dialog's folder; without an extension the default one is added when the
-    // name alone names no file. With OFN_FILEMUSTEXIST a path without a file is refused
+    // else in the dialog's folder; without an extension, when the dialog has a default
+    // extension and the name alone names no file, an extension is added: in the save form
+    // the chosen file type's (its pattern "*.ext"), else the default one. The overwrite
+    // prompt asks about the name with that extension. With OFN_FILEMUSTEXIST a path without a file is refused
     // with a message and the dialog stays open; an empty name keeps it open.
     void OnOK() override;
 
@@ -43,11 +45,15 @@ public:
     int GetFileTypeIndex() const { return m_typeIndex; }
 
 private:
+    // The extension added to a name typed without one, for the file type at that position.
+    AString ExtensionOf(int type) const;
+
     AString m_defaultExtension;
     AString m_fileName;
     DWORD m_flags;
     AString m_initialDir;
     std::vector<AString> m_types;
+    std::vector<AString> m_patterns;
     AString m_path;
     bool m_open;
     int m_typeIndex = 0;

@@ -1,9 +1,10 @@
 #include "platform/host/ui/SvgPlot.h"
 
+#include "platform/host/core/TabFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace svg {
@@ -282,18 +283,8 @@ std::string WriteSmith(const SmithPlot& plot)
 
 bool SaveFile(const std::string& path, const std::string& text, std::string& error)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
-    }
-    file << text;
-    file.close();
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    // A picture is a file of its own: a link at its name is replaced, never written through.
+    return tabfile::WriteAtomically(path, text, &error, tabfile::LinkAtPath::kReplace);
 }
 
 }  // namespace svg

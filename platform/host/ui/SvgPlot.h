@@ -69,7 +69,9 @@ std::complex<double> ReflectionOf(std::complex<double> impedance, double referen
 std::string WriteRectangular(const RectangularPlot& plot);
 std::string WriteSmith(const SmithPlot& plot);
 
-// Writes the text to the file; false, with `error` set, when the file cannot be written.
+// Writes the text to the file through a temporary file beside it (a link at its name is
+// replaced, not written through); false, with `error` set to "<file>: <cause>", when the
+// file cannot be written, which leaves nothing new behind.
 bool SaveFile(const std::string& path, const std::string& text, std::string& error);
 
 // Text made safe for an SVG text node or attribute value.

@@ -282,6 +282,42 @@ TEST(BridgeFrames, TheServerChecksObjectsSlotsAndKinds)
     server.join();
 }
 
+// What a module registers goes when it takes it back: the registration before answers
+// again, and no registration depends on the registering code's memory (its identifier
+// included) once it is gone.
+TEST(BridgeFrames, ARegistrationTakenBackUncoversTheOneBefore)
+{
+    test_peer::Register();
+    const win::com::InterfaceSpec* before = win::com::FindInterface(ITestPeer::kIid);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->slots, test_peer::kSlots);
+
+    // Another copy of the definitions, as a loaded module holds them.
+    auto module = std::make_unique<std::pair<IID, std::vector<win::com::SlotSpec>>>(
+        ITestPeer::kIid, std::vector<win::com::SlotSpec>(std::begin(test_peer::kSlots), std::end(test_peer::kSlots)));
+    const win::com::InterfaceSpec copy{&module->first, "ITestPeer", module->second.data(), module->second.size(),
+                                       &win::com::MakeProxy<test_peer::PeerProxy>, &test_peer::Dispatch};
+    win::com::RegisterInterface(copy);
+    win::com::RegisterInterface(copy);
+    const win::com::InterfaceSpec* latest = win::com::FindInterface(ITestPeer::kIid);
+    ASSERT_NE(latest, nullptr);
+    EXPECT_EQ(latest->slots, module->second.data());
+    EXPECT_NE(latest->iid, &module->first);
+    win::com::UnregisterInterface(copy);
+    module.reset();
+    EXPECT_EQ(win::com::FindInterface(ITestPeer::kIid), before);
+
+    // A registration whose identifier's memory is gone still finds, registers and unregisters.
+    auto iid = std::make_unique<IID>(ITestPeer::kIid);
+    const std::vector<win::com::SlotSpec> slots(std::begin(test_peer::kSlots), std::end(test_peer::kSlots));
+    win::com::RegisterInterface(win::com::InterfaceSpec{iid.get(), "ITestPeer", slots.data(), slots.size(), nullptr, nullptr});
+    iid.reset();
+    test_peer::Register();
+    const IID again = ITestPeer::kIid;
+    win::com::UnregisterInterface(win::com::InterfaceSpec{&again, "ITestPeer", slots.data(), slots.size(), nullptr, nullptr});
+    EXPECT_EQ(win::com::FindInterface(ITestPeer::kIid), before);
+}
+
 TEST(BridgeFrames, EncodeDecodeRoundTrip)
 {
     Frame f;
@@ -318,6 +354,80 @@ TEST(BridgeFrames, AServerThatNeverGreetsFailsWithinTheBound)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     win::com::SetActivationTimeout(10000);
     close(sv[1]);
+}
+
+// Keeps a raw peer's end open, reading what comes, until the other side closes it.
+void HoldUntilClosed(int fd)
+{
+    std::uint8_t buffer[256];
+    for (int i = 0; i < 200; ++i) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 50) > 0 && read(fd, buffer, sizeof buffer) <= 0) return;
+    }
+}
+
+// A peer that is alive but does not answer is waited for within a bound only: at the
+// creation (the activation's bound) and at every later call (the connection's call bound),
+// on the connection's own thread and on any other. The connection then ends.
+TEST(BridgeFrames, APeerThatStopsAnsweringFailsTheCallWithinTheBound)
+{
+    test_peer::Register();
+    for (bool answersCreation : {false, true}) {
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+        std::thread peer([fd = sv[1], answersCreation]() {
+            WriteAll(fd, Encode(Hello()));
+            Frame f;
+            if (answersCreation && ReadRawFrame(fd, f) && f.type == FrameType::kCreate) {
+                Frame reply;
+                reply.type = FrameType::kReply;
+                reply.callId = f.callId;
+                WireValue object = Value(ArgKind::kObject);
+                object.object = 1;
+                reply.values = {object};
+                WriteAll(fd, Encode(reply));
+            }
+            HoldUntilClosed(fd);
+            close(fd);
+        });
+        win::com::SetActivationTimeout(300);
+        win::com::SetDefaultCallTimeout(60000);
+        void* p = nullptr;
+        auto start = std::chrono::steady_clock::now();
+        const HRESULT created = win::com::CreateOverSocket(sv[0], nullptr, test_peer::kPeerClass, ITestPeer::kIid, &p);
+        win::com::SetActivationTimeout(10000);
+        win::com::SetDefaultCallTimeout(10 * 60 * 1000);
+        if (!answersCreation) {
+            EXPECT_EQ(created, CO_E_SERVER_EXEC_FAILURE);
+            EXPECT_EQ(p, nullptr);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+            peer.join();
+            continue;
+        }
+        ASSERT_EQ(created, S_OK);
+        auto* remote = static_cast<ITestPeer*>(p);
+        // The bound of the connection is the default one until it is set.
+        ASSERT_TRUE(win::com::SetCallTimeout(remote, 200));
+        HRESULT elsewhere = S_OK;
+        std::thread other([&]() { elsewhere = remote->Twice(2); });
+        start = std::chrono::steady_clock::now();
+        EXPECT_EQ(remote->Twice(1), RPC_E_TIMEOUT);
+        other.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_TRUE(elsewhere == RPC_E_TIMEOUT || elsewhere == RPC_E_DISCONNECTED) << std::hex << elsewhere;
+        EXPECT_FALSE(win::com::IsConnected(remote));
+        EXPECT_TRUE(win::com::HasTimedOut(remote));
+        EXPECT_EQ(remote->Twice(1), RPC_E_DISCONNECTED);
+        EXPECT_STREQ(_com_error(RPC_E_TIMEOUT).ErrorMessage(),
+                     L"This operation returned because the timeout period expired.");
+        remote->Release();
+        peer.join();
+    }
+    auto* local = new test_peer::Peer();
+    local->AddRef();
+    EXPECT_FALSE(win::com::SetCallTimeout(local, 10));
+    EXPECT_FALSE(win::com::HasTimedOut(local));
+    local->Release();
 }
 
 // ---- Processes ----
@@ -409,6 +519,22 @@ TEST_F(ProcessTest, ActivationFailuresLeaveNoProcessBehind)
     long pid = 0;
     ASSERT_TRUE(in >> pid);
     EXPECT_NE(kill(static_cast<pid_t>(pid), 0), 0); // killed and reaped
+
+    // A server that greets and then answers nothing is ended within the bound too.
+    const std::string greets = "echo $$ > '" + pidFile.string() +
+                               "'\nprintf '\\011\\000\\000\\000\\001TVCB\\001\\000\\000\\000' >&3\nexec sleep 30\n";
+    reg.SetString(win::RootKey::ClassesRoot, classKey, L"", Script("greets.sh", greets).wstring());
+    win::com::SetActivationTimeout(300);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CoCreateInstanceForCoSimulation(L"Test.Peer", GUID_NULL, nullptr, 0x15, ITestPeer::kIid, &p),
+              CO_E_SERVER_EXEC_FAILURE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    win::com::SetActivationTimeout(10000);
+    std::ifstream again(pidFile);
+    long greeter = 0;
+    ASSERT_TRUE(again >> greeter);
+    EXPECT_NE(greeter, pid);
+    EXPECT_NE(kill(static_cast<pid_t>(greeter), 0), 0);
     reg.Reset();
 }
 

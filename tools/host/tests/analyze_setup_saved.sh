@@ -15,7 +15,7 @@ cp "$samples/mixer.tvproj" m.tvproj
 "$host" analyze m.tvproj Mixer LOdrive --engine-script "$samples/linear-network.job" > out.txt 2> err.txt
 check "analysed" test $? -eq 0
 check "the setup named" grep -qx "Analyze setup 'LOdrive' of Mixer" out.txt
-check "the engine's message shown" grep -q "^info: .*Linear network analysis LNA1" out.txt
+check "the engine's message shown" grep -qx "info: Linear network analysis: LNA1" out.txt
 check "the run completed" grep -qx "info: Run 1: simulation of setup 1 of 'Mixer' completed." out.txt
 check "the run succeeded" grep -qx "run 1 succeeded" out.txt
 check "the solution shown" grep -Eqx "    variation '.*' with its result file" out.txt
@@ -48,6 +48,27 @@ check "failed run: shown as failed" grep -qx "run 1 failed" out.txt
 check "failed run: told" grep -q "did not succeed; the project was not saved" err.txt
 check "failed run: project untouched" cmp -s f.tvproj before.tvproj
 check "failed run: no solution file" test ! -e f.results/Mixer.sol
+
+# Results that cannot be registered in the solution file (its working copy cannot be
+# written): the error is shown and the command fails, though the run succeeded.
+cp "$samples/mixer.tvproj" r.tvproj
+mkdir -p r.results/Mixer/Mixer.sol.working
+"$host" analyze r.tvproj Mixer LOdrive --engine-script "$samples/linear-network.job" > out.txt 2> err.txt
+check "unregistered: failure status" test $? -eq 1
+check "unregistered: told" grep -q "^error: The results of 'LOdrive' could not be registered" out.txt
+check "unregistered: the run itself succeeded" grep -qx "run 1 succeeded" out.txt
+check "unregistered: the command says so" grep -q "the analysis of setup 'LOdrive' reported errors" err.txt
+
+# A solution file that cannot be written after the project file was: not "not saved".
+cp "$samples/mixer.tvproj" s.tvproj
+cp s.tvproj s-before.tvproj
+mkdir -p s.results/Mixer.sol
+"$host" analyze s.tvproj Mixer LOdrive --engine-script "$samples/linear-network.job" > out.txt 2> err.txt
+check "solutions not saved: failure status" test $? -eq 1
+check "solutions not saved: the project file was" bash -c '! cmp -s s.tvproj s-before.tvproj'
+check "solutions not saved: said so" grep -qx "the project file was saved, but not all of its solutions" out.txt
+check "solutions not saved: not called unsaved" bash -c '! grep -q "the project was not saved" out.txt'
+check "solutions not saved: why" grep -q "solutions of design 'Mixer' not saved: .*Mixer.sol" err.txt
 
 "$host" analyze m.tvproj Mixer Missing > out.txt 2> err.txt
 check "unknown setup refused" test $? -eq 1

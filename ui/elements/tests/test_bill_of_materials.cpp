@@ -20,19 +20,30 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <csignal>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Plays the user: each dialog gets the function of its template (none: Cancel).
+// Plays the user: each dialog gets the function of its template (none: Cancel); message
+// boxes are kept and answered with `answer`.
 struct Driver : IUiDriver {
     std::map<UINT, std::function<void(CDialog&)>> acts;
+    std::vector<AString> boxes;
+    int answer = IDOK;
     void RunDialog(CDialog& dlg) override
     {
         auto it = acts.find(dlg.GetTemplateId());
         if (it != acts.end() && it->second) it->second(dlg);
         if (!dlg.HasEnded()) dlg.EndDialog(IDCANCEL);
+    }
+    int MessageBox(const AString& text, const AString& caption, UINT) override
+    {
+        boxes.push_back(caption + L": " + text);
+        return answer;
     }
 };
 
@@ -250,6 +261,63 @@ TEST_F(BomTest, SavesAndPrintsTheChosenLayout)
     driver.acts[CPrintDialog::IDD] = nullptr;
     Run([](CBillOfMaterialsDlg& d) { d.ClickButton(CBillOfMaterialsDlg::IDC_PRINT); });
     EXPECT_EQ(GetPrintedDocuments().size(), printed + 1);
+}
+
+// The file written is the one the replace question names; a link at its name is replaced,
+// not written through; a save that fails says why and leaves nothing.
+TEST_F(BomTest, SaveAsksAboutTheFileItWritesAndTellsAFailure)
+{
+    char folder[] = "/tmp/bomXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir(folder);
+    driver.acts[CFileDialog::IDD] = [&dir](CDialog& d) {
+        dynamic_cast<CFileDialog&>(d).SetInitialDir(AString::FromUTF8(dir));
+        d.TypeText(CFileDialog::IDC_FILE_NAME, L"bom");
+        d.SelectItem(CFileDialog::IDC_FILE_TYPE, L"Spreadsheet File (*.csv)");
+        d.ClickButton(IDOK);
+    };
+    auto save = [&] {
+        driver.boxes.clear();
+        Run([](CBillOfMaterialsDlg& d) { d.ClickButton(CBillOfMaterialsDlg::IDC_SAVE); });
+    };
+    const std::string csv = dir + "/bom.csv";
+    std::ofstream(csv) << "kept";
+    driver.answer = IDNO;
+    save();
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_NE(driver.boxes[0].find(L"bom.csv already exists."), AString::npos) << driver.boxes[0].UTF8();
+    EXPECT_EQ(ReadFile(csv), "kept");
+
+    // Replacing a link: the file it pointed at stays as it was.
+    const std::string other = dir + "/other.txt";
+    std::ofstream(other) << "precious";
+    std::remove(csv.c_str());
+    ASSERT_EQ(symlink(other.c_str(), csv.c_str()), 0);
+    driver.answer = IDYES;
+    save();
+    EXPECT_EQ(ReadFile(other), "precious");
+    EXPECT_EQ(ReadFile(csv).substr(0, 4), "CAP,");
+    struct stat st;
+    ASSERT_EQ(lstat(csv.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+
+    // A full disk (a file-size limit): told with its cause, the old file kept, nothing left.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string before = ReadFile(csv);
+    save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(driver.boxes.size(), 2u);  // the replace question, then the failure
+    EXPECT_EQ(driver.boxes[1], AString::FromUTF8("Bill of Materials: The bill of materials was not saved: " + csv +
+                                                 ": File too large"));
+    EXPECT_EQ(ReadFile(csv), before);
+    for (const std::string& f : {csv, other}) std::remove(f.c_str());
+    EXPECT_EQ(rmdir(folder), 0);  // no temporary left behind
 }
 
 TEST(BomJoin, NamesAreDeduplicatedIgnoringCase)

@@ -111,6 +111,10 @@ TEST(SweepGridNormalize, TakesDbOffValues)
         {L"(a+1)dB 2dB", 1, L"(a+1)dB 2"},
         {L"  4dB  ", 1, L"4"},
         {L"", 0, L""},
+        // A bare "dB" goes; a value in parentheses left open keeps its blanks.
+        {L"1 dB 2", 1, L"1 2"},
+        {L"dB (2dB ", 1, L"(2dB "},
+        {L"3dB (a b", 1, L"3 (a b"},
     };
     for (const auto& c : cases) {
         AString text(c.text);

@@ -217,9 +217,13 @@ TEST_F(NoiseViewerTest, ExportWritesTheSummaryTitlesAndRows)
               "Q1\tbjt\tshot\t3\t30.000\n"
               "R2\tResistor\tthermal\t2\t20.000\n"
               "R1\tResistor\tthermal\t1\t10.000\n");
-    // A file that cannot be made is reported.
-    EXPECT_FALSE(viewer->ExportTo(AString((root / "missing" / "x.txt").string().c_str())));
-    EXPECT_FALSE(desktop.GetAskedBoxes().empty());
+    // A file that cannot be made is reported with its cause.
+    const std::string missing = (root / "missing" / "x.txt").string();
+    EXPECT_FALSE(viewer->ExportTo(AString(missing.c_str())));
+    ASSERT_FALSE(desktop.GetAskedBoxes().empty());
+    EXPECT_NE(desktop.GetAskedBoxes().back().text.find(AString::FromUTF8(missing + ": No such file or directory")),
+              AString::npos)
+        << desktop.GetAskedBoxes().back().text.UTF8();
 }
 
 TEST_F(NoiseViewerTest, TheOwnerKeepsTheFormatOfItsLastViewer)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/host/core/MessageTexts.h"
 #include "platform/host/core/MessageWindow.h"
 
 namespace {
@@ -79,4 +80,34 @@ TEST(Messages, PendingQueueFlushesInOrder) {
     EXPECT_EQ(window.GetMessages()[0].GetMessage().GetId(), 24001);
     EXPECT_EQ(window.GetMessages()[1].GetMessage().GetId(), 24002);
     EXPECT_EQ(window.GetMessages()[1].GetContext().GetProject(), FakeProject());
+}
+
+TEST(Messages, TextsComeFromTheirLibraries) {
+    RegisterMessageLibrary(24000, "Tarvic");
+    RegisterMessageText(24000, 24099, L"File %1 of %2 is %3 (100%%).");
+    const MessageWindow window;
+    struct Case {
+        BrevixMessage message;
+        std::vector<const wchar_t*> arguments;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        // A registered text takes the arguments in order; one missing stays as it is.
+        {BrevixMessage(1, 24000, 100, 24099, 6), {L"a.sdf", L"DV1"}, L"Tarvic 24099: File a.sdf of DV1 is %3 (100%)."},
+        // The engine's messages name their library in the id place: the host's library 7000.
+        {BrevixMessage(1, 6, 4, 7000, 0), {L"2.500", L"P1"}, L"Simulator engine 4: The value 2.500 of P1 is out of range."},
+        {BrevixMessage(1, 6, 4, 7000, 0, L"R1"), {L"2.500", L"P1"},
+         L"Simulator engine 4: R1: The value 2.500 of P1 is out of range."},
+        // A message of no library and number is a plain text with its arguments after it.
+        {BrevixMessage(2, 0, 24001, 0, 6, L"Linear network analysis"), {L"LNA1"}, L"Linear network analysis: LNA1"},
+        {BrevixMessage(1, 0, 0, 0, 6, L"A sentence."), {}, L"A sentence."},
+        // Without a registered text: library, number, text and arguments as they are.
+        {BrevixMessage(1, 0, 24536, 7, 6), {L"lost"}, L"0 7: lost"},
+        {BrevixMessage(0, 24000, 10, 24009, 6, L"Port1"), {L"Fx", L"Fy"}, L"Tarvic 24009: Port1 Fx, Fy"},
+    };
+    for (const Case& c : cases) {
+        BrevixMessage m = c.message;
+        for (const wchar_t* a : c.arguments) m.AddArgument(a);
+        EXPECT_EQ(window.GetMessageText(m), AString(c.text));
+    }
 }

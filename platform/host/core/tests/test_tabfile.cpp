@@ -111,6 +111,13 @@ TEST_F(TabFileSave, WritesThroughLinksKeepsTheModeAndIgnoresAPlantedTemporary)
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(Entries(), 5u);
 
+    // Told to, a write replaces the link at the name and leaves what it pointed at alone.
+    ASSERT_TRUE(tabfile::WriteAtomically(file.string(), "own", nullptr, tabfile::LinkAtPath::kReplace));
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(Read(file), "own");
+    EXPECT_EQ(Read(real), "new");
+    EXPECT_EQ(Entries(), 5u);
+
     // What cannot be read says why.
     std::string bytes, cause;
     EXPECT_EQ(tabfile::ReadWhole(dir.string(), 1000, bytes, &cause), tabfile::ReadStatus::kUnreadable);

@@ -6,10 +6,14 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,7 +191,50 @@ TEST(SvgPlot, SavingToAMissingFolderFails)
 {
     std::string error;
     EXPECT_FALSE(svg::SaveFile("/nonexistent-folder/x.svg", "<svg/>", error));
-    EXPECT_NE(error.find("/nonexistent-folder/x.svg"), std::string::npos);
+    EXPECT_EQ(error, "/nonexistent-folder/x.svg: No such file or directory");
+}
+
+// A picture replaces a link at its name (what the link points at stays); one that cannot be
+// written whole leaves the old picture and no partial file.
+TEST(SvgPlot, APictureReplacesALinkAndAFailedOneLeavesNothing)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("svg_save_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path other = dir / "other.txt";
+    const std::filesystem::path picture = dir / "p.svg";
+    std::string error;
+    ASSERT_TRUE(svg::SaveFile(other.string(), "precious", error)) << error;
+    std::filesystem::create_symlink(other, picture);
+    ASSERT_TRUE(svg::SaveFile(picture.string(), "<svg/>", error)) << error;
+    EXPECT_FALSE(std::filesystem::is_symlink(picture));
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read(other), "precious");
+    EXPECT_EQ(read(picture), "<svg/>");
+
+    // A full disk (here a file-size limit) fails the write with its cause.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = svg::SaveFile((dir / "new.svg").string(), std::string(100, 'x'), error);
+    const bool replaced = svg::SaveFile(picture.string(), std::string(100, 'y'), error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(error, picture.string() + ": File too large");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.svg"));
+    EXPECT_EQ(read(picture), "<svg/>");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 2u);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
