@@ -51,6 +51,7 @@ const CommandHelp kCommands[] = {
     {"register", "register the module's COM classes in a registry file", host::FactoryCommandsUsage},
     {"unregister", "remove them again", host::FactoryCommandsUsage},
     {"exports", "check the module's entry points", host::FactoryCommandsUsage},
+    {"reload", "load, use, unload and load the module again", host::FactoryCommandsUsage},
     {"help", "the commands, or one command's usage", BasicUsage},
 };
 
