@@ -174,7 +174,7 @@ TEST(NportDataBlock, ProjectBlockRoundTripsAndReads)
     };
     const Case cases[] = {
         {"Name='Load'\nDynamic=false\nDynamicIcon=3502u\nPorts=1\nFile='l.ts'\nKind=1\nId=''", 0, L"Load", 3502, "file"},
-        {"Name='Em'\nDynamic=true\nPorts=2\nFile=''\nKind=2\nLinkedDesign='HFSS1'\nId=''", 0, L"Em", 26, "krelt"},
+        {"Name='Em'\nDynamic=true\nPorts=2\nFile=''\nKind=2\nLinkedDesign='Krelt1'\nId=''", 0, L"Em", 26, "krelt"},
         // The icon of the object made replaces the stored one.
         {"Name='Dyn'\nDynamicIcon=7u\nPorts=3\nKind=2\nLinkedDesign='Q'\nId=''", 0, L"Dyn", 3502, "dynamic"},
         // Neither an icon nor a field-solver link: the block keeps its own icon.

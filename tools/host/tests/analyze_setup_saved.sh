@@ -21,10 +21,11 @@ check "the run succeeded" grep -qx "run 1 succeeded" out.txt
 check "the solution shown" grep -Eqx "    variation '.*' with its result file" out.txt
 check "the project saved" grep -qx "project saved: m.tvproj" out.txt
 check "the result file in place" grep -Eqx "result file: Mixer/(temp/)?DV[0-9]+_S[0-9]+_V[0-9]+\.cir\.sdf" out.txt
-# The progress: updated in place on one line (carriage returns), ended by one line end.
-check "progress on one line" test "$(tr -cd '\r' < err.txt | wc -c)" -ge 3
+# The progress, written to a file: whole lines, the run's name first and its end last.
+check "progress without carriage returns" test "$(tr -cd '\r' < err.txt | wc -c)" -eq 0
 check "progress reaches the end" grep -q "100% Done" err.txt
-check "one line end" test "$(grep -c '' err.txt)" -eq 1
+check "progress opens with the run" bash -c "head -1 err.txt | grep -qx \"Simulating setup 1 of 'Mixer'\""
+check "progress ends with the run" bash -c "tail -1 err.txt | grep -qx \"Simulating setup 1 of 'Mixer': ended\""
 
 # Reopened, the project has the solution and its result file.
 "$host" analyze m.tvproj Mixer solutions > listed.txt 2> err.txt
