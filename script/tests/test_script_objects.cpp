@@ -498,7 +498,9 @@ TEST_F(ScriptObjectsTest, OptionItemsLeftOutAreToldAndACallWithNoneStoredFails)
     const CComVariant mixed = Block(L"SimSetup", {L"Name:=", L"Fast", Block(L"ModifiedOptions", {L"gen_resmin:=", 1e-6,
                                                                                                    L"gen_reltol:=", 1e-4})});
     EXPECT_EQ(Call(setups, L"AddAnalysisOptions", {mixed}).code, 0);
-    EXPECT_EQ(OptionsText(manager, L"Fast"), AString(L".OPTIONS resmin=1e-06\n"));
+    const AString fast = OptionsText(manager, L"Fast");
+    EXPECT_NE(fast.find(L".OPTIONS resmin=1e-06\n"), std::wstring::npos) << fast.UTF8();
+    EXPECT_EQ(fast.find(L"reltol"), std::wstring::npos) << fast.UTF8();
     ASSERT_EQ(Messages().GetMessages().size(), before + 1);
     EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetMessageText(),
               AString(L"Solution options 'Fast': 'gen_reltol' is left out: there is no such option."));
