@@ -126,7 +126,7 @@ bool RunItemStep(DesignBase* design, const ItemForm& form, const std::vector<std
             CScopedUiDriver scope(&driver);
             item->OnDoubleClickItem();
         }
-        PrintDialogRecords(driver);
+        PrintDialogRecords(driver, desktop, asked);
         return true;
     }
     if (action == "menu") {
