@@ -126,7 +126,7 @@ bool RunItemStep(DesignBase* design, const ItemForm& form, const std::vector<std
             CScopedUiDriver scope(&driver);
             item->OnDoubleClickItem();
         }
-        PrintDialogRecords(driver, desktop, asked);
+        PrintDialogRecords(driver);
         return true;
     }
     if (action == "menu") {
