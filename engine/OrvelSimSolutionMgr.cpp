@@ -22,7 +22,7 @@ const char* const kSource = "OrvelSolutionMgr";
 const wchar_t* const kExtractors = L"SimDataExtractors";
 const wchar_t* const kOutputVariables = L"OutputVariables";
 // Items of the part that the host's collections read.
-const wchar_t* const kReadItems[] = {L"NextUniqueID", kOutputVariables, kExtractors};
+const wchar_t* const kReadItems[] = {L"NextUniqueID", kOutputVariables, kExtractors, L"ImportedData"};
 
 bool IsReadItem(const AString& name)
 {
@@ -105,6 +105,7 @@ io::ReadError OrvelSolutionMgr::ReadFromDesignBlock(const io::CBlock& block, boo
 void OrvelSolutionMgr::WriteCollections(io::CBlock& block) const
 {
     // The id server goes with the solution file, whose objects hold the ids.
+    WriteImportedData(block);
     if (!GetOutputVariables().empty()) {
         io::CBlock variables{AString(kOutputVariables)};
         for (const OutputVariable& v : GetOutputVariables())

@@ -193,7 +193,15 @@ CRenameDataBlockCmd::CRenameDataBlockCmd(IDesignInstance* instance, CDataBlock* 
 bool CRenameDataBlockCmd::DoIt()
 {
     if (!m_block || !m_manager) return false;
-    // A taken name (also the block's own) changes nothing; the command still succeeds.
+    if (m_newName.Trimmed().IsEmpty()) {
+        SetError(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
+        return false;
+    }
+    // Another block's name is refused; the block's own (in any letter case) changes nothing.
+    if (!m_manager->IsNameAvailable(m_block, m_newName)) {
+        SetError(kCmdAlreadyExists, AString(L"The name '") + m_newName + AString(L"' is taken"));
+        return false;
+    }
     if (!m_manager->IsNameUnique(m_newName)) return true;
     m_block->SetNameUndoable(m_newName, this);
     CommonTail(2, 2);

@@ -106,6 +106,19 @@ void CPortSourceCmdBase::GetRecordedArguments(const AString& name, std::vector<S
 
 // Renaming -------------------------------------------------------------------------------
 
+bool CPortSourceCmdBase::RefuseName(const AString& name, bool taken)
+{
+    if (name.Trimmed().IsEmpty()) {
+        SetError(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
+        return false;
+    }
+    if (taken) {
+        SetError(kCmdAlreadyExists, AString(L"The name '") + name + AString(L"' is taken"));
+        return false;
+    }
+    return true;
+}
+
 RenameSourceCmd::RenameSourceCmd(DesignInstanceBase* instance, CCSSource* source, const AString& newName)
     : CPortSourceCmdBase(instance, ProjectOf(instance), GetSourceModuleName()),
       m_source(source),
@@ -117,6 +130,9 @@ RenameSourceCmd::RenameSourceCmd(DesignInstanceBase* instance, CCSSource* source
 bool RenameSourceCmd::DoIt()
 {
     if (!BRV_ASSERT_TEXT("RenameSourceCmd", m_source, "m_pSource")) return false;
+    CCSSourceMgr* sources = GetDesign() ? GetDesign()->GetSourceMgr() : nullptr;
+    const auto found = sources ? sources->FindSource(m_newName) : CCSSourceMgr::const_iterator();
+    if (!RefuseName(m_newName, sources && found != sources->GetSources().end() && *found != m_source)) return false;
     m_source->SetName(m_newName, this);
     NotifyInstance();
     SyncFolders();
@@ -149,6 +165,9 @@ RenamePortCmd::RenamePortCmd(DesignInstanceBase* instance, CCSPort* port, const 
 bool RenamePortCmd::DoIt()
 {
     if (!BRV_ASSERT_TEXT("RenamePortCmd", m_port, "m_pPort")) return false;
+    CCSPortMgr* ports = GetDesign() ? GetDesign()->GetPortMgr() : nullptr;
+    const auto found = ports ? ports->FindPortByName(m_newName) : CCSPortMgr::const_iterator();
+    if (!RefuseName(m_newName, ports && found != ports->GetPorts().end() && *found != m_port)) return false;
     m_port->Rename(m_newName, this);
     NotifyInstance();
     SyncFolders();

@@ -35,6 +35,9 @@ protected:
     // the folders brought in step.
     enum class Notice { kNone, kBefore, kAfter };
     bool HostStep(bool undo, Notice notice);
+    // A rename's check of the new name: refused (error 9) when empty, or (error 531) when
+    // `taken`; true when the name can be used.
+    bool RefuseName(const AString& name, bool taken);
     // The change commands' do: the edit's arguments recorded, the edit committed (keeping
     // the copy an edit copy) and, when that changed something, the command's information,
     // the solutions invalidated and the instance told.

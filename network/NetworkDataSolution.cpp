@@ -608,8 +608,10 @@ void RegisterNetworkSolutionClass(int objectType, NetworkSolutionMaker maker)
         g_makers[objectType] = maker;
 }
 
-CNetworkDataSolution* CreateNetworkSolution(const io::CBlock& block)
+CNetworkDataSolution* CreateNetworkSolution(const io::CBlock& block, io::ReadError* read)
 {
+    if (read != nullptr)
+        *read = io::kReadMissing;
     int type = CNetworkDataSolution::kObjectNone;
     io::DoDataExchangeEnum(const_cast<io::CBlock&>(block), true, AString(L"ObjectType"), 0, 5,
                            CNetworkDataSolution::kObjectTypeWords, type, 0);
@@ -621,7 +623,10 @@ CNetworkDataSolution* CreateNetworkSolution(const io::CBlock& block)
     if (maker == nullptr)
         return nullptr;
     CNetworkDataSolution* solution = maker();
-    if (solution != nullptr)
-        solution->Read(block);
+    if (solution != nullptr) {
+        const io::ReadError result = solution->Read(block);
+        if (read != nullptr)
+            *read = result;
+    }
     return solution;
 }

@@ -150,8 +150,9 @@ protected:
 };
 
 // The factory: a new solution of the class named by the block's "ObjectType", read from
-// the block; null for a type no solution class answers. The caller owns the result.
-CNetworkDataSolution* CreateNetworkSolution(const io::CBlock& block);
+// the block; null for a type no solution class answers. The caller owns the result. With
+// `read`, the read's answer is given there (kReadMissing when no solution was made).
+CNetworkDataSolution* CreateNetworkSolution(const io::CBlock& block, io::ReadError* read = nullptr);
 
 // Solution classes built elsewhere register how the factory makes them.
 typedef CNetworkDataSolution* (*NetworkSolutionMaker)();

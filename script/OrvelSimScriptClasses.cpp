@@ -200,11 +200,16 @@ HRESULT COrvelSimScript::Invoke(DISPID id, DISPPARAMS* params, CComVariant* resu
         case 14: return texts(2) ? RenameDesign(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 15: return Undo();
         case 16: return Redo();
-        case 17: return NotAvailable(L"ImportData");
-        // No imported data lives in this host's solution managers: no name finds any.
-        case 18:
-        case 19:
-        case 20: return ComReturn(GetDesktop(), kCmdNotFound);
+        case 17:
+            return call.Text(1, t[0]) && call.Long(2, n) ? ImportData(*call.Argument(0), t[0], n != 0)
+                                                         : DISP_E_TYPEMISMATCH;
+        case 18: return texts(2) ? RenameImportData(t[0], t[1]) : DISP_E_TYPEMISMATCH;
+        case 19: return texts(1) ? RemoveImportData(t[0]) : DISP_E_TYPEMISMATCH;
+        case 20:
+            // The last argument is not used.
+            return call.Text(0, t[0]) && call.Long(1, n) && call.Text(2, t[1]) && call.Text(3, t[2])
+                       ? EditImportData(t[0], n != 0, t[1], t[2], *call.Argument(4))
+                       : DISP_E_TYPEMISMATCH;
         case 21: return texts(2) ? RenamePort(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 22: return NotAvailable(L"ChangeProperty");
         case 23: return texts(1) ? GetVariableValue(t[0], result) : DISP_E_TYPEMISMATCH;
@@ -216,10 +221,11 @@ HRESULT COrvelSimScript::Invoke(DISPID id, DISPPARAMS* params, CComVariant* resu
         case 29: return CreateReport(*call.Argument(0));
         case 30: return texts(1) ? DeleteReport(t[0]) : DISP_E_TYPEMISMATCH;
         case 31: return texts(2) ? AddOutputVariable(t[0], t[1]) : DISP_E_TYPEMISMATCH;
-        case 32:
-        case 33:
+        case 32: return texts(3) ? EditOutputVariable(t[0], t[1], t[2]) : DISP_E_TYPEMISMATCH;
+        case 33: return texts(1) ? DeleteOutputVariable(t[0]) : DISP_E_TYPEMISMATCH;
         case 34:
-            return ComReturn(GetDesktop(), kCmdReportRefused, L"The report system offers no such output-variable operation");
+            return ComReturn(GetDesktop(), kCmdReportRefused,
+                             L"The report system evaluates no output variable for a script");
         case 35: return texts(2) ? ImportSpiceData(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 36: return texts(1) ? EditNotes(t[0]) : DISP_E_TYPEMISMATCH;
         case 37: return NotAvailable(L"ExportNetworkData");

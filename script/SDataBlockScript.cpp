@@ -126,8 +126,6 @@ HRESULT CSDataBlockScript::Rename(const AString& name, const AString& newName)
 {
     CDataBlock* block = m_manager ? m_manager->FindBlock(name) : nullptr;
     if (!block) return Return(kCmdNotFound);
-    if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
-    if (!m_manager->IsNameAvailable(block, newName))
-        return Return(kCmdNotFound, AString(L"Invalid Name or Name already exists."));
+    // The command refuses an empty or taken name with its own code and text.
     return Exec(MakeRenameCommand(block, newName));
 }

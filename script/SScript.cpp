@@ -8,15 +8,19 @@
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/PortSourceCommands.h"
+#include "network/NetworkDataSolution.h"
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/design/DesignSync.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/report/OutputVariableFunctions.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Variable.h"
 #include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/ImportData.h"
+#include "platform/host/solution/ImportDataCommands.h"
 #include "platform/host/solution/SimulationSetup.h"
 #include "platform/mfc/ModuleState.h"
 #include "platform/win/CodePage.h"
@@ -129,7 +133,6 @@ HRESULT CSScript::RenameSource(const AString& name, const AString& newName)
 {
     CCSSource* source = FindSource(name);
     if (!source) return Return(kCmdNotFound);
-    if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
     return Exec(new RenameSourceCmd(Instance(), source, newName));
 }
 
@@ -137,7 +140,6 @@ HRESULT CSScript::RenamePort(const AString& name, const AString& newName)
 {
     CCSPort* port = FindPort(name);
     if (!port) return Return(kCmdNotFound);
-    if (newName.Trimmed().empty()) return Return(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
     return Exec(new RenamePortCmd(Instance(), port, newName));
 }
 
@@ -197,8 +199,9 @@ HRESULT CSScript::ActivateDesign(const AString& name)
     CCSCircuit* design = Design();
     IProject* project = design ? design->GetIProject() : nullptr;
     IDesignMgr* designs = project ? project->GetDesignMgr() : nullptr;
-    if (!designs || !designs->FindDesign(name))
-        return Return(kCmdDesignNotFound, AString(L"Unable to locate Design: ") + name);
+    IDesign* found = designs ? designs->FindDesign(name) : nullptr;
+    if (!found) return Return(kCmdDesignNotFound, AString(L"Unable to locate Design: ") + name);
+    if (m_desktop) m_desktop->SetActiveDesign(found);
     return Return(kCmdSuccess);
 }
 
@@ -287,13 +290,35 @@ HRESULT CSScript::ExportReport(const AString&, const AString&, const AString&, C
     return Return(kCmdSuccess);
 }
 
-HRESULT CSScript::AddOutputVariable(const AString& name, const AString& expression)
+BaseSolutionManager* CSScript::Solutions() const
 {
     CCSCircuit* design = Design();
-    BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr;
-    if (!solutions || !solutions->AddOutputVariable(name, expression))
-        return Return(kCmdReportRefused, AString(L"Invalid output variable name: ") + name);
-    return Return(kCmdSuccess);
+    return design ? design->GetISolutionMgr() : nullptr;
+}
+
+HRESULT CSScript::OutputVariableResult(long code, const AString& error) const
+{
+    return code == 0 ? Return(kCmdSuccess) : Return(kCmdReportRefused, error);
+}
+
+HRESULT CSScript::AddOutputVariable(const AString& name, const AString& expression)
+{
+    AString error;
+    return OutputVariableResult(DispAddOutputVariable(Instance(), Solutions(), name, expression, error), error);
+}
+
+HRESULT CSScript::EditOutputVariable(const AString& name, const AString& expression, const AString& newName)
+{
+    AString error;
+    const AString target = newName.Trimmed().IsEmpty() ? name : newName;
+    return OutputVariableResult(
+        DispEditOutputVariable(Instance(), Solutions(), name, target, expression.Trimmed(), error), error);
+}
+
+HRESULT CSScript::DeleteOutputVariable(const AString& name)
+{
+    AString error;
+    return OutputVariableResult(DispDeleteOutputVariable(Instance(), Solutions(), name, error), error);
 }
 
 HRESULT CSScript::EditNotes(const AString& text)
@@ -342,8 +367,10 @@ HRESULT CSScript::SetRunERC(bool run)
 
 HRESULT CSScript::GetContextVariables(CComVariant* result)
 {
-    // The solutions of this host list no context variables.
-    if (result) *result = TextArrayVariant({});
+    std::vector<AString> names;
+    if (BaseSolutionManager* solutions = Solutions())
+        for (const OutputVariable& v : solutions->GetOutputVariables()) names.push_back(v.name);
+    if (result) *result = TextArrayVariant(names);
     return Return(kCmdSuccess);
 }
 
@@ -424,4 +451,95 @@ HRESULT CSScript::ImportSpiceData(const AString& component, const AString& file)
                                  {ScriptArgInfo(AString(), component), ScriptArgInfo(AString(), file)}, output, error))
         return Return(kCmdNotFound, error);
     return Return(kCmdSuccess);
+}
+
+// ---- imported data ----
+
+bool CSScript::ArgumentBlock(const CComVariant& args, io::CBlock& block, HRESULT& result) const
+{
+    ScriptArgInfo argument;
+    AString error;
+    if (!ScriptArgFromVariant(args, argument, error)) {
+        result = Return(kCmdArgumentsRejected, error);
+        return false;
+    }
+    if (argument.GetKind() != ScriptArgInfo::kBlock || !argument.ExportVariant(block)) {
+        result = Return(kCmdArgumentsRejected, AString(L"The data is given as a block (\"NAME:...\" first) of named items"));
+        return false;
+    }
+    return true;
+}
+
+HRESULT CSScript::ImportData(const CComVariant& args, const AString& name, bool flag)
+{
+    CCSCircuit* design = Design();
+    if (!design) return Return(kCmdWrongDesignInstance);
+    io::CBlock block;
+    HRESULT result = S_OK;
+    if (!ArgumentBlock(args, block, result)) return result;
+    if (block.Name().EqualsNoCase(AString(L"NPortData"))) {
+        auto object = std::make_unique<CNportDataObject>();
+        object->AutoGenerateName(true);
+        AString error;
+        if (!object->ReadDataBlock(block, error)) return Return(kCmdArgumentsRejected, error);
+        // Data without a network solution is refused, as an edit refuses it.
+        if (!object->GetSolution(false))
+            return Return(kCmdArgumentsRejected, AString(L"The N-port data holds no network solution"));
+        return Exec(new AddImportDataCmd(*object, design));
+    }
+    DataTableFormat format;
+    AString error;
+    if (!format.Read(block, error)) return Return(kCmdArgumentsRejected, error);
+    return Exec(new AddImportDataCmd(name, flag, format, design));
+}
+
+HRESULT CSScript::RenameImportData(const AString& name, const AString& newName)
+{
+    CCSCircuit* design = Design();
+    ImportDataSolution* solution = FindImportDataSolution(design ? design->GetISolutionMgr() : nullptr, name);
+    if (!solution) return Return(kCmdNotFound);
+    return Exec(new RenameImportDataCmd(solution, design, newName));
+}
+
+HRESULT CSScript::RemoveImportData(const AString& name)
+{
+    CCSCircuit* design = Design();
+    ImportDataSolution* solution = FindImportDataSolution(design ? design->GetISolutionMgr() : nullptr, name);
+    if (!solution) return Return(kCmdNotFound);
+    return Exec(new RemoveImportDataCmd(solution, design));
+}
+
+HRESULT CSScript::EditImportData(const AString& name, bool flag, const AString& fileName, const AString& dataName,
+                                 const CComVariant& args)
+{
+    CCSCircuit* design = Design();
+    BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr;
+    if (!solutions || !solutions->GetISimulationSetup(name, true, false)) return Return(kCmdNotFound);
+    ImportDataSolution* solution = FindImportDataSolution(solutions, name);
+    if (!solution) return Return(kCmdValueOutOfRange, name + AString(L" is no imported data"));
+    io::CBlock block;
+    HRESULT result = S_OK;
+    if (auto* table = dynamic_cast<DataTableSolution*>(solution)) {
+        if (!ArgumentBlock(args, block, result)) return result;
+        DataTableFormat format;
+        AString error;
+        if (!format.Read(block, error)) return Return(kCmdArgumentsRejected, error);
+        return Exec(new EditDataTableCmd(table, design, format, fileName));
+    }
+    auto object = std::make_unique<CNportDataObject>();
+    object->SetName(dataName);
+    const int mode = flag ? kNportSourceSolution : (fileName.IsEmpty() ? kNportSourceNone : kNportSourceFile);
+    object->SetDataSourceKind(mode);
+    if (mode != kNportSourceNone) object->SetFileName(fileName);
+    if (!ArgumentBlock(args, block, result)) return result;
+    io::ReadError read = io::kReadMissing;
+    std::shared_ptr<CNetworkDataSolution> network(CreateNetworkSolution(block, &read));
+    // A solution that does not read whole is no solution to give the data.
+    if (network && read == io::kReadOK && network->GetNumPorts() > 0) {
+        object->SetNumberOfPorts(network->GetNumPorts());
+        object->SetSolution(std::move(network));
+    }
+    if (!object->GetSolution(false))
+        return Return(kCmdArgumentsRejected, AString(L"The argument array gives no network solution"));
+    return Exec(new EditImportDataCmd(solution, design, *object));
 }

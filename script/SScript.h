@@ -8,6 +8,7 @@
 #include "platform/host/core/AString.h"
 #include "platform/win/Dispatch.h"
 
+class BaseSolutionManager;
 class BrevixCommand;
 class CCSCircuit;
 class CCSPort;
@@ -17,6 +18,9 @@ class DesignBase;
 class DesignInstanceBase;
 class IDesignEditorInstance;
 class IDesktop;
+namespace io {
+class CBlock;
+}
 
 class CSScript {
 public:
@@ -45,7 +49,8 @@ public:
     HRESULT SetBiasPointDisplay(LONG mode);
     HRESULT Analyze(const AString& setupName);
     HRESULT AnalyzeAll(bool nominal);
-    // The design of that name in the project; 525 when there is none.
+    // The design of that name in the project becomes the desktop's active design; 525 when
+    // there is none.
     HRESULT ActivateDesign(const AString& name);
     // Nothing happens when `oldName` is not the design's name.
     HRESULT RenameDesign(const AString& oldName, const AString& newName);
@@ -56,13 +61,19 @@ public:
     HRESULT DeleteAllReports();
     HRESULT GetReportNames(CComVariant* result);
     HRESULT ExportReport(const AString& report, const AString& file, const AString& format, CComVariant* result);
+    // Output variables of the design's solution manager, through the report system (516
+    // with its text when it refuses): add, edit (the variable of `name` takes `newName`, or
+    // keeps its name when that is empty, and the expression stripped of blanks), delete.
     HRESULT AddOutputVariable(const AString& name, const AString& expression);
+    HRESULT EditOutputVariable(const AString& name, const AString& expression, const AString& newName);
+    HRESULT DeleteOutputVariable(const AString& name);
     HRESULT EditNotes(const AString& text);
     // The design's netlist, with the setup's analysis statements when the setup is one
     // of the product's, written to the file (the design's name + ".netlist" when empty).
     HRESULT ExportNetlist(const AString& setupName, const AString& fileName);
     HRESULT SetSparamDefinition(bool circuitDefinition);
     HRESULT SetRunERC(bool run);
+    // The names of the solution manager's output variables, in order.
     HRESULT GetContextVariables(CComVariant* result);
     // The design's variables: their names, the value text of one (515 when none has the name).
     HRESULT GetVariables(CComVariant* result);
@@ -77,6 +88,21 @@ public:
     // The SPICE file becomes the component definition of that name, through the design's
     // "Port" script module and its recorded command.
     HRESULT ImportSpiceData(const AString& component, const AString& file);
+    // Imported data. Import: the argument array (a block, else 9) named "NPortData"
+    // (ignoring case) is N-port data read by an N-port data object of an automatic name (9
+    // when it does not read or yields no network solution; the name and flag are not
+    // used); any other block is a data table imported under the name, kept linked to its
+    // file when the flag is set (9 when the table does not read). Rename and remove find the
+    // item by name (515 when no imported item has it). Edit: 515 when no setup has the
+    // name, 514 when its solution is no imported data; a table reads the argument array as
+    // its new data and takes the file name; N-port data gets a new object named `dataName`
+    // whose data-source mode is 2 with the flag, else 1 with a file name (which it keeps),
+    // else 0, and whose network solution the argument array gives (9 without one).
+    HRESULT ImportData(const CComVariant& args, const AString& name, bool flag);
+    HRESULT RenameImportData(const AString& name, const AString& newName);
+    HRESULT RemoveImportData(const AString& name);
+    HRESULT EditImportData(const AString& name, bool flag, const AString& fileName, const AString& dataName,
+                           const CComVariant& args);
     // An operation whose host service this environment does not offer: 515 with the text.
     HRESULT NotAvailable(const wchar_t* operation);
 
@@ -84,11 +110,17 @@ protected:
     DesignInstanceBase* Instance() const;
     COrvelSimDesignInstance* ProductInstance() const;
     CCSCircuit* Design() const;
+    BaseSolutionManager* Solutions() const;
+    // 0 for a report-system answer of 0, else 516 with its text.
+    HRESULT OutputVariableResult(long code, const AString& error) const;
     HRESULT Return(long code, const AString& text = AString()) const;
     HRESULT Exec(BrevixCommand* command) const;
     // The port or the committed source of that name (ignoring case), or null.
     CCSPort* FindPort(const AString& name) const;
     CCSSource* FindSource(const AString& name) const;
+    // The argument array as a block of the project-file format; false, with the code and
+    // text returned through ComReturn in `result`, when it is no block or does not export.
+    bool ArgumentBlock(const CComVariant& args, io::CBlock& block, HRESULT& result) const;
 
 private:
     IDesignEditorInstance* m_instance = nullptr;

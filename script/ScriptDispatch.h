@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/host/core/AString.h"
+#include "platform/host/core/Command.h"
 #include "platform/host/core/ScriptArgInfo.h"
 #include "platform/win/Dispatch.h"
 
@@ -13,20 +14,6 @@
 class BrevixCommand;
 class DesignBase;
 class IDesktop;
-
-// The host's command error codes (BrevixCommandError) the scripting objects report.
-enum BrevixCommandError : long {
-    kCmdSuccess = 0,
-    kCmdArgumentsRejected = 9,
-    kCmdValueOutOfRange = 514,
-    kCmdNotFound = 515,
-    kCmdReportRefused = 516,
-    kCmdCannotOpenFile = 518,
-    kCmdWrongDesignInstance = 521,
-    kCmdDesignNotFound = 525,
-    kCmdAlreadyExists = 531,
-    kCmdModuleNotFound = 536,
-};
 
 // One member of a dispatch interface: its dispatch id (its position in the interface,
 // 1 for the first member), its name and how many arguments it takes.
@@ -66,7 +53,8 @@ bool ScriptArgFromVariant(const CComVariant& variant, ScriptArgInfo& argument, A
 // A variant array of texts.
 CComVariant TextArrayVariant(const std::vector<AString>& texts);
 
-// Runs a command on the design: 0 when it was done, otherwise the refusal's code (515,
-// the command's undo text with "failed"), through ComReturn.
+// Runs a command on the design: 0 when it was done, otherwise the command's own error code
+// and text, or, when it refused without one, 515 with its undo text and "failed"; through
+// ComReturn.
 HRESULT ExecScriptCommand(DesignBase* design, IDesktop* desktop, BrevixCommand* command);
 HRESULT ScriptReturn(IDesktop* desktop, long code, const AString& text = AString());

@@ -64,9 +64,16 @@ bool COrvelRemoveSimSetupCmd::UndoIt()
 
 bool COrvelRenameSimSetupCmd::DoIt()
 {
-    if (!m_block || !m_manager || m_target.IsEmpty()) return false;
+    if (!m_block || !m_manager) return false;
+    if (m_target.Trimmed().IsEmpty()) {
+        SetError(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
+        return false;
+    }
     // The block's own name (in any letter case) is no clash; another block's is.
-    if (!m_manager->IsNameAvailable(m_block, m_target)) return false;
+    if (!m_manager->IsNameAvailable(m_block, m_target)) {
+        SetError(kCmdAlreadyExists, AString(L"The name '") + m_target + AString(L"' is taken"));
+        return false;
+    }
     if (m_block->GetName() == m_target) return true;
     m_block->SetNameUndoable(m_target, this);
     CommonTail(2, 2);

@@ -184,12 +184,20 @@ TEST_F(DataBlockTest, RenameUndoRedoAndTakenNames)
     ASSERT_TRUE(design.Redo());
     EXPECT_EQ(Names(), (NameList{L"C", L"B"}));
 
-    // Taken names (another block's in other letters, or its own) change nothing.
-    for (const wchar_t* taken : {L"b", L"C", L"c"}) {
+    // The block's own name changes nothing; another block's (in other letters) is refused
+    // with the command's own error, and so is an empty name.
+    for (const wchar_t* own : {L"C", L"c"}) {
         const int inv = Invalidations();
-        CRenameDataBlockCmd* cmd = new CRenameDataBlockCmd(instance, a, mgr, taken);
+        CRenameDataBlockCmd* cmd = new CRenameDataBlockCmd(instance, a, mgr, own);
         ASSERT_TRUE(design.ExecCommand(cmd));
         EXPECT_EQ(cmd->GetInfo(14), nullptr);
+        EXPECT_EQ(Invalidations(), inv);
+        EXPECT_EQ(Names(), (NameList{L"C", L"B"}));
+    }
+    for (const auto& [name, code] : {std::pair<const wchar_t*, long>{L"b", kCmdAlreadyExists}, {L" ", kCmdArgumentsRejected}}) {
+        const int inv = Invalidations();
+        EXPECT_FALSE(design.ExecCommand(new CRenameDataBlockCmd(instance, a, mgr, name)));
+        EXPECT_EQ(design.GetCommandProcessor().GetLastErrorCode(), code) << name;
         EXPECT_EQ(Invalidations(), inv);
         EXPECT_EQ(Names(), (NameList{L"C", L"B"}));
     }

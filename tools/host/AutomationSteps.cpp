@@ -1,10 +1,14 @@
 #include "tools/host/AutomationSteps.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/host/core/AString.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
+#include "platform/host/design/Desktop.h"
 #include "platform/win/Dispatch.h"
 
 namespace host {
@@ -20,8 +24,20 @@ bool IsInteger(const std::string& word)
     return true;
 }
 
+// A word written as a real number (with a decimal point or an exponent, read whole).
+bool IsReal(const std::string& word, double& value)
+{
+    if (word.find_first_of(".eE") == std::string::npos || word.find_first_of("0123456789") == std::string::npos)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(word.c_str(), &end);
+    return end && *end == '\0' && errno == 0 && std::isfinite(value);
+}
+
 // Reads words from `i` up to the end (or the closing "]" of an array, nesting allowed):
-// an integer word is a number, "[" opens an array, any other word is a text.
+// an integer word is a whole number, a real word (0.5, 1e9) a real number, "[" opens an
+// array, any other word is a text.
 bool ReadArguments(const std::vector<std::string>& w, size_t& i, bool inArray, std::vector<CComVariant>& out,
                    std::string& error, int depth = 0)
 {
@@ -42,6 +58,8 @@ bool ReadArguments(const std::vector<std::string>& w, size_t& i, bool inArray, s
             out.emplace_back(std::move(elements));
         } else if (IsInteger(word)) {
             out.emplace_back(std::stoi(word));
+        } else if (double real = 0; IsReal(word, real)) {
+            out.emplace_back(real);
         } else {
             out.emplace_back(std::wstring(AString(word)));
         }
@@ -66,6 +84,12 @@ void PrintResult(const CComVariant& v, const std::string& indent)
         std::printf("%s[%zu]\n", indent.c_str(), v.array.size());
         for (const CComVariant& e : v.array) PrintResult(e, indent + "  ");
     }
+}
+
+IDesktop* ActiveDesktop(IDesignInstance* instance)
+{
+    auto* base = dynamic_cast<DesignInstanceBase*>(instance);
+    return base ? base->GetInstanceDesktop() : nullptr;
 }
 
 // Calls the member; false when the object has no such member or refuses the call.
@@ -110,6 +134,8 @@ bool RunAutomationStep(DesignBase* design, const std::vector<std::string>& w, bo
         return false;
     }
     std::string member = w[2];
+    IDesktop* desktopBefore = ActiveDesktop(instance);
+    IDesign* activeBefore = desktopBefore ? desktopBefore->GetActiveDesign() : nullptr;
     bool ok = true;
     const size_t dot = member.find('.');
     if (dot != std::string::npos) {
@@ -138,6 +164,10 @@ bool RunAutomationStep(DesignBase* design, const std::vector<std::string>& w, bo
     if (object) object->Release();
     if (!ok) return false;
     const win::ErrorInfo info = win::GetErrorInfo();
+    // A design made active by the call is shown.
+    if (IDesktop* desktop = ActiveDesktop(instance); desktop && desktop->GetActiveDesign() != activeBefore)
+        std::printf("active design: %s\n",
+                    desktop->GetActiveDesign() ? desktop->GetActiveDesign()->GetName().UTF8().c_str() : "(none)");
     std::printf("%s: code %ld%s%s\n", member.c_str(), CommandErrorOf(hr), info.description.empty() ? "" : ", ",
                 AString(info.description).UTF8().c_str());
     PrintResult(result, "  ");
@@ -146,7 +176,8 @@ bool RunAutomationStep(DesignBase* design, const std::vector<std::string>& w, bo
 
 const char* AutomationStepsUsage()
 {
-    return "                            automation D [MODULE.]MEMBER ARG... (integers, '[' ... ']' arrays, texts)\n";
+    return "                            automation D [MODULE.]MEMBER ARG... (integers, reals such as 0.5 or 1e9,\n"
+           "                            '[' ... ']' arrays, texts)\n";
 }
 
 }  // namespace host

@@ -19,6 +19,7 @@
 #include "tools/host/PortSourceSteps.h"
 #include "tools/host/ProductSteps.h"
 #include "tools/host/AutomationSteps.h"
+#include "tools/host/ImportDataSteps.h"
 #include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/ProjectLock.h"
@@ -509,6 +510,8 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     if (handled) return productOk;
     const bool automationOk = RunAutomationStep(d, w, handled, error);
     if (handled) return automationOk;
+    const bool importOk = RunImportDataStep(d, w, handled, error);
+    if (handled) return importOk;
     const bool hierarchyOk = RunHierarchyStep(
         d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
         handled, error);

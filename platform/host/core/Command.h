@@ -12,6 +12,21 @@
 #include "platform/host/core/ScriptArgInfo.h"
 #include "platform/host/core/Undo.h"
 
+// The host's command error codes (BrevixCommandError): what a refused command or a script
+// operation reports.
+enum BrevixCommandError : long {
+    kCmdSuccess = 0,
+    kCmdArgumentsRejected = 9,
+    kCmdValueOutOfRange = 514,
+    kCmdNotFound = 515,
+    kCmdReportRefused = 516,
+    kCmdCannotOpenFile = 518,
+    kCmdWrongDesignInstance = 521,
+    kCmdDesignNotFound = 525,
+    kCmdAlreadyExists = 531,
+    kCmdModuleNotFound = 536,
+};
+
 // What a command did, for whoever reacts to it (tree refresh, solution invalidation):
 // a type, a subtype and the ids of elements it deleted.
 class BrevixCommandInfo {
@@ -105,6 +120,16 @@ public:
     Phase GetPhase() const { return phase_; }
     size_t GetRecordCount() const { return records_.size(); }
 
+    // Why the command refused (in PreDoIt or DoIt): a code of the host's command errors
+    // and its text; 0 and empty while it has not refused for a known reason.
+    void SetError(long code, const AString& text)
+    {
+        errorCode_ = code;
+        errorText_ = text;
+    }
+    long GetErrorCode() const { return errorCode_; }
+    const AString& GetErrorText() const { return errorText_; }
+
 protected:
     // Plays the records back; the bases of UndoIt and RedoIt.
     void UndoRecords();
@@ -123,6 +148,8 @@ private:
     Phase phase_ = kDoing;
     bool undoable_ = true;
     bool scriptable_ = true;
+    long errorCode_ = 0;
+    AString errorText_;
     std::vector<Record> records_;
     // The objects and changes of the records, so that a large command registers each once
     // without searching its records.

@@ -35,9 +35,13 @@ void CommandProcessor::SetUndoLimit(size_t limit) {
 
 bool CommandProcessor::ExecCommand(BrevixCommand* raw) {
     std::unique_ptr<BrevixCommand> command(raw);
+    lastErrorCode_ = 0;
+    lastErrorText_.clear();
     if (!command) return false;
     if (!BRV_ASSERT_SRC("CommandProcessor", !replaying_)) return false;
     if (!command->Execute()) {
+        lastErrorCode_ = command->GetErrorCode();
+        lastErrorText_ = command->GetErrorText();
         command->RollBackRecords();
         return false;
     }

@@ -33,6 +33,10 @@ public:
     // Commands executed from inside another command's do step join the history before
     // it. While undoing or redoing no command can be executed (false).
     bool ExecCommand(BrevixCommand* command);
+    // The error code and text of the last command ExecCommand refused (0 and empty when it
+    // gave none, or when the last command was done).
+    long GetLastErrorCode() const { return lastErrorCode_; }
+    const AString& GetLastErrorText() const { return lastErrorText_; }
 
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
@@ -59,5 +63,7 @@ private:
     std::vector<std::unique_ptr<BrevixCommand>> redo_;  // the next to redo last
     std::vector<ScriptCommandRecord> script_;
     size_t limit_ = 0;
+    long lastErrorCode_ = 0;
+    AString lastErrorText_;
     bool replaying_ = false;
 };

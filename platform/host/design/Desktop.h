@@ -66,6 +66,9 @@ public:
     virtual void UpdateUserInterface() {}
     // The view the user works in, or null.
     virtual IViewDoc* GetActiveDocument() { return nullptr; }
+    // The design the user works on (null: none); a script's design activation sets it.
+    virtual void SetActiveDesign(IDesign* /*design*/) {}
+    virtual IDesign* GetActiveDesign() { return nullptr; }
     // The host's own items of a menu kind (kHostTuningMenu, kHostOptiResultsMenu: the
     // tuning and optimisation-results menus); false when it has none.
     virtual bool GetHostMenuItems(int /*kind*/, CMenu& /*menu*/) { return false; }
@@ -147,6 +150,8 @@ public:
     int GetUserInterfaceUpdates() const { return m_uiUpdates; }
     IViewDoc* GetActiveDocument() override { return m_activeDocument; }
     void SetActiveDocument(IViewDoc* view) { m_activeDocument = view; }
+    void SetActiveDesign(IDesign* design) override { m_activeDesign = design; }
+    IDesign* GetActiveDesign() override { return m_activeDesign; }
     bool GetHostMenuItems(int kind, CMenu& menu) override;
     // The items the host offers for a menu kind (command id and text; id 0: a separator).
     void SetHostMenuItems(int kind, std::vector<std::pair<UINT, AString>> items) { m_hostMenus[kind] = std::move(items); }
@@ -186,6 +191,7 @@ private:
     bool m_refuseProducts = false;
     std::vector<AString> m_products;
     IViewDoc* m_activeDocument = nullptr;
+    IDesign* m_activeDesign = nullptr;
     std::map<int, std::vector<std::pair<UINT, AString>>> m_hostMenus;
     std::vector<IDesignInstance*> m_announced;
     std::deque<AString> m_editedTexts;

@@ -101,6 +101,76 @@ io::ReadError CNportDataObject::DoDataExchange(io::CBlock& block, bool read)
     return 0;
 }
 
+namespace {
+
+const INetworkSolutionLibrary* g_solutionLibrary = nullptr;
+
+// The named value's text (untouched when absent); false when it is there but no text.
+bool QueryText(const io::CBlock& block, const wchar_t* name, AString& text)
+{
+    const io::CBlock_named_value* v = block.FindValue(AString(name));
+    return !v || v->Value().Query(text);
+}
+
+}  // namespace
+
+void SetNetworkSolutionLibrary(const INetworkSolutionLibrary* library) { g_solutionLibrary = library; }
+
+const INetworkSolutionLibrary* GetNetworkSolutionLibrary() { return g_solutionLibrary; }
+
+bool CNportDataObject::ReadDataBlock(const io::CBlock& block, AString& error)
+{
+    AString name = GetName(), file = GetFileName(), device = m_device;
+    bool common = m_commonReference;
+    int kind = kNportSourceSolution;
+    if (!QueryText(block, L"Name", name) || !QueryText(block, L"File", file) || !QueryText(block, L"Device", device)) {
+        error = AString(L"The name, file and device of N-port data are texts");
+        return false;
+    }
+    if (const io::CBlock_named_value* v = block.FindValue(AString(L"CommonReference")); v && !v->Value().Query(common)) {
+        error = AString(L"CommonReference of N-port data is true or false");
+        return false;
+    }
+    if (const io::CBlock_named_value* v = block.FindValue(AString(L"Kind"));
+        v && (!v->Value().Query(kind) || kind < kNportSourceNone || kind > kNportSourceSolution)) {
+        error = AString(L"The data-source kind of N-port data is 0, 1 or 2");
+        return false;
+    }
+    const io::CBlockPtr data = block.FindBlock(AString(L"SolutionData"));
+    if (!data || !block.Found()) {
+        error = AString(L"The N-port data holds no network solution (block SolutionData)");
+        return false;
+    }
+    if (!g_solutionLibrary) {
+        error = AString(L"No network solution library is registered");
+        return false;
+    }
+    std::shared_ptr<CNetworkDataSolution> solution = g_solutionLibrary->ReadSolution(*data, error);
+    if (!solution) return false;
+    SetName(name);
+    SetFileName(file);
+    m_device = device;
+    m_commonReference = common;
+    m_kind = kind;
+    SetNumberOfPorts(g_solutionLibrary->GetPortCount(*solution));
+    SetSolution(std::move(solution));
+    return true;
+}
+
+bool CNportDataObject::WriteDataBlock(io::CBlock& block) const
+{
+    if (!m_solution || !g_solutionLibrary) return false;
+    io::CBlock data{AString(L"SolutionData")};
+    if (!g_solutionLibrary->WriteSolution(*m_solution, data)) return false;
+    block << io::CBlock_named_value(AString(L"Name"), io::CBlock_value(GetName()));
+    block << io::CBlock_named_value(AString(L"File"), io::CBlock_value(GetFileName()));
+    if (!m_device.IsEmpty()) block << io::CBlock_named_value(AString(L"Device"), io::CBlock_value(m_device));
+    if (m_commonReference) block << io::CBlock_named_value(AString(L"CommonReference"), io::CBlock_value(true));
+    block << io::CBlock_named_value(AString(L"Kind"), io::CBlock_value(m_kind));
+    block << data;
+    return true;
+}
+
 CDynamicNportDataObject::CDynamicNportDataObject()
 {
     SetDataSourceKind(kNportSourceSolution);

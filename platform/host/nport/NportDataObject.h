@@ -89,8 +89,25 @@ private:
     AString m_dc, m_interp, m_extrap;
 };
 
-// The data-source kinds of N-port data: a data file, a solution the object holds.
-enum NportDataSourceKind : int { kNportSourceFile = 1, kNportSourceSolution = 2 };
+// The data-source kinds of N-port data: none (the data alone), a data file, a solution the
+// object holds.
+enum NportDataSourceKind : int { kNportSourceNone = 0, kNportSourceFile = 1, kNportSourceSolution = 2 };
+
+// The network solution classes belong to the module: it registers how the library reads a
+// stored solution block into a solution, stores one and counts its ports.
+class INetworkSolutionLibrary {
+public:
+    virtual ~INetworkSolutionLibrary() = default;
+    // The solution a block describes (its "ObjectType" names the kind); null, with `error`
+    // set, for an unknown kind or a block that does not read whole.
+    virtual std::shared_ptr<CNetworkDataSolution> ReadSolution(const io::CBlock& block, AString& error) const = 0;
+    // Fills the block (named as the library names solution blocks); false when it cannot.
+    virtual bool WriteSolution(CNetworkDataSolution& solution, io::CBlock& block) const = 0;
+    virtual int GetPortCount(const CNetworkDataSolution& solution) const = 0;
+};
+// The library registered (null until one is; the last one registered counts).
+void SetNetworkSolutionLibrary(const INetworkSolutionLibrary* library);
+const INetworkSolutionLibrary* GetNetworkSolutionLibrary();
 
 // Stands for the host's N-port data object: component data with its configuration, its kind
 // of data source, its icon and the network solution it holds.
@@ -149,6 +166,16 @@ public:
     virtual bool ShowBaseComponentDialog();
 
     io::ReadError DoDataExchange(io::CBlock& block, bool read) override;
+
+    // The data as a script gives it, and as imported data keeps it: the object's optional
+    // items ("Name", "File", "Device", "CommonReference", "Kind") and the network
+    // solution's block ("SolutionData", read through the registered library). Reading sets
+    // the port count from the solution and, without a "Kind", the solution as the data
+    // source; false, with `error` set and the object unchanged, for an item of the wrong
+    // type, a kind other than 0 to 2, no solution block or one that does not read.
+    bool ReadDataBlock(const io::CBlock& block, AString& error);
+    // False when the solution cannot be stored (no library, or the library refuses).
+    bool WriteDataBlock(io::CBlock& block) const;
 
 private:
     int m_iconId = 3502;

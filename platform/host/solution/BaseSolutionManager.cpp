@@ -1,4 +1,5 @@
 #include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/ImportData.h"
 
 #include <algorithm>
 #include <list>
@@ -17,6 +18,7 @@ namespace {
 
 const wchar_t* const kNextUniqueID = L"NextUniqueID";
 const wchar_t* const kOutputVariables = L"OutputVariables";
+const wchar_t* const kImportedData = L"ImportedData";
 
 const std::map<long, BaseSolutionManager::SetupEntry>& EmptyTable()
 {
@@ -232,6 +234,9 @@ io::ReadError BaseSolutionManager::BuildUtilityCollections(const io::CBlock& blo
 {
     io::ReadError result = io::kReadOK;
     ResetNextUniqueID(block);
+    // Imported items first: the solution file never lists them.
+    for (ImportDataSetup* item : GetImportedData()) TakeImportedData(item->GetID());
+    if (ReadImportedData(block) != io::kReadOK) result = io::kReadPartDropped;
     m_outputVariables.clear();
     if (io::CBlockPtr variables = block.FindBlock(AString(kOutputVariables))) {
         for (auto it = variables->begin(); it != variables->end(); ++it) {
@@ -346,6 +351,7 @@ bool BaseSolutionManager::WriteSolutionDefinitions()
     bool stored = true;
     for (const auto& table : m_tables) {
         for (const auto& [id, entry] : table) {
+            if (dynamic_cast<const ImportDataSetup*>(entry.setup)) continue;  // kept with the project
             stored = entry.setup->WriteDefinitionBlock() && stored;
             for (const auto& [solutionID, solution] : entry.setup->GetSolutions())
                 stored = solution->StoreDefinitionBlock() && stored;
@@ -357,6 +363,7 @@ bool BaseSolutionManager::WriteSolutionDefinitions()
 void BaseSolutionManager::WriteUtilityCollections(io::CBlock& block) const
 {
     block << io::CBlock_named_value(AString(kNextUniqueID), io::CBlock_value(FetchNextUniqueID() - 1));
+    WriteImportedData(block);
     if (m_outputVariables.empty()) return;
     io::CBlock variables{AString(kOutputVariables)};
     for (const OutputVariable& v : m_outputVariables)
@@ -400,6 +407,7 @@ bool BaseSolutionManager::WriteDefinitionBlock()
     definition << io::CBlock_named_value(AString(kNextUniqueID), io::CBlock_value(FetchNextUniqueID() - 1));
     for (int table = 0; table < kTableCount; ++table) {
         for (const auto& [id, entry] : m_tables[table]) {
+            if (dynamic_cast<const ImportDataSetup*>(entry.setup)) continue;  // kept with the project
             io::CBlock_func setup{AString(L"Setup")};
             setup << io::CBlock_value(id) << io::CBlock_value(entry.name) << io::CBlock_value(table)
                   << io::CBlock_value(entry.setup ? entry.setup->GetVersionID() : entry.version);
@@ -407,6 +415,132 @@ bool BaseSolutionManager::WriteDefinitionBlock()
         }
     }
     return m_files.SaveDefinition(definition) == SolutionFileManager::kOK;
+}
+
+bool BaseSolutionManager::AddImportedData(std::unique_ptr<ImportDataSetup> item)
+{
+    if (!item) return false;
+    const long id = item->GetID();
+    const AString name = item->GetName();
+    if (!AddSimulationSetup(id, name, item.release(), 0, kImportedDataTable)) return false;
+    // The solution is listed under the item's id again.
+    for (const auto& [solutionID, solution] : m_tables[kImportedDataTable][id].setup->GetSolutions())
+        RegisterSolution(id, solutionID, solution);
+    return true;
+}
+
+std::unique_ptr<ImportDataSetup> BaseSolutionManager::TakeImportedData(long id)
+{
+    const auto found = m_tables[kImportedDataTable].find(id);
+    if (found == m_tables[kImportedDataTable].end() || !dynamic_cast<ImportDataSetup*>(found->second.setup))
+        return nullptr;
+    std::unique_ptr<ImportDataSetup> item(static_cast<ImportDataSetup*>(found->second.setup));
+    m_tables[kImportedDataTable].erase(found);
+    for (const auto& [solutionID, solution] : item->GetSolutions()) UnregisterSolution(solutionID);
+    return item;
+}
+
+std::vector<ImportDataSetup*> BaseSolutionManager::GetImportedData() const
+{
+    std::vector<ImportDataSetup*> items;
+    for (const auto& [id, entry] : m_tables[kImportedDataTable])
+        if (auto* item = dynamic_cast<ImportDataSetup*>(entry.setup)) items.push_back(item);
+    return items;
+}
+
+void BaseSolutionManager::RenameImportedData(ImportDataSetup* item, const AString& name)
+{
+    if (!item) return;
+    item->SetName(name);
+    for (auto& table : m_tables)
+        for (auto& [id, entry] : table)
+            if (entry.setup == item) entry.name = name;
+}
+
+bool BaseSolutionManager::IsSetupNameTaken(const AString& name, const ISimulationSetup* except) const
+{
+    for (const auto& table : m_tables)
+        for (const auto& [id, entry] : table)
+            if (entry.setup != except && entry.name.EqualsNoCase(name)) return true;
+    return false;
+}
+
+bool BaseSolutionManager::WriteImportedData(io::CBlock& block) const
+{
+    const std::vector<ImportDataSetup*> items = GetImportedData();
+    if (items.empty()) return true;
+    bool whole = true;
+    io::CBlock list{AString(kImportedData)};
+    for (const ImportDataSetup* item : items) {
+        const ImportDataSolution* solution = item->GetImportDataSolution();
+        io::CBlock stored{AString(L"Item")};
+        stored << io::CBlock_named_value(AString(L"ID"), io::CBlock_value(item->GetID()))
+               << io::CBlock_named_value(AString(L"Name"), io::CBlock_value(item->GetName()));
+        if (!solution) {
+            whole = false;
+            continue;
+        }
+        stored << io::CBlock_named_value(AString(L"SolutionID"), io::CBlock_value(solution->GetID()));
+        stored << io::CBlock_named_value(AString(L"Kind"),
+                                         io::CBlock_value(AString(ImportDataSolution::KindWord(solution->GetImportKind()))));
+        io::CBlock data{AString(L"Data")};
+        if (!solution->WriteData(data)) {
+            whole = false;
+            continue;
+        }
+        stored << data;
+        list << stored;
+    }
+    block << list;
+    return whole;
+}
+
+io::ReadError BaseSolutionManager::ReadImportedData(const io::CBlock& block)
+{
+    const io::CBlockPtr list = block.FindBlock(AString(kImportedData));
+    if (!list || !block.Found()) return io::kReadOK;
+    io::ReadError result = io::kReadOK;
+    for (auto it = list->begin(); it != list->end(); ++it) {
+        const io::CBlock_item* entry = io::CBlock::Item(it);
+        if (entry->ItemKind() != io::CBlock_item::kBlock) continue;
+        const auto& stored = *static_cast<const io::CBlock*>(entry);
+        long id = id::invalidID, solutionID = id::invalidID;
+        AString name, kind, error;
+        // The solution keeps its id when the item stored a free one.
+        if (const io::CBlock_named_value* v = stored.FindValue(AString(L"SolutionID")))
+            if (!v->Value().Query(solutionID) || solutionID <= 0 || solutionID == id || GetISolutionByID(solutionID, true, true))
+                solutionID = id::invalidID;
+        const io::CBlock_named_value* idValue = stored.FindValue(AString(L"ID"));
+        const io::CBlock_named_value* nameValue = stored.FindValue(AString(L"Name"));
+        const io::CBlock_named_value* kindValue = stored.FindValue(AString(L"Kind"));
+        if (!idValue || !idValue->Value().Query(id) || id <= 0 || !nameValue || !nameValue->Value().Query(name) ||
+            name.Trimmed().IsEmpty() || !kindValue || !kindValue->Value().Query(kind) || FindTable(id) >= 0 ||
+            IsSetupNameTaken(name)) {
+            result = io::kReadPartDropped;
+            continue;
+        }
+        auto item = std::make_unique<ImportDataSetup>(this, id, name);
+        std::unique_ptr<ImportDataSolution> solution;
+        if (kind.EqualsNoCase(AString(ImportDataSolution::KindWord(ImportDataSolution::kDataTable))))
+            solution = std::make_unique<DataTableSolution>(item.get(), name, DataTableFormat(), false);
+        else if (kind.EqualsNoCase(AString(ImportDataSolution::KindWord(ImportDataSolution::kNportData))))
+            solution = std::make_unique<NportImportDataSolution>(item.get(), name, CNportDataObject());
+        const io::CBlockPtr data = stored.FindBlock(AString(L"Data"));
+        if (!solution || !data || !stored.Found() || !solution->ReadData(*data, error)) {
+            result = io::kReadPartDropped;
+            continue;
+        }
+        for (long taken : {id, solutionID})
+            if (taken >= FetchNextUniqueID()) {
+                io::CBlock next;
+                next << io::CBlock_named_value(AString(kNextUniqueID), io::CBlock_value(taken));
+                ResetNextUniqueID(next);
+            }
+        solution->SetID(solutionID);
+        item->SetImportDataSolution(solution.release());
+        if (!AddImportedData(std::move(item))) result = io::kReadPartDropped;
+    }
+    return result;
 }
 
 bool BaseSolutionManager::IsValidOutputVariableName(const AString& name) const
@@ -425,6 +559,25 @@ bool BaseSolutionManager::AddOutputVariable(const AString& name, const AString& 
 {
     if (!IsValidOutputVariableName(name)) return false;
     m_outputVariables.push_back(OutputVariable{name, expression});
+    return true;
+}
+
+bool BaseSolutionManager::EditOutputVariable(const AString& name, const AString& newName, const AString& expression)
+{
+    const OutputVariable* found = FindOutputVariable(name);
+    const OutputVariable* taken = FindOutputVariable(newName);
+    if (!found || !newName.IsLabel() || (taken && taken != found)) return false;
+    OutputVariable& variable = m_outputVariables[static_cast<size_t>(found - m_outputVariables.data())];
+    variable.name = newName;
+    variable.expression = expression;
+    return true;
+}
+
+bool BaseSolutionManager::DeleteOutputVariable(const AString& name)
+{
+    const OutputVariable* found = FindOutputVariable(name);
+    if (!found) return false;
+    m_outputVariables.erase(m_outputVariables.begin() + (found - m_outputVariables.data()));
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 class BaseSimulationSetup;
 class BrevixCommand;
+class ImportDataSetup;
 class IDesign;
 class IDesignInstance;
 class ISimulationSetup;
@@ -188,11 +189,38 @@ public:
     // Stores the manager's definition block (its id server and setup table) in the solution file.
     bool WriteDefinitionBlock();
 
+    // Imported data: each item an ImportDataSetup kept in the third table (the lists
+    // include it with the flag a). AddImportedData takes an item over under its id (false,
+    // item deleted, for null or an id in use); TakeImportedData takes it out (null when
+    // no item has the id). GetImportedData lists the items in id order.
+    static constexpr int kImportedDataTable = kThirdTable;
+    bool AddImportedData(std::unique_ptr<ImportDataSetup> item);
+    std::unique_ptr<ImportDataSetup> TakeImportedData(long id);
+    std::vector<ImportDataSetup*> GetImportedData() const;
+    // Renames an item of the tables (its table entry follows).
+    void RenameImportedData(ImportDataSetup* item, const AString& name);
+    // Whether a setup of any table other than `except` has the name (ignoring case).
+    bool IsSetupNameTaken(const AString& name, const ISimulationSetup* except = nullptr) const;
+    // The items in a block "ImportedData" (nothing without items): per item an "Item"
+    // block with "ID", "Name", "SolutionID", "Kind" and the data of its solution (block
+    // "Data"). False when an item's
+    // data cannot be stored (the item is left out).
+    bool WriteImportedData(io::CBlock& block) const;
+    // Reads the items of the block's "ImportedData" (a missing block is no item); an item
+    // that does not read, or whose id or name is taken, is dropped (kReadPartDropped). The
+    // id server moves past the ids read.
+    io::ReadError ReadImportedData(const io::CBlock& block);
+
     // Output variables (names compared ignoring case).
     bool IsValidOutputVariableName(const AString& name) const;
     const OutputVariable* FindOutputVariable(const AString& name) const;
     // Adds one; false when the name is not valid.
     bool AddOutputVariable(const AString& name, const AString& expression);
+    // The one of `name` takes the new name and expression, keeping its place; false
+    // (nothing changed) when there is none, or the new name is no label or another one's.
+    bool EditOutputVariable(const AString& name, const AString& newName, const AString& expression);
+    // False when there is none of that name.
+    bool DeleteOutputVariable(const AString& name);
     const std::vector<OutputVariable>& GetOutputVariables() const { return m_outputVariables; }
 
     // The report types the solutions offer: "Standard"; answers the count in `names`.

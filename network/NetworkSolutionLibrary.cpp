@@ -1,0 +1,43 @@
+// The network solution classes as the host's N-port data library reaches them: a stored
+// solution block read into a solution of its kind, a solution stored, its port count.
+#include "network/NetworkDataSolution.h"
+#include "platform/host/nport/NportDataObject.h"
+
+namespace {
+
+class NetworkSolutionLibrary : public INetworkSolutionLibrary {
+public:
+    std::shared_ptr<CNetworkDataSolution> ReadSolution(const io::CBlock& block, AString& error) const override
+    {
+        io::ReadError read = io::kReadMissing;
+        std::shared_ptr<CNetworkDataSolution> solution(CreateNetworkSolution(block, &read));
+        if (!solution) {
+            AString type;
+            const io::CBlock_named_value* v = block.FindValue(AString(L"ObjectType"));
+            if (v) v->Value().Query(type);
+            error = AString(L"Unknown ObjectType '") + type + AString(L"' of a network solution");
+            return nullptr;
+        }
+        if (read != io::kReadOK) {
+            error = AString(L"The network solution's data is damaged (a port, point or matrix does not read)");
+            return nullptr;
+        }
+        if (solution->GetNumPorts() <= 0 || solution->GetNumFrequencies() <= 0) {
+            error = AString(L"The network solution holds no ports or no frequency points");
+            return nullptr;
+        }
+        return solution;
+    }
+
+    bool WriteSolution(CNetworkDataSolution& solution, io::CBlock& block) const override
+    {
+        return solution.Write(block, false);
+    }
+
+    int GetPortCount(const CNetworkDataSolution& solution) const override { return solution.GetNumPorts(); }
+};
+
+const NetworkSolutionLibrary g_library;
+const bool g_registered = (SetNetworkSolutionLibrary(&g_library), true);
+
+}  // namespace

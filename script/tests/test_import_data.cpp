@@ -1,0 +1,236 @@
+// Imported data through the design scripting object: tables and N-port data imported,
+// renamed, edited and removed by script, each an undoable recorded command.
+#include <gtest/gtest.h>
+
+#include "script/tests/ScriptTestFixture.h"
+
+#include "network/ComplexMatrix.h"
+#include "network/NetworkDataSolution.h"
+#include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/ImportData.h"
+
+#include <cmath>
+#include <complex>
+#include <functional>
+
+using namespace script_testing;
+
+namespace {
+
+// S(i, j) of the test two-port at point k.
+std::complex<double> S(int i, int j, int k)
+{
+    return {0.1 * (i + 1) + 0.25 * j + 0.01 * k, -0.03 * (j + 1) + 0.002 * k * i};
+}
+
+const double kFrequencies[] = {1e9, 2e9, 3.5e9};
+
+CComVariant Complex(std::complex<double> c) { return CComVariant(Args{c.real(), c.imag()}); }
+
+// The network solution block of the two-port (a terminal solution), under `objectType`.
+CComVariant SolutionBlock(const wchar_t* objectType = L"Terminal")
+{
+    Args points;
+    for (int k = 0; k < 3; ++k) {
+        Args rows;
+        for (int i = 0; i < 2; ++i)
+            rows.push_back(Block((L"r" + std::to_wstring(i)).c_str(),
+                                 {L"c:=", Complex(S(i, 0, k)), L"c:=", Complex(S(i, 1, k))}));
+        Args matrix{L"m:=", 2, L"n:=", 2};
+        matrix.insert(matrix.end(), rows.begin(), rows.end());
+        points.push_back(Block(L"DataPoint", {L"Frequency:=", kFrequencies[k], Block(L"SMatrix", matrix)}));
+    }
+    return Block(L"SolutionData", {L"ObjectType:=", objectType, Block(L"Ports", {L"Port:=", Args{}, L"Port:=", Args{}}),
+                                   Block(L"Frequencies", points)});
+}
+
+CComVariant NportBlock(const wchar_t* name = L"NPortData", const wchar_t* objectType = L"Terminal")
+{
+    return Block(name, {L"File:=", L"amp.s2p", SolutionBlock(objectType)});
+}
+
+CComVariant Table(Args rows, const wchar_t* name = L"DataTable")
+{
+    Args items{L"ColumnNames:=", Args{L"Freq", L"Gain"}, L"ColumnUnits:=", Args{L"GHz", L"dB"}};
+    for (const CComVariant& r : rows) {
+        items.push_back(L"Row:=");
+        items.push_back(r);
+    }
+    return Block(name, items);
+}
+
+class ImportDataTest : public ScriptObjectsTest {
+protected:
+    BaseSolutionManager* Manager() { return design->GetISolutionMgr(); }
+    // The imported items as the project keeps them.
+    std::string State()
+    {
+        io::CBlock block{AString(L"Design")};
+        Manager()->WriteImportedData(block);
+        return io::WriteBlockText(block);
+    }
+    std::vector<std::wstring> Names()
+    {
+        std::vector<std::wstring> names;
+        for (const ImportDataSetup* item : Manager()->GetImportedData()) names.push_back(item->GetName());
+        return names;
+    }
+    const NportImportDataSolution* Nport(const wchar_t* name)
+    {
+        return dynamic_cast<const NportImportDataSolution*>(FindImportDataSolution(Manager(), AString(name)));
+    }
+    // Every S value of the network solution at the test's frequencies against the
+    // two-port's (relative 1e-12).
+    void ExpectTwoPort(const CNetworkDataSolution* network)
+    {
+        ASSERT_NE(network, nullptr);
+        ASSERT_EQ(network->GetNumPorts(), 2);
+        for (int k = 0; k < 3; ++k) {
+            CNetworkData* point = const_cast<CNetworkDataSolution*>(network)->FindDataPoint(kFrequencies[k], 0, false);
+            ASSERT_NE(point, nullptr) << k;
+            const ComplexMatrix* s = point->GetSMatrix(false);
+            ASSERT_NE(s, nullptr) << k;
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j)
+                    EXPECT_LE(std::abs(std::complex<double>((*s)(i, j).re, (*s)(i, j).im) - S(i, j, k)), 1e-12 * std::abs(S(i, j, k)))
+                        << "S(" << i + 1 << "," << j + 1 << ") at point " << k;
+        }
+    }
+};
+
+TEST_F(ImportDataTest, TablesImportedRenamedEditedRemovedEachUndoable)
+{
+    struct Step {
+        const wchar_t* member;
+        Args args;
+        long code;
+        std::vector<std::wstring> names;  // the items afterwards
+    };
+    const Step steps[] = {
+        {L"ImportData", {Table({Args{1, L"10.5"}, Args{2.5, 12}}), L"Gain", 1}, 0, {L"Gain"}},
+        {L"ImportData", {Table({Args{1, 2}}), L"Loss", 0}, 0, {L"Gain", L"Loss"}},
+        {L"RenameImportData", {L"gain", L"Gain2"}, 0, {L"Gain2", L"Loss"}},
+        {L"EditImportData", {L"Loss", 0, L"loss.csv", L"", Table({Args{3, 4}, Args{5, 6}}), 0}, 0, {L"Gain2", L"Loss"}},
+        {L"RemoveImportData", {L"LOSS"}, 0, {L"Gain2"}},
+    };
+    std::vector<std::string> states{State()};
+    for (const Step& s : steps) {
+        const Outcome o = Call(script, s.member, s.args);
+        EXPECT_EQ(o.code, s.code) << std::wstring(s.member) << L": " << o.text;
+        EXPECT_EQ(Names(), s.names) << std::wstring(s.member);
+        states.push_back(State());
+    }
+    auto* gain = dynamic_cast<const DataTableSolution*>(FindImportDataSolution(Manager(), AString(L"Gain2")));
+    ASSERT_NE(gain, nullptr);
+    EXPECT_TRUE(gain->IsLinked());
+    EXPECT_EQ(gain->GetFormat().GetRows(), (std::vector<std::vector<double>>{{1, 10.5}, {2.5, 12}}));
+    EXPECT_EQ(gain->GetFormat().GetColumns()[1].unit, AString(L"dB"));
+    // Every command is one undo step that gives back the state before it; redo the one after.
+    for (size_t i = std::size(steps); i > 0; --i) {
+        ASSERT_EQ(Call(script, L"Undo").code, 0);
+        EXPECT_EQ(State(), states[i - 1]) << "undo of " << std::wstring(steps[i - 1].member);
+    }
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        ASSERT_EQ(Call(script, L"Redo").code, 0);
+        EXPECT_EQ(State(), states[i + 1]) << "redo of " << std::wstring(steps[i].member);
+    }
+    const std::vector<std::wstring> recorded = Recorded();
+    EXPECT_EQ(recorded, (std::vector<std::wstring>{L".ImportData", L".ImportData", L".RenameImportData",
+                                                   L".EditImportData", L".RemoveImportData"}));
+}
+
+TEST_F(ImportDataTest, NportDataTakesItsPathByTheBlockNameAndKeepsTheSParameters)
+{
+    const Outcome o = Call(script, L"ImportData", {NportBlock(L"nportdata"), L"ignored", 1});
+    ASSERT_EQ(o.code, 0) << o.text;
+    ASSERT_EQ(Names().size(), 1u);
+    const NportImportDataSolution* nport = Nport(Names().front().c_str());
+    ASSERT_NE(nport, nullptr) << "the N-port path, not a table";
+    EXPECT_NE(Names().front(), L"ignored") << "the name argument is not used";
+    EXPECT_EQ(nport->GetDataObject().GetFileName(), AString(L"amp.s2p"));
+    EXPECT_EQ(nport->GetDataObject().GetNumberOfPorts(), 2);
+    ExpectTwoPort(const_cast<NportImportDataSolution*>(nport)->GetNetworkDataSolution(AString(), id::invalidID));
+
+    // The data as the project keeps it reads back whole into another manager.
+    io::CBlock stored{AString(L"Design")};
+    ASSERT_TRUE(Manager()->WriteImportedData(stored));
+    BaseSolutionManager reopened;
+    EXPECT_EQ(reopened.ReadImportedData(stored), io::kReadOK) << io::WriteBlockText(stored);
+    const auto* back = dynamic_cast<NportImportDataSolution*>(FindImportDataSolution(&reopened, AString(Names().front())));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetDataObject().GetFileName(), AString(L"amp.s2p"));
+    ExpectTwoPort(const_cast<NportImportDataSolution*>(back)->GetNetworkDataSolution(AString(), id::invalidID));
+    EXPECT_GT(reopened.FetchNextUniqueID(), back->GetISimulationSetup()->GetID()) << "stored ids are not handed out again";
+}
+
+TEST_F(ImportDataTest, EditingNportDataSetsTheDataSourceModeFromTheFlagAndFile)
+{
+    ASSERT_EQ(Call(script, L"ImportData", {NportBlock(), L"", 0}).code, 0);
+    const std::wstring name = Names().front();
+    struct Case {
+        int flag;
+        const wchar_t* file;
+        int mode;
+        const wchar_t* kept;  // the object's file name afterwards
+    };
+    const Case cases[] = {
+        {0, L"", kNportSourceNone, L""},
+        {0, L"new.s2p", kNportSourceFile, L"new.s2p"},
+        {1, L"", kNportSourceSolution, L""},
+        {1, L"sol.s2p", kNportSourceSolution, L"sol.s2p"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Call(script, L"EditImportData", {name.c_str(), c.flag, c.file, L"Renamed", SolutionBlock(), 7});
+        ASSERT_EQ(o.code, 0) << o.text;
+        const CNportDataObject& object = Nport(name.c_str())->GetDataObject();
+        EXPECT_EQ(object.GetDataSourceKind(), c.mode) << c.flag << " " << c.file;
+        EXPECT_EQ(object.GetFileName(), AString(c.kept)) << c.flag << " " << c.file;
+        EXPECT_EQ(object.GetName(), AString(L"Renamed"));
+    }
+    ExpectTwoPort(const_cast<NportImportDataSolution*>(Nport(name.c_str()))->GetNetworkDataSolution(AString(), 0));
+}
+
+TEST_F(ImportDataTest, MissingItemsAndBadInputChangeNothing)
+{
+    ASSERT_EQ(Call(script, L"ImportData", {Table({Args{1, 2}}), L"Gain", 0}).code, 0);
+    IDispatch* setups = Module(L"SimSetup");
+    ASSERT_NE(setups, nullptr);
+    ASSERT_EQ(Call(setups, L"AddDCAnalysis", {DCSetup(L"Bias")}).code, 0);
+    const std::string before = State();
+    const size_t undoSteps = design->GetCommandProcessor().GetUndoCount();
+    struct Case {
+        const wchar_t* member;
+        Args args;
+        long code;
+        const wchar_t* text;  // null: any text
+    };
+    const Case cases[] = {
+        {L"RenameImportData", {L"Nothing", L"X"}, 515, L""},
+        {L"RemoveImportData", {L"Nothing"}, 515, L""},
+        {L"EditImportData", {L"Nothing", 0, L"", L"", Table({Args{1, 2}}), 0}, 515, L""},
+        {L"EditImportData", {L"Bias", 0, L"", L"", Table({Args{1, 2}}), 0}, 514, L"Bias is no imported data"},
+        {L"RenameImportData", {L"Gain", L"bias"}, 531, L"The name 'bias' is taken"},
+        {L"RenameImportData", {L"Gain", L" "}, 9, L"Name cannot be empty."},
+        {L"ImportData", {Table({Args{1, 2}}), L"GAIN", 0}, 531, L"The name 'GAIN' is taken"},
+        {L"ImportData", {L"just text", L"T", 0}, 9, nullptr},
+        {L"ImportData", {CComVariant(Args{1, 2}), L"T", 0}, 9, nullptr},
+        {L"ImportData", {Table({Args{1, 2}, Args{3}}), L"T", 0}, 9, L"Row 2 of the data table has 1 values for 2 columns"},
+        {L"ImportData", {Table({Args{1, L"ten"}}), L"T", 0}, 9, L"Row 1, column 2 of the data table is not a number"},
+        {L"ImportData", {Block(L"T", {L"Row:=", Args{1}}), L"T", 0}, 9, nullptr},
+        {L"ImportData", {NportBlock(L"NPortData", L"Hexagonal"), L"", 0}, 9,
+         L"Unknown ObjectType 'Hexagonal' of a network solution"},
+        {L"ImportData", {Block(L"NPortData", {L"File:=", L"a.s2p"}), L"", 0}, 9, nullptr},
+        {L"EditImportData", {L"Gain", 0, L"", L"", Table({Args{L"x", 2}}), 0}, 9, nullptr},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Call(script, c.member, c.args);
+        EXPECT_EQ(o.code, c.code) << std::wstring(c.member) << L": " << o.text;
+        if (c.text) {
+            EXPECT_EQ(o.text, c.text) << std::wstring(c.member);
+        }
+        EXPECT_EQ(State(), before) << std::wstring(c.member);
+    }
+    EXPECT_EQ(design->GetCommandProcessor().GetUndoCount(), undoSteps) << "no refused call joined the history";
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "tools/host/ImportDataSteps.h"
+
+#include <cstdio>
+
+#include "platform/host/core/Block.h"
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/ImportData.h"
+
+namespace host {
+
+bool RunImportDataStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error)
+{
+    if (w.empty() || w[0] != "imported") return false;
+    handled = true;
+    BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr;
+    if (!solutions) {
+        error = "imported: the design keeps no solutions";
+        return false;
+    }
+    const std::vector<ImportDataSetup*> items = solutions->GetImportedData();
+    std::printf("imported data: %zu item(s)\n", items.size());
+    for (const ImportDataSetup* item : items) {
+        const ImportDataSolution* solution = item->GetImportDataSolution();
+        if (!solution) continue;
+        io::CBlock data{item->GetName()};
+        solution->WriteData(data);
+        std::printf("%s: %ls\n%s", item->GetName().UTF8().c_str(),
+                    ImportDataSolution::KindWord(solution->GetImportKind()), io::WriteBlockText(data).c_str());
+    }
+    return true;
+}
+
+const char* ImportDataStepsUsage()
+{
+    return "                            imported D (each imported item: tables, N-port data, with its data) |\n";
+}
+
+}  // namespace host
