@@ -1,12 +1,14 @@
-// A solution instance loading a point set of 100 Monte Carlo trials x 10 quantities x 1,000
-// frequencies from linear network results (one stored point per trial, each a sweep of 1,000
-// frequencies of the S and Y matrices of two ports, the stability factor and the noise
-// parameters). Beside it a plain loop reads the same curves straight from the result data into
-// standard vectors. Counters: curves, points, and heap allocations per point of the load.
+// A solution instance loading a point set of 100 Monte Carlo trials x 10 quantities x 1,000 or
+// 10,000 frequencies from linear network results (one stored point per trial, each a sweep of
+// the frequencies of the S and Y matrices of two ports, the stability factor and the noise
+// parameters): 1,000 curves. Beside it a plain loop reads the same curves straight from the
+// result data into standard vectors. Counters: curves, points, the time per point, and heap
+// allocations per point of the load.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
 #include <set>
@@ -56,7 +58,6 @@ namespace {
 
 constexpr int kTrials = 100;
 constexpr int kQuantities = 10;
-constexpr int kPoints = 1000;
 
 class BenchSetup : public OrvelBaseSimulationSetup {
 public:
@@ -114,11 +115,11 @@ struct Bench {
     SubsweepVector subsweeps;
     ReportTypeSolutionDefinition definition{SimValueContext(rep::kDomainSweep)};
 
-    Bench()
+    explicit Bench(int points)
     {
         smallsig::Shape shape;
-        shape.frequencies.resize(kPoints);
-        for (int i = 0; i < kPoints; ++i) shape.frequencies[size_t(i)] = 1e9 + 1e6 * i;
+        shape.frequencies.resize(size_t(points));
+        for (int i = 0; i < points; ++i) shape.frequencies[size_t(i)] = 1e9 + 1e5 * i;
         frequencies = shape.frequencies;
         for (int t = 0; t < kTrials; ++t) trialValues.push_back(t);
         shape.grid = {{"seed", trialValues}};
@@ -159,10 +160,13 @@ struct Bench {
     }
 };
 
-Bench& TheBench()
+// The bench of results with that many frequencies (made once).
+Bench& TheBench(int points)
 {
-    static Bench bench;
-    return bench;
+    static std::map<int, std::unique_ptr<Bench>> benches;
+    std::unique_ptr<Bench>& bench = benches[points];
+    if (!bench) bench = std::make_unique<Bench>(points);
+    return *bench;
 }
 
 // Counts what reaches the point-set sink.
@@ -181,18 +185,12 @@ struct Sink : IPointSetReceiver {
 
 void BM_InstanceLoadPointSet(benchmark::State& state)
 {
-    Bench& b = TheBench();
+    Bench& b = TheBench(int(state.range(0)));
     if (!b.instance || b.names.size() != size_t(kQuantities)) {
         state.SkipWithError("no instance or too few quantities");
         return;
     }
-    // The first n frequencies of the data.
-    const size_t n = size_t(state.range(0));
-    Sweep frequencies(&b.frequency, Units::kFrequencyDefault);
-    for (size_t i = 0; i < n; ++i) frequencies.AddValue(b.frequencies[i], Units::kFrequencyDefault);
-    SubsweepVector subsweeps;
-    subsweeps.Add(frequencies);
-    subsweeps.Add(*b.trialSweep);
+    const SubsweepVector& subsweeps = b.subsweeps;
     Sink sink;
     long long allocations = 0;
     for (auto _ : state) {
@@ -212,13 +210,13 @@ void BM_InstanceLoadPointSet(benchmark::State& state)
     state.counters["ns/point"] = benchmark::Counter(double(sink.points), benchmark::Counter::kIsIterationInvariantRate |
                                                                              benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_InstanceLoadPointSet)->Arg(250)->Arg(kPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstanceLoadPointSet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same curves read straight from the result data, one call per trial and quantity.
 void BM_PlainCurveLoop(benchmark::State& state)
 {
-    Bench& b = TheBench();
-    const std::vector<double> frequencies(b.frequencies.begin(), b.frequencies.begin() + state.range(0));
+    Bench& b = TheBench(int(state.range(0)));
+    const std::vector<double>& frequencies = b.frequencies;
     OrvelSolutionData* data = b.variation->GetSolutionData();
     const AString analysis(L"LNA"), domain(L"Sweep"), x(L"F");
     std::vector<double> xs, re, im, reals;
@@ -249,6 +247,6 @@ void BM_PlainCurveLoop(benchmark::State& state)
     state.counters["ns/point"] =
         benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PlainCurveLoop)->Arg(250)->Arg(kPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCurveLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

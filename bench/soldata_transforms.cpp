@@ -1,7 +1,9 @@
 // Transforms between time and frequency, each timed against a plain reference loop of the same
 // work in the same program:
-// - a 1,024-point real transform through the plan cache against a bare fftw_execute of a plan
-//   of the same length and flags (and, for scale, planning on every call as the old code did);
+// - real and complex forward transforms of 1,024 and 65,536 points through the plan cache
+//   against FFTW used directly (a real-to-complex and a complex plan, each made once with
+//   FFTW_MEASURE and once with FFTW_ESTIMATE, on arrays of their own; the half-complex plan the
+//   cache made before as a third line), and what making each plan costs;
 // - Fourier integration of 10^6 samples against 100 harmonics against a direct loop of the
 //   closed-form integral of every linear interval;
 // - min-max decimation of 10^7 samples to 1,000 bins against a direct loop over evenly spaced
@@ -10,6 +12,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -22,8 +25,6 @@
 
 namespace {
 
-constexpr int kFftLength = 1024;
-
 std::vector<double> RandomSignal(size_t n)
 {
     std::mt19937 random(3);
@@ -33,10 +34,36 @@ std::vector<double> RandomSignal(size_t n)
     return v;
 }
 
-void BM_FftCachedPlan(benchmark::State& state)
+// FFTW used directly, the reference of the wrapper: a plan made once, run on arrays of its own.
+struct DirectPlan {
+    DirectPlan(size_t length, bool complex, unsigned flags) : n(length)
+    {
+        in = fftw_alloc_complex(n);
+        out = fftw_alloc_complex(n);
+        const int size = static_cast<int>(n);
+        plan = complex ? fftw_plan_dft_1d(size, in, out, FFTW_FORWARD, flags)
+                       : fftw_plan_dft_r2c_1d(size, reinterpret_cast<double*>(in), out, flags);
+        // Planning (FFTW_MEASURE) overwrites the arrays: the signal goes in afterwards.
+        const std::vector<double> signal = RandomSignal(2 * n);
+        std::copy(signal.begin(), signal.end(), reinterpret_cast<double*>(in));
+    }
+    ~DirectPlan()
+    {
+        fftw_destroy_plan(plan);
+        fftw_free(in);
+        fftw_free(out);
+    }
+    size_t n;
+    fftw_complex* in;
+    fftw_complex* out;
+    fftw_plan plan;
+};
+
+void BM_FftRealWrapper(benchmark::State& state)
 {
-    const std::vector<double> in = RandomSignal(kFftLength);
-    std::vector<double> out(kFftLength);
+    const size_t n = static_cast<size_t>(state.range(0));
+    const std::vector<double> in = RandomSignal(n);
+    std::vector<double> out(n);
     FftPlanCache& fft = FftPlanCache::Instance();
     fft.RealForward(in.data(), in.size(), out.data());
     for (auto _ : state) {
@@ -44,14 +71,27 @@ void BM_FftCachedPlan(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
 }
-BENCHMARK(BM_FftCachedPlan);
+BENCHMARK(BM_FftRealWrapper)->Arg(1024)->Arg(65536);
 
-void BM_FftBareExecute(benchmark::State& state)
+void BM_FftDirect(benchmark::State& state, bool complex, unsigned flags)
 {
-    const std::vector<double> signal = RandomSignal(kFftLength);
-    double* in = fftw_alloc_real(kFftLength);
-    double* out = fftw_alloc_real(kFftLength);
-    fftw_plan plan = fftw_plan_r2r_1d(kFftLength, in, out, FFTW_R2HC, FFTW_ESTIMATE);
+    DirectPlan p(static_cast<size_t>(state.range(0)), complex, flags);
+    for (auto _ : state) {
+        fftw_execute(p.plan);
+        benchmark::DoNotOptimize(p.out);
+    }
+}
+BENCHMARK_CAPTURE(BM_FftDirect, real_measure, false, FFTW_MEASURE)->Arg(1024)->Arg(65536);
+BENCHMARK_CAPTURE(BM_FftDirect, real_estimate, false, FFTW_ESTIMATE)->Arg(1024)->Arg(65536);
+
+// The half-complex kind the wrapper planned before, for comparison.
+void BM_FftRealR2HCDirect(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<double> signal = RandomSignal(size_t(n));
+    double* in = fftw_alloc_real(size_t(n));
+    double* out = fftw_alloc_real(size_t(n));
+    fftw_plan plan = fftw_plan_r2r_1d(n, in, out, FFTW_R2HC, FFTW_ESTIMATE);
     std::copy(signal.begin(), signal.end(), in);
     for (auto _ : state) {
         fftw_execute(plan);
@@ -61,24 +101,44 @@ void BM_FftBareExecute(benchmark::State& state)
     fftw_free(in);
     fftw_free(out);
 }
-BENCHMARK(BM_FftBareExecute);
+BENCHMARK(BM_FftRealR2HCDirect)->Arg(1024)->Arg(65536);
 
-void BM_FftPlanPerCall(benchmark::State& state)
+void BM_FftComplexWrapper(benchmark::State& state)
 {
-    const std::vector<double> signal = RandomSignal(kFftLength);
-    double* in = fftw_alloc_real(kFftLength);
-    double* out = fftw_alloc_real(kFftLength);
+    const size_t n = static_cast<size_t>(state.range(0));
+    const std::vector<double> signal = RandomSignal(2 * n);
+    std::vector<std::complex<double>> in(n), out(n);
+    for (size_t i = 0; i < n; ++i) in[i] = {signal[2 * i], signal[2 * i + 1]};
+    FftPlanCache& fft = FftPlanCache::Instance();
+    fft.ComplexForward(in.data(), n, out.data());
     for (auto _ : state) {
-        fftw_plan plan = fftw_plan_r2r_1d(kFftLength, in, out, FFTW_R2HC, FFTW_ESTIMATE);
-        std::copy(signal.begin(), signal.end(), in);
-        fftw_execute(plan);
-        fftw_destroy_plan(plan);
-        benchmark::DoNotOptimize(out);
+        fft.ComplexForward(in.data(), n, out.data());
+        benchmark::DoNotOptimize(out.data());
     }
-    fftw_free(in);
-    fftw_free(out);
 }
-BENCHMARK(BM_FftPlanPerCall);
+BENCHMARK(BM_FftComplexWrapper)->Arg(1024)->Arg(65536);
+
+BENCHMARK_CAPTURE(BM_FftDirect, complex_measure, true, FFTW_MEASURE)->Arg(1024)->Arg(65536);
+BENCHMARK_CAPTURE(BM_FftDirect, complex_estimate, true, FFTW_ESTIMATE)->Arg(1024)->Arg(65536);
+
+// What making one plan costs (the wisdom of earlier plans forgotten first).
+void BM_FftPlanning(benchmark::State& state, bool complex, unsigned flags)
+{
+    const size_t n = static_cast<size_t>(state.range(0));
+    for (auto _ : state) {
+        fftw_forget_wisdom();
+        DirectPlan p(n, complex, flags);
+        benchmark::DoNotOptimize(p.plan);
+    }
+}
+BENCHMARK_CAPTURE(BM_FftPlanning, real_measure, false, FFTW_MEASURE)
+    ->Arg(1024)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_FftPlanning, real_estimate, false, FFTW_ESTIMATE)
+    ->Arg(1024)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FftPlanning, complex_measure, true, FFTW_MEASURE)
+    ->Arg(1024)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_FftPlanning, complex_estimate, true, FFTW_ESTIMATE)
+    ->Arg(1024)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 // 10^6 uneven time steps over 10 periods of 1 MHz, linear intervals; harmonics 0 .. 100.
 struct Waveform {

@@ -59,15 +59,34 @@ struct FamilySweep {
     std::vector<double> values;
 };
 
-// A curve of a point set that has its x values already takes one value per x value: values
-// the data lack are not known (NaN), so that neither this curve nor the next one is read
-// from the wrong place.
+// A curve of a point set that has its x values already takes one value per x value: each value
+// the data give goes to the curve's x value that its own x matches (within a relative 1e-9);
+// x values the data hold no value at are not known (NaN), so that no value is read at another
+// x, neither in this curve nor in the next one. Values that come without x fill the curve in
+// order.
 template <class T>
-void PadToCurve(const SolutionPointSet& set, size_t curve, std::vector<T>& values, const T& unknown)
+void AlignToCurve(const SolutionPointSet& set, size_t curve, const std::vector<double>& x, std::vector<T>& values,
+                  const T& unknown)
 {
     if (curve >= static_cast<size_t>(set.GetCurveCount())) return;
-    const size_t points = set.GetCurveXValues(static_cast<int>(curve)).size();
-    if (values.size() < points) values.resize(points, unknown);
+    const std::vector<double>& curveX = set.GetCurveXValues(static_cast<int>(curve));
+    if (x.size() != values.size() || x == curveX) {
+        if (values.size() < curveX.size()) values.resize(curveX.size(), unknown);
+        return;
+    }
+    std::vector<std::pair<double, size_t>> byX;
+    byX.reserve(x.size());
+    for (size_t k = 0; k < x.size(); ++k)
+        if (!std::isnan(x[k])) byX.emplace_back(x[k], k);
+    std::sort(byX.begin(), byX.end());
+    std::vector<T> aligned(curveX.size(), unknown);
+    for (size_t i = 0; i < curveX.size(); ++i) {
+        double lower = 0, upper = 0;
+        OrvelSolutionBaseData::ToleranceBounds(curveX[i], lower, upper);
+        auto it = std::lower_bound(byX.begin(), byX.end(), std::make_pair(lower, size_t(0)));
+        if (it != byX.end() && it->first <= upper) aligned[i] = values[it->second];
+    }
+    values = std::move(aligned);
 }
 
 }  // namespace
@@ -229,6 +248,12 @@ void OrvelSimDataExtractor::FillPointSetData(SolutionPointSet* pointSet, SimValu
     std::vector<double> x, re, im;
     std::vector<AComplex> evaluated;
     std::vector<std::complex<double>> complexValues;
+    // The data's x values as the curves keep them (a temperature in SI).
+    const auto CurveX = [temperatureX](std::vector<double> values) {
+        if (temperatureX)
+            for (double& v : values) v = Units::ConvertToSI(v, kResultTemperatureUnits);
+        return values;
+    };
     for (size_t i = 0; i < count; ++i) {
         // The family's values of curve i, the first sweep turning fastest.
         size_t stride = 1;
@@ -247,27 +272,28 @@ void OrvelSimDataExtractor::FillPointSetData(SolutionPointSet* pointSet, SimValu
             bool done = noValues;
             if (networkPath) {
                 evaluated.clear();
-                if (evaluator->Evaluate(resultName, variables, primaryName, primaryValues, evaluated)) {
+                // The values at the frequencies the solutions hold, each at its own.
+                if (evaluator->Evaluate(resultName, variables, primaryName, primaryValues, evaluated, &x)) {
                     for (const AComplex& c : evaluated) complexValues.emplace_back(c.re, c.im);
-                    x = primaryValues;
                     done = true;
                 } else {
                     postFailure();
                 }
             }
             if (!done) {
+                x.clear();
                 data->GetComplexCurve(analysis, domainName, resultName, variables, primaryName, primaryValues, x, re, im);
                 CombineComplexParts(re, im, complexValues);
             }
             if (complexColumn->GetCount() == 0) complexColumn->AddValue({0.0, 0.0}, true);
-            if (!setX) PadToCurve(*pointSet, i, complexValues, {unknown, unknown});
+            if (!setX) AlignToCurve(*pointSet, i, CurveX(x), complexValues, {unknown, unknown});
             complexColumn->AppendValues(complexValues);
             produced = !complexValues.empty();
         } else if (doubleColumn) {
             re.clear();
             data->GetRealCurve(analysis, domainName, resultName, variables, primaryName, primaryValues, x, re);
             if (doubleColumn->GetCount() == 0) doubleColumn->AddValue(0.0, true);
-            if (!setX) PadToCurve(*pointSet, i, re, unknown);
+            if (!setX) AlignToCurve(*pointSet, i, CurveX(x), re, unknown);
             doubleColumn->AppendValues(re);
             produced = !re.empty();
         }

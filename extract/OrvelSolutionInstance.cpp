@@ -5,9 +5,12 @@
 #include "engine/OrvelSolutionVariation.h"
 #include "extract/OrvelSimDataExtractor.h"
 #include "extract/OrvelSimDataExtractorCU.h"
+#include "module/ModuleDesktop.h"
 #include "network/PortRenormalizationTools.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/IDServer.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/report/Column.h"
 #include "platform/host/report/ReportCurves.h"
 #include "platform/host/report/ReportDefinition.h"
@@ -19,9 +22,13 @@
 #include "soldata/OrvelSolutionUtility.h"
 #include "soldata/SubsweepHandler.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr const char* kSource = "OrvelSolutionInstance";
+constexpr int kMessageElementType = 6;
 
 // A copy of a definition as a derived-data definition (null when the copy is of another kind).
 std::unique_ptr<IDerivedDataDefinition> CopyDefinition(const IDerivedDataDefinition* definition)
@@ -32,6 +39,20 @@ std::unique_ptr<IDerivedDataDefinition> CopyDefinition(const IDerivedDataDefinit
     if (!derived) return nullptr;
     copy.release();
     return std::unique_ptr<IDerivedDataDefinition>(derived);
+}
+
+// Says once for a quantity of a load that its result lacks some of the points the report
+// asks for (they stay empty): the quantity, how many points lack and of how many.
+void PostLackingPoints(const AString& quantity, const AString& solution, size_t lacking, size_t asked)
+{
+    BrevixMessage message(BrevixMessage::kWarning, 0, 0, 0, kMessageElementType);
+    message.SetMessageText(AString::Format(L"%s of %s: the result holds no value at %d of the %d sweep points "
+                                           L"asked for; they stay empty.",
+                                           quantity, solution, static_cast<long long>(lacking),
+                                           static_cast<long long>(asked)));
+    message.AddArgument(quantity, 0);
+    message.AddArgument(static_cast<int>(std::min<size_t>(lacking, INT_MAX)), 1);
+    if (MessageWindow* window = GetDesktopMessageHandler()) window->Post(message);
 }
 
 }  // namespace
@@ -199,6 +220,7 @@ bool OrvelSolutionInstance::LoadPointSetData(bool* decimated, const CSolutionDat
                                    decimated, progress))
                 handler.AddCurve(xFromSweep, key, xColumn, column);
         };
+        handler.TakeLackingPoints();
         const bool alongPrimary = handler.IsPrimaryVariable(primary);
         for (int c = 0; c < handler.GetCombinationCount(); ++c) {
             handler.SetCurrentCombination(c);
@@ -220,6 +242,8 @@ bool OrvelSolutionInstance::LoadPointSetData(bool* decimated, const CSolutionDat
                 makeCurve();
             }
         }
+        if (const auto [lacking, asked] = handler.TakeLackingPoints(); lacking > 0)
+            PostLackingPoints(name, m_solution->GetGlobalSolutionName(), lacking, asked);
     }
     handler.EmitCurves(added, sink, progress);
     return true;

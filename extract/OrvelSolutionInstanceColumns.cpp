@@ -3,6 +3,7 @@
 // x values.
 #include "extract/OrvelSolutionInstance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -115,6 +116,32 @@ CSolutionDataDensity ClipDensity(const CSolutionDataDensity& request, OrvelSolut
     return clipped;
 }
 
+// Whether x values that the data gave are some of the requested ones but not all of them (or
+// not in their order): each is one of the requested values (within a relative 1e-9, as the
+// data match them), and the two lists differ.
+bool HoldsOnlySome(const std::vector<double>& x, const std::vector<double>& requested)
+{
+    if (x.empty()) return false;
+    auto same = [](double value, double asked) {
+        double lower = 0, upper = 0;
+        OrvelSolutionBaseData::ToleranceBounds(asked, lower, upper);
+        return lower <= value && value <= upper;
+    };
+    if (x.size() == requested.size() && std::equal(x.begin(), x.end(), requested.begin(), same)) return false;
+    std::vector<double> sorted(requested);
+    std::sort(sorted.begin(), sorted.end());
+    for (double v : x) {
+        // Only requested values within this window of v can match it.
+        const double window = (std::fabs(v) * 1e-9 + 1e-20) * (1.0 + 1e-9);
+        bool found = false;
+        for (auto it = std::lower_bound(sorted.begin(), sorted.end(), v - window);
+             !found && it != sorted.end() && *it <= v + window; ++it)
+            found = same(v, *it);
+        if (!found) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const AString& name,
@@ -161,6 +188,17 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
 
     const size_t count = static_cast<size_t>(column->GetCount());
     Variable* primary = handler.GetSweepVariable(0);
+    const std::vector<double>* sweepValues = handler.GetSweepValues(0);
+    // Values that the result holds at only some of the points asked for stand at their own x
+    // values, not at the first points of the sweep: the x column is theirs.
+    std::vector<double> placedX;
+    if (xFromSweep && primary && sweepValues && xValues.size() == count &&
+        HoldsOnlySome(xValues, handler.GetXColumnValues())) {
+        placedX = xValues;
+        const int type = column->GetParameterType();
+        if (type == val::kDoubleParam || type == val::kComplexParam)
+            handler.NoteLackingPoints(handler.GetXColumnValues().size() - count, handler.GetXColumnValues().size());
+    }
     if (handler.IsSweepDomain()) {
         // Fixed x: every point lies at the primary variable's current value.
         const Value* value = primary ? handler.GetValues().GetVariableValue(primary) : nullptr;
@@ -170,14 +208,13 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
         for (size_t i = 0; i < count; ++i) xValues[i] = static_cast<double>(i + 1);
     }
 
-    const std::vector<double>* sweepValues = handler.GetSweepValues(0);
     if (xFromSweep && primary && sweepValues) {
         xColumn = Column::CreateColumn(primary->GetParameterType(), primary->GetUnits());
         if (!xColumn || !xColumn->GetDoubleColumn()) {
             delete xColumn;
             xColumn = new DoubleColumn(primary->GetUnits());
         }
-        xColumn->GetDoubleColumn()->SetValues(*sweepValues);
+        xColumn->GetDoubleColumn()->SetValues(placedX.empty() ? *sweepValues : placedX);
     } else {
         auto* x = new DoubleColumn(handler.GetXUnits());
         x->AppendValues(xValues);

@@ -140,9 +140,12 @@ bool OrvelSolutionInstance::FillRenormalizedValues(SubsweepHandler& handler, con
     ApplyCombinationToVariation(handler, &server, xValues, designPoint, variableValues);
     const AString key = variableValues.GetVariationKey(true);
     if (!NetworkSolutionFor(*m_variation, *m_solution, key, name)) return false;
+    // Only the frequencies the network solution holds, each value at its own.
+    const std::vector<double> requested = std::move(xValues);
+    xValues.clear();
     std::vector<AComplex> out;
-    if (!EvaluateNetworkQuantity(key, m_variation->GetNetworkCache(), name, designPoint, handler.GetXName(), xValues,
-                                 out)) {
+    if (!EvaluateNetworkQuantity(key, m_variation->GetNetworkCache(), name, designPoint, handler.GetXName(),
+                                 requested, out, &xValues)) {
         PostNetworkQuantityError(name, m_solution->GetGlobalSolutionName());
         return false;
     }

@@ -31,6 +31,16 @@ std::vector<CCSCircuit*> GetCircuitChain(const CCSCircuit* circuit)
     return chain;
 }
 
+bool CCSCircuit::GetPortNamesByNumber(std::vector<AString>& names) const
+{
+    names.clear();
+    if (!m_portMgr) return false;
+    std::vector<CCSPort*> ports;
+    m_portMgr->GetPortsByNumber(ports);
+    for (const CCSPort* port : ports) names.push_back(port->GetName());
+    return true;
+}
+
 CCSCircuit::CCSCircuit(FactoryBase* factory, IProject* project, const AString& name)
     : HierarchyDesignBase(factory, project, name), m_dataBlocks(new CCSDataBlockMgr(this))
 {

@@ -55,6 +55,9 @@ public:
     // The design's source and port managers, made by the product's design; owned here.
     CCSSourceMgr* GetSourceMgr() const { return m_sourceMgr.get(); }
     CCSPortMgr* GetPortMgr() const { return m_portMgr.get(); }
+    // The names of the design's ports in port-number order (the order of the ".subckt" line
+    // and of the pins of its instance lines); true while the design has a port manager.
+    bool GetPortNamesByNumber(std::vector<AString>& names) const override;
     void SetSourceMgr(CCSSourceMgr* manager);
     void SetPortMgr(CCSPortMgr* manager);
     // Where the design's schematic definitions (symbols) are found by name: the library

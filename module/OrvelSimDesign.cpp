@@ -45,7 +45,7 @@
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
 #include "ui/elements/ModulationSourceDlg.h"
-#include "ui/elements/NoiseSourceDlg.h"
+#include "ui/elements/NoiseSourceBlockDlg.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
 #include <algorithm>
@@ -109,6 +109,7 @@ COrvelSimDesign::COrvelSimDesign(FactoryBase* factory, IProject* project, const 
 {
     SetMenuIds(101, 102, 103, 104);
     SetDefaultInstanceBlockNames(AString(L"TarvicCircuit"), AString(L"RFICCircuit"));
+    SetProductName(COrvelSimFactory::kProductName);
     SetSourceMgr(new COrvelSimSourceMgr(this));
     SetPortMgr(new COrvelSimPortMgr(this));
     m_setupMgr = std::make_unique<COrvelSimSetupMgr>(this);
@@ -194,7 +195,7 @@ CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
     if (auto* library = dynamic_cast<CLibraryBlock*>(block)) return new CLibraryBlockDlg(library, nullptr);
     if (auto* nport = dynamic_cast<CNportDataBlock*>(block)) return new CNportDataBlockDlg(nport, nullptr);
     if (auto* mod = dynamic_cast<CModulationSource*>(block)) return new CModulationSourceDlg(mod, nullptr);
-    if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceDlg(noise, nullptr);
+    if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceBlockDlg(noise, nullptr);
     if (auto* substrate = dynamic_cast<CSubstrateDef*>(block)) return new CSubstrateDefDlg(substrate, nullptr);
     if (auto* temperature = dynamic_cast<CTemperatureData*>(block)) return new CTemperatureDataDlg(temperature, nullptr);
     if (auto* include = dynamic_cast<CIncludeNetlist*>(block)) return new CIncludeNetlistDlg(include, nullptr);

@@ -67,7 +67,9 @@ public:
     AString GetDesignKindTitle() override { return GetProductDisplayName(); }
     AString GetDesignCategoryName() override { return L"Circuit"; }
     UINT GetProductResourceID() override { return 1100; }
-    AString GetProductName() override { return L"Tarvic"; }
+    // The product's name; the product's designs answer it also when made without a factory.
+    static constexpr const wchar_t* kProductName = L"Tarvic";
+    AString GetProductName() override { return kProductName; }
     int GetProductVariantCode(int, int, int) override { return -2; }
     AString GetDesignTypeKey() override { return L"TarvicCircuit"; }
     AString GetAlternateDesignTypeKey() override { return L"RFICCircuit"; }

@@ -11,6 +11,7 @@
 #include "platform/host/values/Units.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <unordered_set>
 
 namespace {
@@ -902,6 +903,42 @@ std::vector<AString> COrvelSimPort::AttachedSourceNames() const
     const int n = GetSourceCount();
     for (int i = 1; i <= n; ++i) names.push_back(GetSourceName(i));
     return names;
+}
+
+bool COrvelSimPort::TemplateHoldsSourceKey(const AString& text, int number)
+{
+    const AString key = AString::Format(GetSourceKeyFormat().c_str(), number);
+    for (size_t at = text.find(key); at != AString::npos; at = text.find(key, at + 1)) {
+        const size_t end = at + key.size();
+        if (end >= text.size() || !(std::iswalnum(text[end]) || text[end] == L'_')) return true;
+    }
+    return false;
+}
+
+bool COrvelSimPort::HasSourceChoiceTemplate() const
+{
+    const int n = GetSourceCount();
+    // Each read refills the port's scratch copy: the texts are taken one by one.
+    const Property* stored = FindProperty(GetTemplatePropertyName());
+    const AString text = stored ? stored->GetText() : AString();
+    const Property* count = FindProperty(AString(L"NSRC"));
+    const AString countText = count ? count->GetText() : AString();
+    if (n == 0 || !stored || !count) return false;
+    // Every "@source<digits>" of the template must name an attached source.
+    int keys = 0;
+    const AString marker(L"@source");
+    for (size_t at = text.find(marker); at != AString::npos; at = text.find(marker, at + 1)) {
+        size_t end = at + marker.size();
+        int number = 0;
+        while (end < text.size() && std::iswdigit(text[end]) && number < 100000) number = number * 10 + (text[end++] - L'0');
+        if (end == at + marker.size()) continue;  // "@sourcevalue..."
+        if (number < 1 || number > n) return false;
+        ++keys;
+    }
+    int driven = 0;
+    for (int i = 1; i <= n; ++i) driven += TemplateHoldsSourceKey(text, i) ? 1 : 0;
+    int nsrc = -1;
+    return keys == driven && driven < n && countText.Trimmed().IsNumber(nsrc, 10) && nsrc == driven;
 }
 
 void COrvelSimPort::UpdateNetlistTemplate(BrevixCommand* command)

@@ -235,6 +235,14 @@ public:
     static AString GetNoSourcePortTemplate();
     // The name of the product's template property.
     static AString GetTemplatePropertyName() { return AString(L"TarvicNetlist"); }
+    // Whether a template holds the key "source<number>" as a whole word (so "source10"
+    // does not hold "source1"): the template drives that source.
+    static bool TemplateHoldsSourceKey(const AString& text, int number);
+    // Whether the stored template drives some of the attached sources only, as the port
+    // dialog writes it when sources are switched off: each source key it holds numbers an
+    // attached source, fewer than all of them, and "NSRC" counts them. Such a template is
+    // kept when the port is read; any other is built again from the sources.
+    bool HasSourceChoiceTemplate() const;
 
     bool IsNoiseEnabled() const;
     void SetNoiseEnabled(bool on, BrevixCommand* command);

@@ -253,9 +253,12 @@ CCSPort* COrvelSimPortMgr::AddPort(IComponent* component, BrevixCommand* command
     port->AttachEditPortButton(command);
     port->ConvertImpedanceTextsToValues(command);
     port->CompactSources(command);
-    AString text;
-    port->BuildNetlistTemplate(text);
-    port->SetNetlistTemplate(templateName, text, command);
+    // A port read with some of its sources switched off keeps the template that says so.
+    if (initialize || !port->HasSourceChoiceTemplate()) {
+        AString text;
+        port->BuildNetlistTemplate(text);
+        port->SetNetlistTemplate(templateName, text, command);
+    }
     InsertPort(port, command);
     return port;
 }
@@ -266,6 +269,11 @@ int COrvelSimPortMgr::EditPort(CCSPort* port)
     if (!product) return 0;
     FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
-    CIPortDlg dialog(product, nullptr);
-    return static_cast<int>(dialog.DoModal());
+    const int result = static_cast<int>(CIPortDlg(product, nullptr).DoModal());
+    // The sources the dialog made are the edit copy's now (its queued additions), until the
+    // caller commits them or discards the copy: the manager stops counting them as pending.
+    if (CCSSourceMgr* sources = GetDesign() ? GetDesign()->GetSourceMgr() : nullptr)
+        for (const CCSPort::PendingSource& pending : product->GetPendingSourceChanges())
+            if (!pending.current && pending.edited) sources->RemovePendingSource(pending.edited.get());
+    return result;
 }

@@ -255,9 +255,32 @@ IButtonPropClient* CCSSource::OnClickButton(ButtonProp*)
 
 // Component definition and model defaults ------------------------------------------------
 
+namespace {
+
+// A component source writes its netlist line by the template of its model keyword, kept in
+// the product's template property (changed under the command when it differs). A keyword
+// that no source kind or model of the catalogue knows gets none.
+void UpdateComponentTemplate(CCSSource& source, BrevixCommand* command)
+{
+    const AString keyword = source.GetPrimitive();
+    if (!source.GetComponent() || !command || keyword.IsEmpty() ||
+        (!IsSourceKindName(keyword.Lower()) && !TheSourceModelCatalog.FindModel(keyword, AString(L"MH"))))
+        return;
+    AString text;
+    source.GetNetlistTemplate(keyword, text, nullptr);
+    const AString name = COrvelSimPort::GetTemplatePropertyName();
+    const PropList* committed = source.GetProperties();
+    const Property* current = committed ? committed->Find(name) : nullptr;
+    if (text.IsEmpty() || (current && current->GetText() == text)) return;
+    source.SetNetlistTemplate(name, text, command);
+}
+
+}  // namespace
+
 void CCSSource::UpdateComponentDefinition(BrevixCommand* command)
 {
     if (!m_component || !m_design) return;
+    UpdateComponentTemplate(*this, command);
     const wchar_t* pattern = L"%cdc";
     // The schematic's source symbols are named after the generic kinds ("vsin", "ipulset"),
     // whatever kinds a product's sources know.
@@ -314,6 +337,7 @@ void CCSSource::AddModelDefaults(BrevixCommand* command)
         change.records.emplace_back(added->PropertyName(), added, PropChange::kAdded);
     }
     Finish(change, command);
+    UpdateComponentTemplate(*this, command);
 }
 
 // Storage ---------------------------------------------------------------------------------

@@ -122,7 +122,6 @@ void CircuitNetlister::SetUseVariationValues(bool use)
 
 std::vector<CCSCircuit*> CircuitNetlister::CollectSubcircuitDesigns()
 {
-    m_placed.clear();
     std::vector<CCSCircuit*> designs;
     std::unordered_set<CCSCircuit*> taken;
     std::unordered_set<IDesignInstance*> visited;
@@ -147,7 +146,6 @@ std::vector<CCSCircuit*> CircuitNetlister::CollectSubcircuitDesigns()
             const IComponent* placing = components.Find(parentCircuit, sub->GetInstanceName());
             // Only a circuit design placed by an ordinary component is written as a sub-circuit.
             if (!design || !placing || placing->GetComponentKind() != 0) continue;
-            m_placed[parentDesign][placing->GetInstanceName().Lower()] = design;
             if (!m_dialect->IsSubcircuitNeeded(item->GetCircuitInstance())) continue;
             pending.push_back(item);
             if (taken.insert(design).second) designs.push_back(design);
@@ -335,10 +333,6 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
     AppendNportStatements(design, blocks);
     out += blocks;
     if (!circuit) return;
-    // Designs placed by components of this circuit, by the placing component's name.
-    static const std::unordered_map<AString, CCSCircuit*> nothingPlaced;
-    auto placedIt = m_placed.find(design);
-    const auto& placed = placedIt == m_placed.end() ? nothingPlaced : placedIt->second;
     const AString templateName = d.GetTemplatePropertyName(d.GetProductName());
     // The design's ports are written by the port statements, not as components.
     std::unordered_set<AString> portNames;
@@ -377,23 +371,52 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
             if (out.size() > componentsStart && out.back() != L'\n') out += L'\n';
             continue;
         }
-        auto sub = placed.find(c->GetInstanceName().Lower());
-        if (sub != placed.end() && sub->second) {
-            // A placed sub-circuit without a template of its own: its instance line.
-            out += L'x';
-            out += c->GetInstanceName();
-            for (const AString& pin : pins) {
-                out += L' ';
-                out += pin;
-            }
-            out += L' ';
-            out += d.GetSubcircuitName(sub->second);
-            out += L'\n';
-            continue;
-        }
+        if (AppendInstanceLine(*c, pins, fallbacks, templateName, internalNets, out)) continue;
         m_warnings.push_back(AString::Format(L"Component '%s' has no %s template and is not written.",
                                              c->GetInstanceName(), templateName));
     }
+}
+
+bool CircuitNetlister::AppendInstanceLine(IComponent& c, const std::vector<AString>& pins,
+                                          std::span<const PropList* const> fallbacks, const AString& templateName,
+                                          int& internalNets, AString& out)
+{
+    ISchematicDesign* placed = c.GetDefinitionDesign();
+    AString parent;
+    if (!placed && !c.GetParentDesignName(parent)) return false;
+    IProductNetlist& d = *m_dialect;
+    const AString& name = c.GetInstanceName();
+    std::vector<AString> ports;
+    if (placed && placed->GetPortNamesByNumber(ports)) {
+        // The instance line connects the design's ports by name; what does not match is told.
+        if (ports.empty())
+            m_warnings.push_back(AString::Format(L"Design '%s' placed as '%s' has no ports; its instance line connects nothing.",
+                                                 placed->GetName(), name));
+        for (const AString& port : ports)
+            if (c.FindPinByName(port, L"A") < 0)
+                m_warnings.push_back(AString::Format(L"Port '%s' of design '%s' has no pin on '%s' and is left open.", port,
+                                                     placed->GetName(), name));
+        std::unordered_set<AString> portNames;
+        for (const AString& port : ports) portNames.insert(port.Lower());
+        for (int p = 0; p < c.GetPinCount(); ++p)
+            if (portNames.count(c.GetPinName(p).Lower()) == 0)
+                m_warnings.push_back(AString::Format(L"Pin '%s' of '%s' names no port of design '%s' and is not connected.",
+                                                     c.GetPinName(p), name, placed->GetName()));
+    }
+    // The dialect's instance line is a template of its own, expanded with the component's
+    // properties (their flagged ones are the instance's parameter values).
+    const AString owner = placed ? placed->GetProductName() : d.GetProductName();
+    PropList line;
+    line.AddText(templateName, d.GetSubcircuitInstanceLine(&c, owner, true, AString(), true));
+    std::vector<const PropList*> withLine(fallbacks.begin(), fallbacks.end());
+    withLine.push_back(&line);
+    AString text = ExpandNetlistProp(c.GetProps(), templateName, pins, d, internalNets,
+                                     std::span<const PropList* const>(withLine), name);
+    while (!text.IsEmpty() && (text.back() == L' ' || text.back() == L'\n')) text.pop_back();
+    if (text.IsEmpty()) return false;
+    out += text;
+    out += L'\n';
+    return true;
 }
 
 void CircuitNetlister::CollectShortedNets(const ICircuit* circuit, ShortedNetMap& shorted)

@@ -7,6 +7,7 @@
 #include "netlist/IProductNetlist.h"
 
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,8 @@ class CCSCircuit;
 class NetlistTemplateWriter;
 class CCSCircuitItem;
 class ICircuit;
+class IComponent;
+class PropList;
 class SolutionVariationKey;
 class VariableServer;
 
@@ -52,6 +55,14 @@ public:
     static void CollectShortedNets(const ICircuit* circuit, ShortedNetMap& shorted);
 
 private:
+    // A component that places a design (or links to a parent design) without a template of
+    // its own: its instance line, the dialect's instance-line template expanded with the
+    // component's properties and pins. Ports and pins that do not match are told as
+    // warnings. False when the component places nothing.
+    bool AppendInstanceLine(IComponent& component, const std::vector<AString>& pins,
+                            std::span<const PropList* const> fallbacks, const AString& templateName, int& internalNets,
+                            AString& out);
+
     // The circuit designs placed below the instance, each once, in the order first met.
     std::vector<CCSCircuit*> CollectSubcircuitDesigns();
 
@@ -65,6 +76,4 @@ private:
     size_t m_componentsTotal = 0;
     size_t m_componentsMet = 0;
     size_t m_firstLineAt = 0;
-    // Per design: the designs its components place, by the component's name (lower case).
-    std::unordered_map<CCSCircuit*, std::unordered_map<AString, CCSCircuit*>> m_placed;
 };

@@ -20,7 +20,7 @@ CNoiseBlock::~CNoiseBlock() = default;
 bool CNoiseBlock::WriteRows(io::CBlock& block) const
 {
     io::CBlock_func func{AString(kRowsItem)};
-    for (const AString& row : m_rows) func << io::CBlock_value(row);
+    for (const AString& line : m_lines) func << io::CBlock_value(line);
     block << func;
     return !block.Error();
 }
@@ -32,21 +32,36 @@ io::ReadError CNoiseBlock::ReadFromBlock(const io::CBlock& block)
         BRV_ASSERT_TEXT("noiseblock", false, "0");
         return -1;
     }
-    // The rows read replace the list: reading a block again gives each row once.
-    std::vector<AString> rows;
+    // The lines read replace the list: reading a block again gives each line once.
+    std::vector<AString> lines;
     for (io::CBlock_func::const_iterator it = func->begin(); !it.AtEnd();) {
-        AString row;
-        if (io::QueryUnamedValues(it, row)) rows.push_back(row);
+        AString line;
+        if (io::QueryUnamedValues(it, line)) lines.push_back(line);
     }
-    m_rows = std::move(rows);
+    m_lines = std::move(lines);
+    m_sourceType = m_savedType = InferSourceType(m_lines, 2);
     return 0;
+}
+
+int CNoiseBlock::InferSourceType(const std::vector<AString>& lines, int fallback)
+{
+    bool pn = false, up = false;
+    for (const AString& line : lines) {
+        const size_t eq = line.find(L'=');
+        if (eq == AString::npos) continue;
+        const AString keyword = AString(line.substr(0, eq)).Trimmed();
+        if (keyword.EqualsNoCase(AString(L"RFLO")) || keyword.EqualsNoCase(AString(L"NCOR"))) return 2;
+        pn = pn || keyword.EqualsNoCase(AString(L"PN"));
+        up = up || keyword.EqualsNoCase(AString(L"RFUP"));
+    }
+    return pn ? 0 : up ? 1 : fallback;
 }
 
 void CNoiseBlock::AssignNoise(const CNoiseBlock& other)
 {
-    m_firstMode = other.m_firstMode;
-    m_secondMode = other.m_secondMode;
-    m_rows = other.m_rows;
+    m_sourceType = other.m_sourceType;
+    m_savedType = other.m_savedType;
+    m_lines = other.m_lines;
 }
 
 CNoiseSourceBlock::CNoiseSourceBlock(CCSCircuit* design, bool stream) : CNoiseBlock(design, stream)
@@ -77,9 +92,9 @@ void CNoiseSourceBlock::GetNetlistText(AString& text)
     text += AString(L"\n.noisesource ");
     text += NetlistBlockName(GetName());
     text += AString(L" (\n");
-    for (const AString& row : GetRows()) {
+    for (const AString& line : GetDataLines()) {
         text += AString(L"+\t");
-        text += NetlistSafeText(row);
+        text += NetlistSafeText(line);
         text += AString(L"\n");
     }
     text += AString(L")\n");

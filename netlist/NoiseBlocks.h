@@ -1,6 +1,8 @@
-// Noise data under a name: `CNoiseBlock` owns the rows and their function item "noisedata";
-// `CNoiseSourceBlock` is the block sources name in their "noise", declared in the netlist
-// with ".noisesource".
+// Noise data under a name: `CNoiseBlock` owns the data lines and their function item
+// "noisedata"; `CNoiseSourceBlock` is the block sources name in their "noise", declared in
+// the netlist with ".noisesource". A data line is a keyword, "=" and the values, each
+// followed by a blank ("FDEV=1kHz 10kHz "); lines of earlier builds (free rows) are kept
+// as they are until the block is edited.
 #pragma once
 
 #include "module/DataBlock.h"
@@ -12,29 +14,32 @@ public:
     CNoiseBlock(CCSCircuit* design, bool stream = true);
     ~CNoiseBlock() override;
 
-    // Appends the function item "noisedata" holding the rows; true unless the block reports an error.
+    // Appends the function item "noisedata" holding the lines; true unless the block reports an error.
     bool WriteRows(io::CBlock& block) const;
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
     bool Write(io::CBlock& block) override { return WriteRows(block); }
 
-    // Settings of the noise dialogs: copied with the block, never stored or netlisted.
-    int GetFirstMode() const { return m_firstMode; }
-    int GetSecondMode() const { return m_secondMode; }
-    void SetModes(int first, int second)
-    {
-        m_firstMode = first;
-        m_secondMode = second;
-    }
-    const std::vector<AString>& GetRows() const { return m_rows; }
-    void SetRows(std::vector<AString> rows) { m_rows = std::move(rows); }
+    // How the lines give the noise (0 phase and AM noise, 1 upper sideband and AM noise,
+    // 2 full correlation of both sidebands) and the way they were last saved with; copied
+    // with the block, not stored: a block read back takes the way its keywords show (2 when
+    // they show none).
+    int GetSourceType() const { return m_sourceType; }
+    void SetSourceType(int type) { m_sourceType = type; }
+    int GetSavedType() const { return m_savedType; }
+    void SetSavedType(int type) { m_savedType = type; }
+    // The way a data line's keywords show: 2 for "RFLO" or "NCOR", else 0 for "PN", else 1
+    // for "RFUP"; `fallback` for lines that show none.
+    static int InferSourceType(const std::vector<AString>& lines, int fallback);
+    const std::vector<AString>& GetDataLines() const { return m_lines; }
+    void SetDataLines(std::vector<AString> lines) { m_lines = std::move(lines); }
 
 protected:
     void AssignNoise(const CNoiseBlock& other);
 
 private:
-    int m_firstMode = 2;
-    int m_secondMode = 2;
-    std::vector<AString> m_rows;
+    int m_sourceType = 2;
+    int m_savedType = 2;
+    std::vector<AString> m_lines;
 };
 
 class CNoiseSourceBlock : public CNoiseBlock {

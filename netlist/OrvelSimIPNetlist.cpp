@@ -34,7 +34,15 @@ AString QuotableName(const AString& name)
     return out;
 }
 
-const AString kProductFallbackName = L"Tarvic";
+// A design's name as literal text of an instance-line template, in double-quote characters
+// when it holds a blank (or always).
+AString DesignNameInTemplate(const AString& name, bool quoted, wchar_t open, wchar_t close)
+{
+    AString text = QuotableName(name);
+    quoted = quoted || text.Find(L' ') >= 0;
+    text = EscapeTemplateText(text, open, close);
+    return quoted ? L"\"" + text + L"\"" : text;
+}
 
 }  // namespace
 
@@ -87,7 +95,7 @@ void OrvelSimIPNetlist::GetQuoteChars(wchar_t& open, wchar_t& close)
 
 AString OrvelSimIPNetlist::GetTemplatePropertyName(const AString&) const { return L"TarvicNetlist"; }
 
-AString OrvelSimIPNetlist::GetProductName() { return m_factory ? m_factory->GetProductName() : kProductFallbackName; }
+AString OrvelSimIPNetlist::GetProductName() { return m_factory ? m_factory->GetProductName() : AString(COrvelSimFactory::kProductName); }
 
 AString OrvelSimIPNetlist::GetDesignFileExtension()
 {
@@ -268,7 +276,13 @@ AString OrvelSimIPNetlist::GetInstancePinList(IComponent* component)
     std::vector<AString> ports;
     ISchematicDesign* design = component->GetDefinitionDesign();
     if (design && design->GetPortNamesByNumber(ports)) {
-        for (const AString& port : ports) list += AString::Format(L"%%%d ", component->FindPinByName(port, L"A"));
+        // A port that no pin of the component names is left open on an internal net of
+        // its own, so the other ports keep their places.
+        int open = 0;
+        for (const AString& port : ports) {
+            const int pin = component->FindPinByName(port, L"A");
+            list += pin >= 0 ? AString::Format(L"%%%d ", pin) : AString::Format(L"%%_%d ", open++);
+        }
     } else {
         for (int i = 0; i < component->GetPinCount(); ++i) list += AString::Format(L"%%%d ", i);
     }
@@ -282,8 +296,10 @@ AString OrvelSimIPNetlist::GetInstanceParameters(IComponent* component, bool wit
     if (design && design->GetProductName().EqualsNoCase(GetProductName()))
         return withParameters ? L" &($=#)" + pattern : AString();
     if (design) {
-        AString text = AString::Format(L" NP=%d DESIGN=", component->GetPinCount()) + L"\"" +
-                       QuotableName(design->GetName()) + L"\"";
+        wchar_t open = L'\'', close = L'\'';
+        GetQuoteChars(open, close);
+        AString text = AString::Format(L" NP=%d DESIGN=", component->GetPinCount()) +
+                       DesignNameInTemplate(design->GetName(), true, open, close);
         const PropList* params = design->GetParameters();
         if (withParameters || (params && !params->Empty())) text += L" PARAMS: &($=#)" + pattern;
         if (params) {
@@ -297,7 +313,10 @@ AString OrvelSimIPNetlist::GetInstanceParameters(IComponent* component, bool wit
     AString parent;
     if (component->GetParentDesignName(parent)) {
         const int pins = component->GetPinCount() - (component->HasReferencePin() ? 1 : 0);
-        AString text = AString::Format(L" NP=%d DESIGN=", pins) + L"\"PARENT:" + QuotableName(parent) + L"\"";
+        wchar_t open = L'\'', close = L'\'';
+        GetQuoteChars(open, close);
+        AString text = AString::Format(L" NP=%d DESIGN=", pins) +
+                       DesignNameInTemplate(L"PARENT:" + parent, true, open, close);
         if (withParameters) text += L" PARAMS: &($=#)" + pattern;
         return text;
     }
@@ -312,9 +331,9 @@ AString OrvelSimIPNetlist::GetSubcircuitInstanceLine(IComponent* component, cons
     AString line = GetInstancePrefix(component, ownerProductName) + GetInstancePinList(component);
     if (withDesignName) {
         if (ISchematicDesign* design = component->GetDefinitionDesign()) {
-            AString name = ReplaceControlChars(design->GetName());
-            if (name.Find(L' ') >= 0 && !name.StartsWith(L"\"")) name = L"\"" + name + L"\"";
-            line += name;
+            wchar_t open = L'\'', close = L'\'';
+            GetQuoteChars(open, close);
+            line += DesignNameInTemplate(design->GetName(), false, open, close);
         }
     }
     return line + GetInstanceParameters(component, withParameters, parameterPattern);

@@ -12,6 +12,7 @@
 #include "platform/host/core/I18n.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
+#include "platform/host/ui/FileSelect.h"
 #include "setups/OrvelSimLoadPullSettings.h"
 #include "setups/OrvelSimSetup.h"
 
@@ -24,14 +25,24 @@ namespace {
 // A file name as the statement writes it: between double quotes, without one pair of
 // quotes the user gave; a quote or a control character inside would end the name (or the
 // statement) early and becomes '_'.
-AString QuotedFileName(const AString& given)
+// The name is resolved first: a location prefix or a name relative to the project folder
+// becomes the full path (a prefix whose folder is not known is told to `messages`).
+AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindow* messages)
 {
     AString path = given;
     if (!path.IsEmpty() && path.front() == L'"') path.erase(0, 1);
     if (!path.IsEmpty() && path.back() == L'"') path.pop_back();
+    AString problem;
+    path = CFileSelect::ConvertVariablesToPath(designMgr, path, &problem);
+    if (!problem.IsEmpty() && messages) {
+        BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
+        m.SetMessageText(problem);
+        m.AddArgument(problem);
+        messages->Post(m);
+    }
     path = ReplaceControlChars(path);
     path.Replace(L'"', L'_');
-    return AString(L"\"") + path + AString(L"\"");
+    return DoubleBackslashes(AString(L"\"") + path + AString(L"\""));
 }
 
 // The text of a list written between "[" and "]": a bracket or a control character inside
@@ -168,9 +179,10 @@ AString SourceStatement(const CCSSource& source, const COrvelSimPort& port, IPro
     AString t = ExpandNetlistProp(s, templateProp, {}, netlist, internalNets, nullptr, caption);
     const SourceKind kind = source.GetKind();
     if (const Property* file = s.Find(AString(L"file"))) {
-        // This build's host knows no path variables: the path is used as given.
-        if (kind == 9) t += AString(L" PWL_FILE=") + QuotedFileName(file->GetText());
-        if (kind == 12) t += AString(L" FILE=") + QuotedFileName(file->GetText());
+        IDesignMgr* designMgr = port.GetDesign() ? port.GetDesign()->GetIDesignMgr() : nullptr;
+        MessageWindow* messages = GetNetlistMessageHandler(&netlist);
+        if (kind == 9) t += AString(L" PWL_FILE=") + QuotedFileName(file->GetText(), designMgr, messages);
+        if (kind == 12) t += AString(L" FILE=") + QuotedFileName(file->GetText(), designMgr, messages);
     }
     const Property* times = s.Find(AString(L"times"));
     const Property* it = s.Find(AString(L"I_t"));
@@ -181,7 +193,8 @@ AString SourceStatement(const CCSSource& source, const COrvelSimPort& port, IPro
         t += AString(L" Q_t=[") + ListText(qt->GetText()) + AString(L"]");
     }
     if (const Property* noiseFile = s.Find(COrvelSimPort::GetNoiseFileKey())) {
-        CSourceNoiseData data(nullptr, GetNetlistMessageHandler(&netlist));
+        CSourceNoiseData data(port.GetDesign() ? port.GetDesign()->GetIDesignMgr() : nullptr,
+                              GetNetlistMessageHandler(&netlist));
         if (data.ReadFile(noiseFile->GetText())) t += AString(L" noisevec=[") + data.GetDataText() + AString(L"]");
     }
     if (const Property* noise = s.Find(COrvelSimPort::GetNoiseDataKey()))
@@ -200,7 +213,8 @@ AString PortNoiseTable(const COrvelSimPort& port, IProductNetlist& netlist)
     if (const Property* data = port.FindProperty(COrvelSimPort::GetNoiseDataKey()))
         return AString(L"noisevec=[") + QuoteNoiseDataText(data->GetText()) + AString(L"] ");
     if (const Property* file = port.FindProperty(COrvelSimPort::GetNoiseFileKey())) {
-        CSourceNoiseData noise(nullptr, GetNetlistMessageHandler(&netlist));
+        CSourceNoiseData noise(port.GetDesign() ? port.GetDesign()->GetIDesignMgr() : nullptr,
+                               GetNetlistMessageHandler(&netlist));
         if (noise.ReadFile(file->GetText())) return AString(L"noisevec=[") + noise.GetDataText() + AString(L"] ");
     }
     return AString();

@@ -2,7 +2,9 @@
 
 #include "module/ModuleDesktop.h"
 #include "platform/host/core/Message.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/core/MessageWindow.h"
+#include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Units.h"
 
 #include <cstdio>
@@ -90,11 +92,21 @@ void CSourceNoiseData::Post(int messageIndex, const AString& path) const
 bool CSourceNoiseData::ReadFile(const AString& path)
 {
     m_points.clear();
-    // This build's host knows no path variables: the path is used as given.
+    // A location prefix or a name relative to the project folder gives the full path; a
+    // prefix whose folder is not known leaves the name as it stands (and says so).
     const AString unquoted = Unquoted(path);
+    AString problem;
+    const AString resolved = unquoted.IsEmpty() ? unquoted : CFileSelect::ConvertVariablesToPath(m_designMgr, unquoted, &problem);
+    if (!problem.IsEmpty()) {
+        BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
+        m.SetMessageText(problem);
+        m.AddArgument(problem);
+        if (MessageWindow* window = m_messages ? m_messages : GetDesktopMessageHandler()) window->Post(m);
+    }
+    // The file as this system names it; messages name it so.
     std::error_code ec;
-    const std::filesystem::path file(unquoted.UTF8());
-    const AString fullPath = unquoted.IsEmpty() ? unquoted : AString::FromUTF8(std::filesystem::absolute(file, ec).string());
+    const std::filesystem::path file(resolved.IsEmpty() ? std::string() : LongFileName(resolved).NativePath());
+    const AString fullPath = resolved.IsEmpty() ? resolved : AString::FromUTF8(std::filesystem::absolute(file, ec).string());
     // Only a regular file of bounded size is read: a device, a pipe or a directory named
     // as a noise file would block or never end.
     if (unquoted.IsEmpty() || unquoted.Find(L'\0') >= 0 || !std::filesystem::is_regular_file(file, ec)) {

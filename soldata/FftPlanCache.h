@@ -1,8 +1,10 @@
 // The module's FFT: forward discrete Fourier transforms of real sequences (into the
-// half-complex layout of FFTW_R2HC) and of complex sequences, through FFTW. Each length and
-// kind gets one plan, made on its first transform with FFTW_ESTIMATE and kept for the life of
-// the process; every transform runs its plan through FFTW's new-array execute calls on aligned
-// buffers the cache owns (the caller's data are copied in and out).
+// half-complex layout of FFTW_R2HC, computed by FFTW's faster real-to-complex transform) and of
+// complex sequences, through FFTW. Each length and kind gets one plan, made on its first
+// transform with FFTW_ESTIMATE and kept for the life of the process; every transform runs its
+// plan through FFTW's new-array execute calls on aligned buffers the cache owns (the caller's
+// data are copied in and out). A planned length allocates nothing; the buffers grow only when
+// a longer length comes.
 //
 // Single-threaded: like all of the module it runs on the host's user-interface thread only.
 // FFTW's planner is not thread-safe and the cache takes no lock.

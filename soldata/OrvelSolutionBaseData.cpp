@@ -45,6 +45,12 @@ double DistanceSum(const double* values, size_t count, const std::vector<double>
     return sum;
 }
 
+// Removes the values [first, last) of a curve's output.
+void Erase(std::vector<double>& v, size_t first, size_t last)
+{
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(first), v.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
 } // namespace
 
 OrvelSolutionBaseData::OrvelSolutionBaseData(int analysisIndex, orvel::sdf_reader_interface* reader, int analysisKind)
@@ -342,7 +348,8 @@ int OrvelSolutionBaseData::MatchVariationPoint(const Variation& variation)
 }
 
 bool OrvelSolutionBaseData::MatchAlongSweep(std::vector<double>& lower, std::vector<double>& upper, size_t xPosition,
-                                            const std::vector<double>& xValues, std::vector<uint32_t>& points)
+                                            const std::vector<double>& xValues, std::vector<uint32_t>& points,
+                                            std::vector<double>& pointX)
 {
     const std::vector<double>& table = PointTable();
     const size_t width = lower.size();
@@ -398,6 +405,7 @@ bool OrvelSolutionBaseData::MatchAlongSweep(std::vector<double>& lower, std::vec
         points.push_back(candidates.size() == 1
                              ? candidates[0]
                              : NearestCandidate(candidates.data(), candidates.size(), lower, upper, &table));
+        pointX.push_back(x);
     }
     return true;
 }
@@ -405,45 +413,82 @@ bool OrvelSolutionBaseData::MatchAlongSweep(std::vector<double>& lower, std::vec
 std::vector<uint32_t> OrvelSolutionBaseData::MatchPoints(const Variation& variation, const AString& xSweep,
                                                          const std::vector<double>& xValues)
 {
+    std::vector<double> pointX;
+    return MatchPoints(variation, xSweep, xValues, pointX);
+}
+
+std::vector<uint32_t> OrvelSolutionBaseData::MatchPoints(const Variation& variation, const AString& xSweep,
+                                                         const std::vector<double>& xValues,
+                                                         std::vector<double>& pointX)
+{
     std::vector<double> lower, upper;
     int xPosition = -1;
     VariationBounds(variation, &xSweep, lower, upper, xPosition);
     std::vector<uint32_t> points;
+    pointX.clear();
     if (xPosition >= 0 && !xValues.empty()) {
-        if (MatchAlongSweep(lower, upper, static_cast<size_t>(xPosition), xValues, points)) return points;
+        if (MatchAlongSweep(lower, upper, static_cast<size_t>(xPosition), xValues, points, pointX)) return points;
         points.clear();
+        pointX.clear();
         for (double x : xValues) {
             ToleranceBounds(x, lower[xPosition], upper[xPosition]);
             uint32_t point = 0;
-            if (FindPoint(lower, upper, point)) points.push_back(point);
+            if (FindPoint(lower, upper, point)) {
+                points.push_back(point);
+                pointX.push_back(x);
+            }
         }
         return points;
     }
     uint32_t point = 0;
-    if (FindPoint(lower, upper, point)) points.push_back(point);
+    if (FindPoint(lower, upper, point)) {
+        points.push_back(point);
+        pointX.push_back(xValues.size() == 1 ? xValues.front() : std::numeric_limits<double>::quiet_NaN());
+    }
     return points;
 }
 
 // Curves.
 
-template <class Curve>
+template <class Curve, class Drop>
 void OrvelSolutionBaseData::CollectCurve(const AString& domain, const AString& quantity, const Variation& variation,
                                         const AString& sweep, const std::vector<double>& xValues,
-                                        std::vector<double>& xOut, Curve add)
+                                        std::vector<double>& xOut, Curve add, Drop drop)
 {
     AString category;
     if (!FindCategory(domain, quantity, category)) FindCategoryBracketed(domain, quantity, category);
     std::unique_ptr<OrvelSolutionQuantity> q(
         CreateSolutionQuantity(quantity, category, domain, m_analysis_kind, m_reader));
     if (!q) return;
+    std::vector<double> pointX;
+    const std::vector<uint32_t> points = MatchPoints(variation, sweep, xValues, pointX);
+    // The values read so far: first `unplaced` values at no x (only while no value has one),
+    // or `placed` values paired with xOut.
+    size_t placed = 0, unplaced = 0;
     std::vector<double> x;
-    for (uint32_t point : MatchPoints(variation, sweep, xValues)) {
-        q->GetXValues(point, x);
-        xOut.insert(xOut.end(), x.begin(), x.end());
-        add(*q, point);
+    for (size_t i = 0; i < points.size(); ++i) {
+        q->GetXValues(points[i], x);
+        const size_t before = placed + unplaced;
+        const size_t count = add(*q, points[i]);
+        if (count == 0) continue;
+        if (x.empty() && count == 1 && !std::isnan(pointX[i])) x.assign(1, pointX[i]);
+        if (x.empty()) {
+            if (placed > 0)
+                drop(before, before + count);
+            else
+                unplaced += count;
+            continue;
+        }
+        if (unplaced > 0) {
+            drop(0, unplaced);
+            unplaced = 0;
+        }
+        // Values beyond the point's axis (or an axis longer than its values) do not pair.
+        const size_t n = std::min(x.size(), count);
+        if (n < count) drop(placed + n, placed + count);
+        xOut.insert(xOut.end(), x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+        placed += n;
     }
-    q.reset();
-    if (xOut.empty()) xOut = xValues;
 }
 
 int OrvelSolutionBaseData::GetRealCurve(const AString& domain, const AString& quantity, const Variation& variation,
@@ -460,10 +505,14 @@ int OrvelSolutionBaseData::GetRealCurve(const AString& domain, const AString& qu
         return static_cast<int>(yOut.size());
     }
     std::vector<double> y;
-    CollectCurve(domain, quantity, variation, sweep, xValues, xOut, [&](OrvelSolutionQuantity& q, uint32_t point) {
-        q.GetRealValues(point, y);
-        yOut.insert(yOut.end(), y.begin(), y.end());
-    });
+    CollectCurve(
+        domain, quantity, variation, sweep, xValues, xOut,
+        [&](OrvelSolutionQuantity& q, uint32_t point) {
+            q.GetRealValues(point, y);
+            yOut.insert(yOut.end(), y.begin(), y.end());
+            return y.size();
+        },
+        [&](size_t first, size_t last) { Erase(yOut, first, last); });
     return static_cast<int>(yOut.size());
 }
 
@@ -476,12 +525,19 @@ int OrvelSolutionBaseData::GetComplexCurve(const AString& domain, const AString&
     reOut.clear();
     imOut.clear();
     std::vector<double> re, im;
-    CollectCurve(domain, quantity, variation, sweep, xValues, xOut, [&](OrvelSolutionQuantity& q, uint32_t point) {
-        q.GetComplexValues(point, re, im);
-        if (re.size() != im.size()) return;
-        reOut.insert(reOut.end(), re.begin(), re.end());
-        imOut.insert(imOut.end(), im.begin(), im.end());
-    });
+    CollectCurve(
+        domain, quantity, variation, sweep, xValues, xOut,
+        [&](OrvelSolutionQuantity& q, uint32_t point) -> size_t {
+            q.GetComplexValues(point, re, im);
+            if (re.size() != im.size()) return 0;
+            reOut.insert(reOut.end(), re.begin(), re.end());
+            imOut.insert(imOut.end(), im.begin(), im.end());
+            return re.size();
+        },
+        [&](size_t first, size_t last) {
+            Erase(reOut, first, last);
+            Erase(imOut, first, last);
+        });
     return static_cast<int>(reOut.size());
 }
 

@@ -58,6 +58,11 @@ public:
                              double& stop);
 
     // Curves over the points that match the variation (and, along the x-axis sweep, each x value).
+    // A requested x list means "these points, where the data hold them" (matched within a
+    // relative 1e-9; those the data lack are left out); an empty list asks for every point.
+    // x out pairs with the values one to one, in the same order: each value's own x (its
+    // point's axis value, the x value its point or sample matched). Values that lie at no x at
+    // all (one point, no axis, no single x asked for) come with an empty x out.
     virtual int GetDecimatedCurve(const AString& domain, const AString& quantity, const Variation& variation,
                                   const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
                                   std::vector<double>& yOut, double a, double b, double c);
@@ -142,6 +147,10 @@ public:
     // answer is the one a per-value point search gives; the point table is read once.
     std::vector<uint32_t> MatchPoints(const Variation& variation, const AString& xSweep,
                                       const std::vector<double>& xValues);
+    // The same with the x value of each point: along the x-axis sweep the x value it matched;
+    // else the one x value asked for, or NaN (a point at no x) when none or several were asked.
+    std::vector<uint32_t> MatchPoints(const Variation& variation, const AString& xSweep,
+                                      const std::vector<double>& xValues, std::vector<double>& pointX);
     // The point of a variation, or -1 when no stored point matches it (never another
     // variation's point). A sweep the variation lacks is matched at 0.
     int MatchVariationPoint(const Variation& variation);
@@ -199,10 +208,16 @@ private:
     // MatchPoints along the sweep at xPosition from one relaxed selection; false when the point
     // table cannot serve it.
     bool MatchAlongSweep(std::vector<double>& lower, std::vector<double>& upper, size_t xPosition,
-                         const std::vector<double>& xValues, std::vector<uint32_t>& points);
-    template <class Curve>
+                         const std::vector<double>& xValues, std::vector<uint32_t>& points,
+                         std::vector<double>& pointX);
+    // Reads the matching points with `add` (which appends the point's values and answers how
+    // many; `drop(first, last)` removes values again) and pairs each value with its x: the
+    // point's axis values when they pair with its values, else the point's x. Values that
+    // cannot be paired are dropped, unless no value has an x at all (x out stays empty then).
+    template <class Curve, class Drop>
     void CollectCurve(const AString& domain, const AString& quantity, const Variation& variation,
-                     const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut, Curve add);
+                      const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut, Curve add,
+                      Drop drop);
 
     bool m_point_table_read = false;
     std::vector<double> m_point_table;

@@ -203,6 +203,7 @@ int OrvelSolutionData::GetRealCurve(const AString& analysis, const AString& doma
                                     const std::vector<double>& xValues, std::vector<double>& xOut,
                                     std::vector<double>& yOut)
 {
+    xOut.clear();
     yOut.clear();
     return Forward(
         analysis, true, 0,
@@ -220,6 +221,7 @@ int OrvelSolutionData::GetDecimatedCurve(const AString& analysis, const AString&
                                          const std::vector<double>& xValues, std::vector<double>& xOut,
                                          std::vector<double>& yOut, double a, double b, double c)
 {
+    xOut.clear();
     yOut.clear();
     return Forward(
         analysis, true, 0,
@@ -237,6 +239,9 @@ int OrvelSolutionData::GetComplexCurve(const AString& analysis, const AString& d
                                        const std::vector<double>& xValues, std::vector<double>& xOut,
                                        std::vector<double>& reOut, std::vector<double>& imOut)
 {
+    xOut.clear();
+    reOut.clear();
+    imOut.clear();
     return Forward(
         analysis, true, 0,
         [&](OrvelSolutionBaseData& d) {

@@ -77,7 +77,9 @@ public:
     std::vector<AString> GetAnalysisNames() const;
 
     // Forwarding operations (OrvelSolutionBaseData). GetQuantityInfo does not change the
-    // reader's current analysis; the others make the named analysis current first.
+    // reader's current analysis; the others make the named analysis current first. The curve
+    // queries answer each value with its own x (the points the data hold of those asked for;
+    // every point for an empty list), never the x list asked for.
     bool GetQuantityInfo(const AString& analysis, const AString& domain, const AString& quantity, bool& complex,
                          AString& category);
     int GetSweepPointCount(const AString& analysis, const AString& domain, const AString& sweep);

@@ -9,6 +9,7 @@
 #include "soldata/OrvelSolutionTransform.h"
 #include "soldata/OrvelSolutionUtility.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -196,7 +197,7 @@ int OrvelSolutionHBData::GetRealCurve(const AString& domain, const AString& quan
     if (IsGainOrPower(category) && (sweepDomain || domain.Trimmed().EqualsNoCase(L"Spectral"))) {
         std::vector<double> im;
         GetComplexCurve(domain, quantity, variation, sweep, xValues, xOut, yOut, im);
-        return static_cast<int>(xOut.size());
+        return static_cast<int>(yOut.size());
     }
     QuantityPtr q = MakeQuantity(quantity, category, domain, m_analysis_kind, m_reader);
     if (!q) return 0;
@@ -245,9 +246,14 @@ int OrvelSolutionHBData::GetComplexCurve(const AString& domain, const AString& q
         q = MakeQuantity(base, category, domain, m_analysis_kind, m_reader);
         if (!q) return 0;
     }
-    std::vector<double> x, re, im, lines;
+    std::vector<double> x, re, im, lines, pointX;
     std::vector<AComplex> amplitudes;
-    for (uint32_t point : MatchPoints(variation, sweep, xValues)) {
+    const std::vector<uint32_t> points = MatchPoints(variation, sweep, xValues, pointX);
+    // In the sweep domain every point gives one value, at the x its point matched; the value
+    // of a point at no x (a single point, no single x asked for) comes without x.
+    for (size_t at = 0; at < points.size(); ++at) {
+        const uint32_t point = points[at];
+        const size_t before = reOut.size();
         if (sweepDomain && gain) {
             AComplex out, in;
             const unsigned second = static_cast<unsigned>(productIndex.size() > 1 ? productIndex[1] : productIndex[0]);
@@ -280,8 +286,9 @@ int OrvelSolutionHBData::GetComplexCurve(const AString& domain, const AString& q
                 imOut.push_back(amplitudes[i].im * factor);
             }
         }
+        // A point at no x is the only point matched (MatchPoints).
+        if (sweepDomain && reOut.size() > before && !std::isnan(pointX[at])) xOut.push_back(pointX[at]);
     }
-    if (sweepDomain) xOut = xValues;
     BRV_ASSERT_TEXT(kSource, reOut.size() == imOut.size(), "trace_data_real.size() == trace_data_imag.size()");
     return static_cast<int>(reOut.size());
 }

@@ -11,6 +11,7 @@
 #include "platform/host/values/VariableValues.h"
 #include "soldata/OrvelSolutionData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -20,6 +21,9 @@ namespace {
 const char kSource[] = "OrvelSolutionUtility";
 
 const AComplex kNaN(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+
+// How far (in hertz, at least) a frequency may lie from the stored point that stands for it.
+constexpr double kFrequencyTolerance = 1e-5;
 
 // The port impedances of the analysis for the ports in order; 50 ohms where it gives none.
 ComplexVector PortImpedances(OrvelSolutionData& data, const AString& analysis, const std::vector<AString>& ports)
@@ -88,16 +92,48 @@ private:
 
 AComplex ValueAt(CNetworkModalSolution& solution, double frequency, int kind, int row, int col)
 {
-    CNetworkData* point = solution.FindDataPoint(frequency, 1e-5, true, false);
+    CNetworkData* point = solution.FindDataPoint(frequency, kFrequencyTolerance, true, false);
     if (!BRV_ASSERT_TEXT(kSource, point != nullptr, "data")) return kNaN;
     return point->GetQuantityValue(kind, row, col);
+}
+
+// The requested frequencies that a frequency of the analysis's sweep "F" matches (within a
+// relative 1e-9), in request order; all of them when the analysis has no such sweep.
+std::vector<double> HeldFrequencies(OrvelSolutionData& data, const AString& analysis,
+                                    const std::vector<double>& requested)
+{
+    OrvelSolutionBaseData* a = data.FindAnalysis(analysis);
+    std::vector<AString> names;
+    if (!a || a->GetVariableNames(AString(), names) == 0 ||
+        std::none_of(names.begin(), names.end(), [](const AString& n) { return n.EqualsNoCase(L"F"); }))
+        return requested;
+    std::vector<double> stored;
+    a->GetSweepValues(AString(L"F"), stored);
+    std::sort(stored.begin(), stored.end());
+    std::vector<double> held;
+    held.reserve(requested.size());
+    for (double f : requested) {
+        double lower = 0, upper = 0;
+        OrvelSolutionBaseData::ToleranceBounds(f, lower, upper);
+        auto it = std::lower_bound(stored.begin(), stored.end(), lower);
+        if (it != stored.end() && *it <= upper) held.push_back(f);
+    }
+    return held;
+}
+
+// Whether a stored frequency of the sorted list lies where a lookup of f finds it.
+bool HoldsFrequency(const std::vector<double>& stored, double f)
+{
+    const double tolerance = std::max(f * 1e-9, kFrequencyTolerance);
+    auto it = std::lower_bound(stored.begin(), stored.end(), f - tolerance);
+    return it != stored.end() && *it <= f + tolerance;
 }
 
 } // namespace
 
 std::unique_ptr<CNetworkModalSolution> BuildNetworkSolution(const AString& analysis, const AString& domain,
                                                             Variation sweepPoint,
-                                                            const std::vector<double>& frequencies,
+                                                            const std::vector<double>& requested,
                                                             const std::vector<AString>& portNames,
                                                             bool useCircuitDefinition, OrvelSolutionData& data)
 {
@@ -108,6 +144,9 @@ std::unique_ptr<CNetworkModalSolution> BuildNetworkSolution(const AString& analy
     else
         solution = std::make_unique<CNetworkModalSolution>(portNames, modes);
 
+    // Only the frequencies the analysis holds: a solution is never made of fewer matrices than
+    // frequencies, and a frequency the run did not solve gets no point.
+    const std::vector<double> frequencies = HeldFrequencies(data, analysis, requested);
     std::vector<std::unique_ptr<ComplexMatrix>> matrices;
     data.GetMatrixCurve(analysis, domain, L"Y", sweepPoint, L"F", frequencies, matrices);
     if (!BRV_ASSERT_TEXT(kSource, matrices.size() == frequencies.size(), "!\"Couldn't find Y matrix data in file\""))
@@ -199,7 +238,8 @@ NetworkQuantityEvaluator::NetworkQuantityEvaluator(const AString& variationKey, 
 NetworkQuantityEvaluator::~NetworkQuantityEvaluator() = default;
 
 bool NetworkQuantityEvaluator::Evaluate(const AString& quantity, const Variation& sweepPoint, const AString& sweepName,
-                                        const std::vector<double>& values, std::vector<AComplex>& out)
+                                        const std::vector<double>& values, std::vector<AComplex>& out,
+                                        std::vector<double>* held)
 {
     if (m_solutions.empty()) return false;
     int kind = 0, row = 0, col = 0;
@@ -231,7 +271,18 @@ bool NetworkQuantityEvaluator::Evaluate(const AString& quantity, const Variation
         if (!BRV_ASSERT_TEXT(kSource, it != m_solutions.end() && it->second, "itmap != the_map.end()")) return false;
         CNetworkModalSolution& solution = *it->second;
         ScopedNameOptions options(&solution, impedances, distances);
-        for (double f : values) out.push_back(ValueAt(solution, f, kind, row, col));
+        if (!held) {
+            for (double f : values) out.push_back(ValueAt(solution, f, kind, row, col));
+            return true;
+        }
+        std::vector<double> stored;
+        solution.GetFrequencies(stored, false);
+        std::sort(stored.begin(), stored.end());
+        for (double f : values) {
+            if (!HoldsFrequency(stored, f)) continue;
+            out.push_back(ValueAt(solution, f, kind, row, col));
+            held->push_back(f);
+        }
         return true;
     }
     // The values are those of the swept variable, at the fixed frequency.
@@ -242,14 +293,16 @@ bool NetworkQuantityEvaluator::Evaluate(const AString& quantity, const Variation
         if (!BRV_ASSERT_TEXT(kSource, it != m_solutions.end() && it->second, "itmap != the_map.end()")) return false;
         ScopedNameOptions options(it->second.get(), impedances, distances);
         out.push_back(ValueAt(*it->second, fixedFrequency, kind, row, col));
+        if (held) held->push_back(v);
     }
     return true;
 }
 
 bool EvaluateNetworkQuantity(const AString& variationKey, const NetworkSolutionMap& solutions, AString quantity,
                              const Variation& sweepPoint, const AString& sweepName, const std::vector<double>& values,
-                             std::vector<AComplex>& out)
+                             std::vector<AComplex>& out, std::vector<double>* held)
 {
     if (solutions.empty()) return false;
-    return NetworkQuantityEvaluator(variationKey, solutions).Evaluate(quantity, sweepPoint, sweepName, values, out);
+    return NetworkQuantityEvaluator(variationKey, solutions).Evaluate(quantity, sweepPoint, sweepName, values, out,
+                                                                      held);
 }

@@ -30,8 +30,9 @@ using NetworkSweepTable = std::map<AString, std::vector<double>>;
 // port impedances (50 ohms for a port the file gives none), and for a two-port its noise
 // parameters (Fmin in decibels, |Gopt|, the angle of Gopt in degrees, Rn); the noise solution
 // stays empty unless every frequency has all of them. A circuit solution
-// (CCircuitNetworkModalSolution) when `useCircuitDefinition` is set. Null when the file does
-// not hold one Y matrix per frequency.
+// (CCircuitNetworkModalSolution) when `useCircuitDefinition` is set. Of the frequencies asked
+// for, only those the analysis holds (within a relative 1e-9) get a point. Null when the file
+// does not hold one Y matrix per such frequency.
 std::unique_ptr<CNetworkModalSolution> BuildNetworkSolution(const AString& analysis, const AString& domain,
                                                             Variation sweepPoint,
                                                             const std::vector<double>& frequencies,
@@ -55,9 +56,11 @@ NetworkSolutionMap BuildNetworkSolutionsPerVariation(const AString& variationKey
 // `sweepName`, each selecting its variation's solution, at the frequency the sweep point's other
 // entry gives. A frequency without a data point gives NaN + jNaN. False when the map is empty,
 // the name does not parse or a variation has no solution (values appended so far are kept).
+// With `held`, frequencies the solution holds no stored point at are left out instead (never a
+// value interpolated from other frequencies), and `held` receives the x of every value appended.
 bool EvaluateNetworkQuantity(const AString& variationKey, const NetworkSolutionMap& solutions, AString quantity,
                              const Variation& sweepPoint, const AString& sweepName, const std::vector<double>& values,
-                             std::vector<AComplex>& out);
+                             std::vector<AComplex>& out, std::vector<double>* held = nullptr);
 
 // EvaluateNetworkQuantity for any number of names on one variation key and network-solution
 // map: the key's values and the name parser are made once. The map must outlive the object.
@@ -69,7 +72,7 @@ public:
     NetworkQuantityEvaluator& operator=(const NetworkQuantityEvaluator&) = delete;
 
     bool Evaluate(const AString& quantity, const Variation& sweepPoint, const AString& sweepName,
-                  const std::vector<double>& values, std::vector<AComplex>& out);
+                  const std::vector<double>& values, std::vector<AComplex>& out, std::vector<double>* held = nullptr);
 
 private:
     struct State;

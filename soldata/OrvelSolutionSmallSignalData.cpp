@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <utility>
@@ -186,9 +187,11 @@ void OrvelSolutionSmallSignalData::LoadSweeps()
 // Frequencies and curves.
 
 int OrvelSolutionSmallSignalData::MatchFrequencies(const Variation& variation, const AString& xSweep,
-                                                   const std::vector<double>& xValues, std::vector<unsigned>& indices)
+                                                   const std::vector<double>& xValues, std::vector<unsigned>& indices,
+                                                   std::vector<double>* matched)
 {
     indices.clear();
+    if (matched) matched->clear();
     if (!BRV_ASSERT_TEXT(kSource, m_sweep_map.count(AString(L"F")) != 0, "false")) return 0;
     const double* requested = nullptr;
     size_t count = 0;
@@ -226,27 +229,91 @@ int OrvelSolutionSmallSignalData::MatchFrequencies(const Variation& variation, c
                 found = true;
             }
         }
-        if (found) indices.push_back(first);
+        if (found) {
+            indices.push_back(first);
+            if (matched) matched->push_back(q);
+        }
     }
     return static_cast<int>(indices.size());
 }
 
-template <class Samples>
+const OrvelSolutionSmallSignalData::FrequencyMatch& OrvelSolutionSmallSignalData::MatchAlongF(
+    const std::vector<double>& asked)
+{
+    for (auto it = m_matches.rbegin(); it != m_matches.rend(); ++it)
+        if (it->asked.size() == asked.size() &&
+            (asked.empty() || std::memcmp(it->asked.data(), asked.data(), asked.size() * sizeof(double)) == 0))
+            return *it;
+    if (m_matches.size() >= kKeptMatches) m_matches.erase(m_matches.begin());
+    FrequencyMatch& m = m_matches.emplace_back();
+    m.asked = asked;
+    if (asked.empty()) {
+        for (size_t i = 0; i < m_frequencies.size(); ++i)
+            if (std::isfinite(m_frequencies[i])) {
+                m.indices.push_back(static_cast<unsigned>(i));
+                m.frequencies.push_back(m_frequencies[i]);
+            }
+    } else {
+        MatchFrequencies(Variation(), AString(L"F"), asked, m.indices, &m.frequencies);
+    }
+    return m;
+}
+
+template <class Samples, class Drop>
 void OrvelSolutionSmallSignalData::SampleCurve(const AString& domain, const AString& quantity,
                                                const Variation& variation, const AString& sweep,
                                                const std::vector<double>& xValues, std::vector<double>& xOut,
-                                               Samples samples)
+                                               Samples samples, Drop drop)
 {
+    xOut.clear();
     AString category;
     FindCategory(domain, quantity, category);
     std::unique_ptr<OrvelSolutionQuantity> q(
         CreateSolutionQuantity(quantity, category, domain, m_analysis_kind, m_reader));
     if (!q) return;
-    xOut = xValues;
-    const std::vector<uint32_t> points = MatchPoints(variation, sweep, xValues);
-    std::vector<unsigned> indices;
-    MatchFrequencies(variation, sweep, xValues, indices);
-    for (uint32_t point : points) samples(*q, point, indices);
+    std::vector<double> pointX;
+    const std::vector<uint32_t> points = MatchPoints(variation, sweep, xValues, pointX);
+    const bool alongF = sweep.EqualsNoCase(L"F");
+    std::vector<unsigned> ownIndices;
+    std::vector<double> ownFrequencies;
+    const std::vector<unsigned>* match = &ownIndices;
+    const std::vector<double>* at = &ownFrequencies;
+    if (alongF) {
+        const FrequencyMatch& m = MatchAlongF(xValues);
+        match = &m.indices;
+        at = &m.frequencies;
+    } else {
+        MatchFrequencies(variation, sweep, xValues, ownIndices, &ownFrequencies);
+    }
+    const std::vector<unsigned>& indices = *match;
+    const std::vector<double>& frequencies = *at;
+    size_t count = 0;
+    std::vector<unsigned> one(1);
+    for (size_t p = 0; p < points.size(); ++p) {
+        // Along "F" each value stands at its frequency; along another sweep at its point's x.
+        auto xOf = [&](size_t k) { return alongF ? frequencies[k] : pointX[p]; };
+        const size_t added = samples(*q, points[p], indices);
+        if (added == indices.size()) {
+            for (size_t k = 0; k < added; ++k) xOut.push_back(xOf(k));
+            count += added;
+            continue;
+        }
+        if (added == 0) continue;  // the point holds none of them
+        // The point lacks some of the samples: read them one by one to know which it holds.
+        drop(count, count + added);
+        for (size_t k = 0; k < indices.size(); ++k) {
+            one[0] = indices[k];
+            const size_t got = samples(*q, points[p], one);
+            if (got == 1) {
+                xOut.push_back(xOf(k));
+                ++count;
+            } else if (got > 1) {
+                drop(count, count + got);
+            }
+        }
+    }
+    // A point at no x (the only point matched) gives its values without x.
+    if (!alongF && !pointX.empty() && std::isnan(pointX.front())) xOut.clear();
 }
 
 int OrvelSolutionSmallSignalData::GetRealCurve(const AString& domain, const AString& quantity,
@@ -256,11 +323,18 @@ int OrvelSolutionSmallSignalData::GetRealCurve(const AString& domain, const AStr
 {
     yOut.clear();
     std::vector<int> signedIndices;
-    SampleCurve(domain, quantity, variation, sweep, xValues, xOut,
-                [&](OrvelSolutionQuantity& q, uint32_t point, const std::vector<unsigned>& indices) {
-                    signedIndices.assign(indices.begin(), indices.end());
-                    q.GetRealValuesAtIndices(point, yOut, signedIndices);
-                });
+    SampleCurve(
+        domain, quantity, variation, sweep, xValues, xOut,
+        [&](OrvelSolutionQuantity& q, uint32_t point, const std::vector<unsigned>& indices) {
+            const size_t before = yOut.size();
+            signedIndices.assign(indices.begin(), indices.end());
+            q.GetRealValuesAtIndices(point, yOut, signedIndices);
+            return yOut.size() - before;
+        },
+        [&](size_t first, size_t last) {
+            yOut.erase(yOut.begin() + static_cast<std::ptrdiff_t>(first),
+                       yOut.begin() + static_cast<std::ptrdiff_t>(last));
+        });
     return static_cast<int>(yOut.size());
 }
 
@@ -271,9 +345,18 @@ int OrvelSolutionSmallSignalData::GetComplexCurve(const AString& domain, const A
 {
     reOut.clear();
     imOut.clear();
-    SampleCurve(domain, quantity, variation, sweep, xValues, xOut,
-                [&](OrvelSolutionQuantity& q, uint32_t point, const std::vector<unsigned>& indices) {
-                    q.GetValuesAtIndices(point, reOut, imOut, indices);
-                });
+    SampleCurve(
+        domain, quantity, variation, sweep, xValues, xOut,
+        [&](OrvelSolutionQuantity& q, uint32_t point, const std::vector<unsigned>& indices) {
+            const size_t before = reOut.size();
+            q.GetValuesAtIndices(point, reOut, imOut, indices);
+            return reOut.size() - before;
+        },
+        [&](size_t first, size_t last) {
+            reOut.erase(reOut.begin() + static_cast<std::ptrdiff_t>(first),
+                        reOut.begin() + static_cast<std::ptrdiff_t>(last));
+            imOut.erase(imOut.begin() + static_cast<std::ptrdiff_t>(first),
+                        imOut.begin() + static_cast<std::ptrdiff_t>(last));
+        });
     return static_cast<int>(reOut.size());
 }

@@ -20,7 +20,9 @@ public:
     OrvelSolutionSmallSignalData(int analysisIndex, orvel::sdf_reader_interface* reader, int analysisKind);
     ~OrvelSolutionSmallSignalData() override;
 
-    // The points of the variation, and in each the samples at the frequencies asked for.
+    // The points of the variation, and in each the samples at the frequencies asked for (along
+    // "F": every stored frequency when none is asked for), each value at its own frequency (or,
+    // along another sweep, at the x its point matched).
     int GetRealCurve(const AString& domain, const AString& quantity, const Variation& variation,
                      const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
                      std::vector<double>& yOut) override;
@@ -38,8 +40,9 @@ public:
     // The sample index of each requested frequency that a stored frequency matches, in request
     // order: the x values along the sweep "F", else the variation's "F". A stored frequency r
     // matches q when |q - r| < (|r| + |q|) * 5e-10 + 1e-20; of several, the first stored one.
+    // `matched` (when given) receives the requested frequency of each index.
     int MatchFrequencies(const Variation& variation, const AString& xSweep, const std::vector<double>& xValues,
-                         std::vector<unsigned>& indices);
+                         std::vector<unsigned>& indices, std::vector<double>* matched = nullptr);
 
     const std::vector<double>& GetFrequencies() const { return m_frequencies; }
     const std::vector<AString>& GetOutputNames() const { return m_output_names; }
@@ -93,13 +96,26 @@ protected:
 
 private:
     // Creates the quantity and hands `samples` each matching point with the sample indices of
-    // the requested frequencies; x out receives the x values given (nothing without a quantity).
-    template <class Samples>
+    // the requested frequencies (it appends the values and answers how many; `drop(first,
+    // last)` removes values again); x out receives the x of every value.
+    template <class Samples, class Drop>
     void SampleCurve(const AString& domain, const AString& quantity, const Variation& variation,
                      const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
-                     Samples samples);
+                     Samples samples, Drop drop);
+
+    // The sample indices of a list of frequencies asked along "F" (every frequency for an
+    // empty list) with the frequency of each, from the few lists asked last: the curves of one
+    // report ask with the same list again and again, and are matched once.
+    struct FrequencyMatch {
+        std::vector<double> asked;
+        std::vector<unsigned> indices;
+        std::vector<double> frequencies;
+    };
+    const FrequencyMatch& MatchAlongF(const std::vector<double>& asked);
 
     // The frequencies that are numbers, ascending, with their sample index (for the matching).
     std::vector<std::pair<double, unsigned>> m_sorted_frequencies;
     bool m_sorted = false;
+    std::vector<FrequencyMatch> m_matches;  // the most recent last
+    static constexpr size_t kKeptMatches = 4;
 };

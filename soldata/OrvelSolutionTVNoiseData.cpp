@@ -271,11 +271,15 @@ template <class Add>
 int OrvelSolutionTVNoiseData::CollectFromOperatingPoints(const Variation& variation, const AString& sweep,
                                                          const std::vector<double>& xValues, Add add)
 {
-    for (uint32_t point : MatchPoints(variation, sweep, xValues)) {
-        OrvelSolutionHBData* op = GetOperatingPoint(point);
+    std::vector<double> pointX;
+    const std::vector<uint32_t> points = MatchPoints(variation, sweep, xValues, pointX);
+    std::vector<double> at(1);
+    for (size_t i = 0; i < points.size(); ++i) {
+        OrvelSolutionHBData* op = GetOperatingPoint(points[i]);
         if (!op) continue;
-        NestedAnalysis nested(m_reader, point);
-        add(*op);
+        NestedAnalysis nested(m_reader, points[i]);
+        at[0] = pointX[i];
+        add(*op, std::isnan(pointX[i]) ? xValues : at);
     }
     return 0;
 }
@@ -290,8 +294,8 @@ int OrvelSolutionTVNoiseData::GetRealCurve(const AString& domain, const AString&
     xOut.clear();
     yOut.clear();
     std::vector<double> x, y;
-    CollectFromOperatingPoints(variation, sweep, xValues, [&](OrvelSolutionHBData& op) {
-        op.GetRealCurve(domain, quantity, Variation(), sweep, xValues, x, y);
+    CollectFromOperatingPoints(variation, sweep, xValues, [&](OrvelSolutionHBData& op, const std::vector<double>& at) {
+        op.GetRealCurve(domain, quantity, Variation(), sweep, at, x, y);
         xOut.insert(xOut.end(), x.begin(), x.end());
         yOut.insert(yOut.end(), y.begin(), y.end());
     });
@@ -322,8 +326,8 @@ int OrvelSolutionTVNoiseData::GetComplexCurve(const AString& domain, const AStri
     reOut.clear();
     imOut.clear();
     std::vector<double> x, re, im;
-    CollectFromOperatingPoints(variation, sweep, xValues, [&](OrvelSolutionHBData& op) {
-        op.GetComplexCurve(domain, quantity, Variation(), sweep, xValues, x, re, im);
+    CollectFromOperatingPoints(variation, sweep, xValues, [&](OrvelSolutionHBData& op, const std::vector<double>& at) {
+        op.GetComplexCurve(domain, quantity, Variation(), sweep, at, x, re, im);
         xOut.insert(xOut.end(), x.begin(), x.end());
         reOut.insert(reOut.end(), re.begin(), re.end());
         imOut.insert(imOut.end(), im.begin(), im.end());

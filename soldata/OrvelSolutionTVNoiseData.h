@@ -82,6 +82,8 @@ protected:
 private:
     // The first point with an operating point, or -1.
     int FirstOperatingPoint() const;
+    // Hands `add` the operating point of every matching point with the x list to read it at:
+    // the one x value the point matched (else the x values asked for).
     template <class Add>
     int CollectFromOperatingPoints(const Variation& variation, const AString& sweep,
                                    const std::vector<double>& xValues, Add add);

@@ -257,7 +257,7 @@ void SubsweepHandler::AddCurve(bool removePrimaryFromKey, TraceKey traceKey, Col
     if (primaryPosition_ == 0)
         AddAtPrimaryFirst(key, traceKey, x.release(), y.release());
     else
-        SpreadOverPrimary(key, traceKey, x.get(), y.get());
+        SpreadOverPrimary(key, traceKey, x.get(), y.get(), removePrimaryFromKey);
 }
 
 void SubsweepHandler::AddAtPrimaryFirst(const VariableValues& key, TraceKey traceKey, Column* xColumn,
@@ -277,7 +277,8 @@ void SubsweepHandler::AddAtPrimaryFirst(const VariableValues& key, TraceKey trac
         entry.valid[traceKey].insert(entry.valid[traceKey].end(), count, true);
 }
 
-void SubsweepHandler::SpreadOverPrimary(VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn)
+void SubsweepHandler::SpreadOverPrimary(VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn,
+                                        bool ownX)
 {
     const size_t p = static_cast<size_t>(primaryPosition_);
     Variable* across = sweepVariables_[p];
@@ -293,9 +294,13 @@ void SubsweepHandler::SpreadOverPrimary(VariableValues& key, TraceKey traceKey, 
                     "xData->GetCount() == yData->GetCount()");
     key.RemoveVariableValue(across);
 
-    // One point for each primary value; a short y column gives points only for the values it has.
+    // One point for each primary value: the y values' own (the x column that pairs with them
+    // when it holds them), else the primary values in order, a short y column giving points
+    // only for the values it has.
     Variable* primary = sweepVariables_[0];
-    const std::vector<double>& primaryValues = sweepValues_[0];
+    const DoubleColumn* ownColumn = ownX && xColumn ? xColumn->GetDoubleColumn() : nullptr;
+    const std::vector<double>& primaryValues =
+        ownColumn && ownColumn->GetCount() == yColumn->GetCount() ? ownColumn->GetValues() : sweepValues_[0];
     const size_t n = std::min(primaryValues.size(), static_cast<size_t>(yColumn->GetCount()));
     for (size_t d = 0; d < n; ++d) {
         VariableValues pointKey(key);

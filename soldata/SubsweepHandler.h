@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/host/core/AString.h"
@@ -67,6 +68,20 @@ public:
     int RegisterXColumn(Column* column);
     // Hands every curve to the receiver, then deletes the y columns and forgets the curves.
     void EmitCurves(bool emptyData, IPointSetReceiver* receiver, void* extra);
+    // A curve whose result lacks `lacking` of the `asked` points of its x list: the tally
+    // (summed over the curves noted since the last take) tells the quantity's loader to say so.
+    void NoteLackingPoints(size_t lacking, size_t asked)
+    {
+        lacking_ += lacking;
+        asked_ += asked;
+    }
+    // The tally (points lacking, points asked) since the last take, and a new tally.
+    std::pair<size_t, size_t> TakeLackingPoints()
+    {
+        const std::pair<size_t, size_t> tally(lacking_, asked_);
+        lacking_ = asked_ = 0;
+        return tally;
+    }
 
     // What the extraction reads.
     const VariableValues& GetValues() const
@@ -113,7 +128,9 @@ private:
     void SetColumnValueChecked(Variable* variable, int column, bool clearXColumn);
     CurveEntry& FindEntry(const VariableValues& key, int xIndex);
     void AddAtPrimaryFirst(const VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn);
-    void SpreadOverPrimary(VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn);
+    // `ownX`: the x column holds the y values' own primary values (else they are the first
+    // primary values in order).
+    void SpreadOverPrimary(VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn, bool ownX);
     void DeleteCurves();
 
     OrvelSimDataExtractor* extractor_;
@@ -146,4 +163,6 @@ private:
     std::vector<Column*> xColumns_;
     // Variables made for sub-sweeps whose sweep has none (named after the sub-sweep).
     std::vector<std::unique_ptr<Variable>> ownVariables_;
+    size_t lacking_ = 0;
+    size_t asked_ = 0;
 };

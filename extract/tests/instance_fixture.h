@@ -9,6 +9,7 @@
 
 #include "setups/tests/SetupsTestDesktop.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -47,6 +48,9 @@ struct Calls {
     std::vector<std::vector<double>> realX;  // the x lists of GetRealCurve
     int oscillation = 0;
     bool complexWithoutX = false;  // GetComplexCurve gives no x values
+    // Whether the data hold "K" and "S(2,1)" at x for the variation's w (null: everywhere);
+    // the curves leave out the x values they do not hold.
+    std::function<bool(double w, double x)> holds;
     // Transient reads: the data's time span and point count, the decimated reads (lower,
     // upper, step) and the settings the data were told.
     double spanStart = 0.0, spanEnd = 1e-6;
@@ -89,6 +93,7 @@ public:
         if (quantity != AString(L"K")) return 0;
         const std::vector<double> xs = xValues.empty() ? std::vector<double>{1, 2, 3} : xValues;
         for (double x : xs) {
+            if (Asked().holds && !Asked().holds(Lookup(variation, L"w"), x)) continue;
             xOut.push_back(x);
             yOut.push_back(100 * Lookup(variation, L"w") + x);
         }
@@ -117,6 +122,7 @@ public:
         if (quantity != AString(L"S(2,1)") && quantity != AString(L"S11")) return 0;
         const std::vector<double> xs = xValues.empty() ? std::vector<double>{1, 2, 3} : xValues;
         for (double x : xs) {
+            if (Asked().holds && !Asked().holds(Lookup(variation, L"w"), x)) continue;
             if (!Asked().complexWithoutX) xOut.push_back(x);
             reOut.push_back(Lookup(variation, L"w") + x);
             if (imOut.size() < 2) imOut.push_back(-x);

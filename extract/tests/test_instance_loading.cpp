@@ -5,9 +5,12 @@
 #include "extract/tests/instance_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/report/Column.h"
 #include "platform/host/values/Variable.h"
 #include "soldata/SubsweepHandler.h"
@@ -270,6 +273,65 @@ TEST_F(InstanceLoadTest, TheReportDriverLoadsThroughTheSolutionsInstances)
     EXPECT_EQ(Asked().complexNames, (std::vector<AString>{L"S11", L"S11"}));
 }
 
+// A result that holds a quantity at only some of the sweep's points: every value stands at
+// its own point, the points it lacks stay empty, and the load says so once per quantity.
+TEST_F(InstanceLoadTest, ResultsHoldingFewerPointsGiveEachCurveItsOwnPoints)
+{
+    using V = std::vector<double>;
+    auto byRunning = [](std::vector<CurveRecord>& records) {
+        std::sort(records.begin(), records.end());
+    };
+    // w = 2 lacks F = 2; w = 1 holds every point.
+    Asked().holds = [](double w, double x) { return !(w == 2 && x == 2); };
+    SweepSet s;
+    s.Add(L"F", {1, 2, 3});
+    s.Add(L"w", {1, 2});
+    std::vector<CurveRecord> records;
+    Messages().Clear();
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K"), Id(L"S(2,1)")}, s.subsweeps, records));
+    ASSERT_EQ(records.size(), 4u);
+    byRunning(records);
+    EXPECT_EQ(Doubles(records[0].x.get()), (V{1, 2, 3}));
+    EXPECT_EQ(Doubles(records[0].y.get()), (V{101, 102, 103}));
+    EXPECT_EQ(Doubles(records[1].x.get()), (V{1, 3}));
+    EXPECT_EQ(Doubles(records[1].y.get()), (V{201, 203}));
+    EXPECT_EQ(Doubles(records[3].x.get()), (V{1, 3}));
+    ASSERT_NE(records[3].y->GetComplexColumn(), nullptr);
+    EXPECT_EQ(records[3].y->GetComplexColumn()->GetValues(), (std::vector<std::complex<double>>{{3, -1}, {5, -3}}));
+    // One warning for each quantity, naming it and the points it lacks.
+    ASSERT_EQ(Messages().GetMessages().size(), 2u);
+    const BrevixMessage& k = Messages().GetMessages().front().GetMessage();
+    EXPECT_EQ(k.GetSeverity(), BrevixMessage::kWarning);
+    EXPECT_EQ(k.GetArguments(), (std::vector<AString>{L"K", L"1"}));
+    EXPECT_NE(k.GetMessageText().find(L"no value at 1 of the 3 sweep points"), AString::npos)
+        << k.GetMessageText().UTF8();
+
+    // The report's x axis is w and F a family sweep: a frequency the result lacks gives no
+    // curve, and no curve takes another frequency's values.
+    Asked().holds = [](double, double x) { return x != 2; };
+    SweepSet across;
+    across.Add(L"w", {1, 2});
+    across.Add(L"F", {1, 2, 3});
+    records.clear();
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K")}, across.subsweeps, records));
+    byRunning(records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].running, (std::vector<std::pair<AString, double>>{{L"F", 1.0}}));
+    EXPECT_EQ(Doubles(records[0].y.get()), (V{101, 201}));
+    EXPECT_EQ(records[1].running, (std::vector<std::pair<AString, double>>{{L"F", 3.0}}));
+    EXPECT_EQ(Doubles(records[1].y.get()), (V{103, 203}));
+
+    // A result holding every point: the sweep's own x column, no warning.
+    Asked().holds = nullptr;
+    Messages().Clear();
+    records.clear();
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K")}, s.subsweeps, records));
+    ASSERT_EQ(records.size(), 2u);
+    byRunning(records);
+    EXPECT_EQ(Doubles(records[1].x.get()), (V{1, 2, 3}));
+    EXPECT_TRUE(Messages().GetMessages().empty());
+}
+
 // The column filler on a handler set up by hand.
 class ColumnFillTest : public InstanceLoadTest {
 protected:
@@ -309,6 +371,44 @@ TEST_F(ColumnFillTest, XModesAndXColumns)
         std::unique_ptr<Column> y(column), xs(x);
         EXPECT_EQ(Doubles(xs.get()), c.x);
         EXPECT_EQ(Doubles(y.get()), (std::vector<double>{705, 706, 707}));
+    }
+}
+
+TEST_F(ColumnFillTest, ValuesTheResultHoldsAtSomePointsTakeTheirOwnX)
+{
+    using V = std::vector<double>;
+    struct Case {
+        const char* what;
+        int type;
+        std::function<bool(double, double)> holds;
+        V x;
+        size_t lacking;
+    };
+    const Case cases[] = {
+        {"every point held: the sweep's values", val::kDoubleParam, nullptr, {1, 2, 3}, 0},
+        {"the middle point lacking", val::kDoubleParam, [](double, double x) { return x != 2; }, {1, 3}, 1},
+        {"complex values at one point", val::kComplexParam, [](double, double x) { return x == 2; }, {2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Asked().holds = c.holds;
+        SweepSet s;
+        Variable* primary = s.Add(L"F", {1, 2, 3});
+        SubsweepHandler handler(extractor, s.subsweeps, &sweep);
+        ASSERT_TRUE(handler.SetCurrentCombination(0));
+        ASSERT_TRUE(handler.ApplyCurrentCombination());
+        for (int i = 0; i < 3; ++i) handler.SetColumnValue(primary, i, i == 0);
+        Column* column = Column::CreateColumn(c.type, Units::kNoUnit);
+        Column* x = nullptr;
+        const AString name(c.type == val::kDoubleParam ? L"K" : L"S(2,1)");
+        ASSERT_TRUE(Instance(sweep)->FillQuantityColumn(handler, name, nullptr, 0, true, column, x, nullptr, nullptr));
+        std::unique_ptr<Column> y(column), xs(x);
+        EXPECT_EQ(Doubles(xs.get()), c.x);
+        EXPECT_EQ(y->GetCount(), static_cast<int>(c.x.size()));
+        if (c.type == val::kDoubleParam) {
+            EXPECT_EQ(Doubles(y.get()), c.x);  // K = x here
+        }
+        EXPECT_EQ(handler.TakeLackingPoints(), std::make_pair(c.lacking, c.lacking ? size_t(3) : size_t(0)));
     }
 }
 

@@ -1,5 +1,5 @@
-// A "noisesourceblock" whose name and rows may be damaged: reading never crashes; a
-// usable block writes one line per row, its clone writes the same, and it writes, reads
+// A "noisesourceblock" whose name and lines may be damaged: reading never crashes; a
+// usable block writes one netlist line per data line, its clone writes the same, and it writes, reads
 // back and writes the same.
 #include "tools/fuzz/FuzzBlockInput.h"
 #include "tools/fuzz/FuzzDataBlock.h"
@@ -23,11 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CNoiseSourceBlock noise(design);
     if (noise.ReadFromBlock(block) != 0) return 0;
-    if (noise.GetFirstMode() != 2 || noise.GetSecondMode() != 2) std::abort();
+    if (noise.GetSourceType() != noise.GetSavedType() || noise.GetSourceType() < 0 || noise.GetSourceType() > 2)
+        std::abort();
     AString text;
     noise.GetNetlistText(text);
     const size_t lines = fuzz::LineCount(text);
-    if (lines != 3 + noise.GetRows().size()) std::abort();  // rows cannot add lines
+    if (lines != 3 + noise.GetDataLines().size()) std::abort();  // rows cannot add lines
 
     std::unique_ptr<CNoiseSourceBlock> clone(static_cast<CNoiseSourceBlock*>(noise.Clone()));
     AString cloneText;

@@ -159,7 +159,7 @@ TEST_F(ItemTest, DialogsCommitOnOkOnlyAndPutTheParserBack)
         std::function<bool()> changed;
     };
     const Case cases[] = {
-        {"port", PortItem(port), L"text 1401=2; click 2", L"text 1401=2; click 1",
+        {"port", PortItem(port), L"text 1110=2; click 2", L"text 1110=2; click 1",
          [&] { return Prop(port, L"pnum") == AString(L"2"); }},
         {"source", SourceItem(), L"text 1119=Vnew; click 2", L"text 1119=Vnew; click 1",
          [&] { return source->GetName() == AString(L"Vnew"); }},

@@ -157,30 +157,31 @@ TEST_F(BlocksTest, NoiseBlockRowsStatementAndRoundTrip)
         b.SetName(n == 3 ? L"N 3" : L"N");
         std::vector<AString> rows;
         for (int i = 0; i < n; ++i) rows.emplace_back((L"1e9 " + std::to_wstring(i) + L" 0.5").c_str());
-        b.SetRows(rows);
+        b.SetDataLines(rows);
         std::string expected = std::string("\n.noisesource ") + (n == 3 ? "\"N 3\"" : "N") + " (\n";
         for (const AString& r : rows) expected += "+\t" + r.UTF8() + "\n";
         EXPECT_EQ(Netlist(b), expected + ")\n");
         const std::string saved = Saved(b);
         CNoiseSourceBlock again(design);
-        again.SetRows({L"stale"});
+        again.SetDataLines({L"stale"});
         ASSERT_EQ(again.ReadFromBlock(First(Parse(saved))), 0) << saved;
-        EXPECT_EQ(again.GetRows(), rows);
+        EXPECT_EQ(again.GetDataLines(), rows);
         EXPECT_EQ(again.GetName(), b.GetName());
         EXPECT_EQ(Saved(again), saved);
     }
     CNoiseSourceBlock b(design);
-    b.SetRows({L"1 2\n.end"});
+    b.SetDataLines({L"1 2\n.end"});
     EXPECT_EQ(Netlist(b), "\n.noisesource  (\n+\t1 2 .end\n)\n");
-    b.SetModes(0, 1);
+    b.SetSourceType(0);
+    b.SetSavedType(1);
     std::unique_ptr<CNoiseSourceBlock> clone(static_cast<CNoiseSourceBlock*>(b.Clone()));
-    EXPECT_EQ(clone->GetFirstMode(), 0);
-    EXPECT_EQ(clone->GetSecondMode(), 1);
-    EXPECT_EQ(clone->GetRows(), b.GetRows());
+    EXPECT_EQ(clone->GetSourceType(), 0);
+    EXPECT_EQ(clone->GetSavedType(), 1);
+    EXPECT_EQ(clone->GetDataLines(), b.GetDataLines());
     brv::ScopedAssertCapture asserts;
     EXPECT_EQ(b.ReadFromBlock(Parse("$begin 'n'\nName='X'\n$end 'n'\n")), -1);
     EXPECT_TRUE(asserts.Has("0", "noiseblock"));
-    EXPECT_EQ(b.GetRows().size(), 1u);
+    EXPECT_EQ(b.GetDataLines().size(), 1u);
 }
 
 TEST_F(BlocksTest, DesignReadsBlocksBackAndScriptsMakeThem)
@@ -190,7 +191,7 @@ TEST_F(BlocksTest, DesignReadsBlocksBackAndScriptsMakeThem)
     ASSERT_NE(m, nullptr);
     ASSERT_NE(n, nullptr);
     m->SetValues(Numbers(3));
-    n->SetRows({L"a b"});
+    n->SetDataLines({L"a b"});
     EXPECT_EQ(m->GetAddScriptCommand(), AString(L"AddModulationDataBlock"));
     EXPECT_EQ(n->GetEditScriptCommand(), AString(L"EditNoiseSourceDataBlock"));
     io::CBlock saved(L"D1");

@@ -474,12 +474,20 @@ $begin 'Design'
         Prop('TarvicNetlist', 'Text', 'C@ID %0 %1 1p')
       $end 'Properties'
     $end 'Component'
+    $begin 'Component'
+      ID='P'
+      Pin('1', Net='p')
+      $begin 'Properties'
+        Prop('pnum', 'Text', '1', Flags=2)
+      $end 'Properties'
+    $end 'Component'
   $end 'Circuit'
   $begin 'TarvicCircuit'
     InstanceName='U1'
     ID=2
     ParentID=1
   $end 'TarvicCircuit'
+  portmgr('P')
 $end 'Design'
 )";
 
@@ -490,7 +498,7 @@ TEST_F(NetlistTest, VariablesAndParametersOfTheHierarchy)
     const std::string expected = "* Top\n" + banner +
                                  ".param w=0.002\n"   // the design manager's variables
                                  ".param gain=4\n"    // the instance's parameters
-                                 "\n.subckt Stub z0=50 \n"
+                                 "\n.subckt Stub p z0=50 \n"
                                  ".param half=0.5\n"  // the sub-design's own local variables
                                  "CC1 p 0 1p\n"
                                  ".ends\n"
@@ -600,8 +608,9 @@ $end 'Design'
     EXPECT_EQ(Count(text, ".subckt A "), 1u) << text;
     EXPECT_EQ(Count(text, ".subckt B "), 1u) << text;
     EXPECT_EQ(Count(text, ".subckt"), 2u) << text;  // nothing for the foreign design
-    EXPECT_NE(text.find("xU1 a B\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("xU1 b A\n"), std::string::npos) << text;
+    // Neither design has ports: the instance lines connect nothing, and say so.
+    EXPECT_NE(text.find("xU1 B\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("xU1 A\n"), std::string::npos) << text;
     const std::string end = "\n* end toplevel circuit\n.end\n";
     ASSERT_GE(text.size(), end.size());
     EXPECT_EQ(text.substr(text.size() - end.size()), end);
@@ -609,6 +618,8 @@ $end 'Design'
     for (const auto& m : desktop.GetMessageHandler()->GetMessages())
         for (const AString& a : m.GetMessage().GetArguments()) messages += a + AString(L"\n");
     EXPECT_TRUE(messages.Contains(L"Component 'U9' has no TarvicNetlist template")) << messages.UTF8();
+    EXPECT_TRUE(messages.Contains(L"Design 'B' placed as 'U1' has no ports")) << messages.UTF8();
+    EXPECT_TRUE(messages.Contains(L"Pin '1' of 'U1' names no port of design 'A'")) << messages.UTF8();
     EXPECT_EQ(Netlist(), text);
     Top()->RemoveSubDesignInstance(foreign);
 }
@@ -637,6 +648,10 @@ TEST_F(NetlistTest, ManyPlacementsAreFoundByNameIgnoringCaseFirstOfANameFirst)
         CComponent* r = sub->GetSchematic().AddComponent(L"R1");
         r->AddPin(L"1", L"p");
         r->GetProps().AddText(L"TarvicNetlist", L"R@ID %0 0 50");
+        CComponent* port = sub->GetSchematic().AddComponent(L"P1");
+        port->AddPin(L"1", L"p");
+        InitialReadCommand read;
+        ASSERT_NE(sub->GetPortMgr()->AddPort(port, &read, true), nullptr);
         top->GetSchematic().AddComponent(AString::Format(L"U%d", k))->AddPin(L"1", AString::Format(L"n%d", k));
         topInstance->InsertSubDesignInstance(instance(sub, AString::Format(L"u%d", k)));
         lines += "xU" + std::to_string(k) + " n" + std::to_string(k) + " S" + std::to_string(k) + "\n";
@@ -647,7 +662,7 @@ TEST_F(NetlistTest, ManyPlacementsAreFoundByNameIgnoringCaseFirstOfANameFirst)
     topInstance->BuildInstanceNetlist(text, 0);
     const std::string netlist = text.UTF8();
     EXPECT_EQ(Count(netlist, ".subckt"), 12u);
-    EXPECT_NE(netlist.find("\n.subckt S3 \nRR1 p 0 50\n.ends\n"), std::string::npos) << netlist;
+    EXPECT_NE(netlist.find("\n.subckt S3 p \nRR1 p 0 50\n.ends\n"), std::string::npos) << netlist;
     EXPECT_NE(netlist.find(lines), std::string::npos) << netlist;
     // Sub-circuits follow the order of the sub-instances.
     std::size_t previous = 0;
@@ -667,7 +682,9 @@ TEST_F(NetlistTest, TheSameProjectGivesTheSameNetlist)
         designs += "$begin 'Design'\n name='S" + n + "'\n $begin 'Circuit'\n  Name='S" + n +
                    "'\n  $begin 'Component'\n   ID='C1'\n   Pin('1', Net='p')\n   $begin 'Properties'\n"
                    "    Prop('TarvicNetlist', 'Text', 'C@ID %0 0 " + n + "p')\n   $end 'Properties'\n"
-                   "  $end 'Component'\n $end 'Circuit'\n $begin 'TarvicCircuit'\n  InstanceName='X" + n +
+                   "  $end 'Component'\n  $begin 'Component'\n   ID='P1'\n   Pin('1', Net='p')\n"
+                   "   $begin 'Properties'\n    Prop('pnum', 'Text', '1', Flags=2)\n   $end 'Properties'\n"
+                   "  $end 'Component'\n $end 'Circuit'\n portmgr('P1')\n $begin 'TarvicCircuit'\n  InstanceName='X" + n +
                    "'\n  ID=" + std::to_string(i + 2) + "\n  ParentID=1\n $end 'TarvicCircuit'\n$end 'Design'\n";
     }
     std::string top = "$begin 'Design'\n name='Top'\n $begin 'Circuit'\n  Name='Top'\n";
@@ -691,6 +708,251 @@ TEST_F(NetlistTest, TheSameProjectGivesTheSameNetlist)
     dynamic_cast<COrvelSimDesignInstance*>(base.GetDesignInstances().front().get())->BuildInstanceNetlist(again, 0);
     EXPECT_EQ(again.UTF8(), first);
     otherDesktop.GetProjectTree()->RemoveItem(&other);
+}
+
+// A sub-design Amp with ports P1 (1) and P2 (2) and the parameter z0, placed by components
+// whose pins are stored by port number (U1), by port name in another order (U2), by names
+// that are no port (U3) and with one port only (U4).
+const char* const kPlacedAmp = R"(
+$begin 'Design'
+  name='Top'
+  $begin 'Circuit'
+    Name='Top'
+    $begin 'Component'
+      ID='U1'
+      Pin('1', Net='a')
+      Pin('2', Net='b')
+      $begin 'Properties'
+        Prop('z0', 'Value', '75', Flags=2)
+      $end 'Properties'
+    $end 'Component'
+    $begin 'Component'
+      ID='U2'
+      Pin('P2', Net='gnd')
+      Pin('P1', Net='mid')
+    $end 'Component'
+    $begin 'Component'
+      ID='U3'
+      Pin('X', Net='a')
+      Pin('P2', Net='c')
+    $end 'Component'
+    $begin 'Component'
+      ID='U4'
+      Pin('p1', Net='d')
+    $end 'Component'
+  $end 'Circuit'
+  $begin 'TarvicCircuit'
+    InstanceName='Top'
+    ID=1
+  $end 'TarvicCircuit'
+$end 'Design'
+$begin 'Design'
+  name='Amp'
+  $begin 'Circuit'
+    Name='Amp'
+    $begin 'Parameters'
+      Prop('z0', 'Value', '50')
+    $end 'Parameters'
+    $begin 'Component'
+      ID='R1'
+      Pin('1', Net='n1')
+      Pin('2', Net='n2')
+      $begin 'Properties'
+        Prop('TarvicNetlist', 'Text', 'R@ID %0 %1 z0')
+      $end 'Properties'
+    $end 'Component'
+    $begin 'Component'
+      ID='P2'
+      Pin('1', Net='n2')
+      $begin 'Properties'
+        Prop('pnum', 'Text', '2', Flags=2)
+      $end 'Properties'
+    $end 'Component'
+    $begin 'Component'
+      ID='P1'
+      Pin('1', Net='n1')
+      $begin 'Properties'
+        Prop('pnum', 'Text', '1', Flags=2)
+      $end 'Properties'
+    $end 'Component'
+  $end 'Circuit'
+  portmgr('P2', 'P1')
+  $begin 'TarvicCircuit'
+    InstanceName='U1'
+    ID=2
+    ParentID=1
+  $end 'TarvicCircuit'
+  $begin 'TarvicCircuit'
+    InstanceName='U2'
+    ID=3
+    ParentID=1
+  $end 'TarvicCircuit'
+  $begin 'TarvicCircuit'
+    InstanceName='U3'
+    ID=4
+    ParentID=1
+  $end 'TarvicCircuit'
+  $begin 'TarvicCircuit'
+    InstanceName='U4'
+    ID=5
+    ParentID=1
+  $end 'TarvicCircuit'
+$end 'Design'
+)";
+
+std::string Messages(CDesktop& desktop)
+{
+    std::string text;
+    for (const auto& m : desktop.GetMessageHandler()->GetMessages())
+        for (const AString& a : m.GetMessage().GetArguments()) text += a.UTF8() + "\n";
+    return text;
+}
+
+TEST_F(NetlistTest, InstanceLinesFollowThePortNumbers)
+{
+    Read(kPlacedAmp);
+    auto& amp = dynamic_cast<COrvelSimDesign&>(*project.GetDesigns()[1]);
+    struct Case {
+        bool swapped;  // the ports' numbers exchanged
+        const char* header;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {false,
+         "\n.subckt Amp n1 n2 z0=50 \n",
+         {"xU1 a b Amp z0=75\n", "xU2 mid gnd Amp\n", "xU3 inet_0 c Amp\n", "xU4 d inet_1 Amp\n"}},
+        {true,
+         "\n.subckt Amp n2 n1 z0=50 \n",
+         {"xU1 b a Amp z0=75\n", "xU2 gnd mid Amp\n", "xU3 c inet_0 Amp\n", "xU4 inet_1 d Amp\n"}},
+    };
+    for (const Case& c : cases) {
+        if (c.swapped) {
+            InitialReadCommand cmd;
+            for (CCSPort* port : amp.GetPortMgr()->GetPorts()) port->SetPortNumber(3 - port->GetPortNumber(), &cmd);
+        }
+        desktop.GetMessageHandler()->Clear();
+        const std::string text = Netlist();
+        EXPECT_EQ(Count(text, ".subckt"), 1u) << text;
+        EXPECT_NE(text.find(c.header), std::string::npos) << text;
+        for (const char* line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        // What does not fit is told once per instance; the lines are still written.
+        const std::string messages = Messages(desktop);
+        EXPECT_EQ(Count(messages, "Pin 'X' of 'U3' names no port of design 'Amp'"), 1u) << messages;
+        EXPECT_EQ(Count(messages, "Port 'P1' of design 'Amp' has no pin on 'U3'"), 1u) << messages;
+        EXPECT_EQ(Count(messages, "Port 'P2' of design 'Amp' has no pin on 'U4'"), 1u) << messages;
+        EXPECT_EQ(Count(messages, "'U1'"), 0u) << messages;
+        EXPECT_EQ(Count(messages, "'U2'"), 0u) << messages;
+        EXPECT_NE(text.find("\n.end\n"), std::string::npos);
+    }
+}
+
+TEST_F(NetlistTest, NumberedPinsAreWrittenBackWithPortNames)
+{
+    Read(kPlacedAmp);
+    const std::string before = Netlist();
+    io::CBlock root(L"Root");
+    std::vector<std::shared_ptr<io::CBlock_item>> none;
+    design_io::WriteProjectDesigns(project, none, root);
+    std::string stored = io::WriteBlockText(root);
+    EXPECT_EQ(stored.find("Definition="), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Pin('P1', Net='a')"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Pin('P2', Net='b')"), std::string::npos) << stored;
+    // The stored text read again gives the same netlist.
+    const std::string open = "$begin 'Root'\n";
+    ASSERT_EQ(stored.rfind(open, 0), 0u);
+    stored = stored.substr(open.size(), stored.rfind("$end 'Root'") - open.size());
+    CDesktop otherDesktop;
+    CProject other(L"P");
+    otherDesktop.GetProjectTree()->InsertItem(&other, nullptr);
+    ReadInto(other, otherDesktop, stored);
+    auto& base = dynamic_cast<DesignBase&>(*other.GetDesigns().front());
+    AString again;
+    dynamic_cast<COrvelSimDesignInstance*>(base.GetDesignInstances().front().get())->BuildInstanceNetlist(again, 0);
+    EXPECT_EQ(again.UTF8(), before);
+    otherDesktop.GetProjectTree()->RemoveItem(&other);
+}
+
+TEST_F(NetlistTest, InstanceParameterValuesAreWrittenAsTheDialectWritesValues)
+{
+    struct Case {
+        const char* prop;  // U1's z0, or none
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "xU1 a b Amp\n"},
+        {"Prop('z0', 'Value', '75', Flags=2)", "xU1 a b Amp z0=75\n"},
+        {"Prop('z0', 'Text', 'two words', Flags=2)", "xU1 a b Amp z0=\"two words\"\n"},
+        {"Prop('z0', 'Value', '$vz', Flags=2)", "xU1 a b Amp z0=_$vz\n"},
+        {"Prop('z0', 'Value', '75')", "xU1 a b Amp\n"},  // not flagged: no parameter value
+    };
+    for (const Case& c : cases) {
+        std::string text = kPlacedAmp;
+        const std::string from = "Prop('z0', 'Value', '75', Flags=2)";
+        text.replace(text.find(from), from.size(), c.prop);
+        CDesktop d;
+        CProject p(L"P");
+        d.GetProjectTree()->InsertItem(&p, nullptr);
+        ReadInto(p, d, text);
+        AString netlist;
+        auto& base = dynamic_cast<DesignBase&>(*p.GetDesigns().front());
+        dynamic_cast<COrvelSimDesignInstance*>(base.GetDesignInstances().front().get())->BuildInstanceNetlist(netlist, 0);
+        const std::string out = netlist.UTF8();
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.prop << "\n" << out;
+        EXPECT_NE(out.find("\n.subckt Amp n1 n2 z0=50 \n"), std::string::npos) << out;
+        EXPECT_NE(out.find("xU2 mid gnd Amp\n"), std::string::npos) << out;  // the other instance: none
+        d.GetProjectTree()->RemoveItem(&p);
+    }
+}
+
+// A design of another product placed in the design, and a component linked only to a parent
+// design: the foreign form of the instance line, with the design's parameters passed on.
+TEST_F(NetlistTest, ForeignAndParentInstanceLines)
+{
+    Read(R"(
+$begin 'Design'
+  name='Top'
+  $begin 'Circuit'
+    Name='Top'
+    $begin 'Component'
+      ID='U9'
+      Pin('1', Net='a')
+      Pin('2', Net='b')
+      $begin 'Properties'
+        Prop('w', 'Value', '3', Flags=2)
+      $end 'Properties'
+    $end 'Component'
+    $begin 'Component'
+      ID='L1'
+      Parent='Outer stage'
+      ReferencePin=true
+      Pin('1', Net='a')
+      Pin('2', Net='0')
+    $end 'Component'
+  $end 'Circuit'
+  $begin 'TarvicCircuit'
+    InstanceName='Top'
+    ID=1
+  $end 'TarvicCircuit'
+$end 'Design'
+)");
+    HierarchyDesignBase coupler(nullptr, &project, L"Coupler");
+    coupler.SetProductName(L"Solver");
+    coupler.SetDesktop(&desktop);
+    PropList parameters;
+    parameters.AddValue(L"w", L"1");
+    parameters.AddValue(L"len", L"2");
+    coupler.GetSchematic().SetVariableLists(PropList(), PropList(), std::move(parameters));
+    auto* foreign = new HierarchyDesignInstanceBase(&coupler, L"U9");
+    coupler.AddDesignInstance(foreign);
+    Top()->InsertSubDesignInstance(foreign);
+
+    const std::string text = Netlist();
+    EXPECT_NE(text.find("FieldSolver:U9 a b Coupler NP=2 DESIGN=\"Coupler\" PARAMS: w=3 w='w' len='len'\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("xL1 a 0 NP=1 DESIGN=\"PARENT:Outer stage\" PARAMS:\n"), std::string::npos) << text;
+    EXPECT_EQ(Count(text, ".subckt"), 0u) << text;
+    Top()->RemoveSubDesignInstance(foreign);
 }
 
 }  // namespace

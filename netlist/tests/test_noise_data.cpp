@@ -4,6 +4,7 @@
 
 #include "netlist/SourceNoiseData.h"
 #include "platform/host/core/MessageWindow.h"
+#include "platform/host/design/DesignMgr.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -112,6 +113,35 @@ TEST_F(NoiseFileTest, RefusesWhatIsNotASmallRegularFile)
         EXPECT_TRUE(data.GetPoints().empty());
         EXPECT_EQ(Posted(), std::vector<int>{24005});
     }
+}
+
+// A noise file named relative to the project, or with a location prefix, is read from the
+// project folder wherever the program runs; a missing one is told with its full path.
+TEST_F(NoiseFileTest, NamesAreResolvedAgainstTheProjectFolder)
+{
+    Write("noise.csv", "1e9 1e-20\n2e9 3e-20\n");
+    CDesignMgr mgr;
+    mgr.SetProjectDir(AString::FromUTF8(m_dir.string()));
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    struct Case {
+        const wchar_t* name;
+        bool read;
+    };
+    const Case cases[] = {{L"noise.csv", true}, {L"$projectdir/noise.csv", true}, {L"\"$PROJECTDIR\\noise.csv\"", true},
+                          {L"other.csv", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AString(c.name).UTF8());
+        m_messages.Clear();
+        CSourceNoiseData data(&mgr, &m_messages);
+        EXPECT_EQ(data.ReadFile(c.name), c.read);
+        EXPECT_EQ(data.GetDataText(), c.read ? AString(L"1000000000,1e-20,2000000000,3e-20") : AString());
+        if (c.read) continue;
+        ASSERT_EQ(Posted(), std::vector<int>{24005});
+        EXPECT_EQ(m_messages.GetMessages()[0].GetMessage().GetArguments(),
+                  std::vector<AString>{AString::FromUTF8((m_dir / "other.csv").string())});
+    }
+    std::filesystem::current_path(cwd);
 }
 
 TEST(QuoteNoiseDataText, QuotesWhatIsNotANumber)

@@ -174,7 +174,7 @@ TEST(NportDataBlock, ProjectBlockRoundTripsAndReads)
     };
     const Case cases[] = {
         {"Name='Load'\nDynamic=false\nDynamicIcon=3502u\nPorts=1\nFile='l.ts'\nKind=1\nId=''", 0, L"Load", 3502, "file"},
-        {"Name='Em'\nDynamic=true\nPorts=2\nFile=''\nKind=2\nLinkedDesign='HFSS1'\nId=''", 0, L"Em", 26, "krelt"},
+        {"Name='Em'\nDynamic=true\nPorts=2\nFile=''\nKind=2\nLinkedDesign='Krelt1'\nId=''", 0, L"Em", 26, "krelt"},
         // The icon of the object made replaces the stored one.
         {"Name='Dyn'\nDynamicIcon=7u\nPorts=3\nKind=2\nLinkedDesign='Q'\nId=''", 0, L"Dyn", 3502, "dynamic"},
         // Neither an icon nor a field-solver link: the block keeps its own icon.
@@ -228,12 +228,8 @@ TEST(NportDataBlock, CloneAssignAndTheEditDialog)
 
     // The free block's dialog is the object's own: the user's answer decides.
     for (int answer : {IDOK, IDCANCEL}) {
-        struct Answer : IUiDriver {
-            int result;
-            void RunDialog(CDialog& dlg) override { dlg.EndDialog(IDCANCEL); }
-            int MessageBox(const AString&, const AString&, UINT) override { return result; }
-        } driver;
-        driver.result = answer;
+        CScriptedUiDriver driver;
+        ASSERT_TRUE(driver.AddScript(answer == IDOK ? L"text 1003=2; click 1" : L"click 2"));
         IUiDriver* was = AfxSetUiDriver(&driver);
         std::unique_ptr<CDialog> dialog(f.d->CreateEditDialog(block));
         ASSERT_NE(dynamic_cast<CNportDataBlockDlg*>(dialog.get()), nullptr);

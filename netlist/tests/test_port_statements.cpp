@@ -157,8 +157,9 @@ TEST_F(PortStatementTest, FileAndIQClausesCannotBreakTheStatement)
     Source(p2, L"vssiq", L"iq",
            {{L"file", L"/data/\"q\".txt"}, {L"times", L"0,1n"}, {L"I_t", L"1,0"}, {L"Q_t", L"0,1"}});
     std::string text = Statements();
-    EXPECT_NE(text.find("Vpw inet_0 0 PWL(0 0) AC '1*2' 0 PWL_FILE=\"/data/x y.pwl\" \n"), std::string::npos) << text;
-    EXPECT_NE(text.find(" FILE=\"/data/_q_.txt\" times=[0,1n] I_t=[1,0] Q_t=[0,1] \n"), std::string::npos) << text;
+    // File names are written with the host's separators, each back-slash doubled.
+    EXPECT_NE(text.find("Vpw inet_0 0 PWL(0 0) AC '1*2' 0 PWL_FILE=\"\\\\data\\\\x y.pwl\" \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" FILE=\"\\\\data\\\\_q_.txt\" times=[0,1n] I_t=[1,0] Q_t=[0,1] \n"), std::string::npos) << text;
 
     // Brackets and line breaks of the lists stay inside their list and their line.
     CCSSource* iq = *design->GetSourceMgr()->FindSource(L"iq");
@@ -168,8 +169,30 @@ TEST_F(PortStatementTest, FileAndIQClausesCannotBreakTheStatement)
         return true;
     });
     text = Statements();
-    EXPECT_NE(text.find(" FILE=\"a\\b_c\" times=[0  R9 a b 1 .end] I_t="), std::string::npos) << text;
+    EXPECT_NE(text.find(" FILE=\"a\\\\b_c\" times=[0  R9 a b 1 .end] I_t="), std::string::npos) << text;
     EXPECT_EQ(Count(text, "\n"), 6u) << text;
+}
+
+// Stored file names with a location prefix, or relative to the project, are written as the
+// full path; a prefix whose folder is not known stays as it is and is told.
+TEST_F(PortStatementTest, FileClausesResolveLocationPrefixes)
+{
+    project.DesignMgr().SetProjectDir(L"/work/proj");
+    COrvelSimPort* p1 = Port(L"P1", L"a");
+    Source(p1, L"vspwl", L"pw", {{L"file", L"$projectdir/data/src.pwl"}});
+    COrvelSimPort* p2 = Port(L"P2", L"b");
+    Source(p2, L"vssiq", L"iq", {{L"file", L"iq.txt"}});
+    COrvelSimPort* p3 = Port(L"P3", L"c");
+    Source(p3, L"vspwl", L"lib", {{L"file", L"$syslib/src.pwl"}});
+    MessageWindow& messages = *desktop.GetMessageHandler();
+    messages.Clear();
+    const std::string text = Statements();
+    EXPECT_NE(text.find(" PWL_FILE=\"\\\\work\\\\proj\\\\data\\\\src.pwl\" \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" FILE=\"\\\\work\\\\proj\\\\iq.txt\" \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" PWL_FILE=\"$syslib\\\\src.pwl\" \n"), std::string::npos) << text;
+    AString told;
+    for (const auto& m : messages.GetMessages()) told += messages.GetMessageText(m.GetMessage()) + L"\n";
+    EXPECT_TRUE(told.Contains(L"system library folder is not known")) << told.UTF8();
 }
 
 TEST_F(PortStatementTest, TenAndMoreSourcesEachOnItsOwnLine)

@@ -345,6 +345,42 @@ TEST_F(PortTest, ProductTemplates)
     }
 }
 
+TEST_F(PortTest, ReadPortsKeepATemplateWithSourcesSwitchedOff)
+{
+    Sources({{"V1", "vssin"}, {"V2", "vsdc"}, {"V3", "vsdc"}});
+    const AString head = COrvelSimPort::GetPortTemplateSeriesSources() + L"\n";
+    const AString tail = COrvelSimPort::GetPortStatementTemplate() + L" NSRC=@NSRC";
+    const AString second = head + L"V@source2 %_0 ?RefNode(@RefNode):( %1 ) @sourcevalue2 \n" + tail;
+    struct Case {
+        const char* what;
+        const wchar_t* nsrc;
+        AString stored;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"one of three driven", L"1", second, true},
+        {"a count that does not match", L"3", second, false},
+        {"a source that is not attached", L"1", head + L"V@source7 %_0 0 @sourcevalue7 \n" + tail, false},
+        {"all driven is built again", L"3", L"old", false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        CComponent* comp = Place(AString::Format(L"R%d", ++i).c_str(),
+                                 {{L"source1", L"V1"}, {L"source2", L"V2"}, {L"source3", L"V3"}, {L"NSRC", c.nsrc},
+                                  {L"TarvicNetlist", c.stored.c_str()}});
+        AddPort(comp, false);
+        const AString now = Text(comp, L"TarvicNetlist");
+        EXPECT_EQ(now == c.stored, c.kept) << c.what;
+        if (!c.kept) {
+            EXPECT_TRUE(now.Contains(L"V@source3 %_2 ?RefNode")) << c.what;
+        }
+    }
+    // The key test takes whole keys.
+    EXPECT_TRUE(COrvelSimPort::TemplateHoldsSourceKey(L"V@source1 %_0", 1));
+    EXPECT_FALSE(COrvelSimPort::TemplateHoldsSourceKey(L"V@source10 %_0", 1));
+    EXPECT_FALSE(COrvelSimPort::TemplateHoldsSourceKey(L"@sourcevalue1", 1));
+}
+
 TEST_F(PortTest, ProductSourcesStayNumberedWithoutGaps)
 {
     CComponent* c = Place(L"P1", {{L"source1", L"A"}, {L"source2", L"B"}, {L"source3", L"C"},

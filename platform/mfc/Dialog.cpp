@@ -342,6 +342,11 @@ void CEdit::GetSel(int& start, int& end) const
 
 void CEdit::OnChar(UINT ch, UINT, UINT)
 {
+    // A digits-only edit refuses any other character with the default sound.
+    if ((GetStyle() & ES_NUMBER) && (ch < L'0' || ch > L'9')) {
+        MessageBeep(0);
+        return;
+    }
     const int n = GetWindowTextLength();
     int a = m_selStart > n ? n : m_selStart;
     int b = m_selEnd > n ? n : m_selEnd;

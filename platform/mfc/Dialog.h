@@ -23,6 +23,8 @@ constexpr int BST_CHECKED = 1;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 constexpr int CB_ERR = -1;
+// An edit that takes typed digits only (a pasted or set text is taken as it is).
+constexpr DWORD ES_NUMBER = 0x2000;
 constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_TOPMOST = 0x40000;
 // SetWindowPos: what it leaves as it is.
@@ -186,7 +188,8 @@ public:
     // How often a selection scrolled the caret into view.
     int GetScrollIntoViewCount() const { return m_scrolls; }
 
-    // The edit's own typing: the character replaces the selection, or goes at the caret.
+    // The edit's own typing: the character replaces the selection, or goes at the caret;
+    // with ES_NUMBER a character other than a digit is refused with a beep.
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
 
     // A multi-line edit: lines end with "\r\n"; a text ending in a line break has an empty

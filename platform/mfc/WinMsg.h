@@ -17,6 +17,7 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
 
 class CWnd;
 

@@ -3,6 +3,7 @@
 #include "soldata/FftPlanCache.h"
 #include "soldata/OrvelSolutionTransform.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -187,6 +188,36 @@ TEST(Fft, AgreesWithFourierIntegrationOnBandLimitedSignals)
         const C fromFft = X[h] / double(N) * (h == 0 ? 1.0 : 2.0);
         EXPECT_NEAR(re[h], fromFft.real(), 1e-7) << h; // the cubic interpolant's own error
         EXPECT_NEAR(im[h], fromFft.imag(), 1e-7) << h;
+    }
+}
+
+// The real transform gives the half-complex layout of FFTW's R2HC kind, in place too.
+TEST(Fft, RealTransformMatchesTheHalfComplexTransform)
+{
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (size_t n : {1, 2, 3, 4, 5, 7, 16, 17, 1000, 1024, 4093, 65536}) {
+        SCOPED_TRACE(n);
+        std::vector<double> signal(n);
+        for (double& v : signal) v = u(random);
+        double norm = 0;
+        for (double v : signal) norm += v * v;
+        const double tolerance = 1e-12 * std::sqrt(norm);
+
+        std::vector<double> in(signal), expected(n);
+        fftw_plan plan = fftw_plan_r2r_1d(int(n), in.data(), expected.data(), FFTW_R2HC, FFTW_ESTIMATE);
+        ASSERT_NE(plan, nullptr);
+        fftw_execute(plan);
+        fftw_destroy_plan(plan);
+
+        std::vector<double> out(n, 99.0);
+        ASSERT_TRUE(FftPlanCache::Instance().RealForward(signal.data(), n, out.data()));
+        std::vector<double> inPlace(signal);
+        ASSERT_TRUE(FftPlanCache::Instance().RealForward(inPlace.data(), n, inPlace.data()));
+        for (size_t k = 0; k < n; ++k) {
+            ASSERT_NEAR(out[k], expected[k], tolerance) << k;
+            ASSERT_EQ(inPlace[k], out[k]) << k;
+        }
     }
 }
 

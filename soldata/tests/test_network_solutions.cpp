@@ -135,7 +135,7 @@ TEST(BuildNetworkSolution, OneStoredPointPerFrequencyAndTwoPortNoise)
     }
 }
 
-TEST(BuildNetworkSolution, WithoutOneYMatrixPerFrequencyThereIsNone)
+TEST(BuildNetworkSolution, OnlyFrequenciesWithAYMatrixGetAPoint)
 {
     Shape shape;
     shape.withY = false;
@@ -143,9 +143,14 @@ TEST(BuildNetworkSolution, WithoutOneYMatrixPerFrequencyThereIsNone)
     brv::ScopedAssertCapture asserts;
     EXPECT_EQ(BuildNetworkSolution(L"LNA", L"Sweep", {}, shape.frequencies, {L"P1", L"P2"}, true, f.data), nullptr);
     EXPECT_TRUE(asserts.Has("!\"Couldn't find Y matrix data in file\"", "OrvelSolutionUtility"));
+    // A frequency the file does not hold gets no point (never one made of another frequency's
+    // matrix); the frequencies it holds do.
     Loaded g(Shape{});
-    // A frequency the file does not hold.
-    EXPECT_EQ(BuildNetworkSolution(L"LNA", L"Sweep", {}, {1e9, 4e9}, {L"P1", L"P2"}, true, g.data), nullptr);
+    auto partial = BuildNetworkSolution(L"LNA", L"Sweep", {}, {1e9, 4e9}, {L"P1", L"P2"}, true, g.data);
+    ASSERT_NE(partial, nullptr);
+    std::vector<double> held;
+    partial->GetFrequencies(held, false);
+    EXPECT_EQ(held, std::vector<double>{1e9});
 }
 
 TEST(NetworkQuantities, SFromTheStoredYWithRealAndComplexReferences)
@@ -214,6 +219,13 @@ TEST(NetworkQuantities, FailuresAndMissingPoints)
     EXPECT_FALSE(std::isnan(values[0].re));
     EXPECT_TRUE(std::isnan(values[1].re) && std::isnan(values[1].im));
     EXPECT_TRUE(asserts.Has("data", "OrvelSolutionUtility"));
+    // Asked for the frequencies it holds: those it lacks are left out, each value at its own.
+    std::vector<AComplex> held;
+    std::vector<double> x;
+    ASSERT_TRUE(EvaluateNetworkQuantity(L"", map, L"S(2,1)", {}, L"F", {3e9, 1.5e9, 1e9}, held, &x));
+    EXPECT_EQ(x, (std::vector<double>{3e9, 1e9}));
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[1], values[0]);
 }
 
 // Fills an interpolated point with Y = 0.02 on the diagonal (S 0 at 50 ohms) and port impedances.

@@ -248,7 +248,7 @@ TEST(SmallSignalCurves, SamplesOfTheVariationsPointAtTheFrequencies)
     std::vector<double> x, re, im;
     // S21 of point 1 at 3 GHz and 1 GHz (an unmatched 5 GHz gives nothing).
     EXPECT_EQ(f.data.GetComplexCurve(L"LNA", L"Sweep", L"S21", w2, L"F", {3e9, 5e9, 1e9}, x, re, im), 2);
-    EXPECT_EQ(x, (std::vector<double>{3e9, 5e9, 1e9}));
+    EXPECT_EQ(x, (std::vector<double>{3e9, 1e9}));
     EXPECT_EQ(re, (std::vector<double>{shape.s(1, 2, 1, 0).real(), shape.s(1, 0, 1, 0).real()}));
     EXPECT_EQ(im, (std::vector<double>{shape.s(1, 2, 1, 0).imag(), shape.s(1, 0, 1, 0).imag()}));
     // K of point 0 at the variation's frequency.
@@ -321,3 +321,86 @@ TEST(SmallSignalMatrices, NonSquareMatricesKeepTheStoredLayout)
 }
 
 }  // namespace
+
+// Every value of a curve comes with its own x: the frequencies (or sweep values) the data hold
+// of those asked for, in the order asked, never the list asked for.
+TEST(SmallSignalCurves, EachValueStandsAtItsOwnX)
+{
+    using V = std::vector<double>;
+    Shape shape;
+    shape.frequencies = {1e9, 2e9, 4e9};
+    shape.sweep = {1, 2, 3};
+    shape.noiseSamples = 2;  // FMIN only at the first two frequencies
+    Loaded f(shape);
+    ASSERT_NE(f.Analysis(), nullptr);
+    const Variation w2{{L"w", 2}}, at4{{L"w", 2}, {L"F", 4e9}};
+    struct Case {
+        const char* what;
+        const wchar_t* quantity;
+        Variation variation;
+        const wchar_t* sweep;
+        V asked;
+        V x;          // the x answered
+        V values;     // real parts (or real values)
+    };
+    auto s21 = [&](size_t p, size_t k) { return shape.s(p, k, 1, 0).real(); };
+    const double step = 1e8;
+    V sweep91;  // 1 to 10 GHz in steps of 0.1 GHz, as a setup sweeps them
+    for (int i = 0; i <= 90; ++i) sweep91.push_back(1e9 + i * step);
+    const Case cases[] = {
+        {"three frequencies of 91 asked", L"S21", w2, L"F", sweep91, {1e9, 2e9, 4e9}, {s21(1, 0), s21(1, 1), s21(1, 2)}},
+        {"asked in another order", L"S21", w2, L"F", {4e9, 1e9}, {4e9, 1e9}, {s21(1, 2), s21(1, 0)}},
+        {"none asked: every frequency", L"S21", w2, L"F", {}, {1e9, 2e9, 4e9}, {s21(1, 0), s21(1, 1), s21(1, 2)}},
+        {"none held", L"S21", w2, L"F", {3e9, 5e9}, {}, {}},
+        {"along the sweep w at the variation's F", L"S21", at4, L"w", {3, 7, 1}, {3, 1}, {s21(2, 2), s21(0, 2)}},
+        {"a matrix holding fewer samples", L"FMIN", w2, L"F", {1e9, 4e9, 2e9}, {1e9, 2e9},
+         {shape.fmin(1, 0), shape.fmin(1, 1)}},
+        {"a real quantity", L"K", w2, L"F", {2e9, 3e9}, {2e9}, {shape.k(1, 1)}},
+        {"the one x asked for off the sweep", L"K", at4, L"", {7}, {7}, {shape.k(1, 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        V x{-1}, re{-1}, im{-1};
+        const bool complex = AString(c.quantity) == AString(L"S21");
+        if (complex) {
+            f.data.GetComplexCurve(L"LNA", L"Sweep", c.quantity, c.variation, c.sweep, c.asked, x, re, im);
+            EXPECT_EQ(im.size(), re.size());
+        } else {
+            f.data.GetRealCurve(L"LNA", L"Sweep", c.quantity, c.variation, c.sweep, c.asked, x, re);
+        }
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(re, c.values);
+    }
+}
+
+// Curves asked again and again with a few frequency lists (more lists than the data keep
+// matched) answer what the first request of a freshly loaded file answers.
+TEST(SmallSignalCurves, RepeatedRequestsAnswerAsTheFirst)
+{
+    using V = std::vector<double>;
+    Shape shape;
+    shape.frequencies = {1e9, 2e9, 3e9, 4e9, 5e9};
+    shape.sweep = {1, 2};
+    Loaded f(shape);
+    ASSERT_NE(f.Analysis(), nullptr);
+    const V lists[] = {{}, {1e9, 3e9}, {5e9, 6e9, 2e9}, {3e9}, {4e9, 1e9, 2e9, 3e9, 5e9}, {1e9, 3e9}};
+    for (int round = 0; round < 2; ++round)
+        for (const V& asked : lists)
+            for (double w : shape.sweep)
+                for (const wchar_t* name : {L"S21", L"K"}) {
+                    const Variation variation{{L"w", w}};
+                    V x, re, im, freshX, freshRe, freshIm;
+                    Loaded fresh(shape);
+                    if (AString(name) == AString(L"K")) {
+                        f.data.GetRealCurve(L"LNA", L"Sweep", name, variation, L"F", asked, x, re);
+                        fresh.data.GetRealCurve(L"LNA", L"Sweep", name, variation, L"F", asked, freshX, freshRe);
+                    } else {
+                        f.data.GetComplexCurve(L"LNA", L"Sweep", name, variation, L"F", asked, x, re, im);
+                        fresh.data.GetComplexCurve(L"LNA", L"Sweep", name, variation, L"F", asked, freshX, freshRe,
+                                                   freshIm);
+                    }
+                    EXPECT_EQ(x, freshX);
+                    EXPECT_EQ(re, freshRe);
+                    EXPECT_EQ(im, freshIm);
+                }
+}

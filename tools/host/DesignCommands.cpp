@@ -10,6 +10,8 @@
 #include "platform/mfc/UiDriver.h"
 #include "tools/host/BindingSteps.h"
 #include "tools/host/DataBlockSteps.h"
+#include "tools/host/DesignSteps.h"
+#include "tools/host/HierarchySteps.h"
 #include "tools/host/NportSteps.h"
 #include "tools/host/LibraryCosimSteps.h"
 #include "tools/host/OscillatorSteps.h"
@@ -394,6 +396,11 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
         error = op + ": expected " + std::to_string(n - 1) + " arguments";
         return false;
     };
+    // Only the steps of the table run, so that every step has its help.
+    if (!IsDesignStep(op)) {
+        error = "unknown step '" + op + "'" + DesignStepSuggestion(op) + "; 'tarvic-host help design' lists the steps";
+        return false;
+    }
     if (op == "new-design") {
         if (!need(2)) return false;
         if (s.Find(w[1])) {
@@ -502,6 +509,10 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     if (handled) return productOk;
     const bool automationOk = RunAutomationStep(d, w, handled, error);
     if (handled) return automationOk;
+    const bool hierarchyOk = RunHierarchyStep(
+        d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
+        handled, error);
+    if (handled) return hierarchyOk;
     const bool syncOk = RunSyncStep(
         d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,
         handled, error);
@@ -566,7 +577,7 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
                                          : (edit ? L"EditAlterBlock" : L"AddAlterBlock");
         return RunScriptStep(d, command, args, error, L"SimSetup");
     }
-    error = "unknown step '" + op + "'";
+    error = "the step '" + op + "' is not served here";
     return false;
 }
 
@@ -576,47 +587,10 @@ bool IsDesignCommand(const std::string& command) { return command == "design" ||
 
 const char* DesignCommandsUsage()
 {
-    static const std::string usage = std::string("  design <project> <script>  run a design script on a project (created when missing);\n"
-           "                            steps, one a line: new-design D | add-temperature D NAME VALUE |\n"
-           "                            add-include D NAME PATH | edit-temperature D NAME NEWNAME VALUE |\n"
-           "                            add-modulation D NAME TYPE FILTER [VALUE...] |\n"
-           "                            edit-modulation D NAME NEWNAME TYPE FILTER [VALUE...] |\n"
-           "                            add-noise D NAME [ROW...] | edit-noise D NAME NEWNAME [ROW...] |\n"
-           "                            rename D OLD NEW | remove D NAME | undo D | redo D | list D | save [PATH] |\n"
-           "                            add-options D NAME [OPTION=VALUE...] |\n"
-           "                            edit-options D NAME NEWNAME [OPTION=VALUE...] |\n"
-           "                            add-alter D NAME [ALTER=TEXT...] | edit-alter D NAME NEWNAME [ALTER=TEXT...] |\n"
-           "                            setup-rename D OLD NEW | setup-remove D NAME | setup-list D |\n"
-           "                            options-text D NAME GROUP | alter-text D NAME |\n"
-           "                            dialog-add-options D BASENAME UISCRIPT | dialog-add-alter D BASENAME UISCRIPT |\n"
-           "                            dialog-edit D NAME UISCRIPT... |\n"
-           "                            dialog-options D NAME GROUP UISCRIPT... (then its \".OPTIONS\" lines) |\n"
-           "                            design-menu D | options D UISCRIPT (circuit options of D) | script D;\n"
-           "                            a UI script plays one dialog (\"page 2; text 2065=300; click 1\"), later\n"
-           "                            ones the dialogs it opens (\"dialog 502: text 2068=4; click 1\") |\n"
-           "                            place-port D NAME NET | remove-port D NAME | ports D |\n"
-           "                            port-impedance D NAME REAL IMAG | port-refnode D NAME NODE |\n"
-           "                            port-symbol D NAME 0|1 | dialog-edit-port D NAME UISCRIPT |\n"
-           "                            port-source D PORT SOURCE | port-remove-source D PORT NUMBER |\n"
-           "                            port-noise D PORT on [TEMPERATURE] | port-noise D PORT off |\n"
-           "                            port-noise-table D PORT data F,D,... | port-noise-table D PORT file PATH |\n"
-           "                            port-noise-table D PORT none |\n"
-           "                            port-tuner D PORT TUNER IDEAL|IDEALA|DBSLUG [VALUE...] | port-template D PORT |\n"
-           "                            sources D | place-source D NAME MODEL NET NET |\n"
-           "                            port-add-source D PORT MODEL [SOURCE] | source-set D SOURCE PROPERTY TEXT |\n"
-           "                            source-delete D SOURCE PROPERTY | source-rename D SOURCE NEW |\n"
-           "                            source-remove D SOURCE |\n") +
-                                     PortReferenceStepsUsage() + BindingStepsUsage() + ProductStepsUsage() + AutomationStepsUsage() + SyncStepsUsage() + SetupStepsUsage() + OscillatorStepsUsage() + ReportStepsUsage() +
-                                     LibraryCosimStepsUsage() + NportStepsUsage() + SubstrateStepsUsage() + SubstrateDialogStepsUsage() + SubstrateMetalStepsUsage() +
-                                     ResonantSearchStepsUsage() +
-                                     "                            catalog D SETUP (the setup's output quantities by\n"
-                                     "                            set: report name -> result name) |\n"
-                                     "                            quantities D SETUP (the report types, domains,\n"
-                                     "                            categories and classified quantities of the\n"
-                                     "                            setup's solution) |\n"
-                                     "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
-                                     "                            analysis setup's statements)\n";
-    return usage.c_str();
+    return "  design <project> <script>  run a design script on a project (created when missing), one\n"
+           "                            step a line; 'tarvic-host help design' lists the steps\n"
+           "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
+           "                            analysis setup's statements)\n";
 }
 
 namespace {

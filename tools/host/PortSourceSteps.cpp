@@ -127,6 +127,7 @@ bool RunItemStep(DesignBase* design, const ItemForm& form, const std::vector<std
             item->OnDoubleClickItem();
         }
         PrintDialogRecords(driver);
+        PrintAskedBoxes(*desktop, asked);
         return true;
     }
     if (action == "menu") {

@@ -2,6 +2,7 @@
 // module and drives it through the calls the environment makes.
 #include "tools/host/AnalyzeCommands.h"
 #include "tools/host/DesignCommands.h"
+#include "tools/host/DesignSteps.h"
 #include "tools/host/EngineCommands.h"
 #include "tools/host/FactoryCommands.h"
 #include "tools/host/ModelCommands.h"
@@ -18,21 +19,98 @@
 
 namespace {
 
-int usage()
+struct CommandHelp {
+    const char* name;
+    const char* summary;
+    const char* (*usage)();  // the usage of the group the command belongs to
+};
+
+const char* BasicUsage()
 {
-    std::fprintf(stderr,
+    return "  load                      load the module and report it\n"
+           "  open <project>            read a project file and report it\n"
+           "  save <project> <out>      read a project file and write it to out\n"
+           "  help [COMMAND]            the commands, or one command's usage (also COMMAND --help)\n";
+}
+
+const CommandHelp kCommands[] = {
+    {"analyze", "\"Analyze\" a design or one setup on the engine, and save its solution", host::AnalyzeCommandsUsage},
+    {"report", "a solved setup's curves as tables and SVG pictures", host::ReportCommandUsage},
+    {"design", "run a design script on a project (tarvic-host help design: the steps)", host::DesignCommandsUsage},
+    {"netlist", "print a design's netlist", host::DesignCommandsUsage},
+    {"open", "read a project file and report it", BasicUsage},
+    {"save", "read a project file and write it to another", BasicUsage},
+    {"result", "list a simulator result file, its curves, network data and circles", host::ResultCommandsUsage},
+    {"engine", "start the stand-in simulator engine, on a job when given", host::EngineCommandsUsage},
+    {"network", "read, pack and unpack network data files", host::ModelCommandsUsage},
+    {"enmf", "read or compile behavioural-model data", host::ModelCommandsUsage},
+    {"nmf", "parse an NMF model file", host::ModelCommandsUsage},
+    {"load", "load the module and report it", BasicUsage},
+    {"factory", "initialise the product factory and list what the module added", host::FactoryCommandsUsage},
+    {"options", "run the circuit options dialog", host::FactoryCommandsUsage},
+    {"register", "register the module's COM classes in a registry file", host::FactoryCommandsUsage},
+    {"unregister", "remove them again", host::FactoryCommandsUsage},
+    {"exports", "check the module's entry points", host::FactoryCommandsUsage},
+    {"reload", "load, use, unload and load the module again", host::FactoryCommandsUsage},
+    {"help", "the commands, or one command's usage", BasicUsage},
+};
+
+const CommandHelp* FindCommand(const std::string& name)
+{
+    for (const CommandHelp& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int usage(std::FILE* out = stderr)
+{
+    std::fprintf(out,
                  "usage: tarvic-host [--module PATH] [--engine-script FILE] [--engine-silence SECONDS]\n"
                  "                   [--no-engine-registration] <command> [args]\n"
                  "  --engine-silence          how long a run waits for news of its engine, or for its\n"
                  "                            answer to a call, before it is stopped (default 600)\n"
-                 "commands:\n"
-                 "  load                      load the module and report it\n"
-                 "  open <project>            read a project file and report it\n"
-                 "  save <project> <out>      read a project file and write it to out\n"
-                 "%s%s%s%s%s%s",
-                 host::FactoryCommandsUsage(), host::DesignCommandsUsage(), host::EngineCommandsUsage(),
-                 host::ModelCommandsUsage(), host::AnalyzeCommandsUsage(), host::ReportCommandUsage());
+                 "commands:\n");
+    for (const CommandHelp& c : kCommands) std::fprintf(out, "  %-11s %s\n", c.name, c.summary);
+    std::fprintf(out, "'tarvic-host help COMMAND' (or 'COMMAND --help') shows a command's usage.\n");
     return 2;
+}
+
+// The entries of a group's usage text that describe the command: an entry starts at a line
+// "  NAME ..." and goes on over the more deeply indented lines after it.
+std::string CommandUsage(const CommandHelp& c)
+{
+    const std::string text = c.usage();
+    std::string out;
+    bool in = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.size() > 2 && line[2] != ' ') {
+            const std::string first = line.substr(2, line.find(' ', 2) - 2);
+            in = first == c.name;
+        }
+        if (in) out += line + "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+int help(const std::string& name)
+{
+    const CommandHelp* c = FindCommand(name);
+    if (!c) {
+        std::vector<std::string> names;
+        for (const CommandHelp& k : kCommands) names.emplace_back(k.name);
+        const std::string nearest = host::NearestName(name, names);
+        std::fprintf(stderr, "tarvic-host: unknown command '%s'%s\n", name.c_str(),
+                     nearest.empty() ? "" : (" (did you mean '" + nearest + "'?)").c_str());
+        return 2;
+    }
+    std::printf("usage:\n%s", CommandUsage(*c).c_str());
+    if (name == "design") std::printf("\nsteps (D is a design's name):\n%s", host::DesignStepsHelp().c_str());
+    return 0;
 }
 
 } // namespace
@@ -59,6 +137,12 @@ static int Run(int argc, char** argv)
             args.emplace_back(argv[i]);
     }
     if (args.empty()) return usage();
+    if (args[0] == "help") {
+        if (args.size() == 1) return usage(stdout) == 2 ? 0 : 1;
+        return args.size() == 2 ? help(args[1]) : usage();
+    }
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) return help(args[0]);
+    if (!FindCommand(args[0])) return help(args[0]);
     if (registerEngine) host::RegisterEngineBesideHost();
 
     host::ModuleLoader module;
@@ -94,7 +178,8 @@ static int Run(int argc, char** argv)
         std::printf("project saved: %s\n", args[2].c_str());
         return 0;
     }
-    return usage();
+    std::fprintf(stderr, "usage:\n%s", CommandUsage(*FindCommand(args[0])).c_str());
+    return 2;
 }
 
 int main(int argc, char** argv)

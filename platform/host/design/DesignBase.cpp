@@ -109,6 +109,29 @@ bool HierarchyDesignBase::Synchronize(BrevixCommand*)
     return true;
 }
 
+HierarchyDesignBase::~HierarchyDesignBase() = default;
+
+AString HierarchyDesignBase::GetProductName() const
+{
+    FactoryBase* factory = GetFactory();
+    return factory ? factory->GetProductName() : m_productName;
+}
+
+const CComponentDef* HierarchyDesignBase::GetPlacementSymbol()
+{
+    if (!m_symbol) {
+        m_symbol = std::make_unique<CComponentDef>(GetName(), std::vector<AString>());
+        m_symbol->SetDefinitionDesign(this);
+    }
+    std::vector<AString> pins;
+    if (!GetPortNamesByNumber(pins)) {
+        pins.clear();
+        for (const IComponent* port : m_schematic.GetPortSet()) pins.push_back(port->GetInstanceName());
+    }
+    if (pins != m_symbol->GetPinNames()) m_symbol->SetPinNames(std::move(pins));
+    return m_symbol.get();
+}
+
 void* HierarchyDesignBase::GetInterface(int kind)
 {
     if (kind == kIHierarchyDesignId) return dynamic_cast<IHierarchyDesign*>(this);

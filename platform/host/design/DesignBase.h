@@ -265,11 +265,27 @@ private:
 // another design. Answers IHierarchyDesign (id 35510) when the design implements it.
 // Its part of the design block is the schematic (a block "Circuit") and one block per
 // design instance, named by the factory's instance-block name (the alternative name is
-// read as well).
-class HierarchyDesignBase : public DesignBase {
+// read as well). As a design that components place it is an ISchematicDesign: its symbol
+// has one pin per port of the design.
+class HierarchyDesignBase : public DesignBase, public ISchematicDesign {
 public:
     using DesignBase::DesignBase;
+    ~HierarchyDesignBase() override;
     void* GetInterface(int kind) override;
+
+    // ISchematicDesign: the design's name, its factory's product (the one set when it has
+    // no factory), its schematic's parameters; the port names of a generic design are not
+    // known by number (false).
+    AString GetName() const override { return DesignBase::GetName(); }
+    AString GetProductName() const override;
+    void SetProductName(const AString& name) { m_productName = name; }
+    const PropList* GetParameters() const override { return m_schematic.GetDesignParameters(); }
+    bool GetPortNamesByNumber(std::vector<AString>& /*names*/) const override { return false; }
+    // The symbol of the design as components placing it have it (owned by the design, its
+    // definition design is this design): one pin per port, named after the port, in
+    // port-number order (a generic design: the schematic's port set in placing order).
+    // The pins follow the ports each time it is asked for.
+    const CComponentDef* GetPlacementSymbol();
 
     // "name", the schematic, then the instances' blocks.
     bool WriteItem(io::CBlock& block, bool flag, int readMethod) override;
@@ -304,6 +320,8 @@ public:
 
 private:
     HierarchyDesignBase* m_parent = nullptr;
+    AString m_productName;
+    std::unique_ptr<CComponentDef> m_symbol;
     int m_synchronizeCount = 0;
     AString m_instanceBlockNames[2];
     CCircuit m_schematic;

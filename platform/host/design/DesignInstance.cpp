@@ -178,6 +178,15 @@ void HierarchyDesignInstanceBase::InsertSubDesignInstance(IDesignInstance* insta
     if (std::find(m_subInstances.begin(), m_subInstances.end(), instance) != m_subInstances.end()) return;
     m_subInstances.push_back(instance);
     LinkParent(instance, this);
+    // The component of the instance's name in this design's schematic places the
+    // sub-design: it takes the sub-design's symbol (a component of a library definition
+    // keeps its own).
+    auto* design = dynamic_cast<HierarchyDesignBase*>(GetIDesign());
+    auto* placed = dynamic_cast<HierarchyDesignBase*>(instance->GetIDesign());
+    auto* component = design && placed ? dynamic_cast<CComponent*>(design->GetSchematic().FindComponent(instance->GetInstanceName()))
+                                       : nullptr;
+    if (component && (!component->GetDefinition() || component->GetDefinition()->GetDefinitionDesign()))
+        component->BindDesignSymbol(placed->GetPlacementSymbol());
     CProjectTree* tree = TreeOf(GetInstanceDesktop());
     auto* item = static_cast<IItem*>(instance->GetInterface(kIDesignInstanceItemId));
     if (tree && item && tree->Contains(this) && tree->InsertItem(item, this)) item->OnInsertItem();

@@ -17,6 +17,18 @@ const ControlResource kLinkedModelControls[] = {
     {IDOK, ControlKind::DefPushButton, L"OK"},
     {IDCANCEL, ControlKind::PushButton, L"Cancel"},
 };
+const ControlResource kNportDataControls[] = {
+    {-1, ControlKind::Static, L"Name"},
+    {CNportDataDlg::kName, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Data file"},
+    {CNportDataDlg::kFile, ControlKind::Edit, L""},
+    {-1, ControlKind::Static, L"Number of ports"},
+    {CNportDataDlg::kPorts, ControlKind::Edit, L""},
+    {IDOK, ControlKind::DefPushButton, L"OK"},
+    {IDCANCEL, ControlKind::PushButton, L"Cancel"},
+};
+const DialogResource kNportDataTemplate = {CNportDataDlg::kTemplateId, L"N-port Data", kNportDataControls,
+                                           TARVIC_COUNT(kNportDataControls)};
 const DialogResource kLinkedModelTemplate = {CLinkedNportModelDlg::kTemplateId, L"Linked N-port Model",
                                              kLinkedModelControls, TARVIC_COUNT(kLinkedModelControls)};
 
@@ -37,6 +49,48 @@ void BaseComponentData::AutoGenerateName(bool unique)
             return;
         }
     }
+}
+
+bool CNportDataObject::ShowBaseComponentDialog()
+{
+    CNportDataDlg dialog(*this);
+    return dialog.DoModal() == IDOK;
+}
+
+CNportDataDlg::CNportDataDlg(CNportDataObject& data, CWnd* parent)
+    : CDialog(kTemplateId, parent), m_data(data), m_name(data.GetName()), m_file(data.GetFileName()),
+      m_ports(data.GetNumberOfPorts())
+{
+}
+
+const DialogResource* CNportDataDlg::FindTemplate(UINT templateId) const
+{
+    return templateId == kTemplateId ? &kNportDataTemplate : nullptr;
+}
+
+void CNportDataDlg::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Text(dx, kName, m_name);
+    DDX_Text(dx, kFile, m_file);
+    DDX_Text(dx, kPorts, m_ports);
+}
+
+void CNportDataDlg::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    m_name.Trim();
+    if (m_name.IsEmpty()) {
+        MessageBox(AString(L"The data needs a name."), AString(L"N-port Data"));
+        return;
+    }
+    if (m_ports < 1 || m_ports > kMaxPorts) {
+        MessageBox(AString::Format(L"The number of ports must be between 1 and %d.", kMaxPorts), AString(L"N-port Data"));
+        return;
+    }
+    m_data.SetName(m_name);
+    m_data.SetFileName(m_file.Trimmed());
+    m_data.SetNumberOfPorts(m_ports);
+    CDialog::OnOK();
 }
 
 bool CDynamicNportDataObject::ShowBaseComponentDialog()

@@ -24,6 +24,29 @@ public:
     AString GetNameBase() const override { return AString(L"PellowModel"); }
 };
 
+// The own dialog of N-port data: its name, data file and port count. OK takes the fields
+// into the data; a name that is empty or a port count outside 1..100000 keeps the dialog
+// open.
+class CNportDataDlg : public CDialog {
+public:
+    static constexpr UINT kTemplateId = 34301;
+    enum : int { kName = 1001, kFile = 1002, kPorts = 1003 };
+    static constexpr int kMaxPorts = 100000;
+
+    explicit CNportDataDlg(CNportDataObject& data, CWnd* parent = nullptr);
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+
+protected:
+    const DialogResource* FindTemplate(UINT templateId) const override;
+
+private:
+    CNportDataObject& m_data;
+    AString m_name;
+    AString m_file;
+    int m_ports;
+};
+
 // The dialog a linked model is set up with: its name, the linked design, the port count and
 // whether the ports share one reference pin. OK takes the fields into the model; a name that
 // is empty or a port count outside 1..1000 keeps the dialog open.

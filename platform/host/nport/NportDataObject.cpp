@@ -11,8 +11,6 @@
 
 namespace {
 
-// MB_OKCANCEL of the host's message boxes.
-constexpr unsigned kOkCancel = 1;
 constexpr int kMaxPorts = 100000;
 
 // The text with each character of `bad` and each control character replaced by '_'.
@@ -68,14 +66,6 @@ AString CNportDataObject::GetNetlistString(IProductNetlist*) const
     else
         text += AString(L"data=\"") + GetNetlistName() + AString(L"\"");
     return text;
-}
-
-bool CNportDataObject::ShowBaseComponentDialog()
-{
-    IUiDriver* driver = AfxGetUiDriver();
-    if (!driver) return false;
-    const AString text = AString(L"N-port data '") + GetName() + AString(L"': ") + GetFileName();
-    return driver->MessageBox(text, AString(L"N-port Data"), kOkCancel) == IDOK;
 }
 
 io::ReadError CNportDataObject::DoDataExchange(io::CBlock& block, bool read)

@@ -144,7 +144,8 @@ public:
     // characters of the file become '_' too. The writer is the product's (may be null).
     virtual AString GetNetlistString(IProductNetlist* writer) const;
 
-    // The object's own dialog: the user confirms the data (OK) or not.
+    // The object's own dialog (name, data file, port count; see CNportDataDlg): whether the
+    // user ended it with OK.
     virtual bool ShowBaseComponentDialog();
 
     io::ReadError DoDataExchange(io::CBlock& block, bool read) override;

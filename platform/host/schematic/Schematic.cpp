@@ -91,6 +91,31 @@ int CComponent::AddPin(const AString& name, const AString& net)
     return GetPinCount() - 1;
 }
 
+bool CComponent::RenamePin(int index, const AString& name)
+{
+    if (index < 0 || index >= GetPinCount()) return false;
+    m_pins[static_cast<size_t>(index)].name = name;
+    return true;
+}
+
+void CComponent::BindDesignSymbol(const IComponentDef* symbol)
+{
+    if (!symbol) return;
+    m_def = symbol;
+    const std::vector<AString>& ports = symbol->GetPinNames();
+    for (Pin& pin : m_pins) {
+        bool isolated = false;
+        if (pin.name.IsEmpty() || symbol->FindPinEntry(pin.name, isolated)) continue;
+        if (pin.name.size() > 9 || !std::all_of(pin.name.begin(), pin.name.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+            continue;
+        const size_t number = static_cast<size_t>(std::stoul(pin.name.UTF8()));
+        if (number < 1 || number > ports.size()) continue;
+        // A pin of that port's name already there keeps it.
+        if (FindPinByName(ports[number - 1]) >= 0) continue;
+        pin.name = ports[number - 1];
+    }
+}
+
 bool CComponent::ConnectPin(int index, const AString& net)
 {
     if (index < 0 || index >= GetPinCount()) return false;
@@ -590,7 +615,9 @@ void CCircuit::WriteToBlock(io::CBlock& block) const
     for (const auto& c : m_components) {
         io::CBlock cb(L"Component");
         cb << io::CBlock_named_value(L"ID", io::CBlock_value(c->GetInstanceName()));
-        if (c->GetDefinition())
+        // A component placing a design is linked to it through the design's instance, not
+        // through a library definition.
+        if (c->GetDefinition() && !c->GetDefinition()->GetDefinitionDesign())
             cb << io::CBlock_named_value(L"Definition", io::CBlock_value(c->GetDefinition()->GetDefName()));
         AString parent;
         if (c->GetParentDesignName(parent)) cb << io::CBlock_named_value(L"Parent", io::CBlock_value(parent));

@@ -73,6 +73,12 @@ public:
     AString GetDescription() const override { return m_description; }
     void SetDescription(const AString& text) { m_description = text; }
     const std::vector<AString>& GetPinNames() const override { return m_pins; }
+    // The pins of new components change (isolated pins are forgotten).
+    void SetPinNames(std::vector<AString> pins)
+    {
+        m_pins = std::move(pins);
+        m_isolated.clear();
+    }
     const PropList& GetDefaultProps() const override { return m_props; }
     PropList& GetDefaultProps() { return m_props; }
     ISchematicDesign* GetDefinitionDesign() const override { return m_design; }
@@ -173,6 +179,12 @@ public:
 
     // Pins are added in order; a new pin is on no net.
     int AddPin(const AString& name, const AString& net = AString());
+    bool RenamePin(int index, const AString& name);
+    // The component places the design of `symbol` (the symbol's definition design, whose
+    // ports its pins are, in port-number order): it takes the symbol as its definition, and a
+    // pin stored under a number ("1", "2", ...) that names no pin of the symbol stands for
+    // the port of that number and takes the port's name. Other pins stay as they are.
+    void BindDesignSymbol(const IComponentDef* symbol);
     bool ConnectPin(int index, const AString& net);
     bool SetPinText(int index, const AString& text);
     std::vector<AString> GetPinNets() const;

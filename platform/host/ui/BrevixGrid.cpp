@@ -1,6 +1,7 @@
 #include "platform/host/ui/BrevixGrid.h"
 
 #include <algorithm>
+#include <utility>
 
 void CBrevixGrid::SetColumns(const std::vector<AString>& titles)
 {
@@ -242,6 +243,68 @@ bool CBrevixGrid::ClickRows(const std::vector<int>& rows)
     return true;
 }
 
+bool CBrevixGrid::ClickCheckBox(int row, int column)
+{
+    if (!IsWindowVisible() || !IsWindowEnabled() || m_readOnly || !IsCell(row, column) ||
+        Cell(row, column)->type != kCheckBoxCell || !Cell(row, column)->enabled)
+        return false;
+    if (m_handler)
+        m_handler(kBeforeClickEvent, row, column);
+    if (!IsCell(row, column))  // the handler may have changed the rows
+        return false;
+    std::vector<int> rows = GetSelectedRows();
+    if (GetKeyState(VK_CONTROL) < 0) {
+        rows.push_back(row);
+    } else if (GetKeyState(VK_SHIFT) < 0 && m_selected >= 0) {
+        rows.clear();
+        for (int r = std::min(m_selected, row); r <= std::max(m_selected, row); ++r)
+            rows.push_back(r);
+    } else {
+        rows.assign(1, row);
+    }
+    SelectRows(rows);
+    if (m_handler)
+        m_handler(kSelectionChangedEvent, row, column);
+    if (!IsCell(row, column))
+        return false;
+    CellState* cell = Cell(row, column);
+    cell->checked = !cell->checked;
+    cell->userSet = true;
+    if (m_handler)
+        m_handler(kCellEditedEvent, row, column);
+    return true;
+}
+
+bool CBrevixGrid::SetCellCheck(int row, int column, bool checked)
+{
+    CellState* cell = Cell(row, column);
+    if (!cell)
+        return false;
+    cell->checked = checked;
+    return true;
+}
+
+bool CBrevixGrid::GetCellCheck(int row, int column) const
+{
+    const CellState* cell = Cell(row, column);
+    return cell && cell->checked;
+}
+
+bool CBrevixGrid::SetCellUserSet(int row, int column, bool userSet)
+{
+    CellState* cell = Cell(row, column);
+    if (!cell)
+        return false;
+    cell->userSet = userSet;
+    return true;
+}
+
+bool CBrevixGrid::IsCellUserSet(int row, int column) const
+{
+    const CellState* cell = Cell(row, column);
+    return cell && cell->userSet;
+}
+
 namespace {
 
 // A list of row numbers separated by commas; false for anything else.
@@ -276,6 +339,15 @@ bool CBrevixGrid::OnDriverSelect(const AString& value)
     if (text.size() > button.size() && text.compare(0, button.size(), button) == 0)
         return ParseRows(AString(text.substr(button.size())), rows) && rows.size() == 2 &&
                PressCellButton(rows[0], rows[1]);
+    for (const auto& [prefix, key] : {std::pair<const wchar_t*, int>{L"check ", 0}, {L"ctrl check ", VK_CONTROL},
+                                      {L"shift check ", VK_SHIFT}}) {
+        const AString word(prefix);
+        if (text.size() <= word.size() || text.compare(0, word.size(), word) != 0)
+            continue;
+        CKeyHeld held(key, key != 0);
+        return ParseRows(AString(text.substr(word.size())), rows) && rows.size() == 2 &&
+               ClickCheckBox(rows[0], rows[1]);
+    }
     const AString title(L"title ");
     if (text.size() > title.size() && text.compare(0, title.size(), title) == 0)
         return ParseRows(AString(text.substr(title.size())), rows) && rows.size() == 1 && ClickColumnTitle(rows[0]);
@@ -314,7 +386,7 @@ bool CBrevixGrid::TypeIntoCell(int row, int column, const AString& text)
 bool CBrevixGrid::BeginTyping(int row, int column, const AString& text)
 {
     if (!IsWindowVisible() || !IsWindowEnabled() || !IsCellEditable(row, column) ||
-        Cell(row, column)->type == kButtonCell)
+        Cell(row, column)->type == kButtonCell || Cell(row, column)->type == kCheckBoxCell)
         return false;
     AString typed = text;
     if (Cell(row, column)->type == kDropDownCell) {

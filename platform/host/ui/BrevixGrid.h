@@ -27,6 +27,9 @@ public:
     // A click on a column title of a grid whose titles report clicks (SetNoSortHeader(false);
     // arguments: -1, column).
     static constexpr int kColumnTitleEvent = 11;
+    // Before the grid handles a click into a cell (arguments: row, column): the selection
+    // is still the one before the click.
+    static constexpr int kBeforeClickEvent = 10;
     using EventHandler = std::function<void(int dispatchId, int row, int column)>;
 
     CBrevixGrid() = default;
@@ -89,10 +92,10 @@ public:
     // A double click into a cell: its row is selected and the double-click event raised.
     bool DoubleClickCell(int row, int column);
 
-    // Cell types: 0 plain text, 6 a drop-down of choices, 7 a text with a button that
-    // raises the cell-action event. A drop-down cell takes only one of its choices, a
-    // button cell no typing.
-    enum CellType : int { kTextCell = 0, kDropDownCell = 6, kButtonCell = 7 };
+    // Cell types: 0 plain text, 4 a check box, 6 a drop-down of choices, 7 a text with a
+    // button that raises the cell-action event. A drop-down cell takes only one of its
+    // choices, a button or check-box cell no typing.
+    enum CellType : int { kTextCell = 0, kCheckBoxCell = 4, kDropDownCell = 6, kButtonCell = 7 };
     bool SetCellType(int row, int column, int type);
     int GetCellType(int row, int column) const;
     // The choices of a drop-down cell, separated by commas (",a,b": an empty choice first).
@@ -105,6 +108,12 @@ public:
     // when rows move and goes with it. The grid does not own what it points to.
     bool SetCellData(int row, int column, void* data);
     void* GetCellData(int row, int column) const;
+    // The state of a check-box cell, and the mark it gets once the user clicked it (its
+    // owner may set or clear the mark as well).
+    bool SetCellCheck(int row, int column, bool checked);
+    bool GetCellCheck(int row, int column) const;
+    bool SetCellUserSet(int row, int column, bool userSet);
+    bool IsCellUserSet(int row, int column) const;
     // A read-only grid takes no typing nor button press in any cell.
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsReadOnly() const { return m_readOnly; }
@@ -151,6 +160,13 @@ public:
     // Clicks on several rows with Ctrl held: they become the selection and the selection
     // event is raised once (arguments: the first row, column 0).
     bool ClickRows(const std::vector<int>& rows);
+    // A click on a check-box cell, with Ctrl or Shift held as the keyboard state says: the
+    // before-click event, then the row joins the selection (Ctrl), the rows from the
+    // selected one to it become the selection (Shift) or it alone is selected, with the
+    // selection event; then the box toggles, gets the user-set mark and the cell event (1)
+    // is raised. False for a cell that is no enabled check box, or a grid that is hidden,
+    // disabled or read-only.
+    bool ClickCheckBox(int row, int column);
     // A click below the last row clears the selection and raises the selection event with
     // row -1; the Delete key raises the delete event for the selected row (false when
     // none is selected).
@@ -164,7 +180,8 @@ public:
     // "select 1336=double 1" double-clicks row 1, "select 1336=none" clicks below the rows,
     // "select 1336=delete" presses Delete, "select 1336=title 3" clicks the title of column 3; "text 1336=1,1=LIN 1 2 0.5" types the text into
     // row 1, column 1, "text 1336=typing 1,1=2" types without committing, "select
-    // 1336=button 1,0" presses the button of that cell.
+    // 1336=button 1,0" presses the button of that cell, "select 1336=check 2,0" clicks the
+    // check box of that cell ("ctrl check 2,0" and "shift check 2,0" with the key held).
     bool OnDriverSelect(const AString& value) override;
     bool OnDriverText(const AString& value) override;
 
@@ -182,6 +199,8 @@ private:
         bool enabled = true;
         std::vector<AString> choices;
         void* data = nullptr;
+        bool checked = false;
+        bool userSet = false;
     };
     CellState* Cell(int row, int column);
     const CellState* Cell(int row, int column) const;

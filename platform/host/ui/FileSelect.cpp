@@ -3,6 +3,8 @@
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/LongFileName.h"
 
+#include <cwchar>
+
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -28,6 +30,43 @@ AString CFileSelect::ResolvePath(int location, const AString& fileName, const De
     AString path = folders.project;
     if (!path.empty() && !IsSeparator(path.back())) path += L'\\';
     return path + fileName;
+}
+
+AString CFileSelect::ConvertVariablesToPath(IDesignMgr* designMgr, const AString& path, AString* problem)
+{
+    if (problem) problem->clear();
+    const DesignFolders folders = designMgr ? designMgr->GetFolders() : DesignFolders{};
+    struct Prefix {
+        const wchar_t* name;
+        const AString DesignFolders::*folder;
+        const wchar_t* what;
+    };
+    static const Prefix kPrefixes[] = {
+        {L"$projectdir", &DesignFolders::project, L"project folder"},
+        {L"$userlib", &DesignFolders::user, L"user library folder"},
+        {L"$syslib", &DesignFolders::system, L"system library folder"},
+        {L"$personallib", &DesignFolders::personal, L"personal library folder"},
+    };
+    for (const Prefix& p : kPrefixes) {
+        const size_t n = std::wcslen(p.name);
+        if (path.size() < n || !AString(path.substr(0, n)).EqualsNoCase(AString(p.name))) continue;
+        if (path.size() > n && !IsSeparator(path[n])) continue;  // "$userlibrary/x" is no prefix
+        const AString& folder = folders.*(p.folder);
+        if (folder.empty()) {
+            if (problem) *problem = AString::Format(L"the %s is not known, so '%s' is not resolved", AString(p.what), path);
+            return path;
+        }
+        AString rest = path.size() > n ? AString(path.substr(n + 1)) : AString();
+        AString full = folder;
+        if (!rest.empty()) {
+            if (!IsSeparator(full.back())) full += L'\\';
+            full += rest;
+        }
+        return CFileUtilities::WithBackSlashes(full);
+    }
+    if (CFileUtilities::IsRootedPath(path)) return path;
+    if (folders.project.empty()) return path;  // a project never saved: the name as it stands
+    return CFileUtilities::WithBackSlashes(ResolvePath(kProjectDir, path, folders));
 }
 
 AString CFileSelect::GetLocationDir() const

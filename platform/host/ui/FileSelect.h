@@ -49,6 +49,15 @@ public:
     // between them when the folder has none at its end; a path with a drive or a leading
     // separator stands as it is. Forward slashes stay as given.
     static AString ResolvePath(int location, const AString& fileName, const DesignFolders& folders);
+    // The full path a stored file name stands for: a leading location prefix "$projectdir",
+    // "$userlib", "$syslib" or "$personallib" (letter case ignored) followed by a separator
+    // ('/' or '\\') or by nothing is replaced by the design manager's folder; a name without
+    // a prefix that is not rooted lies in the project folder (it stands as it is while the
+    // project folder is not known); a rooted name stands as it is.
+    // The result has back-slashes. When the prefix's folder is not known the name is given
+    // back as it stands and `problem` (when given) says which folder is missing; otherwise
+    // `problem` is emptied.
+    static AString ConvertVariablesToPath(IDesignMgr* designMgr, const AString& path, AString* problem = nullptr);
 
 private:
     DesignFolders Folders() const;

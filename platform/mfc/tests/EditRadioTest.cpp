@@ -81,6 +81,28 @@ TEST(MultiLineEdit, LinesCaretAndReplace)
     });
 }
 
+TEST(DigitsOnlyEdit, RefusesTypedCharactersOtherThanDigits)
+{
+    struct Beeps : CFunctionUiDriver {
+        using CFunctionUiDriver::CFunctionUiDriver;
+        int beeps = 0;
+        void Beep(UINT) override { ++beeps; }
+    };
+    CRadioDlg dlg;
+    AFX_MAINTAIN_STATE2 state(&g_state);
+    Beeps driver([](CDialog& d) {
+        d.GetDlgItem(35)->ModifyStyle(0, ES_NUMBER);
+        EXPECT_TRUE(d.TypeChars(35, L"1a2-"));
+        EXPECT_EQ(d.GetDlgItemText(35), L"12");
+        // A text set as a whole (pasted) is taken as it is.
+        EXPECT_TRUE(d.TypeText(35, L"x9"));
+        EXPECT_EQ(d.GetDlgItemText(35), L"x9");
+    });
+    CScopedUiDriver scope(&driver);
+    dlg.DoModal();
+    EXPECT_EQ(driver.beeps, 2);
+}
+
 TEST(ComboBox, UserSelectionIsNotified)
 {
     CRadioDlg dlg;

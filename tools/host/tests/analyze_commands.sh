@@ -38,7 +38,7 @@ check "setup: no box" bash -c '! grep -q "message box" out.txt'
 # With a job script the engine writes its results, which the run puts in place.
 "$host" --engine-script "$samples/linear-network.job" analyze m.tvproj Mixer > out.txt 2> err.txt
 check "script: runs" test $? -eq 0
-check "script: the engine's message shown" grep -q "^info: .*Linear network analysis LNA1" out.txt
+check "script: the engine's message shown" grep -qx "info: Linear network analysis: LNA1" out.txt
 check "script: the run completed" grep -qx "info: Run 1: simulation of setup 1 of 'Mixer' completed." out.txt
 check "script: the result file in place" grep -Eqx "result file: Mixer/temp/DV[0-9]+_S[0-9]+_V[0-9]+\.cir\.sdf" out.txt
 check "script: no error" bash -c '! grep -q "^error" out.txt'

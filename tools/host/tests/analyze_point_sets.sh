@@ -33,13 +33,14 @@ result
 end
 done 0
 J
-"$host" --engine-script lna.job analyze p.tvproj Amp point-sets Lin 'S(P2,P1)' K > out.txt 2> err.txt
+"$host" --engine-script lna.job analyze p.tvproj Amp point-sets Lin 'S(P2,P1)' K KCSR > out.txt 2> err.txt
 check "runs" test $? -eq 0
 check "the run completed" grep -qx "info: Run 1: simulation of setup 1 of 'Amp' completed." out.txt
 check "x the frequency, a curve per w" grep -qx "point set of Lin: x F, 2 curve(s)" out.txt
 check "S21 of w=2 as a table" holds out.txt $'curve S(P2,P1) w=2 (3 points)\n  x\tw\tS(P2,P1)\n  1e+09\t2\t3.6-1.2j\n  2e+09\t2\t2.76923-1.84615j\n  3e+09\t2\t2-2j\n'
 check "both curves of S21" test "$(grep -c '^curve S(P2,P1) w=' out.txt)" -eq 2
-check "K not in the results: not known" holds out.txt $'curve K w=1 (3 points)\n  x\tw\tK\n  1e+09\t1\tnan\n'
+check "K from the results" holds out.txt $'curve K w=1 (3 points)\n  x\tw\tK\n  1e+09\t1\t2.31966\n'
+check "KCSR not in the results: not known" holds out.txt $'curve KCSR w=1 (3 points)\n  x\tw\tKCSR\n  1e+09\t1\tnan\n'
 check "no made-up zero" bash -c '! grep -q "	0$" out.txt'
 
 "$host" --engine-script lna.job analyze p.tvproj Amp point-sets Other K > out.txt 2> err.txt

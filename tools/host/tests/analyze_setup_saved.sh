@@ -15,16 +15,17 @@ cp "$samples/mixer.tvproj" m.tvproj
 "$host" analyze m.tvproj Mixer LOdrive --engine-script "$samples/linear-network.job" > out.txt 2> err.txt
 check "analysed" test $? -eq 0
 check "the setup named" grep -qx "Analyze setup 'LOdrive' of Mixer" out.txt
-check "the engine's message shown" grep -q "^info: .*Linear network analysis LNA1" out.txt
+check "the engine's message shown" grep -qx "info: Linear network analysis: LNA1" out.txt
 check "the run completed" grep -qx "info: Run 1: simulation of setup 1 of 'Mixer' completed." out.txt
 check "the run succeeded" grep -qx "run 1 succeeded" out.txt
 check "the solution shown" grep -Eqx "    variation '.*' with its result file" out.txt
 check "the project saved" grep -qx "project saved: m.tvproj" out.txt
 check "the result file in place" grep -Eqx "result file: Mixer/(temp/)?DV[0-9]+_S[0-9]+_V[0-9]+\.cir\.sdf" out.txt
-# The progress: updated in place on one line (carriage returns), ended by one line end.
-check "progress on one line" test "$(tr -cd '\r' < err.txt | wc -c)" -ge 3
+# The progress, written to a file: whole lines, the run's name first and its end last.
+check "progress without carriage returns" test "$(tr -cd '\r' < err.txt | wc -c)" -eq 0
 check "progress reaches the end" grep -q "100% Done" err.txt
-check "one line end" test "$(grep -c '' err.txt)" -eq 1
+check "progress opens with the run" bash -c "head -1 err.txt | grep -qx \"Simulating setup 1 of 'Mixer'\""
+check "progress ends with the run" bash -c "tail -1 err.txt | grep -qx \"Simulating setup 1 of 'Mixer': ended\""
 
 # Reopened, the project has the solution and its result file.
 "$host" analyze m.tvproj Mixer solutions > listed.txt 2> err.txt

@@ -30,9 +30,9 @@ ports Amp
 undo Amp
 ports Amp
 redo Amp
-port-item-edit Amp In 'text 1401=5; click 2'
+port-item-edit Amp In 'text 1110=5; click 2'
 ports Amp
-port-item-edit Amp In 'text 1401=5; text 1403=25; click 1'
+port-item-edit Amp In 'text 1110=5; text 1105=25; click 1'
 ports Amp
 source-item-edit Amp Main 'text 1119=Vin; click 1'
 sources Amp
@@ -69,12 +69,12 @@ check "own name in another case" grep -q '^script Port.RenamePort "In", "in"$' o
 check "netlist name follows the rename" grep -q '^  InterfacePort = Input$' out.txt
 check "undo and redo of the rename" holds out.txt $'undo Rename Port\nredo Rename Port\n'
 check "source renamed in the port" grep -q '^In: number 1, .*, source Main, source Bias$' out.txt
-check "cancelled dialog changes nothing" holds out.txt $'  dialog 1155 Cancel\nIn: number 1, '
+check "cancelled dialog changes nothing" holds out.txt $'  dialog 248 Cancel\nIn: number 1, '
 check "port dialog committed" grep -q '^In: number 5, reference none, impedance 25Ohm + j(0Ohm), .*, source Main, source Bias$' out.txt
 check "source dialog committed" grep -q '^In: number 5, .*, source Vin, source Bias$' out.txt
 check "source renamed by its dialog" grep -q '^Vin: kind 2, polarity 1, port In,' out.txt
 check "edits undone" grep -q '^undo ChangeSourceProperty$' out.txt
-check "port edit recorded" grep -q '^script Port.ChangePortProperty "In", {Properties={ChangedProps={pnum={Value="5"' out.txt
+check "port edit recorded" grep -q '^script Port.ChangePortProperty "In", {Properties={.*ChangedProps={.*pnum={Value="5"' out.txt
 check "source edit recorded" grep -q '^script Source.ChangeSourceProperty "Main", Source={Properties={ChangedProps={.*Name={Value="Vin"' out.txt
 check "edits played back" holds out.txt $'replayed Port.ChangePortProperty\nreplayed Source.ChangeSourceProperty\n'
 check "played port edit" test "$(grep -c '^In: number 5, reference none, impedance 25Ohm' out.txt)" -ge 2

@@ -22,8 +22,8 @@ undo Amp
 ports Amp
 redo Amp
 tree Amp
-dialog-edit-port Amp In 'text 1401=3; text 1403=25ohm; check 1405=1; text 1406=16.85cel; click 1'
-dialog-edit-port Amp In 'text 1403=abc; click 1'
+dialog-edit-port Amp In 'text 1110=3; text 1105=25ohm; check 1229=1; text 1233=16.85cel; click 1'
+dialog-edit-port Amp In 'text 1105=abc; click 1'
 remove-port Amp Out
 ports Amp
 undo Amp
@@ -43,9 +43,9 @@ check "changes in force" \
 check "undo gives the symbol back" \
   grep -q '^Out: number 2, reference Ground, impedance 75Ohm + j(-5Ohm), symbol defaultinterfaceport$' out.txt
 check "ports folder" grep -qzF $'  Ports\n    In\n    Out\n' out.txt
-check "dialog OK" grep -q '^  dialog 1155 OK$' out.txt
+check "dialog OK" grep -q '^  dialog 248 OK$' out.txt
 check "dialog entries committed" grep -q '^In: number 3, reference none, impedance 25Ohm + j(0Ohm)' out.txt
-check "bad entry refused" grep -q 'box: Port Definition : In: The real part' out.txt
+check "bad entry refused" grep -q '^  dialog 248 Cancel$' out.txt
 check "removed" test "$(grep -c '^Out:' out.txt)" -eq 3
 check "noise template" grep -q 'noise=@noise noisetemp=@noisetemp' p.tvproj
 check "names stored" grep -q "portmgr('In', 'Out')" p.tvproj

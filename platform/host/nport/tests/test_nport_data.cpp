@@ -4,6 +4,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/mfc/UiDriver.h"
 
@@ -120,20 +121,34 @@ TEST(NportData, ExtensionsAndTheObjectsDialog)
     CNportDataObject object;
     object.SetName(AString(L"Amp"));
     object.SetFileName(AString(L"amp.ts"));
-    struct Answer : IUiDriver {
-        int result = IDOK;
-        AString asked;
-        void RunDialog(CDialog& dlg) override { dlg.EndDialog(IDCANCEL); }
-        int MessageBox(const AString& text, const AString&, UINT) override
-        {
-            asked = text;
-            return result;
-        }
-    } driver;
-    IUiDriver* was = AfxSetUiDriver(&driver);
-    EXPECT_TRUE(object.ShowBaseComponentDialog());
-    EXPECT_EQ(driver.asked, AString(L"N-port data 'Amp': amp.ts"));
-    driver.result = IDCANCEL;
-    EXPECT_FALSE(object.ShowBaseComponentDialog());
-    AfxSetUiDriver(was);
+    object.SetNumberOfPorts(2);
+    // The dialog shows the data; OK takes the fields, refusals keep it open, Cancel changes nothing.
+    struct Case {
+        const wchar_t* script;
+        bool accepted;
+        const wchar_t* name;
+        int ports;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {L"text 1002=load.s1p; text 1003=1; click 2", false, L"Amp", 2, 0},
+        {L"text 1001= Load ; text 1002= load.s1p ; text 1003=1; click 1", true, L"Load", 1, 0},
+        {L"text 1001= ; click 1", false, L"Load", 1, 1},
+        {L"text 1003=0; click 1", false, L"Load", 1, 1},
+        {L"text 1003=three; click 1", false, L"Load", 1, 1},
+        {L"text 1003=3; click 1", true, L"Load", 3, 0},
+    };
+    for (const Case& c : cases) {
+        CScriptedUiDriver driver;
+        ASSERT_TRUE(driver.AddScript(c.script));
+        IUiDriver* was = AfxSetUiDriver(&driver);
+        EXPECT_EQ(object.ShowBaseComponentDialog(), c.accepted) << AString(c.script).UTF8();
+        AfxSetUiDriver(was);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].templateId, CNportDataDlg::kTemplateId);
+        EXPECT_EQ(driver.Records()[0].messageBoxes.size(), c.boxes) << AString(c.script).UTF8();
+        EXPECT_EQ(object.GetName(), AString(c.name));
+        EXPECT_EQ(object.GetNumberOfPorts(), c.ports);
+    }
+    EXPECT_EQ(object.GetFileName(), AString(L"load.s1p"));
 }

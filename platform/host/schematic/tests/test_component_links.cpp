@@ -84,4 +84,49 @@ TEST(ComponentLinks, PassingParametersNests)
     EXPECT_EQ(list.GetPassCount(), 0);
 }
 
+// A component placing a design takes the design's symbol: pins stored by port number take
+// the port's name, pins already named after a port and pins that are neither stay.
+TEST(ComponentLinks, DesignSymbolNamesNumberedPins)
+{
+    struct StubDesign : ISchematicDesign {
+        AString GetName() const override { return L"Amp"; }
+        AString GetProductName() const override { return L"Tarvic"; }
+        const PropList* GetParameters() const override { return nullptr; }
+        bool GetPortNamesByNumber(std::vector<AString>& names) const override
+        {
+            names = {L"In", L"Out"};
+            return true;
+        }
+    } design;
+    CComponentDef symbol(L"Amp", {L"In", L"Out"});
+    symbol.SetDefinitionDesign(&design);
+    struct Case {
+        std::vector<const wchar_t*> stored;
+        std::vector<const wchar_t*> bound;
+    };
+    const Case cases[] = {
+        {{L"1", L"2"}, {L"In", L"Out"}},
+        {{L"2", L"1"}, {L"Out", L"In"}},
+        {{L"out", L"1"}, {L"out", L"In"}},
+        {{L"2", L"Out"}, {L"2", L"Out"}},  // the port has its pin already
+        {{L"3", L"0", L"x", L"01"}, {L"3", L"0", L"x", L"In"}},
+        {{L"99999999999999999999"}, {L"99999999999999999999"}},
+    };
+    for (const Case& c : cases) {
+        CComponent component(L"U1");
+        for (const wchar_t* pin : c.stored) component.AddPin(pin, L"n");
+        component.BindDesignSymbol(&symbol);
+        EXPECT_EQ(component.GetDefinitionDesign(), &design);
+        ASSERT_EQ(component.GetPinCount(), static_cast<int>(c.bound.size()));
+        for (int p = 0; p < component.GetPinCount(); ++p)
+            EXPECT_EQ(component.GetPinName(p), AString(c.bound[static_cast<size_t>(p)])) << p;
+    }
+    // A component of a design symbol is stored without a library definition.
+    CCircuit circuit(L"Top");
+    circuit.AddComponent(L"U1", &symbol);
+    io::CBlock block(L"Circuit");
+    circuit.WriteToBlock(block);
+    EXPECT_EQ(io::WriteBlockText(block).find("Definition"), std::string::npos) << io::WriteBlockText(block);
+}
+
 }  // namespace

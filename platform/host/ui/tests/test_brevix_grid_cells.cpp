@@ -121,3 +121,49 @@ TEST(BrevixGridCells, CellDataFollowsItsRow)
     EXPECT_EQ(grid.GetCellData(0, 1), &a);
     EXPECT_EQ(grid.GetCellData(grid.AddRow(), 1), nullptr);
 }
+
+TEST(BrevixGridCells, CheckBoxClicksFollowTheKeysHeld)
+{
+    Grid g;
+    CBrevixGrid& grid = g.grid;
+    grid.AddRow();
+    for (int row = 0; row < 3; ++row) ASSERT_TRUE(grid.SetCellType(row, 0, CBrevixGrid::kCheckBoxCell));
+    ASSERT_TRUE(grid.SetCellCheck(1, 0, true));
+    EXPECT_TRUE(grid.GetCellCheck(1, 0));
+    EXPECT_FALSE(grid.IsCellUserSet(1, 0));
+    EXPECT_FALSE(grid.TypeIntoCell(0, 0, L"1"));
+    EXPECT_FALSE(grid.ClickCheckBox(0, 1));  // a text cell has no box
+
+    // A plain click: the events in order, the row alone selected, the box toggled and marked.
+    EXPECT_TRUE(grid.OnDriverSelect(L"check 0,0"));
+    EXPECT_EQ(g.events, (Events{{CBrevixGrid::kBeforeClickEvent, 0, 0},
+                                {CBrevixGrid::kSelectionChangedEvent, 0, 0},
+                                {CBrevixGrid::kCellEditedEvent, 0, 0}}));
+    EXPECT_TRUE(grid.GetCellCheck(0, 0));
+    EXPECT_TRUE(grid.IsCellUserSet(0, 0));
+    EXPECT_EQ(grid.GetSelectedRows(), (std::vector<int>{0}));
+
+    // Ctrl adds the row to the selection, Shift selects the range from the selected row.
+    struct Case {
+        const wchar_t* first;
+        const wchar_t* click;
+        std::vector<int> selected;
+    };
+    const Case cases[] = {
+        {L"0", L"check 2,0", {2}},
+        {L"0", L"ctrl check 2,0", {0, 2}},
+        {L"0", L"shift check 2,0", {0, 1, 2}},
+        {L"2", L"shift check 0,0", {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(grid.OnDriverSelect(c.first));
+        ASSERT_TRUE(grid.OnDriverSelect(c.click)) << c.click;
+        EXPECT_EQ(grid.GetSelectedRows(), c.selected) << c.click;
+        EXPECT_GE(GetKeyState(VK_CONTROL), 0);  // released again
+        EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    }
+    EXPECT_FALSE(grid.OnDriverSelect(L"check 7,0"));
+    grid.SetCellEnabled(1, 0, false);
+    EXPECT_FALSE(grid.ClickCheckBox(1, 0));
+    EXPECT_TRUE(grid.GetCellCheck(1, 0));
+}

@@ -42,6 +42,45 @@ AString Back(const std::filesystem::path& p)
     return s;
 }
 
+TEST(FileSelect, ConvertVariablesToPathResolvesLocationPrefixes)
+{
+    FixedDesignMgr mgr({L"C:\\personal", L"C:\\user\\", L"", L"C:\\proj\\"});
+    struct Case {
+        const wchar_t* stored;
+        const wchar_t* full;
+        bool told;  // a folder is missing: the name stands and the problem is told
+    };
+    const Case cases[] = {
+        {L"$projectdir/data/src.pwl", L"C:\\proj\\data\\src.pwl", false},
+        {L"$projectdir\\data\\src.pwl", L"C:\\proj\\data\\src.pwl", false},
+        {L"$PROJECTDIR/a.csv", L"C:\\proj\\a.csv", false},
+        {L"$userlib/data/src.pwl", L"C:\\user\\data\\src.pwl", false},
+        {L"$UserLib\\x.pwl", L"C:\\user\\x.pwl", false},
+        {L"$personallib/n.csv", L"C:\\personal\\n.csv", false},
+        {L"$syslib/n.csv", L"$syslib/n.csv", true},  // no system library folder
+        {L"$projectdir", L"C:\\proj\\", false},       // only the prefix: the folder
+        {L"$userlib/", L"C:\\user\\", false},
+        {L"$userlibrary/x", L"C:\\proj\\$userlibrary\\x", false},  // no prefix: a relative name
+        {L"data/noise.csv", L"C:\\proj\\data\\noise.csv", false},
+        {L"noise.csv", L"C:\\proj\\noise.csv", false},
+        {L"/abs/noise.csv", L"/abs/noise.csv", false},
+        {L"D:\\abs\\n.csv", L"D:\\abs\\n.csv", false},
+    };
+    for (const Case& c : cases) {
+        AString problem = L"old";
+        EXPECT_EQ(CFileSelect::ConvertVariablesToPath(&mgr, c.stored, &problem), AString(c.full)) << AString(c.stored).UTF8();
+        EXPECT_EQ(!problem.IsEmpty(), c.told) << AString(c.stored).UTF8() << ": " << problem.UTF8();
+    }
+    AString problem;
+    CFileSelect::ConvertVariablesToPath(&mgr, L"$syslib/n.csv", &problem);
+    EXPECT_TRUE(problem.Contains(L"system library folder")) << problem.UTF8();
+    // Without a project folder a relative name stands as it is; without a manager too.
+    FixedDesignMgr unsaved({L"", L"", L"", L""});
+    EXPECT_EQ(CFileSelect::ConvertVariablesToPath(&unsaved, L"noise.csv"), AString(L"noise.csv"));
+    EXPECT_EQ(CFileSelect::ConvertVariablesToPath(nullptr, L"$projectdir/x", &problem), AString(L"$projectdir/x"));
+    EXPECT_TRUE(problem.Contains(L"project folder")) << problem.UTF8();
+}
+
 }  // namespace
 
 TEST(FileSelect, LocationsGiveTheirFoldersAndFullPaths)

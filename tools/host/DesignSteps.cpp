@@ -1,0 +1,277 @@
+#include "tools/host/DesignSteps.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr const char* kProject = "Designs and the project";
+constexpr const char* kBlocks = "Data blocks";
+constexpr const char* kTree = "The project tree";
+constexpr const char* kSetups = "Analysis setups";
+constexpr const char* kOptions = "Simulator options, alter blocks and references";
+constexpr const char* kPorts = "Ports";
+constexpr const char* kSources = "Sources";
+constexpr const char* kSchematic = "Schematic, components and N-port models";
+constexpr const char* kSubstrates = "Substrates and materials";
+constexpr const char* kReports = "Reports";
+constexpr const char* kAutomation = "Automation";
+
+// D is a design's name; UISCRIPT plays one dialog ("page 2; text 2065=300; click 1"), later
+// UI scripts the dialogs it opens ("dialog 502: text 2068=4; click 1").
+const std::vector<DesignStepHelp> kTable = {
+    {kProject, "new-design", "D", "a new circuit design"},
+    {kProject, "save", "[PATH]", "save the project (to PATH when given)"},
+    {kProject, "rename-design", "D NEW", "rename the design (checked by D; refused names are told)"},
+    {kProject, "sub-design", "D PARENT", "place D's instance under PARENT's"},
+    {kProject, "copy-instance", "D", "a new design copied from D's instance"},
+    {kProject, "undo", "D", "undo D's last command"},
+    {kProject, "redo", "D", "redo D's last undone command"},
+    {kProject, "script", "D", "the script commands D recorded"},
+    {kProject, "design-menu", "D", "the design menu of D's instance"},
+    {kProject, "design-command", "D ID [UISCRIPT...]",
+     "a command of D's menu (e.g. 55542 co-simulation options, 55512 DC bias display)"},
+    {kProject, "library-folders", "PERSONAL USER SYSTEM", "the library folders (before the steps that use them)"},
+    {kProject, "install-server", "PROGID", "install another product's automation server"},
+
+    {kBlocks, "list", "D", "the design's data blocks"},
+    {kBlocks, "add-temperature", "D NAME VALUE", "a temperature block"},
+    {kBlocks, "edit-temperature", "D NAME NEWNAME VALUE", "edit a temperature block"},
+    {kBlocks, "add-include", "D NAME PATH", "an include-netlist block"},
+    {kBlocks, "add-modulation", "D NAME TYPE FILTER [VALUE...]", "a modulation block"},
+    {kBlocks, "edit-modulation", "D NAME NEWNAME TYPE FILTER [VALUE...]", "edit a modulation block"},
+    {kBlocks, "add-noise", "D NAME [ROW...]", "a noise-source block"},
+    {kBlocks, "edit-noise", "D NAME NEWNAME [ROW...]", "edit a noise-source block"},
+    {kBlocks, "add-nport-data", "D NAME FILE PORTS", "a free N-port data block of a file"},
+    {kBlocks, "edit-nport-data", "D BLOCK NAME FILE PORTS", "edit an N-port data block"},
+    {kBlocks, "rename", "D OLD NEW", "rename a data block"},
+    {kBlocks, "remove", "D NAME", "remove a data block"},
+    {kBlocks, "block-item-edit", "D NAME UISCRIPT...", "a data block's dialog, from the Data folder"},
+
+    {kTree, "tree", "D", "the project tree of D's instance"},
+    {kTree, "tree-rename", "D NAME NEW", "rename a tree item"},
+    {kTree, "tree-delete", "D NAME", "delete a tree item"},
+    {kTree, "tree-cut", "D NAME", "cut a tree item"},
+    {kTree, "tree-copy", "D NAME", "copy a tree item"},
+    {kTree, "tree-paste", "D", "paste what was cut or copied"},
+    {kTree, "check-name", "D NAME", "whether a name is free for a new item"},
+    {kTree, "folder-menus", "D", "the right-click menu of each folder"},
+    {kTree, "analysis-folder", "D", "the Analysis folder and its setups"},
+
+    {kSetups, "setup-wizard", "D UISCRIPT...", "a new analysis setup through the wizard"},
+    {kSetups, "setup-wizard-edit", "D NAME UISCRIPT...", "edit a setup through the wizard"},
+    {kSetups, "add-hb1tone", "D NAME MAXK TONE [METHOD [REFINE]]", "a one-tone harmonic-balance setup"},
+    {kSetups, "edit-hb1tone", "D NAME NEWNAME MAXK TONE [METHOD [REFINE]]", "edit it"},
+    {kSetups, "add-hbntone", "D NAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]]",
+     "an N-tone harmonic-balance setup (comma lists)"},
+    {kSetups, "edit-hbntone", "D NAME NEWNAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]]", "edit it"},
+    {kSetups, "add-envelope", "D NAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]]", "an envelope setup"},
+    {kSetups, "edit-envelope", "D NAME NEWNAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]]", "edit it"},
+    {kSetups, "add-tvnoise", "D NAME TONES MAXKS [SSANALYSIS [METHOD]]", "a time-varying noise setup"},
+    {kSetups, "edit-tvnoise", "D NAME NEWNAME TONES MAXKS [SSANALYSIS [METHOD]]", "edit it"},
+    {kSetups, "add-pxf", "D NAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]]",
+     "a periodic transfer-function setup"},
+    {kSetups, "edit-pxf", "D NAME NEWNAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]]", "edit it"},
+    {kSetups, "add-dc", "D NAME [VAR=DATA...]", "a DC setup"},
+    {kSetups, "edit-dc", "D NAME NEWNAME [VAR=DATA...]", "edit it"},
+    {kSetups, "add-transient", "D NAME [STEP STOP...]", "a transient setup"},
+    {kSetups, "edit-transient", "D NAME NEWNAME [STEP STOP...]", "edit it"},
+    {kSetups, "add-lna", "D NAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]]", "a linear network setup"},
+    {kSetups, "edit-lna", "D NAME NEWNAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]]", "edit it"},
+    {kSetups, "add-osc", "D NAME MAXK TONE [noise=HARMONIC] [options=BLOCK] [VAR=DATA...]",
+     "a one-tone oscillator setup"},
+    {kSetups, "edit-osc", "D NAME NEWNAME ... (as add-osc)", "edit it"},
+    {kSetups, "add-osc-ntone",
+     "D NAME OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS] [noise=HARMONIC] [options=BLOCK] [VAR=DATA...]",
+     "an N-tone oscillator setup (comma lists)"},
+    {kSetups, "edit-osc-ntone", "D NAME NEWNAME ... (as add-osc-ntone)", "edit it"},
+    {kSetups, "add-osc-search", "D NAME START STOP STEPS [TONES MAXKS] [report] [options=BLOCK] [VAR=DATA...]",
+     "a resonant-frequency search"},
+    {kSetups, "edit-osc-search", "D NAME NEWNAME ... (as add-osc-search)", "edit it"},
+    {kSetups, "resonant-search", "D UISCRIPT...",
+     "a resonant-frequency search through the wizard, run from its page ('dialog 342: ...' plays the plot)"},
+    {kSetups, "resonant-search-edit", "D NAME UISCRIPT...", "edit it through the wizard"},
+    {kSetups, "setup-list", "D", "the design's setups, option blocks and alter blocks"},
+    {kSetups, "setup-rename", "D OLD NEW", "rename a setup or block"},
+    {kSetups, "setup-remove", "D NAME", "remove a setup or block"},
+    {kSetups, "setup-netlist", "D NAME", "the netlist of that setup"},
+    {kSetups, "setup-sweeps", "D NAME", "its sweeps and their netlist lines"},
+    {kSetups, "setup-outputs", "D NAME", "its output and noise-output quantities"},
+    {kSetups, "catalog", "D SETUP", "the setup's output quantities by set: report name -> result name"},
+    {kSetups, "quantities", "D SETUP", "the report types, domains, categories and quantities of its solution"},
+
+    {kOptions, "add-options", "D NAME [OPTION=VALUE...]", "an options block"},
+    {kOptions, "edit-options", "D NAME NEWNAME [OPTION=VALUE...]", "edit an options block"},
+    {kOptions, "add-alter", "D NAME [ALTER=TEXT...]", "an alter block"},
+    {kOptions, "edit-alter", "D NAME NEWNAME [ALTER=TEXT...]", "edit an alter block"},
+    {kOptions, "options-text", "D NAME GROUP", "the \".OPTIONS\" line of an options block's group"},
+    {kOptions, "alter-text", "D NAME", "the text of an alter block"},
+    {kOptions, "dialog-add-options", "D BASENAME UISCRIPT...", "an options block through its dialog"},
+    {kOptions, "dialog-add-alter", "D BASENAME UISCRIPT...", "an alter block through its dialog"},
+    {kOptions, "dialog-edit", "D NAME UISCRIPT...", "edit a setup's block through its dialog"},
+    {kOptions, "dialog-options", "D NAME GROUP UISCRIPT...", "edit an options block, then its \".OPTIONS\" lines"},
+    {kOptions, "options", "D UISCRIPT", "the circuit options of D"},
+    {kOptions, "cosim-options", "D [OPTION=VALUE...]", "the whole set of co-simulation overrides"},
+    {kOptions, "cosim-text", "D", "their \".OPTIONS\" line"},
+    {kOptions, "add-library", "D NAME FILE LOCATION [SECTION]",
+     "a library reference (LOCATION 0 path, 1 personal, 2 user, 3 system library, 4 project folder; "
+     "a section makes a .lib line, none an .inc line)"},
+    {kOptions, "edit-library", "D NAME NEWNAME FILE LOCATION [SECTION]", "edit a library reference"},
+
+    {kPorts, "ports", "D", "the design's ports"},
+    {kPorts, "place-port", "D NAME NET", "a port on a net"},
+    {kPorts, "remove-port", "D NAME", "remove a port"},
+    {kPorts, "port-impedance", "D NAME REAL IMAG", "a port's impedance"},
+    {kPorts, "port-refnode", "D NAME NODE", "a port's reference node"},
+    {kPorts, "port-symbol", "D NAME 0|1", "a port's symbol"},
+    {kPorts, "dialog-edit-port", "D NAME UISCRIPT", "a port's dialog"},
+    {kPorts, "port-source", "D PORT SOURCE", "add a source to a port"},
+    {kPorts, "port-remove-source", "D PORT NUMBER", "remove a port's source"},
+    {kPorts, "port-noise", "D PORT on [TEMPERATURE] | D PORT off", "a port's noise"},
+    {kPorts, "port-noise-table", "D PORT data F,D,... | D PORT file PATH | D PORT none", "a port's noise table"},
+    {kPorts, "port-tuner", "D PORT TUNER IDEAL|IDEALA|DBSLUG [VALUE...]", "a port's load-pull tuner"},
+    {kPorts, "port-template", "D PORT", "a port's netlist template"},
+    {kPorts, "port-names", "D", "each port in number order with its reference impedance"},
+    {kPorts, "port-references", "D KEY VARIABLE SWEEP [VARIABLE SWEEP...]",
+     "each port's reference impedance per frequency"},
+    {kPorts, "import-spice", "D NAME FILE", "a sub-circuit of a SPICE file as a new design"},
+    {kPorts, "spice-definitions", "D", "the definitions SPICE imports made"},
+    {kPorts, "port-item-rename", "D NAME NEW", "rename a port through its tree item"},
+    {kPorts, "port-item-delete", "D NAME [yes|no]", "delete a port through its tree item"},
+    {kPorts, "port-item-edit", "D NAME UISCRIPT...", "a port's dialog through its tree item"},
+    {kPorts, "port-item-select", "D NAME", "select a port's tree item"},
+
+    {kSources, "sources", "D", "the design's sources"},
+    {kSources, "place-source", "D NAME MODEL NET NET", "a source component between two nets"},
+    {kSources, "port-add-source", "D PORT MODEL [SOURCE]", "a new source of a port"},
+    {kSources, "source-set", "D SOURCE PROPERTY TEXT", "set a source's property"},
+    {kSources, "source-delete", "D SOURCE PROPERTY", "delete a source's property"},
+    {kSources, "source-rename", "D SOURCE NEW", "rename a source"},
+    {kSources, "source-remove", "D SOURCE", "remove a source"},
+    {kSources, "source-item-rename", "D NAME NEW", "rename a source through its tree item"},
+    {kSources, "source-item-delete", "D NAME", "delete a source through its tree item"},
+    {kSources, "source-item-edit", "D NAME UISCRIPT...", "a source's dialog through its tree item"},
+    {kSources, "source-item-select", "D NAME", "select a source's tree item"},
+    {kSources, "source-item-menu", "D NAME", "a source item's right-click menu"},
+    {kSources, "replay", "D N", "the design's N-th recorded script command run again"},
+
+    {kSchematic, "schematic-place", "D ID DEFINITION", "a component (tline, a port or source symbol)"},
+    {kSchematic, "schematic-delete", "D ID", "delete a component"},
+    {kSchematic, "schematic-restore-port", "D ID PNUM", "restore a deleted port component"},
+    {kSchematic, "schematic-edit", "D ID PROPERTY TEXT", "a component's property through the property editor"},
+    {kSchematic, "component-prop", "D COMPONENT NAME TEXT", "set a component's property"},
+    {kSchematic, "line-props", "D", "what the block-naming properties show"},
+    {kSchematic, "bind-prop", "D ID PROPERTY NAME", "bind a component's property to a block"},
+    {kSchematic, "press-button", "D ID PROPERTY ['UISCRIPT'...]", "a property's button"},
+    {kSchematic, "paste", "D TO C...",
+     "copies of D's components C in TO under free names, with their ports' sources and blocks"},
+    {kSchematic, "paste-keep", "D TO C...", "the same, the copies keeping their names"},
+    {kSchematic, "place-line", "D ID DEF", "a transmission line of definition DEF; prints the substrate it takes"},
+    {kSchematic, "place-nport", "D INSTANCE DEFINITION PACKEDFILE PIN=NET...",
+     "a linked field-solver N-port serving the packed data"},
+    {kSchematic, "nport-component", "D INSTANCE DEFINITION FILE PIN=NET...",
+     "a component holding the N-port data of a file"},
+    {kSchematic, "insert-nport", "D 34232|34235|55543 UISCRIPT", "a linked N-port model"},
+    {kSchematic, "nport-template", "D COMPONENT", "an N-port component's netlist template"},
+    {kSchematic, "nport-netlist", "D", "the design's netlist"},
+    {kSchematic, "design-param", "D NAME VALUE", "a parameter of D, its default where D is placed"},
+    {kSchematic, "place-component", "D ID TEMPLATE PIN=NET...", "a component writing its netlist line by the template"},
+    {kSchematic, "place-instance", "D PARENT INSTANCE PORT=NET...", "design D placed in PARENT, one pin per port of D"},
+    {kSchematic, "instance-param", "D INSTANCE NAME VALUE", "a parameter value of one instance placed in D"},
+
+    {kSubstrates, "add-substrate", "D NAME", "a substrate block"},
+    {kSubstrates, "add-line-substrate", "D NAME KIND", "a substrate of dielectric kind KIND"},
+    {kSubstrates, "layout-layers", "D SUBSTRATE OWNER", "the layers of the substrate's stack in D's layout"},
+    {kSubstrates, "substrate-add", "D FILE", "a substrate definition (FILE holds a 'SubstrateData' block)"},
+    {kSubstrates, "substrate-edit", "D NAME FILE", "edit a substrate definition"},
+    {kSubstrates, "substrates", "D [NAME]", "kind, parameters, metals, layer stack and temporary materials"},
+    {kSubstrates, "substrate-dialog", "D NAME UISCRIPT...", "a definition's dialog; prints what it commits"},
+    {kSubstrates, "substrate-metal", "D NAME UISCRIPT...", "the dialog's metal pages; prints the metals after"},
+    {kSubstrates, "materials", "", "the project's materials"},
+    {kSubstrates, "material-add", "NAME [PROPERTY=NUMBER...]", "a project material"},
+    {kSubstrates, "material-set", "NAME PROPERTY TEXT", "set a material's property"},
+    {kSubstrates, "material-remove", "NAME", "remove a project material"},
+
+    {kReports, "report-analyze", "D", "\"Analyze\" on D, its runs driven to the end"},
+    {kReports, "report", "D SETUP TITLE [SETTING...]",
+     "a report of the setup's solution (settings: type=REPORTTYPE domain=N 3d x=Q y=Q... z=Q... item.N=TEXT "
+     "unit.N=UNIT page.P=DOMAIN text.P.N=TEXT flag.P.N=0|1 names.P.N=A,B,...)"},
+    {kReports, "reports", "D", "the design's reports, traces and trace settings"},
+    {kReports, "report-update", "D", "the dirty traces recomputed, then reports D"},
+    {kReports, "export-sweeps", "D", "the frequency sweeps the exporter receives"},
+
+    {kAutomation, "automation", "D [MODULE.]MEMBER ARG...",
+     "a member of D's scripting object (integers, '[' ... ']' arrays, texts)"},
+};
+
+size_t Distance(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+const std::vector<DesignStepHelp>& DesignStepTable() { return kTable; }
+
+bool IsDesignStep(const std::string& name)
+{
+    return std::any_of(kTable.begin(), kTable.end(), [&](const DesignStepHelp& s) { return name == s.name; });
+}
+
+std::string DesignStepsHelp()
+{
+    std::string out;
+    const char* group = nullptr;
+    for (const DesignStepHelp& s : kTable) {
+        if (!group || std::strcmp(group, s.group) != 0) {
+            group = s.group;
+            out += std::string(out.empty() ? "" : "\n") + group + ":\n";
+        }
+        out += "  " + std::string(s.name) + (*s.words ? " " : "") + s.words + "\n      " + s.what + "\n";
+    }
+    return out;
+}
+
+std::string NearestName(const std::string& word, const std::vector<std::string>& names)
+{
+    std::string best;
+    size_t bestDistance = 0;
+    for (const std::string& n : names) {
+        const size_t d = Distance(word, n);
+        if (best.empty() || d < bestDistance) {
+            best = n;
+            bestDistance = d;
+        }
+    }
+    // A word that a known name holds wins over a closer spelling: "noise" finds "add-noise".
+    if (word.size() >= 3 && (best.empty() || bestDistance > 2))
+        for (const std::string& n : names)
+            if (n.find(word) != std::string::npos) return n;
+    return best;
+}
+
+std::string DesignStepSuggestion(const std::string& word)
+{
+    std::vector<std::string> names;
+    for (const DesignStepHelp& s : kTable) names.emplace_back(s.name);
+    const std::string nearest = NearestName(word, names);
+    return nearest.empty() ? std::string() : " (did you mean '" + nearest + "'?)";
+}
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// The steps a design script may hold, one table for the whole host: a step the table does not
+// name is refused before it runs, and `tarvic-host help design` lists the table by group.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct DesignStepHelp {
+    const char* group;  // what the step acts on
+    const char* name;
+    const char* words;  // its arguments
+    const char* what;   // what it does
+};
+
+const std::vector<DesignStepHelp>& DesignStepTable();
+bool IsDesignStep(const std::string& name);
+// The steps grouped by what they act on, each with its arguments and a line of help.
+std::string DesignStepsHelp();
+// The known name nearest to `word` (fewest letters to change), "" only when there are none.
+std::string NearestName(const std::string& word, const std::vector<std::string>& names);
+// " (did you mean 'X'?)" for the step nearest to `word`.
+std::string DesignStepSuggestion(const std::string& word);
+
+}  // namespace host
