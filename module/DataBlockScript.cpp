@@ -66,6 +66,20 @@ bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
     return i < args.size() && args[i].GetValue(value);
 }
 
+// After a done add or edit of option overrides: every item left out is posted as a warning
+// and told in the output; a step none of whose items was stored fails all the same (the
+// block stays, and undo takes it back), so that a script does not take it for success.
+bool TellLeftOut(const LeftOutReport& leftOut, AString& output, AString& error)
+{
+    PostOptionWarnings(leftOut.warnings);
+    if (leftOut.nothingStored) {
+        error = output + leftOut.FailureText();
+        return false;
+    }
+    for (const AString& warning : leftOut.warnings) output += AString(L"warning: ") + warning + AString(L"\n");
+    return true;
+}
+
 }  // namespace
 
 IDesignInstance* CDataBlockScript::Instance()
@@ -148,12 +162,13 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             return false;
         }
         const AString name = copy->GetName();
+        const LeftOutReport leftOut = GetLeftOutReport(copy.get());
         if (!m_design->ExecCommand(new CCosimulationOptionsCmd(Instance(), copy.release()))) {
             error = AString(L"the edit failed");
             return false;
         }
         output = AString(L"edited '") + name + AString(L"'\n");
-        return true;
+        return TellLeftOut(leftOut, output, error);
     }
     for (const KindCommand& kind : kinds) {
         if (command.CompareNoCase(AString(kind.add)) == 0) {
@@ -166,6 +181,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             m_manager->MakeUniqueName(name);
             block->SetName(name);
             block->SetOwnerDesign(m_design);
+            const LeftOutReport leftOut = GetLeftOutReport(block.get());
             CDataBlock* raw = block.release();
             if (!m_manager->AddDataBlock(Instance(), raw)) {
                 if (!m_manager->Contains(raw)) delete raw;
@@ -173,7 +189,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
                 return false;
             }
             output = AString(L"added '") + name + AString(L"'\n");
-            return true;
+            return TellLeftOut(leftOut, output, error);
         }
         if (command.CompareNoCase(AString(kind.edit)) == 0) {
             AString name;
@@ -197,12 +213,13 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
                 error = AString(L"a data block named '") + copy->GetName() + AString(L"' exists");
                 return false;
             }
+            const LeftOutReport leftOut = GetLeftOutReport(copy.get());
             if (!m_manager->EditDataBlock(Instance(), target, copy.release())) {
                 error = AString(L"the edit failed");
                 return false;
             }
             output = AString(L"edited '") + target->GetName() + AString(L"'\n");
-            return true;
+            return TellLeftOut(leftOut, output, error);
         }
     }
     // The edit dialogs, run by whoever plays the user: "DialogAdd" (an add command naming

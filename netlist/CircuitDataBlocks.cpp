@@ -4,6 +4,8 @@
 #include "module/namedvalue/NamedValue.h"
 #include "netlist/NetlistText.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/FileUtilities.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/values/Value.h"
 
@@ -147,7 +149,7 @@ AString CIncludeNetlist::ResolvePath(const AString& fileName, int location, cons
     AString path;
     if (location >= 1 && location <= 3)
         path = (location == 1 ? personalLib : location == 2 ? userLib : systemLib) + AString(L"\\") + fileName;
-    else if (location == 4 || fileName.Find(L':') < 0)
+    else if (location == 4 || !CFileUtilities::IsRootedPath(fileName))
         path = projectFolder + fileName;
     else
         path = fileName;
@@ -163,8 +165,9 @@ void CIncludeNetlist::ResolvePath()
 
 void CIncludeNetlist::GetNetlistText(AString& text)
 {
+    // The engine runs on this system: it opens the path in this system's form.
     text += AString(L"\n.inc ");
-    text += NetlistQuotedText(m_path);
+    text += NetlistQuotedText(AString(LongFileName(m_path).NativePath()));
     text += AString(L"\n");
 }
 

@@ -1,6 +1,7 @@
 #include "resources/FactoryResources.h"
 
 #include "platform/host/core/StringTable.h"
+#include "platform/mfc/Static.h"
 #include "resources/SourceDescTemplates.h"
 #include "resources/SubstrateTemplates.h"
 
@@ -767,11 +768,11 @@ const ControlResource kEmptyPageControls[] = {
     {-1, ControlKind::GroupBox, L"Voltage "},                               \
     {1546, ControlKind::Edit, L""},                                         \
     {1538, ControlKind::Custom, L""},                                       \
-    {1549, ControlKind::Static, L""},                                       \
+    {1549, ControlKind::Static, L"", 60, 40, 30, 12, SS_NOTIFY},            \
     {-1, ControlKind::GroupBox, L"Current"},                                \
     {1547, ControlKind::Edit, L""},                                         \
     {1539, ControlKind::Custom, L""},                                       \
-    {1548, ControlKind::Static, L""},                                       \
+    {1548, ControlKind::Static, L"", 60, 70, 30, 12, SS_NOTIFY},            \
     {1542, ControlKind::Edit, L""},                                         \
     {1543, ControlKind::Edit, L""},                                         \
     {1544, ControlKind::Edit, L""},                                         \
@@ -787,7 +788,7 @@ const ControlResource kOrvelDCDisplayControls[] = {
     {1215, ControlKind::Static, L"Available DC Setups"},
     {1216, ControlKind::DropList, L""},
     {-1, ControlKind::Static, L"DC Setup Sweeps"},
-    {1247, ControlKind::Custom, L""},
+    {1247, ControlKind::Custom, L"", 7, 150, 250, 80},
     {1173, ControlKind::CheckBox, L"Show only voltage probe and current probe results"},
     {1172, ControlKind::CheckBox, L"Show voltages and currents for single level in hierarchy "},
 };

@@ -6,6 +6,7 @@
 #include "module/DataBlockCommands.h"
 #include "platform/host/design/DesignInstance.h"
 #include "script/ScriptDispatch.h"
+#include "setups/OrvelSimAnalysisOptions.h"
 
 #include <memory>
 #include <typeinfo>
@@ -86,7 +87,17 @@ HRESULT CSDataBlockScript::Add(int type, const CComVariant& args)
         m_manager->MakeUniqueName(name);
         block->SetName(name);
     }
-    return Exec(MakeAddCommand(block.release()));
+    const LeftOutReport leftOut = GetLeftOutReport(block.get());
+    return TellLeftOut(leftOut, Exec(MakeAddCommand(block.release())));
+}
+
+HRESULT CSDataBlockScript::TellLeftOut(const LeftOutReport& leftOut, HRESULT done) const
+{
+    if (FAILED(done)) return done;
+    PostOptionWarnings(leftOut.warnings);
+    // The block is added or edited (undo takes it back), but a call none of whose option
+    // items was stored does not answer success.
+    return leftOut.nothingStored ? Return(kCmdArgumentsRejected, leftOut.FailureText()) : done;
 }
 
 HRESULT CSDataBlockScript::Edit(int type, const AString& name, const CComVariant& args)
@@ -100,7 +111,8 @@ HRESULT CSDataBlockScript::Edit(int type, const AString& name, const CComVariant
     if (replacement->GetName().Trimmed().empty()) replacement->SetName(target->GetName());
     if (!m_manager->IsNameAvailable(target, replacement->GetName()))
         return Return(kCmdArgumentsRejected, AString(L"Invalid Name or Name already exists."));
-    return Exec(MakeEditCommand(target, replacement.release()));
+    const LeftOutReport leftOut = GetLeftOutReport(replacement.get());
+    return TellLeftOut(leftOut, Exec(MakeEditCommand(target, replacement.release())));
 }
 
 HRESULT CSDataBlockScript::Delete(const AString& name)

@@ -16,6 +16,7 @@ class DesignInstanceBase;
 class IDesignEditorInstance;
 class IDesktop;
 class ScriptArgInfo;
+struct LeftOutReport;
 
 class CSDataBlockScript {
 public:
@@ -31,7 +32,9 @@ public:
     virtual HRESULT Add(int type, const CComVariant& args);
     // A new default block of the type reads the argument array and replaces the contents
     // (name included) of the manager's block of that name: whatever the array does not
-    // set returns to its default. 515 when no block of the type has the name.
+    // set returns to its default. 515 when no block of the type has the name. Of option
+    // overrides, the items left out are told as warnings; when none was stored the call
+    // is done but answers 9 (Add likewise).
     virtual HRESULT Edit(int type, const AString& name, const CComVariant& args);
     // 515 when no block has the name (ignoring case).
     HRESULT Delete(const AString& name);
@@ -54,6 +57,10 @@ private:
     // in `result` (the block deleted); with `kindOf`, null (515) unless the new block is of
     // the same class.
     CDataBlock* MakeBlock(int type, const CComVariant& args, HRESULT& result, const CDataBlock* kindOf = nullptr) const;
+    // After an add or edit (`done` its answer) of a block given option overrides: the items
+    // the block left out are posted as warnings, and a call none of whose items was stored
+    // answers 9 with them.
+    HRESULT TellLeftOut(const LeftOutReport& leftOut, HRESULT done) const;
 
     IDesignEditorInstance* m_instance = nullptr;
     IDesktop* m_desktop = nullptr;

@@ -1,6 +1,9 @@
 #include "setups/AnalysisOptions.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cwchar>
 
 #include "platform/host/core/I18n.h"
 #include "platform/host/values/Units.h"
@@ -293,12 +296,20 @@ bool CAnalysisOptions::SetValue(const AString& name, const Value& value, bool fo
     return SetTyped<Value, kValueKind>(name, value, force, true, Exactly());
 }
 
-void CAnalysisOptions::AppendNetlistItems(AString& text, int group) const
+void CAnalysisOptions::AppendNetlistItems(AString& text, int group, std::vector<RefusedItem>* refused) const
 {
     AString item;
     for (const auto& option : m_overrides) {
         if (group >= 0 && option->GetGroup() != group)
             continue;
+        if (option->GetKind() == kKeyKind) {
+            const NetlistWordFault fault = FindNetlistWordFault(option->GetValueText());
+            if (fault != NetlistWordFault::kNone) {
+                if (refused)
+                    refused->push_back({option->GetName(), fault});
+                continue;
+            }
+        }
         option->GetNetlistText(item);
         text += L" ";
         text += item;
@@ -311,36 +322,105 @@ void CAnalysisOptions::WriteOverrides(io::CBlock& block) const
         option->WriteItem(block);
 }
 
-bool CAnalysisOptions::ReadOverride(const io::CBlock_named_value& item)
+namespace {
+
+// A whole text as a number; false when anything but the number is in it.
+bool WholeNumber(const AString& text, double& value)
+{
+    if (text.empty())
+        return false;
+    wchar_t* end = nullptr;
+    errno = 0;
+    value = std::wcstod(text.c_str(), &end);
+    return errno == 0 && end && *end == L'\0';
+}
+
+// A stored number, also one written as text.
+bool StoredNumber(const io::CBlock_value& stored, double& number)
+{
+    AString text;
+    return stored.Query(number) || (stored.Query(text) && WholeNumber(text, number));
+}
+
+}  // namespace
+
+CAnalysisOptions::ItemRead CAnalysisOptions::ReadStoredItem(const io::CBlock_named_value& item)
 {
     const OptionValue* prototype = FindPrototype(item.Name());
     if (!prototype)
-        return false;
+        return ItemRead::kNoSuchOption;
     const io::CBlock_value& stored = item.Value();
+    const AString& name = item.Name();
+    const bool isText = stored.IsText();
+    double number = 0;
+    const bool isNumber = stored.Type() != io::CToken::kBool && StoredNumber(stored, number);
     // The stored name keeps its letter case only where SetValue keeps the caller's.
+    bool read = false;
     switch (prototype->GetKind()) {
     case kBoolKind: {
         bool v = false;
-        return stored.Query(v) && SetValue(item.Name(), v, true);
+        if (stored.Query(v))
+            read = SetValue(name, v, true);
+        else if (isNumber && (number == 0 || number == 1))
+            read = SetValue(name, number == 1, true);
+        else if (isText && (stored.Text().EqualsNoCase(L"true") || stored.Text().EqualsNoCase(L"false")))
+            read = SetValue(name, stored.Text().EqualsNoCase(L"true"), true);
+        break;
     }
-    case kIntKind: {
-        int v = 0;
-        return stored.Query(v) && SetValue(item.Name(), v, true);
-    }
-    case kRealKind: {
-        double v = 0;
-        return stored.Query(v) && SetValue(item.Name(), v, true);
-    }
-    case kKeyKind: {
-        AString v;
-        return stored.Query(v) && SetValue(item.Name(), CString(i18n::CStr(v)), true);
-    }
+    case kIntKind:
+        if (int v = 0; stored.Type() == io::CToken::kBool && stored.Query(v))
+            read = SetValue(name, v, true);
+        else if (isNumber && number >= INT_MIN && number <= INT_MAX && number == static_cast<int>(number))
+            read = SetValue(name, static_cast<int>(number), true);
+        break;
+    case kRealKind:
+        read = isNumber && SetValue(name, number, true);
+        break;
+    case kKeyKind:
+        // A number stands for its own text.
+        if (isText || isNumber)
+            read = SetValue(name, CString(i18n::CStr(StoredValueText(stored))), true);
+        break;
     case kValueKind: {
-        AString text;
+        // A number is a value without unit.
         Value v(Units::kNoUnit);
-        return stored.Query(text) && v.SetValueText(text, Units::kNoUnit) && SetValue(item.Name(), v, true);
+        const AString text = isText || isNumber ? StoredValueText(stored) : AString();
+        read = !text.empty() && v.SetValueText(text, Units::kNoUnit) && SetValue(name, v, true);
+        break;
     }
     default:
-        return false;
+        break;
     }
+    return read ? ItemRead::kStored : ItemRead::kNotOfKind;
+}
+
+AString CAnalysisOptions::KindName(int kind)
+{
+    switch (kind) {
+    case kBoolKind: return AString(L"a switch (0 or 1)");
+    case kIntKind: return AString(L"a whole number");
+    case kRealKind: return AString(L"a number");
+    case kKeyKind: return AString(L"a keyword");
+    case kValueKind: return AString(L"a value with unit");
+    default: return AString(L"unknown");
+    }
+}
+
+AString CAnalysisOptions::StoredValueText(const io::CBlock_value& stored)
+{
+    AString text;
+    if (stored.Query(text))
+        return text;
+    if (stored.Type() == io::CToken::kBool) {
+        bool v = false;
+        stored.Query(v);
+        return AString(v ? L"true" : L"false");
+    }
+    long whole = 0;
+    if (stored.Type() != io::CToken::kDouble && stored.Query(whole))
+        return AString::Format(L"%ld", whole);
+    double number = 0;
+    if (stored.Query(number))
+        return AString::Format(L"%.15g", number);
+    return AString();
 }

@@ -11,6 +11,7 @@
 #include "platform/host/core/Block.h"
 #include "platform/host/values/Value.h"
 #include "platform/mfc/CString.h"
+#include "setups/NetlistWord.h"
 
 class CAnalysisOptions {
 public:
@@ -125,15 +126,32 @@ public:
     bool SetValue(const AString& name, const char* value, bool force = false) = delete;
     bool SetValue(const AString& name, const wchar_t* value, bool force = false) = delete;
 
+    // A keyword override left out of the netlist, and why.
+    struct RefusedItem {
+        AString name;
+        NetlistWordFault fault;
+    };
     // Appends " key=value" for every override of `group` (of every group when `group` is
     // negative), in override order. Overrides that share an engine key stay separate items.
-    void AppendNetlistItems(AString& text, int group) const;
+    // A keyword whose text is not a netlist word (NetlistWord.h) is left out, and added to
+    // `refused` when given.
+    void AppendNetlistItems(AString& text, int group, std::vector<RefusedItem>* refused = nullptr) const;
     // Appends one named value per override, in override order.
     void WriteOverrides(io::CBlock& block) const;
+    // What became of one stored item.
+    enum class ItemRead { kStored, kNoSuchOption, kNotOfKind };
     // Reads one stored item as an override (forced, so a stored default stays one): the
-    // value is read by the kind of the prototype of its name. False, with nothing
-    // changed, for a name without prototype or a value that does not read as that kind.
-    bool ReadOverride(const io::CBlock_named_value& item);
+    // value is read by the kind of the prototype of its name, taking the forms other
+    // writers leave as well: a number for a keyword (its text) or a value with unit (a
+    // value without unit), 0 or 1 or "true" or "false" for a switch, a number written as
+    // text for a number option. Nothing changes for a name without prototype or a value
+    // that reads as none of these.
+    ItemRead ReadStoredItem(const io::CBlock_named_value& item);
+    bool ReadOverride(const io::CBlock_named_value& item) { return ReadStoredItem(item) == ItemRead::kStored; }
+    // What an option of that kind holds, as a message says it ("a whole number").
+    static AString KindName(int kind);
+    // A stored value as text: the text itself, "true" or "false", a number as written.
+    static AString StoredValueText(const io::CBlock_value& stored);
 
 private:
     template <class T, int Kind>

@@ -3,59 +3,10 @@
 #include "module/OrvelSimDesign.h"
 #include "platform/host/design/DesignBase.h"
 
-#include <cerrno>
-#include <climits>
-#include <cwchar>
 #include <utility>
 
 const wchar_t* const CCosimulationOptions::kItemName = L"CosimulationOptions";
 
-namespace {
-
-// A whole text as a number; false when anything but the number is in it.
-bool WholeNumber(const AString& text, double& value)
-{
-    if (text.empty()) return false;
-    wchar_t* end = nullptr;
-    errno = 0;
-    value = std::wcstod(text.c_str(), &end);
-    return errno == 0 && end && *end == L'\0';
-}
-
-// A stored item that the option's kind does not read as it stands, as the earlier form of
-// this block wrote it: a number for a value option, 0 or 1 (or their texts) for a switch, a
-// number as text for a number option. False when it reads as none of them.
-bool ReadEarlierForm(CAnalysisOptions& options, const io::CBlock_named_value& item)
-{
-    const CAnalysisOptions::OptionValue* prototype = options.FindPrototype(item.Name());
-    if (!prototype) return false;
-    const io::CBlock_value& stored = item.Value();
-    double number = 0;
-    AString text;
-    const bool isNumber = stored.Query(number) || (stored.Query(text) && WholeNumber(text, number));
-    switch (prototype->GetKind()) {
-    case CAnalysisOptions::kBoolKind:
-        if (isNumber && (number == 0 || number == 1)) return options.SetValue(item.Name(), number != 0, true);
-        if (stored.Query(text) && (text.EqualsNoCase(L"true") || text.EqualsNoCase(L"false")))
-            return options.SetValue(item.Name(), text.EqualsNoCase(L"true"), true);
-        return false;
-    case CAnalysisOptions::kIntKind:
-        if (isNumber && number >= INT_MIN && number <= INT_MAX && number == static_cast<int>(number))
-            return options.SetValue(item.Name(), static_cast<int>(number), true);
-        return false;
-    case CAnalysisOptions::kRealKind:
-        return isNumber && options.SetValue(item.Name(), number, true);
-    case CAnalysisOptions::kValueKind:
-        if (stored.Query(number))
-            return options.ReadOverride(
-                io::CBlock_named_value(item.Name(), io::CBlock_value(AString::Format(L"%.15g", number))));
-        return false;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
 
 CCosimulationOptions::CCosimulationOptions(CCSCircuit* owner, bool) : COrvelSimAnalysisOptions(owner)
 {
@@ -82,27 +33,25 @@ io::ReadError CCosimulationOptions::ReadFromBlock(const io::CBlock& block)
 {
     ClearOverrides();
     m_kept.clear();
+    // The first block "ModifiedOptions" holds the overrides; every other item is kept.
+    io::CBlock modified{AString(kItemName)};
     bool modifiedSeen = false;
     for (const auto& item : block) {
-        const bool modified = !modifiedSeen && item->ItemKind() == io::CBlock_item::kBlock &&
-                              item->Name().EqualsNoCase(kModifiedOptions);
-        if (!modified) {
-            m_kept.push_back(item);
+        if (!modifiedSeen && item->ItemKind() == io::CBlock_item::kBlock && item->Name().EqualsNoCase(kModifiedOptions)) {
+            modifiedSeen = true;
+            modified.Append(item);
             continue;
         }
-        modifiedSeen = true;
-        for (const auto& option : static_cast<const io::CBlock&>(*item)) {
-            if (option->ItemKind() != io::CBlock_item::kNamedValue) continue;
-            const auto& value = static_cast<const io::CBlock_named_value&>(*option);
-            if (value.Name().EqualsNoCase(L"name")) {
-                AString name;
-                if (value.Value().Query(name)) SetName(name);
-                continue;
-            }
-            if (!ReadOverride(value)) ReadEarlierForm(*this, value);  // other keys are not options
-        }
+        m_kept.push_back(item);
     }
-    return io::kReadOK;
+    return ReadModifiedOptions(modified);
+}
+
+AString CCosimulationOptions::GetMessageTitle() const
+{
+    CCSCircuit* design = GetOwnerDesign();
+    return design ? AString(L"Co-simulation options of design '") + design->GetName() + L"'"
+                  : AString(L"Co-simulation options");
 }
 
 bool CCosimulationOptions::SetScriptArgBlock(const io::CBlock& block)

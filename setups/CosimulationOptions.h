@@ -23,8 +23,8 @@ public:
     void Assign(MUndoableObject* source) override;
     // Reads the "ModifiedOptions" of the given block in place of the overrides: every stored
     // option becomes an override, also one equal to its default; an item "name" renames.
-    // Values written by the earlier form of this block (a number for a value option, 0 or 1
-    // for a switch, a number as text) read as the option's kind. Items beside
+    // Values other writers leave (a number for a value option, 0 or 1 for a switch, a number
+    // as text) read as the option's kind (CAnalysisOptions::ReadStoredItem). Items beside
     // "ModifiedOptions" are kept and written back after it. Always 0.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
     // Appends "ModifiedOptions" to the given block; for a script command the whole block
@@ -33,6 +33,8 @@ public:
     // A script's block gives the overrides only: the items kept from the project stay.
     bool SetScriptArgBlock(const io::CBlock& block) override;
     AString GetItemName() const override { return AString(kItemName); }
+    // "Co-simulation options of design 'Amp'".
+    AString GetMessageTitle() const override;
     AString GetEditScriptCommand() override { return AString(L"EditCosimulationOptions"); }
 
     const std::vector<std::shared_ptr<io::CBlock_item>>& GetKeptItems() const { return m_kept; }

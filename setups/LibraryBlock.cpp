@@ -3,6 +3,7 @@
 #include "module/CSCircuit.h"
 #include "module/namedvalue/NamedValue.h"
 #include "platform/host/core/FileUtilities.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/ui/FileSelect.h"
 
 namespace {
@@ -76,7 +77,8 @@ void CLibraryBlock::GetNetlistText(AString& text)
 {
     const AString section = OnOneLine(m_section);
     text += section.empty() ? AString(L"\n.inc \"") : AString(L"\n.lib \"");
-    text += Unquoted(m_path);
+    // The engine runs on this system: it opens the path in this system's form.
+    text += Unquoted(AString(LongFileName(m_path).NativePath()));
     text += L'"';
     if (!section.empty()) {
         if (section.Find(L' ') < 0 || section.front() == L'"')

@@ -20,8 +20,9 @@ public:
     MUndoableObject* Clone() override;
     // From another library block: name, file name, location, path and section.
     void Assign(MUndoableObject* source) override;
-    // A line of its own: ".lib" with the quoted path and the section, or ".inc" with the
-    // quoted path when there is no section.
+    // A line of its own: ".lib" with the quoted path (in the form of this system, on which
+    // the engine opens it) and the section, or ".inc" with the quoted path when there is no
+    // section.
     void GetNetlistText(AString& text) override;
     using CDataBlock::GetNetlistText;
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

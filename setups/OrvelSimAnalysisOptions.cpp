@@ -1,8 +1,11 @@
 #include "setups/OrvelSimAnalysisOptions.h"
 
+#include "module/ModuleDesktop.h"
 #include "module/namedvalue/NamedValue.h"
 #include "module/OrvelSimDesign.h"
 #include "setups/OrvelSimSetupMgr.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "setups/AnalysisOptionTable.h"
 
 const wchar_t* const COrvelSimAnalysisOptions::kDefaultName = L"Options";
@@ -53,7 +56,13 @@ void COrvelSimAnalysisOptions::GetNetlistText(AString& text)
 void COrvelSimAnalysisOptions::GetGroupLine(AString& text, int group) const
 {
     AString items;
-    AppendNetlistItems(items, group);
+    std::vector<RefusedItem> refused;
+    AppendNetlistItems(items, group, &refused);
+    std::vector<AString> warnings;
+    for (const RefusedItem& item : refused)
+        warnings.push_back(GetMessageTitle() + L": option '" + item.name + L"' is left out of the netlist: " +
+                           NetlistWordFaultText(item.fault) + L".");
+    PostOptionWarnings(warnings);
     if (items.empty())
         return;
     text += L".OPTIONS";
@@ -85,10 +94,17 @@ bool COrvelSimAnalysisOptions::WriteModifiedOptions(io::CBlock& block) const
 
 io::ReadError COrvelSimAnalysisOptions::ReadModifiedOptions(const io::CBlock& block)
 {
+    m_leftOut.clear();
+    m_readItems = 0;
     const io::CBlockPtr modified = block.FindBlock(AString(kModifiedOptions));
-    if (!modified || !block.Found())
-        return io::kReadOK;
-    for (const auto& item : *modified) {
+    if (modified && block.Found())
+        ReadModifiedItems(*modified);
+    return io::kReadOK;
+}
+
+void COrvelSimAnalysisOptions::ReadModifiedItems(const io::CBlock& modified)
+{
+    for (const auto& item : modified) {
         if (item->ItemKind() != io::CBlock_item::kNamedValue)
             continue;
         const auto& value = static_cast<const io::CBlock_named_value&>(*item);
@@ -98,9 +114,46 @@ io::ReadError COrvelSimAnalysisOptions::ReadModifiedOptions(const io::CBlock& bl
                 SetName(name);
             continue;
         }
-        ReadOverride(value);  // other keys are not options: ignored
+        ++m_readItems;
+        const ItemRead read = ReadStoredItem(value);
+        if (read != ItemRead::kStored)
+            m_leftOut.push_back({value.Name(), StoredValueText(value.Value()), read});
     }
-    return io::kReadOK;
+}
+
+AString COrvelSimAnalysisOptions::GetMessageTitle() const
+{
+    return AString(L"Solution options '") + GetName() + L"'";
+}
+
+std::vector<AString> COrvelSimAnalysisOptions::GetLeftOutWarnings() const
+{
+    std::vector<AString> warnings;
+    for (const LeftOutItem& item : m_leftOut) {
+        AString why;
+        if (item.reason == ItemRead::kNoSuchOption) {
+            why = L"there is no such option";
+        } else {
+            const OptionValue* prototype = FindPrototype(item.name);
+            why = AString(L"the value '") + ShownText(item.storedText) + L"' is not " +
+                  KindName(prototype ? prototype->GetKind() : -1);
+        }
+        warnings.push_back(GetMessageTitle() + L": '" + item.name + L"' is left out: " + why + L".");
+    }
+    return warnings;
+}
+
+void PostOptionWarnings(const std::vector<AString>& warnings)
+{
+    MessageWindow* window = GetDesktopMessageHandler();
+    if (!window)
+        return;
+    for (const AString& text : warnings) {
+        BrevixMessage message(BrevixMessage::kWarning, 0, 0, 0, 0);
+        message.AddArgument(text);
+        message.SetMessageText(text);
+        window->Post(message);
+    }
 }
 
 bool COrvelSimAnalysisOptions::Write(io::CBlock& block)
@@ -126,4 +179,26 @@ io::ReadError COrvelSimAnalysisOptions::ReadFromBlock(const io::CBlock& block)
 IItem* COrvelSimAnalysisOptions::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimAnalysisOptionsItem(instance, this);
+}
+
+LeftOutReport GetLeftOutReport(const CDataBlock* block)
+{
+    LeftOutReport report;
+    const auto* options = dynamic_cast<const COrvelSimAnalysisOptions*>(block);
+    if (!options)
+        return report;
+    report.warnings = options->GetLeftOutWarnings();
+    report.nothingStored =
+        options->GetReadItemCount() > 0 && options->GetLeftOutItems().size() == static_cast<size_t>(options->GetReadItemCount());
+    if (report.nothingStored)
+        report.summary = options->GetMessageTitle() + L": no item of the step was stored";
+    return report;
+}
+
+AString LeftOutReport::FailureText() const
+{
+    AString text;
+    for (const AString& warning : warnings)
+        text += warning + L"\n";
+    return text + summary;
 }

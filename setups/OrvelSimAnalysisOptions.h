@@ -37,7 +37,8 @@ public:
     // harmonic-balance kinds the harmonic-balance line, then the group's own line.
     void GetOptionsText(AString& text, int group) const;
     // Appends ".OPTIONS" with every override of the group and a line break; nothing when
-    // the group has no override.
+    // the group has no override. A keyword override whose text is not a netlist word
+    // (NetlistWord.h) is left out of the line, its text kept, and a warning tells it.
     void GetGroupLine(AString& text, int group) const;
     // The block "ModifiedOptions" with one named value per override, into `block`.
     bool WriteModifiedOptions(io::CBlock& block) const;
@@ -45,9 +46,50 @@ public:
     // becomes an override, also one equal to its default; a "name" item names the block.
     io::ReadError ReadModifiedOptions(const io::CBlock& block);
 
+    // One stored item that the last read left out: its name, its value as stored (as text)
+    // and why (no such option, or a value not of the option's kind).
+    struct LeftOutItem {
+        AString name;
+        AString storedText;
+        ItemRead reason;
+    };
+    // The items that the last read of "ModifiedOptions" left out, in their order, and how
+    // many option items (all but "name") it met; the read answers 0 all the same.
+    const std::vector<LeftOutItem>& GetLeftOutItems() const { return m_leftOut; }
+    int GetReadItemCount() const { return m_readItems; }
+    // The block as messages name it: "Solution options 'Fast'".
+    virtual AString GetMessageTitle() const;
+    // One warning text per left-out item of the last read, naming the block, the item and why.
+    std::vector<AString> GetLeftOutWarnings() const;
+
+protected:
+    // Reads the items of one block "ModifiedOptions" over the present overrides, keeping
+    // account of what is left out.
+    void ReadModifiedItems(const io::CBlock& modified);
+
+public:
     static const wchar_t* const kDefaultName;       // "Options"
     static const wchar_t* const kModifiedOptions;   // "ModifiedOptions"
+
+private:
+    std::vector<LeftOutItem> m_leftOut;
+    int m_readItems = 0;
 };
+
+// Posts each text as a warning of the module's message window.
+void PostOptionWarnings(const std::vector<AString>& warnings);
+
+// What a script step that gave an options block (or the co-simulation options) its
+// overrides is told of the items left out: one warning each, and whether the step gave
+// option items of which none was stored. Nothing for a block of another kind.
+struct LeftOutReport {
+    std::vector<AString> warnings;
+    bool nothingStored = false;
+    AString summary;  // when nothing was stored: "Solution options 'Slow': no item of the step was stored"
+    // The summary a failed step answers with: the warnings, one a line, then why it failed.
+    AString FailureText() const;
+};
+LeftOutReport GetLeftOutReport(const CDataBlock* block);
 
 // The project-tree row of a solution-options block: the setup-like row with no context
 // menu of its own.

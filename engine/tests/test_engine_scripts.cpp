@@ -13,6 +13,7 @@
 #include "soldata/OrvelDesignCircles.h"
 #include "soldata/OrvelSolutionData.h"
 #include "soldata/OrvelSolutionNetwork.h"
+#include "soldata/tests/smallsig_fixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -550,6 +551,35 @@ TEST_F(ScriptedJobTest, TwoPortStabilityGainsAndNoiseReadBackThroughTheSolutionD
     for (const char* other : {"one", "three"})
         for (const wchar_t* name : {L"K", L"B1", L"MU", L"MSG", L"GMAX", L"GT", L"GP", L"GA", L"UPG"})
             EXPECT_TRUE(real(other, name).empty()) << other << " " << AString(name).UTF8();
+}
+
+// A result file whose K column is shorter than its frequencies (another writer's, or a cut
+// one) reads back as far as it goes: K where it is stored, nothing made up beyond.
+TEST(TwoPortResults, AShortKColumnReadsAsFarAsItGoes)
+{
+    smallsig::Shape shape;
+    sdfw::file_def f;
+    f.metadata.push_back(sdfw::structure({{"filler", sdfw::rdbl({0}, true)}}));
+    f.metadata.push_back(smallsig::Metadata(shape));
+    f.analyses.push_back(smallsig::Analysis(shape, 1));
+    const QuantityNameEntry* k = QuantityNameTable::Instance().Find(L"K");
+    for (sdfw::matrix_def& m : f.analyses[0].subs[0].matrices)
+        if (m.letter == static_cast<std::uint32_t>(k->category) && m.number == static_cast<std::uint32_t>(k->index)) {
+            m.array.sizes = {1, 1};
+            m.array.values.resize(1);
+        }
+    const fs::path path = fs::temp_directory_path() / ("tarvic-short-k-" + std::to_string(getpid()) + ".sdf");
+    const sdfw::bytes bytes = sdfw::write(f);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    {
+        OrvelSolutionData data(AString::FromUTF8(path.string()));
+        ASSERT_TRUE(data.Load());
+        std::vector<double> x, y;
+        data.GetRealCurve(L"LNA", L"Sweep", L"K", {}, L"F", shape.frequencies, x, y);
+        EXPECT_EQ(y, std::vector<double>{shape.k(0, 0)});
+    }
+    fs::remove(path);
 }
 
 // Each malformed noise line ends the job naming its line, and no result file is written.

@@ -72,7 +72,7 @@ TEST_F(TempIncludeTest, DamagedTemperatureBlocksAndIncludeTextApart)
     inc.ResolvePath();
     AString text;
     inc.GetNetlistText(text);
-    EXPECT_EQ(text, AString(L"\n.inc \"c:\\lib\\x.cir\"\n"));
+    EXPECT_EQ(text, AString(L"\n.inc \"c:/lib/x.cir\"\n"));  // the path as this system opens it
 
     // The manager writes the include apart from the other blocks.
     mgr->AttachDataBlock(static_cast<CDataBlock*>(inc.Clone()));
@@ -146,7 +146,7 @@ TEST_F(TempIncludeTest, IncludeBlockRoundTripsAndQuotesItsPathSafely)
     inc.ResolvePath();
     AString text;
     inc.GetNetlistText(text);
-    EXPECT_EQ(text, AString(L"\n.inc \"c:\\a'b .end.cir\"\n"));
+    EXPECT_EQ(text, AString(L"\n.inc \"c:/a'b .end.cir\"\n"));
     const std::string saved = Saved(inc);
     CIncludeNetlist back(&design);
     ASSERT_EQ(back.ReadFromBlock(First(Parse(saved))), 0);
@@ -172,8 +172,15 @@ TEST_F(TempIncludeTest, IncludePathUsesTheProjectFolderOfTheDesignManager)
     inc.ResolvePath();
     AString text;
     inc.GetNetlistText(text);
-    // The project folder leads the bare name; the forward slashes of both turn back.
+    // The project folder leads the bare name; the line names the file as this system does.
     EXPECT_NE(folder, AString());
-    EXPECT_NE(text.Find(L"models\\x.cir"), -1);
-    EXPECT_NE(text.Find(L"proj"), -1) << text.UTF8();
+    EXPECT_EQ(text, AString(L"\n.inc \"/work/proj/models/x.cir\"\n"));
+    EXPECT_EQ(inc.CopyFilePathField(), AString(L"\\work\\proj\\models\\x.cir"));
+    // A path from this system's root is a path of its own, not one below the project folder.
+    inc.SetFileName(L"/opt/models/y.cir");
+    inc.SetLocation(0);
+    inc.ResolvePath();
+    text.clear();
+    inc.GetNetlistText(text);
+    EXPECT_EQ(text, AString(L"\n.inc \"/opt/models/y.cir\"\n"));
 }

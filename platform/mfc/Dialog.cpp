@@ -2,6 +2,7 @@
 
 #include "platform/mfc/App.h"
 #include "platform/mfc/ModuleState.h"
+#include "platform/mfc/Static.h"
 #include "platform/mfc/UiDriver.h"
 
 #include <algorithm>
@@ -1110,6 +1111,11 @@ bool CDialog::ClickButton(int id)
 {
     if (CDialog* target = ActionTarget(id); target != this) return target->ClickButton(id);
     if (!IsUsable(id)) return false;
+    if (const CWnd* w = GetDlgItem(id); w->GetKind() == ControlKind::Static && (w->GetStyle() & SS_NOTIFY)) {
+        OnCmdMsg(static_cast<UINT>(id), BN_CLICKED, nullptr);
+        PumpMessages();
+        return true;
+    }
     CButton* b = AsButton(GetDlgItem(id));
     if (!b || b->GetKind() == ControlKind::GroupBox) return false;
     // A click gives the button the focus first; a control that keeps it swallows the click.

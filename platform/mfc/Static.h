@@ -5,6 +5,11 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Menu.h"
 
+// A static control with this style tells its dialog of a click on it (STN_CLICKED, which
+// reaches the handlers of BN_CLICKED); it takes no focus.
+constexpr DWORD SS_NOTIFY = 0x00000100;
+#define ON_STN_CLICKED(id, memberFxn) ON_BN_CLICKED(id, memberFxn)
+
 class CStatic : public CWnd {
 public:
     CStatic() : CWnd(0, ControlKind::Static) {}

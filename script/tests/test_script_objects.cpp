@@ -383,6 +383,42 @@ TEST_F(ScriptObjectsTest, AnEditStartsFromTheKindsDefaults)
     EXPECT_EQ(OptionsText(manager, L"Opts"), before);
 }
 
+// Items an options block cannot use are told as warnings; a call none of whose items was
+// stored adds the block all the same (undo takes it back) but does not answer success.
+TEST_F(ScriptObjectsTest, OptionItemsLeftOutAreToldAndACallWithNoneStoredFails)
+{
+    IDispatch* setups = Module(L"SimSetup");
+    ASSERT_NE(setups, nullptr);
+    COrvelSimSetupMgr* manager = design->GetSetupMgr();
+    const size_t before = Messages().GetMessages().size();
+    const CComVariant mixed = Block(L"SimSetup", {L"Name:=", L"Fast", Block(L"ModifiedOptions", {L"gen_resmin:=", 1e-6,
+                                                                                                   L"gen_reltol:=", 1e-4})});
+    EXPECT_EQ(Call(setups, L"AddAnalysisOptions", {mixed}).code, 0);
+    const AString fast = OptionsText(manager, L"Fast");
+    EXPECT_NE(fast.find(L".OPTIONS resmin=1e-06\n"), std::wstring::npos) << fast.UTF8();
+    EXPECT_EQ(fast.find(L"reltol"), std::wstring::npos) << fast.UTF8();
+    ASSERT_EQ(Messages().GetMessages().size(), before + 1);
+    EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetMessageText(),
+              AString(L"Solution options 'Fast': 'gen_reltol' is left out: there is no such option."));
+
+    const CComVariant bad = Block(L"SimSetup", {L"Name:=", L"Slow", Block(L"ModifiedOptions", {L"gen_maxiter:=", 200,
+                                                                                                 L"dc_maxiter:=", L"x"})});
+    const Outcome refused = Call(setups, L"AddAnalysisOptions", {bad});
+    EXPECT_EQ(refused.code, 9);
+    EXPECT_NE(refused.text.find(L"'gen_maxiter' is left out: there is no such option."), std::wstring::npos);
+    EXPECT_NE(refused.text.find(L"'dc_maxiter' is left out: the value 'x' is not a whole number."), std::wstring::npos);
+    EXPECT_NE(refused.text.find(L"Solution options 'Slow': no item of the step was stored"), std::wstring::npos);
+    ASSERT_NE(manager->FindBlock(L"Slow"), nullptr);
+    EXPECT_EQ(OptionsText(manager, L"Slow"), AString());
+    EXPECT_EQ(Call(script, L"Undo").code, 0);
+    EXPECT_EQ(manager->FindBlock(L"Slow"), nullptr);
+    EXPECT_NE(manager->FindBlock(L"Fast"), nullptr);
+
+    // An edit alike.
+    EXPECT_EQ(Call(setups, L"EditAnalysisOptions", {L"Fast", bad}).code, 9);
+    EXPECT_NE(manager->FindBlock(L"Slow"), nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -384,11 +384,11 @@ TEST(AnalysisOptions, StoredItemsThatDoNotReadAsTheirKindChangeNothing)
         {L"hb_memoverspeed", io::CBlock_value(L"yes")},
         {L"hb_memoverspeed", io::CBlock_value(2)},
         {L"dc_maxiter", io::CBlock_value(2.5)},
-        {L"dc_maxiter", io::CBlock_value(L"400")},
+        {L"dc_maxiter", io::CBlock_value(L"4x")},
         {L"dc_abstol", io::CBlock_value(true)},
-        {L"ts_intmethod", io::CBlock_value(3)},
+        {L"ts_intmethod", io::CBlock_value(true)},
         {L"osc_freq_swp_start", io::CBlock_value(L"((2GHz")},
-        {L"osc_freq_swp_start", io::CBlock_value(2e9)},
+        {L"osc_freq_swp_start", io::CBlock_value(true)},
         {L"name", io::CBlock_value(L"Options1")},
         {L"dc_nothing", io::CBlock_value(1.0)},
     };
@@ -399,10 +399,15 @@ TEST(AnalysisOptions, StoredItemsThatDoNotReadAsTheirKindChangeNothing)
         EXPECT_FALSE(set.ReadOverride(io::CBlock_named_value(b.name, b.value)));
         EXPECT_EQ(OverridesText(set), L"dc_maxiter=300");
     }
-    // A stored int 1 is a bool; a stored int is a real.
+    // A stored int 1 is a bool; a stored int is a real; a number is a keyword's text and a
+    // value without unit; a number written as text is a number.
     EXPECT_TRUE(set.ReadOverride(io::CBlock_named_value(L"hb_memoverspeed", io::CBlock_value(1))));
     EXPECT_TRUE(set.ReadOverride(io::CBlock_named_value(L"dc_abstol", io::CBlock_value(1))));
-    EXPECT_EQ(OverridesText(set), L"dc_maxiter=300;hb_memoverspeed=1;dc_abstol=1");
+    EXPECT_TRUE(set.ReadOverride(io::CBlock_named_value(L"ts_intmethod", io::CBlock_value(3))));
+    EXPECT_TRUE(set.ReadOverride(io::CBlock_named_value(L"osc_freq_swp_start", io::CBlock_value(2e9))));
+    EXPECT_TRUE(set.ReadOverride(io::CBlock_named_value(L"dc_maxiter", io::CBlock_value(L"400"))));
+    EXPECT_EQ(OverridesText(set),
+              L"dc_maxiter=400;hb_memoverspeed=1;dc_abstol=1;ts_intmethod=3;osc_freq_swp_start=2000000000");
 }
 
 }  // namespace

@@ -60,16 +60,16 @@ TEST_F(LibraryBlockTest, NetlistLineQuotesThePathAndTheSectionWhenItHasABlank)
         const wchar_t* line;
     };
     const Case cases[] = {
-        {L"c:\\lib\\m.lib", L"TT", L"\n.lib \"c:\\lib\\m.lib\" TT\n"},
-        {L"c:\\lib\\m.lib", L"T T", L"\n.lib \"c:\\lib\\m.lib\" \"T T\"\n"},
-        {L"c:\\lib\\m.lib", L"\"T T\"", L"\n.lib \"c:\\lib\\m.lib\" \"T T\"\n"},
-        {L"c:\\lib\\m.lib", L"", L"\n.inc \"c:\\lib\\m.lib\"\n"},
-        {L"c:/lib/sub/m.lib", L"FF", L"\n.lib \"c:\\lib\\sub\\m.lib\" FF\n"},
+        {L"c:\\lib\\m.lib", L"TT", L"\n.lib \"c:/lib/m.lib\" TT\n"},
+        {L"c:\\lib\\m.lib", L"T T", L"\n.lib \"c:/lib/m.lib\" \"T T\"\n"},
+        {L"c:\\lib\\m.lib", L"\"T T\"", L"\n.lib \"c:/lib/m.lib\" \"T T\"\n"},
+        {L"c:\\lib\\m.lib", L"", L"\n.inc \"c:/lib/m.lib\"\n"},
+        {L"c:/lib/sub/m.lib", L"FF", L"\n.lib \"c:/lib/sub/m.lib\" FF\n"},
         // Outside text cannot start a line of its own or end the quoted path early.
-        {L"c:\\m.lib\"\n.include \"evil", L"", L"\n.inc \"c:\\m.lib .include evil\"\n"},
-        {L"c:\\m.lib", L"TT\n.param x=1", L"\n.lib \"c:\\m.lib\" \"TT .param x=1\"\n"},
-        {L"c:\\m.lib", L"A \"B", L"\n.lib \"c:\\m.lib\" \"A B\"\n"},
-        {L"c:\\m.lib", L"\"A\"\r\n.end", L"\n.lib \"c:\\m.lib\" \"A\"  .end\n"},
+        {L"c:\\m.lib\"\n.include \"evil", L"", L"\n.inc \"c:/m.lib .include evil\"\n"},
+        {L"c:\\m.lib", L"TT\n.param x=1", L"\n.lib \"c:/m.lib\" \"TT .param x=1\"\n"},
+        {L"c:\\m.lib", L"A \"B", L"\n.lib \"c:/m.lib\" \"A B\"\n"},
+        {L"c:\\m.lib", L"\"A\"\r\n.end", L"\n.lib \"c:/m.lib\" \"A\"  .end\n"},
     };
     for (const Case& c : cases) {
         CLibraryBlock block = Make(c.path, c.section);
@@ -122,7 +122,7 @@ TEST_F(LibraryBlockTest, ReadingResolvesThePathAndKeepsWhatIsMissing)
     EXPECT_EQ(block.GetName(), AString(L"Models"));
     EXPECT_EQ(block.GetLocation(), 0);
     EXPECT_EQ(block.GetFileName(), AString(L"c:/models/sub/m.lib"));
-    EXPECT_EQ(NetlistLine(block), AString(L"\n.lib \"c:\\models\\sub\\m.lib\" TT\n"));
+    EXPECT_EQ(NetlistLine(block), AString(L"\n.lib \"c:/models/sub/m.lib\" TT\n"));
 
     // A block read without location keeps its own; without a file name the path is a folder alone.
     block.SetLocation(2);
@@ -205,7 +205,7 @@ $end 'Design'
     EXPECT_NE(dynamic_cast<CLibraryBlock*>(design.GetDataBlocks()[0]), nullptr);
     AString netlist;
     design.GetDataBlockMgr()->GetNetlistText(nullptr, netlist);
-    EXPECT_NE(netlist.Find(AString(L"\n.lib \"c:\\models\\m.lib\" TT\n")), -1) << std::wstring(netlist);
+    EXPECT_NE(netlist.Find(AString(L"\n.lib \"c:/models/m.lib\" TT\n")), -1) << std::wstring(netlist);
 
     io::CBlock first(L"Design");
     EXPECT_TRUE(design.WriteItem(first, false, 0));

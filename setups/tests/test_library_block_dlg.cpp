@@ -158,7 +158,7 @@ TEST_F(LibraryBlockDlgTest, OkStoresTheChoiceAndAnIncReferenceKeepsNoSection)
     EXPECT_EQ(block.GetFilePath(), Back(root / "user" / "u.lib"));
     AString line;
     block.GetNetlistText(line);
-    EXPECT_EQ(line, AString(L"\n.lib \"") + Back(root / "user" / "u.lib") + AString(L"\" TT\n"));
+    EXPECT_EQ(line, AString(L"\n.lib \"") + AString((root / "user" / "u.lib").string()) + AString(L"\" TT\n"));
 
     // ".INC reference": the section edit is disabled but keeps its text; the block keeps
     // no section, so it is written as the include the user chose.
@@ -170,7 +170,7 @@ TEST_F(LibraryBlockDlgTest, OkStoresTheChoiceAndAnIncReferenceKeepsNoSection)
     EXPECT_EQ(block.GetFileName(), AString(L"models/n.lib"));
     line.clear();
     block.GetNetlistText(line);
-    EXPECT_EQ(line, AString(L"\n.inc \"") + Back(root / "proj" / "models" / "n.lib") + AString(L"\"\n"));
+    EXPECT_EQ(line, AString(L"\n.inc \"") + AString((root / "proj" / "models" / "n.lib").string()) + AString(L"\"\n"));
     // A path with its folder is a path of its own.
     EXPECT_EQ(Run(block, {L"click 2140; text 2144=" + std::wstring(Back(root / "user" / "u.lib")) + L"; click 1"}),
               IDOK);
@@ -235,7 +235,7 @@ TEST_F(LibraryBlockDlgTest, DesignCommandAddsAReferenceThroughTheDialogOnOkOnly)
     EXPECT_EQ(driver.Records()[1].texts.at(CLibraryBlockDlg::IDC_NAME), AString(L"Lib"));
     AString line;
     added->GetNetlistText(line);
-    EXPECT_EQ(line, AString(L"\n.lib \"") + Back(root / "proj" / "m.lib") + AString(L"\" TT\n"));
+    EXPECT_EQ(line, AString(L"\n.lib \"") + AString((root / "proj" / "m.lib").string()) + AString(L"\" TT\n"));
     EXPECT_TRUE(design.Undo());
     EXPECT_EQ(design.GetDataBlocks().size(), blocks);
 }

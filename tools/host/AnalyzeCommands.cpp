@@ -187,7 +187,7 @@ bool SaveProject(CProject& project, Project& file, const std::vector<std::shared
     io::CBlock root(Project::kTopBlockName);
     design_io::WriteProjectDesigns(project, others, root);
     WriteProjectReports(project, root);
-    file.Root() = root;
+    file.Root() = std::move(root);
     written = file.Save(path);
     if (!written) {
         error = "cannot save project " + file.Error();

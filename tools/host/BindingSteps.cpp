@@ -229,12 +229,13 @@ bool RunBindingStep(DesignBase* d, DesignBase* (*find)(void*, const std::string&
     if (!button) return false;
     CScriptedUiDriver driver;
     if (!AddUiScripts(driver, w, 4, error)) return false;
+    const size_t asked = AskedBoxCount(d->GetDesktop());
     std::unique_ptr<IButtonPropClient> changed;
     {
         CScopedUiDriver scope(&driver);
         changed.reset(button->GetButtonClient()->OnClickButton(button));
     }
-    PrintDialogRecords(driver);
+    PrintDialogRecords(driver, d->GetDesktop(), asked);
     if (changed) {
         button->SetIButtonPropClient(std::move(changed), true);
         button->ResetButtonText();

@@ -544,6 +544,7 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
         }
         CScriptedUiDriver driver;
         if (!AddUiScripts(driver, w, firstScript, error)) return false;
+        const size_t asked = s.Desktop().GetAskedBoxes().size();
         AString out;
         bool ok = false;
         {
@@ -556,7 +557,7 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
                                      error, L"SimSetup")
                      : RunScriptStep(d, L"DialogEdit", {text(2)}, error, L"SimSetup", &out);
         }
-        PrintDialogRecords(driver);
+        PrintDialogRecords(driver, &s.Desktop(), asked);
         if (!ok || !options) return ok;
         // The block's name after the edit: the dialog may have renamed it.
         AString name = AString(w[2]);

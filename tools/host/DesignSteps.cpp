@@ -202,6 +202,7 @@ const std::vector<DesignStepHelp> kTable = {
     {kReports, "reports", "D", "the design's reports, traces and trace settings"},
     {kReports, "report-update", "D", "the dirty traces recomputed, then reports D"},
     {kReports, "export-sweeps", "D", "the frequency sweeps the exporter receives"},
+    {kReports, "imported", "D", "the design's imported data: tables and N-port data with their values"},
 
     {kAutomation, "automation", "D [MODULE.]MEMBER ARG...",
      "a member of D's scripting object (integers, reals such as 0.5 or 1e9, '[' ... ']' arrays, texts)"},

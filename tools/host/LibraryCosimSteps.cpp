@@ -84,9 +84,7 @@ bool RunDesignCommand(CDesktop& desktop, DesignBase* d, const std::vector<std::s
         return false;
     }
     std::printf("command %s\n", w[2].c_str());
-    PrintDialogRecords(driver);
-    for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
-        std::printf("    box: %s\n", desktop.GetAskedBoxes()[i].text.UTF8().c_str());
+    PrintDialogRecords(driver, &desktop, asked);
     return true;
 }
 

@@ -54,11 +54,12 @@ bool InsertNport(DesignBase* design, const std::vector<std::string>& w, std::str
     if (!AddUiScripts(driver, w, 3, error)) return false;
     const ICircuit* circuit = design->GetICircuit();
     const size_t before = circuit ? circuit->GetComponentCount() : 0;
+    const size_t asked = AskedBoxCount(design->GetDesktop());
     {
         CScopedUiDriver scope(&driver);
         target->DoCommand(static_cast<UINT>(id));
     }
-    PrintDialogRecords(driver);
+    PrintDialogRecords(driver, design->GetDesktop(), asked);
     const size_t after = circuit ? circuit->GetComponentCount() : 0;
     if (after <= before) {
         std::printf("no N-port component placed\n");

@@ -96,7 +96,7 @@ bool ProjectSession::Save(const std::string& path, std::string& error)
     io::CBlock root(Project::kTopBlockName);
     design_io::WriteProjectDesigns(*m_project, m_other, root);
     WriteProjectReports(*m_project, root);
-    m_file.Root() = root;
+    m_file.Root() = std::move(root);
     if (!m_file.Save(path)) {
         m_project->SetFileName(previous);
         error = m_file.Error();

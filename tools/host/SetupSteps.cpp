@@ -341,10 +341,19 @@ bool AddUiScripts(CScriptedUiDriver& driver, const std::vector<std::string>& w, 
     return true;
 }
 
-void PrintDesktopNews(CDesktop& desktop, size_t asked, size_t posted)
+namespace {
+
+void PrintAskedSince(const CDesktop& desktop, size_t asked)
 {
     for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
         std::printf("    box: %s\n", desktop.GetAskedBoxes()[i].text.UTF8().c_str());
+}
+
+}  // namespace
+
+void PrintDesktopNews(CDesktop& desktop, size_t asked, size_t posted)
+{
+    PrintAskedSince(desktop, asked);
     // The messages posted meanwhile: severity, library, number and arguments.
     const auto& messages = desktop.GetMessageHandler()->GetMessages();
     for (size_t i = posted; i < messages.size(); ++i) {
@@ -371,6 +380,18 @@ void PrintDialogRecords(const CScriptedUiDriver& driver)
         for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
         for (int i = 0; i < r.beeps; ++i) std::printf("    beep\n");
     }
+}
+
+void PrintDialogRecords(const CScriptedUiDriver& driver, const IDesktop* desktop, size_t asked)
+{
+    PrintDialogRecords(driver);
+    if (const auto* host = dynamic_cast<const CDesktop*>(desktop)) PrintAskedSince(*host, asked);
+}
+
+size_t AskedBoxCount(const IDesktop* desktop)
+{
+    const auto* host = dynamic_cast<const CDesktop*>(desktop);
+    return host ? host->GetAskedBoxes().size() : 0;
 }
 
 bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const std::vector<std::string>& w,

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDesktop;
+class IDesktop;
 class CProjectTree;
 class CScriptedUiDriver;
 
@@ -41,6 +42,11 @@ bool IsCount(const std::string& text);
 bool AddUiScripts(CScriptedUiDriver& driver, const std::vector<std::string>& w, size_t first, std::string& error);
 // How each dialog the driver ran ended (OK, Cancel or Finish), its problems and boxes.
 void PrintDialogRecords(const CScriptedUiDriver& driver);
+// The same, then the message boxes of the host's desktop from the `asked`th on (those the
+// dialogs' checks asked), as "box:" lines.
+void PrintDialogRecords(const CScriptedUiDriver& driver, const IDesktop* desktop, size_t asked);
+// How many message boxes the host's desktop has asked so far (0 for another desktop).
+size_t AskedBoxCount(const IDesktop* desktop);
 // The desktop's message boxes from the `asked`th on and its messages from the `posted`th on.
 void PrintDesktopNews(CDesktop& desktop, size_t asked, size_t posted);
 

@@ -53,9 +53,7 @@ bool RunSubstrateDialogStep(DesignBase* design, CDesktop& desktop, const std::ve
         ok = RunScriptStep(design, L"DialogEdit", {ScriptArgInfo(AString(), AString(w[2]))}, error, L"DataBlock",
                            &answer);
     }
-    PrintDialogRecords(driver);
-    for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
-        std::printf("    box: %s\n", desktop.GetAskedBoxes()[i].text.UTF8().c_str());
+    PrintDialogRecords(driver, &desktop, asked);
     if (!ok) return false;
     // The edit command records the edited block as its argument.
     const auto& script = design->GetCommandProcessor().GetScriptRecord();

@@ -271,6 +271,12 @@ void CAddEditSweepDlg::OnVariableChanged()
     m_startUnit.FillUnits(unitType, true, false);
     m_stopUnit.FillUnits(unitType, true, false);
     m_stepUnit.FillUnits(unitType, true, true);
+    // The fields take the variable's kind of unit (any, for a variable without one); a
+    // temperature step has no unit at all.
+    const int rangeType = unitType == Units::kUnitless ? static_cast<int>(Units::kAnyUnit) : unitType;
+    m_start.m_nUnitType = rangeType;
+    m_stop.m_nUnitType = rangeType;
+    m_step.m_nUnitType = unitType == Units::kTemperature ? static_cast<int>(Units::kUnitless) : rangeType;
     m_offsetApplies = m_offsetCapable && name != L"F1" && name != L"f1" && unitType == Units::kFrequency;
     if (CWnd* w = GetDlgItem(IDC_OFFSET)) w->EnableWindow(m_offsetApplies);
 }
@@ -282,7 +288,8 @@ void CAddEditSweepDlg::SplitTypedUnit(CSweepValueEdit& edit, CUnitCombo& box)
     AString unit;
     if (!text.IsNumber(number, unit) || unit.empty()) return;
     const UnitDefinition* typed = Units::GetUnitDef(unit, Units::kAnyUnit);
-    if (!typed) return;
+    // A unit the box does not list stays with its number (the box would show its default).
+    if (!typed || !box.OffersUnit(unit)) return;
     const UnitDefinition* shown = Units::GetUnitDef(box.GetSelectedUnit(), Units::kAnyUnit);
     const bool sameType = shown && shown->GetUnitType() == typed->GetUnitType();
     if (!sameType && typed->GetFullUnitType() != Units::kDB) return;
@@ -380,6 +387,8 @@ bool CAddEditSweepDlg::Validate(AString& text, AString& unit, const SValueRange&
     if (db) unit = L"dB";
     return ok;
 }
+
+bool CAddEditSweepDlg::KeepsUnlistedUnit(const AString& unit) const { return unit == L"dB"; }
 
 bool CAddEditSweepDlg::ValidateLine(int index)
 {

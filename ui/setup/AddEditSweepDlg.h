@@ -115,6 +115,8 @@ public:
     // The dialog's own value check: a "db" unit and a trailing "db" are taken off before
     // the common check; the unit then reads "dB".
     bool Validate(AString& text, AString& unit, const SValueRange& range) override;
+    // A dB value stays in its field as typed ("0dB"), whatever the variable's unit box lists.
+    bool KeepsUnlistedUnit(const AString& unit) const override;
 
     void OnKindSingle() { SelectKind(kSingle); }
     void OnKindLinearStep() { SelectKind(kLinearStep); }
@@ -136,7 +138,7 @@ protected:
     void OnVariableChanged();
     void OnValuesChanged();
     bool ValidateFields();
-    // Splits a unit typed into the value text off into the unit box.
+    // Splits a unit typed into the value text off into the unit box, when the box lists it.
     void SplitTypedUnit(CSweepValueEdit& edit, CUnitCombo& box);
     AString FormatFieldValue(const AString& text, const CUnitCombo& box) const;
     int CurrentUnitType() const;

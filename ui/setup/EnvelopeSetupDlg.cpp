@@ -35,7 +35,7 @@ void CEnvelopeSetupDlg::DoDataExchange(CDataExchange* dx)
 void CEnvelopeSetupDlg::SetUpTimeField(CValueEdit& edit, CUnitCombo& unit, const wchar_t* name, const AString& text)
 {
     edit.AttachUnitCombo(&unit, Units::kTime);
-    edit.SetRange(m_validation.get(), AString(name), -1e30, 1e30, false, false, false, Units::kAnyUnit);
+    edit.SetRange(m_validation.get(), AString(name), -1e30, 1e30, false, false, false, Units::kTime);
     edit.SetValueText(text);
 }
 
@@ -64,6 +64,8 @@ void CEnvelopeSetupDlg::UpdateEnabling()
     m_startUnit.EnableWindow(FALSE);
     m_fields.EnableControls(*this);
 }
+
+bool CEnvelopeSetupDlg::CheckPage() { return CheckStorableFields({&m_stopEdit, &m_stepEdit}); }
 
 void CEnvelopeSetupDlg::ApplyOwnFields()
 {

@@ -48,6 +48,8 @@ protected:
     // The tones, method, refinement and trim tolerance, the three times, the modulation
     // bandwidth and the envelope method.
     void ApplyOwnFields() override;
+    // Finish keeps the page while a time field holds a text that cannot be stored.
+    bool CheckPage() override;
 
 private:
     void OnEditTones() { m_fields.EditTones(GetKindSetup(), *this); }

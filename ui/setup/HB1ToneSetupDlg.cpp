@@ -45,27 +45,25 @@ void CHB1ToneSetupDlg::LoadOwnFields()
 void CHB1ToneSetupDlg::OnToneLeave(CWnd* newWnd)
 {
     if (!m_initialized || (newWnd && newWnd->GetDlgCtrlID() == IDCANCEL)) return;
-    if (ToneIsValid()) return;
-    ShowSetupMessage(this, IDS_INVALID_DATA, MB_OK);
+    unsigned refusal = 0;
+    if (ToneIsValid(refusal)) return;
+    ShowSetupMessage(this, refusal, MB_OK);
     m_toneEdit.SetFocus();
 }
 
-bool CHB1ToneSetupDlg::ToneIsValid()
+bool CHB1ToneSetupDlg::ToneIsValid(unsigned& refusal)
 {
-    return !m_initialized || CheckToneText(GetKindSetup(), m_toneEdit.GetWindowText(), s_toneCheckRunning);
-}
-
-void CHB1ToneSetupDlg::RefuseField(CWnd& edit)
-{
-    ShowSetupMessage(this, IDS_INVALID_DATA, MB_OK);
-    GotoDlgCtrl(&edit);
+    refusal = IDS_INVALID_DATA;
+    return !m_initialized || CheckToneText(GetKindSetup(), m_toneEdit.GetWindowText(), s_toneCheckRunning, refusal);
 }
 
 bool CHB1ToneSetupDlg::CheckPage()
 {
     if (!m_harmonic.CheckAtFinish()) return false;
-    if (!ToneIsValid()) {
-        RefuseField(m_toneEdit);
+    unsigned refusal = 0;
+    if (!ToneIsValid(refusal)) {
+        ShowSetupMessage(this, refusal, MB_OK);
+        GotoDlgCtrl(&m_toneEdit);
         return false;
     }
     return true;

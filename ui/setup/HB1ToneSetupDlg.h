@@ -40,13 +40,12 @@ protected:
     void ApplyOwnFields() override;
 
 private:
-    // Leaving the tone for anything but Cancel: a text that is no value keeps the focus.
+    // Leaving the tone for anything but Cancel: a text that is no frequency keeps the focus.
     void OnToneLeave(CWnd* newWnd);
-    // Whether the tone edit holds a value (over the design's variables); true while the
-    // page is not initialised or another one-tone page checks its tone.
-    bool ToneIsValid();
-    // A check at Finish failed: "Invalid data found." and the focus to the edit.
-    void RefuseField(CWnd& edit);
+    // Whether the tone edit holds a frequency (over the design's variables), else the id
+    // of the message that says why not; true while the page is not initialised or another
+    // one-tone page checks its tone.
+    bool ToneIsValid(unsigned& refusal);
 
     // A tone check of a one-tone page runs (its message may move the focus again).
     static bool s_toneCheckRunning;

@@ -77,8 +77,9 @@ void CHarmonicNumberField::OnLeave(CWnd* newWnd)
     m_edit.SetFocus();
 }
 
-bool CheckToneText(COrvelSimSetup* setup, const AString& text, bool& running)
+bool CheckToneText(COrvelSimSetup* setup, const AString& text, bool& running, unsigned& refusal)
 {
+    refusal = IDS_VALUE_INVALID_DATA;
     if (!setup || running) return true;
     running = true;
     std::unique_ptr<CCircuitValueScope> scope;
@@ -87,7 +88,12 @@ bool CheckToneText(COrvelSimSetup* setup, const AString& text, bool& running)
     validation.m_bVariablesAllowed = true;
     validation.m_bShowMessages = true;
     FloatValue value;
-    const bool valid = validation.ParseFloatValue(text, value);
+    bool valid = validation.ParseFloatValue(text, value);
+    // A time or a length typed as a tone would reach the netlist as a bare number.
+    if (valid && value.GetUnits() != Units::kNoUnit && value.GetUnitType() != Units::kFrequency) {
+        refusal = IDS_VALUE_UNIT_TYPE;
+        valid = false;
+    }
     running = false;
     return valid;
 }

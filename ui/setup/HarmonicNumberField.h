@@ -70,8 +70,10 @@ private:
     CSpinButtonCtrl m_spin;
 };
 
-// The tone check of the one-tone pages: whether the text is a value over the setup's
-// design variables (parsed with messages on, so that an unknown variable may be created).
-// True without a setup, and while `running` says another check of the same page class
-// runs (its messages may move the focus and start it again); `running` is set meanwhile.
-bool CheckToneText(COrvelSimSetup* setup, const AString& text, bool& running);
+// The tone check of the one-tone pages: whether the text is a frequency over the setup's
+// design variables (parsed with messages on, so that an unknown variable may be created);
+// a unit of another kind fails like a text that does not parse. `refusal` is the string id
+// of the failure's message ("Invalid data found." or "Invalid unit type."). True without
+// a setup, and while `running` says another check of the same page class runs (its
+// messages may move the focus and start it again); `running` is set meanwhile.
+bool CheckToneText(COrvelSimSetup* setup, const AString& text, bool& running, unsigned& refusal);

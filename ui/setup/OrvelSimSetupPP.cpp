@@ -25,6 +25,7 @@
 #include "ui/setup/OrvelSimSetCoverPage.h"
 #include "ui/setup/SimulationSetupDataMgr.h"
 #include "ui/setup/SweepGridText.h"
+#include "ui/setup/ValueEdit.h"
 #include "ui/setup/ValueValidation.h"
 #include "ui/tools/OrvelNode.h"
 #include "ui/tools/OrvelOutputDialog.h"
@@ -81,6 +82,28 @@ COrvelSimSetup* OrvelSimSetupPP::CheckedSetup()
     COrvelSimSetup* setup = GetSetup();
     BRV_ASSERT_TEXT("OrvelSimSetupPP", setup != nullptr, "simSetup");
     return setup;
+}
+
+bool OrvelSimSetupPP::CheckValueFields(std::initializer_list<CValueEdit*> fields)
+{
+    for (CValueEdit* edit : fields) {
+        if (!edit->HasWindow() || edit->Validate()) continue;
+        GotoDlgCtrl(GetDlgItem(edit->GetDlgCtrlID()));
+        return false;
+    }
+    return true;
+}
+
+bool OrvelSimSetupPP::CheckStorableFields(std::initializer_list<CValueEdit*> fields)
+{
+    for (CValueEdit* edit : fields) {
+        AString text;
+        if (!edit->HasWindow() || edit->GetValueText(text)) continue;
+        edit->Validate();
+        GotoDlgCtrl(GetDlgItem(edit->GetDlgCtrlID()));
+        return false;
+    }
+    return true;
 }
 
 void OrvelSimSetupPP::DoDataExchange(CDataExchange* dx)

@@ -12,10 +12,12 @@
 #include "ui/setup/OrvelSimSetupWizardDlg.h"
 #include "ui/tools/Node.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 class COrvelSimSetup;
+class CValueEdit;
 class ICircuit;
 class IDesignInstance;
 class SimulationSetupDataMgr;
@@ -179,6 +181,13 @@ public:
 protected:
     // The setup when one is bound, else the assertion "simSetup" and null.
     COrvelSimSetup* CheckedSetup();
+    // Finish's check of the page's value fields, in order: the first that fails its check
+    // takes the focus and the answer is false. Fields of a page never loaded pass.
+    bool CheckValueFields(std::initializer_list<CValueEdit*> fields);
+    // Finish's check of fields that may be stored as they stand, empty ones too: one whose
+    // text cannot be (it does not parse, or has a unit its box lacks) is checked again,
+    // which says why, and takes the focus; the answer is then false.
+    bool CheckStorableFields(std::initializer_list<CValueEdit*> fields);
     // Fills the emptied sweeps grid at initialisation: the setup's sweeps by default.
     virtual void InitSweepRows(COrvelSimSetup* setup) { LoadSweeps(setup); }
 

@@ -89,9 +89,9 @@ void COscResonantFrequencySetupDlg::LoadOwnFields()
     }
     m_startEdit.AttachUnitCombo(&m_startUnit, Units::kFrequency);
     m_startEdit.SetRange(m_validation.get(), AString(L"Freqstart"), -1e30, 1e30, false, false, false,
-                         Units::kAnyUnit);
+                         Units::kFrequency);
     m_endEdit.AttachUnitCombo(&m_endUnit, Units::kFrequency);
-    m_endEdit.SetRange(m_validation.get(), AString(L"Freqend"), -1e30, 1e30, false, false, false, Units::kAnyUnit);
+    m_endEdit.SetRange(m_validation.get(), AString(L"Freqend"), -1e30, 1e30, false, false, false, Units::kFrequency);
     m_tones.maxk = setup->GetMaxkMap();
     m_tones.tones = setup->GetTones();
     m_tones.count = setup->GetNumberOfTones();
@@ -130,17 +130,7 @@ void COscResonantFrequencySetupDlg::OnEditTones()
     if (CWnd* shown = GetDlgItem(IDC_TONE_COUNT)) shown->SetWindowText(AString::Format(L"%d", m_tones.count));
 }
 
-bool COscResonantFrequencySetupDlg::CheckPage()
-{
-    // A page that never loaded has nothing of its own to check.
-    if (!m_startEdit.HasWindow()) return true;
-    for (auto [id, edit] : {std::pair{IDC_FREQUENCY_START, &m_startEdit}, std::pair{IDC_FREQUENCY_END, &m_endEdit}}) {
-        if (edit->Validate()) continue;
-        GotoDlgCtrl(GetDlgItem(id));
-        return false;
-    }
-    return true;
-}
+bool COscResonantFrequencySetupDlg::CheckPage() { return CheckValueFields({&m_startEdit, &m_endEdit}); }
 
 void COscResonantFrequencySetupDlg::ApplyOwnFields()
 {

@@ -73,12 +73,13 @@ bool COscillatorSetupDlg::CheckTone()
 {
     COscillatorSetup* setup = GetKindSetup();
     if (!m_initialized || !setup || s_toneCheckRunning) return true;
-    if (CheckToneText(setup, m_toneEdit.GetWindowText(), s_toneCheckRunning)) return true;
+    unsigned refusal = IDS_INVALID_DATA;
+    if (CheckToneText(setup, m_toneEdit.GetWindowText(), s_toneCheckRunning, refusal)) return true;
     // The message may move the focus out of the edit again: no second check meanwhile.
     s_toneCheckRunning = true;
     m_tone = setup->GetTone();
     m_toneEdit.SetWindowText(m_tone);
-    ShowSetupMessage(this, IDS_INVALID_DATA, MB_OK);
+    ShowSetupMessage(this, refusal, MB_OK);
     s_toneCheckRunning = false;
     return false;
 }

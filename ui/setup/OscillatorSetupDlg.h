@@ -97,7 +97,7 @@ private:
     // Leaving the tone for anything but Cancel runs the tone check.
     void OnToneLeave(CWnd* newWnd);
     // The tone check: false (the edit shows the setup's tone again, with the message) when
-    // the edit's text is no value; true while the page is not initialised or another
+    // the edit's text is no frequency; true while the page is not initialised or another
     // one-tone oscillator page checks its tone.
     bool CheckTone();
 

@@ -33,9 +33,9 @@ void CTransientSetupDlg::LoadOwnFields()
         m_validation->m_bVariablesAllowed = false;
     }
     m_stepEdit.AttachUnitCombo(&m_stepUnit, Units::kTime);
-    m_stepEdit.SetRange(m_validation.get(), AString(L"Time Step"), -1e30, 1e30, false, false, false, Units::kAnyUnit);
+    m_stepEdit.SetRange(m_validation.get(), AString(L"Time Step"), -1e30, 1e30, false, false, false, Units::kTime);
     m_stopEdit.AttachUnitCombo(&m_stopUnit, Units::kTime);
-    m_stopEdit.SetRange(m_validation.get(), AString(L"Time Stop"), -1e30, 1e30, false, false, false, Units::kAnyUnit);
+    m_stopEdit.SetRange(m_validation.get(), AString(L"Time Stop"), -1e30, 1e30, false, false, false, Units::kTime);
     const auto* pair = setup->GetStatementPair();
     m_step = pair ? pair->first : AString(kDefaultStep);
     m_stop = pair ? pair->second : AString(kDefaultStop);
@@ -48,17 +48,7 @@ void CTransientSetupDlg::LoadControls()
     m_stopEdit.SetValueText(m_stop);
 }
 
-bool CTransientSetupDlg::CheckPage()
-{
-    // A page that never loaded has nothing of its own to check.
-    if (!m_stepEdit.HasWindow()) return true;
-    for (auto [id, edit] : {std::pair{IDC_STEP, &m_stepEdit}, std::pair{IDC_STOP, &m_stopEdit}}) {
-        if (edit->Validate()) continue;
-        GotoDlgCtrl(GetDlgItem(id));
-        return false;
-    }
-    return true;
-}
+bool CTransientSetupDlg::CheckPage() { return CheckValueFields({&m_stepEdit, &m_stopEdit}); }
 
 void CTransientSetupDlg::ApplyOwnFields()
 {

@@ -1,5 +1,6 @@
 #include "ui/setup/ValueEdit.h"
 
+#include "platform/host/core/StringTable.h"
 #include "platform/host/values/Units.h"
 #include "ui/setup/ValueParam.h"
 
@@ -94,6 +95,11 @@ void CUnitCombo::SelectUnit(const AString&, const AString& unitText)
         return;
     }
     if (SelectString(-1, unitText) == CB_ERR) SelectDefaultUnit();
+}
+
+bool CUnitCombo::OffersUnit(const AString& unitText) const
+{
+    return unitText.empty() || FindString(-1, unitText) != CB_ERR;
 }
 
 AString CUnitCombo::GetSelectedUnit() const
@@ -195,7 +201,9 @@ bool CValueEdit::GetValueText(AString& text)
 {
     AString value = GetWindowText();
     AString unit = m_pUnitCombo ? m_pUnitCombo->GetSelectedUnit() : AString();
-    const bool ok = m_pValidator ? m_pValidator->ValidateQuietly(value, unit) : true;
+    bool ok = m_pValidator ? m_pValidator->ValidateQuietly(value, unit) : true;
+    if (m_pUnitCombo && !m_pUnitCombo->OffersUnit(unit) && !(m_pValidator && m_pValidator->KeepsUnlistedUnit(unit)))
+        ok = false;
     text = ComposeValueText(value, unit);
     return ok;
 }
@@ -217,7 +225,19 @@ bool CValueEdit::CheckText(bool& changed, bool& empty)
     AString text = GetWindowText().Trimmed();
     AString unit = m_pUnitCombo ? m_pUnitCombo->GetSelectedUnit() : AString();
     const AString typed = text;
-    const bool ok = m_pValidator->Validate(text, unit, *this);
+    bool ok = m_pValidator->Validate(text, unit, *this);
+    // A typed unit of another kind than the box's would be swapped for the box's default
+    // unit: refused, and the typed text kept for the user to mend; unless the validator
+    // keeps such a unit in the edit, with no unit in the box.
+    if (ok && m_pUnitCombo && !m_pUnitCombo->OffersUnit(unit)) {
+        if (m_pValidator->KeepsUnlistedUnit(unit)) {
+            text = ComposeValueText(text, unit);
+            unit.clear();
+        } else {
+            m_pValidator->SetLastError(LoadStringById(IDS_VALUE_UNIT_TYPE));
+            ok = false;
+        }
+    }
     empty = text.empty();
     // An empty text is never drawn red.
     m_bValid = empty || ok;

@@ -34,6 +34,9 @@ public:
     void SelectUnit(const AString& valueText, const AString& unitText);
     // The text of the selected entry, empty when none is selected.
     AString GetSelectedUnit() const;
+    // Whether SelectUnit would find the unit in the list rather than fall back on the
+    // default unit; the empty unit always has its entry.
+    bool OffersUnit(const AString& unitText) const;
 
     // Only on a box with a window that is enabled: with clear, the selection is saved
     // once and an empty first entry (inserted when missing) selected; without clear a saved
@@ -85,14 +88,16 @@ public:
     bool SetValueText(const AString& text);
     bool SetValue(const SValueParam& param);
     // The stored form of the edit's text and the box's unit after a quiet check; answers
-    // the check's verdict (true without a validator); shows no message.
+    // the check's verdict (true without a validator), false too for a typed unit that the
+    // box does not offer; shows no message.
     bool GetValueText(AString& text);
     bool GetValue(SValueParam& param);
 
     // Checks the text against the range through the validator: the edit shows the
     // normalised text and the box its unit on success (changed: the text was rewritten);
-    // a failure is drawn red unless the text is empty, and with the validator's messages
-    // on, shows the error, selects the text and takes the focus.
+    // a unit the box does not offer fails with "Invalid unit type." and the text stays as
+    // typed; a failure is drawn red unless the text is empty, and with the validator's
+    // messages on, shows the error, selects the text and takes the focus.
     bool CheckText(bool& changed, bool& empty);
     bool Validate();
 

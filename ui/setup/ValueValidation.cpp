@@ -19,6 +19,13 @@ CValueValidation::MessageBoxHandler& Handler()
 
 AString Number(double x) { return AString::Format(L"%g", x); }
 
+// "min < Name <= max", the inclusive bounds with "<=".
+AString BothBounds(const SValueRange& r)
+{
+    return Number(r.m_dMin) + (r.m_bMinInclusive ? L" <= " : L" < ") + r.m_strName +
+           (r.m_bMaxInclusive ? L" <= " : L" < ") + Number(r.m_dMax);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -57,13 +64,21 @@ AString SValueRange::GetRangeText() const
     const bool lower = m_dMin > -1e30;
     const bool upper = m_dMax < 1e30;
     if (lower && upper)
-        return Number(m_dMin) + (m_bMinInclusive ? L" <= " : L" < ") + m_strName +
-               (m_bMaxInclusive ? L" <= " : L" < ") + Number(m_dMax);
+        return BothBounds(*this);
     if (lower)
         return m_strName + (m_bMinInclusive ? L" >= " : L" > ") + Number(m_dMin);
     if (upper)
         return m_strName + (m_bMaxInclusive ? L" <= " : L" < ") + Number(m_dMax);
     return L"-inf < " + m_strName + L" < inf";
+}
+
+AString SValueRange::GetRangeText(double refused) const
+{
+    const bool belowHidden = m_dMin <= -1e30 && (refused < m_dMin || (refused == m_dMin && !m_bMinInclusive));
+    const bool aboveHidden = m_dMax >= 1e30 && (refused > m_dMax || (refused == m_dMax && !m_bMaxInclusive));
+    if (!belowHidden && !aboveHidden)
+        return GetRangeText();
+    return BothBounds(*this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -91,6 +106,8 @@ void CValueValidation::AddVariableServers(VariableNameSpace& scope)
     scope.AddVariableServer(m_pIDesign->GetEditorVariableServer());
     scope.AddVariableServer(m_pIDesign->GetHierarchyVariableServer());
 }
+
+bool CValueValidation::KeepsUnlistedUnit(const AString&) const { return false; }
 
 Value* CValueValidation::ParseValue(const AString& text, const AString& unit)
 {
@@ -171,7 +188,7 @@ bool CValueValidation::ValidateInRange(AString& text, AString& unit, const SValu
         } else if (text.IsNumber()) {
             const FloatValue si(text + unit, Units::kNoUnit);
             if (!range.Contains(si.GetValue())) {
-                message = FormatResString(IDS_VALUE_RANGE, range.GetRangeText());
+                message = FormatResString(IDS_VALUE_RANGE, range.GetRangeText(si.GetValue()));
                 ok = false;
             }
         }

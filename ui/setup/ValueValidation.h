@@ -40,6 +40,10 @@ struct SValueRange {
     // "0 <= Name < 10", "Name >= 0", "Name < 5", "-inf < Name < inf" (bounds at or beyond
     // +-1e30 count as none).
     AString GetRangeText() const;
+    // The text that tells why `refused` is out of range: GetRangeText, except that a value
+    // beyond a bound at or beyond +-1e30 gets both bounds named ("-1e+30 < Name < 1e+30"),
+    // since a text that leaves its bound out would tell the user nothing.
+    AString GetRangeText(double refused) const;
 };
 
 class CValueValidation {
@@ -70,8 +74,13 @@ public:
     // Adds the servers of the design's project, design editor and hierarchical design
     // editor to the scope, in that order.
     virtual void AddVariableServers(VariableNameSpace& scope);
+    // Whether a value field keeps a unit that its unit box does not list, as typed, in its
+    // edit (the box then shows no unit); otherwise such a unit is refused.
+    virtual bool KeepsUnlistedUnit(const AString& unit) const;
 
     const AString& GetLastError() const { return m_strLastError; }
+    // For the fields that check more than the validator (a unit their unit box lacks).
+    void SetLastError(const AString& text) { m_strLastError = text; }
     IValueDesign* GetDesign() const { return m_pIDesign; }
 
     // Where ShowError's message boxes go (the desktop's message box: OK button, no icon).

@@ -3,12 +3,35 @@
 #include "module/CSCircuitItem.h"
 #include "module/OrvelSimDesign.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/host/ui/ChooserDialogs.h"
+#include "platform/host/values/Sweep.h"
 #include "setups/AnalysisKind.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "ui/tools/DCDisplayOption.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
 #include <memory>
+
+// Swatch ------------------------------------------------------------------------------------
+
+void CColorSwatch::SetColor(COLORREF color)
+{
+    m_brush.CreateSolidBrush(color);
+    if (HasWindow()) {
+        Invalidate();
+        UpdateWindow();
+    }
+}
+
+HBRUSH CColorSwatch::CtlColor(CDC* dc, UINT)
+{
+    dc->SetBkColor(m_brush.GetColor());
+    return &m_brush;
+}
 
 // Generic dialog ------------------------------------------------------------------------------
 
@@ -17,6 +40,9 @@ ON_BN_CLICKED(CDCDisplayOptionDlg::IDC_DEFAULT, OnDefault)
 ON_BN_CLICKED(CDCDisplayOptionDlg::IDC_SET_TO_DEFAULT, OnSetToDefault)
 ON_BN_CLICKED(CDCDisplayOptionDlg::IDC_SHOW_VOLTAGES, OnUserChange)
 ON_BN_CLICKED(CDCDisplayOptionDlg::IDC_SHOW_CURRENTS, OnUserChange)
+ON_BN_CLICKED(CDCDisplayOptionDlg::IDC_SELECT_FONT, OnSelectFont)
+ON_STN_CLICKED(CDCDisplayOptionDlg::IDC_VOLTAGE_COLOR, OnVoltageColor)
+ON_STN_CLICKED(CDCDisplayOptionDlg::IDC_CURRENT_COLOR, OnCurrentColor)
 END_MESSAGE_MAP()
 
 CDCDisplayOptionDlg::CDCDisplayOptionDlg(CCSCircuitItem* instance, UINT templateId, CWnd* parent)
@@ -62,8 +88,45 @@ BOOL CDCDisplayOptionDlg::OnInitDialog()
 {
     if (CDCDisplayOption* options = m_instance ? m_instance->GetDCDisplayOptions() : nullptr) LoadFrom(*options);
     CDialog::OnInitDialog();
+    m_voltageSwatch.SubclassDlgItem(IDC_VOLTAGE_COLOR, this);
+    m_currentSwatch.SubclassDlgItem(IDC_CURRENT_COLOR, this);
     UpdateData(FALSE);
+    ShowColors();
     return TRUE;
+}
+
+void CDCDisplayOptionDlg::ShowColors()
+{
+    m_voltageSwatch.SetColor(m_voltageColor);
+    m_currentSwatch.SetColor(m_currentColor);
+}
+
+void CDCDisplayOptionDlg::OnSelectFont()
+{
+    if (!UpdateData(TRUE)) return;
+    LOGFONT font;
+    CClientDC screen(this);
+    font.lfHeight = -MulDiv(m_fontSize, screen.GetDeviceCaps(LOGPIXELSY), 72);
+    std::wcsncpy(font.lfFaceName, m_fontFace.c_str(), std::size(font.lfFaceName) - 1);
+    CFontDialog chooser(&font, CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_USESTYLE, nullptr, this);
+    chooser.m_strStyle = m_fontStyle;
+    if (chooser.DoModal() != IDOK) return;
+    m_fontFace = chooser.GetFaceName();
+    m_fontStyle = chooser.GetStyleName();
+    const int points = chooser.GetSize() / 10;
+    if (points != m_fontSize) m_fontSize = points;
+    UpdateData(FALSE);
+    m_useDefault = false;
+}
+
+void CDCDisplayOptionDlg::ChooseColor(unsigned& color)
+{
+    CColorDialog chooser(color, CC_RGBINIT | CC_FULLOPEN, this);
+    if (chooser.DoModal() != IDOK) return;
+    color = chooser.GetColor();
+    ShowColors();
+    Invalidate();
+    m_useDefault = false;
 }
 
 void CDCDisplayOptionDlg::DoDataExchange(CDataExchange* dx)
@@ -84,6 +147,7 @@ void CDCDisplayOptionDlg::OnDefault()
     defaults->LoadSettings(AString(GetSettingsSection()));
     LoadFrom(*defaults);
     UpdateData(FALSE);
+    ShowColors();
     m_useDefault = true;
 }
 
@@ -150,14 +214,23 @@ void COrvelDCDisplayOptionDlg::SaveTo(CDCDisplayOption& options)
 BOOL COrvelDCDisplayOptionDlg::OnInitDialog()
 {
     CDCDisplayOptionDlg::OnInitDialog();
-    auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_SETUP_LIST));
+    m_sweepGrid.SetColumns({AString(L"Variable"), AString(L"Value")});
+    const int width = m_sweepGrid.GetClientWidth() / 2;
+    m_sweepGrid.SetColumnWidth(kNameColumn, width);
+    m_sweepGrid.SetColumnWidth(kValueColumn, width);
+    m_sweepGrid.SetColumnLocked(kNameColumn, true);
+    // Each entry carries its setup.
     auto* design = GetInstance() ? dynamic_cast<COrvelSimDesign*>(GetInstance()->GetCircuit()) : nullptr;
-    if (list && design && design->GetSetupMgr())
+    if (design && design->GetSetupMgr())
         for (CDataBlock* block : design->GetSetupMgr()->GetDataBlocks())
             if (auto* setup = dynamic_cast<COrvelSimSetup*>(block); setup && setup->GetAnalysisKind() == kAnalysisDC)
-                list->AddString(setup->GetName());
-    if (list && !m_dcSetupName.IsEmpty()) list->SetCurSel(list->FindString(-1, m_dcSetupName));
-    if (!list || list->GetCount() == 0) {
+                m_setupList.SetItemDataPtr(m_setupList.AddString(setup->GetName()), setup);
+    if (!m_dcSetupName.IsEmpty()) {
+        m_setupList.SetCurSel(m_setupList.FindString(-1, m_dcSetupName));
+        FillSweepGrid(true);
+    }
+    m_setupList.onSelChange = [this] { OnSetupSelected(); };
+    if (m_setupList.GetCount() == 0) {
         CheckDlgButton(IDC_USE_EXISTING_SETUP, BST_UNCHECKED);
         if (CWnd* use = GetDlgItem(IDC_USE_EXISTING_SETUP)) use->EnableWindow(FALSE);
     }
@@ -168,10 +241,52 @@ BOOL COrvelDCDisplayOptionDlg::OnInitDialog()
 void COrvelDCDisplayOptionDlg::DoDataExchange(CDataExchange* dx)
 {
     CDCDisplayOptionDlg::DoDataExchange(dx);
+    DDX_Control(dx, IDC_SETUP_LIST, m_setupList);
+    DDX_Control(dx, IDC_SWEEP_GRID, m_sweepGrid);
     DDX_Check(dx, IDC_SHOW_PROBES_ONLY, m_showProbesOnly);
     DDX_Check(dx, IDC_SHOW_TOP_LEVEL, m_showTopLevelResults);
     DDX_Check(dx, IDC_USE_EXISTING_SETUP, m_useExistingDCSetup);
     DDX_CBString(dx, IDC_SETUP_LIST, m_dcSetupName);
+}
+
+void COrvelDCDisplayOptionDlg::OnSetupSelected() { FillSweepGrid(false); }
+
+void COrvelDCDisplayOptionDlg::FillSweepGrid(bool opening)
+{
+    const int selected = m_setupList.GetCurSel();
+    auto* setup = selected == CB_ERR ? nullptr : static_cast<COrvelSimSetup*>(m_setupList.GetItemDataPtr(selected));
+    auto* design = GetInstance() ? dynamic_cast<COrvelSimDesign*>(GetInstance()->GetCircuit()) : nullptr;
+    if (!setup || !design) return;
+    m_sweepGrid.DeleteAllRows();
+    const ICircuit* circuit = design->GetICircuit();
+    const IVariableServer* variables = circuit ? circuit->GetVariableScope() : nullptr;
+    std::vector<SweepDefinition*> definitions;
+    setup->GetSweepDefinitions(definitions);
+    for (const SweepDefinition* definition : definitions) {
+        // A definition that gives no points (a damaged text, say) gives no row.
+        std::unique_ptr<Sweep> sweep(definition ? definition->CreateSweep(variables, true) : nullptr);
+        if (!sweep) continue;
+        std::vector<AString> values;
+        sweep->GetValuesText(values);
+        const int row = m_sweepGrid.AddRow();
+        m_sweepGrid.SetCellText(row, kNameColumn, sweep->GetName());
+        m_sweepGrid.SetCellType(row, kValueColumn, CBrevixGrid::kDropDownCell);
+        m_sweepGrid.SetCellChoices(row, kValueColumn, AString::Join(values, L","));
+        if (!opening) continue;
+        // The stored value as it is, whether the sweep offers it or not.
+        const auto stored = m_sweepValues.find(sweep->GetName());
+        if (stored != m_sweepValues.end()) m_sweepGrid.SetCellText(row, kValueColumn, stored->second);
+    }
+    if (!opening) m_useDefault = false;
+    m_sweepGrid.SetColumnLocked(kNameColumn, true);
+}
+
+std::vector<std::pair<AString, AString>> COrvelDCDisplayOptionDlg::GetSweepRows() const
+{
+    std::vector<std::pair<AString, AString>> rows;
+    for (int row = 0; row < m_sweepGrid.GetRowCount(); ++row)
+        rows.emplace_back(m_sweepGrid.GetCellText(row, kNameColumn), m_sweepGrid.GetCellText(row, kValueColumn));
+    return rows;
 }
 
 void COrvelDCDisplayOptionDlg::OnUseExistingSetup()
@@ -184,6 +299,7 @@ void COrvelDCDisplayOptionDlg::ApplySetupEnabling()
     const bool on = IsDlgButtonChecked(IDC_USE_EXISTING_SETUP) == BST_CHECKED;
     if (CWnd* label = GetDlgItem(IDC_SETUP_LABEL)) label->EnableWindow(on);
     if (CWnd* list = GetDlgItem(IDC_SETUP_LIST)) list->EnableWindow(on);
+    m_sweepGrid.SetReadOnly(!on);
     m_useDefault = false;
 }
 
@@ -194,6 +310,15 @@ void COrvelDCDisplayOptionDlg::OnDefault()
     m_dcSetupName.Empty();
     m_sweepValues.clear();
     CheckDlgButton(IDC_USE_EXISTING_SETUP, BST_UNCHECKED);
+}
+
+void COrvelDCDisplayOptionDlg::OnOK()
+{
+    // The sweep values are the grid's rows, one entry a row.
+    m_sweepGrid.EndEditing();
+    m_sweepValues.clear();
+    for (const auto& [name, value] : GetSweepRows()) m_sweepValues.emplace(name, value);
+    CDCDisplayOptionDlg::OnOK();
 }
 
 bool COrvelDCDisplayOptionDlg::CheckBeforeSave()

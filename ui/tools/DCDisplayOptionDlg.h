@@ -5,13 +5,30 @@
 #pragma once
 
 #include "platform/host/core/AString.h"
+#include "platform/host/ui/BrevixGrid.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/SelChangeComboBox.h"
+#include "platform/mfc/Static.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 class CCSCircuitItem;
 class CDCDisplayOption;
 class COrvelDCDisplayOption;
+
+// A colour swatch of the dialogs: a static control painted with its colour.
+class CColorSwatch : public CStatic {
+public:
+    // Takes the colour and has the swatch painted again.
+    void SetColor(COLORREF color);
+    COLORREF GetColor() const { return m_brush.GetColor(); }
+    HBRUSH CtlColor(CDC* dc, UINT ctlColor) override;
+
+private:
+    CBrush m_brush;
+};
 
 class CDCDisplayOptionDlg : public CDialog {
 public:
@@ -45,6 +62,12 @@ public:
     // the dialog's values become those defaults (the instance's record is not changed).
     virtual void OnDefault();
     virtual void OnSetToDefault();
+    // "&Select": the font chooser on the face, style and size; OK takes what it chose.
+    void OnSelectFont();
+    // A click on a swatch: the colour chooser, fully open, on the swatch's colour; OK takes
+    // the chosen colour.
+    void OnVoltageColor() { ChooseColor(m_voltageColor); }
+    void OnCurrentColor() { ChooseColor(m_currentColor); }
 
     bool GetUseDefault() const { return m_useDefault; }
 
@@ -56,6 +79,8 @@ protected:
     virtual bool CheckBeforeSave() { return true; }
     void OnUserChange() { m_useDefault = false; }
     CCSCircuitItem* GetInstance() const { return m_instance; }
+    // The swatches show the dialog's colours.
+    void ShowColors();
 
     AString m_fontFace;
     AString m_fontStyle;
@@ -69,7 +94,11 @@ protected:
     bool m_useDefault = false;
 
 private:
+    void ChooseColor(unsigned& color);
+
     CCSCircuitItem* m_instance;
+    CColorSwatch m_voltageSwatch;
+    CColorSwatch m_currentSwatch;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -93,6 +122,14 @@ public:
     void LoadFrom(const CDCDisplayOption& options) override;
     void SaveTo(CDCDisplayOption& options) override;
     void OnDefault() override;
+    // The sweep values become the grid's rows, then the record is saved as by the generic
+    // dialog.
+    void OnOK() override;
+
+    // The columns of the sweep grid: the variable's name and its value.
+    enum { kNameColumn = 0, kValueColumn = 1 };
+    // The rows of the sweep grid: name and value of each, in order.
+    std::vector<std::pair<AString, AString>> GetSweepRows() const;
 
 protected:
     const wchar_t* GetSettingsSection() const override;
@@ -101,13 +138,22 @@ protected:
 
 private:
     void OnUseExistingSetup();
-    // Label and list enabled only while "Use an existing setup " is ticked.
+    // Label and list enabled only while "Use an existing setup " is ticked, the grid
+    // read-only while it is not.
     void ApplySetupEnabling();
+    // Another DC setup was selected: its sweeps, with empty values.
+    void OnSetupSelected();
+    // One row per sweep definition of the selected DC setup that gives a sweep: the
+    // variable's name, and a drop-down of the sweep's values; when opening, with the value
+    // stored for the name (as stored, whether the sweep offers it or not).
+    void FillSweepGrid(bool opening);
 
     bool m_showProbesOnly = false;
     bool m_showTopLevelResults = false;
     bool m_useExistingDCSetup = false;
     AString m_dcSetupName;
+    CSelChangeComboBox m_setupList;
+    CBrevixGrid m_sweepGrid;
     std::map<AString, AString> m_sweepValues;
 
     DECLARE_MESSAGE_MAP()

@@ -3,6 +3,7 @@
 #include "platform/host/design/Factory.h"
 
 #include <map>
+#include <memory>
 
 namespace design_io {
 
@@ -91,9 +92,9 @@ void WriteProjectDesigns(const CProject& project, const std::vector<std::shared_
     for (const auto& design : project.GetDesigns()) {
         auto* base = dynamic_cast<DesignBase*>(design.get());
         if (!base) continue;
-        io::CBlock block(kDesignBlockName);
-        base->WriteItem(block, false, 0);
-        root << block;
+        auto block = std::make_shared<io::CBlock>(AString(kDesignBlockName));
+        base->WriteItem(*block, false, 0);
+        root.Append(std::move(block));  // not copied: a design of many setups is a large tree
     }
 }
 

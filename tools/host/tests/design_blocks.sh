@@ -28,7 +28,7 @@ check "taken name counts on" grep -q "added 'ROOM1'" out.txt
 check "undo names the command" grep -q "undo Edit DataBlock" out.txt
 check "undone removal is back" grep -q "temperatureblock 'ROOM1': .temp" out.txt
 check "edit kept after redo" grep -q "temperatureblock 'Hot': .temp 100cel" out.txt
-check "include path with back-slashes" grep -qF '.inc "c:\models\a b.cir"' out.txt
+check "include path as this system names it" grep -qF '.inc "c:/models/a b.cir"' out.txt
 check "saved" grep -q "name='Hot'" p.tvproj
 
 printf 'list Amp\nsave\n' > reopen.txt

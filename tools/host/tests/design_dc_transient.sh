@@ -51,6 +51,23 @@ check "DC piece before the end" holds net.txt $'.DC\n+ SWEEP \n+ x POI 2 1 2\n\n
 check "transient netlist prints" test $? -eq 0
 check "transient piece before the end" holds net.txt $'.TRAN 1ns 20ns\n\n.end\n'
 
+# A step typed in a unit of another kind is refused in the wizard, and the setup, its
+# statement and its stored pair stay as they were.
+cat > kinds.txt <<'S'
+setup-wizard-edit Amp Tr2 'text 1348=3GHz; click 12325; click 2'
+setup-wizard-edit Amp Tr2 'text 1350=1e40; click 12325; click 2'
+setup-list Amp
+save
+S
+"$host" design p.tvproj kinds.txt > out4.txt 2> err4.txt
+check "a step in GHz refused" holds out4.txt $'  dialog 3010 Cancel\n    box: Invalid unit type.\n'
+check "a stop beyond the bounds names them" \
+  holds out4.txt $'  dialog 3010 Cancel\n    box: Invalid value range. It should be -1e+30 < Time Stop < 1e+30.\n'
+check "the statement as before" grep -qx "SimSetup 'Tr2':.TRAN 1ns 20ns" out4.txt
+check "the stored pair as before" grep -q "TransientData('1ns', '20ns')$" p.tvproj
+"$host" netlist p.tvproj Amp Tr2 > net.txt 2> err.txt
+check "the netlist as before" holds net.txt $'.TRAN 1ns 20ns\n\n.end\n'
+
 printf 'add-transient Amp Odd 1ns\n' > odd.txt
 "$host" design p.tvproj odd.txt > out3.txt 2> err3.txt
 check "odd pair refused" grep -q "expected pairs of STEP STOP" err3.txt

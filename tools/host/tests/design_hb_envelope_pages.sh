@@ -41,4 +41,23 @@ check "the one-tone statement" holds out.txt $'.HB MAXK=9 \n+ METHOD=Shooting\n+
 check "time fields take plain numbers only and are not empty" \
   holds out.txt $'  dialog 3010 Cancel\n    problem: control 1281 did not take the action\n    problem: control 1281 did not take the action\n    box: Wrong expression in \'Time Stop\'.\nInvalid value, only a number is accepted. \n    box: \'Time Stop\' is empty.\n'
 check "the envelope start is saved as it was" grep -q "EnvelopeData(.*'0'" p.tvproj
+
+# A stop time in MHz and a tone in ns are refused, whatever the wizard does next; the
+# setups and their statements stay as they were.
+cp p.tvproj before.tvproj
+cat > kinds.txt <<'S'
+setup-wizard-edit Mix Env 'text 1280=100MHz; click 12325; click 2'
+setup-wizard-edit Mix One 'text 1168=2ns; click 12325; click 2'
+save
+setup-netlist Mix Env
+setup-netlist Mix One
+S
+"$host" design p.tvproj kinds.txt > out2.txt 2> err2.txt
+check "kinds: script runs" test $? -eq 0
+check "a stop time in MHz and a tone in ns refused at Finish" \
+  holds out2.txt $'cancelled\n  dialog 3010 Cancel\n    box: Invalid unit type.\ncancelled\n  dialog 3010 Cancel\n    box: Invalid unit type.\n'
+check "the envelope statement as before" \
+  holds out2.txt $'+ MAXK=[7,5] \n+ TONES=[1000000000 2000000000] \n+ STOP=1e-07\n'
+check "the one-tone statement as before" holds out2.txt $'+ TONES=2500000000\n'
+check "the project as before" cmp -s before.tvproj p.tvproj
 finish

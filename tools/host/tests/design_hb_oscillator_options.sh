@@ -31,7 +31,8 @@ check "another continuation drops Max_h" \
   holds out.txt $'hb.initial_guess=dc hb.continuation=source_stepping_last_tone\n'
 check "the sweep is written whole, the end at its default" \
   holds out.txt $'.OPTIONS osc.initial_guess=freq_sweep osc.initial_guess.freq_sweep.start=2000000000 osc.initial_guess.freq_sweep.stop=5000000000 osc.initial_guess.freq_sweep.num_steps=20\n'
-check "a length in a frequency field keeps the dialog open" holds out.txt $'cancelled\n  dialog 675 Cancel\n'
+check "a length in a frequency field keeps the dialog open and says why" \
+  holds out.txt $'cancelled\n  dialog 675 Cancel\n    box: Invalid unit type.\n'
 check "older options not saved" bash -c "! grep -q 'hb_stop=\|hb_fttrannumcycles' p.tvproj"
 check "sweep saved with its unit" grep -q "osc_freq_swp_start='2GHz'" p.tvproj
 

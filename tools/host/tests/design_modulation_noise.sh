@@ -57,7 +57,7 @@ check "save, reopen is identical" cmp -s p.tvproj q.tvproj
 "$host" netlist p.tvproj Amp > net.txt 2>&1
 check "netlist runs" test $? -eq 0
 check "temperature line" grep -q "^\.temp " net.txt
-check "include line" grep -qF '.inc "c:\models\a.cir"' net.txt
+check "include line" grep -qF '.inc "c:/models/a.cir"' net.txt
 check "modulation line" grep -q "^\.mod M2 QAM ($" net.txt
 check "six values on two lines" grep -qF "+	6   )" net.txt
 check "noise line" grep -q "^\.noisesource N2 ($" net.txt

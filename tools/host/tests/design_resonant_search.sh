@@ -82,6 +82,20 @@ check "cancel: runs" test $? -eq 0
 check "cancel: the plot shown, the wizard cancelled" holds out.txt $'cancelled\n  dialog 342 OK\n  dialog 3010 Cancel\n'
 check "cancel: no report added" bash -c '! grep -q "report added" out.txt'
 
+# A start typed as a time is refused; the setup keeps its range, and its options line
+# stays as it was.
+cat > kinds.txt <<'S'
+resonant-search-edit Osc Search 'text 1265=5ns; click 12325; click 2'
+setup-list Osc
+save
+S
+"$host" design p.tvproj kinds.txt > out.txt 2> err.txt
+check "kinds: runs" test $? -eq 0
+check "kinds: a start in ns refused" holds out.txt $'  dialog 3010 Cancel\n    box: Invalid unit type.\n'
+check "kinds: the range kept" grep -q "OscResonantFrequencyData(11, '1GHz', '2GHz', true)" p.tvproj
+check "kinds: the options line as before" \
+  grep -q "^SimSetup 'Search': .OPTIONS osc.initial_guess=freq_sweep osc.initial_guess.freq_sweep.start=1000000000 " out.txt
+
 printf 'resonant-search Osc\n' > bad.txt
 "$host" design p.tvproj bad.txt > out.txt 2> err.txt
 check "no UI script refused" grep -q "resonant-search: expected UI scripts" err.txt

@@ -40,4 +40,18 @@ check "un-synced, one row removed and dB values typed into the other" \
 printf 'setup-sweeps Amp LNA\n' > show.txt
 "$host" design p.tvproj show.txt > out2.txt 2>&1
 check "reopened with its sweeps" holds out2.txt $'  F = LIN 0 10 1\n'
+
+# Values typed with a unit of another kind than the variable's: a temperature of 3GHz, a
+# frequency start of 1ns and a temperature step of 5cel are refused at Add, and nothing of
+# them reaches the setup.
+cat > kinds.txt <<'S'
+setup-wizard-edit Amp LNA 'click 1123; click 1123; click 1123; click 2' 'dialog 225: select 1144=Temp; click 1147; text 1154=3GHz; click 1159; click 2' 'dialog 225: select 1144=F; click 1149; text 1154=1ns; text 1155=2; select 1375=GHz; text 1163=11; click 1159; click 2' 'dialog 225: select 1144=Temp; click 1148; text 1154=25; text 1155=50; text 1156=5cel; click 1159; click 2'
+save
+setup-sweeps Amp LNA
+S
+"$host" design p.tvproj kinds.txt > out3.txt 2>&1
+check "units of another kind refused at Add, one box each" \
+  holds out3.txt $'  dialog 225 Cancel\n  dialog 225 Cancel\n  dialog 225 Cancel\n  dialog 3010 Cancel\n    box: Invalid unit type.\n    box: Invalid unit type.\n    box: Invalid unit type.\n'
+"$host" design p.tvproj show.txt > out4.txt 2>&1
+check "the sweeps and their lines as before" cmp -s out2.txt out4.txt
 finish

@@ -10,7 +10,9 @@ root="$(cd "$here/../../.." && pwd)"
 . "$here/lib/check.sh"
 enter_work_dir
 
-tree_state() { git -C "$root" status --porcelain --ignored -- tools scripts 2>/dev/null; }
+# Other tests netlist the samples in place (their results folders are ignored), so ignored
+# files are left out of the comparison.
+tree_state() { git -C "$root" status --porcelain -- tools scripts 2>/dev/null; }
 before=$(tree_state)
 bash "$root/scripts/main-job.sh" "$host" out > job.txt 2> err.txt
 check "the main job ran" test $? -eq 0

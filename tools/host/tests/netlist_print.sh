@@ -18,8 +18,8 @@ check "sub-circuit parameters and local variables" holds "$dir/one.txt" $'.subck
 check "sub-circuit body" grep -q '^CC1 p1 p2 1p$' "$dir/one.txt"
 check "top level" grep -q '^\* begin toplevel circuit$' "$dir/one.txt"
 # Bare include names stand after the project's folder.
-check "sub-design includes first" holds "$dir/one.txt" $'samples\\filter.cir"\n\n\n.inc "'
-check "top include under the project folder" grep -qF 'samples\top.cir"' "$dir/one.txt"
+check "sub-design includes first" holds "$dir/one.txt" $'samples/filter.cir"\n\n\n.inc "'
+check "top include under the project folder" grep -qF 'samples/top.cir"' "$dir/one.txt"
 check "global nets" holds "$dir/one.txt" $'.global vdd\n.connect supply vdd\n'
 check "shorted net written as its representative" grep -q '^xU1 a gnd Filter$' "$dir/one.txt"
 check "end" holds "$dir/one.txt" $'* end toplevel circuit\n.end\n'

@@ -5,6 +5,7 @@
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "platform/host/core/LongFileName.h"
+#include "platform/host/core/tests/FullDisk.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/schematic/Schematic.h"
@@ -20,9 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <csignal>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -302,16 +301,12 @@ TEST_F(BomTest, SaveAsksAboutTheFileItWritesAndTellsAFailure)
     EXPECT_TRUE(S_ISREG(st.st_mode));
 
     // A full disk (a file-size limit): told with its cause, the old file kept, nothing left.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string before = ReadFile(csv);
-    save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.Held());
+        save();
+    }
     ASSERT_EQ(driver.boxes.size(), 2u);  // the replace question, then the failure
     EXPECT_EQ(driver.boxes[1], AString::FromUTF8("Bill of Materials: The bill of materials was not saved: " + csv +
                                                  ": File too large"));

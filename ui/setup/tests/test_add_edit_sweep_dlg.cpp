@@ -178,6 +178,57 @@ TEST_F(AddEditSweepDlgTest, AddsLinesAndChecksFields)
     }
 }
 
+// A value typed with a unit of another kind than the variable's is refused at Add and kept
+// as typed, never given the unit box's default unit; a dB value passes as typed.
+TEST_F(AddEditSweepDlgTest, UnitsOfAnotherKindAreRefused)
+{
+    std::vector<AString> shown;
+    const auto previous = CValueValidation::SetMessageBoxHandler([&](const AString& t) { shown.push_back(t); });
+    struct Case {
+        const char* what;
+        const wchar_t* variable;
+        int kind;  // radio position
+        const wchar_t* start;
+        const wchar_t* stop;
+        const wchar_t* third;  // step or count
+        int refused;           // the field refused, 0 for none
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"a time as a frequency", L"fr", 2, L"1ns", L"2", L"11", D::IDC_START, L""},
+        {"a length as a frequency", L"fr", 2, L"1", L"5mm", L"11", D::IDC_STOP, L""},
+        {"a frequency as a length step", L"w", 1, L"1", L"2", L"3GHz", D::IDC_STEP, L""},
+        {"a single time value", L"fr", 0, L"3ns", nullptr, nullptr, D::IDC_START, L""},
+        {"dB values", L"fr", 1, L"0dB", L"10dB", L"1dB", 0, L"LIN 0dB 10dB 1dB"},
+        {"the variable's own unit", L"fr", 2, L"1GHz", L"2ghz", L"11", 0, L"LINC 1GHz 2GHz 11"},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        AString kept;
+        const Outcome out = Run([&](CDialog& d) {
+            d.SelectItem(D::IDC_VARIABLE, c.variable);
+            d.ClickButton(D::IDC_KIND_SINGLE + c.kind);
+            Type(d, D::IDC_START, c.start);
+            if (c.stop) Type(d, D::IDC_STOP, c.stop);
+            if (c.third) Type(d, c.kind == 1 ? D::IDC_STEP : D::IDC_COUNT, c.third);
+            d.ClickButton(D::IDC_ADD);
+            if (c.refused) kept = d.GetDlgItemText(c.refused);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(out.text, AString(c.text)) << c.what;
+        if (!c.refused) {
+            EXPECT_EQ(out.result, IDOK) << c.what;
+            EXPECT_TRUE(shown.empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(out.result, IDCANCEL) << c.what;
+        EXPECT_EQ(shown, std::vector<AString>{L"Invalid unit type."}) << c.what;
+        const wchar_t* typed = c.refused == D::IDC_START ? c.start : c.refused == D::IDC_STOP ? c.stop : c.third;
+        EXPECT_EQ(kept, AString(typed)) << c.what;
+    }
+    CValueValidation::SetMessageBoxHandler(previous);
+}
+
 TEST_F(AddEditSweepDlgTest, EditingShowsLinesAndRemoveFillsFields)
 {
     const Outcome out = Run(

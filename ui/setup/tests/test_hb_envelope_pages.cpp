@@ -239,6 +239,61 @@ TEST_F(HBEnvelopePagesTest, OneToneChecksHarmonicAndTone)
     EXPECT_EQ(hb->GetTone(), L"3GHz");
     EXPECT_EQ(desktop.GetAskedBoxes().size(), asked + 2);  // leaving the field, then Finish
     EXPECT_EQ(desktop.GetAskedBoxes().back().text, L"Invalid data found.");
+
+    // A tone in a unit of another kind: refused on leaving and at Finish; the setup keeps
+    // its tone.
+    const size_t before = desktop.GetAskedBoxes().size();
+    finished = RunEdit(hb, [](CDialog& wizard) {
+        EXPECT_FALSE(Play(wizard, L"text 1168=2ns; focus 1343"));
+        Play(wizard, L"click 12325");
+        EXPECT_FALSE(wizard.HasEnded());
+        EXPECT_EQ(PageItem(wizard, 1168)->GetWindowText(), L"2ns");
+        EXPECT_EQ(wizard.FindEmbeddedDialog(1168)->GetFocusedControl()->GetDlgCtrlID(), 1168);
+        auto* page = dynamic_cast<OrvelSimSetupPP*>(wizard.FindEmbeddedDialog(1168));
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->CheckPage());
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(hb->GetTone(), L"3GHz");
+    ASSERT_EQ(desktop.GetAskedBoxes().size(), before + 3);
+    for (size_t i = before; i < desktop.GetAskedBoxes().size(); ++i)
+        EXPECT_EQ(desktop.GetAskedBoxes()[i].text, L"Invalid unit type.");
+}
+
+// Envelope times in a unit of another kind are refused on leaving the field and at Finish;
+// the setup keeps its times. An empty step (a new setup's) is no reason to refuse Finish.
+TEST_F(HBEnvelopePagesTest, EnvelopeTimesOfAnotherKindAreRefused)
+{
+    ASSERT_TRUE(RunNew([](CDialog& wizard) {
+        EXPECT_TRUE(Play(wizard, L"select 3007=Envelope Analysis; text 3009=Env; click 12324; click 12325"));
+    }));
+    auto* env = Find<CEnvelopeSetup>(L"Env");
+    ASSERT_NE(env, nullptr);
+    env->SetTimeStop(L"10ns");
+    env->SetTimeStep(L"1ns");
+    for (int field : {1280, 1281}) {
+        SCOPED_TRACE(field);
+        const size_t asked = desktop.GetAskedBoxes().size();
+        const bool finished = RunEdit(env, [field](CDialog& wizard) {
+            EXPECT_FALSE(Play(wizard, AString::Format(L"text %d=100MHz; focus 1290", field).c_str()));
+            EXPECT_EQ(PageItem(wizard, field)->GetWindowText(), L"100MHz");
+            EXPECT_EQ(wizard.FindEmbeddedDialog(field)->GetFocusedControl()->GetDlgCtrlID(), field);
+            auto* page = dynamic_cast<OrvelSimSetupPP*>(wizard.FindEmbeddedDialog(field));
+            ASSERT_NE(page, nullptr);
+            EXPECT_FALSE(page->CheckPage());
+            Play(wizard, L"click 12325");
+            EXPECT_FALSE(wizard.HasEnded());
+        });
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(env->GetTimeStop(), L"10ns");
+        EXPECT_EQ(env->GetTimeStep(), L"1ns");
+        ASSERT_GE(desktop.GetAskedBoxes().size(), asked + 2);
+        for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
+            EXPECT_EQ(desktop.GetAskedBoxes()[i].text, L"Invalid unit type.");
+    }
+    env->SetTimeStep(L"");
+    EXPECT_TRUE(RunEdit(env, [](CDialog& wizard) { EXPECT_TRUE(Play(wizard, L"click 12325")); }));
+    EXPECT_EQ(env->GetTimeStep(), L"");
 }
 
 }  // namespace

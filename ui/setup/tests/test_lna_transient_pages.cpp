@@ -242,6 +242,10 @@ TEST_F(AnalysisPageRunTest, TransientPage)
          {L"Wrong expression in 'Time Step'.\nInvalid value, only a number is accepted. "}, CTransientSetupDlg::IDC_STEP},
         {"an empty stop is refused", {{L"1ns", L"20ns"}}, L"text 1350=; click 12325", false, ".TRAN 1ns 20ns",
          {L"'Time Stop' is empty."}, CTransientSetupDlg::IDC_STOP},
+        {"a step in a unit of another kind is refused, not stored in seconds", {{L"1ns", L"20ns"}},
+         L"text 1348=3GHz; click 12325", false, ".TRAN 1ns 20ns", {L"Invalid unit type."}, CTransientSetupDlg::IDC_STEP},
+        {"a stop beyond the bounds names them", {{L"1ns", L"20ns"}}, L"text 1350=1e40; click 12325", false,
+         ".TRAN 1ns 20ns", {L"Invalid value range. It should be -1e+30 < Time Stop < 1e+30."}, CTransientSetupDlg::IDC_STOP},
         {"Cancel keeps every pair", {{L"1ns", L"20ns"}, {L"2ns", L"9ns"}}, L"text 1348=7; click 2", false,
          ".TRAN 2ns 9ns"},
     };

@@ -337,6 +337,25 @@ TEST_F(OscillatorPagesTest, InitialGuessCheck)
     EXPECT_FALSE(Edit(setup, [](CDialog& wizard) { EXPECT_TRUE(Play(wizard, L"text 1168=x+; click 2")); }));
     EXPECT_EQ(desktop.GetAskedBoxes().size(), before);
     EXPECT_EQ(setup->GetTone(), L"3GHz");
+
+    // A guess in a unit of another kind: refused on leaving and at Finish, like one that
+    // is no value; the setup keeps its tone.
+    EXPECT_FALSE(Edit(setup, [](CDialog& wizard) {
+        EXPECT_TRUE(Play(wizard, L"text 1168=2ns; focus 1343"));
+        EXPECT_EQ(Item(wizard, 1168)->GetWindowText(), L"3GHz");
+        EXPECT_TRUE(Play(wizard, L"text 1168=2ns; click 12325"));
+        EXPECT_FALSE(wizard.HasEnded());
+        EXPECT_EQ(wizard.FindEmbeddedDialog(1168)->GetFocusedControl()->GetDlgCtrlID(), 1168);
+        EXPECT_TRUE(Play(wizard, L"text 1168=2ns"));
+        auto* page = dynamic_cast<OrvelSimSetupPP*>(wizard.FindEmbeddedDialog(1168));
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->CheckPage());
+        EXPECT_TRUE(Play(wizard, L"click 2"));
+    }));
+    EXPECT_EQ(setup->GetTone(), L"3GHz");
+    ASSERT_EQ(desktop.GetAskedBoxes().size(), before + 3);
+    for (size_t i = before; i < desktop.GetAskedBoxes().size(); ++i)
+        EXPECT_EQ(desktop.GetAskedBoxes()[i].text, L"Invalid unit type.");
 }
 
 // A new N-tone setup shows one oscillator and one driven tone; the driven editor names new

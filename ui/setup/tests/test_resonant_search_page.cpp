@@ -103,6 +103,31 @@ TEST_F(ResonantSearchPageTest, FieldsAndApply)
     EXPECT_TRUE(engine->netlists.empty());
 }
 
+// Freqstart and Freqend take frequencies only: a time is refused on leaving the field and
+// at Finish, and the setup keeps its range.
+TEST_F(ResonantSearchPageTest, FrequenciesOfAnotherKindAreRefused)
+{
+    COscResonantFrequencySetup* setup = AddSetup(L"Res");
+    setup->SetFrequencyStart(L"1GHz");
+    setup->SetFrequencyStop(L"2GHz");
+    for (int field : {COscResonantFrequencySetupDlg::IDC_FREQUENCY_START, COscResonantFrequencySetupDlg::IDC_FREQUENCY_END}) {
+        SCOPED_TRACE(field);
+        const size_t asked = desktop.GetAskedBoxes().size();
+        EXPECT_FALSE(Edit(setup, [&](CDialog& wizard) {
+            EXPECT_FALSE(Play(wizard, AString::Format(L"text %d=5ns; focus 1261", field)));
+            EXPECT_EQ(wizard.FindEmbeddedDialog(field)->GetDlgItem(field)->GetWindowText(), L"5ns");
+            EXPECT_FALSE(Page(wizard)->CheckPage());
+            Play(wizard, L"click 12325");
+            EXPECT_FALSE(wizard.HasEnded());
+        }));
+        EXPECT_EQ(setup->GetFrequencyStart(), L"1GHz");
+        EXPECT_EQ(setup->GetFrequencyStop(), L"2GHz");
+        ASSERT_GE(desktop.GetAskedBoxes().size(), asked + 2);
+        for (size_t i = asked; i < desktop.GetAskedBoxes().size(); ++i)
+            EXPECT_EQ(desktop.GetAskedBoxes()[i].text, L"Invalid unit type.");
+    }
+}
+
 // Run on the wizard's copy of Osc1: the copy runs as "_Osc1_simonly" beside Osc1, and
 // afterwards the manager holds only Osc1, the copy is Osc1 again with its former id; a new
 // setup runs in the manager and leaves nothing there. On every engine answer.

@@ -247,6 +247,58 @@ TEST_F(ValueFieldTest, FailedCheckSelectsTheTextAndShowsTheValidatorsError)
     EXPECT_EQ(p.background, GetSysColor(COLOR_WINDOW));
 }
 
+// Field A with a range of any unit type paired to a box of one kind: a typed unit the box
+// does not list is refused and stays as typed, never swapped for the box's default unit;
+// the box's own units (in any case), a bare number, an expression and an allowed empty
+// text pass and are stored as composed.
+TEST_F(ValueFieldTest, UnitsTheBoxDoesNotListAreRefused)
+{
+    struct Case {
+        int unitType;
+        bool unitlessTemperature;
+        const wchar_t* script;
+        const wchar_t* stored;  // nullptr: refused
+    } cases[] = {
+        {Units::kTime, false, L"text 1001=3GHz; focus 1010", nullptr},
+        {Units::kFrequency, false, L"text 1001=1ns; focus 1010", nullptr},
+        {Units::kFrequency, false, L"text 1001=5mm; focus 1010", nullptr},
+        {Units::kTemperature, false, L"text 1001=3GHz; focus 1010", nullptr},
+        {Units::kTemperature, true, L"text 1001=5cel; focus 1010", nullptr},
+        {Units::kTime, false, L"text 1001=2ns; focus 1010", L"2ns"},
+        {Units::kTime, false, L"select 1002=ns; text 1001=2; focus 1010", L"2ns"},
+        {Units::kFrequency, false, L"select 1002=GHz; text 1001=2*x; focus 1010", L"(2*x)GHz"},
+        {Units::kFrequency, false, L"text 1001=3ghz; focus 1010", L"3GHz"},
+        {Units::kTime, false, L"text 1001=; focus 1010", L""},
+        {Units::kTemperature, true, L"text 1001=5; focus 1010", L"5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AString(c.script).UTF8());
+        m_messages.clear();
+        CFieldDlg dlg(&m_design);
+        dlg.m_textB = L"1mm";
+        dlg.m_init = [&c](CFieldDlg& d) {
+            d.m_editA.AttachUnitCombo(&d.m_unitA, c.unitType, c.unitlessTemperature);
+            d.m_editA.SetRange(&d, L"Start", -1e30, 1e30, false, false, true, Units::kAnyUnit);
+        };
+        const UiDialogRecord r = Run(dlg, c.script);
+        AString text;
+        const bool composed = dlg.m_editA.GetValueText(text);
+        if (!c.stored) {
+            ASSERT_EQ(m_messages.size(), 1u);
+            EXPECT_EQ(m_messages[0], L"Invalid unit type.");
+            EXPECT_EQ(r.red, std::vector<int>{IDC_A});
+            EXPECT_EQ(r.focus, IDC_A);
+            EXPECT_FALSE(composed);
+            EXPECT_EQ(AString(L"text 1001=") + dlg.m_editA.GetWindowText() + L"; focus 1010", AString(c.script));
+            continue;
+        }
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(r.focus, IDC_OTHER);
+        EXPECT_TRUE(composed);
+        EXPECT_EQ(text, c.stored);
+    }
+}
+
 TEST_F(ValueFieldTest, NoCheckRunsInsideAnother)
 {
     // Field B holds an invalid text already; field A fails while the focus moves to B. The

@@ -58,6 +58,11 @@ TEST(ValueRange, ContainsAndText)
     EXPECT_EQ(Range(L"X", 0, 1e30, false).GetRangeText(), L"X > 0");
     EXPECT_EQ(Range(L"X", -1e30, 5, true, true).GetRangeText(), L"X <= 5");
     EXPECT_EQ(Range(L"X", -1e30, 1e30).GetRangeText(), L"-inf < X < inf");
+    // A refused value beyond a bound at +-1e30 names the bounds; other values keep the text.
+    EXPECT_EQ(Range(L"X", -1e30, 1e30, false, false).GetRangeText(1e40), L"-1e+30 < X < 1e+30");
+    EXPECT_EQ(Range(L"X", -1e30, 1e30, false, false).GetRangeText(1e30), L"-1e+30 < X < 1e+30");
+    EXPECT_EQ(Range(L"X", -1e30, 1e30, true, true).GetRangeText(1e30), L"-inf < X < inf");
+    EXPECT_EQ(Range(L"X").GetRangeText(-1), L"X >= 0");
     SValueRange d;
     EXPECT_FALSE(d.m_bEmptyAllowed);
     EXPECT_EQ(d.m_nUnitType, Units::kAnyUnit);
@@ -116,6 +121,14 @@ TEST(ValueValidation, RangeChecksAndMessages)
         {L"7", L"", Range(L"Freq", 0, 1e30, true, false, false, Units::kFrequency), true, L""},
         {L"-w", L"mm", Range(L"Width"), true, L""},  // an expression gets no range test
         {L"2*", L"", Range(L"Width"), false, L"Wrong expression in 'Width'.\nparse: The expression ends too early."},
+        // Beyond a bound the text would leave out: both bounds named.
+        {L"1e40", L"", Range(L"Start", -1e30, 1e30, false, false), false,
+         L"Invalid value range. It should be -1e+30 < Start < 1e+30."},
+        {L"-1e40", L"", Range(L"Start", -1e30, 5, false, true), false,
+         L"Invalid value range. It should be -1e+30 < Start <= 5."},
+        {L"1e40", L"", Range(L"Count"), false, L"Invalid value range. It should be 0 <= Count < 1e+30."},
+        {L"6", L"", Range(L"Start", -1e30, 5, false, true), false, L"Invalid value range. It should be Start <= 5."},
+        {L"1e29", L"", Range(L"Start", -1e30, 1e30, false, false), true, L""},
     };
     for (const Case& c : cases) {
         AString text = c.text, unit = c.unit;

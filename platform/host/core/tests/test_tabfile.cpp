@@ -1,4 +1,5 @@
 #include "platform/host/core/TabFile.h"
+#include "platform/host/core/tests/FullDisk.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -74,16 +75,13 @@ TEST_F(TabFileSave, AFailedWriteKeepsTheOldFileSaysWhyAndLeavesNoTemporary)
 {
     ASSERT_TRUE(tabfile::WriteAtomically(file.string(), "old"));
     // A file-size limit makes the write fail as a full disk would.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    const bool ok = tabfile::WriteAtomically(file.string(), "a longer new content", &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = true;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.Held());
+        ok = tabfile::WriteAtomically(file.string(), "a longer new content", &error);
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, file.string() + ": File too large");
     EXPECT_EQ(Read(file), "old");

@@ -1,18 +1,18 @@
 #include "platform/host/ui/SvgPlot.h"
 
+#include "platform/host/core/tests/FullDisk.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -216,16 +216,13 @@ TEST(SvgPlot, APictureReplacesALinkAndAFailedOneLeavesNothing)
     EXPECT_EQ(read(picture), "<svg/>");
 
     // A full disk (here a file-size limit) fails the write with its cause.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = svg::SaveFile((dir / "new.svg").string(), std::string(100, 'x'), error);
-    const bool replaced = svg::SaveFile(picture.string(), std::string(100, 'y'), error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = true, replaced = true;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.Held());
+        ok = svg::SaveFile((dir / "new.svg").string(), std::string(100, 'x'), error);
+        replaced = svg::SaveFile(picture.string(), std::string(100, 'y'), error);
+    }
     EXPECT_FALSE(ok);
     EXPECT_FALSE(replaced);
     EXPECT_EQ(error, picture.string() + ": File too large");

@@ -1,0 +1,52 @@
+#include "setups/NetlistWord.h"
+
+NetlistWordFault FindNetlistWordFault(const AString& text)
+{
+    if (text.empty())
+        return NetlistWordFault::kEmpty;
+    NetlistWordFault found = NetlistWordFault::kNone;
+    for (wchar_t c : text) {
+        // A control character is the worst: it can end the line.
+        if (c < L' ' || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029)
+            return NetlistWordFault::kControlChar;
+        if (found == NetlistWordFault::kNone && (c == L' ' || c == 0xa0))
+            found = NetlistWordFault::kBlank;
+        else if (found == NetlistWordFault::kNone && c == L'=')
+            found = NetlistWordFault::kEquals;
+    }
+    return found;
+}
+
+AString NetlistWordFaultText(NetlistWordFault fault)
+{
+    switch (fault) {
+    case NetlistWordFault::kEmpty: return AString(L"its text is empty");
+    case NetlistWordFault::kControlChar: return AString(L"its text holds a line break or another control character");
+    case NetlistWordFault::kBlank: return AString(L"its text holds a blank");
+    case NetlistWordFault::kEquals: return AString(L"its text holds \"=\"");
+    case NetlistWordFault::kNone: break;
+    }
+    return AString();
+}
+
+AString ShownText(const AString& text)
+{
+    constexpr size_t kMost = 60;
+    AString shown;
+    for (size_t i = 0; i < text.size() && i < kMost; ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\n')
+            shown += L"\\n";
+        else if (c == L'\r')
+            shown += L"\\r";
+        else if (c == L'\t')
+            shown += L"\\t";
+        else if (c < L' ' || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029)
+            shown += AString::Format(L"\\x%02X", static_cast<unsigned>(c));
+        else
+            shown += c;
+    }
+    if (text.size() > kMost)
+        shown += L"...";
+    return shown;
+}
