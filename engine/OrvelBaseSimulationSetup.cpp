@@ -149,6 +149,7 @@ int OrvelBaseSimulationSetup::SimulateWithNetlist(IDesignInstance* instance, con
     const SolutionVariationKey key = PrepareDefaultVariation(instance);
     AString text(netlist);
     InsertIntoNetlist(text);
+    if (text.IsEmpty()) return int(kRunStatusFailed);
     EngineManager* engine = EngineManagerOf(instance);
     const RunStatusType status =
         engine ? engine->Analyze(instance, this, text, key, nullptr, false, nullptr) : kRunStatusFailed;
@@ -166,6 +167,10 @@ ISolution* OrvelBaseSimulationSetup::SimulateWithNetlist(IDesignInstance* instan
     const SolutionVariationKey key = PrepareDefaultVariation(instance);
     AString text(netlist);
     InsertIntoNetlist(text);
+    if (text.IsEmpty()) {
+        status = kRunStatusFailed;
+        return nullptr;
+    }
     EngineManager* engine = EngineManagerOf(instance);
     status = engine ? engine->AnalyzeBlocking(instance, this, text, key, nullptr, false, nullptr) : kRunStatusFailed;
     return m_solution;

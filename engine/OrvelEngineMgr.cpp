@@ -87,8 +87,9 @@ bool COrvelEngineMgr::GetRunNetlist(IDesignInstance* instance, const SolutionVar
     OrvelSolutionMgr* solutions = SolutionsOf(instance);
     OrvelSimulationSetup* setup = solutions ? solutions->FindSimulationSetup(key.GetSimSetupKey()) : nullptr;
     if (!setup) return false;
+    // A setup whose statement cannot be built gives no netlist: the run does not start.
     if (dynamic_cast<COrvelSimDesignInstance*>(instance) && netlist.IsEmpty())
-        setup->BuildRunNetlist(instance, netlist, run->GetExperimentKind(), key);
+        return setup->BuildRunNetlist(instance, netlist, run->GetExperimentKind(), key) > 0;
     return true;
 }
 

@@ -69,7 +69,8 @@ AString OrvelSimulationSetup::GetSimSetupTypeName() const
 
 void OrvelSimulationSetup::InsertIntoNetlist(AString& netlist)
 {
-    if (COrvelSimSetup* setup = GetSimSetup()) setup->InsertIntoNetlist(netlist);
+    // A statement that cannot be built leaves no netlist: nothing is simulated with it.
+    if (COrvelSimSetup* setup = GetSimSetup(); setup && !setup->InsertIntoNetlist(netlist)) netlist.clear();
 }
 
 int OrvelSimulationSetup::GetAnalysisKind()

@@ -66,6 +66,14 @@ bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
     return i < args.size() && args[i].GetValue(value);
 }
 
+// A setup whose statement could not be built with the given texts is refused at once.
+bool RefusedStatement(CDataBlock* block, AString& error)
+{
+    auto* setup = dynamic_cast<COrvelSimSetup*>(block);
+    error = setup ? setup->GetStatementError() : AString();
+    return !error.IsEmpty();
+}
+
 // After a done add or edit of option overrides: every item left out is posted as a warning
 // and told in the output; a step none of whose items was stored fails all the same (the
 // block stays, and undo takes it back), so that a script does not take it for success.
@@ -177,6 +185,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
                 error = AString(L"bad arguments for ") + command;
                 return false;
             }
+            if (RefusedStatement(block.get(), error)) return false;
             AString name = block->GetName();
             m_manager->MakeUniqueName(name);
             block->SetName(name);
@@ -209,6 +218,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
                 error = AString(L"bad arguments for ") + command;
                 return false;
             }
+            if (RefusedStatement(copy.get(), error)) return false;
             if (!m_manager->IsNameAvailable(target, copy->GetName())) {
                 error = AString(L"a data block named '") + copy->GetName() + AString(L"' exists");
                 return false;

@@ -282,10 +282,13 @@ void COrvelSimDesignInstanceCmdTarget::OnBrowseNetlist()
     int id = -1;
     if (auto* blockItem = dynamic_cast<CDataBlockItem*>(item);
         blockItem && AsAnalysisSetup(blockItem->GetBlock())) {
-        if (OrvelSimulationSetup* host = FindHostSetup(GetSetupOfItem(item))) {
+        COrvelSimSetup* setup = GetSetupOfItem(item);
+        if (OrvelSimulationSetup* host = FindHostSetup(setup)) {
             id = static_cast<int>(host->GetID());
             host->BuildSetupNetlistText(instance, text);
         }
+        // A statement that cannot be built: the browser tells why in its place.
+        if (text.IsEmpty() && setup) text = setup->GetStatementError();
     } else {
         text = instance->GetInstanceNetlistText(0);
     }

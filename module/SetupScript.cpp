@@ -133,7 +133,8 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
     }
     AString text;
     if (!host || host->BuildSetupNetlistText(product, text) == 0) {
-        error = AString(L"no netlist for '") + setup->GetName() + AString(L"'");
+        const AString why = setup->GetStatementError();
+        error = why.IsEmpty() ? AString(L"no netlist for '") + setup->GetName() + AString(L"'") : why;
         return false;
     }
     output = text;

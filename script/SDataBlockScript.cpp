@@ -7,6 +7,7 @@
 #include "platform/host/design/DesignInstance.h"
 #include "script/ScriptDispatch.h"
 #include "setups/OrvelSimAnalysisOptions.h"
+#include "setups/OrvelSimSetup.h"
 
 #include <memory>
 #include <typeinfo>
@@ -69,6 +70,13 @@ CDataBlock* CSDataBlockScript::MakeBlock(int type, const CComVariant& args, HRES
     if (!block->SetFromScriptArgs(argument)) {
         result = Return(kCmdArgumentsRejected);
         return nullptr;
+    }
+    // A setup text that its statement could not take is refused at once.
+    if (auto* setup = dynamic_cast<COrvelSimSetup*>(block.get())) {
+        if (const AString why = setup->GetStatementError(); !why.IsEmpty()) {
+            result = Return(kCmdArgumentsRejected, why);
+            return nullptr;
+        }
     }
     block->SetOwnerDesign(design);
     result = S_OK;

@@ -69,12 +69,20 @@ void CEnvelopeSetup::GetNetlistText(AString& text)
     if (!m_timeStep.IsEmpty())
         parameters += L"+ STEP=" + NetlistNumber(TimeValue(m_timeStep)) + L"\n";
     if (!m_modulationBandwidth.IsEmpty())
-        parameters += L"+ MODULATIONBW=" + SingleLineText(m_modulationBandwidth) + L"\n";
-    parameters += L"+ ENVMETHOD=" + SingleLineText(m_envelopeMethod) + L"\n";
+        parameters += L"+ MODULATIONBW=" + m_modulationBandwidth + L"\n";
+    parameters += L"+ ENVMETHOD=" + m_envelopeMethod + L"\n";
     parameters += SolverLines(static_cast<size_t>(std::max(m_toneCount, 0)), m_method, m_autoRefine, m_trimTolerance);
     InsertBeforeSweepLine(statement, parameters);
     text += statement;
     COrvelSimSetup::GetNetlistText(text);
+}
+
+void CEnvelopeSetup::GetStatementTexts(std::vector<StatementText>& texts) const
+{
+    AddMaxkStatementTexts(texts, m_maxk);
+    AddStatementText(texts, L"modulation bandwidth", m_modulationBandwidth);
+    AddStatementText(texts, L"envelope method", m_envelopeMethod);
+    AddSolverStatementTexts(texts, m_method, m_autoRefine);
 }
 
 void CEnvelopeSetup::GetSweepLines(AString& text)

@@ -24,6 +24,8 @@ public:
     // ".alter" sections around it.
     void GetNetlistText(AString& text) override;
     using COrvelSimSetup::GetNetlistText;
+    // The texts written unquoted into the statement.
+    void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // 0 when the block read; 1 (the block is unusable) without "EnvelopeData" or with an
     // argument of it that does not read. Times stored as numbers (older projects) read
     // back as their "%g" texts; missing tone items get the defaults of ReadToneValues.

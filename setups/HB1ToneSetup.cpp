@@ -47,6 +47,12 @@ void CHB1ToneSetup::GetNetlistText(AString& text)
     COrvelSimSetup::GetNetlistText(text);
 }
 
+void CHB1ToneSetup::GetStatementTexts(std::vector<StatementText>& texts) const
+{
+    AddStatementText(texts, L"method", m_method);
+    AddStatementText(texts, L"auto-refine", m_autoRefine);
+}
+
 AString CHB1ToneSetup::GetToneNetlistText() const
 {
     return ToneNetlistText(m_tone);

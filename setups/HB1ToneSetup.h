@@ -20,6 +20,8 @@ public:
     // The ".HB" statement, then the setup's option lines and ".alter" sections around it.
     void GetNetlistText(AString& text) override;
     using COrvelSimSetup::GetNetlistText;
+    // The texts written unquoted into the statement.
+    void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // 0 when the block read; 1 (the block is unusable) without "HB1ToneData" or its
     // harmonic number.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

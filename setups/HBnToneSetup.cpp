@@ -74,6 +74,12 @@ void CHBnToneSetup::GetNetlistText(AString& text)
     COrvelSimSetup::GetNetlistText(text);
 }
 
+void CHBnToneSetup::GetStatementTexts(std::vector<StatementText>& texts) const
+{
+    AddMaxkStatementTexts(texts, m_maxk);
+    AddSolverStatementTexts(texts, m_method, m_autoRefine);
+}
+
 void CHBnToneSetup::GetSweepLines(AString& text)
 {
     const AString lines = COrvelSimSetup::GetSweepLines();

@@ -24,6 +24,8 @@ public:
     // The ".HB" statement, then the setup's option lines and ".alter" sections around it.
     void GetNetlistText(AString& text) override;
     using COrvelSimSetup::GetNetlistText;
+    // The texts written unquoted into the statement.
+    void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // Reads the current layout (tones in "HBnValues") and the older one (each tone the
     // single value of a sweep "F<n>"). 0 when the block read; 1 (the block is unusable)
     // without "HBnTone", with an argument of it that does not read, or with an

@@ -84,6 +84,19 @@ AString JoinTexts(const std::vector<AString>& items, const wchar_t* separator)
     return text;
 }
 
+void AddMaxkStatementTexts(std::vector<COrvelSimSetup::StatementText>& texts, const MaxkMap& maxk)
+{
+    for (const auto& entry : maxk)
+        COrvelSimSetup::AddStatementText(texts, L"highest harmonic", entry.second);
+}
+
+void AddSolverStatementTexts(std::vector<COrvelSimSetup::StatementText>& texts, const AString& method,
+                             const AString& autoRefine)
+{
+    COrvelSimSetup::AddStatementText(texts, L"method", method);
+    COrvelSimSetup::AddStatementText(texts, L"auto-refine", autoRefine);
+}
+
 AString SingleLineText(AString text)
 {
     text.Replace(L'\r', L' ');
@@ -115,7 +128,7 @@ AString MaxkValuesText(const MaxkMap& maxk)
 {
     std::vector<AString> values;
     for (const auto& entry : maxk)
-        values.push_back(SingleLineText(entry.second));
+        values.push_back(entry.second);
     return JoinTexts(values, L",");
 }
 
@@ -136,9 +149,9 @@ AString SolverLines(size_t tones, const AString& method, const AString& autoRefi
 {
     AString lines;
     if (tones == 1 && !method.IsEmpty())
-        lines += L"+ METHOD=" + SingleLineText(method) + L"\n";
+        lines += L"+ METHOD=" + method + L"\n";
     if (!autoRefine.IsEmpty())
-        lines += L"+ AUTO_REFINE_SOLUTION=" + SingleLineText(autoRefine) + L"\n";
+        lines += L"+ AUTO_REFINE_SOLUTION=" + autoRefine + L"\n";
     if (tones > 2)
         lines += L"+ TRIM_TOL=" + NetlistNumber(trimTolerance) + L"\n";
     return lines;
@@ -166,7 +179,7 @@ AString SteadyStateLines(const AString& steadyState, size_t tones, const AString
 {
     AString lines;
     if (!steadyState.IsEmpty())
-        lines += L"+ SS_ANALYSIS=" + SingleLineText(steadyState) + L"\n";
+        lines += L"+ SS_ANALYSIS=" + steadyState + L"\n";
     // The solver settings belong to a harmonic-balance steady state only.
     if (steadyState.IsEmpty() || steadyState.EqualsNoCase(AString(L"HB")))
         lines += SolverLines(tones, method, autoRefine, trimTolerance);

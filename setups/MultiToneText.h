@@ -8,7 +8,7 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
 
-class COrvelSimSetup;
+#include "setups/OrvelSimSetup.h"
 
 // Orders tone keys by the tone they name: "F<n>" keys by the number n, so that tone 2
 // comes before tone 10 and the highest harmonics line up with the tones; equal numbers
@@ -29,10 +29,16 @@ using MaxkMap = std::map<AString, AString, ToneKeyLess>;
 // The key of tone `number` (from 1): "F<number>".
 AString ToneKey(int number);
 
+// The statement texts of a tone set's highest harmonics and of the solver settings
+// (COrvelSimSetup::GetStatementTexts).
+void AddMaxkStatementTexts(std::vector<COrvelSimSetup::StatementText>& texts, const MaxkMap& maxk);
+void AddSolverStatementTexts(std::vector<COrvelSimSetup::StatementText>& texts, const AString& method,
+                             const AString& autoRefine);
+
 // The texts joined by `separator`.
 AString JoinTexts(const std::vector<AString>& items, const wchar_t* separator);
-// The text on one line: line breaks become blanks, so a stored text cannot start a
-// netlist line of its own.
+// The text on one line: line breaks become blanks, so that a tone expression (written
+// between quotes) cannot start a netlist line of its own.
 AString SingleLineText(AString text);
 // A tone as the netlist takes it: a plain number when it reads as a frequency, else the
 // expression between single quotes (without quotes or line breaks of its own).

@@ -60,8 +60,27 @@ public:
 
     // The setup's piece of netlist: the kind's statement with the option lines, the
     // ".alter" sections and the print statement, put in front of the last ".end" of the
-    // netlist text (at its end when the text has none).
-    void InsertIntoNetlist(AString& netlist);
+    // netlist text (at its end when the text has none). When a stored text cannot be
+    // written into the statement (GetStatementError), nothing is put in: the error is
+    // posted and the answer is false.
+    bool InsertIntoNetlist(AString& netlist);
+    // One text that the kind writes unquoted into its statement, and the field it is.
+    struct StatementText {
+        const wchar_t* field;
+        AString text;
+    };
+    // The texts the kind writes unquoted into its statement (none in the base). Each must
+    // be a netlist word (NetlistWord.h); texts the statement leaves out when empty are
+    // given only when they are not.
+    virtual void GetStatementTexts(std::vector<StatementText>&) const {}
+    // Why the statement cannot be built: "Design 'Amp', setup 'Tr': the step text cannot be
+    // written into the statement: its text holds a line break or another control
+    // character", for the first text that is not a netlist word; empty when it can.
+    AString GetStatementError() const;
+    // Adds the text when it is not empty; the list form each entry that is not.
+    static void AddStatementText(std::vector<StatementText>& texts, const wchar_t* field, const AString& text);
+    static void AddStatementText(std::vector<StatementText>& texts, const wchar_t* field,
+                                 const std::vector<AString>& entries);
     // The kinds write their statement into `text` and then call this: the ".OPTIONS" lines
     // of the options block and the additional options go in front of the statement, the
     // ".alter" sections and an empty line behind it.

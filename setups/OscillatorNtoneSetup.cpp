@@ -92,6 +92,12 @@ void COscillatorNtoneSetup::GetMaxHarmonics(std::vector<int>& harmonics)
     AppendMaxHarmonics(m_drivenMaxk, harmonics);
 }
 
+void COscillatorNtoneSetup::GetStatementTexts(std::vector<StatementText>& texts) const
+{
+    AddMaxkStatementTexts(texts, m_oscMaxk);
+    AddMaxkStatementTexts(texts, m_drivenMaxk);
+}
+
 void COscillatorNtoneSetup::GetNetlistText(AString& text)
 {
     // A driven tone keyed like an oscillator tone gives no harmonic of its own.

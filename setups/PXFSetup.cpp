@@ -18,15 +18,6 @@ const wchar_t* const kMaxSideband = L"PXFMaxSideband";
 const wchar_t* const kSideband = L"PXFSideband";
 const wchar_t* const kHarmonicsText = L"HarmonicsText";
 
-// The entries on one line each, separated by ",".
-AString ListText(const std::vector<AString>& entries)
-{
-    std::vector<AString> lines;
-    for (const AString& entry : entries)
-        lines.push_back(SingleLineText(entry));
-    return JoinTexts(lines, L",");
-}
-
 }  // namespace
 
 CPXFSetup::CPXFSetup(COrvelSimDesign* design, bool)
@@ -110,14 +101,24 @@ void CPXFSetup::GetNetlistText(AString& text)
     parameters += SteadyStateToneLines(m_maxk, m_tones);
     parameters += RelativeHarmonicsLine(m_relHarmNums);
     if (m_explicitSidebands && !m_sidebands.empty())
-        parameters += L"+ SIDEBANDS=[" + ListText(m_sidebands) + L"] \n";
+        parameters += L"+ SIDEBANDS=[" + JoinTexts(m_sidebands, L",") + L"] \n";
     else if (!m_explicitSidebands && !m_maxSidebands.empty())
-        parameters += L"+ MAXSIDEBAND=[" + ListText(m_maxSidebands) + L"] \n";
+        parameters += L"+ MAXSIDEBAND=[" + JoinTexts(m_maxSidebands, L",") + L"] \n";
     parameters += SteadyStateLines(m_steadyState, m_tones.size(), m_method, m_autoRefine, m_trimTolerance);
     parameters += L"+ PXF=1\n";
     InsertBeforeSweepLine(statement, parameters);
     text += statement;
     COrvelSimSetup::GetNetlistText(text);
+}
+
+void CPXFSetup::GetStatementTexts(std::vector<StatementText>& texts) const
+{
+    AddMaxkStatementTexts(texts, m_maxk);
+    AddStatementText(texts, L"relative harmonic", m_relHarmNums);
+    AddStatementText(texts, L"sideband", m_sidebands);
+    AddStatementText(texts, L"highest sideband", m_maxSidebands);
+    AddStatementText(texts, L"steady-state analysis", m_steadyState);
+    AddSolverStatementTexts(texts, m_method, m_autoRefine);
 }
 
 void CPXFSetup::GetSweepLines(AString& text)

@@ -14,7 +14,9 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/values/Value.h"
+#include "module/CSCircuit.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/NetlistWord.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetup.h"
 
@@ -77,8 +79,48 @@ AString OnOneLine(AString text)
 
 }  // namespace
 
-void COrvelSimSetup::InsertIntoNetlist(AString& netlist)
+AString COrvelSimSetup::GetStatementError() const
 {
+    std::vector<StatementText> texts;
+    GetStatementTexts(texts);
+    for (const StatementText& entry : texts) {
+        const NetlistWordFault fault = FindNetlistWordFault(entry.text);
+        if (fault == NetlistWordFault::kNone)
+            continue;
+        CCSCircuit* design = GetOwnerDesign();
+        return AString(L"Design '") + (design ? design->GetName() : AString()) + L"', setup '" + GetName() +
+               L"': the " + entry.field + L" text cannot be written into the statement: " +
+               NetlistWordFaultText(fault);
+    }
+    return AString();
+}
+
+void COrvelSimSetup::AddStatementText(std::vector<StatementText>& texts, const wchar_t* field, const AString& text)
+{
+    if (!text.IsEmpty())
+        texts.push_back({field, text});
+}
+
+void COrvelSimSetup::AddStatementText(std::vector<StatementText>& texts, const wchar_t* field,
+                                      const std::vector<AString>& entries)
+{
+    for (const AString& entry : entries)
+        AddStatementText(texts, field, entry);
+}
+
+bool COrvelSimSetup::InsertIntoNetlist(AString& netlist)
+{
+    const AString error = GetStatementError();
+    if (!error.IsEmpty()) {
+        // The stored text stays as it is; the statement is not built with it nor without it.
+        if (MessageWindow* window = GetDesktopMessageHandler()) {
+            BrevixMessage message(BrevixMessage::kError, 0, 0, 0, 0);
+            message.AddArgument(error);
+            message.SetMessageText(error);
+            window->Post(message);
+        }
+        return false;
+    }
     AString piece;
     GetNetlistText(piece);
     GetPrintStatement(piece);
@@ -87,6 +129,7 @@ void COrvelSimSetup::InsertIntoNetlist(AString& netlist)
         netlist += piece;
     else
         netlist.insert(end, piece);
+    return true;
 }
 
 void COrvelSimSetup::GetNetlistText(AString& text)

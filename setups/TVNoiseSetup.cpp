@@ -159,6 +159,15 @@ void CTVNoiseSetup::GetNetlistText(AString& text)
     COrvelSimSetup::GetNetlistText(text);
 }
 
+void CTVNoiseSetup::GetStatementTexts(std::vector<StatementText>& texts) const
+{
+    AddMaxkStatementTexts(texts, m_maxk);
+    AddStatementText(texts, L"reference sideband", m_refSidebands);
+    AddStatementText(texts, L"relative harmonic", m_relHarmNums);
+    AddStatementText(texts, L"steady-state analysis", m_steadyState);
+    AddSolverStatementTexts(texts, m_method, m_autoRefine);
+}
+
 void CTVNoiseSetup::GetSweepLines(AString& text)
 {
     text += FrequencySweepLines(*this);

@@ -56,6 +56,8 @@ public:
     // The ".TV_NOISE" statement, then the setup's option lines and ".alter" sections.
     void GetNetlistText(AString& text) override;
     using COrvelSimSetup::GetNetlistText;
+    // The texts written unquoted into the statement.
+    void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // 0 when the block read; 1 (the block is unusable) without "TVNoiseData" or when one
     // of its arguments does not read.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

@@ -48,6 +48,15 @@ void CTransientSetup::GetNetlistText(AString& text)
     COrvelSimSetup::GetNetlistText(text);
 }
 
+void CTransientSetup::GetStatementTexts(std::vector<StatementText>& texts) const
+{
+    // Every pair, also those the statement does not take: none may ever reach it changed.
+    for (const auto& [step, stop] : m_stepStop) {
+        texts.push_back({L"step", step});
+        texts.push_back({L"stop", stop});
+    }
+}
+
 int CTransientSetup::GetIntrinsicVariables(std::vector<Variable*>& variables)
 {
     variables.push_back(Value::GetIntrinsicVariable(val::kIntrinsicTemp));

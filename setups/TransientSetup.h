@@ -23,6 +23,8 @@ public:
     // The ".TRAN" statement, then the setup's option lines and ".alter" sections around it.
     void GetNetlistText(AString& text) override;
     using COrvelSimSetup::GetNetlistText;
+    // The texts written unquoted into the statement.
+    void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // 0 when the block read; 1 (the block is unusable) without "TransientData" or when
     // its last step/stop pair is incomplete.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

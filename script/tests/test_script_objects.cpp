@@ -419,6 +419,33 @@ TEST_F(ScriptObjectsTest, OptionItemsLeftOutAreToldAndACallWithNoneStoredFails)
     EXPECT_NE(manager->FindBlock(L"Slow"), nullptr);
 }
 
+// A setup text that its statement could not take is refused at once: nothing added or
+// changed, the field named.
+TEST_F(ScriptObjectsTest, SetupTextsThatWouldLeaveTheirStatementAreRefused)
+{
+    IDispatch* setups = Module(L"SimSetup");
+    ASSERT_NE(setups, nullptr);
+    COrvelSimSetupMgr* manager = design->GetSetupMgr();
+    auto transient = [](const wchar_t* name, const wchar_t* step) {
+        return Block(L"SimSetup", {L"Name:=", name, L"TransientData:=", CComVariant(Args{step, L"10ns"})});
+    };
+    ASSERT_EQ(Call(setups, L"AddTransient", {transient(L"Good", L"0.1ns")}).code, 0);
+    const size_t blocks = manager->GetDataBlocks().size();
+    for (const wchar_t* step : {L"0.1ns\n.include evil", L"0.1ns\r.include evil", L"0.1ns\tx", L"0.1 ns"}) {
+        const Outcome added = Call(setups, L"AddTransient", {transient(L"Bad", step)});
+        EXPECT_EQ(added.code, 9);
+        EXPECT_NE(added.text.find(L"setup 'Bad': the step text cannot be written into the statement"), std::wstring::npos)
+            << AString(added.text).UTF8();
+        const Outcome edited = Call(setups, L"EditTransient", {L"Good", transient(L"Good", step)});
+        EXPECT_EQ(edited.code, 9);
+        EXPECT_EQ(manager->GetDataBlocks().size(), blocks);
+        EXPECT_EQ(manager->FindBlock(L"Bad"), nullptr);
+    }
+    AString statement;
+    manager->FindBlock(L"Good")->GetNetlistText(statement);
+    EXPECT_EQ(statement.find(L".TRAN 0.1ns 10ns\n"), 0u) << statement.UTF8();
+}
+
 }  // namespace
 
 namespace {

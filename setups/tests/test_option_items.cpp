@@ -9,19 +9,13 @@
 #include "setups/CosimulationOptions.h"
 #include "setups/NetlistWord.h"
 #include "setups/OrvelSimAnalysisOptions.h"
-#include "setups/tests/SetupsTestDesktop.h"
+#include "setups/tests/SetupKindTest.h"
 
 #include <string>
 
 namespace {
 
-io::CBlock Parse(const std::string& text)
-{
-    io::CBlock block;
-    const io::CBlockReadResult r = io::ReadBlockText(text, block);
-    EXPECT_TRUE(r.ok) << r.message;
-    return block;
-}
+using setup_testing::ParseBlock;
 
 // A stored options block "Fast" holding `items` (lines of the block format).
 std::string StoredBlock(const std::string& items)
@@ -42,10 +36,10 @@ protected:
     // saves must be the same.
     std::string ReadAndSaveTwice(COrvelSimAnalysisOptions& block, const std::string& stored)
     {
-        EXPECT_EQ(block.ReadFromBlock(Parse(stored)), io::kReadOK);
+        EXPECT_EQ(block.ReadFromBlock(ParseBlock(stored)), io::kReadOK);
         const std::string first = Written(block);
         COrvelSimAnalysisOptions again(&design);
-        EXPECT_EQ(again.ReadFromBlock(*Parse(first).FindBlock(L"SimSetup")), io::kReadOK);
+        EXPECT_EQ(again.ReadFromBlock(*ParseBlock(first).FindBlock(L"SimSetup")), io::kReadOK);
         EXPECT_EQ(Written(again), first);
         return first;
     }
@@ -207,7 +201,7 @@ TEST_F(OptionItemTest, KeywordTextsNeverLeaveTheirLine)
         EXPECT_EQ(WarningsSince(before), expected);
 
         // The co-simulation options write one line of every group.
-        design.ReadItem(Parse("$begin 'Design'\n name='Amp'\n$begin 'CosimulationOptions'\n$begin 'ModifiedOptions'\n" +
+        design.ReadItem(ParseBlock("$begin 'Design'\n name='Amp'\n$begin 'CosimulationOptions'\n$begin 'ModifiedOptions'\n" +
                               items + "$end 'ModifiedOptions'\n$end 'CosimulationOptions'\n$end 'Design'\n"),
                         0, nullptr);
         CCosimulationOptions& cosim = *design.GetCosimulationOptions();
