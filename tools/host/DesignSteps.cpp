@@ -206,7 +206,6 @@ const std::vector<DesignStepHelp> kTable = {
 
     {kAutomation, "automation", "D [MODULE.]MEMBER ARG...",
      "a member of D's scripting object (integers, reals such as 0.5 or 1e9, '[' ... ']' arrays, texts)"},
-    {kAutomation, "imported", "D", "each imported item of D (tables, N-port data) with its data"},
 };
 
 size_t Distance(const std::string& a, const std::string& b)
