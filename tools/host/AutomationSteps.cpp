@@ -174,10 +174,5 @@ bool RunAutomationStep(DesignBase* design, const std::vector<std::string>& w, bo
     return true;
 }
 
-const char* AutomationStepsUsage()
-{
-    return "                            automation D [MODULE.]MEMBER ARG... (integers, reals such as 0.5 or 1e9,\n"
-           "                            '[' ... ']' arrays, texts)\n";
-}
 
 }  // namespace host

@@ -14,6 +14,5 @@ namespace host {
 // call's command-error code, its error text and its result. `handled` tells whether
 // `w[0]` was "automation"; false with `error` set when the call cannot be made.
 bool RunAutomationStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error);
-const char* AutomationStepsUsage();
 
 }  // namespace host

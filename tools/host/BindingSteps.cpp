@@ -246,15 +246,5 @@ bool RunBindingStep(DesignBase* d, DesignBase* (*find)(void*, const std::string&
     return true;
 }
 
-const char* BindingStepsUsage()
-{
-    return "                            sub-design D PARENT (D's instance under PARENT's) |\n"
-           "                            schematic-place D ID DEFINITION (tline, a port or source symbol) |\n"
-           "                            schematic-delete D ID | schematic-restore-port D ID PNUM |\n"
-           "                            schematic-edit D ID PROPERTY TEXT (through the property editor) |\n"
-           "                            line-props D (what the block-naming properties show) |\n"
-           "                            add-substrate D NAME | bind-prop D ID PROPERTY NAME |\n"
-           "                            press-button D ID PROPERTY ['UI SCRIPT'...] |\n";
-}
 
 }  // namespace host

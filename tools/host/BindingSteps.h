@@ -16,7 +16,5 @@ namespace host {
 // fails.
 bool RunBindingStep(DesignBase* design, DesignBase* (*find)(void* context, const std::string& name), void* context,
                     const std::vector<std::string>& w, bool& handled, std::string& error);
-// The usage lines of these steps.
-const char* BindingStepsUsage();
 
 }  // namespace host

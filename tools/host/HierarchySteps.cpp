@@ -253,16 +253,5 @@ bool RunHierarchyStep(DesignBase* design, DesignBase* (*find)(void* context, con
     return parent && PlaceInstance(d, parent, w, error);
 }
 
-const char* HierarchyStepsUsage()
-{
-    return "                            design-param D NAME VALUE (a parameter of D, its default where\n"
-           "                            D is placed) |\n"
-           "                            place-component D ID TEMPLATE PIN=NET... (a component writing\n"
-           "                            its netlist line by the template) |\n"
-           "                            place-instance D PARENT INSTANCE PORT=NET... (design D placed in\n"
-           "                            PARENT, one pin per port of D) |\n"
-           "                            instance-param D INSTANCE NAME VALUE (a parameter value of one\n"
-           "                            instance placed in D) |\n";
-}
 
 }  // namespace host

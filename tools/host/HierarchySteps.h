@@ -15,7 +15,5 @@ namespace host {
 // (null when there is none). False with `error` set when it fails.
 bool RunHierarchyStep(DesignBase* design, DesignBase* (*find)(void* context, const std::string& name), void* context,
                       const std::vector<std::string>& w, bool& handled, std::string& error);
-// The usage lines of these steps.
-const char* HierarchyStepsUsage();
 
 }  // namespace host

@@ -31,9 +31,5 @@ bool RunImportDataStep(DesignBase* design, const std::vector<std::string>& w, bo
     return true;
 }
 
-const char* ImportDataStepsUsage()
-{
-    return "                            imported D (each imported item: tables, N-port data, with its data) |\n";
-}
 
 }  // namespace host

@@ -12,6 +12,5 @@ namespace host {
 // imported D: per imported item (in id order) its name, kind and the block of its data.
 // `handled` tells whether `w[0]` was "imported"; false with `error` set without a design.
 bool RunImportDataStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error);
-const char* ImportDataStepsUsage();
 
 }  // namespace host

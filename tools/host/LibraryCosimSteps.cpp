@@ -132,17 +132,5 @@ bool RunLibraryCosimStep(CDesktop& desktop, const std::function<DesignBase*(cons
     return LibraryArg(w, 3, arg, error) && RunScriptStep(d, L"EditLibRefDataBlock", {TextArg(w[2]), arg}, error);
 }
 
-const char* LibraryCosimStepsUsage()
-{
-    return "                            library-folders PERSONAL USER SYSTEM (before the steps that use them) |\n"
-           "                            cosim-options D [OPTION=VALUE...] (the whole set of co-simulation overrides) |\n"
-           "                            cosim-text D (their \".OPTIONS\" line) |\n"
-           "                            add-library D NAME FILE LOCATION [SECTION] |\n"
-           "                            edit-library D NAME NEWNAME FILE LOCATION [SECTION]\n"
-           "                            (LOCATION 0 path, 1 personal, 2 user, 3 system library, 4 project folder;\n"
-           "                            a section makes a .lib line, none an .inc line) |\n"
-           "                            design-command D ID [UISCRIPT...] (a command of D's menu, e.g. 55542\n"
-           "                            co-simulation options, 34407 add library reference)\n";
-}
 
 }  // namespace host

@@ -12,10 +12,9 @@ class CDesktop;
 
 namespace host {
 
-// The steps of this file (see LibraryCosimStepsUsage); false with `handled` left false
+// The steps of this file (see the step table, DesignSteps.cpp); false with `handled` left false
 // when `w` is none of them. `find` answers the design of a name, or null.
 bool RunLibraryCosimStep(CDesktop& desktop, const std::function<DesignBase*(const std::string&)>& find,
                          const std::vector<std::string>& w, bool& handled, std::string& error);
-const char* LibraryCosimStepsUsage();
 
 }  // namespace host

@@ -148,12 +148,5 @@ bool RunNportStep(DesignBase* design, const std::vector<std::string>& w, bool& h
     return PrintTemplate(design, w, error);
 }
 
-const char* NportStepsUsage()
-{
-    return "                            install-server PROGID (another product's automation server) |\n"
-           "                            insert-nport D 34232|34235|55543 UISCRIPT (a linked N-port model) |\n"
-           "                            nport-template D COMPONENT |\n"
-           "                            nport-netlist D (the design's netlist) |\n";
-}
 
 }  // namespace host

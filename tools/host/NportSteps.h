@@ -15,6 +15,5 @@ namespace host {
 bool RunNportStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error);
 // Steps that name no design: install-server PROGID.
 bool RunNportServerStep(const std::vector<std::string>& w, bool& handled, std::string& error);
-const char* NportStepsUsage();
 
 }  // namespace host

@@ -181,14 +181,5 @@ bool RunOscillatorStep(DesignBase* d, const std::vector<std::string>& w, bool& h
     return false;
 }
 
-const char* OscillatorStepsUsage()
-{
-    return "                            add-osc D NAME MAXK TONE [noise=HARMONIC] [options=BLOCK] [VAR=DATA...] |\n"
-           "                            add-osc-ntone D NAME OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS]\n"
-           "                              [noise=HARMONIC] [options=BLOCK] [VAR=DATA...] (comma lists) |\n"
-           "                            add-osc-search D NAME START STOP STEPS [TONES MAXKS] [report]\n"
-           "                              [options=BLOCK] [VAR=DATA...] (sweeps, FNoi the noise frequency) |\n"
-           "                            edit-osc, edit-osc-ntone, edit-osc-search D NAME NEWNAME ... (as add) |\n";
-}
 
 }  // namespace host

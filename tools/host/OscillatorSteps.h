@@ -10,9 +10,8 @@
 
 namespace host {
 
-// The steps of this file (see OscillatorStepsUsage); false with `handled` left false when
+// The steps of this file (see the step table, DesignSteps.cpp); false with `handled` left false when
 // `w` is none of them.
 bool RunOscillatorStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error);
-const char* OscillatorStepsUsage();
 
 }  // namespace host

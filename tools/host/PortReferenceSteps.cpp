@@ -199,17 +199,5 @@ bool RunPortReferenceStep(DesignBase* design, const std::vector<std::string>& w,
     return RunScriptStep(design, L"List", args, error, L"PortReference");
 }
 
-const char* PortReferenceStepsUsage()
-{
-    return "                            place-nport D INSTANCE DEFINITION PACKEDFILE PIN=NET... (a linked\n"
-           "                            field-solver N-port serving the packed data) |\n"
-           "                            nport-component D INSTANCE DEFINITION FILE PIN=NET... (a component\n"
-           "                            holding the N-port data of a file) |\n"
-           "                            add-nport-data D NAME FILE PORTS | edit-nport-data D BLOCK NAME FILE PORTS\n"
-           "                            (a free N-port data block of a file) |\n"
-           "                            component-prop D COMPONENT NAME TEXT |\n"
-           "                            port-references D KEY VARIABLE SWEEP [VARIABLE SWEEP...] (each port's\n"
-           "                            reference impedance per frequency, one frequency sweep among them) |\n";
-}
 
 }  // namespace host

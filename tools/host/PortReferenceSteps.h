@@ -14,7 +14,5 @@ namespace host {
 // Runs the step when `w[0]` names one of them (place-nport, component-prop,
 // port-references); `handled` tells whether it did. False with `error` set when it fails.
 bool RunPortReferenceStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error);
-// The usage lines of these steps.
-const char* PortReferenceStepsUsage();
 
 }  // namespace host

@@ -73,11 +73,5 @@ bool RunProductStep(DesignBase* design, const std::vector<std::string>& w, bool&
     return CopyInstance(design, error);
 }
 
-const char* ProductStepsUsage()
-{
-    return "                            port-names D (each port in number order with its reference\n"
-           "                            impedance) | export-sweeps D (the frequency sweeps the exporter\n"
-           "                            receives) | copy-instance D (a new design copied from D's instance) |\n";
-}
 
 }  // namespace host

@@ -13,7 +13,5 @@ namespace host {
 // Runs the step when `w[0]` names one of them (port-names, export-sweeps, copy-instance);
 // `handled` tells whether it did. False with `error` set when it fails.
 bool RunProductStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error);
-// The usage lines of these steps.
-const char* ProductStepsUsage();
 
 }  // namespace host

@@ -64,7 +64,7 @@ TraceComponent Component(const std::string& name)
     return TraceComponent(AString(name), 0, 0, false, Units::kNoUnit);
 }
 
-// Sets the reporter up from the words KEY=VALUE (see ReportStepsUsage).
+// Sets the reporter up from the words KEY=VALUE (see the step table, DesignSteps.cpp).
 bool SetUpReporter(ScriptedReporter& r, const std::vector<std::string>& words, std::vector<std::string>& itemWords,
                    std::string& error)
 {
@@ -291,16 +291,5 @@ bool RunReportStep(DesignBase* d, const std::vector<std::string>& w, bool& handl
     return true;
 }
 
-const char* ReportStepsUsage()
-{
-    return "                            report-analyze D (\"Analyze\" on D, its runs driven to the end) |\n"
-           "                            report D SETUP TITLE [SETTING...] (a report of the setup's\n"
-           "                            solution, its traces made by the solution's data extractor for a\n"
-           "                            reporter of the settings: type=REPORTTYPE domain=N 3d x=Q y=Q...\n"
-           "                            z=Q... item.N=TEXT unit.N=UNIT page.P=DOMAIN text.P.N=TEXT\n"
-           "                            flag.P.N=0|1 names.P.N=A,B,...) |\n"
-           "                            reports D (the design's reports, traces and trace settings) |\n"
-           "                            report-update D (the dirty traces recomputed, then reports D) |\n";
-}
 
 }  // namespace host

@@ -11,9 +11,8 @@
 
 namespace host {
 
-// The steps of this file (see ReportStepsUsage); false with `handled` left false when `w` is
+// The steps of this file (see the step table, DesignSteps.cpp); false with `handled` left false when `w` is
 // none of them.
 bool RunReportStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error);
-const char* ReportStepsUsage();
 
 }  // namespace host

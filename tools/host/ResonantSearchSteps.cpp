@@ -87,11 +87,5 @@ bool RunResonantSearchStep(DesignBase* d, CDesktop& desktop, const std::vector<s
     return ok;
 }
 
-const char* ResonantSearchStepsUsage()
-{
-    return "                            resonant-search D UISCRIPT... (a new resonant-frequency search through\n"
-           "                              the wizard, run from its page; 'dialog 342: ...' plays the plot) |\n"
-           "                            resonant-search-edit D NAME UISCRIPT... |\n";
-}
 
 }  // namespace host

@@ -12,10 +12,9 @@ class CDesktop;
 
 namespace host {
 
-// The steps of this file (see ResonantSearchStepsUsage); false with `handled` left false
+// The steps of this file (see the step table, DesignSteps.cpp); false with `handled` left false
 // when `w` is none of them.
 bool RunResonantSearchStep(DesignBase* design, CDesktop& desktop, const std::vector<std::string>& w, bool& handled,
                            std::string& error);
-const char* ResonantSearchStepsUsage();
 
 }  // namespace host

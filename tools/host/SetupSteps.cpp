@@ -482,32 +482,5 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
     return false;
 }
 
-const char* SetupStepsUsage()
-{
-    return "                            setup-wizard D UISCRIPT... (a new analysis setup) |\n"
-           "                            analysis-folder D (the Analysis folder and its setups) |\n"
-           "                            setup-wizard-edit D NAME UISCRIPT... |\n"
-           "                            add-hb1tone D NAME MAXK TONE [METHOD [REFINE]] |\n"
-           "                            edit-hb1tone D NAME NEWNAME MAXK TONE [METHOD [REFINE]] |\n"
-           "                            add-dc D NAME [VAR=DATA...] | edit-dc D NAME NEWNAME [VAR=DATA...] |\n"
-           "                            add-transient D NAME [STEP STOP...] |\n"
-           "                            edit-transient D NAME NEWNAME [STEP STOP...] |\n"
-           "                            add-hbntone D NAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] (comma lists) |\n"
-           "                            edit-hbntone D NAME NEWNAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] |\n"
-           "                            add-envelope D NAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
-           "                            edit-envelope D NAME NEWNAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] |\n"
-           "                            add-tvnoise D NAME TONES MAXKS [SSANALYSIS [METHOD]] |\n"
-           "                            edit-tvnoise D NAME NEWNAME TONES MAXKS [SSANALYSIS [METHOD]] |\n"
-           "                            add-lna D NAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] |\n"
-           "                            edit-lna D NAME NEWNAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] |\n"
-           "                            add-pxf D NAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]] |\n"
-           "                            edit-pxf D NAME NEWNAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]]\n"
-           "                            (the setup kinds take sweeps VAR=DATA among their words) |\n"
-           "                            setup-netlist D NAME (the netlist of that setup) |\n"
-           "                            setup-sweeps D NAME (its sweeps and their netlist lines; the wizard's\n"
-           "                            sweep editor runs on a UI script of its own, 'dialog 225: ...') |\n"
-           "                            setup-outputs D NAME (its output and noise-output quantities; the\n"
-           "                            wizard's output chooser runs on 'dialog 684: ...')\n";
-}
 
 }  // namespace host

@@ -50,10 +50,9 @@ size_t AskedBoxCount(const IDesktop* desktop);
 // The desktop's message boxes from the `asked`th on and its messages from the `posted`th on.
 void PrintDesktopNews(CDesktop& desktop, size_t asked, size_t posted);
 
-// The steps of this file (see SetupStepsUsage); false with `handled` left false when `w`
+// The steps of this file (see the step table, DesignSteps.cpp); false with `handled` left false when `w`
 // is none of them.
 bool RunSetupStep(DesignBase* design, CDesktop& desktop, CProjectTree& tree, const std::vector<std::string>& w,
                   bool& handled, std::string& error);
-const char* SetupStepsUsage();
 
 }  // namespace host

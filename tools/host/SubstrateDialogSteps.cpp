@@ -70,10 +70,5 @@ bool RunSubstrateDialogStep(DesignBase* design, CDesktop& desktop, const std::ve
     return true;
 }
 
-const char* SubstrateDialogStepsUsage()
-{
-    return "                            substrate-dialog D NAME UISCRIPT... (the definition's dialog; prints the\n"
-           "                            block and statement it commits) |\n";
-}
 
 }  // namespace host

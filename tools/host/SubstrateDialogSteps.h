@@ -16,6 +16,5 @@ namespace host {
 // tells whether `w[0]` named the step; false with `error` set when it fails.
 bool RunSubstrateDialogStep(DesignBase* design, CDesktop& desktop, const std::vector<std::string>& w, bool& handled,
                             std::string& error);
-const char* SubstrateDialogStepsUsage();
 
 }  // namespace host

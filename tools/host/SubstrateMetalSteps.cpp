@@ -25,10 +25,5 @@ bool RunSubstrateMetalStep(DesignBase* design, CDesktop& desktop, const std::vec
     return RunScriptStep(design, L"SubstrateList", {}, error);
 }
 
-const char* SubstrateMetalStepsUsage()
-{
-    return "                            substrate-metal D NAME UISCRIPT... (the dialog's metal pages; prints the\n"
-           "                            definition's metals and layer stack afterwards) |\n";
-}
 
 }  // namespace host

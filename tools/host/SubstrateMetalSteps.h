@@ -16,6 +16,5 @@ namespace host {
 // `w[0]` named the step; false with `error` set when it fails.
 bool RunSubstrateMetalStep(DesignBase* design, CDesktop& desktop, const std::vector<std::string>& w, bool& handled,
                            std::string& error);
-const char* SubstrateMetalStepsUsage();
 
 }  // namespace host

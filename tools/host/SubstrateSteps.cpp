@@ -175,14 +175,5 @@ bool RunSubstrateStep(CProject& project, DesignBase* (*find)(void*, const std::s
                          error);
 }
 
-const char* SubstrateStepsUsage()
-{
-    return "                            substrate-add D FILE (FILE holds a 'SubstrateData' block) |\n"
-           "                            substrate-edit D NAME FILE | substrates D [NAME] (kind, parameters,\n"
-           "                            metals, layer stack and temporary materials; building the stack may\n"
-           "                            make temporary materials) | materials |\n"
-           "                            material-add NAME [PROPERTY=NUMBER...] | material-set NAME PROPERTY TEXT |\n"
-           "                            material-remove NAME |\n";
-}
 
 }  // namespace host

@@ -18,7 +18,5 @@ namespace host {
 // when it fails.
 bool RunSubstrateStep(CProject& project, DesignBase* (*find)(void* context, const std::string& name), void* context,
                       const std::vector<std::string>& w, bool& handled, std::string& error);
-// The usage lines of these steps.
-const char* SubstrateStepsUsage();
 
 }  // namespace host

@@ -177,16 +177,5 @@ bool RunSyncStep(DesignBase* design, DesignBase* (*find)(void* context, const st
     return true;
 }
 
-const char* SyncStepsUsage()
-{
-    return "                            rename-design D NEW (checked by D; refused names are told) |\n"
-           "                            paste D TO C... (copies of D's components C in TO under free names,\n"
-           "                            with their ports' sources and blocks; TO may be D) | paste-keep D TO C...\n"
-           "                            (the copies keep their names) |\n"
-           "                            add-line-substrate D NAME KIND (a substrate of dielectric kind KIND) |\n"
-           "                            place-line D ID DEF (a transmission line of definition DEF; prints the\n"
-           "                            substrate it takes) | layout-layers D SUBSTRATE OWNER (the layers of the\n"
-           "                            substrate's stack in D's layout, printed) |\n";
-}
 
 }  // namespace host

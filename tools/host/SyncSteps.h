@@ -17,7 +17,5 @@ namespace host {
 // with `error` set when it fails.
 bool RunSyncStep(DesignBase* design, DesignBase* (*find)(void* context, const std::string& name), void* context,
                  const std::vector<std::string>& w, bool& handled, std::string& error);
-// The usage lines of these steps.
-const char* SyncStepsUsage();
 
 }  // namespace host
