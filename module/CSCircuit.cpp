@@ -10,8 +10,19 @@
 #include "module/namedvalue/NamedValue.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "module/NoiseDeviceBlock.h"
+#include "module/NoiseDeviceBlockDlg.h"
+#include "netlist/CircuitDataBlocks.h"
+#include "netlist/ModulationSource.h"
+#include "netlist/NoiseBlocks.h"
 #include "netlist/NportDataBlock.h"
 #include "substrate/SubstrateDef.h"
+#include "substrate/SubstrateDefDlg.h"
+#include "ui/elements/IncludeNetlistDlg.h"
+#include "ui/elements/ModulationSourceDlg.h"
+#include "ui/elements/NoiseSourceBlockDlg.h"
+#include "ui/elements/NportDataBlockDlg.h"
+#include "ui/elements/TemperatureDataDlg.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/core/Assert.h"
 #include "platform/mfc/Dialog.h"
@@ -67,6 +78,12 @@ void CCSCircuit::SyncDataBlockFolders()
             if (CCSDataBlockItemFolder* data = item->GetDataFolder()) data->SyncBlockItems();
             item->RebuildAnalysisFolder();
         }
+}
+
+void CCSCircuit::OnImportedDataChanged()
+{
+    for (const auto& instance : GetDesignInstances())
+        if (auto* item = dynamic_cast<CCSCircuitItem*>(instance.get())) item->RefreshImportedDataItems();
 }
 
 void CCSCircuit::SetSourceMgr(CCSSourceMgr* manager)
@@ -140,10 +157,32 @@ CDataBlock* CCSCircuit::CreateStoredDataBlock(int type, const AString&)
     return CreateDataBlock(type);
 }
 
-CDialog* CCSCircuit::CreateEditDialog(CDataBlock*)
+CDialog* CCSCircuit::CreateEditDialog(CDataBlock* block)
 {
-    // The element dialogs are not part of this build: no block kind has one yet.
+    if (auto* include = dynamic_cast<CIncludeNetlist*>(block)) return new CIncludeNetlistDlg(include, nullptr);
+    if (auto* substrate = dynamic_cast<CSubstrateDef*>(block)) return new CSubstrateDefDlg(substrate, nullptr);
+    if (auto* temperature = dynamic_cast<CTemperatureData*>(block)) return new CTemperatureDataDlg(temperature, nullptr);
+    if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceBlockDlg(noise, nullptr);
+    if (auto* device = dynamic_cast<CNoiseDeviceBlock*>(block)) return new CNoiseDeviceBlockDlg(device, nullptr);
+    if (auto* modulation = dynamic_cast<CModulationSource*>(block)) return new CModulationSourceDlg(modulation, nullptr);
+    if (auto* nport = dynamic_cast<CNportDataBlock*>(block)) return new CNportDataBlockDlg(nport, nullptr);
     return nullptr;
+}
+
+void CCSCircuit::CloseAllWindows()
+{
+    for (const auto& instance : GetDesignInstances()) {
+        auto* item = dynamic_cast<CCSCircuitItem*>(instance.get());
+        if (BRV_ASSERT_TEXT("CSCircuit", item != nullptr, "item")) item->CloseNetlistViewers();
+    }
+    DesignBase::CloseAllWindows();
+}
+
+bool CCSCircuit::Translate(IDesign* target)
+{
+    const bool translated = HierarchyDesignBase::Translate(target);
+    BRV_ASSERT_TEXT("CSCircuit", translated, "!\"HierarchyDesignBase::Translate failed\"");
+    return translated;
 }
 
 CDataBlock* CCSCircuit::AddNewDataBlock(IDesignInstance* instance, int type, const AString& baseName)

@@ -39,10 +39,20 @@ class IDesignEditorInstance;
 class BaseSolution;
 class OrvelBaseSolution;
 
-class CCSCircuit : public HierarchyDesignBase, public IHierarchyDesign, public IDesignExport {
+class CCSCircuit : public HierarchyDesignBase, public IHierarchyDesign, public IDesignExport, public ICircuitTranslate {
 public:
     CCSCircuit(FactoryBase* factory, IProject* project, const AString& name);
     ~CCSCircuit() override;
+
+    // What the design that builds on this one provides: the bitmaps of its commands in the
+    // host's list, and a new substrate definition made interactively for an instance.
+    virtual void LoadDesignBitmaps() = 0;
+    virtual CSubstrateDef* NewSubstrateDefinition(IDesignInstance* instance, const AString& baseName) = 0;
+    // Every circuit instance closes its netlist viewers (an instance of another kind is
+    // reported), then the host closes the design's other windows.
+    void CloseAllWindows() override;
+    // ICircuitTranslate: the host's translation; a failure is reported and answered.
+    bool Translate(IDesign* target) override;
 
     void* GetInterface(int kind) override;
     // Empties the design before it goes: its managers are deleted.
@@ -72,8 +82,10 @@ public:
     const std::vector<CDataBlock*>& GetDataBlocks() const;
     bool IsDataBlockNameUnique(const AString& name) const;
 
-    // The data-block factory (null here), the edit dialog of a block (null when the
-    // block has none; the caller owns it).
+    // The data-block factory (null here), the edit dialog of a block by the block's class:
+    // include netlist, substrate definition, temperature, noise source, noise device,
+    // modulation source and N-port data blocks have one; null for any other block (the
+    // caller owns the dialog).
     virtual CDataBlock* CreateDataBlock(int type);
     virtual CDialog* CreateEditDialog(CDataBlock* block);
     // Interactive creation: unique name, factory, edit dialog, undoable add.
@@ -95,6 +107,8 @@ public:
     // Definitions (kind 1 materials, kind 8 N-port data) that the design's blocks use.
     virtual bool IsDefinitionInUseInDesign(int kind, const AString& name);
     virtual void GetDefinitionsInUseInDesign(int kind, std::vector<AString>& names);
+    // Every instance's "Analysis" folder follows the imported data.
+    void OnImportedDataChanged() override;
     // Puts the items of a written "ControlBlocks" in the order the reader makes them in.
     virtual void OrderControlItems(io::CBlock&) {}
     virtual void CreateDisplayItems() override;

@@ -7,18 +7,22 @@
 #include "netlist/CircuitNetlister.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/Command.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/core/NameServer.h"
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/HostMenu.h"
+#include "platform/host/design/DesignParameters.h"
 #include "platform/host/design/HostStrings.h"
+#include "platform/host/design/ImportDataItem.h"
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/mfc/ModuleState.h"
 #include "ui/tools/DCDisplayOption.h"
 #include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/ImportData.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -49,7 +53,9 @@ CCSCircuitItem::CCSCircuitItem(CCSCircuit* design, const AString& name, const AS
 
 CCSCircuitItem::~CCSCircuitItem()
 {
+    // The folders take their rows out of the tree with them.
     m_folders.Reset();
+    m_importItems.clear();
     // EM sub-instances are not in the host's list: they forget their parent here.
     if (m_emFolder)
         for (IDesignInstance* sub : m_emFolder->GetInstances()) LinkParent(sub, nullptr);
@@ -139,6 +145,7 @@ void CCSCircuitItem::OnInsertItem()
     FillFolders();
     RefreshResultsFolder();
     RebuildAnalysisFolder();
+    RefreshImportedDataItems();
 }
 
 void CCSCircuitItem::OnDeleteInstance()
@@ -189,6 +196,49 @@ void CCSCircuitItem::RefreshResultsFolder()
             tree->RemoveItem(report);
             results->InsertItem(report);
         }
+}
+
+void CCSCircuitItem::TakeImportDataItemsOutOfTree()
+{
+    CProjectTree* tree = GetInstanceDesktop() ? GetInstanceDesktop()->GetProjectTree() : nullptr;
+    if (!tree) return;
+    for (const auto& item : m_importItems) tree->RemoveItem(item.get());
+}
+
+void CCSCircuitItem::RefreshImportedDataItems()
+{
+    AFolder* analysis = GetAnalysisFolder();
+    CProjectTree* tree = GetInstanceDesktop() ? GetInstanceDesktop()->GetProjectTree() : nullptr;
+    BaseSolutionManager* manager = m_design ? m_design->GetISolutionMgr() : nullptr;
+    if (!analysis || !tree || !tree->Contains(analysis) || !manager) {
+        TakeImportDataItemsOutOfTree();
+        m_importItems.clear();
+        return;
+    }
+    std::vector<ImportDataSolution*> solutions;
+    for (ImportDataSetup* setup : manager->GetImportedData())
+        if (ImportDataSolution* solution = setup->GetImportDataSolution()) solutions.push_back(solution);
+    // A row is only compared with the manager's solutions before it is asked anything: its
+    // solution may have been destroyed since (a command history trimmed, a project read).
+    for (auto it = m_importItems.begin(); it != m_importItems.end();) {
+        ImportDataItem* item = it->get();
+        const bool known = std::find(solutions.begin(), solutions.end(), item->GetSolution()) != solutions.end();
+        if (known && tree->GetParent(item) == analysis) {
+            item->Refresh();
+            tree->RefreshItem(item);
+            ++it;
+            continue;
+        }
+        tree->RemoveItem(item);
+        it = m_importItems.erase(it);
+    }
+    for (ImportDataSolution* solution : solutions) {
+        const bool shown = std::any_of(m_importItems.begin(), m_importItems.end(),
+                                       [&](const auto& item) { return item->GetSolution() == solution; });
+        if (shown) continue;
+        auto item = std::make_unique<ImportDataItem>(solution);
+        if (analysis->InsertItem(item.get())) m_importItems.push_back(std::move(item));
+    }
 }
 
 CEmDesignFolder* CCSCircuitItem::GetEmDesignFolder()
@@ -274,6 +324,25 @@ AString CCSCircuitItem::GetInstanceBlockName() const
 AString CCSCircuitItem::GetAltInstanceBlockName() const
 {
     return m_design ? m_design->GetInstanceBlockNameOf(true) : AString();
+}
+
+bool CCSCircuitItem::ApplyDesignVariation(const std::vector<const Property*>& variables)
+{
+    std::map<long, ISimulationSetup*> setups;
+    if (BaseSolutionManager* manager = m_design ? m_design->GetISolutionMgr() : nullptr)
+        for (const auto& [id, entry] : manager->GetSetupTable())
+            if (entry.setup) setups[id] = entry.setup;
+    PropList properties;
+    for (const Property* variable : variables)
+        if (variable) properties.Add(std::unique_ptr<Property>(variable->Clone()));
+    const AString key = CDesignParameters::BuildVariationKeyUsingPropertyNames(properties);
+    const bool applied = HierarchyDesignInstanceBase::ApplyDesignVariation(variables);
+    if (applied) {
+        NotifySolutionManager(key, setups);
+        InitialReadCommand reread(GetIProject());
+        if (m_design) static_cast<IDesign*>(m_design)->Synchronize(&reread);
+    }
+    return applied;
 }
 
 io::ReadError CCSCircuitItem::Read(const io::CBlock& block)

@@ -22,7 +22,9 @@ class CDCDisplayOption;
 class CEmDesignFolder;
 class CNetlistViewer;
 class IComponent;
+class ImportDataItem;
 class IProductNetlist;
+class ISimulationSetup;
 
 // Folder ids of the host folders the instance makes.
 enum : int { kAnalysisFolderId = 12001, kResultsFolderId = 12002 };
@@ -43,6 +45,18 @@ public:
     virtual bool WriteInstanceData(io::CBlock&) { return true; }
     virtual AString GetGlobalNetText(IProductNetlist*) { return AString(); }
     virtual void RebuildAnalysisFolder() {}
+    // A design variation was applied: the solution manager hears of its key and of the
+    // design's setups by id (nothing here).
+    virtual void NotifySolutionManager(const AString& /*variationKey*/,
+                                       const std::map<long, ISimulationSetup*>& /*setups*/)
+    {
+    }
+    // The "Analysis" folder shows one row per imported-data solution of the design's
+    // solution manager: rows are made for new ones, rows of solutions that have gone are
+    // removed, the others take their solution's name again. Rows left out of the folder (a
+    // folder made anew) go first. Nothing is shown without the folder.
+    virtual void RefreshImportedDataItems();
+    const std::vector<std::unique_ptr<ImportDataItem>>& GetImportDataItems() const { return m_importItems; }
     // Brings the "Results" folder in step with the instance's reports.
     virtual void RefreshResultsFolder();
     virtual bool RunDCBiasAnalysis() { return true; }
@@ -92,6 +106,11 @@ public:
     bool Write(io::CBlock& block, int readMethod) override;
     AString GetInstanceBlockName() const override;
     AString GetAltInstanceBlockName() const override;
+    // Applies the variables' values (optimisation variables, each as its variable property)
+    // to the design: the key of the variation is built from the property names and texts;
+    // when the host applied the values, the solution manager hears of the key and the
+    // design's setups and the design is brought in step. Answers the host's result.
+    bool ApplyDesignVariation(const std::vector<const Property*>& variables) override;
 
     CCSCircuit* GetCircuit() const { return m_design; }
     void SetInstanceCmdTarget(CCmdTarget* target) { m_cmdTarget = target; }
@@ -146,6 +165,7 @@ public:
 private:
     void FillFolders();
     void TakeFoldersOutOfTree();
+    void TakeImportDataItemsOutOfTree();
 
     AFolderManager m_folders;
     CCSCircuit* m_design;
@@ -165,6 +185,7 @@ private:
     std::unique_ptr<CDCDisplayOption> m_dcDisplayOptions;
     std::unique_ptr<CEmDesignFolder> m_emFolder;
     std::map<int, std::unique_ptr<CNetlistViewer>> m_viewers;
+    std::vector<std::unique_ptr<ImportDataItem>> m_importItems;  // rows of the "Analysis" folder
 };
 
 // Whether a design or instance name passes the host's name server with the host's

@@ -7,6 +7,8 @@
 #include "module/CSDataBlockMgr.h"
 #include "setups/CosimulationOptions.h"
 #include "module/DataBlockScript.h"
+#include "module/DesignConversions.h"
+#include "platform/host/core/BaseClipboard.h"
 #include "module/ModuleDesktop.h"
 #include "module/namedvalue/NamedValue.h"
 #include "module/OrvelSimDesignInstance.h"
@@ -36,16 +38,11 @@
 #include "setups/PXFSetup.h"
 #include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
-#include "ui/elements/NportDataBlockDlg.h"
-#include "ui/elements/IncludeNetlistDlg.h"
-#include "ui/elements/TemperatureDataDlg.h"
 #include "setups/AlterDataBlockDlg.h"
 #include "setups/LibraryBlock.h"
 #include "setups/LibraryBlockDlg.h"
 #include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimAnalysisOptionsDlg.h"
-#include "ui/elements/ModulationSourceDlg.h"
-#include "ui/elements/NoiseSourceBlockDlg.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
 #include <algorithm>
@@ -107,6 +104,7 @@ const wchar_t* const kControlReadOrder[] = {L"libblock",      L"includeblock", L
 COrvelSimDesign::COrvelSimDesign(FactoryBase* factory, IProject* project, const AString& name, bool flag)
     : CCSCircuit(factory, project, name)
 {
+    LoadDesignBitmaps();
     SetMenuIds(101, 102, 103, 104);
     SetDefaultInstanceBlockNames(AString(L"TarvicCircuit"), AString(L"RFICCircuit"));
     SetProductName(COrvelSimFactory::kProductName);
@@ -191,15 +189,23 @@ CDialog* COrvelSimDesign::CreateEditDialog(CDataBlock* block)
 {
     if (auto* options = dynamic_cast<COrvelSimAnalysisOptions*>(block))
         return new COrvelSimAnalysisOptionsDlg(options, kAnalysisUnknown, nullptr);
-    if (auto* alter = dynamic_cast<CAlterDataBlock*>(block)) return new CAlterDataBlockDlg(alter, nullptr);
     if (auto* library = dynamic_cast<CLibraryBlock*>(block)) return new CLibraryBlockDlg(library, nullptr);
-    if (auto* nport = dynamic_cast<CNportDataBlock*>(block)) return new CNportDataBlockDlg(nport, nullptr);
-    if (auto* mod = dynamic_cast<CModulationSource*>(block)) return new CModulationSourceDlg(mod, nullptr);
-    if (auto* noise = dynamic_cast<CNoiseSourceBlock*>(block)) return new CNoiseSourceBlockDlg(noise, nullptr);
     if (auto* substrate = dynamic_cast<CSubstrateDef*>(block)) return new CSubstrateDefDlg(substrate, nullptr);
-    if (auto* temperature = dynamic_cast<CTemperatureData*>(block)) return new CTemperatureDataDlg(temperature, nullptr);
-    if (auto* include = dynamic_cast<CIncludeNetlist*>(block)) return new CIncludeNetlistDlg(include, nullptr);
+    if (auto* alter = dynamic_cast<CAlterDataBlock*>(block)) return new CAlterDataBlockDlg(alter, nullptr);
     return CCSCircuit::CreateEditDialog(block);
+}
+
+void COrvelSimDesign::LoadDesignBitmaps()
+{
+    FactoryBase* factory = GetFactory();
+    AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
+    for (auto& [command, bitmap] : GetCommandBitmaps())
+        if (command == 55500) bitmap = 1100;
+}
+
+CSubstrateDef* COrvelSimDesign::NewSubstrateDefinition(IDesignInstance* instance, const AString& baseName)
+{
+    return dynamic_cast<CSubstrateDef*>(AddNewDataBlock(instance, kSubstrateDefType, baseName));
 }
 
 void COrvelSimDesign::FillDataBlockCombo(CComboBox* combo, int type)
@@ -296,6 +302,10 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     ReadNamedAString(block, MakeNamedAStringTarget(AString(L"name"), name));
     if (block.Found()) SetName(name);
     ReadLibraries(block);
+    // A design read in full names the pastes of schematic elements again.
+    if (readMethod == 0)
+        if (ICircuitMgr* circuits = GetICircuitMgr(GetIDesignMgr()))
+            if (BaseClipboard* clipboard = circuits->GetClipboard()) clipboard->ResetPasteName(GetName());
 
     const io::CBlockPtr control = block.FindBlock(AString(L"ControlBlocks"));
     const bool hasControl = control && block.Found();

@@ -29,8 +29,13 @@ public:
     CDataBlock* CreateDataBlock(int type) override;
     // Stored load-pull tuners ("loadpulltunerblock") beside the factory's kinds.
     CDataBlock* CreateStoredDataBlock(int type, const AString& itemName) override;
-    // Options blocks and alter blocks get their own dialogs; others the circuit base's.
+    // Options blocks, alter blocks, library blocks and substrate definitions get the
+    // product's dialogs; others the circuit base's.
     CDialog* CreateEditDialog(CDataBlock* block) override;
+    // The product bitmap (1100) on the host's entry of command 55500; others untouched.
+    void LoadDesignBitmaps() override;
+    // A new substrate definition (type 18) made interactively, or null.
+    CSubstrateDef* NewSubstrateDefinition(IDesignInstance* instance, const AString& baseName) override;
     // Type 22 lists the alter blocks of the setup manager; others go to the circuit base.
     void FillDataBlockCombo(CComboBox* combo, int type) override;
     CDataBlock* CreateSetupForKeyword(const AString& keyword);
@@ -100,8 +105,13 @@ public:
     // base, then the solution manager selects the solved variations that best match the
     // design's variables as they now are.
     void OnPropertyChange(BrevixCommand* command, IDesignInstance* instance) override;
-    // After loading, every setup has its host-side setup under its stored id.
-    void OnProjectLoaded() override { EnsureSimulationSetups(); }
+    // After loading, every setup has its host-side setup under its stored id, and the
+    // instances show the imported data read.
+    void OnProjectLoaded() override
+    {
+        EnsureSimulationSetups();
+        OnImportedDataChanged();
+    }
 
     // Items of the design block that this build does not read (the schematic and what
     // no reader asks for): kept as read and written back unchanged. Repeated parts are

@@ -211,11 +211,12 @@ IDesignInstance* COrvelSimDesignInstance::CreateCopyInstance()
     return made;
 }
 
-void COrvelSimDesignInstance::NotifySolutionManager(long a, long b)
+void COrvelSimDesignInstance::NotifySolutionManager(const AString& variationKey,
+                                                    const std::map<long, ISimulationSetup*>& setups)
 {
     CCSCircuit* design = GetCircuit();
     if (BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr)
-        solutions->NotifyDesignInstance(this, a, b);
+        solutions->NotifyDesignInstance(this, variationKey, setups);
 }
 
 // Circuit options -----------------------------------------------------------------------------

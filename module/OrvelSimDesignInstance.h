@@ -71,8 +71,9 @@ public:
     // A new instance of an empty copy of the design ("__COPIED__", added to the project),
     // its schematic copied from this instance's; null when no copy can be made.
     IDesignInstance* CreateCopyInstance() override;
-    // Passes the instance and both numbers on to the design's solution manager.
-    void NotifySolutionManager(long a, long b);
+    // Passes the instance, the variation key and the setups on to the design's solution
+    // manager, unchanged.
+    void NotifySolutionManager(const AString& variationKey, const std::map<long, ISimulationSetup*>& setups) override;
     bool IsInBiasRun() const { return m_inBiasRun; }
 
     // DC bias. RunDCBiasAnalysis runs a temporary DC setup "_bias_" (attached to the setup

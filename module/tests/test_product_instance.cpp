@@ -622,11 +622,10 @@ TEST_F(ProductInstanceTest, ScriptObjectAndSolutionManagerNotification)
 
     BaseSolutionManager* solutions = design->GetISolutionMgr();
     ASSERT_NE(solutions, nullptr);
-    instance->NotifySolutionManager(3, -4);
+    instance->NotifySolutionManager(L"w='2mm'", {});
     EXPECT_EQ(solutions->GetNotificationCount(), 1);
     EXPECT_EQ(solutions->GetLastNotification().instance, static_cast<IDesignInstance*>(instance));
-    EXPECT_EQ(solutions->GetLastNotification().a, 3);
-    EXPECT_EQ(solutions->GetLastNotification().b, -4);
+    EXPECT_EQ(solutions->GetLastNotification().variationKey, AString(L"w='2mm'"));
 }
 
 TEST_F(ProductInstanceTest, DeletingAnInstanceWithCommandsInTheHistory)

@@ -34,6 +34,9 @@ const std::vector<DesignStepHelp> kTable = {
     {kProject, "design-menu", "D", "the design menu of D's instance"},
     {kProject, "design-command", "D ID [UISCRIPT...]",
      "a command of D's menu (e.g. 55542 co-simulation options, 55512 DC bias display)"},
+    {kProject, "apply-variation", "D VAR=VALUE...",
+     "apply a design variation to D's instance, as an optimiser does; prints the key, the answer and each "
+     "setup's current variation"},
     {kProject, "library-folders", "PERSONAL USER SYSTEM", "the library folders (before the steps that use them)"},
     {kProject, "install-server", "PROGID", "install another product's automation server"},
 
@@ -178,6 +181,7 @@ const std::vector<DesignStepHelp> kTable = {
     {kSchematic, "nport-template", "D COMPONENT", "an N-port component's netlist template"},
     {kSchematic, "nport-netlist", "D", "the design's netlist"},
     {kSchematic, "design-param", "D NAME VALUE", "a parameter of D, its default where D is placed"},
+    {kSchematic, "design-variable", "D NAME VALUE", "a design variable of D"},
     {kSchematic, "place-component", "D ID TEMPLATE PIN=NET...", "a component writing its netlist line by the template"},
     {kSchematic, "place-instance", "D PARENT INSTANCE PORT=NET...", "design D placed in PARENT, one pin per port of D"},
     {kSchematic, "instance-param", "D INSTANCE NAME VALUE", "a parameter value of one instance placed in D"},

@@ -1,10 +1,13 @@
 #include "tools/host/HierarchySteps.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/PropChangeCommand.h"
 #include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/Variable.h"
 
 namespace host {
 
@@ -209,13 +212,38 @@ bool SetDesignParameter(HierarchyDesignBase* design, const std::vector<std::stri
     return true;
 }
 
+// design-variable D NAME VALUE: a design variable of the design, added or given the new
+// value; the value must read as one.
+bool SetDesignVariable(HierarchyDesignBase* design, const std::vector<std::string>& w, std::string& error)
+{
+    const AString value(w[3]);
+    AString reason;
+    std::unique_ptr<ValueBase> parsed;
+    CCircuit& schematic = design->GetSchematic();
+    if (IsPlainName(w[2])) {
+        VariableNameSpace names(schematic.GetVariableScope(), 1, 1);
+        parsed.reset(ParseValueText(value, Units::kNoUnit, nullptr, reason));
+    }
+    if (!parsed) {
+        error = IsPlainName(w[2]) ? "the value of '" + w[2] + "' does not read: " + reason.UTF8()
+                                  : "bad variable name '" + w[2] + "'";
+        return false;
+    }
+    PropList variables = *schematic.GetDesignVariables();
+    variables.Add(std::make_unique<ValueProp>(AString(w[2]), value, Units::kNoUnit, Property::kVariable));
+    schematic.SetVariableLists(std::move(variables), *schematic.GetLocalVariables(), *schematic.GetDesignParameters());
+    std::printf("variable %s=%s of %s\n", w[2].c_str(), w[3].c_str(), w[1].c_str());
+    return true;
+}
+
 }  // namespace
 
 bool RunHierarchyStep(DesignBase* design, DesignBase* (*find)(void* context, const std::string& name), void* context,
                       const std::vector<std::string>& w, bool& handled, std::string& error)
 {
     const std::string& op = w[0];
-    handled = op == "place-component" || op == "place-instance" || op == "instance-param" || op == "design-param";
+    handled = op == "place-component" || op == "place-instance" || op == "instance-param" || op == "design-param" ||
+              op == "design-variable";
     if (!handled) return false;
     HierarchyDesignBase* d = Hierarchy(design, w[1], error);
     if (!d) return false;
@@ -232,6 +260,13 @@ bool RunHierarchyStep(DesignBase* design, DesignBase* (*find)(void* context, con
             return false;
         }
         return SetDesignParameter(d, w, error);
+    }
+    if (op == "design-variable") {
+        if (w.size() != 4) {
+            error = "design-variable: expected a variable name and its value";
+            return false;
+        }
+        return SetDesignVariable(d, w, error);
     }
     if (op == "instance-param") {
         if (w.size() != 5) {

@@ -14,6 +14,9 @@
 DesignBase::DesignBase(FactoryBase* factory, IProject* project, const AString& name)
     : m_factory(factory), m_project(project), m_name(name)
 {
+    if (!m_factory) return;
+    for (unsigned command : {m_factory->GetFirstCommandID(), m_factory->GetInsertCommandID()})
+        if (command != 0) m_commandBitmaps.emplace_back(command, 0u);
 }
 
 DesignBase::~DesignBase()
@@ -162,7 +165,9 @@ bool HierarchyDesignBase::WriteItem(io::CBlock& block, bool flag, int readMethod
     const bool ok = DesignBase::WriteItem(block, flag, readMethod);
     if (m_unreadSchematic) {
         block << *m_unreadSchematic;
-    } else if (m_hasSchematic || m_schematic.GetComponentCount() > 0) {
+    } else if (m_hasSchematic || m_schematic.GetComponentCount() > 0 || !m_schematic.GetDesignVariables()->Empty() ||
+               !m_schematic.GetLocalVariables()->Empty() || !m_schematic.GetDesignParameters()->Empty()) {
+        // A schematic without components still keeps its variables and parameters.
         io::CBlock circuit(AString(L"Circuit"));
         m_schematic.WriteToBlock(circuit);
         // The N-port models the components are made from go with them.
@@ -212,4 +217,14 @@ io::ReadError HierarchyDesignBase::ReadItem(const io::CBlock& block, int readMet
         if (instance->Read(static_cast<const io::CBlock&>(*item)) == 1 && result == io::kReadOK) result = 1;
     }
     return result;
+}
+
+bool HierarchyDesignBase::Translate(IDesign* target)
+{
+    auto* to = dynamic_cast<HierarchyDesignBase*>(target);
+    if (!to || to == this) return false;
+    io::CBlock block(AString(L"Circuit"));
+    m_schematic.WriteToBlock(block);
+    AString error;
+    return to->m_schematic.ReadFromBlock(block, m_schematic.GetDefinitions(), error);
 }

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <vector>
+#include <utility>
 
 class BaseSolutionManager;
 class CAdditionalEditor;
@@ -55,6 +56,14 @@ public:
     {
         return false;
     }
+};
+
+// Stands for the host's translation of a circuit design into another design.
+class ICircuitTranslate {
+public:
+    virtual ~ICircuitTranslate() = default;
+    // Translates the design into `target`; false when it cannot.
+    virtual bool Translate(IDesign* target) = 0;
 };
 
 // Stands for the host's design editor and its hierarchical flavour.
@@ -186,6 +195,12 @@ public:
     // The design's variables (those of its schematic's scope); `flag` is the host's.
     void GetVariables(std::vector<Variable*>& variables, bool flag);
 
+    // The host's list of (command id, bitmap resource) pairs of the design's commands: made
+    // with the factory's first and insert command ids, without bitmaps (0).
+    std::vector<std::pair<unsigned, unsigned>>& GetCommandBitmaps() { return m_commandBitmaps; }
+    // Closes the editors open for each instance of the design.
+    void CloseAllWindows() override;
+
     void SetMenuIds(int designMenu, int subDesignMenu, int insertMenu, int subInsertMenu);
     int GetMenuId(int i) const { return i >= 0 && i < 4 ? m_menuIds[i] : 0; }
     void Initialize() { m_initialized = true; }
@@ -196,6 +211,9 @@ public:
     virtual io::ReadError ReadItem(const io::CBlock& block, int readMethod, CloneContext* context);
     // Called once every design of a project file has been read and linked.
     virtual void OnProjectLoaded() {}
+    // The imported data of the design's solution manager changed: an imported-data command
+    // was done, undone or redone.
+    virtual void OnImportedDataChanged() {}
     bool WriteLibraries(io::CBlock&) { return true; }
     bool ReadLibraries(const io::CBlock&) { return true; }
     bool WriteModuleItem(io::CBlock&, int /*readMethod*/) { return true; }
@@ -259,6 +277,7 @@ private:
     std::vector<AString> m_hostActions;
     std::unique_ptr<DesignMessageHandler> m_messageHandler;
     std::vector<std::unique_ptr<CAdditionalEditor>> m_additionalEditors;
+    std::vector<std::pair<unsigned, unsigned>> m_commandBitmaps;
 };
 
 // Stands for the host's hierarchical design base: a design that may be placed in
@@ -317,6 +336,9 @@ public:
     void DestroyHierarchicalData() {}
     // The host's import of a network solution into the design (noted in the journal).
     void OnInsertNetworkSolutionData();
+    // The host's translation: the target (another hierarchical design) takes a copy of the
+    // design's schematic; false for any other target or a schematic it cannot take.
+    bool Translate(IDesign* target);
 
 private:
     HierarchyDesignBase* m_parent = nullptr;

@@ -61,6 +61,10 @@ public:
     virtual bool GetSupportsNonCachingGetMenu() { return false; }
     // The instance's automation object, with one reference for the caller; null when none.
     virtual IUnknown* GetScriptObject() { return nullptr; }
+    // Applies a design variation: the variables (each as its variable property, name and
+    // value text) take their values in the design. False, nothing changed, when the
+    // instance applies none.
+    virtual bool ApplyDesignVariation(const std::vector<const Property*>& /*variables*/) { return false; }
 };
 
 // An instance of a hierarchical design: the instances of the sub-designs it places.
@@ -207,10 +211,20 @@ public:
     // The host's dialog of a display item (an index of the host's display item kinds) for
     // one solved variation, from which its data are shown and exported.
     void ShowDisplayItemsDlg(int itemIndex, const SolutionVariationKey& key);
+    // The host's application of a design variation: every variable names a design or
+    // local variable of the design's schematic and its text reads as a value there (in
+    // the variable's unit, its names known to the schematic); then all of them take their
+    // texts and the schematic's variables are read again. False, changing nothing, for an
+    // unknown variable or a text that does not read.
+    bool ApplyDesignVariation(const std::vector<const Property*>& variables) override;
     // The instance's editors: "schematic", "layout", or another editor's name; closing
     // them closes the instance's further views too.
     void OpenEditor(const AString& editor);
     void CloseAdditionalViews();
+    // The editors opened for the instance and not closed since, in the order opened; and
+    // closing them all (the desktop hears of each as "schematic editor of I").
+    const std::vector<AString>& GetOpenEditors() const { return m_openEditors; }
+    void CloseEditors();
     // What a finished run asks of the host: report accumulation over `count` reports
     // (0x7fff all of them, -1 the end of the pass), and the new data of a solution shown to
     // the instance's children (reports, viewers). Both noted as host actions.
@@ -244,6 +258,7 @@ private:
     std::vector<IViewDoc*> m_enabledViews;
     AString m_userNotes;
     AString m_variationKey;
+    std::vector<AString> m_openEditors;
     std::vector<AString> m_hostActions;
 };
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/host/core/AString.h"
+#include "platform/host/core/BaseClipboard.h"
+#include "platform/host/schematic/Schematic.h"
 
 #include <memory>
 #include <vector>
@@ -32,8 +34,9 @@ public:
 
 // The stand-in host's design manager: the project folder as the host sets it when it opens
 // or saves the project, the library folders from the desktop's options (section "Library
-// Folders", keys "PersonalLib", "UserLib" and "SysLib").
-class CDesignMgr : public IDesignMgr {
+// Folders", keys "PersonalLib", "UserLib" and "SysLib"). It is the project's circuit
+// manager as well, with the clipboard of schematic elements.
+class CDesignMgr : public IDesignMgr, public CCircuitMgr {
 public:
     static constexpr const wchar_t* kLibrarySection = L"Library Folders";
     static constexpr const wchar_t* kPersonalLibKey = L"PersonalLib";
@@ -52,6 +55,7 @@ public:
     // The designs it finds by name: the project's list (not owned; null: none).
     void SetDesigns(const std::vector<std::unique_ptr<IDesign>>* designs) { m_designs = designs; }
     IDesign* FindDesign(const AString& name) const override;
+    BaseClipboard* GetClipboard() override { return &m_clipboard; }
 
 private:
     AString LibraryDir(const wchar_t* key) const;
@@ -59,4 +63,5 @@ private:
     AString m_projectDir;
     IDesktop* m_desktop = nullptr;
     const std::vector<std::unique_ptr<IDesign>>* m_designs = nullptr;
+    BaseClipboard m_clipboard;
 };

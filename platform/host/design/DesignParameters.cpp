@@ -25,3 +25,12 @@ AString CDesignParameters::BuildVariationKey(const PropList& parameters)
     }
     return key;
 }
+
+AString CDesignParameters::BuildVariationKeyUsingPropertyNames(const PropList& properties)
+{
+    AString key;
+    for (const auto& prop : properties)
+        if (prop->GetKind() == Property::kValue || prop->GetKind() == Property::kVariable)
+            varkey::AppendEntry(key, prop->PropertyName(), prop->GetText());
+    return key;
+}

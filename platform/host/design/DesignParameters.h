@@ -12,4 +12,7 @@ public:
     // in the variable scope in force, written as its value in SI units ("%.15g"); a text that
     // does not read there is written as it stands. Text and button properties give nothing.
     static AString BuildVariationKey(const PropList& parameters);
+    // name='text' for every value and variable property of the list, in list order: the
+    // property's own name and its text as entered (a quote written twice).
+    static AString BuildVariationKeyUsingPropertyNames(const PropList& properties);
 };

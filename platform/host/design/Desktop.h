@@ -81,6 +81,8 @@ public:
     virtual bool ShowTextFile(const AString& /*path*/) { return false; }
     // A netlist viewer of a design shows a text.
     virtual void OnNetlistShown(const AString& /*text*/) {}
+    // A window of the desktop was closed (what it showed, e.g. "netlist of D").
+    virtual void OnWindowClosed(const AString& /*window*/) {}
     // The property editor of the selected tree object, or null when the desktop has none.
     virtual CPropertyEditor* GetPropertyEditor() { return nullptr; }
     // Where progress monitors show themselves (see CQuotaProgressMonitor), or null.
@@ -165,6 +167,9 @@ public:
     const std::vector<AString>& GetShownFiles() const { return m_shownFiles; }
     void OnNetlistShown(const AString& text) override { m_shownNetlists.push_back(text); }
     const std::vector<AString>& GetShownNetlists() const { return m_shownNetlists; }
+    void OnWindowClosed(const AString& window) override { m_closedWindows.push_back(window); }
+    // The windows closed, oldest first.
+    const std::vector<AString>& GetClosedWindows() const { return m_closedWindows; }
     CPropertyEditor* GetPropertyEditor() override { return &m_propertyEditor; }
     // The progress display (not owned; null: progress is not shown).
     IProgressDisplay* GetProgressDisplay() override { return m_progressDisplay; }
@@ -197,5 +202,6 @@ private:
     std::deque<AString> m_editedTexts;
     std::vector<AString> m_shownFiles;
     std::vector<AString> m_shownNetlists;
+    std::vector<AString> m_closedWindows;
     CPropertyEditor m_propertyEditor;
 };

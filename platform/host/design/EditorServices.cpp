@@ -1,5 +1,6 @@
 #include "platform/host/design/EditorServices.h"
 
+#include <memory>
 #include <utility>
 
 #include "platform/host/core/Command.h"
@@ -7,6 +8,8 @@
 #include "platform/host/design/ModuleDispatch.h"
 #include "platform/host/schematic/Property.h"
 #include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/Variable.h"
 
 namespace {
 
@@ -99,4 +102,35 @@ IUnknown* DesignInstanceBase::GetModuleIDispatch(const AString& name)
     DesignBase* design = GetDesignBase();
     IScriptModule* module = design ? design->GetIModuleByName(name) : nullptr;
     return module ? new CHostModuleDispatch(module) : nullptr;
+}
+
+bool DesignInstanceBase::ApplyDesignVariation(const std::vector<const Property*>& variables)
+{
+    DesignBase* design = GetDesignBase();
+    auto* circuit = dynamic_cast<CCircuit*>(design ? design->GetICircuit() : nullptr);
+    if (!circuit) return false;
+    PropList designVariables = CopyOf(circuit->GetDesignVariables());
+    PropList localVariables = CopyOf(circuit->GetLocalVariables());
+    {
+        // The texts read in the schematic's scope as it is now.
+        VariableNameSpace names(circuit->GetVariableScope(), 1, 1);
+        for (const Property* variable : variables) {
+            if (!variable) return false;
+            Property* target = designVariables.Find(variable->GetName());
+            if (!target) target = localVariables.Find(variable->GetName());
+            auto* value = dynamic_cast<ValueProp*>(target);
+            if (!value) return false;
+            AString error;
+            std::unique_ptr<ValueBase> parsed(ParseValueText(variable->GetText(), value->GetDefaultUnits(), nullptr, error));
+            if (!parsed) return false;
+        }
+    }
+    for (const Property* variable : variables) {
+        Property* target = designVariables.Find(variable->GetName());
+        if (!target) target = localVariables.Find(variable->GetName());
+        target->SetText(variable->GetText());
+    }
+    circuit->SetVariableLists(std::move(designVariables), std::move(localVariables),
+                              CopyOf(circuit->GetDesignParameters()));
+    return true;
 }

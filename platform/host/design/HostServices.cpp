@@ -104,6 +104,17 @@ void DesignInstanceBase::ShowDisplayItemsDlg(int itemIndex, const SolutionVariat
 void DesignInstanceBase::OpenEditor(const AString& editor)
 {
     NoteHostAction(AString(L"OpenEditor ") + editor);
+    for (const AString& open : m_openEditors)
+        if (open.EqualsNoCase(editor)) return;
+    m_openEditors.push_back(editor);
+}
+
+void DesignInstanceBase::CloseEditors()
+{
+    IDesktop* desktop = GetInstanceDesktop();
+    for (const AString& editor : m_openEditors)
+        if (desktop) desktop->OnWindowClosed(editor + L" editor of " + GetInstanceName());
+    m_openEditors.clear();
 }
 
 void DesignInstanceBase::CloseAdditionalViews()
@@ -118,6 +129,12 @@ void DesignBase::AccumulateAllReports(bool on)
     NoteHostAction(AString(on ? L"AccumulateAllReports 1" : L"AccumulateAllReports 0"));
     // The design's reports recompute their dirty traces.
     if (m_derivedData) m_derivedData->AccumulateAllReports(nullptr, on, -1);
+}
+
+void DesignBase::CloseAllWindows()
+{
+    for (const auto& instance : m_instances)
+        if (auto* base = dynamic_cast<DesignInstanceBase*>(instance.get())) base->CloseEditors();
 }
 
 void DesignBase::SetupVariableNameSpace(int a, int b, int c, bool flag)
@@ -181,6 +198,7 @@ bool IProject::InsertNewDesign(const AString& type, const AString&, const AStrin
 void CNetlistViewer::ShowForInstance(IDesignInstance* instance)
 {
     m_instance = instance;
+    m_open = true;
     ++m_shown;
     if (m_desktop) m_desktop->OnNetlistShown(m_text);
 }

@@ -14,15 +14,19 @@ class CNetlistViewer {
 public:
     explicit CNetlistViewer(IDesign* design, IDesktop* desktop = nullptr) : m_design(design), m_desktop(desktop) {}
     void SetText(const AString& text) { m_text = text; }
-    // Shows the text for the instance (the desktop hears of each text shown).
+    // Shows the text for the instance (the desktop hears of each text shown); a closed
+    // viewer opens again.
     void ShowForInstance(IDesignInstance* instance);
-    void Close() { m_open = false; }
+    // Closes an open viewer (the desktop hears of it as "netlist of D"); a closed one
+    // stays as it is.
+    void Close();
 
     const AString& GetText() const { return m_text; }
     IDesign* GetDesign() const { return m_design; }
     IDesignInstance* GetInstance() const { return m_instance; }
     int GetShowCount() const { return m_shown; }
     bool IsOpen() const { return m_open; }
+    int GetCloseCount() const { return m_closes; }
 
 private:
     IDesign* m_design;
@@ -31,6 +35,7 @@ private:
     IDesignInstance* m_instance = nullptr;
     int m_shown = 0;
     bool m_open = true;
+    int m_closes = 0;
 };
 
 class CNetlistViewerFactory {

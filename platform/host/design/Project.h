@@ -36,6 +36,8 @@ public:
     virtual bool Synchronize(BrevixCommand* /*command*/) { return true; }
     // The project's variables changed under the command.
     virtual void OnProjectVariablesChanged(BrevixCommand* /*command*/) {}
+    // Closes every window the design has open.
+    virtual void CloseAllWindows() {}
 };
 
 class IDesignEditorInstance {

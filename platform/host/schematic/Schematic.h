@@ -14,6 +14,7 @@
 class BrevixCommand;
 class IDesignInstance;
 class ICircuitInstance;
+class BaseClipboard;
 class IVariableServer;
 class MessageWindow;
 class Variable;
@@ -230,6 +231,8 @@ class ICircuitMgr {
 public:
     virtual ~ICircuitMgr() = default;
     virtual const IComponentDef* FindDefinition(const AString& name) const = 0;
+    // The manager's clipboard of schematic elements (null: it keeps none).
+    virtual BaseClipboard* GetClipboard() { return nullptr; }
 };
 
 class CCircuitMgr : public ICircuitMgr {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <list>
 
+#include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/solution/BaseSolution.h"
@@ -99,6 +100,26 @@ bool BaseSolutionManager::AddSimulationSetup(long id, const AString& name, BaseS
     if (!setup->GetISolutionMgr()) setup->SetSolutionManager(this);
     m_tables[table][id] = SetupEntry{owned.release(), name, version};
     return true;
+}
+
+void BaseSolutionManager::NotifyDesignInstance(IDesignInstance* instance, const AString& variationKey,
+                                               const std::map<long, ISimulationSetup*>& setups)
+{
+    ++m_notifications;
+    m_lastNotification = {instance, variationKey, {}};
+    for (const auto& [id, setup] : setups) {
+        const int table = FindTable(id);
+        if (!setup || table < 0 || m_tables[table].at(id).setup != setup) continue;
+        m_currentVariations[id] = variationKey;
+        m_lastNotification.setupIDs.push_back(id);
+    }
+    if (auto* base = dynamic_cast<DesignInstanceBase*>(instance)) base->SetCurrentVariationKey(variationKey);
+}
+
+const AString* BaseSolutionManager::GetCurrentVariation(long setupID) const
+{
+    const auto it = m_currentVariations.find(setupID);
+    return it == m_currentVariations.end() ? nullptr : &it->second;
 }
 
 std::unique_ptr<BaseSimulationSetup> BaseSolutionManager::TakeSimulationSetup(long id)

@@ -87,19 +87,21 @@ public:
     // The registered solutions of the main table's setups that hold results (marked so, or
     // listing a solved variation), in solution-id order.
     virtual void GetValidISolutionList(std::vector<ISolution*>& solutions);
-    // A design instance tells the manager of a change (the two numbers are the instance's).
-    virtual void NotifyDesignInstance(IDesignInstance* instance, long a, long b)
-    {
-        ++m_notifications;
-        m_lastNotification = {instance, a, b};
-    }
+    // A design instance applied a design variation: the variation key becomes the current
+    // variation of every setup of the list that the tables hold under its id (others are
+    // passed over), and the instance's current variation, so that its runs and reports
+    // use it.
+    virtual void NotifyDesignInstance(IDesignInstance* instance, const AString& variationKey,
+                                      const std::map<long, ISimulationSetup*>& setups);
     struct Notification {
         IDesignInstance* instance = nullptr;
-        long a = 0;
-        long b = 0;
+        AString variationKey;
+        std::vector<long> setupIDs;
     };
     int GetNotificationCount() const { return m_notifications; }
     const Notification& GetLastNotification() const { return m_lastNotification; }
+    // The current variation of a setup: the key last made current for it; null while none was.
+    const AString* GetCurrentVariation(long setupID) const;
 
     int GetInvalidationCount() const { return m_invalidations; }
     unsigned GetLastInvalidationMask() const { return m_lastMask; }
@@ -262,4 +264,5 @@ private:
     IDesignInstance* m_lastAnalyzed = nullptr;
     int m_notifications = 0;
     Notification m_lastNotification;
+    std::map<long, AString> m_currentVariations;  // by setup id
 };

@@ -23,6 +23,12 @@ ImportDataSetup* ItemOf(ImportDataSolution* solution)
 
 ImportDataCommand::ImportDataCommand(DesignBase* design) : BrevixCommand(ProjectOf(design)), m_design(design) {}
 
+bool ImportDataCommand::Changed(bool result)
+{
+    if (m_design) m_design->OnImportedDataChanged();
+    return result;
+}
+
 BaseSolutionManager* ImportDataCommand::Manager() const { return m_design ? m_design->GetISolutionMgr() : nullptr; }
 
 bool ImportDataCommand::CheckName(const AString& name, const ISimulationSetup* except)
@@ -81,20 +87,20 @@ bool AddImportDataCmd::DoIt()
         SetError(kCmdNotFound, AString(L"The imported data could not be added"));
         return false;
     }
-    return true;
+    return Changed(true);
 }
 
 bool AddImportDataCmd::UndoIt()
 {
     BrevixCommand::UndoIt();
     if (m_item && Manager()) m_made = Manager()->TakeImportedData(m_item->GetID());
-    return true;
+    return Changed(true);
 }
 
 bool AddImportDataCmd::RedoIt()
 {
     if (m_made && Manager()) Manager()->AddImportedData(std::move(m_made));
-    return BrevixCommand::RedoIt();
+    return Changed(BrevixCommand::RedoIt());
 }
 
 void AddImportDataCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
@@ -120,20 +126,20 @@ bool RenameImportDataCmd::DoIt()
     if (!CheckName(m_new, m_item)) return false;
     m_old = m_item->GetName();
     Manager()->RenameImportedData(m_item, m_new);
-    return true;
+    return Changed(true);
 }
 
 bool RenameImportDataCmd::UndoIt()
 {
     BrevixCommand::UndoIt();
     if (m_item && Manager()) Manager()->RenameImportedData(m_item, m_old);
-    return true;
+    return Changed(true);
 }
 
 bool RenameImportDataCmd::RedoIt()
 {
     if (m_item && Manager()) Manager()->RenameImportedData(m_item, m_new);
-    return BrevixCommand::RedoIt();
+    return Changed(BrevixCommand::RedoIt());
 }
 
 void RenameImportDataCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
@@ -159,20 +165,20 @@ bool RemoveImportDataCmd::DoIt()
         SetError(kCmdNotFound, AString(L"No such imported data"));
         return false;
     }
-    return true;
+    return Changed(true);
 }
 
 bool RemoveImportDataCmd::UndoIt()
 {
     BrevixCommand::UndoIt();
     if (m_removed && Manager()) Manager()->AddImportedData(std::move(m_removed));
-    return true;
+    return Changed(true);
 }
 
 bool RemoveImportDataCmd::RedoIt()
 {
     if (m_item && Manager()) m_removed = Manager()->TakeImportedData(m_item->GetID());
-    return BrevixCommand::RedoIt();
+    return Changed(BrevixCommand::RedoIt());
 }
 
 void RemoveImportDataCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
@@ -204,20 +210,20 @@ bool EditDataTableCmd::DoIt()
     }
     m_name = m_solution->GetName();
     Swap();
-    return true;
+    return Changed(true);
 }
 
 bool EditDataTableCmd::UndoIt()
 {
     BrevixCommand::UndoIt();
     if (m_solution) Swap();
-    return true;
+    return Changed(true);
 }
 
 bool EditDataTableCmd::RedoIt()
 {
     if (m_solution) Swap();
-    return BrevixCommand::RedoIt();
+    return Changed(BrevixCommand::RedoIt());
 }
 
 void EditDataTableCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
@@ -252,20 +258,20 @@ bool EditImportDataCmd::DoIt()
     }
     m_name = m_solution->GetName();
     Swap();
-    return true;
+    return Changed(true);
 }
 
 bool EditImportDataCmd::UndoIt()
 {
     BrevixCommand::UndoIt();
     if (m_solution) Swap();
-    return true;
+    return Changed(true);
 }
 
 bool EditImportDataCmd::RedoIt()
 {
     if (m_solution) Swap();
-    return BrevixCommand::RedoIt();
+    return Changed(BrevixCommand::RedoIt());
 }
 
 void EditImportDataCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)

@@ -1,7 +1,7 @@
 // Stands for the host's imported-data commands: AddImportDataCmd (a data table, or N-port
 // data), RenameImportDataCmd, RemoveImportDataCmd, EditDataTableCmd and EditImportDataCmd.
 // Each is an undoable command of the design, recorded as a script command; a refusal sets
-// the command's error code and text.
+// the command's error code and text. The design hears of every change (done, undone, redone).
 #pragma once
 
 #include <memory>
@@ -23,6 +23,8 @@ protected:
     // Refuses an empty name (9) or one a setup other than `except` has (531); true when
     // the name can be used.
     bool CheckName(const AString& name, const ISimulationSetup* except);
+    // Tells the design that its imported data changed; answers `result`.
+    bool Changed(bool result);
 
     DesignBase* m_design;
 };

@@ -19,3 +19,31 @@ TEST(DesignParameters, VariationKeyReadsValuesInTheScopeInForce)
     EXPECT_EQ(CDesignParameters::BuildVariationKey(params), AString(L"w='3' len='0.003' q='it''s'"));
     EXPECT_TRUE(CDesignParameters::BuildVariationKey(PropList()).IsEmpty());
 }
+
+TEST(DesignParameters, VariationKeyUsingPropertyNamesKeepsNamesAndTextsInListOrder)
+{
+    struct Case {
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> props;
+        const wchar_t* key;
+    };
+    const Case cases[] = {
+        {{}, L""},
+        {{{L"w", L"2mm"}, {L"len", L"3mm"}}, L"w='2mm' len='3mm'"},
+        {{{L"len", L"3mm"}, {L"w", L"2mm"}}, L"len='3mm' w='2mm'"},
+        {{{L"q", L"it's"}}, L"q='it''s'"},
+        {{{L"e", L"wd*2"}}, L"e='wd*2'"},  // not evaluated
+        {{{L"s", L"''"}}, L"s=''''''"},
+    };
+    for (const Case& c : cases) {
+        PropList props;
+        for (const auto& [name, text] : c.props)
+            props.Add(std::make_unique<ValueProp>(AString(name), AString(text), Units::kNoUnit, Property::kVariable));
+        EXPECT_EQ(CDesignParameters::BuildVariationKeyUsingPropertyNames(props), AString(c.key));
+    }
+    // The property's own name, not the variable it stands for; texts and buttons give nothing.
+    PropList mixed;
+    Property* named = mixed.AddValue(AString(L"width"), AString(L"1"));
+    named->SetVariableName(AString(L"w"));
+    mixed.AddText(AString(L"Label"), AString(L"x"));
+    EXPECT_EQ(CDesignParameters::BuildVariationKeyUsingPropertyNames(mixed), AString(L"width='1'"));
+}

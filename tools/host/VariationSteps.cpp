@@ -1,0 +1,58 @@
+#include "tools/host/VariationSteps.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/host/design/DesignBase.h"
+#include "platform/host/design/DesignParameters.h"
+#include "platform/host/schematic/Property.h"
+#include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/SimulationSetup.h"
+
+namespace host {
+
+bool RunVariationStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error)
+{
+    if (w.empty() || w[0] != "apply-variation") return false;
+    handled = true;
+    if (w.size() < 3) {
+        error = "apply-variation: expected VAR=VALUE assignments";
+        return false;
+    }
+    if (!design || design->GetDesignInstances().empty()) {
+        error = "apply-variation: the design has no instance";
+        return false;
+    }
+    // The optimiser's variables, each as its variable property.
+    std::vector<std::unique_ptr<Property>> variables;
+    for (size_t i = 2; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == 0 || eq == std::string::npos) {
+            error = "apply-variation: '" + w[i] + "' is no VAR=VALUE assignment";
+            return false;
+        }
+        variables.push_back(std::make_unique<ValueProp>(AString(w[i].substr(0, eq)), AString(w[i].substr(eq + 1)),
+                                                        Units::kNoUnit, Property::kVariable));
+    }
+    std::vector<const Property*> list;
+    PropList properties;
+    for (const auto& v : variables) {
+        list.push_back(v.get());
+        properties.Add(std::unique_ptr<Property>(v->Clone()));
+    }
+    std::printf("variation key: %s\n", CDesignParameters::BuildVariationKeyUsingPropertyNames(properties).UTF8().c_str());
+    const bool applied = design->GetDesignInstances().front()->ApplyDesignVariation(list);
+    std::printf("applied: %s\n", applied ? "true" : "false");
+    if (BaseSolutionManager* solutions = design->GetISolutionMgr())
+        for (const auto& [id, entry] : solutions->GetSetupTable()) {
+            const AString* current = solutions->GetCurrentVariation(id);
+            if (current)
+                std::printf("setup %s: current variation \"%s\"\n", entry.name.UTF8().c_str(), current->UTF8().c_str());
+            else
+                std::printf("setup %s: current variation none\n", entry.name.UTF8().c_str());
+        }
+    if (!applied) error = "apply-variation: the variation was not applied (an unknown variable or a value that does not read)";
+    return applied;
+}
+
+}  // namespace host

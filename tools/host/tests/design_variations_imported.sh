@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Imported data shown in a design instance's "Analysis" folder (imported, renamed, removed,
+# brought back by undo, listed once after reopening), and design variations applied to a
+# design as an optimiser hands them over: the variables take the values, the setups take
+# the variation as their current one, and a refused variation changes nothing.
+set -u
+host="$1"
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+enter_work_dir
+
+table='[ NAME:DataTable ColumnNames:= [ Freq Gain ] Row:= [ 1 10.5 ] ]'
+cat > build.txt <<S
+new-design Amp
+design-variable Amp w 1mm
+design-variable Amp len 1mm
+add-dc Amp Bias
+automation Amp ImportData $table Gain 1
+tree Amp
+automation Amp RenameImportData Gain Gain2
+tree Amp
+automation Amp RemoveImportData Gain2
+tree Amp
+undo Amp
+tree Amp
+apply-variation Amp w=2mm len=3mm
+save
+S
+"$host" design p.tvproj build.txt > out.txt 2> err.txt
+check "script runs" test $? -eq 0
+check "the table shows under Analysis" holds out.txt $'  Analysis\n    Bias\n    Gain\n  Results'
+check "renamed, under its new name" holds out.txt $'  Analysis\n    Bias\n    Gain2\n  Results'
+check "removed, its row goes" holds out.txt $'  Analysis\n    Bias\n  Results'
+check "undo brings it back" test "$(grep -c '^    Gain2$' out.txt)" -eq 2
+check "the key from the names in order" grep -qx "variation key: w='2mm' len='3mm'" out.txt
+check "the host applies it" grep -qx "applied: true" out.txt
+check "the setup takes it as its current variation" grep -qx "setup Bias: current variation \"w='2mm' len='3mm'\"" out.txt
+check "the variables are saved with their new values" grep -q "Prop('len', 'Variable', '3mm'" p.tvproj
+
+printf 'tree Amp\n' > list.txt
+"$host" design p.tvproj list.txt > reopened.txt 2> list-err.txt
+check "reopened, the row is listed once" test "$(grep -c '^    Gain2$' reopened.txt)" -eq 1
+
+# Refused: an unknown variable, a value that does not read. Each is the step's error;
+# nothing changes and no setup takes a variation.
+for bad in 'width=2mm' 'len=abc' 'len=2*nothing'; do
+  printf 'apply-variation Amp w=5mm %s\nsave\n' "$bad" > bad.txt
+  cp p.tvproj before.tvproj
+  "$host" design p.tvproj bad.txt > bad-out.txt 2> bad-err.txt
+  check "$bad: the step fails" test $? -ne 0
+  check "$bad: the answer is false" grep -qx "applied: false" bad-out.txt
+  check "$bad: said on stderr" grep -q "the variation was not applied" bad-err.txt
+  check "$bad: w keeps its value" grep -q "Prop('w', 'Variable', '2mm'" p.tvproj
+done
+finish
