@@ -25,6 +25,7 @@
 #include "ui/elements/TemperatureDataDlg.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/LayoutEditor.h"
 #include "platform/mfc/Dialog.h"
 
 CCSCircuit* GetParentCircuit(const CCSCircuit* circuit)
@@ -59,6 +60,8 @@ CCSCircuit::CCSCircuit(FactoryBase* factory, IProject* project, const AString& n
     GetSchematic().SetDefinitions(&GetSystemSymbolLibrary());
     // The schematic tells the design of the user's edits.
     GetSchematic().SetNotify(this);
+    // A circuit design has a layout beside its schematic.
+    AddEditor(std::make_unique<CLayoutEditor>(this));
 }
 
 CCSCircuit::~CCSCircuit()

@@ -59,12 +59,12 @@ void CCSCircuitCmdTarget::OnInsertSubcircuit()
 
 void CCSCircuitCmdTarget::OnSchematicEditor()
 {
-    if (m_instance) m_instance->OpenEditor(AString(L"schematic"));
+    if (m_instance) m_instance->OpenSchematicEditor();
 }
 
 void CCSCircuitCmdTarget::OnLayoutEditor()
 {
-    if (m_instance) m_instance->OpenEditor(AString(L"layout"));
+    if (m_instance) m_instance->OpenLayoutEditor();
 }
 
 void CCSCircuitCmdTarget::On3DViewer()

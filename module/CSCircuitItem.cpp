@@ -17,8 +17,10 @@
 #include "platform/host/design/DesignParameters.h"
 #include "platform/host/design/HostStrings.h"
 #include "platform/host/design/ImportDataItem.h"
+#include "platform/host/design/LayoutEditor.h"
 #include "platform/host/design/NetlistViewer.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/design/SchematicEditor.h"
 #include "platform/mfc/ModuleState.h"
 #include "ui/tools/DCDisplayOption.h"
 #include "platform/host/solution/BaseSolutionManager.h"
@@ -462,4 +464,22 @@ void CCSCircuitItem::CloseNetlistViewers()
 {
     for (auto& [id, viewer] : m_viewers)
         if (viewer) viewer->Close();
+}
+
+bool CCSCircuitItem::OpenNamedEditor(const AString& name)
+{
+    IDesignEditor* editor = m_design ? m_design->GetEditorByName(name) : nullptr;
+    if (!BRV_ASSERT_TEXT(kSource, editor != nullptr, "editor")) return false;
+    m_design->SetCurrentEditor(editor);
+    return editor->OpenInstanceView(this);
+}
+
+bool CCSCircuitItem::OpenSchematicEditor()
+{
+    return OpenNamedEditor(AString(CSchematicEditor::kName));
+}
+
+bool CCSCircuitItem::OpenLayoutEditor()
+{
+    return OpenNamedEditor(AString(CLayoutEditor::kName));
 }

@@ -83,6 +83,11 @@ public:
     void BrowseNetlist();
     // Asks every open viewer to close.
     void CloseNetlistViewers();
+    // Commands 55503 and 55504: the design's schematic (layout) editor becomes the design's
+    // current editor and opens its view of this instance. A design without that editor is
+    // reported ("editor") and nothing opens: false.
+    bool OpenSchematicEditor();
+    bool OpenLayoutEditor();
 
     // IHierarchyDesignInstance: planar EM sub-design instances go to the "EM" folder.
     void InsertSubDesignInstance(IDesignInstance* instance) override;
@@ -166,6 +171,7 @@ private:
     void FillFolders();
     void TakeFoldersOutOfTree();
     void TakeImportDataItemsOutOfTree();
+    bool OpenNamedEditor(const AString& name);
 
     AFolderManager m_folders;
     CCSCircuit* m_design;

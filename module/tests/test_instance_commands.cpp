@@ -348,8 +348,11 @@ TEST_F(InstanceCommandsTest, ReportsNotesAndHostDialogs)
         ASSERT_TRUE(target().DoCommand(id));
     EXPECT_EQ(instance->GetHostActions(),
               (std::vector<AString>{L"ShowDefinitionPropertyDialog 29 -1", L"ShowPropDialog 29 -1",
-                                    L"OpenEditor schematic", L"OpenEditor layout", L"OpenEditor layout3d",
-                                    L"CloseAdditionalViews"}));
+                                    L"OpenEditor layout3d", L"CloseAdditionalViews"}));
+    // The two editors opened their views of the instance; the layout one, opened last, is current.
+    EXPECT_EQ(design->GetEditorByName(L"SchematicEditor")->GetCurrentInstance(), static_cast<IDesignInstance*>(instance));
+    EXPECT_EQ(design->GetEditorByName(L"LayoutEditor")->GetCurrentInstance(), static_cast<IDesignInstance*>(instance));
+    EXPECT_EQ(design->GetCurrentEditor(), design->GetEditorByName(L"LayoutEditor"));
 
     // Smith tool without any solution: the user is told a simulation must come first.
     ASSERT_TRUE(target().DoCommand(Target::kSmithTool));

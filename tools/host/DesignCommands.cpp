@@ -30,7 +30,7 @@
 #include "tools/host/SyncSteps.h"
 #include "tools/host/SubstrateDialogSteps.h"
 #include "tools/host/SubstrateMetalSteps.h"
-#include "tools/host/VariationSteps.h"
+#include "tools/host/InstanceHookSteps.h"
 
 #include "platform/host/core/TabFile.h"
 
@@ -513,7 +513,7 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     if (handled) return automationOk;
     const bool importOk = RunImportDataStep(d, w, handled, error);
     if (handled) return importOk;
-    const bool variationOk = RunVariationStep(d, w, handled, error);
+    const bool variationOk = RunInstanceHookStep(d, w, handled, error);
     if (handled) return variationOk;
     const bool hierarchyOk = RunHierarchyStep(
         d, [](void* session, const std::string& name) { return static_cast<ProjectSession*>(session)->Find(name); }, &s, w,

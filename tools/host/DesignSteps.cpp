@@ -37,6 +37,7 @@ const std::vector<DesignStepHelp> kTable = {
     {kProject, "apply-variation", "D VAR=VALUE...",
      "apply a design variation to D's instance, as an optimiser does; prints the key, the answer and each "
      "setup's current variation"},
+    {kProject, "editor", "D schematic|layout", "the design menu's editor command on D's instance; prints the editor opened"},
     {kProject, "library-folders", "PERSONAL USER SYSTEM", "the library folders (before the steps that use them)"},
     {kProject, "install-server", "PROGID", "install another product's automation server"},
 

@@ -1,4 +1,4 @@
-#include "tools/host/VariationSteps.h"
+#include "tools/host/InstanceHookSteps.h"
 
 #include <cstdio>
 #include <memory>
@@ -8,19 +8,50 @@
 #include "platform/host/schematic/Property.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/SimulationSetup.h"
+#include "platform/mfc/CmdTarget.h"
 
 namespace host {
 
-bool RunVariationStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error)
+namespace {
+
+// editor D schematic|layout: the design menu's command (55503, 55504) on the instance.
+bool OpenEditorStep(DesignBase* design, const std::vector<std::string>& w, std::string& error)
 {
-    if (w.empty() || w[0] != "apply-variation") return false;
-    handled = true;
-    if (w.size() < 3) {
-        error = "apply-variation: expected VAR=VALUE assignments";
+    if (w.size() != 3 || (w[2] != "schematic" && w[2] != "layout")) {
+        error = "editor: expected 'schematic' or 'layout'";
         return false;
     }
+    IDesignInstance* instance = design->GetDesignInstances().front().get();
+    CCmdTarget* target = instance->GetInstanceCmdTarget();
+    const UINT command = w[2] == "schematic" ? 55503 : 55504;
+    const AString name(w[2] == "schematic" ? L"SchematicEditor" : L"LayoutEditor");
+    if (!target || !target->DoCommand(command)) {
+        error = "editor: the instance takes no command " + std::to_string(command);
+        return false;
+    }
+    IDesignEditor* editor = design->GetEditorByName(name);
+    if (!editor || design->GetCurrentEditor() != editor || editor->GetCurrentInstance() != instance) {
+        error = "editor: the design has no " + name.UTF8() + "; nothing opened";
+        return false;
+    }
+    std::printf("current editor: %s\nopened for: %s\n", editor->GetEditorName().UTF8().c_str(),
+                instance->GetInstanceName().UTF8().c_str());
+    return true;
+}
+
+}  // namespace
+
+bool RunInstanceHookStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error)
+{
+    if (w.empty() || (w[0] != "apply-variation" && w[0] != "editor")) return false;
+    handled = true;
     if (!design || design->GetDesignInstances().empty()) {
-        error = "apply-variation: the design has no instance";
+        error = w[0] + ": the design has no instance";
+        return false;
+    }
+    if (w[0] == "editor") return OpenEditorStep(design, w, error);
+    if (w.size() < 3) {
+        error = "apply-variation: expected VAR=VALUE assignments";
         return false;
     }
     // The optimiser's variables, each as its variable property.
