@@ -265,11 +265,13 @@ TEST_F(DesignHooksTest, ClosingAllWindowsClosesTheNetlistViewersFirstAndOnlyOnce
     CNetlistViewer* viewer = instance->GetNetlistViewer(-1);
     ASSERT_NE(viewer, nullptr);
     viewer->ShowForInstance(instance);
-    instance->OpenEditor(L"schematic");
+    ASSERT_TRUE(instance->OpenSchematicEditor());
+    instance->OpenEditor(L"layout3d");
     design->CloseAllWindows();
-    EXPECT_EQ(desktop.GetClosedWindows(), (std::vector<AString>{L"netlist of Amp", L"schematic editor of Amp"}));
+    EXPECT_EQ(desktop.GetClosedWindows(), (std::vector<AString>{L"netlist of Amp", L"layout3d editor of Amp"}));
     EXPECT_FALSE(viewer->IsOpen());
     EXPECT_TRUE(instance->GetOpenEditors().empty());
+    EXPECT_EQ(design->GetEditorByName(L"SchematicEditor")->GetCurrentInstance(), nullptr);
     design->CloseAllWindows();
     EXPECT_EQ(desktop.GetClosedWindows().size(), 2u) << "a second call closes nothing more";
     EXPECT_EQ(viewer->GetCloseCount(), 1);
@@ -281,6 +283,38 @@ TEST_F(DesignHooksTest, ClosingAllWindowsClosesTheNetlistViewersFirstAndOnlyOnce
     design->CloseAllWindows();
     EXPECT_TRUE(asserts.Has("item", "CSCircuit"));
     EXPECT_EQ(viewer->GetCloseCount(), 2);
+}
+
+TEST_F(DesignHooksTest, EditorCommandsMakeTheEditorCurrentAndOpenItForTheInstance)
+{
+    auto* second = Show(*design, design->CreateDesignInstance(nullptr, nullptr, 0, 0));
+    ASSERT_NE(second, nullptr);
+    IDesignEditor* schematic = design->GetEditorByName(L"SchematicEditor");
+    IDesignEditor* layout = design->GetEditorByName(L"LayoutEditor");
+    ASSERT_NE(schematic, nullptr);
+    ASSERT_NE(layout, nullptr);
+    struct Case {
+        COrvelSimDesignInstance* on;
+        UINT command;
+        IDesignEditor* editor;
+    };
+    const Case cases[] = {{instance, 55503, schematic}, {second, 55504, layout}, {second, 55503, schematic}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.on->GetProductCmdTarget()->DoCommand(c.command)) << c.command;
+        EXPECT_EQ(design->GetCurrentEditor(), c.editor) << c.command;
+        EXPECT_EQ(c.editor->GetCurrentInstance(), static_cast<IDesignInstance*>(c.on)) << c.command;
+        EXPECT_EQ(desktop.GetActiveDesignInstance(), static_cast<IDesignInstance*>(c.on)) << c.command;
+    }
+    EXPECT_EQ(layout->GetCurrentInstance(), static_cast<IDesignInstance*>(second));
+
+    // A design without a layout editor reports it and opens nothing.
+    ASSERT_TRUE(design->RemoveEditor(L"LayoutEditor"));
+    brv::ScopedAssertCapture asserts;
+    EXPECT_FALSE(instance->OpenLayoutEditor());
+    EXPECT_TRUE(asserts.Has("editor", "CSCircuitItem"));
+    EXPECT_EQ(design->GetCurrentEditor(), schematic);
+    EXPECT_EQ(schematic->GetCurrentInstance(), static_cast<IDesignInstance*>(second));
+    EXPECT_EQ(desktop.GetActiveDesignInstance(), static_cast<IDesignInstance*>(second));
 }
 
 TEST_F(DesignHooksTest, DesignBitmapsChangeOnlyTheEntryOfTheSubCircuitCommand)

@@ -133,8 +133,10 @@ void DesignBase::AccumulateAllReports(bool on)
 
 void DesignBase::CloseAllWindows()
 {
-    for (const auto& instance : m_instances)
+    for (const auto& instance : m_instances) {
+        for (const auto& editor : m_editors) editor->CloseInstanceView(instance.get());
         if (auto* base = dynamic_cast<DesignInstanceBase*>(instance.get())) base->CloseEditors();
+    }
 }
 
 void DesignBase::SetupVariableNameSpace(int a, int b, int c, bool flag)
