@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Imported data shown in a design instance's "Analysis" folder (imported, renamed, removed,
-# brought back by undo, listed once after reopening), and design variations applied to a
+# brought back by undo, listed once after reopening); design variations applied to a
 # design as an optimiser hands them over: the variables take the values, the setups take
-# the variation as their current one, and a refused variation changes nothing.
+# the variation as their current one, and a refused variation changes nothing; the design
+# menu's editor commands open the schematic and layout editors.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -23,6 +24,8 @@ tree Amp
 undo Amp
 tree Amp
 apply-variation Amp w=2mm len=3mm
+editor Amp schematic
+editor Amp layout
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
@@ -34,6 +37,8 @@ check "undo brings it back" test "$(grep -c '^    Gain2$' out.txt)" -eq 2
 check "the key from the names in order" grep -qx "variation key: w='2mm' len='3mm'" out.txt
 check "the host applies it" grep -qx "applied: true" out.txt
 check "the setup takes it as its current variation" grep -qx "setup Bias: current variation \"w='2mm' len='3mm'\"" out.txt
+check "55503 opens the schematic editor" holds out.txt $'current editor: SchematicEditor\nopened for: Amp'
+check "55504 opens the layout editor" holds out.txt $'current editor: LayoutEditor\nopened for: Amp'
 check "the variables are saved with their new values" grep -q "Prop('len', 'Variable', '3mm'" p.tvproj
 
 printf 'tree Amp\n' > list.txt
