@@ -148,9 +148,12 @@ bool PlaceInstance(HierarchyDesignBase* placed, HierarchyDesignBase* parent, con
             return false;
         }
     std::string text = "placed " + w[3] + " of " + w[1] + " in " + w[2] + ":";
-    for (int p = 0; p < component->GetPinCount(); ++p)
-        text += " " + component->GetPinName(p).UTF8() + "=" +
-                (component->GetPinNet(p).IsEmpty() ? std::string("(open)") : component->GetPinNet(p).UTF8());
+    for (int p = 0; p < component->GetPinCount(); ++p) {
+        text += ' ';
+        text += component->GetPinName(p).UTF8();
+        text += '=';
+        text += component->GetPinNet(p).IsEmpty() ? std::string("(open)") : component->GetPinNet(p).UTF8();
+    }
     std::printf("%s\n", text.c_str());
     return true;
 }
