@@ -58,7 +58,10 @@ void PrintViewer(CDialog& viewer)
         std::printf("row %d: %s\n", r, Join(cells, " | ").c_str());
     }
     std::string selected;
-    for (int r : grid->GetSelectedRows()) selected += " " + std::to_string(r);
+    for (int r : grid->GetSelectedRows()) {
+        selected += ' ';
+        selected += std::to_string(r);
+    }
     std::printf("selected rows:%s\n", selected.empty() ? " none" : selected.c_str());
 }
 

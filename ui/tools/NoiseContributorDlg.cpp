@@ -12,6 +12,7 @@
 #include "platform/host/design/SchematicEditor.h"
 #include "platform/host/ui/BrevixGrid.h"
 #include "platform/host/ui/FileDialog.h"
+#include "platform/mfc/ModuleState.h"
 #include "module/DesignConversions.h"
 #include "ui/tools/InstanceHierarchy.h"
 #include "ui/tools/NoiseContributorOptionsDlg.h"
@@ -305,6 +306,8 @@ void NoiseContributorDlg::SortByColumn(int column)
 
 void NoiseContributorDlg::OnFormat()
 {
+    // A click reaches the viewer from the host: the dialog comes from the module's resources.
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
     NoiseContributorOptionsDlg dialog(m_format, DefaultNoiseContributorFormat(), m_instance, m_setup, m_combinations,
                                       this);
     if (dialog.DoModal() != IDOK) return;
@@ -317,6 +320,7 @@ void NoiseContributorDlg::OnFormat()
 
 void NoiseContributorDlg::OnExport()
 {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CFileDialog dialog(FALSE, L"txt", AString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        L"Noise Contributor data (*.txt)|*.txt|", this);
     if (dialog.DoModal() != IDOK) return;
