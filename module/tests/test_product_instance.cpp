@@ -910,12 +910,13 @@ TEST_F(DesignHooksTest, EditorCommandsMakeTheEditorCurrentAndOpenItForTheInstanc
 
     // A design without a layout editor reports it and opens nothing.
     ASSERT_TRUE(design->RemoveEditor(L"LayoutEditor"));
+    IDesignInstance* active = desktop.GetActiveDesignInstance();  // its layout view closed with the editor
     brv::ScopedAssertCapture asserts;
     EXPECT_FALSE(instance->OpenLayoutEditor());
     EXPECT_TRUE(asserts.Has("editor", "CSCircuitItem"));
     EXPECT_EQ(design->GetCurrentEditor(), schematic);
     EXPECT_EQ(schematic->GetCurrentInstance(), static_cast<IDesignInstance*>(second));
-    EXPECT_EQ(desktop.GetActiveDesignInstance(), static_cast<IDesignInstance*>(second));
+    EXPECT_EQ(desktop.GetActiveDesignInstance(), active);
 }
 
 TEST_F(DesignHooksTest, DesignBitmapsChangeOnlyTheEntryOfTheSubCircuitCommand)
