@@ -96,7 +96,14 @@ HRESULT CSScript::GetModule(const AString& name, CComVariant* result)
 HRESULT CSScript::SetActiveEditor(const AString& name, CComVariant* result)
 {
     if (result) result->Clear();
-    return Return(kCmdModuleNotFound, AString(L"CSScript.SetActiveEditor: Can't locate editor: ") + name);
+    DesignInstanceBase* instance = Instance();
+    DesignBase* design = instance ? instance->GetDesignBase() : nullptr;
+    IDesignEditor* editor = design ? design->GetEditorByName(name) : nullptr;
+    IUnknown* object = editor ? editor->GetScriptObject(instance) : nullptr;
+    if (!object) return Return(kCmdModuleNotFound, AString(L"CSScript.SetActiveEditor: Can't locate editor: ") + name);
+    if (result) *result = CComVariant(object, VT_DISPATCH);
+    object->Release();
+    return Return(kCmdSuccess);
 }
 
 CCSPort* CSScript::FindPort(const AString& name) const

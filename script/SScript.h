@@ -35,7 +35,8 @@ public:
     // The script module of that name (the design's own, "DataBlock", "SimSetup", a host
     // module); 521 for an instance of another product, 536 when nothing matches.
     HRESULT GetModule(const AString& name, CComVariant* result);
-    // The host offers no scripting object for an editor: 536 with the editor's name.
+    // The scripting object of the design's editor of that name for this instance; 536 with
+    // the editor's name when the design has no such editor or it offers no object.
     HRESULT SetActiveEditor(const AString& name, CComVariant* result);
     HRESULT DeleteSource(const AString& name);
     HRESULT DeletePort(const AString& name);
