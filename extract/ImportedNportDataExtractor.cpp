@@ -18,8 +18,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Reports find the extractor of imported N-port data through the host.
 const bool g_registered = (SetImportDataExtractorMaker(&ImportedNportDataExtractor::Make), true);
 
-// A modal solution of the data's ports (an unnamed port is named by its number), without
-// points: what the quantity parser reads names against.
+// A modal solution of the data's ports (an unnamed port is named by its number) holding a
+// copy of the matrices of the data's first point: what the quantity parser lists and reads
+// names against.
 std::unique_ptr<CNetworkModalSolution> ShapeOf(const CNetworkDataSolution& data)
 {
     std::vector<AString> ports;
@@ -28,7 +29,15 @@ std::unique_ptr<CNetworkModalSolution> ShapeOf(const CNetworkDataSolution& data)
         const AString name = entry ? entry->PortName.Trimmed() : AString();
         ports.push_back(name.IsEmpty() ? AString::Format(L"%d", i + 1) : name);
     }
-    return std::make_unique<CNetworkModalSolution>(ports, std::vector<int>(ports.size(), 1));
+    auto shape = std::make_unique<CNetworkModalSolution>(ports, std::vector<int>(ports.size(), 1));
+    if (data.DataPointsBegin() == data.DataPointsEnd()) return shape;
+    CNetworkData* first = data.DataPointsBegin()->second;
+    auto* point = dynamic_cast<CNetworkModalData*>(shape->GetOrCreateDataPoint(data.DataPointsBegin()->first));
+    if (!first || !point) return shape;
+    if (ComplexMatrix* s = first->GetSMatrix(true)) point->SetSMatrix(s, true);
+    if (ComplexMatrix* y = first->GetYMatrix(false)) point->SetYMatrix(y, true);
+    if (ComplexMatrix* z = first->GetZMatrix(false)) point->SetZMatrix(z, true);
+    return shape;
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ private:
     NportImportDataSolution* m_solution;
     CNetworkDataSolution* m_synced = nullptr;
     long m_syncedVersion = -1;  // the data version taken up
-    // Data other than modal data (terminal data) are parsed on a modal solution of their
-    // ports and matrix size that holds no points, and read point by point.
+    // Data other than modal data (terminal data) are listed and parsed on a modal solution
+    // of their ports holding their first point's matrices, and read point by point.
     std::unique_ptr<CNetworkModalSolution> m_shape;
     std::unique_ptr<NetworkDataQuantityParser> m_parser;
     size_t m_index = 0;

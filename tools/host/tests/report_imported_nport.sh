@@ -38,6 +38,7 @@ check "S(2,1) at 2 GHz" grep -qxP '  2e\+09\t2.25-1.5j' report.txt
 check "S(1,2) at 2 GHz" grep -qxP '  2e\+09\t0.04\+0.02j' s12.txt
 "$host" report p.tvproj Amp NPort1 > first.txt 2> err.txt
 check "without a name the first quantity" grep -qx "curve S(1,1) (2 points)" first.txt
+check "its first value" grep -qxP '  1e\+09\t0.1-0.03j' first.txt
 "$host" report p.tvproj Amp NPort1 'S(3,1)' > none.txt 2> err.txt
 check "a port the data lack: failure" test $? -eq 1
 check "a port the data lack: said so" grep -q "quantity 'S(3,1)' is not offered" err.txt
