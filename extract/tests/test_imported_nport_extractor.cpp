@@ -142,9 +142,13 @@ TEST(ImportedNportExtractor, TerminalDataByPortNumber)
         "$begin 'NPortData'\n"
         "  $begin 'SolutionData'\n"
         "    ObjectType='Terminal'\n"
+        "    SolutionType='None'\n"
+        "    Name=''\n"
+        "    AdaptivePass=-1\n"
         "    $begin 'Frequencies'\n"
         "      $begin 'DataPoint'\n"
         "        Frequency=1e+09\n"
+        "        DataType='None'\n"
         "        $begin 'SMatrix'\n"
         "          m=2\n"
         "          n=2\n"
@@ -159,6 +163,7 @@ TEST(ImportedNportExtractor, TerminalDataByPortNumber)
         "      Port(ModalEntryName='', TerminalEntryName='', PortName='', Mode=0, ModeName='', TerminalName='', "
         "ParameterName='', MatrixIndex=0u)\n"
         "    $end 'Ports'\n"
+        "    PortNames('', '')\n"
         "  $end 'SolutionData'\n"
         "$end 'NPortData'\n";
     io::CBlock outer;
