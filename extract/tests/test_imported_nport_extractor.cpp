@@ -166,13 +166,11 @@ TEST(ImportedNportExtractor, TerminalDataByPortNumber)
         "    PortNames('', '')\n"
         "  $end 'SolutionData'\n"
         "$end 'NPortData'\n";
-    io::CBlock outer;
-    ASSERT_TRUE(io::ReadBlockText(text, outer).ok);
-    io::CBlockPtr block = outer.FindBlock(AString(L"NPortData"));
-    ASSERT_TRUE(block);
+    io::CBlock block;
+    ASSERT_TRUE(io::ReadBlockText(text, block).ok);
     CNportDataObject object;
     AString error;
-    ASSERT_TRUE(object.ReadDataBlock(*block, error)) << error.UTF8();
+    ASSERT_TRUE(object.ReadDataBlock(block, error)) << error.UTF8();
     NportImportDataSolution solution(nullptr, L"NPort1", object);
     ISimDataExtractor* extractor = solution.GetISimDataExtractor();
     ASSERT_NE(extractor, nullptr);
