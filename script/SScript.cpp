@@ -10,6 +10,7 @@
 #include "netlist/PortSourceCommands.h"
 #include "network/NetworkDataSolution.h"
 #include "platform/host/core/StringTable.h"
+#include "platform/host/design/CircuitManager.h"
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/design/DesignSync.h"
 #include "platform/host/design/Desktop.h"
@@ -96,7 +97,14 @@ HRESULT CSScript::GetModule(const AString& name, CComVariant* result)
 HRESULT CSScript::SetActiveEditor(const AString& name, CComVariant* result)
 {
     if (result) result->Clear();
-    return Return(kCmdModuleNotFound, AString(L"CSScript.SetActiveEditor: Can't locate editor: ") + name);
+    DesignInstanceBase* instance = Instance();
+    DesignBase* design = instance ? instance->GetDesignBase() : nullptr;
+    IDesignEditor* editor = design ? design->GetEditorByName(name) : nullptr;
+    IUnknown* object = editor ? editor->GetScriptObject(instance) : nullptr;
+    if (!object) return Return(kCmdModuleNotFound, AString(L"CSScript.SetActiveEditor: Can't locate editor: ") + name);
+    if (result) *result = CComVariant(object, VT_DISPATCH);
+    object->Release();
+    return Return(kCmdSuccess);
 }
 
 CCSPort* CSScript::FindPort(const AString& name) const
@@ -205,6 +213,32 @@ HRESULT CSScript::ActivateDesign(const AString& name)
     return Return(kCmdSuccess);
 }
 
+HRESULT CSScript::CreateElement(const AString& definition, const AString& name, const AString& properties,
+                                const AString& where, CComVariant* result)
+{
+    if (result) result->Clear();
+    CCSCircuit* design = Design();
+    if (!design) return Return(kCmdWrongDesignInstance);
+    if (m_desktop) m_desktop->SetActiveDesign(design);
+    const CCircuitManager circuits(design->GetIDesignMgr(), m_desktop);
+    long circuitId = 0;
+    AString suffix;
+    if (!where.IsEmpty()) {
+        // "design[:suffix]", split at the last ":".
+        const size_t colon = where.rfind(L':');
+        const AString designName(colon == AString::npos ? where : AString(where.substr(0, colon)));
+        if (colon != AString::npos) suffix = AString(where.substr(colon + 1));
+        if (!circuits.FindCircuitDesign(designName, circuitId))
+            return Return(kCmdDesignNotFound, AString(L"Unable to locate Design: ") + designName);
+    }
+    AString errorText;
+    long errorCode = 0;
+    const long element = circuits.CreateElement(definition, name, properties, circuitId, suffix, errorText, errorCode);
+    if (element == 0) return Return(errorCode ? errorCode : kCmdNotFound, errorText);
+    if (result) *result = CComVariant(static_cast<int>(element));
+    return Return(kCmdSuccess);
+}
+
 HRESULT CSScript::RenameDesign(const AString& oldName, const AString& newName)
 {
     CCSCircuit* design = Design();
@@ -238,17 +272,12 @@ HRESULT CSScript::CreateReport(const CComVariant& args)
     ScriptArgInfo argument;
     AString error;
     if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
-    if (argument.GetKind() != ScriptArgInfo::kBlock || argument.GetName().Trimmed().empty())
-        return Return(kCmdReportRefused, AString(L"A report is given as a block named by the report"));
-    int displayType = 2;
-    for (const ScriptArgInfo& e : argument.GetList())
-        if (e.GetName().EqualsNoCase(AString(L"DisplayType")) && !e.GetValue(displayType))
-            return Return(kCmdReportRefused, AString(L"The display type must be a number"));
-    if (displayType != 2 && displayType != 5) return Return(kCmdReportRefused, AString(L"Unknown display type"));
     if (Design()) Design()->SetupVariableNameSpace(1, 1, 0, false);
-    if (!instance->DoCreateNewReport(instance->GetResultsFolder(), displayType, argument.GetName().Trimmed()))
-        return Return(kCmdReportRefused);
-    return Return(kCmdSuccess);
+    long code = 0;
+    const int made = instance->DoCreateNewReportFromScript(instance->GetResultsFolder(), argument, code, error);
+    if (made == 0) return Return(kCmdSuccess);
+    if (made == -1) return Return(code, error);
+    return Return(kCmdReportRefused, error);
 }
 
 HRESULT CSScript::DeleteReport(const AString& name)
@@ -283,10 +312,13 @@ HRESULT CSScript::GetReportNames(CComVariant* result)
     return Return(kCmdSuccess);
 }
 
-HRESULT CSScript::ExportReport(const AString&, const AString&, const AString&, CComVariant* result)
+HRESULT CSScript::ExportReport(const AString& report, const AString& file, const AString& format, CComVariant* result)
 {
-    // This host writes no report files: the export fails, which is not an error for the script.
-    if (result) *result = CComVariant(0);
+    // A failed export is no error for the script: the result says it.
+    DesignInstanceBase* instance = Instance();
+    AString error;
+    const bool written = instance && instance->ExportReport(report, file, format, error);
+    if (result) *result = CComVariant(written ? 1 : 0);
     return Return(kCmdSuccess);
 }
 
