@@ -41,6 +41,8 @@ FftPlanCache::~FftPlanCache()
     for (auto& [n, plan] : m_complex) fftw_destroy_plan(static_cast<fftw_plan>(plan));
     fftw_free(m_in);
     fftw_free(m_out);
+    // The planner's own memory goes too: FFTW leaves with the module when it is unloaded.
+    fftw_cleanup();
 }
 
 void FftPlanCache::Reserve(size_t doubles)
