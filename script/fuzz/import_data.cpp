@@ -4,6 +4,7 @@
 // a refused call leaves the design's imported data as it was, and a command that was done
 // is one undo step back to it.
 #include "tools/fuzz/FuzzBlockInput.h"
+#include "script/fuzz/ScriptArrayInput.h"
 
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
@@ -18,41 +19,6 @@
 #include <vector>
 
 namespace {
-
-CComVariant ValueOf(const io::CBlock_value& v)
-{
-    AString text;
-    int i = 0;
-    double d = 0;
-    if (v.IsText() && v.Query(text)) return CComVariant(std::wstring(text));
-    if (v.Query(i)) return CComVariant(i);
-    if (v.Query(d)) return CComVariant(d);
-    return CComVariant(std::wstring());
-}
-
-// The block as a script's argument array: "NAME:<name>", then per item a key and its value
-// (a function item's values as an array), nested blocks as nested arrays.
-CComVariant ArrayOf(const io::CBlock& block, int depth = 0)
-{
-    std::vector<CComVariant> elements{CComVariant(L"NAME:" + std::wstring(block.Name()))};
-    for (auto it = block.begin(); it != block.end() && depth < 12; ++it) {
-        const io::CBlock_item* item = io::CBlock::Item(it);
-        if (item->ItemKind() == io::CBlock_item::kBlock) {
-            elements.push_back(ArrayOf(static_cast<const io::CBlock&>(*item), depth + 1));
-            continue;
-        }
-        elements.emplace_back(std::wstring(item->Name()) + L":=");
-        if (item->ItemKind() == io::CBlock_item::kNamedValue) {
-            elements.push_back(ValueOf(static_cast<const io::CBlock_named_value&>(*item).Value()));
-            continue;
-        }
-        std::vector<CComVariant> values;
-        const auto& f = static_cast<const io::CBlock_func&>(*item);
-        for (size_t i = 0; i < f.Size(); ++i) values.push_back(ValueOf(f[i].value));
-        elements.emplace_back(std::move(values));
-    }
-    return CComVariant(std::move(elements));
-}
 
 std::string State(BaseSolutionManager& manager)
 {
@@ -91,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 16) return 0;
     io::CBlock block;
     if (!fuzz::ReadBlockInput(data, size, block)) return 0;
-    const CComVariant args = ArrayOf(block);
+    const CComVariant args = fuzz::ScriptArrayOf(block);
 
     CProject project(L"P");
     auto* design = new COrvelSimDesign(nullptr, &project, L"D", true);
@@ -103,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     script->AddRef();
     script->Init(instance);
     // A table "T" and N-port data to edit.
-    if (Call(*script, 17, {ArrayOf(Parsed(kStart)), CComVariant(L"T"), CComVariant(0)}) != 0 ||
-        Call(*script, 17, {ArrayOf(Parsed(kStartNport)), CComVariant(L""), CComVariant(0)}) != 0 ||
+    if (Call(*script, 17, {fuzz::ScriptArrayOf(Parsed(kStart)), CComVariant(L"T"), CComVariant(0)}) != 0 ||
+        Call(*script, 17, {fuzz::ScriptArrayOf(Parsed(kStartNport)), CComVariant(L""), CComVariant(0)}) != 0 ||
         manager->GetImportedData().size() != 2)
         std::abort();
     const std::wstring nport = manager->GetImportedData().back()->GetName();
