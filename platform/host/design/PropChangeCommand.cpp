@@ -114,14 +114,7 @@ public:
 
     // Runs the command on the design: 0 when done, else its own refusal, or 515 with its
     // undo text when it gave none.
-    long Execute(BrevixCommand* command) const
-    {
-        const AString undoText = command->GetUndoString();
-        if (m_design->ExecCommand(command)) return kCmdSuccess;
-        const CommandProcessor& commands = m_design->GetCommandProcessor();
-        if (commands.GetLastErrorCode() != 0) return Refuse(commands.GetLastErrorCode(), commands.GetLastErrorText());
-        return Refuse(kCmdNotFound, undoText + AString(L" failed"));
-    }
+    long Execute(BrevixCommand* command) const { return m_design->GetCommandProcessor().ExecCommandForScript(command, m_error); }
 
     IDesignEditorInstance* EditorInstance() const { return m_editorInstance; }
 
