@@ -3,13 +3,9 @@
 // refused block leaves every property and variable as it was, and a change that was done is
 // one undo step back to them.
 #include "tools/fuzz/FuzzBlockInput.h"
-#include "script/fuzz/ScriptArrayInput.h"
+#include "script/fuzz/ScriptFuzzInput.h"
 
-#include "module/OrvelSimDesign.h"
-#include "module/OrvelSimDesignInstance.h"
-#include "platform/host/design/Project.h"
 #include "platform/host/schematic/Schematic.h"
-#include "script/OrvelSimScriptClasses.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,36 +34,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fuzz::ReadBlockInput(data, size, block)) return 0;
     const CComVariant args = fuzz::ScriptArrayOf(block);
 
-    CProject project(L"P");
-    project.ProjectVariables().AddVariable(L"$len", L"3");
-    auto* design = new COrvelSimDesign(nullptr, &project, L"D", true);
-    project.AddDesign(design);
-    auto* instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
-    CComObject<COrvelSimScript>* script = nullptr;
-    if (!instance || FAILED(CComObject<COrvelSimScript>::CreateInstance(&script)) || !script) std::abort();
-    script->AddRef();
-    script->Init(instance);
+    fuzz::ScriptFuzzDesign d;
+    d.project.ProjectVariables().AddVariable(L"$len", L"3");
     PropList variables;
     variables.AddValue(L"w", L"2");
-    design->GetSchematic().SetVariableLists(std::move(variables), PropList(), PropList());
+    d.design->GetSchematic().SetVariableLists(std::move(variables), PropList(), PropList());
     for (const wchar_t* name : {L"R1", L"C1"}) {
-        CComponent* c = design->GetSchematic().AddComponent(name);
+        CComponent* c = d.design->GetSchematic().AddComponent(name);
         c->GetProps().AddValue(L"R", L"50");
         c->GetProps().AddText(L"Note", L"plain");
     }
 
-    const std::string before = State(*design, project);
-    std::vector<CComVariant> call{args};
-    DISPPARAMS params{call.data(), 1};
-    CComVariant result;
+    const std::string before = State(*d.design, d.project);
     DISPID id = 0;
-    if (FAILED(script->GetIDsOfNames(L"ChangeProperty", &id))) std::abort();
-    const long code = CommandErrorOf(script->Invoke(id, &params, &result));
+    if (FAILED(d.script->GetIDsOfNames(L"ChangeProperty", &id))) std::abort();
+    const long code = d.Call(id, {args});
     if (code != 0) {
-        if (State(*design, project) != before) std::abort();  // a refusal changes nothing
-    } else if (!design->Undo() || State(*design, project) != before) {
+        if (State(*d.design, d.project) != before) std::abort();  // a refusal changes nothing
+    } else if (!d.design->Undo() || State(*d.design, d.project) != before) {
         std::abort();
     }
-    script->Release();
     return 0;
 }

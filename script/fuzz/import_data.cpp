@@ -4,14 +4,10 @@
 // a refused call leaves the design's imported data as it was, and a command that was done
 // is one undo step back to it.
 #include "tools/fuzz/FuzzBlockInput.h"
-#include "script/fuzz/ScriptArrayInput.h"
+#include "script/fuzz/ScriptFuzzInput.h"
 
-#include "module/OrvelSimDesign.h"
-#include "module/OrvelSimDesignInstance.h"
-#include "platform/host/design/Project.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/ImportData.h"
-#include "script/OrvelSimScriptClasses.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,13 +21,6 @@ std::string State(BaseSolutionManager& manager)
     io::CBlock out(L"S");
     manager.WriteImportedData(out);
     return io::WriteBlockText(out);
-}
-
-long Call(COrvelSimScript& script, DISPID id, std::vector<CComVariant> args)
-{
-    DISPPARAMS params{args.data(), static_cast<UINT>(args.size())};
-    CComVariant result;
-    return CommandErrorOf(script.Invoke(id, &params, &result));
 }
 
 const char kStart[] =
@@ -59,18 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fuzz::ReadBlockInput(data, size, block)) return 0;
     const CComVariant args = fuzz::ScriptArrayOf(block);
 
-    CProject project(L"P");
-    auto* design = new COrvelSimDesign(nullptr, &project, L"D", true);
-    project.AddDesign(design);
-    auto* instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
-    BaseSolutionManager* manager = design->GetISolutionMgr();
-    CComObject<COrvelSimScript>* script = nullptr;
-    if (!instance || !manager || FAILED(CComObject<COrvelSimScript>::CreateInstance(&script)) || !script) std::abort();
-    script->AddRef();
-    script->Init(instance);
+    fuzz::ScriptFuzzDesign d;
+    BaseSolutionManager* manager = d.design->GetISolutionMgr();
+    if (!manager) std::abort();
     // A table "T" and N-port data to edit.
-    if (Call(*script, 17, {fuzz::ScriptArrayOf(Parsed(kStart)), CComVariant(L"T"), CComVariant(0)}) != 0 ||
-        Call(*script, 17, {fuzz::ScriptArrayOf(Parsed(kStartNport)), CComVariant(L""), CComVariant(0)}) != 0 ||
+    if (d.Call(17, {fuzz::ScriptArrayOf(Parsed(kStart)), CComVariant(L"T"), CComVariant(0)}) != 0 ||
+        d.Call(17, {fuzz::ScriptArrayOf(Parsed(kStartNport)), CComVariant(L""), CComVariant(0)}) != 0 ||
         manager->GetImportedData().size() != 2)
         std::abort();
     const std::wstring nport = manager->GetImportedData().back()->GetName();
@@ -82,13 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     for (const std::vector<CComVariant>& call : calls) {
         const std::string before = State(*manager);
-        const long code = Call(*script, call.size() == 3 ? 17 : 20, call);
+        const long code = d.Call(call.size() == 3 ? 17 : 20, call);
         if (code != 0) {
             if (State(*manager) != before) std::abort();  // a refusal changes nothing
             continue;
         }
-        if (!design->Undo() || State(*manager) != before) std::abort();
+        if (!d.design->Undo() || State(*manager) != before) std::abort();
     }
-    script->Release();
     return 0;
 }

@@ -1,10 +1,16 @@
 // What the scripting-object harnesses share: a block of the project-file format given as a
-// script's argument array, the way a script hands one to a member.
+// script's argument array, the way a script hands one to a member, and a design of a project
+// with its design scripting object, called by dispatch id.
 #pragma once
 
+#include "module/OrvelSimDesign.h"
+#include "module/OrvelSimDesignInstance.h"
 #include "platform/host/core/Block.h"
+#include "platform/host/design/Project.h"
 #include "platform/win/Dispatch.h"
+#include "script/OrvelSimScriptClasses.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,5 +50,36 @@ inline CComVariant ScriptArrayOf(const io::CBlock& block, int depth = 0)
     }
     return CComVariant(std::move(elements));
 }
+
+// A design "D" of a project "P" with one instance and its scripting object; aborts when
+// any of them cannot be made.
+class ScriptFuzzDesign {
+public:
+    ScriptFuzzDesign()
+    {
+        design = new COrvelSimDesign(nullptr, &project, L"D", true);
+        project.AddDesign(design);
+        instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
+        if (!instance || FAILED(CComObject<COrvelSimScript>::CreateInstance(&script)) || !script) std::abort();
+        script->AddRef();
+        script->Init(instance);
+    }
+    ~ScriptFuzzDesign() { script->Release(); }
+    ScriptFuzzDesign(const ScriptFuzzDesign&) = delete;
+    ScriptFuzzDesign& operator=(const ScriptFuzzDesign&) = delete;
+
+    // The member's command-error code.
+    long Call(DISPID id, std::vector<CComVariant> args)
+    {
+        DISPPARAMS params{args.data(), static_cast<UINT>(args.size())};
+        CComVariant result;
+        return CommandErrorOf(script->Invoke(id, &params, &result));
+    }
+
+    CProject project{L"P"};
+    COrvelSimDesign* design = nullptr;  // owned by the project
+    COrvelSimDesignInstance* instance = nullptr;
+    CComObject<COrvelSimScript>* script = nullptr;
+};
 
 }  // namespace fuzz
