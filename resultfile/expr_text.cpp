@@ -55,9 +55,12 @@ bool find_function(std::string_view name, FunctionName& found)
     return false;
 }
 
-class Parser {
+class TextExpressionParser {
 public:
-    Parser(std::string_view text, TextExpression& out, std::string& error) : m_text(text), m_out(out), m_error(error) {}
+    TextExpressionParser(std::string_view text, TextExpression& out, std::string& error)
+        : m_text(text), m_out(out), m_error(error)
+    {
+    }
 
     ExprPtr parse()
     {
@@ -91,7 +94,7 @@ private:
         return ExprPtr(expr_call(type, {a.release()}));
     }
 
-    using Level = ExprPtr (Parser::*)(int);
+    using Level = ExprPtr (TextExpressionParser::*)(int);
     struct BinaryOp {
         const char* text;
         ExprType type;
@@ -120,23 +123,23 @@ private:
     {
         if (too_deep(depth)) return nullptr;
         static const BinaryOp ops[] = {{"||", ExprType::Or}};
-        return binary(depth, ops, &Parser::and_expr);
+        return binary(depth, ops, &TextExpressionParser::and_expr);
     }
     ExprPtr and_expr(int depth)
     {
         static const BinaryOp ops[] = {{"&&", ExprType::And}};
-        return binary(depth, ops, &Parser::compare);
+        return binary(depth, ops, &TextExpressionParser::compare);
     }
     ExprPtr compare(int depth)
     {
         static const BinaryOp ops[] = {{"==", ExprType::Eq}, {"!=", ExprType::Ne}, {"<=", ExprType::Le},
                                        {">=", ExprType::Ge}, {"<", ExprType::Lt},   {">", ExprType::Gt}};
-        return binary(depth, ops, &Parser::sum);
+        return binary(depth, ops, &TextExpressionParser::sum);
     }
     ExprPtr sum(int depth)
     {
         static const BinaryOp ops[] = {{"+", ExprType::Add}, {"-", ExprType::Sub}};
-        return binary(depth, ops, &Parser::product);
+        return binary(depth, ops, &TextExpressionParser::product);
     }
     ExprPtr product(int depth)
     {
@@ -278,7 +281,7 @@ bool parse_text_expression(std::string_view text, TextExpression& out, std::stri
 {
     TextExpression parsed;
     error.clear();
-    ExprPtr root = Parser(text, parsed, error).parse();
+    ExprPtr root = TextExpressionParser(text, parsed, error).parse();
     if (!root) {
         if (error.empty()) error = "the expression does not read";
         return false;

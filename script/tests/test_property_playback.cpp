@@ -87,6 +87,7 @@ protected:
         r1->GetProps().AddValue(L"R", L"50");
         r1->GetProps().AddText(L"Note", L"plain");
         project.ProjectVariables().AddVariable(L"$len", L"3");
+        design->GetCommandProcessor().ClearScriptRecord();
     }
 
     std::wstring Text(const wchar_t* member, Args args)

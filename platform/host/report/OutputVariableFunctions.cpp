@@ -98,13 +98,13 @@ private:
     SolutionPointSet* m_set;
 };
 
-struct Assignment {
+struct VariationAssignment {
     AString name;
     AString text;
 };
 
 // name='value' entries, separated by blanks or commas; false for an entry without "=".
-bool ReadAssignments(const AString& text, std::vector<Assignment>& out)
+bool ReadAssignments(const AString& text, std::vector<VariationAssignment>& out)
 {
     size_t i = 0;
     while (i < text.size()) {
@@ -112,7 +112,7 @@ bool ReadAssignments(const AString& text, std::vector<Assignment>& out)
         if (i >= text.size()) break;
         const size_t eq = text.find(L'=', i);
         if (eq == AString::npos) return false;
-        Assignment a{AString(text.substr(i, eq - i)).Trimmed(), AString()};
+        VariationAssignment a{AString(text.substr(i, eq - i)).Trimmed(), AString()};
         i = eq + 1;
         while (i < text.size() && text[i] == L' ') ++i;
         if (i < text.size() && (text[i] == L'\'' || text[i] == L'"')) {
@@ -187,7 +187,7 @@ long DispGetOutputVariableValue(double& value, const AString& name, const AStrin
     if (!extractor || !base) return Refuse(error, AString(L"No solution named ") + solutionText);
     int domain = 0;
     if (!DomainOf(context, domain)) return Refuse(error, AString(L"No report context named ") + context);
-    std::vector<Assignment> assignments;
+    std::vector<VariationAssignment> assignments;
     if (!ReadAssignments(variation, assignments))
         return Refuse(error, AString(L"The variation is read as name='value' entries, not ") + variation);
 
@@ -198,10 +198,11 @@ long DispGetOutputVariableValue(double& value, const AString& name, const AStrin
     std::vector<Subsweep> subsweeps;
     for (SweepBase* s : sweeps)
         if (s) subsweeps.push_back(Subsweep{s->GetName(), s->GetValues(), s});
-    if (subsweeps.empty()) return Refuse(error, solutionText + AString(L" has no sweeps in the ") + context + AString(L" context"));
+    if (subsweeps.empty())
+        return Refuse(error, solutionText + AString(L" has no sweeps in the report context ") + context);
     std::vector<double> point(subsweeps.size(), std::nan(""));  // the chosen value of each sweep (NaN: its first)
     AString filter;
-    for (const Assignment& a : assignments) {
+    for (const VariationAssignment& a : assignments) {
         size_t k = 0;
         while (k < subsweeps.size() && !subsweeps[k].name.EqualsNoCase(a.name)) ++k;
         if (k == subsweeps.size()) {
@@ -256,7 +257,8 @@ long DispGetOutputVariableValue(double& value, const AString& name, const AStrin
         if (index >= static_cast<size_t>(x->GetCount())) continue;
         for (size_t q = 0; q < quantities.size(); ++q) {
             const CurveRecord& record = records[q * curves + c];
-            if (!record.y || index >= static_cast<size_t>(record.y->GetCount())) return Refuse(error, AString(L"Quantity ") + quantities[q] + AString(L" has no value at the point"));
+            if (!record.y || index >= static_cast<size_t>(record.y->GetCount()))
+                return Refuse(error, AString(L"Quantity ") + quantities[q] + AString(L" has no value at the point"));
             values.push_back(ValueAt(*record.y, index));
         }
     }
