@@ -267,7 +267,9 @@ long DispGetOutputVariableValue(double& value, const AString& name, const AStrin
     const std::complex<double> result = expression->Evaluate(values);
     if (!std::isfinite(result.real()) || !std::isfinite(result.imag()))
         return Refuse(error, AString(L"Output variable ") + variable->name + AString(L" has no value at the point"));
-    if (result.imag() != 0.0)
+    // Rounding of complex arithmetic (a power of a real value) leaves a trace of an
+    // imaginary part: what is not larger than that is real.
+    if (std::fabs(result.imag()) > 1e-9 * std::abs(result))
         return Refuse(error, AString(L"The value of output variable ") + variable->name +
                                  AString(L" is complex: take mag(), re() or im() of it"));
     value = result.real();

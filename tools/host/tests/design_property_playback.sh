@@ -17,7 +17,7 @@ check "analysed" test $? -eq 0
 cat > edit.txt <<S
 automation LowNoiseAmp SetVariableValue Lbias 2nH
 automation LowNoiseAmp SetVariableValue Lbias 2*(
-automation LowNoiseAmp SetVariableValue \$gain 4
+automation LowNoiseAmp SetVariableValue \$gain 2*2
 automation LowNoiseAmp GetVariables
 automation LowNoiseAmp AddOutputVariable gain mag(S(2,1))
 automation LowNoiseAmp GetOutputVariableValue gain LinearFrequency Sweep F=3GHz
@@ -62,7 +62,7 @@ S
 "$host" design lna.tvproj reopen.txt > again.txt 2> again-err.txt
 check "reopened" test $? -eq 0
 check "the variable saved" holds again.txt $'GetVariableValue: code 0\n  \'2nH\'\n'
-check "the project variable saved" holds again.txt $'GetVariableValue: code 0\n  \'4\'\n'
+check "the project variable saved" holds again.txt $'GetVariableValue: code 0\n  \'2*2\'\n'
 check "the undone change not saved" holds again.txt $'GetPropertyValue: code 0\n  \'75\'\n'
 check "the output variable saved" holds again.txt $'GetContextVariables: code 0\n  [1]\n    \'match\'\n'
 check "read on the saved solution" grep -q "^GetOutputVariableValue: code 0" again.txt
