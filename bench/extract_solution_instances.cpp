@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "engine/OrvelBaseSimulationSetup.h"
 #include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSimSolutionMgr.h"
@@ -169,6 +171,14 @@ Bench& TheBench(int points)
     return *bench;
 }
 
+// The process's page faults so far that took no disk read.
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Counts what reaches the point-set sink.
 struct Sink : IPointSetReceiver {
     void AddCurve(const VariableValues&, const std::map<TraceKey, Column*>& y, const std::map<TraceKey, std::vector<bool>>&,
@@ -193,6 +203,7 @@ void BM_InstanceLoadPointSet(benchmark::State& state)
     const SubsweepVector& subsweeps = b.subsweeps;
     Sink sink;
     long long allocations = 0;
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         sink = Sink();
         PointsetLoadRequest request(std::make_unique<PointsetExtendedLoadInfo>(
@@ -203,6 +214,7 @@ void BM_InstanceLoadPointSet(benchmark::State& state)
         benchmark::DoNotOptimize(b.instance->LoadPointSetData(&decimated, &none, &sink, request, nullptr));
         allocations = g_allocations.load() - before;
     }
+    state.counters["faults/iter"] = double(MinorFaults() - faultsBefore) / double(state.iterations());
     state.counters["curves"] = double(sink.curves);
     state.counters["points"] = double(sink.points);
     state.counters["allocs/point"] = sink.points ? double(allocations) / double(sink.points) : 0.0;
@@ -222,6 +234,7 @@ void BM_PlainCurveLoop(benchmark::State& state)
     std::vector<double> xs, re, im, reals;
     std::vector<std::complex<double>> values;
     long long points = 0;
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         points = 0;
         for (const AString& name : b.names) {
@@ -243,6 +256,7 @@ void BM_PlainCurveLoop(benchmark::State& state)
             }
         }
     }
+    state.counters["faults/iter"] = double(MinorFaults() - faultsBefore) / double(state.iterations());
     state.counters["points"] = double(points);
     state.counters["ns/point"] =
         benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -35,14 +35,20 @@ std::vector<double> RandomSignal(size_t n)
 }
 
 // FFTW used directly, the reference of the wrapper: a plan made once, run on arrays of its own.
+// Each is planned as the first plan of a process would be: FFTW_ESTIMATE takes up the wisdom
+// that earlier FFTW_MEASURE plans of the program left (an estimated plan made after a measured
+// one of its length runs as fast as the measured one), so the wisdom is forgotten before and
+// after planning; the wrapper's plans, made on their first transform, inherit none either.
 struct DirectPlan {
     DirectPlan(size_t length, bool complex, unsigned flags) : n(length)
     {
         in = fftw_alloc_complex(n);
         out = fftw_alloc_complex(n);
         const int size = static_cast<int>(n);
+        fftw_forget_wisdom();
         plan = complex ? fftw_plan_dft_1d(size, in, out, FFTW_FORWARD, flags)
                        : fftw_plan_dft_r2c_1d(size, reinterpret_cast<double*>(in), out, flags);
+        fftw_forget_wisdom();
         // Planning (FFTW_MEASURE) overwrites the arrays: the signal goes in afterwards.
         const std::vector<double> signal = RandomSignal(2 * n);
         std::copy(signal.begin(), signal.end(), reinterpret_cast<double*>(in));
@@ -91,6 +97,7 @@ void BM_FftRealR2HCDirect(benchmark::State& state)
     const std::vector<double> signal = RandomSignal(size_t(n));
     double* in = fftw_alloc_real(size_t(n));
     double* out = fftw_alloc_real(size_t(n));
+    fftw_forget_wisdom();
     fftw_plan plan = fftw_plan_r2r_1d(n, in, out, FFTW_R2HC, FFTW_ESTIMATE);
     std::copy(signal.begin(), signal.end(), in);
     for (auto _ : state) {
@@ -121,12 +128,11 @@ BENCHMARK(BM_FftComplexWrapper)->Arg(1024)->Arg(65536);
 BENCHMARK_CAPTURE(BM_FftDirect, complex_measure, true, FFTW_MEASURE)->Arg(1024)->Arg(65536);
 BENCHMARK_CAPTURE(BM_FftDirect, complex_estimate, true, FFTW_ESTIMATE)->Arg(1024)->Arg(65536);
 
-// What making one plan costs (the wisdom of earlier plans forgotten first).
+// What making one plan costs (with no wisdom of earlier plans).
 void BM_FftPlanning(benchmark::State& state, bool complex, unsigned flags)
 {
     const size_t n = static_cast<size_t>(state.range(0));
     for (auto _ : state) {
-        fftw_forget_wisdom();
         DirectPlan p(n, complex, flags);
         benchmark::DoNotOptimize(p.plan);
     }

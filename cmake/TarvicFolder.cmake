@@ -25,6 +25,19 @@ if(NOT TARVIC_FUZZ)
   add_library(tarvic_replay_driver OBJECT ${PROJECT_SOURCE_DIR}/tools/fuzz/replay_driver.cpp)
 endif()
 
+# In the libFuzzer build every harness is listed with its seed folder in
+# fuzz-harnesses.txt of the build folder (one "program seed-folder" a line), which
+# scripts/clang-checks.sh runs.
+function(tarvic_list_harness exe seeds)
+  set_property(GLOBAL APPEND PROPERTY TARVIC_FUZZ_HARNESSES "$<TARGET_FILE:${exe}> ${seeds}")
+endfunction()
+
+function(tarvic_write_harness_list)
+  get_property(harnesses GLOBAL PROPERTY TARVIC_FUZZ_HARNESSES)
+  list(JOIN harnesses "\n" text)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-harnesses.txt CONTENT "${text}\n")
+endfunction()
+
 function(tarvic_test_support name)
   cmake_parse_arguments(TS "" "" "SOURCES" ${ARGN})
   add_library(${name} STATIC ${TS_SOURCES})
@@ -120,6 +133,7 @@ function(tarvic_finalize)
       if(TARVIC_FUZZ)
         _tarvic_executable(${exe} ${name} ${h})
         target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
+        tarvic_list_harness(${exe} ${dir}/fuzz/seeds/${stem})
       else()
         # Without libFuzzer the harness runs as a test under a small replay driver:
         # its seed files and deterministic pseudo-random mutations of them.

@@ -1,6 +1,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSolutionVariation.h"
@@ -136,7 +137,7 @@ bool OrvelSolutionMgr::WriteToDesignBlock(io::CBlock& block, bool saving)
     io::CBlock extractors{AString(kExtractors)};
     DesignFileWrite(extractors);
     WriteCollections(block);
-    if (extractors.Size() > 0) block << extractors;
+    if (extractors.Size() > 0) block.Append(std::make_shared<io::CBlock>(std::move(extractors)));
     return true;
 }
 

@@ -233,7 +233,7 @@ void OrvelSimDataExtractor::GetSweeps(std::vector<std::unique_ptr<Sweep>>& sweep
                                       int) const
 {
     sweeps.clear();
-    const auto& defs = definitions_.empty() ? solutionDefinitions_ : definitions_;
-    for (const SweepDefinition& d : defs)
-        if (Sweep* s = d.CreateSweep(this)) sweeps.emplace_back(s);
+    // The definitions the reports use: the extractor's own, else its solution's setup's.
+    for (const SweepDefinition* d : GetReportSweepDefinitions())
+        if (Sweep* s = d->CreateSweep(this)) sweeps.emplace_back(s);
 }

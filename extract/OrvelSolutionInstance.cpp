@@ -226,8 +226,7 @@ bool OrvelSolutionInstance::LoadPointSetData(bool* decimated, const CSolutionDat
             handler.SetCurrentCombination(c);
             handler.ApplyCurrentCombination();
             if (alongPrimary) {
-                if (primaryIsSweep)
-                    for (int i = 0; i < n; ++i) handler.SetColumnValue(primary, i, false);
+                if (primaryIsSweep) handler.SetAllColumnValues(primary);
                 makeCurve();
                 continue;
             }
@@ -246,5 +245,6 @@ bool OrvelSolutionInstance::LoadPointSetData(bool* decimated, const CSolutionDat
             PostLackingPoints(name, m_solution->GetGlobalSolutionName(), lacking, asked);
     }
     handler.EmitCurves(added, sink, progress);
+    m_buffers = FillBuffers();
     return true;
 }

@@ -156,4 +156,11 @@ private:
     OrvelSolutionVariation* m_variation;
     OrvelBaseSolution* m_solution;
     std::unique_ptr<IDerivedDataDefinition> m_definition;
+    // The values of the column being filled, kept from column to column so that a load's
+    // columns reuse them; a load empties them when it ends.
+    struct FillBuffers {
+        std::vector<double> x, y, re, im;
+        std::vector<std::complex<double>> values;
+    };
+    FillBuffers m_buffers;
 };

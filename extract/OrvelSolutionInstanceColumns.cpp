@@ -122,6 +122,8 @@ CSolutionDataDensity ClipDensity(const CSolutionDataDensity& request, OrvelSolut
 bool HoldsOnlySome(const std::vector<double>& x, const std::vector<double>& requested)
 {
     if (x.empty()) return false;
+    // The common answer first: the very values asked for, in their order.
+    if (x.size() == requested.size() && std::equal(x.begin(), x.end(), requested.begin())) return false;
     auto same = [](double value, double asked) {
         double lower = 0, upper = 0;
         OrvelSolutionBaseData::ToleranceBounds(asked, lower, upper);
@@ -151,16 +153,19 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
 {
     xColumn = nullptr;
     if (!column) return false;
-    std::vector<double> xValues;
+    std::vector<double>& xValues = m_buffers.x;
+    xValues.clear();
     switch (column->GetParameterType()) {
     case val::kDoubleParam: {
-        std::vector<double> yValues;
+        std::vector<double>& yValues = m_buffers.y;
+        yValues.clear();
         FillRealValues(handler, name, density, yValues, xValues, decimated, progress);
         column->GetDoubleColumn()->AppendValues(yValues);
         break;
     }
     case val::kComplexParam: {
-        std::vector<std::complex<double>> values;
+        std::vector<std::complex<double>>& values = m_buffers.values;
+        values.clear();
         FillComplexValues(handler, name, values, xValues, circleKind, progress);
         column->GetComplexColumn()->AppendValues(values);
         break;
@@ -284,7 +289,10 @@ void OrvelSolutionInstance::FillComplexValues(SubsweepHandler& handler, const AS
         return;
     }
 
-    std::vector<double> re, im;
+    std::vector<double>& re = m_buffers.re;
+    std::vector<double>& im = m_buffers.im;
+    re.clear();
+    im.clear();
     data->GetComplexCurve(m_solution->GetAnalysisName(), domain, name, VariationOf(handler), handler.GetXName(),
                           handler.GetXColumnValues(), xValues, re, im);
     // A point of the sweep domain stands at x 0 when the data give no x.

@@ -1,6 +1,7 @@
 #include "module/CSCircuit.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "module/CSCircuitItem.h"
@@ -194,7 +195,7 @@ bool CCSCircuit::WriteControlBlocks(io::CBlock& block)
     const bool ok = m_dataBlocks ? m_dataBlocks->WriteDataBlocks(control) : true;
     for (const auto& kept : m_unreadControl) control.Append(kept);
     OrderControlItems(control);
-    block << control;
+    block.Append(std::make_shared<io::CBlock>(std::move(control)));
     return ok;
 }
 

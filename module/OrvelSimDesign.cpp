@@ -49,6 +49,7 @@
 #include "platform/host/solution/BaseSolutionManager.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -228,8 +229,9 @@ CDataBlock* COrvelSimDesign::AddNewDataBlock(IDesignInstance* instance, int type
 
 bool COrvelSimDesign::WriteControlBlocks(io::CBlock& block)
 {
-    io::CBlock setups(AString(L"SimSetups"));
-    if (m_setupMgr && m_setupMgr->WriteSetups(setups)) block << setups;
+    // Moved, not copied, into `block`: a list of many setups is a large tree.
+    auto setups = std::make_shared<io::CBlock>(AString(L"SimSetups"));
+    if (m_setupMgr && m_setupMgr->WriteSetups(*setups)) block.Append(std::move(setups));
     return CCSCircuit::WriteControlBlocks(block);
 }
 
@@ -259,7 +261,7 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
     WriteControlBlocks(block);
     if (m_cosimOptions) {
         io::CBlock cosim(m_cosimOptions->GetItemName());
-        if (m_cosimOptions->Write(cosim)) block << cosim;
+        if (m_cosimOptions->Write(cosim)) block.Append(std::make_shared<io::CBlock>(std::move(cosim)));
     }
     if (CCSSourceMgr* sources = GetSourceMgr()) sources->WriteToBlock(block);
     if (CCSPortMgr* ports = GetPortMgr()) ports->WriteToBlock(block);
@@ -271,14 +273,15 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
     io::CBlock solutions(solutionsName);
     OrvelSimSolutionMgr* solutionMgr = GetSolutionMgr();
     if (readMethod == 1) {
-        if (solutionMgr && solutionMgr->WriteToDesignBlock(solutions, flag)) block << solutions;
+        if (solutionMgr && solutionMgr->WriteToDesignBlock(solutions, flag))
+            block.Append(std::make_shared<io::CBlock>(std::move(solutions)));
     } else {
         // The stored collections go back as well, so that saving loses nothing.
         if (solutionMgr) solutionMgr->WriteCollections(solutions);
         io::CBlock extractors(AString(L"SimDataExtractors"));
         if (solutionMgr) solutionMgr->DesignFileWrite(extractors);
-        if (!extractors.Empty()) solutions << extractors;
-        if (baseOk) block << solutions;
+        if (!extractors.Empty()) solutions.Append(std::make_shared<io::CBlock>(std::move(extractors)));
+        if (baseOk) block.Append(std::make_shared<io::CBlock>(std::move(solutions)));
     }
     block << MakeNamedBoolValue(AString(L"SParamCircuitDef"), GetUseCircuitSparamDefinition()).NamedValue();
     int method = m_integrationMethod;

@@ -109,7 +109,11 @@ CCSSource::CCSSource(IComponent* component, CCSCircuit* design) : m_design(desig
     if (!component) {
         m_ownedProperties = std::make_unique<PropList>();
         m_ownProperties = m_ownedProperties.get();
+        return;
     }
+    // A symbol's "V" is no parameter of the source: it goes from the component's definition
+    // properties, while an instance property "v" (the source's value) stays.
+    if (PropList* definition = component->GetProps().GetDefinitionProps()) definition->Remove(AString(L"V"));
 }
 
 CCSSource::CCSSource(const AString& primitive, CCSCircuit* design)

@@ -70,8 +70,9 @@ public:
         std::unique_ptr<CDataBlock> replacement;
     };
 
-    // A component source; the component is not changed (the defaults of its model come
-    // with AddModelDefaults, under the command that adds the source). A null component
+    // A component source; of the component only its definition properties change (their
+    // "V" goes; the defaults of its model come with AddModelDefaults, under the command
+    // that adds the source). A null component
     // gives a port source with an empty committed list, not being edited.
     CCSSource(IComponent* component, CCSCircuit* design);
     // A new port source being edited: "primitive" is its one pending change.

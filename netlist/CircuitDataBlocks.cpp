@@ -7,6 +7,7 @@
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/design/DesignMgr.h"
+#include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Value.h"
 
 namespace {
@@ -149,10 +150,11 @@ AString CIncludeNetlist::ResolvePath(const AString& fileName, int location, cons
     AString path;
     if (location >= 1 && location <= 3)
         path = (location == 1 ? personalLib : location == 2 ? userLib : systemLib) + AString(L"\\") + fileName;
-    else if (location == 4 || !CFileUtilities::IsRootedPath(fileName))
+    else if (location == 4)
         path = projectFolder + fileName;
-    else
-        path = fileName;
+    else  // a path: rooted, relative to the project folder, or under a folder's prefix
+        path = CFileSelect::ConvertVariablesToPath(DesignFolders{personalLib, userLib, systemLib, projectFolder},
+                                                   fileName);
     path.Replace(L'/', L'\\');
     return path;
 }

@@ -364,7 +364,11 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
         for (size_t p = 0; p < pins.size(); ++p) pins[p] = Represented(shorted, c->GetPinNet(static_cast<int>(p)));
         const IComponentDef* def = c->GetDefinition();
         idProp->SetText(c->GetInstanceName());
-        const PropList* withDefaults[] = {def ? &def->GetDefaultProps() : nullptr, &idOnly};
+        // The component's own definition properties, else (a component made without them)
+        // the definition's defaults.
+        const PropList* definition = c->GetProps().GetDefinitionProps();
+        if (!definition && def) definition = &def->GetDefaultProps();
+        const PropList* withDefaults[] = {definition, &idOnly};
         const std::span<const PropList* const> fallbacks(withDefaults);
         if (m_templates->Append(out, c->GetProps(), fallbacks, templateName, pins, internalNets,
                                 c->GetInstanceName())) {

@@ -13,6 +13,7 @@
 #include "script/ScriptDispatch.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupCmds.h"
+#include "soldata/ComNetworkDataFunctions.h"
 
 #include <iterator>
 #include <list>
@@ -226,8 +227,23 @@ HRESULT COrvelSimScript::Invoke(DISPID id, DISPPARAMS* params, CComVariant* resu
         case 34: return texts(4) ? GetOutputVariableValue(t[0], t[1], t[2], t[3], result) : DISP_E_TYPEMISMATCH;
         case 35: return texts(2) ? ImportSpiceData(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 36: return texts(1) ? EditNotes(t[0]) : DISP_E_TYPEMISMATCH;
-        case 37: return NotAvailable(L"ExportNetworkData");
-        case 38: return NotAvailable(L"ExportNMFData");
+        case 37: {
+            // The arguments go on unchanged (see ComNetworkDataFunctions).
+            LONG renormalize = 0;
+            double impedance = 0;
+            return texts(1) && call.Long(2, n) && call.Text(3, t[1]) && call.Long(5, renormalize) &&
+                           call.Double(6, impedance) && call.Text(7, t[2])
+                       ? ComNetworkDataFunctions::ExportNetworkData(Instance(), t[0], *call.Argument(1), n, t[1],
+                                                                    *call.Argument(4), renormalize, impedance, t[2])
+                       : DISP_E_TYPEMISMATCH;
+        }
+        case 38: {
+            double impedance = 0;
+            return call.Text(1, t[0]) && call.Text(3, t[1]) && call.Long(4, n) && call.Double(5, impedance)
+                       ? ComNetworkDataFunctions::ExportNMFData(Instance(), *call.Argument(0), t[0], *call.Argument(2),
+                                                                t[1], n, impedance)
+                       : DISP_E_TYPEMISMATCH;
+        }
         case 39: return texts(2) ? ExportNetlist(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 40: return DeleteAllReports();
         case 41: return call.Long(0, n) ? SetSparamDefinition(n != 0) : DISP_E_TYPEMISMATCH;

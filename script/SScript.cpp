@@ -125,7 +125,14 @@ HRESULT CSScript::GetModule(const AString& name, CComVariant* result)
 HRESULT CSScript::SetActiveEditor(const AString& name, CComVariant* result)
 {
     if (result) result->Clear();
-    return Return(kCmdModuleNotFound, AString(L"CSScript.SetActiveEditor: Can't locate editor: ") + name);
+    DesignInstanceBase* instance = Instance();
+    DesignBase* design = instance ? instance->GetDesignBase() : nullptr;
+    IDesignEditor* editor = design ? design->GetEditorByName(name) : nullptr;
+    IUnknown* object = editor ? editor->GetScriptObject(instance) : nullptr;
+    if (!object) return Return(kCmdModuleNotFound, AString(L"CSScript.SetActiveEditor: Can't locate editor: ") + name);
+    if (result) *result = CComVariant(object, VT_DISPATCH);
+    object->Release();
+    return Return(kCmdSuccess);
 }
 
 CCSPort* CSScript::FindPort(const AString& name) const
@@ -267,17 +274,12 @@ HRESULT CSScript::CreateReport(const CComVariant& args)
     ScriptArgInfo argument;
     AString error;
     if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
-    if (argument.GetKind() != ScriptArgInfo::kBlock || argument.GetName().Trimmed().empty())
-        return Return(kCmdReportRefused, AString(L"A report is given as a block named by the report"));
-    int displayType = 2;
-    for (const ScriptArgInfo& e : argument.GetList())
-        if (e.GetName().EqualsNoCase(AString(L"DisplayType")) && !e.GetValue(displayType))
-            return Return(kCmdReportRefused, AString(L"The display type must be a number"));
-    if (displayType != 2 && displayType != 5) return Return(kCmdReportRefused, AString(L"Unknown display type"));
     if (Design()) Design()->SetupVariableNameSpace(1, 1, 0, false);
-    if (!instance->DoCreateNewReport(instance->GetResultsFolder(), displayType, argument.GetName().Trimmed()))
-        return Return(kCmdReportRefused);
-    return Return(kCmdSuccess);
+    long code = 0;
+    const int made = instance->DoCreateNewReportFromScript(instance->GetResultsFolder(), argument, code, error);
+    if (made == 0) return Return(kCmdSuccess);
+    if (made == -1) return Return(code, error);
+    return Return(kCmdReportRefused, error);
 }
 
 HRESULT CSScript::DeleteReport(const AString& name)
@@ -312,10 +314,13 @@ HRESULT CSScript::GetReportNames(CComVariant* result)
     return Return(kCmdSuccess);
 }
 
-HRESULT CSScript::ExportReport(const AString&, const AString&, const AString&, CComVariant* result)
+HRESULT CSScript::ExportReport(const AString& report, const AString& file, const AString& format, CComVariant* result)
 {
-    // This host writes no report files: the export fails, which is not an error for the script.
-    if (result) *result = CComVariant(0);
+    // A failed export is no error for the script: the result says it.
+    DesignInstanceBase* instance = Instance();
+    AString error;
+    const bool written = instance && instance->ExportReport(report, file, format, error);
+    if (result) *result = CComVariant(written ? 1 : 0);
     return Return(kCmdSuccess);
 }
 

@@ -36,7 +36,8 @@ public:
     // The script module of that name (the design's own, "DataBlock", "SimSetup", a host
     // module); 521 for an instance of another product, 536 when nothing matches.
     HRESULT GetModule(const AString& name, CComVariant* result);
-    // The host offers no scripting object for an editor: 536 with the editor's name.
+    // The scripting object of the design's editor of that name for this instance; 536 with
+    // the editor's name when the design has no such editor or it offers no object.
     HRESULT SetActiveEditor(const AString& name, CComVariant* result);
     HRESULT DeleteSource(const AString& name);
     HRESULT DeletePort(const AString& name);
@@ -57,10 +58,15 @@ public:
     HRESULT RenameDesign(const AString& oldName, const AString& newName);
     HRESULT Undo();
     HRESULT Redo();
+    // A report with its traces from the argument block (see
+    // DesignInstanceBase::DoCreateNewReportFromScript): 9 with the block's own error when it
+    // cannot be read, 516 with the reason when the report system refuses.
     HRESULT CreateReport(const CComVariant& args);
     HRESULT DeleteReport(const AString& name);
     HRESULT DeleteAllReports();
     HRESULT GetReportNames(CComVariant* result);
+    // The report's traces as a text table (format "csv" or "tab"); the result is 1 when the
+    // file was written, else 0, and the call succeeds either way.
     HRESULT ExportReport(const AString& report, const AString& file, const AString& format, CComVariant* result);
     // Output variables of the design's solution manager, through the report system (516
     // with its text when it refuses): add, edit (the variable of `name` takes `newName`, or

@@ -93,7 +93,7 @@ bool CAlterDataBlock::Write(io::CBlock& block)
         alter << io::CBlock_named_value(AString(kValue), io::CBlock_value(value));
         own << alter;
     }
-    block << own;
+    block.Append(std::make_shared<io::CBlock>(std::move(own)));
     return true;
 }
 

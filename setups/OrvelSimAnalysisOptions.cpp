@@ -162,7 +162,7 @@ bool COrvelSimAnalysisOptions::Write(io::CBlock& block)
     WriteBaseItems(own);
     own << io::CBlock_named_value(AString(L"Name"), io::CBlock_value(GetName()));
     WriteModifiedOptions(own);
-    block << own;
+    block.Append(std::make_shared<io::CBlock>(std::move(own)));
     return !block.Error();
 }
 

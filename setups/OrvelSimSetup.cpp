@@ -1,6 +1,7 @@
 #include "setups/OrvelSimSetup.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/OrvelSimSolutionMgr.h"
 #include "engine/OrvelSimulationSetup.h"
@@ -485,7 +486,7 @@ io::CBlock COrvelSimSetup::BeginKindBlock()
 bool COrvelSimSetup::EndKindBlock(io::CBlock& own, io::CBlock& block)
 {
     WriteSweepDefinitions(own);
-    block << own;
+    block.Append(std::make_shared<io::CBlock>(std::move(own)));
     return !block.Error();
 }
 

@@ -203,7 +203,7 @@ public:
     // What the block of every kind starts with: the base items, then "Name". The kind adds
     // its own items and ends with EndKindBlock.
     io::CBlock BeginKindBlock();
-    // Appends the sweeps to `own` and `own` to `block`; true unless `block` reports an error.
+    // Appends the sweeps to `own`, then moves `own` into `block`; true unless `block` reports an error.
     bool EndKindBlock(io::CBlock& own, io::CBlock& block);
     // The read steps every kind starts with: the base items, then "Name" (absent: empty)
     // through SetName.

@@ -46,7 +46,9 @@ void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
             m_kept.push_back(*it);
             continue;
         }
-        if (made->ReadFromBlock(sub) != 0) {
+        // A kind stored under another block name than its own (an include block's id in a
+        // setup's block) would be written under its own name, somewhere else in the list.
+        if (made->GetItemName().CompareNoCase(item->Name()) != 0 || made->ReadFromBlock(sub) != 0) {
             RemoveAndMarkDeleted(made);
             delete made;
             m_kept.push_back(*it);

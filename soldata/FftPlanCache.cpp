@@ -14,6 +14,19 @@ namespace {
 // transforms of one report do not win back.
 constexpr unsigned kPlanFlags = FFTW_ESTIMATE;
 
+// Whether FFTW may run a plan made on `scratch` on `p`: the same alignment for its SIMD code.
+bool AlignedAlike(const void* p, double* scratch)
+{
+    return fftw_alignment_of(const_cast<double*>(static_cast<const double*>(p))) == fftw_alignment_of(scratch);
+}
+
+// Whether the byte ranges [a, a + bytes) and [b, b + bytes) share a byte.
+bool Overlap(const void* a, const void* b, size_t bytes)
+{
+    const auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    return x < y + bytes && y < x + bytes;
+}
+
 } // namespace
 
 FftPlanCache& FftPlanCache::Instance()
@@ -62,8 +75,13 @@ bool FftPlanCache::RealForward(const double* in, size_t n, double* out)
             return false;
         }
     }
-    std::memcpy(m_in, in, n * sizeof(double));
-    fftw_execute_dft_r2c(static_cast<fftw_plan>(it->second), m_in, spectrum);
+    // The out-of-place plan leaves its input as it was: an aligned input is read where it is.
+    double* source = const_cast<double*>(in);
+    if (!AlignedAlike(in, m_in)) {
+        std::memcpy(m_in, in, n * sizeof(double));
+        source = m_in;
+    }
+    fftw_execute_dft_r2c(static_cast<fftw_plan>(it->second), source, spectrum);
     // Half-complex order: the real parts of bins 0 .. n / 2 first, then the imaginary parts of
     // bins (n - 1) / 2 .. 1.
     out[0] = spectrum[0][0];
@@ -86,8 +104,19 @@ bool FftPlanCache::ComplexForward(const std::complex<double>* in, size_t n, std:
             return false;
         }
     }
-    std::memcpy(m_in, in, n * sizeof(std::complex<double>));
-    fftw_execute_dft(static_cast<fftw_plan>(it->second), cin, cout);
-    std::memcpy(static_cast<void*>(out), m_out, n * sizeof(std::complex<double>));
+    // The plan is out of place and leaves its input as it was, so it runs on the caller's
+    // arrays where they are aligned as the buffers are and apart from each other: no copy on
+    // that side. Otherwise the input goes through the one buffer and the output through the
+    // other.
+    const size_t bytes = n * sizeof(std::complex<double>);
+    auto* source = reinterpret_cast<fftw_complex*>(const_cast<std::complex<double>*>(in));
+    if (!AlignedAlike(in, m_in)) {
+        std::memcpy(m_in, in, bytes);
+        source = cin;
+    }
+    auto* target = reinterpret_cast<fftw_complex*>(out);
+    if (!AlignedAlike(out, m_out) || Overlap(source, target, bytes)) target = cout;
+    fftw_execute_dft(static_cast<fftw_plan>(it->second), source, target);
+    if (target == cout) std::memcpy(static_cast<void*>(out), m_out, bytes);
     return true;
 }

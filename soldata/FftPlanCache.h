@@ -2,9 +2,10 @@
 // half-complex layout of FFTW_R2HC, computed by FFTW's faster real-to-complex transform) and of
 // complex sequences, through FFTW. Each length and kind gets one plan, made on its first
 // transform with FFTW_ESTIMATE and kept for the life of the process; every transform runs its
-// plan through FFTW's new-array execute calls on aligned buffers the cache owns (the caller's
-// data are copied in and out). A planned length allocates nothing; the buffers grow only when
-// a longer length comes.
+// out-of-place plan through FFTW's new-array execute calls, on the caller's arrays where they
+// are aligned as FFTW needs (as memory from the standard allocator is) and else on aligned
+// buffers the cache owns (the data copied in and out). A planned length allocates nothing; the
+// buffers grow only when a longer length comes.
 //
 // Single-threaded: like all of the module it runs on the host's user-interface thread only.
 // FFTW's planner is not thread-safe and the cache takes no lock.

@@ -2,6 +2,7 @@
 
 #include "resultfile/sdf_reader_interface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -18,6 +19,14 @@ uint64_t EntryCount(const std::vector<uint32_t>& dims)
         n *= d;
     }
     return n;
+}
+
+// Room for `more` values after the last, growing geometrically still: values appended point
+// by point are copied a bounded number of times.
+void MakeRoom(std::vector<double>& values, size_t more)
+{
+    const size_t needed = values.size() + more;
+    if (needed > values.capacity()) values.reserve(std::max(needed, 2 * values.capacity()));
 }
 
 } // namespace
@@ -63,7 +72,8 @@ void OrvelSolutionSmallSignalQuantity::FreeMatrixData(double* buffer) { delete[]
 // row and column's d0 samples are one contiguous slice and only that slice is read; otherwise
 // the whole matrix is read and addressed as doubles. Both give the same values; every position
 // is checked against the data read.
-void OrvelSolutionSmallSignalQuantity::ReadElementSamples(uint32_t point, const std::vector<int64_t>& samples,
+template <class Index>
+void OrvelSolutionSmallSignalQuantity::ReadElementSamples(uint32_t point, const std::vector<Index>& samples,
                                                           unsigned width, std::vector<double>& out)
 {
     if (m_category_code < 0 || m_index < 0)
@@ -97,7 +107,9 @@ void OrvelSolutionSmallSignalQuantity::ReadElementSamples(uint32_t point, const 
         if (!m_reader->read_matrix_with_dims(point, m, buffer.data(), buffer.size() * sizeof(double), dims)) return;
         base = (uint64_t(m_column) * d[1] + m_row) * d0 * width;
     }
-    for (int64_t s : samples) {
+    MakeRoom(out, samples.size() * width);
+    for (const Index index : samples) {
+        const int64_t s = static_cast<int64_t>(index);
         if (s < 0 || uint64_t(s) >= d0) continue;
         const uint64_t at = base + uint64_t(s) * width;
         if (at + width > buffer.size()) continue;
@@ -108,8 +120,7 @@ void OrvelSolutionSmallSignalQuantity::ReadElementSamples(uint32_t point, const 
 unsigned OrvelSolutionSmallSignalQuantity::GetRealValuesAtIndices(uint32_t point, std::vector<double>& values,
                                                                   const std::vector<int>& indices)
 {
-    std::vector<int64_t> samples(indices.begin(), indices.end());
-    ReadElementSamples(point, samples, 1, values);
+    ReadElementSamples(point, indices, 1, values);
     return static_cast<unsigned>(values.size());
 }
 
@@ -117,9 +128,10 @@ unsigned OrvelSolutionSmallSignalQuantity::GetValuesAtIndices(uint32_t point, st
                                                               std::vector<double>& im,
                                                               const std::vector<unsigned>& indices)
 {
-    std::vector<int64_t> samples(indices.begin(), indices.end());
     std::vector<double> pairs;
-    ReadElementSamples(point, samples, 2, pairs);
+    ReadElementSamples(point, indices, 2, pairs);
+    MakeRoom(re, pairs.size() / 2);
+    MakeRoom(im, pairs.size() / 2);
     for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
         re.push_back(pairs[k]);
         im.push_back(pairs[k + 1]);

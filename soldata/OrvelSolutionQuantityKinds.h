@@ -33,7 +33,8 @@ public:
 private:
     // Reads the samples of the row and column at the indices, `width` doubles per sample (1
     // real, 2 complex), into out (appended, width values per index in range).
-    void ReadElementSamples(uint32_t point, const std::vector<int64_t>& samples, unsigned width,
+    template <class Index>
+    void ReadElementSamples(uint32_t point, const std::vector<Index>& samples, unsigned width,
                             std::vector<double>& out);
 
     AString m_base_name;

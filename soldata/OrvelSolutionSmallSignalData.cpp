@@ -259,11 +259,11 @@ const OrvelSolutionSmallSignalData::FrequencyMatch& OrvelSolutionSmallSignalData
     return m;
 }
 
-template <class Samples, class Drop>
+template <class Reserve, class Samples, class Drop>
 void OrvelSolutionSmallSignalData::SampleCurve(const AString& domain, const AString& quantity,
                                                const Variation& variation, const AString& sweep,
                                                const std::vector<double>& xValues, std::vector<double>& xOut,
-                                               Samples samples, Drop drop)
+                                               Reserve reserve, Samples samples, Drop drop)
 {
     xOut.clear();
     AString category;
@@ -289,6 +289,9 @@ void OrvelSolutionSmallSignalData::SampleCurve(const AString& domain, const AStr
     const std::vector<double>& frequencies = *at;
     size_t count = 0;
     std::vector<unsigned> one(1);
+    // Room for every value at once: a long curve grows by no reallocation and copy.
+    xOut.reserve(points.size() * indices.size());
+    reserve(points.size() * indices.size());
     for (size_t p = 0; p < points.size(); ++p) {
         // Along "F" each value stands at its frequency; along another sweep at its point's x.
         auto xOf = [&](size_t k) { return alongF ? frequencies[k] : pointX[p]; };
@@ -324,7 +327,7 @@ int OrvelSolutionSmallSignalData::GetRealCurve(const AString& domain, const AStr
     yOut.clear();
     std::vector<int> signedIndices;
     SampleCurve(
-        domain, quantity, variation, sweep, xValues, xOut,
+        domain, quantity, variation, sweep, xValues, xOut, [&](size_t count) { yOut.reserve(count); },
         [&](OrvelSolutionQuantity& q, uint32_t point, const std::vector<unsigned>& indices) {
             const size_t before = yOut.size();
             signedIndices.assign(indices.begin(), indices.end());
@@ -347,6 +350,10 @@ int OrvelSolutionSmallSignalData::GetComplexCurve(const AString& domain, const A
     imOut.clear();
     SampleCurve(
         domain, quantity, variation, sweep, xValues, xOut,
+        [&](size_t count) {
+            reOut.reserve(count);
+            imOut.reserve(count);
+        },
         [&](OrvelSolutionQuantity& q, uint32_t point, const std::vector<unsigned>& indices) {
             const size_t before = reOut.size();
             q.GetValuesAtIndices(point, reOut, imOut, indices);

@@ -97,11 +97,12 @@ protected:
 private:
     // Creates the quantity and hands `samples` each matching point with the sample indices of
     // the requested frequencies (it appends the values and answers how many; `drop(first,
-    // last)` removes values again); x out receives the x of every value.
-    template <class Samples, class Drop>
+    // last)` removes values again); x out receives the x of every value. `reserve(count)`
+    // first learns how many values the curve holds at most.
+    template <class Reserve, class Samples, class Drop>
     void SampleCurve(const AString& domain, const AString& quantity, const Variation& variation,
                      const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
-                     Samples samples, Drop drop);
+                     Reserve reserve, Samples samples, Drop drop);
 
     // The sample indices of a list of frequencies asked along "F" (every frequency for an
     // empty list) with the frequency of each, from the few lists asked last: the curves of one

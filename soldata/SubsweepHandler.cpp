@@ -223,6 +223,22 @@ void SubsweepHandler::SetColumnValueChecked(Variable* variable, int column, bool
     pendingValue_ = value;
 }
 
+void SubsweepHandler::SetAllColumnValues(Variable* variable)
+{
+    const size_t n = sweepValues_.empty() ? 0 : sweepValues_.front().size();
+    if (n == 0) return;
+    SetColumnValue(variable, 0, false);
+    // Past the first column each call takes the quick road when the first made it ready:
+    // the values go in at once.
+    if (variable && variable == cachedVariable_ && variable == pendingVariable_) {
+        const std::vector<double>& values = sweepValues_.front();
+        xValues_.insert(xValues_.end(), values.begin() + 1, values.end());
+        cachedEntry_->second = pendingValue_ = values.back();
+        return;
+    }
+    for (size_t i = 1; i < n; ++i) SetColumnValue(variable, static_cast<int>(i), false);
+}
+
 void SubsweepHandler::ConvertTemperaturesFromSI()
 {
     ConvertTemperatureEntriesFromSI(valueMap_);

@@ -59,6 +59,8 @@ public:
         }
         SetColumnValueChecked(variable, column, clearXColumn);
     }
+    // SetColumnValue(variable, i, false) for every primary column i in order.
+    void SetAllColumnValues(Variable* variable);
     void ConvertTemperaturesFromSI();
 
     // Files an extraction: takes both columns (either may be null).

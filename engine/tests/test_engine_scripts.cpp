@@ -519,6 +519,12 @@ TEST_F(ScriptedJobTest, TwoPortStabilityGainsAndNoiseReadBackThroughTheSolutionD
     data.GetComplexCurve(L"unilateral", L"Sweep", L"GOPT", {}, L"F", frequencies, x, re, im);
     EXPECT_EQ(re, (std::vector<double>{0.3, 0.3}));
     EXPECT_EQ(im, (std::vector<double>{0.15, 0.15}));
+    // The noise factor with a source at the port reference (0.25 normalised noise resistance).
+    const std::vector<double> nf = real("unilateral", L"NF");
+    ASSERT_EQ(nf.size(), 2u);
+    const Complex gopt(0.3, 0.15);
+    for (size_t f = 0; f < 2; ++f)
+        EXPECT_NEAR(nf[f], 1.2 + 0.1 * double(f) + 4 * 0.25 * std::norm(gopt) / std::norm(1.0 + gopt), 1e-12);
     std::vector<AString> noise;
     data.GetQuantityNames(L"unilateral", L"Sweep", L"Noise", noise);
     EXPECT_NE(std::find(noise.begin(), noise.end(), AString(L"FMIN")), noise.end());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <string>
 
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Message.h"
@@ -59,6 +60,49 @@ TEST_F(InstanceLoadTest, LoadsEveryQuantityForEveryCombination)
     // The data were asked with the whole x sweep for each combination.
     ASSERT_EQ(Asked().realX.size(), 2u);
     EXPECT_EQ(Asked().realX[0], (std::vector<double>{1, 2, 3}));
+}
+
+// Curves of differing lengths, real and complex in turn, loaded twice through one instance:
+// every column holds its own curve's values only, the second load as the first.
+TEST_F(InstanceLoadTest, EveryCurveHoldsItsOwnValuesOnly)
+{
+    using Points = std::vector<std::complex<double>>;
+    SweepSet s;
+    s.Add(L"F", {1, 2, 3});
+    s.Add(L"w", {1, 2, 3, 4});
+    // w 2 holds F 2 only, w 3 nothing (no curve), the others every point.
+    Asked().holds = [](double w, double x) { return w != 3 && (w != 2 || x == 2); };
+    // K = 100 w + F; S(2,1) = (w + F) - j F with the imaginary parts of the first two points.
+    auto expected = [](const AString& quantity, double w) {
+        Points values;
+        for (double x : {1.0, 2.0, 3.0}) {
+            if (w == 3 || (w == 2 && x != 2)) continue;
+            if (quantity == AString(L"K"))
+                values.emplace_back(100 * w + x, 0.0);
+            else
+                values.emplace_back(w + x, values.size() < 2 ? -x : 0.0);
+        }
+        return values;
+    };
+    IContextedSolutionInstance* inst = Only(sweep);
+    brv::ScopedAssertCapture asserts;  // w 3 extracts no data
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        std::vector<CurveRecord> records;
+        ASSERT_TRUE(Load(inst, sweep, {Id(L"K"), Id(L"S(2,1)")}, s.subsweeps, records));
+        ASSERT_EQ(records.size(), 6u);
+        for (const CurveRecord& r : records) {
+            ASSERT_EQ(r.running.size(), 1u);
+            const double w = r.running[0].second;
+            SCOPED_TRACE(r.quantity.UTF8() + " w " + std::to_string(w));
+            Points values;
+            if (const ComplexColumn* c = r.y ? r.y->GetComplexColumn() : nullptr) values = c->GetValues();
+            for (double v : Doubles(r.y.get())) values.emplace_back(v, 0.0);
+            EXPECT_EQ(values, expected(r.quantity, w));
+            const std::vector<double> x = w == 2 ? std::vector<double>{2} : std::vector<double>{1, 2, 3};
+            EXPECT_EQ(Doubles(r.x.get()), x);
+        }
+    }
 }
 
 TEST_F(InstanceLoadTest, RequestsWithoutLoadInformationOrSweepsLoadNothing)

@@ -8,6 +8,7 @@
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/ExpandNetlistProp.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
@@ -144,6 +145,38 @@ TEST_F(SourceTest, ComponentSourceGetsItsModelDefaultsAsOneUndoableStep)
     ASSERT_TRUE(design->Redo());
     EXPECT_EQ(Sources().GetSources().size(), 2u);
     EXPECT_EQ(Text(&c->GetProps(), L"v"), defaultText);
+}
+
+// A source symbol whose definition holds "V": the component source takes it from the
+// component's definition properties, the instance's "v" keeps its value, and the line the
+// definition's template writes has that value.
+TEST_F(SourceTest, DefinitionPropertyVGoesAndTheInstanceValueStays)
+{
+    auto* def = library.AddDefinition(std::make_unique<CComponentDef>(L"vsym", std::vector<AString>{L"p", L"n"}));
+    def->GetDefaultProps().AddText(L"TarvicNetlist", L"vdc:@ID %0 %1 V=@V", 1u << 5);
+    def->GetDefaultProps().AddValue(L"V", L"1", Units::kNoUnit, 2);
+    CComponent* c = Place(L"V1", L"vsym");
+    c->GetProps().AddText(L"primitive", L"vdc");
+    c->GetProps().Remove(L"V");
+    c->GetProps().AddValue(L"v", L"5", Units::kNoUnit, 2);
+    ASSERT_NE(c->GetProps().GetDefinitionProps()->Find(L"V"), nullptr);
+    ASSERT_TRUE(Run([&](BrevixCommand* cmd) { return Sources().AddComponentSource(c, cmd, false) != nullptr; }));
+    const PropList* definition = c->GetProps().GetDefinitionProps();
+    EXPECT_EQ(definition->Find(L"V"), nullptr);
+    EXPECT_EQ(Text(definition, L"TarvicNetlist"), AString(L"vdc:@ID %0 %1 V=@V"));
+    EXPECT_EQ(Text(&c->GetProps(), L"v"), AString(L"5"));
+    EXPECT_EQ(def->GetDefaultProps().Find(L"V")->GetText(), AString(L"1"));  // the definition's own stays
+
+    // The instance's template is the keyword's; the definition's falls back for the line.
+    c->GetProps().Remove(L"TarvicNetlist");
+    OrvelSimIPNetlist dialect(nullptr, nullptr, nullptr);
+    int nets = 0;
+    PropList id;
+    id.AddText(L"ID", L"V1");
+    const PropList* fallbacks[] = {definition, &id};
+    const AString line = ExpandNetlistProp(c->GetProps(), AString(L"TarvicNetlist"), {L"a", L"0"}, dialect, nets,
+                                           std::span<const PropList* const>(fallbacks), AString(L"Component 'V1'"));
+    EXPECT_EQ(line, AString(L"vdc:V1 a 0 V=5"));
 }
 
 TEST_F(SourceTest, DefinitionFollowsKindAndPolarityWithFallbacks)

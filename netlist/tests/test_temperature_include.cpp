@@ -127,6 +127,9 @@ TEST(IncludePath, ResolvesByLocation)
         {L"x.cir", 2, L"c:\\ulib\\x.cir"},
         {L"x.cir", 3, L"c:\\slib\\x.cir"},
         {L"c:/a.cir", 7, L"c:\\a.cir"},
+        {L"$userlib/x.cir", 0, L"c:\\ulib\\x.cir"},                // a path under a folder's prefix
+        {L"$PROJECTDIR\\sub/x.cir", 0, L"d:\\proj\\sub\\x.cir"},
+        {L"$personallib/x.cir", 7, L"\\home\\me\\plib\\x.cir"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CIncludeNetlist::ResolvePath(c.file, c.location, L"\\home\\me\\plib", L"c:\\ulib", L"c:\\slib",

@@ -195,18 +195,14 @@ TEST_F(ScriptObjectsTest, PortsRenamedAndDeletedThroughTheirCommands)
     EXPECT_EQ(Recorded(), (std::vector<std::wstring>{L"Port.RenamePort", L"Port.DeletePort"}));
 }
 
-TEST_F(ScriptObjectsTest, ReportsCreatedListedAndRemoved)
+TEST_F(ScriptObjectsTest, ReportsNeedASolutionAndTracesAndRemovalsAlwaysSucceed)
 {
-    EXPECT_EQ(Call(script, L"CreateReport", {Block(L"Gain", {})}).code, 0);
-    EXPECT_EQ(Call(script, L"CreateReport", {Block(L"Smith", {L"DisplayType:=", 5})}).code, 0);
-    EXPECT_EQ(Call(script, L"CreateReport", {CComVariant(Args{1, 2})}).code, 516);
-    Outcome names = Call(script, L"GetReportNames");
-    ASSERT_EQ(Texts(names.result).size(), 2u);
-    EXPECT_EQ(Call(script, L"DeleteReport", {std::wstring(L"  ") + Texts(names.result)[0] + L" "}).code, 0);
-    EXPECT_EQ(Texts(Call(script, L"GetReportNames").result).size(), 1u);
+    // Made from a solved analysis in test_report_exports.cpp; here no block names a solution.
+    EXPECT_EQ(Call(script, L"CreateReport", {Block(L"Gain", {})}).code, 9);
+    EXPECT_EQ(Call(script, L"CreateReport", {CComVariant(Args{1, 2})}).code, 9);
+    EXPECT_TRUE(Texts(Call(script, L"GetReportNames").result).empty());
     EXPECT_EQ(Call(script, L"DeleteReport", {L"nothing"}).code, 0) << "always a success";
     EXPECT_EQ(Call(script, L"DeleteAllReports").code, 0);
-    EXPECT_TRUE(Texts(Call(script, L"GetReportNames").result).empty());
 }
 
 TEST_F(ScriptObjectsTest, DesignSettingsAreRecordedCommands)

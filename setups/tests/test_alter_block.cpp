@@ -338,3 +338,39 @@ TEST_F(AlterBlockTest, DesignMakesListsAndStoresAlterBlocks)
     EXPECT_TRUE(legacy.Undo());
     EXPECT_EQ(legacy.FindDataBlockByName(L"Old"), old);
 }
+
+// A setup list read and saved, then the saved text read and saved again: both saves give the
+// same text, and a block of one kind stored under another kind's block name is written back
+// as it was read, not as the kind its id names.
+TEST_F(AlterBlockTest, SetupListSavesTheSameTwiceWhateverLiesBetweenTheSetups)
+{
+    const std::string op = "$begin 'SimSetup'\n  DataBlockID=15\n  Name='Op'\n$end 'SimSetup'\n";
+    const std::string tran =
+        "$begin 'SimSetup'\n  DataBlockID=10\n  Name='Tr'\n  TransientData('1ps', '1ns')\n$end 'SimSetup'\n";
+    const struct {
+        const char* what;
+        std::string between;
+        const char* kept;  // what of it the saved text holds
+    } cases[] = {
+        {"alter block without a name", "$begin 'AlterData'\n  DataBlockID=22u\n  Alter('hot', V='.temp 80')\n$end 'AlterData'\n",
+         "Alter('hot', V='.temp 80')"},
+        {"setup block with an include block's id",
+         "$begin 'SimSetup'\n  DataBlockID=1\n  Name='Inc'\n  AnalysisEnabled=1\n$end 'SimSetup'\n", "Name='Inc'"},
+        {"alter block with a setup's id",
+         "$begin 'AlterData'\n  DataBlockID=10\n  Name='Alt'\n  TransientData('1ps', '2ns')\n$end 'AlterData'\n",
+         "$begin 'AlterData'"},
+    };
+    auto saved = [this](const std::string& text) {
+        COrvelSimDesign reader(nullptr, &project, L"R", true);
+        reader.GetSetupMgr()->ReadSetups(Parse(text));
+        io::CBlock out(L"SimSetups");
+        reader.GetSetupMgr()->WriteSetups(out);
+        return io::WriteBlockText(out);
+    };
+    for (const auto& c : cases) {
+        const std::string first = saved("$begin 'SimSetups'\n" + op + c.between + tran + "$end 'SimSetups'\n");
+        EXPECT_NE(first.find(c.kept), std::string::npos) << c.what << "\n" << first;
+        EXPECT_EQ(first.find("includeblock"), std::string::npos) << c.what << "\n" << first;
+        EXPECT_EQ(saved(first), first) << c.what;
+    }
+}

@@ -6,10 +6,12 @@
 #include <fftw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -217,6 +219,59 @@ TEST(Fft, RealTransformMatchesTheHalfComplexTransform)
         for (size_t k = 0; k < n; ++k) {
             ASSERT_NEAR(out[k], expected[k], tolerance) << k;
             ASSERT_EQ(inPlace[k], out[k]) << k;
+        }
+    }
+}
+
+// Whatever arrays the caller hands over (apart, the same, or either one off FFTW's alignment),
+// the transforms give the same values and leave a separate input as it was.
+TEST(Fft, EveryArrayLayoutGivesTheSameValues)
+{
+    struct Case {
+        const char* what;
+        size_t inOffset, outOffset;  // in doubles from an aligned start; the same array when equal
+        bool same;
+    };
+    const Case cases[] = {
+        {"apart, aligned", 0, 0, false}, {"in place, aligned", 0, 0, true},   {"input off alignment", 1, 0, false},
+        {"output off alignment", 0, 1, false}, {"both off alignment", 1, 1, false}, {"in place off alignment", 1, 1, true},
+    };
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> u(-1, 1);
+    FftPlanCache& fft = FftPlanCache::Instance();
+    for (size_t n : {1u, 7u, 64u, 1000u, 4096u}) {
+        std::vector<double> signal(2 * n);
+        for (double& v : signal) v = u(random);
+        std::vector<C> complexExpected(n);
+        std::vector<double> realExpected(n);
+        const std::vector<C> complexSignal(reinterpret_cast<const C*>(signal.data()),
+                                           reinterpret_cast<const C*>(signal.data()) + n);
+        ASSERT_TRUE(fft.ComplexForward(complexSignal.data(), n, complexExpected.data()));
+        ASSERT_TRUE(fft.RealForward(signal.data(), n, realExpected.data()));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " n " + std::to_string(n));
+            // fftw_malloc aligns for FFTW's SIMD code; an odd double offset breaks that alignment.
+            double* inArray = fftw_alloc_real(2 * n + 2);
+            double* outArray = c.same ? inArray : fftw_alloc_real(2 * n + 2);
+            double* in = inArray + c.inOffset;
+            double* out = outArray + c.outOffset;
+
+            std::copy(signal.begin(), signal.end(), in);
+            ASSERT_TRUE(fft.ComplexForward(reinterpret_cast<C*>(in), n, reinterpret_cast<C*>(out)));
+            for (size_t k = 0; k < n; ++k) ASSERT_EQ(reinterpret_cast<C*>(out)[k], complexExpected[k]) << k;
+            if (!c.same) {
+                ASSERT_TRUE(std::equal(signal.begin(), signal.end(), in));
+            }
+
+            std::copy(signal.begin(), signal.begin() + std::ptrdiff_t(n), in);
+            ASSERT_TRUE(fft.RealForward(in, n, out));
+            for (size_t k = 0; k < n; ++k) ASSERT_EQ(out[k], realExpected[k]) << k;
+            if (!c.same) {
+                ASSERT_TRUE(std::equal(signal.begin(), signal.begin() + std::ptrdiff_t(n), in));
+            }
+
+            fftw_free(inArray);
+            if (!c.same) fftw_free(outArray);
         }
     }
 }

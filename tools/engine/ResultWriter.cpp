@@ -224,7 +224,8 @@ sdfw::matrix_def PerFrequency(const wchar_t* name, const std::vector<Complex>& v
 
 // The stability factors, gains and matching reflections of a two-port at every frequency,
 // and its noise parameters when the script gives them: "FMIN" (a noise factor), "RN"
-// (normalised to the port reference) and "GOPT", with "INoise", the chain-form noise
+// (normalised to the port reference), "GOPT", the noise factor "NF" with the port reference
+// as source, and "INoise", the chain-form noise
 // correlation matrix normalised to 2kT0 and the port reference,
 // [[RN, (FMIN - 1)/2 - RN conj(yopt)], [(FMIN - 1)/2 - RN yopt, RN |yopt|^2]] with
 // yopt = (1 - GOPT) / (1 + GOPT), whose presence tells the reader that there are noise data.
@@ -264,9 +265,13 @@ void AddTwoPortMatrices(const ResultAnalysis& spec, const std::vector<std::vecto
         rn[f] = Evaluate(spec.rn, spec.frequencies[f], f).real();
         gopt[f] = Evaluate(spec.gopt, spec.frequencies[f], f);
     }
+    // The noise factor with the port reference as source: FMIN + 4 RN |GOPT|^2 / |1 + GOPT|^2.
+    std::vector<double> nfactor(nf);
+    for (std::size_t f = 0; f < nf; ++f) nfactor[f] = fmin[f] + 4 * rn[f] * std::norm(gopt[f]) / std::norm(1.0 + gopt[f]);
     sub.matrices.push_back(PerFrequency(L"FMIN", fmin));
     sub.matrices.push_back(PerFrequency(L"RN", rn));
     sub.matrices.push_back(PerFrequency(L"GOPT", gopt));
+    sub.matrices.push_back(PerFrequency(L"NF", nfactor));
     sdfw::matrix_def correlation = TableMatrix(L"INoise");
     correlation.array = ComplexArray(nf, 2, 2, [&](std::size_t f, std::size_t i, std::size_t j) {
         const Complex yopt = (1.0 - gopt[f]) / (1.0 + gopt[f]);

@@ -51,6 +51,9 @@ bool ProjectSession::Open(std::string& error)
     }
     m_project->SetFileName(AbsoluteFileName(m_path));
     if (!design_io::ReadProjectDesigns(*m_factory, *m_project, m_file.Root(), m_other, error)) return false;
+    // The designs hold what they read and the other items are kept: the tree that was read
+    // goes (a save writes a new one), and with it its memory unless a kept item holds it.
+    m_file.Root() = io::CBlock(Project::kTopBlockName);
     OpenSolutionFiles(*m_project);
     ReadReports();
     // Every design shows in the tree through its top-level instances (one is made for a
@@ -97,7 +100,9 @@ bool ProjectSession::Save(const std::string& path, std::string& error)
     design_io::WriteProjectDesigns(*m_project, m_other, root);
     WriteProjectReports(*m_project, root);
     m_file.Root() = std::move(root);
-    if (!m_file.Save(path)) {
+    const bool saved = m_file.Save(path);
+    m_file.Root() = io::CBlock(Project::kTopBlockName);  // written: the next save writes a new tree
+    if (!saved) {
         m_project->SetFileName(previous);
         error = m_file.Error();
         return false;

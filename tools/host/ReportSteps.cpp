@@ -7,6 +7,7 @@
 #include "platform/host/report/DesignReports.h"
 #include "platform/host/report/Column.h"
 #include "platform/host/report/Report2D.h"
+#include "platform/host/report/ReportFromScript.h"
 #include "platform/host/report/ReportCurves.h"
 #include "platform/host/report/Reporter.h"
 #include "platform/host/report/SimDataExtractor.h"
@@ -32,14 +33,8 @@ namespace {
 // The design instance's "Analyze" command.
 constexpr UINT kAnalyzeCommand = 38454;
 
-// The host's report-type codes by name.
-int ReportTypeCode(const AString& name)
-{
-    if (name == L"Eye Diagram") return 0x70000001;
-    if (name == L"Constellation") return 0x70000002;
-    if (name == L"Load Pull") return 0x70000003;
-    return 0;
-}
+// The host's report-type codes by name (Standard for an unknown name).
+int ReportTypeCode(const AString& name) { return std::max(0, ReportTypeCodeOf(name)); }
 
 bool ToInt(const std::string& text, int& value)
 {
@@ -93,9 +88,7 @@ bool SetUpReporter(ScriptedReporter& r, const std::vector<std::string>& words, s
                               Component(value));
         } else if (key.starts_with("page.") && Numbers(key.substr(5), false, page, page) && ToInt(value, item)) {
             r.AddPage(page, 0, SimValueContext(item));
-        } else if (((key.starts_with("item.") || key.starts_with("unit.")) && Numbers(key.substr(5), false, page, item)) ||
-                   ((key.starts_with("text.") || key.starts_with("flag.") || key.starts_with("names.")) &&
-                    Numbers(key.substr(key.find('.') + 1), true, page, item))) {
+        } else if (IsReporterItemKey(AString(key))) {
             // The items are edited after PrepareReporter, as the user edits them.
             itemWords.push_back(word);
         } else {
@@ -111,35 +104,18 @@ bool SetUpReporter(ScriptedReporter& r, const std::vector<std::string>& words, s
 bool EditItems(ScriptedReporter& r, const std::vector<std::string>& words, std::string& error)
 {
     for (const std::string& word : words) {
-        const size_t eq = word.find('='), dot = word.find('.');
-        const std::string key = word.substr(0, dot), value = word.substr(eq + 1);
-        int page = 0, item = 0;
-        const bool onPage = key == "text" || key == "flag" || key == "names";
-        Numbers(word.substr(dot + 1, eq - dot - 1), onPage, page, item);
-        ReporterItemSet* items = &r.GetItems();
-        if (onPage && !(items = r.GetPage(page))) {
-            error = "no page " + std::to_string(page) + " (give page." + std::to_string(page) + "=DOMAIN)";
-            return false;
+        const size_t eq = word.find('=');
+        const AString key(word.substr(0, eq)), value(word.substr(eq + 1));
+        std::vector<AString> names;
+        for (size_t start = 0; start <= value.size();) {
+            const size_t comma = std::min(value.find(L',', start), value.size());
+            if (comma > start) names.emplace_back(std::wstring(value.substr(start, comma - start)));
+            start = comma + 1;
         }
-        ReporterItem& target = items->AddItem(item);
-        if (key == "item" || key == "text") {
-            target.SetText(AString(value));
-        } else if (key == "flag") {
-            target.SetFlag(value == "1" || value == "true");
-        } else if (key == "names") {
-            std::vector<AString> names;
-            for (size_t start = 0; start <= value.size();) {
-                const size_t comma = std::min(value.find(',', start), value.size());
-                if (comma > start) names.emplace_back(value.substr(start, comma - start));
-                start = comma + 1;
-            }
-            target.SetNames(std::move(names));
-        } else {
-            target.SetUnitType(Units::kTime);
-            if (!target.SelectUnit(AString(value))) {
-                error = "no time unit '" + value + "'";
-                return false;
-            }
+        AString why;
+        if (!SetReporterItem(r, key, value, names, why)) {
+            error = why.UTF8();
+            return false;
         }
     }
     return true;

@@ -5,6 +5,7 @@
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/I18n.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/ui/FileDialog.h"
 #include "platform/host/ui/FileSelect.h"
@@ -12,17 +13,6 @@
 #include "setups/SetupMessageBox.h"
 
 namespace {
-
-struct LocationPrefix {
-    int location;
-    const wchar_t* prefix;
-};
-const LocationPrefix kPrefixes[] = {
-    {CFileSelect::kUserLib, L"$userlib/"},
-    {CFileSelect::kSysLib, L"$syslib/"},
-    {CFileSelect::kPersonalLib, L"$personallib/"},
-    {CFileSelect::kProjectDir, L"$projectdir/"},
-};
 
 AString TextOf(const PropList* list, const wchar_t* name)
 {
@@ -37,20 +27,24 @@ bool SelectSourceDataFile(CWnd* parent, IDesignMgr* designMgr, const AString& st
     AString path = start;
     if (!path.IsEmpty() && path.front() == L'"') path = path.Mid(1);
     if (!path.IsEmpty() && path.back() == L'"') path = path.Left(path.GetLength() - 1);
-    int location = CFileSelect::kUsePath;
-    for (const LocationPrefix& p : kPrefixes) {
-        if (p.location == CFileSelect::kProjectDir || !path.StartsWith(AString(p.prefix))) continue;
-        location = p.location;
-        path = path.Mid(static_cast<int>(wcslen(p.prefix)));
-        break;
-    }
-    if (location == CFileSelect::kUsePath && path.StartsWith(AString(L"$projectdir/"))) path = path.Mid(12);
+    const AString stored = path;
+    // A library prefix chooses the location; a file under the project folder is a path
+    // relative to it.
+    AString rest;
+    int location = CFileSelect::SplitLocationPrefix(path, rest);
+    path = rest;
+    if (location == CFileSelect::kProjectDir) location = CFileSelect::kUsePath;
 
     CFileSelect select(parent, designMgr, AString(L"Select File"), AString(L"All Files (*.*)|*.*|"), AString(L"*"), 1);
     select.SetFileLocation(location);
     select.SetFilePath(path);
     AString folder, file;
     select.InitializeDirAndFile(folder, file);
+    // The dialog opens in the folder of the file the name stands for, as the netlist finds it.
+    AString problem;
+    const LongFileName full(CFileSelect::ConvertVariablesToPath(designMgr, stored, &problem));
+    if (problem.IsEmpty() && CFileUtilities::IsRootedPath(full.FilePath()) && !full.GetDirectory().empty())
+        folder = full.GetDirectory();
     CFileDialog dialog(TRUE, AString(), file, OFN_HIDEREADONLY, AString(L"All Files (*.*)|*.*|"), parent);
     dialog.SetInitialDir(CFileUtilities::WithBackSlashes(folder));
     if (dialog.DoModal() != IDOK) return false;
@@ -61,10 +55,7 @@ bool SelectSourceDataFile(CWnd* parent, IDesignMgr* designMgr, const AString& st
         picked = inLocation;
         ended = location;
     }
-    if (picked.Find(L':') < 0 && !picked.StartsWith(AString(L"/"))) {
-        for (const LocationPrefix& p : kPrefixes)
-            if (p.location == ended) picked = AString(p.prefix) + picked;
-    }
+    if (picked.Find(L':') < 0 && !picked.StartsWith(AString(L"/"))) picked = CFileSelect::GetLocationPrefix(ended) + picked;
     chosen = picked;
     return true;
 }

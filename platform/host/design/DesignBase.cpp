@@ -5,6 +5,7 @@
 #include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/Layout.h"
+#include "platform/host/design/SchematicEditor.h"
 #include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/DesignDerivedDataManager.h"
@@ -51,6 +52,7 @@ bool DesignBase::DeleteDesignInstance(IDesignInstance* instance)
     auto it = std::find_if(m_instances.begin(), m_instances.end(), [&](const auto& p) { return p.get() == instance; });
     if (it == m_instances.end()) return false;
     instance->OnDeleteInstance();
+    for (const auto& editor : m_editors) editor->CloseInstanceView(instance);
     // The reports of the instance go before it does.
     if (m_derivedData) m_derivedData->OnDeleteInstance(instance);
     std::unique_ptr<IDesignInstance> gone = std::move(*it);
@@ -63,6 +65,7 @@ void DesignBase::DestroyDesignInstances()
     while (!m_instances.empty()) {
         std::unique_ptr<IDesignInstance> gone = std::move(m_instances.back());
         m_instances.pop_back();
+        for (const auto& editor : m_editors) editor->CloseInstanceView(gone.get());
         // Its reports go with it.
         if (m_derivedData) m_derivedData->OnDeleteInstance(gone.get());
     }
@@ -109,7 +112,25 @@ bool HierarchyDesignBase::Synchronize(BrevixCommand*)
     return true;
 }
 
+HierarchyDesignBase::HierarchyDesignBase(FactoryBase* factory, IProject* project, const AString& name)
+    : DesignBase(factory, project, name)
+{
+    AddEditor(std::make_unique<CSchematicEditor>(this));
+}
+
 HierarchyDesignBase::~HierarchyDesignBase() = default;
+
+IDesignEditor* DesignBase::GetEditorByName(const AString& name) const
+{
+    for (const auto& editor : m_editors)
+        if (editor->GetEditorName().EqualsNoCase(name)) return editor.get();
+    return nullptr;
+}
+
+void DesignBase::AddEditor(std::unique_ptr<IDesignEditor> editor)
+{
+    if (editor) m_editors.push_back(std::move(editor));
+}
 
 AString HierarchyDesignBase::GetProductName() const
 {

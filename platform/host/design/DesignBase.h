@@ -57,14 +57,46 @@ public:
     }
 };
 
-// Stands for the host's design editor and its hierarchical flavour.
+// One object selected in an editor's view: its name there and the schematic component it
+// belongs to (null for an object that is no component, such as a net).
+struct SelectedObject {
+    AString name;
+    IComponent* component = nullptr;
+};
+
+// Stands for the host's design editor: one editor of a design, known by its name, with one
+// view per design instance of the design; the view opened last is its current one.
 class IDesignEditor {
 public:
     virtual ~IDesignEditor() = default;
+    virtual AString GetEditorName() const = 0;
+    // Opens (or brings up) the view of the instance: it becomes the editor's current view
+    // and the instance the desktop's active design instance. False for an instance of
+    // another design.
+    virtual bool OpenInstanceView(IDesignInstance* instance) = 0;
+    // The instance of the current view; null while no view is open.
+    virtual IDesignInstance* GetCurrentInstance() const = 0;
+    // The instance goes: its view closes (the desktop's active instance is cleared when it
+    // was that one).
+    virtual void CloseInstanceView(IDesignInstance* instance) = 0;
+    // The editor's scripting object for the instance, with one reference for the caller;
+    // null when the editor has none.
+    virtual IUnknown* GetScriptObject(IDesignInstance* /*instance*/) { return nullptr; }
 };
+
+// Stands for the host's hierarchical (circuit) design editor: the schematic it edits, its
+// components by identifier, and the selection of its current view.
 class IHierarchicalDesignEditor {
 public:
     virtual ~IHierarchicalDesignEditor() = default;
+    virtual ICircuit* GetEditedCircuit() const = 0;
+    // The component whose identifier (its name, ignoring case) is `id`, or null.
+    virtual IComponent* FindComponentById(const AString& id) const = 0;
+    // The selection of the current view: emptied, one component added (false without a
+    // current view or for a component of another schematic), listed in selection order.
+    virtual void ClearSelection() = 0;
+    virtual bool SelectComponent(IComponent* component) = 0;
+    virtual std::vector<SelectedObject> GetSelection() const = 0;
 };
 
 // Stands for the host's display items (result views a design offers) and their manager.
@@ -236,6 +268,12 @@ public:
     // The design's additional editor of a kind, made on first request and kept with the
     // design; the host knows the kind "layout3d" (the 3-D layout editor) only: null for another.
     CAdditionalEditor* InitializeAdditionalEditor(const AString& kind);
+    // The design's editors (owned), in the order added: the one of that name (ignoring
+    // case) or null, and the design's own editor (the first one; a hierarchical design's is
+    // its schematic editor), or null when it has none.
+    IDesignEditor* GetEditorByName(const AString& name) const;
+    IDesignEditor* GetDesignEditor() const { return m_editors.empty() ? nullptr : m_editors.front().get(); }
+    void AddEditor(std::unique_ptr<IDesignEditor> editor);
 
 protected:
     void NoteHostAction(const AString& action) { m_hostActions.push_back(action); }
@@ -259,6 +297,7 @@ private:
     std::vector<AString> m_hostActions;
     std::unique_ptr<DesignMessageHandler> m_messageHandler;
     std::vector<std::unique_ptr<CAdditionalEditor>> m_additionalEditors;
+    std::vector<std::unique_ptr<IDesignEditor>> m_editors;
 };
 
 // Stands for the host's hierarchical design base: a design that may be placed in
@@ -269,7 +308,8 @@ private:
 // has one pin per port of the design.
 class HierarchyDesignBase : public DesignBase, public ISchematicDesign {
 public:
-    using DesignBase::DesignBase;
+    // The design starts with its schematic editor ("SchematicEditor").
+    HierarchyDesignBase(FactoryBase* factory, IProject* project, const AString& name);
     ~HierarchyDesignBase() override;
     void* GetInterface(int kind) override;
 

@@ -111,15 +111,6 @@ CReportItem* DesignInstanceBase::AddReport(const AString& name, int displayType)
     return m_reports.back().get();
 }
 
-bool DesignInstanceBase::DeleteReport(CReportItem* report)
-{
-    auto it = std::find_if(m_reports.begin(), m_reports.end(), [&](const auto& r) { return r.get() == report; });
-    if (it == m_reports.end()) return false;
-    if (CProjectTree* tree = TreeOf(m_desktop)) tree->RemoveItem(report);
-    m_reports.erase(it);
-    return true;
-}
-
 io::ReadError DesignInstanceBase::ReadBaseInstanceData(const io::CBlock& block, const std::vector<AString>&)
 {
     io::CBlockPtr reports = block.FindBlock(AString(L"Reports"));

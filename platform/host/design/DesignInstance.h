@@ -5,6 +5,7 @@
 
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
+#include "platform/host/core/ScriptArgInfo.h"
 #include "platform/host/design/Item.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/design/ViewDoc.h"
@@ -189,10 +190,40 @@ public:
     IUnknown* GetModuleIDispatch(const AString& name);
 
     // The host's report operations: a new report of a display type in the "Results" folder
-    // (named from the base name with the first free number), and the removal of every report.
+    // (named from the base name with the first free number), and the removal of every report
+    // (the items and the design's reports of the instance).
     CReportItem* DoCreateNewReport(IItem* resultsFolder, int displayType = 2,
                                    const AString& baseName = AString(L"Report"));
     void RemoveAllReports(IItem* resultsFolder);
+    // Adds the item of a report and shows it under the folder (when the tree holds it).
+    CReportItem* ListReport(IItem* resultsFolder, const AString& name, int displayType);
+    // A report with its traces from a script's argument block, added to the design's reports
+    // (and listed under the folder) by the undoable, recorded report command. The block:
+    //   [ "NAME:<report name>",
+    //     "ReportType:=", "Standard",      (optional; "Eye Diagram", "Constellation", "Load Pull")
+    //     "DisplayType:=", 1,              (optional; the report system's display types 1-7:
+    //                                       1 rectangular plot, 5 Smith chart, ...)
+    //     "Solution:=", "SETUP",           ("SETUP : SOLUTION" for a solution other than the default)
+    //     "Domain:=", "Sweep",             (optional; a domain name or id, "Sweep" by default)
+    //     [ "NAME:Context",                (optional: the settings items as the report dialog
+    //       "page.10:=", 1,                 keeps them: "page.P" a page and its domain, "item.N"
+    //       "text.10.23:=", "16", ... ],    and "unit.N" the report's items, "text.P.N",
+    //                                       "flag.P.N" and "names.P.N" (a list) a page's items)
+    //     [ "NAME:Traces",
+    //       [ "NAME:Trace", "X:=", "F", "Y:=", "dB(S(2,1))",   (Y a quantity, a function of
+    //                                                         one, or a list; "Z:=" for 3-D)
+    //         [ "NAME:Sweeps", "F:=", "All", "$w:=", [1, 2] ] ], ... ] ]   (optional: per
+    //                                       sweep "All" or the values chosen; others all)
+    // 0: the report was made (the command done). -1: the block cannot be read; `code` and
+    // `text` are its error (9 and why). 1: the report system refused (an unknown solution,
+    // report type, display type, domain, quantity, function, sweep or item, a report of that
+    // name under the instance, or the command refused); `text` says why.
+    int DoCreateNewReportFromScript(IItem* resultsFolder, const ScriptArgInfo& args, long& code, AString& text);
+    // Writes the traces of the instance's report of that name as a text table (format "csv"
+    // or "tab", see ExportReportTable) after loading its point sets; false, with `error` set,
+    // when there is no such report, no value, another format or the file cannot be written
+    // (no part of a file is left then).
+    bool ExportReport(const AString& report, const AString& file, const AString& format, AString& error);
     // The user's notes of the instance, edited in the desktop's text editor.
     void EditUserNotes();
     const AString& GetUserNotes() const { return m_userNotes; }

@@ -69,6 +69,10 @@ public:
     // The design the user works on (null: none); a script's design activation sets it.
     virtual void SetActiveDesign(IDesign* /*design*/) {}
     virtual IDesign* GetActiveDesign() { return nullptr; }
+    // The design instance whose editor view the user opened last (null: none); an editor
+    // sets it when it opens a view, and clears it when that view closes.
+    virtual void SetActiveDesignInstance(IDesignInstance* /*instance*/) {}
+    virtual IDesignInstance* GetActiveDesignInstance() { return nullptr; }
     // The host's own items of a menu kind (kHostTuningMenu, kHostOptiResultsMenu: the
     // tuning and optimisation-results menus); false when it has none.
     virtual bool GetHostMenuItems(int /*kind*/, CMenu& /*menu*/) { return false; }
@@ -152,6 +156,8 @@ public:
     void SetActiveDocument(IViewDoc* view) { m_activeDocument = view; }
     void SetActiveDesign(IDesign* design) override { m_activeDesign = design; }
     IDesign* GetActiveDesign() override { return m_activeDesign; }
+    void SetActiveDesignInstance(IDesignInstance* instance) override { m_activeInstance = instance; }
+    IDesignInstance* GetActiveDesignInstance() override { return m_activeInstance; }
     bool GetHostMenuItems(int kind, CMenu& menu) override;
     // The items the host offers for a menu kind (command id and text; id 0: a separator).
     void SetHostMenuItems(int kind, std::vector<std::pair<UINT, AString>> items) { m_hostMenus[kind] = std::move(items); }
@@ -192,6 +198,7 @@ private:
     std::vector<AString> m_products;
     IViewDoc* m_activeDocument = nullptr;
     IDesign* m_activeDesign = nullptr;
+    IDesignInstance* m_activeInstance = nullptr;
     std::map<int, std::vector<std::pair<UINT, AString>>> m_hostMenus;
     std::vector<IDesignInstance*> m_announced;
     std::deque<AString> m_editedTexts;

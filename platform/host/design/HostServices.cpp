@@ -64,19 +64,15 @@ CReportItem* DesignInstanceBase::DoCreateNewReport(IItem* resultsFolder, int dis
         for (const auto& report : m_reports) taken = taken || report->GetName().EqualsNoCase(name);
         if (!taken) break;
     }
+    return ListReport(resultsFolder, name, displayType);
+}
+
+CReportItem* DesignInstanceBase::ListReport(IItem* resultsFolder, const AString& name, int displayType)
+{
     CReportItem* report = AddReport(name, displayType);
     if (CProjectTree* tree = GetInstanceDesktop() ? GetInstanceDesktop()->GetProjectTree() : nullptr)
         if (resultsFolder && tree->Contains(resultsFolder)) tree->InsertItem(report, resultsFolder);
     return report;
-}
-
-void DesignInstanceBase::RemoveAllReports(IItem*)
-{
-    CProjectTree* tree = GetInstanceDesktop() ? GetInstanceDesktop()->GetProjectTree() : nullptr;
-    while (!m_reports.empty()) {
-        if (tree) tree->RemoveItem(m_reports.back().get());
-        m_reports.pop_back();
-    }
 }
 
 void DesignInstanceBase::EditUserNotes()

@@ -142,6 +142,33 @@ bool DesignReports::DeleteReport(const Report2D* report)
     return true;
 }
 
+std::unique_ptr<Report2D> DesignReports::TakeReport(const Report2D* report)
+{
+    auto it = std::find_if(reports_.begin(), reports_.end(), [&](const auto& r) { return r.get() == report; });
+    if (it == reports_.end()) return nullptr;
+    std::unique_ptr<Report2D> taken = std::move(*it);
+    reports_.erase(it);
+    return taken;
+}
+
+Report2D* DesignReports::FindReport(const IDesignInstance* instance, const AString& title) const
+{
+    for (const auto& r : reports_)
+        if (r->GetDesignInstance() == instance && r->GetTitle().EqualsNoCase(title)) return r.get();
+    return nullptr;
+}
+
+int DesignReports::LoadReport(Report2D& report) const
+{
+    TracesBySolution groups;
+    for (const auto& t : report.GetTraces())
+        if (SolutionPointSet* set = t->GetSolutionPointSet()) AddBySolution(groups, set->GetSolutionID(), t.get());
+    int loaded = 0;
+    for (const auto& [solution, traces] : groups)
+        loaded += UpdateTraces(traces, FindExtractor(solution), report.GetReportType(), 0, false);
+    return loaded;
+}
+
 int DesignReports::DeleteReportsOf(const IDesignInstance* instance)
 {
     std::vector<std::unique_ptr<Report2D>> gone;

@@ -44,6 +44,10 @@ public:
     bool HoldsReport(const Report2D* report) const;
     // Frees the report (its traces, and the point sets only they held); false when not held.
     bool DeleteReport(const Report2D* report);
+    // Hands the report back to the caller (an undone addition keeps it); null when not held.
+    std::unique_ptr<Report2D> TakeReport(const Report2D* report);
+    // The instance's report of that title (ignoring case), or null.
+    Report2D* FindReport(const IDesignInstance* instance, const AString& title) const;
     // Frees every report of the instance; answers how many.
     int DeleteReportsOf(const IDesignInstance* instance);
 
@@ -65,6 +69,10 @@ public:
     int AccumulateAllReports(IDesignInstance* instance, bool on, int mask) override;
     void OnDeleteInstance(IDesignInstance* instance) override { DeleteReportsOf(instance); }
 
+    // Recomputes every trace of the report through the extractor of the solution it shows;
+    // answers how many traces were recomputed (a trace whose extractor cannot be found keeps
+    // what it held).
+    int LoadReport(Report2D& report) const;
     // Recomputes the traces (the report's traces, all of one solution and version) through
     // the solution's extractor: each point set is loaded once, by the contexted road when
     // the extractor offers it, else point by point, and each trace takes the curves of its

@@ -70,6 +70,75 @@ void ReporterItemSet::MakeUnavailable(int number)
     if (ReporterItem* item = GetItem(number)) item->SetAvailable(false);
 }
 
+namespace {
+
+bool WholeNumber(std::wstring_view text, int& value)
+{
+    if (text.empty() || text.size() > 9) return false;
+    value = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') return false;
+        value = value * 10 + (c - L'0');
+    }
+    return true;
+}
+
+// The kind, page and item of a key ("text.11.28" gives "text", 11, 28); false for no item key.
+bool SplitItemKey(const AString& key, std::wstring& kind, int& page, int& item)
+{
+    const std::wstring_view all(key);
+    const size_t dot = all.find(L'.');
+    if (dot == std::wstring_view::npos) return false;
+    kind = std::wstring(all.substr(0, dot));
+    const std::wstring_view rest = all.substr(dot + 1);
+    if (kind == L"item" || kind == L"unit") return WholeNumber(rest, item);
+    if (kind != L"text" && kind != L"flag" && kind != L"names") return false;
+    const size_t second = rest.find(L'.');
+    return second != std::wstring_view::npos && WholeNumber(rest.substr(0, second), page) &&
+           WholeNumber(rest.substr(second + 1), item);
+}
+
+}  // namespace
+
+bool IsReporterItemKey(const AString& key)
+{
+    std::wstring kind;
+    int page = 0, item = 0;
+    return SplitItemKey(key, kind, page, item);
+}
+
+bool SetReporterItem(IReporter& reporter, const AString& key, const AString& text, const std::vector<AString>& names,
+                     AString& error)
+{
+    std::wstring kind;
+    int page = 0, number = 0;
+    if (!SplitItemKey(key, kind, page, number)) {
+        error = AString(L"no settings item '") + key + AString(L"'");
+        return false;
+    }
+    const bool onPage = kind != L"item" && kind != L"unit";
+    ReporterItemSet* items = onPage ? reporter.GetPage(page) : &reporter.GetItems();
+    if (!items) {
+        error = AString::Format(L"the report has no settings page %d", page);
+        return false;
+    }
+    ReporterItem& target = items->AddItem(number);
+    if (kind == L"item" || kind == L"text") {
+        target.SetText(text);
+    } else if (kind == L"flag") {
+        target.SetFlag(text == AString(L"1") || text.EqualsNoCase(AString(L"true")));
+    } else if (kind == L"names") {
+        target.SetNames(names);
+    } else {
+        target.SetUnitType(Units::kTime);
+        if (!target.SelectUnit(text)) {
+            error = AString(L"no time unit '") + text + AString(L"'");
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<Subsweep> ScriptedReporter::GetSubsweeps(const SimValueContext& context) const
 {
     auto it = domainSubsweeps_.find(context.GetDomainID());

@@ -116,6 +116,16 @@ public:
     ReporterTab GetZTab() const { return GetTab(kZAxis); }
 };
 
+// The settings items of a reporter as the report dialog keeps them, each under a key:
+// "item.N" (the text) and "unit.N" (a time unit) of the reporter's own item N; "text.P.N",
+// "flag.P.N" (1 or true sets it) and "names.P.N" (a list of names) of item N of page P.
+bool IsReporterItemKey(const AString& key);
+// Sets the item the key names from `text` (texts, units and flags) or `names` (names), making
+// the item when missing. False, with `error` set, for a key of no item, a page the reporter
+// does not have or a unit of no time unit.
+bool SetReporterItem(IReporter& reporter, const AString& key, const AString& text, const std::vector<AString>& names,
+                     AString& error);
+
 // A reporter set up by code: for tests and for the stand-in host's report steps.
 class ScriptedReporter : public IReporter {
 public:

@@ -102,22 +102,33 @@ void ButtonProp::SetIButtonPropClient(std::unique_ptr<IButtonPropClient> client,
 
 namespace {
 
-// The undo record of one ChangeAllProps call: the list before and after it.
+// The instance properties of `list` become copies of those of `from` (the definition
+// properties stay).
+void AssignProps(PropList& list, const PropList& from)
+{
+    list.Clear();
+    from.GetAllProps(list);
+}
+
+// The undo record of one ChangeAllProps call: the instance properties before and after it.
 class PropListDeltaState : public BrevixDeltaState {
 public:
-    PropListDeltaState(PropList& list, PropList before) : m_list(list), m_before(std::move(before)), m_after(list) {}
+    PropListDeltaState(PropList& list, PropList before) : m_list(list), m_before(std::move(before))
+    {
+        list.GetAllProps(m_after);
+    }
     bool UndoIt() override
     {
         if (!IsStateChangeDone()) return false;
         BrevixDeltaState::UndoIt();
-        m_list = m_before;
+        AssignProps(m_list, m_before);
         return true;
     }
     bool RedoIt() override
     {
         if (IsStateChangeDone()) return false;
         BrevixDeltaState::RedoIt();
-        m_list = m_after;
+        AssignProps(m_list, m_after);
         return true;
     }
 
@@ -145,7 +156,7 @@ void PropList::GetAllProps(PropList& out) const
 void PropList::ChangeAllProps(const std::vector<PropChange>& changes, BrevixCommand* command, int)
 {
     PropList before;
-    if (command) before = *this;
+    if (command) GetAllProps(before);
     for (const PropChange& c : changes) {
         if (c.flags & PropChange::kDeleted) {
             Remove(c.name);
@@ -157,6 +168,7 @@ void PropList::ChangeAllProps(const std::vector<PropChange>& changes, BrevixComm
 }
 
 PropList::PropList(const PropList& other)
+    : m_definition(other.m_definition ? std::make_unique<PropList>(*other.m_definition) : nullptr)
 {
     m_props.reserve(other.m_props.size());
     for (const auto& p : other.m_props) m_props.emplace_back(p->Clone());
@@ -167,6 +179,7 @@ PropList& PropList::operator=(const PropList& other)
     if (this != &other) {
         PropList copy(other);
         m_props.swap(copy.m_props);
+        m_definition.swap(copy.m_definition);
     }
     return *this;
 }
@@ -305,6 +318,6 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
         if (!varName.IsEmpty()) p->SetVariableName(varName);
         read.Add(std::move(p));
     }
-    *this = std::move(read);
+    m_props = std::move(read.m_props);
     return true;
 }

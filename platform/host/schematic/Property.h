@@ -240,6 +240,15 @@ public:
     bool Remove(const AString& name);
     void Clear() { m_props.clear(); }
 
+    // The properties the component's definition gives it, kept beside the instance
+    // properties above (a component's list only; null for other lists). Lookups of the list
+    // itself never reach them: they are what a netlist template falls back on and what the
+    // component's own set-up may trim without touching an instance property of the same name.
+    PropList* GetDefinitionProps() { return m_definition.get(); }
+    const PropList* GetDefinitionProps() const { return m_definition.get(); }
+    // Replaces the definition properties (null: the list has none).
+    void SetDefinitionProps(std::unique_ptr<PropList> props) { m_definition = std::move(props); }
+
     // Sets the text of the property of that name; false when there is none.
     bool ChangeProp(const AString& name, const AString& text);
     // Appends a copy of every property to `out` (a property of the same name there is
@@ -266,8 +275,9 @@ public:
     //        [, Variable='v'] [, Parameter=true] [, Assignment=true] [, Client='FileName']
     //        [, Style=n] [, Extra='text'])
     void WriteToBlock(io::CBlock& block) const;
-    // Replaces the list by the Prop items of the block. False, with the list unchanged and
-    // `error` naming the item, when an item is malformed.
+    // Replaces the list by the Prop items of the block, in their stored order (the
+    // definition properties stay). False, with the list unchanged and `error` naming the
+    // item, when an item is malformed.
     // Button clients are made by `factory` (the plain clients without one).
     bool ReadFromBlock(const io::CBlock& block, AString& error, const PropClientFactory* factory = nullptr);
 
@@ -282,6 +292,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Property>> m_props;
+    std::unique_ptr<PropList> m_definition;
     int m_passed = 0;  // a copy starts unpassed
 };
 

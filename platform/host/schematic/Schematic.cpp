@@ -46,6 +46,14 @@ CComponent::CComponent(const AString& id, const IComponentDef* def) : m_id(id), 
         for (const AString& pin : def->GetPinNames()) AddPin(pin);
         m_props = def->GetDefaultProps();
     }
+    m_props.SetDefinitionProps(DefinitionPropsOf(def));
+}
+
+std::unique_ptr<PropList> CComponent::DefinitionPropsOf(const IComponentDef* def)
+{
+    auto props = std::make_unique<PropList>();
+    if (def) def->GetDefaultProps().GetAllProps(*props);
+    return props;
 }
 
 AString CComponent::GetPinName(int index) const
@@ -102,6 +110,7 @@ void CComponent::BindDesignSymbol(const IComponentDef* symbol)
 {
     if (!symbol) return;
     m_def = symbol;
+    m_props.SetDefinitionProps(DefinitionPropsOf(symbol));
     const std::vector<AString>& ports = symbol->GetPinNames();
     for (Pin& pin : m_pins) {
         bool isolated = false;
@@ -178,30 +187,45 @@ std::vector<PinConnection> ICircuit::GetConnections(const IComponent* component)
 
 namespace {
 
-// The undo record of a definition change of one component.
+// The undo record of a definition change of one component: the definitions and the
+// component's definition properties before and after it.
 class DefinitionDeltaState : public BrevixDeltaState {
 public:
-    DefinitionDeltaState(CComponent& component, const IComponentDef* before, const IComponentDef* after)
-        : m_component(component), m_before(before), m_after(after) {}
+    DefinitionDeltaState(CComponent& component, const IComponentDef* before, std::unique_ptr<PropList> propsBefore,
+                         const IComponentDef* after)
+        : m_component(component), m_before(before), m_after(after), m_propsBefore(std::move(propsBefore)),
+          m_propsAfter(component.GetProps().GetDefinitionProps() ? std::make_unique<PropList>(
+                                                                      *component.GetProps().GetDefinitionProps())
+                                                                : nullptr)
+    {
+    }
     bool UndoIt() override
     {
         if (!IsStateChangeDone()) return false;
         BrevixDeltaState::UndoIt();
-        m_component.SetDefinition(m_before, nullptr);
+        Restore(m_before, m_propsBefore);
         return true;
     }
     bool RedoIt() override
     {
         if (IsStateChangeDone()) return false;
         BrevixDeltaState::RedoIt();
-        m_component.SetDefinition(m_after, nullptr);
+        Restore(m_after, m_propsAfter);
         return true;
     }
 
 private:
+    void Restore(const IComponentDef* def, const std::unique_ptr<PropList>& props)
+    {
+        m_component.SetDefinition(def, nullptr);
+        m_component.GetProps().SetDefinitionProps(props ? std::make_unique<PropList>(*props) : nullptr);
+    }
+
     CComponent& m_component;
     const IComponentDef* m_before;
     const IComponentDef* m_after;
+    std::unique_ptr<PropList> m_propsBefore;
+    std::unique_ptr<PropList> m_propsAfter;
 };
 
 }  // namespace
@@ -209,8 +233,12 @@ private:
 bool CComponent::SetDefinition(const IComponentDef* def, BrevixCommand* command)
 {
     const IComponentDef* before = m_def;
+    const PropList* old = m_props.GetDefinitionProps();
+    std::unique_ptr<PropList> propsBefore = old ? std::make_unique<PropList>(*old) : nullptr;
     m_def = def;
-    if (command) command->AddDeltaState(new DefinitionDeltaState(*this, before, def));
+    // The definition properties become the new definition's defaults.
+    m_props.SetDefinitionProps(DefinitionPropsOf(def));
+    if (command) command->AddDeltaState(new DefinitionDeltaState(*this, before, std::move(propsBefore), def));
     return true;
 }
 
@@ -420,10 +448,16 @@ const CCircuitMgr& GetSystemSymbolLibrary()
             lib.AddDefinition(std::make_unique<CComponentDef>(
                 AString(name), std::vector<AString>{AString(L"n1"), AString(L"n2"), AString(L"n3"), AString(L"n4")}));
         lib.AddDefinition(std::make_unique<CComponentDef>(AString(L"ground_earth"), std::vector<AString>{AString(L"n1")}));
+        // A source symbol's default netlist template writes it by its own keyword: the name,
+        // both pins and the value of every parameter the component flags.
         for (const wchar_t* kind : {L"dc", L"sin", L"exp", L"sffm", L"pulset", L"pulsed", L"tri", L"saw", L"pwl", L"prbs"})
-            for (const wchar_t* letter : {L"v", L"i"})
-                lib.AddDefinition(std::make_unique<CComponentDef>(AString(letter) + kind,
-                                                                  std::vector<AString>{AString(L"p"), AString(L"n")}));
+            for (const wchar_t* letter : {L"v", L"i"}) {
+                const AString name = AString(letter) + kind;
+                CComponentDef* def = lib.AddDefinition(
+                    std::make_unique<CComponentDef>(name, std::vector<AString>{AString(L"p"), AString(L"n")}));
+                def->GetDefaultProps().AddText(AString(L"TarvicNetlist"),
+                                               name + AString(L":@ID %0 %1 &(#)^(Name,primitive,EditSource)"), 1u << 5);
+            }
         return lib;
     }();
     return library;
@@ -715,13 +749,16 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
         io::CBlockPtr props = cb.FindBlock(L"Properties");
         if (props) {
             AString propError;
-            PropList list = comp->GetProps();
-            if (!list.ReadFromBlock(*props, propError)) {
+            PropList defaults;
+            comp->GetProps().GetAllProps(defaults);
+            if (!comp->GetProps().ReadFromBlock(*props, propError)) {
                 error = AString::Format(L"component '%s': %s", id, propError);
                 return false;
             }
-            // Properties read override the definition's defaults; the others stay.
-            for (const auto& p : list) comp->GetProps().Add(std::unique_ptr<Property>(p->Clone()));
+            // The properties keep their stored order (what is read writes back the same);
+            // defaults the stored component lacks follow them.
+            for (const auto& p : defaults)
+                if (!comp->GetProps().Find(p->PropertyName())) comp->GetProps().Add(std::unique_ptr<Property>(p->Clone()));
         }
         read.push_back(std::move(comp));
     }

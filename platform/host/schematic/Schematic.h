@@ -109,7 +109,9 @@ private:
     AString m_description;
 };
 
-// A placed component: instance name, pins (each on a net) and properties.
+// A placed component: instance name, pins (each on a net) and properties. A new component's
+// instance properties start as copies of its definition's defaults; its property list also
+// keeps a definition-property list of its own, filled from the same defaults.
 class IComponent {
 public:
     virtual ~IComponent() = default;
@@ -192,8 +194,11 @@ public:
     void SetReferencePin(bool on) { m_referencePin = on; }
     int GetComponentKind() const override { return m_kind; }
     void SetComponentKind(int kind) { m_kind = kind; }
-    // The pins and properties stay as they are; only the definition changes.
+    // The pins and instance properties stay as they are; the definition and the definition
+    // properties (GetProps().GetDefinitionProps()) change.
     bool SetDefinition(const IComponentDef* def, BrevixCommand* command) override;
+    // A fresh copy of the definition's defaults (an empty list without a definition).
+    static std::unique_ptr<PropList> DefinitionPropsOf(const IComponentDef* def);
     // Offers an interface under the id (not owned; null withdraws it).
     void SetInterface(int id, void* iface);
     void* GetInterface(int id) const override;

@@ -385,3 +385,20 @@ BaseSolution* HFSimulationSetup::CreateSolution(long id, long versionID)
 }
 
 void HFSimulationSetup::CreateDefaultSolution(const AString& name) { AddDefaultSolution(new HFSolution(this, name)); }
+
+ISolution* FindNamedSolution(const BaseSolutionManager* manager, const AString& name)
+{
+    if (!manager) return nullptr;
+    const size_t colon = name.find(L':');
+    const AString setupName = AString(std::wstring(name.substr(0, colon))).Trimmed();
+    ISimulationSetup* setup = setupName.IsEmpty() ? nullptr : manager->GetISimulationSetup(setupName, false, false);
+    if (!setup) return nullptr;
+    if (colon == AString::npos) return setup->GetDefaultISolution();
+    const AString solutionName = AString(std::wstring(name.substr(colon + 1))).Trimmed();
+    std::vector<ISolution*> solutions;
+    setup->GetISolutionList(solutions);
+    for (ISolution* s : solutions)
+        if (s && (s->GetSolutionName().EqualsNoCase(solutionName) || s->GetGlobalSolutionName().EqualsNoCase(name.Trimmed())))
+            return s;
+    return nullptr;
+}

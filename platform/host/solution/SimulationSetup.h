@@ -40,6 +40,11 @@ public:
     virtual int GetVariables(std::vector<Variable*>& variables, int a, int domain) = 0;
 };
 
+// The solution a script or a report names, among the analysis setups of the manager: "SETUP"
+// is the setup's default solution, "SETUP : SOLUTION" the setup's solution of that name or
+// global name (names ignore case, blanks around them do not count). Null when none is.
+ISolution* FindNamedSolution(const BaseSolutionManager* manager, const AString& name);
+
 // The face through which the run framework hands a setup a run.
 class ITaskSetup {
 public:

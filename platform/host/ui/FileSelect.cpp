@@ -32,31 +32,64 @@ AString CFileSelect::ResolvePath(int location, const AString& fileName, const De
     return path + fileName;
 }
 
-AString CFileSelect::ConvertVariablesToPath(IDesignMgr* designMgr, const AString& path, AString* problem)
+namespace {
+
+struct LocationPrefix {
+    int location;
+    const wchar_t* name;  // stored as the name and "/"
+    const AString DesignFolders::*folder;
+    const wchar_t* what;
+};
+const LocationPrefix kPrefixes[] = {
+    {CFileSelect::kProjectDir, L"$projectdir", &DesignFolders::project, L"project folder"},
+    {CFileSelect::kUserLib, L"$userlib", &DesignFolders::user, L"user library folder"},
+    {CFileSelect::kSysLib, L"$syslib", &DesignFolders::system, L"system library folder"},
+    {CFileSelect::kPersonalLib, L"$personallib", &DesignFolders::personal, L"personal library folder"},
+};
+
+const LocationPrefix* FindPrefix(int location)
 {
-    if (problem) problem->clear();
-    const DesignFolders folders = designMgr ? designMgr->GetFolders() : DesignFolders{};
-    struct Prefix {
-        const wchar_t* name;
-        const AString DesignFolders::*folder;
-        const wchar_t* what;
-    };
-    static const Prefix kPrefixes[] = {
-        {L"$projectdir", &DesignFolders::project, L"project folder"},
-        {L"$userlib", &DesignFolders::user, L"user library folder"},
-        {L"$syslib", &DesignFolders::system, L"system library folder"},
-        {L"$personallib", &DesignFolders::personal, L"personal library folder"},
-    };
-    for (const Prefix& p : kPrefixes) {
+    for (const LocationPrefix& p : kPrefixes)
+        if (p.location == location) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+int CFileSelect::SplitLocationPrefix(const AString& path, AString& rest)
+{
+    for (const LocationPrefix& p : kPrefixes) {
         const size_t n = std::wcslen(p.name);
         if (path.size() < n || !AString(path.substr(0, n)).EqualsNoCase(AString(p.name))) continue;
         if (path.size() > n && !IsSeparator(path[n])) continue;  // "$userlibrary/x" is no prefix
-        const AString& folder = folders.*(p.folder);
+        rest = path.size() > n ? AString(path.substr(n + 1)) : AString();
+        return p.location;
+    }
+    rest = path;
+    return kUsePath;
+}
+
+AString CFileSelect::GetLocationPrefix(int location)
+{
+    const LocationPrefix* p = FindPrefix(location);
+    return p ? AString(p->name) + AString(L"/") : AString();
+}
+
+AString CFileSelect::ConvertVariablesToPath(IDesignMgr* designMgr, const AString& path, AString* problem)
+{
+    return ConvertVariablesToPath(designMgr ? designMgr->GetFolders() : DesignFolders{}, path, problem);
+}
+
+AString CFileSelect::ConvertVariablesToPath(const DesignFolders& folders, const AString& path, AString* problem)
+{
+    if (problem) problem->clear();
+    AString rest;
+    if (const LocationPrefix* p = FindPrefix(SplitLocationPrefix(path, rest))) {
+        const AString& folder = folders.*(p->folder);
         if (folder.empty()) {
-            if (problem) *problem = AString::Format(L"the %s is not known, so '%s' is not resolved", AString(p.what), path);
+            if (problem) *problem = AString::Format(L"the %s is not known, so '%s' is not resolved", AString(p->what), path);
             return path;
         }
-        AString rest = path.size() > n ? AString(path.substr(n + 1)) : AString();
         AString full = folder;
         if (!rest.empty()) {
             if (!IsSeparator(full.back())) full += L'\\';
@@ -95,6 +128,9 @@ void CFileSelect::InitializeDirAndFile(AString& dir, AString& file) const
 
 AString CFileSelect::GetFullFilePath() const
 {
+    // A path may name its folder by a prefix ("$userlib/x.inc").
+    if (m_location < kPersonalLib || m_location > kProjectDir)
+        return CFileUtilities::WithBackSlashes(ConvertVariablesToPath(Folders(), m_fileName));
     return CFileUtilities::WithBackSlashes(ResolvePath(m_location, m_fileName, Folders()));
 }
 

@@ -37,7 +37,8 @@ public:
     AString GetInitialDir() const;
     // The initial folder and the name part of the file name.
     void InitializeDirAndFile(AString& dir, AString& file) const;
-    // The full path of the file name at the location, with back-slashes.
+    // The full path of the file name at the location, with back-slashes (for a path, as
+    // ConvertVariablesToPath resolves it).
     AString GetFullFilePath() const;
     // The file name that a chosen path gives at the location: the part after the location's
     // folder when the path lies in that folder (letter case ignored). False, with nothing
@@ -58,6 +59,16 @@ public:
     // back as it stands and `problem` (when given) says which folder is missing; otherwise
     // `problem` is emptied.
     static AString ConvertVariablesToPath(IDesignMgr* designMgr, const AString& path, AString* problem = nullptr);
+    // The same with the folders given.
+    static AString ConvertVariablesToPath(const DesignFolders& folders, const AString& path, AString* problem = nullptr);
+    // The location a leading prefix of a stored file name names ("$userlib/x" kUserLib,
+    // "$projectdir\\x" kProjectDir; letter case ignored, either separator or nothing after
+    // it), with the rest of the name after the prefix and its separator in `rest`; kUsePath,
+    // with the whole name, when the name has no prefix.
+    static int SplitLocationPrefix(const AString& path, AString& rest);
+    // The prefix a file name at a library or project location is stored with ("$userlib/"),
+    // empty for any other location.
+    static AString GetLocationPrefix(int location);
 
 private:
     DesignFolders Folders() const;

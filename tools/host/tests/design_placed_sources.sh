@@ -30,6 +30,13 @@ vpwl:V3 c 0
 L
 check "no warning" test "$(grep -c 'has no TarvicNetlist template' one.txt)" -eq 0
 
+# Reopened and saved again, the project is the same text.
+cp proj.tvproj first.tvproj
+printf 'save\n' > resave.txt
+"$host" design proj.tvproj resave.txt > resave.out 2>&1
+check "saving again runs" test $? -eq 0
+check "a second save writes the same bytes" cmp -s first.tvproj proj.tvproj
+
 printf 'source-set D vdc1 v 5\nsave\n' > edit.txt
 "$host" design proj.tvproj edit.txt > edit.out 2>&1
 "$host" netlist proj.tvproj D > two.txt 2>&1
@@ -51,4 +58,11 @@ grep -v "Prop('TarvicNetlist'" proj.tvproj > old.tvproj
 check "old project has no templates" test "$(grep -c TarvicNetlist old.tvproj)" -eq 0
 "$host" netlist old.tvproj D > old.txt 2>&1
 check "old project writes the same lines" cmp -s two.txt old.txt
+# Its sources take their templates once; from then on a save changes nothing.
+"$host" design old.tvproj resave.txt > old-save.out 2>&1
+check "old project saves" test $? -eq 0
+check "the saved old project has its templates" test "$(grep -c "Prop('TarvicNetlist'" old.tvproj)" -eq 3
+cp old.tvproj old-first.tvproj
+"$host" design old.tvproj resave.txt > old-save2.out 2>&1
+check "the old project's second save writes the same bytes" cmp -s old-first.tvproj old.tvproj
 finish

@@ -47,14 +47,15 @@ check "script runs" test $? -eq 0
 # Sources are named after the product's kinds; a generic model keyword is its own stem.
 check "default names" grep -q '^placed source vpulse1$' out.txt
 check "default names of the product's kinds" grep -q '^added source Sinusoidal1$' out.txt
+# The symbol's default template comes first; the source adds its keyword and parameters.
 check "model keyword and required parameters" \
-  grep -q '^vdc1: kind 0, polarity 1, component V1 (vdc), primitive=vdc, v=0\., TarvicNetlist=vdc:@ID %0 %1 \&(#)^(Name,primitive,EditSource)$' out.txt
+  grep -q '^vdc1: kind 0, polarity 1, component V1 (vdc), TarvicNetlist=vdc:@ID %0 %1 \&(#)^(Name,primitive,EditSource), primitive=vdc, v=0\.$' out.txt
 check "symbol of the kind" grep -q '^vpulse1: kind 0, polarity 1, component V2 (vpulset), primitive=vpulse, v1=0., v2=0., TarvicNetlist=vpulse:@ID %0 %1 \&(#)^(Name,primitive,EditSource)$' out.txt
 check "current source" grep -q '^isin1: kind 0, polarity 2, component I1 (isin)' out.txt
 check "port sources with their models' parameters" grep -q '^Drive: kind 2, polarity 1, port In, primitive=vssin, vdc=0., v=1., f=1e9' out.txt
 check "port lists its sources" grep -q '^In: .*, source Drive, source Sinusoidal1$' out.txt
 check "series voltage chain" holds out.txt $'\nV@source1 %_0 %_1 @sourcevalue1 \nV@source2 %_1 ?RefNode(@RefNode):( %1 ) @sourcevalue2 \n'
-check "undo of a deletion" grep -q '^vdc1: kind 0, polarity 1, component V1 (vdc), primitive=vdc, v=5V, TarvicNetlist=vdc:@ID %0 %1 \&(#)^(Name,primitive,EditSource), note=hot$' out.txt
+check "undo of a deletion" grep -q '^vdc1: kind 0, polarity 1, component V1 (vdc), TarvicNetlist=vdc:@ID %0 %1 \&(#)^(Name,primitive,EditSource), primitive=vdc, v=5V, note=hot$' out.txt
 check "rename followed by the port" grep -q '^In: .*, source Main, source Sinusoidal1$' out.txt
 check "rename undone" test "$(grep -c '^In: .*, source Drive, source Sinusoidal1$' out.txt)" -eq 2
 check "component source removed" test "$(grep -c '^isin1:' out.txt)" -eq 2
@@ -68,7 +69,7 @@ cp p.tvproj first.tvproj
 printf 'sources Amp\nports Amp\nsource-rename Amp Main Lead\nports Amp\nundo Amp\nsave\n' > again.txt
 "$host" design p.tvproj again.txt > out2.txt 2>&1
 check "reopened" grep -q '^Main: kind 2, polarity 1, port In, primitive=vssin, vdc=0., v=1., f=2GHz' out2.txt
-check "reopened component source" grep -q '^vdc1: kind 0, polarity 1, component V1 (vdc), primitive=vdc, v=5V, TarvicNetlist=vdc:@ID %0 %1 \&(#)^(Name,primitive,EditSource)$' out2.txt
+check "reopened component source" grep -q '^vdc1: kind 0, polarity 1, component V1 (vdc), TarvicNetlist=vdc:@ID %0 %1 \&(#)^(Name,primitive,EditSource), primitive=vdc, v=5V$' out2.txt
 check "reopened rename followed by the port" grep -q '^In: .*, source Lead, source Sinusoidal1$' out2.txt
 check "saved again unchanged" cmp -s first.tvproj p.tvproj
 

@@ -215,3 +215,38 @@ TEST_F(PointListTest, BrowseKeepsALocationPrefixOrAFullPath)
     ASSERT_EQ(Run(kept, L"click 1299; text 1297=$syslib/a.iq; click 1298; click 1"), IDOK);
     EXPECT_EQ(Text(kept.GetResultList(), L"file"), AString(L"\"$syslib/a.iq\""));
 }
+
+// The stored name resolves as the netlist resolves it: any letter case and either separator
+// after the prefix; the file dialog opens in the folder the name lies in, and a file chosen
+// in the prefix's folder comes back under the prefix.
+TEST_F(PointListTest, BrowseResolvesPrefixesAsTheNetlistDoes)
+{
+    CDesktop desktop;
+    desktop.SetRegistryString(0, CDesignMgr::kLibrarySection, CDesignMgr::kUserLibKey, L"C:\\user");
+    project.DesignMgr().SetDesktop(&desktop);
+    project.DesignMgr().SetProjectDir(L"C:\\proj");
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* picked;
+        const wchar_t* folder;  // the file dialog's
+        const wchar_t* file;    // what the link keeps
+    } cases[] = {
+        {L"$USERLIB\\data\\src.pwl", L"C:/user/data/y.pwl", L"C:\\user\\data", L"\"$userlib/data\\y.pwl\""},
+        {L"$projectdir/data/src.pwl", L"C:/proj/data/z.pwl", L"C:\\proj\\data", L"\"C:\\proj\\data\\z.pwl\""},
+        {L"rel/a.pwl", L"C:/proj/rel/b.pwl", L"C:\\proj\\rel", L"\"C:\\proj\\rel\\b.pwl\""},
+    };
+    for (const auto& c : cases) {
+        AString opened;
+        const AString picked(c.picked);
+        driver.Add(CFileDialog::IDD, [&](CDialog& d) {
+            opened = static_cast<CFileDialog&>(d).GetInitialDir();
+            DescDlgDriver::Play(d, (AString(L"text 1152=") + picked + AString(L"; click 1")).c_str());
+        });
+        CSourceIQDataDlg iq(nullptr, design);
+        const AString script = AString(L"click 1299; text 1297=") + c.typed + AString(L"; click 1298; click 1");
+        ASSERT_EQ(Run(iq, script.c_str()), IDOK);
+        EXPECT_EQ(opened, AString(c.folder)) << AString(c.typed).UTF8();
+        EXPECT_EQ(Text(iq.GetResultList(), L"file"), AString(c.file)) << AString(c.typed).UTF8();
+    }
+    project.DesignMgr().SetDesktop(nullptr);
+}

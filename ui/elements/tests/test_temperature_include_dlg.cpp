@@ -6,6 +6,7 @@
 #include "module/OrvelSimDesign.h"
 #include "netlist/CircuitDataBlocks.h"
 #include "platform/host/design/DesignInstance.h"
+#include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/ui/FileSelect.h"
 #include "platform/mfc/ModuleState.h"
@@ -219,6 +220,25 @@ TEST_F(BlockDialogTest, IncludeNetlistDialogStoresNameLocationAndPath)
     EXPECT_EQ(inc->GetName(), AString(L"Inc"));
     EXPECT_EQ(inc->CopyFileNameField(), AString(L"models/a.inc"));
     EXPECT_EQ(inc->GetLocation(), static_cast<int>(CFileSelect::kUsePath));
+}
+
+// A path typed with a folder's prefix keeps the prefix as its file name and is resolved as
+// the netlist resolves file names: to the folder, with back-slashes.
+TEST_F(BlockDialogTest, IncludeNetlistPathWithAPrefixResolvesToItsFolder)
+{
+    using D = CIncludeNetlistDlg;
+    CDesktop desktop;
+    desktop.SetRegistryString(0, CDesignMgr::kLibrarySection, CDesignMgr::kSysLibKey, L"C:\\sys");
+    project.DesignMgr().SetDesktop(&desktop);
+    CIncludeNetlist* inc = Add<CIncludeNetlist>(L"Inc");
+    driver.act = [](CDialog& d) { d.TypeText(D::IDC_FILE_NAME, L"$SysLib/models/a.inc"); };
+    ASSERT_TRUE(inc->Edit(instance));
+    EXPECT_EQ(inc->CopyFileNameField(), AString(L"$SysLib/models/a.inc"));
+    EXPECT_EQ(inc->GetLocation(), static_cast<int>(CFileSelect::kUsePath));
+    EXPECT_EQ(inc->CopyFilePathField(), AString(L"C:\\sys\\models\\a.inc"));
+    inc->ResolvePath();  // as when the project is read
+    EXPECT_EQ(inc->CopyFilePathField(), AString(L"C:\\sys\\models\\a.inc"));
+    project.DesignMgr().SetDesktop(nullptr);
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ TEST(NportData, ItemsGenerateTheRightObjectAndReadBack)
         EXPECT_EQ(io::WriteBlockText(rewritten), io::WriteBlockText(written));
         // A copy as a button client keeps its class and data.
         std::unique_ptr<IButtonPropClient> copy(made->Clone());
-        EXPECT_EQ(typeid(*copy), typeid(*made));
+        const IButtonPropClient& copied = *copy;
+        const auto& original = *made;
+        EXPECT_EQ(typeid(copied), typeid(original));
         EXPECT_EQ(copy->GetText(), made->GetFileName());
         EXPECT_EQ(copy->GetClientKind(), AString(L"NportData"));
     }

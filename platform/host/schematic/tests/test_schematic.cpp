@@ -6,6 +6,29 @@
 
 namespace {
 
+// Reads a circuit from its text; false (with the reader's error shown) when it does not read.
+::testing::AssertionResult Read(const char* text, const ICircuitMgr& defs, CCircuit& circuit)
+{
+    io::CBlock block;
+    if (!io::ReadBlockText(text, block).ok) return ::testing::AssertionFailure() << "no block text";
+    AString error;
+    if (!circuit.ReadFromBlock(block, &defs, error)) return ::testing::AssertionFailure() << error.UTF8();
+    return ::testing::AssertionSuccess();
+}
+
+// Written, read back and written again: the same text.
+void ExpectSameWhenSavedAgain(const CCircuit& circuit, const ICircuitMgr& defs)
+{
+    io::CBlock written(L"Circuit");
+    circuit.WriteToBlock(written);
+    CCircuit again;
+    AString error;
+    ASSERT_TRUE(again.ReadFromBlock(written, &defs, error)) << error.UTF8();
+    io::CBlock rewritten(L"Circuit");
+    again.WriteToBlock(rewritten);
+    EXPECT_EQ(io::WriteBlockText(written), io::WriteBlockText(rewritten));
+}
+
 TEST(Schematic, HandWrittenCircuitReads)
 {
     const char* text =
@@ -27,11 +50,8 @@ TEST(Schematic, HandWrittenCircuitReads)
     def->GetDefaultProps().AddText(L"TarvicNetlist", L"R@ID %0 %1 @R");
     defs.AddDefinition(std::move(def));
 
-    io::CBlock block;
-    ASSERT_TRUE(io::ReadBlockText(text, block).ok);
     CCircuit circuit;
-    AString error;
-    ASSERT_TRUE(circuit.ReadFromBlock(block, &defs, error)) << error.UTF8();
+    ASSERT_TRUE(Read(text, defs, circuit));
     EXPECT_EQ(circuit.GetCircuitName(), L"top");
     ASSERT_EQ(circuit.GetComponentCount(), 1u);
     IComponent* r1 = circuit.FindComponent(L"r1");
@@ -50,13 +70,53 @@ TEST(Schematic, HandWrittenCircuitReads)
     EXPECT_EQ(file->GetFullPath(), L"c:/a.s2p");
 
     // Written and read back: the same block.
-    io::CBlock written(L"Circuit");
-    circuit.WriteToBlock(written);
-    CCircuit again;
-    ASSERT_TRUE(again.ReadFromBlock(written, &defs, error)) << error.UTF8();
-    io::CBlock rewritten(L"Circuit");
-    again.WriteToBlock(rewritten);
-    EXPECT_EQ(io::WriteBlockText(written), io::WriteBlockText(rewritten));
+    ExpectSameWhenSavedAgain(circuit, defs);
+}
+
+// A stored component whose properties stand in another order than its definition's defaults
+// reads back in the stored order, with the defaults it lacks after them, so that a project
+// saved, reopened and saved again is the same text; the definition properties are a list of
+// the component's own.
+TEST(Schematic, StoredPropertiesKeepTheirOrderBesideTheDefinitionProperties)
+{
+    const char* text =
+        "$begin 'Circuit'\n"
+        "\tName='top'\n"
+        "\t$begin 'Component'\n"
+        "\t\tID='V1'\n"
+        "\t\tDefinition='vdc'\n"
+        "\t\t$begin 'Properties'\n"
+        "\t\t\tProp('primitive', 'Text', 'vdc', Flags=0)\n"
+        "\t\t\tProp('v', 'Value', '3', Flags=2)\n"
+        "\t\t\tProp('TarvicNetlist', 'Text', 'own', Flags=32)\n"
+        "\t\t$end 'Properties'\n"
+        "\t$end 'Component'\n"
+        "$end 'Circuit'\n";
+    CCircuitMgr defs;
+    auto def = std::make_unique<CComponentDef>(L"vdc", std::vector<AString>{L"p", L"n"});
+    def->GetDefaultProps().AddText(L"TarvicNetlist", L"default", 32);
+    def->GetDefaultProps().AddValue(L"V", L"1");
+    def->GetDefaultProps().AddText(L"Info", L"a source");
+    defs.AddDefinition(std::move(def));
+    CCircuit circuit;
+    ASSERT_TRUE(Read(text, defs, circuit));
+    IComponent* v1 = circuit.FindComponent(L"V1");
+    ASSERT_NE(v1, nullptr);
+    std::vector<AString> order;
+    for (const auto& p : v1->GetProps()) order.push_back(p->PropertyName());
+    EXPECT_EQ(order, (std::vector<AString>{L"primitive", L"v", L"TarvicNetlist", L"Info"}));
+    EXPECT_EQ(v1->GetProps().Find(L"TarvicNetlist")->GetText(), L"own");
+
+    // The definition properties are the definition's defaults, apart from the instance's.
+    PropList* definition = v1->GetProps().GetDefinitionProps();
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->Find(L"TarvicNetlist")->GetText(), L"default");
+    EXPECT_TRUE(definition->Remove(L"V"));
+    EXPECT_EQ(v1->GetProps().Find(L"v")->GetText(), L"3");
+    EXPECT_EQ(defs.FindDefinition(L"vdc")->GetDefaultProps().Find(L"V")->GetText(), L"1");
+
+    // Saved, reopened and saved again: the same text.
+    ExpectSameWhenSavedAgain(circuit, defs);
 }
 
 TEST(Schematic, MalformedBlocksAreRefusedWithTheCircuitKept)

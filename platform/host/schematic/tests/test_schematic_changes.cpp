@@ -138,3 +138,28 @@ TEST(SchematicChanges, DefinitionChangesAndSystemSymbols)
     withSymbols.WriteToBlock(again);
     EXPECT_EQ(io::WriteBlockText(again), io::WriteBlockText(stored));
 }
+
+// Changing a component's definition gives it the new definition's properties; undo and redo
+// bring back those of each side, with what was taken from them, and leave the instance's.
+TEST(SchematicChanges, DefinitionChangeCarriesTheDefinitionProperties)
+{
+    CComponentDef dc(L"vdc", {L"p", L"n"});
+    dc.GetDefaultProps().AddText(L"TarvicNetlist", L"vdc:@ID");
+    dc.GetDefaultProps().AddText(L"V", L"1");
+    CComponentDef sin(L"vsin", {L"p", L"n"});
+    sin.GetDefaultProps().AddText(L"TarvicNetlist", L"vsin:@ID");
+    CComponent c(L"V1", &dc);
+    ASSERT_TRUE(c.GetProps().GetDefinitionProps()->Remove(L"V"));
+    CommandProcessor commands;
+    ASSERT_TRUE(commands.ExecCommand(new FnCommand([&](BrevixCommand* cmd) { return c.SetDefinition(&sin, cmd); })));
+    auto definitionTemplate = [&] { return c.GetProps().GetDefinitionProps()->Find(L"TarvicNetlist")->GetText(); };
+    EXPECT_EQ(c.GetDefinition(), &sin);
+    EXPECT_EQ(definitionTemplate(), L"vsin:@ID");
+    ASSERT_TRUE(commands.Undo());
+    EXPECT_EQ(c.GetDefinition(), &dc);
+    EXPECT_EQ(definitionTemplate(), L"vdc:@ID");
+    EXPECT_EQ(c.GetProps().GetDefinitionProps()->Find(L"V"), nullptr);
+    ASSERT_TRUE(commands.Redo());
+    EXPECT_EQ(definitionTemplate(), L"vsin:@ID");
+    EXPECT_EQ(c.GetProps().Find(L"TarvicNetlist")->GetText(), L"vdc:@ID");  // the instance's stays
+}

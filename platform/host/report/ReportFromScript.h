@@ -1,0 +1,52 @@
+// Stands for the host's making of a 2-D report from a script's argument block: the block is
+// read into a request, and the request is played through the solution's data extractor as
+// the report dialog plays it (a reporter set up with the request's settings, whose traces
+// the extractor creates).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/host/core/AString.h"
+#include "platform/host/core/ScriptArgInfo.h"
+
+class IDesignInstance;
+class ISolution;
+class Report2D;
+
+// The host's report-type code of a report type's name ("Standard" 0, "Eye Diagram",
+// "Constellation", "Load Pull"; ignoring case); -1 for another name.
+int ReportTypeCodeOf(const AString& name);
+
+// One trace entry of the block: the x quantity, the y quantities (one trace each, or with
+// z quantities one 3-D trace per y and z) and the sweep choices.
+struct ScriptReportTrace {
+    AString x;
+    std::vector<AString> y;
+    std::vector<AString> z;
+    // Sweep name -> the values chosen ("All": every value; a number or a list of numbers).
+    std::vector<ScriptArgInfo> sweeps;
+};
+
+struct ScriptReportRequest {
+    AString name;
+    AString reportType = AString(L"Standard");
+    int displayType = 1;  // a rectangular plot
+    AString solution;
+    ScriptArgInfo domain;  // a domain id or name; empty: "Sweep"
+    // The settings items of the report's pages ("page.P", "item.N", "text.P.N", ...).
+    std::vector<ScriptArgInfo> context;
+    std::vector<ScriptReportTrace> traces;
+};
+
+// Reads the argument block of a report (see DesignInstanceBase::DoCreateNewReportFromScript
+// for its layout). False, with `error` set, for an argument that is no such block.
+bool ReadScriptReportBlock(const ScriptArgInfo& block, ScriptReportRequest& request, AString& error);
+
+// The report of the request for the instance over the solution's data extractor, its traces
+// computed when the solution has valid data (else marked dirty). Null, with `error` set, when
+// the report system refuses: an unknown report type, display type or domain, a quantity or
+// function the solution does not offer in the domain, a sweep it does not have or a value
+// that sweep does not take, a settings item that does not apply, or no trace made.
+std::unique_ptr<Report2D> MakeScriptReport(IDesignInstance* instance, ISolution* solution,
+                                           const ScriptReportRequest& request, AString& error);

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The clang checks, kept out of the normal build and of CI (they take hours on two cores):
+# one build folder (build-clang/) with AddressSanitizer, UndefinedBehaviorSanitizer and the
+# libFuzzer harnesses.
+#
+#   bash scripts/clang-checks.sh configure        configure build-clang/
+#   bash scripts/clang-checks.sh test [REGEX]     build, then run the tests (all, or those
+#                                                 whose name matches REGEX) with the leak check on
+#   bash scripts/clang-checks.sh fuzz [SECONDS] [REGEX]
+#                                                 build, then run each harness (or those whose
+#                                                 program name matches REGEX) for SECONDS
+#                                                 (default 120) on a copy of its seeds
+#
+# JOBS (default 3) sets the build's parallel jobs. A fuzz finding is kept in
+# build-clang/fuzz-findings/<harness>/; the script ends non-zero when any harness found one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-clang
+jobs=${JOBS:-3}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+configure() {
+    cmake -S . -B "$build" -G Ninja \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+        -DTARVIC_SANITIZE=ON -DTARVIC_FUZZ=ON -DTARVIC_BENCH=OFF "$@"
+}
+
+ensure_configured() {
+    [ -f "$build/build.ninja" ] || configure
+}
+
+case "${1:-}" in
+configure)
+    shift
+    configure "$@"
+    ;;
+test)
+    ensure_configured
+    cmake --build "$build" -j "$jobs"
+    if [ -n "${2:-}" ]; then
+        ctest --test-dir "$build" --output-on-failure -j "$jobs" -R "$2"
+    else
+        ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    fi
+    ;;
+fuzz)
+    seconds=${2:-120}
+    pattern=${3:-.}
+    ensure_configured
+    cmake --build "$build" -j "$jobs"
+    failed=0
+    while read -r program seeds; do
+        [ -n "$program" ] || continue
+        name=$(basename "$program")
+        echo "$name" | grep -Eq -- "$pattern" || continue
+        corpus=$(mktemp -d)
+        findings="$build/fuzz-findings/$name"
+        mkdir -p "$findings"
+        [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+        echo "== $name ($seconds s)"
+        if ! "$program" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+            -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" > "$findings/log.txt" 2>&1; then
+            echo "   FINDING: see $findings/log.txt"
+            failed=1
+        else
+            grep -E '^stat::number_of_executed_units' "$findings/log.txt" | sed 's/^/   /' || true
+        fi
+        rm -rf "$corpus"
+    done < "$build/fuzz-harnesses.txt"
+    exit "$failed"
+    ;;
+*)
+    sed -n '2,15p' "$0"
+    exit 2
+    ;;
+esac
