@@ -2,8 +2,11 @@
 // 10,000 frequencies from linear network results (one stored point per trial, each a sweep of
 // the frequencies of the S and Y matrices of two ports, the stability factor and the noise
 // parameters): 1,000 curves. Beside it a plain loop reads the same curves straight from the
-// result data into standard vectors. Counters: curves, points, the time per point, and heap
-// allocations per point of the load.
+// result data into standard vectors, once reusing one vector for every curve and once keeping
+// every curve in a vector of its own until all are read, as a report's load holds its columns
+// (at 10,000 frequencies they take 150 MB, which the allocator may hand back to the system
+// when they go and fault in afresh on the next load). Counters: curves, points, the time per
+// point, heap allocations per point and curve, and page faults per load.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -222,10 +225,10 @@ void BM_InstanceLoadPointSet(benchmark::State& state)
     state.counters["ns/point"] = benchmark::Counter(double(sink.points), benchmark::Counter::kIsIterationInvariantRate |
                                                                              benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_InstanceLoadPointSet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstanceLoadPointSet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The same curves read straight from the result data, one call per trial and quantity.
-void BM_PlainCurveLoop(benchmark::State& state)
+void BM_PlainCurveLoop(benchmark::State& state, bool keep)
 {
     Bench& b = TheBench(int(state.range(0)));
     const std::vector<double>& frequencies = b.frequencies;
@@ -233,10 +236,13 @@ void BM_PlainCurveLoop(benchmark::State& state)
     const AString analysis(L"LNA"), domain(L"Sweep"), x(L"F");
     std::vector<double> xs, re, im, reals;
     std::vector<std::complex<double>> values;
-    long long points = 0;
+    long long points = 0, curves = 0, allocations = 0;
     const long faultsBefore = MinorFaults();
     for (auto _ : state) {
-        points = 0;
+        points = curves = 0;
+        const long long before = g_allocations.load();
+        std::vector<std::vector<std::complex<double>>> keptComplex;
+        std::vector<std::vector<double>> keptReal;
         for (const AString& name : b.names) {
             bool complex = false;
             AString category;
@@ -248,19 +254,25 @@ void BM_PlainCurveLoop(benchmark::State& state)
                     values.clear();
                     for (size_t i = 0; i < re.size(); ++i) values.emplace_back(re[i], i < im.size() ? im[i] : 0.0);
                     points += static_cast<long long>(values.size());
+                    if (keep) keptComplex.push_back(values);
                 } else {
                     data->GetRealCurve(analysis, domain, name, variation, x, frequencies, xs, reals);
                     points += static_cast<long long>(reals.size());
+                    if (keep) keptReal.push_back(reals);
                 }
                 benchmark::DoNotOptimize(values.data());
+                ++curves;
             }
         }
+        allocations = g_allocations.load() - before;
     }
+    state.counters["allocs/curve"] = curves ? double(allocations) / double(curves) : 0.0;
     state.counters["faults/iter"] = double(MinorFaults() - faultsBefore) / double(state.iterations());
     state.counters["points"] = double(points);
     state.counters["ns/point"] =
         benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PlainCurveLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainCurveLoop, reused, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainCurveLoop, kept, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

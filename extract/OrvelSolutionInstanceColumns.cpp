@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/OrvelBaseSolution.h"
@@ -122,8 +123,10 @@ CSolutionDataDensity ClipDensity(const CSolutionDataDensity& request, OrvelSolut
 bool HoldsOnlySome(const std::vector<double>& x, const std::vector<double>& requested)
 {
     if (x.empty()) return false;
-    // The common answer first: the very values asked for, in their order.
-    if (x.size() == requested.size() && std::equal(x.begin(), x.end(), requested.begin())) return false;
+    // The common answer first: the very values asked for, in their order (bit for bit; values
+    // that are no number, alike in both, make the answer false below too).
+    if (x.size() == requested.size() && std::memcmp(x.data(), requested.data(), x.size() * sizeof(double)) == 0)
+        return false;
     auto same = [](double value, double asked) {
         double lower = 0, upper = 0;
         OrvelSolutionBaseData::ToleranceBounds(asked, lower, upper);
@@ -283,7 +286,7 @@ void OrvelSolutionInstance::FillComplexValues(SubsweepHandler& handler, const AS
         return;
     }
     const AString& domain = handler.GetDomainName();
-    if ((kind == kAnalysisLNA || kind == kAnalysisAC) && domain.EqualsNoCase(rep::GetDomainName(rep::kDomainSweep)) &&
+    if ((kind == kAnalysisLNA || kind == kAnalysisAC) && handler.IsSweepDomain() &&
         m_solution->GetDesign() && m_variation->NeedsPortRenormalization()) {
         FillRenormalizedValues(handler, name, xValues, values);
         return;
@@ -296,10 +299,14 @@ void OrvelSolutionInstance::FillComplexValues(SubsweepHandler& handler, const AS
     data->GetComplexCurve(m_solution->GetAnalysisName(), domain, name, VariationOf(handler), handler.GetXName(),
                           handler.GetXColumnValues(), xValues, re, im);
     // A point of the sweep domain stands at x 0 when the data give no x.
-    if (xValues.empty() && !re.empty() && domain == rep::GetDomainName(rep::kDomainSweep))
+    if (xValues.empty() && !re.empty() && handler.IsSweepDomain())
         xValues.assign(re.size(), 0.0);
-    values.reserve(values.size() + re.size());
-    for (size_t i = 0; i < re.size(); ++i) values.emplace_back(re[i], i < im.size() ? im[i] : 0.0);
+    // Imaginary parts the data do not give are 0.
+    const size_t first = values.size(), paired = std::min(re.size(), im.size());
+    values.resize(first + re.size());
+    std::complex<double>* out = values.data() + first;
+    for (size_t i = 0; i < paired; ++i) out[i] = {re[i], im[i]};
+    for (size_t i = paired; i < re.size(); ++i) out[i] = {re[i], 0.0};
 }
 
 void OrvelSolutionInstance::FillCircleValues(SubsweepHandler& handler, const AString& name,

@@ -196,7 +196,7 @@ HRESULT COrvelSimScript::Invoke(DISPID id, DISPPARAMS* params, CComVariant* resu
         case 43: return AnalyzeAll(true);
         case 10: return texts(1) ? Analyze(t[0]) : DISP_E_TYPEMISMATCH;
         case 11: return texts(1) ? EditSource(t[0], *call.Argument(1)) : DISP_E_TYPEMISMATCH;
-        case 12: return NotAvailable(L"CreateElement");
+        case 12: return texts(4) ? CreateElement(t[0], t[1], t[2], t[3], result) : DISP_E_TYPEMISMATCH;
         case 13: return texts(1) ? ActivateDesign(t[0]) : DISP_E_TYPEMISMATCH;
         case 14: return texts(2) ? RenameDesign(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 15: return Undo();

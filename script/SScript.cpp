@@ -10,6 +10,7 @@
 #include "netlist/PortSourceCommands.h"
 #include "network/NetworkDataSolution.h"
 #include "platform/host/core/StringTable.h"
+#include "platform/host/design/CircuitManager.h"
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/design/DesignSync.h"
 #include "platform/host/design/Desktop.h"
@@ -238,6 +239,32 @@ HRESULT CSScript::ActivateDesign(const AString& name)
     IDesign* found = designs ? designs->FindDesign(name) : nullptr;
     if (!found) return Return(kCmdDesignNotFound, AString(L"Unable to locate Design: ") + name);
     if (m_desktop) m_desktop->SetActiveDesign(found);
+    return Return(kCmdSuccess);
+}
+
+HRESULT CSScript::CreateElement(const AString& definition, const AString& name, const AString& properties,
+                                const AString& where, CComVariant* result)
+{
+    if (result) result->Clear();
+    CCSCircuit* design = Design();
+    if (!design) return Return(kCmdWrongDesignInstance);
+    if (m_desktop) m_desktop->SetActiveDesign(design);
+    const CCircuitManager circuits(design->GetIDesignMgr(), m_desktop);
+    long circuitId = 0;
+    AString suffix;
+    if (!where.IsEmpty()) {
+        // "design[:suffix]", split at the last ":".
+        const size_t colon = where.rfind(L':');
+        const AString designName(colon == AString::npos ? where : AString(where.substr(0, colon)));
+        if (colon != AString::npos) suffix = AString(where.substr(colon + 1));
+        if (!circuits.FindCircuitDesign(designName, circuitId))
+            return Return(kCmdDesignNotFound, AString(L"Unable to locate Design: ") + designName);
+    }
+    AString errorText;
+    long errorCode = 0;
+    const long element = circuits.CreateElement(definition, name, properties, circuitId, suffix, errorText, errorCode);
+    if (element == 0) return Return(errorCode ? errorCode : kCmdNotFound, errorText);
+    if (result) *result = CComVariant(static_cast<int>(element));
     return Return(kCmdSuccess);
 }
 

@@ -54,6 +54,15 @@ public:
     // The design of that name in the project becomes the desktop's active design; 525 when
     // there is none.
     HRESULT ActivateDesign(const AString& name);
+    // A new element through the project's circuit manager: the definition's name, the
+    // element's name (empty: the circuit manager names it) and a property text
+    // "NAME=TEXT;NAME=TEXT..." (each property the element has takes the text, another is
+    // added as a text property); `where` is empty (this design) or "design[:suffix]", split
+    // at its last ":", the suffix following the element's name (525 when no design has the
+    // name). The design becomes the desktop's active one first. The result is the element's
+    // identifier; a refusal gives the code and text the circuit manager filled.
+    HRESULT CreateElement(const AString& definition, const AString& name, const AString& properties,
+                          const AString& where, CComVariant* result);
     // Nothing happens when `oldName` is not the design's name.
     HRESULT RenameDesign(const AString& oldName, const AString& newName);
     HRESULT Undo();

@@ -8,11 +8,11 @@
 #                                                 whose name matches REGEX) with the leak check on
 #   bash scripts/clang-checks.sh fuzz [SECONDS] [REGEX]
 #                                                 build, then run each harness (or those whose
-#                                                 program name matches REGEX) for SECONDS
-#                                                 (default 120) on a copy of its seeds
+#                                                 program path matches REGEX) for SECONDS
+#                                                 (default 120) on a copy of its seeds, JOBS at once
 #
-# JOBS (default 3) sets the build's parallel jobs. A fuzz finding is kept in
-# build-clang/fuzz-findings/<harness>/; the script ends non-zero when any harness found one.
+# JOBS (default 3) sets the parallel jobs of the build and of the fuzzing. A fuzz finding is kept
+# in build-clang/fuzz-findings/<harness>/; the script ends non-zero when any harness found one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-clang
@@ -50,26 +50,26 @@ fuzz)
     pattern=${3:-.}
     ensure_configured
     cmake --build "$build" -j "$jobs"
-    failed=0
-    while read -r program seeds; do
-        [ -n "$program" ] || continue
+    export seconds build
+    # One harness: its findings and log in build-clang/fuzz-findings/<harness>/.
+    run_one() {
+        local program=$1 seeds=$2 name corpus findings
         name=$(basename "$program")
-        echo "$name" | grep -Eq -- "$pattern" || continue
         corpus=$(mktemp -d)
         findings="$build/fuzz-findings/$name"
-        mkdir -p "$findings"
+        rm -rf "$findings" && mkdir -p "$findings"
         [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-        echo "== $name ($seconds s)"
-        if ! "$program" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+        if "$program" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
             -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" > "$findings/log.txt" 2>&1; then
-            echo "   FINDING: see $findings/log.txt"
-            failed=1
+            echo "ok      $name: $(grep -E '^stat::number_of_executed_units' "$findings/log.txt" | awk '{print $2}') runs"
         else
-            grep -E '^stat::number_of_executed_units' "$findings/log.txt" | sed 's/^/   /' || true
+            echo "FINDING $name: see $findings/log.txt"
         fi
         rm -rf "$corpus"
-    done < "$build/fuzz-harnesses.txt"
-    exit "$failed"
+    }
+    export -f run_one
+    grep -E -- "$pattern" "$build/fuzz-harnesses.txt" | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1"' | tee "$build/fuzz-findings.txt"
+    ! grep -q '^FINDING' "$build/fuzz-findings.txt"
     ;;
 *)
     sed -n '2,15p' "$0"

@@ -43,10 +43,19 @@ const wchar_t kFrequencyStop[] = L"Frequency Stop";
 const wchar_t kNumberOfSteps[] = L"Number of Steps";
 const wchar_t kNonlinearMethod[] = L"Nonlinear Method";
 
-CAnalysisOptions::OptionValue* const* BuildTable()
+// The prototypes, freed when the module is unloaded (every option set of the module refers
+// to them, and all are gone by then).
+struct PrototypeTable {
+    CAnalysisOptions::OptionValue* options[kAnalysisOptionCount];
+    ~PrototypeTable()
+    {
+        for (CAnalysisOptions::OptionValue* option : options) delete option;
+    }
+};
+
+PrototypeTable BuildTable()
 {
-    // Never freed: every option set of the module refers to these prototypes.
-    auto** table = new CAnalysisOptions::OptionValue*[kAnalysisOptionCount]{
+    return PrototypeTable{{
         MakeRealOption(L"dc_abstol", 1e-9, kAbsoluteErrorToleranceForCurrent, L"dc.abstol", 0),
         MakeRealOption(L"dc_vntol", 5e-5, kAbsoluteErrorToleranceForCurrent, L"dc.vntol", 0),
         MakeRealOption(L"dc_reltol", 0.001, kRelativeErrorToleranceForVoltageAndCurrent, L"dc.reltol", 0),
@@ -104,16 +113,15 @@ CAnalysisOptions::OptionValue* const* BuildTable()
         MakeIntOption(L"osc_freq_swp_numsteps", 1000, kNumberOfSteps, L"osc.initial_guess.freq_sweep.num_steps", 4),
         MakeKeyOption(L"osc_nonlinear_method", L"", kNonlinearMethod, L"osc.nonlinear_method", 4),
         MakeIntOption(L"osc_result_as_ig", 0, kExpandFrequenciesToPowerOf2, L"osc.result_as_initial_guess", 4),
-    };
-    return table;
+    }};
 }
 
 }  // namespace
 
 CAnalysisOptions::OptionValue* const* AnalysisOptionTable()
 {
-    static CAnalysisOptions::OptionValue* const* const table = BuildTable();
-    return table;
+    static const PrototypeTable table = BuildTable();
+    return table.options;
 }
 
 // Made when the module is loaded, before any design exists.

@@ -1,5 +1,6 @@
 // The module's one table of simulator-option prototypes: 57 options with their kinds,
-// defaults, descriptions, engine keys and groups, made once and never freed.
+// defaults, descriptions, engine keys and groups, made once when the module is loaded and
+// freed when it is unloaded.
 #pragma once
 
 #include "setups/AnalysisOptions.h"

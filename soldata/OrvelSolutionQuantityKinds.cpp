@@ -72,9 +72,9 @@ void OrvelSolutionSmallSignalQuantity::FreeMatrixData(double* buffer) { delete[]
 // row and column's d0 samples are one contiguous slice and only that slice is read; otherwise
 // the whole matrix is read and addressed as doubles. Both give the same values; every position
 // is checked against the data read.
-template <class Index>
+template <class Index, class Append>
 void OrvelSolutionSmallSignalQuantity::ReadElementSamples(uint32_t point, const std::vector<Index>& samples,
-                                                          unsigned width, std::vector<double>& out)
+                                                          unsigned width, Append append)
 {
     if (m_category_code < 0 || m_index < 0)
         throw orvel::sdf_reader_interface::sdf_reader_interface_error(4, "invalid quantity category or index");
@@ -107,20 +107,20 @@ void OrvelSolutionSmallSignalQuantity::ReadElementSamples(uint32_t point, const 
         if (!m_reader->read_matrix_with_dims(point, m, buffer.data(), buffer.size() * sizeof(double), dims)) return;
         base = (uint64_t(m_column) * d[1] + m_row) * d0 * width;
     }
-    MakeRoom(out, samples.size() * width);
     for (const Index index : samples) {
         const int64_t s = static_cast<int64_t>(index);
         if (s < 0 || uint64_t(s) >= d0) continue;
         const uint64_t at = base + uint64_t(s) * width;
         if (at + width > buffer.size()) continue;
-        for (unsigned w = 0; w < width; ++w) out.push_back(buffer[static_cast<size_t>(at + w)]);
+        append(buffer.data() + at);
     }
 }
 
 unsigned OrvelSolutionSmallSignalQuantity::GetRealValuesAtIndices(uint32_t point, std::vector<double>& values,
                                                                   const std::vector<int>& indices)
 {
-    ReadElementSamples(point, indices, 1, values);
+    MakeRoom(values, indices.size());
+    ReadElementSamples(point, indices, 1, [&](const double* sample) { values.push_back(*sample); });
     return static_cast<unsigned>(values.size());
 }
 
@@ -128,14 +128,12 @@ unsigned OrvelSolutionSmallSignalQuantity::GetValuesAtIndices(uint32_t point, st
                                                               std::vector<double>& im,
                                                               const std::vector<unsigned>& indices)
 {
-    std::vector<double> pairs;
-    ReadElementSamples(point, indices, 2, pairs);
-    MakeRoom(re, pairs.size() / 2);
-    MakeRoom(im, pairs.size() / 2);
-    for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
-        re.push_back(pairs[k]);
-        im.push_back(pairs[k + 1]);
-    }
+    MakeRoom(re, indices.size());
+    MakeRoom(im, indices.size());
+    ReadElementSamples(point, indices, 2, [&](const double* sample) {
+        re.push_back(sample[0]);
+        im.push_back(sample[1]);
+    });
     return static_cast<unsigned>(re.size());
 }
 

@@ -32,10 +32,9 @@ public:
 
 private:
     // Reads the samples of the row and column at the indices, `width` doubles per sample (1
-    // real, 2 complex), into out (appended, width values per index in range).
-    template <class Index>
-    void ReadElementSamples(uint32_t point, const std::vector<Index>& samples, unsigned width,
-                            std::vector<double>& out);
+    // real, 2 complex), handing `append` the first double of each sample in range, in order.
+    template <class Index, class Append>
+    void ReadElementSamples(uint32_t point, const std::vector<Index>& samples, unsigned width, Append append);
 
     AString m_base_name;
     unsigned m_row;

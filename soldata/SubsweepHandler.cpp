@@ -39,7 +39,7 @@ AString SweepValueKeyName(const AString& name)
 
 void ConvertTemperatureEntriesFromSI(std::map<AString, double>& values)
 {
-    const AString temp(val::kIntrinsicTemp);
+    static const AString temp(val::kIntrinsicTemp);
     for (auto& [name, value] : values)
         if (name.EqualsNoCase(temp)) value = Units::ConvertFromSI(value, Units::kCelsius);
 }

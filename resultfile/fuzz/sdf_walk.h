@@ -112,8 +112,13 @@ inline uint64_t walk_analysis(sdf_reader_interface& r, int depth)
     sum += s.size();
     r.get_noise_components(s, s2);
     sum += s.size() + s2.size();
+    // The noise section as the noise tools take it: every contributor names one of the
+    // components by its index, and has a source name.
+    std::vector<std::string> components, topologies;
+    r.get_noise_components(components, topologies);
     r.get_noise_contributors(l, s);
-    sum += l.size() + s.size();
+    sum += l.size() + s.size() + (components.size() == topologies.size() ? 1 : 0) + (l.size() == s.size() ? 1 : 0);
+    for (int32_t k : l) sum += k >= 0 && static_cast<size_t>(k) < components.size() ? components[size_t(k)].size() : 1;
     sum += r.get_power_count() + r.get_input_power_count() + r.get_output_count();
     sum += r.get_analysis_metadata();
 
@@ -195,6 +200,26 @@ inline uint64_t walk_analysis(sdf_reader_interface& r, int depth)
             auto [found, idx] = r.find_matrix(sub, 0, 0);
             sum += found ? uint64_t(idx) + 1 : 0;
         } catch (const sdf_reader_interface::sdf_reader_interface_error&) {
+        }
+        // The noise contributions of the point (category 5: index 15 the contribution array,
+        // 14 its sideband frequencies), read whole with their dimensions as the noise tools
+        // read them, and indexed as frequencies x outputs x contributors [x sidebands].
+        for (uint32_t index : {15u, 14u}) {
+            try {
+                const auto [found, at] = r.find_matrix(sub, 5, index);
+                if (!found || at < 0) continue;
+                const uint32_t m = static_cast<uint32_t>(at);
+                const uint64_t bytes = r.matrix_size(sub, m);
+                if (bytes == 0 || bytes > (1u << 20)) continue;
+                std::vector<double> values(bytes / 8 + 2);
+                std::vector<uint32_t> dims;
+                sum += r.read_matrix_with_dims(sub, m, values.data(), values.size() * 8, dims);
+                uint64_t count = dims.empty() ? 0 : 1;
+                for (uint32_t dim : dims) count = dim == 0 || count > (1u << 24) / dim ? 0 : count * dim;
+                if (count > 0 && count <= values.size()) sum += values[size_t(count - 1)] != 0 ? 1 : 0;
+            } catch (const sdf_reader_interface::sdf_reader_interface_error&) {
+                sum += 1;
+            }
         }
         if (depth < 8 && r.has_initial_analysis(sub)) {
             if (r.enter_initial_analysis(sub)) sum += walk_analysis(r, depth + 1);

@@ -51,4 +51,68 @@ TEST_F(EditorScriptTest, TheSchematicEditorsObjectSelectsInTheInstancesView)
     EXPECT_EQ(unknown.result.vt, VT_EMPTY);
 }
 
+TEST_F(EditorScriptTest, ElementsAreCreatedThroughTheCircuitManager)
+{
+    auto* filter = new COrvelSimDesign(GetProductFactory(), &project, L"Filter", false);
+    project.AddDesign(filter);
+    ASSERT_NE(filter->CreateDesignInstance(nullptr, nullptr, 0, 0), nullptr);
+    const struct {
+        Args args;  // definition, name, properties, design[:suffix]
+        long code;
+        const wchar_t* text;
+        const wchar_t* design;  // where the element is, and its name
+        const wchar_t* element;
+    } cases[] = {
+        {{L"RES_", L"R1", L"R=50; tol = 1%", L""}, 0, L"", L"Amp", L"R1"},
+        {{L"CAP_", L"", L"", L"filter"}, 0, L"", L"Filter", L"U1"},
+        {{L"IND_", L"L", L"", L"Filter:in:a"}, 525, L"Unable to locate Design: Filter:in", nullptr, nullptr},
+        {{L"IND_", L"L", L"", L"Filter:a"}, 0, L"", L"Filter", L"La"},
+        {{L"RES_", L"R1", L"", L""}, 531, L"An element named R1 already exists", nullptr, nullptr},
+        {{L"Resistor", L"R2", L"", L""}, 515, L"Unknown component definition: Resistor", nullptr, nullptr},
+        {{L"RES_", L"R2", L"", L"Mixer"}, 525, L"Unable to locate Design: Mixer", nullptr, nullptr},
+        {{L"RES_", L"R2", L"R=1\n.end", L""}, 514, L"Bad property text: R=1\n.end", nullptr, nullptr},
+        {{L"RES_", L"R 2", L"", L""}, 514, L"Bad element name: R 2", nullptr, nullptr},
+        {{L"Amp", L"X1", L"", L""}, 514, L"The design Amp would contain itself", nullptr, nullptr},
+        {{L"Filter", L"X1", L"", L""}, 0, L"", L"Amp", L"X1"},
+        {{L"Amp", L"X1", L"", L"Filter"}, 514, L"The design Filter would contain itself", nullptr, nullptr},
+    };
+    LONG lastId = 0;
+    for (const auto& c : cases) {
+        std::wstring first;
+        c.args[0].GetText(first);
+        SCOPED_TRACE(AString(first).UTF8());
+        const Outcome o = Call(script, L"CreateElement", c.args);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_EQ(o.text, c.text);
+        if (!c.element) {
+            EXPECT_EQ(o.result.vt, VT_EMPTY);
+            continue;
+        }
+        COrvelSimDesign* where = AString(c.design) == AString(L"Amp") ? design : filter;
+        EXPECT_NE(where->GetSchematic().FindComponent(c.element), nullptr);
+        // The host numbers the elements it creates.
+        LONG id = 0;
+        EXPECT_TRUE(o.result.GetLong(id));
+        if (lastId != 0) {
+            EXPECT_EQ(id, lastId + 1);
+        }
+        lastId = id;
+        EXPECT_GT(id, 0);
+        EXPECT_EQ(desktop.GetActiveDesign(), static_cast<IDesign*>(design));
+    }
+    const IComponent* r1 = design->GetSchematic().FindComponent(L"R1");
+    ASSERT_NE(r1, nullptr);
+    EXPECT_EQ(r1->GetProps().Find(L"R")->GetText(), AString(L"50"));
+    EXPECT_EQ(r1->GetProps().Find(L"tol")->GetText(), AString(L" 1%"));
+    EXPECT_EQ(design->GetSchematic().FindComponent(L"X1")->GetDefinitionDesign(), static_cast<ISchematicDesign*>(filter));
+    EXPECT_EQ(Recorded(), (std::vector<std::wstring>{L".CreateElement", L".CreateElement"}));
+
+    // Undo takes the last element out of the design that made it, redo brings it back.
+    EXPECT_EQ(Call(script, L"Undo").code, 0);
+    EXPECT_EQ(design->GetSchematic().FindComponent(L"X1"), nullptr);
+    EXPECT_NE(design->GetSchematic().FindComponent(L"R1"), nullptr);
+    EXPECT_EQ(Call(script, L"Redo").code, 0);
+    EXPECT_NE(design->GetSchematic().FindComponent(L"X1"), nullptr);
+}
+
 }  // namespace

@@ -391,6 +391,77 @@ struct Parser {
         return true;
     }
 
+    // "noise-output NAME...", "noise-component NAME TOPOLOGY" or "noise-source NAME [at
+    // OUTPUT] FORM" in a network analysis.
+    bool ContributionLine(ResultAnalysis& a)
+    {
+        const std::wstring& k = words[0].text;
+        if (a.IsTone() || a.IsOscillator()) {
+            problem = "'" + Narrow(k) + "' in an analysis without network data";
+            return false;
+        }
+        if (k == L"noise-output") {
+            if (!Count(1, SIZE_MAX)) return false;
+            if (a.noiseOutputLine == 0) a.noiseOutputLine = line;
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                const std::string name = Narrow(words[i].text);
+                if (name.empty() || std::find(a.noiseOutputs.begin(), a.noiseOutputs.end(), name) != a.noiseOutputs.end()) {
+                    problem = name.empty() ? "an empty noise output name" : "noise output '" + name + "' is given twice";
+                    return false;
+                }
+                a.noiseOutputs.push_back(name);
+            }
+            return true;
+        }
+        if (k == L"noise-component") {
+            if (!Count(2, 2)) return false;
+            ResultNoiseComponent c;
+            c.name = Narrow(words[1].text);
+            c.topology = Narrow(words[2].text);
+            c.line = line;
+            for (const ResultNoiseComponent& other : a.noiseComponents)
+                if (other.name == c.name) {
+                    problem = "noise component '" + c.name + "' is given twice";
+                    return false;
+                }
+            if (c.name.empty()) {
+                problem = "an empty noise component name";
+                return false;
+            }
+            a.noiseComponents.push_back(std::move(c));
+            return true;
+        }
+        if (a.noiseComponents.empty()) {
+            problem = "'noise-source' before its 'noise-component'";
+            return false;
+        }
+        if (!Count(2, SIZE_MAX)) return false;
+        ResultNoiseSource source;
+        source.name = Narrow(words[1].text);
+        std::size_t at = 2;
+        if (words[2].text == L"at" && !words[2].quoted) {
+            if (!Count(4, SIZE_MAX)) return false;
+            source.output = Narrow(words[3].text);
+            at = 4;
+        }
+        ResultNoiseComponent& c = a.noiseComponents.back();
+        source.value.name = c.name + " " + source.name;
+        source.value.line = line;
+        if (source.name.empty()) {
+            problem = "an empty noise source name";
+            return false;
+        }
+        if (!Form(at, source.value)) return false;
+        for (const ResultNoiseSource& other : c.sources)
+            if (other.name == source.name && (other.output.empty() || source.output.empty() || other.output == source.output)) {
+                problem = "noise source '" + source.name + "' of '" + c.name + "' is given twice" +
+                          (source.output.empty() ? "" : " at '" + source.output + "'");
+                return false;
+            }
+        c.sources.push_back(std::move(source));
+        return true;
+    }
+
     bool Both()
     {
         problem = "an analysis has a tone or network data, not both";
@@ -507,6 +578,7 @@ struct Parser {
         }
         if (k == L"oscillation" || k == L"spectrum" || k == L"probe") return OscillatorLine(a);
         if (k == L"noise") return NoiseLine(a);
+        if (k == L"noise-output" || k == L"noise-component" || k == L"noise-source") return ContributionLine(a);
         if (k == L"tone") {
             if (a.IsNetwork()) return Both();
             if (a.IsTone()) {
@@ -697,6 +769,39 @@ ResultProblem CheckNoise(const ResultAnalysis& a)
     return {};
 }
 
+// The noise contributions of a network analysis with `points` points: outputs to contribute
+// to, sources at known outputs, a value per frequency, none negative.
+ResultProblem CheckContributions(const ResultAnalysis& a, std::size_t points)
+{
+    if (a.noiseOutputs.empty()) return At(a.noiseComponents.front().line, "noise components without a 'noise-output'");
+    const std::size_t nf = a.frequencies.size();
+    std::size_t contributors = 0;
+    for (const ResultNoiseComponent& c : a.noiseComponents) {
+        if (c.sources.empty()) return At(c.line, "noise component '" + c.name + "' has no 'noise-source'");
+        std::vector<std::string> names;
+        for (const ResultNoiseSource& s : c.sources) {
+            if (std::find(names.begin(), names.end(), s.name) == names.end()) names.push_back(s.name);
+            if (!s.output.empty() && std::find(a.noiseOutputs.begin(), a.noiseOutputs.end(), s.output) == a.noiseOutputs.end())
+                return At(s.value.line, "no noise output '" + s.output + "'");
+            if (ResultProblem problem = CheckValueCount(s.value, nf, "frequencies")) return problem;
+            for (std::size_t f = 0; f < nf; ++f) {
+                double value = 0, unused = 0;
+                FormValue(s.value, a.frequencies[f], f, value, unused);
+                if (!(value >= 0)) {
+                    char at[64];
+                    std::snprintf(at, sizeof at, " at F=%g", a.frequencies[f]);
+                    return At(s.value.line, "a negative contribution of '" + s.value.name + "'" + at);
+                }
+            }
+        }
+        contributors += names.size();
+    }
+    const std::size_t perPoint = contributors * a.noiseOutputs.size();
+    if (perPoint > 0 && nf > 0 && (perPoint > kMaxResultValues / nf || points > kMaxResultValues / (nf * perPoint)))
+        return At(a.noiseOutputLine, "analysis '" + a.type + "' has too many noise contributions");
+    return {};
+}
+
 // The network data of an analysis with `points` points.
 ResultProblem CheckNetwork(const ResultAnalysis& a, std::size_t points)
 {
@@ -721,6 +826,8 @@ ResultProblem CheckNetwork(const ResultAnalysis& a, std::size_t points)
         if (q.harmonic != 0) return At(q.line, "quantity '" + q.name + "' names a harmonic without a tone");
         if (ResultProblem problem = CheckValueCount(q, nf, "frequencies")) return problem;
     }
+    if (a.HasContributions())
+        if (ResultProblem problem = CheckContributions(a, points)) return problem;
     return a.hasNoise ? CheckNoise(a) : ResultProblem{};
 }
 
@@ -769,6 +876,9 @@ ResultProblem CheckResult(const ResultSpec& spec)
             continue;
         }
         if (a.hasNoise) return At(a.fmin.line, "'noise' in an analysis without network data");
+        if (a.HasContributions())
+            return At(a.noiseOutputLine ? a.noiseOutputLine : a.noiseComponents.front().line,
+                      "noise contributions in an analysis without network data");
         if (a.IsOscillator())
             if (ResultProblem problem = CheckOscillator(a, points)) return problem;
         if (a.IsTone()) {

@@ -38,6 +38,13 @@
 //                                       (forms as above, x the frequency; FMIN a noise factor
 //                                       of at least 1, RN normalised to the port reference and
 //                                       not negative, GOPT complex inside the unit circle)
+//     noise-output NAME...              noise output devices of a network analysis (V(out), I(P1))
+//     noise-component NAME TOPOLOGY     a component contributing noise (NAME as the file gives
+//                                       it, "." between the levels of a hierarchical name)
+//     noise-source NAME [at OUTPUT] FORM
+//                                       a noise source of the last component: its contribution
+//                                       (real, not negative; x the frequency, values per
+//                                       frequency) at every noise output, or at the one named
 //     oscillation F...                  an oscillator ("OSC") tone analysis: the oscillation
 //     spectrum values V... | linear A B N
 //     probe FORM                        frequencies found at every point, and the oscillator
@@ -99,6 +106,23 @@ struct ResultSweep {
     int line = 0;
 };
 
+// One line of a contributing component's noise source: its contribution over the
+// frequencies at one noise output (`output` empty: at every output).
+struct ResultNoiseSource {
+    std::string name;
+    std::string output;
+    ResultQuantity value;
+};
+
+// A component that contributes noise: its name as the result file gives it (a hierarchical
+// name, "." between levels), its kind, and its noise sources' lines.
+struct ResultNoiseComponent {
+    std::string name;
+    std::string topology;
+    int line = 0;
+    std::vector<ResultNoiseSource> sources;
+};
+
 struct ResultAnalysis {
     std::string type;
     std::string name;
@@ -126,6 +150,13 @@ struct ResultAnalysis {
     bool hasNoise = false;
     ResultQuantity fmin, rn, gopt;
 
+    // The noise contributions of a network analysis: its noise output devices and the
+    // components contributing to them, each with its noise sources.
+    std::vector<std::string> noiseOutputs;
+    int noiseOutputLine = 0;
+    std::vector<ResultNoiseComponent> noiseComponents;
+
+    bool HasContributions() const { return !noiseOutputs.empty() || !noiseComponents.empty(); }
     bool IsNetwork() const { return !ports.empty() || !frequencies.empty() || !entries.empty(); }
     bool IsTone() const { return order >= 0; }
     bool IsOscillator() const { return !oscillation.empty() || !spectrum.empty() || hasProbe; }

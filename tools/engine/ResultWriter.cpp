@@ -145,6 +145,69 @@ void AddNetworkMatrices(const ResultAnalysis& spec, const std::vector<std::vecto
     }
 }
 
+// The contributors of a network analysis: per component its distinct noise sources, in the
+// order the script first names them.
+struct Contributor {
+    std::size_t component = 0;
+    std::string source;
+};
+
+std::vector<Contributor> Contributors(const ResultAnalysis& spec)
+{
+    std::vector<Contributor> out;
+    for (std::size_t c = 0; c < spec.noiseComponents.size(); ++c)
+        for (const ResultNoiseSource& s : spec.noiseComponents[c].sources) {
+            const bool known = std::any_of(out.begin(), out.end(),
+                                           [&](const Contributor& k) { return k.component == c && k.source == s.name; });
+            if (!known) out.push_back({c, s.name});
+        }
+    return out;
+}
+
+// The analysis's lists of the noise contributions: the noise output devices ("NOUT"), the
+// contributing components with their kinds ("SXXD") and per contributor its component's
+// index and its source's name ("SXXI").
+void AddContributionLists(const ResultAnalysis& spec, bool bigEndian, sdfw::analysis_def& a)
+{
+    a.categories.push_back({"NOUT", {sdfw::txts(spec.noiseOutputs)}});
+    if (spec.noiseComponents.empty()) return;
+    std::vector<std::string> names, topologies, sources;
+    for (const ResultNoiseComponent& c : spec.noiseComponents) {
+        names.push_back(c.name);
+        topologies.push_back(c.topology);
+    }
+    std::vector<std::int32_t> indices;
+    for (const Contributor& c : Contributors(spec)) {
+        indices.push_back(static_cast<std::int32_t>(c.component));
+        sources.push_back(c.source);
+    }
+    a.categories.push_back({"SXXD", {sdfw::txts(names), sdfw::txts(topologies)}});
+    a.categories.push_back({"SXXI", {sdfw::ints(indices, bigEndian), sdfw::txts(sources)}});
+}
+
+// The contributions of one point ("NCON"): a real array frequencies x outputs x
+// contributors, frequencies fastest; a source's line without an output gives every output.
+void AddContributionMatrix(const ResultAnalysis& spec, sdfw::sub_result_def& sub)
+{
+    const std::vector<Contributor> contributors = Contributors(spec);
+    if (contributors.empty()) return;
+    const std::size_t nf = spec.frequencies.size(), no = spec.noiseOutputs.size();
+    sdfw::matrix_def m = TableMatrix(L"NCON");
+    m.array.sizes = {static_cast<std::uint32_t>(nf), static_cast<std::uint32_t>(no),
+                     static_cast<std::uint32_t>(contributors.size())};
+    m.array.values.assign(nf * no * contributors.size(), 0.0);
+    for (std::size_t c = 0; c < contributors.size(); ++c)
+        for (const ResultNoiseSource& s : spec.noiseComponents[contributors[c].component].sources) {
+            if (s.name != contributors[c].source) continue;
+            for (std::size_t o = 0; o < no; ++o) {
+                if (!s.output.empty() && s.output != spec.noiseOutputs[o]) continue;
+                for (std::size_t f = 0; f < nf; ++f)
+                    m.array.values[f + nf * (o + no * c)] = Evaluate(s.value, spec.frequencies[f], f).real();
+            }
+        }
+    sub.matrices.push_back(std::move(m));
+}
+
 // What a two-port's S matrix gives at one frequency (S at the ports' own references).
 //
 // Stability: K = (1 - |S11|^2 - |S22|^2 + |D|^2) / (2 |S12 S21|) with D = S11 S22 - S12 S21;
@@ -389,11 +452,13 @@ bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, bool bigEn
             }
         std::vector<std::vector<Complex>> s, y;
         if (spec.IsNetwork() && !NetworkMatrices(spec, s, y, error)) return false;
+        if (spec.HasContributions()) AddContributionLists(spec, bigEndian, a);
         for (std::size_t p = 0; p < points; ++p) {
             sdfw::sub_result_def sub;
             if (spec.IsNetwork()) {
                 AddNetworkMatrices(spec, s, y, bigEndian, sub);
                 if (spec.ports.size() == 2) AddTwoPortMatrices(spec, s, sub);
+                if (spec.HasContributions()) AddContributionMatrix(spec, sub);
             } else
                 AddToneMatrices(spec, columnOf, columns.size(), p, bigEndian, sub);
             a.subs.push_back(std::move(sub));

@@ -8,6 +8,7 @@
 #include "platform/host/design/ProjectTree.h"
 #include "platform/host/report/DesignReports.h"
 #include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/ImportData.h"
 #include "platform/host/solution/EngineManager.h"
 #include "platform/host/solution/SimulationSetup.h"
 #include "platform/host/solution/Solution.h"
@@ -175,6 +176,13 @@ void PrintSolutions(DesignBase& design)
                 std::printf("    variation '%s'%s\n", key.UTF8().c_str(),
                             solution->HasVariationResultFile(key, id::invalidID) ? " with its result file" : "");
         }
+    }
+    // Imported N-port data serve as network data without a run.
+    for (ImportDataSetup* item : manager->GetImportedData()) {
+        auto* nport = dynamic_cast<NportImportDataSolution*>(item->GetImportDataSolution());
+        if (!nport) continue;
+        std::printf("imported %s: N-port data%s\n", item->GetName().UTF8().c_str(),
+                    nport->HasValidSolutionData(nullptr, id::invalidID) ? " with network data" : " without network data");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "tools/host/DataBlockSteps.h"
 #include "tools/host/DesignSteps.h"
 #include "tools/host/HierarchySteps.h"
+#include "tools/host/NoiseViewerSteps.h"
 #include "tools/host/NportSteps.h"
 #include "tools/host/LibraryCosimSteps.h"
 #include "tools/host/OscillatorSteps.h"
@@ -510,6 +511,8 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     if (handled) return productOk;
     const bool automationOk = RunAutomationStep(d, w, handled, error);
     if (handled) return automationOk;
+    const bool noiseOk = RunNoiseViewerStep(d, s.Desktop(), s.Tree(), w, handled, error);
+    if (handled) return noiseOk;
     const bool importOk = RunImportDataStep(d, w, handled, error);
     if (handled) return importOk;
     const bool hierarchyOk = RunHierarchyStep(

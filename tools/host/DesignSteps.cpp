@@ -203,6 +203,10 @@ const std::vector<DesignStepHelp> kTable = {
     {kReports, "report-update", "D", "the dirty traces recomputed, then reports D"},
     {kReports, "export-sweeps", "D", "the frequency sweeps the exporter receives"},
     {kReports, "imported", "D", "the design's imported data: tables and N-port data with their values"},
+    {kReports, "noise-viewer", "D SETUP [UISCRIPT...]",
+     "the setup's noise contributors (its tree item's 'Show Noise Contributors'), played by the first UI script "
+     "('select 1272=2; click 1275' selects row 2's component in the schematic), later ones its dialogs; prints "
+     "the table, the selected rows and the schematic editors' selections"},
 
     {kAutomation, "automation", "D [MODULE.]MEMBER ARG...",
      "a member of D's scripting object (integers, reals such as 0.5 or 1e9, '[' ... ']' arrays, texts)"},

@@ -288,7 +288,9 @@ bool UseModule(const ModuleLoader& module)
     IFactory* factory = GetFactory(module);
     if (!factory) return false;
     bool ok = factory->InitializeFactory(&desktop);
-    ok = ok && factory->CreateDesign(project.get(), AString(L"Amp"), 0) != nullptr;
+    IDesign* design = ok ? factory->CreateDesign(project.get(), AString(L"Amp"), 0) : nullptr;
+    if (design) project->AddDesign(design);  // the project frees it
+    ok = ok && design != nullptr;
     ok = ok && !CommandText(55537).empty();
     // The designs go before the factory does.
     desktop.SetActiveProject(nullptr);

@@ -38,10 +38,11 @@ private:
 };
 
 // A transmission-line definition of the name ("trl" and "sub" among its properties), made
-// once and kept while the host runs.
+// once and kept while the host runs. The definitions are never destroyed: the module puts its
+// own button clients into them, whose destructors are gone once the module is unloaded.
 const IComponentDef* LineDefinitionNamed(const std::string& name)
 {
-    static std::map<std::string, std::unique_ptr<CComponentDef>> definitions;
+    static auto& definitions = *new std::map<std::string, std::unique_ptr<CComponentDef>>;
     std::unique_ptr<CComponentDef>& def = definitions[name];
     if (!def) {
         def = std::make_unique<CComponentDef>(AString(name), std::vector<AString>{AString(L"1"), AString(L"2")});

@@ -4,6 +4,7 @@
 #include "engine/OrvelBaseSolution.h"
 #include "engine/OrvelSolutionVariation.h"
 #include "extract/OrvelSimDataExtractor.h"
+#include "module/DesignConversions.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
@@ -54,11 +55,9 @@ AString TrailingDigits(const AString& text)
 IComponent* FindComponentById(IDesignInstance* level, const AString& part)
 {
     auto* design = level ? dynamic_cast<DesignBase*>(level->GetIDesign()) : nullptr;
-    ICircuit* circuit = design ? design->GetICircuit() : nullptr;
-    if (TrailingDigits(part).empty() || !circuit) return nullptr;
-    for (size_t i = 0; i < circuit->GetComponentCount(); ++i)
-        if (IComponent* c = circuit->GetComponent(i); c && c->GetInstanceName().EqualsNoCase(part)) return c;
-    return nullptr;
+    IHierarchicalDesignEditor* editor = design ? GetIHierarchicalDesignEditor(design->GetDesignEditor()) : nullptr;
+    if (TrailingDigits(part).empty() || !editor) return nullptr;
+    return editor->FindComponentById(part);
 }
 
 AString ScaledValueText(double value, int units)

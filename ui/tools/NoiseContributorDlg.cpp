@@ -8,8 +8,13 @@
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/design/ModelessWindows.h"
+#include "platform/host/design/SchematicEditor.h"
 #include "platform/host/ui/BrevixGrid.h"
 #include "platform/host/ui/FileDialog.h"
+#include "platform/mfc/ModuleState.h"
+#include "module/DesignConversions.h"
+#include "ui/tools/InstanceHierarchy.h"
 #include "ui/tools/NoiseContributorOptionsDlg.h"
 
 #include <algorithm>
@@ -18,6 +23,8 @@
 #include <memory>
 
 namespace {
+
+const char kSource[] = "NoiseContributorDlg";
 
 const wchar_t* const kColumnTitles[5] = {L"Comp Name", L"Comp Description", L"Noise Source", L"Noise (V)",
                                          L"Noise (%)"};
@@ -44,6 +51,21 @@ IDesktop* DesktopOf(IDesignInstance* instance)
     return design ? design->GetDesktop() : nullptr;
 }
 
+// The circuit editor of the instance's design (its own editor), or null.
+IHierarchicalDesignEditor* CircuitEditorOf(IDesignInstance* instance)
+{
+    auto* design = instance ? dynamic_cast<DesignBase*>(instance->GetIDesign()) : nullptr;
+    return design ? dynamic_cast<IHierarchicalDesignEditor*>(design->GetDesignEditor()) : nullptr;
+}
+
+// Whether `instance` is a sub-design instance of `level`, at any depth.
+bool IsBelow(IDesignInstance* instance, IDesignInstance* level)
+{
+    for (IDesignInstance* parent = node_hierarchy::GetParent(instance); parent; parent = node_hierarchy::GetParent(parent))
+        if (parent == level) return true;
+    return false;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(NoiseContributorDlg, CDialog)
@@ -66,7 +88,7 @@ NoiseContributorDlg::NoiseContributorDlg(NoiseContributorDlgOwner* owner, IDesig
 {
 }
 
-NoiseContributorDlg::~NoiseContributorDlg() = default;
+NoiseContributorDlg::~NoiseContributorDlg() { desktop_windows::Remove(this); }
 
 NoiseContributorDlg* NoiseContributorDlg::Open(NoiseContributorDlgOwner* owner, IDesignInstance* instance,
                                                OrvelSimulationSetup* setup, bool allowSchematicSelection,
@@ -78,6 +100,8 @@ NoiseContributorDlg* NoiseContributorDlg::Open(NoiseContributorDlgOwner* owner, 
         delete viewer;
         return nullptr;
     }
+    // The desktop lists the open viewer until its window goes.
+    desktop_windows::Add(viewer);
     return viewer;
 }
 
@@ -130,7 +154,7 @@ void NoiseContributorDlg::Validate()
     if (!IsBelowCount(m_format.otherSweepIndex, m_combinations.size())) m_format.otherSweepIndex = 0;
     std::vector<double> frequencies;
     GetNoiseFrequencies(m_setup, m_instance, CurrentCombination(), frequencies);
-    if (!BRV_ASSERT_TEXT("NoiseContributorDlg", !frequencies.empty(), "numFrequencies > 0")) {
+    if (!BRV_ASSERT_TEXT(kSource, !frequencies.empty(), "numFrequencies > 0")) {
         m_analysisError = true;
         return;
     }
@@ -149,8 +173,13 @@ void NoiseContributorDlg::Load()
     if (m_noDevices) return;
     OrvelSolutionBaseData* data = FindNoiseAnalysisData(m_setup, m_instance);
     if (!data) return;
+    // Contributor lists that do not fit together are an error of the result data: the
+    // summary says so rather than showing a total of nothing.
     NoiseTopology topology;
-    if (!ReadNoiseTopology(data, topology)) return;
+    if (!ReadNoiseTopology(data, topology)) {
+        m_analysisError = true;
+        return;
+    }
     const std::vector<double> values =
         ReadNoiseContributions(m_setup, m_instance, m_format, CurrentCombination(), m_analysisError);
     if (m_analysisError) return;
@@ -277,6 +306,8 @@ void NoiseContributorDlg::SortByColumn(int column)
 
 void NoiseContributorDlg::OnFormat()
 {
+    // A click reaches the viewer from the host: the dialog comes from the module's resources.
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
     NoiseContributorOptionsDlg dialog(m_format, DefaultNoiseContributorFormat(), m_instance, m_setup, m_combinations,
                                       this);
     if (dialog.DoModal() != IDOK) return;
@@ -289,6 +320,7 @@ void NoiseContributorDlg::OnFormat()
 
 void NoiseContributorDlg::OnExport()
 {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CFileDialog dialog(FALSE, L"txt", AString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        L"Noise Contributor data (*.txt)|*.txt|", this);
     if (dialog.DoModal() != IDOK) return;
@@ -314,11 +346,57 @@ bool NoiseContributorDlg::ExportTo(const AString& path)
 
 void NoiseContributorDlg::OnSelectInSchematic()
 {
-    // The schematic editors of this host stand-in keep no selection: the row's component is
-    // resolved (GetRows) and nothing else happens.
+    if (!m_setup) return;
+    if (!BRV_ASSERT_TEXT(kSource, CircuitEditorOf(m_instance), "icircuit")) return;
+    CBrevixGrid* grid = Grid();
+    const int row = grid ? grid->GetSelectedRow() : -1;
+    if (!BRV_ASSERT_TEXT(kSource, row >= 0 && row < static_cast<int>(m_rows.size()), "(row >= 0) && (row < maxRows)"))
+        return;
+    const NoiseContributorRow& r = m_rows[static_cast<size_t>(row)];
+    if (!BRV_ASSERT_TEXT(kSource, r.instance, "parentICI")) return;
+    auto* design = dynamic_cast<DesignBase*>(r.instance->GetIDesign());
+    IDesignEditor* editor = design ? design->GetEditorByName(AString(CSchematicEditor::kName)) : nullptr;
+    auto* schematic = dynamic_cast<IHierarchicalDesignEditor*>(editor);
+    if (!schematic || !r.component || !editor->OpenInstanceView(r.instance)) return;
+    schematic->ClearSelection();
+    schematic->SelectComponent(r.component);
 }
 
-void NoiseContributorDlg::OnShowSchematicSelection() { UpdateButtons(); }
+void NoiseContributorDlg::OnShowSchematicSelection()
+{
+    IComponent* found = nullptr;
+    IDesktop* desktop = DesktopOf(m_instance);
+    IDesignInstance* active = desktop ? desktop->GetActiveDesignInstance() : nullptr;
+    if (m_setup && active && GetDesignInstanceICircuitInstance(active) && GetDesignInstanceICircuitInstance(m_instance) &&
+        (active == m_instance || IsBelow(active, m_instance))) {
+        IHierarchicalDesignEditor* editor = CircuitEditorOf(active);
+        if (BRV_ASSERT_TEXT(kSource, editor, "icircuit"))
+            for (const SelectedObject& object : editor->GetSelection())
+                if (object.component) {
+                    found = object.component;
+                    break;
+                }
+    }
+    CBrevixGrid* grid = Grid();
+    int match = -1;
+    // The row of that component at the active level first (a sub-design placed twice has
+    // the same components at both places).
+    for (size_t r = 0; found && r < m_rows.size(); ++r) {
+        if (m_rows[r].component != found) continue;
+        if (match < 0) match = static_cast<int>(r);
+        if (m_rows[r].instance == active) {
+            match = static_cast<int>(r);
+            break;
+        }
+    }
+    if (grid && match >= 0 && match < grid->GetRowCount()) {
+        grid->EnsureRowVisible(match);
+        grid->SelectRow(match);
+    } else if (grid && grid->GetSelectedRows().size() == 1) {
+        grid->SelectRow(-1);
+    }
+    UpdateButtons();
+}
 
 void NoiseContributorDlg::ShowOnTop() { ShowWindow(SW_SHOW); }
 
@@ -353,6 +431,7 @@ void NoiseContributorDlg::Refresh()
 
 void NoiseContributorDlg::EndViewer()
 {
+    desktop_windows::Remove(this);
     DestroyWindow();
     NoiseContributorDlgOwner* owner = m_owner;
     m_owner = nullptr;

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/host/solution/SolutionReporter.h"
 
 namespace {
 
@@ -155,13 +156,41 @@ const CNetworkDataSolution* NportImportDataSolution::GetNetworkDataSolution(cons
     return m_object.GetSolution(false);
 }
 
+bool NportImportDataSolution::HasValidSolutionData(const IDesignInstance*, long) const
+{
+    return IsValid() && m_object.GetSolution(false) != nullptr;
+}
+
+bool NportImportDataSolution::HasValidVariation(const AString&, long) const
+{
+    return HasValidSolutionData(nullptr, 0);
+}
+
+namespace {
+ImportDataExtractorMaker g_extractorMaker = nullptr;
+}  // namespace
+
+void SetImportDataExtractorMaker(ImportDataExtractorMaker maker) { g_extractorMaker = maker; }
+
+ImportDataExtractorMaker GetImportDataExtractorMaker() { return g_extractorMaker; }
+
+ISimDataExtractor* NportImportDataSolution::GetISimDataExtractor() const
+{
+    if (ISimDataExtractor* held = HFSolution::GetISimDataExtractor()) return held;
+    if (!g_extractorMaker) return nullptr;
+    auto* self = const_cast<NportImportDataSolution*>(this);
+    BaseSimulationSetup* setup = GetISimulationSetup();
+    self->SetDataExtractor(g_extractorMaker(setup ? setup->GetISolutionMgr() : nullptr, self));
+    return HFSolution::GetISimDataExtractor();
+}
+
 bool NportImportDataSolution::WriteData(io::CBlock& block) const { return m_object.WriteDataBlock(block); }
 
 bool NportImportDataSolution::ReadData(const io::CBlock& block, AString& error)
 {
     CNportDataObject object;
     if (!object.ReadDataBlock(block, error)) return false;
-    m_object = object;
+    SetDataObject(object);
     return true;
 }
 
@@ -203,4 +232,15 @@ ImportDataSolution* FindImportDataSolution(BaseSolutionManager* manager, const A
     // The setup's solution of the same name holds the data.
     if (!solution || !solution->GetSolutionName().EqualsNoCase(setup->GetName())) return nullptr;
     return dynamic_cast<ImportDataSolution*>(solution);
+}
+
+unsigned ISolutionReporter::GetISimDataExtractors(std::vector<ISimDataExtractor*>& out, unsigned reportType, bool)
+{
+    const auto* manager = dynamic_cast<const BaseSolutionManager*>(this);
+    if (!manager || reportType != 0) return static_cast<unsigned>(out.size());
+    for (ImportDataSetup* item : manager->GetImportedData()) {
+        auto* nport = dynamic_cast<NportImportDataSolution*>(item->GetImportDataSolution());
+        if (ISimDataExtractor* extractor = nport ? nport->GetISimDataExtractor() : nullptr) out.push_back(extractor);
+    }
+    return static_cast<unsigned>(out.size());
 }

@@ -93,10 +93,24 @@ public:
     }
     Kind GetImportKind() const override { return kNportData; }
     const CNportDataObject& GetDataObject() const { return m_object; }
-    void SetDataObject(const CNportDataObject& object) { m_object = object; }
+    void SetDataObject(const CNportDataObject& object)
+    {
+        m_object = object;
+        ++m_dataVersion;
+    }
+    // Counts the data the solution was given (SetDataObject, ReadData): what reads the data
+    // knows when to read them again.
+    long GetDataVersion() const { return m_dataVersion; }
     // The object's network solution, for any design variation.
     const CNetworkDataSolution* GetNetworkDataSolution(const IDesignInstance* instance, long versionID) override;
     const CNetworkDataSolution* GetNetworkDataSolution(const AString& key, long versionID) override;
+    // Reports read the data as network data of every design variation and version, as long
+    // as the object holds a network solution.
+    bool HasValidSolutionData(const IDesignInstance* instance, long versionID) const override;
+    bool HasValidVariation(const AString& key, long versionID) const override;
+    // The report extractor of the data: made on first use by the registered maker (null
+    // while none is registered).
+    ISimDataExtractor* GetISimDataExtractor() const override;
     // The object's data block (see CNportDataObject::ReadDataBlock).
     bool WriteData(io::CBlock& block) const override;
     bool ReadData(const io::CBlock& block, AString& error) override;
@@ -105,6 +119,7 @@ public:
 
 private:
     CNportDataObject m_object;
+    long m_dataVersion = 0;
 };
 
 // The setup of one imported item: it holds one solution, of the same name, that holds the
@@ -130,3 +145,11 @@ public:
 
 // The imported item of a solution manager's setup of that name (ignoring case), or null.
 ImportDataSolution* FindImportDataSolution(BaseSolutionManager* manager, const AString& name);
+
+// Reports read imported N-port data through an extractor of the module (the network
+// quantities are the module's): it registers how one is made for a solution (the solution
+// owns what it makes). The last maker registered counts; null: none.
+using ImportDataExtractorMaker = ISimDataExtractor* (*)(BaseSolutionManager* manager,
+                                                        NportImportDataSolution* solution);
+void SetImportDataExtractorMaker(ImportDataExtractorMaker maker);
+ImportDataExtractorMaker GetImportDataExtractorMaker();

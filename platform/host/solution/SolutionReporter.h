@@ -21,12 +21,9 @@ public:
     // Appends the display types of a report type; answers the size of `out`.
     virtual unsigned GetReportDisplayTypes(std::vector<unsigned>& out, unsigned reportType) const = 0;
     // Appends the extractors serving a report type; answers the size of `out`. The host's own
-    // extractors: none in the stand-in.
-    virtual unsigned GetISimDataExtractors(std::vector<ISimDataExtractor*>& out, unsigned /*reportType*/,
-                                           bool /*flag*/)
-    {
-        return static_cast<unsigned>(out.size());
-    }
+    // extractors, for the standard report type (0) of the solution manager this reporter is:
+    // those of the manager's imported N-port data, in item order.
+    virtual unsigned GetISimDataExtractors(std::vector<ISimDataExtractor*>& out, unsigned reportType, bool flag);
     // Appends the design-level extractors: none in the stand-in.
     virtual unsigned GetIDesignDataExtractors(std::vector<IDesignDataExtractor*>& out)
     {

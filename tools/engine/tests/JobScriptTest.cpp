@@ -311,3 +311,76 @@ TEST(JobScriptResult, OscillatorAnalysis)
 }
 
 } // namespace
+
+namespace {
+
+// The noise contributions of a network analysis: its outputs, the components with their
+// sources, each source's line at every output or at one.
+TEST(JobScriptResult, NoiseContributions)
+{
+    JobScript s = Parse("result\n"
+                        "analysis LNA\n"
+                        "frequencies values 1e9 2e9\n"
+                        "port P1\n"
+                        "noise-output V(out) \"I(P1)\"\n"
+                        "noise-component R1 resistor\n"
+                        "noise-source thermal constant 4e-18\n"
+                        "noise-component X1.Q1 bjt\n"
+                        "noise-source shot at V(out) values 1e-18 2e-18\n"
+                        "noise-source shot at I(P1) linear 0 1e-27\n"
+                        "end\n");
+    ASSERT_EQ(s.steps.size(), 1u);
+    const engine_tool::ResultAnalysis& a = s.steps[0].result->analyses.at(0);
+    EXPECT_EQ(a.noiseOutputs, (std::vector<std::string>{"V(out)", "I(P1)"}));
+    ASSERT_EQ(a.noiseComponents.size(), 2u);
+    EXPECT_EQ(a.noiseComponents[1].name, "X1.Q1");
+    EXPECT_EQ(a.noiseComponents[1].topology, "bjt");
+    ASSERT_EQ(a.noiseComponents[1].sources.size(), 2u);
+    EXPECT_EQ(a.noiseComponents[1].sources[1].output, "I(P1)");
+    EXPECT_EQ(a.noiseComponents[1].sources[1].value.form, engine_tool::ResultQuantity::kLinear);
+    EXPECT_EQ(a.noiseComponents[0].sources[0].output, "");
+}
+
+TEST(JobScriptResult, BadNoiseContributionsNameTheirLine)
+{
+    const std::string head = "result\nanalysis LNA\nfrequencies values 1 2\nport P1\n";  // lines 1-4
+    const struct {
+        const char* lines;
+        const char* error;
+    } cases[] = {
+        {"noise-output V(out)\nnoise-component R1 res\nnoise-source thermal odd 1\n", "line 7: unknown form 'odd'"},
+        {"noise-output V(out)\nnoise-component R1 res\nnoise-source thermal constant -1\n",
+         "line 7: a negative contribution of 'R1 thermal' at F=1"},
+        {"noise-output V(out)\nnoise-component R1 res\nnoise-source thermal linear 1 -1\n",
+         "line 7: a negative contribution of 'R1 thermal' at F=2"},
+        {"noise-output V(out)\nnoise-component R1 res\nnoise-source thermal values 1 2 3\n",
+         "line 7: quantity 'R1 thermal' has 3 values for 2"},
+        {"noise-output V(out)\nnoise-source thermal constant 1\n", "line 6: 'noise-source' before its 'noise-component'"},
+        {"noise-component R1 res\nnoise-source thermal constant 1\n",
+         "line 5: noise components without a 'noise-output'"},
+        {"noise-output V(out)\nnoise-component R1 res\n", "line 6: noise component 'R1' has no 'noise-source'"},
+        {"noise-output V(out)\nnoise-component R1 res\nnoise-source thermal at V(in) constant 1\n",
+         "line 7: no noise output 'V(in)'"},
+        {"noise-output V(out)\nnoise-component R1 res\nnoise-source thermal constant 1\nnoise-source thermal at V(out) constant 2\n",
+         "line 8: noise source 'thermal' of 'R1' is given twice at 'V(out)'"},
+        {"noise-output V(out) V(out)\n", "line 5: noise output 'V(out)' is given twice"},
+        {"noise-output V(out)\nnoise-component R1 res\nnoise-component R1 res\n",
+         "line 7: noise component 'R1' is given twice"},
+        {"noise-output V(out)\nnoise-component R1\n", "line 6: step 'noise-component' takes 2 arguments"},
+    };
+    for (const auto& c : cases) {
+        JobScript s;
+        std::string error;
+        const std::string text = head + c.lines + "end\n";
+        EXPECT_FALSE(ParseJobScript(text, s, error)) << text;
+        EXPECT_EQ(error, c.error) << text;
+    }
+    JobScript s;
+    std::string error;
+    EXPECT_FALSE(ParseJobScript("result\nanalysis HB\ntone 1e9 2\nnoise-output V(out)\nend\n", s, error));
+    EXPECT_EQ(error, "line 4: 'noise-output' in an analysis without network data");
+    EXPECT_FALSE(ParseJobScript("result\nanalysis AC\nnoise-output V(out)\nend\n", s, error));
+    EXPECT_EQ(error, "line 3: noise contributions in an analysis without network data");
+}
+
+}  // namespace

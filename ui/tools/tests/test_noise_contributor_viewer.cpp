@@ -3,6 +3,8 @@
 #include "ui/tools/NoiseContributorDlg.h"
 #include "ui/tools/NoiseContributorOptionsDlg.h"
 
+#include "platform/host/design/SchematicEditor.h"
+
 #include "platform/host/ui/BrevixGrid.h"
 #include "platform/mfc/ModuleState.h"
 #include "platform/mfc/UiDriver.h"
@@ -321,6 +323,139 @@ TEST_F(NoiseViewerTest, SaveAsDefaultThenCancelChangesOnlyTheDefault)
     EXPECT_EQ(viewer->GetFormat().maxElements, 1000);
     EXPECT_EQ(DefaultNoiseContributorFormat().maxElements, 7);
     EXPECT_FALSE(DefaultNoiseContributorFormat().spotNoise);
+}
+
+// A sub-design "Sub" (its component R5) placed in Amp as X1, with its instance under Amp's,
+// and results naming R1, R2 and X1.R5 (densities 1, 2 and 3 at the spot frequency).
+class NoiseSelectionTest : public NoiseViewerTest {
+protected:
+    void SetUp() override
+    {
+        NoiseViewerTest::SetUp();
+        sub = new COrvelSimDesign(GetProductFactory(), &project, L"Sub", false);
+        project.AddDesign(sub);
+        sub->SetDesktop(&desktop);
+        sub->GetSchematic().AddComponent(L"R5", &resistor);
+        design->GetSchematic().AddComponent(L"X1", sub->GetPlacementSymbol());
+        subInstance = dynamic_cast<DesignInstanceBase*>(sub->CreateDesignInstance(nullptr, nullptr, 0, 0));
+        ASSERT_NE(subInstance, nullptr);
+        subInstance->SetInstanceName(L"X1");
+        instance->InsertSubDesignInstance(subInstance);
+        static_cast<CComponent*>(design->GetSchematic().FindComponent(L"R1"))->ConnectPin(0, L"out");
+        shape.components = {"R1", "R2", "X1.R5"};
+        shape.topologies = {"resistor", "resistor", "resistor"};
+        shape.contributorComponents = {0, 1, 2};
+        shape.sources = {"thermal", "thermal", "thermal"};
+    }
+    static CSchematicEditor* EditorOf(DesignBase* d)
+    {
+        return dynamic_cast<CSchematicEditor*>(d->GetEditorByName(L"SchematicEditor"));
+    }
+    static W Selected(CSchematicEditor* editor, IDesignInstance* view)
+    {
+        W names;
+        for (const SelectedObject& o : editor->GetSelection(view)) names.push_back(o.name);
+        return names;
+    }
+    // A click on a button (a disabled one takes none).
+    bool Press(NoiseContributorDlg* viewer, int button)
+    {
+        AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
+        return viewer->ClickButton(button);
+    }
+
+    NoiseShape shape;
+    COrvelSimDesign* sub = nullptr;  // owned by the project
+    DesignInstanceBase* subInstance = nullptr;
+};
+
+TEST_F(NoiseSelectionTest, SelectInSchematicSelectsTheRowsComponentInTheEditorOfItsLevel)
+{
+    ASSERT_NE(Solve(shape), nullptr);
+    NoiseContributorDlg* viewer = Open();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(Column(viewer, 0), W({L"Amp/X1.R5", L"R2", L"R1"}));
+    CSchematicEditor* top = EditorOf(design);
+    CSchematicEditor* below = EditorOf(sub);
+    ASSERT_TRUE(top && below);
+
+    ASSERT_TRUE(GridOf(viewer)->ClickCell(1, 0));
+    EXPECT_TRUE(viewer->GetDlgItem(NoiseContributorDlg::IDC_SELECT_IN_SCHEMATIC)->IsWindowEnabled());
+    ASSERT_TRUE(Press(viewer, NoiseContributorDlg::IDC_SELECT_IN_SCHEMATIC));
+    EXPECT_EQ(top->GetCurrentInstance(), instance);
+    EXPECT_EQ(Selected(top, instance), W({L"R2"}));
+    EXPECT_EQ(desktop.GetActiveDesignInstance(), instance);
+    // Another row replaces the selection.
+    ASSERT_TRUE(GridOf(viewer)->ClickCell(2, 0));
+    ASSERT_TRUE(Press(viewer, NoiseContributorDlg::IDC_SELECT_IN_SCHEMATIC));
+    EXPECT_EQ(Selected(top, instance), W({L"R1"}));
+
+    // A component of the sub-design: the sub-design's editor opens the sub-instance's view.
+    ASSERT_TRUE(GridOf(viewer)->ClickCell(0, 0));
+    ASSERT_TRUE(Press(viewer, NoiseContributorDlg::IDC_SELECT_IN_SCHEMATIC));
+    EXPECT_EQ(below->GetCurrentInstance(), subInstance);
+    EXPECT_EQ(Selected(below, subInstance), W({L"R5"}));
+    EXPECT_EQ(desktop.GetActiveDesignInstance(), subInstance);
+    EXPECT_EQ(Selected(top, instance), W({L"R1"}));
+}
+
+TEST_F(NoiseSelectionTest, ShowSchematicSelectionFindsTheRowOfTheSelectedComponent)
+{
+    ASSERT_NE(Solve(shape), nullptr);
+    NoiseContributorDlg* viewer = Open();
+    ASSERT_NE(viewer, nullptr);
+    CSchematicEditor* top = EditorOf(design);
+    CSchematicEditor* below = EditorOf(sub);
+    CBrevixGrid* grid = GridOf(viewer);
+
+    // R2 selected in the viewer's own level.
+    ASSERT_TRUE(top->OpenInstanceView(instance));
+    // The first selected object that belongs to a component counts (a net belongs to none).
+    ASSERT_TRUE(top->SelectNet(instance, L"out"));
+    ASSERT_TRUE(top->SelectComponent(top->FindComponentById(L"R2")));
+    ASSERT_TRUE(Press(viewer, NoiseContributorDlg::IDC_SHOW_SCHEMATIC_SELECTION));
+    EXPECT_EQ(grid->GetSelectedRows(), std::vector<int>({1}));
+
+    // R5 selected in the sub-instance's view, which is the active one now.
+    ASSERT_TRUE(below->OpenInstanceView(subInstance));
+    ASSERT_TRUE(below->SelectComponent(below->FindComponentById(L"R5")));
+    ASSERT_TRUE(Press(viewer, NoiseContributorDlg::IDC_SHOW_SCHEMATIC_SELECTION));
+    EXPECT_EQ(grid->GetSelectedRows(), std::vector<int>({0}));
+
+    // Nothing with a component selected: the single selected row is deselected.
+    below->ClearSelection();
+    ASSERT_TRUE(Press(viewer, NoiseContributorDlg::IDC_SHOW_SCHEMATIC_SELECTION));
+    EXPECT_TRUE(grid->GetSelectedRows().empty());
+    EXPECT_FALSE(viewer->GetDlgItem(NoiseContributorDlg::IDC_SELECT_IN_SCHEMATIC)->IsWindowEnabled());
+
+    // The active instance is no level of the viewer's instance: nothing is found.
+    auto* other = new COrvelSimDesign(GetProductFactory(), &project, L"Other", false);
+    project.AddDesign(other);
+    other->SetDesktop(&desktop);
+    other->GetSchematic().AddComponent(L"R2", &resistor);
+    IDesignInstance* elsewhere = other->CreateDesignInstance(nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(EditorOf(other)->OpenInstanceView(elsewhere));
+    ASSERT_TRUE(EditorOf(other)->SelectComponent(EditorOf(other)->FindComponentById(L"R2")));
+    ASSERT_TRUE(grid->SelectRow(2));
+    ASSERT_TRUE(Press(viewer, NoiseContributorDlg::IDC_SHOW_SCHEMATIC_SELECTION));
+    EXPECT_TRUE(grid->GetSelectedRows().empty());
+}
+
+TEST_F(NoiseSelectionTest, WithoutASetupNeitherButtonDoesAnything)
+{
+    ASSERT_NE(Solve(shape), nullptr);
+    AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
+    ASSERT_TRUE(owner.ShowDlg(instance, nullptr, true));
+    auto* viewer = dynamic_cast<NoiseContributorDlg*>(owner.GetDlg());
+    ASSERT_NE(viewer, nullptr);
+    CSchematicEditor* top = EditorOf(design);
+    ASSERT_TRUE(top->OpenInstanceView(instance));
+    ASSERT_TRUE(top->SelectComponent(top->FindComponentById(L"R1")));
+    EXPECT_EQ(GridOf(viewer)->GetRowCount(), 0);
+    EXPECT_FALSE(Press(viewer, NoiseContributorDlg::IDC_SELECT_IN_SCHEMATIC));
+    EXPECT_TRUE(Press(viewer, NoiseContributorDlg::IDC_SHOW_SCHEMATIC_SELECTION));
+    EXPECT_EQ(Selected(top, instance), W({L"R1"}));
+    EXPECT_TRUE(GridOf(viewer)->GetSelectedRows().empty());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(LargeText, RoomKeepsTheContentSmallAndLarge)
         text.append(extra, L'x');
         EXPECT_EQ(text.data(), buffer) << extra;
         EXPECT_EQ(text.size(), 9 + extra) << extra;
-        EXPECT_EQ(text.substr(0, 10), AString(L"netlist \u00e9x")) << extra;
+        EXPECT_EQ(AString(text.substr(0, 10)), AString(L"netlist \u00e9x")) << extra;
     }
 }
 

@@ -13,28 +13,18 @@
 #include "platform/host/report/ReportTable.h"
 #include "platform/host/report/Trace.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/report/tests/curve_records.h"
 
 namespace {
 
 using Complex = std::complex<double>;
 
-template <class ColumnType, class Value>
-std::unique_ptr<Column> ValuesOf(const std::vector<Value>& values, int units = Units::kNoUnit)
-{
-    auto c = std::make_unique<ColumnType>(units);
-    c->SetValues(values);
-    return c;
-}
+using curverecords::ValuesOf;
 
 CurveRecord Curve(const wchar_t* quantity, std::vector<std::pair<AString, double>> running, std::vector<double> x,
                   std::unique_ptr<Column> y)
 {
-    CurveRecord r;
-    r.quantity = quantity;
-    r.running = std::move(running);
-    r.x = ValuesOf<DoubleColumn>(x, Units::kHz);
-    r.y = std::move(y);
-    return r;
+    return curverecords::Curve(quantity, std::move(running), ValuesOf<DoubleColumn>(x, Units::kHz), std::move(y));
 }
 
 struct TableFixture {

@@ -10,6 +10,7 @@
 #include "platform/host/report/ReportWindow.h"
 #include "platform/host/report/Trace.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/report/tests/curve_records.h"
 
 namespace {
 
@@ -24,24 +25,8 @@ std::unique_ptr<Column> Doubles(const std::vector<double>& values, int units)
     return c;
 }
 
-template <class ColumnType, class Value>
-std::unique_ptr<Column> ValuesOf(const std::vector<Value>& values)
-{
-    auto c = std::make_unique<ColumnType>(Units::kNoUnit);
-    c->SetValues(values);
-    return c;
-}
-
-CurveRecord Curve(const wchar_t* quantity, std::vector<std::pair<AString, double>> running, std::unique_ptr<Column> x,
-                  std::unique_ptr<Column> y)
-{
-    CurveRecord r;
-    r.quantity = quantity;
-    r.running = std::move(running);
-    r.x = std::move(x);
-    r.y = std::move(y);
-    return r;
-}
+using curverecords::Curve;
+using curverecords::ValuesOf;
 
 // A report of the display type and title; each trace (x "F", y its quantity) shown unless
 // listed in `hidden`.
