@@ -212,9 +212,9 @@ HRESULT COrvelSimScript::Invoke(DISPID id, DISPPARAMS* params, CComVariant* resu
                        ? EditImportData(t[0], n != 0, t[1], t[2], *call.Argument(4))
                        : DISP_E_TYPEMISMATCH;
         case 21: return texts(2) ? RenamePort(t[0], t[1]) : DISP_E_TYPEMISMATCH;
-        case 22: return NotAvailable(L"ChangeProperty");
+        case 22: return ChangeProperty(*call.Argument(0));
         case 23: return texts(1) ? GetVariableValue(t[0], result) : DISP_E_TYPEMISMATCH;
-        case 24: return NotAvailable(L"SetVariableValue");
+        case 24: return texts(2) ? SetVariableValue(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 25: return GetVariables(result);
         case 26: return texts(3) ? GetPropertyValue(t[0], t[1], t[2], result) : DISP_E_TYPEMISMATCH;
         case 27: return texts(4) ? SetPropertyValue(t[0], t[1], t[2], t[3]) : DISP_E_TYPEMISMATCH;
@@ -224,9 +224,7 @@ HRESULT COrvelSimScript::Invoke(DISPID id, DISPPARAMS* params, CComVariant* resu
         case 31: return texts(2) ? AddOutputVariable(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 32: return texts(3) ? EditOutputVariable(t[0], t[1], t[2]) : DISP_E_TYPEMISMATCH;
         case 33: return texts(1) ? DeleteOutputVariable(t[0]) : DISP_E_TYPEMISMATCH;
-        case 34:
-            return ComReturn(GetDesktop(), kCmdReportRefused,
-                             L"The report system evaluates no output variable for a script");
+        case 34: return texts(4) ? GetOutputVariableValue(t[0], t[1], t[2], t[3], result) : DISP_E_TYPEMISMATCH;
         case 35: return texts(2) ? ImportSpiceData(t[0], t[1]) : DISP_E_TYPEMISMATCH;
         case 36: return texts(1) ? EditNotes(t[0]) : DISP_E_TYPEMISMATCH;
         case 37: {

@@ -25,6 +25,7 @@
 #include "platform/host/solution/SimulationSetup.h"
 #include "platform/mfc/ModuleState.h"
 #include "platform/win/CodePage.h"
+#include "resultfile/expr_text.h"
 #include "script/ScriptDispatch.h"
 
 #include <filesystem>
@@ -40,10 +41,38 @@ ISimulationSetup* FindHostSetup(DesignBase* design, const AString& name)
     return solutions && !name.IsEmpty() ? solutions->GetISimulationSetup(name, false, false) : nullptr;
 }
 
+// An output variable's expression read by the result-file expression library.
+class OrvelOutputExpression : public IOutputExpression {
+public:
+    const std::vector<AString>& GetQuantities() const override { return m_quantities; }
+    std::complex<double> Evaluate(const std::vector<std::complex<double>>& values) const override
+    {
+        return orvel::evaluate_text_expression(m_expression, values);
+    }
+
+    static std::unique_ptr<IOutputExpression> Read(const AString& text, AString& error)
+    {
+        auto read = std::make_unique<OrvelOutputExpression>();
+        std::string why;
+        if (!orvel::parse_text_expression(text.UTF8(), read->m_expression, why)) {
+            error = AString::FromUTF8(why);
+            return nullptr;
+        }
+        for (const std::string& q : read->m_expression.inputs) read->m_quantities.push_back(AString::FromUTF8(q));
+        return read;
+    }
+
+private:
+    orvel::TextExpression m_expression;
+    std::vector<AString> m_quantities;
+};
+
 }  // namespace
 
 void CSScript::Init(IDesignEditorInstance* instance)
 {
+    // The report system reads output variables with the result-file expression library.
+    SetOutputExpressionReader(&OrvelOutputExpression::Read);
     m_instance = instance;
     DesignInstanceBase* base = Instance();
     m_desktop = base ? base->GetInstanceDesktop() : nullptr;
@@ -347,6 +376,17 @@ HRESULT CSScript::EditOutputVariable(const AString& name, const AString& express
         DispEditOutputVariable(Instance(), Solutions(), name, target, expression.Trimmed(), error), error);
 }
 
+HRESULT CSScript::GetOutputVariableValue(const AString& name, const AString& solution, const AString& context,
+                                         const AString& variation, CComVariant* result)
+{
+    AString error;
+    double value = 0;
+    const long code =
+        DispGetOutputVariableValue(value, name, solution, context, variation, Solutions(), Instance(), error);
+    if (code == 0 && result) *result = CComVariant(value);
+    return OutputVariableResult(code, error);
+}
+
 HRESULT CSScript::DeleteOutputVariable(const AString& name)
 {
     AString error;
@@ -406,71 +446,76 @@ HRESULT CSScript::GetContextVariables(CComVariant* result)
     return Return(kCmdSuccess);
 }
 
+IProject* CSScript::Project() const
+{
+    CCSCircuit* design = Design();
+    return design ? design->GetIProject() : nullptr;
+}
+
+HRESULT CSScript::PlaybackResult(long code, const AString& error) const
+{
+    return code == kCmdSuccess ? Return(kCmdSuccess) : Return(code, error);
+}
+
+HRESULT CSScript::ChangeProperty(const CComVariant& args)
+{
+    ScriptArgInfo argument;
+    AString error;
+    if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
+    return PlaybackResult(PropChangeCommand::DoScriptPlayback(argument, error, Project(), m_instance, nullptr), error);
+}
+
 HRESULT CSScript::GetVariables(CComVariant* result)
 {
-    std::vector<Variable*> variables;
-    if (CCSCircuit* design = Design()) design->GetVariables(variables, true);
     std::vector<AString> names;
-    for (const Variable* v : variables) names.push_back(v->GetName());
-    if (result) *result = TextArrayVariant(names);
-    return Return(kCmdSuccess);
+    AString error;
+    const long code = PropChangeCommand::DoScriptPlaybackGetVariables(names, error, Project(), m_instance);
+    if (code == kCmdSuccess && result) *result = TextArrayVariant(names);
+    return PlaybackResult(code, error);
 }
 
 HRESULT CSScript::GetVariableValue(const AString& name, CComVariant* result)
 {
-    std::vector<Variable*> variables;
-    if (CCSCircuit* design = Design()) design->GetVariables(variables, true);
-    for (const Variable* v : variables)
-        if (v->GetName().EqualsNoCase(name)) {
-            if (result) *result = CComVariant(std::wstring(v->GetValueText()));
-            return Return(kCmdSuccess);
-        }
-    return Return(kCmdNotFound, AString(L"No variable named ") + name);
+    AString value, error;
+    const long code = PropChangeCommand::DoScriptPlaybackGetVariableValue(name, value, error, Project(), m_instance);
+    if (code == kCmdSuccess && result) *result = CComVariant(std::wstring(value));
+    return PlaybackResult(code, error);
 }
 
-namespace {
-
-IComponent* FindServer(CCSCircuit* design, const AString& server)
+HRESULT CSScript::SetVariableValue(const AString& name, const AString& value)
 {
-    ICircuit* circuit = design ? design->GetICircuit() : nullptr;
-    return circuit ? circuit->FindComponent(server) : nullptr;
+    AString error;
+    return PlaybackResult(PropChangeCommand::DoScriptPlaybackSetVariableValue(name, value, error, Project(), m_instance),
+                          error);
 }
 
-}  // namespace
-
-HRESULT CSScript::GetProperties(const AString&, const AString& server, CComVariant* result)
+HRESULT CSScript::GetProperties(const AString& tab, const AString& server, CComVariant* result)
 {
-    IComponent* component = FindServer(Design(), server);
-    if (!component) return Return(kCmdNotFound, AString(L"No property server named ") + server);
     std::vector<AString> names;
-    for (const auto& prop : component->GetProps()) names.push_back(prop->PropertyName());
-    if (result) *result = TextArrayVariant(names);
-    return Return(kCmdSuccess);
+    AString error;
+    const long code =
+        PropChangeCommand::DoScriptPlaybackGetProperties(tab, server, names, error, Project(), m_instance, nullptr);
+    if (code == kCmdSuccess && result) *result = TextArrayVariant(names);
+    return PlaybackResult(code, error);
 }
 
-HRESULT CSScript::GetPropertyValue(const AString&, const AString& server, const AString& property,
+HRESULT CSScript::GetPropertyValue(const AString& tab, const AString& server, const AString& property,
                                    CComVariant* result)
 {
-    IComponent* component = FindServer(Design(), server);
-    const Property* prop = component ? component->GetProps().Find(property) : nullptr;
-    if (!prop) return Return(kCmdNotFound, AString(L"No property ") + property + AString(L" of ") + server);
-    if (result) *result = CComVariant(std::wstring(prop->GetText()));
-    return Return(kCmdSuccess);
+    AString value, error;
+    const long code = PropChangeCommand::DoScriptPlaybackGetPropertyValue(tab, server, property, value, error,
+                                                                          Project(), m_instance, nullptr);
+    if (code == kCmdSuccess && result) *result = CComVariant(std::wstring(value));
+    return PlaybackResult(code, error);
 }
 
-HRESULT CSScript::SetPropertyValue(const AString&, const AString& server, const AString& property,
+HRESULT CSScript::SetPropertyValue(const AString& tab, const AString& server, const AString& property,
                                    const AString& value)
 {
-    CCSCircuit* design = Design();
-    IComponent* component = FindServer(design, server);
-    const Property* prop = component ? component->GetProps().Find(property) : nullptr;
-    if (!prop) return Return(kCmdNotFound, AString(L"No property ") + property + AString(L" of ") + server);
-    std::unique_ptr<Property> changed(prop->Clone());
-    changed->SetText(value);
-    std::vector<PropChangeCommand::Server> servers(1);
-    servers[0].component = component;
-    servers[0].changes.emplace_back(prop->PropertyName(), changed.get(), PropChange::kValueChanged);
-    return Exec(new PropChangeCommand(design->GetIProject(), m_instance, Instance(), std::move(servers)));
+    AString error;
+    return PlaybackResult(PropChangeCommand::DoScriptPlaybackSetPropertyValue(tab, server, property, value, error,
+                                                                              Project(), m_instance, nullptr),
+                          error);
 }
 
 HRESULT CSScript::ImportSpiceData(const AString& component, const AString& file)

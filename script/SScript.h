@@ -18,6 +18,7 @@ class DesignBase;
 class DesignInstanceBase;
 class IDesignEditorInstance;
 class IDesktop;
+class IProject;
 namespace io {
 class CBlock;
 }
@@ -82,6 +83,11 @@ public:
     HRESULT AddOutputVariable(const AString& name, const AString& expression);
     HRESULT EditOutputVariable(const AString& name, const AString& expression, const AString& newName);
     HRESULT DeleteOutputVariable(const AString& name);
+    // The value of an output variable on a solved variation: the solution (setup) name, the
+    // report context (domain) and the variation with the point, as the report system's
+    // DispGetOutputVariableValue reads them.
+    HRESULT GetOutputVariableValue(const AString& name, const AString& solution, const AString& context,
+                                   const AString& variation, CComVariant* result);
     HRESULT EditNotes(const AString& text);
     // The design's netlist, with the setup's analysis statements when the setup is one
     // of the product's, written to the file (the design's name + ".netlist" when empty).
@@ -90,13 +96,18 @@ public:
     HRESULT SetRunERC(bool run);
     // The names of the solution manager's output variables, in order.
     HRESULT GetContextVariables(CComVariant* result);
-    // The design's variables: their names, the value text of one (515 when none has the name).
+    // Property and variable playback through the host's property-change command (its
+    // DoScriptPlayback family): each answers the host function's code with its text.
+    // A change block of component properties (see PropChangeCommand::DoScriptPlayback).
+    HRESULT ChangeProperty(const CComVariant& args);
+    // The design's variables and the project's ("$" names): their names, the value text of
+    // one, and an undoable change (or addition) of one.
     HRESULT GetVariables(CComVariant* result);
     HRESULT GetVariableValue(const AString& name, CComVariant* result);
+    HRESULT SetVariableValue(const AString& name, const AString& value);
     // Properties of a schematic component (the property server, by its instance name; the
     // tab text is the property editor's and does not select anything here): the names,
-    // one text, and a change of one text through the property-change command. 515 when
-    // the component or the property is missing.
+    // one text, and a change of one text as a change block of one property.
     HRESULT GetProperties(const AString& tab, const AString& server, CComVariant* result);
     HRESULT GetPropertyValue(const AString& tab, const AString& server, const AString& property, CComVariant* result);
     HRESULT SetPropertyValue(const AString& tab, const AString& server, const AString& property, const AString& value);
@@ -126,6 +137,9 @@ protected:
     COrvelSimDesignInstance* ProductInstance() const;
     CCSCircuit* Design() const;
     BaseSolutionManager* Solutions() const;
+    IProject* Project() const;
+    // 0 for a host answer of 0, else the code with its text.
+    HRESULT PlaybackResult(long code, const AString& error) const;
     // 0 for a report-system answer of 0, else 516 with its text.
     HRESULT OutputVariableResult(long code, const AString& error) const;
     HRESULT Return(long code, const AString& text = AString()) const;

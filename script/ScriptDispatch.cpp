@@ -143,12 +143,7 @@ HRESULT ExecScriptCommand(DesignBase* design, IDesktop* desktop, BrevixCommand* 
         delete command;
         return ScriptReturn(desktop, kCmdNotFound);
     }
-    const AString undoText = command->GetUndoString();
-    if (design->ExecCommand(command)) return ScriptReturn(desktop, kCmdSuccess);
-    // A command that refused for a known reason gives its own code and text.
-    const CommandProcessor& commands = design->GetCommandProcessor();
-    if (commands.GetLastErrorCode() != 0)
-        return ScriptReturn(desktop, commands.GetLastErrorCode(), commands.GetLastErrorText());
-    return ScriptReturn(desktop, kCmdNotFound,
-                        (undoText.IsEmpty() ? AString(L"The command") : undoText) + AString(L" failed"));
+    AString error;
+    const long code = design->GetCommandProcessor().ExecCommandForScript(command, error);
+    return code == kCmdSuccess ? ScriptReturn(desktop, kCmdSuccess) : ScriptReturn(desktop, code, error);
 }

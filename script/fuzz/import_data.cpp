@@ -4,13 +4,10 @@
 // a refused call leaves the design's imported data as it was, and a command that was done
 // is one undo step back to it.
 #include "tools/fuzz/FuzzBlockInput.h"
+#include "script/fuzz/ScriptFuzzInput.h"
 
-#include "module/OrvelSimDesign.h"
-#include "module/OrvelSimDesignInstance.h"
-#include "platform/host/design/Project.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/ImportData.h"
-#include "script/OrvelSimScriptClasses.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,53 +16,11 @@
 
 namespace {
 
-CComVariant ValueOf(const io::CBlock_value& v)
-{
-    AString text;
-    int i = 0;
-    double d = 0;
-    if (v.IsText() && v.Query(text)) return CComVariant(std::wstring(text));
-    if (v.Query(i)) return CComVariant(i);
-    if (v.Query(d)) return CComVariant(d);
-    return CComVariant(std::wstring());
-}
-
-// The block as a script's argument array: "NAME:<name>", then per item a key and its value
-// (a function item's values as an array), nested blocks as nested arrays.
-CComVariant ArrayOf(const io::CBlock& block, int depth = 0)
-{
-    std::vector<CComVariant> elements{CComVariant(L"NAME:" + std::wstring(block.Name()))};
-    for (auto it = block.begin(); it != block.end() && depth < 12; ++it) {
-        const io::CBlock_item* item = io::CBlock::Item(it);
-        if (item->ItemKind() == io::CBlock_item::kBlock) {
-            elements.push_back(ArrayOf(static_cast<const io::CBlock&>(*item), depth + 1));
-            continue;
-        }
-        elements.emplace_back(std::wstring(item->Name()) + L":=");
-        if (item->ItemKind() == io::CBlock_item::kNamedValue) {
-            elements.push_back(ValueOf(static_cast<const io::CBlock_named_value&>(*item).Value()));
-            continue;
-        }
-        std::vector<CComVariant> values;
-        const auto& f = static_cast<const io::CBlock_func&>(*item);
-        for (size_t i = 0; i < f.Size(); ++i) values.push_back(ValueOf(f[i].value));
-        elements.emplace_back(std::move(values));
-    }
-    return CComVariant(std::move(elements));
-}
-
 std::string State(BaseSolutionManager& manager)
 {
     io::CBlock out(L"S");
     manager.WriteImportedData(out);
     return io::WriteBlockText(out);
-}
-
-long Call(COrvelSimScript& script, DISPID id, std::vector<CComVariant> args)
-{
-    DISPPARAMS params{args.data(), static_cast<UINT>(args.size())};
-    CComVariant result;
-    return CommandErrorOf(script.Invoke(id, &params, &result));
 }
 
 const char kStart[] =
@@ -91,20 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 16) return 0;
     io::CBlock block;
     if (!fuzz::ReadBlockInput(data, size, block)) return 0;
-    const CComVariant args = ArrayOf(block);
+    const CComVariant args = fuzz::ScriptArrayOf(block);
 
-    CProject project(L"P");
-    auto* design = new COrvelSimDesign(nullptr, &project, L"D", true);
-    project.AddDesign(design);
-    auto* instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
-    BaseSolutionManager* manager = design->GetISolutionMgr();
-    CComObject<COrvelSimScript>* script = nullptr;
-    if (!instance || !manager || FAILED(CComObject<COrvelSimScript>::CreateInstance(&script)) || !script) std::abort();
-    script->AddRef();
-    script->Init(instance);
+    fuzz::ScriptFuzzDesign d;
+    BaseSolutionManager* manager = d.design->GetISolutionMgr();
+    if (!manager) std::abort();
     // A table "T" and N-port data to edit.
-    if (Call(*script, 17, {ArrayOf(Parsed(kStart)), CComVariant(L"T"), CComVariant(0)}) != 0 ||
-        Call(*script, 17, {ArrayOf(Parsed(kStartNport)), CComVariant(L""), CComVariant(0)}) != 0 ||
+    if (d.Call(17, {fuzz::ScriptArrayOf(Parsed(kStart)), CComVariant(L"T"), CComVariant(0)}) != 0 ||
+        d.Call(17, {fuzz::ScriptArrayOf(Parsed(kStartNport)), CComVariant(L""), CComVariant(0)}) != 0 ||
         manager->GetImportedData().size() != 2)
         std::abort();
     const std::wstring nport = manager->GetImportedData().back()->GetName();
@@ -116,13 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     for (const std::vector<CComVariant>& call : calls) {
         const std::string before = State(*manager);
-        const long code = Call(*script, call.size() == 3 ? 17 : 20, call);
+        const long code = d.Call(call.size() == 3 ? 17 : 20, call);
         if (code != 0) {
             if (State(*manager) != before) std::abort();  // a refusal changes nothing
             continue;
         }
-        if (!design->Undo() || State(*manager) != before) std::abort();
+        if (!d.design->Undo() || State(*manager) != before) std::abort();
     }
-    script->Release();
     return 0;
 }

@@ -33,6 +33,18 @@ void CommandProcessor::SetUndoLimit(size_t limit) {
     TrimUndo();
 }
 
+long CommandProcessor::ExecCommandForScript(BrevixCommand* command, AString& error)
+{
+    const AString undoText = command ? command->GetUndoString() : AString();
+    if (ExecCommand(command)) return kCmdSuccess;
+    if (lastErrorCode_ != 0) {
+        error = lastErrorText_;
+        return lastErrorCode_;
+    }
+    error = (undoText.IsEmpty() ? AString(L"The command") : undoText) + AString(L" failed");
+    return kCmdNotFound;
+}
+
 bool CommandProcessor::ExecCommand(BrevixCommand* raw) {
     std::unique_ptr<BrevixCommand> command(raw);
     lastErrorCode_ = 0;

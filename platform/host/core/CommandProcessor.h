@@ -37,6 +37,10 @@ public:
     // gave none, or when the last command was done).
     long GetLastErrorCode() const { return lastErrorCode_; }
     const AString& GetLastErrorText() const { return lastErrorText_; }
+    // Runs the command as a script asks for it: 0 when it was done; else the command's own
+    // error code with its text in `error`, or, when it refused without one, 515 with its
+    // undo text and "failed".
+    long ExecCommandForScript(BrevixCommand* command, AString& error);
 
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }

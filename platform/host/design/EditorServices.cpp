@@ -6,6 +6,7 @@
 #include "platform/host/core/Command.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/ModuleDispatch.h"
+#include "platform/host/design/Project.h"
 #include "platform/host/schematic/Property.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Value.h"
@@ -20,11 +21,31 @@ PropList CopyOf(const PropList* list)
     return out;
 }
 
-// The circuit's variable lists before and after an addition: undo and redo set them again.
+// The circuit's design variables become the list; the values of its components, which may
+// refer to the variables the old list defined, are read again in the new scope (with the
+// project's variables).
+void ReplaceDesignVariables(CCircuit* circuit, PropList variables, IVariableServer* project)
+{
+    circuit->SetVariableLists(std::move(variables), CopyOf(circuit->GetLocalVariables()),
+                              CopyOf(circuit->GetDesignParameters()));
+    VariableNameSpace names(circuit->GetVariableScope(), 0, 1);
+    names.AddVariableServer(project);
+    for (size_t i = 0; i < circuit->GetComponentCount(); ++i)
+        for (const auto& prop : circuit->GetComponent(i)->GetProps())
+            if (dynamic_cast<ValueProp*>(prop.get())) prop->SetText(prop->GetText());
+}
+
+IVariableServer* ProjectVariablesOf(const BrevixCommand* command)
+{
+    IProject* project = command ? command->GetIProject() : nullptr;
+    return project ? project->GetProjectVariables() : nullptr;
+}
+
+// The circuit's variable lists before and after a change: undo and redo set them again.
 class DesignVariablesDelta : public BrevixDeltaState {
 public:
-    DesignVariablesDelta(CCircuit* circuit, PropList before, PropList after)
-        : m_circuit(circuit), m_before(std::move(before)), m_after(std::move(after)) {}
+    DesignVariablesDelta(CCircuit* circuit, PropList before, PropList after, IVariableServer* project)
+        : m_circuit(circuit), m_project(project), m_before(std::move(before)), m_after(std::move(after)) {}
     bool UndoIt() override
     {
         Apply(m_before);
@@ -37,13 +58,10 @@ public:
     }
 
 private:
-    void Apply(const PropList& variables)
-    {
-        m_circuit->SetVariableLists(CopyOf(&variables), CopyOf(m_circuit->GetLocalVariables()),
-                                    CopyOf(m_circuit->GetDesignParameters()));
-    }
+    void Apply(const PropList& variables) { ReplaceDesignVariables(m_circuit, CopyOf(&variables), m_project); }
 
     CCircuit* m_circuit;
+    IVariableServer* m_project = nullptr;
     PropList m_before;
     PropList m_after;
 };
@@ -71,8 +89,53 @@ bool AddDesignVariableProperties(ICircuit* circuit, const PropList& props, uint3
         Property* added = after.Add(std::unique_ptr<Property>(p->Clone()));
         added->SetFlags(added->GetFlags() | changeFlags);
     }
-    auto delta = std::make_unique<DesignVariablesDelta>(c, std::move(before), CopyOf(&after));
-    c->SetVariableLists(std::move(after), CopyOf(c->GetLocalVariables()), CopyOf(c->GetDesignParameters()));
+    auto delta = std::make_unique<DesignVariablesDelta>(c, std::move(before), CopyOf(&after), ProjectVariablesOf(command));
+    ReplaceDesignVariables(c, std::move(after), ProjectVariablesOf(command));
+    command->AddDeltaState(delta.release());
+    return true;
+}
+
+bool CheckDesignVariableText(const ICircuit* circuit, const AString& name, const AString& text,
+                             IVariableServer* project, AString& error)
+{
+    const PropList* variables = circuit ? circuit->GetDesignVariables() : nullptr;
+    if (!variables) {
+        error = AString(L"The design keeps no variables");
+        return false;
+    }
+    // Read as the list reads it: in the scope of the entries before it.
+    VariableServer earlier;
+    VariableNameSpace names(&earlier, 0, 1);
+    names.AddVariableServer(project);
+    int units = Units::kNoUnit;
+    for (const auto& prop : *variables) {
+        auto* value = dynamic_cast<const ValueProp*>(prop.get());
+        if (!value) continue;
+        if (value->GetName().EqualsNoCase(name)) {
+            units = value->GetDefaultUnits();
+            break;
+        }
+        earlier.AddVariable(std::make_unique<Variable>(value->GetName(), value->GetText(), value->GetDefaultUnits()));
+    }
+    Value parsed(units);
+    if (!parsed.SetValueText(text, units)) {
+        error = AString(L"The value '") + text + AString(L"' of variable ") + name +
+                AString(L" cannot be read: ") + val::GetLastParseError();
+        return false;
+    }
+    return true;
+}
+
+bool SetDesignVariableText(ICircuit* circuit, const AString& name, const AString& text, BrevixCommand* command)
+{
+    auto* c = dynamic_cast<CCircuit*>(circuit);
+    if (!c || !command) return false;
+    PropList before = CopyOf(c->GetDesignVariables());
+    PropList after = CopyOf(c->GetDesignVariables());
+    if (Property* existing = after.Find(name); existing && dynamic_cast<ValueProp*>(existing)) existing->SetText(text);
+    else after.AddValue(name, text);
+    auto delta = std::make_unique<DesignVariablesDelta>(c, std::move(before), CopyOf(&after), ProjectVariablesOf(command));
+    ReplaceDesignVariables(c, std::move(after), ProjectVariablesOf(command));
     command->AddDeltaState(delta.release());
     return true;
 }

@@ -26,6 +26,19 @@ IVariableServer* GetProjectVariableServer(const DesignBase* design);
 bool AddDesignVariableProperties(ICircuit* circuit, const PropList& props, uint32_t changeFlags,
                                  BrevixCommand* command);
 
+// The property service's change of one design variable: the value text of the circuit's
+// design variable of that name becomes `text`, or a variable of that name and text is
+// appended when the circuit has none; one undoable step of the command. The circuit's
+// component values are read again in the new variable scope, so that what refers to the
+// variable sees its new value. False (nothing changed) without a command or for a circuit
+// that keeps no variables.
+bool SetDesignVariableText(ICircuit* circuit, const AString& name, const AString& text, BrevixCommand* command);
+// Whether `text` reads as the value of the circuit's design variable `name` (an existing
+// variable in the scope of the variables before it, a new one in the scope of all of them,
+// both with the project's variables); false with `error` saying why.
+bool CheckDesignVariableText(const ICircuit* circuit, const AString& name, const AString& text,
+                             IVariableServer* project, AString& error);
+
 // The host's copy of the schematic of one circuit instance into the circuit of another (its
 // components, nets and variable lists); false when either has no circuit the stand-in can
 // copy.

@@ -133,6 +133,7 @@ public:
     CDesignMgr& DesignMgr() { return m_designMgr; }
     IVariableServer* GetProjectVariables() override { return &m_variables; }
     VariableServer& ProjectVariables() { return m_variables; }
+    const VariableServer& ProjectVariables() const { return m_variables; }
     bool IsOnHold() const override { return m_onHold; }
     void SetOnHold(bool on) { m_onHold = on; }
     CMaterialDefMgr* GetMaterialManager() override { return &m_materials; }

@@ -16,6 +16,29 @@ bool IsMaterialsBlock(const io::CBlock_item& item)
     return item.ItemKind() == io::CBlock_item::kBlock && item.Name() == AString(CMaterialDefMgr::kBlockName);
 }
 
+const wchar_t kProjectVariablesBlock[] = L"ProjectVariables";
+
+bool IsProjectVariablesBlock(const io::CBlock_item& item)
+{
+    return item.ItemKind() == io::CBlock_item::kBlock && item.Name() == AString(kProjectVariablesBlock);
+}
+
+// Each Variable('$name', 'value text') item of the block, in order, each read in the scope
+// of those before it; an item of another form, or of a name without "$", is left out.
+void ReadProjectVariables(const io::CBlock& block, VariableServer& variables)
+{
+    VariableNameSpace names(&variables, 0, 1);
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() != io::CBlock_item::kFunc || item->Name() != AString(L"Variable")) continue;
+        const auto& f = static_cast<const io::CBlock_func&>(*item);
+        AString name, text;
+        if (f.Size() != 2 || !f[0].value.Query(name) || !f[1].value.Query(text) || name.size() < 2 || name[0] != L'$')
+            continue;
+        variables.AddVariable(name, text);
+    }
+}
+
 }  // namespace
 
 bool ReadProjectDesigns(IFactory& factory, CProject& project, const io::CBlock& root,
@@ -28,11 +51,22 @@ bool ReadProjectDesigns(IFactory& factory, CProject& project, const io::CBlock& 
             project.GetMaterialManager()->ReadFromBlock(static_cast<const io::CBlock&>(*io::CBlock::Item(it)));
             materialsRead = true;
         }
-    bool materialsSkipped = false;
+    // Then the project's variables: the designs' values may use them.
+    bool variablesRead = false;
+    for (auto it = root.begin(); it != root.end() && !variablesRead; ++it)
+        if (IsProjectVariablesBlock(*io::CBlock::Item(it))) {
+            ReadProjectVariables(static_cast<const io::CBlock&>(*io::CBlock::Item(it)), project.ProjectVariables());
+            variablesRead = true;
+        }
+    bool materialsSkipped = false, variablesSkipped = false;
     for (auto it = root.begin(); it != root.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
         if (!materialsSkipped && IsMaterialsBlock(*item)) {
             materialsSkipped = true;  // a further one is kept as it stands
+            continue;
+        }
+        if (!variablesSkipped && IsProjectVariablesBlock(*item)) {
+            variablesSkipped = true;
             continue;
         }
         if (item->ItemKind() != io::CBlock_item::kBlock || item->Name() != AString(kDesignBlockName)) {
@@ -89,6 +123,17 @@ void WriteProjectDesigns(const CProject& project, const std::vector<std::shared_
     for (const auto& item : others) root.Append(item);
     if (const CMaterialDefMgr& materials = project.Materials(); materials.GetCount() > 0 || materials.HasUnreadItems())
         materials.WriteToBlock(root);
+    std::vector<Variable*> variables;
+    project.ProjectVariables().GetVariables(variables);
+    if (!variables.empty()) {
+        io::CBlock block{AString(kProjectVariablesBlock)};
+        for (const Variable* v : variables) {
+            io::CBlock_func f(L"Variable");
+            f << io::CBlock_value(v->GetName()) << io::CBlock_value(v->GetValueText());
+            block << f;
+        }
+        root << block;
+    }
     for (const auto& design : project.GetDesigns()) {
         auto* base = dynamic_cast<DesignBase*>(design.get());
         if (!base) continue;

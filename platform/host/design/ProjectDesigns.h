@@ -16,7 +16,7 @@ namespace design_io {
 
 extern const wchar_t* const kDesignBlockName;  // "Design"
 
-// Reads each "Design" block of `root` into a new design of the factory (made for reading)
+// Reads the project's materials and variables, then each "Design" block of `root` into a new design of the factory (made for reading)
 // and adds it to the project, in order; the other items of `root` go to `others`.
 // False, with `error` set, when the factory makes no design.
 bool ReadProjectDesigns(IFactory& factory, CProject& project, const io::CBlock& root,
@@ -24,7 +24,9 @@ bool ReadProjectDesigns(IFactory& factory, CProject& project, const io::CBlock& 
 // Links the project's design instances read with a parent id to that parent (as its
 // sub-design instances) and gives every instance a project-unique id.
 void LinkDesignInstances(CProject& project);
-// Appends `others`, then one "Design" block per design of the project, in order.
+// Appends `others`, the project's materials and its variables (a block "ProjectVariables"
+// of Variable('$name', 'value text') items, when it has any), then one "Design" block per
+// design of the project, in order.
 void WriteProjectDesigns(const CProject& project, const std::vector<std::shared_ptr<io::CBlock_item>>& others,
                          io::CBlock& root);
 // The project's design of that name (ignoring case), or null.

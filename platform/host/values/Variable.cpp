@@ -138,14 +138,17 @@ Variable* VariableServer::AddVariable(const AString& name, double siValue, int u
     return AddVariable(std::make_unique<Variable>(name, siValue, units));
 }
 
-bool VariableServer::RemoveVariable(const AString& name)
+bool VariableServer::RemoveVariable(const AString& name) { return TakeVariable(name) != nullptr; }
+
+std::unique_ptr<Variable> VariableServer::TakeVariable(const AString& name)
 {
     for (auto it = variables_.begin(); it != variables_.end(); ++it)
         if ((*it)->GetName().EqualsNoCase(name)) {
+            std::unique_ptr<Variable> taken = std::move(*it);
             variables_.erase(it);
-            return true;
+            return taken;
         }
-    return false;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

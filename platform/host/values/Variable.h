@@ -105,6 +105,8 @@ public:
     Variable* AddVariable(const AString& name, const AString& valueText, int units = Units::kNoUnit);
     Variable* AddVariable(const AString& name, double siValue, int units = Units::kNoUnit);
     bool RemoveVariable(const AString& name);
+    // Takes the variable of that name out of the list and hands it over (null: none).
+    std::unique_ptr<Variable> TakeVariable(const AString& name);
     size_t GetCount() const { return variables_.size(); }
 
 private:
