@@ -457,9 +457,9 @@ $begin 'Design'
   $end 'TarvicCircuit'
 $end 'Design'
 $begin 'Design'
-  name='Stub'
+  name='Shunt'
   $begin 'Circuit'
-    Name='Stub'
+    Name='Shunt'
     $begin 'LocalVariables'
       Prop('half', 'Value', '0.5')
     $end 'LocalVariables'
@@ -498,7 +498,7 @@ TEST_F(NetlistTest, VariablesAndParametersOfTheHierarchy)
     const std::string expected = "* Top\n" + banner +
                                  ".param w=0.002\n"   // the design manager's variables
                                  ".param gain=4\n"    // the instance's parameters
-                                 "\n.subckt Stub p z0=50 \n"
+                                 "\n.subckt Shunt p z0=50 \n"
                                  ".param half=0.5\n"  // the sub-design's own local variables
                                  "CC1 p 0 1p\n"
                                  ".ends\n"
@@ -507,7 +507,7 @@ TEST_F(NetlistTest, VariablesAndParametersOfTheHierarchy)
                                  ".param len='w*3'\n"  // the top circuit's local variables
                                  ".param k=5\n"
                                  "RR1 in 50\n"
-                                 "xU1 in Stub\n"
+                                 "xU1 in Shunt\n"
                                  "\n* end toplevel circuit\n.end\n";
     EXPECT_EQ(Netlist(), expected);
 }
