@@ -46,19 +46,19 @@
 //                                       (real, not negative; x the frequency, values per
 //                                       frequency) at every noise output, or at the one named,
 //                                       and (time-varying noise) at every sideband or at K's
-//   in a time-varying noise ("TV_NOISE") analysis, besides frequencies, tone, harmonic
-//   quantities (its operating point, nested in every point) and the noise contributions:
+//     oscillation F...                  an oscillator ("OSC") tone analysis: the oscillation
+//     spectrum values V... | linear A B N
+//     probe FORM                        frequencies found at every point, and the oscillator
+//                                       probe current (complex, x the frequency, values per
+//                                       frequency) over the frequencies of its spectrum
+//     (a time-varying noise ("TV_NOISE") analysis: frequencies, tone, harmonic quantities of
+//     its operating point, nested in every point, the noise contributions, and)
 //     output-probe NAME | input-probe NAME
 //                                       the output the noise is seen at, the input port
 //     noise-figure|conversion-gain|output-noise OUTPUT FORM
 //                                       NF, CG (real) and ONoise (complex) of the output probe
 //                                       or a noise output (x the frequency, values per frequency)
 //     noise-sidebands K...              the sidebands of the contributions: F + K times the tone
-//     oscillation F...                  an oscillator ("OSC") tone analysis: the oscillation
-//     spectrum values V... | linear A B N
-//     probe FORM                        frequencies found at every point, and the oscillator
-//                                       probe current (complex, x the frequency, values per
-//                                       frequency) over the frequencies of its spectrum
 //   copy FILE                           copy a file to the results path
 //   truncate BYTES                      cut the results file to its first BYTES bytes
 //   damage OFFSET [BYTE]                overwrite one byte of the results file (default: inverted)

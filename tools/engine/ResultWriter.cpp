@@ -251,19 +251,19 @@ void AddTVNoiseMatrices(const ResultAnalysis& spec, bool bigEndian, sdfw::sub_re
         bool written;
     } tables[] = {{"CG", L"CG", !inputs.empty()}, {"NF", L"NF", figure}, {"ONoise", L"ONoise", true}};
     for (const auto& t : tables) {
-            if (!t.written || outputs.empty()) continue;
-            sdfw::matrix_def m = TableMatrix(t.table);
-            m.array = ComplexArray(nf, outputs.size(), 1,
-                                   [&](std::size_t f, std::size_t row, std::size_t) { return given(t.name, row, f); });
-            if (t.name[0] != 'O') {
-                // Real tables keep the real parts.
-                m.array.type = "RDBL";
-                std::vector<double> real;
-                for (std::size_t k = 0; k < m.array.values.size(); k += 2) real.push_back(m.array.values[k]);
-                m.array.values = std::move(real);
-            }
-            sub.matrices.push_back(std::move(m));
+        if (!t.written || outputs.empty()) continue;
+        sdfw::matrix_def m = TableMatrix(t.table);
+        m.array = ComplexArray(nf, outputs.size(), 1,
+                               [&](std::size_t f, std::size_t row, std::size_t) { return given(t.name, row, f); });
+        if (t.name[0] != 'O') {
+            // Real tables keep the real parts.
+            m.array.type = "RDBL";
+            std::vector<double> real;
+            for (std::size_t k = 0; k < m.array.values.size(); k += 2) real.push_back(m.array.values[k]);
+            m.array.values = std::move(real);
         }
+        sub.matrices.push_back(std::move(m));
+    }
     if (Contributors(spec).empty()) return;
     AddContributionMatrix(spec, sub);
     const std::vector<int> sidebands = NoiseSidebands(spec);

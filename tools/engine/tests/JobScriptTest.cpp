@@ -18,6 +18,15 @@ JobScript Parse(const std::string& text)
     return s;
 }
 
+// The script is refused with the error.
+void ExpectRefused(const std::string& text, const std::string& expected)
+{
+    JobScript s;
+    std::string error;
+    EXPECT_FALSE(ParseJobScript(text, s, error)) << text;
+    EXPECT_EQ(error, expected) << text;
+}
+
 TEST(JobScript, StepsAndTheirValues)
 {
     JobScript s = Parse("# a comment\n"
@@ -368,13 +377,7 @@ TEST(JobScriptResult, BadNoiseContributionsNameTheirLine)
          "line 7: noise component 'R1' is given twice"},
         {"noise-output V(out)\nnoise-component R1\n", "line 6: step 'noise-component' takes 2 arguments"},
     };
-    for (const auto& c : cases) {
-        JobScript s;
-        std::string error;
-        const std::string text = head + c.lines + "end\n";
-        EXPECT_FALSE(ParseJobScript(text, s, error)) << text;
-        EXPECT_EQ(error, c.error) << text;
-    }
+    for (const auto& c : cases) ExpectRefused(head + c.lines + "end\n", c.error);
     JobScript s;
     std::string error;
     EXPECT_FALSE(ParseJobScript("result\nanalysis HB\ntone 1e9 2\nnoise-output V(out)\nend\n", s, error));
@@ -466,13 +469,7 @@ TEST(JobScriptResult, BadTimeVaryingNoiseNamesItsLine)
          "line 7: a negative contribution of 'R1 thermal' at F=1"},
         {"voltage v harmonic 3 real constant 1\n", "line 5: quantity 'v' at harmonic 3 beyond the order 2"},
     };
-    for (const auto& c : cases) {
-        JobScript s;
-        std::string error;
-        const std::string text = head + c.lines + "end\n";
-        EXPECT_FALSE(ParseJobScript(text, s, error)) << text;
-        EXPECT_EQ(error, c.error) << text;
-    }
+    for (const auto& c : cases) ExpectRefused(head + c.lines + "end\n", c.error);
     const struct {
         const char* text;
         const char* error;
@@ -487,12 +484,7 @@ TEST(JobScriptResult, BadTimeVaryingNoiseNamesItsLine)
          "noise-source t sideband 0 constant 1\nend\n",
          "line 7: a noise source has sidebands only in a time-varying noise analysis (TV_NOISE)"},
     };
-    for (const auto& c : others) {
-        JobScript s;
-        std::string error;
-        EXPECT_FALSE(ParseJobScript(c.text, s, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-    }
+    for (const auto& c : others) ExpectRefused(c.text, c.error);
 }
 
 }  // namespace
