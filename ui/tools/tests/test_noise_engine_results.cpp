@@ -163,12 +163,16 @@ const char* const kTVJob = "result\n"
                            "current \"(D1)\" harmonic 0 real constant 0.003\n"
                            "end\n";
 
-TEST_F(EngineNoiseTest, TimeVaryingNoiseReadsBackPerSidebandWithItsQuantitiesAndOperatingPoints)
+class ByteOrderEngineNoiseTest : public EngineNoiseTest, public testing::WithParamInterface<bool> {};
+
+// Written in either byte order (the nested operating points too).
+TEST_P(ByteOrderEngineNoiseTest, TimeVaryingNoiseReadsBackPerSidebandWithItsQuantitiesAndOperatingPoints)
 {
     auto* tv = product_testing::AddSetup<CTVNoiseSetup>(design, instance, L"TV1");
     setup = dynamic_cast<OrvelSimulationSetup*>(design->GetSolutionMgr()->FindSimulationSetup(tv->GetSimSetupID()));
     ASSERT_NE(setup, nullptr);
-    OrvelSolutionVariation* variation = SolveWith(kTVJob);
+    const std::string job = GetParam() ? "result little-endian" + std::string(kTVJob).substr(6) : kTVJob;
+    OrvelSolutionVariation* variation = SolveWith(job);
     ASSERT_NE(variation, nullptr);
     auto* data = dynamic_cast<OrvelSolutionTVNoiseData*>(FindNoiseAnalysisData(setup, instance));
     ASSERT_NE(data, nullptr);
@@ -334,6 +338,7 @@ TEST_P(DamagedEngineNoiseTest, DamagedNoiseSectionsGiveTheViewersMessageAndNoRow
     EXPECT_GT(withRows, 0u);
 }
 
+INSTANTIATE_TEST_SUITE_P(BigAndLittleEndian, ByteOrderEngineNoiseTest, testing::Bool());
 INSTANTIATE_TEST_SUITE_P(NetworkAndTimeVarying, DamagedEngineNoiseTest, testing::Bool());
 
 }  // namespace
