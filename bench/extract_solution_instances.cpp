@@ -2,8 +2,10 @@
 // 10,000 frequencies from linear network results (one stored point per trial, each a sweep of
 // the frequencies of the S and Y matrices of two ports, the stability factor and the noise
 // parameters): 1,000 curves. Beside it a plain loop reads the same curves straight from the
-// result data into standard vectors, once reusing one vector for every curve and once keeping
-// every curve in a vector of its own until all are read, as a report's load holds its columns
+// result data into standard vectors: reusing one vector for every curve (the complex curves
+// as real and imaginary parts, or, "direct", read as complex values as the instance reads
+// them), and keeping every curve in a vector of its own until all are read, as a load holds
+// its columns
 // (at 10,000 frequencies they take 150 MB, which the allocator may hand back to the system
 // when they go and fault in afresh on the next load; the instance keeps that memory from one
 // load to the next, and its "cold" line frees it before each load). Counters: curves, points,
@@ -243,8 +245,9 @@ void BM_InstanceLoadPointSet(benchmark::State& state, bool cold)
 BENCHMARK_CAPTURE(BM_InstanceLoadPointSet, again, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_InstanceLoadPointSet, cold, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The same curves read straight from the result data, one call per trial and quantity.
-void BM_PlainCurveLoop(benchmark::State& state, bool keep)
+// The same curves read straight from the result data, one call per trial and quantity: the
+// complex ones as real and imaginary parts made complex (`direct`: read as complex values).
+void BM_PlainCurveLoop(benchmark::State& state, bool keep, bool direct)
 {
     Bench& b = TheBench(int(state.range(0)));
     const std::vector<double>& frequencies = b.frequencies;
@@ -265,7 +268,11 @@ void BM_PlainCurveLoop(benchmark::State& state, bool keep)
             data->GetQuantityInfo(analysis, domain, name, complex, category);
             for (double t : b.trialValues) {
                 const Variation variation{{AString(L"seed"), t}};
-                if (complex) {
+                if (complex && direct) {
+                    data->GetComplexCurveValues(analysis, domain, name, variation, x, frequencies, xs, values);
+                    points += static_cast<long long>(values.size());
+                    if (keep) keptComplex.push_back(values);
+                } else if (complex) {
                     data->GetComplexCurve(analysis, domain, name, variation, x, frequencies, xs, re, im);
                     values.clear();
                     for (size_t i = 0; i < re.size(); ++i) values.emplace_back(re[i], i < im.size() ? im[i] : 0.0);
@@ -288,7 +295,8 @@ void BM_PlainCurveLoop(benchmark::State& state, bool keep)
     state.counters["ns/point"] =
         benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_CAPTURE(BM_PlainCurveLoop, reused, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_PlainCurveLoop, kept, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainCurveLoop, reused, false, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainCurveLoop, kept, true, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainCurveLoop, direct, false, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

@@ -202,8 +202,6 @@ bool OrvelSolutionInstance::LoadPointSetData(bool* decimated, const CSolutionDat
     ColumnBufferPool pool;
     m_owner->SwapColumnPool(pool);
     m_buffers.x = pool.TakeDoubles();
-    m_buffers.re = pool.TakeDoubles();
-    m_buffers.im = pool.TakeDoubles();
     SubsweepHandler handler(extractor, info->GetSubsweepVector(), definition);
     handler.SetColumnPool(&pool);
     FillVariationKeyCaches(handler, data, analysis);
@@ -259,8 +257,6 @@ bool OrvelSolutionInstance::LoadPointSetData(bool* decimated, const CSolutionDat
     pool.Clear();
     handler.EmitCurves(added, sink, progress);
     pool.Keep(std::move(m_buffers.x));
-    pool.Keep(std::move(m_buffers.re));
-    pool.Keep(std::move(m_buffers.im));
     m_buffers = FillBuffers();
     m_owner->SwapColumnPool(pool);
     return true;

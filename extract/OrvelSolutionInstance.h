@@ -161,7 +161,7 @@ private:
     // Values read for the column being filled, kept from column to column of a load; their
     // memory goes to the owner's column pool when the load ends.
     struct FillBuffers {
-        std::vector<double> x, re, im;
+        std::vector<double> x;
     };
     FillBuffers m_buffers;
 };

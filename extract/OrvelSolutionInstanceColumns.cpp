@@ -222,7 +222,7 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
     }
 
     if (xFromSweep && primary && sweepValues && placedX.empty() && handler.GetPrimaryPosition() == 0 &&
-        handler.LastXColumnHolds(primary->GetUnits(), *sweepValues)) {
+        handler.LastXColumnHoldsPrimaryValues(primary->GetUnits())) {
         // The x column of the curves before serves (a column of the sweep's values, made
         // below for the first of them).
     } else if (xFromSweep && primary && sweepValues) {
@@ -301,21 +301,15 @@ void OrvelSolutionInstance::FillComplexValues(SubsweepHandler& handler, const AS
         return;
     }
 
-    std::vector<double>& re = m_buffers.re;
-    std::vector<double>& im = m_buffers.im;
-    re.clear();
-    im.clear();
-    data->GetComplexCurve(m_solution->GetAnalysisName(), domain, name, VariationOf(handler), handler.GetXName(),
-                          handler.GetXColumnValues(), xValues, re, im);
+    // The values come as complex numbers, imaginary parts the data do not give as 0; they are
+    // read into `values` itself when it is empty, as a column's are.
+    std::vector<std::complex<double>> more;
+    std::vector<std::complex<double>>& read = values.empty() ? values : more;
+    data->GetComplexCurveValues(m_solution->GetAnalysisName(), domain, name, VariationOf(handler), handler.GetXName(),
+                                handler.GetXColumnValues(), xValues, read);
+    if (&read == &more) values.insert(values.end(), more.begin(), more.end());
     // A point of the sweep domain stands at x 0 when the data give no x.
-    if (xValues.empty() && !re.empty() && handler.IsSweepDomain())
-        xValues.assign(re.size(), 0.0);
-    // Imaginary parts the data do not give are 0.
-    const size_t first = values.size(), paired = std::min(re.size(), im.size());
-    values.resize(first + re.size());
-    std::complex<double>* out = values.data() + first;
-    for (size_t i = 0; i < paired; ++i) out[i] = {re[i], im[i]};
-    for (size_t i = paired; i < re.size(); ++i) out[i] = {re[i], 0.0};
+    if (xValues.empty() && !read.empty() && handler.IsSweepDomain()) xValues.assign(read.size(), 0.0);
 }
 
 void OrvelSolutionInstance::FillCircleValues(SubsweepHandler& handler, const AString& name,

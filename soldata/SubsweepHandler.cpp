@@ -256,11 +256,16 @@ int SubsweepHandler::RegisterXColumn(Column* column)
     return static_cast<int>(xColumns_.size()) - 1;
 }
 
-bool SubsweepHandler::LastXColumnHolds(int units, const std::vector<double>& values) const
+bool SubsweepHandler::LastXColumnHoldsPrimaryValues(int units) const
 {
-    if (xColumns_.empty()) return false;
-    const DoubleColumn* last = xColumns_.back()->GetDoubleColumn();
-    return last && last->GetUnits() == units && last->GetValues() == values;
+    if (xColumns_.empty() || sweepValues_.empty()) return false;
+    if (checkedXCount_ != xColumns_.size() || checkedXUnits_ != units) {
+        const DoubleColumn* last = xColumns_.back()->GetDoubleColumn();
+        checkedXCount_ = xColumns_.size();
+        checkedXUnits_ = units;
+        checkedXHolds_ = last && last->GetUnits() == units && last->GetValues() == sweepValues_.front();
+    }
+    return checkedXHolds_;
 }
 
 SubsweepHandler::CurveEntry& SubsweepHandler::FindEntry(const VariableValues& key, int xIndex)

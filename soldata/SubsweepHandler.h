@@ -70,8 +70,9 @@ public:
     // index of the x column to use, -1 for a null column without any registered.
     int RegisterXColumn(Column* column);
     // Whether the x column registered last is a column of doubles in that unit holding
-    // exactly these values (a curve filed with a null x column then takes it).
-    bool LastXColumnHolds(int units, const std::vector<double>& values) const;
+    // exactly the values of the primary sweep (a curve filed with a null x column then takes
+    // it). The answer is kept: the columns registered do not change.
+    bool LastXColumnHoldsPrimaryValues(int units) const;
     // Hands every curve to the receiver, then deletes the y columns and forgets the curves.
     void EmitCurves(bool emptyData, IPointSetReceiver* receiver, void* extra);
     // The y columns the handler deletes give their memory to `pool` first (null: none; not
@@ -178,4 +179,8 @@ private:
     size_t lacking_ = 0;
     size_t asked_ = 0;
     ColumnBufferPool* pool_ = nullptr;
+    // The last answer of LastXColumnHoldsPrimaryValues: for the column count and the unit.
+    mutable size_t checkedXCount_ = 0;
+    mutable int checkedXUnits_ = 0;
+    mutable bool checkedXHolds_ = false;
 };

@@ -176,12 +176,21 @@ TEST(SubsweepHandler, EqualConsecutiveXColumnsAreShared)
     EXPECT_EQ(h.RegisterXColumn(Doubles({1, 2})), 2);
     EXPECT_EQ(h.RegisterXColumn(Doubles({1, 2, 3})), 3);  // only the last one is compared
     EXPECT_EQ(h.GetXColumnCount(), 4);
-    // A curve whose x values the last column holds files no x column of its own.
-    EXPECT_TRUE(h.LastXColumnHolds(Units::kNoUnit, {1, 2, 3}));
-    EXPECT_FALSE(h.LastXColumnHolds(Units::kGHz, {1, 2, 3}));
-    EXPECT_FALSE(h.LastXColumnHolds(Units::kNoUnit, {1, 2}));
-    EXPECT_FALSE(h.LastXColumnHolds(Units::kNoUnit, {1, 2, 4}));
+    // A curve whose x values the last column holds (the primary sweep's) files no x column of
+    // its own; the answer follows the columns registered after.
+    EXPECT_TRUE(h.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
+    EXPECT_FALSE(h.LastXColumnHoldsPrimaryValues(Units::kGHz));
+    EXPECT_TRUE(h.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
     EXPECT_EQ(h.RegisterXColumn(nullptr), 3);
+    EXPECT_EQ(h.RegisterXColumn(Doubles({1, 2, 4})), 4);
+    EXPECT_FALSE(h.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
+    EXPECT_EQ(h.RegisterXColumn(Doubles({1, 2})), 5);
+    EXPECT_FALSE(h.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
+    EXPECT_EQ(h.RegisterXColumn(Doubles({1, 2, 3}, Units::kGHz)), 6);
+    EXPECT_TRUE(h.LastXColumnHoldsPrimaryValues(Units::kGHz));
+    EXPECT_FALSE(h.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
+    SubsweepHandler none(&extractor, set.subsweeps, nullptr);
+    EXPECT_FALSE(none.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
 }
 
 // The load of a point set: every combination applied, its primary columns set, one
