@@ -53,15 +53,14 @@ bool DependencyObject::RemoveParent(DependencyObject* parent)
 bool DependencyObject::DependsOn(const DependencyObject* other) const
 {
     if (!other) return false;
-    std::vector<const DependencyObject*> seen;
-    std::vector<const DependencyObject*> todo(m_parents.begin(), m_parents.end());
-    while (!todo.empty()) {
-        const DependencyObject* next = todo.back();
-        todo.pop_back();
-        if (next == other) return true;
-        if (std::find(seen.begin(), seen.end(), next) != seen.end()) continue;
-        seen.push_back(next);
-        todo.insert(todo.end(), next->m_parents.begin(), next->m_parents.end());
+    // Every object this one depends on, nearer ones first, each once.
+    std::vector<const DependencyObject*> reached{this};
+    for (size_t i = 0; i < reached.size(); ++i) {
+        const std::vector<DependencyObject*>& parents = reached[i]->m_parents;
+        for (const DependencyObject* parent : parents) {
+            if (parent == other) return true;
+            if (std::find(reached.begin(), reached.end(), parent) == reached.end()) reached.push_back(parent);
+        }
     }
     return false;
 }
