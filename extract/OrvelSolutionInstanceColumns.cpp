@@ -205,27 +205,28 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
     // Values that the result holds at only some of the points asked for stand at their own x
     // values, not at the first points of the sweep: the x column is theirs.
     std::vector<double> placedX;
-    if (xFromSweep && primary && sweepValues && xValues.size() == count &&
-        HoldsOnlySome(xValues, handler.GetXColumnValues())) {
+    const bool sweepX = xFromSweep && primary && sweepValues;
+    if (sweepX && xValues.size() == count && HoldsOnlySome(xValues, handler.GetXColumnValues())) {
         placedX = xValues;
         const int type = column->GetParameterType();
         if (type == val::kDoubleParam || type == val::kComplexParam)
             handler.NoteLackingPoints(handler.GetXColumnValues().size() - count, handler.GetXColumnValues().size());
     }
-    if (handler.IsSweepDomain()) {
-        // Fixed x: every point lies at the primary variable's current value.
+    // An x column of the x values (not of the sweep's): in the sweep domain every point lies
+    // at the primary variable's current value; in the index domain at 1, 2, ...
+    if (!sweepX && handler.IsSweepDomain()) {
         const Value* value = primary ? handler.GetValues().GetVariableValue(primary) : nullptr;
         xValues.assign(count, value ? value->GetValue() : 0.0);
-    } else if (handler.IsIndexDomain()) {
+    } else if (!sweepX && handler.IsIndexDomain()) {
         xValues.resize(count);
         for (size_t i = 0; i < count; ++i) xValues[i] = static_cast<double>(i + 1);
     }
 
-    if (xFromSweep && primary && sweepValues && placedX.empty() && handler.GetPrimaryPosition() == 0 &&
+    if (sweepX && placedX.empty() && handler.GetPrimaryPosition() == 0 &&
         handler.LastXColumnHoldsPrimaryValues(primary->GetUnits())) {
         // The x column of the curves before serves (a column of the sweep's values, made
         // below for the first of them).
-    } else if (xFromSweep && primary && sweepValues) {
+    } else if (sweepX) {
         xColumn = Column::CreateColumn(primary->GetParameterType(), primary->GetUnits());
         if (!xColumn || !xColumn->GetDoubleColumn()) {
             delete xColumn;

@@ -1,6 +1,7 @@
 #include "soldata/SubsweepHandler.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 #include "extract/OrvelSimDataExtractor.h"
@@ -268,9 +269,23 @@ bool SubsweepHandler::LastXColumnHoldsPrimaryValues(int units) const
     return checkedXHolds_;
 }
 
+const AString& SubsweepHandler::KeyText(const VariableValues& key)
+{
+    signature_.clear();
+    for (size_t i = 0; i < key.GetCount(); ++i) {
+        const Variable* variable = key.GetVariable(i);
+        const Value* value = key.GetVariableValue(variable);
+        signature_.emplace_back(variable, value ? value->GetUnits() : 0,
+                                value ? std::bit_cast<uint64_t>(value->GetValue()) : 0);
+    }
+    auto it = keyTexts_.find(signature_);
+    if (it == keyTexts_.end()) it = keyTexts_.emplace(signature_, key.GetVariationKey()).first;
+    return it->second;
+}
+
 SubsweepHandler::CurveEntry& SubsweepHandler::FindEntry(const VariableValues& key, int xIndex)
 {
-    auto [it, inserted] = curves_.try_emplace(key.GetVariationKey());
+    auto [it, inserted] = curves_.try_emplace(KeyText(key));
     if (inserted) it->second.key = key;
     return it->second.entries[xIndex];
 }
@@ -300,7 +315,7 @@ void SubsweepHandler::AddAtPrimaryFirst(const VariableValues& key, TraceKey trac
     auto it = entry.y.find(traceKey);
     if (it == entry.y.end()) {
         entry.y.emplace(traceKey, y.release());
-        entry.valid[traceKey].assign(count, true);
+        entry.valid[traceKey] = std::vector<bool>(count, true);
         return;
     }
     // A column of another kind cannot continue the curve; it is dropped.

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <map>
+#include <cstdint>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -138,6 +140,9 @@ private:
     void FlushPrimaryValue() const;
     void SetColumnValueChecked(Variable* variable, int column, bool clearXColumn);
     CurveEntry& FindEntry(const VariableValues& key, int xIndex);
+    // The key text of a set of values the handler made (each from a number and a unit, so
+    // that its text follows from the variable, the number and the unit): made once per set.
+    const AString& KeyText(const VariableValues& key);
     void AddAtPrimaryFirst(const VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn);
     // `ownX`: the x column holds the y values' own primary values (else they are the first
     // primary values in order).
@@ -179,6 +184,10 @@ private:
     size_t lacking_ = 0;
     size_t asked_ = 0;
     ColumnBufferPool* pool_ = nullptr;
+    // The key texts made, by variable, unit and the bits of the number of each value.
+    using KeySignature = std::vector<std::tuple<const Variable*, int, uint64_t>>;
+    std::map<KeySignature, AString> keyTexts_;
+    KeySignature signature_;
     // The last answer of LastXColumnHoldsPrimaryValues: for the column count and the unit.
     mutable size_t checkedXCount_ = 0;
     mutable int checkedXUnits_ = 0;
