@@ -238,7 +238,7 @@ TEST_F(InstanceLoadTest, SecondaryTemperaturesAreConvertedOncePerCurve)
 TEST_F(InstanceLoadTest, OscillatorProbeFrequenciesAreCachedPerCombinationKey)
 {
     extractor->kind = kAnalysisOSC;
-    const ReportTypeSolutionDefinition spectral(SimValueContext(rep::kDomainSpectral));
+    const ReportTypeSolutionDefinition spectral{SimValueContext(rep::kDomainSpectral)};
     SweepSet s;
     s.Add(L"F", {1});
     s.Add(L"w", {1, 2, 3});
