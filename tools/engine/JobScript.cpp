@@ -346,6 +346,11 @@ struct Parser {
     // "noise FMIN-FORM RN-FORM GOPT-FORM": three forms, each a form's name and its numbers.
     bool NoiseLine(ResultAnalysis& a)
     {
+        if (a.IsTVNoise()) {
+            problem = "'noise' in a time-varying noise analysis (its noise is given by 'noise-figure', "
+                      "'conversion-gain' and 'output-noise')";
+            return false;
+        }
         if (a.IsTone() || a.IsOscillator()) {
             problem = "'noise' in an analysis without network data";
             return false;
@@ -396,7 +401,7 @@ struct Parser {
     bool ContributionLine(ResultAnalysis& a)
     {
         const std::wstring& k = words[0].text;
-        if (a.IsTone() || a.IsOscillator()) {
+        if (!a.IsTVNoise() && (a.IsTone() || a.IsOscillator())) {
             problem = "'" + Narrow(k) + "' in an analysis without network data";
             return false;
         }
@@ -439,10 +444,21 @@ struct Parser {
         ResultNoiseSource source;
         source.name = Narrow(words[1].text);
         std::size_t at = 2;
-        if (words[2].text == L"at" && !words[2].quoted) {
-            if (!Count(4, SIZE_MAX)) return false;
-            source.output = Narrow(words[3].text);
-            at = 4;
+        if (words[at].text == L"at" && !words[at].quoted) {
+            if (!Count(at + 2, SIZE_MAX)) return false;
+            source.output = Narrow(words[at + 1].text);
+            at += 2;
+        }
+        if (words[at].text == L"sideband" && !words[at].quoted) {
+            if (!a.IsTVNoise()) {
+                problem = "a noise source has sidebands only in a time-varying noise analysis (TV_NOISE)";
+                return false;
+            }
+            long long k = 0;
+            if (!Count(at + 2, SIZE_MAX) || !Integer(at + 1, -kMaxHarmonic, kMaxHarmonic, k, "sideband")) return false;
+            source.oneSideband = true;
+            source.sideband = static_cast<int>(k);
+            at += 2;
         }
         ResultNoiseComponent& c = a.noiseComponents.back();
         source.value.name = c.name + " " + source.name;
@@ -452,14 +468,83 @@ struct Parser {
             return false;
         }
         if (!Form(at, source.value)) return false;
-        for (const ResultNoiseSource& other : c.sources)
-            if (other.name == source.name && (other.output.empty() || source.output.empty() || other.output == source.output)) {
+        for (const ResultNoiseSource& other : c.sources) {
+            const bool sameOutput = other.output.empty() || source.output.empty() || other.output == source.output;
+            const bool sameSideband = !other.oneSideband || !source.oneSideband || other.sideband == source.sideband;
+            if (other.name == source.name && sameOutput && sameSideband) {
                 problem = "noise source '" + source.name + "' of '" + c.name + "' is given twice" +
-                          (source.output.empty() ? "" : " at '" + source.output + "'");
+                          (source.output.empty() ? "" : " at '" + source.output + "'") +
+                          (source.oneSideband ? " at sideband " + std::to_string(source.sideband) : "");
                 return false;
             }
+        }
         c.sources.push_back(std::move(source));
         return true;
+    }
+
+    // "output-probe NAME", "input-probe NAME", "noise-figure|conversion-gain|output-noise
+    // OUTPUT FORM" or "noise-sidebands K..." in a time-varying noise analysis.
+    bool TVNoiseLine(ResultAnalysis& a)
+    {
+        const std::wstring& k = words[0].text;
+        if (!a.IsTVNoise()) {
+            problem = "'" + Narrow(k) + "' in an analysis that is no time-varying noise analysis (TV_NOISE)";
+            return false;
+        }
+        if (k == L"output-probe" || k == L"input-probe") {
+            if (!Count(1, 1)) return false;
+            std::string& probe = k == L"output-probe" ? a.outputProbe : a.inputProbe;
+            if (!probe.empty()) {
+                problem = "'" + Narrow(k) + "' is given twice";
+                return false;
+            }
+            probe = Narrow(words[1].text);
+            if (probe.empty()) {
+                problem = "an empty probe name";
+                return false;
+            }
+            (k == L"output-probe" ? a.outputProbeLine : a.inputProbeLine) = line;
+            return true;
+        }
+        if (k == L"noise-sidebands") {
+            if (!Count(1, SIZE_MAX)) return false;
+            if (a.noiseSidebandLine != 0) {
+                problem = "'noise-sidebands' is given twice";
+                return false;
+            }
+            a.noiseSidebandLine = line;
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                long long sideband = 0;
+                if (!Integer(i, -kMaxHarmonic, kMaxHarmonic, sideband, "sideband")) return false;
+                if (std::find(a.noiseSidebands.begin(), a.noiseSidebands.end(), sideband) != a.noiseSidebands.end()) {
+                    problem = "sideband " + std::to_string(sideband) + " is given twice";
+                    return false;
+                }
+                a.noiseSidebands.push_back(static_cast<int>(sideband));
+            }
+            return true;
+        }
+        if (!Count(2, SIZE_MAX)) return false;
+        ResultNoiseQuantity q;
+        q.output = Narrow(words[1].text);
+        q.value.name = k == L"noise-figure" ? "NF" : k == L"conversion-gain" ? "CG" : "ONoise";
+        q.value.complex = k == L"output-noise";
+        q.value.line = line;
+        for (const ResultNoiseQuantity& other : a.noiseQuantities)
+            if (other.value.name == q.value.name && other.output == q.output) {
+                problem = "'" + Narrow(k) + "' of '" + q.output + "' is given twice";
+                return false;
+            }
+        if (!Form(2, q.value)) return false;
+        a.noiseQuantities.push_back(std::move(q));
+        return true;
+    }
+
+    // A line of network data in a time-varying noise analysis.
+    bool NotInTVNoise()
+    {
+        problem.assign(1, '\'').append(Narrow(words[0].text)).append("' in a time-varying noise analysis (its input is an 'input-probe')");
+        return false;
     }
 
     bool Both()
@@ -531,7 +616,7 @@ struct Parser {
             return true;
         }
         if (k == L"frequencies") {
-            if (a.IsTone()) return Both();
+            if (a.IsTone() && !a.IsTVNoise()) return Both();
             if (!a.frequencies.empty()) {
                 problem = "the frequencies are given twice";
                 return false;
@@ -545,6 +630,7 @@ struct Parser {
             return true;
         }
         if (k == L"port") {
+            if (a.IsTVNoise()) return NotInTVNoise();
             if (a.IsTone()) return Both();
             if (!Count(1, 2)) return false;
             ResultPort port;
@@ -561,6 +647,7 @@ struct Parser {
             return true;
         }
         if (k == L"s" || k == L"y") {
+            if (a.IsTVNoise()) return NotInTVNoise();
             if (a.IsTone()) return Both();
             if (!Count(4, SIZE_MAX)) return false;
             ResultNetworkEntry e;
@@ -579,6 +666,9 @@ struct Parser {
         if (k == L"oscillation" || k == L"spectrum" || k == L"probe") return OscillatorLine(a);
         if (k == L"noise") return NoiseLine(a);
         if (k == L"noise-output" || k == L"noise-component" || k == L"noise-source") return ContributionLine(a);
+        if (k == L"output-probe" || k == L"input-probe" || k == L"noise-figure" || k == L"conversion-gain" ||
+            k == L"output-noise" || k == L"noise-sidebands")
+            return TVNoiseLine(a);
         if (k == L"tone") {
             if (a.IsNetwork()) return Both();
             if (a.IsTone()) {
@@ -775,14 +865,18 @@ ResultProblem CheckContributions(const ResultAnalysis& a, std::size_t points)
 {
     if (a.noiseOutputs.empty()) return At(a.noiseComponents.front().line, "noise components without a 'noise-output'");
     const std::size_t nf = a.frequencies.size();
+    const std::vector<std::string> outputs = NoiseOutputEntries(a);
+    const std::vector<int> sidebands = NoiseSidebands(a);
     std::size_t contributors = 0;
     for (const ResultNoiseComponent& c : a.noiseComponents) {
         if (c.sources.empty()) return At(c.line, "noise component '" + c.name + "' has no 'noise-source'");
         std::vector<std::string> names;
         for (const ResultNoiseSource& s : c.sources) {
             if (std::find(names.begin(), names.end(), s.name) == names.end()) names.push_back(s.name);
-            if (!s.output.empty() && std::find(a.noiseOutputs.begin(), a.noiseOutputs.end(), s.output) == a.noiseOutputs.end())
+            if (!s.output.empty() && std::find(outputs.begin(), outputs.end(), s.output) == outputs.end())
                 return At(s.value.line, "no noise output '" + s.output + "'");
+            if (s.oneSideband && std::find(sidebands.begin(), sidebands.end(), s.sideband) == sidebands.end())
+                return At(s.value.line, "no noise sideband " + std::to_string(s.sideband) + " (see 'noise-sidebands')");
             if (ResultProblem problem = CheckValueCount(s.value, nf, "frequencies")) return problem;
             for (std::size_t f = 0; f < nf; ++f) {
                 double value = 0, unused = 0;
@@ -796,7 +890,7 @@ ResultProblem CheckContributions(const ResultAnalysis& a, std::size_t points)
         }
         contributors += names.size();
     }
-    const std::size_t perPoint = contributors * a.noiseOutputs.size();
+    const std::size_t perPoint = contributors * outputs.size() * sidebands.size();
     if (perPoint > 0 && nf > 0 && (perPoint > kMaxResultValues / nf || points > kMaxResultValues / (nf * perPoint)))
         return At(a.noiseOutputLine, "analysis '" + a.type + "' has too many noise contributions");
     return {};
@@ -849,6 +943,48 @@ ResultProblem CheckTone(const ResultAnalysis& a, std::size_t points)
     return {};
 }
 
+// The noise data and the operating point of a time-varying noise analysis with `points`
+// points.
+ResultProblem CheckTVNoise(const ResultAnalysis& a, std::size_t points)
+{
+    if (a.frequencies.empty() || !a.IsTone())
+        return At(a.line, "a time-varying noise analysis needs its frequencies and its tone");
+    if (a.hasNoise) return At(a.fmin.line, "'noise' in a time-varying noise analysis");
+    if (ResultProblem problem = CheckTone(a, points)) return problem;
+    for (const ResultQuantity& q : a.quantities)
+        if (ResultProblem problem = CheckValueCount(q, points, "points")) return problem;
+    // Per point: the noise quantities and the empty transfer functions of every output, the
+    // sideband frequencies.
+    const std::vector<std::string> outputs = NoiseOutputEntries(a);
+    const std::size_t nf = a.frequencies.size();
+    const std::size_t perFrequency = 8 * (outputs.size() + 1) + 2 * NoiseSidebands(a).size();
+    if (nf > kMaxResultValues / perFrequency || points > kMaxResultValues / (nf * perFrequency))
+        return At(a.line, "analysis '" + a.type + "' has too many values");
+    if (!a.outputProbe.empty() &&
+        std::find(a.noiseOutputs.begin(), a.noiseOutputs.end(), a.outputProbe) != a.noiseOutputs.end())
+        return At(a.outputProbeLine, "the output probe '" + a.outputProbe + "' is a noise output too");
+    for (const ResultNoiseQuantity& q : a.noiseQuantities) {
+        if (std::find(outputs.begin(), outputs.end(), q.output) == outputs.end())
+            return At(q.value.line, "no output '" + q.output + "' (an 'output-probe' or a 'noise-output')");
+        if (q.value.name == "CG" && a.inputProbe.empty())
+            return At(q.value.line, "a conversion gain needs an 'input-probe'");
+        if (ResultProblem problem = CheckValueCount(q.value, nf, "frequencies")) return problem;
+        // A noise factor is at least 1, a power gain not negative.
+        const double least = q.value.name == "NF" ? 1 : 0;
+        for (std::size_t f = 0; f < nf && !q.value.complex; ++f) {
+            double value = 0, unused = 0;
+            FormValue(q.value, a.frequencies[f], f, value, unused);
+            if (!(value >= least)) {
+                char at[64];
+                std::snprintf(at, sizeof at, " at F=%g", a.frequencies[f]);
+                return At(q.value.line, (least == 1 ? std::string("NF is a noise factor, not below 1")
+                                                    : std::string("CG is a power gain, not negative")) + at);
+            }
+        }
+    }
+    return a.HasContributions() ? CheckContributions(a, points) : ResultProblem{};
+}
+
 // The oscillator data of an analysis with `points` points.
 ResultProblem CheckOscillator(const ResultAnalysis& a, std::size_t points)
 {
@@ -870,6 +1006,10 @@ ResultProblem CheckResult(const ResultSpec& spec)
             if (sw.values.size() > kMaxResultPoints / points)
                 return At(sw.line, "analysis '" + a.type + "' has too many points");
             points *= sw.values.size();
+        }
+        if (a.IsTVNoise()) {
+            if (ResultProblem problem = CheckTVNoise(a, points)) return problem;
+            continue;
         }
         if (a.IsNetwork()) {
             if (ResultProblem problem = CheckNetwork(a, points)) return problem;
@@ -925,6 +1065,19 @@ std::size_t PointCount(const ResultAnalysis& analysis)
     std::size_t points = 1;
     for (const ResultSweep& sw : analysis.sweeps) points *= sw.values.size();
     return points;
+}
+
+std::vector<std::string> NoiseOutputEntries(const ResultAnalysis& analysis)
+{
+    std::vector<std::string> out;
+    if (analysis.IsTVNoise() && !analysis.outputProbe.empty()) out.push_back(analysis.outputProbe);
+    out.insert(out.end(), analysis.noiseOutputs.begin(), analysis.noiseOutputs.end());
+    return out;
+}
+
+std::vector<int> NoiseSidebands(const ResultAnalysis& analysis)
+{
+    return analysis.noiseSidebands.empty() ? std::vector<int>{0} : analysis.noiseSidebands;
 }
 
 void FormValue(const ResultQuantity& q, double x, std::size_t index, double& re, double& im)
@@ -1090,6 +1243,9 @@ std::string DescribeStep(const ScriptStep& s)
                     out.append(", ").append(std::to_string(a.ports.size())).append(" ports at ")
                         .append(std::to_string(a.frequencies.size())).append(" frequencies");
                 if (a.hasNoise) out += ", noise parameters";
+                if (a.IsTVNoise())
+                    out.append(", noise at ").append(std::to_string(a.frequencies.size())).append(" frequencies and ")
+                        .append(std::to_string(NoiseSidebands(a).size())).append(" sideband(s)");
                 if (a.IsTone()) {
                     char tone[64];
                     std::snprintf(tone, sizeof tone, ", tone %g to harmonic %d", a.tone, a.order);

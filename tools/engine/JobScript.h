@@ -41,15 +41,24 @@
 //     noise-output NAME...              noise output devices of a network analysis (V(out), I(P1))
 //     noise-component NAME TOPOLOGY     a component contributing noise (NAME as the file gives
 //                                       it, "." between the levels of a hierarchical name)
-//     noise-source NAME [at OUTPUT] FORM
+//     noise-source NAME [at OUTPUT] [sideband K] FORM
 //                                       a noise source of the last component: its contribution
 //                                       (real, not negative; x the frequency, values per
-//                                       frequency) at every noise output, or at the one named
+//                                       frequency) at every noise output, or at the one named,
+//                                       and (time-varying noise) at every sideband or at K's
 //     oscillation F...                  an oscillator ("OSC") tone analysis: the oscillation
 //     spectrum values V... | linear A B N
 //     probe FORM                        frequencies found at every point, and the oscillator
 //                                       probe current (complex, x the frequency, values per
 //                                       frequency) over the frequencies of its spectrum
+//     (a time-varying noise ("TV_NOISE") analysis: frequencies, tone, harmonic quantities of
+//     its operating point, nested in every point, the noise contributions, and)
+//     output-probe NAME | input-probe NAME
+//                                       the output the noise is seen at, the input port
+//     noise-figure|conversion-gain|output-noise OUTPUT FORM
+//                                       NF, CG (real) and ONoise (complex) of the output probe
+//                                       or a noise output (x the frequency, values per frequency)
+//     noise-sidebands K...              the sidebands of the contributions: F + K times the tone
 //   copy FILE                           copy a file to the results path
 //   truncate BYTES                      cut the results file to its first BYTES bytes
 //   damage OFFSET [BYTE]                overwrite one byte of the results file (default: inverted)
@@ -111,6 +120,15 @@ struct ResultSweep {
 struct ResultNoiseSource {
     std::string name;
     std::string output;
+    bool oneSideband = false; // at sideband `sideband` only (time-varying noise), else at every one
+    int sideband = 0;
+    ResultQuantity value;
+};
+
+// A noise quantity of a time-varying noise analysis at one output: "NF", "CG" or "ONoise"
+// (value.name), over the frequencies.
+struct ResultNoiseQuantity {
+    std::string output;
     ResultQuantity value;
 };
 
@@ -156,8 +174,20 @@ struct ResultAnalysis {
     int noiseOutputLine = 0;
     std::vector<ResultNoiseComponent> noiseComponents;
 
+    // A time-varying noise analysis: its output and input probes, its noise quantities and
+    // the sidebands of its contributions (harmonics of the tone; 0 alone when none is given).
+    std::string outputProbe, inputProbe;
+    int outputProbeLine = 0, inputProbeLine = 0;
+    std::vector<ResultNoiseQuantity> noiseQuantities;
+    std::vector<int> noiseSidebands;
+    int noiseSidebandLine = 0;
+
     bool HasContributions() const { return !noiseOutputs.empty() || !noiseComponents.empty(); }
-    bool IsNetwork() const { return !ports.empty() || !frequencies.empty() || !entries.empty(); }
+    bool IsTVNoise() const { return type == "TV_NOISE"; }
+    bool IsNetwork() const
+    {
+        return !IsTVNoise() && (!ports.empty() || !frequencies.empty() || !entries.empty());
+    }
     bool IsTone() const { return order >= 0; }
     bool IsOscillator() const { return !oscillation.empty() || !spectrum.empty() || hasProbe; }
 };
@@ -172,6 +202,11 @@ std::size_t PointCount(const ResultAnalysis& analysis);
 // The value of a quantity at a point (im is 0 for a real quantity).
 void QuantityValue(const ResultAnalysis& analysis, const ResultQuantity& quantity, std::size_t point, double& re,
                    double& im);
+// The outputs a noise analysis's contributions are given at: a time-varying noise analysis's
+// output probe (when it has one), then the noise outputs.
+std::vector<std::string> NoiseOutputEntries(const ResultAnalysis& analysis);
+// The sidebands of a time-varying noise analysis's contributions: those given, else 0 alone.
+std::vector<int> NoiseSidebands(const ResultAnalysis& analysis);
 // The value of a form at x, `index` choosing among listed values.
 void FormValue(const ResultQuantity& quantity, double x, std::size_t index, double& re, double& im);
 

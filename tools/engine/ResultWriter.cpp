@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <numbers>
 
 #include <cerrno>
 #include <cstdio>
@@ -186,26 +188,90 @@ void AddContributionLists(const ResultAnalysis& spec, bool bigEndian, sdfw::anal
 }
 
 // The contributions of one point ("NCON"): a real array frequencies x outputs x
-// contributors, frequencies fastest; a source's line without an output gives every output.
+// contributors, frequencies fastest, and for a time-varying noise analysis x sidebands (its
+// outputs: the output probe, then the noise outputs); a source's line without an output gives
+// every output, one without a sideband every sideband; a contribution not given is 0.
 void AddContributionMatrix(const ResultAnalysis& spec, sdfw::sub_result_def& sub)
 {
     const std::vector<Contributor> contributors = Contributors(spec);
     if (contributors.empty()) return;
-    const std::size_t nf = spec.frequencies.size(), no = spec.noiseOutputs.size();
+    const std::vector<std::string> outputs = NoiseOutputEntries(spec);
+    const std::vector<int> sidebands = NoiseSidebands(spec);
+    const std::size_t nf = spec.frequencies.size(), no = outputs.size(), nc = contributors.size();
+    const std::size_t ns = spec.IsTVNoise() ? sidebands.size() : 1;
     sdfw::matrix_def m = TableMatrix(L"NCON");
-    m.array.sizes = {static_cast<std::uint32_t>(nf), static_cast<std::uint32_t>(no),
-                     static_cast<std::uint32_t>(contributors.size())};
-    m.array.values.assign(nf * no * contributors.size(), 0.0);
-    for (std::size_t c = 0; c < contributors.size(); ++c)
+    m.array.sizes = {static_cast<std::uint32_t>(nf), static_cast<std::uint32_t>(no), static_cast<std::uint32_t>(nc)};
+    if (spec.IsTVNoise()) m.array.sizes.push_back(static_cast<std::uint32_t>(ns));
+    m.array.values.assign(nf * no * nc * ns, 0.0);
+    for (std::size_t c = 0; c < nc; ++c)
         for (const ResultNoiseSource& s : spec.noiseComponents[contributors[c].component].sources) {
             if (s.name != contributors[c].source) continue;
-            for (std::size_t o = 0; o < no; ++o) {
-                if (!s.output.empty() && s.output != spec.noiseOutputs[o]) continue;
-                for (std::size_t f = 0; f < nf; ++f)
-                    m.array.values[f + nf * (o + no * c)] = Evaluate(s.value, spec.frequencies[f], f).real();
+            for (std::size_t b = 0; b < ns; ++b) {
+                if (s.oneSideband && s.sideband != sidebands[b]) continue;
+                for (std::size_t o = 0; o < no; ++o) {
+                    if (!s.output.empty() && s.output != outputs[o]) continue;
+                    for (std::size_t f = 0; f < nf; ++f)
+                        m.array.values[f + nf * (o + no * (c + nc * b))] =
+                            Evaluate(s.value, spec.frequencies[f], f).real();
+                }
             }
         }
     sub.matrices.push_back(std::move(m));
+}
+
+// The noise data of one point of a time-varying noise analysis, over its frequencies: the
+// transfer functions' matrix (matrix 0) with the frequency, output-probe and input-probe axes
+// (its values are not given: NaN), "CG" (with an input probe), "NF" (when the script gives
+// one), "ONoise", each a row per output (the output probe, then the noise outputs; a value
+// not given is NaN, not known), the contributions and their sideband frequencies ("NCO",
+// j omega of |F + K tone| for sideband K, frequencies x sidebands x 1).
+void AddTVNoiseMatrices(const ResultAnalysis& spec, bool bigEndian, sdfw::sub_result_def& sub)
+{
+    const std::size_t nf = spec.frequencies.size();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::string> outputs = NoiseOutputEntries(spec);
+    std::vector<std::string> probes, inputs;
+    if (!spec.outputProbe.empty()) probes.push_back(spec.outputProbe);
+    if (!spec.inputProbe.empty()) inputs.push_back(spec.inputProbe);
+    sdfw::matrix_def tf = TableMatrix(L"TF");
+    tf.array = ComplexArray(nf, std::max<std::size_t>(probes.size(), 1), 1,
+                            [&](std::size_t, std::size_t, std::size_t) { return Complex(nan, nan); });
+    tf.axes = {sdfw::rdbl(spec.frequencies, bigEndian), sdfw::txts(probes), sdfw::txts(inputs)};
+    sub.matrices.push_back(std::move(tf));
+    auto given = [&](const char* name, std::size_t row, std::size_t f) {
+        for (const ResultNoiseQuantity& q : spec.noiseQuantities)
+            if (q.value.name == name && q.output == outputs[row]) return Evaluate(q.value, spec.frequencies[f], f);
+        return Complex(nan, nan);
+    };
+    const bool figure = std::any_of(spec.noiseQuantities.begin(), spec.noiseQuantities.end(),
+                                    [](const ResultNoiseQuantity& q) { return q.value.name == "NF"; });
+    const struct {
+        const char* name;
+        const wchar_t* table;
+        bool written;
+    } tables[] = {{"CG", L"CG", !inputs.empty()}, {"NF", L"NF", figure}, {"ONoise", L"ONoise", true}};
+    for (const auto& t : tables) {
+        if (!t.written || outputs.empty()) continue;
+        sdfw::matrix_def m = TableMatrix(t.table);
+        m.array = ComplexArray(nf, outputs.size(), 1,
+                               [&](std::size_t f, std::size_t row, std::size_t) { return given(t.name, row, f); });
+        if (t.name[0] != 'O') {
+            // Real tables keep the real parts.
+            m.array.type = "RDBL";
+            std::vector<double> real;
+            for (std::size_t k = 0; k < m.array.values.size(); k += 2) real.push_back(m.array.values[k]);
+            m.array.values = std::move(real);
+        }
+        sub.matrices.push_back(std::move(m));
+    }
+    if (Contributors(spec).empty()) return;
+    AddContributionMatrix(spec, sub);
+    const std::vector<int> sidebands = NoiseSidebands(spec);
+    sdfw::matrix_def frequencies = TableMatrix(L"NCO");
+    frequencies.array = ComplexArray(nf, sidebands.size(), 1, [&](std::size_t f, std::size_t b, std::size_t) {
+        return Complex(0, 2 * std::numbers::pi * std::fabs(spec.frequencies[f] + sidebands[b] * spec.tone));
+    });
+    sub.matrices.push_back(std::move(frequencies));
 }
 
 // What a two-port's S matrix gives at one frequency (S at the ports' own references).
@@ -404,8 +470,52 @@ void AddToneMatrices(const ResultAnalysis& spec, const std::vector<std::size_t>&
     if (spec.IsOscillator()) AddOscillatorMatrices(spec, bigEndian, sub);
 }
 
-bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, bool bigEndian, sdfw::analysis_def& a,
-                  std::string& error)
+// The columns of a tone analysis's harmonics: currents, then voltages, each name once; the
+// column of each quantity, the names in column order.
+std::vector<std::size_t> ToneColumns(const ResultAnalysis& spec, std::vector<std::string>& currents,
+                                     std::vector<std::string>& voltages)
+{
+    std::map<std::pair<bool, std::string>, std::size_t> columns;
+    std::vector<std::size_t> columnOf(spec.quantities.size());
+    for (bool current : {true, false})
+        for (std::size_t i = 0; i < spec.quantities.size(); ++i) {
+            const ResultQuantity& q = spec.quantities[i];
+            if (q.current != current) continue;
+            const auto [at, added] = columns.emplace(std::pair{current, q.name}, columns.size());
+            columnOf[i] = at->second;
+            if (added) (current ? currents : voltages).push_back(q.name);
+        }
+    return columnOf;
+}
+
+// The points of a time-varying noise analysis: each its noise data and, nested, its operating
+// point, a harmonic-balance analysis of the tone whose parameters are metadata entry
+// `operatingPoint`.
+void AddTVNoisePoints(const ResultAnalysis& spec, std::uint32_t operatingPoint, bool bigEndian,
+                      sdfw::analysis_def& a)
+{
+    if (spec.HasContributions()) AddContributionLists(spec, bigEndian, a);
+    std::vector<std::string> currents, voltages;
+    const std::vector<std::size_t> columnOf = ToneColumns(spec, currents, voltages);
+    for (std::size_t p = 0; p < PointCount(spec); ++p) {
+        auto op = std::make_shared<sdfw::analysis_def>();
+        op->type = "HB";
+        op->metadata = operatingPoint;
+        op->points_kind = sdfw::analysis_def::empty_points;
+        op->default_currents = currents;
+        op->default_voltages = voltages;
+        sdfw::sub_result_def harmonics;
+        AddToneMatrices(spec, columnOf, currents.size() + voltages.size(), p, bigEndian, harmonics);
+        op->subs.push_back(std::move(harmonics));
+        sdfw::sub_result_def sub;
+        AddTVNoiseMatrices(spec, bigEndian, sub);
+        sub.initial = std::move(op);
+        a.subs.push_back(std::move(sub));
+    }
+}
+
+bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, std::uint32_t operatingPoint, bool bigEndian,
+                  sdfw::analysis_def& a, std::string& error)
 {
     a.type = spec.type;
     a.metadata = metadata;
@@ -437,19 +547,19 @@ bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, bool bigEn
             }
         }
     }
+    if (spec.IsTVNoise()) {
+        AddTVNoisePoints(spec, operatingPoint, bigEndian, a);
+        return true;
+    }
     if (spec.IsNetwork() || spec.IsTone()) {
         // One sub-result per point.
-        // The columns of a tone analysis: currents, then voltages, each name once.
-        std::map<std::pair<bool, std::string>, std::size_t> columns;
-        std::vector<std::size_t> columnOf(spec.quantities.size());
-        for (bool currents : {true, false})
-            for (std::size_t i = 0; i < spec.quantities.size(); ++i) {
-                const ResultQuantity& q = spec.quantities[i];
-                if (q.current != currents) continue;
-                const auto [at, added] = columns.emplace(std::pair{currents, q.name}, columns.size());
-                columnOf[i] = at->second;
-                if (added && spec.IsTone()) (currents ? a.default_currents : a.default_voltages).push_back(q.name);
-            }
+        std::vector<std::string> currents, voltages;
+        const std::vector<std::size_t> columnOf = ToneColumns(spec, currents, voltages);
+        const std::size_t columns = currents.size() + voltages.size();
+        if (spec.IsTone()) {
+            a.default_currents = currents;
+            a.default_voltages = voltages;
+        }
         std::vector<std::vector<Complex>> s, y;
         if (spec.IsNetwork() && !NetworkMatrices(spec, s, y, error)) return false;
         if (spec.HasContributions()) AddContributionLists(spec, bigEndian, a);
@@ -460,7 +570,7 @@ bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, bool bigEn
                 if (spec.ports.size() == 2) AddTwoPortMatrices(spec, s, sub);
                 if (spec.HasContributions()) AddContributionMatrix(spec, sub);
             } else
-                AddToneMatrices(spec, columnOf, columns.size(), p, bigEndian, sub);
+                AddToneMatrices(spec, columnOf, columns, p, bigEndian, sub);
             a.subs.push_back(std::move(sub));
         }
         return true;
@@ -512,7 +622,14 @@ bool WriteResultFile(const ResultSpec& spec, const std::string& path, std::strin
     for (const ResultAnalysis& a : spec.analyses) {
         std::vector<std::pair<std::string, sdfw::chunk>> parameters, members;
         if (!a.name.empty()) parameters.emplace_back("analysis_id", sdfw::txts({a.name}));
-        if (a.IsTone()) {
+        // A time-varying noise analysis's tone belongs to its operating points.
+        std::uint32_t operatingPoint = 0;
+        if (a.IsTVNoise()) {
+            operatingPoint = static_cast<std::uint32_t>(f.metadata.size());
+            f.metadata.push_back(sdfw::structure(
+                {{"PARAMETERS", sdfw::structure({{"max_k", sdfw::ints({a.order}, f.big_endian)},
+                                                 {"tones", sdfw::rdbl({a.tone}, f.big_endian)}})}}));
+        } else if (a.IsTone()) {
             parameters.emplace_back("max_k", sdfw::ints({a.order}, f.big_endian));
             parameters.emplace_back("tones", sdfw::rdbl({a.tone}, f.big_endian));
         }
@@ -528,7 +645,7 @@ bool WriteResultFile(const ResultSpec& spec, const std::string& path, std::strin
             f.metadata.push_back(sdfw::structure(members));
         }
         sdfw::analysis_def written;
-        if (!MakeAnalysis(a, metadata, f.big_endian, written, error)) return false;
+        if (!MakeAnalysis(a, metadata, operatingPoint, f.big_endian, written, error)) return false;
         f.analyses.push_back(std::move(written));
     }
     const sdfw::bytes bytes = sdfw::write(f);

@@ -18,6 +18,15 @@ JobScript Parse(const std::string& text)
     return s;
 }
 
+// The script is refused with the error.
+void ExpectRefused(const std::string& text, const std::string& expected)
+{
+    JobScript s;
+    std::string error;
+    EXPECT_FALSE(ParseJobScript(text, s, error)) << text;
+    EXPECT_EQ(error, expected) << text;
+}
+
 TEST(JobScript, StepsAndTheirValues)
 {
     JobScript s = Parse("# a comment\n"
@@ -368,19 +377,114 @@ TEST(JobScriptResult, BadNoiseContributionsNameTheirLine)
          "line 7: noise component 'R1' is given twice"},
         {"noise-output V(out)\nnoise-component R1\n", "line 6: step 'noise-component' takes 2 arguments"},
     };
-    for (const auto& c : cases) {
-        JobScript s;
-        std::string error;
-        const std::string text = head + c.lines + "end\n";
-        EXPECT_FALSE(ParseJobScript(text, s, error)) << text;
-        EXPECT_EQ(error, c.error) << text;
-    }
+    for (const auto& c : cases) ExpectRefused(head + c.lines + "end\n", c.error);
     JobScript s;
     std::string error;
     EXPECT_FALSE(ParseJobScript("result\nanalysis HB\ntone 1e9 2\nnoise-output V(out)\nend\n", s, error));
     EXPECT_EQ(error, "line 4: 'noise-output' in an analysis without network data");
     EXPECT_FALSE(ParseJobScript("result\nanalysis AC\nnoise-output V(out)\nend\n", s, error));
     EXPECT_EQ(error, "line 3: noise contributions in an analysis without network data");
+}
+
+}  // namespace
+
+namespace {
+
+// A time-varying noise analysis: its operating point, probes, noise quantities, sidebands and
+// contributions per sideband.
+TEST(JobScriptResult, TimeVaryingNoise)
+{
+    JobScript s = Parse("result\n"
+                        "analysis TV_NOISE\n"
+                        "sweep Plo values 0 5\n"
+                        "frequencies linear 1e6 3e6 3\n"
+                        "tone 1e9 2\n"
+                        "voltage mix harmonic 1 complex linear 0.4 0.06\n"
+                        "output-probe RPort2\n"
+                        "input-probe RPort1\n"
+                        "noise-figure RPort2 constant 4\n"
+                        "conversion-gain RPort2 values 0.2 0.3 0.4\n"
+                        "output-noise \"V(if)\" constant 1e-9 2e-9\n"
+                        "noise-output \"V(if)\"\n"
+                        "noise-sidebands 0 -1\n"
+                        "noise-component D1 diode\n"
+                        "noise-source shot sideband -1 constant 1e-19\n"
+                        "noise-source shot at RPort2 sideband 0 constant 2e-19\n"
+                        "noise-source flicker constant 3e-19\n"
+                        "end\n");
+    ASSERT_EQ(s.steps.size(), 1u);
+    const engine_tool::ResultAnalysis& a = s.steps[0].result->analyses.at(0);
+    EXPECT_TRUE(a.IsTVNoise());
+    EXPECT_FALSE(a.IsNetwork());
+    EXPECT_TRUE(a.IsTone());
+    EXPECT_EQ(a.outputProbe, "RPort2");
+    EXPECT_EQ(a.inputProbe, "RPort1");
+    ASSERT_EQ(a.noiseQuantities.size(), 3u);
+    EXPECT_EQ(a.noiseQuantities[1].value.name, "CG");
+    EXPECT_EQ(a.noiseQuantities[2].value.name, "ONoise");
+    EXPECT_TRUE(a.noiseQuantities[2].value.complex);
+    EXPECT_EQ(engine_tool::NoiseOutputEntries(a), (std::vector<std::string>{"RPort2", "V(if)"}));
+    EXPECT_EQ(engine_tool::NoiseSidebands(a), (std::vector<int>{0, -1}));
+    const auto& sources = a.noiseComponents.at(0).sources;
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_TRUE(sources[0].oneSideband);
+    EXPECT_EQ(sources[0].sideband, -1);
+    EXPECT_EQ(sources[1].output, "RPort2");
+    EXPECT_FALSE(sources[2].oneSideband);
+    EXPECT_NE(engine_tool::DescribeStep(s.steps[0]).find("noise at 3 frequencies and 2 sideband(s)"), std::string::npos);
+}
+
+TEST(JobScriptResult, BadTimeVaryingNoiseNamesItsLine)
+{
+    const std::string head = "result\nanalysis TV_NOISE\nfrequencies values 1 2\ntone 10 2\n";  // lines 1-4
+    const struct {
+        const char* lines;
+        const char* error;
+    } cases[] = {
+        {"port P1\n", "line 5: 'port' in a time-varying noise analysis (its input is an 'input-probe')"},
+        {"s 1 1 constant 0\n", "line 5: 's' in a time-varying noise analysis (its input is an 'input-probe')"},
+        {"noise constant 1 constant 0 constant 0\n",
+         "line 5: 'noise' in a time-varying noise analysis (its noise is given by 'noise-figure', 'conversion-gain' "
+         "and 'output-noise')"},
+        {"output-probe A\noutput-probe B\n", "line 6: 'output-probe' is given twice"},
+        {"noise-figure out constant 2\n", "line 5: no output 'out' (an 'output-probe' or a 'noise-output')"},
+        {"output-probe out\nnoise-figure out constant 0.5\n", "line 6: NF is a noise factor, not below 1 at F=1"},
+        {"output-probe out\ninput-probe in\nconversion-gain out linear 1 -1\n",
+         "line 7: CG is a power gain, not negative at F=2"},
+        {"output-probe out\nconversion-gain out constant 1\n", "line 6: a conversion gain needs an 'input-probe'"},
+        {"output-probe out\noutput-noise out values 1 0 2 0 3 0\n",
+         "line 6: quantity 'ONoise' has 6 values for 4 (re im pairs of 2 frequencies)"},
+        {"output-probe out\nnoise-figure out constant 2\nnoise-figure out constant 3\n",
+         "line 7: 'noise-figure' of 'out' is given twice"},
+        {"output-probe out\nnoise-output out\n", "line 5: the output probe 'out' is a noise output too"},
+        {"noise-sidebands 0 1 0\n", "line 5: sideband 0 is given twice"},
+        {"noise-sidebands 0 x\n", "line 5: bad sideband 'x'"},
+        {"noise-sidebands 0\nnoise-sidebands 1\n", "line 6: 'noise-sidebands' is given twice"},
+        {"noise-output V(o)\nnoise-component R1 res\nnoise-source thermal sideband 2 constant 1\n",
+         "line 7: no noise sideband 2 (see 'noise-sidebands')"},
+        {"noise-output V(o)\nnoise-sidebands 0 1\nnoise-component R1 res\nnoise-source thermal constant 1\n"
+         "noise-source thermal sideband 1 constant 2\n",
+         "line 9: noise source 'thermal' of 'R1' is given twice at sideband 1"},
+        {"noise-output V(o)\nnoise-component R1 res\nnoise-source thermal sideband 0 constant -1\n",
+         "line 7: a negative contribution of 'R1 thermal' at F=1"},
+        {"voltage v harmonic 3 real constant 1\n", "line 5: quantity 'v' at harmonic 3 beyond the order 2"},
+    };
+    for (const auto& c : cases) ExpectRefused(head + c.lines + "end\n", c.error);
+    const struct {
+        const char* text;
+        const char* error;
+    } others[] = {
+        {"result\nanalysis TV_NOISE\ntone 10 2\nend\n",
+         "line 2: a time-varying noise analysis needs its frequencies and its tone"},
+        {"result\nanalysis TV_NOISE\nfrequencies values 1\nend\n",
+         "line 2: a time-varying noise analysis needs its frequencies and its tone"},
+        {"result\nanalysis LNA\nnoise-figure out constant 2\nend\n",
+         "line 3: 'noise-figure' in an analysis that is no time-varying noise analysis (TV_NOISE)"},
+        {"result\nanalysis LNA\nfrequencies values 1\nport P\nnoise-output V(o)\nnoise-component R1 r\n"
+         "noise-source t sideband 0 constant 1\nend\n",
+         "line 7: a noise source has sidebands only in a time-varying noise analysis (TV_NOISE)"},
+    };
+    for (const auto& c : others) ExpectRefused(c.text, c.error);
 }
 
 }  // namespace
