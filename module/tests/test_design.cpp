@@ -496,13 +496,13 @@ $begin 'Design'
     $end 'Other'
   $end 'SimSetups'
   $begin 'ControlBlocks'
-    $begin 'temperatureblock'
-      name='Broken'
-    $end 'temperatureblock'
-    $begin 'Mystery'
-      x=1
-    $end 'Mystery'
     includeblock('not', 'a', 'block')
+    $begin 'Unknown kind'
+      y='Ω'
+    $end 'Unknown kind'
+    $begin 'temperatureblock'
+      name='Unusable'
+    $end 'temperatureblock'
   $end 'ControlBlocks'
   $begin 'CosimulationOptions'
     Enabled=true
@@ -534,10 +534,11 @@ $end 'Design'
         }
         EXPECT_EQ(io::CBlockPool::Alive(), before) << stored;
         EXPECT_EQ(Text(Write(d)), text);
-        for (const char* item : {"Version=3", "'Other'", "'Mystery'", "includeblock('not', 'a', 'block')", "Unknown('kept', 2)",
+        for (const char* item : {"Version=3", "'Other'", "'Unknown kind'", "'Mystery'", "includeblock('not', 'a', 'block')", "Unknown('kept', 2)",
                                  "name('x')"})
-            if (std::string(stored).find(item) != std::string::npos)
+            if (std::string(stored).find(item) != std::string::npos) {
                 EXPECT_NE(text.find(item), std::string::npos) << item << "\n" << text;
+            }
     }
 }
 
