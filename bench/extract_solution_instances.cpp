@@ -2,11 +2,14 @@
 // 10,000 frequencies from linear network results (one stored point per trial, each a sweep of
 // the frequencies of the S and Y matrices of two ports, the stability factor and the noise
 // parameters): 1,000 curves. Beside it a plain loop reads the same curves straight from the
-// result data into standard vectors, once reusing one vector for every curve and once keeping
-// every curve in a vector of its own until all are read, as a report's load holds its columns
+// result data into standard vectors: reusing one vector for every curve (the complex curves
+// as real and imaginary parts, or, "direct", read as complex values as the instance reads
+// them), and keeping every curve in a vector of its own until all are read, as a load holds
+// its columns
 // (at 10,000 frequencies they take 150 MB, which the allocator may hand back to the system
-// when they go and fault in afresh on the next load). Counters: curves, points, the time per
-// point, heap allocations per point and curve, and page faults per load.
+// when they go and fault in afresh on the next load; the instance keeps that memory from one
+// load to the next, and its "cold" line frees it before each load). Counters: curves, points,
+// the time per point, heap allocations per point and curve, and page faults per load.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -196,25 +199,39 @@ struct Sink : IPointSetReceiver {
     long long points = 0;
 };
 
-void BM_InstanceLoadPointSet(benchmark::State& state)
+// One load of the instance into the sink.
+bool Load(Bench& b, Sink& sink)
+{
+    PointsetLoadRequest request(std::make_unique<PointsetExtendedLoadInfo>(
+        std::unique_ptr<IClonableDefinition>(b.definition.Clone()), b.ids, b.subsweeps));
+    bool decimated = false;
+    const CSolutionDataDensity none;
+    return b.instance->LoadPointSetData(&decimated, &none, &sink, request, nullptr);
+}
+
+// Loads again and again as a report refreshing its curves does (the load before untimed): each
+// makes its columns in the memory of the columns of the load before. `cold`: the kept memory is
+// freed before each load (untimed), as for the first load of a report.
+void BM_InstanceLoadPointSet(benchmark::State& state, bool cold)
 {
     Bench& b = TheBench(int(state.range(0)));
     if (!b.instance || b.names.size() != size_t(kQuantities)) {
         state.SkipWithError("no instance or too few quantities");
         return;
     }
-    const SubsweepVector& subsweeps = b.subsweeps;
     Sink sink;
+    Load(b, sink);
     long long allocations = 0;
     const long faultsBefore = MinorFaults();
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            b.cu->ReleaseColumnPool();
+            state.ResumeTiming();
+        }
         sink = Sink();
-        PointsetLoadRequest request(std::make_unique<PointsetExtendedLoadInfo>(
-            std::unique_ptr<IClonableDefinition>(b.definition.Clone()), b.ids, subsweeps));
         const long long before = g_allocations.load();
-        bool decimated = false;
-        const CSolutionDataDensity none;
-        benchmark::DoNotOptimize(b.instance->LoadPointSetData(&decimated, &none, &sink, request, nullptr));
+        benchmark::DoNotOptimize(Load(b, sink));
         allocations = g_allocations.load() - before;
     }
     state.counters["faults/iter"] = double(MinorFaults() - faultsBefore) / double(state.iterations());
@@ -225,10 +242,12 @@ void BM_InstanceLoadPointSet(benchmark::State& state)
     state.counters["ns/point"] = benchmark::Counter(double(sink.points), benchmark::Counter::kIsIterationInvariantRate |
                                                                              benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_InstanceLoadPointSet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_InstanceLoadPointSet, again, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_InstanceLoadPointSet, cold, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The same curves read straight from the result data, one call per trial and quantity.
-void BM_PlainCurveLoop(benchmark::State& state, bool keep)
+// The same curves read straight from the result data, one call per trial and quantity: the
+// complex ones as real and imaginary parts made complex (`direct`: read as complex values).
+void BM_PlainCurveLoop(benchmark::State& state, bool keep, bool direct)
 {
     Bench& b = TheBench(int(state.range(0)));
     const std::vector<double>& frequencies = b.frequencies;
@@ -249,7 +268,11 @@ void BM_PlainCurveLoop(benchmark::State& state, bool keep)
             data->GetQuantityInfo(analysis, domain, name, complex, category);
             for (double t : b.trialValues) {
                 const Variation variation{{AString(L"seed"), t}};
-                if (complex) {
+                if (complex && direct) {
+                    data->GetComplexCurveValues(analysis, domain, name, variation, x, frequencies, xs, values);
+                    points += static_cast<long long>(values.size());
+                    if (keep) keptComplex.push_back(values);
+                } else if (complex) {
                     data->GetComplexCurve(analysis, domain, name, variation, x, frequencies, xs, re, im);
                     values.clear();
                     for (size_t i = 0; i < re.size(); ++i) values.emplace_back(re[i], i < im.size() ? im[i] : 0.0);
@@ -272,7 +295,8 @@ void BM_PlainCurveLoop(benchmark::State& state, bool keep)
     state.counters["ns/point"] =
         benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_CAPTURE(BM_PlainCurveLoop, reused, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_PlainCurveLoop, kept, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainCurveLoop, reused, false, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainCurveLoop, kept, true, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainCurveLoop, direct, false, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/host/values/Sweep.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/values/Variable.h"
+#include "soldata/ColumnBufferPool.h"
 
 namespace {
 
@@ -48,6 +49,19 @@ OrvelSimDataExtractorCU* OrvelSimDataExtractor::GetContextedExtractor()
 OrvelSimDataExtractorCU::OrvelSimDataExtractorCU(OrvelBaseSolution* solution) : m_TheSolution(solution) {}
 
 OrvelSimDataExtractorCU::~OrvelSimDataExtractorCU() = default;
+
+void OrvelSimDataExtractorCU::SwapColumnPool(ColumnBufferPool& pool)
+{
+    const std::lock_guard<std::mutex> lock(m_poolLock);
+    if (!m_pool) m_pool = std::make_unique<ColumnBufferPool>();
+    std::swap(*m_pool, pool);
+}
+
+void OrvelSimDataExtractorCU::ReleaseColumnPool()
+{
+    const std::lock_guard<std::mutex> lock(m_poolLock);
+    m_pool.reset();
+}
 
 OrvelSimDataExtractor* OrvelSimDataExtractorCU::GetDataExtractor() const
 {

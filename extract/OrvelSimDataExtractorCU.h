@@ -4,11 +4,14 @@
 // report definition, one per solved variation, made on demand and kept in the variations.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/host/core/AString.h"
 #include "platform/host/report/ContextedExtraction.h"
 
+class ColumnBufferPool;
 class OrvelBaseSolution;
 class OrvelSimDataExtractor;
 class OrvelSolutionInstance;
@@ -75,6 +78,13 @@ public:
     // The solution's data extractor (null without a solution).
     OrvelSimDataExtractor* GetDataExtractor() const;
 
+    // The column memory that the point-set loads of the solution's instances keep from one
+    // load to the next: a load swaps the kept pool for its own empty one when it starts, and
+    // its own (the memory of the columns it made) back when it ends.
+    void SwapColumnPool(ColumnBufferPool& pool);
+    // Frees the kept column memory.
+    void ReleaseColumnPool();
+
 private:
     // The instance a variation caches for the definition, made and cached when missing.
     OrvelSolutionInstance* InstanceOf(OrvelSolutionVariation* variation, const IDerivedDataDefinition& definition);
@@ -82,4 +92,6 @@ private:
     long AliasWhenCurrentHasData(long otherwise) const;
 
     OrvelBaseSolution* m_TheSolution;
+    std::mutex m_poolLock;
+    std::unique_ptr<ColumnBufferPool> m_pool;
 };

@@ -18,6 +18,7 @@
 #include "platform/host/values/Variable.h"
 #include "platform/host/values/VariableValues.h"
 #include "setups/AnalysisKind.h"
+#include "soldata/ColumnBufferPool.h"
 #include "soldata/OrvelSolutionData.h"
 #include "soldata/OrvelSolutionUtility.h"
 #include "soldata/SubsweepHandler.h"
@@ -90,6 +91,8 @@ bool OrvelSolutionInstance::HasSolutionData(int, int)
 
 void OrvelSolutionInstance::ReleaseMemory()
 {
+    // The column memory kept for the next loads goes too.
+    if (m_owner) m_owner->ReleaseColumnPool();
     if (!m_variation) return;
     // A locked variation is being read by a report: its data stays until it is unlocked.
     if (m_variation->ClearInstanceMemoryData()) m_variation->UnloadSolutionData();
@@ -194,7 +197,13 @@ bool OrvelSolutionInstance::LoadPointSetData(bool* decimated, const CSolutionDat
 
     // The result-data names of network quantities number the ports of the solution's version.
     extractor->CheckSolutionVersion();
+    // The columns are made in the memory of the columns of the loads before (see
+    // ColumnBufferPool); the pool outlives the handler, which gives it its columns back.
+    ColumnBufferPool pool;
+    m_owner->SwapColumnPool(pool);
+    m_buffers.x = pool.TakeDoubles();
     SubsweepHandler handler(extractor, info->GetSubsweepVector(), definition);
+    handler.SetColumnPool(&pool);
     FillVariationKeyCaches(handler, data, analysis);
 
     Variable* primary = handler.GetSweepVariable(0);
@@ -244,7 +253,11 @@ bool OrvelSolutionInstance::LoadPointSetData(bool* decimated, const CSolutionDat
         if (const auto [lacking, asked] = handler.TakeLackingPoints(); lacking > 0)
             PostLackingPoints(name, m_solution->GetGlobalSolutionName(), lacking, asked);
     }
+    // What the load did not take again goes; the pool keeps this load's memory only.
+    pool.Clear();
     handler.EmitCurves(added, sink, progress);
+    pool.Keep(std::move(m_buffers.x));
     m_buffers = FillBuffers();
+    m_owner->SwapColumnPool(pool);
     return true;
 }

@@ -69,7 +69,9 @@ public:
 
     // ---- Column filling ----
     // Fills `column` with the values of the quantity `name` (its result-data name) for the
-    // handler's current combination, by the column's parameter type, and makes its x column.
+    // handler's current combination, by the column's parameter type (in memory of the
+    // handler's column pool when it has one), and makes its x column: null when the x column
+    // the handler registered last holds the very x values (the curve filed takes that one).
     // An empty column is reported ("Extracted no data"), deleted, and the answer is false.
     bool FillQuantityColumn(SubsweepHandler& handler, const AString& name, const CSolutionDataDensity* density,
                             int circleKind, bool xFromSweep, Column* column, Column*& xColumn, bool* decimated,
@@ -156,11 +158,10 @@ private:
     OrvelSolutionVariation* m_variation;
     OrvelBaseSolution* m_solution;
     std::unique_ptr<IDerivedDataDefinition> m_definition;
-    // The values of the column being filled, kept from column to column so that a load's
-    // columns reuse them; a load empties them when it ends.
+    // Values read for the column being filled, kept from column to column of a load; their
+    // memory goes to the owner's column pool when the load ends.
     struct FillBuffers {
-        std::vector<double> x, y, re, im;
-        std::vector<std::complex<double>> values;
+        std::vector<double> x;
     };
     FillBuffers m_buffers;
 };

@@ -19,6 +19,7 @@
 #include "platform/host/values/Variable.h"
 #include "platform/host/values/VariableValues.h"
 #include "setups/AnalysisKind.h"
+#include "soldata/ColumnBufferPool.h"
 #include "soldata/OrvelSolutionData.h"
 #include "soldata/SubsweepHandler.h"
 
@@ -158,19 +159,20 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
     if (!column) return false;
     std::vector<double>& xValues = m_buffers.x;
     xValues.clear();
+    ColumnBufferPool* pool = handler.GetColumnPool();
     switch (column->GetParameterType()) {
     case val::kDoubleParam: {
-        std::vector<double>& yValues = m_buffers.y;
-        yValues.clear();
+        std::vector<double> yValues = pool ? pool->TakeDoubles() : std::vector<double>();
         FillRealValues(handler, name, density, yValues, xValues, decimated, progress);
-        column->GetDoubleColumn()->AppendValues(yValues);
+        column->GetDoubleColumn()->AdoptValues(yValues);
+        if (pool) pool->Keep(std::move(yValues));
         break;
     }
     case val::kComplexParam: {
-        std::vector<std::complex<double>>& values = m_buffers.values;
-        values.clear();
+        std::vector<std::complex<double>> values = pool ? pool->TakeComplexes() : std::vector<std::complex<double>>();
         FillComplexValues(handler, name, values, xValues, circleKind, progress);
-        column->GetComplexColumn()->AppendValues(values);
+        column->GetComplexColumn()->AdoptValues(values);
+        if (pool) pool->Keep(std::move(values));
         break;
     }
     case val::kCircleParam: {
@@ -190,7 +192,10 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
     }
     if (column->GetCount() == 0) {
         BRV_FAIL(kSource, "Extracted no data");
-        delete column;
+        if (pool)
+            pool->Recycle(column);
+        else
+            delete column;
         return false;
     }
 
@@ -216,7 +221,11 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
         for (size_t i = 0; i < count; ++i) xValues[i] = static_cast<double>(i + 1);
     }
 
-    if (xFromSweep && primary && sweepValues) {
+    if (xFromSweep && primary && sweepValues && placedX.empty() && handler.GetPrimaryPosition() == 0 &&
+        handler.LastXColumnHoldsPrimaryValues(primary->GetUnits())) {
+        // The x column of the curves before serves (a column of the sweep's values, made
+        // below for the first of them).
+    } else if (xFromSweep && primary && sweepValues) {
         xColumn = Column::CreateColumn(primary->GetParameterType(), primary->GetUnits());
         if (!xColumn || !xColumn->GetDoubleColumn()) {
             delete xColumn;
@@ -292,21 +301,15 @@ void OrvelSolutionInstance::FillComplexValues(SubsweepHandler& handler, const AS
         return;
     }
 
-    std::vector<double>& re = m_buffers.re;
-    std::vector<double>& im = m_buffers.im;
-    re.clear();
-    im.clear();
-    data->GetComplexCurve(m_solution->GetAnalysisName(), domain, name, VariationOf(handler), handler.GetXName(),
-                          handler.GetXColumnValues(), xValues, re, im);
+    // The values come as complex numbers, imaginary parts the data do not give as 0; they are
+    // read into `values` itself when it is empty, as a column's are.
+    std::vector<std::complex<double>> more;
+    std::vector<std::complex<double>>& read = values.empty() ? values : more;
+    data->GetComplexCurveValues(m_solution->GetAnalysisName(), domain, name, VariationOf(handler), handler.GetXName(),
+                                handler.GetXColumnValues(), xValues, read);
+    if (&read == &more) values.insert(values.end(), more.begin(), more.end());
     // A point of the sweep domain stands at x 0 when the data give no x.
-    if (xValues.empty() && !re.empty() && handler.IsSweepDomain())
-        xValues.assign(re.size(), 0.0);
-    // Imaginary parts the data do not give are 0.
-    const size_t first = values.size(), paired = std::min(re.size(), im.size());
-    values.resize(first + re.size());
-    std::complex<double>* out = values.data() + first;
-    for (size_t i = 0; i < paired; ++i) out[i] = {re[i], im[i]};
-    for (size_t i = paired; i < re.size(); ++i) out[i] = {re[i], 0.0};
+    if (xValues.empty() && !read.empty() && handler.IsSweepDomain()) xValues.assign(read.size(), 0.0);
 }
 
 void OrvelSolutionInstance::FillCircleValues(SubsweepHandler& handler, const AString& name,

@@ -182,6 +182,14 @@ void CCSCircuit::CloseAllWindows()
     DesignBase::CloseAllWindows();
 }
 
+void CCSCircuit::AttachEditorDependency()
+{
+    IDesignEditor* editor = GetDesignEditor();
+    auto* holder = editor ? static_cast<IDependencyHolder*>(editor->GetInterface(kIDependencyHolderId)) : nullptr;
+    DependencyObject* dependency = holder ? holder->GetDependencyObject() : nullptr;
+    if (dependency) dependency->AddParent(&GetDependencyObject(), nullptr);
+}
+
 bool CCSCircuit::Translate(IDesign* target)
 {
     const bool translated = HierarchyDesignBase::Translate(target);

@@ -51,6 +51,10 @@ public:
     // Every circuit instance closes its netlist viewers (an instance of another kind is
     // reported), then the host closes the design's other windows.
     void CloseAllWindows() override;
+    // The design's editor, when it offers a dependency object (interface 24), takes the
+    // design's own dependency object as a parent, so that it follows the design's changes;
+    // nothing otherwise (no editor, or one without a dependency object).
+    void AttachEditorDependency() override;
     // ICircuitTranslate: the host's translation; a failure is reported and answered.
     bool Translate(IDesign* target) override;
 

@@ -541,6 +541,19 @@ int OrvelSolutionBaseData::GetComplexCurve(const AString& domain, const AString&
     return static_cast<int>(reOut.size());
 }
 
+int OrvelSolutionBaseData::GetComplexCurveValues(const AString& domain, const AString& quantity,
+                                                 const Variation& variation, const AString& sweep,
+                                                 const std::vector<double>& xValues, std::vector<double>& xOut,
+                                                 std::vector<std::complex<double>>& values)
+{
+    values.clear();
+    std::vector<double> re, im;
+    GetComplexCurve(domain, quantity, variation, sweep, xValues, xOut, re, im);
+    values.resize(re.size());
+    for (size_t i = 0; i < re.size(); ++i) values[i] = {re[i], i < im.size() ? im[i] : 0.0};
+    return static_cast<int>(values.size());
+}
+
 int OrvelSolutionBaseData::GetDecimatedCurve(const AString&, const AString&, const Variation&, const AString&,
                                              const std::vector<double>&, std::vector<double>&, std::vector<double>&,
                                              double, double, double)

@@ -13,6 +13,7 @@
 
 #include "platform/host/core/AString.h"
 
+#include <complex>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -72,6 +73,13 @@ public:
     virtual int GetComplexCurve(const AString& domain, const AString& quantity, const Variation& variation,
                                 const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
                                 std::vector<double>& reOut, std::vector<double>& imOut);
+    // GetComplexCurve's values as complex numbers (an imaginary part it does not give is 0);
+    // returns their number. This one asks GetComplexCurve; a class that reads the values
+    // itself overrides it, and a class below that one which overrides GetComplexCurve
+    // answers through this one again.
+    virtual int GetComplexCurveValues(const AString& domain, const AString& quantity, const Variation& variation,
+                                      const AString& sweep, const std::vector<double>& xValues,
+                                      std::vector<double>& xOut, std::vector<std::complex<double>>& values);
 
     virtual void SetTransientSpectrumSettings(double start, double stop, int maxHarmonic, int samples,
                                               int integrationType);

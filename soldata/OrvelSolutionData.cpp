@@ -254,6 +254,24 @@ int OrvelSolutionData::GetComplexCurve(const AString& analysis, const AString& d
         });
 }
 
+int OrvelSolutionData::GetComplexCurveValues(const AString& analysis, const AString& domain, const AString& quantity,
+                                             const Variation& variation, const AString& sweep,
+                                             const std::vector<double>& xValues, std::vector<double>& xOut,
+                                             std::vector<std::complex<double>>& values)
+{
+    xOut.clear();
+    values.clear();
+    return Forward(
+        analysis, true, 0,
+        [&](OrvelSolutionBaseData& d) {
+            return d.GetComplexCurveValues(domain, quantity, variation, sweep, xValues, xOut, values);
+        },
+        [&] {
+            xOut.clear();
+            values.clear();
+        });
+}
+
 int OrvelSolutionData::GetMatrixCurve(const AString& analysis, const AString& domain, const AString& quantity,
                                       const Variation& variation, const AString& sweep,
                                       const std::vector<double>& xValues,

@@ -94,6 +94,10 @@ public:
     int GetComplexCurve(const AString& analysis, const AString& domain, const AString& quantity,
                         const Variation& variation, const AString& sweep, const std::vector<double>& xValues,
                         std::vector<double>& xOut, std::vector<double>& reOut, std::vector<double>& imOut);
+    // GetComplexCurve's values as complex numbers (an imaginary part it does not give is 0).
+    int GetComplexCurveValues(const AString& analysis, const AString& domain, const AString& quantity,
+                              const Variation& variation, const AString& sweep, const std::vector<double>& xValues,
+                              std::vector<double>& xOut, std::vector<std::complex<double>>& values);
     int GetMatrixCurve(const AString& analysis, const AString& domain, const AString& quantity,
                        const Variation& variation, const AString& sweep, const std::vector<double>& xValues,
                        std::vector<std::unique_ptr<ComplexMatrix>>& matrices);

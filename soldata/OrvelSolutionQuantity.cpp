@@ -53,6 +53,16 @@ unsigned OrvelSolutionQuantity::GetValuesAtIndices(uint32_t point, std::vector<d
     return static_cast<unsigned>(re.size());
 }
 
+unsigned OrvelSolutionQuantity::GetComplexValuesAtIndices(uint32_t point, std::vector<std::complex<double>>& values,
+                                                          const std::vector<unsigned>& indices)
+{
+    std::vector<double> re, im;
+    GetValuesAtIndices(point, re, im, indices);
+    values.reserve(values.size() + re.size());
+    for (size_t i = 0; i < re.size(); ++i) values.emplace_back(re[i], i < im.size() ? im[i] : 0.0);
+    return static_cast<unsigned>(values.size());
+}
+
 unsigned OrvelSolutionQuantity::GetRealValuesAtIndices(uint32_t, std::vector<double>&, const std::vector<int>&)
 {
     return 0;

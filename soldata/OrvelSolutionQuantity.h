@@ -13,6 +13,7 @@
 
 #include "platform/host/core/AString.h"
 
+#include <complex>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     // skipped. Returns the length of re.
     virtual unsigned GetValuesAtIndices(uint32_t point, std::vector<double>& re, std::vector<double>& im,
                                         const std::vector<unsigned>& indices);
+    // The same values as complex numbers, appended (an imaginary part GetValuesAtIndices does
+    // not give is 0). Returns the length of `values`.
+    virtual unsigned GetComplexValuesAtIndices(uint32_t point, std::vector<std::complex<double>>& values,
+                                               const std::vector<unsigned>& indices);
     // Real and imaginary parts of all samples of a point (both empty when they do not pair up);
     // returns the number of real parts.
     virtual unsigned GetComplexValues(uint32_t point, std::vector<double>& re, std::vector<double>& im);

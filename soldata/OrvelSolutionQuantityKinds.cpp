@@ -23,7 +23,8 @@ uint64_t EntryCount(const std::vector<uint32_t>& dims)
 
 // Room for `more` values after the last, growing geometrically still: values appended point
 // by point are copied a bounded number of times.
-void MakeRoom(std::vector<double>& values, size_t more)
+template <class T>
+void MakeRoom(std::vector<T>& values, size_t more)
 {
     const size_t needed = values.size() + more;
     if (needed > values.capacity()) values.reserve(std::max(needed, 2 * values.capacity()));
@@ -91,29 +92,42 @@ void OrvelSolutionSmallSignalQuantity::ReadElementSamples(uint32_t point, const 
     if (entries == 0 || bytes == 0) return;
     const uint64_t d0 = d[0];
 
-    std::vector<double> buffer;
+    std::unique_ptr<double[]> buffer;
+    size_t size = 0;   // doubles in `buffer`
     uint64_t base = 0; // double position of sample 0 of the element in `buffer`
     if (bytes == entries * width * sizeof(double)) {
         std::vector<uint32_t> starts(d.size(), 0), counts(d.size(), 1);
         starts[1] = m_row;
         if (d.size() > 2) starts[2] = m_column;
         counts[0] = d[0];
-        buffer.resize(static_cast<size_t>(d0 * width));
-        if (!m_reader->read_nd_array(point, m, buffer.data(), buffer.size() * sizeof(double), starts, counts)) return;
+        // The slice read fills every double of it (or fails).
+        size = static_cast<size_t>(d0 * width);
+        buffer = std::make_unique_for_overwrite<double[]>(size);
+        if (!m_reader->read_nd_array(point, m, buffer.get(), size * sizeof(double), starts, counts)) return;
     } else {
-        buffer.resize(static_cast<size_t>(bytes / sizeof(double)));
-        if (buffer.empty()) return;
+        size = static_cast<size_t>(bytes / sizeof(double));
+        if (size == 0) return;
+        buffer = std::make_unique<double[]>(size);
         std::vector<uint32_t> dims;
-        if (!m_reader->read_matrix_with_dims(point, m, buffer.data(), buffer.size() * sizeof(double), dims)) return;
+        if (!m_reader->read_matrix_with_dims(point, m, buffer.get(), size * sizeof(double), dims)) return;
         base = (uint64_t(m_column) * d[1] + m_row) * d0 * width;
     }
     for (const Index index : samples) {
         const int64_t s = static_cast<int64_t>(index);
         if (s < 0 || uint64_t(s) >= d0) continue;
         const uint64_t at = base + uint64_t(s) * width;
-        if (at + width > buffer.size()) continue;
-        append(buffer.data() + at);
+        if (at + width > size) continue;
+        append(buffer.get() + at);
     }
+}
+
+unsigned OrvelSolutionSmallSignalQuantity::GetComplexValuesAtIndices(uint32_t point,
+                                                                     std::vector<std::complex<double>>& values,
+                                                                     const std::vector<unsigned>& indices)
+{
+    MakeRoom(values, indices.size());
+    ReadElementSamples(point, indices, 2, [&](const double* sample) { values.emplace_back(sample[0], sample[1]); });
+    return static_cast<unsigned>(values.size());
 }
 
 unsigned OrvelSolutionSmallSignalQuantity::GetRealValuesAtIndices(uint32_t point, std::vector<double>& values,

@@ -17,6 +17,8 @@ public:
     // The doubles (complex: re, im pairs) of the row and column at the sample indices.
     unsigned GetValuesAtIndices(uint32_t point, std::vector<double>& re, std::vector<double>& im,
                                 const std::vector<unsigned>& indices) override;
+    unsigned GetComplexValuesAtIndices(uint32_t point, std::vector<std::complex<double>>& values,
+                                       const std::vector<unsigned>& indices) override;
     unsigned GetRealValuesAtIndices(uint32_t point, std::vector<double>& values,
                                     const std::vector<int>& indices) override;
     unsigned ReadComplexData(uint32_t, std::vector<double>&, std::vector<double>&) override { return 0; }

@@ -297,7 +297,10 @@ void OrvelSolutionSmallSignalData::SampleCurve(const AString& domain, const AStr
         auto xOf = [&](size_t k) { return alongF ? frequencies[k] : pointX[p]; };
         const size_t added = samples(*q, points[p], indices);
         if (added == indices.size()) {
-            for (size_t k = 0; k < added; ++k) xOut.push_back(xOf(k));
+            if (alongF)
+                xOut.insert(xOut.end(), frequencies.begin(), frequencies.begin() + static_cast<std::ptrdiff_t>(added));
+            else
+                xOut.insert(xOut.end(), added, pointX[p]);
             count += added;
             continue;
         }
@@ -366,4 +369,24 @@ int OrvelSolutionSmallSignalData::GetComplexCurve(const AString& domain, const A
                         imOut.begin() + static_cast<std::ptrdiff_t>(last));
         });
     return static_cast<int>(reOut.size());
+}
+
+int OrvelSolutionSmallSignalData::GetComplexCurveValues(const AString& domain, const AString& quantity,
+                                                        const Variation& variation, const AString& sweep,
+                                                        const std::vector<double>& xValues, std::vector<double>& xOut,
+                                                        std::vector<std::complex<double>>& values)
+{
+    values.clear();
+    SampleCurve(
+        domain, quantity, variation, sweep, xValues, xOut, [&](size_t count) { values.reserve(count); },
+        [&](OrvelSolutionQuantity& q, uint32_t point, const std::vector<unsigned>& indices) {
+            const size_t before = values.size();
+            q.GetComplexValuesAtIndices(point, values, indices);
+            return values.size() - before;
+        },
+        [&](size_t first, size_t last) {
+            values.erase(values.begin() + static_cast<std::ptrdiff_t>(first),
+                         values.begin() + static_cast<std::ptrdiff_t>(last));
+        });
+    return static_cast<int>(values.size());
 }

@@ -29,6 +29,9 @@ public:
     int GetComplexCurve(const AString& domain, const AString& quantity, const Variation& variation,
                         const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
                         std::vector<double>& reOut, std::vector<double>& imOut) override;
+    int GetComplexCurveValues(const AString& domain, const AString& quantity, const Variation& variation,
+                              const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
+                              std::vector<std::complex<double>>& values) override;
     bool HasNoiseData() override { return m_noise; }
     bool HasGroupDelay() override { return m_group_delay; }
     int GetPortCount() override { return m_port_count; }

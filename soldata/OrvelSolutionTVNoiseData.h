@@ -33,6 +33,13 @@ public:
     int GetComplexCurve(const AString& domain, const AString& quantity, const Variation& variation,
                         const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
                         std::vector<double>& reOut, std::vector<double>& imOut) override;
+    // Through GetComplexCurve above (not the small-signal reading of the values).
+    int GetComplexCurveValues(const AString& domain, const AString& quantity, const Variation& variation,
+                              const AString& sweep, const std::vector<double>& xValues, std::vector<double>& xOut,
+                              std::vector<std::complex<double>>& values) override
+    {
+        return OrvelSolutionBaseData::GetComplexCurveValues(domain, quantity, variation, sweep, xValues, xOut, values);
+    }
     void SetHarmonicCycles(int cycles) override;
     int GetOutputProbeNames(std::vector<AString>& names) override;
     int GetNoiseOutputNames(std::vector<AString>& names) override;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "extract/OrvelSimDataExtractor.h"
+#include "soldata/ColumnBufferPool.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/report/Column.h"
 #include "platform/host/values/SubsweepVector.h"
@@ -255,6 +256,18 @@ int SubsweepHandler::RegisterXColumn(Column* column)
     return static_cast<int>(xColumns_.size()) - 1;
 }
 
+bool SubsweepHandler::LastXColumnHoldsPrimaryValues(int units) const
+{
+    if (xColumns_.empty() || sweepValues_.empty()) return false;
+    if (checkedXCount_ != xColumns_.size() || checkedXUnits_ != units) {
+        const DoubleColumn* last = xColumns_.back()->GetDoubleColumn();
+        checkedXCount_ = xColumns_.size();
+        checkedXUnits_ = units;
+        checkedXHolds_ = last && last->GetUnits() == units && last->GetValues() == sweepValues_.front();
+    }
+    return checkedXHolds_;
+}
+
 SubsweepHandler::CurveEntry& SubsweepHandler::FindEntry(const VariableValues& key, int xIndex)
 {
     auto [it, inserted] = curves_.try_emplace(key.GetVariationKey());
@@ -270,10 +283,12 @@ void SubsweepHandler::AddCurve(bool removePrimaryFromKey, TraceKey traceKey, Col
     VariableValues key(GetValues());
     if (removePrimaryFromKey)
         if (Variable* p = GetSweepVariable(0)) key.RemoveVariableValue(p);
-    if (primaryPosition_ == 0)
+    if (primaryPosition_ == 0) {
         AddAtPrimaryFirst(key, traceKey, x.release(), y.release());
-    else
+    } else {
         SpreadOverPrimary(key, traceKey, x.get(), y.get(), removePrimaryFromKey);
+        Discard(y.release());
+    }
 }
 
 void SubsweepHandler::AddAtPrimaryFirst(const VariableValues& key, TraceKey traceKey, Column* xColumn,
@@ -291,6 +306,7 @@ void SubsweepHandler::AddAtPrimaryFirst(const VariableValues& key, TraceKey trac
     // A column of another kind cannot continue the curve; it is dropped.
     if (BRV_ASSERT_SRC(kSource, it->second->AppendValuesOf(*y, 0, count)))
         entry.valid[traceKey].insert(entry.valid[traceKey].end(), count, true);
+    Discard(y.release());
 }
 
 void SubsweepHandler::SpreadOverPrimary(VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn,
@@ -346,6 +362,14 @@ void SubsweepHandler::DeleteCurves()
 {
     for (auto& [text, curve] : curves_)
         for (auto& [xIndex, entry] : curve.entries)
-            for (auto& [traceKey, column] : entry.y) delete column;
+            for (auto& [traceKey, column] : entry.y) Discard(column);
     curves_.clear();
+}
+
+void SubsweepHandler::Discard(Column* column)
+{
+    if (pool_)
+        pool_->Recycle(column);
+    else
+        delete column;
 }

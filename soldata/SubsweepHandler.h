@@ -13,6 +13,7 @@
 #include "platform/host/values/VariableValues.h"
 
 class Column;
+class ColumnBufferPool;
 class OrvelSimDataExtractor;
 class SubsweepVector;
 class Variable;
@@ -68,8 +69,16 @@ public:
     // Keeps `column` unless it equals the last x column (then it is deleted); returns the
     // index of the x column to use, -1 for a null column without any registered.
     int RegisterXColumn(Column* column);
+    // Whether the x column registered last is a column of doubles in that unit holding
+    // exactly the values of the primary sweep (a curve filed with a null x column then takes
+    // it). The answer is kept: the columns registered do not change.
+    bool LastXColumnHoldsPrimaryValues(int units) const;
     // Hands every curve to the receiver, then deletes the y columns and forgets the curves.
     void EmitCurves(bool emptyData, IPointSetReceiver* receiver, void* extra);
+    // The y columns the handler deletes give their memory to `pool` first (null: none; not
+    // owned, it must outlive the handler or be unset).
+    void SetColumnPool(ColumnBufferPool* pool) { pool_ = pool; }
+    ColumnBufferPool* GetColumnPool() const { return pool_; }
     // A curve whose result lacks `lacking` of the `asked` points of its x list: the tally
     // (summed over the curves noted since the last take) tells the quantity's loader to say so.
     void NoteLackingPoints(size_t lacking, size_t asked)
@@ -134,6 +143,8 @@ private:
     // primary values in order).
     void SpreadOverPrimary(VariableValues& key, TraceKey traceKey, Column* xColumn, Column* yColumn, bool ownX);
     void DeleteCurves();
+    // Deletes a y column, its memory kept by the pool when there is one.
+    void Discard(Column* column);
 
     OrvelSimDataExtractor* extractor_;
     const ReportTypeSolutionDefinition* definition_;
@@ -167,4 +178,9 @@ private:
     std::vector<std::unique_ptr<Variable>> ownVariables_;
     size_t lacking_ = 0;
     size_t asked_ = 0;
+    ColumnBufferPool* pool_ = nullptr;
+    // The last answer of LastXColumnHoldsPrimaryValues: for the column count and the unit.
+    mutable size_t checkedXCount_ = 0;
+    mutable int checkedXUnits_ = 0;
+    mutable bool checkedXHolds_ = false;
 };

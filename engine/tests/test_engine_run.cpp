@@ -168,7 +168,7 @@ TEST_F(EngineRunTest, LaunchWritesTheNetlistAndStartsTheJob)
     const LongFileName netlist(run->GetNetlistPath());
     EXPECT_EQ(netlist.GetFileName().Left(3), AString(L"DV1"));
     EXPECT_EQ(Read(run->GetNetlistPath()), "* netlist\n.end\n");
-    EXPECT_EQ(engine->starts[0].netlist, AString::FromUTF8(netlist.NativePath()));
+    EXPECT_EQ(AString(engine->starts[0].netlist), AString::FromUTF8(netlist.NativePath()));
     EXPECT_EQ(engine->starts[0].results, engine->starts[0].netlist + L"_temp.sdf");
     EXPECT_EQ(engine->starts[0].project, L"P");
     EXPECT_EQ(run->GetJobNumber(), 17);

@@ -47,8 +47,8 @@ TEST_F(InstanceTest, InstancesAreMadeOncePerDefinitionAndVariationOfTheVersion)
     OrvelSolutionVariation* a = AddVariation(L"w='1'", 4);
     OrvelSolutionVariation* b = AddVariation(L"w='2'", 4);
     AddVariation(L"w='3'", 2);  // an older version
-    const ReportTypeSolutionDefinition sweep(SimValueContext(rep::kDomainSweep));
-    const ReportTypeSolutionDefinition time(SimValueContext(rep::kDomainTime));
+    const ReportTypeSolutionDefinition sweep{SimValueContext(rep::kDomainSweep)};
+    const ReportTypeSolutionDefinition time{SimValueContext(rep::kDomainTime)};
 
     const auto first = Instances(sweep, 4);
     ASSERT_EQ(first.size(), 2u);
@@ -101,7 +101,7 @@ TEST_F(InstanceTest, InstanceAnswersForItsVariation)
     solution->SetAliasVersion(6);
     OrvelSolutionVariation* v = AddVariation(L"w='1'", 2);
     OrvelSolutionVariation* empty = AddVariation(L"w='5'", 2, false);
-    const ReportTypeSolutionDefinition d(SimValueContext(rep::kDomainSweep));
+    const ReportTypeSolutionDefinition d{SimValueContext(rep::kDomainSweep)};
     const auto made = Instances(d, 2);
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0]->GetVersion(), 6);
@@ -131,7 +131,7 @@ TEST_F(InstanceTest, InstancesDieWithTheirVariation)
     solution->SetVersionID(1);
     AddVariation(L"w='1'", 1);
     AddVariation(L"w='2'", 1);
-    const ReportTypeSolutionDefinition d(SimValueContext(rep::kDomainSweep));
+    const ReportTypeSolutionDefinition d{SimValueContext(rep::kDomainSweep)};
     ASSERT_EQ(Instances(d, 1).size(), 2u);
     ASSERT_TRUE(solution->DeleteVariation(AString(L"w='1'"), 1));
     const auto left = Instances(d, 1);
@@ -143,7 +143,7 @@ TEST_F(InstanceTest, InstancesDieWithTheirVariation)
 TEST_F(InstanceTest, QuantityIdRetriesTheBracketedForm)
 {
     cu->known = {{AString(L"S(21)"), {2, 15}}, {AString(L"P(out)"), {1, 8}}};
-    const ReportTypeSolutionDefinition d(SimValueContext(rep::kDomainSweep));
+    const ReportTypeSolutionDefinition d{SimValueContext(rep::kDomainSweep)};
     ValueState state;
     const long id = cu->GetQuantityID(state, AString(L"S21"), d, 0);
     ASSERT_NE(id, id::invalidID);

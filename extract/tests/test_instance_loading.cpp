@@ -105,6 +105,45 @@ TEST_F(InstanceLoadTest, EveryCurveHoldsItsOwnValuesOnly)
     }
 }
 
+// Loads of differing shapes (more or fewer curves, longer or shorter) through one instance, the
+// columns of each made in the memory of the load before: every load gives its own values.
+TEST_F(InstanceLoadTest, LoadsOfDifferingShapesEachGiveTheirOwnValues)
+{
+    using Points = std::vector<std::complex<double>>;
+    struct Shape {
+        std::vector<double> f, w;
+    };
+    const Shape shapes[] = {{{1, 2, 3}, {1, 2, 3, 4}},
+                            {SweepSet::Ramp(7, 1.0, 1.0), {2}},
+                            {{2}, {1, 2, 3, 4, 5}},
+                            {SweepSet::Ramp(40, 0.5, 1.0), {1, 2}},
+                            {{1, 2, 3}, {1, 2, 3, 4}}};
+    IContextedSolutionInstance* inst = Only(sweep);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.f.size());
+        SweepSet s;
+        s.Add(L"F", shape.f);
+        s.Add(L"w", shape.w);
+        std::vector<CurveRecord> records;
+        ASSERT_TRUE(Load(inst, sweep, {Id(L"K"), Id(L"S(2,1)")}, s.subsweeps, records));
+        ASSERT_EQ(records.size(), 2 * shape.w.size());
+        for (const CurveRecord& r : records) {
+            ASSERT_EQ(r.running.size(), 1u);
+            const double w = r.running[0].second;
+            SCOPED_TRACE(r.quantity.UTF8() + " w " + std::to_string(w));
+            // K = 100 w + F; S(2,1) = (w + F) - j F with the imaginary parts of the first two points.
+            Points expected, values;
+            for (double x : shape.f)
+                expected.push_back(r.quantity == AString(L"K") ? Points::value_type(100 * w + x, 0.0)
+                                                               : Points::value_type(w + x, expected.size() < 2 ? -x : 0.0));
+            if (const ComplexColumn* c = r.y ? r.y->GetComplexColumn() : nullptr) values = c->GetValues();
+            for (double v : Doubles(r.y.get())) values.emplace_back(v, 0.0);
+            EXPECT_EQ(values, expected);
+            EXPECT_EQ(Doubles(r.x.get()), shape.f);
+        }
+    }
+}
+
 TEST_F(InstanceLoadTest, RequestsWithoutLoadInformationOrSweepsLoadNothing)
 {
     IContextedSolutionInstance* inst = Only(sweep);
@@ -199,7 +238,7 @@ TEST_F(InstanceLoadTest, SecondaryTemperaturesAreConvertedOncePerCurve)
 TEST_F(InstanceLoadTest, OscillatorProbeFrequenciesAreCachedPerCombinationKey)
 {
     extractor->kind = kAnalysisOSC;
-    const ReportTypeSolutionDefinition spectral(SimValueContext(rep::kDomainSpectral));
+    const ReportTypeSolutionDefinition spectral{SimValueContext(rep::kDomainSpectral)};
     SweepSet s;
     s.Add(L"F", {1});
     s.Add(L"w", {1, 2, 3});

@@ -27,6 +27,8 @@
 #include "platform/host/core/BaseClipboard.h"
 #include "platform/host/design/ImportDataItem.h"
 #include "platform/host/design/NetlistViewer.h"
+#include "platform/host/design/LayoutEditor.h"
+#include "platform/host/design/SchematicEditor.h"
 #include "platform/host/solution/ImportData.h"
 #include "platform/host/solution/ImportDataCommands.h"
 #include "platform/host/solution/SimulationSetup.h"
@@ -917,6 +919,66 @@ TEST_F(DesignHooksTest, EditorCommandsMakeTheEditorCurrentAndOpenItForTheInstanc
     EXPECT_EQ(design->GetCurrentEditor(), schematic);
     EXPECT_EQ(schematic->GetCurrentInstance(), static_cast<IDesignInstance*>(second));
     EXPECT_EQ(desktop.GetActiveDesignInstance(), active);
+}
+
+TEST_F(DesignHooksTest, TheEditorDependsOnTheDesignOnlyWhenItOffersADependencyObject)
+{
+    struct Case {
+        const char* what;
+        std::vector<const wchar_t*> removed;  // editors taken out of the design first
+        bool attached;
+    };
+    const Case cases[] = {
+        {"the schematic editor, the design's own", {}, true},
+        {"the layout editor first, which has no dependency object", {CSchematicEditor::kName}, false},
+        {"no editor", {CSchematicEditor::kName, CLayoutEditor::kName}, false},
+    };
+    for (const Case& c : cases) {
+        COrvelSimDesign* d = MakeDesign(L"Other");
+        for (const wchar_t* name : c.removed) ASSERT_TRUE(d->RemoveEditor(name)) << c.what;
+        d->AttachEditorDependency();
+        d->AttachEditorDependency();  // asked again, the editor keeps one parent
+        const auto& dependents = d->GetDependencyObject().GetDependents();
+        if (c.attached) {
+            auto* editor = dynamic_cast<CSchematicEditor*>(d->GetDesignEditor());
+            ASSERT_NE(editor, nullptr) << c.what;
+            EXPECT_EQ(dependents, (std::vector<DependencyObject*>{editor->GetDependencyObject()})) << c.what;
+        } else {
+            EXPECT_TRUE(dependents.empty()) << c.what;
+        }
+        EXPECT_TRUE(Import(*d, L"Gain")) << c.what << ": the design still changes as before";
+    }
+}
+
+TEST_F(DesignHooksTest, TheAttachedEditorRedrawsItsViewWhenTheDesignChanges)
+{
+    SetVariables(*design, {{L"w", L"1mm"}});
+    auto* editor = dynamic_cast<CSchematicEditor*>(design->GetEditorByName(CSchematicEditor::kName));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(instance->OpenSchematicEditor());
+    ASSERT_TRUE(Import(*design, L"Gain"));
+    EXPECT_EQ(editor->GetDrawCount(instance), 1) << "not attached: drawn only when it opened";
+
+    design->AttachEditorDependency();
+    ValueProp w(L"w", L"2mm", Units::kNoUnit, Property::kVariable);
+    ASSERT_TRUE(instance->ApplyDesignVariation({&w}));
+    EXPECT_EQ(editor->GetShownVariables(instance), (std::vector<AString>{L"w=2mm"}));
+    EXPECT_EQ(editor->GetDrawCount(instance), 2);
+    ASSERT_TRUE(design->Undo());  // the import
+    EXPECT_EQ(editor->GetDrawCount(instance), 3);
+}
+
+TEST_F(DesignHooksTest, ADesignJoiningItsProjectHasItsEditorDependOnIt)
+{
+    CProject other(L"Q");
+    auto* joined = new COrvelSimDesign(nullptr, &other, L"Joined", false);
+    other.AddDesign(joined);
+    IDesignEditor* editor = joined->GetDesignEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* holder = static_cast<IDependencyHolder*>(editor->GetInterface(kIDependencyHolderId));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetDependencyObject()->GetParents(),
+              (std::vector<DependencyObject*>{&joined->GetDependencyObject()}));
 }
 
 TEST_F(DesignHooksTest, DesignBitmapsChangeOnlyTheEntryOfTheSubCircuitCommand)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <initializer_list>
 
 using namespace script_testing;
 
@@ -49,12 +50,14 @@ CComVariant NportBlock(const wchar_t* name = L"NPortData", const wchar_t* object
     return Block(name, {L"File:=", L"amp.s2p", SolutionBlock(objectType)});
 }
 
-CComVariant Table(Args rows, const wchar_t* name = L"DataTable")
+// A table of the given rows: a list of rows, also when it holds one (a single braced row
+// could otherwise be taken for the list itself).
+CComVariant Table(std::initializer_list<Args> rows, const wchar_t* name = L"DataTable")
 {
     Args items{L"ColumnNames:=", Args{L"Freq", L"Gain"}, L"ColumnUnits:=", Args{L"GHz", L"dB"}};
-    for (const CComVariant& r : rows) {
+    for (const Args& r : rows) {
         items.push_back(L"Row:=");
-        items.push_back(r);
+        items.push_back(CComVariant(r));
     }
     return Block(name, items);
 }

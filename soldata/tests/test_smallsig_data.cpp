@@ -365,6 +365,13 @@ TEST(SmallSignalCurves, EachValueStandsAtItsOwnX)
         if (complex) {
             f.data.GetComplexCurve(L"LNA", L"Sweep", c.quantity, c.variation, c.sweep, c.asked, x, re, im);
             EXPECT_EQ(im.size(), re.size());
+            // Read as complex values: the same x and values, bit for bit.
+            V xs{-1};
+            std::vector<std::complex<double>> values{{-1, -1}}, pairs;
+            f.data.GetComplexCurveValues(L"LNA", L"Sweep", c.quantity, c.variation, c.sweep, c.asked, xs, values);
+            for (size_t i = 0; i < re.size() && i < im.size(); ++i) pairs.emplace_back(re[i], im[i]);
+            EXPECT_EQ(xs, x);
+            EXPECT_EQ(values, pairs);
         } else {
             f.data.GetRealCurve(L"LNA", L"Sweep", c.quantity, c.variation, c.sweep, c.asked, x, re);
         }

@@ -6,6 +6,7 @@
 #include "platform/host/design/Report.h"
 #include "platform/host/report/Column.h"
 #include "setups/AnalysisKind.h"
+#include "soldata/ColumnBufferPool.h"
 #include "soldata/tests/subsweep_fixture.h"
 
 namespace {
@@ -175,6 +176,21 @@ TEST(SubsweepHandler, EqualConsecutiveXColumnsAreShared)
     EXPECT_EQ(h.RegisterXColumn(Doubles({1, 2})), 2);
     EXPECT_EQ(h.RegisterXColumn(Doubles({1, 2, 3})), 3);  // only the last one is compared
     EXPECT_EQ(h.GetXColumnCount(), 4);
+    // A curve whose x values the last column holds (the primary sweep's) files no x column of
+    // its own; the answer follows the columns registered after.
+    EXPECT_TRUE(h.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
+    EXPECT_FALSE(h.LastXColumnHoldsPrimaryValues(Units::kGHz));
+    EXPECT_TRUE(h.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
+    EXPECT_EQ(h.RegisterXColumn(nullptr), 3);
+    EXPECT_EQ(h.RegisterXColumn(Doubles({1, 2, 4})), 4);
+    EXPECT_FALSE(h.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
+    EXPECT_EQ(h.RegisterXColumn(Doubles({1, 2})), 5);
+    EXPECT_FALSE(h.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
+    EXPECT_EQ(h.RegisterXColumn(Doubles({1, 2, 3}, Units::kGHz)), 6);
+    EXPECT_TRUE(h.LastXColumnHoldsPrimaryValues(Units::kGHz));
+    EXPECT_FALSE(h.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
+    SubsweepHandler none(&extractor, set.subsweeps, nullptr);
+    EXPECT_FALSE(none.LastXColumnHoldsPrimaryValues(Units::kNoUnit));
 }
 
 // The load of a point set: every combination applied, its primary columns set, one
@@ -310,6 +326,55 @@ TEST(SubsweepHandler, SameKeyAppendsAndEmptyDataHidesColumns)
     EXPECT_EQ(receiver.flags, 0u);
     // Curves left unemitted are released with the handler.
     h.AddCurve(true, key, Doubles({1, 2}), Doubles({7, 8}));
+}
+
+// With a column pool the handler gives the memory of the y columns it is done with to the
+// pool: those handed on and those appended to a curve; the pool hands it out again empty.
+TEST(SubsweepHandler, ColumnsItIsDoneWithGiveTheirMemoryToThePool)
+{
+    FixedKindExtractor extractor(kAnalysisHB);
+    SweepSet set;
+    set.Add(L"F", {1, 2, 3, 4, 5});
+    set.Add(L"Pin", {1, 2, 3});
+    ReportTypeSolutionDefinition definition{SimValueContext(3)};
+    ColumnBufferPool pool;
+    {
+        SubsweepHandler h(&extractor, set.subsweeps, &definition);
+        h.SetColumnPool(&pool);
+        RecordingReceiver r;
+        LoadPointSet(h, r, 2, PinTimesX);
+        ASSERT_EQ(r.curves.size(), 3u);
+        EXPECT_EQ(r.curves[2].y.begin()->second, (std::vector<double>{31, 32, 33, 34, 35}));
+        EXPECT_EQ(pool.GetCount(), 6u);
+        EXPECT_GE(pool.GetBytes(), 6 * 5 * sizeof(double));
+
+        // A complex column continuing a curve; a circle column only goes.
+        h.SetCurrentCombination(0);
+        h.ApplyCurrentCombination();
+        auto* key = reinterpret_cast<IPointSetReceiver::TraceKey>(&h);
+        auto* first = new ComplexColumn(Units::kNoUnit);
+        first->AppendValues({{1, 1}, {2, 2}});
+        h.AddCurve(true, key, Doubles({1, 2}), first);
+        auto* next = new ComplexColumn(Units::kNoUnit);
+        next->AppendValues({{3, 3}, {4, 4}});
+        h.AddCurve(true, key, Doubles({1, 2}), next);
+        EXPECT_EQ(pool.GetCount(), 7u);
+        pool.Recycle(new CircleColumn(Units::kNoUnit));
+        pool.Recycle(nullptr);
+        EXPECT_EQ(pool.GetCount(), 7u);
+    }  // the curve left unemitted gives its column too
+    EXPECT_EQ(pool.GetCount(), 8u);
+    const std::vector<std::complex<double>> complexes = pool.TakeComplexes();
+    EXPECT_TRUE(complexes.empty());
+    EXPECT_GE(complexes.capacity(), 2u);
+    const std::vector<double> doubles = pool.TakeDoubles();
+    EXPECT_TRUE(doubles.empty());
+    EXPECT_GE(doubles.capacity(), 5u);
+    EXPECT_EQ(pool.GetCount(), 6u);
+    pool.Clear();
+    EXPECT_EQ(pool.GetCount(), 0u);
+    EXPECT_EQ(pool.GetBytes(), 0u);
+    EXPECT_EQ(pool.TakeDoubles().capacity(), 0u);
 }
 
 TEST(SubsweepHandler, ShortYColumnIsReportedAndNotReadPast)

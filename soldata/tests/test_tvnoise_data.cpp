@@ -253,6 +253,13 @@ TEST(TVNoiseData, TransferFunctionCurvesReadTheirSideband)
         EXPECT_EQ(f.data.GetComplexCurve(L"PXF", L"Transfer Function", c.name, at, L"F", {1e3, 2e3}, x, re, im), 2);
         EXPECT_EQ(re, c.re);
         EXPECT_EQ(im, c.im);
+        // Read as complex values: the transfer function too.
+        V xs;
+        std::vector<Complex> values;
+        EXPECT_EQ(f.data.GetComplexCurveValues(L"PXF", L"Transfer Function", c.name, at, L"F", {1e3, 2e3}, xs, values),
+                  2);
+        EXPECT_EQ(xs, x);
+        EXPECT_EQ(values, (std::vector<Complex>{{c.re[0], c.im[0]}, {c.re[1], c.im[1]}}));
     }
 }
 

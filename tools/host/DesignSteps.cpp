@@ -38,6 +38,8 @@ const std::vector<DesignStepHelp> kTable = {
      "apply a design variation to D's instance, as an optimiser does; prints the key, the answer and each "
      "setup's current variation"},
     {kProject, "editor", "D schematic|layout", "the design menu's editor command on D's instance; prints the editor opened"},
+    {kProject, "editor-view", "D",
+     "the schematic editor's view of D's instance: how often it was drawn and the design variables it shows"},
     {kProject, "library-folders", "PERSONAL USER SYSTEM", "the library folders (before the steps that use them)"},
     {kProject, "install-server", "PROGID", "install another product's automation server"},
 

@@ -235,6 +235,8 @@ bool SetDesignVariable(HierarchyDesignBase* design, const std::vector<std::strin
     PropList variables = *schematic.GetDesignVariables();
     variables.Add(std::make_unique<ValueProp>(AString(w[2]), value, Units::kNoUnit, Property::kVariable));
     schematic.SetVariableLists(std::move(variables), *schematic.GetLocalVariables(), *schematic.GetDesignParameters());
+    // As after the host's own variable edit, what depends on the design follows it.
+    design->GetDependencyObject().NotifyChanged();
     std::printf("variable %s=%s of %s\n", w[2].c_str(), w[3].c_str(), w[1].c_str());
     return true;
 }

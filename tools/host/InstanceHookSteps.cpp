@@ -5,6 +5,7 @@
 
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignParameters.h"
+#include "platform/host/design/SchematicEditor.h"
 #include "platform/host/schematic/Property.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/SimulationSetup.h"
@@ -39,17 +40,39 @@ bool OpenEditorStep(DesignBase* design, const std::vector<std::string>& w, std::
     return true;
 }
 
+// editor-view D: the schematic editor's view of the instance (open, e.g. by `editor D
+// schematic`), as it was drawn last.
+bool EditorViewStep(DesignBase* design, const std::vector<std::string>& w, std::string& error)
+{
+    if (w.size() != 2) {
+        error = "editor-view: expected a design only";
+        return false;
+    }
+    IDesignInstance* instance = design->GetDesignInstances().front().get();
+    auto* editor = dynamic_cast<CSchematicEditor*>(design->GetEditorByName(AString(CSchematicEditor::kName)));
+    if (!editor || !editor->HasView(instance)) {
+        error = "editor-view: the schematic editor has no view of " + instance->GetInstanceName().UTF8() + " open";
+        return false;
+    }
+    std::printf("schematic view of %s: draw count %d; variables", instance->GetInstanceName().UTF8().c_str(),
+                editor->GetDrawCount(instance));
+    for (const AString& variable : editor->GetShownVariables(instance)) std::printf(" %s", variable.UTF8().c_str());
+    std::printf("\n");
+    return true;
+}
+
 }  // namespace
 
 bool RunInstanceHookStep(DesignBase* design, const std::vector<std::string>& w, bool& handled, std::string& error)
 {
-    if (w.empty() || (w[0] != "apply-variation" && w[0] != "editor")) return false;
+    if (w.empty() || (w[0] != "apply-variation" && w[0] != "editor" && w[0] != "editor-view")) return false;
     handled = true;
     if (!design || design->GetDesignInstances().empty()) {
         error = w[0] + ": the design has no instance";
         return false;
     }
     if (w[0] == "editor") return OpenEditorStep(design, w, error);
+    if (w[0] == "editor-view") return EditorViewStep(design, w, error);
     if (w.size() < 3) {
         error = "apply-variation: expected VAR=VALUE assignments";
         return false;

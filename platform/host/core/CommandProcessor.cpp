@@ -51,7 +51,10 @@ bool CommandProcessor::ExecCommand(BrevixCommand* raw) {
     lastErrorText_.clear();
     if (!command) return false;
     if (!BRV_ASSERT_SRC("CommandProcessor", !replaying_)) return false;
-    if (!command->Execute()) {
+    ++depth_;
+    const bool done = command->Execute();
+    --depth_;
+    if (!done) {
         lastErrorCode_ = command->GetErrorCode();
         lastErrorText_ = command->GetErrorText();
         command->RollBackRecords();
@@ -74,6 +77,7 @@ bool CommandProcessor::ExecCommand(BrevixCommand* raw) {
         command.reset();
         ClearHistory();
     }
+    if (depth_ == 0) Changed();
     return true;
 }
 
@@ -85,6 +89,7 @@ bool CommandProcessor::Undo() {
     const bool ok = command->Undo();
     replaying_ = false;
     redo_.push_back(std::move(command));
+    Changed();
     return ok;
 }
 
@@ -97,6 +102,7 @@ bool CommandProcessor::Redo() {
     replaying_ = false;
     undo_.push_back(std::move(command));
     TrimUndo();
+    Changed();
     return ok;
 }
 

@@ -2,6 +2,7 @@
 // commands, keeps the undo and redo histories and the record of script commands.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,12 +57,20 @@ public:
     // Keeps at most `limit` commands for undo (0: no limit); the oldest are destroyed.
     void SetUndoLimit(size_t limit);
 
+    // Called after each command done (a command run inside another's do step is covered by
+    // the call for the outer one), undone or redone; not for a command that failed.
+    void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
     const std::vector<ScriptCommandRecord>& GetScriptRecord() const { return script_; }
     void ClearScriptRecord() { script_.clear(); }
 
 private:
     void DestroyRedo();
     void TrimUndo();
+    void Changed()
+    {
+        if (listener_) listener_();
+    }
 
     std::vector<std::unique_ptr<BrevixCommand>> undo_;  // oldest first
     std::vector<std::unique_ptr<BrevixCommand>> redo_;  // the next to redo last
@@ -70,4 +79,6 @@ private:
     long lastErrorCode_ = 0;
     AString lastErrorText_;
     bool replaying_ = false;
+    int depth_ = 0;  // commands being done, the outer one included
+    std::function<void()> listener_;
 };

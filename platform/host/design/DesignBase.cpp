@@ -15,6 +15,7 @@
 DesignBase::DesignBase(FactoryBase* factory, IProject* project, const AString& name)
     : m_factory(factory), m_project(project), m_name(name)
 {
+    m_commands.SetChangeListener([this] { m_dependency.NotifyChanged(); });
     if (!m_factory) return;
     for (unsigned command : {m_factory->GetFirstCommandID(), m_factory->GetInsertCommandID()})
         if (command != 0) m_commandBitmaps.emplace_back(command, 0u);

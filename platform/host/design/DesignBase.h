@@ -7,6 +7,7 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
 #include "platform/host/core/CommandProcessor.h"
+#include "platform/host/core/DependencyObject.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/schematic/Schematic.h"
@@ -31,6 +32,7 @@ struct IUnknown;
 // Interface ids a design or design instance answers through GetInterface.
 enum : int {
     kICircuitInterfaceId = 10,             // the circuit interface of the schematic
+    kIDependencyHolderId = 24,             // IDependencyHolder of a design editor
     kIHierarchyDesignId = 35510,           // IHierarchyDesign of a design
     kIHierarchyDesignInstanceId = 35511,   // IHierarchyDesignInstance of a design instance
     kICircuitInstanceId = 40502,           // the circuit instance of a design editor instance
@@ -91,6 +93,8 @@ public:
     // The editor's scripting object for the instance, with one reference for the caller;
     // null when the editor has none.
     virtual IUnknown* GetScriptObject(IDesignInstance* /*instance*/) { return nullptr; }
+    // The editor's interface of an interface id (see above), or null.
+    virtual void* GetInterface(int /*kind*/) { return nullptr; }
 };
 
 // Stands for the host's hierarchical (circuit) design editor: the schematic it edits, its
@@ -296,6 +300,9 @@ public:
     // Takes the editor of that name out of the design (its views close first); false when
     // the design has none.
     bool RemoveEditor(const AString& name);
+    // The design's own dependency object: it changes after every command of the design
+    // done, undone or redone, and when the host applies a design variation to an instance.
+    DependencyObject& GetDependencyObject() { return m_dependency; }
     // The editor the user works in (null: none yet); one of the design's editors.
     IDesignEditor* GetCurrentEditor() const { return m_currentEditor; }
     void SetCurrentEditor(IDesignEditor* editor) { m_currentEditor = editor; }
@@ -307,6 +314,7 @@ private:
     FactoryBase* m_factory;
     IProject* m_project;
     AString m_name;
+    DependencyObject m_dependency;
     CommandProcessor m_commands;
     std::unique_ptr<BaseSolutionManager> m_solutionMgr;
     std::unique_ptr<DesignDerivedDataManager> m_derivedData;

@@ -195,5 +195,6 @@ bool DesignInstanceBase::ApplyDesignVariation(const std::vector<const Property*>
     }
     circuit->SetVariableLists(std::move(designVariables), std::move(localVariables),
                               CopyOf(circuit->GetDesignParameters()));
+    design->GetDependencyObject().NotifyChanged();
     return true;
 }

@@ -38,6 +38,9 @@ public:
     virtual void OnProjectVariablesChanged(BrevixCommand* /*command*/) {}
     // Closes every window the design has open.
     virtual void CloseAllWindows() {}
+    // The host asks the design to make its editor depend on it (once, when the design
+    // joins its project), so that the editor follows the design's changes.
+    virtual void AttachEditorDependency() {}
 };
 
 class IDesignEditorInstance {
@@ -124,9 +127,12 @@ public:
     }
     IDesignEditorInstance* GetActiveDesignInstance() const override { return m_active; }
     void SetActiveDesignInstance(IDesignEditorInstance* instance) { m_active = instance; }
+    // The design's editor is made to depend on it.
     void AddDesign(IDesign* design) override
     {
-        if (design) m_designs.emplace_back(design);
+        if (!design) return;
+        m_designs.emplace_back(design);
+        design->AttachEditorDependency();
     }
     const std::vector<std::unique_ptr<IDesign>>& GetDesigns() const { return m_designs; }
     IDesignMgr* GetDesignMgr() override { return &m_designMgr; }

@@ -104,7 +104,10 @@ bool CSchematicEditor::OpenInstanceView(IDesignInstance* instance)
     const auto& instances = m_design->GetDesignInstances();
     if (!instance || std::none_of(instances.begin(), instances.end(), [&](const auto& i) { return i.get() == instance; }))
         return false;
-    if (!FindView(instance)) m_views.push_back(View{instance, {}});
+    if (!FindView(instance)) {
+        m_views.push_back(View{instance, {}, 0, {}});
+        Draw(m_views.back());
+    }
     m_current = instance;
     if (IDesktop* desktop = m_design->GetDesktop()) {
         m_desktop = desktop;
@@ -185,4 +188,36 @@ std::vector<SelectedObject> CSchematicEditor::GetSelection(IDesignInstance* inst
         if (IComponent* component = circuit->FindComponent(entry.name)) objects.push_back(SelectedObject{entry.name, component});
     }
     return objects;
+}
+
+void* CSchematicEditor::GetInterface(int kind)
+{
+    return kind == kIDependencyHolderId ? static_cast<IDependencyHolder*>(this) : nullptr;
+}
+
+void CSchematicEditor::Draw(View& view) const
+{
+    ++view.draws;
+    view.variables.clear();
+    const ICircuit* circuit = GetEditedCircuit();
+    if (const PropList* variables = circuit ? circuit->GetDesignVariables() : nullptr)
+        for (const auto& variable : *variables) view.variables.push_back(variable->GetName() + L"=" + variable->GetText());
+}
+
+void CSchematicEditor::OnDependencyChanged()
+{
+    ++m_changes;
+    for (View& view : m_views) Draw(view);
+}
+
+int CSchematicEditor::GetDrawCount(IDesignInstance* instance) const
+{
+    const View* view = FindView(instance);
+    return view ? view->draws : 0;
+}
+
+std::vector<AString> CSchematicEditor::GetShownVariables(IDesignInstance* instance) const
+{
+    const View* view = FindView(instance);
+    return view ? view->variables : std::vector<AString>{};
 }

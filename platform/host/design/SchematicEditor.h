@@ -2,7 +2,8 @@
 // instance of the design (the view opened last is the current one and its instance the
 // desktop's active design instance), a selection kept per view, and the editor's scripting
 // object for an instance, whose members select, clear and list that view's selection by
-// component name.
+// component name. The editor has a dependency object (interface 24): once the design is
+// made its parent, each change of the design redraws every open view.
 #pragma once
 
 #include "platform/host/design/DesignBase.h"
@@ -11,7 +12,7 @@
 
 class HierarchyDesignBase;
 
-class CSchematicEditor : public IDesignEditor, public IHierarchicalDesignEditor {
+class CSchematicEditor : public IDesignEditor, public IHierarchicalDesignEditor, public IDependencyHolder {
 public:
     static constexpr const wchar_t* kName = L"SchematicEditor";
 
@@ -25,6 +26,9 @@ public:
     IDesignInstance* GetCurrentInstance() const override { return m_current; }
     void CloseInstanceView(IDesignInstance* instance) override;
     IUnknown* GetScriptObject(IDesignInstance* instance) override;
+    // Interface 24: the editor's IDependencyHolder; null for any other.
+    void* GetInterface(int kind) override;
+    DependencyObject* GetDependencyObject() override { return &m_dependency; }
 
     // IHierarchicalDesignEditor, on the current view.
     ICircuit* GetEditedCircuit() const override;
@@ -42,6 +46,14 @@ public:
     std::vector<SelectedObject> GetSelection(IDesignInstance* instance) const;
     bool HasView(IDesignInstance* instance) const { return FindView(instance) != nullptr; }
 
+    // Drawing. A view is drawn when it opens and again whenever the editor is told that
+    // something it depends on changed: how often the view of an instance was drawn (0 when
+    // it is not open), and the design variables it shows ("name=value", in list order).
+    int GetDrawCount(IDesignInstance* instance) const;
+    std::vector<AString> GetShownVariables(IDesignInstance* instance) const;
+    // How often the editor was told that something it depends on changed.
+    int GetChangeCount() const { return m_changes; }
+
 private:
     struct Entry {
         AString name;
@@ -50,7 +62,22 @@ private:
     struct View {
         IDesignInstance* instance = nullptr;
         std::vector<Entry> selection;
+        int draws = 0;
+        std::vector<AString> variables;
     };
+    // The editor's node of the dependency graph: what it depends on changed.
+    class Dependency : public DependencyObject {
+    public:
+        explicit Dependency(CSchematicEditor& editor) : m_editor(editor) {}
+
+    protected:
+        void OnParentChanged(DependencyObject& /*changed*/) override { m_editor.OnDependencyChanged(); }
+
+    private:
+        CSchematicEditor& m_editor;
+    };
+    void OnDependencyChanged();
+    void Draw(View& view) const;
     View* FindView(IDesignInstance* instance);
     const View* FindView(IDesignInstance* instance) const;
     bool Select(IDesignInstance* instance, const Entry& entry);
@@ -59,4 +86,6 @@ private:
     std::vector<View> m_views;      // in the order opened
     IDesignInstance* m_current = nullptr;
     IDesktop* m_desktop = nullptr;  // the desktop told of the views; it outlives the designs
+    int m_changes = 0;
+    Dependency m_dependency{*this};
 };

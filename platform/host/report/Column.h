@@ -4,6 +4,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "platform/host/values/Value.h"
@@ -73,6 +74,18 @@ public:
     int GetCount() const override { return static_cast<int>(values_.size()); }
     const std::vector<T>& GetValues() const { return values_; }
     void SetValues(const std::vector<T>& values) { values_ = values; }
+    // Appends the values and empties `values`: an empty column takes the vector's memory
+    // over (the vector gets the column's) instead of copying.
+    void AdoptValues(std::vector<T>& values)
+    {
+        if (values_.empty())
+            values_.swap(values);
+        else
+            values_.insert(values_.end(), values.begin(), values.end());
+        values.clear();
+    }
+    // Hands the values (and their memory) out and leaves the column empty.
+    std::vector<T> TakeValues() { return std::exchange(values_, std::vector<T>()); }
     // Appends in one step: at most one reservation however many values come.
     void AppendValues(const std::vector<T>& values) { values_.insert(values_.end(), values.begin(), values.end()); }
     void AppendValues(const T* values, size_t count) { values_.insert(values_.end(), values, values + count); }

@@ -3,7 +3,9 @@
 # brought back by undo, listed once after reopening); design variations applied to a
 # design as an optimiser hands them over: the variables take the values, the setups take
 # the variation as their current one, and a refused variation changes nothing; the design
-# menu's editor commands open the schematic and layout editors.
+# menu's editor commands open the schematic and layout editors; the schematic editor follows
+# the design: its open view is drawn again with the new values after a variation, a command,
+# its undo and its redo, and a variable's edit.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -23,8 +25,19 @@ automation Amp RemoveImportData Gain2
 tree Amp
 undo Amp
 tree Amp
-apply-variation Amp w=2mm len=3mm
 editor Amp schematic
+editor-view Amp
+apply-variation Amp w=2mm len=3mm
+editor-view Amp
+add-dc Amp Bias2
+editor-view Amp
+undo Amp
+editor-view Amp
+redo Amp
+editor-view Amp
+design-variable Amp len 4mm
+editor-view Amp
+apply-variation Amp len=3mm
 editor Amp layout
 save
 S
@@ -40,6 +53,15 @@ check "the setup takes it as its current variation" grep -qx "setup Bias: curren
 check "55503 opens the schematic editor" holds out.txt $'current editor: SchematicEditor\nopened for: Amp'
 check "55504 opens the layout editor" holds out.txt $'current editor: LayoutEditor\nopened for: Amp'
 check "the variables are saved with their new values" grep -q "Prop('len', 'Variable', '3mm'" p.tvproj
+grep '^schematic view of' out.txt > views.txt
+check "the view drawn when it opened, then after each change" diff views.txt - <<V
+schematic view of Amp: draw count 1; variables w=1mm len=1mm
+schematic view of Amp: draw count 2; variables w=2mm len=3mm
+schematic view of Amp: draw count 3; variables w=2mm len=3mm
+schematic view of Amp: draw count 4; variables w=2mm len=3mm
+schematic view of Amp: draw count 5; variables w=2mm len=3mm
+schematic view of Amp: draw count 6; variables w=2mm len=4mm
+V
 
 printf 'tree Amp\n' > list.txt
 "$host" design p.tvproj list.txt > reopened.txt 2> list-err.txt

@@ -35,7 +35,7 @@ TEST(LargeText, GrowingByLittleStepsDoubles)
     }
     EXPECT_EQ(text.size(), 2000000u);
     EXPECT_LT(grown, 40u);  // by doubling: a few dozen buffers for two million characters
-    EXPECT_EQ(text.substr(text.size() - 10), AString(L"R1 a b 50\n"));
+    EXPECT_EQ(AString(text.substr(text.size() - 10)), AString(L"R1 a b 50\n"));
 }
 
 }  // namespace

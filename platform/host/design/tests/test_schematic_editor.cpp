@@ -1,6 +1,9 @@
 // A design's editors by name and the schematic editor: views per design instance, the
-// desktop's active instance, the selection of each view, and the editor's scripting object.
+// desktop's active instance, the selection of each view, the editor's scripting object, and
+// its views drawn again when the design it depends on changes.
+#include "platform/host/core/Command.h"
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/design/LayoutEditor.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/SchematicEditor.h"
 #include "platform/win/Dispatch.h"
@@ -148,6 +151,96 @@ TEST_F(SchematicEditorTest, TheScriptingObjectSelectsClearsAndListsByComponentNa
     DISPPARAMS none{nullptr, 0};
     EXPECT_EQ(object->Invoke(id, &none, &result), DISP_E_BADPARAMCOUNT);
     object->Release();
+}
+
+// Sets the design variable `w` of the schematic to a text; undone, to the one before.
+class SetWidthCmd : public BrevixCommand {
+public:
+    SetWidthCmd(CCircuit& schematic, const wchar_t* text) : BrevixCommand(nullptr), m_schematic(schematic), m_text(text) {}
+    bool DoIt() override
+    {
+        if (const Property* old = m_schematic.GetDesignVariables()->Find(L"w")) m_old = old->GetText();
+        return Set(m_text);
+    }
+    bool UndoIt() override { return Set(m_old); }
+    bool RedoIt() override { return Set(m_text); }
+
+private:
+    bool Set(const AString& text)
+    {
+        PropList variables = *m_schematic.GetDesignVariables();
+        variables.AddValue(L"w", text, Units::kNoUnit, Property::kVariable);
+        m_schematic.SetVariableLists(std::move(variables), *m_schematic.GetLocalVariables(),
+                                     *m_schematic.GetDesignParameters());
+        return true;
+    }
+    CCircuit& m_schematic;
+    AString m_text;
+    AString m_old;
+};
+
+TEST_F(SchematicEditorTest, TheEditorOffersItsDependencyObjectAsInterface24)
+{
+    auto* holder = static_cast<IDependencyHolder*>(editor->GetInterface(kIDependencyHolderId));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetDependencyObject(), editor->GetDependencyObject());
+    EXPECT_EQ(editor->GetInterface(kICircuitInterfaceId), nullptr);
+    CLayoutEditor layout(design);
+    EXPECT_EQ(layout.GetInterface(kIDependencyHolderId), nullptr) << "the layout editor has none";
+    // A plain design leaves its editor as it is when it joins the project.
+    EXPECT_TRUE(editor->GetDependencyObject()->GetParents().empty());
+}
+
+TEST_F(SchematicEditorTest, OnceItDependsOnTheDesignEachChangeRedrawsEveryOpenView)
+{
+    CCircuit& schematic = design->GetSchematic();
+    ASSERT_TRUE(design->ExecCommand(new SetWidthCmd(schematic, L"1mm")));
+    ASSERT_TRUE(editor->OpenInstanceView(instances[0]));
+    EXPECT_EQ(editor->GetDrawCount(instances[0]), 1) << "drawn when it opens";
+    EXPECT_EQ(editor->GetShownVariables(instances[0]), (W{L"w=1mm"}));
+    EXPECT_EQ(editor->GetDrawCount(instances[1]), 0) << "no view";
+
+    // Not depending on the design yet: the view stays as drawn.
+    ASSERT_TRUE(design->ExecCommand(new SetWidthCmd(schematic, L"2mm")));
+    EXPECT_EQ(editor->GetShownVariables(instances[0]), (W{L"w=1mm"}));
+    EXPECT_EQ(editor->GetChangeCount(), 0);
+
+    ASSERT_TRUE(editor->GetDependencyObject()->AddParent(&design->GetDependencyObject(), nullptr));
+    struct Step {
+        const char* what;
+        bool (*run)(HierarchyDesignBase&, CCircuit&);
+        const wchar_t* shown;
+    };
+    const Step steps[] = {
+        {"a command done", [](HierarchyDesignBase& d, CCircuit& c) { return d.ExecCommand(new SetWidthCmd(c, L"3mm")); },
+         L"w=3mm"},
+        {"undone", [](HierarchyDesignBase& d, CCircuit&) { return d.Undo(); }, L"w=2mm"},
+        {"redone", [](HierarchyDesignBase& d, CCircuit&) { return d.Redo(); }, L"w=3mm"},
+        {"a variation applied by the host",
+         [](HierarchyDesignBase& d, CCircuit&) {
+             ValueProp w(L"w", L"4mm", Units::kNoUnit, Property::kVariable);
+             return d.GetDesignInstances().front()->ApplyDesignVariation({&w});
+         },
+         L"w=4mm"},
+    };
+    int draws = editor->GetDrawCount(instances[0]);
+    for (const Step& step : steps) {
+        ASSERT_TRUE(step.run(*design, schematic)) << step.what;
+        EXPECT_EQ(editor->GetDrawCount(instances[0]), ++draws) << step.what;
+        EXPECT_EQ(editor->GetShownVariables(instances[0]), (W{step.shown})) << step.what;
+        EXPECT_EQ(editor->GetDrawCount(instances[1]), 0) << step.what << ": a closed view is not drawn";
+    }
+    EXPECT_EQ(editor->GetChangeCount(), 4);
+
+    // A variation the host refuses changes nothing and tells nobody.
+    ValueProp unknown(L"len", L"1mm", Units::kNoUnit, Property::kVariable);
+    EXPECT_FALSE(instances[0]->ApplyDesignVariation({&unknown}));
+    EXPECT_EQ(editor->GetChangeCount(), 4);
+
+    // An editor that goes leaves the design's dependents.
+    ASSERT_TRUE(design->RemoveEditor(CSchematicEditor::kName));
+    EXPECT_TRUE(design->GetDependencyObject().GetDependents().empty());
+    EXPECT_TRUE(design->ExecCommand(new SetWidthCmd(schematic, L"5mm")));
 }
 
 }  // namespace
