@@ -221,15 +221,18 @@ io::ReadError OrvelBaseSimulationSetup::DesignFileRead(const io::CBlock& block)
 
 bool OrvelBaseSimulationSetup::DesignFileWrite(io::CBlock& block)
 {
-    const CannedOutputs outputs = GetCatalogOutputVariables();
-    io::CBlock canned{AString(kCannedOutputVar)};
-    for (const auto& [name, def] : outputs) {
+    // A catalogue built for this write alone goes after it: a design of many setups would
+    // otherwise keep one per setup from its first save on (a later use builds it again).
+    const bool builtHere = FindCatalog() == nullptr;
+    auto canned = std::make_shared<io::CBlock>(AString(kCannedOutputVar));
+    for (const auto& [name, def] : GetCatalogOutputVariables()) {
         io::CBlock_func func{name};
         func << io::CBlock_value(def.expression) << io::CBlock_value(def.kind)
              << io::CBlock_value(Units::GetUnitString(def.units)) << io::CBlock_value(def.flag);
-        canned << func;
+        *canned << func;
     }
-    block << canned;
+    if (builtHere) m_catalogs.erase(GetVersionID());
+    block.Append(std::move(canned));
     return HierarchySimulationSetup::DesignFileWrite(block);
 }
 

@@ -83,7 +83,7 @@ io::ReadError OrvelSolutionMgr::ReadFromDesignBlock(const io::CBlock& block, boo
     if (result != io::kReadOK && result != io::kReadPartDropped) return result;
     m_kept.clear();
     for (auto it = block.begin(); it != block.end(); ++it)
-        if (!IsReadItem(io::CBlock::Item(it)->Name())) m_kept.push_back(*it);
+        if (!IsReadItem(io::CBlock::Item(it)->Name())) m_kept.push_back(io::OwnedItem(*it));
 
     std::set<long> setupIDs, solutionIDs;
     CollectDesignIDs(setupIDs, solutionIDs);

@@ -51,9 +51,9 @@ bool OrvelSolutionMgr::DesignFileWrite(io::CBlock& block)
                           << io::CBlock_named_value(AString(kDefault),
                                                     io::CBlock_value(solution == setup->GetSolution()));
             held->DesignFileWrite(solutionBlock);
-            setupBlock << solutionBlock;
+            setupBlock << std::move(solutionBlock);
         }
-        block << setupBlock;
+        block << std::move(setupBlock);
     }
     HierarchySolutionManager::DesignFileWrite(block);
     return block.Size() > 0;

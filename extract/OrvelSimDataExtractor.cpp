@@ -148,7 +148,7 @@ bool OrvelSimDataExtractor::DesignFileWrite(io::CBlock& block) const
 {
     io::CBlock locals{AString(kLocalVariablesKey)};
     m_LocalVariables.WriteToBlock(locals);
-    block << locals;
+    block << std::move(locals);
     return HFSimDataExtractor::DesignFileWrite(block);
 }
 

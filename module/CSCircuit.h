@@ -190,7 +190,7 @@ public:
     // Items of "ControlBlocks" that no block of this build could take: kept as read and
     // written back, so a project loses nothing.
     void KeepUnreadControlItem(const io::CBlock& item) { m_unreadControl.push_back(std::make_shared<io::CBlock>(item)); }
-    void KeepUnreadControlItem(const std::shared_ptr<io::CBlock_item>& item) { m_unreadControl.push_back(item); }
+    void KeepUnreadControlItem(const std::shared_ptr<io::CBlock_item>& item) { m_unreadControl.push_back(io::OwnedItem(item)); }
     const std::vector<std::shared_ptr<io::CBlock_item>>& GetUnreadControlItems() const { return m_unreadControl; }
 
     // Component bindings and schematic notifications ---------------------------------

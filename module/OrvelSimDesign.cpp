@@ -368,7 +368,7 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         }
         if (part < kDesignPartCount) {
             ReportRepeatedPart(GetName(), item.Name());
-            m_repeated.push_back(*it);
+            m_repeated.push_back(io::OwnedItem(*it));
             continue;
         }
         // The hierarchy base reads every instance block and the first schematic.
@@ -380,7 +380,7 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
                 continue;
             }
         }
-        m_kept.push_back(*it);
+        m_kept.push_back(io::OwnedItem(*it));
     }
 
     io::ReadError result = 1;

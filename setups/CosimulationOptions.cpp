@@ -42,7 +42,7 @@ io::ReadError CCosimulationOptions::ReadFromBlock(const io::CBlock& block)
             modified.Append(item);
             continue;
         }
-        m_kept.push_back(item);
+        m_kept.push_back(io::OwnedItem(item));
     }
     return ReadModifiedOptions(modified);
 }

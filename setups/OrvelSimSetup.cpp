@@ -273,7 +273,7 @@ bool COrvelSimSetup::WriteSweepDefinitions(io::CBlock& block)
     for (const auto& sweep : m_sweeps) {
         io::CBlock item(SweepDefinition::GetDataKeyword());
         sweep->Write(item);
-        block << item;
+        block << std::move(item);
     }
     return !block.Error();
 }
@@ -470,7 +470,7 @@ bool COrvelSimSetup::WriteBaseItems(io::CBlock& block)
         io::CBlock nodes{AString(name)};
         for (const auto& node : *list)
             node->Write(nodes);
-        block << nodes;
+        block << std::move(nodes);
     }
     return true;
 }

@@ -28,7 +28,7 @@ void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
     for (auto it = simSetups.begin(); it != simSetups.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
         if (item->ItemKind() != io::CBlock_item::kBlock) {
-            m_kept.push_back(*it);  // not a setup: written back as read
+            m_kept.push_back(io::OwnedItem(*it));  // not a setup: written back as read
             continue;
         }
         const auto& sub = static_cast<const io::CBlock&>(*item);
@@ -43,7 +43,7 @@ void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
                                ? CreateAndAttach(type, name)
                                : nullptr;
         if (!made) {
-            m_kept.push_back(*it);
+            m_kept.push_back(io::OwnedItem(*it));
             continue;
         }
         // A kind stored under another block name than its own (an include block's id in a
@@ -51,7 +51,7 @@ void COrvelSimSetupMgr::ReadSetups(const io::CBlock& simSetups)
         if (made->GetItemName().CompareNoCase(item->Name()) != 0 || made->ReadFromBlock(sub) != 0) {
             RemoveAndMarkDeleted(made);
             delete made;
-            m_kept.push_back(*it);
+            m_kept.push_back(io::OwnedItem(*it));
             continue;
         }
         made->ReadUndoableFromStorage();

@@ -225,7 +225,7 @@ io::ReadError CSubstrateDef::ReadFromBlock(const io::CBlock& block)
         for (auto it = block.begin(); it != block.end(); ++it) {
             const AString& itemName = io::CBlock::Item(it)->Name();
             if (itemName == kTypeKey || itemName == kDielectric || itemName == kDielectricRef)
-                m_keptDielectric.push_back(*it);
+                m_keptDielectric.push_back(io::OwnedItem(*it));
         }
     }
     if (dielectricResult != 0) result = 2;
@@ -245,11 +245,11 @@ io::ReadError CSubstrateDef::ReadFromBlock(const io::CBlock& block)
     for (auto it = block.begin(); it != block.end(); ++it) {
         const AString& itemName = io::CBlock::Item(it)->Name();
         if (itemName == kMetalKind || itemName == kOldMetalKind || itemName == kMetalization) {
-            if (!m_metal) m_keptMetal.push_back(*it);  // no part: kept as read
+            if (!m_metal) m_keptMetal.push_back(io::OwnedItem(*it));  // no part: kept as read
         }
         else if (itemName != kName && itemName != kTypeKey && itemName != kDielectric && itemName != kDielectricRef &&
                  itemName != kMetalTemp && !IsDielecTempKey(itemName))
-            m_unknownItems.push_back(*it);
+            m_unknownItems.push_back(io::OwnedItem(*it));
     }
     return result;
 }

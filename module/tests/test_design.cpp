@@ -11,6 +11,7 @@
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/BlockPool.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
@@ -281,7 +282,6 @@ TEST(Design, StationeryAndCombo)
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
-}  // namespace
 
 TEST(Design, PortsAndSourcesReadAndWrittenInTheirPlace)
 {
@@ -470,3 +470,76 @@ TEST(Design, SetupListKeepsWhatItDoesNotReadAsSetups)
         EXPECT_EQ(Text(Write(again)), text);
     }
 }
+
+// What a design keeps of a stored block to write it back holds nothing of the tree read:
+// once the tree is dropped, its memory goes (a project of many setups would otherwise keep
+// its whole text's tree for the session), and the design writes what it wrote before.
+TEST(Design, KeptItemsHoldNothingOfTheTreeRead)
+{
+    CProject project(L"P");
+    brv::ScopedAssertCapture asserts;
+    const char* const kept = R"(
+$begin 'Design'
+  name='Amp'
+  $begin 'SimSetups'
+    Version=3
+    $begin 'SimSetup'
+      DataBlockID=16
+      Name='LNA1'
+      Sweep='lin 1GHz 2GHz'
+    $end 'SimSetup'
+    $begin 'SimSetup'
+      DataBlockID=9
+    $end 'SimSetup'
+    $begin 'Other'
+      a=1
+    $end 'Other'
+  $end 'SimSetups'
+  $begin 'ControlBlocks'
+    includeblock('not', 'a', 'block')
+    $begin 'Unknown kind'
+      y='Ω'
+    $end 'Unknown kind'
+    $begin 'temperatureblock'
+      name='Unusable'
+    $end 'temperatureblock'
+  $end 'ControlBlocks'
+  $begin 'CosimulationOptions'
+    Enabled=true
+    $begin 'ModifiedOptions'
+    $end 'ModifiedOptions'
+  $end 'CosimulationOptions'
+  $begin 'SolutionManager'
+    Unknown('kept', 2)
+    $begin 'SimDataExtractors'
+      $begin 'Other'
+        b=2
+      $end 'Other'
+    $end 'SimDataExtractors'
+  $end 'SolutionManager'
+  portmgr('Port1')
+  portmgr('P2')
+  name('x')
+  Notes='Ω \'quoted\'\nsecond line'
+$end 'Design'
+)";
+    for (const char* stored : {kept, kStored}) {
+        const long before = io::CBlockPool::Alive();
+        COrvelSimDesign d(nullptr, &project, L"D", true);
+        std::string text;
+        {
+            const io::CBlock tree = Parse(stored);
+            d.ReadItem(tree, 0, nullptr);
+            text = Text(Write(d));
+        }
+        EXPECT_EQ(io::CBlockPool::Alive(), before) << stored;
+        EXPECT_EQ(Text(Write(d)), text);
+        for (const char* item : {"Version=3", "'Other'", "'Unknown kind'", "'Mystery'", "includeblock('not', 'a', 'block')", "Unknown('kept', 2)",
+                                 "name('x')"})
+            if (std::string(stored).find(item) != std::string::npos) {
+                EXPECT_NE(text.find(item), std::string::npos) << item << "\n" << text;
+            }
+    }
+}
+
+}  // namespace

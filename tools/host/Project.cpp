@@ -57,8 +57,9 @@ bool Project::Open(const std::string& path)
 
 bool Project::Save(const std::string& path)
 {
-    const std::string text = io::WriteBlockText(m_root);
-    if (!tabfile::WriteAtomically(path, text, &m_error)) return false;
+    // The text goes to the file in pieces as it is made: a large project's is never held whole.
+    const auto produce = [this](const tabfile::PieceWriter& write, std::string&) { return io::WriteBlockText(m_root, write); };
+    if (!tabfile::WriteAtomically(path, produce, &m_error)) return false;
     m_path = path;
     m_error.clear();
     return true;

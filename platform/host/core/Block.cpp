@@ -323,6 +323,27 @@ std::shared_ptr<CBlock_item> CloneItem(const CBlock_item& item)
 }
 }  // namespace
 
+namespace {
+bool HoldsPool(const CBlock_item& item)
+{
+    if (item.InPool()) return true;
+    if (item.ItemKind() != CBlock_item::kBlock) return false;  // a value or argument copied out owns its text
+    for (const auto& child : static_cast<const CBlock&>(item))
+        if (HoldsPool(*child)) return true;
+    return false;
+}
+}  // namespace
+
+std::shared_ptr<CBlock_item> OwnedItem(const std::shared_ptr<CBlock_item>& item)
+{
+    return item && HoldsPool(*item) ? CloneItem(*item) : item;
+}
+
+std::shared_ptr<CBlock> OwnedItem(const std::shared_ptr<CBlock>& block)
+{
+    return block && HoldsPool(*block) ? std::make_shared<CBlock>(*block) : block;
+}
+
 CBlock::CBlock(const CBlock& other) : CBlock_item(other), m_found(other.m_found), m_error(other.m_error)
 {
     m_items.reserve(other.m_items.size());
@@ -372,6 +393,25 @@ CBlock& CBlock::operator<<(const CBlock_func& func)
 CBlock& CBlock::operator<<(const CBlock& block)
 {
     m_items.push_back(std::make_shared<CBlock>(block));
+    return *this;
+}
+
+CBlock& CBlock::operator<<(CBlock_named_value&& value)
+{
+    m_items.push_back(std::make_shared<CBlock_named_value>(std::move(value)));
+    return *this;
+}
+
+CBlock& CBlock::operator<<(CBlock_func&& func)
+{
+    m_items.push_back(std::make_shared<CBlock_func>(std::move(func)));
+    return *this;
+}
+
+CBlock& CBlock::operator<<(CBlock&& block)
+{
+    if (&block == this) return *this << static_cast<const CBlock&>(block);  // a copy of itself, as ever
+    m_items.push_back(std::make_shared<CBlock>(std::move(block)));
     return *this;
 }
 
@@ -814,6 +854,57 @@ std::string WriteDocument(const CBlock& block, std::string&& buffer, bool binary
 
 std::string WriteBlockText(const CBlock& block, std::string&& buffer) { return WriteDocument(block, std::move(buffer), false); }
 
+namespace {
+// A text stream that hands its bytes on whenever a piece is full: between items, where
+// the stream's state lies in its flags, not in the bytes already written.
+class CPieceStream : public CAbstract_ostream {
+public:
+    CPieceStream(const std::function<bool(std::string_view)>& write, size_t pieceBytes)
+        : CAbstract_ostream(false, pieceBytes + 4096), m_write(write), m_pieceBytes(pieceBytes)
+    {
+    }
+    bool Block(const CBlock& block)
+    {
+        BeginBlock(block.Name());
+        for (const auto& item : block) {
+            switch (item->ItemKind()) {
+            case CBlock_item::kNamedValue:
+                *this << static_cast<const CBlock_named_value&>(*item);
+                EndRecord();
+                break;
+            case CBlock_item::kFunc:
+                *this << static_cast<const CBlock_func&>(*item);
+                EndRecord();
+                break;
+            case CBlock_item::kBlock:
+                if (!Block(static_cast<const CBlock&>(*item))) return false;
+                break;
+            }
+            if (m_out.size() >= m_pieceBytes && !Flush()) return false;
+        }
+        EndBlock(block.Name());
+        return true;
+    }
+    bool Flush()
+    {
+        if (m_out.empty()) return true;
+        const bool ok = m_write(m_out);
+        m_out.clear();
+        return ok;
+    }
+
+private:
+    const std::function<bool(std::string_view)>& m_write;
+    size_t m_pieceBytes;
+};
+}  // namespace
+
+bool WriteBlockText(const CBlock& block, const std::function<bool(std::string_view)>& write, size_t pieceBytes)
+{
+    CPieceStream out(write, pieceBytes > 0 ? pieceBytes : 1);
+    return out.Block(block) && out.Flush();
+}
+
 std::string WriteBlockBinary(const CBlock& block, std::string&& buffer) { return WriteDocument(block, std::move(buffer), true); }
 
 namespace {
@@ -988,6 +1079,7 @@ private:
     std::shared_ptr<T> NewNode(const AString* name)
     {
         auto node = std::allocate_shared<T>(CBlockPoolAllocator<T>(m_pool));
+        node->m_inPool = true;
         node->m_name.m_shared = name;
         return node;
     }

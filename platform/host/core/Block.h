@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -251,11 +252,14 @@ public:
     Kind ItemKind() const { return m_kind; }
     const AString& Name() const { return m_name.Get(); }
     void SetName(const AString& name) { m_name.Set(name); }
+    // Whether the item itself lies in the pool of a tree that was read (see OwnedItem).
+    bool InPool() const { return m_inPool; }
 
 protected:
     CBlock_item(Kind kind, const AString& name) : m_kind(kind), m_name(name) {}
     CBlock_item(Kind kind, AString&& name) : m_kind(kind), m_name(std::move(name)) {}
-    CBlock_item(const CBlock_item&) = default;
+    CBlock_item(const CBlock_item& other) : m_kind(other.m_kind), m_name(other.m_name) {}  // a copy is its own
+    CBlock_item(CBlock_item&& other) noexcept : m_kind(other.m_kind), m_name(std::move(other.m_name)) {}
     CBlock_item& operator=(const CBlock_item& other)
     {
         m_name = other.m_name;
@@ -264,6 +268,7 @@ protected:
 
     friend class CBlockTreeBuilder;
     Kind m_kind;
+    bool m_inPool = false;  // set by the reader for the nodes it makes in a pool
     CBlockName m_name;
 };
 
@@ -277,6 +282,7 @@ public:
     CBlock_named_value(AString&& name, CBlock_value&& value)
         : CBlock_item(kNamedValue, std::move(name)), m_value(std::move(value)) {}
     CBlock_named_value(const CBlock_named_value&) = default;
+    CBlock_named_value(CBlock_named_value&&) noexcept = default;
     CBlock_named_value& operator=(const CBlock_named_value&) = default;
 
     const CBlock_value& Value() const { return m_value; }
@@ -340,6 +346,7 @@ public:
     explicit CBlock_func(const AString& name) : CBlock_item(kFunc, name) {}
     explicit CBlock_func(AString&& name) : CBlock_item(kFunc, std::move(name)) {}
     CBlock_func(const CBlock_func&) = default;
+    CBlock_func(CBlock_func&&) noexcept = default;
     CBlock_func& operator=(const CBlock_func&) = default;
 
     // Appending arguments, in order.
@@ -435,10 +442,14 @@ public:
     static const CBlock_item* Item(const_iterator it) { return it->get(); }
     const CBlock_item* ItemAt(size_t i) const { return m_items[i].get(); }
 
-    // Appending, in order. A nested block is copied; a CBlockPtr is shared.
+    // Appending, in order. A nested block is copied (moved when given as an rvalue); a
+    // CBlockPtr is shared.
     CBlock& operator<<(const CBlock_named_value& value);
     CBlock& operator<<(const CBlock_func& func);
     CBlock& operator<<(const CBlock& block);
+    CBlock& operator<<(CBlock_named_value&& value);
+    CBlock& operator<<(CBlock_func&& func);
+    CBlock& operator<<(CBlock&& block);
     CBlock& operator<<(const CBlockPtr& block);  // a null pointer appends nothing and sets the error state
     void Append(std::shared_ptr<CBlock_item> item);
 
@@ -474,6 +485,13 @@ private:
     mutable bool m_found = false;
     mutable bool m_error = false;
 };
+
+// The item when nothing in it lies in the pool of a tree that was read, else a deep copy
+// that owns all it holds. A pool stays while any item of it lives, so an item kept after
+// its tree is dropped (an unknown item written back as read) goes through here: the
+// tree's memory then goes with the tree.
+std::shared_ptr<CBlock_item> OwnedItem(const std::shared_ptr<CBlock_item>& item);
+std::shared_ptr<CBlock> OwnedItem(const std::shared_ptr<CBlock>& block);
 
 // Exchanges an enumeration by name: writing appends key = words[value - first] (a
 // quoted text, or a word token with flags & kEnumAsWord); reading sets value to first
@@ -513,6 +531,10 @@ std::string WriteBlockBinary(const CBlock& block);
 // The same into a reused buffer (its storage is kept, its content replaced).
 std::string WriteBlockText(const CBlock& block, std::string&& buffer);
 std::string WriteBlockBinary(const CBlock& block, std::string&& buffer);
+// The text of a block handed to `write` in pieces of about `pieceBytes`, in order, so that a
+// large document is never held whole; false as soon as `write` answers false.
+bool WriteBlockText(const CBlock& block, const std::function<bool(std::string_view)>& write,
+                    size_t pieceBytes = size_t{64} << 10);
 CBlockReadResult ReadBlockText(std::string_view utf8, CBlock& block);
 CBlockReadResult ReadBlockBinary(std::string_view bytes, CBlock& block);
 

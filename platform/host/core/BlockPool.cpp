@@ -39,14 +39,19 @@ void AdviseHugePages(uintptr_t address, size_t bytes)
 #endif
 }
 
+std::atomic<long> CBlockPool::s_alive{0};
+
 CBlockPool* CBlockPool::Create(size_t expectedBytes)
 {
     // A tree takes about twice its document: small documents get a small first chunk.
-    return new CBlockPool(std::clamp(2 * expectedBytes, kMinChunk, kMaxChunk / 2));
+    CBlockPool* pool = new CBlockPool(std::clamp(2 * expectedBytes, kMinChunk, kMaxChunk / 2));
+    s_alive.fetch_add(1, std::memory_order_relaxed);
+    return pool;
 }
 
 CBlockPool::~CBlockPool()
 {
+    s_alive.fetch_sub(1, std::memory_order_relaxed);
     for (size_t i = 0; i < m_slotCount; ++i)
         if (m_slots[i].text) m_slots[i].text->~AString();
     for (KeptText* k = m_kept; k;) {

@@ -29,6 +29,9 @@ public:
     CBlockPool(const CBlockPool&) = delete;
     CBlockPool& operator=(const CBlockPool&) = delete;
 
+    // Pools alive in the process: every tree read from a document, and items kept of it, hold one.
+    static long Alive() noexcept { return s_alive.load(std::memory_order_relaxed); }
+
     void Retain() noexcept { m_refs.fetch_add(1, std::memory_order_relaxed); }
     void Release() noexcept
     {
@@ -59,6 +62,7 @@ private:
     void* AllocateSlow(size_t bytes, size_t align);
     void Grow();
 
+    static std::atomic<long> s_alive;
     std::atomic<long> m_refs{1};
     char* m_next = nullptr;
     char* m_end = nullptr;

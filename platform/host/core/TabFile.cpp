@@ -159,6 +159,12 @@ void SyncFolder(const std::string& folder)
 
 bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error, LinkAtPath links)
 {
+    return WriteAtomically(
+        path, [bytes](const PieceWriter& write, std::string&) { return write(bytes); }, error, links);
+}
+
+bool WriteAtomically(const std::string& path, const PieceProducer& produce, std::string* error, LinkAtPath links)
+{
     std::string message;
     auto fail = [&](const std::string& file, int err) {
         if (error) *error = message.empty() ? file + ": " + SystemCause(err) : message;
@@ -207,7 +213,21 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
             // Not the owner's to give away: the file becomes the writer's, as a new one would.
         }
     }
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) return abandon(errno);
+    int writeError = 0;
+    std::string cause;
+    const bool produced = produce(
+        [&](std::string_view piece) {
+            if (writeError) return false;
+            if (!WriteAll(fd, piece)) writeError = errno ? errno : EIO;
+            return writeError == 0;
+        },
+        cause);
+    if (!produced) {
+        message = cause;
+        return abandon(writeError ? writeError : EIO);
+    }
+    if (writeError) return abandon(writeError);
+    if (::fsync(fd) != 0) return abandon(errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,15 @@ enum class LinkAtPath { kWriteThrough, kReplace };
 // False when any step fails, with `error` (when given) set to "<file>: <cause>"; the
 // temporary file is then removed.
 bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                     LinkAtPath links = LinkAtPath::kWriteThrough);
+// The same with the bytes made piece by piece, so that a large file is never held whole:
+// `produce` hands each piece, in order, to the writer it is given (which answers false when
+// the piece could not be written) and answers whether all went well. When it answers false
+// nothing is replaced and `error` is set to what it put in `cause`, or else to the cause
+// of the failed write.
+using PieceWriter = std::function<bool(std::string_view piece)>;
+using PieceProducer = std::function<bool(const PieceWriter& write, std::string& cause)>;
+bool WriteAtomically(const std::string& path, const PieceProducer& produce, std::string* error = nullptr,
                      LinkAtPath links = LinkAtPath::kWriteThrough);
 
 // The system's text for an errno value ("No space left on device").

@@ -227,7 +227,7 @@ io::ReadError HierarchyDesignBase::ReadItem(const io::CBlock& block, int readMet
             m_schematicError.Empty();
         } else {
             // Kept as read, so that saving loses nothing; the user is told.
-            m_unreadSchematic = circuit.shared();
+            m_unreadSchematic = io::OwnedItem(circuit.shared());
             m_schematicError = error;
             if (IDesktop* desktop = GetDesktop(); desktop && desktop->GetMessageHandler()) {
                 BrevixMessage m(BrevixMessage::kError, 0, 0, 0, 0);

@@ -70,7 +70,7 @@ bool ReadProjectDesigns(IFactory& factory, CProject& project, const io::CBlock& 
             continue;
         }
         if (item->ItemKind() != io::CBlock_item::kBlock || item->Name() != AString(kDesignBlockName)) {
-            others.push_back(*it);
+            others.push_back(io::OwnedItem(*it));
             continue;
         }
         IDesign* design = factory.CreateDesign(&project, AString(), 1);

@@ -263,7 +263,7 @@ bool CMaterialDefMgr::ReadFromBlock(const io::CBlock& block)
             }
         }
         if (!taken) {
-            m_unread.push_back(*it);
+            m_unread.push_back(io::OwnedItem(*it));
             ok = false;
         }
     }

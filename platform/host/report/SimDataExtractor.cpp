@@ -285,16 +285,16 @@ bool BaseSimDataExtractor::DesignFileWrite(io::CBlock& block) const
     for (const auto& s : sweeps_) {
         io::CBlock b(L"Sweep");
         WriteSweep(b, *s);
-        sweeps << b;
+        sweeps << std::move(b);
     }
-    block << sweeps;
+    block << std::move(sweeps);
     io::CBlock sets(kPointSetsBlock);
     for (const auto& p : pointSets_) {
         io::CBlock b(L"SolutionPointSet");
         p->Write(b);
-        sets << b;
+        sets << std::move(b);
     }
-    block << sets;
+    block << std::move(sets);
     return !block.Error();
 }
 

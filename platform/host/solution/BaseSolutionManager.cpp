@@ -44,7 +44,8 @@ void BaseSolutionManager::InitializeFromDesign(bool /*flag*/)
 
 io::ReadError BaseSolutionManager::DesignFileRead(const io::CBlock& block)
 {
-    m_extractors.assign(block.begin(), block.end());
+    m_extractors.clear();
+    for (const auto& item : block) m_extractors.push_back(io::OwnedItem(item));
     return io::kReadOK;
 }
 

@@ -72,9 +72,9 @@ void SolutionFileManager::SetFileNames(const LongFileName& solutionFile, const L
 namespace {
 
 // A file is never written larger than it may be read back.
-bool FitsReading(const LongFileName& file, const std::string& text, std::string& error)
+bool FitsReading(const LongFileName& file, std::uintmax_t bytes, std::string& error)
 {
-    if (text.size() <= SolutionFileManager::kMaxFileBytes) return true;
+    if (bytes <= SolutionFileManager::kMaxFileBytes) return true;
     error = file.NativePath() + ": the solutions exceed the size a solution file may have (" +
             std::to_string(SolutionFileManager::kMaxFileBytes >> 20) + " MiB); the file is left as it was";
     return false;
@@ -161,7 +161,22 @@ int SolutionFileManager::ReadText(std::string_view text)
     return kOK;
 }
 
-std::string SolutionFileManager::WriteText() const
+std::string SolutionFileManager::WriteText() const { return io::WriteBlockText(MakeRoot()); }
+
+int SolutionFileManager::WriteFile(const LongFileName& file)
+{
+    const io::CBlock root = MakeRoot();
+    const auto produce = [&](const tabfile::PieceWriter& write, std::string& cause) {
+        std::uintmax_t bytes = 0;
+        return io::WriteBlockText(root, [&](std::string_view piece) {
+            bytes += piece.size();
+            return FitsReading(file, bytes, cause) && write(piece);
+        });
+    };
+    return tabfile::WriteAtomically(file.NativePath(), produce, &m_error) ? kOK : kWriteFailed;
+}
+
+io::CBlock SolutionFileManager::MakeRoot() const
 {
     io::CBlock root{AString(kTopBlockName)};
     root << io::CBlock_named_value(AString(kLastVariationID), io::CBlock_value(m_content.lastVariationId));
@@ -174,7 +189,7 @@ std::string SolutionFileManager::WriteText() const
     root.Append(std::move(ids));
     AppendGroup(root, kDefinitions, m_content.definitions);
     AppendGroup(root, kKeys, m_content.keys);
-    return io::WriteBlockText(root);
+    return root;
 }
 
 bool SolutionFileManager::CanRecover() const
@@ -210,9 +225,7 @@ int SolutionFileManager::FlushWorkingCopy()
     if (m_workingCopy.IsEmpty()) return kOK;
     const AString folder = m_workingCopy.DirPath();
     if (!folder.IsEmpty()) LFN_CreateDirectory(LongFileName(folder));
-    const std::string text = WriteText();
-    if (!FitsReading(m_workingCopy, text, m_error)) return kWriteFailed;
-    return tabfile::WriteAtomically(m_workingCopy.NativePath(), text, &m_error) ? kOK : kWriteFailed;
+    return WriteFile(m_workingCopy);
 }
 
 int SolutionFileManager::SaveBlocks(const io::CBlock& container)
@@ -306,10 +319,7 @@ int SolutionFileManager::UpdateOriginal()
         m_error = m_solutionFile.NativePath() + ": the damaged solution file cannot be kept aside";
         return kWriteFailed;
     }
-    const std::string text = WriteText();
-    if (!FitsReading(m_solutionFile, text, m_error) ||
-        !tabfile::WriteAtomically(m_solutionFile.NativePath(), text, &m_error))
-        return kWriteFailed;
+    if (WriteFile(m_solutionFile) != kOK) return kWriteFailed;
     m_damaged = false;
     m_damage.clear();
     // The solution file now holds everything the working copy held.

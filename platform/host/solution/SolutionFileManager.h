@@ -115,6 +115,12 @@ private:
     // Reads a solution file from disk: kOK (a missing file gives empty content), kDamaged.
     static int ReadFile(const LongFileName& file, Content& content, std::string& error);
     int FlushWorkingCopy();
+    // The tree of the file's text: it shares the stored blocks.
+    io::CBlock MakeRoot() const;
+    // Writes the text to `file` as it is made, never held whole: kOK, or kWriteFailed (the
+    // file left as it was, Error() set) when it cannot be written or would be larger than
+    // a solution file may be.
+    int WriteFile(const LongFileName& file);
 
     LongFileName m_solutionFile;
     LongFileName m_workingCopy;

@@ -113,6 +113,76 @@ TEST(BlockPool, ReadTreesGrowLikeBuiltOnes)
     }
 }
 
+// What is kept of a read tree through OwnedItem holds no pool: the tree's memory goes with
+// the tree, and the kept items read and write as before. Items that own their memory are
+// kept as they are.
+TEST(BlockPool, OwnedItemsLetTheTreeGo)
+{
+    for (bool binary : {false, true}) {
+        const long before = CBlockPool::Alive();
+        std::vector<std::shared_ptr<CBlock_item>> kept;
+        std::shared_ptr<CBlock> nested;
+        std::string text;
+        {
+            const CBlock tree = ReadSample(binary);
+            EXPECT_EQ(CBlockPool::Alive(), before + 1);
+            text = WriteBlockText(tree);
+            for (auto it = tree.begin(); it != tree.end(); ++it) {
+                EXPECT_TRUE((*it)->InPool());
+                kept.push_back(OwnedItem(*it));
+                EXPECT_FALSE(kept.back()->InPool());
+            }
+            nested = OwnedItem(tree.FindBlock(L"Nested block name").shared());
+        }
+        EXPECT_EQ(CBlockPool::Alive(), before) << "binary=" << binary;
+        CBlock again(L"Root");
+        for (const auto& item : kept) again.Append(item);
+        EXPECT_EQ(WriteBlockText(again), text);
+        ASSERT_TRUE(nested);
+        EXPECT_EQ(nested->Size(), 2u);
+
+        // A built block that holds a read item is copied too; one that does not is kept.
+        auto built = std::make_shared<CBlock>(AString(L"Built"));
+        *built << CBlock_named_value(L"Own", 1);
+        EXPECT_EQ(OwnedItem(std::shared_ptr<CBlock_item>(built)).get(), built.get());
+        {
+            const CBlock tree = ReadSample(binary);
+            built->Append(*tree.begin());
+        }
+        EXPECT_EQ(CBlockPool::Alive(), before + 1);
+        const std::shared_ptr<CBlock> owned = OwnedItem(built);
+        EXPECT_NE(owned.get(), built.get());
+        EXPECT_TRUE(*owned == *built);
+        built.reset();
+        EXPECT_EQ(CBlockPool::Alive(), before);
+        EXPECT_EQ(OwnedItem(std::shared_ptr<CBlock_item>()), nullptr);
+    }
+}
+
+// Items moved out of a read tree into a built one write the same text, also after the
+// tree is gone.
+TEST(BlockPool, ItemsMovedIntoABuiltBlockKeepTheirText)
+{
+    std::string text;
+    CBlock rebuilt(L"Root");
+    {
+        CBlock tree = ReadSample(false);
+        text = WriteBlockText(tree);
+        for (auto it = tree.begin(); it != tree.end(); ++it) {
+            CBlock_item& item = const_cast<CBlock_item&>(*CBlock::Item(it));
+            switch (item.ItemKind()) {
+            case CBlock_item::kNamedValue: rebuilt << std::move(static_cast<CBlock_named_value&>(item)); break;
+            case CBlock_item::kFunc: rebuilt << std::move(static_cast<CBlock_func&>(item)); break;
+            case CBlock_item::kBlock: rebuilt << std::move(static_cast<CBlock&>(item)); break;
+            }
+        }
+        EXPECT_EQ(WriteBlockText(rebuilt), text);
+    }
+    EXPECT_EQ(WriteBlockText(rebuilt), text);
+    rebuilt << std::move(rebuilt);  // appending itself appends a copy, as ever
+    EXPECT_EQ(rebuilt.Size(), 5u);
+}
+
 TEST(BlockPool, EqualTextsAreKeptOnce)
 {
     CBlockPool* pool = CBlockPool::Create(0);

@@ -216,6 +216,28 @@ TEST_P(BlockRoundTrip, ThroughWideStrings)
     }
 }
 
+// Written in pieces (as large files are written): the same text, cut anywhere between
+// items, and a writer that refuses a piece ends the writing.
+TEST_P(BlockRoundTrip, InPieces)
+{
+    const CBlock original = GetParam().make();
+    const std::string whole = WriteBlockText(original);
+    for (size_t pieceBytes : {size_t{1}, size_t{13}, size_t{64} << 10}) {
+        std::string joined;
+        size_t pieces = 0;
+        EXPECT_TRUE(WriteBlockText(original, [&](std::string_view piece) {
+            joined.append(piece);
+            ++pieces;
+            return true;
+        }, pieceBytes));
+        EXPECT_EQ(joined, whole) << "pieces of " << pieceBytes;
+        if (pieces < 2) continue;
+        size_t asked = 0;
+        EXPECT_FALSE(WriteBlockText(original, [&](std::string_view) { return ++asked < 2; }, pieceBytes));
+        EXPECT_EQ(asked, 2u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, BlockRoundTrip, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) {
                              std::string n;

@@ -88,6 +88,45 @@ TEST_F(TabFileSave, AFailedWriteKeepsTheOldFileSaysWhyAndLeavesNoTemporary)
     EXPECT_EQ(Entries(), 1u);  // no temporary left behind
 }
 
+// Bytes made piece by piece: written in order; a producer that gives up, or a piece that
+// cannot be written, keeps the old file, says why and leaves no temporary.
+TEST_F(TabFileSave, PiecesMadeAsTheyAreWritten)
+{
+    const auto pieces = [](const tabfile::PieceWriter& write, std::string&) {
+        return write("first ") && write("") && write("second");
+    };
+    ASSERT_TRUE(tabfile::WriteAtomically(file.string(), pieces));
+    EXPECT_EQ(Read(file), "first second");
+
+    std::string error;
+    bool later = false;
+    const auto givesUp = [&](const tabfile::PieceWriter& write, std::string& cause) {
+        if (!write("partial")) return false;
+        cause = "made too much";
+        return false;
+    };
+    EXPECT_FALSE(tabfile::WriteAtomically(file.string(), givesUp, &error));
+    EXPECT_EQ(error, "made too much");
+    EXPECT_EQ(Read(file), "first second");
+    EXPECT_EQ(Entries(), 1u);
+
+    bool ok = true;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.Held());
+        ok = tabfile::WriteAtomically(file.string(), [&](const tabfile::PieceWriter& write, std::string&) {
+            if (write("a longer new content")) return true;
+            later = write("more");  // refused as well once a piece failed
+            return false;
+        }, &error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(later);
+    EXPECT_EQ(error, file.string() + ": File too large");
+    EXPECT_EQ(Read(file), "first second");
+    EXPECT_EQ(Entries(), 1u);
+}
+
 TEST_F(TabFileSave, WritesThroughLinksKeepsTheModeAndIgnoresAPlantedTemporary)
 {
     const auto real = dir / "real.txt";
