@@ -152,7 +152,9 @@ io::ReadError CEnvelopeSetup::ReadFromBlock(const io::CBlock& block)
 
     m_maxk.clear();
     m_tones.clear();
-    ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones);
+    // A tone item of the wrong kind leaves the tone set empty: the block is unusable.
+    if (ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones) != 0)
+        readOK = false;
     if (const io::CBlock_named_value* text = block.FindValue(AString(kHarmonicsText)))
         text->Value().Query(m_harmonicsText);
 

@@ -170,7 +170,9 @@ io::ReadError CPXFSetup::ReadFromBlock(const io::CBlock& block)
     m_relHarmNums.clear();
     m_maxSidebands.clear();
     m_sidebands.clear();
-    ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones);
+    // A tone item of the wrong kind leaves the tone set empty: the block is unusable.
+    if (ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones) != 0)
+        readOK = false;
     ReadStringList(block, AString(kRelHarmNums), m_relHarmNums);
     ReadStringList(block, AString(kMaxSideband), m_maxSidebands);
     ReadStringList(block, AString(kSideband), m_sidebands);

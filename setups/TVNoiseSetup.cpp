@@ -226,7 +226,9 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
     m_tones.clear();
     m_relHarmNums.clear();
     m_refSidebands.clear();
-    ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones);
+    // A tone item of the wrong kind leaves the tone set empty: the block is unusable.
+    if (ReadToneValues(block, AString(kMaxkValues), AString(kTonesValues), m_maxk, m_tones) != 0)
+        readOK = false;
     ReadStringList(block, AString(kRelHarmNums), m_relHarmNums);
     if (ReadStringList(block, AString(kRefSideband), m_refSidebands) != 0)
         m_refSidebands.assign(static_cast<size_t>(std::clamp(m_toneCount, 0, kMaxDefaultSidebands)), AString(L"1"));

@@ -145,6 +145,9 @@ TEST_F(TVNoiseTest, ReadingOlderAndDamagedBlocks)
         {"  TVNoiseData('x', '')\n", io::kReadPartDropped, Texts({L"1GHz"}), {}, L""},
         {"  TVNoiseData()\n", io::kReadPartDropped, Texts({L"1GHz"}), {}, L""},
         {"  TVNoiseData=1\n", io::kReadPartDropped, {}, {}, L""},
+        // A tone item of the wrong kind makes the block unusable, as a damaged argument does.
+        {"  TVNoiseData(1)\n  TVNoiseMaxkValues='h'\n", io::kReadPartDropped, {}, Texts({L"1"}), L""},
+        {"  TVNoiseData(1)\n  TVNoiseTonesValues=2\n", io::kReadPartDropped, {}, Texts({L"1"}), L""},
     };
     for (const auto& c : cases) {
         CTVNoiseSetup setup(&design);
