@@ -1,6 +1,8 @@
 // Setup, solution and variation blocks of a damaged solution file read back by the solution
 // manager: no crash and no leak; whatever is recreated belongs to a setup and solution of the
-// tables; an answer of kReadOK means no stored variation was dropped; and what was read,
+// tables; an answer of kReadOK means no stored variation was dropped (a file without the
+// manager's definition block holds results saved before any definitions were: its
+// variations wait in the file for the setups, and nothing is read); and what was read,
 // written back and read again gives the same tables.
 #include <cstddef>
 #include <cstdint>
@@ -84,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const io::ReadError read = manager.ReadSolutionDefinitions();
     if (read != io::kReadOK && read != io::kReadPartDropped) __builtin_trap();
-    if (read == io::kReadOK && Dropped(manager) != 0) __builtin_trap();
+    io::CBlock definition{AString(BaseSolutionManager::kDefinitionBlock)};
+    const bool defined = manager.GetSolutionFileManager().LoadDefinition(definition) == SolutionFileManager::kOK;
+    if (read == io::kReadOK && defined && Dropped(manager) != 0) __builtin_trap();
     const std::string first = Dump(manager);
 
     // Written back (definitions and every variation's block) and read again: the same.
