@@ -256,6 +256,23 @@ TEST_F(SolutionReadback, OrphansAndBadBlocksAreDropped)
              EXPECT_EQ(m.GetISolutionByID(12, true, true), nullptr);  // its solutions went with it
              EXPECT_NE(m.GetISimulationSetupByID(1, false, false), nullptr);
          }},
+        {"a setup block naming another setup's id",
+         [](SolutionFileManager& f) {
+             io::CBlock block(BaseSimulationSetup::DefinitionBlockName(2));
+             f.LoadDefinition(block);
+             io::CBlock renumbered(block.Name());
+             for (auto it = block.begin(); it != block.end(); ++it)
+                 if (!io::CBlock::Item(it)->Name().EqualsNoCase(AString(L"ID"))) renumbered.Append(*it);
+             renumbered << io::CBlock_named_value(AString(L"ID"), io::CBlock_value(1L));
+             f.SaveDefinition(renumbered);
+         },
+         [](ProductManager& m) {
+             // Each setup keeps its own id, so neither writes over the other's definition.
+             ASSERT_NE(m.GetISimulationSetupByID(2, true, true), nullptr);
+             EXPECT_EQ(m.GetISimulationSetupByID(2, true, true)->GetID(), 2);
+             ASSERT_NE(m.GetISimulationSetupByID(1, false, false), nullptr);
+             EXPECT_EQ(m.GetISimulationSetupByID(1, false, false)->GetID(), 1);
+         }},
     };
     const fs::path saved = m_dir / "amp.results/Amp.sol";
     const fs::path pristine = m_dir / "pristine.sol";
