@@ -635,7 +635,11 @@ CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock_func& f)
     return out;
 }
 
-CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock& block)
+namespace {
+// Writes a block's items in order, nested blocks the same way. `goOn` is asked after each
+// item (a nested block counts as one) whether to write on; writing stops when it says no.
+template <class GoOn>
+bool WriteBlockItems(CAbstract_ostream& out, const CBlock& block, GoOn& goOn)
 {
     out.BeginBlock(block.Name());
     for (const auto& item : block) {
@@ -648,10 +652,21 @@ CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock& block)
             out << static_cast<const CBlock_func&>(*item);
             out.EndRecord();
             break;
-        case CBlock_item::kBlock: out << static_cast<const CBlock&>(*item); break;
+        case CBlock_item::kBlock:
+            if (!WriteBlockItems(out, static_cast<const CBlock&>(*item), goOn)) return false;
+            break;
         }
+        if (!goOn()) return false;
     }
     out.EndBlock(block.Name());
+    return true;
+}
+}  // namespace
+
+CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock& block)
+{
+    auto always = [] { return true; };
+    WriteBlockItems(out, block, always);
     return out;
 }
 
@@ -865,25 +880,8 @@ public:
     }
     bool Block(const CBlock& block)
     {
-        BeginBlock(block.Name());
-        for (const auto& item : block) {
-            switch (item->ItemKind()) {
-            case CBlock_item::kNamedValue:
-                *this << static_cast<const CBlock_named_value&>(*item);
-                EndRecord();
-                break;
-            case CBlock_item::kFunc:
-                *this << static_cast<const CBlock_func&>(*item);
-                EndRecord();
-                break;
-            case CBlock_item::kBlock:
-                if (!Block(static_cast<const CBlock&>(*item))) return false;
-                break;
-            }
-            if (m_out.size() >= m_pieceBytes && !Flush()) return false;
-        }
-        EndBlock(block.Name());
-        return true;
+        auto flushWhenFull = [this] { return m_out.size() < m_pieceBytes || Flush(); };
+        return WriteBlockItems(*this, block, flushWhenFull);
     }
     bool Flush()
     {
