@@ -134,10 +134,9 @@ bool OrvelSolutionMgr::WriteToDesignBlock(io::CBlock& block, bool saving)
 {
     if (!m_design) return false;
     SaveResults(saving);
-    io::CBlock extractors{AString(kExtractors)};
-    DesignFileWrite(extractors);
+    std::shared_ptr<io::CBlock> extractors = MakeExtractorsBlock();
     WriteCollections(block);
-    if (extractors.Size() > 0) block.Append(std::make_shared<io::CBlock>(std::move(extractors)));
+    if (extractors) block.Append(std::move(extractors));
     return true;
 }
 

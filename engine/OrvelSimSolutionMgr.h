@@ -81,6 +81,9 @@ public:
     // longer has are dropped, other items kept as read and written back.
     io::ReadError DesignFileRead(const io::CBlock& block) override;
     bool DesignFileWrite(io::CBlock& block) override;
+    // That block, or null when it would be empty. While a write-only tree is made
+    // (io::CWriteOnlyTreeScope), each setup's block is made only as the file is written.
+    std::shared_ptr<io::CBlock> MakeExtractorsBlock();
     // The design is new or about to be read: the solution file follows the project, and the
     // result folders the design's name (a design read from a project file learns its name
     // only then).
@@ -207,6 +210,8 @@ protected:
     int SaveResults(bool saving);
 
 private:
+    // One setup's "SimSetup" block of the "SimDataExtractors" block, appended to `block`.
+    void WriteSetupExtractors(long id, OrvelBaseSimulationSetup& setup, io::CBlock& block);
     // The product setups of the host's setup list.
     std::vector<OrvelBaseSimulationSetup*> ProductSetups();
 

@@ -31,32 +31,58 @@ bool QueryValue(const io::CBlock& block, const wchar_t* name, T& value)
 
 }  // namespace
 
+void OrvelSolutionMgr::WriteSetupExtractors(long id, OrvelBaseSimulationSetup& setup, io::CBlock& block)
+{
+    io::CBlock setupBlock{AString(kSetupBlock)};
+    setupBlock << io::CBlock_named_value(AString(kID), io::CBlock_value(id))
+               << io::CBlock_named_value(AString(kName), io::CBlock_value(setup.GetName()));
+    setup.DesignFileWrite(setupBlock);
+    for (const auto& [solutionID, solution] : setup.GetSolutions()) {
+        // Only extractors that exist: writing makes none.
+        const auto* held = solution ? dynamic_cast<const OrvelSimDataExtractor*>(
+                                          solution->BaseSolution::GetISimDataExtractor())
+                                    : nullptr;
+        if (!held) continue;
+        io::CBlock solutionBlock{AString(kSolutionBlock)};
+        solutionBlock << io::CBlock_named_value(AString(kID), io::CBlock_value(solutionID))
+                      << io::CBlock_named_value(AString(kDefault), io::CBlock_value(solution == setup.GetSolution()));
+        held->DesignFileWrite(solutionBlock);
+        setupBlock << std::move(solutionBlock);
+    }
+    block << std::move(setupBlock);
+}
+
 bool OrvelSolutionMgr::DesignFileWrite(io::CBlock& block)
 {
-    for (const auto& [id, entry] : GetSetupTable(kMainTable)) {
-        auto* setup = dynamic_cast<OrvelBaseSimulationSetup*>(entry.setup);
-        if (!setup) continue;
-        io::CBlock setupBlock{AString(kSetupBlock)};
-        setupBlock << io::CBlock_named_value(AString(kID), io::CBlock_value(id))
-                   << io::CBlock_named_value(AString(kName), io::CBlock_value(setup->GetName()));
-        setup->DesignFileWrite(setupBlock);
-        for (const auto& [solutionID, solution] : setup->GetSolutions()) {
-            // Only extractors that exist: writing makes none.
-            const auto* held = solution ? dynamic_cast<const OrvelSimDataExtractor*>(
-                                              solution->BaseSolution::GetISimDataExtractor())
-                                        : nullptr;
-            if (!held) continue;
-            io::CBlock solutionBlock{AString(kSolutionBlock)};
-            solutionBlock << io::CBlock_named_value(AString(kID), io::CBlock_value(solutionID))
-                          << io::CBlock_named_value(AString(kDefault),
-                                                    io::CBlock_value(solution == setup->GetSolution()));
-            held->DesignFileWrite(solutionBlock);
-            setupBlock << std::move(solutionBlock);
-        }
-        block << std::move(setupBlock);
-    }
+    for (const auto& [id, entry] : GetSetupTable(kMainTable))
+        if (auto* setup = dynamic_cast<OrvelBaseSimulationSetup*>(entry.setup)) WriteSetupExtractors(id, *setup, block);
     HierarchySolutionManager::DesignFileWrite(block);
     return block.Size() > 0;
+}
+
+std::shared_ptr<io::CBlock> OrvelSolutionMgr::MakeExtractorsBlock()
+{
+    const AString name(L"SimDataExtractors");
+    if (!io::CWriteOnlyTreeScope::Active()) {
+        auto block = std::make_shared<io::CBlock>(name);
+        return DesignFileWrite(*block) ? block : nullptr;
+    }
+    // Each setup's block is made as the file is written, found again by its id.
+    std::vector<long> ids;
+    for (const auto& [id, entry] : GetSetupTable(kMainTable))
+        if (dynamic_cast<OrvelBaseSimulationSetup*>(entry.setup)) ids.push_back(id);
+    const size_t count = ids.size();
+    auto block = std::make_shared<io::CBlockMadeOnWrite>(
+        name, count, [this, ids = std::move(ids)](size_t i, io::CBlock& into) {
+            const auto& table = GetSetupTable(kMainTable);
+            const auto it = table.find(ids[i]);
+            if (it == table.end()) return;
+            if (auto* setup = dynamic_cast<OrvelBaseSimulationSetup*>(it->second.setup))
+                WriteSetupExtractors(ids[i], *setup, into);
+        });
+    HierarchySolutionManager::DesignFileWrite(*block);
+    if (count == 0 && block->Empty()) return nullptr;
+    return block;
 }
 
 io::ReadError OrvelSolutionMgr::DesignFileRead(const io::CBlock& block)

@@ -236,8 +236,8 @@ CDataBlock* COrvelSimDesign::AddNewDataBlock(IDesignInstance* instance, int type
 bool COrvelSimDesign::WriteControlBlocks(io::CBlock& block)
 {
     // Moved, not copied, into `block`: a list of many setups is a large tree.
-    auto setups = std::make_shared<io::CBlock>(AString(L"SimSetups"));
-    if (m_setupMgr && m_setupMgr->WriteSetups(*setups)) block.Append(std::move(setups));
+    if (m_setupMgr)
+        if (auto setups = m_setupMgr->MakeSetupsBlock(AString(L"SimSetups"))) block.Append(std::move(setups));
     return CCSCircuit::WriteControlBlocks(block);
 }
 
@@ -284,9 +284,8 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
     } else {
         // The stored collections go back as well, so that saving loses nothing.
         if (solutionMgr) solutionMgr->WriteCollections(solutions);
-        io::CBlock extractors(AString(L"SimDataExtractors"));
-        if (solutionMgr) solutionMgr->DesignFileWrite(extractors);
-        if (!extractors.Empty()) solutions.Append(std::make_shared<io::CBlock>(std::move(extractors)));
+        if (solutionMgr)
+            if (auto extractors = solutionMgr->MakeExtractorsBlock()) solutions.Append(std::move(extractors));
         if (baseOk) block.Append(std::make_shared<io::CBlock>(std::move(solutions)));
     }
     block << MakeNamedBoolValue(AString(L"SParamCircuitDef"), GetUseCircuitSparamDefinition()).NamedValue();

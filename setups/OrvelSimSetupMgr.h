@@ -57,6 +57,10 @@ public:
     void ReadSetups(const io::CBlock& simSetups);
     // Writes the setups into `simSetups`; answers whether it wrote anything.
     bool WriteSetups(io::CBlock& simSetups);
+    // The setup list as a block named `name` (null when there is nothing to write). While
+    // a write-only tree is made (io::CWriteOnlyTreeScope), each setup's block is made only
+    // as the file is written, so a design of many setups is never held whole as a tree.
+    std::shared_ptr<io::CBlock> MakeSetupsBlock(const AString& name);
     // True when the manager holds at least one block (setup, option set or alter block).
     bool HasAnyBlock() const { return !GetDataBlocks().empty() || !m_kept.empty(); }
 

@@ -542,4 +542,74 @@ $end 'Design'
     }
 }
 
+// A design saved writes its setup list and its setups' extractor blocks as the file is
+// written, never holding them whole as a tree: the text is that of the whole tree.
+TEST(Design, SetupsMadeAsTheFileIsWrittenGiveTheSameText)
+{
+    CProject project(L"P");
+    brv::ScopedAssertCapture asserts;
+    const char* const stored = R"(
+$begin 'Design'
+  name='Amp'
+  $begin 'SimSetups'
+    Version=3
+    $begin 'SimSetup'
+      DataBlockID=16
+      Name='LNA1'
+      LinearFrequencyData(false, 0.001, true, '')
+    $end 'SimSetup'
+    $begin 'SimSetup'
+      DataBlockID=15u
+      Name='Bias'
+      $begin 'SweepDefinition'
+        Variable='vdd'
+        Data='LIN 0 3 0.5'
+        OffsetF1=false
+        Synchronize=0
+      $end 'SweepDefinition'
+    $end 'SimSetup'
+    $begin 'Other'
+      a=1
+    $end 'Other'
+    $begin 'SimSetup'
+      DataBlockID=10u
+      Name='Tran'
+      TransientData('0.1ns', '10ns')
+    $end 'SimSetup'
+  $end 'SimSetups'
+  $begin 'SolutionManager'
+    $begin 'SimDataExtractors'
+      $begin 'Other'
+        b=2
+      $end 'Other'
+    $end 'SimDataExtractors'
+  $end 'SolutionManager'
+$end 'Design'
+)";
+    COrvelSimDesign d(nullptr, &project, L"D", true);
+    d.ReadItem(Parse(stored), 0, nullptr);
+    d.GetSetupMgr()->CreateMissingSimulationSetups();
+    ASSERT_EQ(d.GetSetupMgr()->GetDataBlocks().size(), 3u);
+    const std::string whole = Text(Write(d));
+    for (const char* part : {"Name='Tran'", "'Other'", "Version=3", "$begin 'SimDataExtractors'", "Name='Bias'\n"})
+        EXPECT_NE(whole.find(part), std::string::npos) << part << "\n" << whole;
+
+    const io::CWriteOnlyTreeScope writeOnly;
+    const io::CBlock streamed = Write(d);
+    const io::CBlockPtr setups = streamed.FindBlock(AString(L"SimSetups"));
+    ASSERT_TRUE(setups);
+    EXPECT_EQ(setups->PartsMadeOnWrite(), 3u);
+    const io::CBlockPtr solutions = streamed.FindBlock(AString(L"SolutionManager"));
+    ASSERT_TRUE(solutions);
+    const io::CBlockPtr extractors = solutions->FindBlock(AString(L"SimDataExtractors"));
+    ASSERT_TRUE(extractors);
+    EXPECT_EQ(extractors->PartsMadeOnWrite(), 3u);
+    EXPECT_EQ(Text(streamed), whole);
+    // The design as read again writes the same.
+    COrvelSimDesign again(nullptr, &project, L"D", true);
+    again.ReadItem(Parse(whole), 0, nullptr);
+    again.GetSetupMgr()->CreateMissingSimulationSetups();
+    EXPECT_EQ(Text(Write(again)), whole);
+}
+
 }  // namespace

@@ -192,11 +192,16 @@ void PrintSolutions(DesignBase& design)
 bool SaveProject(CProject& project, Project& file, const std::vector<std::shared_ptr<io::CBlock_item>>& others,
                  const std::string& path, bool& written, std::string& error)
 {
-    io::CBlock root(Project::kTopBlockName);
-    design_io::WriteProjectDesigns(project, others, root);
-    WriteProjectReports(project, root);
-    file.Root() = std::move(root);
-    written = file.Save(path);
+    {
+        // The tree is written and dropped at once: large parts of it are made as they are written.
+        const io::CWriteOnlyTreeScope writeOnly;
+        io::CBlock root(Project::kTopBlockName);
+        design_io::WriteProjectDesigns(project, others, root);
+        WriteProjectReports(project, root);
+        file.Root() = std::move(root);
+        written = file.Save(path);
+        file.Root() = io::CBlock(Project::kTopBlockName);
+    }
     if (!written) {
         error = "cannot save project " + file.Error();
         return false;

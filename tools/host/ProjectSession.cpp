@@ -96,12 +96,17 @@ bool ProjectSession::Save(const std::string& path, std::string& error)
 {
     const LongFileName previous = m_project->GetFileName();
     m_project->SetFileName(AbsoluteFileName(path));
-    io::CBlock root(Project::kTopBlockName);
-    design_io::WriteProjectDesigns(*m_project, m_other, root);
-    WriteProjectReports(*m_project, root);
-    m_file.Root() = std::move(root);
-    const bool saved = m_file.Save(path);
-    m_file.Root() = io::CBlock(Project::kTopBlockName);  // written: the next save writes a new tree
+    bool saved = false;
+    {
+        // The tree is written and dropped at once: large parts of it are made as they are written.
+        const io::CWriteOnlyTreeScope writeOnly;
+        io::CBlock root(Project::kTopBlockName);
+        design_io::WriteProjectDesigns(*m_project, m_other, root);
+        WriteProjectReports(*m_project, root);
+        m_file.Root() = std::move(root);
+        saved = m_file.Save(path);
+        m_file.Root() = io::CBlock(Project::kTopBlockName);  // written: the next save writes a new tree
+    }
     if (!saved) {
         m_project->SetFileName(previous);
         error = m_file.Error();

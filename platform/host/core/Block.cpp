@@ -639,29 +639,57 @@ namespace {
 // Writes a block's items in order, nested blocks the same way. `goOn` is asked after each
 // item (a nested block counts as one) whether to write on; writing stops when it says no.
 template <class GoOn>
+bool WriteBlockItems(CAbstract_ostream& out, const CBlock& block, GoOn& goOn);
+
+template <class GoOn>
+bool WriteOneItem(CAbstract_ostream& out, const CBlock_item& item, GoOn& goOn)
+{
+    switch (item.ItemKind()) {
+    case CBlock_item::kNamedValue:
+        out << static_cast<const CBlock_named_value&>(item);
+        out.EndRecord();
+        break;
+    case CBlock_item::kFunc:
+        out << static_cast<const CBlock_func&>(item);
+        out.EndRecord();
+        break;
+    case CBlock_item::kBlock:
+        if (!WriteBlockItems(out, static_cast<const CBlock&>(item), goOn)) return false;
+        break;
+    }
+    return goOn();
+}
+
+template <class GoOn>
 bool WriteBlockItems(CAbstract_ostream& out, const CBlock& block, GoOn& goOn)
 {
     out.BeginBlock(block.Name());
-    for (const auto& item : block) {
-        switch (item->ItemKind()) {
-        case CBlock_item::kNamedValue:
-            out << static_cast<const CBlock_named_value&>(*item);
-            out.EndRecord();
-            break;
-        case CBlock_item::kFunc:
-            out << static_cast<const CBlock_func&>(*item);
-            out.EndRecord();
-            break;
-        case CBlock_item::kBlock:
-            if (!WriteBlockItems(out, static_cast<const CBlock&>(*item), goOn)) return false;
-            break;
+    if (const size_t parts = block.PartsMadeOnWrite()) {
+        // Each part is made, written and dropped before the next.
+        CBlock made;
+        for (size_t part = 0; part < parts; ++part) {
+            made.Clear();
+            block.MakePartOnWrite(part, made);
+            for (const auto& item : made)
+                if (!WriteOneItem(out, *item, goOn)) return false;
         }
-        if (!goOn()) return false;
     }
+    for (const auto& item : block)
+        if (!WriteOneItem(out, *item, goOn)) return false;
     out.EndBlock(block.Name());
     return true;
 }
 }  // namespace
+
+void CBlock::MakePartOnWrite(size_t, CBlock&) const {}
+
+namespace {
+thread_local int t_writeOnlyTrees = 0;
+}  // namespace
+
+CWriteOnlyTreeScope::CWriteOnlyTreeScope() { ++t_writeOnlyTrees; }
+CWriteOnlyTreeScope::~CWriteOnlyTreeScope() { --t_writeOnlyTrees; }
+bool CWriteOnlyTreeScope::Active() { return t_writeOnlyTrees > 0; }
 
 CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock& block)
 {

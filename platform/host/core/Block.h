@@ -479,11 +479,52 @@ public:
     bool operator==(const CBlock& other) const;
     bool operator!=(const CBlock& other) const { return !(*this == other); }
 
+    // Items made only as the block is written (see CBlockMadeOnWrite): the number of parts,
+    // and part `part` appended to `into`. An ordinary block has none.
+    virtual size_t PartsMadeOnWrite() const { return 0; }
+    virtual void MakePartOnWrite(size_t part, CBlock& into) const;
+
 private:
     friend class CBlockTreeBuilder;
     CBlockArray<std::shared_ptr<CBlock_item>> m_items;
     mutable bool m_found = false;
     mutable bool m_error = false;
+};
+
+// A block whose leading items are made part by part only when it is written, each part
+// written and dropped before the next is made, so a large list (the setups of a design)
+// is never held whole as a tree. Its own items follow the made ones. To anything but a
+// writer it shows its own items alone (a copy is an ordinary block of those), so it is
+// made only while a CWriteOnlyTreeScope says the tree is written and then dropped, with
+// what `make` reads left as it is until then.
+class CBlockMadeOnWrite : public CBlock {
+public:
+    using Maker = std::function<void(size_t part, CBlock& into)>;
+    CBlockMadeOnWrite(const AString& name, size_t parts, Maker make)
+        : CBlock(name), m_parts(parts), m_make(std::move(make))
+    {
+    }
+    size_t PartsMadeOnWrite() const override { return m_parts; }
+    void MakePartOnWrite(size_t part, CBlock& into) const override
+    {
+        if (part < m_parts && m_make) m_make(part, into);
+    }
+
+private:
+    size_t m_parts;
+    Maker m_make;
+};
+
+// Says, on this thread while it lives, that the trees written for a document are only
+// written and then dropped before anything they were written from changes: writers of
+// large lists may then hand them as CBlockMadeOnWrite. Scopes nest.
+class CWriteOnlyTreeScope {
+public:
+    CWriteOnlyTreeScope();
+    ~CWriteOnlyTreeScope();
+    CWriteOnlyTreeScope(const CWriteOnlyTreeScope&) = delete;
+    CWriteOnlyTreeScope& operator=(const CWriteOnlyTreeScope&) = delete;
+    static bool Active();
 };
 
 // The item when nothing in it lies in the pool of a tree that was read, else a deep copy

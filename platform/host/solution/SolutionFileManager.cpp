@@ -1,6 +1,7 @@
 #include "platform/host/solution/SolutionFileManager.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/host/core/TabFile.h"
 
@@ -14,7 +15,18 @@ const wchar_t* const kVariationIDItem = L"ID";
 const wchar_t* const kDefinitions = L"Definitions";
 const wchar_t* const kKeys = L"Keys";
 
-using BlockMap = std::map<AString, std::shared_ptr<const io::CBlock>>;
+using BlockMap = std::map<AString, std::string>;
+
+// A stored block is kept packed, in the binary block format: a small fraction of the
+// memory of its tree, which a design of many setups would otherwise keep per definition.
+std::string Pack(const io::CBlock& block)
+{
+    std::string packed = io::WriteBlockBinary(block);
+    packed.shrink_to_fit();  // the writer reserves more than it needs
+    return packed;
+}
+
+bool Unpack(const std::string& packed, io::CBlock& block) { return io::ReadBlockBinary(packed, block).ok; }
 
 // The nested blocks of a stored group, by name; false when the group holds anything else.
 bool ReadGroup(const io::CBlock& group, BlockMap& blocks, std::string& error)
@@ -24,7 +36,7 @@ bool ReadGroup(const io::CBlock& group, BlockMap& blocks, std::string& error)
             error = std::string("the group ").append(group.Name().UTF8()).append(" holds an item that is no named block");
             return false;
         }
-        blocks[(*it)->Name()] = std::static_pointer_cast<const io::CBlock>(*it);
+        blocks[(*it)->Name()] = Pack(static_cast<const io::CBlock&>(**it));
     }
     return true;
 }
@@ -49,11 +61,19 @@ bool ReadVariationIDs(const io::CBlock& group, std::map<AString, long>& ids, lon
     return true;
 }
 
+// The group's blocks are unpacked one at a time as the file is written (the stored blocks
+// stay as they are until then).
 void AppendGroup(io::CBlock& root, const wchar_t* name, const BlockMap& blocks)
 {
-    auto group = std::make_shared<io::CBlock>(AString(name));
-    for (const auto& [key, block] : blocks) group->Append(std::const_pointer_cast<io::CBlock>(block));
-    root.Append(std::move(group));
+    std::vector<const std::string*> packed;
+    packed.reserve(blocks.size());
+    for (const auto& entry : blocks) packed.push_back(&entry.second);
+    const size_t count = packed.size();
+    root.Append(std::make_shared<io::CBlockMadeOnWrite>(
+        AString(name), count, [packed = std::move(packed)](size_t i, io::CBlock& into) {
+            auto block = std::make_shared<io::CBlock>();
+            if (Unpack(*packed[i], *block)) into.Append(std::move(block));
+        }));
 }
 
 }  // namespace
@@ -235,7 +255,7 @@ int SolutionFileManager::SaveBlocks(const io::CBlock& container)
         if ((*it)->ItemKind() != io::CBlock_item::kBlock) continue;
         const auto& block = static_cast<const io::CBlock&>(**it);
         if (block.Name().IsEmpty()) continue;
-        (first ? m_content.keys : m_content.definitions)[block.Name()] = std::make_shared<const io::CBlock>(block);
+        (first ? m_content.keys : m_content.definitions)[block.Name()] = Pack(block);
         first = false;
     }
     if (first) {
@@ -248,14 +268,14 @@ int SolutionFileManager::SaveBlocks(const io::CBlock& container)
 int SolutionFileManager::SaveDefinition(const io::CBlock& definition)
 {
     if (definition.Name().IsEmpty()) return kBadBlock;
-    m_content.definitions[definition.Name()] = std::make_shared<const io::CBlock>(definition);
+    m_content.definitions[definition.Name()] = Pack(definition);
     return kOK;
 }
 
 int SolutionFileManager::SaveSingleBlock(const io::CBlock& block)
 {
     if (block.Name().IsEmpty()) return kBadBlock;
-    m_content.keys[block.Name()] = std::make_shared<const io::CBlock>(block);
+    m_content.keys[block.Name()] = Pack(block);
     return kOK;
 }
 
@@ -265,11 +285,10 @@ int LoadFrom(const BlockMap& blocks, io::CBlock& block)
 {
     const AString name = block.Name();
     const auto found = blocks.find(name);
-    if (found == blocks.end()) {
+    if (found == blocks.end() || !Unpack(found->second, block)) {
         block.Clear();
         return SolutionFileManager::kNotFound;
     }
-    block = *found->second;
     return SolutionFileManager::kOK;
 }
 

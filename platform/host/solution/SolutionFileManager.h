@@ -106,8 +106,9 @@ public:
 
 private:
     struct Content {
-        std::map<AString, std::shared_ptr<const io::CBlock>> keys;
-        std::map<AString, std::shared_ptr<const io::CBlock>> definitions;
+        // Packed blocks (binary block format), by name.
+        std::map<AString, std::string> keys;
+        std::map<AString, std::string> definitions;
         std::map<AString, long> variationIds;
         long lastVariationId = 0;
     };

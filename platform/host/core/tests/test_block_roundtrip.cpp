@@ -8,6 +8,10 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace io;
 
@@ -238,6 +242,49 @@ TEST_P(BlockRoundTrip, InPieces)
     }
 }
 
+// A block whose items are made as it is written (one part per item here, then an item of
+// its own) writes what the block holding those items writes, in either encoding and in
+// pieces; each part is made into an empty block, in order, once per writing.
+TEST_P(BlockRoundTrip, MadeOnWriteWritesAsTheBlockItStandsFor)
+{
+    const CBlock original = GetParam().make();
+    const std::vector<std::shared_ptr<CBlock_item>> items(original.begin(), original.end());
+    CBlock plain(L"Doc");
+    auto list = std::make_shared<CBlock>(AString(L"List"));
+    for (const auto& item : items) list->Append(item);
+    *list << CBlock_named_value(L"own", 1);
+    plain.Append(list);
+
+    std::vector<size_t> made;
+    auto streamed = std::make_shared<CBlockMadeOnWrite>(AString(L"List"), items.size(), [&](size_t part, CBlock& into) {
+        EXPECT_TRUE(into.Empty()) << part;
+        made.push_back(part);
+        into.Append(items[part]);
+    });
+    *streamed << CBlock_named_value(L"own", 1);
+    CBlock doc(L"Doc");
+    doc.Append(streamed);
+
+    std::vector<size_t> inOrder(items.size());
+    for (size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
+    EXPECT_EQ(WriteBlockText(doc), WriteBlockText(plain));
+    EXPECT_EQ(made, inOrder);
+    made.clear();
+    EXPECT_EQ(WriteBlockBinary(doc), WriteBlockBinary(plain));
+    EXPECT_EQ(made, inOrder);
+    made.clear();
+    std::string joined;
+    EXPECT_TRUE(WriteBlockText(doc, [&](std::string_view piece) {
+        joined.append(piece);
+        return true;
+    }, 13));
+    EXPECT_EQ(joined, WriteBlockText(plain));
+    EXPECT_EQ(made, inOrder);
+    // To anything but a writer it holds its own item alone.
+    EXPECT_EQ(streamed->Size(), 1u);
+    EXPECT_EQ(CBlock(*streamed).Size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, BlockRoundTrip, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) {
                              std::string n;
@@ -345,4 +392,23 @@ TEST(BlockDocuments, ReadAsTheTokenStreamReadsThem)
             }
         }
     }
+}
+
+// Trees are write-only on the thread of a live scope only; scopes nest.
+TEST(BlockMadeOnWrite, WriteOnlyScopeHoldsOnItsThreadWhileItLives)
+{
+    EXPECT_FALSE(CWriteOnlyTreeScope::Active());
+    {
+        const CWriteOnlyTreeScope outer;
+        EXPECT_TRUE(CWriteOnlyTreeScope::Active());
+        {
+            const CWriteOnlyTreeScope inner;
+            EXPECT_TRUE(CWriteOnlyTreeScope::Active());
+        }
+        EXPECT_TRUE(CWriteOnlyTreeScope::Active());
+        bool elsewhere = true;
+        std::thread([&] { elsewhere = CWriteOnlyTreeScope::Active(); }).join();
+        EXPECT_FALSE(elsewhere);
+    }
+    EXPECT_FALSE(CWriteOnlyTreeScope::Active());
 }

@@ -107,6 +107,45 @@ TEST_F(SolutionFile, SavedReopenedAndSavedAgainGivesTheSameText)
     EXPECT_EQ(Read("amp.results/Amp.sol"), first);
 }
 
+// Stored blocks come back item for item (kinds, names, values, doubles bit for bit, nested
+// blocks), from the working copy and after the file is read again, and do not follow later
+// changes of the block that was handed in.
+TEST_F(SolutionFile, StoredBlocksComeBackAsTheyWere)
+{
+    io::CBlock def(L"SolutionDef7");
+    def << io::CBlock_named_value(AString(L"Word"), io::CBlock_value(AString(L"FFT"), io::CToken::kWord))
+        << io::CBlock_named_value(AString(L"Text"), io::CBlock_value(AString(L"it's\nΩ")))
+        << io::CBlock_named_value(AString(L"Empty"), io::CBlock_value(AString()))
+        << io::CBlock_named_value(AString(L"U"), io::CBlock_value(7u))
+        << io::CBlock_named_value(AString(L"L"), io::CBlock_value(-9L))
+        << io::CBlock_named_value(AString(L"I"), io::CBlock_value(3))
+        << io::CBlock_named_value(AString(L"B"), io::CBlock_value(true))
+        << io::CBlock_named_value(AString(L"D"), io::CBlock_value(0.1 + 0.2));
+    io::CBlock_func f(L"Solutions");
+    f << io::CBlock_value(2L) << io::CBlock_named_value(AString(L"Alter"), io::CBlock_value(AString(L"R1=50")));
+    def << f;
+    io::CBlock nested(L"Sweep");
+    nested << io::CBlock_named_value(AString(L"Data"), io::CBlock_value(AString(L"LIN 0 1 0.1")));
+    def << nested << io::CBlock(L"Nothing");
+    const io::CBlock expected = def;
+
+    auto manager = Manager();
+    ASSERT_EQ(manager->Open(false), 0);
+    ASSERT_EQ(manager->SaveDefinition(def), 0);
+    def << io::CBlock_named_value(AString(L"Later"), io::CBlock_value(1));
+    io::CBlock back(L"SolutionDef7");
+    ASSERT_EQ(manager->LoadDefinition(back), 0);
+    EXPECT_EQ(back, expected);
+    ASSERT_EQ(manager->UpdateOriginal(), 0) << manager->Error();
+
+    auto reopened = Manager();
+    ASSERT_EQ(reopened->Open(false), 0) << reopened->Error();
+    io::CBlock read(L"SolutionDef7");
+    ASSERT_EQ(reopened->LoadDefinition(read), 0);
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(reopened->WriteText(), manager->WriteText());
+}
+
 TEST_F(SolutionFile, DeletedBlocksStayInTheSolutionFileUntilUpdateOriginal)
 {
     const AString keep = Key(1, L"x='1'"), old = Key(1, L"x='2'", 1, 0);
