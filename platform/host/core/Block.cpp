@@ -233,6 +233,8 @@ bool CBlock_value::FromToken(CToken&& t, CBlock_value& v)
 
 // ---------------------------------------------------------------- items
 
+static_assert(sizeof(CBlockName) == sizeof(void*), "a name is one word");
+
 const AString& CBlockName::Empty()
 {
     static const AString empty;
@@ -1106,7 +1108,7 @@ private:
     {
         auto node = std::allocate_shared<T>(CBlockPoolAllocator<T>(m_pool));
         node->m_inPool = true;
-        node->m_name.m_shared = name;
+        node->m_name.SetShared(name);
         return node;
     }
     // Names repeat: a small cache maps the bytes of a plain name to its shared text.
@@ -1189,7 +1191,7 @@ private:
                 CBlock_func::ArgName* names = m_pool->AllocateArray<CBlock_func::ArgName>(n);
                 std::uninitialized_default_construct(names, names + n);
                 for (const ArgName& a : m_argNames) {
-                    names[a.index].name.m_shared = a.name ? a.name : &CBlockName::Empty();
+                    names[a.index].name.SetShared(a.name ? a.name : &CBlockName::Empty());
                     names[a.index].named = true;
                 }
                 func->m_names.m_data = names;

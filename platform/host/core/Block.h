@@ -137,14 +137,26 @@ private:
 };
 
 // An item's name: its own text, or a text of the pool of the tree it was read into.
-// Copies and moves always own their text, so they outlive the pool.
+// Copies and moves always own their text, so they outlive the pool. One word per name:
+// a read tree has a name per item, and most share a few texts.
 class CBlockName {
 public:
     CBlockName() = default;
-    explicit CBlockName(const AString& text) : m_own(text) {}
-    explicit CBlockName(AString&& text) : m_own(std::move(text)) {}
-    CBlockName(const CBlockName& o) : m_own(o.Get()) {}
-    CBlockName(CBlockName&& o) noexcept : m_own(o.m_shared ? AString(*o.m_shared) : std::move(o.m_own)) {}
+    explicit CBlockName(const AString& text) { Set(text); }
+    explicit CBlockName(AString&& text)
+    {
+        if (!text.empty()) m_bits = reinterpret_cast<uintptr_t>(new AString(std::move(text))) | kOwned;
+    }
+    CBlockName(const CBlockName& o) { Set(o.Get()); }
+    CBlockName(CBlockName&& o) noexcept
+    {
+        if (o.IsShared()) {
+            Set(o.Get());
+        } else {
+            m_bits = o.m_bits;
+            o.m_bits = 0;
+        }
+    }
     CBlockName& operator=(const CBlockName& o)
     {
         if (this != &o) Set(o.Get());
@@ -153,28 +165,43 @@ public:
     CBlockName& operator=(CBlockName&& o) noexcept
     {
         if (this != &o) {
-            if (o.m_shared) {
-                Set(*o.m_shared);
+            if (o.IsShared()) {
+                Set(o.Get());
             } else {
-                m_own = std::move(o.m_own);
-                m_shared = nullptr;
+                Release();
+                m_bits = o.m_bits;
+                o.m_bits = 0;
             }
         }
         return *this;
     }
+    ~CBlockName() { Release(); }
 
-    const AString& Get() const { return m_shared ? *m_shared : m_own; }
+    const AString& Get() const { return m_bits ? *reinterpret_cast<const AString*>(m_bits & ~kOwned) : Empty(); }
     void Set(const AString& text)
     {
-        m_own = text;
-        m_shared = nullptr;
+        AString* own = text.empty() ? nullptr : new AString(text);  // before `text` may go with the old one
+        Release();
+        if (own) m_bits = reinterpret_cast<uintptr_t>(own) | kOwned;
     }
     static const AString& Empty();
 
 private:
     friend class CBlockTreeBuilder;
-    AString m_own;                      // kept in the item: no extra hop when walking a tree
-    const AString* m_shared = nullptr;  // the pool's text, when set
+    static constexpr uintptr_t kOwned = 1;  // texts are aligned: the low bit tells an own text
+    bool IsShared() const { return m_bits && !(m_bits & kOwned); }
+    // The pool's text (not owned).
+    void SetShared(const AString* text)
+    {
+        Release();
+        m_bits = reinterpret_cast<uintptr_t>(text);
+    }
+    void Release()
+    {
+        if (m_bits & kOwned) delete reinterpret_cast<AString*>(m_bits & ~kOwned);
+        m_bits = 0;
+    }
+    uintptr_t m_bits = 0;  // 0: empty
 };
 
 // Stand-in for the host's block value.
