@@ -62,18 +62,14 @@ bool OrvelSolutionMgr::DesignFileWrite(io::CBlock& block)
 
 std::shared_ptr<io::CBlock> OrvelSolutionMgr::MakeExtractorsBlock()
 {
-    const AString name(L"SimDataExtractors");
-    if (!io::CWriteOnlyTreeScope::Active()) {
-        auto block = std::make_shared<io::CBlock>(name);
-        return DesignFileWrite(*block) ? block : nullptr;
-    }
-    // Each setup's block is made as the file is written, found again by its id.
+    // Each setup's block is made from the setup found again by its id (when the file is
+    // written, in a write-only tree).
     std::vector<long> ids;
     for (const auto& [id, entry] : GetSetupTable(kMainTable))
         if (dynamic_cast<OrvelBaseSimulationSetup*>(entry.setup)) ids.push_back(id);
     const size_t count = ids.size();
-    auto block = std::make_shared<io::CBlockMadeOnWrite>(
-        name, count, [this, ids = std::move(ids)](size_t i, io::CBlock& into) {
+    auto block = io::MakeBlockOfParts(
+        AString(L"SimDataExtractors"), count, [this, ids = std::move(ids)](size_t i, io::CBlock& into) {
             const auto& table = GetSetupTable(kMainTable);
             const auto it = table.find(ids[i]);
             if (it == table.end()) return;

@@ -68,17 +68,13 @@ bool COrvelSimSetupMgr::WriteSetups(io::CBlock& simSetups)
 std::shared_ptr<io::CBlock> COrvelSimSetupMgr::MakeSetupsBlock(const AString& name)
 {
     const size_t count = GetDataBlocks().size();
-    if (count == 0 || !io::CWriteOnlyTreeScope::Active()) {
-        auto setups = std::make_shared<io::CBlock>(name);
-        return WriteSetups(*setups) ? setups : nullptr;
-    }
-    // Every block writes its own named block, so the list is never empty.
-    auto setups = std::make_shared<io::CBlockMadeOnWrite>(name, count, [this](size_t i, io::CBlock& into) {
+    auto setups = io::MakeBlockOfParts(name, count, [this](size_t i, io::CBlock& into) {
         const List& blocks = GetDataBlocks();
         if (i < blocks.size()) blocks[i]->Write(into);
     });
     for (const auto& kept : m_kept) setups->Append(kept);
-    return setups;
+    // Every block writes its own named block: a list with blocks is never empty.
+    return count == 0 && setups->Empty() ? nullptr : setups;
 }
 
 namespace {

@@ -693,6 +693,14 @@ CWriteOnlyTreeScope::CWriteOnlyTreeScope() { ++t_writeOnlyTrees; }
 CWriteOnlyTreeScope::~CWriteOnlyTreeScope() { --t_writeOnlyTrees; }
 bool CWriteOnlyTreeScope::Active() { return t_writeOnlyTrees > 0; }
 
+std::shared_ptr<CBlock> MakeBlockOfParts(const AString& name, size_t parts, CBlockMadeOnWrite::Maker make)
+{
+    if (CWriteOnlyTreeScope::Active()) return std::make_shared<CBlockMadeOnWrite>(name, parts, std::move(make));
+    auto block = std::make_shared<CBlock>(name);
+    for (size_t part = 0; part < parts; ++part) make(part, *block);
+    return block;
+}
+
 CAbstract_ostream& operator<<(CAbstract_ostream& out, const CBlock& block)
 {
     auto always = [] { return true; };

@@ -554,6 +554,11 @@ public:
     static bool Active();
 };
 
+// A block named `name` whose leading items are the `parts` parts `make` makes: while a
+// CWriteOnlyTreeScope lives, a CBlockMadeOnWrite; otherwise an ordinary block with the parts
+// made at once. Either way a writer writes the same.
+std::shared_ptr<CBlock> MakeBlockOfParts(const AString& name, size_t parts, CBlockMadeOnWrite::Maker make);
+
 // The item when nothing in it lies in the pool of a tree that was read, else a deep copy
 // that owns all it holds. A pool stays while any item of it lives, so an item kept after
 // its tree is dropped (an unknown item written back as read) goes through here: the

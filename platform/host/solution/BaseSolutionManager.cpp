@@ -329,8 +329,8 @@ bool BaseSolutionManager::ReadStoredSetup(const io::CBlock_func& item)
     if (!BaseSimulationSetup::ReadSolutionIDs(block, solutionIDs)) whole = false;
     for (long solutionID : solutionIDs) whole = ReadStoredSolution(setup, solutionID) && whole;
     const io::ReadError read = setup->ReadDefinitionBlock(block);
-    // The id is the one the manager's entry and the block's name give: a block that names
-    // another one is damaged, and kept so the setup would write over that setup's definition.
+    // The id is the one the manager's entry and the block's name give: a block naming another
+    // one is damaged (taken as it is, the setup would write over that setup's definition).
     if (setup->GetID() != id) {
         setup->SetID(id);
         return false;
