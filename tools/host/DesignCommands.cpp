@@ -605,6 +605,14 @@ const char* DesignCommandsUsage()
 
 namespace {
 
+// "cannot open project P: REASON" of an error that may start with the project's path.
+std::string CannotOpenProject(const std::string& path, const std::string& error)
+{
+    const std::string prefix = path + ": ";
+    const std::string reason = error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
+    return "cannot open project " + path + ": " + reason;
+}
+
 // tarvic-host netlist <project> <design> [<setup>]
 int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
 {
@@ -615,8 +623,9 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
         ProjectSession session(factory, desktop, args[1]);
         std::string error;
         struct stat st;
-        if (::stat(args[1].c_str(), &st) != 0 || !session.Open(error)) {
-            std::fprintf(stderr, "tarvic-host: cannot open project %s %s\n", args[1].c_str(), error.c_str());
+        if (::stat(args[1].c_str(), &st) != 0) error = args[1] + ": " + tabfile::SystemCause(errno);
+        if (!error.empty() || !session.Open(error)) {
+            std::fprintf(stderr, "tarvic-host: %s\n", CannotOpenProject(args[1], error).c_str());
             rc = 1;
         } else if (DesignBase* design = session.Find(args[2]); !design || design->GetDesignInstances().empty()) {
             std::fprintf(stderr, "tarvic-host: no design named '%s'\n", args[2].c_str());
@@ -687,8 +696,15 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
     {
         ProjectSession session(factory, desktop, args[1]);
         std::string error;
-        if (!session.Open(error)) {
-            std::fprintf(stderr, "tarvic-host: cannot open project %s\n", error.c_str());
+        // A missing project is made new, in a folder that is there: in none it could never be saved.
+        struct stat st;
+        if (::stat(args[1].c_str(), &st) != 0 && errno == ENOENT) {
+            std::error_code ec;
+            const std::filesystem::path folder = std::filesystem::absolute(args[1], ec).parent_path();
+            if (!ec && ::stat(folder.c_str(), &st) != 0) error = args[1] + ": " + tabfile::SystemCause(errno);
+        }
+        if (!error.empty() || !session.Open(error)) {
+            std::fprintf(stderr, "tarvic-host: %s\n", CannotOpenProject(args[1], error).c_str());
             rc = 1;
         }
         std::string line;

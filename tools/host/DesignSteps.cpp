@@ -271,11 +271,12 @@ std::string NearestName(const std::string& word, const std::vector<std::string>&
             bestDistance = d;
         }
     }
-    // A word that a known name holds wins over a closer spelling: "noise" finds "add-noise".
-    if (word.size() >= 3 && (best.empty() || bestDistance > 2))
+    if (!best.empty() && bestDistance <= 2) return best;
+    // A word that a known name holds: "noise" finds "add-noise".
+    if (word.size() >= 3)
         for (const std::string& n : names)
             if (n.find(word) != std::string::npos) return n;
-    return best;
+    return std::string();
 }
 
 std::string DesignStepSuggestion(const std::string& word)

@@ -18,9 +18,11 @@ const std::vector<DesignStepHelp>& DesignStepTable();
 bool IsDesignStep(const std::string& name);
 // The steps grouped by what they act on, each with its arguments and a line of help.
 std::string DesignStepsHelp();
-// The known name nearest to `word` (fewest letters to change), "" only when there are none.
+// The known name nearest to `word` (fewest letters to change) when it is close: at most two
+// letters to change, or else a name that holds the word (of three letters or more). "" when
+// no name is that close: a suggestion far off would only mislead.
 std::string NearestName(const std::string& word, const std::vector<std::string>& names);
-// " (did you mean 'X'?)" for the step nearest to `word`.
+// " (did you mean 'X'?)" for the step nearest to `word`, "" when none is close.
 std::string DesignStepSuggestion(const std::string& word);
 
 }  // namespace host

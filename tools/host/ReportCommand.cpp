@@ -149,8 +149,9 @@ public:
     bool Run(std::string& error)
     {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(request_.project, ec)) {
-            error = "no project file " + request_.project;
+        if (std::filesystem::status(request_.project, ec).type() == std::filesystem::file_type::not_found) {
+            error = "cannot open project " + request_.project + ": " +
+                    std::generic_category().message(ec ? ec.value() : ENOENT);
             return false;
         }
         if (!request_.svgFolder.empty() && !std::filesystem::is_directory(request_.svgFolder, ec)) {
@@ -159,6 +160,9 @@ public:
         }
         ProjectSession session(factory_, desktop_, request_.project);
         if (!session.Open(error)) {
+            // The reason, without the path that a file's error starts with.
+            const std::string path = request_.project + ": ";
+            if (error.compare(0, path.size(), path) == 0) error.erase(0, path.size());
             error = "cannot open project " + request_.project + ": " + error;
             return false;
         }

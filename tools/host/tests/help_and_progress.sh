@@ -3,7 +3,8 @@
 # status 2; `help COMMAND` and `COMMAND --help` a command's usage; `help design` every step a
 # design script accepts, grouped (each step of the list is run once to show that it is served,
 # and a step outside the list is refused with the nearest name); an unknown command names the
-# nearest one. A run's progress is whole lines in a file and one line rewritten on a terminal.
+# nearest one when it is close. A run's progress is whole lines in a file and one line rewritten
+# on a terminal.
 set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -26,7 +27,7 @@ check "analyze --help" grep -q "^  analyze <project> <design>" out.txt
 check "analyze --help: nothing else" bash -c '! grep -q "^  report " out.txt'
 "$host" nosuch > out.txt 2> err.txt
 check "unknown command: status 2" test $? -eq 2
-check "unknown command: told" grep -q "unknown command 'nosuch' (did you mean '" err.txt
+check "unknown command: told, with no far-off suggestion" test "$(cat err.txt)" = "tarvic-host: unknown command 'nosuch'"
 "$host" reprot a b c > out.txt 2> err.txt
 check "a slip: the nearest command" grep -q "did you mean 'report'" err.txt
 "$host" help nosuch > out.txt 2> err.txt
