@@ -17,8 +17,11 @@
 # harnesses use in TEST_LIBS; benchmarks bench/<folder>_*.cpp link their folder's TEST_LIBS.
 # It includes from the project root and calls no folder library.
 
+# An empty source for libraries made only of others (the shared libraries, a folder without
+# sources). file(CONFIGURE) writes it only when it is missing or different, so that configuring
+# again rebuilds nothing.
 set(TARVIC_EMPTY_SOURCE ${CMAKE_BINARY_DIR}/tarvic_empty.cpp)
-file(WRITE ${TARVIC_EMPTY_SOURCE} "// no sources yet\n")
+file(CONFIGURE OUTPUT ${TARVIC_EMPTY_SOURCE} CONTENT "// An empty source for libraries made only of others.\n")
 
 # The replay driver that runs fuzz harnesses as tests, compiled once for all of them.
 if(NOT TARVIC_FUZZ)
