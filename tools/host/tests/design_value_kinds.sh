@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A value of another kind is never stored: a unit whose name only begins like one of the
-# field's units (3F in a temperature field) is refused with "Invalid unit type." and the
-# project is saved unchanged; the port dialog opens a port that stores only the real part
-# of its impedance and takes OK without a change, refuses termination values of another
-# kind or not real, and keeps a stored pin reference; a noise-source frequency of another
-# kind goes back as it was; the DC bias display finds its setup by its own name.
+# field's units (3F in a temperature field, 5mH in a frequency field) is refused with
+# "Invalid unit type." and the project is saved unchanged; the port dialog opens a port
+# that stores only the real part of its impedance and takes OK without a change, refuses
+# termination values of another kind or not real, and keeps a stored pin reference; a
+# noise-source frequency of another kind goes back as it was; the DC bias display finds
+# its setup by its own name.
 set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -183,4 +184,21 @@ check "dc: still its value" grep -q "Sweeps('vdd', '3')" d.tvproj
 sed -i "s/Other(true, true, true, 'OP')/Other(true, true, true, 'O')/" d.tvproj
 "$host" design d.tvproj dc_again.txt > out_d3.txt 2>&1
 check "dc: a beginning finds the first it begins" grep -q "Other(true, true, true, 'OP2')" d.tvproj
+# The substrate's metal fields use the same unit boxes: 3F as a thickness and 5mH as a
+# frequency are refused, and the dialog leaves the project as Cancel does.
+cp "$here/../samples/substrates.tvproj" sub.tvproj
+"$host" design sub.tvproj save.txt > /dev/null 2>&1
+cp sub.tvproj sub_cancel.tvproj
+printf '%s\n' "substrate-metal Board 'On the stackup' 'click 2'" save > sub_cancel.txt
+"$host" design sub_cancel.tvproj sub_cancel.txt > /dev/null 2>&1
+cat > sub_edit.txt <<'S'
+substrate-metal Board 'On the stackup' 'select 1007=Specify by Surface Resistivity; text 3129=0.03; text 3133=5GHz; text 3130=3F; click 1'
+substrate-metal Board 'On the stackup' 'select 1007=Specify by Surface Resistivity; text 3129=0.03; text 3130=3; text 3133=5mH; click 1'
+save
+S
+"$host" design sub.tvproj sub_edit.txt > out_s.txt 2> err_s.txt
+check "substrate: runs" test $? -eq 0
+check "substrate: both refused" test "$(grep -c '^  dialog 3026 Cancel$' out_s.txt)" -eq 2
+check "substrate: for their unit" test "$(grep -c '^    box: Invalid unit type.$' out_s.txt)" -eq 2
+check "substrate: saved as after Cancel" cmp -s sub.tvproj sub_cancel.tvproj
 finish
