@@ -175,8 +175,11 @@ void CNoiseSourceBlockDlg::LoadDataLines()
             if (column == m_roles.frequency) {
                 double si = 0;
                 Units::FullUnitType unit = Units::kNoUnit;
-                if (Units::TextToFloat(value, si, Units::kHz, &unit)) {
-                    if (unit == Units::kNoUnit || Units::ConvertToUnitType(unit) != Units::kFrequency) unit = Units::kHz;
+                // A frequency with a unit of another kind ("5ns") is no frequency: it stays
+                // the text it is, as one that does not parse, and goes back so.
+                if (Units::TextToFloat(value, si, Units::kHz, &unit) &&
+                    (unit == Units::kNoUnit || Units::ConvertToUnitType(unit) == Units::kFrequency)) {
+                    if (unit == Units::kNoUnit) unit = Units::kHz;
                     m_grid.SetCellText(row, column, AString::Format(L"%g", Units::ConvertFromSI(si, unit)));
                     const int at = Units::GetTypeIndex(unit);
                     if (at >= 0 && at < static_cast<int>(m_units.size()))

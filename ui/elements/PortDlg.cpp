@@ -188,21 +188,29 @@ void CIPortDlg::FillOnePortChoices()
     if (m_onePort.GetCount() == 0) return;
     std::vector<AString> own;
     if (m_port) PortRenormalization::CollectNportPortReferencesForPort(m_port, own);
-    const int at = own.empty() ? CB_ERR : m_onePort.FindString(-1, own.front());
+    // The port's own reference by its whole name, else the first entry it begins.
+    int at = own.empty() ? CB_ERR : m_onePort.FindStringExact(own.front());
+    if (at == CB_ERR && !own.empty()) at = m_onePort.FindString(-1, own.front());
     m_onePort.SetCurSel(at == CB_ERR ? 0 : at);
 }
 
 void CIPortDlg::ShowTermination()
 {
     Value first(CCSPort::kImpedanceTextUnits), second(CCSPort::kImpedanceTextUnits);
+    // A part the port does not store is 0, as the netlist takes it; one that does not read
+    // as a value is shown as stored.
+    const auto show = [this](int id, const wchar_t* name, const Value& value) {
+        const Property* stored = m_port->FindProperty(AString(name));
+        SetDlgItemText(id, !stored ? AString(L"0") : value.IsValid() ? TerminationText(value) : stored->GetText());
+    };
     if (m_port->GetAdmittanceValues(first, second)) {
         m_kind.SetCurSel(m_kind.FindStringExact(AString(kAdmittance)));
-        SetDlgItemText(IDC_RE, TerminationText(first));
-        SetDlgItemText(IDC_IM, TerminationText(second));
+        show(IDC_RE, L"ry", first);
+        show(IDC_IM, L"iy", second);
     } else if (m_port->GetImpedanceValues(first, second)) {
         m_kind.SetCurSel(m_kind.FindStringExact(AString(kImpedance)));
-        SetDlgItemText(IDC_RE, TerminationText(first));
-        SetDlgItemText(IDC_IM, TerminationText(second));
+        show(IDC_RE, L"rz", first);
+        show(IDC_IM, L"iz", second);
     } else {
         SetDlgItemText(IDC_RE, AString(L"50"));
         SetDlgItemText(IDC_IM, AString(L"0"));
@@ -214,7 +222,11 @@ void CIPortDlg::ShowTermination()
     m_termination = 1;
     const std::vector<AString> pieces = reference.Split(AString(L"\")"));
     if (pieces.size() > 1) reference = pieces.front() + AString(L")");
-    const int at = m_onePort.FindStringExact(reference);
+    int at = m_onePort.FindStringExact(reference);
+    // A port reference keeps its "term" in the form the netlist needs (the reference and
+    // the design's name in quotes): its own "RefImpedance" text names the entry.
+    if (at == CB_ERR && !m_port->GetRefImpedanceText().IsEmpty())
+        at = m_onePort.FindStringExact(m_port->GetRefImpedanceText());
     if (at != CB_ERR) m_onePort.SetCurSel(at);
 }
 
@@ -434,10 +446,18 @@ bool CIPortDlg::ReadTermination(Termination& out)
         int id;
         Value* value;
     } fields[] = {{IDC_RE, &out.first}, {IDC_IM, &out.second}};
+    // A real number, without a unit or with one of the chosen kind: a time, a conductance
+    // as an impedance, or a complex number is no such part.
+    const int kind = out.admittance ? Units::kConductance : Units::kResistance;
+    const auto isPart = [kind](const Value& value) {
+        const int explicitUnits = value.GetExplicitUnits();
+        return value.GetNumber() && std::isfinite(value.GetValue()) &&
+               (explicitUnits == Units::kNoUnit || Units::ConvertToUnitType(explicitUnits) == kind);
+    };
     for (const auto& field : fields) {
         const AString text = GetDlgItemText(field.id).Trimmed();
         *field.value = Value(unit);
-        if (text.IsEmpty() || !field.value->SetValueText(text, unit)) {
+        if (text.IsEmpty() || !field.value->SetValueText(text, unit) || !isPart(*field.value)) {
             const AString label = field.id == IDC_RE ? AString(L"Re") : AString(L"Im");
             ShowSetupMessage(this,
                              AString(L"The ") + label + AString(L" value '") + text + AString(L"' is not a valid ") +
@@ -509,11 +529,16 @@ void CIPortDlg::OnOK()
         AString text;
         m_onePort.GetLBText(entry, text);
         const bool isData = m_onePort.GetItemDataPtr(entry) != nullptr;
+        // A reference stored so already is left as it is.
         if (isData) {
-            m_port->DeleteProperty(AString(L"RefImpedance"), nullptr);
-            m_port->SetTerm(text, true, nullptr);
+            if (m_port->FindProperty(AString(L"RefImpedance")))
+                m_port->DeleteProperty(AString(L"RefImpedance"), nullptr);
+            if (m_port->GetTerm() != text) m_port->SetTerm(text, true, nullptr);
         } else {
-            m_port->SetTerm(text, false, nullptr);
+            CCSCircuit* design = GetDesign();
+            const AString term = AString(L"\"") + text + AString(L":") + (design ? design->GetName() : AString()) +
+                                 AString(L"\"");
+            if (m_port->GetRefImpedanceText() != text || m_port->GetTerm() != term) m_port->SetTerm(text, false, nullptr);
         }
         m_port->ClearImpedance(nullptr);
         m_port->ClearAdmittance(nullptr);

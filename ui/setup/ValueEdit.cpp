@@ -88,19 +88,39 @@ void CUnitCombo::SelectDefaultUnit()
     SelectString(-1, unit);
 }
 
+int CUnitCombo::FindUnit(const AString& unitText) const
+{
+    if (unitText.empty()) return CB_ERR;
+    const std::vector<AString>& entries = Items();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] == unitText) return static_cast<int>(i);
+    // Another spelling of a known unit finds the entry of that very unit only: "ghz" is
+    // GHz, but "S" (siemens) is not "s" (seconds), nor "mH" MHz, nor "F" fah.
+    if (const UnitDefinition* typed = Units::GetUnitDef(unitText, Units::kAnyUnit)) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].empty()) continue;
+            const UnitDefinition* entry = Units::GetUnitDef(entries[i], Units::kAnyUnit);
+            if (entry && entry->GetFullUnitType() == typed->GetFullUnitType()) return static_cast<int>(i);
+        }
+        return CB_ERR;
+    }
+    return FindStringExact(unitText);
+}
+
 void CUnitCombo::SelectUnit(const AString&, const AString& unitText)
 {
     if (unitText.empty()) {
         SetCurSel(0);
         return;
     }
-    if (SelectString(-1, unitText) == CB_ERR) SelectDefaultUnit();
+    const int at = FindUnit(unitText);
+    if (at == CB_ERR)
+        SelectDefaultUnit();
+    else
+        SetCurSel(at);
 }
 
-bool CUnitCombo::OffersUnit(const AString& unitText) const
-{
-    return unitText.empty() || FindString(-1, unitText) != CB_ERR;
-}
+bool CUnitCombo::OffersUnit(const AString& unitText) const { return unitText.empty() || FindUnit(unitText) != CB_ERR; }
 
 AString CUnitCombo::GetSelectedUnit() const
 {
@@ -188,7 +208,14 @@ bool CValueEdit::SetValueText(const AString& text)
 {
     AString value = text;
     AString unit;
-    const bool ok = m_pValidator ? m_pValidator->ValidateQuietly(value, unit) : true;
+    bool ok = m_pValidator ? m_pValidator->ValidateQuietly(value, unit) : true;
+    if (m_pUnitCombo && !m_pUnitCombo->OffersUnit(unit)) {
+        // A stored unit the box does not list stays with its number in the edit, with the
+        // empty unit: shown as stored, never turned into the box's default unit.
+        if (!(m_pValidator && m_pValidator->KeepsUnlistedUnit(unit))) ok = false;
+        value = ComposeValueText(value, unit);
+        unit.clear();
+    }
     SetWindowText(value);
     if (m_pUnitCombo) m_pUnitCombo->SelectUnit(value, unit);
     m_bTextSaved = false;

@@ -29,14 +29,19 @@ public:
     void FillUnits(int unitType, bool reset, bool unitlessTemperature);
     // The default unit of the type (the empty entry for unitless temperatures).
     void SelectDefaultUnit();
-    // An empty unit selects the empty entry; else the first entry that begins with the
-    // unit ignoring case, or the default unit when none does.
+    // An empty unit selects the empty entry; else the entry of that unit (FindUnit), or the
+    // default unit when the box has none.
     void SelectUnit(const AString& valueText, const AString& unitText);
     // The text of the selected entry, empty when none is selected.
     AString GetSelectedUnit() const;
     // Whether SelectUnit would find the unit in the list rather than fall back on the
     // default unit; the empty unit always has its entry.
     bool OffersUnit(const AString& unitText) const;
+    // The entry of a unit text, by its whole name: the entry spelled so; else, for a unit of
+    // the unit table, the entry of that same unit in any case ("ghz" finds GHz, "S" finds
+    // no "s"); else an entry equal to it ignoring case. CB_ERR for none and for the empty
+    // text.
+    int FindUnit(const AString& unitText) const;
 
     // Only on a box with a window that is enabled: with clear, the selection is saved
     // once and an empty first entry (inserted when missing) selected; without clear a saved
@@ -83,8 +88,10 @@ public:
     void SetNextCtrlID(int id) { m_nNextCtrlID = id; }
 
     // Shows a stored value text: the validator splits it quietly into value and unit, the
-    // value goes into the edit and the unit is selected in the box. Answers the split's
-    // verdict (true without a validator); shows no message.
+    // value goes into the edit and the unit is selected in the box; a unit the box does not
+    // offer stays with its number in the edit (the box shows the empty entry) and makes the
+    // verdict false. Answers the split's verdict (true without a validator); shows no
+    // message.
     bool SetValueText(const AString& text);
     bool SetValue(const SValueParam& param);
     // The stored form of the edit's text and the box's unit after a quiet check; answers

@@ -226,7 +226,11 @@ BOOL COrvelDCDisplayOptionDlg::OnInitDialog()
             if (auto* setup = dynamic_cast<COrvelSimSetup*>(block); setup && setup->GetAnalysisKind() == kAnalysisDC)
                 m_setupList.SetItemDataPtr(m_setupList.AddString(setup->GetName()), setup);
     if (!m_dcSetupName.IsEmpty()) {
-        m_setupList.SetCurSel(m_setupList.FindString(-1, m_dcSetupName));
+        // The setup of that very name; a stored name that is only the beginning of one
+        // still finds the first setup it begins.
+        int at = m_setupList.FindStringExact(m_dcSetupName);
+        if (at == CB_ERR) at = m_setupList.FindString(-1, m_dcSetupName);
+        m_setupList.SetCurSel(at);
         FillSweepGrid(true);
     }
     m_setupList.onSelChange = [this] { OnSetupSelected(); };

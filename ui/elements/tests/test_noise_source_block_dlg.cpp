@@ -132,6 +132,8 @@ TEST_F(NoiseSourceBlockDlgTest, LinesLoadedAndSaved)
          {L"FDEV=", L"PN=", L"AN="}, 0},
         {"an unparsable frequency stays text", 0, {L"FDEV=abc 2GHz ", L"pn=-1 -2 "}, L"click 1",
          {L"FDEV=abc 2GHz ", L"PN=-1 -2 ", L"AN=  "}, 0},
+        {"a frequency in a unit of another kind stays text", 0, {L"FDEV=5ns 3mH 2GHz ", L"PN=-1 -2 -3 "}, L"click 1",
+         {L"FDEV=5ns 3mH 2GHz ", L"PN=-1 -2 -3 ", L"AN=   "}, 0},
         {"back to the saved type shows its data", 0, {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "},
          L"select 1250=Specify Sideband & AM; select 1250=Specify PN & AM; click 1",
          {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "}, 0},

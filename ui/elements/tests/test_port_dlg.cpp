@@ -186,6 +186,9 @@ TEST_F(PortDlgTest, OpensWithThePortsSettings)
         {"impedance without its unit", {{L"rz", L"75ohm"}, {L"iz", L"-5"}}, L"Impedance", L"75", L"-5", 0, L"Load",
          L"Ground"},
         {"neither", {}, L"Impedance", L"50", L"0", 0, L"Load", L"Ground"},
+        {"a resistance alone", {{L"rz", L"75"}}, L"Impedance", L"75", L"0", 0, L"Load", L"Ground"},
+        {"a reactance alone", {{L"iz", L"-5ohm"}}, L"Impedance", L"0", L"-5", 0, L"Load", L"Ground"},
+        {"a conductance alone", {{L"ry", L"20mS"}}, L"Admittance", L"20mS", L"0", 0, L"Load", L"Ground"},
         {"term selects its entry", {{L"term", L"Load(1\")rest"}, {L"RefNode", L"0"}}, L"Impedance", L"50", L"0", 1,
          L"Load(1)", L"Ground"},
         {"reference text", {{L"RefImpedance", L"load"}, {L"RefNode", L"mid"}}, L"Impedance", L"50", L"0", 1, L"Load",
@@ -251,6 +254,9 @@ TEST_F(PortDlgTest, OkWritesTheTerminationAndTheNumber)
          {{L"rz", L"1e+30Ohm"}, {L"iz", L"0Ohm"}}},
         {"impedance", L"text 1105=25; text 1106=-3ohm; click 1",
          {{L"rz", L"25Ohm"}, {L"iz", L"-3Ohm"}, {L"ry", L"<absent>"}, {L"term", L"<absent>"}}},
+        {"impedance in other units of its kind", L"text 1105=50ohm; text 1106=0.05kOhm; click 1",
+         {{L"rz", L"50Ohm"}, {L"iz", L"0.05kOhm"}}},
+        {"a plain number", L"text 1105=50; text 1106=0; click 1", {{L"rz", L"50Ohm"}, {L"iz", L"0Ohm"}}},
         {"one-port data", L"click 1113; select 1145=Load; click 1",
          {{L"term", L"Load"}, {L"RefImpedance", L"<absent>"}, {L"rz", L"<absent>"}, {L"iz", L"<absent>"}}},
         {"empty number", L"text 1110=; click 1", {{L"pnum", L"1"}}},
@@ -284,10 +290,51 @@ TEST_F(PortDlgTest, OkWritesTheTerminationAndTheNumber)
     EXPECT_EQ(Pending(L"RefImpedance"), AString(L"NPort;NP1(B)"));
     EXPECT_EQ(Pending(L"term"), AString(L"\"NPort;NP1(B):D1\""));
     ASSERT_TRUE(Commit());
+    // Reopened on a stored reference that is not the port's own pin: its "term" names no
+    // entry, its "RefImpedance" does; OK without a change keeps both as they are.
+    for (const wchar_t* reference : {L"NPort;NP1(A)", L"NPort;NP1(B)"}) {
+        const AString term = AString(L"\"") + reference + AString(L":D1\"");
+        Store({{L"RefImpedance", reference}, {L"term", term.c_str()}});
+        ASSERT_EQ(Edit(L"click 1"), IDOK);
+        EXPECT_EQ(Shown().texts.at(CIPortDlg::IDC_ONE_PORT_DATA), AString(reference));
+        EXPECT_EQ(Shown().checks.at(CIPortDlg::IDC_ONE_PORT), 1);
+        EXPECT_EQ(Pending(L"RefImpedance"), AString(reference));
+        EXPECT_EQ(Pending(L"term"), term);
+    }
     // Simple termination drops both.
     ASSERT_EQ(Edit(L"click 1114; click 1"), IDOK);
     EXPECT_EQ(Pending(L"RefImpedance"), AString(L"<absent>"));
     EXPECT_EQ(Pending(L"term"), AString(L"<absent>"));
+}
+
+// A port storing only the real part of its impedance (the imaginary part is 0 in the
+// netlist) opens with "0" and takes OK without a change, its port line as it was; what the
+// dialog writes has no blank or comma inside the values.
+TEST_F(PortDlgTest, AMissingPartIsZeroAndOkWithoutAChangeKeepsThePortLine)
+{
+    Store({{L"rz", L"75"}});
+    const std::string before = Statements();
+    ASSERT_NE(before.find("RZ=75"), std::string::npos) << before;
+    ASSERT_EQ(Edit(L"click 1"), IDOK);
+    EXPECT_TRUE(driver->boxes.empty());
+    EXPECT_EQ(Shown().texts.at(CIPortDlg::IDC_IM), AString(L"0"));
+    EXPECT_EQ(Pending(L"rz"), AString(L"75Ohm"));
+    EXPECT_EQ(Pending(L"iz"), AString(L"0Ohm"));
+    ASSERT_TRUE(Commit());
+    EXPECT_EQ(Statements(), before);
+    for (const wchar_t* script : {L"text 1105=0.05kOhm; text 1106=-3; click 1", L"text 1105=50+j10; click 1"}) {
+        if (Edit(script) == IDOK) {
+            ASSERT_TRUE(Commit());
+        }
+        const std::string lines = Statements();
+        for (const char* key : {"RZ=", "IZ="}) {
+            const size_t at = lines.find(key);
+            ASSERT_NE(at, std::string::npos) << lines;
+            const std::string value = lines.substr(at, lines.find_first_of(" \n", at) - at);
+            EXPECT_EQ(value.find(','), std::string::npos) << lines;
+            EXPECT_EQ(value.find('('), std::string::npos) << lines;
+        }
+    }
 }
 
 TEST_F(PortDlgTest, RefusedEntriesKeepTheDialogOpenAndWriteNothing)
@@ -300,6 +347,17 @@ TEST_F(PortDlgTest, RefusedEntriesKeepTheDialogOpenAndWriteNothing)
     const Case cases[] = {
         {L"text 1105=abc; click 1", CIPortDlg::IDC_RE, "Re value 'abc'"},
         {L"select 1144=Admittance; text 1106=; click 1", CIPortDlg::IDC_IM, "Im value ''"},
+        // Values of another kind than the chosen one, and numbers that are not real.
+        {L"text 1105=50GHz; click 1", CIPortDlg::IDC_RE, "Re value '50GHz' is not a valid impedance"},
+        {L"text 1105=3ns; click 1", CIPortDlg::IDC_RE, "Re value '3ns' is not a valid impedance"},
+        {L"text 1106=20mS; click 1", CIPortDlg::IDC_IM, "Im value '20mS' is not a valid impedance"},
+        {L"text 1105=50+j10; click 1", CIPortDlg::IDC_RE, "Re value '50+j10' is not a valid impedance"},
+        {L"text 1105=(50, 10); click 1", CIPortDlg::IDC_RE, "Re value '(50, 10)'"},
+        {L"text 1106=2*5; click 1", CIPortDlg::IDC_IM, "Im value '2*5'"},
+        {L"select 1144=Admittance; text 1105=50Ohm; text 1106=0; click 1", CIPortDlg::IDC_RE,
+         "Re value '50Ohm' is not a valid admittance"},
+        {L"select 1144=Admittance; text 1105=20mS; text 1106=1ns; click 1", CIPortDlg::IDC_IM,
+         "Im value '1ns' is not a valid admittance"},
         {L"text 1128=2nd; click 1", CIPortDlg::IDC_NAME, "The specified name is invalid"},
         {L"text 1128=a b; click 1", CIPortDlg::IDC_NAME, "The specified name is invalid"},
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "netlist/BasicProductNetlist.h"
 #include "platform/host/core/Assert.h"
@@ -177,9 +178,20 @@ TEST_F(ValueFieldTest, StoredTextIsShownSplit)
         SValueParam p;
         EXPECT_TRUE(d.m_editB.GetValue(p));
         EXPECT_EQ(p.m_strValue, L"(x)mm");
-        p.m_strValue = L"7um";
+        p.m_strValue = L"7kHz";
         EXPECT_TRUE(d.m_editA.SetValue(p));
         EXPECT_EQ(d.m_editA.GetWindowText(), L"7");
+        EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"kHz");
+        // A stored unit of another kind stays with its number, with the empty unit: never
+        // shown in a unit whose name begins like it (mH is no MHz) nor in the default unit.
+        for (const wchar_t* stored : {L"7um", L"3mH", L"5ns", L"(2*x)F"}) {
+            SCOPED_TRACE(AString(stored).UTF8());
+            EXPECT_FALSE(d.m_editA.SetValueText(stored));
+            EXPECT_EQ(d.m_editA.GetWindowText(), AString(stored));
+            EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"");
+            EXPECT_FALSE(d.m_editA.GetValueText(text));
+            EXPECT_EQ(text, AString(stored));
+        }
     });
     EXPECT_TRUE(m_messages.empty());  // showing and composing never show a message
 }
@@ -247,38 +259,55 @@ TEST_F(ValueFieldTest, FailedCheckSelectsTheTextAndShowsTheValidatorsError)
     EXPECT_EQ(p.background, GetSysColor(COLOR_WINDOW));
 }
 
-// Field A with a range of any unit type paired to a box of one kind: a typed unit the box
-// does not list is refused and stays as typed, never swapped for the box's default unit;
-// the box's own units (in any case), a bare number, an expression and an allowed empty
-// text pass and are stored as composed.
+// Field A with a range of any unit type (or of the box's own) paired to a box of one kind:
+// a typed unit the box does not list is refused and stays as typed, never swapped for the
+// box's default unit nor for a unit whose name begins like it (F is no fah, fs or ft; H no
+// Hz; mH no MHz; S no s); the box's own units (in any case), a bare number, an expression
+// and an allowed empty text pass and are stored as composed.
 TEST_F(ValueFieldTest, UnitsTheBoxDoesNotListAreRefused)
 {
+    const int any = Units::kAnyUnit;
     struct Case {
         int unitType;
         bool unitlessTemperature;
         const wchar_t* script;
         const wchar_t* stored;  // nullptr: refused
+        int rangeType = Units::kAnyUnit;
     } cases[] = {
         {Units::kTime, false, L"text 1001=3GHz; focus 1010", nullptr},
         {Units::kFrequency, false, L"text 1001=1ns; focus 1010", nullptr},
         {Units::kFrequency, false, L"text 1001=5mm; focus 1010", nullptr},
         {Units::kTemperature, false, L"text 1001=3GHz; focus 1010", nullptr},
         {Units::kTemperature, true, L"text 1001=5cel; focus 1010", nullptr},
+        {Units::kTemperature, false, L"text 1001=3F; focus 1010", nullptr},
+        {Units::kTime, false, L"text 1001=3F; focus 1010", nullptr},
+        {Units::kTime, false, L"text 1001=3F; focus 1010", nullptr, Units::kTime},
+        {Units::kLength, false, L"text 1001=3F; focus 1010", nullptr},
+        {Units::kFrequency, false, L"text 1001=3H; focus 1010", nullptr},
+        {Units::kFrequency, false, L"text 1001=3mH; focus 1010", nullptr},
+        {Units::kTime, false, L"text 1001=3S; focus 1010", nullptr},
+        {Units::kTime, false, L"text 1001=(2*x)S; focus 1010", nullptr},
         {Units::kTime, false, L"text 1001=2ns; focus 1010", L"2ns"},
+        {Units::kTime, false, L"text 1001=3s; focus 1010", L"3s"},
         {Units::kTime, false, L"select 1002=ns; text 1001=2; focus 1010", L"2ns"},
         {Units::kFrequency, false, L"select 1002=GHz; text 1001=2*x; focus 1010", L"(2*x)GHz"},
         {Units::kFrequency, false, L"text 1001=3ghz; focus 1010", L"3GHz"},
+        {Units::kFrequency, false, L"text 1001=3mhz; focus 1010", L"3MHz"},
+        {Units::kTemperature, false, L"text 1001=3kel; focus 1010", L"3kel"},
+        {Units::kTemperature, false, L"select 1002=fah; text 1001=3; focus 1010", L"3fah"},
+        {Units::kTemperature, false, L"select 1002=; text 1001=3; focus 1010", L"3"},
         {Units::kTime, false, L"text 1001=; focus 1010", L""},
         {Units::kTemperature, true, L"text 1001=5; focus 1010", L"5"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(AString(c.script).UTF8());
+        SCOPED_TRACE(AString(c.script).UTF8() + " in a box of type " + std::to_string(c.unitType) +
+                     (c.rangeType == any ? "" : ", a range of its type"));
         m_messages.clear();
         CFieldDlg dlg(&m_design);
         dlg.m_textB = L"1mm";
         dlg.m_init = [&c](CFieldDlg& d) {
             d.m_editA.AttachUnitCombo(&d.m_unitA, c.unitType, c.unitlessTemperature);
-            d.m_editA.SetRange(&d, L"Start", -1e30, 1e30, false, false, true, Units::kAnyUnit);
+            d.m_editA.SetRange(&d, L"Start", -1e30, 1e30, false, false, true, c.rangeType);
         };
         const UiDialogRecord r = Run(dlg, c.script);
         AString text;
@@ -525,11 +554,19 @@ TEST_F(ValueFieldTest, UnitBoxEntries)
         // With units, temperatures select their default unit.
         d.m_unitB.FillUnits(Units::kTemperature, true, false);
         EXPECT_EQ(d.m_unitB.GetSelectedUnit(), Units::GetUnitString(Units::GetDefaultUnits(Units::kTemperature)));
-        // An unknown unit selects the default; a prefix selects the first entry it begins.
+        // An unknown unit selects the default, and so does the beginning of an entry's name
+        // or a unit of another kind; a unit is found by its whole name in any case.
         d.m_unitA.SelectUnit(L"1", L"parsec");
         EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"Hz");
         d.m_unitA.SelectUnit(L"1", L"g");
+        EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"Hz");
+        d.m_unitA.SelectUnit(L"1", L"mH");
+        EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"Hz");
+        EXPECT_FALSE(d.m_unitA.OffersUnit(L"mH"));
+        d.m_unitA.SelectUnit(L"1", L"ghz");
         EXPECT_EQ(d.m_unitA.GetSelectedUnit(), L"GHz");
+        EXPECT_TRUE(d.m_unitA.OffersUnit(L"mhz"));
+        EXPECT_TRUE(d.m_unitA.OffersUnit(L""));
         // A box of a type without units is empty but for its entry, and stays usable.
         CUnitCombo& any = d.m_unitA;
         any.FillUnits(Units::kAnyUnit, true, false);

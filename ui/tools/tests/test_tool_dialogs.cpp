@@ -204,6 +204,50 @@ TEST_F(ToolDialogsTest, ProductDCOptionsSweepValuesOfTheChosenSetup)
     EXPECT_EQ(options.m_sweepValues, (std::map<AString, AString>{{L"Temp", chosen}}));
 }
 
+// The stored DC setup is found by its own name, whatever setup of a longer name comes
+// first; a stored name that only begins a setup's name still finds the first it begins.
+TEST_F(ToolDialogsTest, ProductDCOptionsFindTheStoredSetupByItsName)
+{
+    AddDCSetup(L"OP2", {{L"F", L"1GHz 2GHz"}});
+    AddDCSetup(L"OP", {{L"Temp", L"25cel 50cel"}});
+    struct Case {
+        const wchar_t* stored;
+        const wchar_t* selected;
+        std::vector<std::pair<AString, AString>> rows;
+    };
+    const Case cases[] = {
+        {L"OP", L"OP", {{L"Temp", L"50cel"}}},
+        {L"op", L"OP", {{L"Temp", L"50cel"}}},
+        {L"OP2", L"OP2", {{L"F", L"2GHz"}}},
+        {L"O", L"OP2", {{L"F", L"2GHz"}}},
+    };
+    for (const Case& c : cases) {
+        COrvelDCDisplayOption& options = Options();
+        options.m_useExistingDCSetup = true;
+        options.m_dcSetupName = c.stored;
+        options.m_sweepValues = {{L"Temp", L"50cel"}, {L"F", L"2GHz"}};
+        std::vector<std::pair<AString, AString>> opened;
+        AString shown;
+        CFunctionUiDriver user([&](CDialog& d) {
+            opened = dynamic_cast<COrvelDCDisplayOptionDlg&>(d).GetSweepRows();
+            shown = d.GetDlgItemText(COrvelDCDisplayOptionDlg::IDC_SETUP_LIST);
+            d.ClickButton(IDOK);
+        });
+        {
+            AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
+            CScopedUiDriver scoped(&user);
+            COrvelDCDisplayOptionDlg dialog(instance, COrvelDCDisplayOptionDlg::IDD, nullptr);
+            EXPECT_EQ(dialog.DoModal(), IDOK);
+        }
+        SCOPED_TRACE(AString(c.stored).UTF8());
+        EXPECT_EQ(shown, AString(c.selected));
+        EXPECT_EQ(opened, c.rows);
+        // OK without a change keeps the setup shown and its own values.
+        EXPECT_EQ(options.m_dcSetupName, AString(c.selected));
+        EXPECT_EQ(options.m_sweepValues, (std::map<AString, AString>(c.rows.begin(), c.rows.end())));
+    }
+}
+
 // "&Select" and the swatches: the choosers open on the dialog's font and colours; OK takes
 // what they chose and clears the use-default flag, Cancel changes nothing.
 TEST_F(ToolDialogsTest, FontAndColourChoosers)
