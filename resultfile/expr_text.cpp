@@ -1,9 +1,16 @@
 #include "resultfile/expr_text.h"
 
+#include "resultfile/expr_bytecode.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace orvel {
+
+// Trees read from text are walked by the same recursive operations as trees read from a file.
+static_assert(kTextExpressionMaxHeight == ex_serializer::kMaxExpressionDepth);
 
 namespace {
 
@@ -55,6 +62,14 @@ bool find_function(std::string_view name, FunctionName& found)
     return false;
 }
 
+// A subtree as it is read, with its height: the nodes on its longest path from the root to a
+// leaf, leaves included.
+struct Built {
+    ExprPtr node;
+    int height = 0;
+    explicit operator bool() const { return node != nullptr; }
+};
+
 class TextExpressionParser {
 public:
     TextExpressionParser(std::string_view text, TextExpression& out, std::string& error)
@@ -64,16 +79,17 @@ public:
 
     ExprPtr parse()
     {
-        ExprPtr root = or_expr(0);
-        if (root && (skip(), m_pos < m_text.size())) return fail("unexpected '" + std::string(1, m_text[m_pos]) + "'");
-        return root;
+        Built root = or_expr(0);
+        if (root && (skip(), m_pos < m_text.size())) return unexpected();
+        return std::move(root.node);
     }
 
 private:
-    ExprPtr fail(const std::string& what)
+    ExprPtr unexpected() { return fail("unexpected '" + std::string(1, m_text[m_pos]) + "'").node; }
+    Built fail(const std::string& what)
     {
         if (m_error.empty()) m_error = what + " at position " + std::to_string(m_pos + 1);
-        return nullptr;
+        return {};
     }
     void skip()
     {
@@ -88,22 +104,28 @@ private:
     }
     bool too_deep(int depth) { return depth > kTextExpressionMaxDepth && !fail("the expression is nested too deeply"); }
 
-    static ExprPtr make(ExprType type, ExprPtr a, ExprPtr b = nullptr)
+    static Built leaf(ExprNode* node) { return {ExprPtr(node), 1}; }
+
+    // A node over its arguments. A chain of one operator grows its tree by a level per term,
+    // so the height is bounded here, where every node is made, and not by the nesting alone.
+    Built make(ExprType type, Built a, Built b = {})
     {
-        if (b) return ExprPtr(expr_call(type, {a.release(), b.release()}));
-        return ExprPtr(expr_call(type, {a.release()}));
+        const int height = std::max(a.height, b.height) + 1;
+        if (height > kTextExpressionMaxHeight) return fail("the expression is too long or too deep");
+        if (b) return {ExprPtr(expr_call(type, {a.node.release(), b.node.release()})), height};
+        return {ExprPtr(expr_call(type, {a.node.release()})), height};
     }
 
-    using Level = ExprPtr (TextExpressionParser::*)(int);
+    using Level = Built (TextExpressionParser::*)(int);
     struct BinaryOp {
         const char* text;
         ExprType type;
     };
     // One left-associative level of binary operators over the next level.
     template <size_t N>
-    ExprPtr binary(int depth, const BinaryOp (&ops)[N], Level next)
+    Built binary(int depth, const BinaryOp (&ops)[N], Level next)
     {
-        ExprPtr left = (this->*next)(depth);
+        Built left = (this->*next)(depth);
         while (left) {
             const BinaryOp* matched = nullptr;
             for (const BinaryOp& op : ops)
@@ -112,38 +134,38 @@ private:
                     break;
                 }
             if (!matched) break;
-            ExprPtr right = (this->*next)(depth);
-            if (!right) return nullptr;
+            Built right = (this->*next)(depth);
+            if (!right) return {};
             left = make(matched->type, std::move(left), std::move(right));
         }
         return left;
     }
 
-    ExprPtr or_expr(int depth)
+    Built or_expr(int depth)
     {
-        if (too_deep(depth)) return nullptr;
+        if (too_deep(depth)) return {};
         static const BinaryOp ops[] = {{"||", ExprType::Or}};
         return binary(depth, ops, &TextExpressionParser::and_expr);
     }
-    ExprPtr and_expr(int depth)
+    Built and_expr(int depth)
     {
         static const BinaryOp ops[] = {{"&&", ExprType::And}};
         return binary(depth, ops, &TextExpressionParser::compare);
     }
-    ExprPtr compare(int depth)
+    Built compare(int depth)
     {
         static const BinaryOp ops[] = {{"==", ExprType::Eq}, {"!=", ExprType::Ne}, {"<=", ExprType::Le},
                                        {">=", ExprType::Ge}, {"<", ExprType::Lt},   {">", ExprType::Gt}};
         return binary(depth, ops, &TextExpressionParser::sum);
     }
-    ExprPtr sum(int depth)
+    Built sum(int depth)
     {
         static const BinaryOp ops[] = {{"+", ExprType::Add}, {"-", ExprType::Sub}};
         return binary(depth, ops, &TextExpressionParser::product);
     }
-    ExprPtr product(int depth)
+    Built product(int depth)
     {
-        ExprPtr left = unary(depth);
+        Built left = unary(depth);
         while (left) {
             skip();
             // "**" is the power, not two products.
@@ -152,48 +174,48 @@ private:
             if (take("*")) type = ExprType::Mul;
             else if (take("/")) type = ExprType::Div;
             else break;
-            ExprPtr right = unary(depth);
-            if (!right) return nullptr;
+            Built right = unary(depth);
+            if (!right) return {};
             left = make(type, std::move(left), std::move(right));
         }
         return left;
     }
-    ExprPtr unary(int depth)
+    Built unary(int depth)
     {
-        if (too_deep(depth)) return nullptr;
+        if (too_deep(depth)) return {};
         if (take("-")) {
-            ExprPtr a = unary(depth + 1);
-            return a ? make(ExprType::Negate, std::move(a)) : nullptr;
+            Built a = unary(depth + 1);
+            return a ? make(ExprType::Negate, std::move(a)) : Built{};
         }
         if (take("+")) return unary(depth + 1);
         skip();
         if (m_text.substr(m_pos, 2) != "!=" && take("!")) {
-            ExprPtr a = unary(depth + 1);
-            return a ? make(ExprType::Not, std::move(a)) : nullptr;
+            Built a = unary(depth + 1);
+            return a ? make(ExprType::Not, std::move(a)) : Built{};
         }
         return power(depth);
     }
     // The power binds tighter than signs and to the right: -2^2 is -(2^2), 2^3^2 is 2^(3^2).
-    ExprPtr power(int depth)
+    Built power(int depth)
     {
-        ExprPtr base = primary(depth);
-        if (!base) return nullptr;
+        Built base = primary(depth);
+        if (!base) return {};
         if (take("**") || take("^")) {
-            ExprPtr exponent = unary(depth + 1);
-            return exponent ? make(ExprType::Pow, std::move(base), std::move(exponent)) : nullptr;
+            Built exponent = unary(depth + 1);
+            return exponent ? make(ExprType::Pow, std::move(base), std::move(exponent)) : Built{};
         }
         return base;
     }
 
-    ExprPtr primary(int depth)
+    Built primary(int depth)
     {
         skip();
         if (m_pos >= m_text.size()) return fail("the expression ends too early");
         const char c = m_text[m_pos];
         if (c == '(') {
             ++m_pos;
-            ExprPtr inner = or_expr(depth + 1);
-            if (!inner) return nullptr;
+            Built inner = or_expr(depth + 1);
+            if (!inner) return {};
             return take(")") ? std::move(inner) : fail("')' expected");
         }
         if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return number();
@@ -201,17 +223,28 @@ private:
         return fail("unexpected '" + std::string(1, c) + "'");
     }
 
-    ExprPtr number()
+    Built number()
     {
-        const std::string rest(m_text.substr(m_pos));
-        char* end = nullptr;
-        const double value = std::strtod(rest.c_str(), &end);
-        if (end == rest.c_str()) return fail("a number expected");
-        m_pos += static_cast<size_t>(end - rest.c_str());
-        return ExprPtr(expr_make_constant(value));
+        // Only the characters that can belong to the number go to strtod: letters, digits and
+        // points, and a sign after an exponent letter. Copying the rest of the text for every
+        // number made reading grow with the square of the text's length.
+        size_t end = m_pos;
+        while (end < m_text.size()) {
+            const char c = m_text[end];
+            const bool sign = (c == '+' || c == '-') && end > m_pos &&
+                              std::strchr("eEpP", m_text[end - 1]) != nullptr;
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && !sign) break;
+            ++end;
+        }
+        const std::string token(m_text.substr(m_pos, end - m_pos));
+        char* stop = nullptr;
+        const double value = std::strtod(token.c_str(), &stop);
+        if (stop == token.c_str()) return fail("a number expected");
+        m_pos += static_cast<size_t>(stop - token.c_str());
+        return leaf(expr_make_constant(value));
     }
 
-    ExprPtr name(int depth)
+    Built name(int depth)
     {
         const size_t start = m_pos;
         while (m_pos < m_text.size() && is_name_char(m_text[m_pos])) ++m_pos;
@@ -222,11 +255,11 @@ private:
         FunctionName function;
         if (call && find_function(word, function)) {
             ++m_pos;
-            std::vector<ExprPtr> args;
+            std::vector<Built> args;
             if (!take(")")) {
                 do {
-                    ExprPtr arg = or_expr(depth + 1);
-                    if (!arg) return nullptr;
+                    Built arg = or_expr(depth + 1);
+                    if (!arg) return {};
                     args.push_back(std::move(arg));
                 } while (take(","));
                 if (!take(")")) return fail("')' expected after the arguments of " + std::string(word));
@@ -235,7 +268,10 @@ private:
             if (static_cast<int>(args.size()) < ops->min_args || static_cast<int>(args.size()) > ops->max_args)
                 return fail(std::string(word) + " takes " + std::to_string(ops->min_args) + " argument" +
                             (ops->min_args == 1 ? "" : "s"));
-            if (function.magnitude_first) args[0] = make(ExprType::Abs, std::move(args[0]));
+            if (function.magnitude_first) {
+                args[0] = make(ExprType::Abs, std::move(args[0]));
+                if (!args[0]) return {};
+            }
             return args.size() == 1 ? make(function.type, std::move(args[0]))
                                     : make(function.type, std::move(args[0]), std::move(args[1]));
         }
@@ -258,7 +294,7 @@ private:
         return input(quantity);
     }
 
-    ExprPtr input(const std::string& quantity)
+    Built input(const std::string& quantity)
     {
         size_t index = 0;
         while (index < m_out.inputs.size() && m_out.inputs[index] != quantity) ++index;
@@ -266,7 +302,7 @@ private:
             if (index >= kTextExpressionMaxInputs) return fail("too many quantities");
             m_out.inputs.push_back(quantity);
         }
-        return ExprPtr(expr_make_variable(static_cast<uint32_t>(index)));
+        return leaf(expr_make_variable(static_cast<uint32_t>(index)));
     }
 
     std::string_view m_text;

@@ -27,6 +27,11 @@ struct TextExpression {
 // Deepest nesting of parentheses, calls and signs, and most quantities, that a text may have.
 inline constexpr int kTextExpressionMaxDepth = 100;
 inline constexpr size_t kTextExpressionMaxInputs = 32;
+// Most nodes on a path from the root of the tree to a leaf, leaves included: the bound of the
+// trees read from result files, which the recursive evaluation and freeing stay within. A chain
+// of one operator adds a level per term ("1+1+...+1" reads up to 1000 terms); a text beyond the
+// bound is refused as too long or too deep.
+inline constexpr int kTextExpressionMaxHeight = 1000;
 
 // Reads the text; false, with `error` saying where, for a text that does not read.
 bool parse_text_expression(std::string_view text, TextExpression& out, std::string& error);

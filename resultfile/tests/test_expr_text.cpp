@@ -4,6 +4,7 @@
 
 #include "resultfile/expr_text.h"
 
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -13,6 +14,43 @@ namespace {
 
 using orvel::expr_complex;
 using orvel::TextExpression;
+
+// A chain of one operator: first, then "<op>term" until the text holds `terms` terms.
+std::string Chain(const std::string& first, const std::string& next, size_t terms)
+{
+    std::string text = first;
+    text.reserve(first.size() + next.size() * terms);
+    for (size_t i = 1; i < terms; ++i) text += next;
+    return text;
+}
+
+// The time a reading of a few megabytes is given: a second, three under the address
+// sanitizer, whose allocations are slower (the reading that grew with the square of the text
+// took hours for such texts).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSecondsForMegabytes = 3.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kSecondsForMegabytes = 3.0;
+#else
+constexpr double kSecondsForMegabytes = 1.0;
+#endif
+#else
+constexpr double kSecondsForMegabytes = 1.0;
+#endif
+
+std::string Group(const std::string& text)
+{
+    std::string group(1, '(');
+    group += text;
+    group += ')';
+    return group;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 TEST(ExprText, ValuesOfTexts)
 {
@@ -79,10 +117,132 @@ TEST(ExprText, TextsThatDoNotReadSayWhere)
     std::string error;
     EXPECT_FALSE(orvel::parse_text_expression(std::string(5000, '(') + "1", e, error));
     EXPECT_EQ(error.rfind("the expression is nested too deeply", 0), 0u) << error;
+    // At the nesting bound a text reads; a level more does not.
+    const int depth = orvel::kTextExpressionMaxDepth;
+    const std::pair<std::string, bool> nestings[] = {
+        {std::string(depth, '(') + "1" + std::string(depth, ')'), true},
+        {std::string(depth + 1, '(') + "1" + std::string(depth + 1, ')'), false},
+        {std::string(depth, '-') + "1", true},
+        {std::string(depth + 1, '-') + "1", false},
+        {Chain("2", "^2", depth + 1), true},
+        {Chain("2", "^2", depth + 2), false},
+    };
+    for (const auto& [text, reads] : nestings) {
+        EXPECT_EQ(orvel::parse_text_expression(text, e, error), reads) << text;
+        if (!reads) {
+            EXPECT_EQ(error.rfind("the expression is nested too deeply", 0), 0u) << error;
+        }
+    }
     std::string many;
     for (int i = 0; i <= 32; ++i) many += (i ? "+q" : "q") + std::to_string(i);
     EXPECT_FALSE(orvel::parse_text_expression(many, e, error));
     EXPECT_EQ(error.rfind("too many quantities", 0), 0u) << error;
+}
+
+// A chain of one operator grows the tree by a level per term: chains up to the height the
+// evaluation and freeing stay within read and evaluate, longer ones are refused at once,
+// however long the text.
+TEST(ExprText, ChainsOfOneOperatorAreBoundedByTheTreeHeight)
+{
+    const expr_complex k(2.5, 1.0);
+    struct Case {
+        std::string text;
+        bool reads;
+        expr_complex value;  // when it reads, K being 2.5+1i
+    };
+    const size_t limit = orvel::kTextExpressionMaxHeight;
+    const Case cases[] = {
+        {Chain("1", "+1", 1000), true, 1000.0},
+        {Chain("K", "+1", 1000), true, k + 999.0},
+        {Chain("K", "*1", 1000), true, k},
+        {Chain("mag(S(2,1))", "+1", limit - 1), true, 5.0 + double(limit - 2)},
+        {Chain("1", "-1", limit), true, 2.0 - double(limit)},
+        {Chain("1", "+1", limit + 1), false, 0.0},
+        {Chain("mag(S(2,1))", "+1", limit), false, 0.0},
+        {Chain("dB(S(2,1))", "+1", limit - 1), false, 0.0},  // dB takes the magnitude first
+        {Chain("K", "&&1", 5000), false, 0.0},
+        {Chain("mag(S(2,1))", "+1", 100000), false, 0.0},
+        {Chain("1", "+1", 1000000), false, 0.0},
+        {Chain("K", "*2.5", 1000000), false, 0.0},
+        {Group(Chain("1", "+1", 999)) + "+1", true, 1000.0},
+        {Group(Chain("1", "+1", 1000)) + "+1", false, 0.0},
+    };
+    for (const Case& c : cases) {
+        const std::string head = c.text.substr(0, 24) + "... (" + std::to_string(c.text.size()) + " characters)";
+        const auto start = std::chrono::steady_clock::now();
+        TextExpression e;
+        std::string error;
+        const bool read = orvel::parse_text_expression(c.text, e, error);
+        ASSERT_EQ(read, c.reads) << head << ": " << error;
+        if (read) {
+            std::vector<expr_complex> values;
+            for (const std::string& q : e.inputs) values.push_back(q == "K" ? k : expr_complex(3.0, -4.0));
+            const expr_complex v = orvel::evaluate_text_expression(e, values);
+            EXPECT_NEAR(v.real(), c.value.real(), 1e-9) << head;
+            EXPECT_NEAR(v.imag(), c.value.imag(), 1e-9) << head;
+        } else {
+            EXPECT_EQ(error.rfind("the expression is too long or too deep at position ", 0), 0u)
+                << head << ": " << error;
+            EXPECT_FALSE(e.root) << head;
+        }
+        e = TextExpression();
+        EXPECT_LT(SecondsSince(start), 0.5) << head;
+    }
+    // Refused where the tree would grow past the bound.
+    TextExpression e;
+    std::string error;
+    EXPECT_FALSE(orvel::parse_text_expression(Chain("1", "+1", limit + 5), e, error));
+    EXPECT_EQ(error, "the expression is too long or too deep at position " + std::to_string(2 * (limit + 1)));
+}
+
+// Reading takes time in proportion to the text: a text of about 2 MB whose tree stays within
+// the bounds (chains of parenthesised chains) reads within a second, and so does a text of one
+// long number.
+TEST(ExprText, ReadingGrowsWithTheLengthOfTheText)
+{
+    const std::string inner = Group(Chain("1", "+1", 100));                // 100 terms
+    const std::string middle = Group(Chain(inner, "+" + inner, 100));      // 10^4
+    const std::string text = Chain(middle, "+" + middle, 100);            // 10^6
+    ASSERT_GT(text.size(), 2000000u);
+    std::string digits = "1.";
+    digits.append(2000000, '0');
+    digits += "1e+3*K";
+    const std::pair<const std::string*, expr_complex> cases[] = {{&text, 1e6}, {&digits, 2500.0}};
+    for (const auto& [t, value] : cases) {
+        TextExpression e;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(orvel::parse_text_expression(*t, e, error)) << error;
+        EXPECT_LT(SecondsSince(start), kSecondsForMegabytes) << t->size() << " characters";
+        const expr_complex v = orvel::evaluate_text_expression(e, {expr_complex(2.5, 0.0)});
+        EXPECT_NEAR(v.real(), value.real(), 1e-6);
+    }
+}
+
+// Numbers read as far as they go, the rest of the text left to the operators.
+TEST(ExprText, NumbersStopWhereTheyEnd)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"1e3+1", 1001.0},  {"2.5e-1*4", 1.0}, {"1e+1-1", 9.0}, {"0x10+1", 17.0},
+        {"1.5E2 - 50", 100.0}, {".5+.5", 1.0},  {"3 ", 3.0},     {"0x1p+2*2", 8.0},
+    };
+    for (const auto& [text, value] : cases) {
+        TextExpression e;
+        std::string error;
+        ASSERT_TRUE(orvel::parse_text_expression(text, e, error)) << text << ": " << error;
+        EXPECT_DOUBLE_EQ(orvel::evaluate_text_expression(e, {}).real(), value) << text;
+    }
+    const std::pair<const char*, const char*> refused[] = {
+        {"1e", "unexpected 'e' at position 2"},
+        {"2x3", "unexpected 'x' at position 2"},
+        {"1.5.5", "unexpected '.' at position 4"},
+    };
+    for (const auto& [text, why] : refused) {
+        TextExpression e;
+        std::string error;
+        EXPECT_FALSE(orvel::parse_text_expression(text, e, error)) << text;
+        EXPECT_EQ(error, why) << text;
+    }
 }
 
 }  // namespace
