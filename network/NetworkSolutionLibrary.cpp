@@ -26,6 +26,13 @@ public:
             error = AString(L"The network solution holds no ports or no frequency points");
             return nullptr;
         }
+        // Network data is measured or solved at frequencies of zero and above.
+        double low = 0.0, high = 0.0;
+        solution->GetFrequencyRange(low, high);
+        if (low < 0.0) {
+            error = AString::Format(L"The network solution holds a negative frequency (%.17g Hz)", low);
+            return nullptr;
+        }
         return solution;
     }
 
