@@ -1,5 +1,9 @@
 // Block forms of the network data points.
 #include "network/NetworkData.h"
+
+#include <cmath>
+#include <limits>
+
 #include "network/KreltModalData.h"
 #include "network/KreltTerminalData.h"
 #include "network/NetworkTerminalData.h"
@@ -117,7 +121,12 @@ bool CNetworkData::Write(io::CBlock& block)
 
 io::ReadError CNetworkData::Read(const io::CBlock& block)
 {
-    netio::ReadValue(block, L"Frequency", m_Frequency);
+    // A point is kept in frequency order: without a frequency that reads as a finite number
+    // it cannot be, and the caller drops it (NaN).
+    double frequency = std::numeric_limits<double>::quiet_NaN();
+    if (!netio::ReadValue(block, L"Frequency", frequency) || !std::isfinite(frequency))
+        frequency = std::numeric_limits<double>::quiet_NaN();
+    m_Frequency = frequency;
     io::DoDataExchangeEnum(const_cast<io::CBlock&>(block), true, AString(L"DataType"), 0, 4, CNetworkData::kDataTypeWords,
                            m_DataType, 0);
     const int n = GetMatrixSize();

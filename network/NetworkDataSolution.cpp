@@ -525,6 +525,10 @@ io::ReadError CNetworkDataSolution::ReadPoints(const io::CBlock& list, bool inte
             delete point;
             return r;
         }
+        // A point kept without a matrix or vector that did not read is not the point the
+        // block holds: the read is not whole.
+        if (r == io::kReadPartDropped)
+            result = io::kReadPartDropped;
         // A point without a usable frequency cannot be kept in the frequency order.
         if (std::isnan(point->GetFrequency())) {
             delete point;

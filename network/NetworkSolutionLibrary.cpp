@@ -3,7 +3,24 @@
 #include "network/NetworkDataSolution.h"
 #include "platform/host/nport/NportDataObject.h"
 
+#include <cmath>
+
+#include "network/ComplexMatrix.h"
+#include "network/NetworkData.h"
+
 namespace {
+
+// Whether every value of the matrices a point holds (not derives) is a finite number.
+bool HoldsFiniteValues(CNetworkData& point)
+{
+    for (ComplexMatrix* m : {point.GetSMatrix(false), point.GetYMatrix(false), point.GetZMatrix(false)}) {
+        if (m == nullptr) continue;
+        const AComplex* v = m->Data();
+        for (int i = 0; i < m->Rows() * m->Cols(); ++i)
+            if (!std::isfinite(v[i].re) || !std::isfinite(v[i].im)) return false;
+    }
+    return true;
+}
 
 class NetworkSolutionLibrary : public INetworkSolutionLibrary {
 public:
@@ -24,6 +41,20 @@ public:
         }
         if (solution->GetNumPorts() <= 0 || solution->GetNumFrequencies() <= 0) {
             error = AString(L"The network solution holds no ports or no frequency points");
+            return nullptr;
+        }
+        // A matrix the data hold is numbers throughout: a value that is no finite number
+        // (read from a value, not a text) is damage as much as a matrix that does not read.
+        for (auto it = solution->DataPointsBegin(); it != solution->DataPointsEnd(); ++it)
+            if (!HoldsFiniteValues(*it->second)) {
+                error = AString(L"The network solution's data is damaged (a port, point or matrix does not read)");
+                return nullptr;
+            }
+        // Network data is measured or solved at frequencies of zero and above.
+        double low = 0.0, high = 0.0;
+        solution->GetFrequencyRange(low, high);
+        if (low < 0.0) {
+            error = AString::Format(L"The network solution holds a negative frequency (%.17g Hz)", low);
             return nullptr;
         }
         return solution;

@@ -10,6 +10,7 @@
 #include "netlist/PortSourceCommands.h"
 #include "network/NetworkDataSolution.h"
 #include "platform/host/core/StringTable.h"
+#include "platform/host/core/TabFile.h"
 #include "platform/host/design/CircuitManager.h"
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/design/DesignSync.h"
@@ -28,9 +29,9 @@
 #include "resultfile/expr_text.h"
 #include "script/ScriptDispatch.h"
 
-#include <filesystem>
-#include <fstream>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -180,15 +181,59 @@ HRESULT CSScript::RenamePort(const AString& name, const AString& newName)
     return Exec(new RenamePortCmd(Instance(), port, newName));
 }
 
+namespace {
+
+// The edit block of a port or source: a block whose every item is one the item takes
+// (`known`), each itself a block. False, with `error` naming the item edited and the item
+// of the block, for anything else.
+bool CheckEditBlock(const ScriptArgInfo& argument, std::initializer_list<const wchar_t*> known, const AString& what,
+                    AString& error)
+{
+    if (argument.GetKind() != ScriptArgInfo::kBlock) {
+        error = AString(L"The edit of ") + what + AString(L" is given as a block (\"NAME:...\" first)");
+        return false;
+    }
+    for (const ScriptArgInfo& item : argument.GetList()) {
+        const wchar_t* found = nullptr;
+        for (const wchar_t* k : known)
+            if (item.GetName().EqualsNoCase(AString(k))) found = k;
+        if (!found) {
+            AString names;
+            for (const wchar_t* k : known) names += (names.IsEmpty() ? AString() : AString(L", ")) + AString(k);
+            error = what + AString(L" takes no item '") + item.GetName() + AString(L"' (it takes ") + names +
+                    AString(L")");
+            return false;
+        }
+        if (item.GetKind() != ScriptArgInfo::kBlock) {
+            error = AString(L"The item '") + AString(found) + AString(L"' of the edit of ") + what +
+                    AString(L" is not a block");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 HRESULT CSScript::EditPort(const AString& name, const CComVariant& args)
 {
     CCSPort* port = FindPort(name);
     if (!port) return Return(kCmdNotFound);
     ScriptArgInfo argument;
     AString error;
-    if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
+    const AString what = AString(L"port '") + port->GetName() + AString(L"'");
+    if (!ScriptArgFromVariant(args, argument, error))
+        return Return(kCmdArgumentsRejected, AString(L"The edit of ") + what + AString(L": ") + error);
+    if (!CheckEditBlock(argument, {L"Properties", L"DataBlocks", L"Sources", L"DisabledSources", L"NetlistProperty"},
+                        what, error))
+        return Return(kCmdArgumentsRejected, error);
     std::unique_ptr<CCSPort> copy(port->Clone());
-    if (!copy || !copy->ApplyScriptArguments(argument, Instance())) return Return(kCmdArgumentsRejected);
+    if (!copy || !copy->ApplyScriptArguments(argument, Instance()))
+        return Return(kCmdArgumentsRejected, AString(L"The edit of ") + what + AString(L" is refused"));
+    // A block of which the port took nothing is no edit: nothing is recorded.
+    if (copy->GetPendingChanges().empty() && copy->GetPendingTemplateName().IsEmpty() &&
+        copy->GetPendingBlockChanges().empty() && copy->GetPendingSourceChanges().empty())
+        return Return(kCmdArgumentsRejected, AString(L"Nothing in the edit block applies to ") + what);
     return Exec(new ChangePortCmd(Instance(), copy.release()));
 }
 
@@ -198,9 +243,18 @@ HRESULT CSScript::EditSource(const AString& name, const CComVariant& args)
     if (!source) return Return(kCmdNotFound);
     ScriptArgInfo argument;
     AString error;
-    if (!ScriptArgFromVariant(args, argument, error)) return Return(kCmdArgumentsRejected, error);
+    const AString what = AString(L"source '") + source->GetName() + AString(L"'");
+    if (!ScriptArgFromVariant(args, argument, error))
+        return Return(kCmdArgumentsRejected, AString(L"The edit of ") + what + AString(L": ") + error);
+    if (!CheckEditBlock(argument, {L"Properties", L"DataBlocks"}, what, error))
+        return Return(kCmdArgumentsRejected, error);
     std::unique_ptr<CCSSource> copy(source->Clone());
-    if (!copy || !copy->ApplyScriptArguments(argument, Instance())) return Return(kCmdArgumentsRejected);
+    if (!copy || !copy->ApplyScriptArguments(argument, Instance()))
+        return Return(kCmdArgumentsRejected, AString(L"The edit of ") + what + AString(L" is refused"));
+    // A block of which the source took nothing is no edit: nothing is recorded.
+    if (copy->GetPendingChanges().empty() && copy->GetPendingTemplateName().IsEmpty() &&
+        copy->GetPendingBlockChanges().empty())
+        return Return(kCmdArgumentsRejected, AString(L"Nothing in the edit block applies to ") + what);
     return Exec(new ChangeSrcCmd(Instance(), copy.release()));
 }
 
@@ -410,18 +464,13 @@ HRESULT CSScript::ExportNetlist(const AString& setupName, const AString& fileNam
     AString text = instance->GetInstanceNetlistText(0);
     if (auto* setup = dynamic_cast<OrvelSimulationSetup*>(FindHostSetup(design, setupName)))
         setup->InsertIntoNetlist(text);
-    // A file that could not be written fails even when an older file of that name exists.
-    bool written = false;
-    {
-        std::ofstream out(std::filesystem::path(std::wstring(path)), std::ios::binary | std::ios::trunc);
-        const std::string bytes = win::WideToUtf8(std::wstring(text));
-        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        written = !out.fail();
-    }
-    std::error_code ec;
-    if (!written || !std::filesystem::is_regular_file(std::filesystem::path(std::wstring(path)), ec))
-        return Return(kCmdCannotOpenFile, AString(L"Cannot open file"));
+    // The file is replaced whole, as every export is: the text goes to a new file beside it
+    // that takes its place, so a failed write leaves the earlier file as it was and nothing
+    // else behind; a link at the name is replaced, what it pointed at keeps its bytes.
+    std::string why;
+    if (!tabfile::WriteAtomically(win::WideToUtf8(std::wstring(path)), win::WideToUtf8(std::wstring(text)), &why,
+                                  tabfile::LinkAtPath::kReplace))
+        return Return(kCmdCannotOpenFile, AString(L"Cannot open file ") + AString::FromUTF8(why));
     return Return(kCmdSuccess);
 }
 
@@ -609,13 +658,15 @@ HRESULT CSScript::EditImportData(const AString& name, bool flag, const AString& 
     object->SetDataSourceKind(mode);
     if (mode != kNportSourceNone) object->SetFileName(fileName);
     if (!ArgumentBlock(args, block, result)) return result;
-    io::ReadError read = io::kReadMissing;
-    std::shared_ptr<CNetworkDataSolution> network(CreateNetworkSolution(block, &read));
-    // A solution that does not read whole is no solution to give the data.
-    if (network && read == io::kReadOK && network->GetNumPorts() > 0) {
-        object->SetNumberOfPorts(network->GetNumPorts());
-        object->SetSolution(std::move(network));
-    }
+    // A solution that does not read whole (a damaged point, a negative frequency) is no
+    // solution to give the data: the library says what is wrong with it.
+    const INetworkSolutionLibrary* library = GetNetworkSolutionLibrary();
+    if (!library) return Return(kCmdArgumentsRejected, AString(L"No network solution library is registered"));
+    AString error;
+    std::shared_ptr<CNetworkDataSolution> network = library->ReadSolution(block, error);
+    if (!network) return Return(kCmdArgumentsRejected, error);
+    object->SetNumberOfPorts(library->GetPortCount(*network));
+    object->SetSolution(std::move(network));
     if (!object->GetSolution(false))
         return Return(kCmdArgumentsRejected, AString(L"The argument array gives no network solution"));
     return Exec(new EditImportDataCmd(solution, design, *object));

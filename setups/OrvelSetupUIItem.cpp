@@ -105,7 +105,8 @@ bool COrvelSimSetupItem::OnRenameItem(const AString& name, bool)
     if (name.IsEmpty() || !block || !manager) return false;
     if (name == block->GetName()) return true;
     // The setup's own name in another letter case is no clash.
-    if (!manager->IsNameAvailable(block, name)) {
+    auto* setups = dynamic_cast<COrvelSimSetupMgr*>(manager);
+    if (!manager->IsNameAvailable(block, name) || (setups && setups->IsImportedDataName(name))) {
         ShowMessage(LoadStringById(kSetupNameUsed));
         return false;
     }

@@ -13,7 +13,25 @@
 
 COrvelAddSimSetupCmd::~COrvelAddSimSetupCmd() = default;
 
-bool COrvelAddSimSetupCmd::DoIt() { return CAddDataBlockCmd::DoIt(); }
+namespace {
+
+// Refuses (531) a name an imported item of the design has: setups and imported items share
+// the solution manager's names. True when the name is free of them.
+bool RefuseImportedName(BrevixCommand* command, CCSDataBlockMgr* manager, const AString& name)
+{
+    auto* setups = dynamic_cast<COrvelSimSetupMgr*>(manager);
+    if (!setups || !setups->IsImportedDataName(name)) return true;
+    command->SetError(kCmdAlreadyExists, AString(L"The name '") + name + AString(L"' is taken"));
+    return false;
+}
+
+}  // namespace
+
+bool COrvelAddSimSetupCmd::DoIt()
+{
+    if (m_block && !RefuseImportedName(this, m_manager, m_block->GetName())) return false;
+    return CAddDataBlockCmd::DoIt();
+}
 
 OrvelSolutionMgr* COrvelAddSimSetupCmd::Solutions() const
 {
@@ -69,7 +87,9 @@ bool COrvelRenameSimSetupCmd::DoIt()
         SetError(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
         return false;
     }
-    // The block's own name (in any letter case) is no clash; another block's is.
+    // The block's own name (in any letter case) is no clash; another block's is, and so is
+    // an imported item's.
+    if (!m_target.EqualsNoCase(m_block->GetName()) && !RefuseImportedName(this, m_manager, m_target)) return false;
     if (!m_manager->IsNameAvailable(m_block, m_target)) {
         SetError(kCmdAlreadyExists, AString(L"The name '") + m_target + AString(L"' is taken"));
         return false;
@@ -82,6 +102,11 @@ bool COrvelRenameSimSetupCmd::DoIt()
 
 bool COrvelEditSimSetupCmd::DoIt()
 {
+    // A new name (the copy's) that an imported item has is refused.
+    const AString& newName = GetDelta().GetNewName();
+    if (m_block && !newName.IsEmpty() && !newName.EqualsNoCase(m_block->GetName()) &&
+        !RefuseImportedName(this, m_manager, newName))
+        return false;
     if (!CEditDataBlockCmd::DoIt()) return false;
     auto* manager = dynamic_cast<COrvelSimSetupMgr*>(m_block->GetDataBlockMgr());
     if (!BRV_ASSERT_TEXT("OrvelSimSetupCmd", manager, "mgr")) return true;

@@ -14,6 +14,7 @@
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/mfc/ModuleState.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
@@ -150,7 +151,10 @@ bool COrvelSimSetupMgr::AddDataBlock(IDesignInstance* instance, CDataBlock* bloc
 
 bool COrvelSimSetupMgr::EditDataBlock(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy)
 {
-    if (!UsesSetupCommands(block)) return CCSDataBlockMgr::EditDataBlock(instance, block, copy);
+    // A new name an imported item has is refused by the setup command.
+    const bool importedName = block && copy && !copy->GetName().EqualsNoCase(block->GetName()) &&
+                              IsImportedDataName(copy->GetName());
+    if (!UsesSetupCommands(block) && !importedName) return CCSDataBlockMgr::EditDataBlock(instance, block, copy);
     return Exec(new COrvelEditSimSetupCmd(instance, block, this, copy));
 }
 
@@ -166,8 +170,21 @@ bool COrvelSimSetupMgr::RemoveDataBlock(IDesignInstance* instance, CDataBlock* b
 
 void COrvelSimSetupMgr::RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName)
 {
-    if (!UsesSetupCommands(block)) return CCSDataBlockMgr::RenameDataBlock(instance, block, newName);
+    if (!UsesSetupCommands(block) && !IsImportedDataName(newName))
+        return CCSDataBlockMgr::RenameDataBlock(instance, block, newName);
     Exec(new COrvelRenameSimSetupCmd(instance, block, this, newName));
+}
+
+bool COrvelSimSetupMgr::IsImportedDataName(const AString& name) const
+{
+    CCSCircuit* design = GetDesign();
+    BaseSolutionManager* solutions = design ? design->GetISolutionMgr() : nullptr;
+    return solutions && solutions->FindImportedData(name) != nullptr;
+}
+
+bool COrvelSimSetupMgr::IsSetupNameFree(const CDataBlock* edited, const AString& name) const
+{
+    return IsNameAvailable(edited, name) && !IsImportedDataName(name);
 }
 
 bool COrvelSimSetupMgr::OnRemoveDataBlock(BrevixCommand* command, CDataBlock* block)

@@ -46,6 +46,13 @@ public:
     void InvalidateDependentSimulationSetups(CDataBlock* block, BrevixCommand* command);
     // True when some setup names `name` as its solution options (ignoring case).
     bool IsOptionBlockInUse(const AString& name) const;
+    // True when an item imported into the design (a data table, N-port data) has `name`
+    // (ignoring case): setups and imported items share the solution manager's names, so
+    // the name is taken for a setup too.
+    bool IsImportedDataName(const AString& name) const;
+    // Whether a block of the manager other than `edited` (the block's own name in another
+    // letter case is no clash) or an imported item has `name`.
+    bool IsSetupNameFree(const CDataBlock* edited, const AString& name) const;
 
     // The first block whose name equals `name` ignoring case: its position (the list's end
     // when none) or the block (null when none).

@@ -149,6 +149,24 @@ std::vector<AComplex> PortImpedances(CNetworkData* point)
     return out;
 }
 
+// After renormalising to `impedance`: every port's reference is that impedance and every
+// S-parameter is a finite number, else the export fails naming the impedance (the arithmetic
+// does not hold at that impedance, or the data cannot be renormalised).
+bool Renormalised(ExportSource& s, const std::vector<AComplex>& references, const ComplexMatrix& sm, int ports,
+                  double impedance, double f)
+{
+    bool ok = references.size() == static_cast<size_t>(ports);
+    for (const AComplex& z : references)
+        ok = ok && std::fabs(z.re - impedance) <= 1e-12 * impedance && std::fabs(z.im) <= 1e-12 * impedance;
+    for (int i = 0; ok && i < ports; ++i)
+        for (int j = 0; ok && j < ports; ++j) ok = std::isfinite(sm[i][j].re) && std::isfinite(sm[i][j].im);
+    if (ok) return true;
+    return s.Fail(kCmdValueOutOfRange,
+                  AString::Format(L"The network data cannot be renormalised to %.15g ohm (at %.12g Hz): "
+                                  L"the values do not hold there",
+                                  impedance, f));
+}
+
 }  // namespace
 
 HRESULT ComNetworkDataFunctions::ExportNetworkData(DesignInstanceBase* instance, const AString& solution,
@@ -199,6 +217,7 @@ HRESULT ComNetworkDataFunctions::ExportNetworkData(DesignInstanceBase* instance,
 
     std::string rows;
     std::vector<AComplex> references;
+    bool referencesVary = false, firstPoint = true;
     for (double f : chosen) {
         CNetworkData* point = data->GetDataPoint(f, 0.0, false);
         ComplexMatrix* sm = point ? point->GetSMatrix(true) : nullptr;
@@ -206,7 +225,13 @@ HRESULT ComNetworkDataFunctions::ExportNetworkData(DesignInstanceBase* instance,
             s.Fail(kCmdNotFound, AString::Format(L"The network data has no S-parameters at %.12g Hz", f));
             return Answer(s);
         }
-        if (references.empty()) references = PortImpedances(point);
+        const std::vector<AComplex> here = PortImpedances(point);
+        if (firstPoint)
+            references = here;
+        else if (here != references)
+            referencesVary = true;
+        firstPoint = false;
+        if (renormalize != 0 && !Renormalised(s, here, *sm, ports, impedance, f)) return Answer(s);
         rows += Number(f, 15);
         for (const auto& [i, j] : order) {
             const AComplex z = (*sm)[i][j];
@@ -222,25 +247,55 @@ HRESULT ComNetworkDataFunctions::ExportNetworkData(DesignInstanceBase* instance,
         rows += "\n";
     }
 
+    // How the file declares the ports' references: one real impedance for all ports goes on
+    // the option line ("R"); real impedances that differ between ports are declared per port
+    // in the version 2 form ("[Reference]"). Anything else (a complex impedance, impedances
+    // that change with frequency) has no declaration a reader takes: refused rather than
+    // written as a file that a reader would take at 50 ohms.
+    const bool known = references.size() == static_cast<size_t>(ports);
+    bool real = known, uniform = known;
+    for (const AComplex& z : references) {
+        real = real && z.im == 0 && std::isfinite(z.re) && z.re > 0;
+        uniform = uniform && z == references.front();
+    }
+    if (known && (referencesVary || !real)) {
+        AString listed;
+        for (size_t i = 0; i < references.size(); ++i)
+            listed += AString::FromUTF8((i ? ", " : "") + ComplexText(references[i]));
+        s.Fail(kCmdValueOutOfRange,
+               AString(L"The ports' reference impedances (") + listed +
+                   AString(referencesVary ? L" ohm, changing with frequency" : L" ohm") +
+                   AString(L") cannot be declared in the file: renormalise the export to one impedance"));
+        return Answer(s);
+    }
+    const bool perPort = known && !uniform;
+
     DesignBase* design = instance->GetDesignBase();
     std::string text;
     Append(text, {"! Network data of ", design->GetName().UTF8(), ", solution ", s.solutionName.UTF8(),
                   ", variation '", s.key.UTF8(), "'\n"});
-    bool uniform = references.size() == static_cast<size_t>(ports);
     text += "! Ports:";
     for (int i = 0; i < ports; ++i) {
         Append(text, {" ", std::to_string(i + 1), " ", data->GetMatrixEntryName(static_cast<unsigned>(i)).UTF8()});
-        if (static_cast<size_t>(i) < references.size()) {
+        if (static_cast<size_t>(i) < references.size())
             Append(text, {" (", ComplexText(references[static_cast<size_t>(i)]), " ohm)"});
-            uniform = uniform && references[static_cast<size_t>(i)] == references.front() && references.front().im == 0;
-        }
         text += i + 1 < ports ? "," : "\n";
     }
+    if (perPort) text += "[Version] 2.0\n";
     Append(text, {"# HZ S ", form.UTF8()});
-    if (uniform) Append(text, {" R ", Number(references.front().re, 15)});
-    text += "\n! F";
+    if (known && uniform) Append(text, {" R ", Number(references.front().re, 15)});
+    text += "\n";
+    if (perPort) {
+        Append(text, {"[Number of Ports] ", std::to_string(ports), "\n"});
+        if (ports == 2) text += "[Two-Port Data Order] 21_12\n";
+        Append(text, {"[Number of Frequencies] ", std::to_string(chosen.size()), "\n[Reference]"});
+        for (const AComplex& z : references) Append(text, {" ", Number(z.re, 15)});
+        text += "\n[Network Data]\n";
+    }
+    text += "! F";
     for (const auto& [i, j] : order) Append(text, {" S", std::to_string(i + 1), ",", std::to_string(j + 1)});
     Append(text, {"\n", rows});
+    if (perPort) text += "[End]\n";
 
     const AString path = file.Trimmed().IsEmpty() ? design->GetName() + AString::Format(L".s%dp", ports) : file;
     WriteWhole(s, path, text);

@@ -28,10 +28,17 @@ public:
     // with their reference impedances and the columns; the option line "# HZ S <format>",
     // with "R <ohms>" when every port has the same real reference impedance; then one line
     // per frequency: the frequency in Hz and the S-parameters as pairs, for two ports in the
-    // order S11 S21 S12 S22, else row by row.
+    // order S11 S21 S12 S22, else row by row. Ports of real reference impedances that differ
+    // get the version 2 form: "[Version] 2.0" before the option line (without "R"), then
+    // "[Number of Ports]", for two ports "[Two-Port Data Order] 21_12", "[Number of
+    // Frequencies]", "[Reference]" with the ports' impedances in port order and "[Network
+    // Data]" before the lines, "[End]" after them.
     // 0 when written; 521 without a design instance; 515 for no such solution or no network
-    // data of the variation (not analysed); 514 for an argument the export cannot honour;
-    // 518 when the file cannot be written.
+    // data of the variation (not analysed); 514 for an argument the export cannot honour:
+    // references no file can declare (complex, or changing with frequency; the text names
+    // them and says to renormalise), or a renormalisation whose values are not finite or
+    // whose references are not `impedance` (the text names it); 518 when the file cannot be
+    // written. No file is left on any failure.
     static HRESULT ExportNetworkData(DesignInstanceBase* instance, const AString& solution, const CComVariant& variation,
                                      LONG precision, const AString& file, const CComVariant& frequencies,
                                      LONG renormalize, double impedance, const AString& format);

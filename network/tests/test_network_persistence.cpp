@@ -7,6 +7,7 @@
 #include "network/NoiseData.h"
 #include "network_test_util.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/nport/NportDataObject.h"
 
 using namespace nettest;
 
@@ -361,6 +362,60 @@ TEST(SolutionPersistence, DamagedPointsAreDroppedOrPartlyRead)
     io::CBlockPtr pointBlock = block.FindBlock(AString(L"Frequencies"));
     CNetworkTerminalData lone(&sol, 0);
     EXPECT_EQ(lone.Read(static_cast<const io::CBlock&>(*pointBlock->ItemAt(2))), 1);
+}
+
+// A solution block of one port with two points, the second as `second` gives it.
+std::string OnePortSolution(const std::string& second)
+{
+    return "$begin 'SolutionData'\n ObjectType='Terminal'\n"
+           " $begin 'Ports'\n Port(PortName='a', TerminalEntryName='a')\n $end 'Ports'\n"
+           " $begin 'Frequencies'\n"
+           "  $begin 'DataPoint'\n Frequency=1e9\n"
+           "   $begin 'SMatrix'\n m=1\n n=1\n $begin 'r0'\n c(0.5, 0.25)\n $end 'r0'\n $end 'SMatrix'\n"
+           "  $end 'DataPoint'\n"
+           "  $begin 'DataPoint'\n" +
+           second +
+           "  $end 'DataPoint'\n"
+           " $end 'Frequencies'\n"
+           "$end 'SolutionData'\n";
+}
+
+TEST(SolutionPersistence, APointWhoseMatrixOrFrequencyDoesNotReadMakesTheReadPartial)
+{
+    const std::string matrix = "   $begin 'SMatrix'\n m=1\n n=1\n $begin 'r0'\n c(0.125, -0.5)\n $end 'r0'\n $end 'SMatrix'\n";
+    struct Case {
+        const char* what;
+        std::string second;
+        int read;     // what the solution's read answers
+        int points;   // the points kept
+    };
+    const Case cases[] = {
+        {"whole", " Frequency=2e9\n" + matrix, io::kReadOK, 2},
+        {"matrix of another size",
+         " Frequency=2e9\n   $begin 'SMatrix'\n m=2\n n=2\n $begin 'r0'\n c(1, 0)\n c(1, 0)\n $end 'r0'\n"
+         " $begin 'r1'\n c(1, 0)\n c(1, 0)\n $end 'r1'\n $end 'SMatrix'\n",
+         io::kReadPartDropped, 2},
+        {"a text entry", " Frequency=2e9\n   $begin 'SMatrix'\n m=1\n n=1\n $begin 'r0'\n c('x', 0)\n $end 'r0'\n $end 'SMatrix'\n",
+         io::kReadPartDropped, 2},
+        {"a missing row", " Frequency=2e9\n   $begin 'SMatrix'\n m=1\n n=1\n $end 'SMatrix'\n", io::kReadPartDropped, 2},
+        {"no frequency", matrix, io::kReadPartDropped, 1},
+        {"a text frequency", " Frequency='fast'\n" + matrix, io::kReadPartDropped, 1},
+    };
+    for (const Case& c : cases) {
+        const io::CBlock block = Parse(OnePortSolution(c.second));
+        CNetworkTerminalSolution sol;
+        EXPECT_EQ(sol.Read(block), c.read) << c.what;
+        EXPECT_EQ(sol.GetNumFrequencies(), c.points) << c.what;
+        EXPECT_EQ(sol.FindDataPoint(0.0, 0, false), nullptr) << c.what << ": no point made up at 0 Hz";
+        // The library that imports N-port data takes only a whole read, and no negative frequency.
+        AString error;
+        const auto taken = GetNetworkSolutionLibrary()->ReadSolution(block, error);
+        EXPECT_EQ(taken != nullptr, c.read == io::kReadOK) << c.what << ": " << error.UTF8();
+    }
+    AString error;
+    EXPECT_EQ(GetNetworkSolutionLibrary()->ReadSolution(Parse(OnePortSolution(" Frequency=-2e9\n" + matrix)), error),
+              nullptr);
+    EXPECT_EQ(error, AString(L"The network solution holds a negative frequency (-2000000000 Hz)"));
 }
 
 TEST(SolutionPersistence, ModalPointVectorsAndTransform)

@@ -9,10 +9,15 @@
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/ImportData.h"
 
+#include "module/CSDataBlockMgr.h"
+#include "module/OrvelSimDesign.h"
+#include "setups/OrvelSimSetupMgr.h"
+
 #include <cmath>
 #include <complex>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 
 using namespace script_testing;
 
@@ -42,6 +47,48 @@ CComVariant SolutionBlock(const wchar_t* objectType = L"Terminal")
         points.push_back(Block(L"DataPoint", {L"Frequency:=", kFrequencies[k], Block(L"SMatrix", matrix)}));
     }
     return Block(L"SolutionData", {L"ObjectType:=", objectType, Block(L"Ports", {L"Port:=", Args{}, L"Port:=", Args{}}),
+                                   Block(L"Frequencies", points)});
+}
+
+// The two-port's solution block with point 1 damaged as `damage` says: "3x3" (a matrix of
+// three ports), "text" (an entry that is a text), "nan" (an entry that is no number),
+// "row" (the second row missing), "nofrequency", "textfrequency", "negative" (a
+// frequency below zero).
+CComVariant DamagedSolution(const std::string& damage)
+{
+    Args points;
+    for (int k = 0; k < 3; ++k) {
+        const bool hit = k == 1;
+        const int n = hit && damage == "3x3" ? 3 : 2;
+        Args rows;
+        for (int i = 0; i < n; ++i) {
+            if (hit && damage == "row" && i == 1) continue;
+            Args row;
+            for (int j = 0; j < n; ++j) {
+                row.push_back(L"c:=");
+                if (hit && damage == "text" && i == 1 && j == 0)
+                    row.push_back(CComVariant(Args{L"x", 0.5}));
+                else if (hit && damage == "nan" && i == 0 && j == 1)
+                    row.push_back(CComVariant(Args{1.0, std::numeric_limits<double>::quiet_NaN()}));
+                else
+                    row.push_back(Complex(i < 2 && j < 2 ? S(i, j, k) : 0.5));
+            }
+            rows.push_back(Block((L"r" + std::to_wstring(i)).c_str(), row));
+        }
+        Args matrix{L"m:=", n, L"n:=", n};
+        matrix.insert(matrix.end(), rows.begin(), rows.end());
+        Args point;
+        if (!hit || damage != "nofrequency") {
+            point.push_back(L"Frequency:=");
+            if (hit && damage == "textfrequency")
+                point.push_back(L"fast");
+            else
+                point.push_back(hit && damage == "negative" ? -kFrequencies[k] : kFrequencies[k]);
+        }
+        point.push_back(Block(L"SMatrix", matrix));
+        points.push_back(Block(L"DataPoint", point));
+    }
+    return Block(L"SolutionData", {L"ObjectType:=", L"Terminal", Block(L"Ports", {L"Port:=", Args{}, L"Port:=", Args{}}),
                                    Block(L"Frequencies", points)});
 }
 
@@ -234,6 +281,144 @@ TEST_F(ImportDataTest, MissingItemsAndBadInputChangeNothing)
         EXPECT_EQ(State(), before) << std::wstring(c.member);
     }
     EXPECT_EQ(design->GetCommandProcessor().GetUndoCount(), undoSteps) << "no refused call joined the history";
+}
+
+TEST_F(ImportDataTest, NportDataWithADamagedPointIsRefusedByImportAndEdit)
+{
+    ASSERT_EQ(Call(script, L"ImportData", {NportBlock(), L"", 0}).code, 0);
+    const std::wstring name = Names().front();
+    const std::string before = State();
+    const std::vector<std::wstring> recorded = Recorded();
+    const wchar_t* damaged = L"The network solution's data is damaged (a port, point or matrix does not read)";
+    struct Case {
+        const char* damage;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"3x3", damaged},
+        {"text", damaged},
+        {"nan", damaged},
+        {"row", damaged},
+        {"nofrequency", damaged},
+        {"textfrequency", damaged},
+        {"negative", L"The network solution holds a negative frequency (-2000000000 Hz)"},
+    };
+    for (const Case& c : cases) {
+        const CComVariant solution = DamagedSolution(c.damage);
+        const Outcome imported = Call(script, L"ImportData", {Block(L"NPortData", {L"File:=", L"a.s2p", solution}), L"", 0});
+        EXPECT_EQ(imported.code, 9) << c.damage;
+        EXPECT_EQ(imported.text, c.text) << c.damage;
+        const Outcome edited = Call(script, L"EditImportData", {name.c_str(), 0, L"", L"X", solution, 0});
+        EXPECT_EQ(edited.code, 9) << c.damage;
+        EXPECT_EQ(edited.text, c.text) << c.damage;
+        EXPECT_EQ(State(), before) << c.damage;
+        EXPECT_EQ(Recorded(), recorded) << c.damage;
+    }
+    // The item keeps its data; a whole block still edits it.
+    ExpectTwoPort(const_cast<NportImportDataSolution*>(Nport(name.c_str()))->GetNetworkDataSolution(AString(), 0));
+    EXPECT_EQ(Call(script, L"EditImportData", {name.c_str(), 0, L"", L"X", DamagedSolution("none"), 0}).code, 0);
+    ExpectTwoPort(const_cast<NportImportDataSolution*>(Nport(name.c_str()))->GetNetworkDataSolution(AString(), 0));
+}
+
+TEST_F(ImportDataTest, SetupsAndImportedItemsShareOneNameSpace)
+{
+    ASSERT_EQ(Call(script, L"ImportData", {Table({Args{1, 2}}), L"Gain", 0}).code, 0);
+    IDispatch* setups = Module(L"SimSetup");
+    ASSERT_NE(setups, nullptr);
+    ASSERT_EQ(Call(setups, L"AddDCAnalysis", {DCSetup(L"Bias")}).code, 0);
+    const std::vector<std::wstring> recorded = Recorded();
+    COrvelSimSetupMgr* manager = design->GetSetupMgr();
+    ASSERT_NE(manager, nullptr);
+    const size_t blocks = manager->GetDataBlocks().size();
+    struct Case {
+        const wchar_t* member;
+        Args args;
+    };
+    const Case cases[] = {
+        {L"AddDCAnalysis", {DCSetup(L"gain")}},
+        {L"Rename", {L"Bias", L"GAIN"}},
+        {L"EditDCAnalysis", {L"Bias", DCSetup(L"Gain")}},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Call(setups, c.member, c.args);
+        EXPECT_EQ(o.code, 531) << std::wstring(c.member) << L": " << o.text;
+        EXPECT_NE(o.text.find(L"is taken"), std::wstring::npos) << std::wstring(c.member);
+    }
+    // The setup manager's own rename (the tree's and the host's route) refuses it too.
+    CDataBlock* bias = manager->GetByName(AString(L"Bias"));
+    ASSERT_NE(bias, nullptr);
+    manager->RenameDataBlock(instance, bias, AString(L"gAiN"));
+    EXPECT_EQ(bias->GetName(), AString(L"Bias"));
+    EXPECT_EQ(manager->GetDataBlocks().size(), blocks);
+    EXPECT_EQ(Recorded(), recorded) << "refusals record nothing";
+    EXPECT_EQ(Names(), std::vector<std::wstring>{L"Gain"});
+    EXPECT_TRUE(manager->IsImportedDataName(AString(L"GAIN")));
+    EXPECT_FALSE(manager->IsSetupNameFree(nullptr, AString(L"gain")));
+    EXPECT_TRUE(manager->IsSetupNameFree(nullptr, AString(L"Gain2")));
+}
+
+TEST_F(ImportDataTest, AStoredItemNamedAsASetupReadsAndIsStillReachedByName)
+{
+    IDispatch* setups = Module(L"SimSetup");
+    ASSERT_NE(setups, nullptr);
+    ASSERT_EQ(Call(setups, L"AddDCAnalysis", {DCSetup(L"Bias")}).code, 0);
+    ASSERT_EQ(Call(script, L"ImportData", {Table({Args{1, 2}}), L"Gain", 0}).code, 0);
+    // A project stored before the names were one name space: the item is called as the setup.
+    io::CBlock stored{AString(L"Design")};
+    ASSERT_TRUE(Manager()->WriteImportedData(stored));
+    std::string text = io::WriteBlockText(stored);
+    const size_t at = text.find("Name='Gain'");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 11, "Name='bias'");
+    ASSERT_EQ(Call(script, L"RemoveImportData", {L"Gain"}).code, 0);
+    io::CBlock clash;
+    ASSERT_TRUE(io::ReadBlockText(text, clash).ok) << text;
+    ASSERT_EQ(Manager()->ReadImportedData(clash), io::kReadOK) << text;
+    EXPECT_EQ(Names(), std::vector<std::wstring>{L"bias"});
+    ASSERT_NE(Manager()->GetISimulationSetup(AString(L"Bias"), false, false), nullptr) << "the setup stays";
+    // Positions 18 to 20 reach the item, not the setup.
+    EXPECT_EQ(Call(script, L"EditImportData", {L"Bias", 0, L"t.csv", L"", Table({Args{3, 4}}), 0}).code, 0);
+    EXPECT_EQ(Call(script, L"RenameImportData", {L"bias", L"Gain3"}).code, 0);
+    EXPECT_EQ(Names(), std::vector<std::wstring>{L"Gain3"});
+    EXPECT_EQ(Call(script, L"RenameImportData", {L"Gain3", L"Bias"}).code, 531) << "no new clash is made";
+    ASSERT_EQ(Call(script, L"Undo").code, 0);
+    EXPECT_EQ(Names(), std::vector<std::wstring>{L"bias"});
+    // Renaming the setup leaves the item its name.
+    EXPECT_EQ(Call(setups, L"Rename", {L"Bias", L"Bias2"}).code, 0);
+    EXPECT_EQ(Names(), std::vector<std::wstring>{L"bias"});
+    EXPECT_EQ(Call(script, L"RemoveImportData", {L"BIAS"}).code, 0);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_NE(Manager()->GetISimulationSetup(AString(L"Bias2"), false, false), nullptr);
+}
+
+TEST_F(ImportDataTest, NamesAndNumbersOfATable)
+{
+    struct Case {
+        std::wstring name;
+        long code;
+    };
+    const Case cases[] = {
+        {L"A\rB", 514}, {L"A\tB", 514}, {std::wstring(L"A") + wchar_t(1), 514}, {L"A\nB", 514}, {L"A,B", 0},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Call(script, L"ImportData", {Table({Args{1, 2}}), c.name.c_str(), 0});
+        EXPECT_EQ(o.code, c.code) << o.text;
+        if (c.code == 514) {
+            EXPECT_NE(o.text.find(L"control character"), std::wstring::npos);
+        }
+    }
+    const Outcome nport =
+        Call(script, L"ImportData", {Block(L"NPortData", {L"Name:=", L"Amp\tX", L"File:=", L"a.s2p", SolutionBlock()}), L"", 0});
+    EXPECT_EQ(nport.code, 514) << "N-port data under the name its block gives";
+    EXPECT_EQ(Names(), std::vector<std::wstring>{L"A,B"});
+    EXPECT_EQ(Call(script, L"RenameImportData", {L"A,B", L"C\nD"}).code, 514);
+    EXPECT_EQ(Names(), std::vector<std::wstring>{L"A,B"});
+    // A finite number below the normal range is a number, as a value and as a text.
+    ASSERT_EQ(Call(script, L"ImportData", {Table({Args{1, 1e-310}, Args{2, L"1e-310"}}), L"Tiny", 0}).code, 0);
+    auto* tiny = dynamic_cast<const DataTableSolution*>(FindImportDataSolution(Manager(), AString(L"Tiny")));
+    ASSERT_NE(tiny, nullptr);
+    EXPECT_EQ(tiny->GetFormat().GetRows(), (std::vector<std::vector<double>>{{1, 1e-310}, {2, 1e-310}}));
+    EXPECT_EQ(Call(script, L"ImportData", {Table({Args{1, L"1e999"}}), L"Huge", 0}).code, 9);
 }
 
 }  // namespace

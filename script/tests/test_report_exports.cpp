@@ -14,12 +14,14 @@
 #include "platform/host/report/Column.h"
 #include "setups/LNASetup.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,124 @@ std::vector<double> Numbers(const std::string& line, char separator = ' ')
 }
 
 bool Near(double a, double b, double relative) { return std::fabs(a - b) <= relative * std::max(1.0, std::fabs(b)); }
+
+using M2 = std::array<std::array<cd, 2>, 2>;
+
+M2 Mul(const M2& a, const M2& b)
+{
+    M2 c{};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) c[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j];
+    return c;
+}
+
+M2 Inverse(const M2& a)
+{
+    const cd det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+    return M2{{{a[1][1] / det, -a[0][1] / det}, {-a[1][0] / det, a[0][0] / det}}};
+}
+
+M2 PlusIdentity(const M2& a, double sign)
+{
+    M2 c{};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) c[i][j] = sign * a[i][j] + (i == j ? 1.0 : 0.0);
+    return c;
+}
+
+// The admittances of S at real port references r: Yn = (I - S)(I + S)^-1, Y = r^-1/2 Yn r^-1/2.
+M2 AdmittanceOf(const M2& s, const std::array<double, 2>& r)
+{
+    M2 y = Mul(PlusIdentity(s, -1.0), Inverse(PlusIdentity(s, 1.0)));
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) y[i][j] /= std::sqrt(r[i] * r[j]);
+    return y;
+}
+
+// S of the admittances at real port references r: S = (I - Yn)(I + Yn)^-1, Yn = r^1/2 Y r^1/2.
+M2 ScatteringOf(const M2& y, const std::array<double, 2>& r)
+{
+    M2 yn{};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) yn[i][j] = y[i][j] * std::sqrt(r[i]) * std::sqrt(r[j]);
+    return Mul(PlusIdentity(yn, -1.0), Inverse(PlusIdentity(yn, 1.0)));
+}
+
+M2 AnalysisY(size_t f)
+{
+    M2 y{};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) y[i][j] = Y(f, i, j);
+    return y;
+}
+
+// A two-port Touchstone file as a reader that honours its declarations reads it: the option
+// line (its "R", 50 ohms without one), the version 2 keywords "[Reference]" and "[Two-Port
+// Data Order]", "!" comments anywhere; each point's S matrix in the file's own references.
+struct TouchstoneFile {
+    std::array<double, 2> references{50.0, 50.0};
+    std::vector<double> frequencies;
+    std::vector<M2> s;
+    bool version2 = false;
+};
+
+TouchstoneFile ReadTouchstone(const std::filesystem::path& path)
+{
+    TouchstoneFile file;
+    std::string format = "MA";
+    bool order21 = true;
+    for (std::string line : Lines(path)) {
+        if (const size_t bang = line.find('!'); bang != std::string::npos) line.erase(bang);
+        std::stringstream words(line);
+        std::string first;
+        if (!(words >> first)) continue;
+        if (first == "[Version]") {
+            file.version2 = true;
+        } else if (first == "#") {
+            for (std::string w; words >> w;) {
+                if (w == "R") words >> file.references[0], file.references[1] = file.references[0];
+                else if (w == "MA" || w == "RI" || w == "DB") format = w;
+            }
+        } else if (first == "[Reference]") {
+            words >> file.references[0] >> file.references[1];
+        } else if (first == "[Two-Port") {
+            std::string data, orderWord, order;  // "[Two-Port Data Order] 21_12"
+            words >> data >> orderWord >> order;
+            order21 = order == "21_12";
+        } else if (first.starts_with("[")) {
+            continue;
+        } else {
+            const std::vector<double> v = Numbers(line);
+            if (v.size() != 9) throw std::runtime_error("a data line of " + std::to_string(v.size()) + " values");
+            file.frequencies.push_back(v[0]);
+            cd e[4];
+            for (int k = 0; k < 4; ++k) {
+                const double a = v[1 + 2 * k], b = v[2 + 2 * k];
+                if (format == "RI") e[k] = cd(a, b);
+                else if (format == "DB") e[k] = std::polar(std::pow(10.0, a / 20.0), b * std::numbers::pi / 180.0);
+                else e[k] = std::polar(a, b * std::numbers::pi / 180.0);
+            }
+            M2 m{};
+            m[0][0] = e[0];
+            m[1][1] = e[3];
+            m[1][0] = order21 ? e[1] : e[2];
+            m[0][1] = order21 ? e[2] : e[1];
+            file.s.push_back(m);
+        }
+    }
+    return file;
+}
+
+double RelativeError(const M2& got, const M2& expected)
+{
+    double worst = 0, scale = 0;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            worst = std::max(worst, std::abs(got[i][j] - expected[i][j]));
+            scale = std::max(scale, std::abs(expected[i][j]));
+        }
+    return worst / scale;
+}
 
 class ReportExportTest : public ReportFixture {
 protected:
@@ -157,6 +277,29 @@ protected:
         if (!s) return {};
         const AComplex z = (*s)[i][j];
         return {z.re, z.im};
+    }
+
+    // The solved network data of `solution` as if its ports had the references z: each point
+    // gets them with the S-parameters the analysis's admittances give in them (real parts
+    // only for S; complex references are for refusals).
+    void GiveReferences(OrvelBaseSolution* solution, cd z1, cd z2)
+    {
+        auto* network = const_cast<CNetworkDataSolution*>(
+            solution->GetNetworkDataSolution(instance->GetCurrentVariationKey(), -1));
+        ASSERT_NE(network, nullptr);
+        for (size_t f = 0; f < kFrequencies.size(); ++f) {
+            auto* point = dynamic_cast<CNetworkModalData*>(network->GetDataPoint(kFrequencies[f], 0.0, false));
+            ASSERT_NE(point, nullptr);
+            auto* z = new ComplexVector(2);
+            (*z)[0] = AComplex(z1.real(), z1.imag());
+            (*z)[1] = AComplex(z2.real(), z2.imag());
+            point->SetPortImpedance(z, false);
+            const M2 s = ScatteringOf(AnalysisY(f), {z1.real(), z2.real()});
+            auto* held = new ComplexMatrix(2, 2);
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) (*held)[i][j] = AComplex(s[i][j].real(), s[i][j].imag());
+            point->SetSMatrix(held, false);
+        }
     }
 
     IDispatch* script = nullptr;
@@ -463,6 +606,85 @@ TEST_F(ReportExportTest, NetworkExportsRefuseWhatTheyCannotHonourAndLeaveNoFile)
     EXPECT_EQ(FilesIn(folder), 0u);
     EXPECT_EQ(Call(script, L"ExportNetworkData", {L"Lin", L"", L"ten", file, all, 0, 50.0, L""}).hr,
               DISP_E_TYPEMISMATCH);
+}
+
+TEST_F(ReportExportTest, PortsOfDifferentReferencesAreDeclaredAsTheyAre)
+{
+    GiveReferences(LNA(L"Lin"), 50.0, 75.0);
+    const std::filesystem::path path = folder / "ma.s2p";
+    for (const wchar_t* format : {L"RI", L"MA", L"DB"}) {
+        const Outcome o = Call(script, L"ExportNetworkData",
+                               {L"Lin", L"", 17, std::wstring(AString(path.string())), CComVariant(Args{}), 0, 50.0, format});
+        ASSERT_EQ(o.code, 0) << AString(o.text).UTF8();
+        const TouchstoneFile file = ReadTouchstone(path);
+        std::string whole;
+        for (const std::string& line : Lines(path)) whole += line + "\n";
+        EXPECT_TRUE(file.version2) << whole;
+        EXPECT_EQ(file.references, (std::array<double, 2>{50.0, 75.0}));
+        ASSERT_EQ(file.s.size(), kFrequencies.size());
+        for (size_t f = 0; f < kFrequencies.size(); ++f) {
+            EXPECT_EQ(file.frequencies[f], kFrequencies[f]);
+            // The network the file describes, in its declared references, is the analysis's.
+            EXPECT_LT(RelativeError(AdmittanceOf(file.s[f], file.references), AnalysisY(f)), 1e-12)
+                << AString(format).UTF8() << " at " << kFrequencies[f] << "\n" << whole;
+        }
+    }
+}
+
+TEST_F(ReportExportTest, ComplexReferencesAreRefusedUnlessRenormalised)
+{
+    GiveReferences(LNA(L"Lin"), cd(50.0, 5.0), 75.0);
+    const std::filesystem::path path = folder / "c.s2p";
+    const Outcome o = Call(script, L"ExportNetworkData",
+                           {L"Lin", L"", 17, std::wstring(AString(path.string())), CComVariant(Args{}), 0, 50.0, L"RI"});
+    EXPECT_EQ(o.code, 514);
+    EXPECT_NE(o.text.find(L"50+5j"), std::wstring::npos) << AString(o.text).UTF8();
+    EXPECT_NE(o.text.find(L"renormalise"), std::wstring::npos) << AString(o.text).UTF8();
+    EXPECT_EQ(FilesIn(folder), 0u);
+    ASSERT_EQ(Call(script, L"ExportNetworkData",
+                   {L"Lin", L"", 17, std::wstring(AString(path.string())), CComVariant(Args{}), 1, 50.0, L"RI"})
+                  .code,
+              0);
+    const TouchstoneFile file = ReadTouchstone(path);
+    EXPECT_FALSE(file.version2);
+    EXPECT_EQ(file.references, (std::array<double, 2>{50.0, 50.0}));
+}
+
+TEST_F(ReportExportTest, RenormalisedValuesHoldAtTheAskedImpedanceOrTheExportFails)
+{
+    GiveReferences(LNA(L"Lin"), 50.0, 75.0);
+    const std::filesystem::path path = folder / "r.s2p";
+    struct Case {
+        double ohms;
+        bool mustWrite;  // false: either written right or refused
+    };
+    const Case cases[] = {{1e-300, false}, {1e-9, true}, {1.0, true}, {50.0, true}, {1e9, true}, {1e300, false}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        const Outcome o = Call(script, L"ExportNetworkData", {L"Lin", L"", 17, std::wstring(AString(path.string())),
+                                                              CComVariant(Args{}), 1, c.ohms, L"RI"});
+        if (o.code != 0) {
+            EXPECT_FALSE(c.mustWrite) << c.ohms << ": " << AString(o.text).UTF8();
+            EXPECT_EQ(o.code, 514) << c.ohms;
+            EXPECT_NE(o.text.find(L"renormalised to"), std::wstring::npos) << AString(o.text).UTF8();
+            EXPECT_EQ(FilesIn(folder), 0u) << c.ohms;
+            continue;
+        }
+        const TouchstoneFile file = ReadTouchstone(path);
+        EXPECT_EQ(file.references, (std::array<double, 2>{c.ohms, c.ohms})) << c.ohms;
+        ASSERT_EQ(file.s.size(), kFrequencies.size()) << c.ohms;
+        for (size_t f = 0; f < kFrequencies.size(); ++f) {
+            // Relative to the matrix: an entry that nearly vanishes (S12 at 1e9 ohm is some
+            // 1e-17 beside entries near 1) is a difference of large numbers in any arithmetic.
+            const M2 expected = ScatteringOf(AnalysisY(f), {c.ohms, c.ohms});
+            EXPECT_LT(RelativeError(file.s[f], expected), 1e-9) << c.ohms << " ohm at " << kFrequencies[f];
+        }
+    }
+    // The one the arithmetic cannot reach is refused, naming the impedance.
+    const Outcome tiny = Call(script, L"ExportNetworkData", {L"Lin", L"", 17, std::wstring(AString(path.string())),
+                                                             CComVariant(Args{}), 1, 1e-300, L"RI"});
+    EXPECT_EQ(tiny.code, 514);
+    EXPECT_NE(tiny.text.find(L"1e-300 ohm"), std::wstring::npos) << AString(tiny.text).UTF8();
 }
 
 }  // namespace

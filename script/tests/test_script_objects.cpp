@@ -14,6 +14,7 @@
 #include "netlist/CSSource.h"
 #include "netlist/CSSourceMgr.h"
 #include "platform/host/core/CommandProcessor.h"
+#include "platform/host/core/tests/FullDisk.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/schematic/Property.h"
 #include "platform/host/values/Variable.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace script_testing;
 
@@ -155,8 +157,51 @@ TEST_F(ScriptObjectsTest, NetlistExportNamesTheFileAfterTheDesign)
     for (const std::filesystem::path& target : {dir / "no" / "such" / "dir.net", dir}) {
         const Outcome bad = Call(script, L"ExportNetlist", {L"", target.wstring()});
         EXPECT_EQ(bad.code, 518) << target;
-        EXPECT_EQ(bad.text, L"Cannot open file");
+        EXPECT_TRUE(bad.text.starts_with(L"Cannot open file ")) << "the cause follows: " << AString(bad.text).UTF8();
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptObjectsTest, NetlistExportReplacesTheFileWholeOrLeavesItAsItWas)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("tarvic_script_netlist_atomic_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto bytesOf = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    auto write = [](const std::filesystem::path& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    };
+    // A link at the name is replaced by the netlist; what it pointed at keeps its bytes.
+    write(dir / "target.txt", "kept\n");
+    std::filesystem::create_symlink(dir / "target.txt", dir / "link.net");
+    ASSERT_EQ(Call(script, L"ExportNetlist", {L"", (dir / "link.net").wstring()}).code, 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "link.net"));
+    EXPECT_EQ(bytesOf(dir / "target.txt"), "kept\n");
+    const std::string netlist = bytesOf(dir / "link.net");
+    EXPECT_FALSE(netlist.empty());
+    // A write that fails part way (a full disk) answers 518 with the cause, keeps the
+    // earlier file and leaves nothing else in the folder.
+    write(dir / "old.net", "earlier netlist\n");
+    Outcome full;
+    {
+        FullDisk disk;
+        ASSERT_TRUE(disk.Held());
+        full = Call(script, L"ExportNetlist", {L"", (dir / "old.net").wstring()});
+    }
+    EXPECT_EQ(full.code, 518);
+    EXPECT_TRUE(full.text.starts_with(L"Cannot open file ")) << AString(full.text).UTF8();
+    EXPECT_NE(full.text.find(L"File too large"), std::wstring::npos) << AString(full.text).UTF8();
+    EXPECT_EQ(bytesOf(dir / "old.net"), "earlier netlist\n");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"link.net", "old.net", "target.txt"})) << "no temporary file stays";
     std::filesystem::remove_all(dir);
 }
 
@@ -313,10 +358,44 @@ TEST_F(ScriptObjectsTest, PortEditsCommitAnEditCopyOrRecordNothing)
     };
     const Refused refused[] = {
         {"an argument array that is no block", Block(L"Edit", {L"Properties:="}), 9},
-        {"an edit that changes nothing", Block(L"Edit", {}), 515},
+        {"an item of the wrong kind (a number)", Block(L"Edit", {L"Properties:=", 1}), 9},
+        {"an edit that changes nothing", Block(L"Edit", {}), 9},
+        {"an item the port does not take", Block(L"Bogus", {L"x:=", 1}), 9},
+        {"an item of the wrong kind", Block(L"Edit", {L"Properties:=", L"pnum"}), 9},
+        {"a block of which nothing is taken",
+         Block(L"Edit", {Block(L"Properties", {Block(L"Unknown", {Block(L"pnum", {L"Value:=", L"4"})})})}), 9},
     };
-    for (const Refused& r : refused) EXPECT_EQ(Call(script, L"EditPort", {L"P1", r.args}).code, r.code) << r.what;
+    for (const Refused& r : refused) {
+        const Outcome o = Call(script, L"EditPort", {L"P1", r.args});
+        EXPECT_EQ(o.code, r.code) << r.what;
+        EXPECT_NE(o.text.find(L"port 'P1'"), std::wstring::npos) << r.what << ": the text names the port: " << AString(o.text).UTF8();
+    }
+    EXPECT_EQ(design->GetPortMgr()->GetPorts().front()->GetPortNumber(), 3);
     EXPECT_EQ(Recorded(), std::vector<std::wstring>{L"Port.ChangePortProperty"}) << "refusals record nothing";
+}
+
+TEST_F(ScriptObjectsTest, SourceEditsOfWhichNothingIsTakenRecordNothing)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    AString out, err;
+    ASSERT_TRUE(design->GetScriptModule(L"Source")->RunScriptCommand(
+        L"AddPortSource", {ScriptArgInfo(AString(), L"P1"), ScriptArgInfo(AString(), L"vsdc"), ScriptArgInfo(AString(), L"V1")},
+        out, err))
+        << err.UTF8();
+    design->GetCommandProcessor().ClearScriptRecord();
+    const CComVariant refused[] = {
+        Block(L"Edit", {}),
+        Block(L"Bogus", {L"x:=", 1}),
+        Block(L"Edit", {Block(L"Sources", {})}),
+        Block(L"Edit", {L"Properties:=", L"vdc"}),
+        Block(L"Edit", {Block(L"Properties", {Block(L"Unknown", {})})}),
+    };
+    for (const CComVariant& args : refused) {
+        const Outcome o = Call(script, L"EditSource", {L"V1", args});
+        EXPECT_EQ(o.code, 9) << AString(o.text).UTF8();
+        EXPECT_NE(o.text.find(L"source 'V1'"), std::wstring::npos) << AString(o.text).UTF8();
+    }
+    EXPECT_TRUE(Recorded().empty());
 }
 
 }  // namespace

@@ -172,9 +172,13 @@ long BaseSolutionManager::GetSimulationSetupID(const BaseSimulationSetup* setup)
 
 void BaseSolutionManager::SimulationSetupWasRenamed(const AString& oldName, const AString& newName)
 {
-    for (auto& table : m_tables)
-        for (auto& [id, entry] : table)
+    // Imported items are renamed through RenameImportedData: an item that shares the old
+    // name with the setup (a project stored so) keeps its own.
+    for (int table = 0; table < kTableCount; ++table) {
+        if (table == kImportedDataTable) continue;
+        for (auto& [id, entry] : m_tables[table])
             if (entry.name.EqualsNoCase(oldName)) entry.name = newName;
+    }
 }
 
 void BaseSolutionManager::RegisterSolution(long setupID, long solutionID, ISolution* solution)
@@ -493,6 +497,14 @@ bool BaseSolutionManager::IsSetupNameTaken(const AString& name, const ISimulatio
     return false;
 }
 
+ImportDataSetup* BaseSolutionManager::FindImportedData(const AString& name) const
+{
+    for (const auto& [id, entry] : m_tables[kImportedDataTable])
+        if (entry.name.EqualsNoCase(name))
+            if (auto* item = dynamic_cast<ImportDataSetup*>(entry.setup)) return item;
+    return nullptr;
+}
+
 bool BaseSolutionManager::WriteImportedData(io::CBlock& block) const
 {
     const std::vector<ImportDataSetup*> items = GetImportedData();
@@ -543,7 +555,7 @@ io::ReadError BaseSolutionManager::ReadImportedData(const io::CBlock& block)
         const io::CBlock_named_value* kindValue = stored.FindValue(AString(L"Kind"));
         if (!idValue || !idValue->Value().Query(id) || id <= 0 || !nameValue || !nameValue->Value().Query(name) ||
             name.Trimmed().IsEmpty() || !kindValue || !kindValue->Value().Query(kind) || FindTable(id) >= 0 ||
-            IsSetupNameTaken(name)) {
+            FindImportedData(name)) {
             result = io::kReadPartDropped;
             continue;
         }

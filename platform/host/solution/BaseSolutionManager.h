@@ -203,14 +203,19 @@ public:
     void RenameImportedData(ImportDataSetup* item, const AString& name);
     // Whether a setup of any table other than `except` has the name (ignoring case).
     bool IsSetupNameTaken(const AString& name, const ISimulationSetup* except = nullptr) const;
+    // The imported item of that name (ignoring case), or null. Setups and imported items
+    // share one name space, but a project stored before that was kept may hold a setup and
+    // an item of one name: the item is still found by its name here.
+    ImportDataSetup* FindImportedData(const AString& name) const;
     // The items in a block "ImportedData" (nothing without items): per item an "Item"
     // block with "ID", "Name", "SolutionID", "Kind" and the data of its solution (block
     // "Data"). False when an item's
     // data cannot be stored (the item is left out).
     bool WriteImportedData(io::CBlock& block) const;
     // Reads the items of the block's "ImportedData" (a missing block is no item); an item
-    // that does not read, or whose id or name is taken, is dropped (kReadPartDropped). The
-    // id server moves past the ids read.
+    // that does not read, or whose id is taken or whose name another item has, is dropped
+    // (kReadPartDropped); an item named as a setup is kept. The id server moves past the
+    // ids read.
     io::ReadError ReadImportedData(const io::CBlock& block);
 
     // Output variables (names compared ignoring case).

@@ -20,7 +20,9 @@ bool NumberOf(const io::CBlock_value& value, double& number)
     wchar_t* end = nullptr;
     errno = 0;
     number = std::wcstod(trimmed.c_str(), &end);
-    return end && *end == L'\0' && errno == 0 && std::isfinite(number);
+    // A finite value below the normal range reads (with ERANGE) as the nearest number there
+    // is; only a text beyond the largest one is refused.
+    return end && end != trimmed.c_str() && *end == L'\0' && (errno == 0 || errno == ERANGE) && std::isfinite(number);
 }
 
 // The texts of a list item, found as a function item ("Key(...)"); false when an argument
@@ -227,7 +229,9 @@ void ImportDataSetup::SetName(const AString& name)
 
 ImportDataSolution* FindImportDataSolution(BaseSolutionManager* manager, const AString& name)
 {
-    ISimulationSetup* setup = manager ? manager->GetISimulationSetup(name, true, false) : nullptr;
+    // Only the items are looked at: a setup that shares an item's name (a project stored
+    // so) does not hide the item.
+    ISimulationSetup* setup = manager ? manager->FindImportedData(name) : nullptr;
     ISolution* solution = setup ? setup->GetDefaultISolution() : nullptr;
     // The setup's solution of the same name holds the data.
     if (!solution || !solution->GetSolutionName().EqualsNoCase(setup->GetName())) return nullptr;

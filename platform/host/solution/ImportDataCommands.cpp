@@ -37,10 +37,26 @@ bool ImportDataCommand::CheckName(const AString& name, const ISimulationSetup* e
         SetError(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
         return false;
     }
+    if (!CheckNameCharacters(name)) return false;
     if (Manager() && Manager()->IsSetupNameTaken(name, except)) {
         SetError(kCmdAlreadyExists, AString(L"The name '") + name + AString(L"' is taken"));
         return false;
     }
+    return true;
+}
+
+bool ImportDataCommand::CheckNameCharacters(const AString& name)
+{
+    // The name is shown in the project tree, written into reports' and scripts' texts and
+    // stored in the project: a control character (a line break, a tab) would split or hide
+    // it. Other characters, commas among them, are taken as setup names take them.
+    for (const wchar_t c : std::wstring(name))
+        if ((c >= 0 && c < 0x20) || (c >= 0x7f && c < 0xa0)) {
+            SetError(kCmdValueOutOfRange,
+                     AString::Format(L"The name of imported data cannot hold a control character (0x%02X)",
+                                     static_cast<unsigned>(c)));
+            return false;
+        }
     return true;
 }
 
@@ -68,6 +84,7 @@ bool AddImportDataCmd::DoIt()
             SetError(kCmdArgumentsRejected, AString(L"The N-port data holds no network solution"));
             return false;
         }
+        if (!CheckNameCharacters(m_name)) return false;
         // An automatic name moves on to a free one.
         const AString base = m_name.Trimmed().IsEmpty() ? m_object->GetNameBase() : m_name;
         for (int n = 1; manager->IsSetupNameTaken(m_name) || m_name.Trimmed().IsEmpty(); ++n)

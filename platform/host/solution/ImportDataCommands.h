@@ -23,6 +23,8 @@ protected:
     // Refuses an empty name (9) or one a setup other than `except` has (531); true when
     // the name can be used.
     bool CheckName(const AString& name, const ISimulationSetup* except);
+    // Refuses a name holding a control character (514); true when there is none.
+    bool CheckNameCharacters(const AString& name);
     // Tells the design that its imported data changed; answers `result`.
     bool Changed(bool result);
 
