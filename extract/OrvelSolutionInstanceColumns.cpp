@@ -196,7 +196,9 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
         // the other lacking points of the quantity. Anything else is a fault.
         const int type = column->GetParameterType();
         const size_t asked = handler.GetXColumnValues().size();
-        if (asked > 0 && (type == val::kDoubleParam || type == val::kComplexParam))
+        const bool fromResult = circleKind == 0 && m_owner && !m_owner->IsCharacteristicImpedanceName(name) &&
+                                !m_owner->IsDynamicLinkOutputName(name);
+        if (asked > 0 && fromResult && (type == val::kDoubleParam || type == val::kComplexParam))
             handler.NoteLackingPoints(asked, asked);
         else
             BRV_FAIL(kSource, "Extracted no data");
