@@ -49,8 +49,9 @@ constexpr int kElementType = 6;
 constexpr int kMessageLibrary = 24000;
 constexpr int kLoadFailedIndex = 3;
 constexpr int kLoadFailedId = 24002;
-// The module's message of a result file that could not be put in place (the text its argument).
-constexpr int kPlacementFailedId = 24536;
+// The module's message of a run's file that could not be written or put in place (the text
+// its argument).
+constexpr int kFileFailedId = 24536;
 // Strings: the offer to locate the engine, and the failure to load it.
 constexpr unsigned kLocateEngineText = 34402;
 constexpr unsigned kCannotLoadEngineText = 34403;
@@ -351,12 +352,14 @@ HRESULT COrvelEngineRun::Launch(const AString& netlistText)
     const LongFileName folder(file.DirPath());
     if (!folder.IsEmpty() && !LFN_Exists(folder)) LFN_CreateDirectory(folder);
     {
+        errno = 0;
         std::ofstream out(file.NativePath(), std::ios::binary | std::ios::trunc);
         const std::string text = netlistText.UTF8();
         if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
         if (!out) {
-            PostEngineError(AString(L"The netlist file '") + file.FilePath() + L"' could not be written.");
+            const int cause = errno;
+            PostFileError(AString(L"The netlist file '") + file.FilePath() + L"' could not be written", cause);
             return E_FAIL;
         }
     }
@@ -397,7 +400,9 @@ void COrvelEngineRun::OnJobDone(bool succeeded)
     const LongFileName written(m_netlistPath + L"_temp.sdf");
     if (m_netlistPath.IsEmpty() || !written.Exists()) {
         SetStatus(kRunStatusFailed);
-        PostPlacementError(written, AString(L"the simulator engine did not write it"));
+        PostFileError(AString(L"The simulator engine's result file '") + written.FilePath() +
+                          L"' could not be put in place: the simulator engine did not write it",
+                      0);
         return;
     }
     // Nor did one whose result file does not read, or holds no results of the setup's
@@ -421,7 +426,9 @@ void COrvelEngineRun::OnJobDone(bool succeeded)
     if (!LFN_Copy(written, LongFileName(m_netlistPath + L".sdf"), kLFNCopyReplace)) {
         const int cause = errno;
         SetStatus(kRunStatusFailed);
-        PostPlacementError(written, cause ? AString::FromUTF8(std::strerror(cause)) : AString());
+        PostFileError(AString(L"The simulator engine's result file '") + written.FilePath() +
+                          L"' could not be put in place",
+                      cause);
         return;
     }
     SetStatus(kRunStatusSucceeded);
@@ -513,11 +520,10 @@ void COrvelEngineRun::PostResultFileError(const LongFileName& file, const AStrin
     PostToDesktop(message);
 }
 
-void COrvelEngineRun::PostPlacementError(const LongFileName& file, const AString& cause)
+void COrvelEngineRun::PostFileError(const AString& sentence, int cause)
 {
-    BrevixMessage message(BrevixMessage::kError, kMessageLibrary, kEngineErrorEntry, kPlacementFailedId, kElementType);
-    message.AddArgument(AString(L"The simulator engine's result file '") + file.FilePath() +
-                        L"' could not be put in place" + (cause.IsEmpty() ? AString() : AString(L": ") + cause) +
+    BrevixMessage message(BrevixMessage::kError, kMessageLibrary, kEngineErrorEntry, kFileFailedId, kElementType);
+    message.AddArgument(sentence + (cause ? AString(L": ") + AString::FromUTF8(std::strerror(cause)) : AString()) +
                         L".");
     PostToDesktop(message);
 }

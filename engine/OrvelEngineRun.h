@@ -90,10 +90,11 @@ private:
     void PostEngineError(const AString& argument);
     // Message 24002 (a result file cannot be read) with the file's path and the problem.
     void PostResultFileError(const LongFileName& file, const AString& problem);
-    // The engine's result file could not be put in place (`cause`: why, may be empty): a
-    // message of the module's library, so that it reads with the module's name like the
-    // run's other messages.
-    void PostPlacementError(const LongFileName& file, const AString& cause);
+    // A file of the run (the netlist, the result file put in place) could not be written:
+    // the sentence saying so and, when `cause` (an errno value) is not 0, why. A message of
+    // the module's library, so that it reads with the module's name like the run's other
+    // messages.
+    void PostFileError(const AString& sentence, int cause);
     // A message to the desktop with the run's project and design instance.
     void PostToDesktop(const BrevixMessage& message);
     // Offers the user to locate the engine; answers the result of creating it again.

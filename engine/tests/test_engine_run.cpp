@@ -211,6 +211,12 @@ TEST_F(EngineRunTest, LaunchWithoutAFileNameOrAWritableFileCallsNoEngine)
         EXPECT_EQ(run->Launch(AString(L".end\n")), c.result) << c.what;
         EXPECT_TRUE(engine->starts.empty()) << c.what;
         EXPECT_EQ(Posted(24536).size(), c.errors) << c.what;
+        // Why, under the module's name.
+        if (c.errors && !Posted(24536).empty()) {
+            EXPECT_EQ(Posted(24536)[0].GetMessageText(), AString(L"Tarvic 24536: The netlist file '") + file.FilePath() +
+                                                             L"' could not be written: " +
+                                                             AString::FromUTF8(std::strerror(EISDIR)) + L".");
+        }
     }
     // Without setup and instance there is nothing to launch.
     auto bare = std::unique_ptr<EngineRun>(manager->NewEngineRun());
