@@ -30,8 +30,11 @@
 #include "platform/win/ComError.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
+#include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionData.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -46,6 +49,9 @@ constexpr int kElementType = 6;
 constexpr int kMessageLibrary = 24000;
 constexpr int kLoadFailedIndex = 3;
 constexpr int kLoadFailedId = 24002;
+// The module's message of a run's file that could not be written or put in place (the text
+// its argument).
+constexpr int kFileFailedId = 24536;
 // Strings: the offer to locate the engine, and the failure to load it.
 constexpr unsigned kLocateEngineText = 34402;
 constexpr unsigned kCannotLoadEngineText = 34403;
@@ -346,12 +352,14 @@ HRESULT COrvelEngineRun::Launch(const AString& netlistText)
     const LongFileName folder(file.DirPath());
     if (!folder.IsEmpty() && !LFN_Exists(folder)) LFN_CreateDirectory(folder);
     {
+        errno = 0;
         std::ofstream out(file.NativePath(), std::ios::binary | std::ios::trunc);
         const std::string text = netlistText.UTF8();
         if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
         if (!out) {
-            PostEngineError(AString(L"The netlist file '") + file.FilePath() + L"' could not be written.");
+            const int cause = errno;
+            PostFileError(AString(L"The netlist file '") + file.FilePath() + L"' could not be written", cause);
             return E_FAIL;
         }
     }
@@ -392,32 +400,70 @@ void COrvelEngineRun::OnJobDone(bool succeeded)
     const LongFileName written(m_netlistPath + L"_temp.sdf");
     if (m_netlistPath.IsEmpty() || !written.Exists()) {
         SetStatus(kRunStatusFailed);
-        PostEngineError(AString(L"The simulator engine's result file '") + written.FilePath() +
-                        L"' could not be put in place.");
+        PostFileError(AString(L"The simulator engine's result file '") + written.FilePath() +
+                          L"' could not be put in place: the simulator engine did not write it",
+                      0);
         return;
     }
-    // Nor did one whose result file does not read: it must not replace the variation's
-    // earlier results, which stay as they were.
+    // Nor did one whose result file does not read, or holds no results of the setup's
+    // analysis: it must not replace the variation's earlier results, which stay as they were.
+    AString analysis;
+    int kind = kAnalysisUnknown;
+    if (OrvelSimulationSetup* setup = GetSimulationSetup()) {
+        kind = setup->GetAnalysisKind();
+        OrvelBaseSolution* solution = setup->GetSolution();
+        analysis = solution ? solution->GetAnalysisName() : GetAnalysisKindName(kind);
+    }
     AString problem;
-    if (!CheckResultFile(written, problem)) {
+    if (!CheckResultFile(written, analysis, kind, problem)) {
         SetStatus(kRunStatusFailed);
         PostResultFileError(written, problem);
         return;
     }
     // The copy goes through a temporary file renamed into place: a copy that fails leaves
     // the earlier file whole.
+    errno = 0;
     if (!LFN_Copy(written, LongFileName(m_netlistPath + L".sdf"), kLFNCopyReplace)) {
+        const int cause = errno;
         SetStatus(kRunStatusFailed);
-        PostEngineError(AString(L"The simulator engine's result file '") + written.FilePath() +
-                        L"' could not be put in place.");
+        PostFileError(AString(L"The simulator engine's result file '") + written.FilePath() +
+                          L"' could not be put in place",
+                      cause);
         return;
     }
     SetStatus(kRunStatusSucceeded);
     PublishResults();
 }
 
-bool COrvelEngineRun::CheckResultFile(const LongFileName& file, AString& problem)
+namespace {
+
+// How a result file's analysis type reads in a message.
+AString TypeText(const std::string& type)
 {
+    std::string shown;
+    for (unsigned char c : type)
+        if (c >= 0x20 && c < 0x7f)
+            shown += static_cast<char>(c);
+        else
+            shown += "?";
+    return AString::FromUTF8(shown);
+}
+
+}  // namespace
+
+bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const AString& analysis, int kind, AString& problem)
+{
+    // Analyses of a type the engine does not write (a damaged file) are refused before any
+    // data object is made of the file.
+    std::vector<std::string> types;
+    std::string unused;
+    if (OrvelSolutionData::ReadAnalysisTypes(file.FilePath(), types, unused))
+        for (size_t i = 0; i < types.size(); ++i)
+            if (!IsKnownAnalysisType(types[i])) {
+                problem = AString::Format(L"its analysis %u is of type '%s', which the simulator engine does not write",
+                                          static_cast<unsigned>(i + 1), TypeText(types[i]));
+                return false;
+            }
     OrvelSolutionData data(file.FilePath());
     if (!data.Load()) {
         problem = AString::FromUTF8(data.GetLoadError());
@@ -429,6 +475,40 @@ bool COrvelEngineRun::CheckResultFile(const LongFileName& file, AString& problem
             problem = AString::Format(L"its analysis %u (%s) cannot be read", record.index + 1, record.type);
             return false;
         }
+    if (kind < 0 || kind >= kAnalysisUnknown) return true;
+    // The analysis the setup's reports read: the one of their name, else the first of the kind.
+    const AString wanted = GetAnalysisKindName(kind);
+    const OrvelSolutionData::AnalysisRecord* answering = nullptr;
+    for (const OrvelSolutionData::AnalysisRecord& record : data.GetAnalysisRecords())
+        if (record.status == OrvelSolutionData::AnalysisRecord::kLoaded && !analysis.IsEmpty() &&
+            record.name.CompareNoCase(analysis) == 0) {
+            answering = &record;
+            break;
+        }
+    if (!answering)
+        for (const OrvelSolutionData::AnalysisRecord& record : data.GetAnalysisRecords())
+            if (record.status == OrvelSolutionData::AnalysisRecord::kLoaded && record.type == wanted) {
+                answering = &record;
+                break;
+            }
+    if (!answering) {
+        AString held;
+        for (const OrvelSolutionData::AnalysisRecord& record : data.GetAnalysisRecords())
+            held += (held.IsEmpty() ? AString() : AString(L", ")) + TypeText(record.type.UTF8());
+        problem = AString::Format(L"it holds no %s analysis, which the setup asks for (%s)", wanted,
+                                  held.IsEmpty() ? AString(L"it holds no analysis") : AString(L"it holds ") + held);
+        return false;
+    }
+    if (answering->type != wanted) {
+        problem = AString::Format(L"its analysis %s is a %s analysis, not the %s analysis the setup asks for",
+                                  answering->name, TypeText(answering->type.UTF8()), wanted);
+        return false;
+    }
+    const std::string missing = data.MissingResults(answering->name);
+    if (!missing.empty()) {
+        problem = AString::Format(L"its %s analysis %s holds %s", wanted, answering->name, AString::FromUTF8(missing));
+        return false;
+    }
     return true;
 }
 
@@ -437,6 +517,14 @@ void COrvelEngineRun::PostResultFileError(const LongFileName& file, const AStrin
     BrevixMessage message(BrevixMessage::kError, kMessageLibrary, kLoadFailedIndex, kLoadFailedId, kElementType);
     message.AddArgument(file.FilePath());
     message.AddArgument(problem);
+    PostToDesktop(message);
+}
+
+void COrvelEngineRun::PostFileError(const AString& sentence, int cause)
+{
+    BrevixMessage message(BrevixMessage::kError, kMessageLibrary, kEngineErrorEntry, kFileFailedId, kElementType);
+    message.AddArgument(sentence + (cause ? AString(L": ") + AString::FromUTF8(std::strerror(cause)) : AString()) +
+                        L".");
     PostToDesktop(message);
 }
 

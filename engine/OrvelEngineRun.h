@@ -55,12 +55,18 @@ public:
     void StopAsSlave() override;
 
     // The engine's done call: the job ended, and succeeded unless the engine said it failed.
-    // A result file that is missing or does not load (its headers, its chunk table and each
-    // of its analyses) fails the run with a message naming it; the variation's earlier
-    // result file stays as it was. Only a file that loads is copied into place.
+    // A result file that is missing, does not load (its headers, its chunk table and each of
+    // its analyses) or does not answer the bound setup (CheckResultFile) fails the run with a
+    // message naming it; the variation's earlier result file stays as it was. Only a file
+    // that passes is copied into place; a copy that fails says why.
     void OnJobDone(bool succeeded);
-    // Whether a result file loads; else why not.
-    static bool CheckResultFile(const LongFileName& file, AString& problem);
+    // Whether a result file can replace a variation's results; else why not. It must load,
+    // every analysis in it must be of a type the engine writes, and, for a setup of analysis
+    // kind `kind` (kAnalysisUnknown: no setup), it must hold an analysis of that kind with
+    // what that kind's reports read (a linear network analysis its frequencies, ports and
+    // network matrix, ...): the one named `analysis` (the setup's solution reads it by that
+    // name) when there is one, else the first of the kind.
+    static bool CheckResultFile(const LongFileName& file, const AString& analysis, int kind, AString& problem);
 
     bool IsStopped() const { return m_stopped; }
     // The bound setup; null when none was bound or it is gone.
@@ -84,6 +90,11 @@ private:
     void PostEngineError(const AString& argument);
     // Message 24002 (a result file cannot be read) with the file's path and the problem.
     void PostResultFileError(const LongFileName& file, const AString& problem);
+    // A file of the run (the netlist, the result file put in place) could not be written:
+    // the sentence saying so and, when `cause` (an errno value) is not 0, why. A message of
+    // the module's library, so that it reads with the module's name like the run's other
+    // messages.
+    void PostFileError(const AString& sentence, int cause);
     // A message to the desktop with the run's project and design instance.
     void PostToDesktop(const BrevixMessage& message);
     // Offers the user to locate the engine; answers the result of creating it again.

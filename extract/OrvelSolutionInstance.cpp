@@ -56,6 +56,20 @@ void PostLackingPoints(const AString& quantity, const AString& solution, size_t 
     if (MessageWindow* window = GetDesktopMessageHandler()) window->Post(message);
 }
 
+// Says that the result of a load holds nothing of a quantity: no analysis of the name the
+// solution reads, or the analysis holds no such quantity. The quantity stays without curves.
+void PostMissingQuantity(const AString& quantity, const AString& solution, const AString& analysis, bool noAnalysis)
+{
+    BrevixMessage message(BrevixMessage::kError, 0, 0, 0, kMessageElementType);
+    message.SetMessageText(noAnalysis ? AString::Format(L"%s of %s: the result holds no analysis %s; analyze the "
+                                                        L"setup again.",
+                                                        quantity, solution, analysis)
+                                      : AString::Format(L"%s of %s: the result of analysis %s holds no such quantity.",
+                                                        quantity, solution, analysis));
+    message.AddArgument(quantity, 0);
+    if (MessageWindow* window = GetDesktopMessageHandler()) window->Post(message);
+}
+
 }  // namespace
 
 OrvelSolutionInstance::OrvelSolutionInstance(OrvelSimDataExtractorCU* owner, OrvelSolutionVariation* variation,
@@ -143,14 +157,17 @@ bool OrvelSolutionInstance::ResolveQuantity(OrvelSolutionData* data, const AStri
     resolved.name = m_owner->GetResultQuantityName(name, domain);
     bool complex = false;
     AString category;
-    if (!data->GetQuantityInfo(analysis, rep::GetDomainName(domain), resolved.name, complex, category)) {
+    // A result without the solution's analysis (one written before the setup changed kind)
+    // has none of its quantities; the user is told, not the program's checks.
+    const bool held = data->LookupAnalysis(analysis) != nullptr;
+    if (!held || !data->GetQuantityInfo(analysis, rep::GetDomainName(domain), resolved.name, complex, category)) {
         int kind = 0;
         if (ClassifyCircleQuantity(name, kind) && kind != 0) {
             resolved.circleKind = kind;
         } else if (m_owner->IsCharacteristicImpedanceName(name) || m_owner->IsDynamicLinkOutputName(name)) {
             resolved.name = name;
         } else {
-            BRV_FAIL(kSource, "Quantity not present!");
+            PostMissingQuantity(name, m_solution->GetGlobalSolutionName(), analysis, !held);
             return false;
         }
     }

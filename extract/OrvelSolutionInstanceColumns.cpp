@@ -191,7 +191,17 @@ bool OrvelSolutionInstance::FillQuantityColumn(SubsweepHandler& handler, const A
         break;
     }
     if (column->GetCount() == 0) {
-        BRV_FAIL(kSource, "Extracted no data");
+        // A result that holds none of the sweep points asked for (a result of other
+        // frequencies, a sweep edited after its run) lacks them all: the user is told with
+        // the other lacking points of the quantity. Anything else is a fault.
+        const int type = column->GetParameterType();
+        const size_t asked = handler.GetXColumnValues().size();
+        const bool fromResult = circleKind == 0 && m_owner && !m_owner->IsCharacteristicImpedanceName(name) &&
+                                !m_owner->IsDynamicLinkOutputName(name);
+        if (asked > 0 && fromResult && (type == val::kDoubleParam || type == val::kComplexParam))
+            handler.NoteLackingPoints(asked, asked);
+        else
+            BRV_FAIL(kSource, "Extracted no data");
         if (pool)
             pool->Recycle(column);
         else

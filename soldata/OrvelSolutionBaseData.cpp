@@ -566,6 +566,7 @@ int OrvelSolutionBaseData::GetDecimatedCurve(const AString&, const AString&, con
 void OrvelSolutionBaseData::SetTransientSpectrumSettings(double, double, int, int, int) {}
 void OrvelSolutionBaseData::SetHarmonicCycles(int) {}
 bool OrvelSolutionBaseData::HasProbeData() { return false; }
+std::string OrvelSolutionBaseData::MissingResults() { return m_reader->get_point_count() == 0 ? "no points" : ""; }
 int OrvelSolutionBaseData::GetOscillationFrequencies(const Variation&, std::vector<double>&) { return 0; }
 int OrvelSolutionBaseData::GetNoiseFrequencies(const Variation&, std::vector<double>&) { return 0; }
 bool OrvelSolutionBaseData::HasNoiseData() { return false; }

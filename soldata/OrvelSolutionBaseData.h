@@ -139,6 +139,11 @@ public:
     // analysis metadata's "PORT_INFO" "impedances"; false (outputs unchanged) when the port is
     // not a power output or has no impedance at its position.
     virtual bool GetPortImpedance(const AString& port, double& real, double& imaginary);
+    // What the analysis lacks of what the reports of its kind read, in a few words ("" when it
+    // lacks nothing): every analysis its stored points; the small-signal ones their frequencies
+    // too, a linear network analysis also its ports and its network matrix. Expects the
+    // analysis current in the reader.
+    virtual std::string MissingResults();
 
     // Makes this analysis current in the shared reader (when the file holds several).
     void SelectInReader();

@@ -143,6 +143,45 @@ OrvelSolutionBaseData* OrvelSolutionData::FindAnalysis(const AString& name) cons
     return iter->second.get();
 }
 
+OrvelSolutionBaseData* OrvelSolutionData::LookupAnalysis(const AString& name) const
+{
+    auto iter = m_analysis_map.find(name);
+    return iter == m_analysis_map.end() ? nullptr : iter->second.get();
+}
+
+std::string OrvelSolutionData::MissingResults(const AString& name)
+{
+    OrvelSolutionBaseData* data = LookupAnalysis(name);
+    if (!data) return "no such analysis";
+    try {
+        data->SelectInReader();
+        return data->MissingResults();
+    } catch (const std::exception&) {
+        return "unreadable data";
+    }
+}
+
+bool OrvelSolutionData::ReadAnalysisTypes(const AString& path, std::vector<std::string>& types, std::string& error)
+{
+    types.clear();
+    error.clear();
+    try {
+        std::unique_ptr<orvel::sdf_reader_interface> reader = orvel::open_sdf_reader(path.UTF8());
+        if (!reader) {
+            error = "not a readable result file";
+            return false;
+        }
+        const uint32_t count = reader->get_analysis_count();
+        for (uint32_t i = 0; i < count; ++i) types.push_back(reader->get_analysis_type(i));
+        return true;
+    } catch (const std::exception& e) {
+        types.clear();
+        error = e.what();
+        if (error.empty()) error = "not a readable result file";
+        return false;
+    }
+}
+
 std::vector<AString> OrvelSolutionData::GetAnalysisNames() const
 {
     std::vector<AString> names;

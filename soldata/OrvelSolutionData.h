@@ -68,6 +68,16 @@ public:
 
     // The data object of an analysis (without regard to case), or null.
     OrvelSolutionBaseData* FindAnalysis(const AString& name) const;
+    // The same without reporting an analysis that is not there: for callers that tell the
+    // user themselves.
+    OrvelSolutionBaseData* LookupAnalysis(const AString& name) const;
+    // What the named analysis lacks of what the reports of its kind read
+    // (OrvelSolutionBaseData::MissingResults with it current; a reader error counts as
+    // "unreadable data"); "no such analysis" when the data hold none of that name.
+    std::string MissingResults(const AString& name);
+    // The type texts of the file's analyses, in file order, read without creating any data
+    // object; false (and why in `error`) when the file cannot be opened as a result file.
+    static bool ReadAnalysisTypes(const AString& path, std::vector<std::string>& types, std::string& error);
     const AString& GetPath() const { return m_path; }
     bool IsLoaded() const { return m_reader != nullptr; }
     // Why the last Load could not open the file (the reader's message); empty after a load.

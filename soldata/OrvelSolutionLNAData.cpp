@@ -99,6 +99,19 @@ void OrvelSolutionLNAData::BuildQuantityLists()
     }
 }
 
+std::string OrvelSolutionLNAData::MissingResults()
+{
+    std::string missing = OrvelSolutionSmallSignalData::MissingResults();
+    if (!missing.empty()) return missing;
+    if (m_port_names.empty()) return "no ports";
+    // The network solutions of the reports are built from the admittance matrix.
+    int category = 0, index = 0;
+    bool complex = false;
+    if (!LookupQuantityType(AString(L"Y"), category, index, complex) || !HasQuantityMatrix(category, index))
+        return "no network matrix";
+    return std::string();
+}
+
 int OrvelSolutionLNAData::GetMatrixCurve(const AString&, const AString& quantity, const Variation& variation,
                                          const AString& sweep, const std::vector<double>& xValues,
                                          std::vector<std::unique_ptr<ComplexMatrix>>& matrices)

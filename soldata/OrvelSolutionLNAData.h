@@ -28,6 +28,8 @@ public:
                                    std::vector<std::vector<double>>& arrays,
                                    std::vector<std::vector<uint32_t>>& dims) override;
     bool GetPortImpedance(const AString& port, double& real, double& imaginary) override;
+    // The small-signal analysis's, no ports, and no network matrix (Y) at its first point.
+    std::string MissingResults() override;
 
 protected:
     void BuildQuantityLists() override;

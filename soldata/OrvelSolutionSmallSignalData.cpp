@@ -50,6 +50,13 @@ bool OrvelSolutionSmallSignalData::HasQuantityMatrix(int category, int index)
     return found && matrix >= 0 && m_reader->matrix_size(0, static_cast<uint32_t>(matrix)) != 0;
 }
 
+std::string OrvelSolutionSmallSignalData::MissingResults()
+{
+    std::string missing = OrvelSolutionBaseData::MissingResults();
+    if (missing.empty() && m_frequencies.empty()) missing = "no frequencies";
+    return missing;
+}
+
 void OrvelSolutionSmallSignalData::ReadSmallSignalHeader()
 {
     m_frequencies.clear();

@@ -39,6 +39,8 @@ public:
     // Appends the port names; returns the size of the output.
     int GetPortNames(std::vector<AString>& names) override;
     int GetMatrixSize() override { return m_matrix_size; }
+    // The base's, and no frequencies.
+    std::string MissingResults() override;
 
     // The sample index of each requested frequency that a stored frequency matches, in request
     // order: the x values along the sweep "F", else the variation's "F". A stored frequency r

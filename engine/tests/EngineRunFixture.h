@@ -26,6 +26,7 @@
 #include "platform/host/ui/ProgressMonitor.h"
 #include "platform/win/ComBridge.h"
 #include "resultfile/testsupport/sdf_samples.h"
+#include "soldata/tests/smallsig_fixture.h"
 #include "setups/LNASetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 
@@ -205,10 +206,11 @@ protected:
         }
         return run;
     }
-    // A result file that loads.
+    // A result file the design's linear network setup takes: a network analysis with its
+    // frequencies, ports and network matrices.
     static std::string GoodResults()
     {
-        const sdfw::bytes file = sdfw::single_point_file("LNA");
+        const sdfw::bytes file = smallsig::File(smallsig::Shape{});
         return std::string(file.begin(), file.end());
     }
     // Launched with a netlist, and the engine's result file written.

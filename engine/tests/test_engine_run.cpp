@@ -11,7 +11,10 @@
 #include "platform/win/ComError.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <list>
+#include <sys/resource.h>
 
 namespace {
 
@@ -208,6 +211,12 @@ TEST_F(EngineRunTest, LaunchWithoutAFileNameOrAWritableFileCallsNoEngine)
         EXPECT_EQ(run->Launch(AString(L".end\n")), c.result) << c.what;
         EXPECT_TRUE(engine->starts.empty()) << c.what;
         EXPECT_EQ(Posted(24536).size(), c.errors) << c.what;
+        // Why, under the module's name.
+        if (c.errors && !Posted(24536).empty()) {
+            EXPECT_EQ(Posted(24536)[0].GetMessageText(), AString(L"Tarvic 24536: The netlist file '") + file.FilePath() +
+                                                             L"' could not be written: " +
+                                                             AString::FromUTF8(std::strerror(EISDIR)) + L".");
+        }
     }
     // Without setup and instance there is nothing to launch.
     auto bare = std::unique_ptr<EngineRun>(manager->NewEngineRun());
@@ -278,6 +287,95 @@ TEST_F(EngineRunTest, DoneCompletesTheRunByItsStatus)
     for (const auto& entry : fs::directory_iterator(fs::path(Native(Launched()->GetNetlistPath())).parent_path()))
         files += entry.path().filename().string().rfind(".DV", 0) == 0;
     EXPECT_EQ(files, 0u);
+}
+
+// A result file that loads but does not answer the setup: another analysis kind, the kind
+// without what its reports read, an analysis type the engine does not write. Each fails the
+// run with the unreadable-result message saying what is missing; the earlier result stays.
+TEST_F(EngineRunTest, OnlyAResultOfTheSetupsOwnAnalysisReplacesTheEarlierOne)
+{
+    auto bytes = [](const sdfw::bytes& b) { return std::string(b.begin(), b.end()); };
+    smallsig::Shape noMatrices;
+    noMatrices.withY = false;
+    noMatrices.withS = false;
+    noMatrices.noise = false;
+    noMatrices.withK = false;
+    smallsig::Shape ac;
+    ac.type = "AC";
+    struct Case {
+        const char* what;
+        std::string written;
+        const char* problem;  // "": the run succeeds
+    };
+    const Case cases[] = {
+        {"a network analysis", GoodResults(), ""},
+        {"a DC analysis", bytes(sdfw::single_point_file("DC")), "it holds no LNA analysis"},
+        {"an AC analysis", bytes(smallsig::File(ac)), "it holds no LNA analysis"},
+        {"no frequencies", bytes(sdfw::single_point_file("LNA")), "its LNA analysis LNA holds no frequencies"},
+        {"no network matrix", bytes(smallsig::File(noMatrices)), "its LNA analysis LNA holds no network matrix"},
+        {"a type the engine does not write", bytes(sdfw::single_point_file("XNA")),
+         "its analysis 1 is of type 'XNA', which the simulator engine does not write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        updates.clear();
+        desktop.GetMessageHandler()->Clear();
+        brv::ScopedAssertCapture asserts;
+        auto run = Launched(c.written);
+        std::ofstream(Native(run->GetNetlistPath() + L".sdf")) << "old results";
+        EXPECT_EQ(run->GetProgressObject()->Done(0), S_OK);
+        const bool takes = *c.problem == 0;
+        EXPECT_EQ(run->GetStatus(), takes ? kRunStatusSucceeded : kRunStatusFailed);
+        EXPECT_EQ(Read(run->GetNetlistPath() + L".sdf"), takes ? c.written : std::string("old results"));
+        EXPECT_EQ(updates.size(), takes ? 1u : 0u);
+        const std::vector<BrevixMessage> unreadable = Posted(3);
+        ASSERT_EQ(unreadable.size(), takes ? 0u : 1u);
+        if (!takes) {
+            EXPECT_EQ(unreadable[0].GetId(), 24002);
+            ASSERT_EQ(unreadable[0].GetArguments().size(), 2u);
+            EXPECT_EQ(unreadable[0].GetArguments()[0], run->GetNetlistPath() + L"_temp.sdf");
+            EXPECT_EQ(unreadable[0].GetArguments()[1].UTF8().rfind(c.problem, 0), 0u)
+                << unreadable[0].GetArguments()[1].UTF8();
+        }
+        // Told the user, never the program's checks.
+        EXPECT_EQ(asserts.Count(), 0u);
+        design->GetDerivedDataManager()->UnregisterSolution(host->GetSolution()->GetID());
+    }
+}
+
+// A result file that cannot be put in place (a file system that refuses the copy: here a
+// file-size limit below the file's size): the run fails, says why under the module's name,
+// and the earlier result stays whole.
+TEST_F(EngineRunTest, AResultThatCannotBePutInPlaceSaysWhy)
+{
+    const std::string good = GoodResults();
+    auto run = Launched(good);
+    std::ofstream(Native(run->GetNetlistPath() + L".sdf")) << "old results";
+    desktop.GetMessageHandler()->Clear();
+    constexpr rlim_t kLimit = 1024;
+    ASSERT_GT(good.size(), kLimit);
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = before;
+    limited.rlim_cur = kLimit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    EXPECT_EQ(run->GetProgressObject()->Done(0), S_OK);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_EQ(run->GetStatus(), kRunStatusFailed);
+    EXPECT_EQ(Read(run->GetNetlistPath() + L".sdf"), "old results");
+    EXPECT_TRUE(updates.empty());
+    const std::vector<BrevixMessage> placed = Posted(24536);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].GetSeverity(), BrevixMessage::kError);
+    EXPECT_EQ(placed[0].GetMessageText(),
+              AString(L"Tarvic 24536: The simulator engine's result file '") + run->GetNetlistPath() +
+                  L"_temp.sdf' could not be put in place: " + AString::FromUTF8(std::strerror(EFBIG)) + L".");
+    // No temporary copy is left beside the result file.
+    for (const auto& entry : fs::directory_iterator(fs::path(Native(run->GetNetlistPath())).parent_path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".DV", 0), 0u) << entry.path();
 }
 
 TEST_F(EngineRunTest, StopTwiceStopsTheJobOnceAndADoneAfterItChangesNothing)

@@ -179,10 +179,21 @@ TEST_F(InstanceLoadTest, QuantitiesTheDataCannotServeAreSkipped)
     s.Add(L"F", {1, 2});
     brv::ScopedAssertCapture asserts;
     std::vector<CurveRecord> records;
+    Messages().Clear();
     ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"Missing"), Id(L"Unclassified"), Id(L"K")}, s.subsweeps, records));
-    EXPECT_TRUE(asserts.Has("Quantity not present!", "OrvelSolutionInstance"));
+    // A quantity the result does not hold is told the user, not the program's checks.
+    EXPECT_FALSE(asserts.Has("Quantity not present!", "OrvelSolutionInstance"));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].quantity, AString(L"K"));
+    size_t told = 0;
+    for (const DesktopMessage& d : Messages().GetMessages()) {
+        const BrevixMessage& m = d.GetMessage();
+        if (m.GetArguments().empty() || m.GetArguments().front() != AString(L"Missing")) continue;
+        ++told;
+        EXPECT_EQ(m.GetSeverity(), BrevixMessage::kError);
+        EXPECT_NE(m.GetMessageText().find(L"holds no such quantity"), AString::npos) << m.GetMessageText().UTF8();
+    }
+    EXPECT_EQ(told, 1u);
 
     // A name the data do not list but a filler computes is accepted, then classified.
     cu->known.erase(AString(L"Zo(P1)"));
@@ -413,6 +424,54 @@ TEST_F(InstanceLoadTest, ResultsHoldingFewerPointsGiveEachCurveItsOwnPoints)
     byRunning(records);
     EXPECT_EQ(Doubles(records[1].x.get()), (V{1, 2, 3}));
     EXPECT_TRUE(Messages().GetMessages().empty());
+}
+
+// A result holding none of the points asked for (a result of other frequencies, a sweep
+// edited after the run): no curves, and the lacking-points warning of each quantity counts
+// every point; a result without the solution's analysis says so. Nothing reaches the
+// program's checks.
+TEST_F(InstanceLoadTest, AResultWithoutTheAskedPointsOrAnalysisSaysSo)
+{
+    SweepSet s;
+    s.Add(L"F", {1, 2, 3});
+    s.Add(L"w", {1, 2});
+    Asked().holds = [](double, double) { return false; };
+    brv::ScopedAssertCapture asserts;
+    std::vector<CurveRecord> records;
+    Messages().Clear();
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K"), Id(L"S(2,1)")}, s.subsweeps, records));
+    EXPECT_TRUE(records.empty());
+    ASSERT_EQ(Messages().GetMessages().size(), 2u);
+    for (const DesktopMessage& d : Messages().GetMessages()) {
+        const BrevixMessage& m = d.GetMessage();
+        EXPECT_EQ(m.GetSeverity(), BrevixMessage::kWarning);
+        ASSERT_EQ(m.GetArguments().size(), 2u);
+        EXPECT_EQ(m.GetArguments()[1], AString(L"6"));
+        EXPECT_NE(m.GetMessageText().find(L"no value at 6 of the 6 sweep points"), AString::npos)
+            << m.GetMessageText().UTF8();
+    }
+    EXPECT_EQ(Messages().GetMessages()[0].GetMessage().GetArguments()[0], AString(L"K"));
+    EXPECT_EQ(Messages().GetMessages()[1].GetMessage().GetArguments()[0], AString(L"S(2,1)"));
+    EXPECT_EQ(asserts.Count(), 0u);
+
+    // The variation's result holds a DC analysis only.
+    Asked().holds = nullptr;
+    auto* variation = dynamic_cast<OrvelSolutionVariation*>(solution->GetBaseSolutionVariation(AString(L""), 1));
+    ASSERT_NE(variation, nullptr);
+    const sdfw::bytes dc = sdfw::single_point_file("DC");
+    auto data = std::make_unique<OrvelSolutionData>(AString(L"dc.sdf"));
+    ASSERT_TRUE(data->Load(orvel::open_sdf_reader(dc.data(), dc.size())));
+    variation->SetSolutionData(std::move(data));
+    Messages().Clear();
+    records.clear();
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K")}, s.subsweeps, records));
+    EXPECT_TRUE(records.empty());
+    ASSERT_EQ(Messages().GetMessages().size(), 1u);
+    const BrevixMessage& m = Messages().GetMessages()[0].GetMessage();
+    EXPECT_EQ(m.GetSeverity(), BrevixMessage::kError);
+    EXPECT_EQ(m.GetArguments().front(), AString(L"K"));
+    EXPECT_NE(m.GetMessageText().find(L"the result holds no analysis LNA"), AString::npos) << m.GetMessageText().UTF8();
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 // The column filler on a handler set up by hand.

@@ -411,3 +411,53 @@ TEST(SmallSignalCurves, RepeatedRequestsAnswerAsTheFirst)
                     EXPECT_EQ(im, freshIm);
                 }
 }
+
+// What an analysis lacks of what its kind's reports read: nothing for a whole network or AC
+// analysis; a linear network analysis without its network matrix or ports lacks them.
+TEST(SmallSignalMissingResults, NamesWhatTheAnalysisLacks)
+{
+    Shape whole;
+    Shape ac;
+    ac.type = "AC";
+    Shape noMatrix;
+    noMatrix.withY = false;
+    noMatrix.withS = false;
+    noMatrix.noise = false;
+    noMatrix.withK = false;
+    Shape noPorts = noMatrix;
+    noPorts.ports.clear();
+    struct Case {
+        const char* what;
+        const Shape& shape;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {"a network analysis", whole, ""},
+        {"an AC analysis", ac, ""},
+        {"no network matrix", noMatrix, "no network matrix"},
+        {"no ports", noPorts, "no ports"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded f(c.shape);
+        f.name = c.shape.type;
+        ASSERT_TRUE(f.loaded);
+        EXPECT_EQ(f.data.MissingResults(AString::FromUTF8(c.shape.type)), c.missing);
+        // The types read without loading: the file's own.
+        std::vector<std::string> types;
+        std::string error;
+        EXPECT_TRUE(OrvelSolutionData::ReadAnalysisTypes(AString(f.file.path()), types, error));
+        EXPECT_EQ(types, std::vector<std::string>{c.shape.type});
+    }
+    // A name the data do not hold is said so, without a program check.
+    brv::ScopedAssertCapture asserts;
+    Loaded f(whole);
+    EXPECT_EQ(f.data.MissingResults(AString(L"HB")), "no such analysis");
+    EXPECT_EQ(f.data.LookupAnalysis(AString(L"HB")), nullptr);
+    EXPECT_EQ(asserts.Count(), 0u);
+    std::vector<std::string> types{"stale"};
+    std::string error;
+    EXPECT_FALSE(OrvelSolutionData::ReadAnalysisTypes(AString(L"/nonexistent/none.sdf"), types, error));
+    EXPECT_TRUE(types.empty());
+    EXPECT_FALSE(error.empty());
+}

@@ -105,10 +105,10 @@ std::string PictureName(const std::string& name)
     return (file.empty() ? std::string("report") : file) + ".svg";
 }
 
-// Prints the report's traces as tables; answers whether every trace has curves.
-bool PrintReportTables(const Report2D& report)
+// Prints the report's traces as tables; the quantities of the traces without curves go to
+// `empty`.
+void PrintReportTables(const Report2D& report, std::vector<AString>& empty)
 {
-    bool filled = true;
     std::printf("report '%s': %zu trace(s), %s\n", report.GetTitle().UTF8().c_str(), report.GetTraces().size(),
                 report.GetDisplayType() == ReportWindow::kSmithChartDisplay ? "Smith chart" : "rectangular plot");
     for (const auto& trace : report.GetTraces()) {
@@ -118,9 +118,24 @@ bool PrintReportTables(const Report2D& report)
                     y ? y->GetQuantityName().UTF8().c_str() : "-", x ? x->GetQuantityName().UTF8().c_str() : "-",
                     trace->GetCurves().size(), trace->IsDirty() ? " (not computed)" : "");
         for (const CurveRecord& curve : trace->GetCurves()) PrintCurveTable(curve);
-        filled = filled && !trace->GetCurves().empty();
+        if (trace->GetCurves().empty()) empty.push_back(y ? y->GetQuantityName() : AString(L"-"));
     }
-    return filled;
+}
+
+// Why traces were left without curves: each quantity of `empty` with the texts of the
+// messages posted about it (their first argument is the quantity); "" when none was.
+std::string WhyTracesAreEmpty(const MessageWindow& window, const std::vector<AString>& empty)
+{
+    std::string why;
+    for (const AString& quantity : empty)
+        for (const DesktopMessage& d : window.GetMessages()) {
+            const BrevixMessage& m = d.GetMessage();
+            if (m.GetArguments().empty() || m.GetArguments().front() != quantity) continue;
+            std::string text = m.GetMessageText().UTF8();
+            if (!text.empty() && text.back() == '.') text.pop_back();
+            why += (why.empty() ? "" : "; ") + text;
+        }
+    return why.empty() ? why : why + ".";
 }
 
 // Draws the report into the folder; the picture's path is printed.
@@ -143,8 +158,8 @@ public:
     {
     }
 
-    // Whether a trace of the reports made got no curves.
-    bool HasEmptyTraces() const { return emptyTraces_; }
+    // The quantities of the traces of the reports made that got no curves.
+    const std::vector<AString>& GetEmptyTraces() const { return emptyTraces_; }
 
     bool Run(std::string& error)
     {
@@ -260,7 +275,7 @@ private:
         // The report road: the point set loaded once, each trace taking its quantity's curves.
         DesignReports::UpdateTraces(traces, &extractor, report->GetReportType(), 0, false);
         const Report2D* made = reports_->AddReport(std::move(report));
-        if (!PrintReportTables(*made)) emptyTraces_ = true;
+        PrintReportTables(*made, emptyTraces_);
         return request_.svgFolder.empty() || DrawReport(*made, request_.svgFolder, title, error);
     }
 
@@ -294,7 +309,7 @@ private:
             return false;
         }
         reports_->AccumulateAllReports(instance_, false, -1);
-        if (!PrintReportTables(*made)) emptyTraces_ = true;
+        PrintReportTables(*made, emptyTraces_);
         return request_.svgFolder.empty() ||
                DrawReport(*made, request_.svgFolder, request_.design + " Smith Chart", error);
     }
@@ -304,7 +319,7 @@ private:
     const ReportRequest& request_;
     IDesignInstance* instance_ = nullptr;
     DesignReports* reports_ = nullptr;
-    bool emptyTraces_ = false;
+    std::vector<AString> emptyTraces_;
 };
 
 }  // namespace
@@ -339,11 +354,15 @@ int RunReportCommand(const ModuleLoader& module, const std::vector<std::string>&
         {
             ReportRun run(factory, desktop, request);
             const bool made = run.Run(error);
-            // What the extraction posted (a result file that cannot be read ...) follows the
-            // tables; a report left without data for it is no success.
+            // What the extraction posted (a result file that cannot be read, a quantity the
+            // result lacks, sweep points it lacks ...) follows the tables; a report left
+            // without data for it is no success. The failure names the traces' quantities.
             const std::string posted = PrintMessagesSince(*desktop.GetMessageHandler(), 0);
-            if (made && run.HasEmptyTraces() && !posted.empty())
-                error = "the report has traces without data: " + posted;
+            if (made && !run.GetEmptyTraces().empty()) {
+                const std::string why = WhyTracesAreEmpty(*desktop.GetMessageHandler(), run.GetEmptyTraces());
+                if (!why.empty() || !posted.empty())
+                    error = "the report has traces without data: " + (why.empty() ? posted : why);
+            }
             if (!error.empty()) {
                 std::fprintf(stderr, "tarvic-host: %s\n", error.c_str());
                 rc = 1;

@@ -36,7 +36,11 @@ check "setup: no result file" bash -c '! grep -q "^result file" out.txt'
 check "setup: no box" bash -c '! grep -q "message box" out.txt'
 
 # With a job script the engine writes its results, which the run puts in place.
-"$host" --engine-script "$samples/linear-network.job" analyze m.tvproj Mixer > out.txt 2> err.txt
+# The mixer's setup LOdrive is a harmonic-balance one: its run writes a harmonic-balance
+# analysis beside the sample's linear network one, or its results are refused.
+sed 's/^end$/  analysis HB\n  tone 2.4e9 3\n  voltage out harmonic 1 complex constant 0.5 0\nend/' \
+    "$samples/linear-network.job" > mixer.job
+"$host" --engine-script "$PWD/mixer.job" analyze m.tvproj Mixer > out.txt 2> err.txt
 check "script: runs" test $? -eq 0
 check "script: the engine's message shown" grep -qx "info: Linear network analysis: LNA1" out.txt
 check "script: the run completed" grep -qx "info: Run 1: simulation of setup 1 of 'Mixer' completed." out.txt

@@ -26,12 +26,16 @@ check "a bad silence refused" test "$("$host" --engine-silence 0 load > /dev/nul
 
 # Two analyses of one project: the second is refused while the first runs.
 cp "$samples/mixer.tvproj" c.tvproj
-{ echo "wait 15000"; cat "$samples/linear-network.job"; } > slow.job
+# The mixer's setup LOdrive is a harmonic-balance one: its run writes a harmonic-balance
+# analysis beside the sample's linear network one, or its results are refused.
+sed 's/^end$/  analysis HB\n  tone 2.4e9 3\n  voltage out harmonic 1 complex constant 0.5 0\nend/' \
+    "$samples/linear-network.job" > mixer.job
+{ echo "wait 15000"; cat "$PWD/mixer.job"; } > slow.job
 "$host" analyze c.tvproj Mixer LOdrive --engine-script "$PWD/slow.job" > first.txt 2>&1 &
 first=$!
 for _ in $(seq 300); do test -e c.tvproj.lock && break; sleep 0.1; done
 check "the first holds the lock" test -e c.tvproj.lock
-"$host" analyze c.tvproj Mixer LOdrive --engine-script "$samples/linear-network.job" > second.txt 2> err.txt
+"$host" analyze c.tvproj Mixer LOdrive --engine-script "$PWD/mixer.job" > second.txt 2> err.txt
 check "second: refused" test $? -eq 1
 check "second: told why" grep -q "project c.tvproj is in use by another process ($first); try again when it has finished" err.txt
 check "second: nothing run" test ! -s second.txt

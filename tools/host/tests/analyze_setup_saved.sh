@@ -12,7 +12,11 @@ samples="$(cd "$(dirname "$0")/../samples" && pwd)"
 enter_work_dir
 
 cp "$samples/mixer.tvproj" m.tvproj
-"$host" analyze m.tvproj Mixer LOdrive --engine-script "$samples/linear-network.job" > out.txt 2> err.txt
+# The mixer's setup LOdrive is a harmonic-balance one: its run writes a harmonic-balance
+# analysis beside the sample's linear network one, or its results are refused.
+sed 's/^end$/  analysis HB\n  tone 2.4e9 3\n  voltage out harmonic 1 complex constant 0.5 0\nend/' \
+    "$samples/linear-network.job" > mixer.job
+"$host" analyze m.tvproj Mixer LOdrive --engine-script "$PWD/mixer.job" > out.txt 2> err.txt
 check "analysed" test $? -eq 0
 check "the setup named" grep -qx "Analyze setup 'LOdrive' of Mixer" out.txt
 check "the engine's message shown" grep -qx "info: Linear network analysis: LNA1" out.txt
@@ -53,7 +57,7 @@ check "failed run: no solution file" test ! -e f.results/Mixer.sol
 # written): the error is shown and the command fails, though the run succeeded.
 cp "$samples/mixer.tvproj" r.tvproj
 mkdir -p r.results/Mixer/Mixer.sol.working
-"$host" analyze r.tvproj Mixer LOdrive --engine-script "$samples/linear-network.job" > out.txt 2> err.txt
+"$host" analyze r.tvproj Mixer LOdrive --engine-script "$PWD/mixer.job" > out.txt 2> err.txt
 check "unregistered: failure status" test $? -eq 1
 check "unregistered: told" grep -q "^error: The results of 'LOdrive' could not be registered" out.txt
 check "unregistered: the run itself succeeded" grep -qx "run 1 succeeded" out.txt
@@ -63,7 +67,7 @@ check "unregistered: the command says so" grep -q "the analysis of setup 'LOdriv
 cp "$samples/mixer.tvproj" s.tvproj
 cp s.tvproj s-before.tvproj
 mkdir -p s.results/Mixer.sol
-"$host" analyze s.tvproj Mixer LOdrive --engine-script "$samples/linear-network.job" > out.txt 2> err.txt
+"$host" analyze s.tvproj Mixer LOdrive --engine-script "$PWD/mixer.job" > out.txt 2> err.txt
 check "solutions not saved: failure status" test $? -eq 1
 check "solutions not saved: the project file was" bash -c '! cmp -s s.tvproj s-before.tvproj'
 check "solutions not saved: said so" grep -qx "the project file was saved, but not all of its solutions" out.txt

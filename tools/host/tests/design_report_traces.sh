@@ -23,9 +23,13 @@ S
 "$host" design p.tvproj build.txt > /dev/null 2>&1
 check "project made" test -s p.tvproj
 
+# Each setup solved by a job of its own analysis: the transient sample for Tr, a tone for HB1.
 printf 'copy %s\ndone 0\n' "$sample" > tran.job
+printf 'result\nanalysis HB\ntone 1e9 3\nvoltage out harmonic 1 complex constant 1 0\nend\ndone 0\n' > hb.job
+"$host" analyze p.tvproj Amp Tr --engine-script "$PWD/tran.job" > solved.txt 2>&1
+"$host" analyze p.tvproj Amp HB1 --engine-script "$PWD/hb.job" >> solved.txt 2>&1
+check "both setups solved" test "$(grep -c "simulation of setup .* completed" solved.txt)" -eq 2
 cat > reports.txt <<'S'
-report-analyze Amp
 report Amp Tr Spectrum domain=2 x=Spectrum y=V(out) y=IR1 item.8=0.1 unit.11=us item.9=0.9 unit.12=us item.10=0 item.23=2048
 report Amp Tr Again domain=2 x=Spectrum y=V(out)
 report Amp HB1 Periods domain=55809 x=Time y=V(out) item.4=-2
@@ -38,7 +42,6 @@ save
 S
 "$host" --engine-script tran.job design p.tvproj reports.txt > out.txt 2> err.txt
 check "runs" test $? -eq 0
-check "both setups solved" test "$(grep -c "simulation of setup .* completed" out.txt)" -eq 2
 check "spectral transient traces, one per Y component" \
   holds out.txt $'report \'Spectrum\': type 0, domain 2, 2 trace(s)\n  trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan(\'0.1us\', \'0.9us\', 1, 2048) ExtTraceInfo(5, 0, 0, 0.0, 90)'
 check "the spectrum of V(out) has maximum harmonic + 1 lines" \

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Only a result of the setup's own analysis replaces a good one. A job that says it succeeded
+# but wrote a DC result for the linear network setup, a network result for a DC setup, a
+# network analysis without frequencies, or a file whose analysis type got damaged fails the
+# run, names the file and what it lacks, and leaves the project and its results as they were
+# (the report still shows the earlier values). A report whose result holds none of the asked
+# frequencies warns for each quantity and fails naming it; one holding some of them shows
+# those; a quantity the result lacks is told, not a program check. When the result file cannot
+# be put in place (a full file system) the run says why, under the module's name.
+set -u
+host="$1"
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+samples="$(cd "$(dirname "$0")/../samples" && pwd)"
+enter_work_dir
+
+earlier=$'  1e+10\t0.330275-1.10092j'
+cp "$samples/sample.tvproj" s.tvproj
+printf 'add-dc LowNoiseAmp Bias\nsave\n' > bias.txt
+"$host" design s.tvproj bias.txt > out.txt 2> err.txt
+check "a DC setup added" test $? -eq 0
+"$host" analyze s.tvproj LowNoiseAmp LinearFrequency --engine-script "$samples/low-noise-amp.job" > out.txt 2> err.txt
+check "network setup analysed" test $? -eq 0
+"$host" analyze s.tvproj LowNoiseAmp Bias --engine-script "$samples/dc-bias.job" > out.txt 2> err.txt
+check "DC setup analysed" test $? -eq 0
+"$host" report s.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' > out.txt 2> err.txt
+check "the earlier value" grep -qx "$earlier" out.txt
+snapshot() { (find s.results -type f -print0 | sort -z | xargs -0 sha1sum; sha1sum s.tvproj) > "$1"; }
+snapshot before.txt
+
+grep -v '^done 0$' "$samples/low-noise-amp.job" > base.job
+cp "$samples/low-noise-amp.job" network.job
+printf 'result\n  analysis DC\n  voltage out real constant 1\nend\ndone 0\n' > dc.job
+printf 'result\n  analysis LNA\n  voltage out real constant 1\nend\ndone 0\n' > nofrequencies.job
+{ cat base.job; echo "damage 60 88"; echo "done 0"; } > length.job
+{ cat base.job; echo "damage 68 88"; echo "done 0"; } > type.job
+while IFS='|' read -r what setup job problem; do
+    "$host" analyze s.tvproj LowNoiseAmp "$setup" --engine-script "$PWD/$job" > out.txt 2> err.txt
+    check "$what: the run fails" test $? -eq 1
+    check "$what: the run said so" grep -q "^run [0-9]* failed" out.txt
+    check "$what: the file and what it lacks" \
+        grep -q "^error: Tarvic 24002: The result file .*DV[0-9_SV]*\.cir_temp\.sdf cannot be read: $problem" out.txt
+    check "$what: not saved" grep -q "the project was not saved" err.txt
+    check "$what: no program check" bash -c '! grep -q "Assertion failed" out.txt err.txt'
+    snapshot after.txt
+    check "$what: project and results unchanged" cmp -s before.txt after.txt
+    "$host" report s.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' > out.txt 2> err.txt
+    check "$what: the earlier values stay" grep -qx "$earlier" out.txt
+done <<'CASES'
+DC result for the network setup|LinearFrequency|dc.job|it holds no LNA analysis, which the setup asks for
+network result for the DC setup|Bias|network.job|it holds no DC analysis, which the setup asks for
+network analysis without frequencies|LinearFrequency|nofrequencies.job|its LNA analysis LNA holds no frequencies
+type length damaged|LinearFrequency|length.job|its analysis 1 is of type '.*', which the simulator engine does not write
+type damaged|LinearFrequency|type.job|its analysis 1 is of type 'XNA', which the simulator engine does not write
+CASES
+"$host" analyze s.tvproj LowNoiseAmp LinearFrequency --engine-script "$samples/low-noise-amp.job" > out.txt 2> err.txt
+check "the sample job still succeeds" test $? -eq 0
+"$host" analyze s.tvproj LowNoiseAmp Bias --engine-script "$samples/dc-bias.job" > out.txt 2> err.txt
+check "the DC job still succeeds" test $? -eq 0
+
+# Results of other frequencies than the setup's 91 (1 to 10 GHz): every point lacking.
+report() { "$host" report "$@" > out.txt 2> err.txt; }
+sed 's/^  frequencies .*/  frequencies values 1.05e9 2.05e9 4.05e9/' "$samples/low-noise-amp.job" > off.job
+cp "$samples/sample.tvproj" o.tvproj
+"$host" analyze o.tvproj LowNoiseAmp LinearFrequency --engine-script "$PWD/off.job" > out.txt 2> err.txt
+check "off the grid: analysed" test $? -eq 0
+report o.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' 'S(Port1,Port1)'
+check "off the grid: the report fails" test $? -eq 1
+for q in 'S(Port2,Port1)' 'S(Port1,Port1)'; do
+    check "off the grid: $q warned" grep -qxF "warning: $q of LinearFrequency: the result holds no value at 91 of the 91 sweep points asked for; they stay empty." out.txt
+    check "off the grid: the failure names $q" grep -qF "$q of LinearFrequency: the result holds no value" err.txt
+done
+check "off the grid: one line on stderr" test "$(wc -l < err.txt)" -eq 1
+check "off the grid: no curves" test "$(grep -c ', 0 curve(s)$' out.txt)" -eq 2
+
+# Some of the frequencies on the grid: those shown, the others warned about.
+sed 's/^  frequencies .*/  frequencies values 1e9 1.05e9 2e9/' "$samples/low-noise-amp.job" > some.job
+cp "$samples/sample.tvproj" p.tvproj
+"$host" analyze p.tvproj LowNoiseAmp LinearFrequency --engine-script "$PWD/some.job" > out.txt 2> err.txt
+check "some points: analysed" test $? -eq 0
+report p.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)'
+check "some points: reported" test $? -eq 0
+check "some points: their curve" grep -qx "curve S(Port2,Port1) (2 points)" out.txt
+check "some points: the others warned" grep -qF "no value at 89 of the 91 sweep points" out.txt
+check "some points: nothing on stderr" test ! -s err.txt
+
+# A quantity the result lacks: a three-port result has no two-port stability factor.
+sed 's/^  port Port2 75$/  port Port2 75\n  port Port3/' "$samples/low-noise-amp.job" > three.job
+cp "$samples/sample.tvproj" t.tvproj
+"$host" analyze t.tvproj LowNoiseAmp LinearFrequency --engine-script "$PWD/three.job" > out.txt 2> err.txt
+check "three ports: analysed" test $? -eq 0
+report t.tvproj LowNoiseAmp LinearFrequency 'K' 'S(Port2,Port1)'
+check "lacking quantity: the report fails" test $? -eq 1
+check "lacking quantity: told" grep -qx "error: K of LinearFrequency: the result of analysis LNA holds no such quantity." out.txt
+check "lacking quantity: the failure names it" grep -q "traces without data: K of LinearFrequency" err.txt
+check "lacking quantity: the other trace shown" grep -qx "curve S(Port2,Port1) (91 points)" out.txt
+check "lacking quantity: no program check" bash -c '! grep -q "Assertion failed" out.txt err.txt'
+
+# A full file system: the engine's result file fits, its copy into place does not. Only where
+# a private mount of a small file system can be made.
+if unshare -m sh -c 'mount -t tmpfs -o size=64k tarvic-full /mnt' 2> /dev/null; then
+    mkdir full
+    # The result file is 25,970 bytes: room for it and the log, not for a second copy.
+    unshare -m bash -c '
+        mount -t tmpfs -o size=256k tarvic-full "$PWD/full" || exit 9
+        cp "$1" full/f.tvproj
+        "$2" analyze full/f.tvproj LowNoiseAmp LinearFrequency --engine-script "$3" > /dev/null 2>&1 || exit 8
+        cp full/f.tvproj full/before.tvproj
+        free=$(( $(stat -f -c %a full) * $(stat -f -c %S full) ))
+        head -c $(( free - 40 * 1024 )) /dev/zero > full/filler
+        "$2" analyze full/f.tvproj LowNoiseAmp LinearFrequency --engine-script "$3" > out.txt 2> err.txt
+        echo $? > rc.txt
+        cmp -s full/f.tvproj full/before.tvproj && echo same > kept.txt
+    ' full "$samples/sample.tvproj" "$host" "$samples/low-noise-amp.job"
+    check "full: the run fails" test "$(cat rc.txt 2> /dev/null)" = 1
+    check "full: why, under the module's name" \
+        grep -q "^error: Tarvic 24536: The simulator engine's result file '.*DV[0-9_SV]*\.cir_temp\.sdf' could not be put in place: No space left on device\.$" out.txt
+    check "full: the project unchanged" test -s kept.txt
+else
+    echo "skipped: a full file system (no private mounts here)"
+fi
+finish
