@@ -622,7 +622,13 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
             std::fprintf(stderr, "tarvic-host: no design named '%s'\n", args[2].c_str());
             rc = 1;
         } else {
-            if (args.size() == 4) {
+            AString cause;
+            if (const DesignBase* unread = design_io::FindUnreadDesign(session.ProjectObject(), cause)) {
+                // A netlist without what did not read would pass for the design's.
+                std::fprintf(stderr, "tarvic-host: design '%s' was not read whole (%s); no netlist is printed\n",
+                             unread->GetName().UTF8().c_str(), cause.UTF8().c_str());
+                rc = 1;
+            } else if (args.size() == 4) {
                 // The setup's netlist, printed by the module's answer.
                 std::string cause;
                 if (!RunScriptStep(design, L"Netlist", {ScriptArgInfo(AString(), AString(args[3]))}, cause, L"SimSetup")) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/host/design/CircuitManager.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/PropChangeCommand.h"
 #include "platform/host/schematic/Schematic.h"
@@ -68,27 +69,6 @@ bool Encloses(HierarchyDesignBase* design, HierarchyDesignBase* inside)
     return false;
 }
 
-// A new instance of the design named `name` under `parent`, with the sub-instances the
-// design's first instance has, each made again in turn (the hierarchy below a design is the
-// same in each of its instances). False when the design makes no instance.
-bool AddInstanceTree(HierarchyDesignBase* design, const AString& name, IHierarchyDesignInstance* parent, int depth)
-{
-    if (!design || depth > 64) return false;  // placements never nest that deep
-    IDesignInstance* model = design->GetDesignInstances().empty() ? nullptr : design->GetDesignInstances().front().get();
-    std::vector<IDesignInstance*> below;
-    if (IHierarchyDesignInstance* h = AsHierarchyInstance(model)) h->GetSubDesignInstances(below);
-    auto* instance = dynamic_cast<DesignInstanceBase*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
-    if (!instance) return false;
-    instance->SetInstanceName(name);
-    parent->InsertSubDesignInstance(instance);
-    IHierarchyDesignInstance* added = AsHierarchyInstance(instance);
-    for (IDesignInstance* sub : below)
-        if (added && !AddInstanceTree(dynamic_cast<HierarchyDesignBase*>(sub->GetIDesign()), sub->GetInstanceName(), added,
-                                      depth + 1))
-            return false;
-    return true;
-}
-
 // place-component D ID TEMPLATE PIN=NET...
 bool PlaceComponent(HierarchyDesignBase* design, const std::vector<std::string>& w, std::string& error)
 {
@@ -143,7 +123,7 @@ bool PlaceInstance(HierarchyDesignBase* placed, HierarchyDesignBase* parent, con
     CComponent* component = schematic.AddComponent(name, symbol);
     for (const auto& [port, net] : pins) component->ConnectPin(component->FindPinByName(port), net);
     for (IHierarchyDesignInstance* up : parents)
-        if (!AddInstanceTree(placed, name, up, 0)) {
+        if (!AddDesignInstanceTree(placed, name, up)) {
             error = "the design '" + w[1] + "' makes no instance";
             return false;
         }

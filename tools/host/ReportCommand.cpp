@@ -5,6 +5,7 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/design/ProjectDesigns.h"
 #include "platform/host/report/Column.h"
 #include "platform/host/report/DesignReports.h"
 #include "platform/host/report/PointSet.h"
@@ -160,6 +161,10 @@ public:
         ProjectSession session(factory_, desktop_, request_.project);
         if (!session.Open(error)) {
             error = "cannot open project " + request_.project + ": " + error;
+            return false;
+        }
+        if (AString cause; const DesignBase* unread = design_io::FindUnreadDesign(session.ProjectObject(), cause)) {
+            error = "design '" + unread->GetName().UTF8() + "' was not read whole (" + cause.UTF8() + ")";
             return false;
         }
         DesignBase* design = session.Find(request_.design);
