@@ -138,6 +138,26 @@ bool PlaceInstance(HierarchyDesignBase* placed, HierarchyDesignBase* parent, con
     return true;
 }
 
+// find-element D ID: the element the project's circuit manager finds by the identifier that
+// created it (D names the design whose project is searched).
+bool FindElement(DesignBase* design, const std::vector<std::string>& w, std::string& error)
+{
+    if (w.size() != 3 || w[2].empty() || w[2].size() > 9 || w[2].find_first_not_of("0123456789") != std::string::npos) {
+        error = "find-element: expected an element identifier (a whole number)";
+        return false;
+    }
+    const CCircuitManager circuits(design->GetIDesignMgr(), design->GetDesktop());
+    HierarchyDesignBase* owner = nullptr;
+    const IComponent* element = circuits.FindElement(std::stol(w[2]), &owner);
+    if (!element) {
+        error = "no element " + w[2];
+        return false;
+    }
+    std::printf("element %s: %s in %s\n", w[2].c_str(), element->GetInstanceName().UTF8().c_str(),
+                owner->GetName().UTF8().c_str());
+    return true;
+}
+
 // instance-param D INSTANCE NAME VALUE: one undoable property change of the component.
 bool SetInstanceParameter(HierarchyDesignBase* design, const std::vector<std::string>& w, std::string& error)
 {
@@ -228,8 +248,9 @@ bool RunHierarchyStep(DesignBase* design, DesignBase* (*find)(void* context, con
 {
     const std::string& op = w[0];
     handled = op == "place-component" || op == "place-instance" || op == "instance-param" || op == "design-param" ||
-              op == "design-variable";
+              op == "design-variable" || op == "find-element";
     if (!handled) return false;
+    if (op == "find-element") return FindElement(design, w, error);
     HierarchyDesignBase* d = Hierarchy(design, w[1], error);
     if (!d) return false;
     if (op == "place-component") {

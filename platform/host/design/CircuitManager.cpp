@@ -238,9 +238,14 @@ long CCircuitManager::CreateElement(const AString& definition, const AString& na
 
 IComponent* CCircuitManager::FindElement(long elementId, HierarchyDesignBase** owner) const
 {
-    auto* active = m_desktop ? dynamic_cast<HierarchyDesignBase*>(m_desktop->GetActiveDesign()) : nullptr;
+    // The desktop's project, else the project of its active design.
     std::vector<HierarchyDesignBase*> designs;
-    if (active) designs = ProjectDesignsOf(active);
+    if (auto* project = m_desktop ? dynamic_cast<CProject*>(m_desktop->GetActiveProject()) : nullptr) {
+        for (const auto& d : project->GetDesigns())
+            if (auto* h = dynamic_cast<HierarchyDesignBase*>(d.get())) designs.push_back(h);
+    } else if (auto* active = m_desktop ? dynamic_cast<HierarchyDesignBase*>(m_desktop->GetActiveDesign()) : nullptr) {
+        designs = ProjectDesignsOf(active);
+    }
     for (HierarchyDesignBase* d : designs) {
         const CCircuit& circuit = d->GetSchematic();
         for (size_t i = 0; elementId > 0 && i < circuit.GetComponentCount(); ++i)

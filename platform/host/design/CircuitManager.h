@@ -40,8 +40,8 @@ public:
     // its own code and text.
     long CreateElement(const AString& definition, const AString& name, const AString& properties, long circuitId,
                        const AString& suffix, AString& errorText, long& errorCode) const;
-    // The component of the active design's project that keeps the element identifier (and
-    // its design in `owner` when given); null when none does.
+    // The component of the desktop's project (else of its active design's project) that keeps
+    // the element identifier, and its design in `owner` when given; null when none does.
     IComponent* FindElement(long elementId, HierarchyDesignBase** owner = nullptr) const;
 
 private:
