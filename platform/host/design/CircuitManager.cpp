@@ -142,7 +142,7 @@ bool ApplyPropertyText(const AString& text, PropList& props, AString& why)
 
 namespace {
 
-// The projects's designs (the design alone when it belongs to no project of this host).
+// The project's designs (the design alone when it belongs to no project of this host).
 std::vector<HierarchyDesignBase*> ProjectDesignsOf(HierarchyDesignBase* design)
 {
     std::vector<HierarchyDesignBase*> designs;
