@@ -697,6 +697,13 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
             std::fprintf(stderr, "tarvic-host: cannot open project %s\n", error.c_str());
             rc = 1;
         }
+        // A design that did not read whole is told; the script still runs (to look at what
+        // was read), but nothing is saved and the command fails.
+        AString cause;
+        const DesignBase* unread = rc == 0 ? design_io::FindUnreadDesign(session.ProjectObject(), cause) : nullptr;
+        if (unread)
+            std::fprintf(stderr, "tarvic-host: design '%s' was not read whole (%s)\n", unread->GetName().UTF8().c_str(),
+                         cause.UTF8().c_str());
         std::string line;
         int lineNo = 0;
         while (rc == 0 && std::getline(in, line)) {
@@ -719,6 +726,7 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
                 std::printf("project saved: %s\n", words[1].c_str());
             }
         }
+        if (unread) rc = 1;
     }
     factory->UninitializeFactory();
     factory->Release();

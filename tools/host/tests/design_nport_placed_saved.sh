@@ -166,6 +166,11 @@ printf 'save other.tvproj\n' > save_as.txt
 "$host" design l.tvproj save_as.txt > out.txt 2> e4.txt
 check "saving elsewhere fails too" test $? -ne 0
 check "nothing written elsewhere" test ! -e other.tvproj
+printf 'list LowNoiseAmp\n' > look.txt
+"$host" design l.tvproj look.txt > out.txt 2> e6.txt
+check "a script that only looks still fails" test $? -ne 0
+check "and tells why" grep -qF "design 'LowNoiseAmp' was not read whole" e6.txt
+check "but its steps ran" test -s out.txt
 "$host" report l.tvproj LowNoiseAmp LinearFrequency > out.txt 2> e5.txt
 check "report fails" test $? -ne 0
 check "report names the design" grep -qF "design 'LowNoiseAmp' was not read whole" e5.txt
