@@ -1,6 +1,7 @@
 #include "module/CSCircuit.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -27,6 +28,8 @@
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/LayoutEditor.h"
+#include "platform/host/design/Project.h"
+#include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/mfc/Dialog.h"
 
 CCSCircuit* GetParentCircuit(const CCSCircuit* circuit)
@@ -73,6 +76,36 @@ CCSCircuit::~CCSCircuit()
     m_sourceMgr.reset();
     m_portMgr.reset();
     m_dataBlocks.reset();
+    // The solution manager goes too (its working copy with it), so that the design's
+    // results folder shows what the design leaves behind.
+    SetSolutionManager(nullptr);
+    RemoveEmptyResultsFolder();
+}
+
+void CCSCircuit::RemoveEmptyResultsFolder() const
+{
+    // The design's folder in the project's results folder goes with it when nothing was
+    // left in it; a folder with files is the user's and stays. Paths are used whole: the
+    // process's working directory is never changed.
+    IProject* project = GetIProject();
+    const LongFileName results = project ? project->GetResultsFolder() : LongFileName();
+    const AString name = BaseSolutionManager::DesignFileName(GetName());
+    if (results.IsEmpty() || name.IsEmpty()) return;
+    const std::filesystem::path folder(LongFileName(results.FilePath() + name).NativePath());
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec) && std::filesystem::is_empty(folder, ec) && !ec)
+        std::filesystem::remove(folder, ec);
+}
+
+bool CCSCircuit::WillDefChangeClearUndo(int kind, const AString& name, bool flag)
+{
+    return kind == 1 || HierarchyDesignBase::WillDefChangeClearUndo(kind, name, flag);
+}
+
+int CCSCircuit::GetSetupCapabilities(int kind) const
+{
+    if (kind == 1 || kind == 5) return 0x218;
+    return kind == 2 ? 0x21F : 0x21D;
 }
 
 void CCSCircuit::SyncDataBlockFolders()

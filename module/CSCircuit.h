@@ -59,6 +59,11 @@ public:
     bool Translate(IDesign* target) override;
 
     void* GetInterface(int kind) override;
+    // A change of a material (definition kind 1) clears the undo history; other kinds as
+    // the host answers.
+    bool WillDefChangeClearUndo(int kind, const AString& name, bool flag) override;
+    // 0x218 for setup kinds 1 and 5, 0x21F for kind 2, 0x21D for every other kind.
+    int GetSetupCapabilities(int kind) const override;
     // Empties the design before it goes: its managers are deleted.
     virtual void DestroyAppData();
 
@@ -272,6 +277,8 @@ protected:
     std::unique_ptr<CCSDataBlockMgr> m_dataBlocks;
 
 private:
+    // The design's folder in the project's results folder, removed when it is empty.
+    void RemoveEmptyResultsFolder() const;
     bool m_useCircuitSparamDef = false;
     bool m_runERC = false;
     std::vector<std::shared_ptr<io::CBlock_item>> m_unreadControl;

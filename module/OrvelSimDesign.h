@@ -41,7 +41,7 @@ public:
     CDataBlock* CreateSetupForKeyword(const AString& keyword);
     int GetSubstrateTypeCode() const override { return 18; }
     void OrderControlItems(io::CBlock& control) override;
-    int GetSetupCapabilities(int kind) const { return (kind == 1 || kind == 5) ? 0x218 : 0x21D; }
+    int GetSetupCapabilities(int kind) const override { return (kind == 1 || kind == 5) ? 0x218 : 0x21D; }
     void DestroyAppData() override;
     IScriptModule* GetScriptModule(const AString& name) override;
     // A new product design instance under the tree item (null: the project's item),

@@ -59,8 +59,11 @@ public:
     // "NAME=TEXT;NAME=TEXT..." (each property the element has takes the text, another is
     // added as a text property); `where` is empty (this design) or "design[:suffix]", split
     // at its last ":", the suffix following the element's name (525 when no design has the
-    // name). The design becomes the desktop's active one first. The result is the element's
-    // identifier; a refusal gives the code and text the circuit manager filled.
+    // name). The design becomes the desktop's active one first. An element of a design's
+    // symbol places that design as a sub-design instance. The result is the element's
+    // identifier: the component keeps it (also in the project file) and the circuit
+    // manager's FindElement finds the element by it. A refusal gives the code and text the
+    // circuit manager filled (514 for a name or property text with a control character).
     HRESULT CreateElement(const AString& definition, const AString& name, const AString& properties,
                           const AString& where, CComVariant* result);
     // Nothing happens when `oldName` is not the design's name.

@@ -7,6 +7,7 @@
 
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
+#include "platform/host/design/CircuitManager.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/schematic/Schematic.h"
@@ -70,7 +71,7 @@ TEST_F(EditorScriptTest, ElementsAreCreatedThroughTheCircuitManager)
         {{L"RES_", L"R1", L"", L""}, 531, L"An element named R1 already exists", nullptr, nullptr},
         {{L"Resistor", L"R2", L"", L""}, 515, L"Unknown component definition: Resistor", nullptr, nullptr},
         {{L"RES_", L"R2", L"", L"Mixer"}, 525, L"Unable to locate Design: Mixer", nullptr, nullptr},
-        {{L"RES_", L"R2", L"R=1\n.end", L""}, 514, L"Bad property text: R=1\n.end", nullptr, nullptr},
+        {{L"RES_", L"R2", L"R=1\n.end", L""}, 514, L"Bad property text: the text of property R holds a control character", nullptr, nullptr},
         {{L"RES_", L"R 2", L"", L""}, 514, L"Bad element name: R 2", nullptr, nullptr},
         {{L"Amp", L"X1", L"", L""}, 514, L"The design Amp would contain itself", nullptr, nullptr},
         {{L"Filter", L"X1", L"", L""}, 0, L"", L"Amp", L"X1"},
@@ -113,6 +114,68 @@ TEST_F(EditorScriptTest, ElementsAreCreatedThroughTheCircuitManager)
     EXPECT_NE(design->GetSchematic().FindComponent(L"R1"), nullptr);
     EXPECT_EQ(Call(script, L"Redo").code, 0);
     EXPECT_NE(design->GetSchematic().FindComponent(L"X1"), nullptr);
+}
+
+// An element of a design places it as a sub-design: its instance goes under the circuit's
+// instance and follows the element on undo and redo. Texts with a character that would
+// break a netlist line are refused and place nothing; each result finds its own element.
+TEST_F(EditorScriptTest, CreatedElementsPlaceDesignsAndAreFoundByTheirResult)
+{
+    auto* filter = new COrvelSimDesign(GetProductFactory(), &project, L"Filter", false);
+    project.AddDesign(filter);
+    ASSERT_NE(filter->CreateDesignInstance(nullptr, nullptr, 0, 0), nullptr);
+    auto* top = AsHierarchyInstance(instance);
+    ASSERT_NE(top, nullptr);
+    auto subInstances = [&] {
+        std::vector<IDesignInstance*> below;
+        top->GetSubDesignInstances(below);
+        std::vector<std::wstring> names;
+        for (IDesignInstance* i : below) names.push_back(std::wstring(i->GetInstanceName()));
+        return names;
+    };
+
+    for (const wchar_t* bad : {L"R=1\v2", L"R=1\f2", L"R=1\u00852", L"R=1\u20282", L"R=1\t2"}) {
+        SCOPED_TRACE(AString(bad).UTF8());
+        const Outcome o = Call(script, L"CreateElement", {L"RES_", L"R9", bad, L""});
+        EXPECT_EQ(o.code, 514);
+        EXPECT_EQ(o.text, L"Bad property text: the text of property R holds a control character");
+        EXPECT_EQ(design->GetSchematic().GetComponentCount(), 0u);
+    }
+    EXPECT_TRUE(Recorded().empty());
+
+    const Outcome first = Call(script, L"CreateElement", {L"RES_", L"R1", L"R=50", L""});
+    const Outcome second = Call(script, L"CreateElement", {L"Filter", L"X1", L"", L""});
+    ASSERT_EQ(first.code, 0);
+    ASSERT_EQ(second.code, 0);
+    LONG firstId = 0, secondId = 0;
+    ASSERT_TRUE(first.result.GetLong(firstId));
+    ASSERT_TRUE(second.result.GetLong(secondId));
+    EXPECT_NE(firstId, secondId);
+    const CCircuitManager circuits(design->GetIDesignMgr(), &desktop);
+    HierarchyDesignBase* owner = nullptr;
+    EXPECT_EQ(circuits.FindElement(firstId, &owner), design->GetSchematic().FindComponent(L"R1"));
+    EXPECT_EQ(owner, static_cast<HierarchyDesignBase*>(design));
+    EXPECT_EQ(circuits.FindElement(secondId), design->GetSchematic().FindComponent(L"X1"));
+    EXPECT_EQ(circuits.FindElement(secondId + 100), nullptr);
+    EXPECT_EQ(subInstances(), (std::vector<std::wstring>{L"X1"}));
+    ASSERT_EQ(filter->GetDesignInstances().size(), 2u);
+
+    EXPECT_EQ(Call(script, L"Undo").code, 0);
+    EXPECT_EQ(design->GetSchematic().FindComponent(L"X1"), nullptr);
+    EXPECT_TRUE(subInstances().empty());
+    EXPECT_EQ(filter->GetDesignInstances().size(), 1u);
+    EXPECT_EQ(circuits.FindElement(secondId), nullptr);
+    EXPECT_EQ(Call(script, L"Redo").code, 0);
+    EXPECT_EQ(subInstances(), (std::vector<std::wstring>{L"X1"}));
+    EXPECT_EQ(filter->GetDesignInstances().size(), 2u);
+    EXPECT_EQ(circuits.FindElement(secondId), design->GetSchematic().FindComponent(L"X1"));
+    // A later element is numbered above every element the project keeps.
+    const Outcome third = Call(script, L"CreateElement", {L"RES_", L"R2", L"", L"Filter"});
+    LONG thirdId = 0;
+    ASSERT_TRUE(third.result.GetLong(thirdId));
+    EXPECT_GT(thirdId, secondId);
+    EXPECT_EQ(circuits.FindElement(thirdId, &owner), filter->GetSchematic().FindComponent(L"R2"));
+    EXPECT_EQ(owner, static_cast<HierarchyDesignBase*>(filter));
 }
 
 }  // namespace

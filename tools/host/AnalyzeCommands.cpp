@@ -192,6 +192,8 @@ void PrintSolutions(DesignBase& design)
 bool SaveProject(CProject& project, Project& file, const std::vector<std::shared_ptr<io::CBlock_item>>& others,
                  const std::string& path, bool& written, std::string& error)
 {
+    written = false;
+    if (!design_io::CheckDesignsReadWhole(project, error)) return false;
     {
         // The tree is written and dropped at once: large parts of it are made as they are written.
         const io::CWriteOnlyTreeScope writeOnly;
@@ -245,6 +247,9 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             error = "cannot read project " + args[1] + ": " + error;
         } else if (!(design = design_io::FindDesign(*project, AString(args[2])))) {
             error = "no design named '" + args[2] + "'";
+        } else if (!design_io::CheckDesignsReadWhole(*project, error)) {
+            // Nothing runs on a design that lacks what did not read, and nothing is saved.
+            design = nullptr;
         }
         OpenSolutionFiles(*project);
         if (design) {

@@ -631,7 +631,13 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
             std::fprintf(stderr, "tarvic-host: no design named '%s'\n", args[2].c_str());
             rc = 1;
         } else {
-            if (args.size() == 4) {
+            AString cause;
+            if (const DesignBase* unread = design_io::FindUnreadDesign(session.ProjectObject(), cause)) {
+                // A netlist without what did not read would pass for the design's.
+                std::fprintf(stderr, "tarvic-host: design '%s' was not read whole (%s); no netlist is printed\n",
+                             unread->GetName().UTF8().c_str(), cause.UTF8().c_str());
+                rc = 1;
+            } else if (args.size() == 4) {
                 // The setup's netlist, printed by the module's answer.
                 std::string cause;
                 if (!RunScriptStep(design, L"Netlist", {ScriptArgInfo(AString(), AString(args[3]))}, cause, L"SimSetup")) {
@@ -707,6 +713,13 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
             std::fprintf(stderr, "tarvic-host: %s\n", CannotOpenProject(args[1], error).c_str());
             rc = 1;
         }
+        // A design that did not read whole is told; the script still runs (to look at what
+        // was read), but nothing is saved and the command fails.
+        AString cause;
+        const DesignBase* unread = rc == 0 ? design_io::FindUnreadDesign(session.ProjectObject(), cause) : nullptr;
+        if (unread)
+            std::fprintf(stderr, "tarvic-host: design '%s' was not read whole (%s)\n", unread->GetName().UTF8().c_str(),
+                         cause.UTF8().c_str());
         std::string line;
         int lineNo = 0;
         while (rc == 0 && std::getline(in, line)) {
@@ -729,6 +742,7 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
                 std::printf("project saved: %s\n", words[1].c_str());
             }
         }
+        if (unread) rc = 1;
     }
     factory->UninitializeFactory();
     factory->Release();

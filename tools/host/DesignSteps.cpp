@@ -187,6 +187,7 @@ const std::vector<DesignStepHelp> kTable = {
     {kSchematic, "design-variable", "D NAME VALUE", "a design variable of D"},
     {kSchematic, "place-component", "D ID TEMPLATE PIN=NET...", "a component writing its netlist line by the template"},
     {kSchematic, "place-instance", "D PARENT INSTANCE PORT=NET...", "design D placed in PARENT, one pin per port of D"},
+    {kSchematic, "find-element", "D ID", "the element created with that identifier, in D's project"},
     {kSchematic, "instance-param", "D INSTANCE NAME VALUE", "a parameter value of one instance placed in D"},
 
     {kSubstrates, "add-substrate", "D NAME", "a substrate block"},

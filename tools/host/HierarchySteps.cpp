@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/host/design/CircuitManager.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/PropChangeCommand.h"
 #include "platform/host/schematic/Schematic.h"
@@ -68,27 +69,6 @@ bool Encloses(HierarchyDesignBase* design, HierarchyDesignBase* inside)
     return false;
 }
 
-// A new instance of the design named `name` under `parent`, with the sub-instances the
-// design's first instance has, each made again in turn (the hierarchy below a design is the
-// same in each of its instances). False when the design makes no instance.
-bool AddInstanceTree(HierarchyDesignBase* design, const AString& name, IHierarchyDesignInstance* parent, int depth)
-{
-    if (!design || depth > 64) return false;  // placements never nest that deep
-    IDesignInstance* model = design->GetDesignInstances().empty() ? nullptr : design->GetDesignInstances().front().get();
-    std::vector<IDesignInstance*> below;
-    if (IHierarchyDesignInstance* h = AsHierarchyInstance(model)) h->GetSubDesignInstances(below);
-    auto* instance = dynamic_cast<DesignInstanceBase*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
-    if (!instance) return false;
-    instance->SetInstanceName(name);
-    parent->InsertSubDesignInstance(instance);
-    IHierarchyDesignInstance* added = AsHierarchyInstance(instance);
-    for (IDesignInstance* sub : below)
-        if (added && !AddInstanceTree(dynamic_cast<HierarchyDesignBase*>(sub->GetIDesign()), sub->GetInstanceName(), added,
-                                      depth + 1))
-            return false;
-    return true;
-}
-
 // place-component D ID TEMPLATE PIN=NET...
 bool PlaceComponent(HierarchyDesignBase* design, const std::vector<std::string>& w, std::string& error)
 {
@@ -143,7 +123,7 @@ bool PlaceInstance(HierarchyDesignBase* placed, HierarchyDesignBase* parent, con
     CComponent* component = schematic.AddComponent(name, symbol);
     for (const auto& [port, net] : pins) component->ConnectPin(component->FindPinByName(port), net);
     for (IHierarchyDesignInstance* up : parents)
-        if (!AddInstanceTree(placed, name, up, 0)) {
+        if (!AddDesignInstanceTree(placed, name, up)) {
             error = "the design '" + w[1] + "' makes no instance";
             return false;
         }
@@ -155,6 +135,26 @@ bool PlaceInstance(HierarchyDesignBase* placed, HierarchyDesignBase* parent, con
         text += component->GetPinNet(p).IsEmpty() ? std::string("(open)") : component->GetPinNet(p).UTF8();
     }
     std::printf("%s\n", text.c_str());
+    return true;
+}
+
+// find-element D ID: the element the project's circuit manager finds by the identifier that
+// created it (D names the design whose project is searched).
+bool FindElement(DesignBase* design, const std::vector<std::string>& w, std::string& error)
+{
+    if (w.size() != 3 || w[2].empty() || w[2].size() > 9 || w[2].find_first_not_of("0123456789") != std::string::npos) {
+        error = "find-element: expected an element identifier (a whole number)";
+        return false;
+    }
+    const CCircuitManager circuits(design->GetIDesignMgr(), design->GetDesktop());
+    HierarchyDesignBase* owner = nullptr;
+    const IComponent* element = circuits.FindElement(std::stol(w[2]), &owner);
+    if (!element) {
+        error = "no element " + w[2];
+        return false;
+    }
+    std::printf("element %s: %s in %s\n", w[2].c_str(), element->GetInstanceName().UTF8().c_str(),
+                owner->GetName().UTF8().c_str());
     return true;
 }
 
@@ -248,8 +248,9 @@ bool RunHierarchyStep(DesignBase* design, DesignBase* (*find)(void* context, con
 {
     const std::string& op = w[0];
     handled = op == "place-component" || op == "place-instance" || op == "instance-param" || op == "design-param" ||
-              op == "design-variable";
+              op == "design-variable" || op == "find-element";
     if (!handled) return false;
+    if (op == "find-element") return FindElement(design, w, error);
     HierarchyDesignBase* d = Hierarchy(design, w[1], error);
     if (!d) return false;
     if (op == "place-component") {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
 #include "tools/host/SetupSteps.h"
@@ -14,11 +15,6 @@
 namespace host {
 
 namespace {
-
-// The linked N-ports and their definitions live as long as the host: the designs' schematics
-// refer to them.
-std::vector<std::unique_ptr<CKreltNportDataObject>> g_links;
-std::vector<std::unique_ptr<CComponentDef>> g_definitions;
 
 constexpr std::streamsize kMaxPackedBytes = 64 << 20;
 
@@ -76,11 +72,16 @@ bool PlaceNport(DesignBase* design, const std::vector<std::string>& w, std::stri
     link->SetNumberOfPorts(static_cast<int>(pins.size()));
     link->SetItemText(AString(w[2]));
     link->SetEngineData(AString(), data);
-    g_definitions.push_back(std::make_unique<CComponentDef>(AString(w[3]), pins));
-    CComponent* component = circuit->AddComponent(AString(w[2]), g_definitions.back().get());
+    // The definition and the data are the N-port library's: a save keeps them with the design.
+    AString cause;
+    const CComponentDef* def = GetNportComponentLibrary().DefinePinDefinition(AString(w[3]), pins, cause);
+    if (!def) {
+        error = cause.UTF8();
+        return false;
+    }
+    CComponent* component = circuit->AddComponent(AString(w[2]), def);
     for (size_t i = 0; i < nets.size(); ++i) component->ConnectPin(static_cast<int>(i), nets[i]);
-    component->SetInterface(INportEngineData::kInterfaceId, static_cast<INportEngineData*>(link.get()));
-    g_links.push_back(std::move(link));
+    GetNportComponentLibrary().LinkComponentData(*component, std::move(link));
     std::printf("placed N-port %s;%s with %zu pins\n", w[3].c_str(), w[2].c_str(), pins.size());
     return true;
 }
@@ -133,8 +134,14 @@ bool PlaceNportComponent(DesignBase* design, const std::vector<std::string>& w, 
     }
     std::vector<AString> pins, nets;
     if (!ReadPins(w, 5, pins, nets, error)) return false;
-    g_definitions.push_back(std::make_unique<CComponentDef>(AString(w[3]), pins));
-    CComponent* component = circuit->AddComponent(AString(w[2]), g_definitions.back().get());
+    // The definition is the N-port library's: a save keeps it with the design.
+    AString cause;
+    const CComponentDef* def = GetNportComponentLibrary().DefinePinDefinition(AString(w[3]), pins, cause);
+    if (!def) {
+        error = cause.UTF8();
+        return false;
+    }
+    CComponent* component = circuit->AddComponent(AString(w[2]), def);
     for (size_t i = 0; i < nets.size(); ++i) component->ConnectPin(static_cast<int>(i), nets[i]);
     auto data = std::make_unique<CNportDataObject>();
     data->SetName(AString(w[3]));

@@ -94,6 +94,8 @@ DesignBase* ProjectSession::Find(const std::string& name) { return design_io::Fi
 
 bool ProjectSession::Save(const std::string& path, std::string& error)
 {
+    // What did not read would be lost, or written as if it had: the file stays as it is.
+    if (!design_io::CheckDesignsReadWhole(*m_project, error)) return false;
     const LongFileName previous = m_project->GetFileName();
     m_project->SetFileName(AbsoluteFileName(path));
     bool saved = false;

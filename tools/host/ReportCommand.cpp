@@ -5,6 +5,7 @@
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/design/ProjectDesigns.h"
 #include "platform/host/report/Column.h"
 #include "platform/host/report/DesignReports.h"
 #include "platform/host/report/PointSet.h"
@@ -179,6 +180,10 @@ public:
             const std::string path = request_.project + ": ";
             if (error.compare(0, path.size(), path) == 0) error.erase(0, path.size());
             error = "cannot open project " + request_.project + ": " + error;
+            return false;
+        }
+        if (AString cause; const DesignBase* unread = design_io::FindUnreadDesign(session.ProjectObject(), cause)) {
+            error = "design '" + unread->GetName().UTF8() + "' was not read whole (" + cause.UTF8() + ")";
             return false;
         }
         DesignBase* design = session.Find(request_.design);

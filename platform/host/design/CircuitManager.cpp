@@ -11,24 +11,44 @@
 namespace {
 
 // The command that places a created element: the component is placed and the design told,
-// as a pasted component is; undo takes it out again.
+// as a pasted component is; an element of a design's symbol also gets an instance of that
+// design under every instance of the circuit's design, as a placed sub-design has. Undo
+// takes both out again, redo brings them back.
 class CreateElementCommand : public BrevixCommand {
 public:
     CreateElementCommand(HierarchyDesignBase* design, const AString& name, const IComponentDef* def, PropList props,
-                         std::vector<ScriptArgInfo> arguments)
+                         long elementId, std::vector<ScriptArgInfo> arguments)
         : BrevixCommand(design->GetIProject()),
           m_design(design),
           m_name(name),
           m_def(def),
           m_props(std::move(props)),
+          m_elementId(elementId),
           m_arguments(std::move(arguments))
     {
     }
     bool DoIt() override
     {
         m_placed = m_design->GetSchematic().PasteComponent(m_name, m_def, m_props, this);
-        if (!m_placed) SetError(531, AString(L"An element named ") + m_name + L" already exists");
-        return m_placed != nullptr;
+        if (!m_placed) {
+            SetError(531, AString(L"An element named ") + m_name + L" already exists");
+            return false;
+        }
+        m_placed->SetElementId(m_elementId);
+        if (PlaceInstances()) return true;
+        SetError(515, AString(L"The design placed by ") + m_name + L" makes no instance");
+        RemoveInstances();
+        return false;
+    }
+    bool UndoIt() override
+    {
+        RemoveInstances();
+        return BrevixCommand::UndoIt();
+    }
+    bool RedoIt() override
+    {
+        const bool ok = BrevixCommand::RedoIt();
+        return PlaceInstances() && ok;
     }
     AString GetUndoString() override { return AString(L"Create Element"); }
     AString GetScriptCommand() override { return AString(L"CreateElement"); }
@@ -36,12 +56,35 @@ public:
     CComponent* GetPlaced() const { return m_placed; }
 
 private:
+    // The instances of the placed design, one under each instance of the circuit's design.
+    bool PlaceInstances()
+    {
+        auto* placed = dynamic_cast<HierarchyDesignBase*>(m_def->GetDefinitionDesign());
+        if (!placed) return true;
+        std::vector<IHierarchyDesignInstance*> parents;
+        for (const auto& instance : m_design->GetDesignInstances())
+            if (IHierarchyDesignInstance* h = AsHierarchyInstance(instance.get())) parents.push_back(h);
+        for (IHierarchyDesignInstance* parent : parents) {
+            IDesignInstance* made = AddDesignInstanceTree(placed, m_name, parent);
+            if (!made) return false;
+            m_instances.push_back(made);
+        }
+        return true;
+    }
+    void RemoveInstances()
+    {
+        for (IDesignInstance* instance : m_instances) DeleteDesignInstanceTree(instance);
+        m_instances.clear();
+    }
+
     HierarchyDesignBase* m_design;
     AString m_name;
     const IComponentDef* m_def;
     PropList m_props;
+    long m_elementId;
     std::vector<ScriptArgInfo> m_arguments;
     CComponent* m_placed = nullptr;
+    std::vector<IDesignInstance*> m_instances;  // owned by their designs
 };
 
 bool IsPlainName(const AString& name)
@@ -65,9 +108,9 @@ bool Encloses(const ISchematicDesign* outer, const ISchematicDesign* inner, int 
     return false;
 }
 
-// "NAME=TEXT;NAME=TEXT..." into the list; false for a part without a plain name or a text
-// that would break a netlist line.
-bool ApplyPropertyText(const AString& text, PropList& props)
+// "NAME=TEXT;NAME=TEXT..." into the list; false, with `why` set, for a part without a plain
+// name or a text that would break a netlist line (the text itself is not repeated).
+bool ApplyPropertyText(const AString& text, PropList& props, AString& why)
 {
     size_t start = 0;
     while (start <= text.size()) {
@@ -77,10 +120,16 @@ bool ApplyPropertyText(const AString& text, PropList& props)
         start = end + 1;
         if (part.Trimmed().empty()) continue;
         const size_t eq = part.find(L'=');
-        if (eq == AString::npos) return false;
-        const AString name = AString(part.substr(0, eq)).Trimmed();
-        const AString value(part.substr(eq + 1));
-        if (!IsPlainName(name) || value.find_first_of(L"\r\n") != AString::npos) return false;
+        const AString name = eq == AString::npos ? AString() : AString(part.substr(0, eq)).Trimmed();
+        const AString value(eq == AString::npos ? AString() : AString(part.substr(eq + 1)));
+        if (eq == AString::npos || !IsPlainName(name)) {
+            why = AString(L"a part without a plain property name before '='");
+            return false;
+        }
+        if (HasControlCharacter(value)) {
+            why = AString(L"the text of property ") + name + L" holds a control character";
+            return false;
+        }
         if (Property* p = props.Find(name))
             p->SetText(value);
         else
@@ -93,8 +142,16 @@ bool ApplyPropertyText(const AString& text, PropList& props)
 
 namespace {
 
-// The elements this host has created so far.
-long g_createdElements = 0;
+// The project's designs (the design alone when it belongs to no project of this host).
+std::vector<HierarchyDesignBase*> ProjectDesignsOf(HierarchyDesignBase* design)
+{
+    std::vector<HierarchyDesignBase*> designs;
+    if (auto* project = dynamic_cast<CProject*>(design->GetIProject()))
+        for (const auto& d : project->GetDesigns())
+            if (auto* h = dynamic_cast<HierarchyDesignBase*>(d.get())) designs.push_back(h);
+    if (designs.empty()) designs.push_back(design);
+    return designs;
+}
 
 // The first design instance's identifier of a design, 0 when it has none.
 long CircuitIdOf(const HierarchyDesignBase* design)
@@ -151,13 +208,23 @@ long CCircuitManager::CreateElement(const AString& definition, const AString& na
         id.clear();
         for (long n = 1; id.empty() || schematic.FindComponent(id); ++n) id = prefix + AString::Format(L"%ld", n) + suffix;
     }
-    if (!IsPlainName(id)) return fail(514, AString(L"Bad element name: ") + id);
+    if (!IsPlainName(id))
+        return fail(514, HasControlCharacter(id) ? AString(L"Bad element name: it holds a control character")
+                                                 : AString(L"Bad element name: ") + id);
     if (schematic.FindComponent(id)) return fail(531, AString(L"An element named ") + id + L" already exists");
     PropList props;
     def->GetDefaultProps().GetAllProps(props);
-    if (!ApplyPropertyText(properties, props)) return fail(514, AString(L"Bad property text: ") + properties);
+    if (AString why; !ApplyPropertyText(properties, props, why)) return fail(514, AString(L"Bad property text: ") + why);
+    // The element's identifier: above every identifier the project's components keep.
+    long elementId = 1;
+    for (HierarchyDesignBase* d : ProjectDesignsOf(design)) {
+        const CCircuit& circuit = d->GetSchematic();
+        for (size_t i = 0; i < circuit.GetComponentCount(); ++i)
+            if (auto* c = dynamic_cast<const CComponent*>(circuit.GetComponent(i)))
+                elementId = std::max(elementId, c->GetElementId() + 1);
+    }
     auto* command = new CreateElementCommand(
-        design, id, def, std::move(props),
+        design, id, def, std::move(props), elementId,
         {ScriptArgInfo(L"Definition", definition), ScriptArgInfo(L"Name", id), ScriptArgInfo(L"Properties", properties)});
     if (!design->ExecCommand(command)) {
         // The refused command is gone; the design's command processor keeps its error.
@@ -166,5 +233,58 @@ long CCircuitManager::CreateElement(const AString& definition, const AString& na
                     commands.GetLastErrorText().empty() ? AString(L"The element cannot be placed")
                                                         : commands.GetLastErrorText());
     }
-    return ++g_createdElements;
+    return elementId;
+}
+
+IComponent* CCircuitManager::FindElement(long elementId, HierarchyDesignBase** owner) const
+{
+    // The desktop's project, else the project of its active design.
+    std::vector<HierarchyDesignBase*> designs;
+    if (auto* project = m_desktop ? dynamic_cast<CProject*>(m_desktop->GetActiveProject()) : nullptr) {
+        for (const auto& d : project->GetDesigns())
+            if (auto* h = dynamic_cast<HierarchyDesignBase*>(d.get())) designs.push_back(h);
+    } else if (auto* active = m_desktop ? dynamic_cast<HierarchyDesignBase*>(m_desktop->GetActiveDesign()) : nullptr) {
+        designs = ProjectDesignsOf(active);
+    }
+    for (HierarchyDesignBase* d : designs) {
+        const CCircuit& circuit = d->GetSchematic();
+        for (size_t i = 0; elementId > 0 && i < circuit.GetComponentCount(); ++i)
+            if (auto* c = dynamic_cast<CComponent*>(circuit.GetComponent(i)); c && c->GetElementId() == elementId) {
+                if (owner) *owner = d;
+                return c;
+            }
+    }
+    return nullptr;
+}
+
+IDesignInstance* AddDesignInstanceTree(HierarchyDesignBase* design, const AString& name, IHierarchyDesignInstance* parent,
+                                       int depth)
+{
+    if (!design || !parent || depth > 64) return nullptr;  // placements never nest that deep
+    IDesignInstance* model = design->GetDesignInstances().empty() ? nullptr : design->GetDesignInstances().front().get();
+    std::vector<IDesignInstance*> below;
+    if (IHierarchyDesignInstance* h = AsHierarchyInstance(model)) h->GetSubDesignInstances(below);
+    auto* instance = dynamic_cast<DesignInstanceBase*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
+    if (!instance) return nullptr;
+    instance->SetInstanceName(name);
+    parent->InsertSubDesignInstance(instance);
+    IHierarchyDesignInstance* added = AsHierarchyInstance(instance);
+    for (IDesignInstance* sub : below)
+        if (!added || !AddDesignInstanceTree(dynamic_cast<HierarchyDesignBase*>(sub->GetIDesign()), sub->GetInstanceName(),
+                                             added, depth + 1))
+            return nullptr;
+    return instance;
+}
+
+void DeleteDesignInstanceTree(IDesignInstance* instance)
+{
+    if (!instance) return;
+    std::vector<IDesignInstance*> below;
+    if (IHierarchyDesignInstance* h = AsHierarchyInstance(instance)) {
+        h->GetSubDesignInstances(below);
+        for (IDesignInstance* sub : below) DeleteDesignInstanceTree(sub);
+        if (IHierarchyDesignInstance* parent = AsHierarchyInstance(h->GetParentDesignInstance()))
+            parent->RemoveSubDesignInstance(instance);
+    }
+    if (auto* design = dynamic_cast<DesignBase*>(instance->GetIDesign())) design->DeleteDesignInstance(instance);
 }

@@ -221,7 +221,8 @@ io::ReadError HierarchyDesignBase::ReadItem(const io::CBlock& block, int readMet
         const io::CBlockPtr nports = circuit->FindBlock(AString(CNportComponentLibrary::kBlockName));
         const CProjectDefinitionLookup defs(m_schematic.GetDefinitions());
         if ((!nports || GetNportComponentLibrary().RestoreDefinitions(*nports, error)) &&
-            m_schematic.ReadFromBlock(*circuit, &defs, error)) {
+            m_schematic.ReadFromBlock(*circuit, &defs, error) &&
+            (!nports || GetNportComponentLibrary().RestoreComponentData(*nports, m_schematic, error))) {
             GetNportComponentLibrary().RebindComponentData(m_schematic);
             m_unreadSchematic.reset();
             m_schematicError.Empty();

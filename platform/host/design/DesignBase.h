@@ -223,6 +223,12 @@ public:
     DisplayItemsManager& GetDisplayItemsManager() { return m_displayItems; }
     DisplayItemsManager* GetDisplayItemsMgr() { return &m_displayItems; }
     virtual void CreateDisplayItems() {}
+    // Whether changing a project definition (the host's definition kind and name; `flag`
+    // is the host's) clears the design's undo history: the host keeps it.
+    virtual bool WillDefChangeClearUndo(int /*kind*/, const AString& /*name*/, bool /*flag*/) { return false; }
+    // The bit mask of what setups of a kind may do in the design (the host's bits); the
+    // host offers none.
+    virtual int GetSetupCapabilities(int /*kind*/) const { return 0; }
     // The host's solution browser shows the design's solutions again (counted).
     void UpdateSolutionBrowser() { ++m_browserUpdates; }
     int GetSolutionBrowserUpdates() const { return m_browserUpdates; }
@@ -382,6 +388,8 @@ public:
     CCircuit& GetSchematic() { return m_schematic; }
     // The reason the stored schematic could not be read (empty when it was read).
     const AString& GetSchematicError() const { return m_schematicError; }
+    // Whether the stored schematic was kept as read because it could not be read.
+    bool HasUnreadSchematic() const { return m_unreadSchematic != nullptr; }
 
     // The enclosing design of a sub-design, or null for a top-level design.
     HierarchyDesignBase* GetParentDesign() const { return m_parent; }

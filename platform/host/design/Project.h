@@ -105,9 +105,15 @@ public:
     CProject& operator=(const CProject&) = delete;
     ~CProject() override
     {
-        // The designs go in reverse order: a later design may refer to an earlier one.
+        // The project closes: every design closes its windows first, then the designs go in
+        // reverse order (a later design may refer to an earlier one).
+        for (const auto& design : m_designs) design->CloseAllWindows();
         while (!m_designs.empty()) m_designs.pop_back();
     }
+    // Takes the design out of the project and destroys it; every design of the project
+    // closes its windows first (a window of another design may show the one removed).
+    // False when the project does not hold the design.
+    bool RemoveDesign(IDesign* design);
     AString GetProjectName() const override { return m_name; }
     AString GetTreeItemName() const override { return m_name; }
     AString GetItemText() override { return m_name; }

@@ -150,4 +150,25 @@ DesignBase* FindDesign(const CProject& project, const AString& name)
     return nullptr;
 }
 
+DesignBase* FindUnreadDesign(const CProject& project, AString& cause)
+{
+    for (const auto& design : project.GetDesigns()) {
+        auto* hierarchy = dynamic_cast<HierarchyDesignBase*>(design.get());
+        if (!hierarchy || !hierarchy->HasUnreadSchematic()) continue;
+        cause = AString(L"schematic not read: ") + hierarchy->GetSchematicError();
+        return hierarchy;
+    }
+    return nullptr;
+}
+
+bool CheckDesignsReadWhole(const CProject& project, std::string& error)
+{
+    AString cause;
+    const DesignBase* unread = FindUnreadDesign(project, cause);
+    if (!unread) return true;
+    error = "design '" + unread->GetName().UTF8() + "' was not read whole (" + cause.UTF8() +
+            "); nothing was saved, the project file is as it was";
+    return false;
+}
+
 }  // namespace design_io

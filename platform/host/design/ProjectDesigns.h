@@ -31,5 +31,11 @@ void WriteProjectDesigns(const CProject& project, const std::vector<std::shared_
                          io::CBlock& root);
 // The project's design of that name (ignoring case), or null.
 DesignBase* FindDesign(const CProject& project, const AString& name);
+// The first design of the project that did not read whole (its schematic kept as stored
+// because it could not be read), or null; `cause` tells what did not read.
+DesignBase* FindUnreadDesign(const CProject& project, AString& cause);
+// A project with a design that did not read whole is never written over its file: false,
+// with `error` naming the design and saying that nothing was saved.
+bool CheckDesignsReadWhole(const CProject& project, std::string& error);
 
 }  // namespace design_io

@@ -11,3 +11,14 @@ LongFileName IProject::GetResultsFolder() const
     const AString stem = hasExtension ? AString(path.substr(0, dot)) : path;
     return LongFileName(stem + L".results/");
 }
+
+bool CProject::RemoveDesign(IDesign* design)
+{
+    auto it = m_designs.begin();
+    while (it != m_designs.end() && it->get() != design) ++it;
+    if (!design || it == m_designs.end()) return false;
+    for (const auto& each : m_designs) each->CloseAllWindows();
+    std::unique_ptr<IDesign> removed = std::move(*it);
+    m_designs.erase(it);
+    return true;
+}

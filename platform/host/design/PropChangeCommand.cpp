@@ -95,11 +95,10 @@ public:
                                           long& code) const
     {
         const AString what = AString(L" of property ") + prop.PropertyName() + AString(L" of ") + server->GetInstanceName();
-        for (wchar_t c : text)
-            if (c < L' ' || c == 0x7f) {
-                code = Refuse(kCmdValueOutOfRange, AString(L"The value") + what + AString(L" holds a control character"));
-                return nullptr;
-            }
+        if (HasControlCharacter(text)) {
+            code = Refuse(kCmdValueOutOfRange, AString(L"The value") + what + AString(L" holds a control character"));
+            return nullptr;
+        }
         std::unique_ptr<Property> changed(prop.Clone());
         VariableNameSpace names(m_circuit ? m_circuit->GetVariableScope() : nullptr, 0, 1);
         names.AddVariableServer(ProjectVariables());

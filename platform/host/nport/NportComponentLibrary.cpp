@@ -181,6 +181,26 @@ CComponentDef* CNportComponentLibrary::MakeDefinition(const AString& name, const
     return m_defs.back().get();
 }
 
+const CComponentDef* CNportComponentLibrary::DefinePinDefinition(const AString& name, const std::vector<AString>& pins,
+                                                                AString& error)
+{
+    if (const IComponentDef* known = FindDefinition(name)) {
+        const bool pinDef = std::find(m_pinDefs.begin(), m_pinDefs.end(), known) != m_pinDefs.end();
+        if (pinDef && known->GetPinNames() == pins) return static_cast<const CComponentDef*>(known);
+        error = AString::Format(L"a component definition named '%s' with other pins exists", known->GetDefName());
+        return nullptr;
+    }
+    m_defs.push_back(std::make_unique<CComponentDef>(name, pins));
+    m_pinDefs.push_back(m_defs.back().get());
+    return m_defs.back().get();
+}
+
+void CNportComponentLibrary::LinkComponentData(CComponent& component, std::unique_ptr<CKreltNportDataObject> data)
+{
+    component.SetInterface(INportEngineData::kInterfaceId, static_cast<INportEngineData*>(data.get()));
+    m_links.push_back(std::move(data));
+}
+
 const wchar_t* const CNportComponentLibrary::kBlockName = L"NportDefinitions";
 
 namespace {
@@ -217,6 +237,16 @@ void CNportComponentLibrary::WriteUsedDefinitions(const ICircuit& circuit, io::C
     for (size_t i = 0; i < circuit.GetComponentCount(); ++i) {
         const IComponentDef* def = circuit.GetComponent(i)->GetDefinition();
         if (!def || !Owns(def) || std::find(written.begin(), written.end(), def) != written.end()) continue;
+        if (std::find(m_pinDefs.begin(), m_pinDefs.end(), def) != m_pinDefs.end()) {
+            written.push_back(def);
+            io::CBlock one(L"Definition");
+            one << io::CBlock_named_value(L"Name", io::CBlock_value(def->GetDefName()));
+            io::CBlock_func pins(AString(L"Pins"));
+            for (const AString& pin : def->GetPinNames()) pins << io::CBlock_value(pin);
+            one << pins;
+            defs << one;
+            continue;
+        }
         const CNportDataObject* data = DefinitionData(*def);
         if (!data) continue;
         written.push_back(def);
@@ -228,12 +258,96 @@ void CNportComponentLibrary::WriteUsedDefinitions(const ICircuit& circuit, io::C
         static_cast<CNportDataObject&>(*copy).DoDataExchange(one, false);
         defs << one;
     }
-    if (!written.empty()) block << defs;
+    // The data of components linked to data of their own, with each component.
+    for (size_t i = 0; i < circuit.GetComponentCount(); ++i) {
+        const IComponent* component = circuit.GetComponent(i);
+        const CKreltNportDataObject* data = OwnedLink(component->GetInterface(INportEngineData::kInterfaceId));
+        if (!data) continue;
+        io::CBlock one(L"ComponentData");
+        one << io::CBlock_named_value(L"Component", io::CBlock_value(component->GetInstanceName()));
+        one << io::CBlock_named_value(L"Model", io::CBlock_value(data->GetNameBase()));
+        one << io::CBlock_named_value(L"DataName", io::CBlock_value(data->GetName()));
+        CKreltNportDataObject copy(*data);
+        copy.DoDataExchange(one, false);
+        for (const auto& [key, engine] : data->GetKeptEngineData()) {
+            io::CBlock kept(L"EngineData");
+            kept << io::CBlock_named_value(L"Key", io::CBlock_value(key));
+            if (!engine.packedText.IsEmpty()) kept << io::CBlock_named_value(L"Packed", io::CBlock_value(engine.packedText));
+            io::CBlock solution(L"SolutionData");
+            if (engine.object && GetNetworkSolutionLibrary() &&
+                GetNetworkSolutionLibrary()->WriteSolution(*engine.object, solution))
+                kept << solution;
+            one << kept;
+        }
+        defs << one;
+    }
+    if (defs.Size() > 0) block << defs;
+}
+
+const CKreltNportDataObject* CNportComponentLibrary::OwnedLink(const void* engineData) const
+{
+    if (!engineData) return nullptr;
+    for (const auto& link : m_links)
+        if (static_cast<const INportEngineData*>(link.get()) == engineData) return link.get();
+    return nullptr;
+}
+
+bool CNportComponentLibrary::RestoreComponentData(const io::CBlock& block, ICircuit& circuit, AString& error)
+{
+    std::vector<std::pair<CComponent*, std::unique_ptr<CKreltNportDataObject>>> read;
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() != io::CBlock_item::kBlock || !item->Name().EqualsNoCase(L"ComponentData")) continue;
+        const auto& one = static_cast<const io::CBlock&>(*item);
+        AString name, model, dataName;
+        const io::CBlock_named_value* v = one.FindValue(L"Component");
+        auto* component = v && v->Value().Query(name) ? dynamic_cast<CComponent*>(circuit.FindComponent(name)) : nullptr;
+        if (!component) {
+            error = AString::Format(L"N-port data of component '%s': no such component", name);
+            return false;
+        }
+        std::unique_ptr<CKreltNportDataObject> data;
+        if ((v = one.FindValue(L"Model")) != nullptr && v->Value().Query(model) &&
+            model == CKreltNportDataObject().GetNameBase())
+            data = std::make_unique<CKreltNportDataObject>();
+        if (!data) {
+            error = AString::Format(L"N-port data of component '%s': unknown model '%s'", name, model);
+            return false;
+        }
+        if ((v = one.FindValue(L"DataName")) != nullptr) v->Value().Query(dataName);
+        io::CBlock items = one;
+        bool ok = data->DoDataExchange(items, true) == 0 && one.FindBlock(L"EngineData");
+        for (auto e = one.begin(); ok && e != one.end(); ++e) {
+            const io::CBlock_item* kept = io::CBlock::Item(e);
+            if (kept->ItemKind() != io::CBlock_item::kBlock || !kept->Name().EqualsNoCase(L"EngineData")) continue;
+            const auto& engine = static_cast<const io::CBlock&>(*kept);
+            AString key, cause;
+            EngineData_T<CNetworkDataSolution> kept_data;
+            if (const io::CBlock_named_value* k = engine.FindValue(L"Key")) ok = k->Value().Query(key);
+            if (const io::CBlock_named_value* p = engine.FindValue(L"Packed"); ok && p)
+                ok = p->Value().Query(kept_data.packedText);
+            if (const io::CBlockPtr solution = engine.FindBlock(L"SolutionData"); ok && solution)
+                ok = GetNetworkSolutionLibrary() &&
+                     (kept_data.object = GetNetworkSolutionLibrary()->ReadSolution(*solution, cause)) != nullptr;
+            ok = ok && !kept_data.IsEmpty();
+            if (ok) data->SetEngineData(key, kept_data);
+        }
+        if (!ok) {
+            error = AString::Format(L"N-port data of component '%s': malformed or missing items", name);
+            return false;
+        }
+        data->SetName(dataName);
+        read.emplace_back(component, std::move(data));
+    }
+    // All are read before any component is linked.
+    for (auto& [component, data] : read) LinkComponentData(*component, std::move(data));
+    return true;
 }
 
 bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString& error)
 {
     std::vector<std::pair<AString, std::unique_ptr<CNportDataObject>>> read;
+    std::vector<std::pair<AString, std::vector<AString>>> pinDefs;
     int index = 0;
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
@@ -245,6 +359,19 @@ bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString
         if (!v || !v->Value().Query(name) || name.IsEmpty()) {
             error = AString::Format(L"N-port definition %d has no name", index);
             return false;
+        }
+        if (const io::CBlock_func* pins = one.FindFunc(L"Pins"); pins && !one.FindValue(L"Model")) {
+            std::vector<AString> names;
+            for (const auto& arg : *pins) {
+                AString pin;
+                if (arg.named || !arg.value.Query(pin) || pin.IsEmpty()) {
+                    error = AString::Format(L"N-port definition '%s': malformed pins", name);
+                    return false;
+                }
+                names.push_back(pin);
+            }
+            pinDefs.emplace_back(name, std::move(names));
+            continue;
         }
         std::unique_ptr<CNportDataObject> data;
         if ((v = one.FindValue(L"Model")) != nullptr && v->Value().Query(model)) data = CreateModelOfKind(model);
@@ -276,9 +403,21 @@ bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString
             return false;
         }
     }
+    for (const auto& [name, pins] : pinDefs) {
+        const IComponentDef* known = FindDefinition(name);
+        if (known && (std::find(m_pinDefs.begin(), m_pinDefs.end(), known) == m_pinDefs.end() ||
+                      known->GetPinNames() != pins)) {
+            error = AString::Format(L"N-port definition '%s' differs from the one of that name already loaded", name);
+            return false;
+        }
+    }
     for (const auto& [name, data] : read)
         if (std::find(fresh.begin(), fresh.end(), data.get()) != fresh.end() && !FindDefinition(name))
             MakeDefinition(name, *data);
+    for (const auto& [name, pins] : pinDefs) {
+        AString unused;
+        DefinePinDefinition(name, pins, unused);
+    }
     return true;
 }
 

@@ -86,14 +86,30 @@ public:
     // .. "refN"), reporting N ports, with a "Data" button holding a copy of the data.
     const CComponentDef* CreateComponentDefinition(const CNportDataObject& data);
 
+    // A definition of named pins for components linked to N-port data of their own (a
+    // placed linked N-port): the library's definition of that name when it is one of these
+    // with the same pins, else a new one. Null, with `error` set, when the name is taken by
+    // a definition of other pins or of N-port data.
+    const CComponentDef* DefinePinDefinition(const AString& name, const std::vector<AString>& pins, AString& error);
+    // Links the component to N-port data of its own (engine-data interface 40500): the
+    // library keeps the data as long as it lives, and a save writes it with the component.
+    void LinkComponentData(CComponent& component, std::unique_ptr<CKreltNportDataObject> data);
+
     // The project's copy of the definitions: block "NportDefinitions" with one block
-    // "Definition" (its "Name", "Model" and the model's own items) per definition of this
-    // library a component of the circuit uses. Nothing is appended when none is used.
+    // "Definition" (its "Name", "Model" and the model's own items; a definition of named
+    // pins has "Name" and "Pins(...)" only) per definition of this library a component of
+    // the circuit uses, then one block "ComponentData" (its "Component", "Model", the
+    // model's own items and one block "EngineData" per variation key) per component linked
+    // to data of its own. Nothing is appended when there is nothing to write.
     void WriteUsedDefinitions(const ICircuit& circuit, io::CBlock& block) const;
     // Restores the definitions of such a block before the circuit is read: a definition of
     // that name already here is kept when it has the same pins, else the block is refused.
     // False, with `error` set and nothing added, on a malformed or conflicting block.
     bool RestoreDefinitions(const io::CBlock& block, AString& error);
+    // Links the components of the circuit read to the data the block's "ComponentData"
+    // blocks hold. False, with `error` set and no component linked, when one names no
+    // component of the circuit or does not read.
+    bool RestoreComponentData(const io::CBlock& block, ICircuit& circuit, AString& error);
     // Gives each component of a definition of this library whose "Data" was read without
     // its data (a stored client only) a copy of the definition's data, keeping its text.
     void RebindComponentData(const ICircuit& circuit) const;
@@ -102,8 +118,12 @@ public:
 private:
     CComponentDef* MakeDefinition(const AString& name, const CNportDataObject& data);
     bool Owns(const IComponentDef* def) const;
+    // The library's linked data that an engine-data interface is of, or null.
+    const CKreltNportDataObject* OwnedLink(const void* engineData) const;
 
     std::vector<std::unique_ptr<CComponentDef>> m_defs;
+    std::vector<const CComponentDef*> m_pinDefs;  // of m_defs: the definitions of named pins
+    std::vector<std::unique_ptr<CKreltNportDataObject>> m_links;
 };
 
 // The component definitions a schematic is read with: the circuit's own library first,

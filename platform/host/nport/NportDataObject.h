@@ -252,6 +252,8 @@ public:
     {
         m_data[variationKey] = data;
     }
+    // The data kept, by variation key.
+    const std::map<AString, EngineData_T<CNetworkDataSolution>>& GetKeptEngineData() const { return m_data; }
     // The keys asked for, in order.
     const std::vector<AString>& GetRequestedKeys() const { return m_requested; }
     // The output variables the linked design offers to circuits that place it, by name in

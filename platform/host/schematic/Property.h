@@ -14,6 +14,11 @@
 
 class BrevixCommand;
 class ButtonProp;
+
+// Whether a text given for a property (its value or name) holds a character that would end
+// a netlist statement or start a line of its own: the C0 controls (tab included), DEL, the
+// C1 controls (U+0085 among them) and the line and paragraph separators U+2028, U+2029.
+bool HasControlCharacter(const AString& text);
 class PropClientFactory;
 
 // What a button property does when pressed; the client also holds the button's value.

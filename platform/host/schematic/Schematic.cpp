@@ -657,6 +657,7 @@ void CCircuit::WriteToBlock(io::CBlock& block) const
         if (c->GetParentDesignName(parent)) cb << io::CBlock_named_value(L"Parent", io::CBlock_value(parent));
         if (c->HasReferencePin()) cb << io::CBlock_named_value(L"ReferencePin", io::CBlock_value(true));
         if (c->GetComponentKind() != 0) cb << io::CBlock_named_value(L"Kind", io::CBlock_value(c->GetComponentKind()));
+        if (c->GetElementId() > 0) cb << io::CBlock_named_value(L"ElementId", io::CBlock_value(c->GetElementId()));
         for (int i = 0; i < c->GetPinCount(); ++i) {
             io::CBlock_func pin(L"Pin");
             pin << io::CBlock_value(c->GetPinName(i)) << io::CBlock_named_value(L"Net", io::CBlock_value(c->GetPinNet(i)));
@@ -724,7 +725,13 @@ bool CCircuit::ReadFromBlock(const io::CBlock& block, const ICircuitMgr* defs, A
             error = AString::Format(L"component '%s': bad kind", id);
             return false;
         }
+        long elementId = 0;
+        if ((v = cb.FindValue(L"ElementId")) != nullptr && (!v->Value().Query(elementId) || elementId <= 0)) {
+            error = AString::Format(L"component '%s': bad element id", id);
+            return false;
+        }
         auto comp = std::make_unique<CComponent>(id, def);
+        comp->SetElementId(elementId);
         comp->SetComponentKind(kind);
         comp->SetParentDesignName(parent);
         comp->SetReferencePin(refPin);

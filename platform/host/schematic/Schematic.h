@@ -210,9 +210,14 @@ public:
     bool IsNonElectrical() const override { return m_nonElectrical; }
     void SetExcludedFromSimulation(bool on) { m_excluded = on; }
     void SetNonElectrical(bool on) { m_nonElectrical = on; }
+    // The identifier the host gave the component as a created element (above 0; 0: none),
+    // kept with it in the project file.
+    long GetElementId() const { return m_elementId; }
+    void SetElementId(long id) { m_elementId = id; }
 
 private:
     int m_propertyChanges = 0;
+    long m_elementId = 0;
     struct Pin {
         AString name;
         AString net;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Inserted N-port models are kept with the project: a saved project reopens with their
 # definitions and netlists the same lines (linked models write none of their own); a project
-# naming a definition found nowhere is told through the messages, and saving it again loses
-# nothing.
+# naming a definition found nowhere is told through the messages, is neither netlisted nor
+# saved over, and loses nothing.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -39,12 +39,17 @@ cp p.tvproj q.tvproj
 "$host" design q.tvproj save.txt > /dev/null 2>> err.txt
 check "resaved definitions kept" test "$(grep -c "^\s*\$begin 'Definition'" q.tvproj)" -eq 2
 
-# The definitions gone: the schematic is not read, the user is told, nothing is lost.
+# The definitions gone: the schematic is not read, the user is told, no netlist passes for
+# the design's, and the project is not saved over.
 sed "/\$begin 'NportDefinitions'/,/\$end 'NportDefinitions'/d" p.tvproj > lost.tvproj
 cp lost.tvproj kept.tvproj
-"$host" netlist lost.tvproj Amp > lost.txt 2>> err.txt
+"$host" netlist lost.tvproj Amp > lost.txt 2> lost_err.txt
+check "netlist of an unread design fails" test $? -ne 0
 check "unknown definition told" grep -qF "error 0: Amp: schematic not read: component 'N1': unknown definition 'Link'" lost.txt
-"$host" design kept.tvproj save.txt > /dev/null 2>> err.txt
+check "no netlist printed" test "$(grep -c 'begin toplevel' lost.txt)" -eq 0
+"$host" design kept.tvproj save.txt > /dev/null 2> kept_err.txt
+check "saving refused" test $? -ne 0
+check "refusal names the design" grep -qF "design 'Amp' was not read whole" kept_err.txt
 check "saving loses nothing" cmp -s lost.tvproj kept.tvproj
 check "no assertion" test ! -s err.txt
 finish

@@ -129,6 +129,8 @@ TEST(Schematic, MalformedBlocksAreRefusedWithTheCircuitKept)
         "'Properties'\n$end 'Component'\n$end 'C'\n",
         "$begin 'C'\n$begin 'Component'\nID='a'\n$begin 'Properties'\nProp('x', 'Value', '1', Units='parsec')\n$end "
         "'Properties'\n$end 'Component'\n$end 'C'\n",
+        "$begin 'C'\n$begin 'Component'\nID='a'\nElementId=0\n$end 'Component'\n$end 'C'\n",
+        "$begin 'C'\n$begin 'Component'\nID='a'\nElementId='seven'\n$end 'Component'\n$end 'C'\n",
     };
     CCircuit circuit(L"keep");
     circuit.AddComponent(L"X1");
@@ -141,6 +143,28 @@ TEST(Schematic, MalformedBlocksAreRefusedWithTheCircuitKept)
         EXPECT_EQ(circuit.GetComponentCount(), 1u);
         EXPECT_EQ(circuit.GetCircuitName(), L"keep");
     }
+}
+
+// The identifier a created element keeps goes to the block and comes back; a component
+// without one writes none.
+TEST(Schematic, ElementIdentifiersAreKeptThroughABlock)
+{
+    CCircuit circuit;
+    circuit.AddComponent(L"U1")->SetElementId(7);
+    circuit.AddComponent(L"U2");
+    circuit.AddComponent(L"U3")->SetElementId(2147483647L);
+    io::CBlock written(L"Circuit");
+    circuit.WriteToBlock(written);
+    io::CBlock read;
+    ASSERT_TRUE(io::ReadBlockText(io::WriteBlockText(written), read).ok);
+    CCircuit back;
+    AString error;
+    ASSERT_TRUE(back.ReadFromBlock(read, nullptr, error)) << error.UTF8();
+    const long expected[] = {7, 0, 2147483647L};
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(static_cast<CComponent*>(back.GetComponent(i))->GetElementId(), expected[i]);
+    EXPECT_EQ(io::WriteBlockText(written).find("ElementId") != std::string::npos, true);
+    CCircuitMgr none;
+    ExpectSameWhenSavedAgain(back, none);
 }
 
 TEST(Schematic, PropertyListsCopyDeeplyAndFindIgnoringCase)
@@ -282,3 +306,13 @@ TEST(Schematic, RulesCheckReportsPinsOnNoNet)
 }
 
 }  // namespace
+
+// The characters that would end a netlist statement or start a line of their own.
+TEST(Schematic, ControlCharactersOfPropertyTexts)
+{
+    for (const wchar_t* bad : {L"a\nb", L"a\rb", L"a\tb", L"a\vb", L"a\fb", L"\x7f", L"a\u0085b", L"a\u009fb", L"a\u2028b",
+                               L"a\u2029b", L"\x01"})
+        EXPECT_TRUE(HasControlCharacter(AString(bad))) << AString(bad).UTF8();
+    for (const wchar_t* good : {L"", L"50", L"a b", L"caf\u00e9", L"\u00a0x", L"x\u2027y", L"\u4e2d"})
+        EXPECT_FALSE(HasControlCharacter(AString(good))) << AString(good).UTF8();
+}
