@@ -62,7 +62,7 @@ public:
     // ".alter" sections and the print statement, put in front of the last ".end" of the
     // netlist text (at its end when the text has none). When a stored text cannot be
     // written into the statement (GetStatementError), nothing is put in: the error is
-    // posted and the answer is false.
+    // posted and the answer is false; so too for an empty text (a netlist not built).
     bool InsertIntoNetlist(AString& netlist);
     // One text that the kind writes unquoted into its statement, and the field it is.
     struct StatementText {
