@@ -71,7 +71,7 @@ done
 
 # Every quoted text, three ways. The copies and the netlist runs are driven from Python.
 python3 - "$host" "$setups" > sweep.out 2>&1 <<'P'
-import re, subprocess, sys
+import concurrent.futures, os, re, subprocess, sys
 host, setups = sys.argv[1], sys.argv[2].split()
 text = open('base.tvproj', encoding='utf-8').read()
 quoted = re.compile(r"'((?:[^'\\\n]|\\.)*)'")
@@ -117,37 +117,52 @@ def setup_at(number):
                             return m.group(1)
                 return None
     return None
-leaks = silent = refused = runs = 0
-n = 0
+# One copy of the project per quoted text and line break, each netlisted on its own
+# (plain, and with the setup the text belongs to); a few at a time.
+def one(job):
+    n, at, number, block, free, in_setup, brk = job
+    statement = '.include evil%d' % n
+    name = 'copy%d.tvproj' % n
+    open(name, 'w', encoding='utf-8').write(text[:at] + brk + statement + text[at:])
+    targets = [[]]
+    s = setup_at(number) if in_setup else None
+    if s:
+        targets.append([s])
+    found = []
+    for extra in targets:
+        r = subprocess.run([host, 'netlist', name, 'D'] + extra, capture_output=True)
+        out = r.stdout.decode('utf-8', 'replace')
+        body = out.split('\nmessages:\n')[0]
+        started = [l for l in re.split(r'\r\n|\r|\n', body) if l.lstrip().startswith(statement)]
+        where = 'line %d (%s) %s %s' % (number, block, repr(brk), ' '.join(extra))
+        if started and not free:
+            found.append('LEAK: ' + where + ': ' + started[0][:80])
+        if r.returncode != 0:
+            found.append('refused')
+            if not (r.stderr.strip() or 'messages:' in out):
+                found.append('SILENT FAILURE: ' + where)
+        elif not body.strip():
+            found.append('EMPTY NETLIST REPORTED AS SUCCESS: ' + where)
+    os.remove(name)
+    return len(targets), found
+
+jobs = []
 for at, number, block, free, in_setup in spots:
     for brk in ('\\n', '\\r', '\\r\\n'):
-        n += 1
-        statement = '.include evil%d' % n
-        copy = text[:at] + brk + statement + text[at:]
-        open('copy.tvproj', 'w', encoding='utf-8').write(copy)
-        targets = [[]]
-        if in_setup:
-            s = setup_at(number)
-            if s:
-                targets.append([s])
-        for extra in targets:
-            runs += 1
-            r = subprocess.run([host, 'netlist', 'copy.tvproj', 'D'] + extra, capture_output=True)
-            out = r.stdout.decode('utf-8', 'replace')
-            body = out.split('\nmessages:\n')[0]
-            started = [l for l in re.split(r'\r\n|\r|\n', body) if l.lstrip().startswith(statement)]
-            where = 'line %d (%s) %s %s' % (number, block, repr(brk), ' '.join(extra))
-            if started and not free:
-                leaks += 1
-                print('LEAK: ' + where + ': ' + started[0][:80])
-            if r.returncode != 0:
+        jobs.append((len(jobs) + 1, at, number, block, free, in_setup, brk))
+leaks = silent = refused = runs = 0
+with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+    for count, found in pool.map(one, jobs):
+        runs += count
+        for f in found:
+            if f == 'refused':
                 refused += 1
-                if not (r.stderr.strip() or 'messages:' in out):
-                    silent += 1
-                    print('SILENT FAILURE: ' + where)
-            elif not body.strip():
+                continue
+            print(f)
+            if f.startswith('LEAK'):
+                leaks += 1
+            else:
                 silent += 1
-                print('EMPTY NETLIST REPORTED AS SUCCESS: ' + where)
 print('texts %d, runs %d, refused %d, leaks %d, silent %d' % (len(spots), runs, refused, leaks, silent))
 P
 check "the sweep ran" grep -q '^texts ' sweep.out
@@ -168,6 +183,14 @@ else
 fi
 if "$host" netlist net.tvproj D Tr > net.out 2>&1; then
   echo "FAILED: a setup's netlist of it must fail"; fail=$((fail + 1))
+fi
+# A run of it fails before any engine starts, and tells why.
+printf 'result\n  analysis TRAN\n  sweep time values 0 1e-9\n  voltage out real values 0 1\nend\ndone 0\n' > ok.job
+if "$host" --engine-script ok.job analyze net.tvproj D Tr > run.out 2>&1; then
+  echo "FAILED: a run of it must fail"; fail=$((fail + 1))
+else
+  check "the run tells why" grep -qF "net 'in\n.include evil' of pin 'n1' of 'Port1': the name cannot be written" run.out
+  check "no engine ran" bash -c "! find . -name '*.cir.log' | grep -q ."
 fi
 printf 'save\n' > save.txt
 cp net.tvproj again.tvproj
