@@ -204,13 +204,14 @@ check "save, reopen, save is byte for byte" cmp -s again.tvproj third.tvproj
 cr=$(printf '\r')
 for step in "add-dc D OP2 'x${cr}.include e=1 2'" "place-port D P9 'n${cr}.include e'" \
             "place-component D R7 'R@ID %0 0 1' '1=a${cr}b'" "port-refnode D Port1 'g${cr}.include e'" \
-            "place-source D 'V${cr}.include' vsdc a 0" "source-rename D Bias 'B${cr}.include e'"; do
+            "place-source D 'V${cr}.include' vdc a 0" "place-source D V8 vdc 'a${cr}.include e' 0" "source-rename D Bias 'B${cr}.include e'"; do
   printf '%s\nsave\n' "$step" > bad.txt
   cp base.tvproj bad.tvproj
   if "$host" design bad.tvproj bad.txt > /dev/null 2> bad.err; then
     echo "FAILED: '$step' must fail"; fail=$((fail + 1))
   else
     check "'$step' is refused" cmp -s base.tvproj bad.tvproj
+    check "'$step' tells why" grep -qE "cannot be written into|bad net name|bad connection" bad.err
   fi
 done
 
