@@ -9,7 +9,6 @@
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSource.h"
 #include "netlist/CSSourceMgr.h"
-#include "setups/NetlistWord.h"
 #include "netlist/ExpandNetlistProp.h"
 #include "netlist/NameGroups.h"
 #include "netlist/OrvelSimIPNetlist.h"
@@ -22,6 +21,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/schematic/Schematic.h"
+#include "setups/NetlistWord.h"
 
 #include <algorithm>
 #include <span>
