@@ -421,7 +421,7 @@ bool CCSCircuitItem::BuildInstanceNetlist(AString& text, int option)
     PostNetlistWarnings(netlister.GetWarnings(), 1);
     MessageWindow* window = GetInstanceDesktop() ? GetInstanceDesktop()->GetMessageHandler() : nullptr;
     if (window) window->SetCurrentContext(BrevixCommandContext(GetIProject(), nullptr, this, AString()));
-    return netlister.GetWarnings().empty();
+    return !text.IsEmpty() && netlister.GetWarnings().empty();
 }
 
 void CCSCircuitItem::PostNetlistWarnings(const std::vector<AString>& warnings, int id)

@@ -68,7 +68,8 @@ public:
 
     // Netlist texts: the include (library) lines of the designs of the sub-design instances
     // the dialect writes as sub-circuits, then those of this design; the instance's netlist
-    // (unit writing on, warnings posted as 24464; false when there were warnings).
+    // (unit writing on, warnings posted as 24464; false when there were warnings or when it
+    // was not built, `text` then empty).
     AString GetHierarchyIncludeText(IProductNetlist* netlist);
     AString GetHierarchyLibraryText(IProductNetlist* netlist);
     bool BuildInstanceNetlist(AString& text, int option);

@@ -94,7 +94,8 @@ bool COrvelSimDesignInstance::BuildNetlist(AString& text, int optionKind, Soluti
     if (optionKind != 0) netlister.SetUseVariationValues(true);
     text = netlister.GetNetlist();
     PostNetlistWarnings(netlister.GetWarnings(), 24008);
-    return netlister.GetWarnings().empty();
+    // An empty text is a netlist that was not built (a name it cannot write).
+    return !text.IsEmpty() && netlister.GetWarnings().empty();
 }
 
 io::ReadError COrvelSimDesignInstance::ReadInstanceData(const io::CBlock& block)

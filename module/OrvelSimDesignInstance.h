@@ -40,7 +40,8 @@ public:
     // The netlist of a run: units written, variation values used when `optionKind` is not 0
     // (the key names them), the dialect made for the run's setup; each warning is posted as
     // message 24464/24008. The run's setup then puts its analysis statements in front of
-    // the final ".end". False when there were warnings.
+    // the final ".end". False when there were warnings, or when the netlist was not built
+    // (a name it cannot write; `text` is then empty).
     bool BuildNetlist(AString& text, int optionKind, SolutionVariationKey* key, VariableServer* variables,
                       BaseSimulationSetup* setup = nullptr);
 

@@ -4,16 +4,26 @@
 #include "module/ScriptChangeCommand.h"
 #include "module/CSDataBlockMgr.h"
 #include "netlist/CSPortMgr.h"
+#include "netlist/IProductNetlist.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/PortSourceCommands.h"
 #include "netlist/PortTunerBlock.h"
 #include "platform/host/nport/SpcDataObject.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/values/Units.h"
+#include "setups/NetlistWord.h"
 
 #include <memory>
 
 namespace {
+
+// A name or net that the netlist would write: one that it could not write is refused at once.
+bool RefusedNetlistName(const wchar_t* what, const AString& name, AString& error)
+{
+    if (IsWritableNetlistName(name)) return false;
+    error = AString(what) + L" '" + ShownText(name) + L"' cannot be written into the netlist: " + NetlistNameFaultText();
+    return true;
+}
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
 {
@@ -117,6 +127,7 @@ bool CPortScript::RunRecordedCommand(const AString& command, const std::vector<S
             error = AString(L"usage: RenamePort <port> <new name>");
             return false;
         }
+        if (RefusedNetlistName(L"the port name", second, error)) return false;
         return m_design->ExecCommand(new RenamePortCmd(instance, port, second));
     }
     return m_design->ExecCommand(new DeletePortCmd(instance, port));
@@ -166,6 +177,7 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             error = AString(L"usage: PlacePort <name> <net>");
             return false;
         }
+        if (RefusedNetlistName(L"the port name", name, error) || RefusedNetlistName(L"the net", a, error)) return false;
         if (m_design->GetICircuit() && m_design->GetICircuit()->FindComponent(name)) {
             error = AString(L"the schematic has a component named '") + name + AString(L"'");
             return false;
@@ -208,6 +220,7 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             error = command + (symbol ? AString(L" <name> <0 or 1>") : AString(L" <name> <node>"));
             return false;
         }
+        if (!symbol && RefusedNetlistName(L"the reference node", a, error)) return false;
         return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
             if (symbol)
                 port->SetPortSymbolFlag(flag, cmd);

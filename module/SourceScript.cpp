@@ -4,13 +4,23 @@
 #include "module/ScriptChangeCommand.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/IProductNetlist.h"
 #include "netlist/PortSourceCommands.h"
 #include "netlist/SourceModelCatalog.h"
 #include "platform/host/core/Command.h"
+#include "setups/NetlistWord.h"
 
 #include <memory>
 
 namespace {
+
+// A name or net that the netlist would write: one that it could not write is refused at once.
+bool RefusedNetlistName(const wchar_t* what, const AString& name, AString& error)
+{
+    if (IsWritableNetlistName(name)) return false;
+    error = AString(what) + L" '" + ShownText(name) + L"' cannot be written into the netlist: " + NetlistNameFaultText();
+    return true;
+}
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
 {
@@ -116,6 +126,7 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
             error = AString(L"usage: RenameSource <source> <new name>");
             return false;
         }
+        if (RefusedNetlistName(L"the source name", a, error)) return false;
         if (!mgr->IsNameFree(a)) {
             error = AString(L"the name '") + a + AString(L"' is taken");
             return false;
@@ -128,6 +139,9 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
             error = AString(L"usage: PlaceSource <name> <model keyword of a source> <net> <net>");
             return false;
         }
+        if (RefusedNetlistName(L"the source name", name, error) || RefusedNetlistName(L"the net", b, error) ||
+            RefusedNetlistName(L"the net", c, error))
+            return false;
         ICircuit* circuit = m_design->GetICircuit();
         if (circuit && circuit->FindComponent(name)) {
             error = AString(L"the schematic has a component named '") + name + AString(L"'");
@@ -167,6 +181,7 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
             error = AString(L"usage: AddPortSource <port> <model keyword of a source> [<source name>]");
             return false;
         }
+        if (RefusedNetlistName(L"the source name", b, error)) return false;
         if (!b.IsEmpty() && !mgr->IsNameFree(b)) {
             error = AString(L"the name '") + b + AString(L"' is taken");
             return false;
@@ -222,6 +237,7 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
             error = AString(L"usage: Rename <source> <new name>");
             return false;
         }
+        if (RefusedNetlistName(L"the source name", a, error)) return false;
         if (!a.EqualsNoCase(name) && !mgr->IsNameFree(a)) {
             error = AString(L"the name '") + a + AString(L"' is taken");
             return false;

@@ -62,6 +62,15 @@ bool HasControlChars(const AString& text)
     return false;
 }
 
+bool IsWritableNetlistName(const AString& name)
+{
+    for (wchar_t c : name)
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029) return false;
+    return true;
+}
+
+const wchar_t* NetlistNameFaultText() { return L"it holds a line break or another control character"; }
+
 AString ReplaceControlChars(const AString& text)
 {
     AString out(text);

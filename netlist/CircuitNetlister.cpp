@@ -5,7 +5,10 @@
 #include "module/CSDataBlockMgr.h"
 #include "netlist/NportDataBlock.h"
 #include "module/ModuleDesktop.h"
+#include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
+#include "netlist/CSSource.h"
+#include "netlist/CSSourceMgr.h"
 #include "netlist/ExpandNetlistProp.h"
 #include "netlist/NameGroups.h"
 #include "netlist/OrvelSimIPNetlist.h"
@@ -18,6 +21,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/schematic/Schematic.h"
+#include "setups/NetlistWord.h"
 
 #include <algorithm>
 #include <span>
@@ -159,6 +163,7 @@ AString CircuitNetlister::GetNetlist()
 {
     m_warnings.clear();
     m_sharedLines.clear();
+    m_refusal.clear();
     AString text;
     CCSCircuit* design = m_instance ? m_instance->GetCircuit() : nullptr;
     if (!BRV_ASSERT_TEXT(kSource, design, "pCircuit")) return text;
@@ -168,6 +173,21 @@ AString CircuitNetlister::GetNetlist()
     // reports its findings itself and never stops the netlist.
     if (const ICircuit* own = design->GetICircuit(); own && design->GetRunERCBeforeSimulation() && own->OffersRulesCheck())
         own->RunRulesCheck(circuitInstance, true, MessagesOf(m_instance->GetInstanceDesktop()));
+
+    // A name that cannot be written stops the netlist before any of it is written: it is
+    // not written as it stands, nor changed into another name that its references would
+    // not match.
+    const std::vector<CCSCircuit*> subs = CollectSubcircuitDesigns();
+    m_refusal = FindUnwritableName(subs);
+    if (!m_refusal.IsEmpty()) {
+        if (MessageWindow* window = MessagesOf(m_instance->GetInstanceDesktop())) {
+            BrevixMessage message(BrevixMessage::kError, 0, 0, 0, 0);
+            message.AddArgument(m_refusal);
+            message.SetMessageText(m_refusal);
+            window->Post(message);
+        }
+        return text;
+    }
 
     text += d.GetCommentPrefix() + m_instance->GetInstanceName() + d.GetDesignFileExtension() + AString(L"\n");
     text += d.GetHeader(circuitInstance);
@@ -179,7 +199,6 @@ AString CircuitNetlister::GetNetlist()
     MessageWindow* window = MessagesOf(m_instance->GetInstanceDesktop());
     const BrevixCommandContext context(m_instance->GetIProject(), nullptr, m_instance, AString());
     if (window) window->SetCurrentContext(context);
-    const std::vector<CCSCircuit*> subs = CollectSubcircuitDesigns();
     m_componentsTotal = ComponentCount(design);
     m_componentsMet = 0;
     for (CCSCircuit* sub : subs) m_componentsTotal += ComponentCount(sub);
@@ -217,6 +236,68 @@ AString CircuitNetlister::GetNetlist()
     text += L'\n';
     if (window) window->SetCurrentContext(context);
     return text;
+}
+
+AString CircuitNetlister::FindUnwritableName(const std::vector<CCSCircuit*>& subs)
+{
+    CCSCircuit* top = m_instance->GetCircuit();
+    AString found;
+    // Keeps the first name met that cannot be written; true while none was.
+    const auto check = [&found](CCSCircuit* design, const AString& what, const AString& name, const AString& where) {
+        if (!found.IsEmpty() || IsWritableNetlistName(name)) return found.IsEmpty();
+        found = AString(L"Design '") + ShownText(design ? design->GetName() : AString()) + L"', " + what + L" '" +
+                ShownText(name) + L"'" + where + L": the name cannot be written into the netlist: " +
+                NetlistNameFaultText();
+        return false;
+    };
+    check(top, L"instance name", m_instance->GetInstanceName(), AString());
+    const ICircuit* own = top ? top->GetICircuit() : nullptr;
+    if (const PropList* variables = own ? own->GetDesignVariables() : nullptr)
+        for (const auto& p : *variables)
+            if (p->GetValueObject()) check(top, L"variable", p->GetName(), AString());
+    if (ICircuitInstance* circuitInstance = m_instance->GetCircuitInstance()) {
+        ParameterContext context(circuitInstance);
+        PropList parameters;
+        circuitInstance->GetParameters(parameters);
+        for (const auto& p : parameters)
+            if (p->IsParameter()) check(top, L"parameter", p->PropertyName(), AString());
+    }
+    // The top-level circuit and every sub-circuit: variables, parameters, components with
+    // their nets and parameters, and the ports' reference nodes.
+    std::vector<CCSCircuit*> designs{top};
+    designs.insert(designs.end(), subs.begin(), subs.end());
+    for (CCSCircuit* design : designs) {
+        const ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+        if (!circuit || !found.IsEmpty()) continue;
+        if (const PropList* locals = circuit->GetLocalVariables())
+            for (const auto& p : *locals)
+                if (p->GetValueObject()) check(design, L"variable", p->GetName(), AString());
+        if (design != top)
+            if (const PropList* parameters = circuit->GetDesignParameters())
+                for (const auto& p : *parameters)
+                    if (p->IsAssignment()) check(design, L"parameter", p->PropertyName(), AString());
+        for (size_t i = 0; i < circuit->GetComponentCount() && found.IsEmpty(); ++i) {
+            const IComponent* c = circuit->GetComponent(i);
+            if (!c) continue;
+            const AString& name = c->GetInstanceName();
+            check(design, L"component", name, AString());
+            const AString of = AString(L" of '") + ShownText(name) + L"'";
+            for (int p = 0; p < c->GetPinCount(); ++p)
+                check(design, L"net", c->GetPinNet(p), AString(L" of pin '") + ShownText(c->GetPinName(p)) + L"'" + of);
+            for (const auto& p : c->GetProps())
+                if (p->TestPropFlag(1) || p->TestPropFlag(6)) check(design, L"parameter", p->PropertyName(), of);
+        }
+        for (const AString& net : circuit->GetNetNames()) check(design, L"net", net, AString());
+        if (CCSPortMgr* ports = design->GetPortMgr())
+            for (const CCSPort* port : ports->GetPorts())
+                if (const IComponent* c = circuit->FindComponent(port->GetName()))
+                    check(design, L"reference node", CCSPort::GetComponentRefNode(c),
+                          AString(L" of port '") + ShownText(port->GetName()) + L"'");
+    }
+    // The sources of the top level's ports name their statements.
+    if (CCSSourceMgr* sources = top ? top->GetSourceMgr() : nullptr)
+        for (const CCSSource* source : sources->GetSources()) check(top, L"source", source->GetName(), AString());
+    return found;
 }
 
 AString CircuitNetlister::GetDesignVariableBlock()

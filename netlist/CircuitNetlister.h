@@ -34,6 +34,9 @@ public:
     void SetUseVariationValues(bool use);
     // The whole text (rebuilt on every call).
     AString GetNetlist();
+    // Why the last netlist was not built (a name it would write cannot be written, see
+    // IsWritableNetlistName); empty when it was.
+    const AString& GetRefusal() const { return m_refusal; }
     // The warnings collected while writing, in order.
     const std::vector<AString>& GetWarnings() const { return m_warnings; }
     IProductNetlist* GetDialect() const { return m_dialect.get(); }
@@ -63,12 +66,17 @@ private:
                             std::span<const PropList* const> fallbacks, const AString& templateName, int& internalNets,
                             AString& out);
 
+    // The first name that the netlist would write and that cannot be written, told as the
+    // error says it ("Design 'D', net 'a\nb' of pin 'p1' of 'R1': ..."); empty when none.
+    AString FindUnwritableName(const std::vector<CCSCircuit*>& subs);
+
     // The circuit designs placed below the instance, each once, in the order first met.
     std::vector<CCSCircuit*> CollectSubcircuitDesigns();
 
     CCSCircuitItem* m_instance;
     std::vector<AString> m_sharedLines;
     std::vector<AString> m_warnings;
+    AString m_refusal;
     std::unique_ptr<IProductNetlist> m_dialect;
     std::unique_ptr<NetlistTemplateWriter> m_templates;
     // Components of the whole netlist, those met so far and where the first one's line

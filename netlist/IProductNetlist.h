@@ -99,3 +99,11 @@ AString DoubleBackslashes(const AString& path);
 bool HasControlChars(const AString& text);
 // Each of them replaced by '_'.
 AString ReplaceControlChars(const AString& text);
+// The one rule for a name written into a netlist statement (a variable, parameter or
+// instance name, a net, a sweep variable or an output): a line break or another control
+// character (C0 or C1, the line and paragraph separators) would end the statement and start
+// one of its own. Such a name is never written, neither as it stands nor changed: what would
+// write it is not built, and the error says why (NetlistNameFaultText).
+bool IsWritableNetlistName(const AString& name);
+// Why such a name is not written, as the error says it.
+const wchar_t* NetlistNameFaultText();

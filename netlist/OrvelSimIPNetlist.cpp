@@ -10,6 +10,7 @@
 #include "setups/CosimulationOptions.h"
 #include "module/OrvelSimFactory.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/design/FileTypes.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
@@ -189,7 +190,11 @@ AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, 
                 ok = false;
                 inner = QuotableName(inner);
             }
-            return DoubleBackslashes(L"\"" + inner + L"\"");
+            // The engine opens the path in this system's form; literal in the template it is
+            // put into.
+            wchar_t open = L'\'', close = L'\'';
+            GetQuoteChars(open, close);
+            return L"\"" + EscapeTemplateText(AString(LongFileName(inner).NativePath()), open, close) + L"\"";
         }
         // An N-port component's data: the name its model statement defines, literal in the
         // template it is put into.

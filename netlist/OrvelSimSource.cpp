@@ -81,6 +81,8 @@ AString COrvelSimSource::GetPortSourceTemplate(SourceKind kind, SourcePolarity p
     case 1: return AString(polarity == 1 ? L"DC=@V" : L"DC=@I") + kAcTail;
     case 2:
         if (polarity == 3) return AString(L"POWER SIN(?vdc(@vdc) ?p(@p) ?f(@f)") + kSinTail;
+        // A current source's parameters are its own: offset "idc" and amplitude "i".
+        if (polarity == 2) return AString(L"SIN(?idc(@idc) ?i(@i) ?f(@f)") + kSinTail;
         return AString(L"SIN(?vdc(@vdc) ?v(@v) ?f(@f)") + kSinTail;
     case 5:
         return AString(L"PULSE(?v1(@v1) ?v2(@v2) ?td(@td) ?tr(@tr) ?tf(@tf) ?w(@w) ?t(@t) ) *tone(tone=@tone)") +

@@ -10,6 +10,7 @@
 #include "netlist/OrvelSimIPNetlist.h"
 #include "netlist/SourceNoiseData.h"
 #include "platform/host/core/I18n.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/ui/FileSelect.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
-// A file name as the statement writes it: between double quotes, without one pair of
-// quotes the user gave; a quote or a control character inside would end the name (or the
-// statement) early and becomes '_'.
+// A file name as the statement writes it: the path the engine opens, in this system's form,
+// between double quotes, without one pair of quotes the user gave; a quote or a control
+// character inside would end the name (or the statement) early and becomes '_'.
 // The name is resolved first: a location prefix or a name relative to the project folder
 // becomes the full path (a prefix whose folder is not known is told to `messages`).
 AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindow* messages)
@@ -40,9 +41,9 @@ AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindo
         m.AddArgument(problem);
         messages->Post(m);
     }
-    path = ReplaceControlChars(path);
+    path = ReplaceControlChars(AString(LongFileName(path).NativePath()));
     path.Replace(L'"', L'_');
-    return DoubleBackslashes(AString(L"\"") + path + AString(L"\""));
+    return AString(L"\"") + path + AString(L"\"");
 }
 
 // The text of a list written between "[" and "]": a bracket or a control character inside

@@ -7,6 +7,7 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/IProductNetlist.h"
 #include "netlist/PortSourceCommands.h"
 #include "network/NetworkDataSolution.h"
 #include "platform/host/core/StringTable.h"
@@ -28,6 +29,7 @@
 #include "platform/win/CodePage.h"
 #include "resultfile/expr_text.h"
 #include "script/ScriptDispatch.h"
+#include "setups/NetlistWord.h"
 
 #include <initializer_list>
 #include <memory>
@@ -167,10 +169,22 @@ HRESULT CSScript::DeletePort(const AString& name)
     return Exec(new DeletePortCmd(Instance(), port));
 }
 
+namespace {
+
+// Why a new name that the netlist would write is refused: it would end its statement.
+AString NameRefusal(const wchar_t* what, const AString& name)
+{
+    return AString(L"The ") + what + L" name '" + ShownText(name) + L"' cannot be written into the netlist: " +
+           NetlistNameFaultText();
+}
+
+}  // namespace
+
 HRESULT CSScript::RenameSource(const AString& name, const AString& newName)
 {
     CCSSource* source = FindSource(name);
     if (!source) return Return(kCmdNotFound);
+    if (!IsWritableNetlistName(newName)) return Return(kCmdArgumentsRejected, NameRefusal(L"source", newName));
     return Exec(new RenameSourceCmd(Instance(), source, newName));
 }
 
@@ -178,6 +192,7 @@ HRESULT CSScript::RenamePort(const AString& name, const AString& newName)
 {
     CCSPort* port = FindPort(name);
     if (!port) return Return(kCmdNotFound);
+    if (!IsWritableNetlistName(newName)) return Return(kCmdArgumentsRejected, NameRefusal(L"port", newName));
     return Exec(new RenamePortCmd(Instance(), port, newName));
 }
 
@@ -464,6 +479,8 @@ HRESULT CSScript::ExportNetlist(const AString& setupName, const AString& fileNam
     AString text = instance->GetInstanceNetlistText(0);
     if (auto* setup = dynamic_cast<OrvelSimulationSetup*>(FindHostSetup(design, setupName)))
         setup->InsertIntoNetlist(text);
+    // A netlist that was not built (the posted error tells why) is no file to write.
+    if (text.IsEmpty()) return Return(kCmdArgumentsRejected, AString(L"The netlist of the design was not built"));
     // The file is replaced whole, as every export is: the text goes to a new file beside it
     // that takes its place, so a failed write leaves the earlier file as it was and nothing
     // else behind; a link at the name is replaced, what it pointed at keeps its bytes.

@@ -62,7 +62,7 @@ public:
     // ".alter" sections and the print statement, put in front of the last ".end" of the
     // netlist text (at its end when the text has none). When a stored text cannot be
     // written into the statement (GetStatementError), nothing is put in: the error is
-    // posted and the answer is false.
+    // posted and the answer is false; so too for an empty text (a netlist not built).
     bool InsertIntoNetlist(AString& netlist);
     // One text that the kind writes unquoted into its statement, and the field it is.
     struct StatementText {
@@ -75,7 +75,9 @@ public:
     virtual void GetStatementTexts(std::vector<StatementText>&) const {}
     // Why the statement cannot be built: "Design 'Amp', setup 'Tr': the step text cannot be
     // written into the statement: its text holds a line break or another control
-    // character", for the first text that is not a netlist word; empty when it can.
+    // character", for the first text that is not a netlist word, or for the first sweep
+    // variable or custom noise output that the netlist cannot write as a name
+    // (IsWritableNetlistName); empty when it can.
     AString GetStatementError() const;
     // Adds the text when it is not empty; the list form each entry that is not.
     static void AddStatementText(std::vector<StatementText>& texts, const wchar_t* field, const AString& text);

@@ -92,6 +92,21 @@ AString COrvelSimSetup::GetStatementError() const
                L"': the " + entry.field + L" text cannot be written into the statement: " +
                NetlistWordFaultText(fault);
     }
+    // The names the statement writes: the sweeps' variables and the custom noise outputs
+    // (blanks separate these). They follow the netlist's one rule for names.
+    const auto refused = [this](const wchar_t* what, const AString& name) {
+        CCSCircuit* design = GetOwnerDesign();
+        return AString(L"Design '") + (design ? design->GetName() : AString()) + L"', setup '" + GetName() + L"': the " +
+               what + L" '" + ShownText(name) + L"' cannot be written into the statement: " + NetlistNameFaultText();
+    };
+    for (const auto& definition : m_sweeps)
+        if (!IsWritableNetlistName(definition->GetVariableName()))
+            return refused(L"sweep variable", definition->GetVariableName());
+    // Reading the filter text changes nothing.
+    const AString custom = const_cast<COrvelSimSetup*>(this)->GetOutputFilterText(kCustomNoiseOutputs);
+    for (const AString& piece : custom.Split(AString(L" ")))
+        if (!IsWritableNetlistName(piece))
+            return refused(L"custom noise output", piece);
     return AString();
 }
 
@@ -110,6 +125,9 @@ void COrvelSimSetup::AddStatementText(std::vector<StatementText>& texts, const w
 
 bool COrvelSimSetup::InsertIntoNetlist(AString& netlist)
 {
+    // An empty text is a netlist that was not built: no statement makes it one.
+    if (netlist.IsEmpty())
+        return false;
     const AString error = GetStatementError();
     if (!error.IsEmpty()) {
         // The stored text stays as it is; the statement is not built with it nor without it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "netlist/ExpandNetlistProp.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Desktop.h"
@@ -142,16 +143,39 @@ TEST_F(DialectTest, TextAndButtonProperties)
     EXPECT_EQ(dialect.GetPropertyValueText(&dollar, ok, false, L""), L"_$x?");
 
     ButtonProp file(L"f", std::make_unique<FileNameButtonPropClient>(L"c:\\data\\a.s2p"));
-    EXPECT_EQ(dialect.GetPropertyValueText(&file, ok, false, L""), L"\"c:\\\\data\\\\a.s2p\"");
+    EXPECT_EQ(dialect.GetPropertyValueText(&file, ok, false, L""), L"\"c:/data/a.s2p\"");
     EXPECT_TRUE(ok);
     ButtonProp spaced(L"f", std::make_unique<FileNameButtonPropClient>(L"\"c:/my dir/a.s2p\""));
-    EXPECT_EQ(dialect.GetPropertyValueText(&spaced, ok, false, L""), L"\"c:\\\\my dir\\\\a.s2p\"");
+    EXPECT_EQ(dialect.GetPropertyValueText(&spaced, ok, false, L""), L"\"c:/my dir/a.s2p\"");
     ButtonProp empty(L"f", std::make_unique<FileNameButtonPropClient>(L""));
     EXPECT_EQ(dialect.GetPropertyValueText(&empty, ok, false, L""), L"");
     EXPECT_FALSE(ok);
     ButtonProp broken(L"f", std::make_unique<FileNameButtonPropClient>(L"a\"b\nc"));
     EXPECT_EQ(dialect.GetPropertyValueText(&broken, ok, false, L""), L"\"a_b_c\"");
     EXPECT_FALSE(ok);
+}
+
+// A file-name property in a template: the path the engine opens, as this system names it,
+// between one pair of double quotes; its blanks and template characters come out as they
+// stand.
+TEST_F(DialectTest, FileNamesExpandToThisSystemsPath)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"/work/proj/data/src.pwl", L"/work/proj/data/src.pwl"},
+        {L"\\work\\proj\\data\\src.pwl", L"/work/proj/data/src.pwl"},
+        {L"\"/my dir/a b.pwl\"", L"/my dir/a b.pwl"},
+        {L"/lib/a&b@c$d*e?f~g|h(i)'j'.pwl", L"/lib/a&b@c$d*e?f~g|h(i)'j'.pwl"},
+        {L"rel/x.pwl", L"rel/x.pwl"},
+    };
+    for (const auto& [given, expected] : cases) {
+        PropList props;
+        props.AddText(L"TarvicNetlist", L"SRC @ID file=@f end");
+        props.AddText(L"ID", L"S1");
+        props.Add(std::make_unique<ButtonProp>(L"f", std::make_unique<FileNameButtonPropClient>(given)));
+        int nets = 0;
+        const AString line = ExpandNetlistProp(props, L"TarvicNetlist", {}, dialect, nets, nullptr, L"S1");
+        EXPECT_EQ(line, AString(L"SRC S1 file=\"") + expected + L"\" end") << AString(given).UTF8();
+    }
 }
 
 TEST_F(DialectTest, VariationValuesReplaceIncludedVariables)

@@ -956,3 +956,64 @@ $end 'Design'
 }
 
 }  // namespace
+
+// A name the netlist would write that holds a line break or another control character stops
+// the whole netlist: nothing of it is written, the error names the design, the item and why,
+// and the stored name stays as it is. Every kind of line break in every kind of name.
+TEST_F(NetlistTest, NamesThatWouldEndTheirStatementStopTheNetlist)
+{
+    struct Case {
+        const char* from;  // a text of kVariables that holds the name
+        const char* name;  // the name in it, given the line break after it
+        const char* design;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"Prop('w', 'Variable'", "w", "Top", "variable"},
+        {"Prop('gain', 'Value'", "gain", "Top", "parameter"},
+        {"Prop('len', 'Variable'", "len", "Top", "variable"},
+        {"Prop('half', 'Value'", "half", "Shunt", "variable"},
+        {"Prop('z0', 'Value'", "z0", "Shunt", "parameter"},
+        {"Pin('1', Net='in')", "in", "Top", "net"},
+        {"Pin('1', Net='p')", "p", "Shunt", "net"},
+        {"InstanceName='Top'", "Top", "Top", "instance name"},
+        {"ID='R1'", "R1", "Top", "component"},
+    };
+    // As the project file stores them: escaped line ends, and the separators as they stand.
+    const char* const breaks[] = {"\\n", "\\r", "\\r\\n", "\xC2\x85", "\xE2\x80\xA8", "\\t"};
+    for (const Case& c : cases)
+        for (const char* brk : breaks) {
+            std::string text = kVariables;
+            std::string changed = c.from;
+            const std::string name = c.name;
+            changed.replace(changed.find("'" + name + "'") + 1, name.size(), name + brk + ".include evil");
+            text.replace(text.find(c.from), std::string(c.from).size(), changed);
+            CDesktop d;
+            CProject p(L"P");
+            d.GetProjectTree()->InsertItem(&p, nullptr);
+            ReadInto(p, d, text);
+            auto& base = dynamic_cast<DesignBase&>(*p.GetDesigns().front());
+            auto* top = dynamic_cast<COrvelSimDesignInstance*>(base.GetDesignInstances().front().get());
+            CircuitNetlister netlister(top, nullptr, 0, nullptr);
+            const std::string label = std::string(c.from) + " / " + brk;
+            EXPECT_EQ(netlister.GetNetlist(), AString()) << label;
+            const std::string why = netlister.GetRefusal().UTF8();
+            EXPECT_EQ(why.rfind(std::string("Design '") + c.design + "', " + c.item + " '", 0), 0u) << label << ": " << why;
+            EXPECT_NE(why.find("cannot be written into the netlist: it holds a line break"), std::string::npos) << why;
+            EXPECT_EQ(why.find('\n'), std::string::npos) << why;  // the error itself is one line
+            // Posted as an error of the instance; the run's netlist is refused as well.
+            bool posted = false;
+            for (const auto& m : d.GetMessageHandler()->GetMessages())
+                posted = posted || d.GetMessageHandler()->GetMessageText(m.GetMessage()).UTF8() == why;
+            EXPECT_TRUE(posted) << label;
+            AString run;
+            EXPECT_FALSE(top->BuildNetlist(run, 0, nullptr, nullptr, nullptr)) << label;
+            EXPECT_TRUE(run.IsEmpty()) << label;
+            d.GetProjectTree()->RemoveItem(&p);
+        }
+    // Ordinary names: the netlist as before, nothing refused.
+    Read(kVariables);
+    CircuitNetlister netlister(Top(), nullptr, 0, nullptr);
+    EXPECT_FALSE(netlister.GetNetlist().IsEmpty());
+    EXPECT_TRUE(netlister.GetRefusal().IsEmpty());
+}

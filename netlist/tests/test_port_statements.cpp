@@ -130,6 +130,29 @@ TEST_F(PortStatementTest, PortsWithTheirSourcesAndNets)
     EXPECT_NE(shorted.find("RP2 out 0 "), std::string::npos);
 }
 
+// A sinusoidal current source with its model's defaults: offset, amplitude and frequency
+// are the current's own "idc", "i" and "f", in that order; a source stored with the voltage
+// template takes the right one when its kind is given again.
+TEST_F(PortStatementTest, SinusoidalCurrentSourceWritesItsOwnParameters)
+{
+    COrvelSimPort* port = Port(L"P1", L"in");
+    CCSSource* source = Source(port, L"issin", L"Sinusoidal1");
+    const std::string expected = "ISinusoidal1 in 0 SIN(0 1 1000000000 0 0 '0*57.295779513082320') AC '1*2' 0 \n";
+    std::string text = Statements();
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    Run([&](BrevixCommand* cmd) {
+        source->SetNetlistTemplate(L"TarvicNetlist", L"SIN(?vdc(@vdc) ?v(@v) ?f(@f))", cmd);
+        return true;
+    });
+    EXPECT_EQ(Statements().find(expected), std::string::npos);
+    Run([&](BrevixCommand* cmd) {
+        source->ResetNetlistTemplate(cmd);
+        return true;
+    });
+    text = Statements();
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
 TEST_F(PortStatementTest, PowerSourcesTellThePortAndItsImpedance)
 {
     Port(L"P1", L"a");
@@ -157,9 +180,9 @@ TEST_F(PortStatementTest, FileAndIQClausesCannotBreakTheStatement)
     Source(p2, L"vssiq", L"iq",
            {{L"file", L"/data/\"q\".txt"}, {L"times", L"0,1n"}, {L"I_t", L"1,0"}, {L"Q_t", L"0,1"}});
     std::string text = Statements();
-    // File names are written with the host's separators, each back-slash doubled.
-    EXPECT_NE(text.find("Vpw inet_0 0 PWL(0 0) AC '1*2' 0 PWL_FILE=\"\\\\data\\\\x y.pwl\" \n"), std::string::npos) << text;
-    EXPECT_NE(text.find(" FILE=\"\\\\data\\\\_q_.txt\" times=[0,1n] I_t=[1,0] Q_t=[0,1] \n"), std::string::npos) << text;
+    // File names are written as this system names them, in one pair of double quotes.
+    EXPECT_NE(text.find("Vpw inet_0 0 PWL(0 0) AC '1*2' 0 PWL_FILE=\"/data/x y.pwl\" \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" FILE=\"/data/_q_.txt\" times=[0,1n] I_t=[1,0] Q_t=[0,1] \n"), std::string::npos) << text;
 
     // Brackets and line breaks of the lists stay inside their list and their line.
     CCSSource* iq = *design->GetSourceMgr()->FindSource(L"iq");
@@ -169,7 +192,7 @@ TEST_F(PortStatementTest, FileAndIQClausesCannotBreakTheStatement)
         return true;
     });
     text = Statements();
-    EXPECT_NE(text.find(" FILE=\"a\\\\b_c\" times=[0  R9 a b 1 .end] I_t="), std::string::npos) << text;
+    EXPECT_NE(text.find(" FILE=\"a/b_c\" times=[0  R9 a b 1 .end] I_t="), std::string::npos) << text;
     EXPECT_EQ(Count(text, "\n"), 6u) << text;
 }
 
@@ -184,12 +207,25 @@ TEST_F(PortStatementTest, FileClausesResolveLocationPrefixes)
     Source(p2, L"vssiq", L"iq", {{L"file", L"iq.txt"}});
     COrvelSimPort* p3 = Port(L"P3", L"c");
     Source(p3, L"vspwl", L"lib", {{L"file", L"$syslib/src.pwl"}});
+    // The user library, an absolute name, and a name stored with back-slashes.
+    project.DesignMgr().SetDesktop(&desktop);
+    desktop.SetRegistryString(0, CDesignMgr::kLibrarySection, CDesignMgr::kUserLibKey, L"/work/userlib");
+    COrvelSimPort* p4 = Port(L"P4", L"d");
+    Source(p4, L"vspwl", L"user", {{L"file", L"$userlib/x.pwl"}});
+    COrvelSimPort* p5 = Port(L"P5", L"e");
+    Source(p5, L"vspwl", L"abs", {{L"file", L"\"/abs/my dir/y.pwl\""}});
+    COrvelSimPort* p6 = Port(L"P6", L"f");
+    Source(p6, L"vssiq", L"back", {{L"file", L"$projectdir\\data\\iq.txt"}});
     MessageWindow& messages = *desktop.GetMessageHandler();
     messages.Clear();
     const std::string text = Statements();
-    EXPECT_NE(text.find(" PWL_FILE=\"\\\\work\\\\proj\\\\data\\\\src.pwl\" \n"), std::string::npos) << text;
-    EXPECT_NE(text.find(" FILE=\"\\\\work\\\\proj\\\\iq.txt\" \n"), std::string::npos) << text;
-    EXPECT_NE(text.find(" PWL_FILE=\"$syslib\\\\src.pwl\" \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" PWL_FILE=\"/work/proj/data/src.pwl\" \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" FILE=\"/work/proj/iq.txt\" \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" PWL_FILE=\"$syslib/src.pwl\" \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" PWL_FILE=\"/work/userlib/x.pwl\" \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" PWL_FILE=\"/abs/my dir/y.pwl\" \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" FILE=\"/work/proj/data/iq.txt\" \n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
     AString told;
     for (const auto& m : messages.GetMessages()) told += messages.GetMessageText(m.GetMessage()) + L"\n";
     EXPECT_TRUE(told.Contains(L"system library folder is not known")) << told.UTF8();

@@ -125,7 +125,13 @@ TEST_F(ProductSourceTest, PortSourceTemplatesByKindAndPolarity)
     EXPECT_EQ(Template(L"pssin"),
               AString(L"POWER SIN(?vdc(@vdc) ?p(@p) ?f(@f) ?td(@td) ?df(@df) \\'@(phs)\\*57.295779513082320\\') "
                       L"*tone(tone=@tone) AC \\'@(ACMAG)\\*2\\' @(ACPHASE)"));
-    EXPECT_TRUE(Template(L"issin").StartsWith(L"SIN(?vdc(@vdc) ?v(@v) ?f(@f) "));
+    // A current source's template is over its own parameters; the rest is the voltage source's.
+    EXPECT_EQ(Template(L"issin"),
+              AString(L"SIN(?idc(@idc) ?i(@i) ?f(@f) ?td(@td) ?df(@df) \\'@(phs)\\*57.295779513082320\\') "
+                      L"*tone(tone=@tone) AC \\'@(ACMAG)\\*2\\' @(ACPHASE)"));
+    EXPECT_EQ(Template(L"vssin"),
+              AString(L"SIN(?vdc(@vdc) ?v(@v) ?f(@f) ?td(@td) ?df(@df) \\'@(phs)\\*57.295779513082320\\') "
+                      L"*tone(tone=@tone) AC \\'@(ACMAG)\\*2\\' @(ACPHASE)"));
     EXPECT_EQ(Template(L"vspulse"), AString(L"PULSE(?v1(@v1) ?v2(@v2) ?td(@td) ?tr(@tr) ?tf(@tf) ?w(@w) ?t(@t) ) "
                                             L"*tone(tone=@tone) AC \\'@(ACMAG)\\*2\\' @ACPHASE"));
     PropList withFile;
@@ -162,6 +168,11 @@ TEST_F(ProductSourceTest, TemplatesExpandToSourceStatements)
                                 {L"ACMAG", L"0"}, {L"ACPHASE", L"0"}})
                   .UTF8(),
               "SIN(0 2 1000000000 '0*57.295779513082320') tone=1 AC '0*2' 0");
+    // Offset, amplitude and frequency in their places, from the current source's parameters.
+    EXPECT_EQ(Expand(L"issin", {{L"idc", L"0"}, {L"i", L"1"}, {L"f", L"1e9"}, {L"td", L"0"}, {L"df", L"0."},
+                                {L"phs", L"0"}, {L"ACMAG", L"1"}, {L"ACPHASE", L"0"}})
+                  .UTF8(),
+              "SIN(0 1 1000000000 0 0 '0*57.295779513082320') AC '1*2' 0");
     EXPECT_EQ(Expand(L"vspwl", {{L"t1", L"0"}, {L"v1", L"1"}, {L"ACMAG", L"0"}, {L"ACPHASE", L"0"}}).UTF8(),
               "PWL(0 1 ) AC '0*2' 0");
     EXPECT_EQ(Expand(L"vspwl", {{L"ACMAG", L"0"}, {L"ACPHASE", L"0"}}, true).UTF8(), "PWL(0 0) AC '0*2' 0");

@@ -240,6 +240,30 @@ TEST_F(ScriptObjectsTest, PortsRenamedAndDeletedThroughTheirCommands)
     EXPECT_EQ(Recorded(), (std::vector<std::wstring>{L"Port.RenamePort", L"Port.DeletePort"}));
 }
 
+// A new port or source name that would end its netlist statement is refused at once,
+// nothing renamed and nothing recorded.
+TEST_F(ScriptObjectsTest, NamesThatWouldEndTheirStatementAreRefused)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    AString out, err;
+    ASSERT_TRUE(design->GetScriptModule(L"Source")->RunScriptCommand(
+        L"AddPortSource", {ScriptArgInfo(AString(), L"P1"), ScriptArgInfo(AString(), L"vsdc"), ScriptArgInfo(AString(), L"V1")},
+        out, err))
+        << err.UTF8();
+    design->GetCommandProcessor().ClearScriptRecord();
+    for (const wchar_t* name : {L"P\n.include evil", L"P\r.include evil", L"P\r\n.end", L"P\u2028x", L"P\u0085x"}) {
+        for (const auto& [member, old] : {std::pair{L"RenamePort", L"P1"}, std::pair{L"RenameSource", L"V1"}}) {
+            const Outcome renamed = Call(script, member, {old, name});
+            EXPECT_EQ(renamed.code, 9) << AString(member).UTF8();
+            EXPECT_NE(renamed.text.find(L"cannot be written into the netlist: it holds a line break"), std::wstring::npos)
+                << AString(renamed.text).UTF8();
+        }
+    }
+    EXPECT_EQ(design->GetPortMgr()->GetPorts().front()->GetName(), AString(L"P1"));
+    EXPECT_NE(design->GetSourceMgr()->FindSource(L"V1"), design->GetSourceMgr()->GetSources().end());
+    EXPECT_TRUE(Recorded().empty());
+}
+
 TEST_F(ScriptObjectsTest, ReportsNeedASolutionAndTracesAndRemovalsAlwaysSucceed)
 {
     // Made from a solved analysis in test_report_exports.cpp; here no block names a solution.

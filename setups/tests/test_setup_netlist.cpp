@@ -312,3 +312,43 @@ TEST_F(SetupNetlistTest, ToneTextsAndLoadPullParameters)
 }
 
 }  // namespace
+
+// Names the statement writes, a sweep's variable and a custom noise output, that hold a line
+// break or another control character keep the setup's piece out of the netlist: the error
+// names the design, the setup, the name and why; ordinary names are written as before. An
+// empty netlist text (one that was not built) takes no piece either.
+TEST_F(SetupNetlistTest, NamesThatWouldEndTheStatementAreRefused)
+{
+    const wchar_t* const breaks[] = {L"\n", L"\r", L"\r\n", L"\u0085", L"\u2028", L"\u2029", L"\x1b"};
+    for (const wchar_t* brk : breaks) {
+        for (bool sweep : {true, false}) {
+            StatementSetup* setup = AddSetup();
+            const AString name = AString(L"x") + brk + L".include evil";
+            if (sweep)
+                setup->AddSweepDefinition(new SweepDefinition(name, L"LIN 0 1 0.5"));
+            else
+                setup->customNoise = L"V(out) " + name;
+            const AString error = setup->GetStatementError();
+            EXPECT_EQ(error.find(AString(L"Design 'D', setup 'S': the ") +
+                                 (sweep ? L"sweep variable 'x" : L"custom noise output 'x")),
+                      0u)
+                << error.UTF8();
+            EXPECT_NE(error.find(L"' cannot be written into the statement: it holds a line break"), AString::npos);
+            EXPECT_EQ(error.find(L'\n'), AString::npos) << error.UTF8();
+            AString netlist(L"R1 a b 50\n.end\n");
+            EXPECT_FALSE(setup->InsertIntoNetlist(netlist));
+            EXPECT_EQ(netlist, AString(L"R1 a b 50\n.end\n"));
+            Setups().DetachDataBlock(setup);
+            setup->DeleteSweepDefinitions();
+            delete setup;
+        }
+    }
+    StatementSetup* setup = AddSetup();
+    setup->AddSweepDefinition(new SweepDefinition(L"$len", L"LIN 0 1 0.5"));
+    setup->customNoise = L"V(out)  i(R1)";
+    EXPECT_TRUE(setup->GetStatementError().IsEmpty()) << setup->GetStatementError().UTF8();
+    EXPECT_EQ(Piece(*setup), AString(L".TRAN 1n\n+ SWEEP \n+ _$len 0 1 0.5\n\n"));
+    AString empty;
+    EXPECT_FALSE(setup->InsertIntoNetlist(empty));
+    EXPECT_TRUE(empty.IsEmpty());
+}

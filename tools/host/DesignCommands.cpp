@@ -648,6 +648,11 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
                 IHierarchyDesignInstance* instance = AsHierarchyInstance(design->GetDesignInstances().front().get());
                 const AString text = instance ? instance->GetInstanceNetlistText(0) : AString();
                 std::printf("%s", text.UTF8().c_str());
+                // A netlist that was not built fails; the messages below tell why.
+                if (text.IsEmpty()) {
+                    std::fprintf(stderr, "tarvic-host: no netlist for design '%s'\n", args[2].c_str());
+                    rc = 1;
+                }
             }
             const size_t count = desktop.GetMessageHandler()->GetCount();
             if (count) std::printf("messages:\n");

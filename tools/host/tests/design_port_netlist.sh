@@ -36,13 +36,13 @@ S
 check "script runs" test $? -eq 0
 "$host" netlist p.tvproj Amp > net.txt 2>&1
 check "netlist written" test $? -eq 0
-# The piecewise file lies in the project's folder: written as its full path, each
-# back-slash doubled.
-win="$(pwd -P | sed 's|/|\\\\|g')"
+# The piecewise file lies in the project's folder: written as its full path, as this
+# system names it.
+folder="$(pwd -P)"
 check "series sources of the first port" holds net.txt $'\nRIn in inet_0 PORTNUM=1 RZ=50 IZ=0 \n'\
 $'VDrive inet_0 inet_1 SIN(0 2 1000000000 0 0 \'0*57.295779513082320\') AC \'1*2\' 0 \n'\
 $'VBias inet_1 inet_2 DC=0 AC \'1*2\' 0 noisevec=[1,2] \n'\
-$'VWave inet_2 0 PWL(0 0) AC \'1*2\' 0 PWL_FILE="'"$win"$'\\\\w.pwl" \n'\
+$'VWave inet_2 0 PWL(0 0) AC \'1*2\' 0 PWL_FILE="'"$folder"$'/w.pwl" \n'\
 $'.PORT in 0 1 RIn NSRC=3\n'
 check "power source and noise table of the second port" holds net.txt \
 $'ROut out inet_3 PORTNUM=2 RZ=75 IZ=0 noise=1 noisetemp=16.85 noisevec=[1e9,1e-20,\'fmax\'] \n'\

@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# What a project stores never starts a netlist statement of its own: a design with every kind
+# of stored text is saved, and for each quoted text of the saved project copies are made with
+# a line feed, a carriage return or both and then a statement put into that text. No line of
+# any netlist of a copy starts with the statement, except where the text is free netlist text
+# (component templates and alter texts); a netlist that is refused fails with its reason.
+# Stored names stay as they are through a save; steps refuse such names at once. The files
+# the engine opens are written as this system names them, and a sinusoidal current source
+# writes its offset, amplitude and frequency in their places.
+set -u
+host="$1"
+. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+enter_work_dir
+
+mkdir -p data lib
+printf '0 0\n1n 1\n' > data/src.pwl
+printf '0 0\n1n 2\n' > lib/x.pwl
+printf '0 1 0\n' > data/iq.txt
+printf '1e9 1e-20\n' > data/noise.txt
+printf 'R9 a b 1\n' > data/models.cir
+cat > base.txt <<'S'
+new-design D
+new-design Sub
+place-port Sub P1 n1
+design-param Sub z0 50
+place-component Sub R2 'R@ID %0 0 z0' 1=n1
+place-port D Port1 in
+port-add-source D Port1 vsdc Bias
+port-add-source D Port1 vspwl Wave
+port-add-source D Port1 vssin Drive
+source-set D Wave file data/src.pwl
+place-port D Port2 q
+port-add-source D Port2 vssiq Mod
+source-set D Mod file data/iq.txt
+port-noise D Port2 on
+port-noise-table D Port2 file data/noise.txt
+place-source D V1 vsin a 0
+place-component D R1 'R@ID %0 %1 50' 1=in 2=out
+place-instance Sub D U1 P1=out
+instance-param D U1 z0 75
+design-variable D w 1mm
+add-temperature D Room 25cel
+add-include D Models data/models.cir
+add-modulation D M1 GSM Butterworth br=2MHz
+add-noise D N1 '1e9 0.5 0' '2e9 0.6 10'
+add-nport-data D Load data/load.s2p 1
+add-options D Opts dc_maxiter=300
+add-alter D Alt 'a1=.param w=2mm'
+add-dc D OP 'w=LIN 1mm 2mm 0.5mm'
+add-transient D Tr 0.1ns 10ns
+add-lna D Lin LNAN 'F=LIN 1GHz 3GHz 1GHz'
+add-hb1tone D HB 5 1GHz
+add-hbntone D HBn 1GHz,1.1GHz 5,5
+add-envelope D Env 1GHz 7
+add-osc D Osc 7 1GHz
+add-osc-ntone D OscN 1GHz 5
+add-osc-search D Search 2GHz 4GHz 200
+add-tvnoise D TV 1GHz 5 HB Shooting 'F=LIN 1MHz 2MHz 1MHz'
+add-pxf D Pxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz'
+save
+S
+"$host" design base.tvproj base.txt > base.out 2>&1
+check "the design is built" test $? -eq 0
+setups="OP Tr Lin HB HBn Env Osc OscN Search TV Pxf"
+"$host" netlist base.tvproj D > base.net 2>&1
+check "its netlist" test $? -eq 0
+for s in $setups; do
+  "$host" netlist base.tvproj D "$s" > "base-$s.net" 2>&1
+  check "the netlist of setup $s" test $? -eq 0
+done
+
+# Every quoted text, three ways. The copies and the netlist runs are driven from Python.
+python3 - "$host" "$setups" > sweep.out 2>&1 <<'P'
+import concurrent.futures, os, re, subprocess, sys
+host, setups = sys.argv[1], sys.argv[2].split()
+text = open('base.tvproj', encoding='utf-8').read()
+quoted = re.compile(r"'((?:[^'\\\n]|\\.)*)'")
+# Where each quoted text lies: the setup block it is in (its name), and whether it is free
+# netlist text by the rules (a component's template, an alter text).
+spots = []
+stack, line_start = [], 0
+for number, line in enumerate(text.split('\n')):
+    m = re.match(r"\s*\$begin '([^']*)'", line)
+    if m:
+        stack.append(m.group(1))
+    m = re.match(r"\s*\$end '([^']*)'", line)
+    if m and stack:
+        stack.pop()
+    free_line = "Prop('TarvicNetlist'" in line or any('alter' in b.lower() for b in stack)
+    for q in quoted.finditer(line):
+        spots.append((line_start + q.end(1), number + 1, stack[-1] if stack else '', free_line,
+                      'SimSetup' in stack))
+    line_start += len(line) + 1
+# The setup of a spot inside a setup block: the name the block holds at its own level.
+lines = text.split('\n')
+def setup_at(number):
+    # The innermost setup block around the line, and the name it holds at its own level.
+    depth = 0
+    for i in range(number - 1, -1, -1):
+        if re.match(r"\s*\$end '", lines[i]):
+            depth += 1
+        elif re.match(r"\s*\$begin '", lines[i]):
+            if depth > 0:
+                depth -= 1
+            elif re.match(r"\s*\$begin 'SimSetup'", lines[i]):
+                level = 0
+                for l in lines[i + 1:]:
+                    if re.match(r"\s*\$begin '", l):
+                        level += 1
+                    elif re.match(r"\s*\$end '", l):
+                        if level == 0:
+                            return None
+                        level -= 1
+                    elif level == 0:
+                        m = re.match(r"\s*Name='([^']*)'", l)
+                        if m:
+                            return m.group(1)
+                return None
+    return None
+# One copy of the project per quoted text and line break, each netlisted on its own
+# (plain, and with the setup the text belongs to); a few at a time.
+def one(job):
+    n, at, number, block, free, in_setup, brk = job
+    statement = '.include evil%d' % n
+    name = 'copy%d.tvproj' % n
+    open(name, 'w', encoding='utf-8').write(text[:at] + brk + statement + text[at:])
+    targets = [[]]
+    s = setup_at(number) if in_setup else None
+    if s:
+        targets.append([s])
+    found = []
+    for extra in targets:
+        r = subprocess.run([host, 'netlist', name, 'D'] + extra, capture_output=True)
+        out = r.stdout.decode('utf-8', 'replace')
+        body = out.split('\nmessages:\n')[0]
+        started = [l for l in re.split(r'\r\n|\r|\n', body) if l.lstrip().startswith(statement)]
+        where = 'line %d (%s) %s %s' % (number, block, repr(brk), ' '.join(extra))
+        if started and not free:
+            found.append('LEAK: ' + where + ': ' + started[0][:80])
+        if r.returncode != 0:
+            found.append('refused')
+            if not (r.stderr.strip() or 'messages:' in out):
+                found.append('SILENT FAILURE: ' + where)
+        elif not body.strip():
+            found.append('EMPTY NETLIST REPORTED AS SUCCESS: ' + where)
+    os.remove(name)
+    return len(targets), found
+
+jobs = []
+for at, number, block, free, in_setup in spots:
+    for brk in ('\\n', '\\r', '\\r\\n'):
+        jobs.append((len(jobs) + 1, at, number, block, free, in_setup, brk))
+leaks = silent = refused = runs = 0
+with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+    for count, found in pool.map(one, jobs):
+        runs += count
+        for f in found:
+            if f == 'refused':
+                refused += 1
+                continue
+            print(f)
+            if f.startswith('LEAK'):
+                leaks += 1
+            else:
+                silent += 1
+print('texts %d, runs %d, refused %d, leaks %d, silent %d' % (len(spots), runs, refused, leaks, silent))
+P
+check "the sweep ran" grep -q '^texts ' sweep.out
+check "no statement of a stored text starts a line" bash -c '! grep -q "^LEAK" sweep.out'
+check "every refusal tells why" bash -c '! grep -q "^SILENT\|^EMPTY" sweep.out'
+check "some netlists were refused" bash -c "grep -q '^texts .* refused [1-9]' sweep.out"
+grep '^texts\|^LEAK\|^SILENT\|^EMPTY' sweep.out | head -40
+
+# A refused netlist names design, item and reason; a save keeps the stored name as it was.
+sed "s/Pin('n1', Net='in')/Pin('n1', Net='in\\\\n.include evil')/" base.tvproj > net.tvproj
+check "the net is stored with its line break" grep -qF "Net='in\\n.include evil'" net.tvproj
+if "$host" netlist net.tvproj D > net.out 2> net.err; then
+  echo "FAILED: a net with a line break must fail the netlist"; fail=$((fail + 1))
+else
+  check "the error names design, item and reason" \
+    grep -qF "Design 'D', net 'in\\n.include evil' of pin 'n1' of 'Port1': the name cannot be written into the netlist: it holds a line break" net.out
+  check "no statement of its own" bash -c "! grep -q '^\.include' net.out"
+fi
+if "$host" netlist net.tvproj D Tr > net.out 2>&1; then
+  echo "FAILED: a setup's netlist of it must fail"; fail=$((fail + 1))
+fi
+# A run of it fails before any engine starts, and tells why.
+printf 'result\n  analysis TRAN\n  sweep time values 0 1e-9\n  voltage out real values 0 1\nend\ndone 0\n' > ok.job
+if "$host" --engine-script ok.job analyze net.tvproj D Tr > run.out 2>&1; then
+  echo "FAILED: a run of it must fail"; fail=$((fail + 1))
+else
+  check "the run tells why" grep -qF "net 'in\n.include evil' of pin 'n1' of 'Port1': the name cannot be written" run.out
+  check "no engine ran" bash -c "! find . -name '*.cir.log' | grep -q ."
+fi
+printf 'save\n' > save.txt
+cp net.tvproj again.tvproj
+"$host" design again.tvproj save.txt > /dev/null 2>&1
+check "saved, the stored net is as it was" grep -qF "Net='in\\n.include evil'" again.tvproj
+cp again.tvproj third.tvproj
+"$host" design third.tvproj save.txt > /dev/null 2>&1
+check "save, reopen, save is byte for byte" cmp -s again.tvproj third.tvproj
+
+# Steps that would store such a name fail at once, the project as it was.
+cr=$(printf '\r')
+for step in "add-dc D OP2 'x${cr}.include e=1 2'" "place-port D P9 'n${cr}.include e'" \
+            "place-component D R7 'R@ID %0 0 1' '1=a${cr}b'" "port-refnode D Port1 'g${cr}.include e'" \
+            "place-source D 'V${cr}.include' vdc a 0" "place-source D V8 vdc 'a${cr}.include e' 0" "source-rename D Bias 'B${cr}.include e'"; do
+  printf '%s\nsave\n' "$step" > bad.txt
+  cp base.tvproj bad.tvproj
+  if "$host" design bad.tvproj bad.txt > /dev/null 2> bad.err; then
+    echo "FAILED: '$step' must fail"; fail=$((fail + 1))
+  else
+    check "'$step' is refused" cmp -s base.tvproj bad.tvproj
+    check "'$step' tells why" grep -qE "cannot be written into|bad net name|bad connection" bad.err
+  fi
+done
+
+# The files the engine opens, as this system names them, in one pair of double quotes.
+here="$(pwd -P)"
+mkdir -p "my data"
+printf '0 0\n' > "my data/b c.pwl"
+while IFS='|' read -r given expected; do
+  sed "s|file data/src.pwl|file '$given'|" base.txt | grep -v '^add-\|^save' > files.txt
+  printf 'save\n' >> files.txt
+  rm -f files.tvproj
+  "$host" design files.tvproj files.txt > files.out 2>&1
+  "$host" netlist files.tvproj D > files.net 2>&1
+  path=$(sed -n 's/.* PWL_FILE="\([^"]*\)".*/\1/p' files.net)
+  check "'$given' is written as the file made" test "$path" = "$expected"
+  check "'$given' names a file" test -f "$path"
+done <<L
+\$projectdir/data/src.pwl|$here/data/src.pwl
+data/src.pwl|$here/data/src.pwl
+$here/data/src.pwl|$here/data/src.pwl
+my data/b c.pwl|$here/my data/b c.pwl
+L
+iq=$(sed -n 's/.* FILE="\([^"]*\)" .*/\1/p' base.net | grep -v '\.pwl$')
+check "the I/Q file as the file made" test "$iq" = "$here/data/iq.txt"
+
+# A sinusoidal current source made in the port dialog.
+cat > current.txt <<'S'
+new-design C
+place-port C Port1 in
+port-item-edit C Port1 'text 1106=0; select 1108=Current; click 1125; click 1' 'dialog 221: click 1'
+save
+S
+"$host" design current.tvproj current.txt > current.out 2>&1
+check "the current source is made" test $? -eq 0
+"$host" netlist current.tvproj C > current.net 2>&1
+check "offset, amplitude and frequency in their places" grep -q "^ISinusoidal1 in 0 SIN(0 1 1000000000 0 0\. " current.net
+finish
