@@ -5,23 +5,24 @@
 
 namespace {
 
-const wchar_t kNamePrefix[] = L"NAME:";
-const wchar_t kKeySuffix[] = L":=";
+// A block array starts with its name behind this mark; a key ends with the other.
+constexpr wchar_t kBlockMark = L'@';
+constexpr wchar_t kKeyMark = L'=';
 
 bool IsBlockArray(const CComVariant& v, AString& name)
 {
     std::wstring first;
     if (!v.IsArray() || v.array.empty() || !v.array.front().GetText(first)) return false;
-    if (first.compare(0, 5, kNamePrefix) != 0) return false;
-    name = AString(first.substr(5));
+    if (first.empty() || first.front() != kBlockMark) return false;
+    name = AString(first.substr(1));
     return true;
 }
 
 bool IsKey(const CComVariant& v, AString& key)
 {
     std::wstring text;
-    if (!v.GetText(text) || text.size() <= 2 || text.compare(text.size() - 2, 2, kKeySuffix) != 0) return false;
-    key = AString(text.substr(0, text.size() - 2));
+    if (!v.GetText(text) || text.size() < 2 || text.back() != kKeyMark) return false;
+    key = AString(text.substr(0, text.size() - 1));
     return true;
 }
 

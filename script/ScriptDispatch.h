@@ -43,10 +43,11 @@ private:
 };
 
 // The script argument array a variant carries, as one argument:
-//   an array whose first element is the text "NAME:<name>" is a block of that name; in a
-//   block, a text ending in ":=" names the element that follows it (a named array of plain
-//   values is a named list), an array starting with "NAME:" is a nested block;
+//   an array whose first element is the text "@<name>" is a block of that name; in a
+//   block, a text ending in "=" ("Value=") names the element that follows it (a named array
+//   of plain values is a named list), an array starting with "@" is a nested block;
 //   an array of other elements is a list; a number, bool or text is a value.
+//   For example [ "@SimSetup", "Name=", "Bias", [ "@Sweeps", "F=", [ 1, 2 ] ] ].
 // False, with `error` set, for an empty or object variant, a key without a value or a
 // value without a name inside a block.
 bool ScriptArgFromVariant(const CComVariant& variant, ScriptArgInfo& argument, AString& error);

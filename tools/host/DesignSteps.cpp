@@ -217,7 +217,9 @@ const std::vector<DesignStepHelp> kTable = {
      "the table, the selected rows and the schematic editors' selections"},
 
     {kAutomation, "automation", "D [MODULE.]MEMBER ARG...",
-     "a member of D's scripting object (integers, reals such as 0.5 or 1e9, '[' ... ']' arrays, texts)"},
+     "a member of D's scripting object (integers, reals such as 0.5 or 1e9, '[' ... ']' arrays, texts); an "
+     "array whose first text is '@NAME' is a block of that name, and in a block a text ending in '=' names the "
+     "element after it: [ @SimSetup Name= Bias [ @Sweeps F= [ 1 2 ] ] ]"},
 };
 
 size_t Distance(const std::string& a, const std::string& b)

@@ -793,13 +793,15 @@ bool ReadBlockBody(CAbstract_istream& in, CBlock& root)
     CToken t;
     for (;;) {
         if (!in.NextToken(t)) {
-            if (!in.BadInput()) Bad(in, "unexpected end of input inside block " + Quote(stack.back()->Name()));
+            if (!in.BadInput())
+                Bad(in, "unexpected end of input inside block " + Quote(stack.back()->Name()) + ", expected } " +
+                            Quote(stack.back()->Name()));
             return false;
         }
         switch (t.Type()) {
         case CToken::kEndBlock:
             if (!in.IsBinary() && t.Text() != stack.back()->Name())
-                return Bad(in, "block " + Quote(stack.back()->Name()) + " is closed by $end " + Quote(t.Text()));
+                return Bad(in, "block " + Quote(stack.back()->Name()) + " is closed by } " + Quote(t.Text()));
             stack.pop_back();
             if (stack.empty()) return true;
             break;
@@ -820,7 +822,7 @@ bool ReadBlockBody(CAbstract_istream& in, CBlock& root)
             break;
         }
         default:
-            return Bad(in, "expected an item, $begin or $end in block " + Quote(stack.back()->Name()) + ", found " +
+            return Bad(in, "expected an item, { or } in block " + Quote(stack.back()->Name()) + ", found " +
                                Utf8(t.Describe()));
         }
     }
@@ -1407,12 +1409,10 @@ public:
             name.SetAscii(w);
             return Mark::kName;
         }
-        if (c != '$') return Mark::kOther;
+        if (c != '{' && c != '}') return Mark::kOther;
         ++m_p;
-        const std::string_view w = Label();
-        const Mark mark = w == "begin" ? Mark::kBegin : w == "end" ? Mark::kEnd : Mark::kOther;
         while (m_p < m_end && (*m_p == ' ' || *m_p == '\t')) ++m_p;
-        return mark != Mark::kOther && QuotedName(name) ? mark : Mark::kOther;
+        return QuotedName(name) ? (c == '{' ? Mark::kBegin : Mark::kEnd) : Mark::kOther;
     }
     bool Closes(const LexedName& endName, const AString& blockName) const { return endName.Equals(blockName); }
     bool AtEnd()
@@ -1538,9 +1538,9 @@ CBlockReadResult ReadDocument(std::string_view bytes, bool binary, CBlock& block
     CAbstract_istream in(bytes, binary);
     CToken t;
     if (!in.NextToken(t)) {
-        if (!in.BadInput()) in.SetBadInput(binary ? "empty input" : "empty input, expected $begin 'Name'");
+        if (!in.BadInput()) in.SetBadInput(binary ? "empty input" : "empty input, expected { 'Name'");
     } else if (!t.Is(CToken::kBeginBlock)) {
-        in.SetBadInput("expected $begin 'Name', found " + Utf8(t.Describe()));
+        in.SetBadInput("expected { 'Name', found " + Utf8(t.Describe()));
     } else {
         CBlock b(t.Text());
         if (ReadBlockBody(in, b)) {

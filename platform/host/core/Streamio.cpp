@@ -21,7 +21,7 @@ AString CStreamio_object::BinaryPack() { return Pack(1, 0); }
 
 bool CStreamio_object::Unpack(const AString& packed)
 {
-    // A binary string starts with a tag byte below 0x20; a text with a blank or '$'.
+    // A binary string starts with a tag byte below 0x20; a text with a blank or a block's '{'.
     size_t i = 0;
     while (i < packed.size() && (packed[i] == L' ' || packed[i] == L'\t' || packed[i] == L'\r' || packed[i] == L'\n'))
         ++i;

@@ -1,7 +1,7 @@
 // Token streams: the text and binary encodings of tokens.
 //
 // Text encoding (UTF-8):
-//   $begin 'Name'   $end 'Name'        block marks, each on its own line
+//   { 'Name'   } 'Name'              block begin and end marks, each on its own line
 //   'text'                             quoted text; escapes \\ \' \n \r \t and \u{hex}
 //   word   @'any text'                 a bare word; @'...' for words that are not labels
 //   true false                         bools
@@ -48,7 +48,7 @@ inline bool IsSymbolChar(uint32_t c)
 {
     // Printable ASCII punctuation that has no other meaning in the text encoding.
     return c > 32 && c < 127 && !IsLabelChar(static_cast<unsigned char>(c)) && c != '\'' && c != '$' && c != '@' &&
-           c != '\\' && c != '"';
+           c != '\\' && c != '"' && c != '{' && c != '}';
 }
 
 bool IsReservedWord(std::wstring_view w)
@@ -166,7 +166,7 @@ AString CToken::Describe() const
     case kWord: out.Keyword(m_text); break;
     case kSymbol: out.Symbol(m_symbol); break;
     case kBeginBlock: out.BeginBlock(m_text); break;
-    case kEndBlock: return AString(L"$end '") + m_text + L"'";
+    case kEndBlock: out.EndBlock(m_text); break;
     }
     AString s = AString::FromUTF8(out.Bytes());
     s.Trim();
@@ -286,7 +286,7 @@ void CAbstract_ostream::BeginBlock(const AString& name)
     } else {
         if (!m_lineStart) m_out.push_back('\n');
         m_out.append(static_cast<size_t>(m_depth), '\t');
-        m_out += "$begin ";
+        m_out += "{ ";
         PutQuoted(name);
         m_out.push_back('\n');
         m_lineStart = true;
@@ -303,7 +303,7 @@ void CAbstract_ostream::EndBlock(const AString& name)
     } else {
         if (!m_lineStart) m_out.push_back('\n');
         m_out.append(static_cast<size_t>(m_depth), '\t');
-        m_out += "$end ";
+        m_out += "} ";
         PutQuoted(name);
         m_out.push_back('\n');
         m_lineStart = true;
@@ -519,7 +519,7 @@ size_t CAbstract_ostream::MaxTokenBytes(CToken::TTokenType type, size_t length, 
     case CToken::kLong: return lead + 21;
     case CToken::kDouble: return lead + (m_precision + 10 > 24 ? static_cast<size_t>(m_precision) + 10 : 24);
     case CToken::kSymbol: return lead + 1;
-    case CToken::kBeginBlock: case CToken::kEndBlock: return lead + 8 + quoted + 1;
+    case CToken::kBeginBlock: case CToken::kEndBlock: return lead + 3 + quoted + 1;
     default: return lead + 1 + quoted;  // a word (bare, or @'...'), a text or a name
     }
 }
@@ -826,20 +826,13 @@ bool CAbstract_istream::LexText(CToken& token)
     }
     if (IsDigit(c) || (c == '-' && i + 1 < n && (IsDigit(static_cast<unsigned char>(p[i + 1])) || p[i + 1] == 'i')))
         return LexNumber(token);
-    if (c == '$') {
+    if (c == '{' || c == '}') {
+        // A block mark: the brace, then the block's name as a quoted text.
+        const CToken::TTokenType type = c == '{' ? CToken::kBeginBlock : CToken::kEndBlock;
         size_t j = i + 1;
-        while (j < n && IsLabelChar(static_cast<unsigned char>(p[j]))) ++j;
-        std::string_view w(p + i + 1, j - i - 1);
-        CToken::TTokenType type;
-        if (w == "begin")
-            type = CToken::kBeginBlock;
-        else if (w == "end")
-            type = CToken::kEndBlock;
-        else
-            return Fail("unknown mark (expected $begin or $end)");
         while (j < n && (p[j] == ' ' || p[j] == '\t')) ++j;
         m_pos = j;
-        if (j >= n || p[j] != '\'') return Fail(type == CToken::kBeginBlock ? "$begin without a quoted block name" : "$end without a quoted block name");
+        if (j >= n || p[j] != '\'') return Fail(c == '{' ? "{ without a quoted block name" : "} without a quoted block name");
         token.SetType(type);
         return LexQuoted(token.Text());
     }

@@ -57,7 +57,7 @@ public:
     void SetSymbol(wchar_t ch) { m_type = kSymbol; m_long = 0; m_symbol = ch; }
     void SetType(TTokenType t) { m_type = t; }  // for the text-carrying types
 
-    // A readable rendering for messages: 'text', 12, =, $begin 'X' ...
+    // A readable rendering for messages: 'text', 12, =, { 'X', } 'X' ...
     AString Describe() const;
 
 private:

@@ -203,20 +203,20 @@ public:
     CReportItem* ListReport(IItem* resultsFolder, const AString& name, int displayType);
     // A report with its traces from a script's argument block, added to the design's reports
     // (and listed under the folder) by the undoable, recorded report command. The block:
-    //   [ "NAME:<report name>",
-    //     "ReportType:=", "Standard",      (optional; "Eye Diagram", "Constellation", "Load Pull")
-    //     "DisplayType:=", 1,              (optional; the report system's display types 1-7:
+    //   [ "@<report name>",
+    //     "ReportType=", "Standard",       (optional; "Eye Diagram", "Constellation", "Load Pull")
+    //     "DisplayType=", 1,               (optional; the report system's display types 1-7:
     //                                       1 rectangular plot, 5 Smith chart, ...)
-    //     "Solution:=", "SETUP",           ("SETUP : SOLUTION" for a solution other than the default)
-    //     "Domain:=", "Sweep",             (optional; a domain name or id, "Sweep" by default)
-    //     [ "NAME:Context",                (optional: the settings items as the report dialog
-    //       "page.10:=", 1,                 keeps them: "page.P" a page and its domain, "item.N"
-    //       "text.10.23:=", "16", ... ],    and "unit.N" the report's items, "text.P.N",
+    //     "Solution=", "SETUP",            ("SETUP : SOLUTION" for a solution other than the default)
+    //     "Domain=", "Sweep",              (optional; a domain name or id, "Sweep" by default)
+    //     [ "@Context",                    (optional: the settings items as the report dialog
+    //       "page.10=", 1,                  keeps them: "page.P" a page and its domain, "item.N"
+    //       "text.10.23=", "16", ... ],     and "unit.N" the report's items, "text.P.N",
     //                                       "flag.P.N" and "names.P.N" (a list) a page's items)
-    //     [ "NAME:Traces",
-    //       [ "NAME:Trace", "X:=", "F", "Y:=", "dB(S(2,1))",   (Y a quantity, a function of
-    //                                                         one, or a list; "Z:=" for 3-D)
-    //         [ "NAME:Sweeps", "F:=", "All", "$w:=", [1, 2] ] ], ... ] ]   (optional: per
+    //     [ "@Traces",
+    //       [ "@Trace", "X=", "F", "Y=", "dB(S(2,1))",         (Y a quantity, a function of
+    //                                                         one, or a list; "Z=" for 3-D)
+    //         [ "@Sweeps", "F=", "All", "$w=", [1, 2] ] ], ... ] ]   (optional: per
     //                                       sweep "All" or the values chosen; others all)
     // 0: the report was made (the command done). -1: the block cannot be read; `code` and
     // `text` are its error (9 and why). 1: the report system refused (an unknown solution,

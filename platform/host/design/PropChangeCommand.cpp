@@ -11,8 +11,8 @@
 
 namespace {
 
-const wchar_t kAllTabs[] = L"AllTabs";
-const wchar_t kPropServers[] = L"PropServers";
+const wchar_t kPropertyEdit[] = L"PropertyEdit";
+const wchar_t kComponents[] = L"Components";
 const wchar_t kChangedProps[] = L"ChangedProps";
 const wchar_t kValue[] = L"Value";
 // The tab a change made without one is recorded on.
@@ -152,19 +152,19 @@ struct TabChanges {
 // Reads the change block; false with the reason in `error` for another layout.
 bool ReadChangeBlock(const ScriptArgInfo& block, std::vector<TabChanges>& tabs, AString& error)
 {
-    if (block.GetKind() != ScriptArgInfo::kBlock || !block.GetName().EqualsNoCase(AString(kAllTabs))) {
-        error = AString(L"A property change is a block named \"AllTabs\" holding one block per tab");
+    if (block.GetKind() != ScriptArgInfo::kBlock || !block.GetName().EqualsNoCase(AString(kPropertyEdit))) {
+        error = AString(L"A property change is a block named \"PropertyEdit\" holding one block per tab");
         return false;
     }
     for (const ScriptArgInfo& tab : block.GetList()) {
         if (tab.GetKind() != ScriptArgInfo::kBlock) {
-            error = AString(L"The item ") + tab.GetName() + AString(L" of \"AllTabs\" is no tab block");
+            error = AString(L"The item ") + tab.GetName() + AString(L" of \"PropertyEdit\" is no tab block");
             return false;
         }
         TabChanges changes{tab.GetName(), {}, {}};
         for (const ScriptArgInfo& item : tab.GetList()) {
             AString text;
-            if (item.GetName().EqualsNoCase(AString(kPropServers)) && item.GetKind() == ScriptArgInfo::kList) {
+            if (item.GetName().EqualsNoCase(AString(kComponents)) && item.GetKind() == ScriptArgInfo::kList) {
                 for (const ScriptArgInfo& server : item.GetList()) {
                     if (!server.GetValue(text) || server.GetKind() != ScriptArgInfo::kString) {
                         error = AString(L"The property servers of tab ") + tab.GetName() + AString(L" are names");
@@ -172,7 +172,7 @@ bool ReadChangeBlock(const ScriptArgInfo& block, std::vector<TabChanges>& tabs, 
                     }
                     changes.servers.push_back(text);
                 }
-            } else if (item.GetName().EqualsNoCase(AString(kPropServers)) && item.GetKind() == ScriptArgInfo::kString) {
+            } else if (item.GetName().EqualsNoCase(AString(kComponents)) && item.GetKind() == ScriptArgInfo::kString) {
                 item.GetValue(text);
                 changes.servers.push_back(text);
             } else if (item.GetName().EqualsNoCase(AString(kChangedProps)) && item.GetKind() == ScriptArgInfo::kBlock) {
@@ -244,11 +244,11 @@ void PropChangeCommand::GetScriptArguments(std::vector<ScriptArgInfo>& arguments
                 changed.push_back(ScriptArgInfo::MakeBlock(change.name, {ScriptArgInfo(AString(kValue), change.prop->GetText())}));
         const AString tab = server.tab.IsEmpty() ? AString(kDefaultTab) : server.tab;
         tabs.push_back(ScriptArgInfo::MakeBlock(
-            tab, {ScriptArgInfo(AString(kPropServers),
+            tab, {ScriptArgInfo(AString(kComponents),
                                 std::vector<ScriptArgInfo>{ScriptArgInfo(AString(), server.component->GetInstanceName())}),
                   ScriptArgInfo::MakeBlock(AString(kChangedProps), changed)}));
     }
-    arguments.push_back(ScriptArgInfo::MakeBlock(AString(kAllTabs), tabs));
+    arguments.push_back(ScriptArgInfo::MakeBlock(AString(kPropertyEdit), tabs));
 }
 
 long PropChangeCommand::DoScriptPlayback(const ScriptArgInfo& block, AString& error, IProject* project,
@@ -290,10 +290,10 @@ long PropChangeCommand::DoScriptPlaybackSetPropertyValue(const AString& tab, con
                                                          IDesignEditorInstance* editorInstance, IEditor* editor)
 {
     const ScriptArgInfo change = ScriptArgInfo::MakeBlock(
-        AString(kAllTabs),
+        AString(kPropertyEdit),
         {ScriptArgInfo::MakeBlock(
             tab.IsEmpty() ? AString(kDefaultTab) : tab,
-            {ScriptArgInfo(AString(kPropServers), std::vector<ScriptArgInfo>{ScriptArgInfo(AString(), server)}),
+            {ScriptArgInfo(AString(kComponents), std::vector<ScriptArgInfo>{ScriptArgInfo(AString(), server)}),
              ScriptArgInfo::MakeBlock(AString(kChangedProps),
                                       {ScriptArgInfo::MakeBlock(property, {ScriptArgInfo(AString(kValue), value)})})})});
     return DoScriptPlayback(change, error, project, editorInstance, editor);

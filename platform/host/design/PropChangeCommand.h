@@ -46,11 +46,11 @@ public:
     // Variables are the design's variables, and the project's for names beginning with "$".
 
     // The change block, one argument block:
-    //   [ "NAME:AllTabs",
-    //     [ "NAME:<tab>",                              one block per tab, in order
-    //       "PropServers:=", [ "<server>", ... ],      the components the tab's changes go to
-    //       [ "NAME:ChangedProps",
-    //         [ "NAME:<property>", "Value:=", "<text>" ],   one block per changed property
+    //   [ "@PropertyEdit",
+    //     [ "@<tab>",                                  one block per tab, in order
+    //       "Components=", [ "<server>", ... ],        the components the tab's changes go to
+    //       [ "@ChangedProps",
+    //         [ "@<property>", "Value=", "<text>" ],     one block per changed property
     //         ... ] ],
     //     ... ]
     // Every change of every tab goes to each server of its tab; all of them are one

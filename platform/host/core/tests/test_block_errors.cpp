@@ -26,10 +26,14 @@ std::string Nested(int depth)
 }
 
 const TextErrorCase kTextErrors[] = {
-    {"empty", "", 1, "empty input"},
+    {"empty", "", 1, "empty input, expected { 'Name'"},
     {"only blanks", "  \n\t\n", 3, "empty input"},
     {"not a block", "x=1\n", 1, "expected $begin"},
-    {"unknown mark", "$begin 'A'\n$bgin 'B'\n$end 'A'\n", 2, "unknown mark"},
+    {"old begin mark", "$" "begin 'A'\n", 1, "unexpected '$'"},
+    {"brace without a name", "{ 'A'\n{ B\n} 'A'\n", 2, "{ without a quoted block name"},
+    {"closing brace without a name", "{ 'A'\n\tx=1\n}\n", 3, "} without a quoted block name"},
+    {"brace after an item", "{ 'A'\n\tx=1 {\n} 'A'\n", 2, "{ without a quoted block name"},
+    {"missing end mark", "{ 'A'\n\tx=1\n", 3, "inside block 'A', expected } 'A'"},
     {"begin without name", "$begin A\n$end 'A'\n", 1, "quoted block name"},
     {"truncated block", "$begin 'A'\n\tx=1\n", 3, "end of input inside block 'A'"},
     {"truncated nested", "$begin 'A'\n$begin 'B'\n", 3, "inside block 'B'"},

@@ -370,7 +370,10 @@ TEST(BlockDocuments, ReadAsTheTokenStreamReadsThem)
         "$begin 'a'\n x=99999999999\n$end 'a'\n",
         "$begin 'a'\n x=-\n$end 'a'\n",
         "$begin'a'\n$end\t'a'",
-        "$beginx 'a'\n$end 'a'\n",
+        "{x 'a'\n} 'a'\n",
+        "{ 'a'\n x=1 {\n} 'a'\n",
+        "{ 'a'\n }\n",
+        "{ 'a'\n} 'a' {\n",
         "",
     };
     for (const char* doc : docs) {
