@@ -167,7 +167,7 @@ TEST_F(ProductInstanceTest, InstanceBlockWithoutDCDisplayOptionKeepsTheDefaults)
     std::string text = Saved(*d);
     const size_t at = text.find("$begin 'DCDisplayOption'");
     ASSERT_NE(at, std::string::npos);
-    text.erase(at, text.find("$end 'DCDisplayOption'") + 23 - at);
+    text.erase(at, text.find('\n', text.find("$end 'DCDisplayOption'")) + 1 - at);
     COrvelSimDesign* old = Reopen(text);
     EXPECT_EQ(Options(FirstInstance(old)).m_voltagePrecision, 5);
 }

@@ -29,7 +29,7 @@ const TextErrorCase kTextErrors[] = {
     {"empty", "", 1, "empty input, expected { 'Name'"},
     {"only blanks", "  \n\t\n", 3, "empty input"},
     {"not a block", "x=1\n", 1, "expected $begin"},
-    {"old begin mark", "$" "begin 'A'\n", 1, "unexpected '$'"},
+    {"old begin mark", "$beg" "in 'A'\n", 1, "unexpected '$'"},
     {"brace without a name", "{ 'A'\n{ B\n} 'A'\n", 2, "{ without a quoted block name"},
     {"closing brace without a name", "{ 'A'\n\tx=1\n}\n", 3, "} without a quoted block name"},
     {"brace after an item", "{ 'A'\n\tx=1 {\n} 'A'\n", 2, "{ without a quoted block name"},
