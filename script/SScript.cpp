@@ -205,7 +205,7 @@ bool CheckEditBlock(const ScriptArgInfo& argument, std::initializer_list<const w
                     AString& error)
 {
     if (argument.GetKind() != ScriptArgInfo::kBlock) {
-        error = AString(L"The edit of ") + what + AString(L" is given as a block (\"NAME:...\" first)");
+        error = AString(L"The edit of ") + what + AString(L" is given as a block (\"@...\" first)");
         return false;
     }
     for (const ScriptArgInfo& item : argument.GetList()) {
@@ -607,7 +607,7 @@ bool CSScript::ArgumentBlock(const CComVariant& args, io::CBlock& block, HRESULT
         return false;
     }
     if (argument.GetKind() != ScriptArgInfo::kBlock || !argument.ExportVariant(block)) {
-        result = Return(kCmdArgumentsRejected, AString(L"The data is given as a block (\"NAME:...\" first) of named items"));
+        result = Return(kCmdArgumentsRejected, AString(L"The data is given as a block (\"@...\" first) of named items"));
         return false;
     }
     return true;

@@ -17,67 +17,67 @@ import subprocess
 import sys
 import tempfile
 
-HEAD = """$begin 'TarvicProject'
+HEAD = """{ 'TarvicProject'
 \tFileVersion='1.0'
 \tProduct='Tarvic'
-\t$begin 'Design'
+\t{ 'Design'
 \t\tName='Many'
 \t\tSParamCircuitDef=false
 \t\tIntegrationMethod='Fourier Integration'
 \t\tDynLinkOutputVars=false
-\t\t$begin 'SimSetups'
+\t\t{ 'SimSetups'
 """
 
-TAIL = """\t\t$end 'SimSetups'
-\t\t$begin 'Circuit'
+TAIL = """\t\t} 'SimSetups'
+\t\t{ 'Circuit'
 \t\t\tName='Many'
-\t\t\t$begin 'Component'
+\t\t\t{ 'Component'
 \t\t\t\tID='Port1'
 \t\t\t\tPin('n1', Net='in')
-\t\t\t\t$begin 'Properties'
+\t\t\t\t{ 'Properties'
 \t\t\t\t\tProp('pnum', 'Text', '1', Flags=2)
 \t\t\t\t\tProp('rz', 'Value', '50', Flags=2, Units='ohm')
-\t\t\t\t$end 'Properties'
-\t\t\t$end 'Component'
-\t\t$end 'Circuit'
+\t\t\t\t} 'Properties'
+\t\t\t} 'Component'
+\t\t} 'Circuit'
 \t\tportmgr('Port1')
-\t$end 'Design'
-$end 'TarvicProject'
+\t} 'Design'
+} 'TarvicProject'
 """
 
 KINDS = [
     # a linear network analysis over a frequency sweep
-    """\t\t\t$begin 'SimSetup'
+    """\t\t\t{{ 'SimSetup'
 \t\t\t\tDataBlockID=16
 \t\t\t\tName='Linear{i}'
 \t\t\t\tLinearFrequencyData(false, 0.001, true, 'Port1')
-\t\t\t\t$begin 'Sweeps'
-\t\t\t\t\t$begin 'Sweep'
+\t\t\t\t{{ 'Sweeps'
+\t\t\t\t\t{{ 'Sweep'
 \t\t\t\t\t\tVariable='F'
 \t\t\t\t\t\tData='LINC 1GHz {f}GHz 91'
-\t\t\t\t\t$end 'Sweep'
-\t\t\t\t$end 'Sweeps'
-\t\t\t$end 'SimSetup'
+\t\t\t\t\t}} 'Sweep'
+\t\t\t\t}} 'Sweeps'
+\t\t\t}} 'SimSetup'
 """,
     # a DC analysis with a swept variable
-    """\t\t\t$begin 'SimSetup'
+    """\t\t\t{{ 'SimSetup'
 \t\t\t\tDataBlockID=15u
 \t\t\t\tName='Bias{i}'
-\t\t\t\t$begin 'SweepDefinition'
+\t\t\t\t{{ 'SweepDefinition'
 \t\t\t\t\tVariable='vdd'
 \t\t\t\t\tData='LIN 0 {f} 0.5'
 \t\t\t\t\tOffsetF1=false
 \t\t\t\t\tSynchronize=0
-\t\t\t\t$end 'SweepDefinition'
-\t\t\t$end 'SimSetup'
+\t\t\t\t}} 'SweepDefinition'
+\t\t\t}} 'SimSetup'
 """,
     # a transient analysis
-    """\t\t\t$begin 'SimSetup'
+    """\t\t\t{{ 'SimSetup'
 \t\t\t\tDataBlockID=10u
 \t\t\t\tName='Transient{i}'
 \t\t\t\tAnalysisEnabled=1
 \t\t\t\tTransientData('0.1ns', '{f}ns')
-\t\t\t$end 'SimSetup'
+\t\t\t}} 'SimSetup'
 """,
 ]
 

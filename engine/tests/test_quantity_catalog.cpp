@@ -332,11 +332,11 @@ TEST(QuantityCatalog, CannedOutputVarBlockIsTheCatalogues)
     n->SetInterface(INportEngineData::kInterfaceId, static_cast<INportEngineData*>(&b.linked));
     auto setup = b.p.Setup(b.top, Kind(kAnalysisLNA));
     io::CBlock stored;
-    ASSERT_TRUE(io::ReadBlockText(R"($begin 'S'
-  $begin 'CannedOutputVar'
+    ASSERT_TRUE(io::ReadBlockText(R"({ 'S'
+  { 'CannedOutputVar'
     Old('mag(V(x))', 0, '', 1)
-  $end 'CannedOutputVar'
-$end 'S'
+  } 'CannedOutputVar'
+} 'S'
 )",
                                   stored)
                     .ok);

@@ -192,7 +192,7 @@ TEST_F(HostSetupTest, DefaultSolReadAndWrittenBack)
         OrvelBaseSolution* solution = static_cast<OrvelBaseSolution*>(stored.CreateSolution(id, 0));
         stored.AddSolution(solution, nullptr);
         stored.ForgetSolution();
-        const io::CBlock block = Parse("$begin 'SimSetup5'\n  Name='LNA1'\n  " + c.stored + "\n$end 'SimSetup5'\n");
+        const io::CBlock block = Parse("{ 'SimSetup5'\n  Name='LNA1'\n  " + c.stored + "\n} 'SimSetup5'\n");
         stored.ReadDefinitionBlock(block);
         EXPECT_EQ(stored.GetSolution(), c.found ? solution : nullptr) << c.what;
         EXPECT_EQ(stored.GetDefaultSolution(), c.found ? solution : nullptr) << c.what;
@@ -209,8 +209,8 @@ TEST_F(HostSetupTest, DefaultSolReadAndWrittenBack)
 TEST_F(HostSetupTest, CannedOutputVariablesReadAndWrittenBack)
 {
     Solutions().AddOutputVariable(L"taken", L"1");
-    const io::CBlock block = Parse(R"($begin 'Setup'
-  $begin 'CannedOutputVar'
+    const io::CBlock block = Parse(R"({ 'Setup'
+  { 'CannedOutputVar'
     gain('dB(S(1,1))', 0, 'dB', 1)
     three('V(a)', 0, 'V')
     odd('x*2', 1, 'furlong', 0)
@@ -219,8 +219,8 @@ TEST_F(HostSetupTest, CannedOutputVariablesReadAndWrittenBack)
     plain='x'
     volt('V(b)', 2, 'mV', 1)
     gain('I(c)', 0, 'mA', 1)
-  $end 'CannedOutputVar'
-$end 'Setup')");
+  } 'CannedOutputVar'
+} 'Setup')");
     EXPECT_EQ(host->DesignFileRead(block), io::kReadOK);
     const auto& canned = host->GetCannedOutputs();
     std::vector<AString> names;

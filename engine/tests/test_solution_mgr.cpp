@@ -26,21 +26,21 @@ io::CBlock Parse(const std::string& text)
 TEST(SolutionMgr, StoredPartReadsAndWritesBackWhole)
 {
     const io::CBlock stored = Parse(R"(
-$begin 'SolutionManager'
-  $begin 'Collections'
+{ 'SolutionManager'
+  { 'Collections'
     id=3
-  $end 'Collections'
+  } 'Collections'
   NextUniqueID=41
-  $begin 'OutputVariables'
+  { 'OutputVariables'
     gain='dB(S21)'
-  $end 'OutputVariables'
-  $begin 'SimDataExtractors'
-    $begin 'Extractor'
+  } 'OutputVariables'
+  { 'SimDataExtractors'
+    { 'Extractor'
       Setup='LNA1'
-    $end 'Extractor'
-  $end 'SimDataExtractors'
+    } 'Extractor'
+  } 'SimDataExtractors'
   Version=2
-$end 'SolutionManager'
+} 'SolutionManager'
 )");
     CProject project{L"P"};
     COrvelSimDesign design(nullptr, &project, L"D", true);

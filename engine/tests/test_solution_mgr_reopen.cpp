@@ -89,7 +89,7 @@ TEST_F(SolutionReopenTest, ASavedDesignComesBackWithItsResults)
     // name test refuses when they are read (the catalogue makes them again); a variable of a
     // plain name is read into the setup.
     std::string edited = text;
-    const std::string canned = "$begin 'CannedOutputVar'";
+    const std::string canned = "{ 'CannedOutputVar'";
     edited.insert(edited.find(canned) + canned.size(), "\ngain('dB(S(1,1))', 0, 'dB', 1)");
     ASSERT_TRUE(io::ReadBlockText(edited, stored).ok);
 
@@ -151,7 +151,7 @@ TEST_F(SolutionReopenTest, TheExtractorsBlockGoesToTheSetupsItNames)
     replace(AString::Format(L"ID=%ldL\n", lna->GetID()).UTF8(), "ID=9999\n");
     replace(AString::Format(L"ID=%ldL\n", other->GetID()).UTF8(), "ID=8888\n");
     replace("Name='LNA2'", "Name='Gone'");
-    replace("$begin 'SimSetup'", "Other=1\n$begin 'SimSetup'");
+    replace("{ 'SimSetup'", "Other=1\n{ 'SimSetup'");
     io::CBlock stored;
     ASSERT_TRUE(io::ReadBlockText(text, stored).ok) << text;
 

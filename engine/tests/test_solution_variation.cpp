@@ -321,8 +321,8 @@ TEST_F(SolutionVariationTest, ReadingVariationBlocks)
         size_t impedances;
         size_t cache;
     };
-    const std::string good = "$begin 'k1'\n PortNames('P1')\n PortModes(1)\n$end 'k1'\n";
-    const std::string bad = "$begin 'k2'\n $begin 'Postprocessing'\n NumPorts=-1\n $end 'Postprocessing'\n$end 'k2'\n";
+    const std::string good = "{ 'k1'\n PortNames('P1')\n PortModes(1)\n} 'k1'\n";
+    const std::string bad = "{ 'k2'\n { 'Postprocessing'\n NumPorts=-1\n } 'Postprocessing'\n} 'k2'\n";
     const Case cases[] = {
         {"without File", "", io::kReadPartDropped, true, 0, 0},
         {"a plain File", "File='DV9_S9_V9.cir'\n", io::kReadOK, false, 0, 0},
@@ -333,8 +333,8 @@ TEST_F(SolutionVariationTest, ReadingVariationBlocks)
         {"File with a back-slash", "File='a\\\\b'\n", io::kReadPartDropped, true, 0, 0},
         {"File with a drive", "File='c:x'\n", io::kReadPartDropped, true, 0, 0},
         {"nested blocks, one damaged",
-         "File='DV9_S9_V9.cir'\n$begin 'Impedances'\n" + good + bad + "$end 'Impedances'\n$begin 'Cache'\n" + bad +
-             good + "$end 'Cache'\n",
+         "File='DV9_S9_V9.cir'\n{ 'Impedances'\n" + good + bad + "} 'Impedances'\n{ 'Cache'\n" + bad +
+             good + "} 'Cache'\n",
          io::kReadOK, false, 1, 1},
     };
     for (const Case& c : cases) {
@@ -343,7 +343,7 @@ TEST_F(SolutionVariationTest, ReadingVariationBlocks)
         const AString computed = v.GetBaseName();
         const LongFileName computedResults = v.GetResultsFile();
         const size_t warnings = PostedWarnings();
-        const io::CBlock block = Parse("$begin 'V'\n VariationKey=''\n VersionID=0\n" + c.items + "$end 'V'\n");
+        const io::CBlock block = Parse("{ 'V'\n VariationKey=''\n VersionID=0\n" + c.items + "} 'V'\n");
         EXPECT_EQ(v.ReadVariationDataBlock(block), c.answer);
         EXPECT_EQ(v.GetBaseName() == computed, c.baseNameKept);
         if (c.baseNameKept) {
@@ -360,7 +360,7 @@ TEST_F(SolutionVariationTest, ReadingVariationBlocks)
     }
     // A block of another key or version is not taken.
     OrvelSolutionVariation v(solution, L"", 0);
-    EXPECT_EQ(v.ReadVariationDataBlock(Parse("$begin 'V'\n VersionID=5\n File='x.cir'\n$end 'V'\n")), io::kReadBadData);
+    EXPECT_EQ(v.ReadVariationDataBlock(Parse("{ 'V'\n VersionID=5\n File='x.cir'\n} 'V'\n")), io::kReadBadData);
     EXPECT_NE(v.GetBaseName(), AString(L"x.cir"));
 }
 
@@ -373,7 +373,7 @@ TEST_F(SolutionVariationTest, ARefusedFileNameNeverLeadsADeletionOutOfTheFolders
     WriteFile(outside + AString(L".log"), "keep");
     for (const std::string& name : {std::string("../../victim.cir"), (root / "victim.cir").string()}) {
         OrvelSolutionVariation v(solution, L"", 0);
-        v.ReadVariationDataBlock(Parse("$begin 'V'\n File='" + name + "'\n$end 'V'\n"));
+        v.ReadVariationDataBlock(Parse("{ 'V'\n File='" + name + "'\n} 'V'\n"));
         v.DeleteBaseNameFiles();
         v.DeleteResultFiles();
         v.CopyResultFilesToResultsFolder();
@@ -704,9 +704,9 @@ TEST_F(SolutionVariationTest, AlterNameRoundTripsInTheDefinitionBlock)
     EXPECT_EQ(read.GetAlterationName(), AString(L"alt one"));
     EXPECT_EQ(read.GetID(), 12);
     // A dropped host item still reads; a block without an id does not.
-    EXPECT_EQ(read.ReadDefinitionBlock(Parse("$begin 'S'\n ID=4\n VersionID='x'\n AlterName='a'\n$end 'S'\n")),
+    EXPECT_EQ(read.ReadDefinitionBlock(Parse("{ 'S'\n ID=4\n VersionID='x'\n AlterName='a'\n} 'S'\n")),
               io::kReadOK);
-    EXPECT_EQ(read.ReadDefinitionBlock(Parse("$begin 'S'\n AlterName='b'\n$end 'S'\n")), io::kReadMissing);
+    EXPECT_EQ(read.ReadDefinitionBlock(Parse("{ 'S'\n AlterName='b'\n} 'S'\n")), io::kReadMissing);
     EXPECT_EQ(read.GetAlterationName(), AString(L"a"));
 }
 

@@ -139,33 +139,33 @@ TEST(ImportedNportExtractor, FollowsAnEditAndDataWithoutASolution)
 TEST(ImportedNportExtractor, TerminalDataByPortNumber)
 {
     const char* text =
-        "$begin 'NPortData'\n"
-        "  $begin 'SolutionData'\n"
+        "{ 'NPortData'\n"
+        "  { 'SolutionData'\n"
         "    ObjectType='Terminal'\n"
         "    SolutionType='None'\n"
         "    Name=''\n"
         "    AdaptivePass=-1\n"
-        "    $begin 'Frequencies'\n"
-        "      $begin 'DataPoint'\n"
+        "    { 'Frequencies'\n"
+        "      { 'DataPoint'\n"
         "        Frequency=1e+09\n"
         "        DataType='None'\n"
-        "        $begin 'SMatrix'\n"
+        "        { 'SMatrix'\n"
         "          m=2\n"
         "          n=2\n"
-        "          $begin 'r0'\n c(0.1, -0.03)\n c(0.05, 0.01)\n $end 'r0'\n"
-        "          $begin 'r1'\n c(2.5, -1.25)\n c(-0.2, 0.1)\n $end 'r1'\n"
-        "        $end 'SMatrix'\n"
-        "      $end 'DataPoint'\n"
-        "    $end 'Frequencies'\n"
-        "    $begin 'Ports'\n"
+        "          { 'r0'\n c(0.1, -0.03)\n c(0.05, 0.01)\n } 'r0'\n"
+        "          { 'r1'\n c(2.5, -1.25)\n c(-0.2, 0.1)\n } 'r1'\n"
+        "        } 'SMatrix'\n"
+        "      } 'DataPoint'\n"
+        "    } 'Frequencies'\n"
+        "    { 'Ports'\n"
         "      Port(ModalEntryName='', TerminalEntryName='', PortName='', Mode=0, ModeName='', TerminalName='', "
         "ParameterName='', MatrixIndex=0u)\n"
         "      Port(ModalEntryName='', TerminalEntryName='', PortName='', Mode=0, ModeName='', TerminalName='', "
         "ParameterName='', MatrixIndex=0u)\n"
-        "    $end 'Ports'\n"
+        "    } 'Ports'\n"
         "    PortNames('', '')\n"
-        "  $end 'SolutionData'\n"
-        "$end 'NPortData'\n";
+        "  } 'SolutionData'\n"
+        "} 'NPortData'\n";
     io::CBlock block;
     ASSERT_TRUE(io::ReadBlockText(text, block).ok);
     CNportDataObject object;

@@ -542,7 +542,7 @@ TEST_F(TraceTest, HarmonicCyclesInTheTracesBlock)
     // Damaged items change nothing; large counts are cut.
     for (const char* text : {"HarmonicCycles('x')", "HarmonicCycles()", "HarmonicCycles(99999999)"}) {
         io::CBlock b;
-        ASSERT_TRUE(io::ReadBlockText(std::string("$begin 'T'\n") + text + "\n$end 'T'\n", b).ok) << text;
+        ASSERT_TRUE(io::ReadBlockText(std::string("{ 'T'\n") + text + "\n} 'T'\n", b).ok) << text;
         const int result = harmonic.ReadHarmonicCycles(b);
         EXPECT_EQ(result, std::string(text).find("999") != std::string::npos ? 0 : 2) << text;
     }
@@ -604,7 +604,7 @@ TEST_F(TraceTest, TransientSpanLivesInThePointSetContext)
     for (const char* text : {"TransientTimeSpan('1ns', '2ns', 3)", "TransientTimeSpan('1ns', 'nope', 3, 4)",
                              "TransientTimeSpan(1, 2, 3, 4)", "TransientTimeSpan('1e999', '2ns', 3, 4)"}) {
         io::CBlock b;
-        ASSERT_TRUE(io::ReadBlockText(std::string("$begin 'T'\n") + text + "\n$end 'T'\n", b).ok) << text;
+        ASSERT_TRUE(io::ReadBlockText(std::string("{ 'T'\n") + text + "\n} 'T'\n", b).ok) << text;
         EXPECT_EQ(other->ReadTimeSpan(b), 2) << text;
         EXPECT_EQ(other->GetTimeSpan(), span) << text;
     }

@@ -42,44 +42,44 @@ std::vector<AString> ItemNames(const io::CBlock& b)
 }
 
 const char* const kStored = R"(
-$begin 'Design'
+{ 'Design'
   name='Amp'
-  $begin 'SimSetups'
-    $begin 'SimSetup'
+  { 'SimSetups'
+    { 'SimSetup'
       DataBlockID=16
       Name='LNA1'
       Sweep='lin 1GHz 2GHz'
-    $end 'SimSetup'
-  $end 'SimSetups'
-  $begin 'ControlBlocks'
-    $begin 'temperatureblock'
+    } 'SimSetup'
+  } 'SimSetups'
+  { 'ControlBlocks'
+    { 'temperatureblock'
       name='Room'
       temperaturedata(0, '25cel')
-    $end 'temperatureblock'
-    $begin 'AlterData'
+    } 'temperatureblock'
+    { 'AlterData'
       Name='Alt'
-    $end 'AlterData'
-    $begin 'includeblock'
+    } 'AlterData'
+    { 'includeblock'
       name='Models'
       filename='c:\\models\\a.cir'
       filelocation=0
-    $end 'includeblock'
-    $begin 'temperatureblock'
+    } 'includeblock'
+    { 'temperatureblock'
       name='Broken'
-    $end 'temperatureblock'
-    $begin 'Mystery'
+    } 'temperatureblock'
+    { 'Mystery'
       x=1
-    $end 'Mystery'
-  $end 'ControlBlocks'
-  $begin 'CosimulationOptions'
+    } 'Mystery'
+  } 'ControlBlocks'
+  { 'CosimulationOptions'
     Enabled=true
-  $end 'CosimulationOptions'
-  $begin 'SolutionManager'
-  $end 'SolutionManager'
+  } 'CosimulationOptions'
+  { 'SolutionManager'
+  } 'SolutionManager'
   SParamCircuitDef=true
   IntegrationMethod='FFT'
   DynLinkOutputVars=true
-$end 'Design'
+} 'Design'
 )";
 
 TEST(Design, ReadWriteReadIsStableAndKeepsWhatItCannotRead)
@@ -119,18 +119,18 @@ TEST(Design, MissingSubBlocksReadWithDefaults)
     CProject project(L"P");
     COrvelSimDesign d(nullptr, &project, L"D", true);
     const int method = d.GetIntegrationMethod();
-    EXPECT_EQ(d.ReadItem(Parse("$begin 'Design'\n name='X'\n$end 'Design'\n"), 0, nullptr), 1);
+    EXPECT_EQ(d.ReadItem(Parse("{ 'Design'\n name='X'\n} 'Design'\n"), 0, nullptr), 1);
     EXPECT_EQ(d.GetIntegrationMethod(), method);
     EXPECT_TRUE(d.GetDataBlocks().empty());
     EXPECT_FALSE(d.GetSetupMgr()->HasAnyBlock());
     // A value that names no method leaves the method as it was.
     COrvelSimDesign e(nullptr, &project, L"E", true);
-    e.ReadItem(Parse("$begin 'Design'\n IntegrationMethod='Euler'\n$end 'Design'\n"), 0, nullptr);
+    e.ReadItem(Parse("{ 'Design'\n IntegrationMethod='Euler'\n} 'Design'\n"), 0, nullptr);
     EXPECT_EQ(e.GetIntegrationMethod(), method);
     // Without "ControlBlocks" the setups are still read.
     COrvelSimDesign f(nullptr, &project, L"F", true);
-    f.ReadItem(Parse("$begin 'Design'\n $begin 'SimSetups'\n  $begin 'SimSetup'\n   DataBlockID=9\n  $end 'SimSetup'\n "
-                     "$end 'SimSetups'\n$end 'Design'\n"),
+    f.ReadItem(Parse("{ 'Design'\n { 'SimSetups'\n  { 'SimSetup'\n   DataBlockID=9\n  } 'SimSetup'\n "
+                     "} 'SimSetups'\n} 'Design'\n"),
                0, nullptr);
     EXPECT_TRUE(f.GetSetupMgr()->HasAnyBlock());
 }
@@ -221,7 +221,7 @@ TEST(Design, ScriptModuleDrivesTheCommands)
     EXPECT_NE(setups, nullptr);
     EXPECT_NE(setups, script);
     EXPECT_EQ(d.GetScriptModule(L"Setups"), nullptr);
-    io::CBlock arg = Parse("$begin 'temperatureblock'\n name='T'\n temperaturedata(0, '25cel')\n$end 'temperatureblock'\n");
+    io::CBlock arg = Parse("{ 'temperatureblock'\n name='T'\n temperaturedata(0, '25cel')\n} 'temperatureblock'\n");
     AString out, err;
     ASSERT_TRUE(script->RunScriptCommand(L"AddTemperatureDataBlock", {ScriptArgInfo(arg)}, out, err)) << err.UTF8();
     ASSERT_TRUE(script->RunScriptCommand(L"AddTemperatureDataBlock", {ScriptArgInfo(arg)}, out, err));
@@ -231,12 +231,12 @@ TEST(Design, ScriptModuleDrivesTheCommands)
     EXPECT_FALSE(script->RunScriptCommand(L"Remove", {ScriptArgInfo(AString(), L"nope")}, out, err));
     EXPECT_FALSE(script->RunScriptCommand(L"AddTemperatureDataBlock", {}, out, err));
     EXPECT_FALSE(script->RunScriptCommand(L"Format", {}, out, err));
-    io::CBlock inc = Parse("$begin 'includeblock'\n name='I'\n filename='a.cir'\n$end 'includeblock'\n");
+    io::CBlock inc = Parse("{ 'includeblock'\n name='I'\n filename='a.cir'\n} 'includeblock'\n");
     ASSERT_TRUE(script->RunScriptCommand(L"AddNetlistDataBlock", {ScriptArgInfo(inc)}, out, err));
     // An edit command of one kind does not edit a block of another.
     EXPECT_FALSE(script->RunScriptCommand(L"EditTemperatureDataBlock", {ScriptArgInfo(AString(), L"I"), ScriptArgInfo(arg)},
                                           out, err));
-    io::CBlock warm = Parse("$begin 'temperatureblock'\n name='Warm'\n temperaturedata(0, '40cel')\n$end 'temperatureblock'\n");
+    io::CBlock warm = Parse("{ 'temperatureblock'\n name='Warm'\n temperaturedata(0, '40cel')\n} 'temperatureblock'\n");
     ASSERT_TRUE(script->RunScriptCommand(L"EditTemperatureDataBlock", {ScriptArgInfo(AString(), L"T1"), ScriptArgInfo(warm)},
                                          out, err)) << err.UTF8();
     EXPECT_NE(d.FindDataBlockByName(L"warm"), nullptr);
@@ -258,11 +258,11 @@ TEST(Design, StationeryAndCombo)
     CProject project(L"P");
     COrvelSimDesign d(nullptr, &project, L"D", false);
     // Stationery without "CommonMrlBnc" reads nothing.
-    EXPECT_TRUE(d.ReadAppStationery(Parse("$begin 'S'\n$end 'S'\n")));
+    EXPECT_TRUE(d.ReadAppStationery(Parse("{ 'S'\n} 'S'\n")));
     EXPECT_TRUE(d.GetUnreadControlItems().empty());
     EXPECT_TRUE(d.ReadAppStationery(
-        Parse("$begin 'S'\n $begin 'CommonMrlBnc'\n  $begin 'SubstrateData'\n   Name='FR4'\n  $end 'SubstrateData'\n "
-              "$end 'CommonMrlBnc'\n$end 'S'\n")));
+        Parse("{ 'S'\n { 'CommonMrlBnc'\n  { 'SubstrateData'\n   Name='FR4'\n  } 'SubstrateData'\n "
+              "} 'CommonMrlBnc'\n} 'S'\n")));
     io::CBlock out(L"S");
     d.WriteAppStationery(out);
     EXPECT_NE(io::WriteBlockText(out).find("FR4"), std::string::npos);
@@ -290,31 +290,31 @@ TEST(Design, PortsAndSourcesReadAndWrittenInTheirPlace)
     ASSERT_NE(dynamic_cast<COrvelSimPortMgr*>(d.GetPortMgr()), nullptr);
     ASSERT_NE(dynamic_cast<COrvelSimSourceMgr*>(d.GetSourceMgr()), nullptr);
     const io::CBlock stored = Parse(R"(
-$begin 'Design'
+{ 'Design'
   name='Amp'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Amp'
-    $begin 'Component'
+    { 'Component'
       ID='P1'
-      $begin 'Properties'
+      { 'Properties'
         Prop('pnum', 'Text', '1', Flags=0)
-      $end 'Properties'
-    $end 'Component'
-  $end 'Circuit'
+      } 'Properties'
+    } 'Component'
+  } 'Circuit'
   portmgr('P1')
-  $begin 'portsrc_V1'
-    $begin 'Properties'
+  { 'portsrc_V1'
+    { 'Properties'
       Prop('Name', 'Text', 'V1', Flags=0)
       Prop('primitive', 'Text', 'vssin', Flags=0)
-    $end 'Properties'
-  $end 'portsrc_V1'
-  $begin 'portsrc_Stray'
-  $end 'portsrc_Stray'
+    } 'Properties'
+  } 'portsrc_V1'
+  { 'portsrc_Stray'
+  } 'portsrc_Stray'
   sourcemgr('portsrc_V1')
-  $begin 'Schematic'
+  { 'Schematic'
     x=1
-  $end 'Schematic'
-$end 'Design'
+  } 'Schematic'
+} 'Design'
 )");
     d.ReadItem(stored, 0, nullptr);
     ASSERT_EQ(d.GetPortMgr()->GetPorts().size(), 1u);
@@ -344,16 +344,16 @@ TEST(Design, SolutionManagerPartKeptWithEitherReadMethod)
     COrvelSimDesign d(nullptr, &project, L"D", true);
     ASSERT_NE(d.GetSolutionMgr(), nullptr);
     const io::CBlock stored = Parse(R"(
-$begin 'Design'
-  $begin 'SolutionManager'
-    $begin 'Collections'
+{ 'Design'
+  { 'SolutionManager'
+    { 'Collections'
       id=3
-    $end 'Collections'
-    $begin 'SimDataExtractors'
+    } 'Collections'
+    { 'SimDataExtractors'
       x=1
-    $end 'SimDataExtractors'
-  $end 'SolutionManager'
-$end 'Design'
+    } 'SimDataExtractors'
+  } 'SolutionManager'
+} 'Design'
 )");
     EXPECT_EQ(d.ReadItem(stored, 0, nullptr), 0);
     for (int method : {0, 1}) {
@@ -373,42 +373,42 @@ TEST(Design, EveryItemItDoesNotReadIsWrittenBack)
     COrvelSimDesign d(nullptr, &project, L"D", true);
     brv::ScopedAssertCapture asserts;
     const io::CBlock stored = Parse(R"(
-$begin 'Design'
+{ 'Design'
   name='Amp'
-  $begin 'ControlBlocks'
-    $begin 'temperatureblock'
+  { 'ControlBlocks'
+    { 'temperatureblock'
       name='Room'
       temperaturedata(0, '25cel')
-    $end 'temperatureblock'
+    } 'temperatureblock'
     includeblock('not', 'a', 'block')
-  $end 'ControlBlocks'
-  $begin 'ControlBlocks'
-    $begin 'temperatureblock'
+  } 'ControlBlocks'
+  { 'ControlBlocks'
+    { 'temperatureblock'
       name='Second'
       temperaturedata(0, '30cel')
-    $end 'temperatureblock'
-  $end 'ControlBlocks'
-  $begin 'Circuit'
+    } 'temperatureblock'
+  } 'ControlBlocks'
+  { 'Circuit'
     Name='D'
-    $begin 'Component'
+    { 'Component'
       ID='Port1'
-    $end 'Component'
-    $begin 'Component'
+    } 'Component'
+    { 'Component'
       ID='P2'
-    $end 'Component'
-  $end 'Circuit'
+    } 'Component'
+  } 'Circuit'
   portmgr('Port1')
   portmgr('P2')
-  $begin 'portmgr'
-    $begin 'port'
+  { 'portmgr'
+    { 'port'
       Name='P2'
-    $end 'port'
-  $end 'portmgr'
+    } 'port'
+  } 'portmgr'
   name('x')
   IntegrationMethod(1)
   SParamCircuitDef=true
   SParamCircuitDef=false
-$end 'Design'
+} 'Design'
 )");
     d.ReadItem(stored, 0, nullptr);
     EXPECT_TRUE(d.GetUseCircuitSparamDefinition());  // the first of a repeated part is read
@@ -416,7 +416,7 @@ $end 'Design'
     EXPECT_EQ(d.GetPortMgr()->GetPorts().size(), 1u);
     const std::string text = Text(Write(d));
     EXPECT_EQ(d.GetPortMgr()->GetPorts().front()->GetName(), AString(L"Port1"));
-    for (const char* kept : {"portmgr('Port1')", "portmgr('P2')", "$begin 'portmgr'", "includeblock('not', 'a', 'block')", "'Second'",
+    for (const char* kept : {"portmgr('Port1')", "portmgr('P2')", "{ 'portmgr'", "includeblock('not', 'a', 'block')", "'Second'",
                              "name('x')", "IntegrationMethod(1)"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
     // Saved and read again, the same parts are read: the repeated ones come after.
@@ -441,7 +441,7 @@ TEST(Design, APortListItemThatIsNotReadIsKept)
     };
     for (const auto& c : cases) {
         COrvelSimDesign d(nullptr, &project, L"D", true);
-        d.ReadItem(Parse("$begin 'Design'\n  name='Amp'\n  " + std::string(c.items) + "\n$end 'Design'\n"), 0, nullptr);
+        d.ReadItem(Parse("{ 'Design'\n  name='Amp'\n  " + std::string(c.items) + "\n} 'Design'\n"), 0, nullptr);
         const std::string text = Text(Write(d));
         for (const char* kept : c.written) EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
         COrvelSimDesign again(nullptr, &project, L"D", true);
@@ -456,12 +456,12 @@ TEST(Design, SetupListKeepsWhatItDoesNotReadAsSetups)
     // when the list holds no setup at all.
     CProject project(L"P");
     brv::ScopedAssertCapture asserts;
-    for (const char* list : {"  $begin 'SimSetups'\n    Version=3\n    note('kept')\n    $begin 'Other'\n      a=1\n"
-                             "    $end 'Other'\n  $end 'SimSetups'\n",
-                             "  $begin 'SimSetups'\n    Version=3\n    $begin 'SimSetup'\n      DataBlockID=9\n"
-                             "    $end 'SimSetup'\n    note('kept')\n  $end 'SimSetups'\n"}) {
+    for (const char* list : {"  { 'SimSetups'\n    Version=3\n    note('kept')\n    { 'Other'\n      a=1\n"
+                             "    } 'Other'\n  } 'SimSetups'\n",
+                             "  { 'SimSetups'\n    Version=3\n    { 'SimSetup'\n      DataBlockID=9\n"
+                             "    } 'SimSetup'\n    note('kept')\n  } 'SimSetups'\n"}) {
         COrvelSimDesign d(nullptr, &project, L"D", true);
-        d.ReadItem(Parse(std::string("$begin 'Design'\n") + list + "$end 'Design'\n"), 0, nullptr);
+        d.ReadItem(Parse(std::string("{ 'Design'\n") + list + "} 'Design'\n"), 0, nullptr);
         const std::string text = Text(Write(d));
         for (const char* kept : {"Version=3", "note('kept')"})
             EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
@@ -479,49 +479,49 @@ TEST(Design, KeptItemsHoldNothingOfTheTreeRead)
     CProject project(L"P");
     brv::ScopedAssertCapture asserts;
     const char* const kept = R"(
-$begin 'Design'
+{ 'Design'
   name='Amp'
-  $begin 'SimSetups'
+  { 'SimSetups'
     Version=3
-    $begin 'SimSetup'
+    { 'SimSetup'
       DataBlockID=16
       Name='LNA1'
       Sweep='lin 1GHz 2GHz'
-    $end 'SimSetup'
-    $begin 'SimSetup'
+    } 'SimSetup'
+    { 'SimSetup'
       DataBlockID=9
-    $end 'SimSetup'
-    $begin 'Other'
+    } 'SimSetup'
+    { 'Other'
       a=1
-    $end 'Other'
-  $end 'SimSetups'
-  $begin 'ControlBlocks'
+    } 'Other'
+  } 'SimSetups'
+  { 'ControlBlocks'
     includeblock('not', 'a', 'block')
-    $begin 'Unknown kind'
+    { 'Unknown kind'
       y='Ω'
-    $end 'Unknown kind'
-    $begin 'temperatureblock'
+    } 'Unknown kind'
+    { 'temperatureblock'
       name='Unusable'
-    $end 'temperatureblock'
-  $end 'ControlBlocks'
-  $begin 'CosimulationOptions'
+    } 'temperatureblock'
+  } 'ControlBlocks'
+  { 'CosimulationOptions'
     Enabled=true
-    $begin 'ModifiedOptions'
-    $end 'ModifiedOptions'
-  $end 'CosimulationOptions'
-  $begin 'SolutionManager'
+    { 'ModifiedOptions'
+    } 'ModifiedOptions'
+  } 'CosimulationOptions'
+  { 'SolutionManager'
     Unknown('kept', 2)
-    $begin 'SimDataExtractors'
-      $begin 'Other'
+    { 'SimDataExtractors'
+      { 'Other'
         b=2
-      $end 'Other'
-    $end 'SimDataExtractors'
-  $end 'SolutionManager'
+      } 'Other'
+    } 'SimDataExtractors'
+  } 'SolutionManager'
   portmgr('Port1')
   portmgr('P2')
   name('x')
   Notes='Ω \'quoted\'\nsecond line'
-$end 'Design'
+} 'Design'
 )";
     for (const char* stored : {kept, kStored}) {
         const long before = io::CBlockPool::Alive();
@@ -549,49 +549,49 @@ TEST(Design, SetupsMadeAsTheFileIsWrittenGiveTheSameText)
     CProject project(L"P");
     brv::ScopedAssertCapture asserts;
     const char* const stored = R"(
-$begin 'Design'
+{ 'Design'
   name='Amp'
-  $begin 'SimSetups'
+  { 'SimSetups'
     Version=3
-    $begin 'SimSetup'
+    { 'SimSetup'
       DataBlockID=16
       Name='LNA1'
       LinearFrequencyData(false, 0.001, true, '')
-    $end 'SimSetup'
-    $begin 'SimSetup'
+    } 'SimSetup'
+    { 'SimSetup'
       DataBlockID=15u
       Name='Bias'
-      $begin 'SweepDefinition'
+      { 'SweepDefinition'
         Variable='vdd'
         Data='LIN 0 3 0.5'
         OffsetF1=false
         Synchronize=0
-      $end 'SweepDefinition'
-    $end 'SimSetup'
-    $begin 'Other'
+      } 'SweepDefinition'
+    } 'SimSetup'
+    { 'Other'
       a=1
-    $end 'Other'
-    $begin 'SimSetup'
+    } 'Other'
+    { 'SimSetup'
       DataBlockID=10u
       Name='Tran'
       TransientData('0.1ns', '10ns')
-    $end 'SimSetup'
-  $end 'SimSetups'
-  $begin 'SolutionManager'
-    $begin 'SimDataExtractors'
-      $begin 'Other'
+    } 'SimSetup'
+  } 'SimSetups'
+  { 'SolutionManager'
+    { 'SimDataExtractors'
+      { 'Other'
         b=2
-      $end 'Other'
-    $end 'SimDataExtractors'
-  $end 'SolutionManager'
-$end 'Design'
+      } 'Other'
+    } 'SimDataExtractors'
+  } 'SolutionManager'
+} 'Design'
 )";
     COrvelSimDesign d(nullptr, &project, L"D", true);
     d.ReadItem(Parse(stored), 0, nullptr);
     d.GetSetupMgr()->CreateMissingSimulationSetups();
     ASSERT_EQ(d.GetSetupMgr()->GetDataBlocks().size(), 3u);
     const std::string whole = Text(Write(d));
-    for (const char* part : {"Name='Tran'", "'Other'", "Version=3", "$begin 'SimDataExtractors'", "Name='Bias'\n"})
+    for (const char* part : {"Name='Tran'", "'Other'", "Version=3", "{ 'SimDataExtractors'", "Name='Bias'\n"})
         EXPECT_NE(whole.find(part), std::string::npos) << part << "\n" << whole;
 
     const io::CWriteOnlyTreeScope writeOnly;

@@ -34,23 +34,23 @@ std::string Saved(COrvelSimDesign& d)
 }
 
 const char* const kTunerProject = R"(
-$begin 'Design'
+{ 'Design'
   name='Amp'
-  $begin 'ControlBlocks'
-    $begin 'loadpulltunerblock'
+  { 'ControlBlocks'
+    { 'loadpulltunerblock'
       Name='T1'
       LoadPullTunerDatas(2, '1.5', 'a b', '7')
-    $end 'loadpulltunerblock'
-    $begin 'temperatureblock'
+    } 'loadpulltunerblock'
+    { 'temperatureblock'
       name='Room'
       temperaturedata(0, '25cel')
-    $end 'temperatureblock'
-    $begin 'LOADPULLTUNERBLOCK'
+    } 'temperatureblock'
+    { 'LOADPULLTUNERBLOCK'
       Name='T2'
       LoadPullTunerDatas(0)
-    $end 'LOADPULLTUNERBLOCK'
-  $end 'ControlBlocks'
-$end 'Design'
+    } 'LOADPULLTUNERBLOCK'
+  } 'ControlBlocks'
+} 'Design'
 )";
 
 }  // namespace
@@ -80,7 +80,7 @@ TEST(FactoryCodes, TheTunerIsNoFactoryBlockButStoredTunersStillRoundTrip)
 
     // Saved, reopened and saved again: the same text, the tuners under their block name.
     const std::string first = Saved(d);
-    EXPECT_NE(first.find("$begin 'loadpulltunerblock'"), std::string::npos) << first;
+    EXPECT_NE(first.find("{ 'loadpulltunerblock'"), std::string::npos) << first;
     EXPECT_NE(first.find("LoadPullTunerDatas(2, '1.5', 'a b', '7')"), std::string::npos) << first;
     EXPECT_EQ(first.find("LOADPULLTUNERBLOCK"), std::string::npos) << first;
     COrvelSimDesign again(nullptr, &project, L"Amp", true);
@@ -100,9 +100,9 @@ TEST(FactoryCodes, OscillatorCodesMakeTheOscillatorSetups)
     EXPECT_NE(dynamic_cast<COscResonantFrequencySetup*>(search.get()), nullptr);
     EXPECT_EQ(ntone->GetOwnerDesign(), &d);
 
-    d.ReadItem(Parse("$begin 'Design'\n $begin 'SimSetups'\n  $begin 'SimSetup'\n   DataBlockID=23\n   Name='N'\n"
+    d.ReadItem(Parse("{ 'Design'\n { 'SimSetups'\n  { 'SimSetup'\n   DataBlockID=23\n   Name='N'\n"
                      "   OscillatorNtoneData(1, 0, false, 1)\n   OscMaxkValues('F1', '5')\n   OscTonesValues('2GHz')\n"
-                     "  $end 'SimSetup'\n $end 'SimSetups'\n$end 'Design'\n"),
+                     "  } 'SimSetup'\n } 'SimSetups'\n} 'Design'\n"),
                0, nullptr);
     ASSERT_EQ(d.GetSetupMgr()->GetDataBlocks().size(), 1u);
     auto* read = dynamic_cast<COscillatorNtoneSetup*>(d.GetSetupMgr()->GetDataBlocks().front());

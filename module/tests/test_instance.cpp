@@ -182,7 +182,7 @@ TEST_F(InstanceTest, DataFolderSyncKeepsOrderAndIdentity)
 TEST_F(InstanceTest, DeletedPortRemovesExactlyItsItem)
 {
     for (const wchar_t* name : {L"P1", L"P2", L"P3"}) design->GetSchematic().AddComponent(name);
-    design->GetPortMgr()->ReadFromBlock(Parse("$begin 'Design'\nportmgr('P1', 'P2', 'P3')\n$end 'Design'\n"));
+    design->GetPortMgr()->ReadFromBlock(Parse("{ 'Design'\nportmgr('P1', 'P2', 'P3')\n} 'Design'\n"));
     CCSPortItemFolder& ports = *instance->GetPortsFolder();
     ports.SyncPortItems();
     EXPECT_EQ(Children(&ports), (Names{L"P1", L"P2", L"P3"}));
@@ -349,31 +349,31 @@ TEST_F(InstanceTest, FolderMenus)
     EXPECT_TRUE(desktop.GetAskedBoxes().empty());
 }
 
-const char* const kDesignWithInstance = R"($begin 'Design'
+const char* const kDesignWithInstance = R"({ 'Design'
   name='Amp'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Amp'
-    $begin 'Component'
+    { 'Component'
       ID='R1'
       Pin('1', Net='in')
       Pin('2', Net='out')
-      $begin 'Properties'
+      { 'Properties'
         Prop('R', 'Value', '50')
-      $end 'Properties'
-    $end 'Component'
-  $end 'Circuit'
-  $begin 'TarvicCircuit'
+      } 'Properties'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
     InstanceName='Amp'
     ID=4
-    $begin 'Properties'
+    { 'Properties'
       Prop('CircuitNetlist', 'Text', 'R@ID %0 %1')
       Prop('Gain', 'Text', '10')
-    $end 'Properties'
-    $begin 'Reports'
+    } 'Properties'
+    { 'Reports'
       Report='S Parameter Plot 1'
-    $end 'Reports'
-  $end 'TarvicCircuit'
-$end 'Design'
+    } 'Reports'
+  } 'TarvicCircuit'
+} 'Design'
 )";
 
 TEST_F(InstanceTest, InstanceBlockRoundTripAndCircuitNetlistDropped)
@@ -426,16 +426,16 @@ TEST_F(InstanceTest, InstanceReadsOnWithoutASolutionManager)
 
 TEST_F(InstanceTest, UnreadableSchematicIsKeptAsItStands)
 {
-    const std::string text = R"($begin 'Design'
+    const std::string text = R"({ 'Design'
   name='Amp'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Amp'
-    $begin 'Component'
+    { 'Component'
       ID='Q1'
       Definition='nowhere'
-    $end 'Component'
-  $end 'Circuit'
-$end 'Design'
+    } 'Component'
+  } 'Circuit'
+} 'Design'
 )";
     COrvelSimDesign read(nullptr, &project, L"", true);
     read.ReadItem(Parse(text), 0, nullptr);

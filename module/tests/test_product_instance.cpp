@@ -165,9 +165,9 @@ TEST_F(ProductInstanceTest, InstanceBlockWithoutDCDisplayOptionKeepsTheDefaults)
     EXPECT_EQ(fresh->Read(own), io::kReadOK);
 
     std::string text = Saved(*d);
-    const size_t at = text.find("$begin 'DCDisplayOption'");
+    const size_t at = text.find("{ 'DCDisplayOption'");
     ASSERT_NE(at, std::string::npos);
-    text.erase(at, text.find('\n', text.find("$end 'DCDisplayOption'")) + 1 - at);
+    text.erase(at, text.find('\n', text.find("} 'DCDisplayOption'")) + 1 - at);
     COrvelSimDesign* old = Reopen(text);
     EXPECT_EQ(Options(FirstInstance(old)).m_voltagePrecision, 5);
 }
@@ -690,7 +690,7 @@ protected:
     {
         DataTableFormat format;
         AString error;
-        EXPECT_TRUE(format.Read(Parse("$begin 'T'\n ColumnNames('F', 'G')\n Row(1, 2)\n$end 'T'\n"), error));
+        EXPECT_TRUE(format.Read(Parse("{ 'T'\n ColumnNames('F', 'G')\n Row(1, 2)\n} 'T'\n"), error));
         return d.ExecCommand(new AddImportDataCmd(name, false, format, &d));
     }
     ImportDataSolution* Solution(COrvelSimDesign& d, const wchar_t* name)
@@ -994,7 +994,7 @@ TEST_F(DesignHooksTest, AFullReadResetsThePasteNameAndAPartialOneLeavesIt)
     BaseClipboard* clipboard = project.DesignMgr().GetClipboard();
     ASSERT_NE(clipboard, nullptr);
     clipboard->ResetPasteName(L"Earlier");
-    const std::string text = "$begin 'Design'\n name='Filter'\n$end 'Design'\n";
+    const std::string text = "{ 'Design'\n name='Filter'\n} 'Design'\n";
     COrvelSimDesign* partial = MakeDesign(L"", true);
     partial->ReadItem(Parse(text), 1, nullptr);
     EXPECT_EQ(clipboard->GetPasteName(), AString(L"Earlier"));

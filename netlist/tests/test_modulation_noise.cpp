@@ -109,8 +109,8 @@ TEST_F(BlocksTest, ModulationTablesAndDigitalTypes)
 TEST_F(BlocksTest, ModulationBlockRoundTripsAndDamagedBlocksAreUnusable)
 {
     const io::CBlock stored = Parse(
-        "$begin 'modulationsourceblock'\nName='M 1'\n"
-        "ModulationSourceDatas('qam', 'gaussian', '1', 2, '3')\n$end 'modulationsourceblock'\n");
+        "{ 'modulationsourceblock'\nName='M 1'\n"
+        "ModulationSourceDatas('qam', 'gaussian', '1', 2, '3')\n} 'modulationsourceblock'\n");
     CModulationSource m(design);
     m.SetValues({L"old"});
     ASSERT_EQ(m.ReadFromBlock(stored), 0);
@@ -130,7 +130,7 @@ TEST_F(BlocksTest, ModulationBlockRoundTripsAndDamagedBlocksAreUnusable)
     // Stored indices read too; one outside its table, an unknown name or a missing item
     // leave the block unusable with what it held.
     CModulationSource byIndex(design);
-    ASSERT_EQ(byIndex.ReadFromBlock(Parse("$begin 'm'\nModulationSourceDatas(21, 3)\n$end 'm'\n")), 0);
+    ASSERT_EQ(byIndex.ReadFromBlock(Parse("{ 'm'\nModulationSourceDatas(21, 3)\n} 'm'\n")), 0);
     EXPECT_EQ(byIndex.GetModulationType(), 21);
     EXPECT_EQ(byIndex.GetFilter(), 3);
     const struct {
@@ -143,7 +143,7 @@ TEST_F(BlocksTest, ModulationBlockRoundTripsAndDamagedBlocksAreUnusable)
                {"ModulationSourceDatas='x'", "0"}};
     for (const auto& b : bad) {
         brv::ScopedAssertCapture asserts;
-        EXPECT_EQ(m.ReadFromBlock(Parse(std::string("$begin 'm'\n") + b.body + "\n$end 'm'\n")), -1) << b.body;
+        EXPECT_EQ(m.ReadFromBlock(Parse(std::string("{ 'm'\n") + b.body + "\n} 'm'\n")), -1) << b.body;
         EXPECT_TRUE(asserts.Has(b.assertion)) << b.body;
         EXPECT_EQ(m.GetModulationType(), 9);
         EXPECT_EQ(m.GetValues().size(), 2u);
@@ -179,7 +179,7 @@ TEST_F(BlocksTest, NoiseBlockRowsStatementAndRoundTrip)
     EXPECT_EQ(clone->GetSavedType(), 1);
     EXPECT_EQ(clone->GetDataLines(), b.GetDataLines());
     brv::ScopedAssertCapture asserts;
-    EXPECT_EQ(b.ReadFromBlock(Parse("$begin 'n'\nName='X'\n$end 'n'\n")), -1);
+    EXPECT_EQ(b.ReadFromBlock(Parse("{ 'n'\nName='X'\n} 'n'\n")), -1);
     EXPECT_TRUE(asserts.Has("0", "noiseblock"));
     EXPECT_EQ(b.GetDataLines().size(), 1u);
 }
@@ -216,14 +216,14 @@ TEST_F(BlocksTest, DesignReadsBlocksBackAndScriptsMakeThem)
 TEST_F(BlocksTest, RenamingABlockCarriesTheSourcesAndUndoRestoresBoth)
 {
     const io::CBlock stored = Parse(
-        "$begin 'Design'\n"
-        "$begin 'portsrc_A'\n$begin 'Properties'\nProp('Name', 'Text', 'A', Flags=0)\n"
+        "{ 'Design'\n"
+        "{ 'portsrc_A'\n{ 'Properties'\nProp('Name', 'Text', 'A', Flags=0)\n"
         "Prop('primitive', 'Text', 'vssin', Flags=0)\nProp('mod', 'Text', 'm1', Flags=0)\n"
-        "Prop('noise', 'Text', 'N1', Flags=0)\n$end 'Properties'\n$end 'portsrc_A'\n"
-        "$begin 'portsrc_B'\n$begin 'Properties'\nProp('Name', 'Text', 'B', Flags=0)\n"
+        "Prop('noise', 'Text', 'N1', Flags=0)\n} 'Properties'\n} 'portsrc_A'\n"
+        "{ 'portsrc_B'\n{ 'Properties'\nProp('Name', 'Text', 'B', Flags=0)\n"
         "Prop('primitive', 'Text', 'vssin', Flags=0)\nProp('mod', 'Text', 'Other', Flags=0)\n"
-        "$end 'Properties'\n$end 'portsrc_B'\n"
-        "sourcemgr('portsrc_A', 'portsrc_B')\n$end 'Design'\n");
+        "} 'Properties'\n} 'portsrc_B'\n"
+        "sourcemgr('portsrc_A', 'portsrc_B')\n} 'Design'\n");
     ASSERT_EQ(design->GetSourceMgr()->ReadFromBlock(stored), io::kReadOK);
     CDataBlock* m = mgr->CreateAndAttach(CModulationSource::kType, L"M1");
     CDataBlock* n = mgr->CreateAndAttach(CNoiseSourceBlock::kType, L"N1");

@@ -145,7 +145,7 @@ protected:
     // Reads the designs of the text into a project and links their instances.
     static void ReadInto(CProject& into, CDesktop& shownIn, const std::string& text)
     {
-        io::CBlock root = Parse("$begin 'Root'\n" + text + "$end 'Root'\n");
+        io::CBlock root = Parse("{ 'Root'\n" + text + "} 'Root'\n");
         for (auto it = root.begin(); it != root.end(); ++it) {
             auto* design = new COrvelSimDesign(nullptr, &into, L"", true);
             design->SetDesktop(&shownIn);
@@ -177,88 +177,88 @@ protected:
 };
 
 const char* const kTwoLevels = R"(
-$begin 'Design'
+{ 'Design'
   name='Top'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Top'
     Net('gnd', Global='0')
-    $begin 'Component'
+    { 'Component'
       ID='R1'
       Pin('1', Net='in')
       Pin('2', Net='a')
-      $begin 'Properties'
+      { 'Properties'
         Prop('TarvicNetlist', 'Text', 'R@ID %0 %1 50')
-      $end 'Properties'
-    $end 'Component'
-    $begin 'Component'
+      } 'Properties'
+    } 'Component'
+    { 'Component'
       ID='U1'
       Pin('1', Net='a')
       Pin('2', Net='gnd')
-    $end 'Component'
-    $begin 'Component'
+    } 'Component'
+    { 'Component'
       ID='U2'
       Pin('1', Net='in')
       Pin('2', Net='gnd')
-    $end 'Component'
-  $end 'Circuit'
-  $begin 'TarvicCircuit'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
     InstanceName='Top'
     ID=1
-  $end 'TarvicCircuit'
-  $begin 'ControlBlocks'
-    $begin 'includeblock'
+  } 'TarvicCircuit'
+  { 'ControlBlocks'
+    { 'includeblock'
       name='Own'
       filename='top.cir'
       filelocation=0
-    $end 'includeblock'
-  $end 'ControlBlocks'
-$end 'Design'
-$begin 'Design'
+    } 'includeblock'
+  } 'ControlBlocks'
+} 'Design'
+{ 'Design'
   name='Filter'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Filter'
-    $begin 'Component'
+    { 'Component'
       ID='C1'
       Pin('1', Net='p1')
       Pin('2', Net='p2')
-      $begin 'Properties'
+      { 'Properties'
         Prop('TarvicNetlist', 'Text', 'C@ID %0 %1 1p')
-      $end 'Properties'
-    $end 'Component'
-    $begin 'Component'
+      } 'Properties'
+    } 'Component'
+    { 'Component'
       ID='Port2'
       Pin('1', Net='p2')
-      $begin 'Properties'
+      { 'Properties'
         Prop('pnum', 'Text', '2', Flags=2)
-      $end 'Properties'
-    $end 'Component'
-    $begin 'Component'
+      } 'Properties'
+    } 'Component'
+    { 'Component'
       ID='Port1'
       Pin('1', Net='p1')
-      $begin 'Properties'
+      { 'Properties'
         Prop('pnum', 'Text', '1', Flags=2)
-      $end 'Properties'
-    $end 'Component'
-  $end 'Circuit'
-  $begin 'TarvicCircuit'
+      } 'Properties'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
     InstanceName='U1'
     ID=2
     ParentID=1
-  $end 'TarvicCircuit'
-  $begin 'TarvicCircuit'
+  } 'TarvicCircuit'
+  { 'TarvicCircuit'
     InstanceName='U2'
     ID=3
     ParentID=1
-  $end 'TarvicCircuit'
+  } 'TarvicCircuit'
   portmgr('Port2', 'Port1')
-  $begin 'ControlBlocks'
-    $begin 'includeblock'
+  { 'ControlBlocks'
+    { 'includeblock'
       name='Sub'
       filename='filter.cir'
       filelocation=0
-    $end 'includeblock'
-  $end 'ControlBlocks'
-$end 'Design'
+    } 'includeblock'
+  } 'ControlBlocks'
+} 'Design'
 )";
 
 size_t Count(const std::string& text, const std::string& what)
@@ -360,8 +360,8 @@ TEST_F(NetlistTest, GlobalNetText)
         CProject p(L"P");
         COrvelSimDesign d(nullptr, &p, L"", true);
         d.SetDesktop(&desktop);
-        d.ReadItem(Parse(std::string("$begin 'Design'\n name='D'\n $begin 'Circuit'\n Name='D'\n ") + c.nets +
-                         "\n $end 'Circuit'\n$end 'Design'\n"),
+        d.ReadItem(Parse(std::string("{ 'Design'\n name='D'\n { 'Circuit'\n Name='D'\n ") + c.nets +
+                         "\n } 'Circuit'\n} 'Design'\n"),
                    0, nullptr);
         auto* instance = dynamic_cast<COrvelSimDesignInstance*>(d.CreateDesignInstance(nullptr, nullptr, 0, 0));
         OrvelSimIPNetlist dialect(nullptr, nullptr, nullptr);
@@ -374,34 +374,34 @@ TEST_F(NetlistTest, DamagedHierarchiesStillWrite)
     // A design placing itself, a port on no net, a sub-instance of a non-circuit design
     // and a component without a template.
     Read(R"(
-$begin 'Design'
+{ 'Design'
   name='Loop'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Loop'
-    $begin 'Component'
+    { 'Component'
       ID='U1'
       Pin('1', Net='a')
-    $end 'Component'
-    $begin 'Component'
+    } 'Component'
+    { 'Component'
       ID='P1'
       Pin('1')
-    $end 'Component'
-    $begin 'Component'
+    } 'Component'
+    { 'Component'
       ID='Odd'
       Pin('1', Net='a')
-    $end 'Component'
-  $end 'Circuit'
-  $begin 'TarvicCircuit'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
     InstanceName='Loop'
     ID=1
-  $end 'TarvicCircuit'
-  $begin 'TarvicCircuit'
+  } 'TarvicCircuit'
+  { 'TarvicCircuit'
     InstanceName='U1'
     ID=2
     ParentID=1
-  $end 'TarvicCircuit'
+  } 'TarvicCircuit'
   portmgr('P1')
-$end 'Design'
+} 'Design'
 )");
     brv::ScopedAssertCapture asserts;
     const std::string text = Netlist();
@@ -420,75 +420,75 @@ $end 'Design'
 // The top design's variables and parameters, each circuit's local variables and the
 // sub-design's parameters as assignments of its ".subckt" line.
 const char* const kVariables = R"(
-$begin 'Design'
+{ 'Design'
   name='Top'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Top'
-    $begin 'DesignVariables'
+    { 'DesignVariables'
       Prop('w', 'Variable', '2mm', Units='mm')
-    $end 'DesignVariables'
-    $begin 'LocalVariables'
+    } 'DesignVariables'
+    { 'LocalVariables'
       Prop('len', 'Variable', 'w*3')
       Prop('k', 'Variable', '5')
-    $end 'LocalVariables'
-    $begin 'Parameters'
+    } 'LocalVariables'
+    { 'Parameters'
       Prop('gain', 'Value', '4')
-    $end 'Parameters'
-    $begin 'Component'
+    } 'Parameters'
+    { 'Component'
       ID='R1'
       Pin('1', Net='in')
       Pin('2')
-      $begin 'Properties'
+      { 'Properties'
         Prop('TarvicNetlist', 'Text', 'R@ID %0 %1 50')
-      $end 'Properties'
-    $end 'Component'
-    $begin 'Component'
+      } 'Properties'
+    } 'Component'
+    { 'Component'
       ID='U1'
       Pin('1', Net='in')
-    $end 'Component'
-    $begin 'Component'
+    } 'Component'
+    { 'Component'
       ID='Odd'
       Pin('1', Net='in')
-    $end 'Component'
-  $end 'Circuit'
-  $begin 'TarvicCircuit'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
     InstanceName='Top'
     ID=1
-  $end 'TarvicCircuit'
-$end 'Design'
-$begin 'Design'
+  } 'TarvicCircuit'
+} 'Design'
+{ 'Design'
   name='Shunt'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Shunt'
-    $begin 'LocalVariables'
+    { 'LocalVariables'
       Prop('half', 'Value', '0.5')
-    $end 'LocalVariables'
-    $begin 'Parameters'
+    } 'LocalVariables'
+    { 'Parameters'
       Prop('z0', 'Value', '50')
-    $end 'Parameters'
-    $begin 'Component'
+    } 'Parameters'
+    { 'Component'
       ID='C1'
       Pin('1', Net='p')
       Pin('2', Net='0')
-      $begin 'Properties'
+      { 'Properties'
         Prop('TarvicNetlist', 'Text', 'C@ID %0 %1 1p')
-      $end 'Properties'
-    $end 'Component'
-    $begin 'Component'
+      } 'Properties'
+    } 'Component'
+    { 'Component'
       ID='P'
       Pin('1', Net='p')
-      $begin 'Properties'
+      { 'Properties'
         Prop('pnum', 'Text', '1', Flags=2)
-      $end 'Properties'
-    $end 'Component'
-  $end 'Circuit'
-  $begin 'TarvicCircuit'
+      } 'Properties'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
     InstanceName='U1'
     ID=2
     ParentID=1
-  $end 'TarvicCircuit'
+  } 'TarvicCircuit'
   portmgr('P')
-$end 'Design'
+} 'Design'
 )";
 
 TEST_F(NetlistTest, VariablesAndParametersOfTheHierarchy)
@@ -558,44 +558,44 @@ TEST_F(NetlistTest, RunNetlistUsesVariationValuesAndRunsTheRulesCheck)
 TEST_F(NetlistTest, BadHierarchiesNeverStopTheNetlist)
 {
     Read(R"(
-$begin 'Design'
+{ 'Design'
   name='A'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='A'
-    $begin 'Component'
+    { 'Component'
       ID='U1'
       Pin('1', Net='a')
-    $end 'Component'
-    $begin 'Component'
+    } 'Component'
+    { 'Component'
       ID='U9'
       Pin('1', Net='a')
-    $end 'Component'
-  $end 'Circuit'
-  $begin 'TarvicCircuit'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
     InstanceName='A'
     ID=1
-  $end 'TarvicCircuit'
-  $begin 'TarvicCircuit'
+  } 'TarvicCircuit'
+  { 'TarvicCircuit'
     InstanceName='U1'
     ID=4
     ParentID=3
-  $end 'TarvicCircuit'
-$end 'Design'
-$begin 'Design'
+  } 'TarvicCircuit'
+} 'Design'
+{ 'Design'
   name='B'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='B'
-    $begin 'Component'
+    { 'Component'
       ID='U1'
       Pin('1', Net='b')
-    $end 'Component'
-  $end 'Circuit'
-  $begin 'TarvicCircuit'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
     InstanceName='U1'
     ID=3
     ParentID=1
-  $end 'TarvicCircuit'
-$end 'Design'
+  } 'TarvicCircuit'
+} 'Design'
 )");
     DesignBase plain(nullptr, &project, L"Plain");
     plain.SetDesktop(&desktop);
@@ -679,19 +679,19 @@ TEST_F(NetlistTest, TheSameProjectGivesTheSameNetlist)
     std::string designs;
     for (int i = 0; i < 12; ++i) {
         const std::string n = std::to_string(i);
-        designs += "$begin 'Design'\n name='S" + n + "'\n $begin 'Circuit'\n  Name='S" + n +
-                   "'\n  $begin 'Component'\n   ID='C1'\n   Pin('1', Net='p')\n   $begin 'Properties'\n"
-                   "    Prop('TarvicNetlist', 'Text', 'C@ID %0 0 " + n + "p')\n   $end 'Properties'\n"
-                   "  $end 'Component'\n  $begin 'Component'\n   ID='P1'\n   Pin('1', Net='p')\n"
-                   "   $begin 'Properties'\n    Prop('pnum', 'Text', '1', Flags=2)\n   $end 'Properties'\n"
-                   "  $end 'Component'\n $end 'Circuit'\n portmgr('P1')\n $begin 'TarvicCircuit'\n  InstanceName='X" + n +
-                   "'\n  ID=" + std::to_string(i + 2) + "\n  ParentID=1\n $end 'TarvicCircuit'\n$end 'Design'\n";
+        designs += "{ 'Design'\n name='S" + n + "'\n { 'Circuit'\n  Name='S" + n +
+                   "'\n  { 'Component'\n   ID='C1'\n   Pin('1', Net='p')\n   { 'Properties'\n"
+                   "    Prop('TarvicNetlist', 'Text', 'C@ID %0 0 " + n + "p')\n   } 'Properties'\n"
+                   "  } 'Component'\n  { 'Component'\n   ID='P1'\n   Pin('1', Net='p')\n"
+                   "   { 'Properties'\n    Prop('pnum', 'Text', '1', Flags=2)\n   } 'Properties'\n"
+                   "  } 'Component'\n } 'Circuit'\n portmgr('P1')\n { 'TarvicCircuit'\n  InstanceName='X" + n +
+                   "'\n  ID=" + std::to_string(i + 2) + "\n  ParentID=1\n } 'TarvicCircuit'\n} 'Design'\n";
     }
-    std::string top = "$begin 'Design'\n name='Top'\n $begin 'Circuit'\n  Name='Top'\n";
+    std::string top = "{ 'Design'\n name='Top'\n { 'Circuit'\n  Name='Top'\n";
     for (int i = 11; i >= 0; --i)
-        top += "  $begin 'Component'\n   ID='X" + std::to_string(i) + "'\n   Pin('1', Net='n" + std::to_string(i % 3) +
-               "')\n  $end 'Component'\n";
-    top += " $end 'Circuit'\n $begin 'TarvicCircuit'\n  InstanceName='Top'\n  ID=1\n $end 'TarvicCircuit'\n$end 'Design'\n";
+        top += "  { 'Component'\n   ID='X" + std::to_string(i) + "'\n   Pin('1', Net='n" + std::to_string(i % 3) +
+               "')\n  } 'Component'\n";
+    top += " } 'Circuit'\n { 'TarvicCircuit'\n  InstanceName='Top'\n  ID=1\n } 'TarvicCircuit'\n} 'Design'\n";
     Read(top + designs);
     const std::string first = Netlist();
     EXPECT_EQ(Count(first, ".subckt"), 12u);
@@ -714,90 +714,90 @@ TEST_F(NetlistTest, TheSameProjectGivesTheSameNetlist)
 // whose pins are stored by port number (U1), by port name in another order (U2), by names
 // that are no port (U3) and with one port only (U4).
 const char* const kPlacedAmp = R"(
-$begin 'Design'
+{ 'Design'
   name='Top'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Top'
-    $begin 'Component'
+    { 'Component'
       ID='U1'
       Pin('1', Net='a')
       Pin('2', Net='b')
-      $begin 'Properties'
+      { 'Properties'
         Prop('z0', 'Value', '75', Flags=2)
-      $end 'Properties'
-    $end 'Component'
-    $begin 'Component'
+      } 'Properties'
+    } 'Component'
+    { 'Component'
       ID='U2'
       Pin('P2', Net='gnd')
       Pin('P1', Net='mid')
-    $end 'Component'
-    $begin 'Component'
+    } 'Component'
+    { 'Component'
       ID='U3'
       Pin('X', Net='a')
       Pin('P2', Net='c')
-    $end 'Component'
-    $begin 'Component'
+    } 'Component'
+    { 'Component'
       ID='U4'
       Pin('p1', Net='d')
-    $end 'Component'
-  $end 'Circuit'
-  $begin 'TarvicCircuit'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
     InstanceName='Top'
     ID=1
-  $end 'TarvicCircuit'
-$end 'Design'
-$begin 'Design'
+  } 'TarvicCircuit'
+} 'Design'
+{ 'Design'
   name='Amp'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Amp'
-    $begin 'Parameters'
+    { 'Parameters'
       Prop('z0', 'Value', '50')
-    $end 'Parameters'
-    $begin 'Component'
+    } 'Parameters'
+    { 'Component'
       ID='R1'
       Pin('1', Net='n1')
       Pin('2', Net='n2')
-      $begin 'Properties'
+      { 'Properties'
         Prop('TarvicNetlist', 'Text', 'R@ID %0 %1 z0')
-      $end 'Properties'
-    $end 'Component'
-    $begin 'Component'
+      } 'Properties'
+    } 'Component'
+    { 'Component'
       ID='P2'
       Pin('1', Net='n2')
-      $begin 'Properties'
+      { 'Properties'
         Prop('pnum', 'Text', '2', Flags=2)
-      $end 'Properties'
-    $end 'Component'
-    $begin 'Component'
+      } 'Properties'
+    } 'Component'
+    { 'Component'
       ID='P1'
       Pin('1', Net='n1')
-      $begin 'Properties'
+      { 'Properties'
         Prop('pnum', 'Text', '1', Flags=2)
-      $end 'Properties'
-    $end 'Component'
-  $end 'Circuit'
+      } 'Properties'
+    } 'Component'
+  } 'Circuit'
   portmgr('P2', 'P1')
-  $begin 'TarvicCircuit'
+  { 'TarvicCircuit'
     InstanceName='U1'
     ID=2
     ParentID=1
-  $end 'TarvicCircuit'
-  $begin 'TarvicCircuit'
+  } 'TarvicCircuit'
+  { 'TarvicCircuit'
     InstanceName='U2'
     ID=3
     ParentID=1
-  $end 'TarvicCircuit'
-  $begin 'TarvicCircuit'
+  } 'TarvicCircuit'
+  { 'TarvicCircuit'
     InstanceName='U3'
     ID=4
     ParentID=1
-  $end 'TarvicCircuit'
-  $begin 'TarvicCircuit'
+  } 'TarvicCircuit'
+  { 'TarvicCircuit'
     InstanceName='U4'
     ID=5
     ParentID=1
-  $end 'TarvicCircuit'
-$end 'Design'
+  } 'TarvicCircuit'
+} 'Design'
 )";
 
 std::string Messages(CDesktop& desktop)
@@ -858,9 +858,9 @@ TEST_F(NetlistTest, NumberedPinsAreWrittenBackWithPortNames)
     EXPECT_NE(stored.find("Pin('P1', Net='a')"), std::string::npos) << stored;
     EXPECT_NE(stored.find("Pin('P2', Net='b')"), std::string::npos) << stored;
     // The stored text read again gives the same netlist.
-    const std::string open = "$begin 'Root'\n";
+    const std::string open = "{ 'Root'\n";
     ASSERT_EQ(stored.rfind(open, 0), 0u);
-    stored = stored.substr(open.size(), stored.rfind("$end 'Root'") - open.size());
+    stored = stored.substr(open.size(), stored.rfind("} 'Root'") - open.size());
     CDesktop otherDesktop;
     CProject other(L"P");
     otherDesktop.GetProjectTree()->InsertItem(&other, nullptr);
@@ -909,31 +909,31 @@ TEST_F(NetlistTest, InstanceParameterValuesAreWrittenAsTheDialectWritesValues)
 TEST_F(NetlistTest, ForeignAndParentInstanceLines)
 {
     Read(R"(
-$begin 'Design'
+{ 'Design'
   name='Top'
-  $begin 'Circuit'
+  { 'Circuit'
     Name='Top'
-    $begin 'Component'
+    { 'Component'
       ID='U9'
       Pin('1', Net='a')
       Pin('2', Net='b')
-      $begin 'Properties'
+      { 'Properties'
         Prop('w', 'Value', '3', Flags=2)
-      $end 'Properties'
-    $end 'Component'
-    $begin 'Component'
+      } 'Properties'
+    } 'Component'
+    { 'Component'
       ID='L1'
       Parent='Outer stage'
       ReferencePin=true
       Pin('1', Net='a')
       Pin('2', Net='0')
-    $end 'Component'
-  $end 'Circuit'
-  $begin 'TarvicCircuit'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
     InstanceName='Top'
     ID=1
-  $end 'TarvicCircuit'
-$end 'Design'
+  } 'TarvicCircuit'
+} 'Design'
 )");
     HierarchyDesignBase coupler(nullptr, &project, L"Coupler");
     coupler.SetProductName(L"Solver");

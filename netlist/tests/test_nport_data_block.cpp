@@ -188,7 +188,7 @@ TEST(NportDataBlock, ProjectBlockRoundTripsAndReads)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         io::CBlock stored;
-        ASSERT_TRUE(io::ReadBlockText(std::string("$begin 'NportData'\n") + c.text + "\n$end 'NportData'\n", stored).ok);
+        ASSERT_TRUE(io::ReadBlockText(std::string("{ 'NportData'\n") + c.text + "\n} 'NportData'\n", stored).ok);
         CNportDataBlock block(f.d, nullptr);
         EXPECT_EQ(block.ReadFromBlock(stored), c.result);
         EXPECT_EQ(block.GetName(), AString(c.name));

@@ -71,15 +71,15 @@ protected:
     // Port sources of the design's source manager, read from a stored design block.
     void Sources(const std::vector<std::pair<const char*, const char*>>& sources)
     {
-        std::string text = "$begin 'Design'\n", names;
+        std::string text = "{ 'Design'\n", names;
         for (const auto& [name, primitive] : sources) {
             const std::string item = std::string("portsrc_") + name;
-            text += "$begin '" + item + "'\n$begin 'Properties'\nProp('Name', 'Text', '" + name +
-                    "', Flags=0)\nProp('primitive', 'Text', '" + primitive + "', Flags=0)\n$end 'Properties'\n$end '" +
+            text += "{ '" + item + "'\n{ 'Properties'\nProp('Name', 'Text', '" + name +
+                    "', Flags=0)\nProp('primitive', 'Text', '" + primitive + "', Flags=0)\n} 'Properties'\n} '" +
                     item + "'\n";
             names += (names.empty() ? "'" : ", '") + item + "'";
         }
-        text += "sourcemgr(" + names + ")\n$end 'Design'\n";
+        text += "sourcemgr(" + names + ")\n} 'Design'\n";
         design->GetSourceMgr()->ReadFromBlock(Parse(text));
     }
     std::vector<AString> SourceNames()
@@ -597,12 +597,12 @@ TEST_F(PortTest, PortNamesReadInBothFormsAndTheFindsByTerm)
     for (const char* form : forms) {
         COrvelSimDesign* d = new COrvelSimDesign(nullptr, &project, L"R", true);
         project.AddDesign(d);
-        d->ReadItem(Parse(std::string("$begin 'Design'\nname='R'\n$begin 'Circuit'\nName='R'\n") +
-                          "$begin 'Component'\nID='P2'\nPin('1', Net='b')\n$begin 'Properties'\n"
+        d->ReadItem(Parse(std::string("{ 'Design'\nname='R'\n{ 'Circuit'\nName='R'\n") +
+                          "{ 'Component'\nID='P2'\nPin('1', Net='b')\n{ 'Properties'\n"
                           "Prop('pnum', 'Text', '2', Flags=2)\nProp('term', 'Text', '\"x:R\"', Flags=0)\n"
-                          "$end 'Properties'\n$end 'Component'\n"
-                          "$begin 'Component'\nID='P1'\nPin('1', Net='a')\n$end 'Component'\n$end 'Circuit'\n" +
-                          form + "$end 'Design'\n"),
+                          "} 'Properties'\n} 'Component'\n"
+                          "{ 'Component'\nID='P1'\nPin('1', Net='a')\n} 'Component'\n} 'Circuit'\n" +
+                          form + "} 'Design'\n"),
                     0, nullptr);
         CCSPortMgr& mgr = *d->GetPortMgr();
         ASSERT_EQ(mgr.GetPorts().size(), 2u) << form;
@@ -617,7 +617,7 @@ TEST_F(PortTest, PortNamesReadInBothFormsAndTheFindsByTerm)
             << io::WriteBlockText(written);
     }
     GenericPortMgr none(design);
-    EXPECT_EQ(none.ReadFromBlock(Parse("$begin 'Design'\n$end 'Design'\n")), 2);
+    EXPECT_EQ(none.ReadFromBlock(Parse("{ 'Design'\n} 'Design'\n")), 2);
 }
 
 TEST_F(PortTest, PortsSurviveSaveAndReopen)
@@ -674,7 +674,7 @@ TEST_F(PortTest, NamesWithBlanks)
         project.AddDesign(d);
         d->GetSchematic().AddComponent(L"Port A");
         d->GetSchematic().AddComponent(L"B");
-        EXPECT_EQ(d->GetPortMgr()->ReadFromBlock(Parse(std::string("$begin 'Design'\n") + c.stored + "\n$end 'Design'\n")), 0);
+        EXPECT_EQ(d->GetPortMgr()->ReadFromBlock(Parse(std::string("{ 'Design'\n") + c.stored + "\n} 'Design'\n")), 0);
         std::vector<AString> got, expected(c.ports.begin(), c.ports.end());
         for (const CCSPort* p : d->GetPortMgr()->GetPorts()) got.push_back(p->GetName());
         EXPECT_EQ(got, expected) << c.stored;

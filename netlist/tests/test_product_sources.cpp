@@ -267,13 +267,13 @@ TEST_F(ProductSourceTest, ManagerMakesProductSourcesOnlyForAProductDesign)
 TEST_F(ProductSourceTest, ReadPortSourcesGetTheirTemplate)
 {
     const io::CBlock stored = Parse(
-        "$begin 'Design'\n"
-        "$begin 'portsrc_A'\n$begin 'Properties'\nProp('Name', 'Text', 'A', Flags=0)\n"
-        "Prop('primitive', 'Text', 'pssin', Flags=0)\n$end 'Properties'\n$end 'portsrc_A'\n"
-        "$begin 'portsrc_B'\n$begin 'Properties'\nProp('Name', 'Text', 'B', Flags=0)\n"
+        "{ 'Design'\n"
+        "{ 'portsrc_A'\n{ 'Properties'\nProp('Name', 'Text', 'A', Flags=0)\n"
+        "Prop('primitive', 'Text', 'pssin', Flags=0)\n} 'Properties'\n} 'portsrc_A'\n"
+        "{ 'portsrc_B'\n{ 'Properties'\nProp('Name', 'Text', 'B', Flags=0)\n"
         "Prop('primitive', 'Text', 'vsin', Flags=0)\nProp('TarvicNetlist', 'Text', 'DC=1', Flags=0)\n"
-        "$end 'Properties'\n$end 'portsrc_B'\n"
-        "sourcemgr('portsrc_A', 'portsrc_B')\n$end 'Design'\n");
+        "} 'Properties'\n} 'portsrc_B'\n"
+        "sourcemgr('portsrc_A', 'portsrc_B')\n} 'Design'\n");
     ASSERT_EQ(Sources().ReadFromBlock(stored), io::kReadOK);
     ASSERT_EQ(Sources().GetSources().size(), 2u);
     EXPECT_NE(dynamic_cast<COrvelSimSource*>(Sources().GetSources()[0]), nullptr);

@@ -250,8 +250,8 @@ TEST_F(SourceTest, LegacyTemplatesAndStoredPropertiesConvert)
     };
     for (const Case& c : cases) {
         CCSSource source(static_cast<IComponent*>(nullptr), design);
-        io::CBlock stored = Parse(std::string("$begin 'portsrc_S1'\n$begin 'Properties'\n") + c.props +
-                                  "\n$end 'Properties'\n$end 'portsrc_S1'\n");
+        io::CBlock stored = Parse(std::string("{ 'portsrc_S1'\n{ 'Properties'\n") + c.props +
+                                  "\n} 'Properties'\n} 'portsrc_S1'\n");
         ASSERT_EQ(source.DoDataExchange(stored, true), io::kReadOK);
         const PropList* props = source.GetProperties();
         EXPECT_EQ(Text(props, L"CircuitNetlist"), AString(c.circuit));
@@ -519,16 +519,16 @@ TEST_F(SourceTest, StoredFormsReadAlikeAndRoundTrip)
 {
     Place(L"C1", L"vdc");
     const std::string body =
-        "$begin 'portsrc_P1'\n$begin 'Properties'\nProp('Name', 'Text', 'P1', Flags=0)\n"
-        "Prop('primitive', 'Text', 'vssin', Flags=0)\n$end 'Properties'\n$end 'portsrc_P1'\n"
-        "$begin 'portsrc_X'\n$begin 'Properties'\nProp('primitive', 'Text', 'isdc', Flags=0)\n$end 'Properties'\n"
-        "$end 'portsrc_X'\n";
+        "{ 'portsrc_P1'\n{ 'Properties'\nProp('Name', 'Text', 'P1', Flags=0)\n"
+        "Prop('primitive', 'Text', 'vssin', Flags=0)\n} 'Properties'\n} 'portsrc_P1'\n"
+        "{ 'portsrc_X'\n{ 'Properties'\nProp('primitive', 'Text', 'isdc', Flags=0)\n} 'Properties'\n"
+        "} 'portsrc_X'\n";
     const std::string forms[] = {"sourcemgr('C1', 'portsrc_P1', 'portsrc_X', 'portsrc_', 'portsrc_Gone')\n",
                                  "sourcemgr='C1 portsrc_P1  portsrc_X portsrc_ portsrc_Gone'\n"};
     std::string first;
     for (const std::string& form : forms) {
         brv::ScopedAssertCapture asserts;
-        const io::CBlock stored = Parse("$begin 'Design'\n" + body + form + "$end 'Design'\n");
+        const io::CBlock stored = Parse("{ 'Design'\n" + body + form + "} 'Design'\n");
         ASSERT_EQ(Sources().ReadFromBlock(stored), io::kReadOK);
         EXPECT_EQ(asserts.Count("szSrc.size() > 8"), 1u);
         ASSERT_EQ(Sources().GetSources().size(), 3u) << form;
@@ -550,7 +550,7 @@ TEST_F(SourceTest, StoredFormsReadAlikeAndRoundTrip)
         Sources().WriteToBlock(again);
         EXPECT_EQ(io::WriteBlockText(again), text);
     }
-    EXPECT_EQ(Sources().ReadFromBlock(Parse("$begin 'Design'\n$end 'Design'\n")), io::kReadMissing);
+    EXPECT_EQ(Sources().ReadFromBlock(Parse("{ 'Design'\n} 'Design'\n")), io::kReadMissing);
     EXPECT_TRUE(Sources().GetSources().empty());
 }
 

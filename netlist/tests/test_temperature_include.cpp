@@ -158,7 +158,7 @@ TEST_F(TempIncludeTest, IncludeBlockRoundTripsAndQuotesItsPathSafely)
     EXPECT_EQ(Saved(back), saved);
     // A stored block without "filelocation" takes the name as a path.
     CIncludeNetlist old(&design);
-    ASSERT_EQ(old.ReadFromBlock(Parse("$begin 'includeblock'\nname='I'\nfilename='e:/n.cir'\n$end 'includeblock'\n")), 0);
+    ASSERT_EQ(old.ReadFromBlock(Parse("{ 'includeblock'\nname='I'\nfilename='e:/n.cir'\n} 'includeblock'\n")), 0);
     EXPECT_EQ(old.GetLocation(), 0);
     EXPECT_EQ(old.CopyFilePathField(), AString(L"e:\\n.cir"));
 }

@@ -115,7 +115,7 @@ TEST_F(TunerTest, ProjectBlockRoundTripsAndDamagedBlocksAreUnusable)
 {
     std::unique_ptr<CIPortLPT> t(Tuner(L"T1", 2, {AString(L"1.5"), AString(L"a b"), AString(L"7")}));
     const std::string text = Saved(*t);
-    EXPECT_NE(text.find("$begin 'loadpulltunerblock'"), std::string::npos) << text;
+    EXPECT_NE(text.find("{ 'loadpulltunerblock'"), std::string::npos) << text;
     EXPECT_NE(text.find("Name='T1'"), std::string::npos) << text;
     EXPECT_NE(text.find("LoadPullTunerDatas(2, '1.5', 'a b', '7')"), std::string::npos) << text;
 
@@ -141,7 +141,7 @@ TEST_F(TunerTest, ProjectBlockRoundTripsAndDamagedBlocksAreUnusable)
         {"Name='X'\nLoadPullTunerDatas(1, '1', b=2, '3')\n", 0, 2},  // a named argument is skipped
     };
     for (const Case& c : cases) {
-        const io::CBlock b = Parse(std::string("$begin 'loadpulltunerblock'\n") + c.body + "$end 'loadpulltunerblock'\n");
+        const io::CBlock b = Parse(std::string("{ 'loadpulltunerblock'\n") + c.body + "} 'loadpulltunerblock'\n");
         CIPortLPT r(design);
         EXPECT_EQ(r.ReadFromBlock(b), c.result) << c.body;
         EXPECT_EQ(r.GetName(), AString(L"X")) << c.body;

@@ -240,21 +240,21 @@ void ExpectSameSetup(CNetworkDataSolution& a, CNetworkDataSolution& b)
 }
 
 // A small packed string of kind 1 with two ports, one record and a post-processing block.
-const char* const kPacked = R"($begin 'SolutionData'
+const char* const kPacked = R"({ 'SolutionData'
 A(1, 2, 'h', -1)
-$begin 'Ps'
+{ 'Ps'
 P('P1', 'P1', 'P1', 1, '', '', 0u)
 P('P2', 'P2', 'P2', 1, '', '', 1u)
-$end 'Ps'
-$begin 'Fs'
+} 'Ps'
+{ 'Fs'
 F(1e9, 1, 0, 0, 0, 0, 0, 0.5, 0.0, 0.25, 0.0, 0.25, 0.0, 0.5, 0.0)
-$end 'Fs'
-$begin 'PP'
+} 'Fs'
+{ 'PP'
 S=2
 PR(50.0, 0.0, 60.0, 1.0)
 PD(true, 0.001, 0.002)
-$end 'PP'
-$end 'SolutionData'
+} 'PP'
+} 'SolutionData'
 )";
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
@@ -277,8 +277,8 @@ TEST(CoSimulationPack, TwoPortSOnlyRecordInRowOrder)
               "2.500000000000000e-01, -1.250000000000000e-01, 2.500000000000000e-01, -1.250000000000000e-01, "
               "-5.000000000000000e-01, 1.000000000000000e-300)");
     EXPECT_EQ(LineStarting(text, "A("), "A(1, 2, 'two', -1)");
-    EXPECT_EQ(text.rfind("$begin 'SolutionData'\n", 0), 0u);
-    EXPECT_NE(text.find("$begin 'Ps'"), std::string::npos);
+    EXPECT_EQ(text.rfind("{ 'SolutionData'\n", 0), 0u);
+    EXPECT_NE(text.find("{ 'Ps'"), std::string::npos);
     // No active setup: no "PP" block.
     EXPECT_EQ(text.find("'PP'"), std::string::npos);
 }
@@ -289,7 +289,7 @@ TEST(CoSimulationPack, SolutionWithoutEntries)
     s.SetName(AString(L"empty"));
     const AString packed = PackWith(s, false);
     EXPECT_EQ(Narrow(packed).find("'Ps'"), std::string::npos);
-    EXPECT_NE(Narrow(packed).find("$begin 'Fs'"), std::string::npos);
+    EXPECT_NE(Narrow(packed).find("{ 'Fs'"), std::string::npos);
     EXPECT_EQ(Unpack(packed), nullptr);
 }
 
@@ -478,9 +478,9 @@ TEST(CoSimulationPack, BlockFormFallsBackIntoItsClass)
     ExpectSameSolution(*km, *m);
     ExpectSameSolution(*kt, *t);
     // A block without a known ObjectType gives nothing.
-    EXPECT_EQ(Unpack(std::string("$begin 'SolutionData'\nObjectType='Other'\n$end 'SolutionData'\n")), nullptr);
+    EXPECT_EQ(Unpack(std::string("{ 'SolutionData'\nObjectType='Other'\n} 'SolutionData'\n")), nullptr);
     brv::ScopedAssertCapture asserts;
-    EXPECT_EQ(Unpack(std::string("$begin 'SolutionData'\n$end 'SolutionData'\n")), nullptr);
+    EXPECT_EQ(Unpack(std::string("{ 'SolutionData'\n} 'SolutionData'\n")), nullptr);
     EXPECT_TRUE(asserts.Has("!in.Empty()"));
 }
 
@@ -491,14 +491,14 @@ TEST(CoSimulationPack, PrepareUnpackedSolution)
     ASSERT_NE(one, nullptr);
     PrepareUnpackedSolution(one.get());
     EXPECT_EQ(one->GetSolutionType(), CNetworkDataSolution::kDiscreteSweep);
-    SolutionPtr two = Unpack(Replace(kPacked, "$end 'Fs'", "F(2e9, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)\n$end 'Fs'"));
+    SolutionPtr two = Unpack(Replace(kPacked, "} 'Fs'", "F(2e9, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)\n} 'Fs'"));
     ASSERT_NE(two, nullptr);
     ASSERT_EQ(two->GetNumFrequencies(), 2);
     PrepareUnpackedSolution(two.get());
     EXPECT_EQ(two->GetSolutionType(), CNetworkDataSolution::kInterpolateNeville);
     // An interpolating type stays as it is.
-    SolutionPtr fast = Unpack(Replace(Replace(kPacked, "A(1, 2,", "A(1, 5,"), "$end 'Fs'",
-                                      "F(2e9, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)\n$end 'Fs'"));
+    SolutionPtr fast = Unpack(Replace(Replace(kPacked, "A(1, 2,", "A(1, 5,"), "} 'Fs'",
+                                      "F(2e9, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)\n} 'Fs'"));
     PrepareUnpackedSolution(fast.get());
     EXPECT_EQ(fast->GetSolutionType(), CNetworkDataSolution::kKreltFastSweep);
     // The differential pairs of a setup are removed.
@@ -695,10 +695,10 @@ TEST(CoSimulationUnpack, MalformedStringsGiveNothing)
 {
     brv::ScopedAssertCapture asserts;
     ASSERT_NE(Unpack(std::string(kPacked)), nullptr);
-    std::string manyEntries = "$begin 'SolutionData'\nA(1, 2, 'h', -1)\n$begin 'Ps'\n";
+    std::string manyEntries = "{ 'SolutionData'\nA(1, 2, 'h', -1)\n{ 'Ps'\n";
     for (int i = 0; i < 3000; ++i)
         manyEntries += "P('','','p" + std::to_string(i) + "',1,'','',0)\n";
-    manyEntries += "$end 'Ps'\n$begin 'Fs'\nF(1e9, 1, 1, 1, 1, 1, 1, 0.5, 0.5)\n$end 'Fs'\n$end 'SolutionData'\n";
+    manyEntries += "} 'Ps'\n{ 'Fs'\nF(1e9, 1, 1, 1, 1, 1, 1, 0.5, 0.5)\n} 'Fs'\n} 'SolutionData'\n";
     struct Case {
         const char* what;
         std::string text;
@@ -710,7 +710,7 @@ TEST(CoSimulationUnpack, MalformedStringsGiveNothing)
         {"kind as text", Replace(kPacked, "A(1,", "A('1',")},
         {"header not a function item", Replace(kPacked, "A(1, 2, 'h', -1)", "A=1")},
         {"header cut short", Replace(kPacked, "A(1, 2, 'h', -1)", "A(1, 2)")},
-        {"no entries", "$begin 'SolutionData'\nA(1, 2, 'h', -1)\n$begin 'Fs'\n$end 'Fs'\n$end 'SolutionData'\n"},
+        {"no entries", "{ 'SolutionData'\nA(1, 2, 'h', -1)\n{ 'Fs'\n} 'Fs'\n} 'SolutionData'\n"},
         {"entry cut short", Replace(kPacked, "'P2', 1, '', '', 1u)", "'P2', 1)")},
         {"entry mode as text", Replace(kPacked, "'P2', 1, '',", "'P2', 'x', '',")},
         {"non-numeric value", Replace(kPacked, "0.25, 0.0, 0.5", "0.25, 0.0, x")},
@@ -720,17 +720,17 @@ TEST(CoSimulationUnpack, MalformedStringsGiveNothing)
         {"flag as text", Replace(kPacked, "F(1e9, 1, 0,", "F(1e9, 1, 'a',")},
         {"NaN frequency", Replace(kPacked, "F(1e9,", "F(nan,")},
         {"record without F", Replace(kPacked, "F(1e9,", "(1e9,")},
-        {"Fs not closed", Replace(kPacked, "$end 'Fs'\n", "")},
-        {"Ps not closed", Replace(kPacked, "$end 'Ps'\n", "")},
-        {"SolutionData not closed", Replace(kPacked, "$end 'SolutionData'\n", "")},
-        {"block inside Fs", Replace(kPacked, "$end 'Fs'", "$begin 'X'\n$end 'Fs'")},
+        {"Fs not closed", Replace(kPacked, "} 'Fs'\n", "")},
+        {"Ps not closed", Replace(kPacked, "} 'Ps'\n", "")},
+        {"SolutionData not closed", Replace(kPacked, "} 'SolutionData'\n", "")},
+        {"block inside Fs", Replace(kPacked, "} 'Fs'", "{ 'X'\n} 'Fs'")},
         {"S negative", Replace(kPacked, "S=2", "S=-1")},
         {"S huge", Replace(kPacked, "S=2", "S=2000000000")},
         {"S beyond the string", Replace(kPacked, "S=2", "S=60000")},
         {"S as text", Replace(kPacked, "S=2", "S='2'")},
         {"PR non-numeric", Replace(kPacked, "PR(50.0,", "PR('x',")},
         {"PD flag non-numeric", Replace(kPacked, "PD(true,", "PD('x',")},
-        {"PP not closed", Replace(kPacked, "$end 'PP'\n", "")},
+        {"PP not closed", Replace(kPacked, "} 'PP'\n", "")},
         {"entries announce huge matrices", manyEntries},
         {"binary tag", std::string("\x01\x0cSolutionData", 14)},
     };

@@ -184,10 +184,10 @@ TEST(KreltBasisSolution, BasisBlocksFromOutside)
     const std::string text = io::WriteBlockText(base);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.basis);
-        const size_t end = text.rfind("$end 'SolutionData'");
+        const size_t end = text.rfind("} 'SolutionData'");
         ASSERT_NE(end, std::string::npos);
-        const std::string withBasis = text.substr(0, end) + "$begin 'InterpolationBasis'\n" + c.basis +
-                                      "$end 'InterpolationBasis'\n" + text.substr(end);
+        const std::string withBasis = text.substr(0, end) + "{ 'InterpolationBasis'\n" + c.basis +
+                                      "} 'InterpolationBasis'\n" + text.substr(end);
         brv::ScopedAssertCapture capture;
         CKreltModalSolution read;
         ASSERT_EQ(read.Read(Parse(withBasis)), io::kReadOK);

@@ -43,7 +43,7 @@ bool Holds(const std::vector<double>& f, double x)
 io::CBlock ParseBlock(const std::string& items)
 {
     io::CBlock b;
-    EXPECT_TRUE(io::ReadBlockText("$begin 'InterpolationBasis'\n" + items + "$end 'InterpolationBasis'\n", b).ok);
+    EXPECT_TRUE(io::ReadBlockText("{ 'InterpolationBasis'\n" + items + "} 'InterpolationBasis'\n", b).ok);
     const bool wrapped = b.Size() == 1 && b.ItemAt(0)->ItemKind() == io::CBlock_item::kBlock;
     return wrapped ? static_cast<const io::CBlock&>(*b.ItemAt(0)) : b;
 }

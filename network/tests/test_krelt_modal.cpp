@@ -127,13 +127,13 @@ TEST(KreltModalSolution, PersistenceAndReadAnswers)
     } cases[] = {
         {" PreferredImpedance='zpv'\n", CKreltModalData::kZpi, CNetworkDataSolution::kDiscreteSweep},
         {" PreferredImpedance='Zvi'\n SolutionType='Adaptive'\n", CKreltModalData::kZvi, CNetworkDataSolution::kAdaptive},
-        {" $begin 'InterpolationBasis'\n $end 'InterpolationBasis'\n", CKreltModalData::kZpi,
+        {" { 'InterpolationBasis'\n } 'InterpolationBasis'\n", CKreltModalData::kZpi,
          CNetworkDataSolution::kKreltInterpolatingSweep},
     };
     for (const Case& c : cases) {
         io::CBlock b;
-        ASSERT_TRUE(io::ReadBlockText(std::string("$begin 'SolutionData'\n ObjectType='KreltModal'\n") + c.items +
-                                          "$end 'SolutionData'\n",
+        ASSERT_TRUE(io::ReadBlockText(std::string("{ 'SolutionData'\n ObjectType='KreltModal'\n") + c.items +
+                                          "} 'SolutionData'\n",
                                       b)
                         .ok);
         CKreltModalSolution s;

@@ -82,18 +82,18 @@ TEST(ModalSolution, PortsFromEntriesOnRead)
     const Case cases[] = {
         {"names without entries are kept", "", Names({L"X", L"Y"}), {1, 1}},
         {"entries rebuild the names",
-         " $begin 'Ports'\n Port(PortName='A', ModalEntryName='A', Mode=1)\n"
+         " { 'Ports'\n Port(PortName='A', ModalEntryName='A', Mode=1)\n"
          " Port(PortName='A', ModalEntryName='A', Mode=2)\n Port(PortName='B', ModalEntryName='B', Mode=1)\n"
-         " $end 'Ports'\n",
+         " } 'Ports'\n",
          Names({L"A", L"B"}), {2, 1}},
         {"non-adjacent entries are separate ports",
-         " $begin 'Ports'\n Port(PortName='A')\n Port(PortName='B')\n Port(PortName='A')\n $end 'Ports'\n",
+         " { 'Ports'\n Port(PortName='A')\n Port(PortName='B')\n Port(PortName='A')\n } 'Ports'\n",
          Names({L"A", L"B", L"A"}), {1, 1, 1}},
     };
     for (const Case& c : cases) {
         CNetworkModalSolution sol;
-        const std::string text = "$begin 'SolutionData'\n ObjectType='Modal'\n PortNames('X', 'Y')\n PortModes(1, 1)\n" +
-                                 c.ports + "$end 'SolutionData'\n";
+        const std::string text = "{ 'SolutionData'\n ObjectType='Modal'\n PortNames('X', 'Y')\n PortModes(1, 1)\n" +
+                                 c.ports + "} 'SolutionData'\n";
         EXPECT_EQ(sol.Read(Parse(text)), io::kReadOK) << c.what;
         EXPECT_EQ(sol.PortNames(), c.names) << c.what;
         EXPECT_EQ(sol.PortModes(), c.modes) << c.what;
@@ -216,8 +216,8 @@ TEST(ModalSolution, PersistenceRoundTrips)
     // A damaged setup block: its read answer, and a setup all the same.
     CNetworkModalSolution damaged;
     const std::string text =
-        "$begin 'SolutionData'\n ObjectType='Modal'\n PortNames('A')\n PortModes(1)\n"
-        " $begin 'Postprocessing'\n NumPorts=1\n MatrixSize=1\n $end 'Postprocessing'\n$end 'SolutionData'\n";
+        "{ 'SolutionData'\n ObjectType='Modal'\n PortNames('A')\n PortModes(1)\n"
+        " { 'Postprocessing'\n NumPorts=1\n MatrixSize=1\n } 'Postprocessing'\n} 'SolutionData'\n";
     EXPECT_EQ(damaged.Read(Parse(text)), io::kReadBadData);
     EXPECT_NE(damaged.GetPostprocessing(), nullptr);
     std::unique_ptr<CNetworkDataSolution> clone(sol.Clone());

@@ -10,34 +10,34 @@
 
 namespace {
 
-const char kSolution[] = R"($begin 'SolutionData'
+const char kSolution[] = R"({ 'SolutionData'
 	ObjectType='Modal'
 	SolutionType='DiscreteSweep'
 	Name='one'
-	$begin 'Ports'
+	{ 'Ports'
 		Port(ModalEntryName='P1', PortName='P1', Mode=1, MatrixIndex=0u)
-	$end 'Ports'
-	$begin 'Frequencies'
-		$begin 'DataPoint'
+	} 'Ports'
+	{ 'Frequencies'
+		{ 'DataPoint'
 			Frequency=1e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=1
 				n=1
-				$begin 'r0'
+				{ 'r0'
 					c(0.5, 0.0)
-				$end 'r0'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r0'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=1
-				$begin 'r0'
+				{ 'r0'
 					c(50.0, 0.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-	$end 'Frequencies'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+	} 'Frequencies'
 	PortNames('P1')
 	PortModes(1)
-$end 'SolutionData'
+} 'SolutionData'
 )";
 
 struct Output {
@@ -87,8 +87,8 @@ TEST(NetworkListing, TextAndBinaryFormsAgree)
     EXPECT_NE(d.error.find("cannot read network file"), std::string::npos);
     // Without port impedances Y and Z cannot be derived: said so, no zeros listed as values.
     std::string bare = kSolution;
-    const size_t from = bare.find("\t\t\t$begin 'PortImpedance'");
-    bare.erase(from, bare.find("\t\t$end 'DataPoint'") - from);
+    const size_t from = bare.find("\t\t\t{ 'PortImpedance'");
+    bare.erase(from, bare.find("\t\t} 'DataPoint'") - from);
     const std::string noPortImpedance = WriteFile("network_listing_bare.txt", bare);
     Output n;
     {

@@ -59,16 +59,16 @@ TEST(ComplexBlockForm, VectorAndMatrixRoundTrip)
 TEST(ComplexBlockForm, ReadRules)
 {
     io::CBlock top = Parse(
-        "$begin 'top'\n"
-        " $begin 'short'\n n=3\n $begin 'r0'\n c(1, 2)\n $end 'r0'\n $end 'short'\n"
-        " $begin 'three'\n n=3\n $begin 'r0'\n c(1, 2)\n c(3, 4)\n c(5, 6)\n $end 'r0'\n $end 'three'\n"
-        " $begin 'single'\n $begin 'r0'\n c(2)\n $end 'r0'\n $end 'single'\n"
-        " $begin 'badItem'\n $begin 'r0'\n c('x', 1)\n $end 'r0'\n $end 'badItem'\n"
-        " $begin 'noRow'\n n=1\n $end 'noRow'\n"
-        " $begin 'bare'\n $end 'bare'\n"
-        " $begin 'm22'\n m=2\n n=2\n $begin 'r0'\n c(1, 0)\n $end 'r0'\n $begin 'r1'\n c(0, 1)\n c(7, 7)\n $end 'r1'\n $end 'm22'\n"
-        " $begin 'm22missingRow'\n m=2\n n=2\n $begin 'r0'\n c(1, 0)\n $end 'r0'\n $end 'm22missingRow'\n"
-        "$end 'top'\n");
+        "{ 'top'\n"
+        " { 'short'\n n=3\n { 'r0'\n c(1, 2)\n } 'r0'\n } 'short'\n"
+        " { 'three'\n n=3\n { 'r0'\n c(1, 2)\n c(3, 4)\n c(5, 6)\n } 'r0'\n } 'three'\n"
+        " { 'single'\n { 'r0'\n c(2)\n } 'r0'\n } 'single'\n"
+        " { 'badItem'\n { 'r0'\n c('x', 1)\n } 'r0'\n } 'badItem'\n"
+        " { 'noRow'\n n=1\n } 'noRow'\n"
+        " { 'bare'\n } 'bare'\n"
+        " { 'm22'\n m=2\n n=2\n { 'r0'\n c(1, 0)\n } 'r0'\n { 'r1'\n c(0, 1)\n c(7, 7)\n } 'r1'\n } 'm22'\n"
+        " { 'm22missingRow'\n m=2\n n=2\n { 'r0'\n c(1, 0)\n } 'r0'\n } 'm22missingRow'\n"
+        "} 'top'\n");
     ComplexVector three(3, AComplex(9, 9));
     ASSERT_TRUE(three.ReadBlock(Nested(top, L"short")));  // fewer items than n: the rest are 0
     EXPECT_EQ(three[0], AComplex(1, 2));
@@ -185,11 +185,11 @@ TEST(NoiseDataTest, BlockFormAndRecords)
     EXPECT_FALSE(read.RemoveNoiseData(1e9));
 
     io::CBlock dup = Parse(
-        "$begin 'NoiseSolution'\n NoiseSolutionType='NoiseResistance'\n $begin 'Frequencies'\n"
-        "  $begin 'DataPoint'\n Frequency=1\n Fmin=2\n $end 'DataPoint'\n"
-        "  $begin 'Other'\n Frequency=1\n Fmin=3\n $end 'Other'\n"
-        "  $begin 'x'\n Frequency=5\n Fmin=1\n GoptMag=2\n GoptAng=3\n $end 'x'\n"
-        " $end 'Frequencies'\n$end 'NoiseSolution'\n");
+        "{ 'NoiseSolution'\n NoiseSolutionType='NoiseResistance'\n { 'Frequencies'\n"
+        "  { 'DataPoint'\n Frequency=1\n Fmin=2\n } 'DataPoint'\n"
+        "  { 'Other'\n Frequency=1\n Fmin=3\n } 'Other'\n"
+        "  { 'x'\n Frequency=5\n Fmin=1\n GoptMag=2\n GoptAng=3\n } 'x'\n"
+        " } 'Frequencies'\n} 'NoiseSolution'\n");
     CNoiseDataSolution d;
     EXPECT_EQ(d.Read(dup), 1);
     ASSERT_EQ(d.Records().size(), 2u);
@@ -312,10 +312,10 @@ TEST(SolutionPersistence, EntriesEnergyErrorAndWords)
     EXPECT_EQ(read.GetSolutionType(), 6);
 
     io::CBlock both = Parse(
-        "$begin 'SolutionData'\n ObjectType='Terminal'\n EnergyError=0.5\n"
-        " $begin 'Ports'\n Port(PortName='a', TerminalEntryName='a1', MatrixIndex=1)\n"
-        "  junk=1\n Port(PortName='b', TerminalEntryName='b1', MatrixIndex=2)\n $end 'Ports'\n"
-        "$end 'SolutionData'\n");
+        "{ 'SolutionData'\n ObjectType='Terminal'\n EnergyError=0.5\n"
+        " { 'Ports'\n Port(PortName='a', TerminalEntryName='a1', MatrixIndex=1)\n"
+        "  junk=1\n Port(PortName='b', TerminalEntryName='b1', MatrixIndex=2)\n } 'Ports'\n"
+        "} 'SolutionData'\n");
     CNetworkTerminalSolution r2;
     EXPECT_EQ(r2.Read(both), 0);
     EXPECT_EQ(r2.GetMatrixSize(), 2);
@@ -331,21 +331,21 @@ TEST(SolutionPersistence, EntriesEnergyErrorAndWords)
 TEST(SolutionPersistence, DamagedPointsAreDroppedOrPartlyRead)
 {
     io::CBlock block = Parse(
-        "$begin 'SolutionData'\n ObjectType='Terminal'\n"
-        " $begin 'Ports'\n Port(PortName='a', TerminalEntryName='a')\n $end 'Ports'\n"
-        " $begin 'Frequencies'\n"
-        "  $begin 'DataPoint'\n Frequency=1e9\n"
-        "   $begin 'SMatrix'\n m=2\n n=2\n $end 'SMatrix'\n"
-        "   $begin 'YMatrix'\n m=1\n n=1\n $begin 'r0'\n c(1, 0)\n $end 'r0'\n $end 'YMatrix'\n"
-        "  $end 'DataPoint'\n"
-        "  $begin 'DataPoint'\n Frequency=1e9\n $end 'DataPoint'\n"
-        "  $begin 'DataPoint'\n Frequency=2e9\n DataType='Bogus'\n"
-        "   $begin 'SMatrix'\n m=1\n n=1\n $begin 'r0'\n c(0.5, 0)\n $end 'r0'\n $end 'SMatrix'\n"
-        "   $begin 'PortImpedance'\n m=1\n n=1\n $begin 'r0'\n c('bad')\n $end 'r0'\n $end 'PortImpedance'\n"
-        "  $end 'DataPoint'\n"
+        "{ 'SolutionData'\n ObjectType='Terminal'\n"
+        " { 'Ports'\n Port(PortName='a', TerminalEntryName='a')\n } 'Ports'\n"
+        " { 'Frequencies'\n"
+        "  { 'DataPoint'\n Frequency=1e9\n"
+        "   { 'SMatrix'\n m=2\n n=2\n } 'SMatrix'\n"
+        "   { 'YMatrix'\n m=1\n n=1\n { 'r0'\n c(1, 0)\n } 'r0'\n } 'YMatrix'\n"
+        "  } 'DataPoint'\n"
+        "  { 'DataPoint'\n Frequency=1e9\n } 'DataPoint'\n"
+        "  { 'DataPoint'\n Frequency=2e9\n DataType='Bogus'\n"
+        "   { 'SMatrix'\n m=1\n n=1\n { 'r0'\n c(0.5, 0)\n } 'r0'\n } 'SMatrix'\n"
+        "   { 'PortImpedance'\n m=1\n n=1\n { 'r0'\n c('bad')\n } 'r0'\n } 'PortImpedance'\n"
+        "  } 'DataPoint'\n"
         "  notablock=3\n"
-        " $end 'Frequencies'\n"
-        "$end 'SolutionData'\n");
+        " } 'Frequencies'\n"
+        "} 'SolutionData'\n");
     CNetworkTerminalSolution sol;
     EXPECT_EQ(sol.Read(block), 1);  // the duplicate frequency was dropped
     ASSERT_EQ(sol.GetNumFrequencies(), 2);
@@ -367,22 +367,22 @@ TEST(SolutionPersistence, DamagedPointsAreDroppedOrPartlyRead)
 // A solution block of one port with two points, the second as `second` gives it.
 std::string OnePortSolution(const std::string& second)
 {
-    return "$begin 'SolutionData'\n ObjectType='Terminal'\n"
-           " $begin 'Ports'\n Port(PortName='a', TerminalEntryName='a')\n $end 'Ports'\n"
-           " $begin 'Frequencies'\n"
-           "  $begin 'DataPoint'\n Frequency=1e9\n"
-           "   $begin 'SMatrix'\n m=1\n n=1\n $begin 'r0'\n c(0.5, 0.25)\n $end 'r0'\n $end 'SMatrix'\n"
-           "  $end 'DataPoint'\n"
-           "  $begin 'DataPoint'\n" +
+    return "{ 'SolutionData'\n ObjectType='Terminal'\n"
+           " { 'Ports'\n Port(PortName='a', TerminalEntryName='a')\n } 'Ports'\n"
+           " { 'Frequencies'\n"
+           "  { 'DataPoint'\n Frequency=1e9\n"
+           "   { 'SMatrix'\n m=1\n n=1\n { 'r0'\n c(0.5, 0.25)\n } 'r0'\n } 'SMatrix'\n"
+           "  } 'DataPoint'\n"
+           "  { 'DataPoint'\n" +
            second +
-           "  $end 'DataPoint'\n"
-           " $end 'Frequencies'\n"
-           "$end 'SolutionData'\n";
+           "  } 'DataPoint'\n"
+           " } 'Frequencies'\n"
+           "} 'SolutionData'\n";
 }
 
 TEST(SolutionPersistence, APointWhoseMatrixOrFrequencyDoesNotReadMakesTheReadPartial)
 {
-    const std::string matrix = "   $begin 'SMatrix'\n m=1\n n=1\n $begin 'r0'\n c(0.125, -0.5)\n $end 'r0'\n $end 'SMatrix'\n";
+    const std::string matrix = "   { 'SMatrix'\n m=1\n n=1\n { 'r0'\n c(0.125, -0.5)\n } 'r0'\n } 'SMatrix'\n";
     struct Case {
         const char* what;
         std::string second;
@@ -392,12 +392,12 @@ TEST(SolutionPersistence, APointWhoseMatrixOrFrequencyDoesNotReadMakesTheReadPar
     const Case cases[] = {
         {"whole", " Frequency=2e9\n" + matrix, io::kReadOK, 2},
         {"matrix of another size",
-         " Frequency=2e9\n   $begin 'SMatrix'\n m=2\n n=2\n $begin 'r0'\n c(1, 0)\n c(1, 0)\n $end 'r0'\n"
-         " $begin 'r1'\n c(1, 0)\n c(1, 0)\n $end 'r1'\n $end 'SMatrix'\n",
+         " Frequency=2e9\n   { 'SMatrix'\n m=2\n n=2\n { 'r0'\n c(1, 0)\n c(1, 0)\n } 'r0'\n"
+         " { 'r1'\n c(1, 0)\n c(1, 0)\n } 'r1'\n } 'SMatrix'\n",
          io::kReadPartDropped, 2},
-        {"a text entry", " Frequency=2e9\n   $begin 'SMatrix'\n m=1\n n=1\n $begin 'r0'\n c('x', 0)\n $end 'r0'\n $end 'SMatrix'\n",
+        {"a text entry", " Frequency=2e9\n   { 'SMatrix'\n m=1\n n=1\n { 'r0'\n c('x', 0)\n } 'r0'\n } 'SMatrix'\n",
          io::kReadPartDropped, 2},
-        {"a missing row", " Frequency=2e9\n   $begin 'SMatrix'\n m=1\n n=1\n $end 'SMatrix'\n", io::kReadPartDropped, 2},
+        {"a missing row", " Frequency=2e9\n   { 'SMatrix'\n m=1\n n=1\n } 'SMatrix'\n", io::kReadPartDropped, 2},
         {"no frequency", matrix, io::kReadPartDropped, 1},
         {"a text frequency", " Frequency='fast'\n" + matrix, io::kReadPartDropped, 1},
     };
@@ -439,10 +439,10 @@ TEST(SolutionPersistence, ModalPointVectorsAndTransform)
 
     // A bad Gamma is dropped, the transform after it is still read.
     io::CBlock damaged = Parse(
-        "$begin 'DataPoint'\n Frequency=5\n"
-        " $begin 'Gamma'\n n=3\n $begin 'r0'\n $end 'r0'\n $end 'Gamma'\n"
-        " $begin 'TerminalTransform'\n m=2\n n=2\n $begin 'r0'\n c(1,0)\n $end 'r0'\n $begin 'r1'\n c(0,0)\n c(1,0)\n $end 'r1'\n $end 'TerminalTransform'\n"
-        "$end 'DataPoint'\n");
+        "{ 'DataPoint'\n Frequency=5\n"
+        " { 'Gamma'\n n=3\n { 'r0'\n } 'r0'\n } 'Gamma'\n"
+        " { 'TerminalTransform'\n m=2\n n=2\n { 'r0'\n c(1,0)\n } 'r0'\n { 'r1'\n c(0,0)\n c(1,0)\n } 'r1'\n } 'TerminalTransform'\n"
+        "} 'DataPoint'\n");
     CNetworkModalData d(&sol, 0);
     EXPECT_EQ(d.Read(damaged), 1);
     EXPECT_EQ(d.GetGamma(), nullptr);
@@ -459,23 +459,23 @@ TEST(SolutionPersistence, ModalPointVectorsAndTransform)
 TEST(SolutionFactory, KnownAndUnknownTypes)
 {
     for (const char* type : {"None", "Nonsense"}) {
-        io::CBlock b = Parse(std::string("$begin 'SolutionData'\n ObjectType='") + type + "'\n$end 'SolutionData'\n");
+        io::CBlock b = Parse(std::string("{ 'SolutionData'\n ObjectType='") + type + "'\n} 'SolutionData'\n");
         EXPECT_EQ(CreateNetworkSolution(b), nullptr) << type;
     }
-    io::CBlock krelt = Parse("$begin 'SolutionData'\n ObjectType='KreltTerminal'\n$end 'SolutionData'\n");
+    io::CBlock krelt = Parse("{ 'SolutionData'\n ObjectType='KreltTerminal'\n} 'SolutionData'\n");
     std::unique_ptr<CNetworkDataSolution> kreltTerminal(CreateNetworkSolution(krelt));
     ASSERT_NE(kreltTerminal, nullptr);
     EXPECT_EQ(kreltTerminal->GetObjectType(), CNetworkDataSolution::kObjectKreltTerminal);
-    io::CBlock none = Parse("$begin 'SolutionData'\n$end 'SolutionData'\n");
+    io::CBlock none = Parse("{ 'SolutionData'\n} 'SolutionData'\n");
     EXPECT_EQ(CreateNetworkSolution(none), nullptr);
-    io::CBlock terminal = Parse("$begin 'SolutionData'\n ObjectType='Terminal'\n Name='x'\n$end 'SolutionData'\n");
+    io::CBlock terminal = Parse("{ 'SolutionData'\n ObjectType='Terminal'\n Name='x'\n} 'SolutionData'\n");
     std::unique_ptr<CNetworkDataSolution> s(CreateNetworkSolution(terminal));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetObjectType(), CNetworkDataSolution::kObjectTerminal);
     EXPECT_EQ(s->GetName(), AString(L"x"));
     std::unique_ptr<CNetworkDataSolution> clone(s->Clone());
     EXPECT_EQ(clone->GetName(), AString(L"x"));
-    io::CBlock modal = Parse("$begin 'SolutionData'\n ObjectType='Modal'\n$end 'SolutionData'\n");
+    io::CBlock modal = Parse("{ 'SolutionData'\n ObjectType='Modal'\n} 'SolutionData'\n");
     std::unique_ptr<CNetworkDataSolution> m(CreateNetworkSolution(modal));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->GetObjectType(), CNetworkDataSolution::kObjectModal);
@@ -488,17 +488,17 @@ TEST(SolutionPersistence, MatricesWithoutTheirValuesAreRefusedBeforeAnythingIsSe
     // 256 ports: a matrix whose rows are empty, or missing, would take 1 MiB for a few
     // kilobytes of text. Small matrices may still leave trailing values out.
     auto text = [](int ports, const std::string& rows) {
-        std::string t = "$begin 'SolutionData'\n ObjectType='Terminal'\n $begin 'Ports'\n";
+        std::string t = "{ 'SolutionData'\n ObjectType='Terminal'\n { 'Ports'\n";
         for (int i = 0; i < ports; ++i)
             t += " Port(PortName='p" + std::to_string(i) + "', TerminalEntryName='p" + std::to_string(i) + "')\n";
-        t += " $end 'Ports'\n $begin 'Frequencies'\n  $begin 'DataPoint'\n Frequency=1e9\n";
-        t += "   $begin 'SMatrix'\n m=" + std::to_string(ports) + "\n n=" + std::to_string(ports) + "\n" + rows;
-        return t + "   $end 'SMatrix'\n  $end 'DataPoint'\n $end 'Frequencies'\n$end 'SolutionData'\n";
+        t += " } 'Ports'\n { 'Frequencies'\n  { 'DataPoint'\n Frequency=1e9\n";
+        t += "   { 'SMatrix'\n m=" + std::to_string(ports) + "\n n=" + std::to_string(ports) + "\n" + rows;
+        return t + "   } 'SMatrix'\n  } 'DataPoint'\n } 'Frequencies'\n} 'SolutionData'\n";
     };
     auto emptyRows = [](int n) {
         std::string rows;
         for (int i = 0; i < n; ++i)
-            rows += "$begin 'r" + std::to_string(i) + "'\n$end 'r" + std::to_string(i) + "'\n";
+            rows += "{ 'r" + std::to_string(i) + "'\n} 'r" + std::to_string(i) + "'\n";
         return rows;
     };
     struct Case {

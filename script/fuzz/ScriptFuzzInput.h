@@ -27,18 +27,18 @@ inline CComVariant ScriptValueOf(const io::CBlock_value& v)
     return CComVariant(std::wstring());
 }
 
-// The block as a script's argument array: "NAME:<name>", then per item a key and its value
+// The block as a script's argument array: "@<name>", then per item a key and its value
 // (a function item's values as an array), nested blocks as nested arrays.
 inline CComVariant ScriptArrayOf(const io::CBlock& block, int depth = 0)
 {
-    std::vector<CComVariant> elements{CComVariant(L"NAME:" + std::wstring(block.Name()))};
+    std::vector<CComVariant> elements{CComVariant(L"@" + std::wstring(block.Name()))};
     for (auto it = block.begin(); it != block.end() && depth < 12; ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
         if (item->ItemKind() == io::CBlock_item::kBlock) {
             elements.push_back(ScriptArrayOf(static_cast<const io::CBlock&>(*item), depth + 1));
             continue;
         }
-        elements.emplace_back(std::wstring(item->Name()) + L":=");
+        elements.emplace_back(std::wstring(item->Name()) + L"=");
         if (item->ItemKind() == io::CBlock_item::kNamedValue) {
             elements.push_back(ScriptValueOf(static_cast<const io::CBlock_named_value&>(*item).Value()));
             continue;

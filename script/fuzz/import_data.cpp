@@ -24,13 +24,13 @@ std::string State(BaseSolutionManager& manager)
 }
 
 const char kStart[] =
-    "$begin 'DataTable'\n ColumnNames('F', 'G')\n Row(1, 2)\n$end 'DataTable'\n";
+    "{ 'DataTable'\n ColumnNames('F', 'G')\n Row(1, 2)\n} 'DataTable'\n";
 const char kStartNport[] =
-    "$begin 'NPortData'\n $begin 'SolutionData'\n  ObjectType='Terminal'\n  $begin 'Ports'\n   Port()\n   Port()\n"
-    "  $end 'Ports'\n  $begin 'Frequencies'\n   $begin 'DataPoint'\n    Frequency=1e9\n    $begin 'SMatrix'\n"
-    "     m=2\n     n=2\n     $begin 'r0'\n      c(0.5, 0)\n      c(0, 1)\n     $end 'r0'\n     $begin 'r1'\n"
-    "      c(1, 0)\n      c(0, 0.5)\n     $end 'r1'\n    $end 'SMatrix'\n   $end 'DataPoint'\n  $end 'Frequencies'\n"
-    " $end 'SolutionData'\n$end 'NPortData'\n";
+    "{ 'NPortData'\n { 'SolutionData'\n  ObjectType='Terminal'\n  { 'Ports'\n   Port()\n   Port()\n"
+    "  } 'Ports'\n  { 'Frequencies'\n   { 'DataPoint'\n    Frequency=1e9\n    { 'SMatrix'\n"
+    "     m=2\n     n=2\n     { 'r0'\n      c(0.5, 0)\n      c(0, 1)\n     } 'r0'\n     { 'r1'\n"
+    "      c(1, 0)\n      c(0, 0.5)\n     } 'r1'\n    } 'SMatrix'\n   } 'DataPoint'\n  } 'Frequencies'\n"
+    " } 'SolutionData'\n} 'NPortData'\n";
 
 io::CBlock Parsed(const char* text)
 {

@@ -55,16 +55,16 @@ inline std::vector<std::wstring> Texts(const CComVariant& v)
 
 inline CComVariant Block(const wchar_t* name, Args elements)
 {
-    elements.insert(elements.begin(), CComVariant(std::wstring(L"NAME:") + name));
+    elements.insert(elements.begin(), CComVariant(std::wstring(L"@") + name));
     return CComVariant(std::move(elements));
 }
 
 inline CComVariant Temperature(const wchar_t* name, const wchar_t* value)
 {
-    return Block(L"temperatureblock", {L"name:=", name, L"temperaturedata:=", CComVariant(Args{0, value})});
+    return Block(L"temperatureblock", {L"name=", name, L"temperaturedata=", CComVariant(Args{0, value})});
 }
 
-inline CComVariant DCSetup(const wchar_t* name) { return Block(L"SimSetup", {L"Name:=", name}); }
+inline CComVariant DCSetup(const wchar_t* name) { return Block(L"SimSetup", {L"Name=", name}); }
 
 class ScriptObjectsTest : public SetupsDesktopTest {
 protected:

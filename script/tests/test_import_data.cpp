@@ -41,12 +41,12 @@ CComVariant SolutionBlock(const wchar_t* objectType = L"Terminal")
         Args rows;
         for (int i = 0; i < 2; ++i)
             rows.push_back(Block((L"r" + std::to_wstring(i)).c_str(),
-                                 {L"c:=", Complex(S(i, 0, k)), L"c:=", Complex(S(i, 1, k))}));
-        Args matrix{L"m:=", 2, L"n:=", 2};
+                                 {L"c=", Complex(S(i, 0, k)), L"c=", Complex(S(i, 1, k))}));
+        Args matrix{L"m=", 2, L"n=", 2};
         matrix.insert(matrix.end(), rows.begin(), rows.end());
-        points.push_back(Block(L"DataPoint", {L"Frequency:=", kFrequencies[k], Block(L"SMatrix", matrix)}));
+        points.push_back(Block(L"DataPoint", {L"Frequency=", kFrequencies[k], Block(L"SMatrix", matrix)}));
     }
-    return Block(L"SolutionData", {L"ObjectType:=", objectType, Block(L"Ports", {L"Port:=", Args{}, L"Port:=", Args{}}),
+    return Block(L"SolutionData", {L"ObjectType=", objectType, Block(L"Ports", {L"Port=", Args{}, L"Port=", Args{}}),
                                    Block(L"Frequencies", points)});
 }
 
@@ -65,7 +65,7 @@ CComVariant DamagedSolution(const std::string& damage)
             if (hit && damage == "row" && i == 1) continue;
             Args row;
             for (int j = 0; j < n; ++j) {
-                row.push_back(L"c:=");
+                row.push_back(L"c=");
                 if (hit && damage == "text" && i == 1 && j == 0)
                     row.push_back(CComVariant(Args{L"x", 0.5}));
                 else if (hit && damage == "nan" && i == 0 && j == 1)
@@ -75,11 +75,11 @@ CComVariant DamagedSolution(const std::string& damage)
             }
             rows.push_back(Block((L"r" + std::to_wstring(i)).c_str(), row));
         }
-        Args matrix{L"m:=", n, L"n:=", n};
+        Args matrix{L"m=", n, L"n=", n};
         matrix.insert(matrix.end(), rows.begin(), rows.end());
         Args point;
         if (!hit || damage != "nofrequency") {
-            point.push_back(L"Frequency:=");
+            point.push_back(L"Frequency=");
             if (hit && damage == "textfrequency")
                 point.push_back(L"fast");
             else
@@ -88,22 +88,22 @@ CComVariant DamagedSolution(const std::string& damage)
         point.push_back(Block(L"SMatrix", matrix));
         points.push_back(Block(L"DataPoint", point));
     }
-    return Block(L"SolutionData", {L"ObjectType:=", L"Terminal", Block(L"Ports", {L"Port:=", Args{}, L"Port:=", Args{}}),
+    return Block(L"SolutionData", {L"ObjectType=", L"Terminal", Block(L"Ports", {L"Port=", Args{}, L"Port=", Args{}}),
                                    Block(L"Frequencies", points)});
 }
 
 CComVariant NportBlock(const wchar_t* name = L"NPortData", const wchar_t* objectType = L"Terminal")
 {
-    return Block(name, {L"File:=", L"amp.s2p", SolutionBlock(objectType)});
+    return Block(name, {L"File=", L"amp.s2p", SolutionBlock(objectType)});
 }
 
 // A table of the given rows: a list of rows, also when it holds one (a single braced row
 // could otherwise be taken for the list itself).
 CComVariant Table(std::initializer_list<Args> rows, const wchar_t* name = L"DataTable")
 {
-    Args items{L"ColumnNames:=", Args{L"Freq", L"Gain"}, L"ColumnUnits:=", Args{L"GHz", L"dB"}};
+    Args items{L"ColumnNames=", Args{L"Freq", L"Gain"}, L"ColumnUnits=", Args{L"GHz", L"dB"}};
     for (const Args& r : rows) {
-        items.push_back(L"Row:=");
+        items.push_back(L"Row=");
         items.push_back(CComVariant(r));
     }
     return Block(name, items);
@@ -266,10 +266,10 @@ TEST_F(ImportDataTest, MissingItemsAndBadInputChangeNothing)
         {L"ImportData", {CComVariant(Args{1, 2}), L"T", 0}, 9, nullptr},
         {L"ImportData", {Table({Args{1, 2}, Args{3}}), L"T", 0}, 9, L"Row 2 of the data table has 1 values for 2 columns"},
         {L"ImportData", {Table({Args{1, L"ten"}}), L"T", 0}, 9, L"Row 1, column 2 of the data table is not a number"},
-        {L"ImportData", {Block(L"T", {L"Row:=", Args{1}}), L"T", 0}, 9, nullptr},
+        {L"ImportData", {Block(L"T", {L"Row=", Args{1}}), L"T", 0}, 9, nullptr},
         {L"ImportData", {NportBlock(L"NPortData", L"Hexagonal"), L"", 0}, 9,
          L"Unknown ObjectType 'Hexagonal' of a network solution"},
-        {L"ImportData", {Block(L"NPortData", {L"File:=", L"a.s2p"}), L"", 0}, 9, nullptr},
+        {L"ImportData", {Block(L"NPortData", {L"File=", L"a.s2p"}), L"", 0}, 9, nullptr},
         {L"EditImportData", {L"Gain", 0, L"", L"", Table({Args{L"x", 2}}), 0}, 9, nullptr},
     };
     for (const Case& c : cases) {
@@ -305,7 +305,7 @@ TEST_F(ImportDataTest, NportDataWithADamagedPointIsRefusedByImportAndEdit)
     };
     for (const Case& c : cases) {
         const CComVariant solution = DamagedSolution(c.damage);
-        const Outcome imported = Call(script, L"ImportData", {Block(L"NPortData", {L"File:=", L"a.s2p", solution}), L"", 0});
+        const Outcome imported = Call(script, L"ImportData", {Block(L"NPortData", {L"File=", L"a.s2p", solution}), L"", 0});
         EXPECT_EQ(imported.code, 9) << c.damage;
         EXPECT_EQ(imported.text, c.text) << c.damage;
         const Outcome edited = Call(script, L"EditImportData", {name.c_str(), 0, L"", L"X", solution, 0});
@@ -408,7 +408,7 @@ TEST_F(ImportDataTest, NamesAndNumbersOfATable)
         }
     }
     const Outcome nport =
-        Call(script, L"ImportData", {Block(L"NPortData", {L"Name:=", L"Amp\tX", L"File:=", L"a.s2p", SolutionBlock()}), L"", 0});
+        Call(script, L"ImportData", {Block(L"NPortData", {L"Name=", L"Amp\tX", L"File=", L"a.s2p", SolutionBlock()}), L"", 0});
     EXPECT_EQ(nport.code, 514) << "N-port data under the name its block gives";
     EXPECT_EQ(Names(), std::vector<std::wstring>{L"A,B"});
     EXPECT_EQ(Call(script, L"RenameImportData", {L"A,B", L"C\nD"}).code, 514);

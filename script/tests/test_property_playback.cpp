@@ -44,9 +44,9 @@ CComVariant VariantOf(const ScriptArgInfo& a)
             return CComVariant(std::move(elements));
         }
         case ScriptArgInfo::kBlock: {
-            Args elements{CComVariant(L"NAME:" + std::wstring(a.GetName()))};
+            Args elements{CComVariant(L"@" + std::wstring(a.GetName()))};
             for (const ScriptArgInfo& e : a.GetList()) {
-                if (e.GetKind() != ScriptArgInfo::kBlock) elements.emplace_back(std::wstring(e.GetName()) + L":=");
+                if (e.GetKind() != ScriptArgInfo::kBlock) elements.emplace_back(std::wstring(e.GetName()) + L"=");
                 elements.push_back(VariantOf(e));
             }
             return CComVariant(std::move(elements));
@@ -67,10 +67,10 @@ CComVariant ChangeBlock(const std::vector<TabChange>& tabs)
     for (const TabChange& t : tabs) {
         Args servers(t.servers.begin(), t.servers.end());
         Args changed;
-        for (const auto& [property, value] : t.values) changed.push_back(Block(property, {L"Value:=", value}));
-        all.push_back(Block(t.tab, {L"PropServers:=", CComVariant(std::move(servers)), Block(L"ChangedProps", changed)}));
+        for (const auto& [property, value] : t.values) changed.push_back(Block(property, {L"Value=", value}));
+        all.push_back(Block(t.tab, {L"Components=", CComVariant(std::move(servers)), Block(L"ChangedProps", changed)}));
     }
-    return Block(L"AllTabs", all);
+    return Block(L"PropertyEdit", all);
 }
 
 class PropertyPlaybackTest : public ScriptObjectsTest {
@@ -145,12 +145,12 @@ TEST_F(PropertyPlaybackTest, MembersAnswerTheHostFunctionsCodesAndRefusalsChange
         {L"ChangeProperty", {ChangeBlock({{L"T", {L"R1"}, {{L"R", L"75"}}}, {L"U", {L"Q7"}, {{L"R", L"1"}}}})}, 515,
          L"No property server named Q7"},
         {L"ChangeProperty", {ChangeBlock({{L"T", {L"R1", L"P1"}, {{L"R", L"75"}}}})}, 515, L"No property R of P1"},
-        {L"ChangeProperty", {Block(L"Tabs", {})}, 9, L"A property change is a block named \"AllTabs\" holding one block per tab"},
+        {L"ChangeProperty", {Block(L"Tabs", {})}, 9, L"A property change is a block named \"PropertyEdit\" holding one block per tab"},
         {L"ChangeProperty", {ChangeBlock({{L"T", {}, {{L"R", L"75"}}}})}, 9, L"Tab T names no property server or no changed property"},
-        {L"ChangeProperty", {Block(L"AllTabs", {Block(L"T", {L"PropServers:=", CComVariant(Args{L"R1"}), L"Colour:=", L"red"})})},
+        {L"ChangeProperty", {Block(L"PropertyEdit", {Block(L"T", {L"Components=", CComVariant(Args{L"R1"}), L"Colour=", L"red"})})},
          9, L"Unknown item Colour in tab T"},
-        {L"ChangeProperty", {Block(L"AllTabs", {Block(L"T", {L"PropServers:=", CComVariant(Args{L"R1"}),
-                                                            Block(L"ChangedProps", {Block(L"R", {L"Text:=", L"1"})})})})},
+        {L"ChangeProperty", {Block(L"PropertyEdit", {Block(L"T", {L"Components=", CComVariant(Args{L"R1"}),
+                                                            Block(L"ChangedProps", {Block(L"R", {L"Text=", L"1"})})})})},
          9, L"The changed property R of tab T is no block with one \"Value\""},
         {L"SetVariableValue", {L"w", L"3*("}, 514, L"The value '3*(' of variable w cannot be read..."},
         {L"SetVariableValue", {L"w", L"w+1"}, 514, L"The value 'w+1' of variable w cannot be read..."},

@@ -243,9 +243,9 @@ protected:
 
     CComVariant GainBlock(const wchar_t* name, const wchar_t* solution, const wchar_t* y, Args more = {})
     {
-        Args items{L"Solution:=", solution, L"Domain:=", L"Sweep"};
+        Args items{L"Solution=", solution, L"Domain=", L"Sweep"};
         items.insert(items.end(), more.begin(), more.end());
-        items.push_back(Block(L"Traces", {Block(L"Trace", {L"X:=", L"F", L"Y:=", y})}));
+        items.push_back(Block(L"Traces", {Block(L"Trace", {L"X=", L"F", L"Y=", y})}));
         return Block(name, items);
     }
 
@@ -327,9 +327,9 @@ TEST_F(ReportExportTest, AReportFromABlockHasItsTracesAndIsUndoable)
 
     // Two traces, one per Y, the sweep chosen to two of its values.
     const CComVariant both = Block(
-        L"Both", {L"Solution:=", L"Lin", L"DisplayType:=", 5,
-                  Block(L"Traces", {Block(L"Trace", {L"X:=", L"F", L"Y:=", CComVariant(Args{L"S(In,In)", L"S(Out,Out)"}),
-                                                     Block(L"Sweeps", {L"F:=", CComVariant(Args{1e9, 3e9})})})})});
+        L"Both", {L"Solution=", L"Lin", L"DisplayType=", 5,
+                  Block(L"Traces", {Block(L"Trace", {L"X=", L"F", L"Y=", CComVariant(Args{L"S(In,In)", L"S(Out,Out)"}),
+                                                     Block(L"Sweeps", {L"F=", CComVariant(Args{1e9, 3e9})})})})});
     ASSERT_EQ(Call(script, L"CreateReport", {both}).code, 0);
     ASSERT_NE(Shown(L"Both"), nullptr);
     EXPECT_EQ(Shown(L"Both")->GetDisplayType(), 5);
@@ -376,27 +376,27 @@ TEST_F(ReportExportTest, BlocksTheReportSystemRefusesOrThatDoNotReadAddNothing)
         {"unknown solution", GainBlock(L"R", L"Nope", L"S(Out,In)"), 516, L"no solution 'Nope'"},
         {"unknown solution of a setup", GainBlock(L"R", L"Lin : Other", L"S(Out,In)"), 516, L"no solution"},
         {"function of no such kind", GainBlock(L"R", L"Lin", L"ang_deg(K)"), 516, L"does not apply"},
-        {"unknown display type", GainBlock(L"R", L"Lin", L"S(Out,In)", {L"DisplayType:=", 9}), 516, L"display type 9"},
-        {"unknown domain", GainBlock(L"R", L"Lin", L"S(Out,In)", {L"Domain:=", L"Nowhere"}), 516, L"domain"},
-        {"unknown report type", GainBlock(L"R", L"Lin", L"S(Out,In)", {L"ReportType:=", L"Pie"}), 516, L"report type"},
-        {"unknown settings item", GainBlock(L"R", L"Lin", L"S(Out,In)", {Block(L"Context", {L"colour.1:=", L"red"})}),
+        {"unknown display type", GainBlock(L"R", L"Lin", L"S(Out,In)", {L"DisplayType=", 9}), 516, L"display type 9"},
+        {"unknown domain", GainBlock(L"R", L"Lin", L"S(Out,In)", {L"Domain=", L"Nowhere"}), 516, L"domain"},
+        {"unknown report type", GainBlock(L"R", L"Lin", L"S(Out,In)", {L"ReportType=", L"Pie"}), 516, L"report type"},
+        {"unknown settings item", GainBlock(L"R", L"Lin", L"S(Out,In)", {Block(L"Context", {L"colour.1=", L"red"})}),
          516, L"no settings item"},
         {"unknown sweep",
-         Block(L"R", {L"Solution:=", L"Lin",
-                      Block(L"Traces", {Block(L"Trace", {L"Y:=", L"S(Out,In)", Block(L"Sweeps", {L"Q:=", L"All"})})})}),
+         Block(L"R", {L"Solution=", L"Lin",
+                      Block(L"Traces", {Block(L"Trace", {L"Y=", L"S(Out,In)", Block(L"Sweeps", {L"Q=", L"All"})})})}),
          516, L"no sweep 'Q'"},
         {"a value the sweep does not take",
-         Block(L"R", {L"Solution:=", L"Lin",
-                      Block(L"Traces", {Block(L"Trace", {L"Y:=", L"S(Out,In)", Block(L"Sweeps", {L"F:=", 1.5e9})})})}),
+         Block(L"R", {L"Solution=", L"Lin",
+                      Block(L"Traces", {Block(L"Trace", {L"Y=", L"S(Out,In)", Block(L"Sweeps", {L"F=", 1.5e9})})})}),
          516, L"does not take the value"},
         {"no block", CComVariant(Args{1, 2}), 9, L"a report is given as a block"},
-        {"no traces", Block(L"R", {L"Solution:=", L"Lin"}), 9, L"no \"NAME:Traces\""},
-        {"no solution named", Block(L"R", {Block(L"Traces", {Block(L"Trace", {L"Y:=", L"S(Out,In)"})})}), 9,
+        {"no traces", Block(L"R", {L"Solution=", L"Lin"}), 9, L"no \"@Traces\""},
+        {"no solution named", Block(L"R", {Block(L"Traces", {Block(L"Trace", {L"Y=", L"S(Out,In)"})})}), 9,
          L"names no Solution"},
         {"a trace item of no meaning",
-         Block(L"R", {L"Solution:=", L"Lin", Block(L"Traces", {Block(L"Trace", {L"Y:=", L"S(Out,In)", L"W:=", 1})})}),
+         Block(L"R", {L"Solution=", L"Lin", Block(L"Traces", {Block(L"Trace", {L"Y=", L"S(Out,In)", L"W=", 1})})}),
          9, L"'W'"},
-        {"a display type as text", GainBlock(L"R", L"Lin", L"S(Out,In)", {L"DisplayType:=", L"Smith"}), 9,
+        {"a display type as text", GainBlock(L"R", L"Lin", L"S(Out,In)", {L"DisplayType=", L"Smith"}), 9,
          L"wrong kind"},
     };
     for (const Case& c : cases) {

@@ -80,7 +80,7 @@ TEST_F(ScriptObjectsTest, DataBlocksAddEditRenameDelete)
         {L"Rename", {L"Temp", L"X"}, 515, {L"Ambient"}},
         {L"Delete", {L"nothing"}, 515, {L"Ambient"}},
         // A key without its value is not an argument block.
-        {L"EditTemperatureDataBlock", {L"Ambient", Block(L"temperatureblock", {L"name:="})}, 9, {L"Ambient"}},
+        {L"EditTemperatureDataBlock", {L"Ambient", Block(L"temperatureblock", {L"name="})}, 9, {L"Ambient"}},
         {L"Delete", {L"ambient"}, 0, {}},
     };
     for (const Step& s : steps) {
@@ -103,7 +103,7 @@ TEST_F(ScriptObjectsTest, SetupsAddWithUniqueNamesListAndDelete)
     EXPECT_EQ(Call(setups, L"AddDCAnalysis", {DCSetup(L"Bias")}).code, 0);
     EXPECT_EQ(Call(setups, L"AddDCAnalysis", {DCSetup(L"bias")}).code, 0);
     EXPECT_EQ(Call(setups, L"AddDCAnalysis", {DCSetup(L"Bias")}).code, 0);
-    EXPECT_EQ(Call(setups, L"AddAnalysisOptions", {Block(L"SimSetup", {L"Name:=", L"Opts"})}).code, 0);
+    EXPECT_EQ(Call(setups, L"AddAnalysisOptions", {Block(L"SimSetup", {L"Name=", L"Opts"})}).code, 0);
     EXPECT_EQ(BlockNames(manager), (std::vector<std::wstring>{L"Bias", L"bias1", L"Bias2", L"Opts"}));
 
     const Outcome listed = Call(setups, L"GetSetups");
@@ -116,7 +116,7 @@ TEST_F(ScriptObjectsTest, SetupsAddWithUniqueNamesListAndDelete)
     EXPECT_EQ(Call(setups, L"Delete", {L"BIAS1"}).code, 0);
     EXPECT_EQ(Call(setups, L"Delete", {L"bias1"}).code, 515);
     // An edit of another kind is not applied to a DC setup.
-    EXPECT_EQ(Call(setups, L"EditTransient", {L"Bias", Block(L"SimSetup", {L"Name:=", L"Bias"})}).code, 515);
+    EXPECT_EQ(Call(setups, L"EditTransient", {L"Bias", Block(L"SimSetup", {L"Name=", L"Bias"})}).code, 515);
     EXPECT_EQ(Call(setups, L"EditDCAnalysis", {L"bias", DCSetup(L"Renamed")}).code, 0);
     EXPECT_EQ(BlockNames(manager), (std::vector<std::wstring>{L"Renamed", L"Third", L"Opts"}));
     const Outcome variations = Call(setups, L"GetAvailableVariations", {L"Renamed"});
@@ -289,7 +289,7 @@ TEST(ScriptArguments, VariantArraysBecomeArgumentBlocks)
     ScriptArgInfo arg;
     AString error;
     const CComVariant v =
-        Block(L"Outer", {L"a:=", 1, L"b:=", L"text", L"list:=", CComVariant(Args{1, 2.5}), Block(L"Inner", {L"c:=", true})});
+        Block(L"Outer", {L"a=", 1, L"b=", L"text", L"list=", CComVariant(Args{1, 2.5}), Block(L"Inner", {L"c=", true})});
     ASSERT_TRUE(ScriptArgFromVariant(v, arg, error)) << error.UTF8();
     EXPECT_EQ(arg.GetKind(), ScriptArgInfo::kBlock);
     EXPECT_EQ(arg.GetName(), AString(L"Outer"));
@@ -303,7 +303,7 @@ TEST(ScriptArguments, VariantArraysBecomeArgumentBlocks)
     };
     const Bad bad[] = {
         {"empty", CComVariant()},
-        {"key without value", Block(L"B", {L"k:="})},
+        {"key without value", Block(L"B", {L"k="})},
         {"unnamed value in a block", Block(L"B", {5})},
         {"object", CComVariant(static_cast<IUnknown*>(nullptr))},
     };
@@ -372,7 +372,7 @@ TEST_F(ScriptObjectsTest, PortEditsCommitAnEditCopyOrRecordNothing)
     product_testing::PlacePort(design, L"P1", L"1");
     design->GetCommandProcessor().ClearScriptRecord();
     const CComVariant change =
-        Block(L"Edit", {Block(L"Properties", {Block(L"ChangedProps", {Block(L"pnum", {L"Value:=", L"3"})})})});
+        Block(L"Edit", {Block(L"Properties", {Block(L"ChangedProps", {Block(L"pnum", {L"Value=", L"3"})})})});
     EXPECT_EQ(Call(script, L"EditPort", {L"p1", change}).code, 0);
     EXPECT_EQ(design->GetPortMgr()->GetPorts().front()->GetPortNumber(), 3);
     struct Refused {
@@ -381,13 +381,13 @@ TEST_F(ScriptObjectsTest, PortEditsCommitAnEditCopyOrRecordNothing)
         long code;
     };
     const Refused refused[] = {
-        {"an argument array that is no block", Block(L"Edit", {L"Properties:="}), 9},
-        {"an item of the wrong kind (a number)", Block(L"Edit", {L"Properties:=", 1}), 9},
+        {"an argument array that is no block", Block(L"Edit", {L"Properties="}), 9},
+        {"an item of the wrong kind (a number)", Block(L"Edit", {L"Properties=", 1}), 9},
         {"an edit that changes nothing", Block(L"Edit", {}), 9},
-        {"an item the port does not take", Block(L"Bogus", {L"x:=", 1}), 9},
-        {"an item of the wrong kind", Block(L"Edit", {L"Properties:=", L"pnum"}), 9},
+        {"an item the port does not take", Block(L"Bogus", {L"x=", 1}), 9},
+        {"an item of the wrong kind", Block(L"Edit", {L"Properties=", L"pnum"}), 9},
         {"a block of which nothing is taken",
-         Block(L"Edit", {Block(L"Properties", {Block(L"Unknown", {Block(L"pnum", {L"Value:=", L"4"})})})}), 9},
+         Block(L"Edit", {Block(L"Properties", {Block(L"Unknown", {Block(L"pnum", {L"Value=", L"4"})})})}), 9},
     };
     for (const Refused& r : refused) {
         const Outcome o = Call(script, L"EditPort", {L"P1", r.args});
@@ -409,9 +409,9 @@ TEST_F(ScriptObjectsTest, SourceEditsOfWhichNothingIsTakenRecordNothing)
     design->GetCommandProcessor().ClearScriptRecord();
     const CComVariant refused[] = {
         Block(L"Edit", {}),
-        Block(L"Bogus", {L"x:=", 1}),
+        Block(L"Bogus", {L"x=", 1}),
         Block(L"Edit", {Block(L"Sources", {})}),
-        Block(L"Edit", {L"Properties:=", L"vdc"}),
+        Block(L"Edit", {L"Properties=", L"vdc"}),
         Block(L"Edit", {Block(L"Properties", {Block(L"Unknown", {})})}),
     };
     for (const CComVariant& args : refused) {
@@ -439,7 +439,7 @@ TEST_F(ScriptObjectsTest, SourcesRenamedEditedAndDeletedThroughTheirCommands)
     EXPECT_EQ(Call(script, L"RenameSource", {L"v1", L"Vbias"}).code, 0);
     ASSERT_NE(sources->FindSource(L"Vbias"), sources->GetSources().end());
     const CComVariant change =
-        Block(L"Edit", {Block(L"Properties", {Block(L"NewProps", {Block(L"vdc", {L"Value:=", L"3V"})})})});
+        Block(L"Edit", {Block(L"Properties", {Block(L"NewProps", {Block(L"vdc", {L"Value=", L"3V"})})})});
     EXPECT_EQ(Call(script, L"EditSource", {L"VBIAS", change}).code, 0);
     const Property* vdc = (*sources->FindSource(L"Vbias"))->FindProperty(L"vdc");
     ASSERT_NE(vdc, nullptr);
@@ -468,12 +468,12 @@ TEST_F(ScriptObjectsTest, AnEditStartsFromTheKindsDefaults)
     ASSERT_NE(setups, nullptr);
     COrvelSimSetupMgr* manager = design->GetSetupMgr();
     const CComVariant withOverrides = Block(
-        L"SimSetup", {L"Name:=", L"Opts", Block(L"ModifiedOptions", {L"dc_maxiter:=", 77, L"ts_reltol:=", 0.01})});
+        L"SimSetup", {L"Name=", L"Opts", Block(L"ModifiedOptions", {L"dc_maxiter=", 77, L"ts_reltol=", 0.01})});
     ASSERT_EQ(Call(setups, L"AddAnalysisOptions", {withOverrides}).code, 0);
     const AString before = OptionsText(manager, L"Opts");
     EXPECT_NE(before.find(L"77"), std::wstring::npos) << before.UTF8();
     const CComVariant oneOverride =
-        Block(L"SimSetup", {L"Name:=", L"Opts", Block(L"ModifiedOptions", {L"ts_reltol:=", 0.01})});
+        Block(L"SimSetup", {L"Name=", L"Opts", Block(L"ModifiedOptions", {L"ts_reltol=", 0.01})});
     ASSERT_EQ(Call(setups, L"EditAnalysisOptions", {L"opts", oneOverride}).code, 0);
     const AString after = OptionsText(manager, L"Opts");
     EXPECT_EQ(after.find(L"77"), std::wstring::npos) << "what the array leaves out returns to its default";
@@ -490,8 +490,8 @@ TEST_F(ScriptObjectsTest, OptionItemsLeftOutAreToldAndACallWithNoneStoredFails)
     ASSERT_NE(setups, nullptr);
     COrvelSimSetupMgr* manager = design->GetSetupMgr();
     const size_t before = Messages().GetMessages().size();
-    const CComVariant mixed = Block(L"SimSetup", {L"Name:=", L"Fast", Block(L"ModifiedOptions", {L"gen_resmin:=", 1e-6,
-                                                                                                   L"gen_reltol:=", 1e-4})});
+    const CComVariant mixed = Block(L"SimSetup", {L"Name=", L"Fast", Block(L"ModifiedOptions", {L"gen_resmin=", 1e-6,
+                                                                                                   L"gen_reltol=", 1e-4})});
     EXPECT_EQ(Call(setups, L"AddAnalysisOptions", {mixed}).code, 0);
     const AString fast = OptionsText(manager, L"Fast");
     EXPECT_NE(fast.find(L".OPTIONS resmin=1e-06\n"), std::wstring::npos) << fast.UTF8();
@@ -500,8 +500,8 @@ TEST_F(ScriptObjectsTest, OptionItemsLeftOutAreToldAndACallWithNoneStoredFails)
     EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetMessageText(),
               AString(L"Solution options 'Fast': 'gen_reltol' is left out: there is no such option."));
 
-    const CComVariant bad = Block(L"SimSetup", {L"Name:=", L"Slow", Block(L"ModifiedOptions", {L"gen_maxiter:=", 200,
-                                                                                                 L"dc_maxiter:=", L"x"})});
+    const CComVariant bad = Block(L"SimSetup", {L"Name=", L"Slow", Block(L"ModifiedOptions", {L"gen_maxiter=", 200,
+                                                                                                 L"dc_maxiter=", L"x"})});
     const Outcome refused = Call(setups, L"AddAnalysisOptions", {bad});
     EXPECT_EQ(refused.code, 9);
     EXPECT_NE(refused.text.find(L"'gen_maxiter' is left out: there is no such option."), std::wstring::npos);
@@ -526,7 +526,7 @@ TEST_F(ScriptObjectsTest, SetupTextsThatWouldLeaveTheirStatementAreRefused)
     ASSERT_NE(setups, nullptr);
     COrvelSimSetupMgr* manager = design->GetSetupMgr();
     auto transient = [](const wchar_t* name, const wchar_t* step) {
-        return Block(L"SimSetup", {L"Name:=", name, L"TransientData:=", CComVariant(Args{step, L"10ns"})});
+        return Block(L"SimSetup", {L"Name=", name, L"TransientData=", CComVariant(Args{step, L"10ns"})});
     };
     ASSERT_EQ(Call(setups, L"AddTransient", {transient(L"Good", L"0.1ns")}).code, 0);
     const size_t blocks = manager->GetDataBlocks().size();

@@ -27,7 +27,7 @@ inline io::CBlock ParseBlock(const std::string& text)
 inline io::CBlock SetupBlock(const std::string& items)
 {
     const io::CBlockPtr own =
-        ParseBlock("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='S'\n" + items + "$end 'SimSetup'\n$end 'SimSetups'\n")
+        ParseBlock("{ 'SimSetups'\n{ 'SimSetup'\n  Name='S'\n" + items + "} 'SimSetup'\n} 'SimSetups'\n")
             .FindBlock(L"SimSetup");
     return own ? *own : io::CBlock();
 }

@@ -102,16 +102,16 @@ TEST_F(AlterBlockTest, StoredFormRoundTripsAndReadsAnyFunctionItem)
     CAlterDataBlock empty(&design, &Setups());
     empty.SetName(L"AlterData");
     const std::string emptyText = Written(empty);
-    EXPECT_EQ(emptyText, "$begin 'SimSetups'\n\t$begin 'AlterData'\n\t\tDataBlockID=22u\n\t\tName='AlterData'\n"
-                         "\t$end 'AlterData'\n$end 'SimSetups'\n");
+    EXPECT_EQ(emptyText, "{ 'SimSetups'\n\t{ 'AlterData'\n\t\tDataBlockID=22u\n\t\tName='AlterData'\n"
+                         "\t} 'AlterData'\n} 'SimSetups'\n");
     CAlterDataBlock back(&design, &Setups());
     EXPECT_EQ(back.ReadFromBlock(*Parse(emptyText).FindBlock(L"AlterData")), io::kReadOK);
     EXPECT_EQ(back.GetName(), L"AlterData");
     EXPECT_TRUE(back.Alterations().empty());
 
     // Function items of any name are alterations; missing parts read empty.
-    const io::CBlock stored = Parse("$begin 'AlterData'\n  DataBlockID=22\n  Name='A'\n  Alter('hot', V='.temp 80')\n"
-                                    "  Other('cold', V='.temp -20\\n.param x=1')\n  Bare()\n  x=3\n$end 'AlterData'\n");
+    const io::CBlock stored = Parse("{ 'AlterData'\n  DataBlockID=22\n  Name='A'\n  Alter('hot', V='.temp 80')\n"
+                                    "  Other('cold', V='.temp -20\\n.param x=1')\n  Bare()\n  x=3\n} 'AlterData'\n");
     CAlterDataBlock block(&design, &Setups());
     EXPECT_EQ(block.ReadFromBlock(stored), io::kReadOK);
     EXPECT_EQ(block.Alterations(), (Alterations{{L"hot", L".temp 80"}, {L"cold", L".temp -20\n.param x=1"}, {L"", L""}}));
@@ -327,8 +327,8 @@ TEST_F(AlterBlockTest, DesignMakesListsAndStoresAlterBlocks)
 
     // One stored among the control blocks stays there, and its commands go to that list.
     COrvelSimDesign legacy(nullptr, &project, L"D3", true);
-    legacy.ReadItem(Parse("$begin 'Design'\n$begin 'ControlBlocks'\n$begin 'AlterData'\n  Name='Old'\n"
-                          "  Alter('a', V='.temp 3')\n$end 'AlterData'\n$end 'ControlBlocks'\n$end 'Design'\n"),
+    legacy.ReadItem(Parse("{ 'Design'\n{ 'ControlBlocks'\n{ 'AlterData'\n  Name='Old'\n"
+                          "  Alter('a', V='.temp 3')\n} 'AlterData'\n} 'ControlBlocks'\n} 'Design'\n"),
                     0, nullptr);
     CDataBlock* old = legacy.FindDataBlockByName(L"Old");
     ASSERT_NE(old, nullptr);
@@ -344,21 +344,21 @@ TEST_F(AlterBlockTest, DesignMakesListsAndStoresAlterBlocks)
 // as it was read, not as the kind its id names.
 TEST_F(AlterBlockTest, SetupListSavesTheSameTwiceWhateverLiesBetweenTheSetups)
 {
-    const std::string op = "$begin 'SimSetup'\n  DataBlockID=15\n  Name='Op'\n$end 'SimSetup'\n";
+    const std::string op = "{ 'SimSetup'\n  DataBlockID=15\n  Name='Op'\n} 'SimSetup'\n";
     const std::string tran =
-        "$begin 'SimSetup'\n  DataBlockID=10\n  Name='Tr'\n  TransientData('1ps', '1ns')\n$end 'SimSetup'\n";
+        "{ 'SimSetup'\n  DataBlockID=10\n  Name='Tr'\n  TransientData('1ps', '1ns')\n} 'SimSetup'\n";
     const struct {
         const char* what;
         std::string between;
         const char* kept;  // what of it the saved text holds
     } cases[] = {
-        {"alter block without a name", "$begin 'AlterData'\n  DataBlockID=22u\n  Alter('hot', V='.temp 80')\n$end 'AlterData'\n",
+        {"alter block without a name", "{ 'AlterData'\n  DataBlockID=22u\n  Alter('hot', V='.temp 80')\n} 'AlterData'\n",
          "Alter('hot', V='.temp 80')"},
         {"setup block with an include block's id",
-         "$begin 'SimSetup'\n  DataBlockID=1\n  Name='Inc'\n  AnalysisEnabled=1\n$end 'SimSetup'\n", "Name='Inc'"},
+         "{ 'SimSetup'\n  DataBlockID=1\n  Name='Inc'\n  AnalysisEnabled=1\n} 'SimSetup'\n", "Name='Inc'"},
         {"alter block with a setup's id",
-         "$begin 'AlterData'\n  DataBlockID=10\n  Name='Alt'\n  TransientData('1ps', '2ns')\n$end 'AlterData'\n",
-         "$begin 'AlterData'"},
+         "{ 'AlterData'\n  DataBlockID=10\n  Name='Alt'\n  TransientData('1ps', '2ns')\n} 'AlterData'\n",
+         "{ 'AlterData'"},
     };
     auto saved = [this](const std::string& text) {
         COrvelSimDesign reader(nullptr, &project, L"R", true);
@@ -368,7 +368,7 @@ TEST_F(AlterBlockTest, SetupListSavesTheSameTwiceWhateverLiesBetweenTheSetups)
         return io::WriteBlockText(out);
     };
     for (const auto& c : cases) {
-        const std::string first = saved("$begin 'SimSetups'\n" + op + c.between + tran + "$end 'SimSetups'\n");
+        const std::string first = saved("{ 'SimSetups'\n" + op + c.between + tran + "} 'SimSetups'\n");
         EXPECT_NE(first.find(c.kept), std::string::npos) << c.what << "\n" << first;
         EXPECT_EQ(first.find("includeblock"), std::string::npos) << c.what << "\n" << first;
         EXPECT_EQ(saved(first), first) << c.what;

@@ -49,10 +49,10 @@ std::vector<AString> Overrides(const CAnalysisOptions& o)
 // repeated name (ignoring case) replacing the value in its place, values of other kinds
 // than the option's, a rename and an item beside "ModifiedOptions".
 const char* const kDesign = R"(
-$begin 'Design'
+{ 'Design'
   name='Amp'
-  $begin 'CosimulationOptions'
-    $begin 'ModifiedOptions'
+  { 'CosimulationOptions'
+    { 'ModifiedOptions'
       dc_abstol=1e-10
       hb_memoverspeed=true
       ts_intmethod='gear'
@@ -63,10 +63,10 @@ $begin 'Design'
       osc_freq_swp_start=2000000000
       hb_maxiter='30'
       no_such_option=3
-    $end 'ModifiedOptions'
+    } 'ModifiedOptions'
     Later=3
-  $end 'CosimulationOptions'
-$end 'Design'
+  } 'CosimulationOptions'
+} 'Design'
 )";
 
 class CosimulationOptionsTest : public ::testing::Test {
@@ -113,7 +113,7 @@ TEST_F(CosimulationOptionsTest, EarlierFormReadsAsTheSameTypedOverridesAndRoundT
 
 TEST_F(CosimulationOptionsTest, NoOverridesWriteAnEmptyBlockAndNoLine)
 {
-    design.ReadItem(Parse("$begin 'Design'\n name='X'\n$end 'Design'\n"), 0, nullptr);
+    design.ReadItem(Parse("{ 'Design'\n name='X'\n} 'Design'\n"), 0, nullptr);
     CCosimulationOptions& o = Options();
     EXPECT_TRUE(o.GetOverrides().empty());
     EXPECT_EQ(o.GetName(), AString(L"CosimulationOptions"));
@@ -132,14 +132,14 @@ TEST_F(CosimulationOptionsTest, NoOverridesWriteAnEmptyBlockAndNoLine)
 
     // A block without "ModifiedOptions" reads as no overrides, also over earlier ones.
     ASSERT_TRUE(o.SetValue(L"dc_maxiter", 300));
-    EXPECT_EQ(o.ReadFromBlock(Parse("$begin 'CosimulationOptions'\n$end 'CosimulationOptions'\n")), 0);
+    EXPECT_EQ(o.ReadFromBlock(Parse("{ 'CosimulationOptions'\n} 'CosimulationOptions'\n")), 0);
     EXPECT_TRUE(o.GetOverrides().empty());
 }
 
 TEST_F(CosimulationOptionsTest, AnOverrideEqualToItsDefaultReadFromTheProjectIsWrittenAgain)
 {
-    EXPECT_EQ(Options().ReadFromBlock(Parse("$begin 'CosimulationOptions'\n$begin 'ModifiedOptions'\n"
-                                            "dc_maxiter=200\n$end 'ModifiedOptions'\n$end 'CosimulationOptions'\n")),
+    EXPECT_EQ(Options().ReadFromBlock(Parse("{ 'CosimulationOptions'\n{ 'ModifiedOptions'\n"
+                                            "dc_maxiter=200\n} 'ModifiedOptions'\n} 'CosimulationOptions'\n")),
               0);
     EXPECT_EQ(Line(Options()), AString(L".OPTIONS dc.max_newton_iterations=200\n"));
     // Set without force, a default is no override.
@@ -195,12 +195,12 @@ TEST_F(CosimulationOptionsTest, CommandAppliesTheCopyUndoesAndRedoesAndRecordsIt
     io::CBlock argument;
     ASSERT_TRUE(record.back().arguments[0].ExportVariant(argument));
     const std::string text = io::WriteBlockText(argument);
-    EXPECT_NE(text.find("$begin 'ModifiedOptions'"), std::string::npos) << text;
+    EXPECT_NE(text.find("{ 'ModifiedOptions'"), std::string::npos) << text;
     EXPECT_NE(text.find("ts_abstol=1e-08"), std::string::npos) << text;
     EXPECT_EQ(text.find("dc_maxiter"), std::string::npos) << text;
     // Read back, the argument gives the edited overrides; items kept from the project stay.
     CCosimulationOptions replay(&design, true);
-    ASSERT_EQ(replay.ReadFromBlock(Parse("$begin 'CosimulationOptions'\n Later=3\n$end 'CosimulationOptions'\n")), 0);
+    ASSERT_EQ(replay.ReadFromBlock(Parse("{ 'CosimulationOptions'\n Later=3\n} 'CosimulationOptions'\n")), 0);
     ASSERT_TRUE(replay.SetFromScriptArgs(record.back().arguments[0]));
     EXPECT_EQ(Overrides(replay), (std::vector<AString>{L"ts_abstol=1e-08"}));
     ASSERT_EQ(replay.GetKeptItems().size(), 1u);

@@ -189,7 +189,7 @@ TEST_F(DCTransientTest, BiasRunFlagIsNeitherStoredNorCopied)
 
 TEST_F(DCTransientTest, ReadingTransientData)
 {
-    const std::string sweep = "  $begin 'SweepDefinition'\n    Variable='a'\n    Data='1 2'\n  $end 'SweepDefinition'\n";
+    const std::string sweep = "  { 'SweepDefinition'\n    Variable='a'\n    Data='1 2'\n  } 'SweepDefinition'\n";
     const struct {
         const char* data;
         io::ReadError result;
@@ -208,8 +208,8 @@ TEST_F(DCTransientTest, ReadingTransientData)
     };
     for (const auto& c : cases) {
         const io::CBlock block =
-            Parse("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='T'\n  " + std::string(c.data) + "\n" + sweep +
-                  "$end 'SimSetup'\n$end 'SimSetups'\n");
+            Parse("{ 'SimSetups'\n{ 'SimSetup'\n  Name='T'\n  " + std::string(c.data) + "\n" + sweep +
+                  "} 'SimSetup'\n} 'SimSetups'\n");
         const io::CBlockPtr own = block.FindBlock(L"SimSetup");
         ASSERT_TRUE(own);
         CTransientSetup setup(&design);
@@ -227,11 +227,11 @@ TEST_F(DCTransientTest, ReadingTransientData)
 TEST_F(DCTransientTest, SetupManagerKeepsAnUnusableTransientBlockAsStored)
 {
     const io::CBlock block = Parse(
-        "$begin 'SimSetups'\n"
-        "$begin 'SimSetup'\n  DataBlockID=15\n  Name='Op'\n$end 'SimSetup'\n"
-        "$begin 'SimSetup'\n  DataBlockID=10\n  Name='Good'\n  TransientData('1ps', '1ns')\n$end 'SimSetup'\n"
-        "$begin 'SimSetup'\n  DataBlockID=10\n  Name='Bad'\n  TransientData('1ps', '1ns', '2ps')\n$end 'SimSetup'\n"
-        "$end 'SimSetups'\n");
+        "{ 'SimSetups'\n"
+        "{ 'SimSetup'\n  DataBlockID=15\n  Name='Op'\n} 'SimSetup'\n"
+        "{ 'SimSetup'\n  DataBlockID=10\n  Name='Good'\n  TransientData('1ps', '1ns')\n} 'SimSetup'\n"
+        "{ 'SimSetup'\n  DataBlockID=10\n  Name='Bad'\n  TransientData('1ps', '1ns', '2ps')\n} 'SimSetup'\n"
+        "} 'SimSetups'\n");
     COrvelSimSetupMgr& setups = *design.GetSetupMgr();
     setups.ReadSetups(block);
     EXPECT_NE(dynamic_cast<CDCSetup*>(setups.GetByName(L"Op")), nullptr);
@@ -258,9 +258,9 @@ TEST_F(DCTransientTest, ReadingIntoAHeldSetupReplacesItsPairsAndSweeps)
     CTransientSetup tran(&design);
     tran.SetStepStop(L"0.1ns", L"10ns");
     tran.AddSweepDefinition(new SweepDefinition(L"x", L"1 2"));
-    ASSERT_EQ(tran.ReadFromBlock(Parse("$begin 'SimSetup'\nName='T'\nTransientData('1ns', '20ns')\n"
-                                       "$begin 'SweepDefinition'\nVariable='y'\nData='3 4'\n$end 'SweepDefinition'\n"
-                                       "$end 'SimSetup'\n")),
+    ASSERT_EQ(tran.ReadFromBlock(Parse("{ 'SimSetup'\nName='T'\nTransientData('1ns', '20ns')\n"
+                                       "{ 'SweepDefinition'\nVariable='y'\nData='3 4'\n} 'SweepDefinition'\n"
+                                       "} 'SimSetup'\n")),
               io::kReadOK);
     EXPECT_EQ(tran.GetStepStopMap(), (CTransientSetup::StepStopMap{{L"1ns", L"20ns"}}));
     std::vector<SweepDefinition*> sweeps;
@@ -270,7 +270,7 @@ TEST_F(DCTransientTest, ReadingIntoAHeldSetupReplacesItsPairsAndSweeps)
 
     CDCSetup dc(&design);
     dc.AddSweepDefinition(new SweepDefinition(L"vdd", L"LIN 0 1 0.5"));
-    ASSERT_EQ(dc.ReadFromBlock(Parse("$begin 'SimSetup'\nName='D'\n$end 'SimSetup'\n")), io::kReadOK);
+    ASSERT_EQ(dc.ReadFromBlock(Parse("{ 'SimSetup'\nName='D'\n} 'SimSetup'\n")), io::kReadOK);
     EXPECT_EQ(Statement(dc), AString(L".DC\n\n"));
 }
 

@@ -123,7 +123,7 @@ TEST_F(EnvelopeTest, WriteReadWriteAndCloneKeepEveryField)
 
 TEST_F(EnvelopeTest, ReadingOlderAndDamagedBlocks)
 {
-    const std::string sweep = "  $begin 'SweepDefinition'\n    Variable='x'\n    Data='1 2'\n  $end 'SweepDefinition'\n";
+    const std::string sweep = "  { 'SweepDefinition'\n    Variable='x'\n    Data='1 2'\n  } 'SweepDefinition'\n";
     const struct {
         std::string items;
         io::ReadError result;

@@ -112,9 +112,9 @@ TEST_F(HB1ToneTest, WriteReadAndAssignKeepEveryField)
 TEST_F(HB1ToneTest, ReadingOlderAndDamagedBlocks)
 {
     const std::string sweeps =
-        "  $begin 'SweepDefinition'\n    Variable='a'\n    Data='1 2'\n  $end 'SweepDefinition'\n"
-        "  $begin 'SweepDefinition'\n    Variable='f1'\n    Data='2GHz'\n  $end 'SweepDefinition'\n"
-        "  $begin 'SweepDefinition'\n    Variable='F1'\n    Data='3GHz'\n  $end 'SweepDefinition'\n";
+        "  { 'SweepDefinition'\n    Variable='a'\n    Data='1 2'\n  } 'SweepDefinition'\n"
+        "  { 'SweepDefinition'\n    Variable='f1'\n    Data='2GHz'\n  } 'SweepDefinition'\n"
+        "  { 'SweepDefinition'\n    Variable='F1'\n    Data='3GHz'\n  } 'SweepDefinition'\n";
     const struct {
         const char* data;
         const char* sweepData;  // the first F1 sweep's text
@@ -136,8 +136,8 @@ TEST_F(HB1ToneTest, ReadingOlderAndDamagedBlocks)
         std::string s = sweeps;
         if (c.sweepData)
             s.replace(s.find("2GHz"), 4, c.sweepData);
-        const io::CBlock block = Parse("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='H'\n  " + std::string(c.data) +
-                                       "\n" + s + "$end 'SimSetup'\n$end 'SimSetups'\n");
+        const io::CBlock block = Parse("{ 'SimSetups'\n{ 'SimSetup'\n  Name='H'\n  " + std::string(c.data) +
+                                       "\n" + s + "} 'SimSetup'\n} 'SimSetups'\n");
         const io::CBlockPtr own = block.FindBlock(L"SimSetup");
         ASSERT_TRUE(own);
         CHB1ToneSetup setup(&design);
@@ -151,10 +151,10 @@ TEST_F(HB1ToneTest, ReadingOlderAndDamagedBlocks)
 TEST_F(HB1ToneTest, SetupManagerReadsGoodBlocksAndKeepsUnusableOnesAsStored)
 {
     const io::CBlock block = Parse(
-        "$begin 'SimSetups'\n"
-        "$begin 'SimSetup'\n  DataBlockID=9\n  Name='Good'\n  HB1ToneData(3, '5GHz')\n$end 'SimSetup'\n"
-        "$begin 'SimSetup'\n  DataBlockID=9\n  Name='Bad'\n  HB1ToneData('x')\n$end 'SimSetup'\n"
-        "$end 'SimSetups'\n");
+        "{ 'SimSetups'\n"
+        "{ 'SimSetup'\n  DataBlockID=9\n  Name='Good'\n  HB1ToneData(3, '5GHz')\n} 'SimSetup'\n"
+        "{ 'SimSetup'\n  DataBlockID=9\n  Name='Bad'\n  HB1ToneData('x')\n} 'SimSetup'\n"
+        "} 'SimSetups'\n");
     COrvelSimSetupMgr& setups = *design.GetSetupMgr();
     setups.ReadSetups(block);
     auto* good = dynamic_cast<CHB1ToneSetup*>(setups.GetByName(L"good"));

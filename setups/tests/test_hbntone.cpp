@@ -18,8 +18,8 @@ using setup_testing::Texts;
 
 std::string Sweep(const char* variable, const char* data)
 {
-    return std::string("  $begin 'SweepDefinition'\n    Variable='") + variable + "'\n    Data='" + data +
-           "'\n  $end 'SweepDefinition'\n";
+    return std::string("  { 'SweepDefinition'\n    Variable='") + variable + "'\n    Data='" + data +
+           "'\n  } 'SweepDefinition'\n";
 }
 
 // Tones "1GHz" .. and the map F1.. with the given harmonics.
@@ -242,7 +242,7 @@ TEST_F(HBnToneTest, DefinitionDataMakesASetupThatMatchesIt)
         {"Data=5", false},
     };
     for (const auto& o : others) {
-        const io::CBlock block = ParseBlock("$begin 'Definition'\n  " + o.data + "\n$end 'Definition'\n");
+        const io::CBlock block = ParseBlock("{ 'Definition'\n  " + o.data + "\n} 'Definition'\n");
         EXPECT_EQ(made.MatchesDefinitionData(block), o.matches) << o.data;
     }
 
@@ -262,7 +262,7 @@ TEST_F(HBnToneTest, DefinitionDataMakesASetupThatMatchesIt)
         CHBnToneSetup setup(&design);
         setup.ApplyDefinitionData(definition.GetDefinitionBlock());
         setup.SetNumberOfTones(9);
-        setup.ApplyDefinitionData(ParseBlock("$begin 'Definition'\n  " + p.data + "\n$end 'Definition'\n"));
+        setup.ApplyDefinitionData(ParseBlock("{ 'Definition'\n  " + p.data + "\n} 'Definition'\n"));
         EXPECT_EQ(setup.GetNumberOfTones(), p.count) << p.data;
         EXPECT_EQ(setup.GetTones(), p.tones) << p.data;
         EXPECT_EQ(setup.GetAdditionalOptions(), AString(p.options)) << p.data;
@@ -278,13 +278,13 @@ namespace {
 TEST_F(HBnToneTest, SetupManagerReadsTheMultiToneKinds)
 {
     const io::CBlock block = ParseBlock(
-        "$begin 'SimSetups'\n"
-        "$begin 'SimSetup'\n  DataBlockID=17\n  Name='N'\n  HBnTone(1, '', '', 0, 'F1', '3')\n  HBnValues('2GHz')\n"
-        "$end 'SimSetup'\n"
-        "$begin 'SimSetup'\n  DataBlockID=26\n  Name='E'\n  EnvelopeData(1, 0, 2e-8)\n$end 'SimSetup'\n"
-        "$begin 'SimSetup'\n  DataBlockID=25\n  Name='X'\n  PXFData(1, 'HB')\n$end 'SimSetup'\n"
-        "$begin 'SimSetup'\n  DataBlockID=25\n  Name='Bad'\n  PXFData('x')\n$end 'SimSetup'\n"
-        "$end 'SimSetups'\n");
+        "{ 'SimSetups'\n"
+        "{ 'SimSetup'\n  DataBlockID=17\n  Name='N'\n  HBnTone(1, '', '', 0, 'F1', '3')\n  HBnValues('2GHz')\n"
+        "} 'SimSetup'\n"
+        "{ 'SimSetup'\n  DataBlockID=26\n  Name='E'\n  EnvelopeData(1, 0, 2e-8)\n} 'SimSetup'\n"
+        "{ 'SimSetup'\n  DataBlockID=25\n  Name='X'\n  PXFData(1, 'HB')\n} 'SimSetup'\n"
+        "{ 'SimSetup'\n  DataBlockID=25\n  Name='Bad'\n  PXFData('x')\n} 'SimSetup'\n"
+        "} 'SimSetups'\n");
     COrvelSimSetupMgr& setups = *design.GetSetupMgr();
     setups.ReadSetups(block);
     auto* ntone = dynamic_cast<CHBnToneSetup*>(setups.GetByName(L"N"));

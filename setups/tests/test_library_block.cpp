@@ -116,8 +116,8 @@ TEST_F(LibraryBlockTest, ReadingResolvesThePathAndKeepsWhatIsMissing)
     CLibraryBlock block(&design);
     EXPECT_EQ(block.GetType(), static_cast<int>(kLibraryBlockType));
     EXPECT_EQ(block.GetIconId(), CLibraryBlock::kIconId);
-    EXPECT_EQ(block.ReadFromBlock(Parse("$begin 'libblock'\n name='Models'\n filename='c:/models/sub/m.lib'\n"
-                                        " section='TT'\n$end 'libblock'\n")),
+    EXPECT_EQ(block.ReadFromBlock(Parse("{ 'libblock'\n name='Models'\n filename='c:/models/sub/m.lib'\n"
+                                        " section='TT'\n} 'libblock'\n")),
               io::kReadOK);
     EXPECT_EQ(block.GetName(), AString(L"Models"));
     EXPECT_EQ(block.GetLocation(), 0);
@@ -126,14 +126,14 @@ TEST_F(LibraryBlockTest, ReadingResolvesThePathAndKeepsWhatIsMissing)
 
     // A block read without location keeps its own; without a file name the path is a folder alone.
     block.SetLocation(2);
-    EXPECT_EQ(block.ReadFromBlock(Parse("$begin 'libblock'\n$end 'libblock'\n")), io::kReadOK);
+    EXPECT_EQ(block.ReadFromBlock(Parse("{ 'libblock'\n} 'libblock'\n")), io::kReadOK);
     EXPECT_EQ(block.GetName(), AString(L"Models"));
     EXPECT_EQ(block.GetLocation(), 2);
     EXPECT_EQ(block.GetSection(), AString(L"TT"));
     EXPECT_EQ(block.GetFilePath(), AString(L"\\c:\\models\\sub\\m.lib"));
 
     // A wrong value text for the location leaves it as it was.
-    EXPECT_EQ(block.ReadFromBlock(Parse("$begin 'libblock'\n filelocation='far'\n$end 'libblock'\n")), io::kReadOK);
+    EXPECT_EQ(block.ReadFromBlock(Parse("{ 'libblock'\n filelocation='far'\n} 'libblock'\n")), io::kReadOK);
     EXPECT_EQ(block.GetLocation(), 2);
 }
 
@@ -144,7 +144,7 @@ TEST_F(LibraryBlockTest, StoredFormRoundTripsAndCopiesCarryEveryValue)
     block.SetLocation(3);
     const std::string text = Written(block);
     EXPECT_EQ(text.find("path"), std::string::npos);  // the resolved path is not stored
-    for (const char* item : {"$begin 'libblock'", "name='Lib1'", "filename='e:\\\\lib\\\\m.lib'", "filelocation=3",
+    for (const char* item : {"{ 'libblock'", "name='Lib1'", "filename='e:\\\\lib\\\\m.lib'", "filelocation=3",
                              "section='T T'"})
         EXPECT_NE(text.find(item), std::string::npos) << item << "\n" << text;
 
@@ -181,22 +181,22 @@ TEST_F(LibraryBlockTest, DesignMakesReadsWritesAndNetlistsTheBlock)
     EXPECT_NE(dynamic_cast<CLibraryBlock*>(made.get()), nullptr);
 
     const char* const stored = R"(
-$begin 'Design'
+{ 'Design'
   name='Amp'
-  $begin 'ControlBlocks'
-    $begin 'includeblock'
+  { 'ControlBlocks'
+    { 'includeblock'
       name='Inc'
       filename='c:\\a.cir'
       filelocation=0
-    $end 'includeblock'
-    $begin 'libblock'
+    } 'includeblock'
+    { 'libblock'
       name='Corners'
       filename='c:/models/m.lib'
       filelocation=0
       section='TT'
-    $end 'libblock'
-  $end 'ControlBlocks'
-$end 'Design'
+    } 'libblock'
+  } 'ControlBlocks'
+} 'Design'
 )";
     brv::ScopedAssertCapture asserts;
     // The design reports its own missing parts (read with changes); the blocks are read.

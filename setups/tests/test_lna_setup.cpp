@@ -33,8 +33,8 @@ protected:
     // A setup block around the given "LinearFrequencyData" item text.
     static io::CBlock SetupBlock(const std::string& data, const std::string& rest = "")
     {
-        const io::CBlock block = Parse("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='L'\n  " + data + "\n" + rest +
-                                       "$end 'SimSetup'\n$end 'SimSetups'\n");
+        const io::CBlock block = Parse("{ 'SimSetups'\n{ 'SimSetup'\n  Name='L'\n  " + data + "\n" + rest +
+                                       "} 'SimSetup'\n} 'SimSetups'\n");
         const io::CBlockPtr own = block.FindBlock(L"SimSetup");
         return own ? *own : io::CBlock();
     }
@@ -167,7 +167,7 @@ TEST_F(LNASetupTest, WriteReadWriteAndCopiesKeepEveryField)
 
 TEST_F(LNASetupTest, ReadingDamagedBlocks)
 {
-    const std::string sweep = "  $begin 'SweepDefinition'\n    Variable='F'\n    Data='1 2'\n  $end 'SweepDefinition'\n";
+    const std::string sweep = "  { 'SweepDefinition'\n    Variable='F'\n    Data='1 2'\n  } 'SweepDefinition'\n";
     const struct {
         const char* data;
         io::ReadError result;
@@ -203,11 +203,11 @@ TEST_F(LNASetupTest, ReadingDamagedBlocks)
 
 TEST_F(LNASetupTest, OlderGroupedSweepsAreReadAndWrittenInThePresentForm)
 {
-    const std::string grouped = "  $begin 'Sweeps'\n    $begin 'Sweep'\n      Variable='F'\n"
-                                "      Data='LINC 1GHz 10GHz 91'\n    $end 'Sweep'\n    $begin 'Sweep'\n"
-                                "      Data='1'\n    $end 'Sweep'\n    $begin 'Other'\n      Variable='x'\n"
-                                "      Data='1'\n    $end 'Other'\n  $end 'Sweeps'\n";
-    const std::string present = "  $begin 'SweepDefinition'\n    Variable='y'\n    Data='2'\n  $end 'SweepDefinition'\n";
+    const std::string grouped = "  { 'Sweeps'\n    { 'Sweep'\n      Variable='F'\n"
+                                "      Data='LINC 1GHz 10GHz 91'\n    } 'Sweep'\n    { 'Sweep'\n"
+                                "      Data='1'\n    } 'Sweep'\n    { 'Other'\n      Variable='x'\n"
+                                "      Data='1'\n    } 'Other'\n  } 'Sweeps'\n";
+    const std::string present = "  { 'SweepDefinition'\n    Variable='y'\n    Data='2'\n  } 'SweepDefinition'\n";
     const struct {
         const char* what;
         std::string rest;
@@ -270,7 +270,7 @@ TEST_F(LNASetupTest, DefinitionDataAppliesAndMatches)
     for (const auto& c : applied) {
         CLNASetup target(&design);
         target.ApplyDefinitionData(CHBLNAFreqSolutionDefinition(true, 0.3, true).GetDefinitionBlock());
-        target.ApplyDefinitionData(Parse("$begin 'Definition'\n  " + std::string(c.data) + "\n$end 'Definition'\n"));
+        target.ApplyDefinitionData(Parse("{ 'Definition'\n  " + std::string(c.data) + "\n} 'Definition'\n"));
         EXPECT_EQ(target.GetGroupDelay(), c.groupDelay) << c.data;
         EXPECT_EQ(target.GetGroupDelayPerturbation(), c.perturbation) << c.data;
         EXPECT_EQ(target.GetNoise(), c.noise) << c.data;
@@ -297,7 +297,7 @@ TEST_F(LNASetupTest, DefinitionDataAppliesAndMatches)
         candidate.SetGroupDelayPerturbation(0.3);
         candidate.SetNoise(true);
         EXPECT_EQ(candidate.MatchesDefinitionData(
-                      Parse("$begin 'Definition'\n  " + std::string(c.data) + "\n$end 'Definition'\n")),
+                      Parse("{ 'Definition'\n  " + std::string(c.data) + "\n} 'Definition'\n")),
                   c.matches)
             << c.data;
     }
@@ -306,10 +306,10 @@ TEST_F(LNASetupTest, DefinitionDataAppliesAndMatches)
 TEST_F(LNASetupTest, SetupManagerReadsGoodBlocksAndKeepsUnusableOnesAsStored)
 {
     const io::CBlock block = Parse(
-        "$begin 'SimSetups'\n"
-        "$begin 'SimSetup'\n  DataBlockID=16\n  Name='Good'\n  LinearFrequencyData(true, 0.1, false, '')\n$end 'SimSetup'\n"
-        "$begin 'SimSetup'\n  DataBlockID=16\n  Name='Bad'\n  LinearFrequencyData('x')\n$end 'SimSetup'\n"
-        "$end 'SimSetups'\n");
+        "{ 'SimSetups'\n"
+        "{ 'SimSetup'\n  DataBlockID=16\n  Name='Good'\n  LinearFrequencyData(true, 0.1, false, '')\n} 'SimSetup'\n"
+        "{ 'SimSetup'\n  DataBlockID=16\n  Name='Bad'\n  LinearFrequencyData('x')\n} 'SimSetup'\n"
+        "} 'SimSetups'\n");
     COrvelSimSetupMgr& setups = *design.GetSetupMgr();
     setups.ReadSetups(block);
     auto* good = dynamic_cast<CLNASetup*>(setups.GetByName(L"good"));

@@ -47,7 +47,7 @@ TEST(LoadPullSettings, NoBlockReadsAsDisabledDefaults)
     EXPECT_EQ(s.GetReferenceImpedance(), std::complex<double>(50, 0));
     EXPECT_EQ(s.GetDCResistance(), 50);
     // An empty block is enabled with the defaults.
-    EXPECT_EQ(s.Read(ReadText("$begin 'SimSetup'\n$begin 'LoadpullSettings'\n$end 'LoadpullSettings'\n$end 'SimSetup'\n")), 0);
+    EXPECT_EQ(s.Read(ReadText("{ 'SimSetup'\n{ 'LoadpullSettings'\n} 'LoadpullSettings'\n} 'SimSetup'\n")), 0);
     EXPECT_TRUE(s.IsEnabled());
     EXPECT_TRUE(s.GetTunerFrequencies().empty());
 }
@@ -102,10 +102,10 @@ class LoadPullReadTest : public SetupsDesktopTest {};
 TEST_F(LoadPullReadTest, UnreadableEntriesAreReportedNotTruncating)
 {
     Settings s;
-    EXPECT_EQ(s.Read(ReadText("$begin 'S'\n$begin 'LoadpullSettings'\n"
+    EXPECT_EQ(s.Read(ReadText("{ 'S'\n{ 'LoadpullSettings'\n"
                               "  PortName='P1'\n  TunerFreqs='1GHz,abc,3GHz'\n"
                               "  FreqImpMap('1GHz,50+1j', '2GHz,50,1', 4, '3GHz,20-2j')\n"
-                              "$end 'LoadpullSettings'\n$end 'S'\n")),
+                              "} 'LoadpullSettings'\n} 'S'\n")),
               1);
     EXPECT_EQ(s.GetTunerFrequencies(), (std::set<double>{1e9, 3e9}));
     const Settings::FrequencyImpedanceMap expected{{1e9, {50, 1}}, {3e9, {20, -2}}};
@@ -116,8 +116,8 @@ TEST_F(LoadPullReadTest, UnreadableEntriesAreReportedNotTruncating)
     EXPECT_TRUE(Messages().GetMessages()[1].GetMessage().GetMessageText().Contains(L"'2GHz,50,1'"));
 
     // A map that is no function item, and impedances that do not parse.
-    EXPECT_EQ(s.Read(ReadText("$begin 'S'\n$begin 'LoadpullSettings'\n  FreqImpMap='1GHz,50'\n"
-                              "  RefImp='x'\n  DCRes='high'\n$end 'LoadpullSettings'\n$end 'S'\n")),
+    EXPECT_EQ(s.Read(ReadText("{ 'S'\n{ 'LoadpullSettings'\n  FreqImpMap='1GHz,50'\n"
+                              "  RefImp='x'\n  DCRes='high'\n} 'LoadpullSettings'\n} 'S'\n")),
               1);
     EXPECT_TRUE(s.GetFrequencyImpedanceMap().empty());
     EXPECT_EQ(s.GetReferenceImpedance(), std::complex<double>(50, 0));

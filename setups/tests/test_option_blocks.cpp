@@ -194,10 +194,10 @@ TEST_F(OptionBlockTest, OscillatorAndHarmonicBalanceGroupsTakeTheirLinesInOrder)
 TEST_F(OptionBlockTest, ModifiedOptionsRoundTripAndKeepDefaultsAsOverrides)
 {
     const io::CBlock stored = Parse(
-        "$begin 'SimSetups'\n$begin 'SimSetup'\n  DataBlockID=8\n  Name='Fast'\n"
-        "$begin 'ModifiedOptions'\n  DC_MAXITER=200\n  gen_resmin=0.0001\n  unknown=3\n  ts_intmethod='gear'\n"
-        "  osc_freq_swp_start='2GHz'\n  hb_maxiter='text'\n$begin 'nested'\n$end 'nested'\n"
-        "$end 'ModifiedOptions'\n$end 'SimSetup'\n$end 'SimSetups'\n");
+        "{ 'SimSetups'\n{ 'SimSetup'\n  DataBlockID=8\n  Name='Fast'\n"
+        "{ 'ModifiedOptions'\n  DC_MAXITER=200\n  gen_resmin=0.0001\n  unknown=3\n  ts_intmethod='gear'\n"
+        "  osc_freq_swp_start='2GHz'\n  hb_maxiter='text'\n{ 'nested'\n} 'nested'\n"
+        "} 'ModifiedOptions'\n} 'SimSetup'\n} 'SimSetups'\n");
     COrvelSimAnalysisOptions block(&design);
     ASSERT_EQ(block.ReadFromBlock(*stored.FindBlock(L"SimSetup")), io::kReadOK);
     EXPECT_EQ(block.GetName(), L"Fast");
@@ -217,8 +217,8 @@ TEST_F(OptionBlockTest, ModifiedOptionsRoundTripAndKeepDefaultsAsOverrides)
 
     // A "name" item inside names the block; a block without "ModifiedOptions" has none.
     COrvelSimAnalysisOptions named(&design);
-    named.ReadFromBlock(Parse("$begin 'SimSetup'\n  Name='A'\n$begin 'ModifiedOptions'\n  NAME='B'\n"
-                               "$end 'ModifiedOptions'\n$end 'SimSetup'\n"));
+    named.ReadFromBlock(Parse("{ 'SimSetup'\n  Name='A'\n{ 'ModifiedOptions'\n  NAME='B'\n"
+                               "} 'ModifiedOptions'\n} 'SimSetup'\n"));
     EXPECT_EQ(named.GetName(), L"B");
     EXPECT_TRUE(named.GetOverrides().empty());
     COrvelSimAnalysisOptions bare(&design);

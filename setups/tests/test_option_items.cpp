@@ -20,8 +20,8 @@ using setup_testing::ParseBlock;
 // A stored options block "Fast" holding `items` (lines of the block format).
 std::string StoredBlock(const std::string& items)
 {
-    return "$begin 'SimSetup'\n  DataBlockID=8\n  Name='Fast'\n$begin 'ModifiedOptions'\n" + items +
-           "$end 'ModifiedOptions'\n$end 'SimSetup'\n";
+    return "{ 'SimSetup'\n  DataBlockID=8\n  Name='Fast'\n{ 'ModifiedOptions'\n" + items +
+           "} 'ModifiedOptions'\n} 'SimSetup'\n";
 }
 
 class OptionItemTest : public SetupsDesktopTest {
@@ -201,8 +201,8 @@ TEST_F(OptionItemTest, KeywordTextsNeverLeaveTheirLine)
         EXPECT_EQ(WarningsSince(before), expected);
 
         // The co-simulation options write one line of every group.
-        design.ReadItem(ParseBlock("$begin 'Design'\n name='Amp'\n$begin 'CosimulationOptions'\n$begin 'ModifiedOptions'\n" +
-                              items + "$end 'ModifiedOptions'\n$end 'CosimulationOptions'\n$end 'Design'\n"),
+        design.ReadItem(ParseBlock("{ 'Design'\n name='Amp'\n{ 'CosimulationOptions'\n{ 'ModifiedOptions'\n" +
+                              items + "} 'ModifiedOptions'\n} 'CosimulationOptions'\n} 'Design'\n"),
                         0, nullptr);
         CCosimulationOptions& cosim = *design.GetCosimulationOptions();
         const size_t cosimBefore = Messages().GetMessages().size();

@@ -30,8 +30,8 @@ private:
 io::CBlock ParseSetup(const std::string& items)
 {
     io::CBlock block;
-    const std::string text = "$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='Options'\n$begin 'ModifiedOptions'\n" +
-                             items + "$end 'ModifiedOptions'\n$end 'SimSetup'\n$end 'SimSetups'\n";
+    const std::string text = "{ 'SimSetups'\n{ 'SimSetup'\n  Name='Options'\n{ 'ModifiedOptions'\n" +
+                             items + "} 'ModifiedOptions'\n} 'SimSetup'\n} 'SimSetups'\n";
     const io::CBlockReadResult r = io::ReadBlockText(text, block);
     EXPECT_TRUE(r.ok) << r.message;
     return block;

@@ -26,7 +26,7 @@ io::CBlock Parse(const std::string& text)
 io::CBlock SetupBlock(const std::string& items)
 {
     const io::CBlockPtr own =
-        Parse("$begin 'SimSetups'\n$begin 'SimSetup'\n  Name='O'\n" + items + "$end 'SimSetup'\n$end 'SimSetups'\n")
+        Parse("{ 'SimSetups'\n{ 'SimSetup'\n  Name='O'\n" + items + "} 'SimSetup'\n} 'SimSetups'\n")
             .FindBlock(L"SimSetup");
     return own ? *own : io::CBlock();
 }
@@ -380,7 +380,7 @@ TEST_F(OscillatorTest, EveryKindRoundTripsWithItsFields)
 
 TEST_F(OscillatorTest, ReadingOlderAndDamagedBlocks)
 {
-    const std::string sweep = "  $begin 'SweepDefinition'\n    Variable='FNoi'\n    Data='1 2'\n  $end 'SweepDefinition'\n";
+    const std::string sweep = "  { 'SweepDefinition'\n    Variable='FNoi'\n    Data='1 2'\n  } 'SweepDefinition'\n";
     const struct {
         std::string items;
         io::ReadError result;
@@ -496,7 +496,7 @@ TEST(StoredToneSets, EmptySetsStayEmptyOthersGetTheReadersDefaults)
         {"  M=1\n  L('2GHz')\n", 1, {}, {}},
     };
     for (const auto& c : cases) {
-        const io::CBlock block = Parse(std::string("$begin 'S'\n") + c.items + "$end 'S'\n");
+        const io::CBlock block = Parse(std::string("{ 'S'\n") + c.items + "} 'S'\n");
         MaxkMap maxk;
         std::vector<AString> tones;
         EXPECT_EQ(ReadStoredToneSet(block, L"M", L"L", maxk, tones), c.result) << c.items;

@@ -46,7 +46,7 @@ TEST_F(PXFTest, NewSetupStatementAndFactoryRow)
 TEST_F(PXFTest, StatementForms)
 {
     design.GetSchematic().AddComponent(L"Port1");
-    design.GetPortMgr()->ReadFromBlock(ParseBlock("$begin 'Design'\nportmgr('Port1')\n$end 'Design'\n"));
+    design.GetPortMgr()->ReadFromBlock(ParseBlock("{ 'Design'\nportmgr('Port1')\n} 'Design'\n"));
     const AString f = L".TV_NOISE\n+ POI 1 3\n";
     const struct {
         const char* what;
@@ -172,7 +172,7 @@ TEST_F(PXFTest, WriteReadWriteAndCloneKeepEveryField)
 
 TEST_F(PXFTest, ReadingOlderAndDamagedBlocks)
 {
-    const std::string sweep = "  $begin 'SweepDefinition'\n    Variable='F'\n    Data='1 2'\n  $end 'SweepDefinition'\n";
+    const std::string sweep = "  { 'SweepDefinition'\n    Variable='F'\n    Data='1 2'\n  } 'SweepDefinition'\n";
     const struct {
         std::string items;
         io::ReadError result;

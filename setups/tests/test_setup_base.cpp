@@ -121,7 +121,7 @@ TEST_F(SetupBaseTest, EmptyBlockReadsAsDefaults)
 
     for (const auto& [stored, enabled] : {std::pair{"1", true}, std::pair{"2", false}, std::pair{"0", false}}) {
         auto s = NewSetup();
-        s->ReadFromBlock(Parse(std::string("$begin 'SimSetup'\n  AnalysisEnabled=") + stored + "\n$end 'SimSetup'\n"));
+        s->ReadFromBlock(Parse(std::string("{ 'SimSetup'\n  AnalysisEnabled=") + stored + "\n} 'SimSetup'\n"));
         EXPECT_EQ(s->IsAnalysisEnabled(), enabled) << stored;
     }
 }
@@ -150,9 +150,9 @@ TEST_F(SetupBaseTest, BlockRoundTripsWithSweepsNodesAndLoadPull)
     setup->SetNoiseOutputQuantities({&net, &custom, &device});
 
     const std::string text = Written(*setup);
-    for (const char* part : {"DataBlockID=15", "SimSetupID=-1", "AnalysisEnabled=0", "$begin 'LoadpullSettings'",
-                             "$begin 'OutputQuantities'", "$begin 'NoiseOutputQuantities'", "Name='DC1'",
-                             "$begin 'SweepDefinition'"})
+    for (const char* part : {"DataBlockID=15", "SimSetupID=-1", "AnalysisEnabled=0", "{ 'LoadpullSettings'",
+                             "{ 'OutputQuantities'", "{ 'NoiseOutputQuantities'", "Name='DC1'",
+                             "{ 'SweepDefinition'"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     auto back = ReadBack(text);
     EXPECT_EQ(Written(*back), text);
@@ -169,9 +169,9 @@ TEST_F(SetupBaseTest, BlockRoundTripsWithSweepsNodesAndLoadPull)
     setup->SetLoadPullSettings(OrvelSimLoadPullSettings());
     EXPECT_EQ(Written(*setup).find("LoadpullSettings"), std::string::npos);
     auto partial = ReadBack(
-        "$begin 'SimSetups'\n$begin 'SimSetup'\n  $begin 'OutputQuantities'\n    x=1\n"
-        "    $begin 'Quantity'\n      NodeType='Net'\n      CompName='a'\n      QuantityName='V'\n    $end 'Quantity'\n"
-        "  $end 'OutputQuantities'\n  $begin 'SweepDefinition'\n  $end 'SweepDefinition'\n$end 'SimSetup'\n$end 'SimSetups'\n");
+        "{ 'SimSetups'\n{ 'SimSetup'\n  { 'OutputQuantities'\n    x=1\n"
+        "    { 'Quantity'\n      NodeType='Net'\n      CompName='a'\n      QuantityName='V'\n    } 'Quantity'\n"
+        "  } 'OutputQuantities'\n  { 'SweepDefinition'\n  } 'SweepDefinition'\n} 'SimSetup'\n} 'SimSetups'\n");
     std::vector<CNode*> outputs;
     partial->GetOutputQuantities(outputs);
     ASSERT_EQ(outputs.size(), 1u);
@@ -189,7 +189,7 @@ TEST_F(SetupBaseTest, HostSetupKeepsTheStoredId)
     // The setups and their default solutions take ids from the one server.
     ASSERT_EQ(Solutions().GetIDServer().FetchNextUniqueID(), 5);
 
-    auto read = ReadBack("$begin 'S'\n$begin 'SimSetup'\n  SimSetupID=7\n  Name='DC1'\n$end 'SimSetup'\n$end 'S'\n");
+    auto read = ReadBack("{ 'S'\n{ 'SimSetup'\n  SimSetupID=7\n  Name='DC1'\n} 'SimSetup'\n} 'S'\n");
     EXPECT_EQ(read->GetSimSetupID(), 7);
     TestSetup* setup = read.release();
     design.GetSetupMgr()->GetDataBlockList().push_back(setup);  // as the reader lists it
@@ -204,11 +204,11 @@ TEST_F(SetupBaseTest, HostSetupKeepsTheStoredId)
     // A stored id below the server's next one is the setup's again when no object of the
     // design has it (setup 2 was deleted with its solution), and a new one from the server
     // when one has it (3 is the second setup's solution).
-    auto low = ReadBack("$begin 'S'\n$begin 'SimSetup'\n  SimSetupID=2\n  Name='DC2'\n$end 'SimSetup'\n$end 'S'\n");
+    auto low = ReadBack("{ 'S'\n{ 'SimSetup'\n  SimSetupID=2\n  Name='DC2'\n} 'SimSetup'\n} 'S'\n");
     Solutions().DeleteSimulationSetup(2, nullptr);
     EXPECT_TRUE(low->CreateSimulationSetup());
     EXPECT_EQ(low->GetSimSetupID(), 2);
-    auto taken = ReadBack("$begin 'S'\n$begin 'SimSetup'\n  SimSetupID=3\n  Name='DC3'\n$end 'SimSetup'\n$end 'S'\n");
+    auto taken = ReadBack("{ 'S'\n{ 'SimSetup'\n  SimSetupID=3\n  Name='DC3'\n} 'SimSetup'\n} 'S'\n");
     const long next = Solutions().GetIDServer().FetchNextUniqueID();
     EXPECT_TRUE(taken->CreateSimulationSetup());
     EXPECT_GE(taken->GetSimSetupID(), next);
@@ -326,16 +326,16 @@ public:
 TEST_F(SetupBaseTest, LegacyFilterTextBecomesNodesAndUnresolvableNodesAreDropped)
 {
     auto setup = ReadBack(
-        "$begin 'S'\n$begin 'SimSetup'\n  FilterText='V(x1.out) I(R7_12) vout V(top) X(a)'\n"
-        "  $begin 'NoiseOutputQuantities'\n"
-        "    $begin 'Quantity'\n      NodeType='Net'\n      CompName='n1'\n      QuantityName='V'\n"
-        "      CircuitInstanceID='gone/1'\n    $end 'Quantity'\n"
-        "    $begin 'Quantity'\n      NodeType='Net'\n      CompName='n2'\n      QuantityName='V'\n"
-        "      CircuitInstanceID='gone/2'\n    $end 'Quantity'\n"
-        "    $begin 'Quantity'\n      NodeType='Custom'\n      QuantityName='V(a,b)'\n    $end 'Quantity'\n"
-        "    $begin 'Quantity'\n      NodeType='Net'\n      CompName='n3'\n      QuantityName='V'\n"
-        "      CircuitInstanceID='gone/3'\n    $end 'Quantity'\n"
-        "  $end 'NoiseOutputQuantities'\n$end 'SimSetup'\n$end 'S'\n");
+        "{ 'S'\n{ 'SimSetup'\n  FilterText='V(x1.out) I(R7_12) vout V(top) X(a)'\n"
+        "  { 'NoiseOutputQuantities'\n"
+        "    { 'Quantity'\n      NodeType='Net'\n      CompName='n1'\n      QuantityName='V'\n"
+        "      CircuitInstanceID='gone/1'\n    } 'Quantity'\n"
+        "    { 'Quantity'\n      NodeType='Net'\n      CompName='n2'\n      QuantityName='V'\n"
+        "      CircuitInstanceID='gone/2'\n    } 'Quantity'\n"
+        "    { 'Quantity'\n      NodeType='Custom'\n      QuantityName='V(a,b)'\n    } 'Quantity'\n"
+        "    { 'Quantity'\n      NodeType='Net'\n      CompName='n3'\n      QuantityName='V'\n"
+        "      CircuitInstanceID='gone/3'\n    } 'Quantity'\n"
+        "  } 'NoiseOutputQuantities'\n} 'SimSetup'\n} 'S'\n");
     setup->harmonics = L"H1 H3";
     setup->ResolveOutputQuantities(nullptr);  // no instance: nothing is judged
     EXPECT_TRUE(setup->AreOutputsUnresolved());
@@ -387,8 +387,8 @@ TEST_F(SetupBaseTest, LegacyOutputsOfAnExistingSubCircuitAreKept)
     FakeDesign sub;
     HierarchyDesignInstanceBase top(&design, L"D"), x1(&sub, L"x1");
     top.InsertSubDesignInstance(&x1);
-    auto setup = ReadBack("$begin 'S'\n$begin 'SimSetup'\n  FilterText='V(x1.out) V(x2.out) I(x1.R1_4)'\n"
-                          "$end 'SimSetup'\n$end 'S'\n");
+    auto setup = ReadBack("{ 'S'\n{ 'SimSetup'\n  FilterText='V(x1.out) V(x2.out) I(x1.R1_4)'\n"
+                          "} 'SimSetup'\n} 'S'\n");
     setup->ResolveOutputQuantities(&top);
     std::vector<CNode*> outputs;
     setup->GetOutputQuantities(outputs);
@@ -405,7 +405,7 @@ TEST_F(SetupBaseTest, ProbeAndPortNames)
 {
     design.GetSchematic().AddComponent(L"Port1");
     design.GetSchematic().AddComponent(L"Port2");
-    design.GetPortMgr()->ReadFromBlock(Parse("$begin 'Design'\nportmgr('Port1', 'Port2')\n$end 'Design'\n"));
+    design.GetPortMgr()->ReadFromBlock(Parse("{ 'Design'\nportmgr('Port1', 'Port2')\n} 'Design'\n"));
     auto setup = NewSetup();
     EXPECT_EQ(setup->GetDesignPortNames(), (std::vector<AString>{L"Port1", L"Port2"}));
     EXPECT_TRUE(setup->IsPortName(L"port2"));

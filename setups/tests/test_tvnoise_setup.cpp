@@ -124,7 +124,7 @@ TEST_F(TVNoiseTest, WriteReadWriteKeepsEveryField)
 
 TEST_F(TVNoiseTest, ReadingOlderAndDamagedBlocks)
 {
-    const std::string sweep = "  $begin 'SweepDefinition'\n    Variable='F'\n    Data='1 2'\n  $end 'SweepDefinition'\n";
+    const std::string sweep = "  { 'SweepDefinition'\n    Variable='F'\n    Data='1 2'\n  } 'SweepDefinition'\n";
     const struct {
         std::string items;
         io::ReadError result;
@@ -180,8 +180,8 @@ TEST_F(TVNoiseTest, ReadingIntoACopyReplacesItsToneSetListsAndSweeps)
     setup.SetRefSidebands(Texts({L"2", L"2"}));
     setup.AddSweepDefinition(new SweepDefinition(L"F", L"9"));
     ASSERT_EQ(setup.ReadFromBlock(SetupBlock("  TVNoiseData(1)\n  TVNoiseTonesValues('3GHz')\n"
-                                             "  $begin 'SweepDefinition'\n    Variable='F'\n    Data='1 2'\n"
-                                             "  $end 'SweepDefinition'\n")),
+                                             "  { 'SweepDefinition'\n    Variable='F'\n    Data='1 2'\n"
+                                             "  } 'SweepDefinition'\n")),
               io::kReadOK);
     EXPECT_EQ(setup.GetMaxkMap(), (MaxkMap{{L"F1", L"7"}}));
     EXPECT_EQ(setup.GetTones(), Texts({L"3GHz"}));
@@ -210,7 +210,7 @@ TEST(ToneSetReaders, DefaultsAndDamagedItems)
         {"  L=1\n", 1, {}, {}},
     };
     for (const auto& c : cases) {
-        const io::CBlock block = ParseBlock(std::string("$begin 'S'\n") + c.items + "$end 'S'\n");
+        const io::CBlock block = ParseBlock(std::string("{ 'S'\n") + c.items + "} 'S'\n");
         MaxkMap maxk;
         std::vector<AString> tones;
         EXPECT_EQ(ReadToneValues(block, L"M", L"L", maxk, tones), c.result) << c.items;
@@ -218,7 +218,7 @@ TEST(ToneSetReaders, DefaultsAndDamagedItems)
         EXPECT_EQ(tones, c.tones) << c.items;
     }
 
-    const io::CBlock block = ParseBlock("$begin 'S'\n  A('x', 1, 'y')\n  B=2\n$end 'S'\n");
+    const io::CBlock block = ParseBlock("{ 'S'\n  A('x', 1, 'y')\n  B=2\n} 'S'\n");
     std::vector<AString> list = Texts({L"kept"});
     EXPECT_EQ(ReadStringList(block, L"A", list), 0);
     EXPECT_EQ(list, Texts({L"kept", L"x", L"y"}));

@@ -22,27 +22,27 @@ namespace {
 // Four definitions between them using every way of naming a material.
 const char* const kBlocks[] = {
     // Metals by material (one the project lacks, one given by value); a layer of material.
-    "$begin 'SubstrateData'\nName='Board'\nType=0\nMetalSpecifyType=0\n"
+    "{ 'SubstrateData'\nName='Board'\nType=0\nMetalSpecifyType=0\n"
     "Dielectric('0.8mm', '3.66', '0.004', '', '0.0', '0.0', '0.0')\nDielectricRef(2, 'rogers')\n"
-    "$begin 'Metalization'\nMetal('Copper', '1.72', '35um')\nMetal('', '2.44', '1um')\n"
-    "Metal('Unobtainium', '', '1um')\nRoughness('1um')\n$end 'Metalization'\n$end 'SubstrateData'\n",
+    "{ 'Metalization'\nMetal('Copper', '1.72', '35um')\nMetal('', '2.44', '1um')\n"
+    "Metal('Unobtainium', '', '1um')\nRoughness('1um')\n} 'Metalization'\n} 'SubstrateData'\n",
     // Metals of a stackup layer and a dielectric of a stackup layer: the materials behind
     // the layers are the stackup's, not the definition's.
-    "$begin 'SubstrateData'\nName='Stacked'\nType=1\nMetalSpecifyType=1\n"
+    "{ 'SubstrateData'\nName='Stacked'\nType=1\nMetalSpecifyType=1\n"
     "Dielectric('1mm', '4.4', '0.02')\nDielectricRef(1, 'Core')\n"
-    "$begin 'Metalization'\nLayer('Top')\nMetal('gold', '2.44', '2um')\nRoughness('')\n$end 'Metalization'\n"
-    "$end 'SubstrateData'\n",
+    "{ 'Metalization'\nLayer('Top')\nMetal('gold', '2.44', '2um')\nRoughness('')\n} 'Metalization'\n"
+    "} 'SubstrateData'\n",
     // Values only: temporary materials for the layer and the conductor.
-    "$begin 'SubstrateData'\nName='Values'\nType=0\nMetalSpecifyType=2\n"
+    "{ 'SubstrateData'\nName='Values'\nType=0\nMetalSpecifyType=2\n"
     "Dielectric('0.5mm', '9.8', '0.001', '', '0.0', '0.0', '0.0')\nDielectricRef(0, '')\n"
-    "$begin 'Metalization'\nResistivity('0.01', '3um', '1GHz')\nRoughness('')\n$end 'Metalization'\n"
-    "$end 'SubstrateData'\n",
+    "{ 'Metalization'\nResistivity('0.01', '3um', '1GHz')\nRoughness('')\n} 'Metalization'\n"
+    "} 'SubstrateData'\n",
     // The same material as the first, in another case; a metal of a material the project
     // lacks has no MET and names nothing.
-    "$begin 'SubstrateData'\nName='Again'\nType=0\nMetalSpecifyType=0\n"
+    "{ 'SubstrateData'\nName='Again'\nType=0\nMetalSpecifyType=0\n"
     "Dielectric('0.8mm', '9.8', '0.0', '', '0.0', '0.0', '0.0')\nDielectricRef(2, 'ALUMINA')\n"
-    "$begin 'Metalization'\nMetal('COPPER', '1.72', '17um')\nMetal('Unobtainium', '', '1um')\nRoughness('')\n"
-    "$end 'Metalization'\n$end 'SubstrateData'\n",
+    "{ 'Metalization'\nMetal('COPPER', '1.72', '17um')\nMetal('Unobtainium', '', '1um')\nRoughness('')\n"
+    "} 'Metalization'\n} 'SubstrateData'\n",
 };
 
 const wchar_t* const kNames[] = {L"Board", L"Stacked", L"Values", L"Again"};
@@ -312,7 +312,7 @@ TEST(SubstrateDesign, ListingTellsDefinitionsWithoutParts)
     CProject project(L"P");
     DesignFixture f(project, L"D");
     auto* odd = new CSubstrateDef(&f.design);
-    odd->ReadFromBlock(Parse("$begin 'SubstrateData'\nName='Odd'\nType=11\nMetalSpecifyType=3\n$end 'SubstrateData'\n"));
+    odd->ReadFromBlock(Parse("{ 'SubstrateData'\nName='Odd'\nType=11\nMetalSpecifyType=3\n} 'SubstrateData'\n"));
     ASSERT_TRUE(f.design.GetDataBlockMgr()->AddDataBlock(f.Instance(), odd));
     auto* plain = new CSubstrateDef(&f.design);
     plain->SetName(AString(L"Plain"));

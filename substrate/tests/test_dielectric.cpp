@@ -117,12 +117,12 @@ TEST_F(SubstrateTest, EveryKindWritesItsGoldenStatementBlockItemsAndStack)
 TEST_F(SubstrateTest, NewDefinitionWritesTheWholeBlockInOrder)
 {
     auto def = Make(0, L"New");
-    EXPECT_EQ(BlockText(*def), "$begin 'SubstrateData'\n\tName='New'\n\tType=0\n\tMetalSpecifyType=0\n"
+    EXPECT_EQ(BlockText(*def), "{ 'SubstrateData'\n\tName='New'\n\tType=0\n\tMetalSpecifyType=0\n"
                                "\tDielecTempMaterial0=''\n\tDielecTempMaterial1=''\n\tDielecTempMaterial2=''\n"
                                "\tDielecTempMaterial3=''\n\tDielecTempMaterial4=''\n\tMetalTempMaterial=''\n"
                                "\tDielectric('1mm', '2.2', '0.0', '', '0.0', '0.0', '0.0')\n\tDielectricRef(0, '')\n"
-                               "\t$begin 'Metalization'\n\t\tRoughness('')\n\t$end 'Metalization'\n"
-                               "$end 'SubstrateData'\n");
+                               "\t{ 'Metalization'\n\t\tRoughness('')\n\t} 'Metalization'\n"
+                               "} 'SubstrateData'\n");
 }
 
 TEST_F(SubstrateTest, EveryKindRoundTrips)
@@ -282,7 +282,7 @@ TEST_F(SubstrateTest, LayersFollowTheirStackupLayerOrMaterial)
 
 TEST_F(SubstrateTest, ReadingAnswersTwoForWhatIsMissing)
 {
-#define kMetals "$begin 'Metalization'\nRoughness('')\n$end 'Metalization'"
+#define kMetals "{ 'Metalization'\nRoughness('')\n} 'Metalization'"
     struct Case {
         const char* items;
         int result;
@@ -292,8 +292,8 @@ TEST_F(SubstrateTest, ReadingAnswersTwoForWhatIsMissing)
         {"Name='A'\nType=1\nMetalSpecifyType=0\nDielectric('2mm', '3', '0.1')\nDielectricRef(1, 'x')\n" kMetals, 0, 1},
         {"Type=1\nMetalSpecifyType=0\nDielectric('2mm', '3', '0.1')", 2, 1},           // no name
         {"Name='A'\nType=1\nDielectric('2mm', '3', '0.1')", 2, 1},                      // no metal kind
-        {"Name='A'\nType=1\nSpecifyResistivity=true\nDielectric('2mm', '3', '0.1')\n$begin 'Metalization'\n"
-         "Resistivity('', '', '')\nRoughness('')\n$end 'Metalization'", 0, 1},
+        {"Name='A'\nType=1\nSpecifyResistivity=true\nDielectric('2mm', '3', '0.1')\n{ 'Metalization'\n"
+         "Resistivity('', '', '')\nRoughness('')\n} 'Metalization'", 0, 1},
         {"Name='A'\nType=1\nMetalSpecifyType=0\nDielectric('2mm', '3')", 2, 1},         // short
         {"Name='A'\nType=1\nMetalSpecifyType=0", 2, 1},                                 // no "Dielectric"
         {"Name='A'\nType=7\nMetalSpecifyType=0\nDielectric('1mm', '2', '0', '2mm', '3', '0', '3mm', '4', '0', "
@@ -304,16 +304,16 @@ TEST_F(SubstrateTest, ReadingAnswersTwoForWhatIsMissing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.items);
         CSubstrateDef def(&design);
-        EXPECT_EQ(def.ReadFromBlock(Parse(std::string("$begin 'SubstrateData'\n") + c.items + "\n$end 'SubstrateData'\n")),
+        EXPECT_EQ(def.ReadFromBlock(Parse(std::string("{ 'SubstrateData'\n") + c.items + "\n} 'SubstrateData'\n")),
                   c.result);
         EXPECT_EQ(def.GetDielectricKind(), c.kind);
     }
 #undef kMetals
     // A short "Dielectric" keeps the defaults; a short "DielectricRef" reads the pairs it has.
     CSubstrateDef def(&design);
-    def.ReadFromBlock(Parse("$begin 'SubstrateData'\nName='A'\nType=7\nMetalSpecifyType=0\n"
+    def.ReadFromBlock(Parse("{ 'SubstrateData'\nName='A'\nType=7\nMetalSpecifyType=0\n"
                             "Dielectric('1mm', '2', '0', '2mm', '3', '0', '3mm')\nDielectricRef(0, '', 2, 'm')\n"
-                            "$end 'SubstrateData'\n"));
+                            "} 'SubstrateData'\n"));
     const CDielecBase& part = *def.GetDielectricPart();
     EXPECT_EQ(part.Text(kParamH + 1), AString(L"2mm"));
     EXPECT_EQ(part.Text(kParamH + 2), AString(L"1mm"));  // its group is incomplete
@@ -326,9 +326,9 @@ TEST_F(SubstrateTest, ZeroCoverHeightMeansNoCover)
     for (const char* hu : {"0 mm", "0", "0mm", "0.0"}) {
         SCOPED_TRACE(hu);
         CSubstrateDef def(&design);
-        def.ReadFromBlock(Parse(std::string("$begin 'SubstrateData'\nName='A'\nType=0\nMetalSpecifyType=0\n"
+        def.ReadFromBlock(Parse(std::string("{ 'SubstrateData'\nName='A'\nType=0\nMetalSpecifyType=0\n"
                                             "Dielectric('1mm', '2.2', '0.0', '") +
-                                hu + "', '0.0', '0.0', '0.0')\n$end 'SubstrateData'\n"));
+                                hu + "', '0.0', '0.0', '0.0')\n} 'SubstrateData'\n"));
         EXPECT_TRUE(def.GetDielectricPart()->Text(kParamHU).empty());
         EXPECT_EQ(StackText(def), "G(0mm) D(1mm) C(0)");
     }
@@ -363,12 +363,12 @@ TEST_F(SubstrateTest, StatementNamesAndReferenceKind)
 
 TEST_F(SubstrateTest, UnknownKindKeepsTheBlockAndMeetsNoNullPart)
 {
-    const std::string stored = "$begin 'SubstrateData'\n\tName='Odd'\n\tType=42\n\tMetalSpecifyType=0\n"
+    const std::string stored = "{ 'SubstrateData'\n\tName='Odd'\n\tType=42\n\tMetalSpecifyType=0\n"
                                "\tDielecTempMaterial0=''\n\tDielecTempMaterial1=''\n\tDielecTempMaterial2=''\n"
                                "\tDielecTempMaterial3=''\n\tDielecTempMaterial4=''\n\tMetalTempMaterial=''\n"
                                "\tDielectric('1mm', '2')\n\tDielectricRef(9, 'q')\n"
-                               "\t$begin 'Metalization'\n\t\tRoughness('')\n\t$end 'Metalization'\n"
-                               "\tLater(1)\n$end 'SubstrateData'\n";
+                               "\t{ 'Metalization'\n\t\tRoughness('')\n\t} 'Metalization'\n"
+                               "\tLater(1)\n} 'SubstrateData'\n";
     CSubstrateDef def(&design);
     EXPECT_EQ(def.ReadFromBlock(Parse(stored)), 2);
     EXPECT_EQ(def.GetDielectricPart(), nullptr);
@@ -520,10 +520,10 @@ TEST_F(SubstrateTest, RecordedNamesFromTheFileNeverReachOtherMaterials)
     ASSERT_TRUE(Materials().AddMaterial(AString(L"FR4"), {{AString(L"permittivity"), 4.4}}));
     ASSERT_TRUE(Materials().AddMaterial(AString(L"Copper"), {{AString(L"conductivity"), 5.8e7}}));
     CSubstrateDef def(&design);
-    def.ReadFromBlock(Parse("$begin 'SubstrateData'\nName='A'\nType=0\nMetalSpecifyType=0\n"
+    def.ReadFromBlock(Parse("{ 'SubstrateData'\nName='A'\nType=0\nMetalSpecifyType=0\n"
                             "DielecTempMaterial0='FR4'\nMetalTempMaterial='Copper'\n"
                             "Dielectric('1mm', '2.2', '0.0', '', '0.0', '0.0', '0.0')\nDielectricRef(0, '')\n"
-                            "$end 'SubstrateData'\n"));
+                            "} 'SubstrateData'\n"));
     std::vector<LayerStackEntry> stack;
     def.GetLayerStack(stack);
     EXPECT_NE(Materials().FindMaterial(AString(L"FR4")), nullptr);

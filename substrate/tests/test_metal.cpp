@@ -44,9 +44,9 @@ protected:
     std::unique_ptr<CSubstrateDef> Read(const std::string& metalItems, int* result = nullptr)
     {
         auto d = std::make_unique<CSubstrateDef>(&design);
-        const int r = d->ReadFromBlock(Parse("$begin 'SubstrateData'\nName='M'\nType=0\n" + metalItems +
+        const int r = d->ReadFromBlock(Parse("{ 'SubstrateData'\nName='M'\nType=0\n" + metalItems +
                                               "\nDielectric('1mm', '2.2', '0.0', '', '0.0', '0.0', '0.0')\n"
-                                              "DielectricRef(0, '')\n$end 'SubstrateData'\n"));
+                                              "DielectricRef(0, '')\n} 'SubstrateData'\n"));
         if (result) *result = r;
         return d;
     }
@@ -90,14 +90,14 @@ TEST_F(MetalTest, KindsAndOlderKey)
         int result;
     };
     const Case cases[] = {
-        {"MetalSpecifyType=0\n$begin 'Metalization'\nRoughness('')\n$end 'Metalization'", 0, 0},
-        {"SpecifyResistivity=true\n$begin 'Metalization'\nResistivity('1', '2', '3')\nRoughness('')\n$end 'Metalization'",
+        {"MetalSpecifyType=0\n{ 'Metalization'\nRoughness('')\n} 'Metalization'", 0, 0},
+        {"SpecifyResistivity=true\n{ 'Metalization'\nResistivity('1', '2', '3')\nRoughness('')\n} 'Metalization'",
          2, 0},
-        {"SpecifyResistivity=false\n$begin 'Metalization'\nRoughness('')\n$end 'Metalization'", 0, 0},
+        {"SpecifyResistivity=false\n{ 'Metalization'\nRoughness('')\n} 'Metalization'", 0, 0},
         {"MetalSpecifyType=3", -1, 0},
-        {"MetalSpecifyType=1\n$begin 'Metalization'\nRoughness('')\n$end 'Metalization'", 1, 2},  // no "Layer"
+        {"MetalSpecifyType=1\n{ 'Metalization'\nRoughness('')\n} 'Metalization'", 1, 2},  // no "Layer"
         {"MetalSpecifyType=0", 0, 2},                                                              // no block
-        {"$begin 'Metalization'\nMetal('copper', '1.7', '1um')\nRoughness('')\n$end 'Metalization'", 0, 2},
+        {"{ 'Metalization'\nMetal('copper', '1.7', '1um')\nRoughness('')\n} 'Metalization'", 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.items);
@@ -111,14 +111,14 @@ TEST_F(MetalTest, KindsAndOlderKey)
 TEST_F(MetalTest, EveryMetalKindRoundTripsInsideItsBlock)
 {
     const char* const items[] = {
-        "MetalSpecifyType=0\n$begin 'Metalization'\nMetal('copper', '1.72', '35um')\nMetal('', '', '')\n"
-        "Metal('x', '2', '1um')\nMetal('y', '3', '2um')\nRoughness('0.5um')\n$end 'Metalization'",
-        "MetalSpecifyType=1\n$begin 'Metalization'\nLayer('top')\nMetal('copper', '1.72', '35um')\n"
-        "Roughness('')\n$end 'Metalization'",
-        "MetalSpecifyType=2\n$begin 'Metalization'\nResistivity('0.02', '10um', '2GHz')\nRoughness('1um')\n"
-        "$end 'Metalization'",
+        "MetalSpecifyType=0\n{ 'Metalization'\nMetal('copper', '1.72', '35um')\nMetal('', '', '')\n"
+        "Metal('x', '2', '1um')\nMetal('y', '3', '2um')\nRoughness('0.5um')\n} 'Metalization'",
+        "MetalSpecifyType=1\n{ 'Metalization'\nLayer('top')\nMetal('copper', '1.72', '35um')\n"
+        "Roughness('')\n} 'Metalization'",
+        "MetalSpecifyType=2\n{ 'Metalization'\nResistivity('0.02', '10um', '2GHz')\nRoughness('1um')\n"
+        "} 'Metalization'",
         "MetalSpecifyType=3\nFuture=1",
-        "MetalSpecifyType=9\n$begin 'Metalization'\nOdd(1)\n$end 'Metalization'",
+        "MetalSpecifyType=9\n{ 'Metalization'\nOdd(1)\n} 'Metalization'",
     };
     for (const char* i : items) {
         SCOPED_TRACE(i);
@@ -246,8 +246,8 @@ TEST_F(MetalTest, LayerKindFollowsItsStackupLayer)
 TEST_F(MetalTest, DefinitionsWriteTheirMetalAndUseMaterials)
 {
     ASSERT_TRUE(Materials().AddMaterial(AString(L"Copper"), {{AString(L"conductivity"), 5e7}}));
-    auto d = Read("MetalSpecifyType=0\n$begin 'Metalization'\nMetal('copper', '9', '35um')\nMetal('gold', '', '1um')\n"
-                  "Roughness('1um')\n$end 'Metalization'");
+    auto d = Read("MetalSpecifyType=0\n{ 'Metalization'\nMetal('copper', '9', '35um')\nMetal('gold', '', '1um')\n"
+                  "Roughness('1um')\n} 'Metalization'");
     AString statement;
     d->GetNetlistText(statement);
     // The material's current resistivity replaces the stored one.
@@ -268,15 +268,15 @@ TEST_F(MetalTest, DefinitionsWriteTheirMetalAndUseMaterials)
 
 TEST_F(MetalTest, ResistivityThatDoesNotEvaluateIsNoPerfectConductor)
 {
-    auto d = Read("MetalSpecifyType=0\n$begin 'Metalization'\nMetal('', 'nonsense+', '35um')\nRoughness('')\n"
-                  "$end 'Metalization'");
+    auto d = Read("MetalSpecifyType=0\n{ 'Metalization'\nMetal('', 'nonsense+', '35um')\nRoughness('')\n"
+                  "} 'Metalization'");
     std::vector<LayerStackEntry> stack;
     EXPECT_FALSE(d->GetLayerStack(stack));
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_TRUE(stack[2].material.empty());
     EXPECT_TRUE(d->GetMetalTempName().empty());  // no perfect conductor made for it
-    auto fine = Read("MetalSpecifyType=0\n$begin 'Metalization'\nMetal('', '1.7', '35um')\nRoughness('')\n"
-                     "$end 'Metalization'");
+    auto fine = Read("MetalSpecifyType=0\n{ 'Metalization'\nMetal('', '1.7', '35um')\nRoughness('')\n"
+                     "} 'Metalization'");
     stack.clear();
     EXPECT_TRUE(fine->GetLayerStack(stack));
     double sigma = 0;

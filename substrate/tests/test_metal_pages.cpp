@@ -48,15 +48,15 @@ struct MetalBench : Bench {
     std::string Metalization()
     {
         const std::string text = Text();
-        const size_t begin = text.find("$begin 'Metalization'");
-        const size_t end = text.find("$end 'Metalization'");
+        const size_t begin = text.find("{ 'Metalization'");
+        const size_t end = text.find("} 'Metalization'");
         if (begin == std::string::npos || end == std::string::npos) return text;
         std::string lines;
         for (size_t at = text.find('\n', begin) + 1; at < end;) {
             size_t eol = text.find('\n', at);
             std::string line = text.substr(at, eol - at);
             line.erase(0, line.find_first_not_of('\t'));
-            if (line.starts_with("$end")) break;
+            if (line.starts_with("}")) break;
             if (!line.empty()) lines += line + "\n";
             at = eol + 1;
         }

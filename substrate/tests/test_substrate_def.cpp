@@ -26,7 +26,7 @@ io::CBlock Parse(const std::string& text)
 std::string Text(const io::CBlock& b) { return io::WriteBlockText(b); }
 
 // A block as an earlier build stored it: every kind of item, in an order of its own.
-const char* const kStoredSubstrate = R"($begin 'SubstrateData'
+const char* const kStoredSubstrate = R"({ 'SubstrateData'
   Name='FR4 board'
   Type=7
   MetalSpecifyType=0
@@ -38,13 +38,13 @@ const char* const kStoredSubstrate = R"($begin 'SubstrateData'
   MetalTempMaterial=''
   Dielectric('1.6mm', '4.4', '0.02', '0.1mm', '3.5', '0.01', '', '', '', '', '', '')
   DielectricRef(2, 'FR4_epoxy', 1, 'core', 2, 'Rogers 4350', 0, '')
-  $begin 'Metalization'
+  { 'Metalization'
     Metal('copper', '1.72', '35um')
     Metal('gold', '', '1um')
     Roughness('0.5um')
-  $end 'Metalization'
+  } 'Metalization'
   Future(1, 2.5, Mode='x')
-$end 'SubstrateData'
+} 'SubstrateData'
 )";
 
 }  // namespace
@@ -142,9 +142,9 @@ TEST(SubstrateDef, MaterialsInUseAreTheMaterialLayersAndMaterialMetals)
     // Metals given by resistivity name no material, also in older blocks.
     for (const char* metal : {"MetalSpecifyType=2", "SpecifyResistivity=true"}) {
         CSubstrateDef other(&d);
-        other.ReadFromBlock(Parse(std::string("$begin 'SubstrateData'\n Name='R'\n ") + metal +
-                                  "\n $begin 'Metalization'\n  Metal('copper', '1', '1um')\n $end 'Metalization'\n"
-                                  "$end 'SubstrateData'\n"));
+        other.ReadFromBlock(Parse(std::string("{ 'SubstrateData'\n Name='R'\n ") + metal +
+                                  "\n { 'Metalization'\n  Metal('copper', '1', '1um')\n } 'Metalization'\n"
+                                  "} 'SubstrateData'\n"));
         EXPECT_FALSE(other.IsDefinitionInUse(1, L"copper")) << metal;
     }
 
@@ -177,22 +177,22 @@ TEST(SubstrateDef, CommandWithoutDesignInstanceIsReported)
 // design's blocks and in its stationery.
 TEST(SubstrateDef, DesignsSavedByEarlierBuildsReadBackAndWriteUnchanged)
 {
-    const std::string stored = std::string(R"($begin 'Design'
+    const std::string stored = std::string(R"({ 'Design'
   name='Amp'
-  $begin 'ControlBlocks'
-    $begin 'temperatureblock'
+  { 'ControlBlocks'
+    { 'temperatureblock'
       name='Room'
       temperaturedata(0, '25cel')
-    $end 'temperatureblock'
-)") + kStoredSubstrate + R"(    $begin 'SubstrateData'
+    } 'temperatureblock'
+)") + kStoredSubstrate + R"(    { 'SubstrateData'
       Name='Alumina'
       Type=0
-    $end 'SubstrateData'
-    $begin 'Mystery'
+    } 'SubstrateData'
+    { 'Mystery'
       x=1
-    $end 'Mystery'
-  $end 'ControlBlocks'
-$end 'Design'
+    } 'Mystery'
+  } 'ControlBlocks'
+} 'Design'
 )";
     CProject project(L"P");
     COrvelSimDesign d(nullptr, &project, L"D", true);
@@ -217,8 +217,8 @@ $end 'Design'
                      shortBlock + "\t\tMetalSpecifyType=0\n\t\tDielecTempMaterial0=''\n\t\tDielecTempMaterial1=''\n"
                                   "\t\tDielecTempMaterial2=''\n\t\tDielecTempMaterial3=''\n\t\tDielecTempMaterial4=''\n"
                                   "\t\tMetalTempMaterial=''\n\t\tDielectric('1mm', '2.2', '0.0', '', '0.0', '0.0', '0.0')\n"
-                                  "\t\tDielectricRef(0, '')\n\t\t$begin 'Metalization'\n\t\t\tRoughness('')\n"
-                                  "\t\t$end 'Metalization'\n");
+                                  "\t\tDielectricRef(0, '')\n\t\t{ 'Metalization'\n\t\t\tRoughness('')\n"
+                                  "\t\t} 'Metalization'\n");
     EXPECT_EQ(Text(*after), expected);
     COrvelSimDesign reopened(nullptr, &project, L"D2", true);
     reopened.ReadItem(written, 0, nullptr);

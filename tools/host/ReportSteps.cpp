@@ -134,7 +134,7 @@ std::string SettingsText(const Trace& trace)
         one << *f;
         std::string line = io::WriteBlockText(one);
         // The item's own line, without the surrounding block.
-        const size_t first = line.find('\n') + 1, last = line.rfind("$end");
+        const size_t first = line.find('\n') + 1, last = line.rfind("}");
         line = line.substr(first, last - first);
         while (!line.empty() && (line.back() == '\n' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.erase(line.begin());

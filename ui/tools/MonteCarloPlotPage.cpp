@@ -281,7 +281,7 @@ AString CMonteCarloPlotPage::ContextText(const SimValueContext& context)
     // The block's items, without its begin and end lines.
     const std::string text = io::WriteBlockText(block);
     const size_t first = text.find('\n');
-    const size_t last = text.rfind("$end");
+    const size_t last = text.rfind("}");
     if (first == std::string::npos || last == std::string::npos || last <= first) return AString();
     std::string items = text.substr(first + 1, last - first - 1);
     while (!items.empty() && (items.back() == '\n' || items.back() == '\r')) items.pop_back();

@@ -18,8 +18,8 @@ TEST(NamedValue, WritesInOrderAndReadsBack)
     EXPECT_EQ(b.ItemAt(7)->Name(), AString(L"C"));
     EXPECT_EQ(b.FindValue(L"W")->Value().Type(), CToken::kWord);
     EXPECT_EQ(WriteBlockText(b),
-              "$begin 'Setup'\n\tU=7u\n\tI=-3\n\tL=1099511627776L\n\tD=0.1\n\tB=true\n\tS='text'\n\tW=FFT\n\tC='wide'\n"
-              "$end 'Setup'\n");
+              "{ 'Setup'\n\tU=7u\n\tI=-3\n\tL=1099511627776L\n\tD=0.1\n\tB=true\n\tS='text'\n\tW=FFT\n\tC='wide'\n"
+              "} 'Setup'\n");
 
     int i = 0;
     long l = 0;

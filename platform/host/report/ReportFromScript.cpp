@@ -203,7 +203,7 @@ int ReportTypeCodeOf(const AString& name)
 bool ReadScriptReportBlock(const ScriptArgInfo& block, ScriptReportRequest& request, AString& error)
 {
     if (block.GetKind() != ScriptArgInfo::kBlock || block.GetName().Trimmed().IsEmpty()) {
-        error = AString(L"a report is given as a block named by the report (\"NAME:<report>\" first)");
+        error = AString(L"a report is given as a block named by the report (\"@<report>\" first)");
         return false;
     }
     request = ScriptReportRequest();
@@ -224,7 +224,7 @@ bool ReadScriptReportBlock(const ScriptArgInfo& block, ScriptReportRequest& requ
             for (const ScriptArgInfo& t : e.GetList()) {
                 ScriptReportTrace trace;
                 if (t.GetKind() != ScriptArgInfo::kBlock || !Is(t, L"Trace")) {
-                    error = AString(L"the Traces block holds \"NAME:Trace\" blocks only");
+                    error = AString(L"the Traces block holds \"@Trace\" blocks only");
                     return false;
                 }
                 if (!ReadTrace(t, trace, error)) return false;
@@ -245,7 +245,7 @@ bool ReadScriptReportBlock(const ScriptArgInfo& block, ScriptReportRequest& requ
         return false;
     }
     if (request.traces.empty()) {
-        error = AString(L"the report has no \"NAME:Traces\" block with a trace");
+        error = AString(L"the report has no \"@Traces\" block with a trace");
         return false;
     }
     return true;

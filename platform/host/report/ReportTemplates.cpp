@@ -51,7 +51,7 @@ bool ReadComponents(const io::CBlock& block, int domain, std::vector<TemplateCom
             // A context written as items of a "SimValueContext" block; other texts leave
             // the domain's context.
             io::CBlock read;
-            const std::string text = "$begin 'SimValueContext'\n" + contextText.UTF8() + "\n$end 'SimValueContext'\n";
+            const std::string text = "{ 'SimValueContext'\n" + contextText.UTF8() + "\n} 'SimValueContext'\n";
             SimValueContext context;
             if (io::ReadBlockText(text, read).ok && context.Read(read)) c.context = context;
         }

@@ -433,14 +433,14 @@ public:
     int GetRulesCheckRuns() const { return m_rulesCheckRuns; }
 
     // The circuit as a block:
-    //   $begin 'Circuit'  Name='top'
-    //     $begin 'DesignVariables' Prop(...) ... $end 'DesignVariables'   (likewise
+    //   { 'Circuit'  Name='top'
+    //     { 'DesignVariables' Prop(...) ... } 'DesignVariables'   (likewise
     //     'LocalVariables' and 'Parameters'; each written only when not empty)
     //     Net('a', Global='gnd', Assigned='in') ...
-    //     $begin 'Component'  ID='R1'  Definition='res'  Kind=2  Pin('1', Net='a') ...
-    //       $begin 'Properties'  Prop(...) ...  $end 'Properties'
-    //     $end 'Component' ...
-    //   $end 'Circuit'
+    //     { 'Component'  ID='R1'  Definition='res'  Kind=2  Pin('1', Net='a') ...
+    //       { 'Properties'  Prop(...) ...  } 'Properties'
+    //     } 'Component' ...
+    //   } 'Circuit'
     void WriteToBlock(io::CBlock& block) const;
     // Replaces the circuit by the block's content; definitions are looked up in `defs`
     // (may be null; an unknown definition is an error). False, with the circuit unchanged

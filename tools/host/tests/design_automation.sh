@@ -9,15 +9,15 @@ enter_work_dir
 
 cat > build.txt <<S
 new-design Amp
-automation Amp SimSetup.AddDCAnalysis [ NAME:SimSetup Name:= Bias ]
-automation Amp SimSetup.AddDCAnalysis [ NAME:SimSetup Name:= bias ]
+automation Amp SimSetup.AddDCAnalysis [ @SimSetup Name= Bias ]
+automation Amp SimSetup.AddDCAnalysis [ @SimSetup Name= bias ]
 automation Amp SimSetup.Rename BIAS1 Second
 automation Amp SimSetup.Delete Nothing
 automation Amp GetModule Nothing
 automation Amp SetBiasPointDisplay 4
 automation Amp ExportNetlist Bias $PWD/amp.net
-automation Amp DataBlock.AddTemperatureDataBlock [ NAME:temperatureblock name:= T temperaturedata:= [ 0 25C ] ]
-automation Amp DataBlock.AddTemperatureDataBlock [ NAME:temperatureblock name:= U temperaturedata:= [ 0 30C ] ]
+automation Amp DataBlock.AddTemperatureDataBlock [ @temperatureblock name= T temperaturedata= [ 0 25C ] ]
+automation Amp DataBlock.AddTemperatureDataBlock [ @temperatureblock name= U temperaturedata= [ 0 30C ] ]
 script Amp
 save
 S

@@ -52,7 +52,7 @@ for step in "rename Amp Hot models" "remove Amp Nothing" "undo Amp" "add-tempera
 done
 
 # A damaged project file is refused with its line.
-printf "\$begin 'TarvicProject'\n\$begin 'Design'\nname='A\n" > broken.tvproj
+printf "{ 'TarvicProject'\n{ 'Design'\nname='A\n" > broken.tvproj
 if "$host" design broken.tvproj reopen.txt > /dev/null 2> err.txt; then
   echo "FAILED: a damaged project must fail"; fail=$((fail + 1))
 else

@@ -34,7 +34,7 @@ cp p.tvproj q.tvproj
 printf 'cosim-text Amp\n' > text2.txt
 "$host" design q.tvproj text2.txt > net2.out 2>&1
 check "no overrides: no line" test ! -s net2.out
-check "empty block kept" grep -q "\$begin 'ModifiedOptions'" q.tvproj
+check "empty block kept" grep -q "{ 'ModifiedOptions'" q.tvproj
 
 # The design's command 55542 through its dialog (the transient page): Cancel records
 # nothing, OK one undoable edit whose script command carries the overrides.

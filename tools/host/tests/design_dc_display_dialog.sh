@@ -10,7 +10,7 @@ host="$1"
 enter_work_dir
 
 record() { # the saved record of the design's instance
-  sed -n "/\$begin 'DCDisplayOption'/,/\$end 'DCDisplayOption'/p" "$1"
+  sed -n "/{ 'DCDisplayOption'/,/} 'DCDisplayOption'/p" "$1"
 }
 
 cat > build.txt <<'S'

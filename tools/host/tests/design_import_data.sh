@@ -7,21 +7,21 @@ host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
 enter_work_dir
 
-table='[ NAME:DataTable ColumnNames:= [ Freq Gain ] ColumnUnits:= [ GHz dB ] Row:= [ 1 10.5 ] Row:= [ 2 12.25 ] ]'
+table='[ @DataTable ColumnNames= [ Freq Gain ] ColumnUnits= [ GHz dB ] Row= [ 1 10.5 ] Row= [ 2 12.25 ] ]'
 point() { # frequency, S11 S21 S12 S22 as re im pairs
-  echo "[ NAME:DataPoint Frequency:= $1 [ NAME:SMatrix m:= 2 n:= 2 [ NAME:r0 c:= [ $2 $3 ] c:= [ $6 $7 ] ] [ NAME:r1 c:= [ $4 $5 ] c:= [ $8 $9 ] ] ] ]"
+  echo "[ @DataPoint Frequency= $1 [ @SMatrix m= 2 n= 2 [ @r0 c= [ $2 $3 ] c= [ $6 $7 ] ] [ @r1 c= [ $4 $5 ] c= [ $8 $9 ] ] ] ]"
 }
-solution="[ NAME:SolutionData ObjectType:= Terminal [ NAME:Ports Port:= [ ] Port:= [ ] ] [ NAME:Frequencies $(point 1e9 0.1 -0.03 2.5 -1.25 0.05 0.01 -0.2 0.1) $(point 2e9 0.15 -0.05 2.25 -1.5 0.04 0.02 -0.25 0.125) ] ]"
+solution="[ @SolutionData ObjectType= Terminal [ @Ports Port= [ ] Port= [ ] ] [ @Frequencies $(point 1e9 0.1 -0.03 2.5 -1.25 0.05 0.01 -0.2 0.1) $(point 2e9 0.15 -0.05 2.25 -1.5 0.04 0.02 -0.25 0.125) ] ]"
 
 cat > build.txt <<S
 new-design Amp
 automation Amp ImportData $table Gain 1
-automation Amp ImportData [ NAME:nportdata File:= amp.s2p $solution ] unused 0
-automation Amp ImportData [ NAME:DataTable ColumnNames:= [ Freq Gain ] Row:= [ 1 ten ] ] Bad 0
-automation Amp ImportData [ NAME:NPortData $(echo "$solution" | sed 's/Terminal/Hexagonal/') ] x 0
+automation Amp ImportData [ @nportdata File= amp.s2p $solution ] unused 0
+automation Amp ImportData [ @DataTable ColumnNames= [ Freq Gain ] Row= [ 1 ten ] ] Bad 0
+automation Amp ImportData [ @NPortData $(echo "$solution" | sed 's/Terminal/Hexagonal/') ] x 0
 automation Amp RenameImportData Gain Gain2
 automation Amp RenameImportData Gain2 NPort1
-automation Amp EditImportData Gain2 0 gain.csv '' [ NAME:DataTable ColumnNames:= [ Freq Gain ] Row:= [ 3 4.5 ] ] 0
+automation Amp EditImportData Gain2 0 gain.csv '' [ @DataTable ColumnNames= [ Freq Gain ] Row= [ 3 4.5 ] ] 0
 automation Amp EditImportData NPort1 0 '' Amp2 $solution 0
 automation Amp EditImportData Nothing 0 '' '' $table 0
 automation Amp RemoveImportData Gain2

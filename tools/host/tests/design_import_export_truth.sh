@@ -18,31 +18,31 @@ cp "$here/../samples/sample.tvproj" p.tvproj
 check "the sample is analysed" test $? -eq 0
 
 point() { # frequency, then the S matrix as re im pairs row by row (2x2) or a whole rows text
-  echo "[ NAME:DataPoint Frequency:= $1 [ NAME:SMatrix m:= 2 n:= 2 [ NAME:r0 c:= [ $2 $3 ] c:= [ $4 $5 ] ] [ NAME:r1 c:= [ $6 $7 ] c:= [ $8 $9 ] ] ] ]"
+  echo "[ @DataPoint Frequency= $1 [ @SMatrix m= 2 n= 2 [ @r0 c= [ $2 $3 ] c= [ $4 $5 ] ] [ @r1 c= [ $6 $7 ] c= [ $8 $9 ] ] ] ]"
 }
 solution() { # the points
-  echo "[ NAME:SolutionData ObjectType:= Terminal [ NAME:Ports Port:= [ ] Port:= [ ] ] [ NAME:Frequencies $* ] ]"
+  echo "[ @SolutionData ObjectType= Terminal [ @Ports Port= [ ] Port= [ ] ] [ @Frequencies $* ] ]"
 }
 good=$(point 1e9 0.1 -0.03 0.05 0.01 2.5 -1.25 -0.2 0.1)
-three="[ NAME:DataPoint Frequency:= 2e9 [ NAME:SMatrix m:= 3 n:= 3 [ NAME:r0 c:= [ 1 0 ] c:= [ 1 0 ] c:= [ 1 0 ] ] [ NAME:r1 c:= [ 1 0 ] c:= [ 1 0 ] c:= [ 1 0 ] ] [ NAME:r2 c:= [ 1 0 ] c:= [ 1 0 ] c:= [ 1 0 ] ] ] ]"
+three="[ @DataPoint Frequency= 2e9 [ @SMatrix m= 3 n= 3 [ @r0 c= [ 1 0 ] c= [ 1 0 ] c= [ 1 0 ] ] [ @r1 c= [ 1 0 ] c= [ 1 0 ] c= [ 1 0 ] ] [ @r2 c= [ 1 0 ] c= [ 1 0 ] c= [ 1 0 ] ] ] ]"
 nan=$(point 2e9 1 nan 0 0 0 0 0 0)
 negative=$(point -2e9 0.1 0 0 0 0 0 0 0)
-table='[ NAME:DataTable ColumnNames:= [ Freq Gain ] Row:= [ 1 10.5 ] Row:= [ 2 1e-310 ] ]'
+table='[ @DataTable ColumnNames= [ Freq Gain ] Row= [ 1 10.5 ] Row= [ 2 1e-310 ] ]'
 
 cat > steps.txt <<S
-automation LowNoiseAmp ImportData [ NAME:NPortData $(solution "$good" "$three") ] x 0
-automation LowNoiseAmp ImportData [ NAME:NPortData $(solution "$good" "$nan") ] x 0
-automation LowNoiseAmp ImportData [ NAME:NPortData $(solution "$good" "$negative") ] x 0
-automation LowNoiseAmp ImportData [ NAME:NPortData $(solution "$good") ] x 0
+automation LowNoiseAmp ImportData [ @NPortData $(solution "$good" "$three") ] x 0
+automation LowNoiseAmp ImportData [ @NPortData $(solution "$good" "$nan") ] x 0
+automation LowNoiseAmp ImportData [ @NPortData $(solution "$good" "$negative") ] x 0
+automation LowNoiseAmp ImportData [ @NPortData $(solution "$good") ] x 0
 automation LowNoiseAmp EditImportData NPort1 0 '' X $(solution "$good" "$nan") 0
 automation LowNoiseAmp ImportData $table Gain 0
 automation LowNoiseAmp SimSetup.Rename LinearFrequency GAIN
-automation LowNoiseAmp SimSetup.AddDCAnalysis [ NAME:SimSetup Name:= gAIN ]
+automation LowNoiseAmp SimSetup.AddDCAnalysis [ @SimSetup Name= gAIN ]
 automation LowNoiseAmp ExportNetworkData LinearFrequency '' 17 $PWD/ma.s2p [ ] 0 50 RI
 automation LowNoiseAmp ExportNetworkData LinearFrequency '' 17 $PWD/r50.s2p [ ] 1 50 RI
 automation LowNoiseAmp ExportNetworkData LinearFrequency '' 17 $PWD/tiny.s2p [ ] 1 1e-300 RI
-automation LowNoiseAmp EditPort Port1 [ NAME:Bogus x:= 1 ]
-automation LowNoiseAmp EditPort Port1 [ NAME:Edit ]
+automation LowNoiseAmp EditPort Port1 [ @Bogus x= 1 ]
+automation LowNoiseAmp EditPort Port1 [ @Edit ]
 automation LowNoiseAmp ExportNetlist LinearFrequency $PWD/link.net
 imported LowNoiseAmp
 script LowNoiseAmp
@@ -166,7 +166,7 @@ check "the files read honouring their references" grep -qx ok py.txt
 sed -i "s/Name='Gain'/Name='LinearFrequency'/" p.tvproj
 cat > clash.txt <<'S'
 imported LowNoiseAmp
-automation LowNoiseAmp EditImportData LinearFrequency 0 t.csv '' [ NAME:DataTable ColumnNames:= [ F G ] Row:= [ 3 4 ] ] 0
+automation LowNoiseAmp EditImportData LinearFrequency 0 t.csv '' [ @DataTable ColumnNames= [ F G ] Row= [ 3 4 ] ] 0
 automation LowNoiseAmp RemoveImportData LinearFrequency
 imported LowNoiseAmp
 save

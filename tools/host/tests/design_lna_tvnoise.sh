@@ -87,10 +87,10 @@ cp "$here/../samples/sample.tvproj" sample.tvproj
 printf 'setup-list LowNoiseAmp\nsave\n' > reopen.txt
 "$host" design sample.tvproj reopen.txt > sample.txt 2>&1
 check "sample setup read" grep -q "^SimSetup 'LinearFrequency':.LNA LIN 91 1000000000 10000000000 + FLAG='LNAN'$" sample.txt
-block() { sed -n "/Name='LinearFrequency'/,/\$end 'SimSetup'/p" "$1"; }
+block() { sed -n "/Name='LinearFrequency'/,/} 'SimSetup'/p" "$1"; }
 block sample.tvproj > lna.txt
 check "sample setup written back" \
-  holds lna.txt $'LinearFrequencyData(false, 0.001, true, \'\')\n\t\t\t\t$begin \'SweepDefinition\'\n\t\t\t\t\tVariable=\'F\'\n\t\t\t\t\tData=\'LINC 1GHz 10GHz 91\'\n'
+  holds lna.txt $'LinearFrequencyData(false, 0.001, true, \'\')\n\t\t\t\t{ \'SweepDefinition\'\n\t\t\t\t\tVariable=\'F\'\n\t\t\t\t\tData=\'LINC 1GHz 10GHz 91\'\n'
 check "one sweep only" test "$(grep -c 'Variable=' lna.txt)" -eq 1
 check "older form not kept beside it" bash -c "! grep -q \"'Sweeps'\" lna.txt"
 cp sample.tvproj sample2.tvproj

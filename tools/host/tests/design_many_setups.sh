@@ -8,19 +8,19 @@ host="$1"
 enter_work_dir
 
 {
-  printf "\$begin 'TarvicProject'\n\tFileVersion='1.0'\n\tProduct='Tarvic'\n\t\$begin 'Design'\n\t\tName='Many'\n"
-  printf "\t\t\$begin 'SimSetups'\n"
+  printf "{ 'TarvicProject'\n\tFileVersion='1.0'\n\tProduct='Tarvic'\n\t{ 'Design'\n\t\tName='Many'\n"
+  printf "\t\t{ 'SimSetups'\n"
   for i in $(seq 0 299); do
-    printf "\t\t\t\$begin 'SimSetup'\n\t\t\t\tDataBlockID=16\n\t\t\t\tName='Linear%d'\n" $((3 * i))
-    printf "\t\t\t\tLinearFrequencyData(false, 0.001, true, '')\n\t\t\t\$end 'SimSetup'\n"
-    printf "\t\t\t\$begin 'SimSetup'\n\t\t\t\tDataBlockID=15u\n\t\t\t\tName='Bias%d'\n" $((3 * i + 1))
-    printf "\t\t\t\t\$begin 'SweepDefinition'\n\t\t\t\t\tVariable='vdd'\n\t\t\t\t\tData='LIN 0 %d 0.5'\n" $((i % 7 + 1))
-    printf "\t\t\t\t\tOffsetF1=false\n\t\t\t\t\tSynchronize=0\n\t\t\t\t\$end 'SweepDefinition'\n\t\t\t\$end 'SimSetup'\n"
-    printf "\t\t\t\$begin 'SimSetup'\n\t\t\t\tDataBlockID=10u\n\t\t\t\tName='Transient%d'\n" $((3 * i + 2))
-    printf "\t\t\t\tTransientData('0.1ns', '%dns')\n\t\t\t\$end 'SimSetup'\n" $((i + 2))
+    printf "\t\t\t{ 'SimSetup'\n\t\t\t\tDataBlockID=16\n\t\t\t\tName='Linear%d'\n" $((3 * i))
+    printf "\t\t\t\tLinearFrequencyData(false, 0.001, true, '')\n\t\t\t} 'SimSetup'\n"
+    printf "\t\t\t{ 'SimSetup'\n\t\t\t\tDataBlockID=15u\n\t\t\t\tName='Bias%d'\n" $((3 * i + 1))
+    printf "\t\t\t\t{ 'SweepDefinition'\n\t\t\t\t\tVariable='vdd'\n\t\t\t\t\tData='LIN 0 %d 0.5'\n" $((i % 7 + 1))
+    printf "\t\t\t\t\tOffsetF1=false\n\t\t\t\t\tSynchronize=0\n\t\t\t\t} 'SweepDefinition'\n\t\t\t} 'SimSetup'\n"
+    printf "\t\t\t{ 'SimSetup'\n\t\t\t\tDataBlockID=10u\n\t\t\t\tName='Transient%d'\n" $((3 * i + 2))
+    printf "\t\t\t\tTransientData('0.1ns', '%dns')\n\t\t\t} 'SimSetup'\n" $((i + 2))
   done
-  printf "\t\t\t\$begin 'Unknown'\n\t\t\t\tkept=1\n\t\t\t\$end 'Unknown'\n"
-  printf "\t\t\$end 'SimSetups'\n\t\$end 'Design'\n\$end 'TarvicProject'\n"
+  printf "\t\t\t{ 'Unknown'\n\t\t\t\tkept=1\n\t\t\t} 'Unknown'\n"
+  printf "\t\t} 'SimSetups'\n\t} 'Design'\n} 'TarvicProject'\n"
 } > p.tvproj
 
 printf 'setup-rename Many Linear3 Renamed3\nsetup-remove Many Bias4\nadd-hb1tone Many HBnew 5 1GHz\nsave\n' > edit.txt

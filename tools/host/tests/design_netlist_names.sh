@@ -80,10 +80,10 @@ quoted = re.compile(r"'((?:[^'\\\n]|\\.)*)'")
 spots = []
 stack, line_start = [], 0
 for number, line in enumerate(text.split('\n')):
-    m = re.match(r"\s*\$begin '([^']*)'", line)
+    m = re.match(r"\s*{ '([^']*)'", line)
     if m:
         stack.append(m.group(1))
-    m = re.match(r"\s*\$end '([^']*)'", line)
+    m = re.match(r"\s*} '([^']*)'", line)
     if m and stack:
         stack.pop()
     free_line = "Prop('TarvicNetlist'" in line or any('alter' in b.lower() for b in stack)
@@ -97,17 +97,17 @@ def setup_at(number):
     # The innermost setup block around the line, and the name it holds at its own level.
     depth = 0
     for i in range(number - 1, -1, -1):
-        if re.match(r"\s*\$end '", lines[i]):
+        if re.match(r"\s*} '", lines[i]):
             depth += 1
-        elif re.match(r"\s*\$begin '", lines[i]):
+        elif re.match(r"\s*{ '", lines[i]):
             if depth > 0:
                 depth -= 1
-            elif re.match(r"\s*\$begin 'SimSetup'", lines[i]):
+            elif re.match(r"\s*{ 'SimSetup'", lines[i]):
                 level = 0
                 for l in lines[i + 1:]:
-                    if re.match(r"\s*\$begin '", l):
+                    if re.match(r"\s*{ '", l):
                         level += 1
-                    elif re.match(r"\s*\$end '", l):
+                    elif re.match(r"\s*} '", l):
                         if level == 0:
                             return None
                         level -= 1

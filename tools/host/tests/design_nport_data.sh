@@ -72,34 +72,34 @@ check "removal refusal named" grep -q "'Load' is in use and cannot be removed" e
 
 # Written by hand: two components on one data file and a free block with its data items.
 cat > hand.tvproj <<'P'
-$begin 'TarvicProject'
-	$begin 'Design'
+{ 'TarvicProject'
+	{ 'Design'
 		name='Top'
-		$begin 'Circuit'
+		{ 'Circuit'
 			Name='Top'
-			$begin 'Component'
+			{ 'Component'
 				ID='N1'
 				Pin('1', Net='in')
 				Pin('2', Net='a')
-				$begin 'Properties'
+				{ 'Properties'
 					Prop('Data', 'Button', 'amp.ts', Client='NportData')
-				$end 'Properties'
-			$end 'Component'
-			$begin 'Component'
+				} 'Properties'
+			} 'Component'
+			{ 'Component'
 				ID='N2'
 				Pin('1', Net='a')
 				Pin('2', Net='out')
-				$begin 'Properties'
+				{ 'Properties'
 					Prop('Data', 'Button', 'amp.ts', Client='NportData')
-				$end 'Properties'
-			$end 'Component'
-		$end 'Circuit'
-		$begin 'TarvicCircuit'
+				} 'Properties'
+			} 'Component'
+		} 'Circuit'
+		{ 'TarvicCircuit'
 			InstanceName='Top'
 			ID=1
-		$end 'TarvicCircuit'
-		$begin 'ControlBlocks'
-			$begin 'NportData'
+		} 'TarvicCircuit'
+		{ 'ControlBlocks'
+			{ 'NportData'
 				Name='Load'
 				Dynamic=false
 				DynamicIcon=3502u
@@ -107,10 +107,10 @@ $begin 'TarvicProject'
 				File='load.ts'
 				Kind=1
 				Id=''
-			$end 'NportData'
-		$end 'ControlBlocks'
-	$end 'Design'
-$end 'TarvicProject'
+			} 'NportData'
+		} 'ControlBlocks'
+	} 'Design'
+} 'TarvicProject'
 P
 "$host" netlist hand.tvproj Top > hand.txt 2> handerr.txt
 check "hand-written netlist" test $? -eq 0

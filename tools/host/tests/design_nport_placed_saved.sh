@@ -14,85 +14,85 @@ enter_work_dir
 
 # A two-port whose pin B has 60 + j0, 80 - j4 and 100 - j8 ohms at 1, 3 and 5 GHz.
 cat > nport.txt <<'BLOCK'
-$begin 'SolutionData'
+{ 'SolutionData'
 	ObjectType='Modal'
 	SolutionType='InterpolateNeville'
 	Name='np'
-	$begin 'Ports'
+	{ 'Ports'
 		Port(ModalEntryName='A', PortName='A', Mode=1, MatrixIndex=0u)
 		Port(ModalEntryName='B', PortName='B', Mode=1, MatrixIndex=1u)
-	$end 'Ports'
-	$begin 'Frequencies'
-		$begin 'DataPoint'
+	} 'Ports'
+	{ 'Frequencies'
+		{ 'DataPoint'
 			Frequency=1e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=2
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(0.1, 0.0)
 					c(0.5, 0.0)
-				$end 'r0'
-				$begin 'r1'
+				} 'r0'
+				{ 'r1'
 					c(0.5, 0.0)
 					c(0.2, 0.0)
-				$end 'r1'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r1'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(45.0, 0.0)
 					c(60.0, 0.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-		$begin 'DataPoint'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+		{ 'DataPoint'
 			Frequency=3e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=2
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(0.1, 0.1)
 					c(0.4, 0.0)
-				$end 'r0'
-				$begin 'r1'
+				} 'r0'
+				{ 'r1'
 					c(0.4, 0.0)
 					c(0.2, 0.1)
-				$end 'r1'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r1'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(45.0, 0.0)
 					c(80.0, -4.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-		$begin 'DataPoint'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+		{ 'DataPoint'
 			Frequency=5e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=2
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(0.1, 0.1)
 					c(0.4, 0.0)
-				$end 'r0'
-				$begin 'r1'
+				} 'r0'
+				{ 'r1'
 					c(0.4, 0.0)
 					c(0.2, 0.1)
-				$end 'r1'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r1'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(45.0, 0.0)
 					c(100.0, -8.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-	$end 'Frequencies'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+	} 'Frequencies'
 	PortNames('A', 'B')
 	PortModes(1, 1)
-$end 'SolutionData'
+} 'SolutionData'
 BLOCK
 "$host" network pack nport.txt > packed.txt 2> err.txt
 check "N-port data packed" test $? -eq 0
@@ -147,7 +147,7 @@ check "values reported" test "$(grep -c $'^  [0-9.e+]*\t' rep2.txt)" -gt 10
 check "no assertion" test ! -s err.txt
 
 # A design naming a definition found nowhere (a project saved before definitions were kept).
-sed "/\$begin 'NportDefinitions'/,/\$end 'NportDefinitions'/d" p.tvproj > lost.tvproj
+sed "/{ 'NportDefinitions'/,/} 'NportDefinitions'/d" p.tvproj > lost.tvproj
 cp lost.tvproj l.tvproj
 "$host" netlist l.tvproj LowNoiseAmp > out.txt 2> e1.txt
 check "netlist fails" test $? -ne 0

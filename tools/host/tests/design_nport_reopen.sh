@@ -20,7 +20,7 @@ nport-netlist Amp
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
 check "script runs" test $? -eq 0
-check "definitions stored with the design" grep -qF "\$begin 'NportDefinitions'" p.tvproj
+check "definitions stored with the design" grep -qF "{ 'NportDefinitions'" p.tvproj
 check "the board model stored" grep -qF "Model='PellowModel'" p.tvproj
 sed -n '/^\* begin toplevel/,/^\.end/p' out.txt > session.txt
 # A linked model keeps its own netlisting: the design writes it no template and no line.
@@ -37,11 +37,11 @@ check "no schematic error" test "$(grep -c 'schematic not read' reopened.txt)" -
 printf 'save\n' > save.txt
 cp p.tvproj q.tvproj
 "$host" design q.tvproj save.txt > /dev/null 2>> err.txt
-check "resaved definitions kept" test "$(grep -c "^\s*\$begin 'Definition'" q.tvproj)" -eq 2
+check "resaved definitions kept" test "$(grep -c "^\s*{ 'Definition'" q.tvproj)" -eq 2
 
 # The definitions gone: the schematic is not read, the user is told, no netlist passes for
 # the design's, and the project is not saved over.
-sed "/\$begin 'NportDefinitions'/,/\$end 'NportDefinitions'/d" p.tvproj > lost.tvproj
+sed "/{ 'NportDefinitions'/,/} 'NportDefinitions'/d" p.tvproj > lost.tvproj
 cp lost.tvproj kept.tvproj
 "$host" netlist lost.tvproj Amp > lost.txt 2> lost_err.txt
 check "netlist of an unread design fails" test $? -ne 0

@@ -20,8 +20,8 @@ automation Amp DeleteOutputVariable loss
 automation Amp GetContextVariables
 automation Amp ActivateDesign filter
 automation Amp ActivateDesign Nothing
-automation Amp SimSetup.AddDCAnalysis [ NAME:SimSetup Name:= A ]
-automation Amp SimSetup.AddDCAnalysis [ NAME:SimSetup Name:= B ]
+automation Amp SimSetup.AddDCAnalysis [ @SimSetup Name= A ]
+automation Amp SimSetup.AddDCAnalysis [ @SimSetup Name= B ]
 automation Amp SimSetup.Rename A b
 save
 S

@@ -83,9 +83,9 @@ check "setup netlist has the ports" grep -q "^.PORT out 0 2 ROut NSRC=1$" in-ses
 python3 - <<'P'
 s = open('first.tvproj').read()
 i = s.index("HarmonicsText=''") + len("HarmonicsText=''")
-block = ("\n$begin 'LoadpullSettings'\nPortName='out'\nGammaRI=false\nTunerFreqs='1GHz,2GHz'\n"
+block = ("\n{ 'LoadpullSettings'\nPortName='out'\nGammaRI=false\nTunerFreqs='1GHz,2GHz'\n"
          "DefTunerImp='50+0j'\nRefImp='50+0j'\nDCRes=50\nFreqImpMap('2GHz,10+5j', '1GHz,50+0j')\n"
-         "$end 'LoadpullSettings'")
+         "} 'LoadpullSettings'")
 open('lp.tvproj', 'w').write(s[:i] + block + s[i:])
 P
 "$host" netlist lp.tvproj Amp HB > lp.txt 2>&1

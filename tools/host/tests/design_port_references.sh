@@ -12,85 +12,85 @@ enter_work_dir
 
 # A two-port whose pin B has 60 + j0, 80 - j4 and 100 - j8 ohms at 1, 3 and 5 GHz.
 cat > nport.txt <<'BLOCK'
-$begin 'SolutionData'
+{ 'SolutionData'
 	ObjectType='Modal'
 	SolutionType='InterpolateNeville'
 	Name='np'
-	$begin 'Ports'
+	{ 'Ports'
 		Port(ModalEntryName='A', PortName='A', Mode=1, MatrixIndex=0u)
 		Port(ModalEntryName='B', PortName='B', Mode=1, MatrixIndex=1u)
-	$end 'Ports'
-	$begin 'Frequencies'
-		$begin 'DataPoint'
+	} 'Ports'
+	{ 'Frequencies'
+		{ 'DataPoint'
 			Frequency=1e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=2
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(0.1, 0.0)
 					c(0.5, 0.0)
-				$end 'r0'
-				$begin 'r1'
+				} 'r0'
+				{ 'r1'
 					c(0.5, 0.0)
 					c(0.2, 0.0)
-				$end 'r1'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r1'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(45.0, 0.0)
 					c(60.0, 0.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-		$begin 'DataPoint'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+		{ 'DataPoint'
 			Frequency=3e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=2
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(0.1, 0.1)
 					c(0.4, 0.0)
-				$end 'r0'
-				$begin 'r1'
+				} 'r0'
+				{ 'r1'
 					c(0.4, 0.0)
 					c(0.2, 0.1)
-				$end 'r1'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r1'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(45.0, 0.0)
 					c(80.0, -4.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-		$begin 'DataPoint'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+		{ 'DataPoint'
 			Frequency=5e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=2
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(0.1, 0.1)
 					c(0.4, 0.0)
-				$end 'r0'
-				$begin 'r1'
+				} 'r0'
+				{ 'r1'
 					c(0.4, 0.0)
 					c(0.2, 0.1)
-				$end 'r1'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r1'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(45.0, 0.0)
 					c(100.0, -8.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-	$end 'Frequencies'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+	} 'Frequencies'
 	PortNames('A', 'B')
 	PortModes(1, 1)
-$end 'SolutionData'
+} 'SolutionData'
 BLOCK
 "$host" network pack nport.txt > packed.txt 2> err.txt
 check "N-port data packed" test $? -eq 0
@@ -132,50 +132,50 @@ check "no assertion" test ! -s err.txt
 
 # A one-port termination of 30 + j2 and 40 - j6 ohms at 1 and 3 GHz, as an N-port data block.
 cat > term.txt <<'BLOCK'
-$begin 'SolutionData'
+{ 'SolutionData'
 	ObjectType='Modal'
 	SolutionType='InterpolateNeville'
 	Name='term'
-	$begin 'Ports'
+	{ 'Ports'
 		Port(ModalEntryName='T', PortName='T', Mode=1, MatrixIndex=0u)
-	$end 'Ports'
-	$begin 'Frequencies'
-		$begin 'DataPoint'
+	} 'Ports'
+	{ 'Frequencies'
+		{ 'DataPoint'
 			Frequency=1e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=1
 				n=1
-				$begin 'r0'
+				{ 'r0'
 					c(0.2, 0.0)
-				$end 'r0'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r0'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=1
-				$begin 'r0'
+				{ 'r0'
 					c(30.0, 2.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-		$begin 'DataPoint'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+		{ 'DataPoint'
 			Frequency=3e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=1
 				n=1
-				$begin 'r0'
+				{ 'r0'
 					c(0.1, 0.1)
-				$end 'r0'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r0'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=1
-				$begin 'r0'
+				{ 'r0'
 					c(40.0, -6.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-	$end 'Frequencies'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+	} 'Frequencies'
 	PortNames('T')
 	PortModes(1)
-$end 'SolutionData'
+} 'SolutionData'
 BLOCK
 "$host" network pack term.txt > term_packed.txt 2> err.txt
 check "one-port data packed" test $? -eq 0

@@ -27,8 +27,8 @@ automation LowNoiseAmp GetOutputVariableValue g2 Nothing Sweep F=3GHz
 automation LowNoiseAmp AddOutputVariable match mag(S(1,1))
 automation LowNoiseAmp DeleteOutputVariable g2
 automation LowNoiseAmp GetContextVariables
-automation LowNoiseAmp ChangeProperty [ NAME:AllTabs [ NAME:PassedParameterTab PropServers:= [ Port2 ] [ NAME:ChangedProps [ NAME:rz Value:= 100 ] ] ] ]
-automation LowNoiseAmp ChangeProperty [ NAME:AllTabs [ NAME:PassedParameterTab PropServers:= [ Port9 ] [ NAME:ChangedProps [ NAME:rz Value:= 1 ] ] ] ]
+automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port2 ] [ @ChangedProps [ @rz Value= 100 ] ] ] ]
+automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port9 ] [ @ChangedProps [ @rz Value= 1 ] ] ] ]
 automation LowNoiseAmp GetPropertyValue PassedParameterTab Port2 rz
 automation LowNoiseAmp Undo
 automation LowNoiseAmp GetPropertyValue PassedParameterTab Port2 rz
@@ -54,8 +54,8 @@ automation LowNoiseAmp GetVariableValue Lbias
 automation LowNoiseAmp GetVariableValue \$gain
 automation LowNoiseAmp GetPropertyValue PassedParameterTab Port2 rz
 automation LowNoiseAmp GetContextVariables
-automation LowNoiseAmp ChangeProperty [ NAME:AllTabs [ NAME:PassedParameterTab PropServers:= [ Port2 ] [ NAME:ChangedProps [ NAME:rz Value:= 100 ] ] ] ]
-automation LowNoiseAmp ChangeProperty [ NAME:AllTabs [ NAME:PassedParameterTab PropServers:= [ Port9 ] [ NAME:ChangedProps [ NAME:rz Value:= 1 ] ] ] ]
+automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port2 ] [ @ChangedProps [ @rz Value= 100 ] ] ] ]
+automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port9 ] [ @ChangedProps [ @rz Value= 1 ] ] ] ]
 automation LowNoiseAmp GetPropertyValue PassedParameterTab Port2 rz
 automation LowNoiseAmp GetOutputVariableValue match LinearFrequency Sweep F=1GHz
 S

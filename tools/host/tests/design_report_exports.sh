@@ -26,9 +26,9 @@ check "project made" test -s p.tvproj
 cat > script.txt <<S
 automation Amp ExportNetworkData Lin '' 12 $PWD/early.s2p [ ] 0 50 MA
 report-analyze Amp
-automation Amp CreateReport [ NAME:Gain Solution:= Lin Domain:= Sweep [ NAME:Traces [ NAME:Trace X:= F Y:= dB(S(2,1)) ] ] ]
-automation Amp CreateReport [ NAME:Bad Solution:= Lin [ NAME:Traces [ NAME:Trace X:= F Y:= S(2,9) ] ] ]
-automation Amp CreateReport [ NAME:Unread Solution:= Lin ]
+automation Amp CreateReport [ @Gain Solution= Lin Domain= Sweep [ @Traces [ @Trace X= F Y= dB(S(2,1)) ] ] ]
+automation Amp CreateReport [ @Bad Solution= Lin [ @Traces [ @Trace X= F Y= S(2,9) ] ] ]
+automation Amp CreateReport [ @Unread Solution= Lin ]
 automation Amp GetReportNames
 automation Amp ExportReport Gain $PWD/gain.csv csv
 automation Amp ExportReport Gain $PWD/missing/gain.csv csv
@@ -48,7 +48,7 @@ check "the report made" grep -qx "CreateReport: code 0" out.txt
 check "an unknown quantity refused" \
   grep -qx "CreateReport: code 516, the solution offers no quantity 'S(2,9)' in the Sweep domain" out.txt
 check "an unreadable block refused" \
-  grep -qx "CreateReport: code 9, the report has no \"NAME:Traces\" block with a trace" out.txt
+  grep -qx "CreateReport: code 9, the report has no \"@Traces\" block with a trace" out.txt
 check "the report listed" holds out.txt $'GetReportNames: code 0\n  [1]\n    \'Gain\'\n'
 check "its trace in dB" grep -q "^  trace 1 S(2,1): host trace .*, 1 curve(s) (10 points)$" out.txt
 check "exported" holds out.txt $'ExportReport: code 0\n  1\n'

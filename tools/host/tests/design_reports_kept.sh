@@ -14,67 +14,67 @@ check "project made" test $? -eq 0
 
 report() {  # instance id, instance name, trace items
     cat <<R
-	\$begin 'Report'
+	{ 'Report'
 		InstanceID=$1
 		InstanceName='$2'
-		\$begin 'Report2D'
+		{ 'Report2D'
 			hasWindowBeenOpened=0
 			ReportType=0
 			DisplayType=5
 			Title='test title'
 			Domain=3
-			\$begin 'PointSet'
+			{ 'PointSet'
 				Solution=3L
-				\$begin 'SolutionPointSet'
+				{ 'SolutionPointSet'
 					Version=2L
-					\$begin 'SimValueContext'
+					{ 'SimValueContext'
 						Context(3, 0, 2, 0, 1.0, 1.0)
-					\$end 'SimValueContext'
-					\$begin 'Subsweep'
+					} 'SimValueContext'
+					{ 'Subsweep'
 						Name='F'
 						Sweep='F'
 						Values(1000000000.0, 2000000000.0)
-					\$end 'Subsweep'
-				\$end 'SolutionPointSet'
-			\$end 'PointSet'
-			\$begin 'Trace'
+					} 'Subsweep'
+				} 'SolutionPointSet'
+			} 'PointSet'
+			{ 'Trace'
 				Id=1L
 				Flag=1
 				PointSet=0
 				Dimension=2
 				Class='EyeTrace2D'
-				\$begin 'TraceData'
+				{ 'TraceData'
 					Name='S(Port1,Port1)'
 					Reuse=true
 					Dirty=true
-					\$begin 'TraceComponent'
+					{ 'TraceComponent'
 						Name='F1'
 						Page=0
 						FuncID=0
 						Flag=false
 						UnitType=90
-					\$end 'TraceComponent'
-					\$begin 'TraceComponent'
+					} 'TraceComponent'
+					{ 'TraceComponent'
 						Name='S(Port1,Port1)'
 						Page=0
 						FuncID=0
 						Flag=false
 						UnitType=90
-					\$end 'TraceComponent'
+					} 'TraceComponent'
 					$3
-				\$end 'TraceData'
-			\$end 'Trace'
-		\$end 'Report2D'
-	\$end 'Report'
+				} 'TraceData'
+			} 'Trace'
+		} 'Report2D'
+	} 'Report'
 R
 }
 {
     sed '$d' p.tvproj
-    printf "\t\$begin 'DesignReports'\n\t\tDesign='Amp'\n"
+    printf "\t{ 'DesignReports'\n\t\tDesign='Amp'\n"
     report 1 Amp 'EyeSettings(3, 0.5)' | sed 's/^/\t/'
     report 7 Other 'FoldOver=1' | sed 's/^/\t/'
-    printf "\t\$end 'DesignReports'\n\t\$begin 'DesignReports'\n\t\tDesign='Gone'\n\t\$end 'DesignReports'\n"
-    echo "\$end 'TarvicProject'"
+    printf "\t} 'DesignReports'\n\t{ 'DesignReports'\n\t\tDesign='Gone'\n\t} 'DesignReports'\n"
+    echo "} 'TarvicProject'"
 } > q.tvproj
 printf 'save\n' > save.txt
 cp q.tvproj r.tvproj
@@ -87,7 +87,7 @@ check "its trace class kept" grep -qF "Class='EyeTrace2D'" r.tvproj
 check "its point set's solution kept" grep -qF "Solution=3L" r.tvproj
 check "the unplaced report kept" grep -qF "FoldOver=1" r.tvproj
 check "the block of no design kept" grep -qF "Design='Gone'" r.tvproj
-check "one block per design" test "$(grep -c "\$begin 'DesignReports'" r.tvproj)" -eq 2
+check "one block per design" test "$(grep -c "{ 'DesignReports'" r.tvproj)" -eq 2
 cp r.tvproj s.tvproj
 "$host" design s.tvproj save.txt > /dev/null 2>> err.txt
 check "saving again changes nothing" cmp -s r.tvproj s.tvproj

@@ -38,13 +38,13 @@ check "new search: the report added" grep -qx "  report added for 'Osc':" out.tx
 check "new search: the report's settings" \
   holds out.txt $'\tReportType=0\n\tDisplayType=1\n\tTitle=\'Oscillation Plot\'\n\tDomain=55802\n'
 check "new search: two traces of the probe current over the spectrum" \
-  test "$(grep -A1 "begin 'TraceComponent'" out.txt | grep -c "Name='Spectrum'")" -eq 2
+  test "$(grep -A1 "{ 'TraceComponent'" out.txt | grep -c "Name='Spectrum'")" -eq 2
 check "new search: real and imaginary part" \
   holds out.txt $'\t\t\t\tName=\'I(Probe)\'\n\t\t\t\tPage=0\n\t\t\t\tFuncID=26\n'
 check "new search: imaginary part" \
   holds out.txt $'\t\t\t\tName=\'I(Probe)\'\n\t\t\t\tPage=0\n\t\t\t\tFuncID=17\n'
 check "new search: the project keeps the report" \
-  holds p.tvproj $'\t\t\tInstanceName=\'Osc\'\n\t\t\t$begin \'Report2D\'\n\t\t\t\thasWindowBeenOpened=0\n\t\t\t\tReportType=0\n\t\t\t\tDisplayType=1\n\t\t\t\tTitle=\'Oscillation Plot\'\n'
+  holds p.tvproj $'\t\t\tInstanceName=\'Osc\'\n\t\t\t{ \'Report2D\'\n\t\t\t\thasWindowBeenOpened=0\n\t\t\t\tReportType=0\n\t\t\t\tDisplayType=1\n\t\t\t\tTitle=\'Oscillation Plot\'\n'
 check "new search: the setup keeps its range and the ticked box" \
   grep -q "OscResonantFrequencyData(11, '1GHz', '2GHz', true)" p.tvproj
 

@@ -11,7 +11,7 @@ printf 'new-design Amp\nsave\n' > make.txt
 "$host" design p.tvproj make.txt > out.txt 2> err.txt
 check "script runs" test $? -eq 0
 check "solution file in the results folder" test -f p.results/Amp.sol
-check "solution file format" grep -q "^\$begin 'SolutionFile'" p.results/Amp.sol
+check "solution file format" grep -q "^{ 'SolutionFile'" p.results/Amp.sol
 check "manager definition stored" grep -q "SolutionManagerDefinition" p.results/Amp.sol
 check "no working copy left" test ! -e p.results/Amp/Amp.sol.working
 

@@ -63,7 +63,7 @@ check "port source removed and the chain rebuilt" grep -q '^In: .*, source Main$
 check "one source left in the template" holds out.txt $'\nV@source1 %_0 ?RefNode(@RefNode):( %1 ) @sourcevalue1 \n.PORT'
 check "excitations folder" grep -qzF $'  Excitations\n    vdc1\n    vpulse1\n    Main\n    isin1\n    Sinusoidal1\n' out.txt
 check "stored list" grep -q "sourcemgr('V1', 'V2', 'portsrc_Main', 'I1', 'portsrc_Sinusoidal1')" p.tvproj
-check "port source block" grep -q "begin 'portsrc_Main'" p.tvproj
+check "port source block" grep -q "{ 'portsrc_Main'" p.tvproj
 
 cp p.tvproj first.tvproj
 printf 'sources Amp\nports Amp\nsource-rename Amp Main Lead\nports Amp\nundo Amp\nsave\n' > again.txt

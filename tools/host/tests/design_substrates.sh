@@ -85,31 +85,31 @@ check "reopened: the same netlist" cmp -s net1.txt net2.txt
 # A definition from a block file, edited to another Er; a temporary material changed in the
 # project; a conductor that comes to name a material; a removal and its undo.
 cat > cpw.txt <<'B'
-$begin 'SubstrateData'
+{ 'SubstrateData'
 	Name='Coplanar'
 	Type=3
 	MetalSpecifyType=0
 	Dielectric('0.5mm', '6.15', '0.002', '', '')
 	DielectricRef(0, '')
-	$begin 'Metalization'
+	{ 'Metalization'
 		Metal('Gold', '', '3um')
 		Roughness('')
-	$end 'Metalization'
-$end 'SubstrateData'
+	} 'Metalization'
+} 'SubstrateData'
 B
 sed "s/'6.15'/'10.2'/" cpw.txt > cpw2.txt
 cat > ms.txt <<'B'
-$begin 'SubstrateData'
+{ 'SubstrateData'
 	Name='Microstrip'
 	Type=0
 	MetalSpecifyType=0
 	Dielectric('0.508mm', '3.66', '0.0037', '2mm', '0.0', '0.0', '0.0')
 	DielectricRef(0, '')
-	$begin 'Metalization'
+	{ 'Metalization'
 		Metal('Copper', '1.72', '35um')
 		Roughness('1um')
-	$end 'Metalization'
-$end 'SubstrateData'
+	} 'Metalization'
+} 'SubstrateData'
 B
 cat > edit.txt <<'S'
 substrate-add Board cpw.txt
@@ -162,7 +162,7 @@ substrate 'ThinFilm': MS (kind 0)"
 check "the user's material is never touched" bash -c "test \$(grep -c \"'_TEMP_1' permittivity=1.0006\" out3.txt) -eq 4"
 
 # Errors: a file without a substrate block, an unknown definition.
-printf "\$begin 'temperatureblock'\n\tName='T'\n\$end 'temperatureblock'\n" > wrong.txt
+printf "{ 'temperatureblock'\n\tName='T'\n} 'temperatureblock'\n" > wrong.txt
 printf 'substrate-add Board wrong.txt\n' > bad1.txt
 "$host" design p.tvproj bad1.txt > /dev/null 2> err4.txt
 check "a block of another kind is refused" grep -q "not 'SubstrateData'" err4.txt

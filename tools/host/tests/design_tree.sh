@@ -55,30 +55,30 @@ cp p.tvproj e.tvproj
 check "empty tree rename refused" grep -q "the rename is refused" err.txt
 
 cat > h.tvproj <<'P'
-$begin 'TarvicProject'
-	$begin 'Design'
+{ 'TarvicProject'
+	{ 'Design'
 		name='Top'
-		$begin 'Circuit'
+		{ 'Circuit'
 			Name='Top'
-			$begin 'Component'
+			{ 'Component'
 				ID='U1'
 				Pin('a', Net='n1')
-			$end 'Component'
-		$end 'Circuit'
-		$begin 'TarvicCircuit'
+			} 'Component'
+		} 'Circuit'
+		{ 'TarvicCircuit'
 			InstanceName='Top'
 			ID=1
-		$end 'TarvicCircuit'
-	$end 'Design'
-	$begin 'Design'
+		} 'TarvicCircuit'
+	} 'Design'
+	{ 'Design'
 		name='Filter'
-		$begin 'RFICCircuit'
+		{ 'RFICCircuit'
 			InstanceName='U1'
 			ID=2
 			ParentID=1
-		$end 'RFICCircuit'
-	$end 'Design'
-$end 'TarvicProject'
+		} 'RFICCircuit'
+	} 'Design'
+} 'TarvicProject'
 P
 printf 'tree Top\nsave\n' > show.txt
 "$host" design h.tvproj show.txt > out3.txt 2>&1

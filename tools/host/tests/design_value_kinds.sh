@@ -87,41 +87,41 @@ check "kinds: no blank or comma inside a value" \
 # A stored pin reference of a field-solver N-port that is not the port's own pin: OK
 # without a change keeps "RefImpedance" and its "term" byte for byte.
 cat > nport.txt <<'BLOCK'
-$begin 'SolutionData'
+{ 'SolutionData'
 	ObjectType='Modal'
 	SolutionType='InterpolateNeville'
 	Name='np'
-	$begin 'Ports'
+	{ 'Ports'
 		Port(ModalEntryName='A', PortName='A', Mode=1, MatrixIndex=0u)
 		Port(ModalEntryName='B', PortName='B', Mode=1, MatrixIndex=1u)
-	$end 'Ports'
-	$begin 'Frequencies'
-		$begin 'DataPoint'
+	} 'Ports'
+	{ 'Frequencies'
+		{ 'DataPoint'
 			Frequency=1e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=2
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(0.1, 0.0)
 					c(0.5, 0.0)
-				$end 'r0'
-				$begin 'r1'
+				} 'r0'
+				{ 'r1'
 					c(0.5, 0.0)
 					c(0.2, 0.0)
-				$end 'r1'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r1'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(45.0, 0.0)
 					c(60.0, 0.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-	$end 'Frequencies'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+	} 'Frequencies'
 	PortNames('A', 'B')
 	PortModes(1, 1)
-$end 'SolutionData'
+} 'SolutionData'
 BLOCK
 "$host" network pack nport.txt > packed.txt 2> err.txt
 check "reference: N-port data packed" test $? -eq 0

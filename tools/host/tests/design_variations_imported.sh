@@ -11,7 +11,7 @@ host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
 enter_work_dir
 
-table='[ NAME:DataTable ColumnNames:= [ Freq Gain ] Row:= [ 1 10.5 ] ]'
+table='[ @DataTable ColumnNames= [ Freq Gain ] Row= [ 1 10.5 ] ]'
 cat > build.txt <<S
 new-design Amp
 design-variable Amp w 1mm

@@ -78,7 +78,7 @@ test -f "$work/proj/link.results/Second.sol"
 passed=$((passed + 1))
 
 # An error line cuts a long block name as the readers do.
-{ printf "\$begin '"; head -c 100000 /dev/zero | tr '\0' 'x'; printf "'\n\$end '"; head -c 100000 /dev/zero | tr '\0' 'x'; printf "'\n"; } > "$work/big.tvproj"
+{ printf "{ '"; head -c 100000 /dev/zero | tr '\0' 'x'; printf "'\n} '"; head -c 100000 /dev/zero | tr '\0' 'x'; printf "'\n"; } > "$work/big.tvproj"
 fails 1 "$host" open "$work/big.tvproj"
 grep -q "not a project file" "$work/err.txt"
 [ "$(wc -c < "$work/err.txt")" -lt 400 ]

@@ -10,41 +10,41 @@ seeds="$here/../../../network/fuzz/seeds/solution_read"
 enter_work_dir
 
 cat > two.txt <<'BLOCK'
-$begin 'SolutionData'
+{ 'SolutionData'
 	ObjectType='Modal'
 	SolutionType='DiscreteSweep'
 	Name='two'
-	$begin 'Ports'
+	{ 'Ports'
 		Port(ModalEntryName='P1', PortName='P1', Mode=1, MatrixIndex=0u)
 		Port(ModalEntryName='P2', PortName='P2', Mode=1, MatrixIndex=1u)
-	$end 'Ports'
-	$begin 'Frequencies'
-		$begin 'DataPoint'
+	} 'Ports'
+	{ 'Frequencies'
+		{ 'DataPoint'
 			Frequency=1e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=2
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(0.5, 0.0)
 					c(0.25, -0.125)
-				$end 'r0'
-				$begin 'r1'
+				} 'r0'
+				{ 'r1'
 					c(0.25, -0.125)
 					c(0.5, 0.0)
-				$end 'r1'
-			$end 'SMatrix'
-		$end 'DataPoint'
-	$end 'Frequencies'
+				} 'r1'
+			} 'SMatrix'
+		} 'DataPoint'
+	} 'Frequencies'
 	PortNames('P1', 'P2')
 	PortModes(1, 1)
-$end 'SolutionData'
+} 'SolutionData'
 BLOCK
 
 "$host" network pack two.txt > packed.txt 2> err.txt
 check "pack exits 0" test $? -eq 0
 check "header" grep -qx "	A(1, 2, 'two', -1)" packed.txt
 check "record in row order" grep -qx "		F(1.000000000000000e+09, 1, 0, 0, 0, 0, 0, 5.000000000000000e-01, 0.000000000000000e+00, 2.500000000000000e-01, -1.250000000000000e-01, 2.500000000000000e-01, -1.250000000000000e-01, 5.000000000000000e-01, 0.000000000000000e+00)" packed.txt
-check "entries block" grep -q "^	\$begin 'Ps'" packed.txt
+check "entries block" grep -q "^	{ 'Ps'" packed.txt
 
 "$host" network unpack packed.txt > out.txt 2> err2.txt
 check "unpack exits 0" test $? -eq 0

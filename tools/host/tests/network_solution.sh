@@ -11,63 +11,63 @@ enter_work_dir
 
 # A two-port circuit sweep at 1 and 2 GHz: S known, Y and Z derived at 50 ohms.
 cat > two.txt <<'BLOCK'
-$begin 'SolutionData'
+{ 'SolutionData'
 	ObjectType='Modal'
 	SolutionType='DiscreteSweep'
 	Name='two'
-	$begin 'Ports'
+	{ 'Ports'
 		Port(ModalEntryName='P1', PortName='P1', Mode=1, MatrixIndex=0u)
 		Port(ModalEntryName='P2', PortName='P2', Mode=1, MatrixIndex=1u)
-	$end 'Ports'
-	$begin 'Frequencies'
-		$begin 'DataPoint'
+	} 'Ports'
+	{ 'Frequencies'
+		{ 'DataPoint'
 			Frequency=1e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=2
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(0.5, 0.0)
 					c(0.25, 0.0)
-				$end 'r0'
-				$begin 'r1'
+				} 'r0'
+				{ 'r1'
 					c(0.25, 0.0)
 					c(0.5, 0.0)
-				$end 'r1'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r1'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(50.0, 0.0)
 					c(50.0, 0.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-		$begin 'DataPoint'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+		{ 'DataPoint'
 			Frequency=2e+09
-			$begin 'SMatrix'
+			{ 'SMatrix'
 				m=2
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(0.0, 0.0)
 					c(0.5, 0.5)
-				$end 'r0'
-				$begin 'r1'
+				} 'r0'
+				{ 'r1'
 					c(0.5, 0.5)
 					c(0.0, 0.0)
-				$end 'r1'
-			$end 'SMatrix'
-			$begin 'PortImpedance'
+				} 'r1'
+			} 'SMatrix'
+			{ 'PortImpedance'
 				n=2
-				$begin 'r0'
+				{ 'r0'
 					c(50.0, 0.0)
 					c(50.0, 0.0)
-				$end 'r0'
-			$end 'PortImpedance'
-		$end 'DataPoint'
-	$end 'Frequencies'
+				} 'r0'
+			} 'PortImpedance'
+		} 'DataPoint'
+	} 'Frequencies'
 	PortNames('P1', 'P2')
 	PortModes(1, 1)
-$end 'SolutionData'
+} 'SolutionData'
 BLOCK
 
 "$host" network two.txt > out.txt 2> err.txt
@@ -174,7 +174,7 @@ check "unknown quantity exits 1" test $? -eq 1
 check "unknown quantity reported" grep -q 'no quantity "S(3,1)"' qe5.txt
 
 # Bad files and arguments.
-printf '$begin '"'"'Other'"'"'\n$end '"'"'Other'"'"'\n' > other.txt
+printf '{ '"'"'Other'"'"'\n} '"'"'Other'"'"'\n' > other.txt
 "$host" network other.txt > /dev/null 2> e1.txt
 check "no solution block exits 1" test $? -eq 1
 check "no solution block reported" grep -q 'no "SolutionData" block' e1.txt

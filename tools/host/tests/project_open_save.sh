@@ -22,7 +22,7 @@ cmp "$work/one.tvproj" "$work/two.tvproj"
 passed=$((passed + 1))
 
 # A malformed file: a clear error with the line, and no output file.
-printf "\$begin 'TarvicProject'\n\tName='ok'\n\tBroken=\n\$end 'TarvicProject'\n" > "$work/bad.tvproj"
+printf "{ 'TarvicProject'\n\tName='ok'\n\tBroken=\n} 'TarvicProject'\n" > "$work/bad.tvproj"
 if "$host" save "$work/bad.tvproj" "$work/out.tvproj" 2>"$work/err.txt"; then
   echo "a malformed project must not open"; exit 1
 fi
@@ -34,7 +34,7 @@ passed=$((passed + 1))
 head -c 120 "$sample" > "$work/cut.tvproj"
 if "$host" open "$work/cut.tvproj" 2>"$work/err.txt"; then echo "a truncated project must not open"; exit 1; fi
 grep -q "line [0-9]*: " "$work/err.txt"
-printf "\$begin 'Other'\n\$end 'Other'\n" > "$work/other.tvproj"
+printf "{ 'Other'\n} 'Other'\n" > "$work/other.tvproj"
 if "$host" open "$work/other.tvproj" 2>"$work/err.txt"; then echo "a foreign block must not open"; exit 1; fi
 grep -q "not a project file" "$work/err.txt"
 if "$host" open "$work/missing.tvproj" 2>"$work/err.txt"; then echo "a missing file must not open"; exit 1; fi

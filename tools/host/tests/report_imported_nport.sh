@@ -8,17 +8,17 @@ host="$1"
 enter_work_dir
 
 point() { # frequency, S11 S21 S12 S22 as re im pairs
-  echo "[ NAME:DataPoint Frequency:= $1 [ NAME:SMatrix m:= 2 n:= 2 [ NAME:r0 c:= [ $2 $3 ] c:= [ $6 $7 ] ] [ NAME:r1 c:= [ $4 $5 ] c:= [ $8 $9 ] ] ] ]"
+  echo "[ @DataPoint Frequency= $1 [ @SMatrix m= 2 n= 2 [ @r0 c= [ $2 $3 ] c= [ $6 $7 ] ] [ @r1 c= [ $4 $5 ] c= [ $8 $9 ] ] ] ]"
 }
 solution() { # the points
-  echo "[ NAME:SolutionData ObjectType:= Terminal [ NAME:Ports Port:= [ ] Port:= [ ] ] [ NAME:Frequencies $* ] ]"
+  echo "[ @SolutionData ObjectType= Terminal [ @Ports Port= [ ] Port= [ ] ] [ @Frequencies $* ] ]"
 }
 one=$(point 1e9 0.1 -0.03 2.5 -1.25 0.05 0.01 -0.2 0.1)
 two=$(point 2e9 0.15 -0.05 2.25 -1.5 0.04 0.02 -0.25 0.125)
 
 cat > build.txt <<S
 new-design Amp
-automation Amp ImportData [ NAME:NPortData File:= amp.s2p $(solution "$one" "$two") ] unused 0
+automation Amp ImportData [ @NPortData File= amp.s2p $(solution "$one" "$two") ] unused 0
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt

@@ -39,7 +39,7 @@ done <<LIST
 missing.tvproj|No such file or directory
 $PWD/no-such-folder/p.tvproj|No such file or directory
 folder.tvproj|Is a directory
-bad.tvproj|line 1: expected \$begin 'Name', found garbage
+bad.tvproj|line 1: expected { 'Name', found garbage
 LIST
 check "nothing made in a missing folder" test ! -e no-such-folder
 

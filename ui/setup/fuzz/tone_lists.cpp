@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int before = data[0] * (kMaxToneCount + 1) / 256;
     const int after = data[1] * (kMaxToneCount + 1) / 256;
     io::CBlock block;
-    const std::string text = "$begin 'SimSetup'\n" + std::string(reinterpret_cast<const char*>(data + 2), size - 2) +
-                             "\n$end 'SimSetup'\n";
+    const std::string text = "{ 'SimSetup'\n" + std::string(reinterpret_cast<const char*>(data + 2), size - 2) +
+                             "\n} 'SimSetup'\n";
     if (!io::ReadBlockText(text, block).ok) return 0;
     std::vector<AString> list, vectors;
     ReadStringList(block, AString(L"R"), list);

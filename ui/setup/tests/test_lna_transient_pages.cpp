@@ -33,7 +33,7 @@ protected:
         const IComponentDef* port = GetSystemSymbolLibrary().FindDefinition(L"defaultinterfaceport");
         for (const wchar_t* name : {L"P1", L"P2"}) ASSERT_NE(design->GetSchematic().AddComponent(name, port), nullptr);
         design->GetPortMgr()->ReadFromBlock(
-            setup_testing::ParseBlock("$begin 'Design'\nportmgr('P1', 'P2')\n$end 'Design'\n"));
+            setup_testing::ParseBlock("{ 'Design'\nportmgr('P1', 'P2')\n} 'Design'\n"));
         resistor.SetInstancePrefix(L"R");
         resistor.SetTypeText(L"RES");
         design->GetSchematic().AddComponent(L"R1", &resistor);

@@ -62,12 +62,12 @@ protected:
 TEST_F(ResonantSearchPageTest, OscillationPlotDefinition)
 {
     const std::string text = io::WriteBlockText(BuildOscillationPlotBlock());
-    const char* expected[] = {"$begin 'Oscillation Plot'", "DisplayType=1", "$begin 'TraceComponents'",
-                              "$begin 'TraceComponent'", "Domain=55802", "CatID=25", "FuncID=26", "X='Spectrum'",
-                              "Y='I(Probe)'", "Axis='1'", "$end 'TraceComponent'", "$begin 'TraceComponent'",
-                              "FuncID=17", "$end 'TraceComponents'", "$begin 'Report2D'", "hasWindowBeenOpened=0",
+    const char* expected[] = {"{ 'Oscillation Plot'", "DisplayType=1", "{ 'TraceComponents'",
+                              "{ 'TraceComponent'", "Domain=55802", "CatID=25", "FuncID=26", "X='Spectrum'",
+                              "Y='I(Probe)'", "Axis='1'", "} 'TraceComponent'", "{ 'TraceComponent'",
+                              "FuncID=17", "} 'TraceComponents'", "{ 'Report2D'", "hasWindowBeenOpened=0",
                               "ReportType=0", "DisplayType=1", "Title='Oscillation Plot'", "Domain=55802",
-                              "$end 'Report2D'", "$end 'Oscillation Plot'"};
+                              "} 'Report2D'", "} 'Oscillation Plot'"};
     size_t at = 0;
     for (const char* part : expected) {
         const size_t found = text.find(part, at);

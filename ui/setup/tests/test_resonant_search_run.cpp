@@ -224,30 +224,30 @@ TEST_F(ResonantSearchRunTest, RunningTwiceKeepsOnlyTheSecondReport)
 // the kinds of their values (texts quoted) and the numbers.
 TEST(ResonantSearchDefinition, IsTheOscillationPlotBlockExactly)
 {
-    const char* const component = "\t\t$begin 'TraceComponent'\n"
+    const char* const component = "\t\t{ 'TraceComponent'\n"
                                   "\t\t\tDomain=55802\n"
                                   "\t\t\tCatID=25\n"
                                   "\t\t\tFuncID=%d\n"
                                   "\t\t\tX='Spectrum'\n"
                                   "\t\t\tY='I(Probe)'\n"
                                   "\t\t\tAxis='1'\n"
-                                  "\t\t$end 'TraceComponent'\n";
+                                  "\t\t} 'TraceComponent'\n";
     char first[256], second[256];
     std::snprintf(first, sizeof first, component, 26);
     std::snprintf(second, sizeof second, component, 17);
-    const std::string expected = std::string("$begin 'Oscillation Plot'\n"
+    const std::string expected = std::string("{ 'Oscillation Plot'\n"
                                              "\tDisplayType=1\n"
-                                             "\t$begin 'TraceComponents'\n") +
+                                             "\t{ 'TraceComponents'\n") +
                                  first + second +
-                                 "\t$end 'TraceComponents'\n"
-                                 "\t$begin 'Report2D'\n"
+                                 "\t} 'TraceComponents'\n"
+                                 "\t{ 'Report2D'\n"
                                  "\t\thasWindowBeenOpened=0\n"
                                  "\t\tReportType=0\n"
                                  "\t\tDisplayType=1\n"
                                  "\t\tTitle='Oscillation Plot'\n"
                                  "\t\tDomain=55802\n"
-                                 "\t$end 'Report2D'\n"
-                                 "$end 'Oscillation Plot'\n";
+                                 "\t} 'Report2D'\n"
+                                 "} 'Oscillation Plot'\n";
     EXPECT_EQ(io::WriteBlockText(BuildOscillationPlotBlock()), expected);
 }
 

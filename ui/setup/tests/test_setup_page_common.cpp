@@ -54,7 +54,7 @@ protected:
     void AddPort()
     {
         design->GetSchematic().AddComponent(L"Port1");
-        design->GetPortMgr()->ReadFromBlock(ParseBlock("$begin 'Design'\nportmgr('Port1')\n$end 'Design'\n"));
+        design->GetPortMgr()->ReadFromBlock(ParseBlock("{ 'Design'\nportmgr('Port1')\n} 'Design'\n"));
     }
     // A component on the nets, so that the output chooser's tree offers their voltages.
     void AddNets(const wchar_t* id, std::vector<AString> nets)

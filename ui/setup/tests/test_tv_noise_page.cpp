@@ -227,7 +227,7 @@ TEST_F(TVNoisePageTest, LockedEditorsForRelativeHarmonicsAndReferenceSidebands)
 TEST_F(TVNoisePageTest, ProbeListsAndInputReferredRule)
 {
     design->GetSchematic().AddComponent(L"Port1");
-    design->GetPortMgr()->ReadFromBlock(setup_testing::ParseBlock("$begin 'Design'\nportmgr('Port1')\n$end 'Design'\n"));
+    design->GetPortMgr()->ReadFromBlock(setup_testing::ParseBlock("{ 'Design'\nportmgr('Port1')\n} 'Design'\n"));
     const struct {
         const wchar_t* id;
         const wchar_t* prefix;

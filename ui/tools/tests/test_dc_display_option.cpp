@@ -32,14 +32,14 @@ io::CBlock OptionBlock(const std::string& parentText)
     return own ? *own : io::CBlock();
 }
 
-const char* const kStored = R"($begin 'DCDisplayOption'
+const char* const kStored = R"({ 'DCDisplayOption'
   UseDefault=false
   Current(false, 255, 5)
   Voltage(true, 65280, 6)
   Font('Courier', 'Bold', 11)
   Other(false, false, true, 'DC1')
   Sweeps('Vdd', '3.3', 'Vg', '-1')
-$end 'DCDisplayOption'
+} 'DCDisplayOption'
 )";
 
 TEST(DCDisplayOption, BuiltInDefaultsWithoutDesktop)
@@ -204,7 +204,7 @@ TEST(DCDisplayOption, DamagedItems)
         {"Sweeps('a', '1', 5, '2', 'c', 'd')", 0, 1, 3, L""},
         // "Sweeps" of another kind of item.
         {"Sweeps=3", 1, 0, 3, L""},
-        {"$begin 'Sweeps'\n$end 'Sweeps'", 1, 0, 3, L""},
+        {"{ 'Sweeps'\n} 'Sweeps'", 1, 0, 3, L""},
         // Function items read their arguments up to the first unusable one.
         {"Current(true, 12)", 0, 0, 3, L""},
         {"Current(true, -5, 9)", 0, 0, 3, L""},
@@ -217,7 +217,7 @@ TEST(DCDisplayOption, DamagedItems)
         COrvelDCDisplayOption o(static_cast<IDesktop*>(nullptr));
         o.m_useDefault = false;
         const std::string text =
-            std::string("$begin 'DCDisplayOption'\n  UseDefault=false\n  ") + c.items + "\n$end 'DCDisplayOption'\n";
+            std::string("{ 'DCDisplayOption'\n  UseDefault=false\n  ") + c.items + "\n} 'DCDisplayOption'\n";
         EXPECT_EQ(o.ReadFromBlock(Parse(text)), c.answer) << c.items;
         EXPECT_EQ(o.m_sweepValues.size(), c.sweeps) << c.items;
         EXPECT_EQ(o.m_currentPrecision, c.currentPrecision) << c.items;
@@ -226,7 +226,7 @@ TEST(DCDisplayOption, DamagedItems)
     // A name already in the map keeps its value.
     COrvelDCDisplayOption o(static_cast<IDesktop*>(nullptr));
     o.m_sweepValues[L"a"] = L"kept";
-    o.ReadFromBlock(Parse("$begin 'DCDisplayOption'\n Sweeps('a', 'new', 'b', '2')\n$end 'DCDisplayOption'\n"));
+    o.ReadFromBlock(Parse("{ 'DCDisplayOption'\n Sweeps('a', 'new', 'b', '2')\n} 'DCDisplayOption'\n"));
     EXPECT_EQ(o.m_sweepValues[L"a"], L"kept");
     EXPECT_EQ(o.m_sweepValues[L"b"], L"2");
 }

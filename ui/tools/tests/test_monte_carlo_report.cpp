@@ -416,12 +416,12 @@ TEST(MonteCarloReportDefinition, IsTheMonteCarloPlotBlock)
     EXPECT_NE(contextText.UTF8().find("Context("), std::string::npos) << contextText.UTF8();
     const std::string text =
         io::WriteBlockText(CMonteCarloPlotPage::BuildReportDefinition(3, 3, L"F", L"S(2,1)", contextText));
-    const char* expected[] = {"$begin 'MonteCarlo Plot'", "DisplayType=1", "$begin 'TraceComponents'",
-                              "$begin 'TraceComponent'", "Domain=3", "CatID=25", "FuncID=3", "X='F'",
+    const char* expected[] = {"{ 'MonteCarlo Plot'", "DisplayType=1", "{ 'TraceComponents'",
+                              "{ 'TraceComponent'", "Domain=3", "CatID=25", "FuncID=3", "X='F'",
                               "Y='S(2,1)'", "QuantityName='S(2,1)'", "Axis='1'", "Context=",
-                              "$end 'TraceComponent'", "$end 'TraceComponents'", "$begin 'Report2D'",
+                              "} 'TraceComponent'", "} 'TraceComponents'", "{ 'Report2D'",
                               "hasWindowBeenOpened=0", "ReportType=0", "DisplayType=1", "Title='MonteCarlo Plot'",
-                              "Domain=3", "$end 'Report2D'", "$end 'MonteCarlo Plot'"};
+                              "Domain=3", "} 'Report2D'", "} 'MonteCarlo Plot'"};
     size_t at = 0;
     for (const char* item : expected) {
         const size_t found = text.find(item, at);

@@ -207,7 +207,7 @@ TEST(OutputNodes, ReadingKeepsWhatIsAbsentOrUnknown)
     COrvelNode node(nullptr, L"out", L"V");
     node.SetCircuitInstanceID(L"a/1");
     const io::CBlock block = Parse(
-        "$begin 'Quantity'\n  NodeType='Bogus'\n  UnitType=''\n  CompName=7\n  Selected=true\n$end 'Quantity'\n");
+        "{ 'Quantity'\n  NodeType='Bogus'\n  UnitType=''\n  CompName=7\n  Selected=true\n} 'Quantity'\n");
     EXPECT_EQ(node.ReadFromBlock(block), io::kReadOK);
     EXPECT_EQ(node.GetNodeType(), kNodeNet);  // a name outside the table changes nothing
     EXPECT_EQ(node.GetUnitType(), 15);        // an empty unit type is none
@@ -216,7 +216,7 @@ TEST(OutputNodes, ReadingKeepsWhatIsAbsentOrUnknown)
     EXPECT_TRUE(node.IsSelected());
     EXPECT_EQ(node.GetCircuitInstanceID(), L"a/1");
 
-    const io::CBlock typed = Parse("$begin 'Quantity'\n  NodeType='net'\n  UnitType='Voltage'\n$end 'Quantity'\n");
+    const io::CBlock typed = Parse("{ 'Quantity'\n  NodeType='net'\n  UnitType='Voltage'\n} 'Quantity'\n");
     COrvelNode other(nullptr);
     other.ReadFromBlock(typed);
     EXPECT_EQ(other.GetNodeType(), kNodeNet);

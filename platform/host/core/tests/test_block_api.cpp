@@ -388,7 +388,7 @@ TEST(StreamioObject, PackAndUnpackBothEncodings)
     p.x = -0.0;
     p.label = L"a 'b'\n";
     const AString text = p.Pack();
-    EXPECT_EQ(text.UTF8(), "$begin 'Point'\n\tX=-0.0\n\tLabel='a \\'b\\'\\n'\n$end 'Point'\n");
+    EXPECT_EQ(text.UTF8(), "{ 'Point'\n\tX=-0.0\n\tLabel='a \\'b\\'\\n'\n} 'Point'\n");
     Point q;
     ASSERT_TRUE(q.Unpack(text));
     EXPECT_TRUE(std::signbit(q.x));
@@ -403,8 +403,8 @@ TEST(StreamioObject, PackAndUnpackBothEncodings)
     EXPECT_EQ(r.x, 0.1);
 
     Point bad;
-    EXPECT_FALSE(bad.Unpack(L"$begin 'Point'\n\tLabel='no x'\n$end 'Point'\n"));
-    EXPECT_FALSE(bad.Unpack(L"$begin 'Point'\n\tX=1"));
+    EXPECT_FALSE(bad.Unpack(L"{ 'Point'\n\tLabel='no x'\n} 'Point'\n"));
+    EXPECT_FALSE(bad.Unpack(L"{ 'Point'\n\tX=1"));
     EXPECT_FALSE(bad.Unpack(L""));
 }
 

@@ -20,51 +20,51 @@ struct TextErrorCase {
 std::string Nested(int depth)
 {
     std::string s;
-    for (int i = 0; i < depth; ++i) s += "$begin 'b'\n";
-    for (int i = 0; i < depth; ++i) s += "$end 'b'\n";
+    for (int i = 0; i < depth; ++i) s += "{ 'b'\n";
+    for (int i = 0; i < depth; ++i) s += "} 'b'\n";
     return s;
 }
 
 const TextErrorCase kTextErrors[] = {
     {"empty", "", 1, "empty input, expected { 'Name'"},
     {"only blanks", "  \n\t\n", 3, "empty input"},
-    {"not a block", "x=1\n", 1, "expected $begin"},
+    {"not a block", "x=1\n", 1, "expected {"},
     {"old begin mark", "$beg" "in 'A'\n", 1, "unexpected '$'"},
     {"brace without a name", "{ 'A'\n{ B\n} 'A'\n", 2, "{ without a quoted block name"},
     {"closing brace without a name", "{ 'A'\n\tx=1\n}\n", 3, "} without a quoted block name"},
     {"brace after an item", "{ 'A'\n\tx=1 {\n} 'A'\n", 2, "{ without a quoted block name"},
     {"missing end mark", "{ 'A'\n\tx=1\n", 3, "inside block 'A', expected } 'A'"},
-    {"begin without name", "$begin A\n$end 'A'\n", 1, "quoted block name"},
-    {"truncated block", "$begin 'A'\n\tx=1\n", 3, "end of input inside block 'A'"},
-    {"truncated nested", "$begin 'A'\n$begin 'B'\n", 3, "inside block 'B'"},
-    {"missing value", "$begin 'A'\n\tx=\n$end 'A'\n", 3, "expected a value after 'x'="},
-    {"missing equals", "$begin 'A'\n\tx 1\n$end 'A'\n", 2, "expected '=' or '('"},
-    {"unterminated text", "$begin 'A'\n\tx='abc\n$end 'A'\n", 2, "line end inside quoted text"},
-    {"text cut at the end", "$begin 'A'\n\tx='abc", 2, "unterminated"},
-    {"bad escape", "$begin 'A'\n\n\tx='a\\qb'\n$end 'A'\n", 3, "unknown escape"},
-    {"bad unicode escape", "$begin 'A'\n\tx='\\u{zz}'\n$end 'A'\n", 2, "\\u{...}"},
-    {"unicode escape too long", "$begin 'A'\n\tx='\\u{123456789}'\n$end 'A'\n", 2, "\\u{...}"},
-    {"raw control character", "$begin 'A'\n\tx='a\x01'\n$end 'A'\n", 2, "control character"},
-    {"invalid UTF-8", "$begin 'A'\n\tx='\xC3\x28'\n$end 'A'\n", 2, "invalid UTF-8"},
-    {"overlong UTF-8", "$begin 'A'\n\tx='\xC0\xAF'\n$end 'A'\n", 2, "invalid UTF-8"},
-    {"encoded surrogate", "$begin 'A'\n\tx='\xED\xA0\x80'\n$end 'A'\n", 2, "invalid UTF-8"},
-    {"stray byte", "$begin 'A'\n\t\x01\n$end 'A'\n", 2, "unexpected byte 0x01"},
-    {"non-ASCII outside text", "$begin 'A'\n\t\xC3\xA9=1\n$end 'A'\n", 2, "unexpected byte 0xc3"},
-    {"integer out of range", "$begin 'A'\n\tx=2147483648\n$end 'A'\n", 2, "integer out of range"},
-    {"unsigned out of range", "$begin 'A'\n\tx=4294967296u\n$end 'A'\n", 2, "out of range"},
-    {"double out of range", "$begin 'A'\n\tx=1e999\n$end 'A'\n", 2, "out of range"},
-    {"malformed number", "$begin 'A'\n\tx=12ab\n$end 'A'\n", 2, "malformed number"},
-    {"malformed exponent", "$begin 'A'\n\tx=1e\n$end 'A'\n", 2, "malformed number"},
-    {"nan without NaN bits", "$begin 'A'\n\tx=nan(0x1)\n$end 'A'\n", 2, "not a NaN"},
-    {"nan cut short", "$begin 'A'\n\tx=nan(0x7ff8", 2, "nan(0x...)"},
-    {"mismatched end", "$begin 'A'\n$begin 'B'\n$end 'A'\n$end 'A'\n", 3, "block 'B' is closed by $end 'A'"},
-    {"unclosed arguments", "$begin 'A'\n\tf(1, 2\n$end 'A'\n", 3, "expected ',' or ')'"},
-    {"missing argument", "$begin 'A'\n\tf(1, )\n$end 'A'\n", 2, "expected an argument"},
-    {"named argument without value", "$begin 'A'\n\tf(V=)\n$end 'A'\n", 2, "expected a value after 'V'="},
-    {"block inside arguments", "$begin 'A'\n\tf(\n$begin 'B'\n", 3, "expected an argument"},
-    {"symbol as item", "$begin 'A'\n\t(=1\n$end 'A'\n", 2, "expected an item"},
-    {"content after the block", "$begin 'A'\n$end 'A'\nx=1\n", 3, "after the end of block 'A'"},
-    {"second block", "$begin 'A'\n$end 'A'\n$begin 'B'\n$end 'B'\n", 3, "after the end"},
+    {"begin without name", "{ A\n} 'A'\n", 1, "quoted block name"},
+    {"truncated block", "{ 'A'\n\tx=1\n", 3, "end of input inside block 'A'"},
+    {"truncated nested", "{ 'A'\n{ 'B'\n", 3, "inside block 'B'"},
+    {"missing value", "{ 'A'\n\tx=\n} 'A'\n", 3, "expected a value after 'x'="},
+    {"missing equals", "{ 'A'\n\tx 1\n} 'A'\n", 2, "expected '=' or '('"},
+    {"unterminated text", "{ 'A'\n\tx='abc\n} 'A'\n", 2, "line end inside quoted text"},
+    {"text cut at the end", "{ 'A'\n\tx='abc", 2, "unterminated"},
+    {"bad escape", "{ 'A'\n\n\tx='a\\qb'\n} 'A'\n", 3, "unknown escape"},
+    {"bad unicode escape", "{ 'A'\n\tx='\\u{zz}'\n} 'A'\n", 2, "\\u{...}"},
+    {"unicode escape too long", "{ 'A'\n\tx='\\u{123456789}'\n} 'A'\n", 2, "\\u{...}"},
+    {"raw control character", "{ 'A'\n\tx='a\x01'\n} 'A'\n", 2, "control character"},
+    {"invalid UTF-8", "{ 'A'\n\tx='\xC3\x28'\n} 'A'\n", 2, "invalid UTF-8"},
+    {"overlong UTF-8", "{ 'A'\n\tx='\xC0\xAF'\n} 'A'\n", 2, "invalid UTF-8"},
+    {"encoded surrogate", "{ 'A'\n\tx='\xED\xA0\x80'\n} 'A'\n", 2, "invalid UTF-8"},
+    {"stray byte", "{ 'A'\n\t\x01\n} 'A'\n", 2, "unexpected byte 0x01"},
+    {"non-ASCII outside text", "{ 'A'\n\t\xC3\xA9=1\n} 'A'\n", 2, "unexpected byte 0xc3"},
+    {"integer out of range", "{ 'A'\n\tx=2147483648\n} 'A'\n", 2, "integer out of range"},
+    {"unsigned out of range", "{ 'A'\n\tx=4294967296u\n} 'A'\n", 2, "out of range"},
+    {"double out of range", "{ 'A'\n\tx=1e999\n} 'A'\n", 2, "out of range"},
+    {"malformed number", "{ 'A'\n\tx=12ab\n} 'A'\n", 2, "malformed number"},
+    {"malformed exponent", "{ 'A'\n\tx=1e\n} 'A'\n", 2, "malformed number"},
+    {"nan without NaN bits", "{ 'A'\n\tx=nan(0x1)\n} 'A'\n", 2, "not a NaN"},
+    {"nan cut short", "{ 'A'\n\tx=nan(0x7ff8", 2, "nan(0x...)"},
+    {"mismatched end", "{ 'A'\n{ 'B'\n} 'A'\n} 'A'\n", 3, "block 'B' is closed by } 'A'"},
+    {"unclosed arguments", "{ 'A'\n\tf(1, 2\n} 'A'\n", 3, "expected ',' or ')'"},
+    {"missing argument", "{ 'A'\n\tf(1, )\n} 'A'\n", 2, "expected an argument"},
+    {"named argument without value", "{ 'A'\n\tf(V=)\n} 'A'\n", 2, "expected a value after 'V'="},
+    {"block inside arguments", "{ 'A'\n\tf(\n{ 'B'\n", 3, "expected an argument"},
+    {"symbol as item", "{ 'A'\n\t(=1\n} 'A'\n", 2, "expected an item"},
+    {"content after the block", "{ 'A'\n} 'A'\nx=1\n", 3, "after the end of block 'A'"},
+    {"second block", "{ 'A'\n} 'A'\n{ 'B'\n} 'B'\n", 3, "after the end"},
     {"too deep", Nested(kMaxBlockDepth + 1), static_cast<size_t>(kMaxBlockDepth + 1), "nested deeper"},
 };
 
@@ -125,7 +125,7 @@ const BinaryErrorCase kBinaryErrors[] = {
      "too large"},
     {"bad symbol", B({0x01, 0x01, 'A', 0x05, 0x01, 'x', 0x04, 'Q'}), 7, "invalid symbol"},
     {"value missing", B({0x01, 0x01, 'A', 0x05, 0x01, 'x', 0x04, '=', 0x02}), 9, "expected a value"},
-    {"end first", B({0x02}), 1, "expected $begin"},
+    {"end first", B({0x02}), 1, "expected {"},
     {"bytes after the end", B({0x01, 0x00, 0x02, 0x08}), 4, "after the end"},
 };
 
@@ -162,7 +162,7 @@ TEST(BlockErrors, EveryTruncationOfAValidDocumentFailsCleanly)
         for (size_t n = 0; n < full.size(); ++n) {
             CBlock out;
             const CBlockReadResult r = binary ? ReadBlockBinary(full.substr(0, n), out) : ReadBlockText(full.substr(0, n), out);
-            // A text cut right after the last "$end 'Doc'" but before its line end is still whole.
+            // A text cut right after the last "} 'Doc'" but before its line end is still whole.
             if (!binary && full.substr(0, n) + "\n" == full) {
                 EXPECT_TRUE(r.ok);
                 continue;
@@ -192,7 +192,7 @@ TEST(BlockErrors, BinaryWideStringWithCharacterAbove255)
 
 TEST(BlockErrors, StopOnFailThrowsStreamError)
 {
-    CToken_istring in(AString(L"$begin 'A'\n x=\n"), false);
+    CToken_istring in(AString(L"{ 'A'\n x=\n"), false);
     in.StopOnFail(true);
     CBlock b;
     EXPECT_THROW(ReadBlock(in, b), CStreamError);

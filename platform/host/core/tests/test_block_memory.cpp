@@ -20,11 +20,11 @@ TEST(BlockMemory, ATreeKeepsABoundedMultipleOfItsText)
     // empty nested blocks, complex entries.
     constexpr double kMaxBytesPerInputByte = 40;
     const char* const shapes[] = {"a=1\n", "f(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1)\n",
-                                  "$begin 'b'\n$end 'b'\n", "c(0, 0)\n"};
+                                  "{ 'b'\n} 'b'\n", "c(0, 0)\n"};
     for (const char* shape : shapes) {
-        std::string doc = "$begin 'x'\n";
+        std::string doc = "{ 'x'\n";
         while (doc.size() < (1u << 20)) doc += shape;
-        doc += "$end 'x'\n";
+        doc += "} 'x'\n";
         const size_t before = HeapInUse();
         io::CBlock tree;
         ASSERT_TRUE(io::ReadBlockText(doc, tree).ok);

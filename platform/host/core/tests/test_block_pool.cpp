@@ -14,15 +14,15 @@ using namespace io;
 namespace {
 
 const char* const kDocument =
-    "$begin 'Root'\n"
+    "{ 'Root'\n"
     "\tName='a longer text value'\n"
     "\tKind=SomeWord\n"
     "\tRow(1.5, 'second argument', Named='named text', -3)\n"
-    "\t$begin 'Nested block name'\n"
+    "\t{ 'Nested block name'\n"
     "\t\tInner=7\n"
     "\t\tValues(0.25, 0.5)\n"
-    "\t$end 'Nested block name'\n"
-    "$end 'Root'\n";
+    "\t} 'Nested block name'\n"
+    "} 'Root'\n";
 
 CBlock ReadSample(bool binary)
 {

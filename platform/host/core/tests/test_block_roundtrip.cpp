@@ -99,7 +99,7 @@ CBlock Texts()
                              L"Ω µ 日本語 \U0001F600",
                              L"'",
                              L"\\'",
-                             L"$end 'Texts'",
+                             L"} 'Texts'",
                              odd};
     int k = 0;
     for (const AString& t : texts) {
@@ -116,7 +116,7 @@ CBlock Texts()
 CBlock Names()
 {
     CBlock b(L"Name with 'quotes' and\nline end Ω");
-    for (const wchar_t* n : {L"", L"true", L"nan", L"with space", L"quote'", L"Ω", L"a=b", L"f(x)", L"9lives", L"$begin"})
+    for (const wchar_t* n : {L"", L"true", L"nan", L"with space", L"quote'", L"Ω", L"a=b", L"f(x)", L"9lives", L"{"})
         b << CBlock_named_value(n, 1);
     CBlock_func f(L"named args");
     f << CBlock_named_value(L"", 1) << CBlock_named_value(L"true", false) << CBlock_named_value(L"a b", AString(L"v"));
@@ -318,23 +318,23 @@ TEST(BlockRoundTrip, TextLayoutIsOneItemPerLine)
     b << f;
     b << CBlock(L"Sub");
     EXPECT_EQ(WriteBlockText(b),
-              "$begin 'Setup'\n"
+              "{ 'Setup'\n"
               "\tName='LNA 1'\n"
               "\tCount=3\n"
               "\tMethod=FFT\n"
               "\tData(true, 0.001, V='x')\n"
-              "\t$begin 'Sub'\n"
-              "\t$end 'Sub'\n"
-              "$end 'Setup'\n");
+              "\t{ 'Sub'\n"
+              "\t} 'Sub'\n"
+              "} 'Setup'\n");
 }
 
 TEST(BlockRoundTrip, HandWrittenTextWithFreeLayout)
 {
     // Blanks, tabs and CR-LF line ends are free; names may be bare or quoted.
-    const char* text = "  $begin 'P'\r\n x = 1 ,\r\n";  // trailing junk makes it invalid
+    const char* text = "  { 'P'\r\n x = 1 ,\r\n";  // trailing junk makes it invalid
     CBlock b;
     EXPECT_FALSE(ReadBlockText(text, b).ok);
-    text = "$begin 'P'\r\n  x =  1\r\n 'y z'=2.5 f ( 1 , k = 'v' )\r\n$begin 'Q'  $end 'Q' $end 'P'";
+    text = "{ 'P'\r\n  x =  1\r\n 'y z'=2.5 f ( 1 , k = 'v' )\r\n{ 'Q'  } 'Q' } 'P'";
     ASSERT_TRUE(ReadBlockText(text, b).ok);
     EXPECT_EQ(b.Size(), 4u);
     int x = 0;
@@ -354,22 +354,22 @@ TEST(BlockRoundTrip, HandWrittenTextWithFreeLayout)
 TEST(BlockDocuments, ReadAsTheTokenStreamReadsThem)
 {
     const char* const docs[] = {
-        "$begin 'a'\n x=1\n y=-2\n z=3u\n w=4L\n d=0.5\n e=-1e+300\n i=inf\n j=-inf\n n=nan\n $end 'a'\n",
-        "$begin 'a'\n m=nan(0x7ff8000000000001)\n t=true f=false\n$end 'a'",
-        "$begin 'a b'\n\t'quoted name'='it\\'s \\u{3a9} \xce\xa9\\n'\n @'odd word'=@'another one'\n$end 'a b'\n",
-        "$begin 'a'\n f()\n g(1, 'x', y=2, 'z w'=@'v', k=l, -3)\n h(x = 1 , y= 'q')\n$end 'a'\n",
-        "$begin 'a'\n $begin 'b'\n  $begin 'c'\n  $end 'c'\n $end 'b'\n x=1\n$end 'a'\n\n  \n",
-        "$begin 'a'\n x=1 junk\n$end 'a'\n",
-        "$begin 'a'\n x=\n$end 'a'\n",
-        "$begin 'a'\n $end 'b'\n",
-        "$begin 'a'\n$end 'a'\nx=1\n",
-        "$begin 'a'\n f(1,)\n$end 'a'\n",
-        "$begin 'a'\n true=1\n$end 'a'\n",
-        "$begin 'a'\n x=1.\n y=12abc\n$end 'a'\n",
-        "$begin 'a'\n x='bad \xc0\x80'\n$end 'a'\n",
-        "$begin 'a'\n x=99999999999\n$end 'a'\n",
-        "$begin 'a'\n x=-\n$end 'a'\n",
-        "$begin'a'\n$end\t'a'",
+        "{ 'a'\n x=1\n y=-2\n z=3u\n w=4L\n d=0.5\n e=-1e+300\n i=inf\n j=-inf\n n=nan\n } 'a'\n",
+        "{ 'a'\n m=nan(0x7ff8000000000001)\n t=true f=false\n} 'a'",
+        "{ 'a b'\n\t'quoted name'='it\\'s \\u{3a9} \xce\xa9\\n'\n @'odd word'=@'another one'\n} 'a b'\n",
+        "{ 'a'\n f()\n g(1, 'x', y=2, 'z w'=@'v', k=l, -3)\n h(x = 1 , y= 'q')\n} 'a'\n",
+        "{ 'a'\n { 'b'\n  { 'c'\n  } 'c'\n } 'b'\n x=1\n} 'a'\n\n  \n",
+        "{ 'a'\n x=1 junk\n} 'a'\n",
+        "{ 'a'\n x=\n} 'a'\n",
+        "{ 'a'\n } 'b'\n",
+        "{ 'a'\n} 'a'\nx=1\n",
+        "{ 'a'\n f(1,)\n} 'a'\n",
+        "{ 'a'\n true=1\n} 'a'\n",
+        "{ 'a'\n x=1.\n y=12abc\n} 'a'\n",
+        "{ 'a'\n x='bad \xc0\x80'\n} 'a'\n",
+        "{ 'a'\n x=99999999999\n} 'a'\n",
+        "{ 'a'\n x=-\n} 'a'\n",
+        "{'a'\n}\t'a'",
         "{x 'a'\n} 'a'\n",
         "{ 'a'\n x=1 {\n} 'a'\n",
         "{ 'a'\n }\n",

@@ -48,13 +48,13 @@ TEST(Layout, LayersAreFoundIgnoringCaseAndCarryTheirMakeup)
 
 TEST(Layout, BlockRoundTripAndHandWrittenStackups)
 {
-    const std::string text = "$begin 'Layout'\n"
-                             "$begin 'Layer'\nName='core'\nType=1\nMakeup=true\n"
-                             "SubLayer('FR4', '10', '')\nSubLayer('prepreg', '0.2mm', '1um')\n$end 'Layer'\n"
-                             "$begin 'Layer'\nName='top'\nType=0\nKind=1\nColor(1, 2, 3)\nPattern=7\nVisible=false\n"
-                             "Elevation='10mm'\n$end 'Layer'\n"
-                             "$begin 'Layer'\nType=2\n$end 'Layer'\n"  // no name: skipped
-                             "$end 'Layout'\n";
+    const std::string text = "{ 'Layout'\n"
+                             "{ 'Layer'\nName='core'\nType=1\nMakeup=true\n"
+                             "SubLayer('FR4', '10', '')\nSubLayer('prepreg', '0.2mm', '1um')\n} 'Layer'\n"
+                             "{ 'Layer'\nName='top'\nType=0\nKind=1\nColor(1, 2, 3)\nPattern=7\nVisible=false\n"
+                             "Elevation='10mm'\n} 'Layer'\n"
+                             "{ 'Layer'\nType=2\n} 'Layer'\n"  // no name: skipped
+                             "} 'Layout'\n";
     CLayout layout;
     EXPECT_FALSE(layout.ReadFromBlock(Parse(text)));
     ASSERT_EQ(layout.GetLayers()->GetCount(), 2);

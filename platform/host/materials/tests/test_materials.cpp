@@ -68,14 +68,14 @@ TEST(Materials, ManagerFindsIgnoringCaseAddsAndRemoves)
 
 TEST(Materials, BlockRoundTripKeepsWhatDoesNotRead)
 {
-    const char* text = "$begin 'Materials'\n"
-                       "$begin 'Material'\nName='FR4'\npermittivity='4.4'\nconductivity=0\n"
-                       "dielectric_loss_tangent(Value=0.02, Default=0)\n$end 'Material'\n"
-                       "$begin 'Material'\npermittivity='9'\n$end 'Material'\n"
-                       "$begin 'Material'\nName='fr4'\n$end 'Material'\n"
-                       "$begin 'Material'\nName='Bad'\nmagnetic_loss_tangent(Value='x', Default=0)\n$end 'Material'\n"
+    const char* text = "{ 'Materials'\n"
+                       "{ 'Material'\nName='FR4'\npermittivity='4.4'\nconductivity=0\n"
+                       "dielectric_loss_tangent(Value=0.02, Default=0)\n} 'Material'\n"
+                       "{ 'Material'\npermittivity='9'\n} 'Material'\n"
+                       "{ 'Material'\nName='fr4'\n} 'Material'\n"
+                       "{ 'Material'\nName='Bad'\nmagnetic_loss_tangent(Value='x', Default=0)\n} 'Material'\n"
                        "Other=1\n"
-                       "$end 'Materials'\n";
+                       "} 'Materials'\n";
     io::CBlock block;
     ASSERT_TRUE(io::ReadBlockText(text, block).ok);
     CMaterialDefMgr mgr;

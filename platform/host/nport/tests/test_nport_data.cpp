@@ -76,7 +76,7 @@ TEST(NportData, ItemsGenerateTheRightObjectAndReadBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         io::CBlock block;
-        ASSERT_TRUE(io::ReadBlockText(std::string("$begin 'NportData'\n") + c.text + "\n$end 'NportData'\n", block).ok);
+        ASSERT_TRUE(io::ReadBlockText(std::string("{ 'NportData'\n") + c.text + "\n} 'NportData'\n", block).ok);
         CNportDataObject* made = nullptr;
         ASSERT_EQ(GenerateComponentData(block, made), c.made);
         std::unique_ptr<CNportDataObject> owned(made);

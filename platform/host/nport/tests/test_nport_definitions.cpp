@@ -110,15 +110,15 @@ TEST(NportDefinitions, BadBlocksAddNothing)
         const char* text;
         const char* error;
     } cases[] = {
-        {"$begin 'D'\n$begin 'Definition'\nModel='NPort'\nPorts=1\n$end 'Definition'\n$end 'D'\n", "has no name"},
-        {"$begin 'D'\n$begin 'Definition'\nName='X'\nModel='Other'\nPorts=1\n$end 'Definition'\n$end 'D'\n",
+        {"{ 'D'\n{ 'Definition'\nModel='NPort'\nPorts=1\n} 'Definition'\n} 'D'\n", "has no name"},
+        {"{ 'D'\n{ 'Definition'\nName='X'\nModel='Other'\nPorts=1\n} 'Definition'\n} 'D'\n",
          "unknown model 'Other'"},
-        {"$begin 'D'\n$begin 'Definition'\nName='X'\nModel='NPort'\nPorts=-3\n$end 'Definition'\n$end 'D'\n",
+        {"{ 'D'\n{ 'Definition'\nName='X'\nModel='NPort'\nPorts=-3\n} 'Definition'\n} 'D'\n",
          "malformed"},
-        {"$begin 'D'\n$begin 'Definition'\nName='X'\nModel='NPort'\n$end 'Definition'\n$end 'D'\n", "malformed"},
+        {"{ 'D'\n{ 'Definition'\nName='X'\nModel='NPort'\n} 'Definition'\n} 'D'\n", "malformed"},
         // A good one first, then one of a loaded name with other ports.
-        {"$begin 'D'\n$begin 'Definition'\nName='Fresh'\nModel='NPort'\nPorts=1\n$end 'Definition'\n"
-         "$begin 'Definition'\nName='Held'\nModel='NPort'\nPorts=3\n$end 'Definition'\n$end 'D'\n",
+        {"{ 'D'\n{ 'Definition'\nName='Fresh'\nModel='NPort'\nPorts=1\n} 'Definition'\n"
+         "{ 'Definition'\nName='Held'\nModel='NPort'\nPorts=3\n} 'Definition'\n} 'D'\n",
          "differs"},
     };
     for (const auto& c : cases) {

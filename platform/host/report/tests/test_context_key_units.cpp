@@ -35,8 +35,8 @@ TEST(SimValueContext, KeyValuesKeepTheirUnits)
 
     for (const char* text : {"Key('TS', 1.0, 9999)", "Key('TS', 1.0, 'ns')", "Key('TS', 1.0, 49, 1)"}) {
         io::CBlock bad;
-        const std::string doc = std::string("$begin 'SimValueContext'\nContext(2, 0, 2, 0, 1.0, 1.0)\n") + text +
-                                "\n$end 'SimValueContext'\n";
+        const std::string doc = std::string("{ 'SimValueContext'\nContext(2, 0, 2, 0, 1.0, 1.0)\n") + text +
+                                "\n} 'SimValueContext'\n";
         ASSERT_TRUE(io::ReadBlockText(doc, bad).ok) << text;
         SimValueContext unchanged = context;
         EXPECT_FALSE(unchanged.Read(bad)) << text;

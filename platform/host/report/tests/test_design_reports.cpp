@@ -30,7 +30,7 @@ TraceComponent Free(const wchar_t* name, int function = 0)
 
 std::string Blk(const std::string& name, const std::string& items)
 {
-    return "$begin '" + name + "'\n" + items + "$end '" + name + "'\n";
+    return "{ '" + name + "'\n" + items + "} '" + name + "'\n";
 }
 
 io::CBlock Parse(const std::string& text)

@@ -165,24 +165,24 @@ TEST(BaseSimDataExtractor, DamagedPartsChangeNothing)
 {
     const char* damaged[] = {
         // a sweep without values, a duplicate sweep, a bad unit
-        "$begin 'X'\n$begin 'Sweeps'\n$begin 'Sweep'\nName='w'\nSpecial=false\nType=1\nUnits=90\n$end 'Sweep'\n"
-        "$end 'Sweeps'\n$end 'X'\n",
-        "$begin 'X'\n$begin 'Sweeps'\n$begin 'Sweep'\nName='w'\nSpecial=false\nType=1\nUnits=90\nValues(1)\n"
-        "$end 'Sweep'\n$begin 'Sweep'\nName='W'\nSpecial=true\nType=1\nUnits=90\nValues(1)\n$end 'Sweep'\n"
-        "$end 'Sweeps'\n$end 'X'\n",
-        "$begin 'X'\n$begin 'Sweeps'\n$begin 'Sweep'\nName='w'\nSpecial=false\nType=1\nUnits=-3\nValues(1)\n"
-        "$end 'Sweep'\n$end 'Sweeps'\n$end 'X'\n",
+        "{ 'X'\n{ 'Sweeps'\n{ 'Sweep'\nName='w'\nSpecial=false\nType=1\nUnits=90\n} 'Sweep'\n"
+        "} 'Sweeps'\n} 'X'\n",
+        "{ 'X'\n{ 'Sweeps'\n{ 'Sweep'\nName='w'\nSpecial=false\nType=1\nUnits=90\nValues(1)\n"
+        "} 'Sweep'\n{ 'Sweep'\nName='W'\nSpecial=true\nType=1\nUnits=90\nValues(1)\n} 'Sweep'\n"
+        "} 'Sweeps'\n} 'X'\n",
+        "{ 'X'\n{ 'Sweeps'\n{ 'Sweep'\nName='w'\nSpecial=false\nType=1\nUnits=-3\nValues(1)\n"
+        "} 'Sweep'\n} 'Sweeps'\n} 'X'\n",
         // a point set without version, with a bad context, a bad sub-sweep value, a bad trace
-        "$begin 'X'\n$begin 'PointSets'\n$begin 'SolutionPointSet'\n$end 'SolutionPointSet'\n$end 'PointSets'\n"
-        "$end 'X'\n",
-        "$begin 'X'\n$begin 'PointSets'\n$begin 'SolutionPointSet'\nVersion=1\n$begin 'SimValueContext'\n"
-        "Context(1)\n$end 'SimValueContext'\n$end 'SolutionPointSet'\n$end 'PointSets'\n$end 'X'\n",
-        "$begin 'X'\n$begin 'PointSets'\n$begin 'SolutionPointSet'\nVersion=1\n$begin 'SimValueContext'\n"
-        "Context(1, 0, 2, 0, 1, 1)\n$end 'SimValueContext'\n$begin 'Subsweep'\nName='F'\nValues(1, 'x')\n"
-        "$end 'Subsweep'\n$end 'SolutionPointSet'\n$end 'PointSets'\n$end 'X'\n",
-        "$begin 'X'\n$begin 'PointSets'\n$begin 'SolutionPointSet'\nVersion=1\n$begin 'SimValueContext'\n"
-        "Context(1, 0, 2, 0, 1, 1)\n$end 'SimValueContext'\n$begin 'SimValue'\nName='S'\n$end 'SimValue'\n"
-        "$end 'SolutionPointSet'\n$end 'PointSets'\n$end 'X'\n",
+        "{ 'X'\n{ 'PointSets'\n{ 'SolutionPointSet'\n} 'SolutionPointSet'\n} 'PointSets'\n"
+        "} 'X'\n",
+        "{ 'X'\n{ 'PointSets'\n{ 'SolutionPointSet'\nVersion=1\n{ 'SimValueContext'\n"
+        "Context(1)\n} 'SimValueContext'\n} 'SolutionPointSet'\n} 'PointSets'\n} 'X'\n",
+        "{ 'X'\n{ 'PointSets'\n{ 'SolutionPointSet'\nVersion=1\n{ 'SimValueContext'\n"
+        "Context(1, 0, 2, 0, 1, 1)\n} 'SimValueContext'\n{ 'Subsweep'\nName='F'\nValues(1, 'x')\n"
+        "} 'Subsweep'\n} 'SolutionPointSet'\n} 'PointSets'\n} 'X'\n",
+        "{ 'X'\n{ 'PointSets'\n{ 'SolutionPointSet'\nVersion=1\n{ 'SimValueContext'\n"
+        "Context(1, 0, 2, 0, 1, 1)\n} 'SimValueContext'\n{ 'SimValue'\nName='S'\n} 'SimValue'\n"
+        "} 'SolutionPointSet'\n} 'PointSets'\n} 'X'\n",
     };
     for (const char* d : damaged) {
         KnownQuantities x;

@@ -15,7 +15,7 @@ TraceComponent Free(const wchar_t* name, int function = 0)
 
 std::string Blk(const std::string& name, const std::string& items)
 {
-    return "$begin '" + name + "'\n" + items + "$end '" + name + "'\n";
+    return "{ '" + name + "'\n" + items + "} '" + name + "'\n";
 }
 
 // A report with a 2-D and a 3-D trace over one point set and a 2-D trace over another; the

@@ -43,11 +43,11 @@ TEST(SimValueContext, SixValuesKeyValuesAndBlocks)
 
     // Damaged blocks leave the context as it was.
     const char* damaged[] = {
-        "$begin 'C'\n$end 'C'\n",
-        "$begin 'C'\nContext(1, 2, 3)\n$end 'C'\n",
-        "$begin 'C'\nContext(1, 2, 2, 0, 'x', 1)\n$end 'C'\n",
-        "$begin 'C'\nContext(1, 2, 2, 0, 1, 1)\nKey('', 3)\n$end 'C'\n",
-        "$begin 'C'\nContext(1, 2, 2, 0, 1, 1)\nKey('TS')\n$end 'C'\n",
+        "{ 'C'\n} 'C'\n",
+        "{ 'C'\nContext(1, 2, 3)\n} 'C'\n",
+        "{ 'C'\nContext(1, 2, 2, 0, 'x', 1)\n} 'C'\n",
+        "{ 'C'\nContext(1, 2, 2, 0, 1, 1)\nKey('', 3)\n} 'C'\n",
+        "{ 'C'\nContext(1, 2, 2, 0, 1, 1)\nKey('TS')\n} 'C'\n",
     };
     for (const char* d : damaged) {
         io::CBlock b;
@@ -152,11 +152,11 @@ TEST(SimValue, ColumnsPointValuesAndBlocks)
     EXPECT_EQ(back->GetValueCount(), 0u);
 
     const char* damaged[] = {
-        "$begin 'SimValue'\nType=2\n$end 'SimValue'\n",
-        "$begin 'SimValue'\nName='S'\nType=4\nUnits=90\nDBPower=false\nID=1\n$end 'SimValue'\n",
-        "$begin 'SimValue'\nName='S'\nType=2\nUnits=-7\nDBPower=false\nID=1\n$end 'SimValue'\n",
-        "$begin 'SimValue'\nName='S'\nType=2\nUnits=90\nID=1\n$end 'SimValue'\n",
-        "$begin 'SimValue'\nName='S'\nType=2\nUnits=90\nDBPower=false\nID=1\n$end 'SimValue'\n",
+        "{ 'SimValue'\nType=2\n} 'SimValue'\n",
+        "{ 'SimValue'\nName='S'\nType=4\nUnits=90\nDBPower=false\nID=1\n} 'SimValue'\n",
+        "{ 'SimValue'\nName='S'\nType=2\nUnits=-7\nDBPower=false\nID=1\n} 'SimValue'\n",
+        "{ 'SimValue'\nName='S'\nType=2\nUnits=90\nID=1\n} 'SimValue'\n",
+        "{ 'SimValue'\nName='S'\nType=2\nUnits=90\nDBPower=false\nID=1\n} 'SimValue'\n",
     };
     for (const char* d : damaged) {
         io::CBlock b;

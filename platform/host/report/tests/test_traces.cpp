@@ -24,7 +24,7 @@ struct CountedPointSet : SolutionPointSet {
 // Block text: a block of the given items (one per line).
 std::string Blk(const std::string& name, const std::string& items)
 {
-    return "$begin '" + name + "'\n" + items + "$end '" + name + "'\n";
+    return "{ '" + name + "'\n" + items + "} '" + name + "'\n";
 }
 std::string Comp(const std::string& name) { return Blk("TraceComponent", "Name='" + name + "'\n"); }
 

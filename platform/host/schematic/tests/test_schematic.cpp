@@ -32,19 +32,19 @@ void ExpectSameWhenSavedAgain(const CCircuit& circuit, const ICircuitMgr& defs)
 TEST(Schematic, HandWrittenCircuitReads)
 {
     const char* text =
-        "$begin 'Circuit'\n"
+        "{ 'Circuit'\n"
         "\tName='top'\n"
-        "\t$begin 'Component'\n"
+        "\t{ 'Component'\n"
         "\t\tID='R1'\n"
         "\t\tDefinition='res'\n"
         "\t\tPin('1', Net='in')\n"
         "\t\tPin('2', Net='0')\n"
-        "\t\t$begin 'Properties'\n"
+        "\t\t{ 'Properties'\n"
         "\t\t\tProp('R', 'Value', '50', Flags=2, Units='ohm')\n"
         "\t\t\tProp('File', 'Button', 'c:/a.s2p', Flags=0, Client='FileName')\n"
-        "\t\t$end 'Properties'\n"
-        "\t$end 'Component'\n"
-        "$end 'Circuit'\n";
+        "\t\t} 'Properties'\n"
+        "\t} 'Component'\n"
+        "} 'Circuit'\n";
     CCircuitMgr defs;
     auto def = std::make_unique<CComponentDef>(L"res", std::vector<AString>{L"1", L"2"});
     def->GetDefaultProps().AddText(L"TarvicNetlist", L"R@ID %0 %1 @R");
@@ -80,18 +80,18 @@ TEST(Schematic, HandWrittenCircuitReads)
 TEST(Schematic, StoredPropertiesKeepTheirOrderBesideTheDefinitionProperties)
 {
     const char* text =
-        "$begin 'Circuit'\n"
+        "{ 'Circuit'\n"
         "\tName='top'\n"
-        "\t$begin 'Component'\n"
+        "\t{ 'Component'\n"
         "\t\tID='V1'\n"
         "\t\tDefinition='vdc'\n"
-        "\t\t$begin 'Properties'\n"
+        "\t\t{ 'Properties'\n"
         "\t\t\tProp('primitive', 'Text', 'vdc', Flags=0)\n"
         "\t\t\tProp('v', 'Value', '3', Flags=2)\n"
         "\t\t\tProp('TarvicNetlist', 'Text', 'own', Flags=32)\n"
-        "\t\t$end 'Properties'\n"
-        "\t$end 'Component'\n"
-        "$end 'Circuit'\n";
+        "\t\t} 'Properties'\n"
+        "\t} 'Component'\n"
+        "} 'Circuit'\n";
     CCircuitMgr defs;
     auto def = std::make_unique<CComponentDef>(L"vdc", std::vector<AString>{L"p", L"n"});
     def->GetDefaultProps().AddText(L"TarvicNetlist", L"default", 32);
@@ -122,15 +122,15 @@ TEST(Schematic, StoredPropertiesKeepTheirOrderBesideTheDefinitionProperties)
 TEST(Schematic, MalformedBlocksAreRefusedWithTheCircuitKept)
 {
     const char* bad[] = {
-        "$begin 'C'\n$begin 'Component'\n$end 'Component'\n$end 'C'\n",
-        "$begin 'C'\n$begin 'Component'\nID='a'\nDefinition='nope'\n$end 'Component'\n$end 'C'\n",
-        "$begin 'C'\n$begin 'Component'\nID='a'\nPin(3)\n$end 'Component'\n$end 'C'\n",
-        "$begin 'C'\n$begin 'Component'\nID='a'\n$begin 'Properties'\nProp('x', 'Strange', '1')\n$end "
-        "'Properties'\n$end 'Component'\n$end 'C'\n",
-        "$begin 'C'\n$begin 'Component'\nID='a'\n$begin 'Properties'\nProp('x', 'Value', '1', Units='parsec')\n$end "
-        "'Properties'\n$end 'Component'\n$end 'C'\n",
-        "$begin 'C'\n$begin 'Component'\nID='a'\nElementId=0\n$end 'Component'\n$end 'C'\n",
-        "$begin 'C'\n$begin 'Component'\nID='a'\nElementId='seven'\n$end 'Component'\n$end 'C'\n",
+        "{ 'C'\n{ 'Component'\n} 'Component'\n} 'C'\n",
+        "{ 'C'\n{ 'Component'\nID='a'\nDefinition='nope'\n} 'Component'\n} 'C'\n",
+        "{ 'C'\n{ 'Component'\nID='a'\nPin(3)\n} 'Component'\n} 'C'\n",
+        "{ 'C'\n{ 'Component'\nID='a'\n{ 'Properties'\nProp('x', 'Strange', '1')\n} "
+        "'Properties'\n} 'Component'\n} 'C'\n",
+        "{ 'C'\n{ 'Component'\nID='a'\n{ 'Properties'\nProp('x', 'Value', '1', Units='parsec')\n} "
+        "'Properties'\n} 'Component'\n} 'C'\n",
+        "{ 'C'\n{ 'Component'\nID='a'\nElementId=0\n} 'Component'\n} 'C'\n",
+        "{ 'C'\n{ 'Component'\nID='a'\nElementId='seven'\n} 'Component'\n} 'C'\n",
     };
     CCircuit circuit(L"keep");
     circuit.AddComponent(L"X1");
@@ -212,25 +212,25 @@ TEST(Schematic, CloneContextTakesTheFirstEditorOfEachPair)
 TEST(Schematic, VariableListsAndParametersReadInTheirScope)
 {
     const char* text =
-        "$begin 'Circuit'\n"
+        "{ 'Circuit'\n"
         "\tName='top'\n"
-        "\t$begin 'DesignVariables'\n"
+        "\t{ 'DesignVariables'\n"
         "\t\tProp('w', 'Variable', '2mm', Units='mm')\n"
-        "\t$end 'DesignVariables'\n"
-        "\t$begin 'LocalVariables'\n"
+        "\t} 'DesignVariables'\n"
+        "\t{ 'LocalVariables'\n"
         "\t\tProp('l', 'Variable', 'w*3')\n"
-        "\t$end 'LocalVariables'\n"
-        "\t$begin 'Parameters'\n"
+        "\t} 'LocalVariables'\n"
+        "\t{ 'Parameters'\n"
         "\t\tProp('g', 'Value', 'l+w')\n"
         "\t\tProp('note', 'Text', 'x')\n"
-        "\t$end 'Parameters'\n"
-        "\t$begin 'Component'\n"
+        "\t} 'Parameters'\n"
+        "\t{ 'Component'\n"
         "\t\tID='R1'\n"
-        "\t\t$begin 'Properties'\n"
+        "\t\t{ 'Properties'\n"
         "\t\t\tProp('R', 'Value', 'w*2')\n"
-        "\t\t$end 'Properties'\n"
-        "\t$end 'Component'\n"
-        "$end 'Circuit'\n";
+        "\t\t} 'Properties'\n"
+        "\t} 'Component'\n"
+        "} 'Circuit'\n";
     io::CBlock block;
     ASSERT_TRUE(io::ReadBlockText(text, block).ok);
     CCircuit circuit;
@@ -277,7 +277,7 @@ TEST(Schematic, VariableListsAndParametersReadInTheirScope)
     again.WriteToBlock(rewritten);
     EXPECT_EQ(io::WriteBlockText(written), io::WriteBlockText(rewritten));
     io::CBlock bad;
-    ASSERT_TRUE(io::ReadBlockText("$begin 'C'\n$begin 'Parameters'\nProp('x', 'Odd', '1')\n$end 'Parameters'\n$end 'C'\n",
+    ASSERT_TRUE(io::ReadBlockText("{ 'C'\n{ 'Parameters'\nProp('x', 'Odd', '1')\n} 'Parameters'\n} 'C'\n",
                                   bad).ok);
     EXPECT_FALSE(again.ReadFromBlock(bad, nullptr, error));
     EXPECT_TRUE(error.Contains(L"Parameters")) << error.UTF8();

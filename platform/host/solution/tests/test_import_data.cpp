@@ -17,7 +17,7 @@ io::CBlock Parse(const std::string& text)
     return block;
 }
 
-std::string Table(const std::string& items) { return "$begin 'T'\n" + items + "$end 'T'\n"; }
+std::string Table(const std::string& items) { return "{ 'T'\n" + items + "} 'T'\n"; }
 
 TEST(DataTableFormat, ReadsColumnsUnitsRowsAndRefusesDamagedTables)
 {
@@ -109,19 +109,19 @@ TEST(ImportedData, ItemsAreImportedSetupsKeptWithTheProject)
 
 TEST(ImportedData, DamagedItemsAreDroppedAndTheOthersKept)
 {
-    const std::string good = " $begin 'Item'\n ID=3\n Name='Good'\n Kind='DataTable'\n $begin 'Data'\n ColumnNames('X')\n Row(1)\n $end 'Data'\n $end 'Item'\n";
+    const std::string good = " { 'Item'\n ID=3\n Name='Good'\n Kind='DataTable'\n { 'Data'\n ColumnNames('X')\n Row(1)\n } 'Data'\n } 'Item'\n";
     const char* bad[] = {
-        " $begin 'Item'\n Name='NoId'\n Kind='DataTable'\n $begin 'Data'\n ColumnNames('X')\n $end 'Data'\n $end 'Item'\n",
-        " $begin 'Item'\n ID=4\n Name='Odd'\n Kind='Hologram'\n $end 'Item'\n",
-        " $begin 'Item'\n ID=5\n Name='good'\n Kind='DataTable'\n $begin 'Data'\n ColumnNames('X')\n $end 'Data'\n $end 'Item'\n",
-        " $begin 'Item'\n ID=3\n Name='Again'\n Kind='DataTable'\n $begin 'Data'\n ColumnNames('X')\n $end 'Data'\n $end 'Item'\n",
-        " $begin 'Item'\n ID=6\n Name='Rows'\n Kind='DataTable'\n $begin 'Data'\n ColumnNames('X')\n Row(1, 2)\n $end 'Data'\n $end 'Item'\n",
-        " $begin 'Item'\n ID=8\n Name='Nport'\n Kind='NPortData'\n $begin 'Data'\n File='x'\n $end 'Data'\n $end 'Item'\n",
+        " { 'Item'\n Name='NoId'\n Kind='DataTable'\n { 'Data'\n ColumnNames('X')\n } 'Data'\n } 'Item'\n",
+        " { 'Item'\n ID=4\n Name='Odd'\n Kind='Hologram'\n } 'Item'\n",
+        " { 'Item'\n ID=5\n Name='good'\n Kind='DataTable'\n { 'Data'\n ColumnNames('X')\n } 'Data'\n } 'Item'\n",
+        " { 'Item'\n ID=3\n Name='Again'\n Kind='DataTable'\n { 'Data'\n ColumnNames('X')\n } 'Data'\n } 'Item'\n",
+        " { 'Item'\n ID=6\n Name='Rows'\n Kind='DataTable'\n { 'Data'\n ColumnNames('X')\n Row(1, 2)\n } 'Data'\n } 'Item'\n",
+        " { 'Item'\n ID=8\n Name='Nport'\n Kind='NPortData'\n { 'Data'\n File='x'\n } 'Data'\n } 'Item'\n",
     };
     for (const char* b : bad) {
         BaseSolutionManager manager;
-        EXPECT_EQ(manager.ReadImportedData(Parse("$begin 'D'\n $begin 'ImportedData'\n" + good + b +
-                                                 " $end 'ImportedData'\n$end 'D'\n")),
+        EXPECT_EQ(manager.ReadImportedData(Parse("{ 'D'\n { 'ImportedData'\n" + good + b +
+                                                 " } 'ImportedData'\n} 'D'\n")),
                   io::kReadPartDropped)
             << b;
         ASSERT_EQ(manager.GetImportedData().size(), 1u) << b;

@@ -205,11 +205,11 @@ TEST_F(SolutionFile, ADamagedFileListsNothingAndIsKeptAsideWhenReplaced)
 {
     const char* damaged[] = {
         "garbage",
-        "$begin 'Project'\n$end 'Project'\n",
-        "$begin 'SolutionFile'\n$begin 'Keys'\n",
-        "$begin 'SolutionFile'\n$begin 'Keys'\nx=1\n$end 'Keys'\n$end 'SolutionFile'\n",
-        "$begin 'SolutionFile'\n$begin 'VariationIDs'\nID('a', -3)\n$end 'VariationIDs'\n$end 'SolutionFile'\n",
-        "$begin 'SolutionFile'\nLastVariationID='many'\n$end 'SolutionFile'\n",
+        "{ 'Project'\n} 'Project'\n",
+        "{ 'SolutionFile'\n{ 'Keys'\n",
+        "{ 'SolutionFile'\n{ 'Keys'\nx=1\n} 'Keys'\n} 'SolutionFile'\n",
+        "{ 'SolutionFile'\n{ 'VariationIDs'\nID('a', -3)\n} 'VariationIDs'\n} 'SolutionFile'\n",
+        "{ 'SolutionFile'\nLastVariationID='many'\n} 'SolutionFile'\n",
     };
     for (const char* text : damaged) {
         Write("amp.results/Amp.sol", text);

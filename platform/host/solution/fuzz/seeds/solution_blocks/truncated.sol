@@ -1,48 +1,48 @@
-$begin 'SolutionFile'
+{ 'SolutionFile'
 	LastVariationID=2
-	$begin 'VariationIDs'
+	{ 'VariationIDs'
 		ID('w=\'1mm\'', 1)
 		ID('', 2)
-	$end 'VariationIDs'
-	$begin 'Definitions'
-		$begin 'SimSetup1'
+	} 'VariationIDs'
+	{ 'Definitions'
+		{ 'SimSetup1'
 			Name='HB1'
 			ID=1
 			VersionID=3
 			SetupType='ProductSetup'
 			Solutions(10, 11)
 			DefaultSolution=10
-		$end 'SimSetup1'
-		$begin 'SimSetup2'
+		} 'SimSetup1'
+		{ 'SimSetup2'
 			Name='DC1'
 			ID=2
 			VersionID=2
 			SetupType='BaseSimSetup'
 			Solutions(12)
 			DefaultSolution=-1
-		$end 'SimSetup2'
-		$begin 'Solution10'
+		} 'SimSetup2'
+		{ 'Solution10'
 			Name='HB1'
 			ID=10
 			VersionID=3
 			AliasVersion=7
-		$end 'Solution10'
-		$begin 'Solution11'
+		} 'Solution10'
+		{ 'Solution11'
 			Name='HB1_alt1'
 			ID=11
 			VersionID=2
 			AliasVersion=-1
-		$end 'Solution11'
-		$begin 'Solution12'
+		} 'Solution11'
+		{ 'Solution12'
 			Name='DC1'
 			ID=12
 			VersionID=2
 			AliasVersion=-1
-		$end 'Solution12'
-		$begin 'SolutionManagerDefinition'
+		} 'Solution12'
+		{ 'SolutionManagerDefinition'
 			NextUniqueID=0
 			Setup(1, 'HB1', 0, 3)
 			Setup(2, 'DC1', 1, 2)
-		$end 'SolutionManagerDefinition'
-	$end 'Definitions'
-	$begin
+		} 'SolutionManagerDefinition'
+	} 'Definitions'
+	{

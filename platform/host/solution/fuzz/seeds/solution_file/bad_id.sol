@@ -1,5 +1,5 @@
-$begin 'SolutionFile'
-$begin 'VariationIDs'
+{ 'SolutionFile'
+{ 'VariationIDs'
 ID('a', 0)
-$end 'VariationIDs'
-$end 'SolutionFile'
+} 'VariationIDs'
+} 'SolutionFile'

@@ -1,2 +1,2 @@
-$begin 'SolutionFile'
-$begin 'Keys'
+{ 'SolutionFile'
+{ 'Keys'
