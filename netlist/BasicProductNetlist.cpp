@@ -2,6 +2,7 @@
 
 #include "module/OrvelSimFactory.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
@@ -64,9 +65,7 @@ bool HasControlChars(const AString& text)
 
 bool IsWritableNetlistName(const AString& name)
 {
-    for (wchar_t c : name)
-        if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029) return false;
-    return true;
+    return !HasControlCharacter(name);
 }
 
 const wchar_t* NetlistNameFaultText() { return L"it holds a line break or another control character"; }

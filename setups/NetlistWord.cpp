@@ -1,5 +1,7 @@
 #include "setups/NetlistWord.h"
 
+#include "platform/host/core/ControlCharacter.h"
+
 NetlistWordFault FindNetlistWordFault(const AString& text)
 {
     if (text.empty())
@@ -7,7 +9,7 @@ NetlistWordFault FindNetlistWordFault(const AString& text)
     NetlistWordFault found = NetlistWordFault::kNone;
     for (wchar_t c : text) {
         // A control character is the worst: it can end the line.
-        if (c < L' ' || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029)
+        if (IsControlCharacter(c))
             return NetlistWordFault::kControlChar;
         if (found == NetlistWordFault::kNone && (c == L' ' || c == 0xa0))
             found = NetlistWordFault::kBlank;
@@ -41,7 +43,7 @@ AString ShownText(const AString& text)
             shown += L"\\r";
         else if (c == L'\t')
             shown += L"\\t";
-        else if (c < L' ' || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029)
+        else if (IsControlCharacter(c))
             shown += AString::Format(L"\\x%02X", static_cast<unsigned>(c));
         else
             shown += c;

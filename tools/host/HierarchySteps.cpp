@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/design/CircuitManager.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/PropChangeCommand.h"
@@ -28,14 +29,6 @@ bool IsPlainName(const std::string& name)
     return true;
 }
 
-// A line break or another control character would end the statement the net is written in.
-bool HasLineBreakOrControl(const AString& text)
-{
-    for (wchar_t c : text)
-        if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029) return true;
-    return false;
-}
-
 // The PIN=NET words from `first` on; a net is a plain word.
 bool ReadConnections(const std::vector<std::string>& w, size_t first, std::vector<std::pair<AString, AString>>& pins,
                      std::string& error)
@@ -47,7 +40,7 @@ bool ReadConnections(const std::vector<std::string>& w, size_t first, std::vecto
             return false;
         }
         const std::string net = w[i].substr(eq + 1);
-        if (net.find_first_of(" \t\"'") != std::string::npos || HasLineBreakOrControl(AString(net))) {
+        if (net.find_first_of(" \t\"'") != std::string::npos || HasControlCharacter(AString(net))) {
             error = "bad net name '" + net + "'";
             return false;
         }

@@ -321,10 +321,3 @@ bool PropList::ReadFromBlock(const io::CBlock& block, AString& error, const Prop
     m_props = std::move(read.m_props);
     return true;
 }
-
-bool HasControlCharacter(const AString& text)
-{
-    for (const wchar_t c : text)
-        if (c < L' ' || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029) return true;
-    return false;
-}

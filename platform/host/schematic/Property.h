@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/core/AString.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Block.h"
 #include "platform/host/core/ScriptArgInfo.h"
 #include "platform/host/values/Value.h"
@@ -15,10 +16,6 @@
 class BrevixCommand;
 class ButtonProp;
 
-// Whether a text given for a property (its value or name) holds a character that would end
-// a netlist statement or start a line of its own: the C0 controls (tab included), DEL, the
-// C1 controls (U+0085 among them) and the line and paragraph separators U+2028, U+2029.
-bool HasControlCharacter(const AString& text);
 class PropClientFactory;
 
 // What a button property does when pressed; the client also holds the button's value.

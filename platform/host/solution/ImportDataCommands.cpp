@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
@@ -51,7 +52,7 @@ bool ImportDataCommand::CheckNameCharacters(const AString& name)
     // stored in the project: a control character (a line break, a tab) would split or hide
     // it. Other characters, commas among them, are taken as setup names take them.
     for (const wchar_t c : std::wstring(name))
-        if ((c >= 0 && c < 0x20) || (c >= 0x7f && c < 0xa0)) {
+        if (IsControlCharacter(c)) {
             SetError(kCmdValueOutOfRange,
                      AString::Format(L"The name of imported data cannot hold a control character (0x%02X)",
                                      static_cast<unsigned>(c)));

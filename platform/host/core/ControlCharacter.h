@@ -1,0 +1,20 @@
+// The one rule for a character that would end a line or a statement where a name or a value
+// is written (a netlist line, a project-tree row, a script's text).
+#pragma once
+
+#include "platform/host/core/AString.h"
+
+// The C0 controls (tab included), DEL, the C1 controls (U+0085 among them) and the line and
+// paragraph separators U+2028, U+2029.
+constexpr bool IsControlCharacter(wchar_t c)
+{
+    return (c >= 0 && c < L' ') || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+// Whether the text holds such a character.
+inline bool HasControlCharacter(const AString& text)
+{
+    for (const wchar_t c : text)
+        if (IsControlCharacter(c)) return true;
+    return false;
+}
