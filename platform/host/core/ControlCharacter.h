@@ -18,3 +18,25 @@ inline bool HasControlCharacter(const AString& text)
         if (IsControlCharacter(c)) return true;
     return false;
 }
+
+// The text with each such character shown as an escape (\n, \r, \t, \xNN, \uNNNN), for a
+// message line that quotes a stored text: what it quotes can then never start a line.
+inline AString EscapeControlCharacters(const AString& text)
+{
+    AString shown;
+    for (const wchar_t c : text) {
+        if (!IsControlCharacter(c))
+            shown += c;
+        else if (c == L'\n')
+            shown += L"\\n";
+        else if (c == L'\r')
+            shown += L"\\r";
+        else if (c == L'\t')
+            shown += L"\\t";
+        else if (c <= 0xff)
+            shown += AString::Format(L"\\x%02X", static_cast<unsigned>(c));
+        else
+            shown += AString::Format(L"\\u%04X", static_cast<unsigned>(c));
+    }
+    return shown;
+}

@@ -1,5 +1,6 @@
 #include "platform/host/design/ProjectDesigns.h"
 
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/design/Factory.h"
 
 #include <map>
@@ -155,7 +156,8 @@ DesignBase* FindUnreadDesign(const CProject& project, AString& cause)
     for (const auto& design : project.GetDesigns()) {
         auto* hierarchy = dynamic_cast<HierarchyDesignBase*>(design.get());
         if (!hierarchy || !hierarchy->HasUnreadSchematic()) continue;
-        cause = AString(L"schematic not read: ") + hierarchy->GetSchematicError();
+        // The error quotes stored texts, which may hold line breaks.
+        cause = AString(L"schematic not read: ") + EscapeControlCharacters(hierarchy->GetSchematicError());
         return hierarchy;
     }
     return nullptr;
