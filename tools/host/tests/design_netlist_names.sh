@@ -5,8 +5,9 @@
 # any netlist of a copy starts with the statement, except where the text is free netlist text
 # (component templates and alter texts); a netlist that is refused fails with its reason.
 # Stored names stay as they are through a save; steps refuse such names at once. The files
-# the engine opens are written as this system names them, and a sinusoidal current source
-# writes its offset, amplitude and frequency in their places.
+# the engine opens (sources' files, N-port data files) are written as this system names
+# them, and a sinusoidal current source writes its offset, amplitude and frequency in their
+# places.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -132,7 +133,8 @@ def one(job):
     for extra in targets:
         r = subprocess.run([host, 'netlist', name, 'D'] + extra, capture_output=True)
         out = r.stdout.decode('utf-8', 'replace')
-        body = out.split('\nmessages:\n')[0]
+        # The messages the command prints (they may come first) are not netlist.
+        body = re.split(r'(?:^|\n)messages:\n', out, maxsplit=1)[0]
         started = [l for l in re.split(r'\r\n|\r|\n', body) if l.lstrip().startswith(statement)]
         where = 'line %d (%s) %s %s' % (number, block, repr(brk), ' '.join(extra))
         if started and not free:
@@ -236,6 +238,38 @@ my data/b c.pwl|$here/my data/b c.pwl
 L
 iq=$(sed -n 's/.* FILE="\([^"]*\)" .*/\1/p' base.net | grep -v '\.pwl$')
 check "the I/Q file as the file made" test "$iq" = "$here/data/iq.txt"
+
+# N-port data files too: a data block's and a placed component's model statement name the
+# file made, blanks inside the one pair of quotes; nothing of the stored name is back-slashed.
+mkdir -p ulib
+printf '! data\n' > data/load.s2p
+printf '! data\n' > "my data/n p.s2p"
+printf '! data\n' > ulib/u.s2p
+while IFS='|' read -r given expected; do
+  printf "new-design N\nadd-nport-data N Load '%s' 1\nnport-component N N1 NPort '%s' 1=a 2=b\nsave\n" \
+    "$given" "$given" > nport.txt
+  rm -f nport.tvproj
+  "$host" design nport.tvproj nport.txt > nport.out 2>&1
+  check "N-port data '$given' is made" test $? -eq 0
+  "$host" netlist nport.tvproj N > nport.net 2>&1
+  check "N-port data '$given' is netlisted" test $? -eq 0
+  sed -n 's/^\.nport [^ ]* [0-9]* file="\([^"]*\)"$/\1/p' nport.net > paths.txt
+  check "'$given': a block's and a component's statement" test "$(wc -l < paths.txt)" -eq 2
+  check "'$given': written as the file made" test "$(sort -u paths.txt)" = "$expected"
+  check "'$given': names a file" test -f "$(head -1 paths.txt)"
+done <<L
+\$projectdir/data/load.s2p|$here/data/load.s2p
+data/load.s2p|$here/data/load.s2p
+$here/data/load.s2p|$here/data/load.s2p
+\$projectdir\\my data\\n p.s2p|$here/my data/n p.s2p
+L
+# The user library's folder is the session's: the design's own netlist in that session.
+printf "library-folders '' '%s' ''\nnew-design N\nadd-nport-data N Load '\$userlib/u.s2p' 1\nnport-netlist N\n" \
+  "$here/ulib" > user.txt
+rm -f user.tvproj
+"$host" design user.tvproj user.txt > user.out 2>&1
+check "a user library file is netlisted" test $? -eq 0
+check "the user library file as the file made" grep -qxF ".nport Load 1 file=\"$here/ulib/u.s2p\"" user.out
 
 # A sinusoidal current source made in the port dialog.
 cat > current.txt <<'S'
