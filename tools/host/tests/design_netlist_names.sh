@@ -264,12 +264,21 @@ $here/data/load.s2p|$here/data/load.s2p
 \$projectdir\\my data\\n p.s2p|$here/my data/n p.s2p
 L
 # The user library's folder is the session's: the design's own netlist in that session.
-printf "library-folders '' '%s' ''\nnew-design N\nadd-nport-data N Load '\$userlib/u.s2p' 1\nnport-netlist N\n" \
-  "$here/ulib" > user.txt
+printf '0 0\n' > ulib/u.pwl
+cat > user.txt <<S
+library-folders '' '$here/ulib' ''
+new-design N
+add-nport-data N Load '\$userlib/u.s2p' 1
+place-port N P1 in
+port-add-source N P1 vspwl W
+source-set N W file '\$userlib/u.pwl'
+nport-netlist N
+S
 rm -f user.tvproj
 "$host" design user.tvproj user.txt > user.out 2>&1
-check "a user library file is netlisted" test $? -eq 0
-check "the user library file as the file made" grep -qxF ".nport Load 1 file=\"$here/ulib/u.s2p\"" user.out
+check "user library files are netlisted" test $? -eq 0
+check "the user library's N-port file as the file made" grep -qxF ".nport Load 1 file=\"$here/ulib/u.s2p\"" user.out
+check "the user library's piecewise file as the file made" grep -qF " PWL_FILE=\"$here/ulib/u.pwl\"" user.out
 
 # A sinusoidal current source made in the port dialog.
 cat > current.txt <<'S'
@@ -282,4 +291,14 @@ S
 check "the current source is made" test $? -eq 0
 "$host" netlist current.tvproj C > current.net 2>&1
 check "offset, amplitude and frequency in their places" grep -q "^ISinusoidal1 in 0 SIN(0 1 1000000000 0 0\. " current.net
+# Placed on the schematic, a source is a component: its line is its model's keyword, its nets
+# and its parameters in the model's order, so a sinusoidal current source given its kind in
+# its dialog writes offset, amplitude and frequency in that order too.
+printf "new-design C\nplace-source C I1 isin a 0\nsource-item-edit C isin1 'select 1123=Sinusoidal; click 1'\nsave\n" \
+  > placed.txt
+rm -f placed.tvproj
+"$host" design placed.tvproj placed.txt > placed.out 2>&1
+check "the placed current source is made" test $? -eq 0
+"$host" netlist placed.tvproj C > placed.net 2>&1
+check "the placed current source's line" grep -qx "issin:I1 a 0 0 0 1000000000 0 0\. 0 1 0\. " placed.net
 finish
