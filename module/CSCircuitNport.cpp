@@ -3,12 +3,13 @@
 #include <memory>
 
 #include "module/CSDataBlockMgr.h"
+#include "netlist/BasicProductNetlist.h"
 #include "netlist/ExpandNetlistProp.h"
 #include "netlist/IProductNetlist.h"
 #include "netlist/NportDataBlock.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Command.h"
-#include "platform/host/core/FileUtilities.h"
+#include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
@@ -118,12 +119,14 @@ AString CCSCircuit::MakeNportTemplate(const IComponent* component, const CNportD
         int kind = object->GetDataSourceKind();
         if (kind == 2 && GetHostFileType(path) == 48) kind = 1;
         if (kind == 2) {
-            // The data is read from its file: the device in it and the file's path (its
-            // back-slashes doubled, as the template language halves them).
+            // The data is read from its file: the device in it and the file as the engine
+            // opens it (resolved against the project's folders, in this system's form).
             if (!object->GetDeviceName().IsEmpty())
                 data = AString(L"device=\"") + TemplateLiteral(object->GetDeviceName(), *writer) + AString(L"\"");
-            data = data + AString(L" file=\"") + TemplateLiteral(CFileUtilities::WithBackSlashes(path), *writer) +
-                   AString(L"\" ");
+            IDesktop* desktop = GetDesktop();
+            const AString file = EngineFilePath(path, GetIDesignMgr(),
+                                                desktop ? desktop->GetMessageHandler() : GetNetlistMessageHandler(writer.get()));
+            data = data + AString(L" file=\"") + TemplateLiteral(file, *writer) + AString(L"\" ");
         } else {
             // The component's own "Data"; the back-slash ends the reference and makes the
             // closing quote literal.

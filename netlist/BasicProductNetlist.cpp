@@ -3,10 +3,13 @@
 #include "module/OrvelSimFactory.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/ControlCharacter.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/schematic/Schematic.h"
+#include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Variable.h"
 
 namespace {
@@ -76,6 +79,29 @@ AString ReplaceControlChars(const AString& text)
     for (wchar_t& c : out)
         if (IsControl(c)) c = L'_';
     return out;
+}
+
+AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindow* messages)
+{
+    AString path = given;
+    if (!path.IsEmpty() && path.front() == L'"') path.erase(0, 1);
+    if (!path.IsEmpty() && path.back() == L'"') path.pop_back();
+    AString problem;
+    path = CFileSelect::ConvertVariablesToPath(designMgr, path, &problem);
+    if (!problem.IsEmpty() && messages) {
+        BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
+        m.SetMessageText(problem);
+        m.AddArgument(problem);
+        messages->Post(m);
+    }
+    path = ReplaceControlChars(AString(LongFileName(path).NativePath()));
+    path.Replace(L'"', L'_');
+    return path;
+}
+
+AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindow* messages)
+{
+    return AString(L"\"") + EngineFilePath(given, designMgr, messages) + AString(L"\"");
 }
 
 MessageWindow* GetNetlistMessageHandler(IProductNetlist* dialect)

@@ -10,8 +10,10 @@
 
 #include "platform/host/core/AString.h"
 
+class IDesignMgr;
 class IDesktop;
 class IDesign;
+class MessageWindow;
 class ICircuitInstance;
 class IComponent;
 class PropList;
@@ -99,6 +101,14 @@ AString DoubleBackslashes(const AString& path);
 bool HasControlChars(const AString& text);
 // Each of them replaced by '_'.
 AString ReplaceControlChars(const AString& text);
+// A file the engine opens, as every statement writes it: the stored name without one pair of
+// double quotes around it, resolved (a location prefix such as "$projectdir" or a name
+// relative to the project folder becomes the full path; a prefix whose folder is not known
+// is told to `messages` and the name stays as it is), in this system's form; a control
+// character or a double quote inside, which would end the name or the statement early,
+// becomes '_'. QuotedFileName gives it between double quotes.
+AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindow* messages);
+AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindow* messages);
 // The one rule for a name written into a netlist statement (a variable, parameter or
 // instance name, a net, a sweep variable or an output): a line break or another control
 // character (C0 or C1, the line and paragraph separators) would end the statement and start

@@ -7,9 +7,11 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlockCommands.h"
 #include "module/OrvelSimDesign.h"
+#include "netlist/BasicProductNetlist.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/IProductNetlist.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
@@ -115,7 +117,16 @@ CNportDataObject* CNportDataBlock::AppendNetlistString(AString& text)
         std::unique_ptr<IProductNetlist> writer;
         if (BRV_ASSERT_TEXT(kSource, circuitFactory, "icdf"))
             writer.reset(circuitFactory->CreateProductNetlist(nullptr, nullptr));
-        text += object->GetNetlistString(writer.get());
+        // A data file is written as the engine opens it: resolved against the project's
+        // folders, in this system's form, in double quotes.
+        AString file;
+        if (object->GetDataSourceKind() == kNportSourceFile && !object->GetFileName().IsEmpty()) {
+            CCSCircuit* design = GetOwnerDesign();
+            IDesktop* desktop = design ? design->GetDesktop() : nullptr;
+            file = QuotedFileName(object->GetFileName(), design ? design->GetIDesignMgr() : nullptr,
+                                  desktop ? desktop->GetMessageHandler() : GetNetlistMessageHandler(writer.get()));
+        }
+        text += object->GetNetlistString(writer.get(), file);
     }
     object->SetDataSourceKind(kind);
     return object;

@@ -10,7 +10,6 @@
 #include "setups/CosimulationOptions.h"
 #include "module/OrvelSimFactory.h"
 #include "platform/host/core/Assert.h"
-#include "platform/host/core/LongFileName.h"
 #include "platform/host/design/FileTypes.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
@@ -190,11 +189,13 @@ AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, 
                 ok = false;
                 inner = QuotableName(inner);
             }
-            // The engine opens the path in this system's form; literal in the template it is
-            // put into.
+            // The engine opens the path resolved against the project's folders, in this
+            // system's form; literal in the template it is put into.
+            const AString opened = EngineFilePath(inner, m_design ? m_design->GetIDesignMgr() : nullptr,
+                                                  GetNetlistMessageHandler(this));
             wchar_t open = L'\'', close = L'\'';
             GetQuoteChars(open, close);
-            return L"\"" + EscapeTemplateText(AString(LongFileName(inner).NativePath()), open, close) + L"\"";
+            return L"\"" + EscapeTemplateText(opened, open, close) + L"\"";
         }
         // An N-port component's data: the name its model statement defines, literal in the
         // template it is put into.

@@ -10,10 +10,8 @@
 #include "netlist/OrvelSimIPNetlist.h"
 #include "netlist/SourceNoiseData.h"
 #include "platform/host/core/I18n.h"
-#include "platform/host/core/LongFileName.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
-#include "platform/host/ui/FileSelect.h"
 #include "setups/OrvelSimLoadPullSettings.h"
 #include "setups/OrvelSimSetup.h"
 
@@ -22,29 +20,6 @@
 #include <unordered_map>
 
 namespace {
-
-// A file name as the statement writes it: the path the engine opens, in this system's form,
-// between double quotes, without one pair of quotes the user gave; a quote or a control
-// character inside would end the name (or the statement) early and becomes '_'.
-// The name is resolved first: a location prefix or a name relative to the project folder
-// becomes the full path (a prefix whose folder is not known is told to `messages`).
-AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindow* messages)
-{
-    AString path = given;
-    if (!path.IsEmpty() && path.front() == L'"') path.erase(0, 1);
-    if (!path.IsEmpty() && path.back() == L'"') path.pop_back();
-    AString problem;
-    path = CFileSelect::ConvertVariablesToPath(designMgr, path, &problem);
-    if (!problem.IsEmpty() && messages) {
-        BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
-        m.SetMessageText(problem);
-        m.AddArgument(problem);
-        messages->Post(m);
-    }
-    path = ReplaceControlChars(AString(LongFileName(path).NativePath()));
-    path.Replace(L'"', L'_');
-    return AString(L"\"") + path + AString(L"\"");
-}
 
 // The text of a list written between "[" and "]": a bracket or a control character inside
 // would close the list (or the statement) early and becomes a blank.

@@ -163,7 +163,7 @@ TEST(NportNetlistLine, NetlistWritesTheDataLineAndTheComponentLine)
     AString text;
     instance->BuildInstanceNetlist(text, 0);
     const std::string netlist = text.UTF8();
-    EXPECT_NE(netlist.find(".nport Amp 2 file=\"C:\\d\\amp.ts\"\n"), std::string::npos) << netlist;
+    EXPECT_NE(netlist.find(".nport Amp 2 file=\"C:/d/amp.ts\"\n"), std::string::npos) << netlist;
     EXPECT_NE(netlist.find("SN1 a b gnd FQMODEL=\"Amp\" Zo=50\n"), std::string::npos) << netlist;
     EXPECT_NE(netlist.find("SN2 a b gnd FQMODEL=\"Amp\" Zo=50\n"), std::string::npos) << netlist;
     EXPECT_NE(netlist.find(".nport a@b$c\\d_e_f 2 file=\"x.ts\"\n"), std::string::npos) << netlist;
@@ -211,11 +211,11 @@ TEST(NportTemplate, CasesOfPortsDataFileReferencesAndOptions)
 {
     const TemplateCase cases[] = {
         {"file of kind 2 (two blanks: the file text follows an empty one)", L"C:\\d\\a.s2p", 2, L"", false, L"", L"",
-         L"", L"nport:@ID %0 %1 %2 %3 np=2  file=\"C:\\\\d\\\\a.s2p\" "},
-        {"forward slashes turned", L"C:/d/a.s2p", 2, L"", false, L"", L"", L"",
-         L"nport:@ID %0 %1 %2 %3 np=2  file=\"C:\\\\d\\\\a.s2p\" "},
+         L"", L"nport:@ID %0 %1 %2 %3 np=2  file=\"C:/d/a.s2p\" "},
+        {"written as this system names files", L"C:/d/a.s2p", 2, L"", false, L"", L"", L"",
+         L"nport:@ID %0 %1 %2 %3 np=2  file=\"C:/d/a.s2p\" "},
         {"common reference", L"C:\\d\\a.s2p", 2, L"", true, L"", L"", L"",
-         L"nport:@ID %0 %1 %2 %2 np=2  file=\"C:\\\\d\\\\a.s2p\" "},
+         L"nport:@ID %0 %1 %2 %2 np=2  file=\"C:/d/a.s2p\" "},
         {"a file of the type-48 extension is the component's data", L"C:\\d\\a.TS", 2, L"", false, L"", L"", L"",
          L"nport:@ID %0 %1 %2 %3 np=2 data=\"@Data\\\" "},
         {"other kinds are the component's data", L"a.s2p", 1, L"Dev", false, L"", L"", L"",
@@ -272,7 +272,7 @@ TEST(NportTemplate, OutsideTextsStayLiteralInTheNetlistLine)
                                            nullptr, AString(L"N1"));
     // A quote or a line end cannot end the quoted text or the statement.
     EXPECT_EQ(line, AString(L"nport:N1 a b 0 0 np=2 device=\"dev_ice @ID_next\" "
-                            L"file=\"C:\\my data\\a&b $PROJECTDIR @ID %1 'q' (x).s2p\" dc=*(1):(2) extrap=?a(b) "));
+                            L"file=\"C:/my data/a&b $PROJECTDIR @ID %1 'q' (x).s2p\" dc=*(1):(2) extrap=?a(b) "));
 
     // The component's own data: the reference ends at the back-slash, the quote is literal.
     CComponent* d = f.Component(L"N2", NportDesign::Data(L"Amp 2", L"amp.ts", 1));
@@ -282,6 +282,36 @@ TEST(NportTemplate, OutsideTextsStayLiteralInTheNetlistLine)
     EXPECT_EQ(ExpandNetlistProp(dataProps, AString(kTemplate), {L"a", L"b", L"0", L"0"}, dialect, nets, nullptr,
                                 AString(L"N2")),
               AString(L"nport:N2 a b 0 0 np=2 data=\"Amp_2\" "));
+}
+
+// The data file in the template is the file the engine opens: resolved against the project's
+// folders, in this system's form, and it expands to itself inside its one pair of quotes.
+TEST(NportTemplate, DataFileResolvedAgainstTheProject)
+{
+    NportDesign f;
+    f.project.DesignMgr().SetProjectDir(L"/work/proj");
+    const struct {
+        const wchar_t* stored;
+        const wchar_t* written;
+    } cases[] = {
+        {L"$projectdir/data/a.s2p", L"/work/proj/data/a.s2p"},
+        {L"my data/a b.s2p", L"/work/proj/my data/a b.s2p"},
+        {L"$projectdir\\d\\@ID %1.s2p", L"/work/proj/d/@ID %1.s2p"},
+        {L"/abs/a.s2p", L"/abs/a.s2p"},
+    };
+    OrvelSimIPNetlist dialect(nullptr, nullptr, nullptr);
+    int nets = 0, n = 0;
+    for (const auto& c : cases) {
+        const AString id = AString::Format(L"N%d", ++n);
+        CComponent* component = f.Component(id.c_str(), NportDesign::Data(L"Amp", c.stored, 2));
+        f.d->CCSCircuit::UpdateNportNetlistTemplate(component, DataOf(component));
+        PropList props = component->GetProps();
+        props.AddText(AString(L"ID"), id);
+        const AString line = ExpandNetlistProp(props, AString(kTemplate), {L"a", L"b", L"0", L"0"}, dialect, nets,
+                                               nullptr, id);
+        EXPECT_EQ(line.UTF8(), (AString(L"nport:") + id + L" a b 0 0 np=2 file=\"" + c.written + L"\" ").UTF8())
+            << AString(c.stored).UTF8();
+    }
 }
 
 TEST(NportDataBlockOfComponent, OneBlockPerDataAndNoneWithoutData)

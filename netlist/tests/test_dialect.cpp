@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "module/OrvelSimDesign.h"
 #include "netlist/ExpandNetlistProp.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/host/design/Project.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Expression.h"
 #include "platform/host/values/VariableValues.h"
@@ -176,6 +179,43 @@ TEST_F(DialectTest, FileNamesExpandToThisSystemsPath)
         const AString line = ExpandNetlistProp(props, L"TarvicNetlist", {}, dialect, nets, nullptr, L"S1");
         EXPECT_EQ(line, AString(L"SRC S1 file=\"") + expected + L"\" end") << AString(given).UTF8();
     }
+}
+
+// Netlisted for a design, a file-name property is the file the engine opens: a location prefix
+// or a name relative to the project becomes the full path; a prefix whose folder is not known
+// stays as it is and is told.
+TEST_F(DialectTest, FileNamesResolveAgainstTheDesignsProject)
+{
+    CProject project(L"P");
+    auto* design = new COrvelSimDesign(nullptr, &project, L"D", false);
+    project.AddDesign(design);
+    project.DesignMgr().SetProjectDir(L"/work/proj");
+    project.DesignMgr().SetDesktop(&desktop);
+    desktop.SetRegistryString(0, CDesignMgr::kLibrarySection, CDesignMgr::kUserLibKey, L"/work/userlib");
+    dialect.SetDesign(design);
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"$projectdir/data/src.pwl", L"/work/proj/data/src.pwl"},
+        {L"$userlib/x.pwl", L"/work/userlib/x.pwl"},
+        {L"rel dir/x.pwl", L"/work/proj/rel dir/x.pwl"},
+        {L"\"$projectdir\\data\\b c.pwl\"", L"/work/proj/data/b c.pwl"},
+        {L"/abs/y.pwl", L"/abs/y.pwl"},
+        {L"$syslib/z.pwl", L"$syslib/z.pwl"},
+    };
+    MessageWindow& messages = *desktop.GetMessageHandler();
+    messages.Clear();
+    for (const auto& [given, expected] : cases) {
+        PropList props;
+        props.AddText(L"TarvicNetlist", L"SRC @ID file=@f end");
+        props.AddText(L"ID", L"S1");
+        props.Add(std::make_unique<ButtonProp>(L"f", std::make_unique<FileNameButtonPropClient>(given)));
+        int nets = 0;
+        const AString line = ExpandNetlistProp(props, L"TarvicNetlist", {}, dialect, nets, nullptr, L"S1");
+        EXPECT_EQ(line.UTF8(), (AString(L"SRC S1 file=\"") + expected + L"\" end").UTF8()) << AString(given).UTF8();
+    }
+    AString told;
+    for (const auto& m : messages.GetMessages()) told += messages.GetMessageText(m.GetMessage()) + L"\n";
+    EXPECT_TRUE(told.Contains(L"system library folder is not known")) << told.UTF8();
+    dialect.SetDesign(nullptr);
 }
 
 TEST_F(DialectTest, VariationValuesReplaceIncludedVariables)

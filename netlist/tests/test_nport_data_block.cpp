@@ -3,7 +3,10 @@
 // the netlister's N-port lines and the N-port data a design uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "module/CSDataBlockMgr.h"
 #include "module/OrvelSimDesign.h"
@@ -11,6 +14,8 @@
 #include "netlist/CSPortMgr.h"
 #include "netlist/NportDataBlock.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
@@ -263,8 +268,9 @@ TEST(NportDataBlock, NetlistLinesOncePerDataNameAndBody)
                                                                                                   AString(L"c:\\d.x\\amp.ts"))));
     AString second;
     AppendNportStatements(other, second);
-    // Written by hand: the data is named after its file.
-    EXPECT_EQ(second, AString(L".nport amp 2 file=\"c:\\d.x\\amp.ts\"\n"));
+    // Written by hand: the data is named after its file, which is written as this system
+    // names it.
+    EXPECT_EQ(second, AString(L".nport amp 2 file=\"c:/d.x/amp.ts\"\n"));
 
     std::vector<AString> names;
     f.d->GetDefinitionsInUseInDesign(8, names);
@@ -272,6 +278,66 @@ TEST(NportDataBlock, NetlistLinesOncePerDataNameAndBody)
     names.clear();
     f.d->GetDefinitionsInUseInDesign(1, names);
     EXPECT_TRUE(names.empty());
+}
+
+// A data file is written as the engine opens it: a location prefix or a name relative to the
+// project becomes the full path, in this system's form, in one pair of double quotes; a
+// prefix whose folder is not known stays and is told; nothing in the name ends it early.
+TEST(NportDataBlock, DataFilesAreWrittenAsTheEngineOpensThem)
+{
+    CDesktop desktop;
+    std::vector<std::unique_ptr<CNportDataObject>> objects;
+    NportFixture f;
+    f.d->SetDesktop(&desktop);
+    f.project.DesignMgr().SetProjectDir(L"/work/proj");
+    f.project.DesignMgr().SetDesktop(&desktop);
+    desktop.SetRegistryString(0, CDesignMgr::kLibrarySection, CDesignMgr::kUserLibKey, L"/work/userlib");
+    const struct {
+        const wchar_t* stored;
+        const char* written;
+    } cases[] = {
+        {L"$projectdir/data/load.s2p", "/work/proj/data/load.s2p"},
+        {L"load.s2p", "/work/proj/load.s2p"},
+        {L"$userlib/x.s2p", "/work/userlib/x.s2p"},
+        {L"\"/abs/my dir/a.s2p\"", "/abs/my dir/a.s2p"},
+        {L"$projectdir\\data\\b.s2p", "/work/proj/data/b.s2p"},
+        {L"c:\\d\\e.s2p", "c:/d/e.s2p"},
+        {L"$syslib/s.s2p", "$syslib/s.s2p"},
+        {L"a\"b\n.include x\r.c", "/work/proj/a_b_.include x_.c"},
+    };
+    for (const auto& c : cases) {
+        objects.push_back(std::make_unique<CNportDataObject>());
+        objects.back()->SetName(AString::Format(L"F%d", static_cast<int>(objects.size())));
+        objects.back()->SetNumberOfPorts(1);
+        objects.back()->SetFileName(AString(c.stored));
+        f.Free(objects.back().get());
+    }
+    f.Component(L"N1", L"Amp", L"$projectdir/amp.s2p");
+    MessageWindow& messages = *desktop.GetMessageHandler();
+    messages.Clear();
+    AString body;
+    AppendNportStatements(f.d, body);
+    const std::string text = body.UTF8();
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string line = ".nport F" + std::to_string(++n) + " 1 file=\"" + c.written + "\"\n";
+        EXPECT_NE(text.find(line), std::string::npos) << AString(c.stored).UTF8() << "\n" << text;
+    }
+    EXPECT_NE(text.find(".nport Amp 2 file=\"/work/proj/amp.s2p\"\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
+    // One statement a line: nothing of a name starts a line of its own.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(std::size(cases)) + 1) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    AString told;
+    for (const auto& m : messages.GetMessages()) told += messages.GetMessageText(m.GetMessage()) + L"\n";
+    EXPECT_TRUE(told.Contains(L"system library folder is not known")) << told.UTF8();
+
+    // The data block's listing shows the statement the netlist writes.
+    AString listed;
+    auto* block = dynamic_cast<CNportDataBlock*>(f.d->FindDataBlockByName(L"F1"));
+    ASSERT_NE(block, nullptr);
+    block->AppendNetlistString(listed);
+    EXPECT_EQ(listed, AString(L".nport F1 1 file=\"/work/proj/data/load.s2p\""));
 }
 
 TEST(NportDataBlock, LinkedEditChangesTheComponentsDataUndoably)

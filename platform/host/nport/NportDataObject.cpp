@@ -58,10 +58,12 @@ AString CNportDataObject::GetNetlistName() const
     return Sanitized(GetName(), L" \"'");
 }
 
-AString CNportDataObject::GetNetlistString(IProductNetlist*) const
+AString CNportDataObject::GetNetlistString(IProductNetlist*, const AString& file) const
 {
     AString text = AString(L".nport ") + GetNetlistName() + AString::Format(L" %d ", GetNumberOfPorts());
-    if (m_kind == kNportSourceFile)
+    if (m_kind == kNportSourceFile && !file.IsEmpty())
+        text += AString(L"file=") + file;
+    else if (m_kind == kNportSourceFile)
         text += AString(L"file=\"") + Sanitized(GetFileName(), L"\"") + AString(L"\"");
     else
         text += AString(L"data=\"") + GetNetlistName() + AString(L"\"");

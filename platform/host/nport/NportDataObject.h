@@ -155,11 +155,14 @@ public:
 
     // The name as the netlist writes it: blanks, quotes and control characters become '_'.
     AString GetNetlistName() const;
-    // The model statement of the data: ".nport <name> <ports> file=\"<file>\"" for a file
-    // source, ".nport <name> <ports> data=\"<name>\"" for a held solution, with no line end.
-    // The name's blanks, quotes and control characters become '_'; quotes and control
-    // characters of the file become '_' too. The writer is the product's (may be null).
-    virtual AString GetNetlistString(IProductNetlist* writer) const;
+    // The model statement of the data: ".nport <name> <ports> file=<file>" for a file source,
+    // ".nport <name> <ports> data=\"<name>\"" for a held solution, with no line end. The
+    // name's blanks, quotes and control characters become '_'. `file` is the data file as the
+    // engine opens it, written as it is given: the netlist writer resolves the stored name
+    // against the project's folders and quotes it (the library knows no project). Without
+    // it the stored name is written between double quotes, its quotes and control characters
+    // made '_'. The writer is the product's (may be null).
+    virtual AString GetNetlistString(IProductNetlist* writer, const AString& file = AString()) const;
 
     // The object's own dialog (name, data file, port count; see CNportDataDlg): whether the
     // user ended it with OK.

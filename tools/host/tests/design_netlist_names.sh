@@ -5,8 +5,9 @@
 # any netlist of a copy starts with the statement, except where the text is free netlist text
 # (component templates and alter texts); a netlist that is refused fails with its reason.
 # Stored names stay as they are through a save; steps refuse such names at once. The files
-# the engine opens are written as this system names them, and a sinusoidal current source
-# writes its offset, amplitude and frequency in their places.
+# the engine opens (sources' files, N-port data files) are written as this system names
+# them, and a sinusoidal current source writes its offset, amplitude and frequency in their
+# places.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -132,7 +133,8 @@ def one(job):
     for extra in targets:
         r = subprocess.run([host, 'netlist', name, 'D'] + extra, capture_output=True)
         out = r.stdout.decode('utf-8', 'replace')
-        body = out.split('\nmessages:\n')[0]
+        # The messages the command prints (they may come first) are not netlist.
+        body = re.split(r'(?:^|\n)messages:\n', out, maxsplit=1)[0]
         started = [l for l in re.split(r'\r\n|\r|\n', body) if l.lstrip().startswith(statement)]
         where = 'line %d (%s) %s %s' % (number, block, repr(brk), ' '.join(extra))
         if started and not free:
@@ -237,6 +239,47 @@ L
 iq=$(sed -n 's/.* FILE="\([^"]*\)" .*/\1/p' base.net | grep -v '\.pwl$')
 check "the I/Q file as the file made" test "$iq" = "$here/data/iq.txt"
 
+# N-port data files too: a data block's and a placed component's model statement name the
+# file made, blanks inside the one pair of quotes; nothing of the stored name is back-slashed.
+mkdir -p ulib
+printf '! data\n' > data/load.s2p
+printf '! data\n' > "my data/n p.s2p"
+printf '! data\n' > ulib/u.s2p
+while IFS='|' read -r given expected; do
+  printf "new-design N\nadd-nport-data N Load '%s' 1\nnport-component N N1 NPort '%s' 1=a 2=b\nsave\n" \
+    "$given" "$given" > nport.txt
+  rm -f nport.tvproj
+  "$host" design nport.tvproj nport.txt > nport.out 2>&1
+  check "N-port data '$given' is made" test $? -eq 0
+  "$host" netlist nport.tvproj N > nport.net 2>&1
+  check "N-port data '$given' is netlisted" test $? -eq 0
+  sed -n 's/^\.nport [^ ]* [0-9]* file="\([^"]*\)"$/\1/p' nport.net > paths.txt
+  check "'$given': a block's and a component's statement" test "$(wc -l < paths.txt)" -eq 2
+  check "'$given': written as the file made" test "$(sort -u paths.txt)" = "$expected"
+  check "'$given': names a file" test -f "$(head -1 paths.txt)"
+done <<L
+\$projectdir/data/load.s2p|$here/data/load.s2p
+data/load.s2p|$here/data/load.s2p
+$here/data/load.s2p|$here/data/load.s2p
+\$projectdir\\my data\\n p.s2p|$here/my data/n p.s2p
+L
+# The user library's folder is the session's: the design's own netlist in that session.
+printf '0 0\n' > ulib/u.pwl
+cat > user.txt <<S
+library-folders '' '$here/ulib' ''
+new-design N
+add-nport-data N Load '\$userlib/u.s2p' 1
+place-port N P1 in
+port-add-source N P1 vspwl W
+source-set N W file '\$userlib/u.pwl'
+nport-netlist N
+S
+rm -f user.tvproj
+"$host" design user.tvproj user.txt > user.out 2>&1
+check "user library files are netlisted" test $? -eq 0
+check "the user library's N-port file as the file made" grep -qxF ".nport Load 1 file=\"$here/ulib/u.s2p\"" user.out
+check "the user library's piecewise file as the file made" grep -qF " PWL_FILE=\"$here/ulib/u.pwl\"" user.out
+
 # A sinusoidal current source made in the port dialog.
 cat > current.txt <<'S'
 new-design C
@@ -248,4 +291,14 @@ S
 check "the current source is made" test $? -eq 0
 "$host" netlist current.tvproj C > current.net 2>&1
 check "offset, amplitude and frequency in their places" grep -q "^ISinusoidal1 in 0 SIN(0 1 1000000000 0 0\. " current.net
+# Placed on the schematic, a source is a component: its line is its model's keyword, its nets
+# and its parameters in the model's order, so a sinusoidal current source given its kind in
+# its dialog writes offset, amplitude and frequency in that order too.
+printf "new-design C\nplace-source C I1 isin a 0\nsource-item-edit C isin1 'select 1123=Sinusoidal; click 1'\nsave\n" \
+  > placed.txt
+rm -f placed.tvproj
+"$host" design placed.tvproj placed.txt > placed.out 2>&1
+check "the placed current source is made" test $? -eq 0
+"$host" netlist placed.tvproj C > placed.net 2>&1
+check "the placed current source's line" grep -qx "issin:I1 a 0 0 0 1000000000 0 0\. 0 1 0\. " placed.net
 finish

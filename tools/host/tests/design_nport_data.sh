@@ -33,8 +33,11 @@ check "script runs" test $? -eq 0
 check "added" grep -qx "added 'Load'" out.txt
 check "taken name counts on" grep -qx "added 'Load1'" out.txt
 check "edited" grep -qx "edited 'Filter'" out.txt
-check "edit listed with its statement" grep -qF "NportData 'Filter': .nport Filter 2 file=\"f _x_.ts\"" out.txt
-check "undo brings the old data back" grep -qF "NportData 'Load1': .nport Load1 1 file=\"l2.ts\"" out.txt
+# A data file is written as the engine opens it: a name relative to the project is the full
+# path in the project's folder.
+here="$(pwd -P)"
+check "edit listed with its statement" grep -qF "NportData 'Filter': .nport Filter 2 file=\"$here/f _x_.ts\"" out.txt
+check "undo brings the old data back" grep -qF "NportData 'Load1': .nport Load1 1 file=\"$here/l2.ts\"" out.txt
 check "Data folder lists the blocks" holds out.txt $'  Data\n    Load\n    Filter'
 check "undone removal is back" test "$(grep -c "NportData 'Filter'" out.txt)" -eq 2
 check "no assertion" test ! -s err.txt
@@ -52,7 +55,7 @@ check "save, reopen, save is identical" cmp -s q.tvproj r.tvproj
 "$host" netlist q.tvproj Amp > net.txt 2> neterr.txt
 check "netlist written" test $? -eq 0
 check "free block's statement" test "$(grep -cxF '.nport Load 1 file="c:/data/load.ts"' net.txt)" -eq 1
-check "quotes of a file cannot end the statement" grep -qxF '.nport Filter 2 file="f _x_.ts"' net.txt
+check "quotes of a file cannot end the statement" grep -qxF ".nport Filter 2 file=\"$here/f _x_.ts\"" net.txt
 
 # Refusals: renaming, a bad port count, an unknown block; the project is unchanged.
 for step in "rename Amp Filter F2" "add-nport-data Amp X x.ts many" "edit-nport-data Amp Nope A a.ts 1"; do
@@ -114,6 +117,6 @@ cat > hand.tvproj <<'P'
 P
 "$host" netlist hand.tvproj Top > hand.txt 2> handerr.txt
 check "hand-written netlist" test $? -eq 0
-check "hand-written block" test "$(grep -cxF '.nport Load 1 file="load.ts"' hand.txt)" -eq 1
-check "two components on one data name: one line" test "$(grep -cxF '.nport amp 2 file="amp.ts"' hand.txt)" -eq 1
+check "hand-written block" test "$(grep -cxF ".nport Load 1 file=\"$here/load.ts\"" hand.txt)" -eq 1
+check "two components on one data name: one line" test "$(grep -cxF ".nport amp 2 file=\"$here/amp.ts\"" hand.txt)" -eq 1
 finish
