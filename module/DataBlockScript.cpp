@@ -338,7 +338,13 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             return false;
         }
         if (!m_manager->RemoveDataBlock(Instance(), block)) {
-            error = Refusal(m_design, L"the block was not removed");
+            // An options block a setup uses goes only when the user agrees; else the command's
+            // reason.
+            auto* setups = dynamic_cast<COrvelSimSetupMgr*>(m_manager);
+            const bool inUse = setups && block->GetType() == kAnalysisOptionsType &&
+                               setups->IsOptionBlockInUse(block->GetName());
+            error = inUse ? AString(L"'") + name + AString(L"' is used by a setup and was kept")
+                          : Refusal(m_design, L"the block was not removed");
             return false;
         }
         output = AString(L"removed '") + name + AString(L"'\n");

@@ -340,6 +340,14 @@ TEST_F(SetupCommandsTest, TheSetupScriptModuleTellsWhatTheManagerRefused)
         EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), undo);
         EXPECT_EQ(design.GetCommandProcessor().GetScriptRecord().size(), recorded);
     }
+    // An options block in use that the user keeps is no block that is missing.
+    auto* bias = dynamic_cast<COrvelSimSetup*>(Setups().FindBlock(L"Bias"));
+    ASSERT_NE(bias, nullptr);
+    bias->SetOptionName(L"Opt");
+    desktop.QueueMessageBoxAnswer(IDNO);
+    EXPECT_FALSE(script->RunScriptCommand(L"Remove", {text(L"opt")}, out, err));
+    EXPECT_EQ(err, AString(L"'opt' is used by a setup and was kept"));
+    EXPECT_EQ(Names(), names);
     ASSERT_TRUE(script->RunScriptCommand(L"Rename", {text(L"Bias"), text(L"Bias2")}, out, err)) << err.UTF8();
     EXPECT_EQ(out, AString(L"renamed 'Bias' to 'Bias2'\n"));
 }
