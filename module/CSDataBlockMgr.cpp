@@ -52,9 +52,9 @@ bool CCSDataBlockMgr::RemoveDataBlock(IDesignInstance* instance, CDataBlock* blo
     return Exec(new CRemoveDataBlockCmd(instance, block, this));
 }
 
-void CCSDataBlockMgr::RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName)
+bool CCSDataBlockMgr::RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName)
 {
-    Exec(new CRenameDataBlockCmd(instance, block, this, newName));
+    return Exec(new CRenameDataBlockCmd(instance, block, this, newName));
 }
 
 CCSDataBlockMgr::List::const_iterator CCSDataBlockMgr::FindByName(const AString& name) const
@@ -110,6 +110,23 @@ void CCSDataBlockMgr::MakeUniqueName(AString& name) const
     }
 }
 
+void CCSDataBlockMgr::MakeFreeName(AString& name) const
+{
+    if (IsNameUnique(name) && !IsNameReserved(name)) return;
+    // The name followed by the first counter whose name no block has and none reserves. Each
+    // counter passed over is one block's name or one reserved name, so the search ends.
+    std::unordered_set<std::wstring> taken;
+    for (const CDataBlock* b : m_blocks) taken.insert(b->GetName().Lower());
+    const AString base = name;
+    for (size_t counter = 1;; ++counter) {
+        const AString candidate = base + AString(std::to_wstring(counter));
+        if (!taken.count(candidate.Lower()) && IsNameUnique(candidate) && !IsNameReserved(candidate)) {
+            name = candidate;
+            return;
+        }
+    }
+}
+
 bool CCSDataBlockMgr::Contains(const CDataBlock* block) const
 {
     return std::find(m_blocks.begin(), m_blocks.end(), block) != m_blocks.end();
@@ -143,8 +160,9 @@ bool CCSDataBlockMgr::PasteDataBlock(IDesignInstance* instance, MUndoableObject*
         delete clone;
         return false;
     }
+    // The copy takes a free name: neither a block's nor a reserved one.
     AString name = block->GetName();
-    MakeUniqueName(name);
+    MakeFreeName(name);
     block->SetName(name);
     block->SetOwnerDesign(m_design);
     return Exec(new CPasteDataBlockCmd(instance, block, this));
@@ -154,7 +172,7 @@ CDataBlock* CCSDataBlockMgr::CreateDataBlock(IDesignInstance* instance, int type
 {
     if (!m_design) return nullptr;
     AString name = baseName;
-    MakeUniqueName(name);
+    MakeFreeName(name);
     CDataBlock* block = m_design->CreateDataBlock(type);
     if (!block) return nullptr;
     block->SetName(name);

@@ -35,7 +35,16 @@ public:
     virtual bool AddDataBlock(IDesignInstance* instance, CDataBlock* block);
     virtual bool EditDataBlock(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy);
     virtual bool RemoveDataBlock(IDesignInstance* instance, CDataBlock* block);
-    virtual void RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName);
+    // Answers whether the rename was done; a refused one leaves its reason with the design's
+    // command processing (GetLastErrorText).
+    virtual bool RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName);
+    // Whether a name no block has is taken for the manager's blocks all the same (the setup
+    // manager shares its names with the design's imported items); none here.
+    virtual bool IsNameReserved(const AString& name) const
+    {
+        (void)name;
+        return false;
+    }
 
     CCSCircuit* GetDesign() const { return m_design; }
     const List& GetDataBlocks() const { return m_blocks; }
@@ -47,6 +56,9 @@ public:
     bool IsNameUnique(const AString& name) const;
     bool IsNameAvailable(const CDataBlock* edited, const AString& name) const;
     void MakeUniqueName(AString& name) const;
+    // As MakeUniqueName, the reserved names counted as taken too: the name a new block is
+    // proposed or a pasted one is given.
+    void MakeFreeName(AString& name) const;
     bool Contains(const CDataBlock* block) const;
 
     bool DeleteDataBlock(IDesignInstance* instance, CDataBlock* block);

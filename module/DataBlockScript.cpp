@@ -88,6 +88,14 @@ bool TellLeftOut(const LeftOutReport& leftOut, AString& output, AString& error)
     return true;
 }
 
+// Why the design's command processing refused the last command: the command's own text, or
+// `fallback` when it gave none.
+AString Refusal(CCSCircuit* design, const wchar_t* fallback)
+{
+    const AString& text = design->GetCommandProcessor().GetLastErrorText();
+    return text.IsEmpty() ? AString(fallback) : text;
+}
+
 }  // namespace
 
 IDesignInstance* CDataBlockScript::Instance()
@@ -172,7 +180,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
         const AString name = copy->GetName();
         const LeftOutReport leftOut = GetLeftOutReport(copy.get());
         if (!m_design->ExecCommand(new CCosimulationOptionsCmd(Instance(), copy.release()))) {
-            error = AString(L"the edit failed");
+            error = Refusal(m_design, L"the edit failed");
             return false;
         }
         output = AString(L"edited '") + name + AString(L"'\n");
@@ -194,7 +202,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             CDataBlock* raw = block.release();
             if (!m_manager->AddDataBlock(Instance(), raw)) {
                 if (!m_manager->Contains(raw)) delete raw;
-                error = AString(L"the block could not be added");
+                error = AString(L"the block could not be added: ") + Refusal(m_design, L"the add was refused");
                 return false;
             }
             output = AString(L"added '") + name + AString(L"'\n");
@@ -225,7 +233,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             }
             const LeftOutReport leftOut = GetLeftOutReport(copy.get());
             if (!m_manager->EditDataBlock(Instance(), target, copy.release())) {
-                error = AString(L"the edit failed");
+                error = Refusal(m_design, L"the edit failed");
                 return false;
             }
             output = AString(L"edited '") + target->GetName() + AString(L"'\n");
@@ -248,8 +256,28 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
                 error = AString(L"usage: DialogAdd <add command> <base name>");
                 return false;
             }
-            CDataBlock* added = m_manager->CreateDataBlock(Instance(), found->type, second);
-            output = added ? AString(L"added '") + added->GetName() + AString(L"'\n") : AString(L"cancelled\n");
+            // As the manager's CreateDataBlock, but a refused add (the name the dialog was given
+            // is taken, say) is told apart from a cancelled dialog.
+            AString name = second;
+            m_manager->MakeFreeName(name);
+            std::unique_ptr<CDataBlock> block(m_design->CreateDataBlock(found->type));
+            if (!block) {
+                error = AString(L"no block of ") + first;
+                return false;
+            }
+            block->SetName(name);
+            block->SetOwnerDesign(m_design);
+            if (m_manager->RunEditDialog(block.get()) != 1) {
+                output = AString(L"cancelled\n");
+                return true;
+            }
+            CDataBlock* raw = block.release();
+            if (!m_manager->AddDataBlock(Instance(), raw)) {
+                if (!m_manager->Contains(raw)) delete raw;
+                error = AString(L"the block could not be added: ") + Refusal(m_design, L"the add was refused");
+                return false;
+            }
+            output = AString(L"added '") + raw->GetName() + AString(L"'\n");
             return true;
         }
         CDataBlock* target = m_manager->FindBlock(first);
@@ -268,7 +296,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             return false;
         }
         if (!m_manager->EditDataBlock(Instance(), target, copy.release())) {
-            error = AString(L"the edit failed");
+            error = Refusal(m_design, L"the edit failed");
             return false;
         }
         output = AString(L"edited '") + target->GetName() + AString(L"'\n");
@@ -289,7 +317,12 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             error = AString(L"'") + name + AString(L"' cannot be renamed");
             return false;
         }
-        m_manager->RenameDataBlock(Instance(), block, newName);
+        // The manager's rename may still refuse (the setup manager refuses an imported item's
+        // name): its reason is the answer, and nothing changed.
+        if (!m_manager->RenameDataBlock(Instance(), block, newName)) {
+            error = Refusal(m_design, L"the rename was refused");
+            return false;
+        }
         output = AString(L"renamed '") + name + AString(L"' to '") + newName + AString(L"'\n");
         return true;
     }
@@ -300,8 +333,18 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             error = AString(L"'") + name + AString(L"' is in use and cannot be removed");
             return false;
         }
-        if (!block || !m_manager->RemoveDataBlock(Instance(), block)) {
+        if (!block) {
             error = AString(L"no data block named '") + name + AString(L"'");
+            return false;
+        }
+        if (!m_manager->RemoveDataBlock(Instance(), block)) {
+            // An options block a setup uses goes only when the user agrees; else the command's
+            // reason.
+            auto* setups = dynamic_cast<COrvelSimSetupMgr*>(m_manager);
+            const bool inUse = setups && block->GetType() == kAnalysisOptionsType &&
+                               setups->IsOptionBlockInUse(block->GetName());
+            error = inUse ? AString(L"'") + name + AString(L"' is used by a setup and was kept")
+                          : Refusal(m_design, L"the block was not removed");
             return false;
         }
         output = AString(L"removed '") + name + AString(L"'\n");

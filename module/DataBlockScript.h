@@ -28,6 +28,8 @@ public:
     // transfer-function ones and the oscillator kinds by the commands they answer
     // (COscillatorSetup and the other two; the argument is the kind's stored block, sweeps
     // included), and "Wizard", "WizardEdit" and "Netlist" are the setups' own (SetupScript.h).
+    // A change the manager refuses fails with the refusing command's text (for instance
+    // "The name 'X' is taken"); nothing changes and nothing is recorded.
     bool RunScriptCommand(const AString& command, const std::vector<ScriptArgInfo>& arguments, AString& output,
                           AString& error) override;
 

@@ -125,7 +125,10 @@ void CAlterDataBlockDlg::OnOK()
         return;
     }
     CCSDataBlockMgr* manager = m_block ? m_block->GetDataBlockMgr() : nullptr;
-    if (manager && !manager->IsNameAvailable(m_block, name)) {
+    // Another block's name is taken, and so is a reserved one (an imported item's) unless it
+    // is the block's own already.
+    if (manager && (!manager->IsNameAvailable(m_block, name) ||
+                    (!name.EqualsNoCase(m_block->GetName()) && manager->IsNameReserved(name)))) {
         ShowSetupMessage(this, IDS_BAD_NAME, MB_OK);
         return;
     }

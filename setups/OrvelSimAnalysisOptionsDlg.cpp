@@ -76,6 +76,9 @@ BOOL COrvelSimAnalysisOptionsDlg::OnInitDialog()
 bool COrvelSimAnalysisOptionsDlg::IsNameFree(const AString& name) const
 {
     COrvelSimSetupMgr* manager = m_block ? dynamic_cast<COrvelSimSetupMgr*>(m_block->GetDataBlockMgr()) : nullptr;
+    // The setups share their names with the design's imported items.
+    if (manager && manager->IsImportedDataName(name))
+        return false;
     if (!m_namesInUse)
         return !manager || manager->IsNameUnique(name);
     for (const AString& used : *m_namesInUse) {

@@ -168,11 +168,11 @@ bool COrvelSimSetupMgr::RemoveDataBlock(IDesignInstance* instance, CDataBlock* b
     return Exec(new COrvelRemoveSimSetupCmd(instance, block, this));
 }
 
-void COrvelSimSetupMgr::RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName)
+bool COrvelSimSetupMgr::RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName)
 {
     if (!UsesSetupCommands(block) && !IsImportedDataName(newName))
         return CCSDataBlockMgr::RenameDataBlock(instance, block, newName);
-    Exec(new COrvelRenameSimSetupCmd(instance, block, this, newName));
+    return Exec(new COrvelRenameSimSetupCmd(instance, block, this, newName));
 }
 
 bool COrvelSimSetupMgr::IsImportedDataName(const AString& name) const

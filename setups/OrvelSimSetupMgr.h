@@ -22,7 +22,9 @@ public:
     bool AddDataBlock(IDesignInstance* instance, CDataBlock* block) override;
     bool EditDataBlock(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy) override;
     bool RemoveDataBlock(IDesignInstance* instance, CDataBlock* block) override;
-    void RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName) override;
+    bool RenameDataBlock(IDesignInstance* instance, CDataBlock* block, AString newName) override;
+    // An imported item's name is reserved: a pasted or proposed block never gets it.
+    bool IsNameReserved(const AString& name) const override { return IsImportedDataName(name); }
     // After a block left the list: a setup's host-side setup goes (and comes back under
     // its id on undo); setups naming a removed alter block lose that name, undoably.
     bool OnRemoveDataBlock(BrevixCommand* command, CDataBlock* block) override;

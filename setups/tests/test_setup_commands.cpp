@@ -4,11 +4,15 @@
 
 #include "engine/OrvelSimSolutionMgr.h"
 #include "module/OrvelSimDesign.h"
+#include "platform/host/core/Block.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/solution/ImportData.h"
+#include "platform/host/solution/ImportDataCommands.h"
 #include "platform/mfc/ModuleState.h"
 #include "platform/mfc/UiDriver.h"
 #include "resources/FactoryResources.h"
 #include "setups/AlterDataBlock.h"
+#include "setups/AlterDataBlockDlg.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/OrvelSimSetupCmds.h"
 #include "setups/OrvelSimSetupMgr.h"
@@ -38,6 +42,16 @@ protected:
         std::vector<AString> names;
         for (CDataBlock* b : Setups().GetDataBlocks()) names.push_back(b->GetName());
         return names;
+    }
+    // A data table imported into the design under `name`.
+    void Import(const wchar_t* name)
+    {
+        io::CBlock block;
+        ASSERT_TRUE(io::ReadBlockText("{ 'T'\n ColumnNames('F', 'G')\n Row(1, 2)\n} 'T'\n", block).ok);
+        DataTableFormat format;
+        AString error;
+        ASSERT_TRUE(format.Read(block, error)) << error.UTF8();
+        ASSERT_TRUE(design.ExecCommand(new AddImportDataCmd(AString(name), false, format, &design)));
     }
     bool HostSetupExists(long id) { return design.GetSolutionMgr()->FindSimulationSetup(id) != nullptr; }
 
@@ -215,6 +229,127 @@ TEST_F(SetupCommandsTest, AddAlterBlockTakesTheFirstFreeAlterDataName)
     CScopedUiDriver cancel(nullptr);
     EXPECT_FALSE(Setups().AddAlterBlock(nullptr));
     EXPECT_TRUE(Setups().GetDataBlocks().empty());
+}
+
+// The setup manager shares its names with the design's imported items: its own rename
+// refuses an item's name and says so, a paste or a new alter block passes over it, and the
+// alter block's dialog refuses it as it refuses another block's.
+TEST_F(SetupCommandsTest, AnImportedItemsNameIsTakenForRenamePasteAndNewBlocks)
+{
+    auto* setup = Add<CHB1ToneSetup>(CHB1ToneSetup::kType, L"S1");
+    auto* opt = Add<COrvelSimSetup>(kAnalysisOptionsType, L"Opt");
+    auto* alter = Add<CAlterDataBlock>(kAlterBlockType, L"Alt");
+    ASSERT_TRUE(setup && opt && alter);
+    for (const wchar_t* name : {L"Gain", L"S11", L"AlterData", L"Alt1"}) Import(name);
+    EXPECT_TRUE(Setups().IsNameReserved(L"gAIN"));
+    EXPECT_FALSE(Setups().IsNameReserved(L"S1"));
+    const size_t undo = design.GetCommandProcessor().GetUndoCount();
+
+    // Every kind of block: refused, with the command's reason, nothing changed or recorded.
+    for (CDataBlock* block : std::vector<CDataBlock*>{setup, opt, alter}) {
+        const AString name = block->GetName();
+        EXPECT_FALSE(Setups().RenameDataBlock(nullptr, block, L"GAIN")) << name.UTF8();
+        EXPECT_EQ(design.GetCommandProcessor().GetLastErrorCode(), kCmdAlreadyExists);
+        EXPECT_EQ(design.GetCommandProcessor().GetLastErrorText(), AString(L"The name 'GAIN' is taken"));
+        EXPECT_EQ(block->GetName(), name);
+    }
+    EXPECT_FALSE(Setups().RenameDataBlock(nullptr, setup, L"opt")) << "another block's name";
+    EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), undo);
+    EXPECT_TRUE(Setups().RenameDataBlock(nullptr, setup, L"S2"));
+    ASSERT_TRUE(design.Undo());
+
+    // A paste takes the first name that neither a block nor an item has.
+    struct Case {
+        CDataBlock* copied;
+        const wchar_t* name;  // the clipboard block's name
+        const wchar_t* pasted;
+    };
+    const Case cases[] = {
+        {setup, L"gain", L"gain1"},  // an item's name
+        {setup, L"S1", L"S12"},      // a setup's, its first counter an item's
+        {alter, L"Alt", L"Alt2"},    // a block's, its first counter an item's
+        {opt, L"Free", L"Free"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CDataBlock> clipboard(dynamic_cast<CDataBlock*>(c.copied->Clone()));
+        ASSERT_NE(clipboard, nullptr);
+        clipboard->SetName(c.name);
+        ASSERT_TRUE(Setups().PasteDataBlock(nullptr, clipboard.get())) << AString(c.name).UTF8();
+        EXPECT_EQ(Setups().GetDataBlocks().back()->GetName(), AString(c.pasted));
+        EXPECT_EQ(design.GetCommandProcessor().GetUndoText(), AString(L"Paste Data Block"));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) ASSERT_TRUE(design.Undo());
+    EXPECT_EQ(Names(), (std::vector<AString>{L"S1", L"Opt", L"Alt"}));
+
+    // A new alter block is proposed a free name; its dialog refuses an item's name.
+    {
+        CFunctionUiDriver ok([](CDialog& d) { d.ClickButton(IDOK); });
+        CScopedUiDriver scope(&ok);
+        ASSERT_TRUE(Setups().AddAlterBlock(nullptr));
+        EXPECT_EQ(Setups().GetDataBlocks().back()->GetName(), AString(L"AlterData1"));
+    }
+    const size_t asked = desktop.GetAskedBoxes().size();
+    CFunctionUiDriver renamer([](CDialog& d) {
+        d.TypeText(CAlterDataBlockDlg::IDC_NAME, AString(L"GAIN"));
+        d.ClickButton(IDOK);
+        d.ClickButton(IDCANCEL);
+    });
+    CScopedUiDriver scope(&renamer);
+    EXPECT_EQ(Setups().RunEditDialog(alter), 2);
+    EXPECT_EQ(alter->GetName(), AString(L"Alt"));
+    EXPECT_EQ(desktop.GetAskedBoxes().size(), asked + 1) << "the refusal is shown";
+}
+
+// The design's "SimSetup" script module answers a change the setup manager refused with the
+// manager's reason and a failure, never with success; nothing changes or is recorded.
+TEST_F(SetupCommandsTest, TheSetupScriptModuleTellsWhatTheManagerRefused)
+{
+    IScriptModule* script = design.GetScriptModule(L"SimSetup");
+    ASSERT_NE(script, nullptr);
+    auto dc = [](const char* name) {
+        io::CBlock block;
+        EXPECT_TRUE(io::ReadBlockText(std::string("{ 'SimSetup'\n Name='") + name + "'\n} 'SimSetup'\n", block).ok);
+        return ScriptArgInfo(block);
+    };
+    auto text = [](const wchar_t* value) { return ScriptArgInfo(AString(), AString(value)); };
+    AString out, err;
+    ASSERT_TRUE(script->RunScriptCommand(L"AddDCAnalysis", {dc("Bias")}, out, err)) << err.UTF8();
+    Add<COrvelSimSetup>(kAnalysisOptionsType, L"Opt");
+    Import(L"Gain");
+    const std::vector<AString> names = Names();
+    const size_t undo = design.GetCommandProcessor().GetUndoCount();
+    const size_t recorded = design.GetCommandProcessor().GetScriptRecord().size();
+    struct Case {
+        const wchar_t* command;
+        std::vector<ScriptArgInfo> args;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {L"Rename", {text(L"Bias"), text(L"GAIN")}, L"The name 'GAIN' is taken"},
+        {L"Rename", {text(L"opt"), text(L"gain")}, L"The name 'gain' is taken"},
+        {L"AddDCAnalysis", {dc("gain")}, L"the block could not be added: The name 'gain' is taken"},
+        {L"EditDCAnalysis", {text(L"Bias"), dc("Gain")}, L"The name 'Gain' is taken"},
+    };
+    for (const Case& c : cases) {
+        out.clear();
+        err.clear();
+        EXPECT_FALSE(script->RunScriptCommand(c.command, c.args, out, err)) << AString(c.command).UTF8();
+        EXPECT_EQ(err, AString(c.error)) << AString(c.command).UTF8();
+        EXPECT_TRUE(out.IsEmpty()) << out.UTF8();
+        EXPECT_EQ(Names(), names);
+        EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), undo);
+        EXPECT_EQ(design.GetCommandProcessor().GetScriptRecord().size(), recorded);
+    }
+    // An options block in use that the user keeps is no block that is missing.
+    auto* bias = dynamic_cast<COrvelSimSetup*>(Setups().FindBlock(L"Bias"));
+    ASSERT_NE(bias, nullptr);
+    bias->SetOptionName(L"Opt");
+    desktop.QueueMessageBoxAnswer(IDNO);
+    EXPECT_FALSE(script->RunScriptCommand(L"Remove", {text(L"opt")}, out, err));
+    EXPECT_EQ(err, AString(L"'opt' is used by a setup and was kept"));
+    EXPECT_EQ(Names(), names);
+    ASSERT_TRUE(script->RunScriptCommand(L"Rename", {text(L"Bias"), text(L"Bias2")}, out, err)) << err.UTF8();
+    EXPECT_EQ(out, AString(L"renamed 'Bias' to 'Bias2'\n"));
 }
 
 }  // namespace

@@ -255,7 +255,8 @@ COrvelSimSetupMgr* OrvelSimSetCoverPage::GetSetupMgr() const
 
 void OrvelSimSetCoverPage::ProposeName(AString& name) const
 {
-    if (COrvelSimSetupMgr* setups = GetSetupMgr()) setups->MakeUniqueName(name);
+    // Neither a setup's nor an imported item's name: both are taken for a setup.
+    if (COrvelSimSetupMgr* setups = GetSetupMgr()) setups->MakeFreeName(name);
 }
 
 void OrvelSimSetCoverPage::ShowError(const AString& text)
@@ -271,7 +272,8 @@ bool OrvelSimSetCoverPage::CheckNameForNext()
     COrvelSimSetupMgr* setups = GetSetupMgr();
     if (!setups) return false;
     if (!m_currentPage || m_name.CompareNoCase(m_currentPage->GetSetupName()) != 0) {
-        if (!setups->IsNameUnique(m_name)) {
+        // An imported item's name is taken as another setup's is.
+        if (!setups->IsNameUnique(m_name) || setups->IsImportedDataName(m_name)) {
             ShowSetupMessage(this, IDS_NAME_USED, MB_OK | MB_ICONERROR);
             return false;
         }
@@ -385,11 +387,15 @@ bool OrvelSimSetCoverPage::FinishCheck()
 {
     COrvelSimSetupMgr* setups = GetSetupMgr();
     COrvelSimSetupWizardDlg* wizard = GetWizard();
+    COrvelSimSetup* setup = wizard ? wizard->GetSetup() : nullptr;
     bool ok = setups != nullptr;
+    // An imported item's name is taken too, unless it is the edited setup's own (a project
+    // stored with that clash keeps it).
     if (ok && m_ownsCreatedSetup)
-        ok = setups->IsNameUnique(m_name);
+        ok = setups->IsNameUnique(m_name) && !setups->IsImportedDataName(m_name);
     else if (ok && IsWindowCreated())
-        ok = setups->IsNameAvailable(wizard ? wizard->GetSetup() : nullptr, m_name);
+        ok = setups->IsNameAvailable(setup, m_name) &&
+             ((setup && m_name.EqualsNoCase(setup->GetName())) || !setups->IsImportedDataName(m_name));
     if (!ok) {
         ShowSetupMessage(this, IDS_NAME_USED, MB_OK | MB_ICONERROR);
         return false;

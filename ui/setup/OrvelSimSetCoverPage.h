@@ -128,9 +128,10 @@ public:
     // With `destroy`, the setup the cover page created goes (host-side setup included);
     // either way the cover page no longer owns it.
     void DiscardCreatedSetup(bool destroy);
-    // The name made unique among the setup manager's blocks.
+    // The name made free of the setup manager's blocks and of the design's imported items.
     void ProposeName(AString& name) const override;
-    // The name check at Finish; hands a created setup over when it passes.
+    // The name check at Finish (another block's or an imported item's name is taken, the
+    // edited setup's own is not); hands a created setup over when it passes.
     bool FinishCheck();
     bool OwnsCreatedSetup() const { return m_ownsCreatedSetup; }
 

@@ -81,9 +81,49 @@ printf 'add-dc LowNoiseAmp gain\n' > add.txt
 "$host" design p.tvproj add.txt > add.out 2> add.err
 check "add-dc under the table's name fails" test $? -ne 0
 check "and says so" grep -q "could not be added" add.err
-printf 'setup-rename LowNoiseAmp LinearFrequency GAIN\nautomation LowNoiseAmp SimSetup.GetSetups\n' > rename.txt
+check "with the manager's reason" grep -qx "tarvic-host: add.txt:1: the block could not be added: The name 'gain' is taken" add.err
+# A refused rename is a failed step: the script stops with the manager's reason, says nothing
+# of a rename and saves nothing.
+cp p.tvproj before.tvproj
+printf 'setup-rename LowNoiseAmp LinearFrequency GAIN\nsave\n' > rename.txt
 "$host" design p.tvproj rename.txt > rename.out 2> rename.err
+check "setup-rename to the table's name fails" test $? -ne 0
+check "with the manager's reason" grep -qx "tarvic-host: rename.txt:1: The name 'GAIN' is taken" rename.err
+check "and tells of no rename" test ! -s rename.out
+check "the project keeps its bytes" cmp -s before.tvproj p.tvproj
+printf 'automation LowNoiseAmp SimSetup.GetSetups\n' > setups.txt
+"$host" design p.tvproj setups.txt > rename.out 2> rename.err
 check "setup-rename to the table's name leaves the name" holds rename.out $'GetSetups: code 0\n  [1]\n    \'LinearFrequency\'\n'
+
+# The wizard's cover page refuses the table's name as it refuses a setup's and stays; an
+# alter block's proposed name passes over it, and its dialog and an options block's refuse it. Saved and reopened,
+# the setups are those added under free names and the table is there once.
+cat > routes.txt <<'S'
+setup-wizard LowNoiseAmp 'select 3007=DC Analysis; text 3009=gAIN; click 12324; text 3009=Bias; click 12324; click 12325'
+dialog-add-alter LowNoiseAmp Gain 'click 1'
+dialog-edit LowNoiseAmp Gain1 'text 1293=GAIN; click 1; click 2'
+dialog-add-options LowNoiseAmp Options 'text 1532=gain; click 1; text 1532=Fast; click 1'
+save
+S
+"$host" design p.tvproj routes.txt > routes.out 2> routes.err
+check "the wizard and the dialogs run" test $? -eq 0
+check "the cover page refuses the table's name" \
+  grep -qx "    box: This setup name has already been used. Please try another one." routes.out
+check "the wizard adds under the free name" grep -qx "added 'Bias'" routes.out
+check "the alter block is proposed a free name" grep -qx "added 'Gain1'" routes.out
+check "its dialog refuses the table's name" grep -qx "cancelled" routes.out
+check "and says so" grep -qx "    box: Alter data name is either invalid or already in use." routes.out
+check "an options block's dialog refuses it too" test "$(grep -c "^    box: " routes.out)" -eq 3
+check "and takes a free one" grep -qx "added 'Fast'" routes.out
+cat > reopen.txt <<'S'
+setup-list LowNoiseAmp
+imported LowNoiseAmp
+S
+"$host" design p.tvproj reopen.txt > reopen.out 2> reopen.err
+check "the project reopens" test $? -eq 0
+check "with the setups added under free names" \
+  test "$(grep -oE "^[A-Za-z]+ '[A-Za-z0-9]+'" reopen.out | cut -d"'" -f2 | tr '\n' ' ')" = "LinearFrequency Bias Gain1 Fast "
+check "and the table once" test "$(grep -ci '^gain' reopen.out)" -eq 1
 
 # The files read as a reader honouring their declarations reads them: the 50/75-ohm file gives
 # the S-parameters the report gives, and renormalised to 50 ohms here it gives the exported

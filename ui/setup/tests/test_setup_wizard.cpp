@@ -25,9 +25,13 @@
 #include "ui/setup/tests/SetupPageTest.h"
 #include "ui/setup/TransientSetupDlg.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/Block.h"
+#include "platform/host/solution/ImportData.h"
+#include "platform/host/solution/ImportDataCommands.h"
 #include "setups/DCSetup.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,6 +66,16 @@ protected:
         const auto& record = design->GetCommandProcessor().GetScriptRecord();
         return text + " | undo " + design->GetCommandProcessor().GetUndoText().UTF8() + " | script " +
                (record.empty() ? std::string() : record.back().command.UTF8());
+    }
+    // A data table imported into the design under `name`.
+    void Import(const wchar_t* name)
+    {
+        io::CBlock block;
+        ASSERT_TRUE(io::ReadBlockText("{ 'T'\n ColumnNames('F', 'G')\n Row(1, 2)\n} 'T'\n", block).ok);
+        DataTableFormat format;
+        AString error;
+        ASSERT_TRUE(format.Read(block, error)) << error.UTF8();
+        ASSERT_TRUE(design->ExecCommand(new AddImportDataCmd(AString(name), false, format, design.get())));
     }
     std::vector<AString> AskedTexts()
     {
@@ -271,6 +285,94 @@ TEST_F(SetupWizardTest, EditOpensOnThePageAndFinishIsOneUndoableEdit)
     EXPECT_EQ(setup->GetName(), AString(L"MAIN"));
     EXPECT_EQ(setup->GetSimulationSetup()->GetName(), AString(L"MAIN"));
     EXPECT_EQ(HostSetups(), 2u);
+}
+
+// Setups and imported items share their names: the cover page proposes neither, and refuses
+// an item's name (any letter case) at Next as it refuses another setup's; an
+// edited setup that already carries an item's name (a project stored so) keeps it.
+TEST_F(SetupWizardTest, CoverPageTakesAnImportedItemsNameAsTaken)
+{
+    Import(L"Gain");
+    Import(L"HB1Tone");
+    const AString used = L"This setup name has already been used. Please try another one.";
+
+    // The proposed name passes over the item's.
+    ASSERT_TRUE(RunNew(L"click 12324; click 12325"));
+    ASSERT_NE(Setup(L"HB1Tone1"), nullptr);
+
+    struct Case {
+        const char* what;
+        std::function<void(CDialog&)> play;
+        const wchar_t* added;  // the setup the run adds, or null
+        size_t boxes;          // "already used" boxes shown
+    };
+    auto next = [](CDialog& dlg, const wchar_t* name) {
+        dlg.TypeText(OrvelSimSetCoverPage::IDC_NAME, AString(name));
+        dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZNEXT);
+        return dlg.FindEmbeddedDialog(OrvelSimSetCoverPage::IDC_TYPE) == nullptr;
+    };
+    const Case cases[] = {
+        {"an item's name stays on the cover page", [&](CDialog& dlg) {
+             EXPECT_FALSE(next(dlg, L"gAIN"));
+             dlg.ClickButton(IDCANCEL);
+         }, nullptr, 1},
+        {"then a free name goes on", [&](CDialog& dlg) {
+             EXPECT_FALSE(next(dlg, L"GAIN"));
+             EXPECT_TRUE(next(dlg, L"Fresh"));
+             dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZFINISH);
+         }, L"Fresh", 1},
+        {"back on the cover page", [&](CDialog& dlg) {
+             EXPECT_TRUE(next(dlg, L"Other"));
+             dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZBACK);
+             EXPECT_FALSE(next(dlg, L"hb1tone"));
+             dlg.ClickButton(IDCANCEL);
+         }, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t blocks = Setups().GetDataBlocks().size(), hosts = HostSetups(), asked = desktop.GetAskedBoxes().size();
+        CFunctionUiDriver player(c.play);
+        CScopedUiDriver playerScope(&player);
+        EXPECT_EQ(Setups().RunNewSetupWizard(instance), c.added != nullptr);
+        EXPECT_EQ(Setups().GetDataBlocks().size(), blocks + (c.added ? 1 : 0));
+        EXPECT_EQ(HostSetups(), hosts + (c.added ? 1 : 0));
+        if (c.added) {
+            EXPECT_NE(Setup(c.added), nullptr);
+        }
+        const std::vector<AString> texts = AskedTexts();
+        EXPECT_EQ(std::vector<AString>(texts.begin() + static_cast<std::ptrdiff_t>(asked), texts.end()),
+                  std::vector<AString>(c.boxes, used));
+    }
+
+    // The edit flow: an item's name is refused, the setup keeps its own.
+    CHB1ToneSetup* fresh = Setup(L"Fresh");
+    ASSERT_NE(fresh, nullptr);
+    {
+        CFunctionUiDriver player([&](CDialog& dlg) {
+            dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZBACK);
+            EXPECT_FALSE(next(dlg, L"Gain"));
+            EXPECT_TRUE(next(dlg, L"FRESH"));
+            dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZFINISH);
+        });
+        CScopedUiDriver playerScope(&player);
+        EXPECT_TRUE(Setups().EditSetupWithWizard(instance, fresh));
+        EXPECT_EQ(fresh->GetName(), AString(L"FRESH"));
+    }
+    // A setup stored under an item's name keeps that name through the wizard.
+    fresh->SetName(L"Gain");
+    fresh->GetSimulationSetup()->SetName(L"Gain");
+    {
+        CFunctionUiDriver player([&](CDialog& dlg) {
+            dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZBACK);
+            EXPECT_TRUE(next(dlg, L"Gain"));
+            dlg.TypeText(CHB1ToneSetupDlg::IDC_TONE, AString(L"4GHz"));
+            dlg.ClickButton(COrvelSimSetupWizardDlg::ID_WIZFINISH);
+        });
+        CScopedUiDriver playerScope(&player);
+        EXPECT_TRUE(Setups().EditSetupWithWizard(instance, fresh));
+        EXPECT_EQ(fresh->GetName(), AString(L"Gain"));
+        EXPECT_EQ(fresh->GetTone(), AString(L"4GHz"));
+    }
 }
 
 // One row per run of the new-setup wizard: the user's steps on the cover page and the
