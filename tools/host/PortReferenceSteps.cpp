@@ -53,6 +53,24 @@ bool ReadPins(const std::vector<std::string>& w, size_t first, std::vector<AStri
 }
 
 // place-nport D INSTANCE DEFINITION PACKEDFILE PIN=NET...
+// A component NAME on the N-port library's definition DEFINITION of these pins, each pin on
+// its net; the definition is the library's, so a save keeps it with the design. Null, with
+// the error, when the library refuses the definition.
+CComponent* PlaceOnPinDefinition(CCircuit& circuit, const std::string& name, const std::string& definition,
+                                 const std::vector<AString>& pins, const std::vector<AString>& nets,
+                                 std::string& error)
+{
+    AString cause;
+    const CComponentDef* def = GetNportComponentLibrary().DefinePinDefinition(AString(definition), pins, cause);
+    if (!def) {
+        error = cause.UTF8();
+        return nullptr;
+    }
+    CComponent* component = circuit.AddComponent(AString(name), def);
+    for (size_t i = 0; i < nets.size(); ++i) component->ConnectPin(static_cast<int>(i), nets[i]);
+    return component;
+}
+
 bool PlaceNport(DesignBase* design, const std::vector<std::string>& w, std::string& error)
 {
     auto* circuit = dynamic_cast<CCircuit*>(design->GetICircuit());
@@ -72,15 +90,9 @@ bool PlaceNport(DesignBase* design, const std::vector<std::string>& w, std::stri
     link->SetNumberOfPorts(static_cast<int>(pins.size()));
     link->SetItemText(AString(w[2]));
     link->SetEngineData(AString(), data);
-    // The definition and the data are the N-port library's: a save keeps them with the design.
-    AString cause;
-    const CComponentDef* def = GetNportComponentLibrary().DefinePinDefinition(AString(w[3]), pins, cause);
-    if (!def) {
-        error = cause.UTF8();
-        return false;
-    }
-    CComponent* component = circuit->AddComponent(AString(w[2]), def);
-    for (size_t i = 0; i < nets.size(); ++i) component->ConnectPin(static_cast<int>(i), nets[i]);
+    // The data are the N-port library's too: a save keeps them with the design.
+    CComponent* component = PlaceOnPinDefinition(*circuit, w[2], w[3], pins, nets, error);
+    if (!component) return false;
     GetNportComponentLibrary().LinkComponentData(*component, std::move(link));
     std::printf("placed N-port %s;%s with %zu pins\n", w[3].c_str(), w[2].c_str(), pins.size());
     return true;
@@ -134,15 +146,8 @@ bool PlaceNportComponent(DesignBase* design, const std::vector<std::string>& w, 
     }
     std::vector<AString> pins, nets;
     if (!ReadPins(w, 5, pins, nets, error)) return false;
-    // The definition is the N-port library's: a save keeps it with the design.
-    AString cause;
-    const CComponentDef* def = GetNportComponentLibrary().DefinePinDefinition(AString(w[3]), pins, cause);
-    if (!def) {
-        error = cause.UTF8();
-        return false;
-    }
-    CComponent* component = circuit->AddComponent(AString(w[2]), def);
-    for (size_t i = 0; i < nets.size(); ++i) component->ConnectPin(static_cast<int>(i), nets[i]);
+    CComponent* component = PlaceOnPinDefinition(*circuit, w[2], w[3], pins, nets, error);
+    if (!component) return false;
     auto data = std::make_unique<CNportDataObject>();
     data->SetName(AString(w[3]));
     data->SetFileName(AString(w[4]));

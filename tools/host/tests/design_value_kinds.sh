@@ -86,43 +86,7 @@ check "kinds: no blank or comma inside a value" \
   test "$(cat net_s.txt net_p.txt | grep -cE '(RZ|IZ)=[^ ]*[(,]')" -eq 0
 # A stored pin reference of a field-solver N-port that is not the port's own pin: OK
 # without a change keeps "RefImpedance" and its "term" byte for byte.
-cat > nport.txt <<'BLOCK'
-{ 'SolutionData'
-	ObjectType='Modal'
-	SolutionType='InterpolateNeville'
-	Name='np'
-	{ 'Ports'
-		Port(ModalEntryName='A', PortName='A', Mode=1, MatrixIndex=0u)
-		Port(ModalEntryName='B', PortName='B', Mode=1, MatrixIndex=1u)
-	} 'Ports'
-	{ 'Frequencies'
-		{ 'DataPoint'
-			Frequency=1e+09
-			{ 'SMatrix'
-				m=2
-				n=2
-				{ 'r0'
-					c(0.1, 0.0)
-					c(0.5, 0.0)
-				} 'r0'
-				{ 'r1'
-					c(0.5, 0.0)
-					c(0.2, 0.0)
-				} 'r1'
-			} 'SMatrix'
-			{ 'PortImpedance'
-				n=2
-				{ 'r0'
-					c(45.0, 0.0)
-					c(60.0, 0.0)
-				} 'r0'
-			} 'PortImpedance'
-		} 'DataPoint'
-	} 'Frequencies'
-	PortNames('A', 'B')
-	PortModes(1, 1)
-} 'SolutionData'
-BLOCK
+cp "$here/lib/two_port_nport.txt" nport.txt
 "$host" network pack nport.txt > packed.txt 2> err.txt
 check "reference: N-port data packed" test $? -eq 0
 cat > refs.txt <<'S'
