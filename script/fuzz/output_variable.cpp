@@ -21,15 +21,15 @@ namespace {
 int Height(orvel::ExprNode* root)
 {
     int highest = 0;
-    std::vector<std::pair<orvel::ExprNode*, int>> todo{{root, 1}};
-    while (!todo.empty()) {
-        const auto [node, level] = todo.back();
-        todo.pop_back();
+    std::vector<std::pair<orvel::ExprNode*, int>> pending{{root, 1}};
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
         highest = std::max(highest, level);
         orvel::ExprNode** args = node->ops->args(node);
         const int32_t count = node->ops->arg_count(node);
         for (int32_t i = 0; args && i < count; ++i)
-            if (args[i]) todo.emplace_back(args[i], level + 1);
+            if (args[i]) pending.emplace_back(args[i], level + 1);
     }
     return highest;
 }

@@ -34,6 +34,18 @@ using namespace script_testing;
 
 namespace {
 
+// Port P1 with the DC source V1 added through the source module, the script record cleared.
+void PlacePortWithSource(COrvelSimDesign* design)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    AString out, err;
+    ASSERT_TRUE(design->GetScriptModule(L"Source")->RunScriptCommand(
+        L"AddPortSource", {ScriptArgInfo(AString(), L"P1"), ScriptArgInfo(AString(), L"vsdc"), ScriptArgInfo(AString(), L"V1")},
+        out, err))
+        << err.UTF8();
+    design->GetCommandProcessor().ClearScriptRecord();
+}
+
 TEST_F(ScriptObjectsTest, ModulesAreFoundByNameIgnoringCase)
 {
     for (const wchar_t* name : {L"datablock", L"DATABLOCK", L"SimSetup", L"simsetup"}) {
@@ -244,13 +256,7 @@ TEST_F(ScriptObjectsTest, PortsRenamedAndDeletedThroughTheirCommands)
 // nothing renamed and nothing recorded.
 TEST_F(ScriptObjectsTest, NamesThatWouldEndTheirStatementAreRefused)
 {
-    product_testing::PlacePort(design, L"P1", L"1");
-    AString out, err;
-    ASSERT_TRUE(design->GetScriptModule(L"Source")->RunScriptCommand(
-        L"AddPortSource", {ScriptArgInfo(AString(), L"P1"), ScriptArgInfo(AString(), L"vsdc"), ScriptArgInfo(AString(), L"V1")},
-        out, err))
-        << err.UTF8();
-    design->GetCommandProcessor().ClearScriptRecord();
+    ASSERT_NO_FATAL_FAILURE(PlacePortWithSource(design));
     for (const wchar_t* name : {L"P\n.include evil", L"P\r.include evil", L"P\r\n.end", L"P\u2028x", L"P\u0085x"}) {
         for (const auto& [member, old] : {std::pair{L"RenamePort", L"P1"}, std::pair{L"RenameSource", L"V1"}}) {
             const Outcome renamed = Call(script, member, {old, name});
@@ -400,13 +406,7 @@ TEST_F(ScriptObjectsTest, PortEditsCommitAnEditCopyOrRecordNothing)
 
 TEST_F(ScriptObjectsTest, SourceEditsOfWhichNothingIsTakenRecordNothing)
 {
-    product_testing::PlacePort(design, L"P1", L"1");
-    AString out, err;
-    ASSERT_TRUE(design->GetScriptModule(L"Source")->RunScriptCommand(
-        L"AddPortSource", {ScriptArgInfo(AString(), L"P1"), ScriptArgInfo(AString(), L"vsdc"), ScriptArgInfo(AString(), L"V1")},
-        out, err))
-        << err.UTF8();
-    design->GetCommandProcessor().ClearScriptRecord();
+    ASSERT_NO_FATAL_FAILURE(PlacePortWithSource(design));
     const CComVariant refused[] = {
         Block(L"Edit", {}),
         Block(L"Bogus", {L"x=", 1}),
@@ -428,13 +428,7 @@ namespace {
 
 TEST_F(ScriptObjectsTest, SourcesRenamedEditedAndDeletedThroughTheirCommands)
 {
-    product_testing::PlacePort(design, L"P1", L"1");
-    AString out, err;
-    ASSERT_TRUE(design->GetScriptModule(L"Source")->RunScriptCommand(
-        L"AddPortSource", {ScriptArgInfo(AString(), L"P1"), ScriptArgInfo(AString(), L"vsdc"), ScriptArgInfo(AString(), L"V1")},
-        out, err))
-        << err.UTF8();
-    design->GetCommandProcessor().ClearScriptRecord();
+    ASSERT_NO_FATAL_FAILURE(PlacePortWithSource(design));
     CCSSourceMgr* sources = design->GetSourceMgr();
     EXPECT_EQ(Call(script, L"RenameSource", {L"v1", L"Vbias"}).code, 0);
     ASSERT_NE(sources->FindSource(L"Vbias"), sources->GetSources().end());
