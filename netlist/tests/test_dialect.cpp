@@ -26,6 +26,17 @@ protected:
         return out;
     }
 
+    // The line of the template "SRC @ID file=@f end" whose "f" is a file-name property.
+    AString FileLine(const wchar_t* file)
+    {
+        PropList props;
+        props.AddText(L"TarvicNetlist", L"SRC @ID file=@f end");
+        props.AddText(L"ID", L"S1");
+        props.Add(std::make_unique<ButtonProp>(L"f", std::make_unique<FileNameButtonPropClient>(file)));
+        int nets = 0;
+        return ExpandNetlistProp(props, L"TarvicNetlist", {}, dialect, nets, nullptr, L"S1");
+    }
+
     CDesktop desktop;
     OrvelSimIPNetlist dialect;
 };
@@ -171,12 +182,7 @@ TEST_F(DialectTest, FileNamesExpandToThisSystemsPath)
         {L"rel/x.pwl", L"rel/x.pwl"},
     };
     for (const auto& [given, expected] : cases) {
-        PropList props;
-        props.AddText(L"TarvicNetlist", L"SRC @ID file=@f end");
-        props.AddText(L"ID", L"S1");
-        props.Add(std::make_unique<ButtonProp>(L"f", std::make_unique<FileNameButtonPropClient>(given)));
-        int nets = 0;
-        const AString line = ExpandNetlistProp(props, L"TarvicNetlist", {}, dialect, nets, nullptr, L"S1");
+        const AString line = FileLine(given);
         EXPECT_EQ(line, AString(L"SRC S1 file=\"") + expected + L"\" end") << AString(given).UTF8();
     }
 }
@@ -204,12 +210,7 @@ TEST_F(DialectTest, FileNamesResolveAgainstTheDesignsProject)
     MessageWindow& messages = *desktop.GetMessageHandler();
     messages.Clear();
     for (const auto& [given, expected] : cases) {
-        PropList props;
-        props.AddText(L"TarvicNetlist", L"SRC @ID file=@f end");
-        props.AddText(L"ID", L"S1");
-        props.Add(std::make_unique<ButtonProp>(L"f", std::make_unique<FileNameButtonPropClient>(given)));
-        int nets = 0;
-        const AString line = ExpandNetlistProp(props, L"TarvicNetlist", {}, dialect, nets, nullptr, L"S1");
+        const AString line = FileLine(given);
         EXPECT_EQ(line.UTF8(), (AString(L"SRC S1 file=\"") + expected + L"\" end").UTF8()) << AString(given).UTF8();
     }
     AString told;
