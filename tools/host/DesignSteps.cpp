@@ -151,7 +151,9 @@ const std::vector<DesignStepHelp> kTable = {
     {kPorts, "port-item-select", "D NAME", "select a port's tree item"},
 
     {kSources, "sources", "D", "the design's sources"},
-    {kSources, "place-source", "D NAME MODEL NET NET", "a source component between two nets"},
+    {kSources, "place-source", "D NAME MODEL NET NET",
+     "a source component NAME of model MODEL (vdc, isin, vpulse, ...) between two nets; the source is named "
+     "after the model (vdc1, vdc2, ...), the name the source steps take"},
     {kSources, "port-add-source", "D PORT MODEL [SOURCE]", "a new source of a port"},
     {kSources, "source-set", "D SOURCE PROPERTY TEXT", "set a source's property"},
     {kSources, "source-delete", "D SOURCE PROPERTY", "delete a source's property"},

@@ -109,7 +109,12 @@ int help(const std::string& name)
         return 2;
     }
     std::printf("usage:\n%s", CommandUsage(*c).c_str());
-    if (name == "design") std::printf("\nsteps (D is a design's name):\n%s", host::DesignStepsHelp().c_str());
+    if (name == "design")
+        std::printf("\nA UISCRIPT plays a dialog the step opens: actions on its controls by number, separated\n"
+                    "by ';' ('text 1105=25; click 1'); a later one led by 'dialog N:' plays the dialog N it\n"
+                    "opens. README.md, \"UI scripts\": the actions, the output, where the numbers are.\n"
+                    "\nsteps (D is a design's name):\n%s",
+                    host::DesignStepsHelp().c_str());
     return 0;
 }
 
