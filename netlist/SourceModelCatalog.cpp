@@ -1,5 +1,6 @@
 #include "netlist/SourceModelCatalog.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -215,9 +216,16 @@ bool SourceParamValue::IsAllowed(const AString& text) const
         return false;
     }
     // A number that the value parser cannot read is no value of any range. Names and
-    // point lists are checked with whatever number the parser makes of them.
+    // point lists are checked with whatever number the parser makes of them. A harmonic
+    // number is shown as the harmonic it names ("f1" for 1): that is its number.
+    AString number = text;
+    if (const AString shown = text.Trimmed(); Entry && Entry->Kind == SourceParamKind::HarmonicNumber &&
+                                              shown.GetLength() > 1 && (shown[0] == L'f' || shown[0] == L'F') &&
+                                              std::all_of(shown.begin() + 1, shown.end(),
+                                                          [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+        number = shown.Mid(1);
     Value typed(Lower.GetUnits());
-    if (!typed.SetValueText(text) && HoldsNumber())
+    if (!typed.SetValueText(number) && HoldsNumber())
         return false;
     const double x = typed.GetValue();
     const bool lowerOk = LowerClosed ? Lower.GetValue() <= x : Lower.GetValue() < x;

@@ -4,6 +4,7 @@
 #include "network/ComplexMatrix.h"
 #include "network/ComplexVector.h"
 #include "network/NetworkBlockIO.h"
+#include "platform/host/nport/DataNumber.h"
 
 void WriteComplexItem(io::CBlock& block, const AComplex& value, const wchar_t* name)
 {
@@ -19,12 +20,13 @@ bool ReadComplexItem(const io::CBlock_item* item, AComplex& target)
     const io::CBlock_func& f = static_cast<const io::CBlock_func&>(*item);
     if (f.Empty())
         return false;
-    io::CBlock_func::const_iterator it = f.begin();
+    // The parts are numbers as data read them (a text of a number included); unnamed.
+    auto part = [&](size_t i, double& value) { return !f[i].named && ReadDataNumber(f[i].value, value); };
     double re = 0.0;
-    if (!io::QueryUnamedValues(it, re))
+    if (!part(0, re))
         return false;
     double im = target.im;
-    if (!it.AtEnd() && !io::QueryUnamedValues(it, im))
+    if (f.Size() > 1 && !part(1, im))
         return false;
     target.re = re;
     target.im = im;

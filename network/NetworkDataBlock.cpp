@@ -7,6 +7,7 @@
 #include "network/KreltModalData.h"
 #include "network/KreltTerminalData.h"
 #include "network/NetworkTerminalData.h"
+#include "platform/host/nport/DataNumber.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ io::ReadError CNetworkData::Read(const io::CBlock& block)
     // A point is kept in frequency order: without a frequency that reads as a finite number
     // it cannot be, and the caller drops it (NaN).
     double frequency = std::numeric_limits<double>::quiet_NaN();
-    if (!netio::ReadValue(block, L"Frequency", frequency) || !std::isfinite(frequency))
+    const io::CBlock_named_value* given = block.FindValue(AString(L"Frequency"));
+    if (given == nullptr || !ReadDataNumber(given->Value(), frequency) || !std::isfinite(frequency))
         frequency = std::numeric_limits<double>::quiet_NaN();
     m_Frequency = frequency;
     io::DoDataExchangeEnum(const_cast<io::CBlock&>(block), true, AString(L"DataType"), 0, 4, CNetworkData::kDataTypeWords,

@@ -43,10 +43,12 @@ public:
             error = AString(L"The network solution holds no ports or no frequency points");
             return nullptr;
         }
-        // A matrix the data hold is numbers throughout: a value that is no finite number
-        // (read from a value, not a text) is damage as much as a matrix that does not read.
+        // Every point of N-port data carries its S matrix, and a matrix the data hold is
+        // numbers throughout: a point without one (or with only a matrix the data are not
+        // read by) or a value that is no finite number is damage as much as a matrix that
+        // does not read; its values would otherwise be made up.
         for (auto it = solution->DataPointsBegin(); it != solution->DataPointsEnd(); ++it)
-            if (!HoldsFiniteValues(*it->second)) {
+            if (it->second->GetSMatrix(false) == nullptr || !HoldsFiniteValues(*it->second)) {
                 error = AString(L"The network solution's data is damaged (a port, point or matrix does not read)");
                 return nullptr;
             }

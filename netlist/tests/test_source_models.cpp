@@ -310,6 +310,32 @@ TEST(SourceParamValue, RangesAllowNumbers)
     }
 }
 
+// A harmonic number is shown as the harmonic it names ("f1" for 1): every harmonic record of
+// the catalogue allows its default as shown, and the shown form reads as its number.
+TEST(SourceParamValue, HarmonicNumbersAllowTheirShownForm)
+{
+    int harmonics = 0;
+    for (int i = 0; i < TheSourceModelCatalog.GetModelCount(); ++i) {
+        const SourceModelDescriptor& m = TheSourceModelCatalog.GetModels()[i];
+        for (int p = 0; p < m.GetParamCount(); ++p) {
+            const SourceParamEntry& e = m.GetParams()[p];
+            if (e.Kind != SourceParamKind::HarmonicNumber) continue;
+            ++harmonics;
+            SCOPED_TRACE(std::wstring(m.GetKeyword() + L"." + e.Name));
+            const SourceParamValue value(&e);
+            EXPECT_TRUE(value.IsAllowed(AString(L"f") + e.DefaultText));
+            EXPECT_TRUE(value.IsAllowed(e.DefaultText));
+        }
+    }
+    EXPECT_GT(harmonics, 0);
+    const SourceParamEntry bounded = Entry(SourceParamKind::HarmonicNumber, L"1", L"[1,3]");
+    const SourceParamValue v(&bounded);
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"f1", true}, {L" F3 ", true}, {L"f4", false}, {L"2", true}, {L"f", false}, {L"f1x", false}, {L"g1", false},
+    };
+    for (const auto& [text, allowed] : cases) EXPECT_EQ(v.IsAllowed(text), allowed) << AString(text).UTF8();
+}
+
 TEST(SourceParamValue, BoundsCarryTheParameterUnit)
 {
     const SourceParamEntry f = Entry(SourceParamKind::Real, L"1e9", L"[1e6,1GHz]", Units::kFrequency);

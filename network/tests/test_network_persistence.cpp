@@ -388,9 +388,22 @@ TEST(SolutionPersistence, APointWhoseMatrixOrFrequencyDoesNotReadMakesTheReadPar
         std::string second;
         int read;     // what the solution's read answers
         int points;   // the points kept
+        bool taken = false;  // whether N-port data take the block
     };
     const Case cases[] = {
-        {"whole", " Frequency=2e9\n" + matrix, io::kReadOK, 2},
+        {"whole", " Frequency=2e9\n" + matrix, io::kReadOK, 2, true},
+        // Below the normal range a number is a number, as a value and as a text.
+        {"tiny values", " Frequency=1e-310\n   { 'SMatrix'\n m=1\n n=1\n { 'r0'\n c(1e-310, 0)\n } 'r0'\n } 'SMatrix'\n",
+         io::kReadOK, 2, true},
+        {"tiny texts", " Frequency='2e-310'\n   { 'SMatrix'\n m=1\n n=1\n { 'r0'\n c('1e-310', '-0.5')\n } 'r0'\n } 'SMatrix'\n",
+         io::kReadOK, 2, true},
+        // A point of N-port data carries its S matrix: without one its values would be made up.
+        {"no matrix", " Frequency=2e9\n", io::kReadOK, 2},
+        {"only a Y matrix", " Frequency=2e9\n   { 'YMatrix'\n m=1\n n=1\n { 'r0'\n c(0.125, -0.5)\n } 'r0'\n } 'YMatrix'\n",
+         io::kReadOK, 2},
+        {"a text beyond the largest number",
+         " Frequency=2e9\n   { 'SMatrix'\n m=1\n n=1\n { 'r0'\n c('1e999', 0)\n } 'r0'\n } 'SMatrix'\n",
+         io::kReadPartDropped, 2},
         {"matrix of another size",
          " Frequency=2e9\n   { 'SMatrix'\n m=2\n n=2\n { 'r0'\n c(1, 0)\n c(1, 0)\n } 'r0'\n"
          " { 'r1'\n c(1, 0)\n c(1, 0)\n } 'r1'\n } 'SMatrix'\n",
@@ -410,8 +423,16 @@ TEST(SolutionPersistence, APointWhoseMatrixOrFrequencyDoesNotReadMakesTheReadPar
         // The library that imports N-port data takes only a whole read, and no negative frequency.
         AString error;
         const auto taken = GetNetworkSolutionLibrary()->ReadSolution(block, error);
-        EXPECT_EQ(taken != nullptr, c.read == io::kReadOK) << c.what << ": " << error.UTF8();
+        EXPECT_EQ(taken != nullptr, c.taken) << c.what << ": " << error.UTF8();
     }
+    // The tiny values read as given.
+    CNetworkTerminalSolution tiny;
+    ASSERT_EQ(tiny.Read(Parse(OnePortSolution(cases[2].second))), io::kReadOK);
+    CNetworkData* point = tiny.FindDataPoint(2e-310, 0, false);
+    ASSERT_NE(point, nullptr);
+    ASSERT_NE(point->GetSMatrix(false), nullptr);
+    EXPECT_EQ((*point->GetSMatrix(false))(0, 0).re, 1e-310);
+    EXPECT_EQ((*point->GetSMatrix(false))(0, 0).im, -0.5);
     AString error;
     EXPECT_EQ(GetNetworkSolutionLibrary()->ReadSolution(Parse(OnePortSolution(" Frequency=-2e9\n" + matrix)), error),
               nullptr);

@@ -53,7 +53,7 @@ CComVariant SolutionBlock(const wchar_t* objectType = L"Terminal")
 // The two-port's solution block with point 1 damaged as `damage` says: "3x3" (a matrix of
 // three ports), "text" (an entry that is a text), "nan" (an entry that is no number),
 // "row" (the second row missing), "nofrequency", "textfrequency", "negative" (a
-// frequency below zero).
+// frequency below zero), "nomatrix" (the point carries no matrix), "onlyy" (only a Y matrix).
 CComVariant DamagedSolution(const std::string& damage)
 {
     Args points;
@@ -85,7 +85,8 @@ CComVariant DamagedSolution(const std::string& damage)
             else
                 point.push_back(hit && damage == "negative" ? -kFrequencies[k] : kFrequencies[k]);
         }
-        point.push_back(Block(L"SMatrix", matrix));
+        if (!hit || damage != "nomatrix")
+            point.push_back(Block(hit && damage == "onlyy" ? L"YMatrix" : L"SMatrix", matrix));
         points.push_back(Block(L"DataPoint", point));
     }
     return Block(L"SolutionData", {L"ObjectType=", L"Terminal", Block(L"Ports", {L"Port=", Args{}, L"Port=", Args{}}),
@@ -301,6 +302,8 @@ TEST_F(ImportDataTest, NportDataWithADamagedPointIsRefusedByImportAndEdit)
         {"row", damaged},
         {"nofrequency", damaged},
         {"textfrequency", damaged},
+        {"nomatrix", damaged},
+        {"onlyy", damaged},
         {"negative", L"The network solution holds a negative frequency (-2000000000 Hz)"},
     };
     for (const Case& c : cases) {
@@ -419,6 +422,37 @@ TEST_F(ImportDataTest, NamesAndNumbersOfATable)
     ASSERT_NE(tiny, nullptr);
     EXPECT_EQ(tiny->GetFormat().GetRows(), (std::vector<std::vector<double>>{{1, 1e-310}, {2, 1e-310}}));
     EXPECT_EQ(Call(script, L"ImportData", {Table({Args{1, L"1e999"}}), L"Huge", 0}).code, 9);
+}
+
+// N-port entries and frequencies are numbers as table cells are: a finite number below the
+// normal range, as a value or as a text, imports and edits as given; a text beyond the
+// largest number is damage.
+TEST_F(ImportDataTest, NportNumbersBelowTheNormalRangeAreNumbers)
+{
+    // A one-port of one point.
+    const auto solution = [](CComVariant frequency, CComVariant re) {
+        const CComVariant point = Block(
+            L"DataPoint", {L"Frequency=", frequency,
+                           Block(L"SMatrix", {L"m=", 1, L"n=", 1, Block(L"r0", {L"c=", CComVariant(Args{re, 0.0})})})});
+        return Block(L"SolutionData",
+                     {L"ObjectType=", L"Terminal", Block(L"Ports", {L"Port=", Args{}}), Block(L"Frequencies", {point})});
+    };
+    const auto value = [&](double frequency) {
+        auto* network = const_cast<CNetworkDataSolution*>(
+            const_cast<NportImportDataSolution*>(Nport(L"Tiny"))->GetNetworkDataSolution(AString(), 0));
+        CNetworkData* point = network ? network->FindDataPoint(frequency, 0, false) : nullptr;
+        const ComplexMatrix* s = point ? point->GetSMatrix(false) : nullptr;
+        return s ? (*s)(0, 0).re : -1.0;
+    };
+    ASSERT_EQ(Call(script, L"ImportData", {Block(L"NPortData", {L"Name=", L"Tiny", solution(1e-310, 1e-310)}), L"", 0}).code,
+              0);
+    EXPECT_EQ(value(1e-310), 1e-310);
+    ASSERT_EQ(Call(script, L"EditImportData", {L"Tiny", 0, L"", L"Tiny", solution(L"2e-310", L"3e-310"), 0}).code, 0);
+    EXPECT_EQ(value(2e-310), 3e-310);
+    const std::string before = State();
+    EXPECT_EQ(Call(script, L"EditImportData", {L"Tiny", 0, L"", L"Tiny", solution(1e9, L"1e999"), 0}).code, 9);
+    EXPECT_EQ(Call(script, L"EditImportData", {L"Tiny", 0, L"", L"Tiny", solution(L"1e999", 0.5), 0}).code, 9);
+    EXPECT_EQ(State(), before);
 }
 
 }  // namespace

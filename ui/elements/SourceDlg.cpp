@@ -34,6 +34,18 @@ bool IsNameCharacter(wchar_t c)
 // Merges every property of `from` into `into` (a property of the same name is replaced).
 void MergeInto(PropList& into, const PropList& from) { from.GetAllProps(into); }
 
+// The side list of the parameter page that holds a property of a source of that kind: the
+// noise data of every kind, the waveform points of a piecewise source, the IQ samples of an
+// IQ source; none for the others (they are the grid's).
+enum SideList { kNoSideList, kNoiseList, kWaveformList, kIQList };
+SideList SideListOf(const AString& name, int kind)
+{
+    if (name.EqualsNoCase(AString(L"noisefile")) || name.EqualsNoCase(AString(L"noisedata"))) return kNoiseList;
+    if (kind == 9) return kWaveformList;
+    if (kind == 12) return kIQList;
+    return kNoSideList;
+}
+
 }  // namespace
 
 // The page ---------------------------------------------------------------------------------
@@ -52,14 +64,13 @@ void CSourcePropPage::SetPropList(std::unique_ptr<PropList> list)
     if (const Property* primitive = own->Find(AString(L"primitive"))) LoadModel(primitive->GetText(), false);
     const int kind = m_source ? m_source->GetKind() : 0;
     for (const auto& p : *own) {
-        const AString& name = p->PropertyName();
         PropList* side = nullptr;
-        if (name.EqualsNoCase(AString(L"noisefile")) || name.EqualsNoCase(AString(L"noisedata")))
-            side = &m_noise;
-        else if (kind == 9)
-            side = &m_waveform;
-        else if (kind == 12)
-            side = &m_iq;
+        switch (SideListOf(p->PropertyName(), kind)) {
+        case kNoiseList: side = &m_noise; break;
+        case kWaveformList: side = &m_waveform; break;
+        case kIQList: side = &m_iq; break;
+        case kNoSideList: break;
+        }
         if (side) side->Add(std::unique_ptr<Property>(p->Clone()));
     }
 }
@@ -152,6 +163,14 @@ UINT CSourceDlg::DiagramOf(int kind)
     }
 }
 
+int CSourceDlg::EntryKindOf(const AString& keyword)
+{
+    const AString lower = keyword.Lower();
+    if (const int kind = COrvelSimSource::GetKindCode(lower)) return kind;
+    const int generic = GetSourceKindCode(lower);
+    return generic == 1 || generic == 2 || generic == 5 || generic == 9 ? generic : 0;
+}
+
 int CSourceDlg::KindAt(int index) const
 {
     if (index < 0 || !IsRunning()) return 2;
@@ -162,6 +181,7 @@ int CSourceDlg::KindAt(int index) const
 
 AString CSourceDlg::GetTypeKeyword(int index) const
 {
+    if (m_ownModel && index == m_openingType) return m_ownKeyword;
     const int kind = KindAt(index);
     AString keyword = KeywordOf(kind, m_letter);
     if (!TheSourceModelCatalog.FindModel(keyword, AString(L"MH")) && m_letter == L'p') keyword = KeywordOf(kind, L'v');
@@ -218,7 +238,43 @@ void CSourceDlg::BuildPages()
 
 void CSourceDlg::OnPageLoaded(CBaseDescPropPage* page)
 {
-    if (page && page->GetPageKind() == CBaseDescPropPage::kDiagramPage) page->SetPicture(DiagramOf(KindAt(m_type)));
+    if (page && page->GetPageKind() == CBaseDescPropPage::kDiagramPage)
+        page->SetPicture(DiagramOf(KeepsOwnModel() ? EntryKindOf(m_ownKeyword) : KindAt(m_type)));
+}
+
+void CSourceDlg::OnTypeChanged(const AString& /*keyword*/)
+{
+    // A type chosen in the box, even the one it opened on, is that entry's own type: the
+    // pages follow its model and OK gives the source that model.
+    m_ownModel = false;
+    CBaseDescDlg::OnTypeChanged(GetTypeKeyword());
+}
+
+AString CSourceDlg::RowCells(CSourcePropPage& page, int row)
+{
+    const CBrevixGrid& grid = page.GetGrid();
+    return grid.GetCellText(row, CBaseDescPropPage::kValueColumn) + AString(L"|") +
+           grid.GetCellText(row, CBaseDescPropPage::kUnitColumn);
+}
+
+void CSourceDlg::KeepUneditedRows(CSourcePropPage& page)
+{
+    PropList* list = page.GetPropList();
+    std::unique_ptr<PropList> opening = CreatePropList(CBaseDescPropPage::kParametersPage);
+    if (!list || !opening) return;
+    CBrevixGrid& grid = page.GetGrid();
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+        const AString name = grid.GetCellText(row, CBaseDescPropPage::kNameColumn);
+        const auto shown = m_openingRows.find(name);
+        // A row left as it was shown: its property stays as the source has it; an optional
+        // one the source lacks stays absent (a required one takes the row's default).
+        if (shown == m_openingRows.end() || shown->second != RowCells(page, row)) continue;
+        const Property* given = opening->Find(name);
+        const SourceParamEntry* entry = page.GetRowEntry(row);
+        if (!given && entry && entry->IsRequired) continue;
+        list->Remove(name);
+        if (given) list->Add(std::unique_ptr<Property>(given->Clone()));
+    }
 }
 
 BOOL CSourceDlg::OnInitDialog()
@@ -247,19 +303,29 @@ BOOL CSourceDlg::OnInitDialog()
 
     CComboBox& combo = GetTypeCombo();
     combo.ResetContent();
-    const int storedKind = m_source ? m_source->GetKind() : 0;
+    // The entry of the source's own model when there is one (a placed "vsin" opens on
+    // "Sinusoidal"), else the first; while the type stays, OK keeps the source's model.
+    m_ownKeyword = m_source ? m_source->GetPrimitive() : AString();
+    const int ownKind = EntryKindOf(m_ownKeyword);
     m_type = 0;
     for (size_t i = 0; i < count; ++i) {
         const int index = combo.AddString(AString(types[i].text));
         combo.SetItemDataPtr(index, reinterpret_cast<void*>(static_cast<std::intptr_t>(types[i].kind)));
-        if (types[i].kind == storedKind) m_type = index;
+        if (types[i].kind == ownKind) m_type = index;
     }
+    m_openingType = m_type;
+    m_ownModel = !m_ownKeyword.IsEmpty();
     m_previousType = m_type;
     combo.SetCurSel(m_type);
     m_openingName = name;
     m_openingKeyword = GetTypeKeyword();
     BuildPages();
     LoadPages(false, true);
+    // The parameter rows as they open, to tell the rows the user edits from the others.
+    m_openingRows.clear();
+    if (auto* params = dynamic_cast<CSourcePropPage*>(FindPage(CBaseDescPropPage::kParametersPage)))
+        for (int row = 0; row < params->GetGrid().GetRowCount(); ++row)
+            m_openingRows[params->GetGrid().GetCellText(row, CBaseDescPropPage::kNameColumn)] = RowCells(*params, row);
     return TRUE;
 }
 
@@ -272,6 +338,7 @@ void CSourceDlg::OnOK()
     if (!Validate()) return;
     const AString name = GetName();
     const AString primitive = GetTypeKeyword();
+    const bool kept = KeepsOwnModel();
     m_source->SetName(name, nullptr);
     PropList old;
     if (const PropList* committed = m_source->GetProperties()) old = *committed;
@@ -279,6 +346,7 @@ void CSourceDlg::OnOK()
 
     PropList fresh;
     auto* params = dynamic_cast<CSourcePropPage*>(FindPage(CBaseDescPropPage::kParametersPage));
+    if (kept && params) KeepUneditedRows(*params);
     const int kind = COrvelSimSource::GetKindCode(primitive);
     if (params) {
         if (kind == 9) MergeInto(fresh, params->GetWaveformList());
@@ -290,11 +358,17 @@ void CSourceDlg::OnOK()
     fresh.AddText(AString(L"primitive"), primitive);
 
     // What the source had and the new type does not: gone (templates are written below).
+    // While the source keeps its model, only what the dialog showed can have been taken
+    // away; the rest stays as it is.
+    const SourceModelDescriptor* shown = params ? params->GetModel() : nullptr;
+    const int storedKind = m_source->GetKind();
     PropList gone;
     for (const auto& p : old) {
         const AString& n = p->PropertyName();
         const bool isTemplate = n.GetLength() > 7 && n.Right(7).EqualsNoCase(AString(L"Netlist"));
-        if (p->GetKind() != Property::kButton && !isTemplate && !fresh.Find(n)) gone.AddText(n, AString());
+        if (p->GetKind() == Property::kButton || isTemplate || fresh.Find(n)) continue;
+        if (kept && !(shown && shown->FindParam(n)) && SideListOf(n, storedKind) == kNoSideList) continue;
+        gone.AddText(n, AString());
     }
     m_source->DeleteProperties(gone, nullptr);
 

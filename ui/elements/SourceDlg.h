@@ -7,6 +7,8 @@
 #include "platform/host/core/AString.h"
 #include "ui/elements/BaseDescDlg.h"
 
+#include <map>
+
 class CCSSource;
 
 // The parameter page of a source: the model's parameters; the waveform points, IQ samples
@@ -57,6 +59,10 @@ public:
     static AString KeywordOf(int kind, wchar_t polarityLetter);
     // The waveform picture of a kind.
     static UINT DiagramOf(int kind);
+    // The kind of the type entry that stands for a model keyword: the product's kind, else
+    // the kind of a generic model the dialog offers as well (sine, pulse, piecewise linear,
+    // DC: "vsin" is "Sinusoidal"); 0 when no entry does.
+    static int EntryKindOf(const AString& keyword);
 
     AString GetTypeKeyword(int index) const override;
     using CBaseDescDlg::GetTypeKeyword;
@@ -67,10 +73,25 @@ public:
     std::unique_ptr<CBaseDescPropPage> CreatePage(int pageKind) override;
     void BuildPages() override;
     void OnPageLoaded(CBaseDescPropPage* page) override;
+    void OnTypeChanged(const AString& keyword) override;
+
+    // Whether the user left the type box as it opened: the source keeps its own model.
+    bool KeepsOwnModel() const { return m_ownModel && m_type == m_openingType; }
 
 private:
     int KindAt(int index) const;
+    // While the source keeps its model: every row the user left as it opened leaves its
+    // property as the source has it (or without one), whatever form the grid shows it in.
+    void KeepUneditedRows(CSourcePropPage& page);
+    static AString RowCells(CSourcePropPage& page, int row);
 
     CCSSource* m_source;
     wchar_t m_letter = L'v';
+    // The source's own model keyword and the entry the dialog opened on: until the user
+    // chooses another type, that entry stands for the source's own model.
+    AString m_ownKeyword;
+    int m_openingType = -1;
+    bool m_ownModel = false;
+    // The parameter rows' value and unit texts on opening, by name.
+    std::map<AString, AString> m_openingRows;
 };

@@ -1,28 +1,17 @@
 #include "platform/host/solution/ImportData.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cwchar>
 
+#include "platform/host/nport/DataNumber.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/SolutionReporter.h"
 
 namespace {
 
-// A value as a number: a number of the block, or a text that reads whole as a finite one.
+// A value as a number: a finite one as every reader of data takes it.
 bool NumberOf(const io::CBlock_value& value, double& number)
 {
-    if (value.Query(number)) return std::isfinite(number);
-    AString text;
-    if (!value.Query(text)) return false;
-    const AString trimmed = text.Trimmed();
-    if (trimmed.IsEmpty()) return false;
-    wchar_t* end = nullptr;
-    errno = 0;
-    number = std::wcstod(trimmed.c_str(), &end);
-    // A finite value below the normal range reads (with ERANGE) as the nearest number there
-    // is; only a text beyond the largest one is refused.
-    return end && end != trimmed.c_str() && *end == L'\0' && (errno == 0 || errno == ERANGE) && std::isfinite(number);
+    return ReadDataNumber(value, number) && std::isfinite(number);
 }
 
 // The texts of a list item, found as a function item ("Key(...)"); false when an argument
