@@ -1,6 +1,7 @@
 #include "tools/host/AutomationSteps.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,9 @@ bool IsReal(const std::string& word, double& value)
     char* end = nullptr;
     errno = 0;
     value = std::strtod(word.c_str(), &end);
-    return end && *end == '\0' && errno == 0 && std::isfinite(value);
+    // A value below the normal range is still a number (strtod flags it as a range error).
+    const bool underflow = errno == ERANGE && std::fabs(value) < DBL_MIN;
+    return end && *end == '\0' && (errno == 0 || underflow) && std::isfinite(value);
 }
 
 // Reads words from `i` up to the end (or the closing "]" of an array, nesting allowed):
