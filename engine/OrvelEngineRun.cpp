@@ -25,14 +25,14 @@
 #include "platform/host/solution/EngineManager.h"
 #include "platform/host/ui/FileDialog.h"
 #include "platform/host/ui/ProgressMonitor.h"
+#include "platform/host/values/Expression.h"
+#include "platform/host/values/Units.h"
+#include "platform/host/values/Variable.h"
 #include "platform/host/values/VariableValues.h"
 #include "platform/win/ComBridge.h"
 #include "platform/win/ComError.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
-#include "platform/host/values/Expression.h"
-#include "platform/host/values/Units.h"
-#include "platform/host/values/Variable.h"
 #include "setups/AnalysisKind.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/HBnToneSetup.h"
@@ -523,7 +523,7 @@ bool PortsFit(const std::vector<AString>& held, const std::vector<AString>& desi
     return false;
 }
 
-// Whether a tone analysis holds the setup's tones with at least their harmonics.
+// Whether a harmonic-balance analysis holds the setup's tones with at least their harmonics.
 bool TonesFit(const OrvelSolutionHBData& data, const COrvelEngineRun::ResultDemands& demands, AString& problem)
 {
     if (demands.harmonics.empty()) return true;
@@ -579,9 +579,10 @@ COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
         design->GetPortNamesAndImpedances(names, impedances);
         demands.ports = std::move(names);
     }
+    // A harmonic-balance setup's tones and harmonics. (An oscillator's tone is only the guess
+    // the engine starts from, and its reports read the oscillation found.)
+    if (demands.kind != kAnalysisHB) return demands;
     setup->GetMaxHarmonics(demands.harmonics);
-    // The tones of a harmonic-balance setup are its own; an oscillator's tone is the guess
-    // the engine starts from.
     std::vector<AString> tones;
     COrvelSimSetup* block = setup->GetSimSetup();
     if (auto* one = dynamic_cast<CHB1ToneSetup*>(block))
@@ -627,9 +628,9 @@ bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const ResultDema
             std::vector<AString> held;
             for (const OrvelSolutionData::AnalysisRecord& record : data.GetAnalysisRecords())
                 if (record.status == OrvelSolutionData::AnalysisRecord::kLoaded) held.push_back(record.name);
+            const wchar_t* noun = held.size() == 1 ? L"analysis" : L"analyses";
             problem = held.empty() ? AString::Format(L"it holds no analysis, the setup reads %s", name)
-                                   : AString::Format(L"it holds %s %s, the setup reads %s",
-                                                     held.size() == 1 ? L"analysis" : L"analyses", JoinNames(held), name);
+                                   : AString::Format(L"it holds %s %s, the setup reads %s", noun, JoinNames(held), name);
             return false;
         }
         AString type;
@@ -651,8 +652,8 @@ bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const ResultDema
             analysis->GetPortNames(ports);
             if (!PortsFit(ports, *demands.ports, problem)) return false;
         }
-        if (const auto* tones = dynamic_cast<const OrvelSolutionHBData*>(analysis); tones && !TonesFit(*tones, demands, problem))
-            return false;
+        const auto* tones = dynamic_cast<const OrvelSolutionHBData*>(analysis);
+        if (tones && !TonesFit(*tones, demands, problem)) return false;
     }
     return true;
 }

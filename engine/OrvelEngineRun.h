@@ -65,9 +65,9 @@ public:
         std::vector<const OrvelBaseSolution*> solutions;
         // A network analysis's ports: the design's, in the order of their numbers.
         std::optional<std::vector<AString>> ports;
-        // A tone analysis's highest harmonic of every tone (none: not looked at) and the tones'
-        // frequencies in hertz (NaN for a tone whose frequency the variation does not fix;
-        // none: not compared).
+        // A harmonic-balance analysis's highest harmonic of every tone (none: not looked at)
+        // and the tones' frequencies in hertz (NaN for a tone whose frequency the variation
+        // does not fix; none: not compared).
         std::vector<int> harmonics;
         std::vector<double> tones;
     };
@@ -79,7 +79,7 @@ public:
     // Only a file that passes is copied into place; a copy that fails says why.
     void OnJobDone(bool succeeded);
     // What the run's result must hold: the setup's kind, the run's solutions, for a linear
-    // network setup the design's ports, for a setup of tones its tones and harmonics.
+    // network setup the design's ports, for a harmonic-balance setup its tones and harmonics.
     ResultDemands GetResultDemands() const;
     // Whether a result file can replace a variation's results; else why not. It must load,
     // every analysis in it must be of a type the engine writes, and, with a setup, every
@@ -87,8 +87,8 @@ public:
     // of the setup's kind and hold what that kind's reports read (a linear network analysis
     // its frequencies, ports and network matrix, ...): a network analysis exactly the
     // design's ports, named and numbered as the design numbers them (the reports take a
-    // port's values by its number), a tone analysis the setup's tones with at least their
-    // harmonics, and every value the reports read a finite number.
+    // port's values by its number), a harmonic-balance analysis the setup's tones with at
+    // least their harmonics, and every value the reports read a finite number.
     static bool CheckResultFile(const LongFileName& file, const ResultDemands& demands, AString& problem);
 
     bool IsStopped() const { return m_stopped; }

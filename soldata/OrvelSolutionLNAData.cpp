@@ -123,8 +123,8 @@ std::string OrvelSolutionLNAData::NonFiniteResults()
         if (!LookupQuantityType(AString(name), category, index, complex)) continue;
         for (uint32_t point = 0; point < points; ++point) {
             const int matrix = FindQuantityMatrix(point, category, index);
-            if (matrix >= 0 && !MatrixIsFinite(point, static_cast<uint32_t>(matrix), " of " + AString(name).UTF8(), what))
-                return what;
+            if (matrix < 0) continue;
+            if (!MatrixIsFinite(point, static_cast<uint32_t>(matrix), " of " + AString(name).UTF8(), what)) return what;
         }
     }
     return what;

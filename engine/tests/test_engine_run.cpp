@@ -313,8 +313,11 @@ TEST_F(EngineRunTest, OnlyAResultOfTheSetupsOwnAnalysisReplacesTheEarlierOne)
     };
     auto valued = [&](double sValue, double yValue, double k) {
         smallsig::Shape shape;
-        shape.s = [=](size_t, size_t f, int i, int j) { return f == 1 && i == 1 && j == 0 ? smallsig::cd(sValue, 0) : smallsig::cd(0.1, 0); };
-        shape.y = [=](size_t, size_t f, int, int) { return f == 2 ? smallsig::cd(0.02, yValue) : smallsig::cd(0.02, 0); };
+        // S21 at the second frequency, Y at the third.
+        shape.s = [=](size_t, size_t f, int i, int j) {
+            return smallsig::cd(f == 1 && i == 1 && j == 0 ? sValue : 0.1, 0);
+        };
+        shape.y = [=](size_t, size_t f, int, int) { return smallsig::cd(0.02, f == 2 ? yValue : 0); };
         shape.k = [=](size_t, size_t) { return k; };
         return bytes(smallsig::File(shape));
     };

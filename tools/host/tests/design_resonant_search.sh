@@ -14,7 +14,7 @@ cat > search.job <<'J'
 progress 0.5 "Searching"
 result
   analysis OSC
-  tone 1.5e9 11
+  tone 1.5e9 3
   oscillation 1.5e9
   spectrum linear 1e9 2e9 3
   probe values -1 -2  -2 0  -3 2
