@@ -153,6 +153,11 @@ AString OrvelBaseSolution::GetAnalysisName() const
     return GetAnalysisKindName(setup ? setup->GetAnalysisKind() : kAnalysisUnknown);
 }
 
+OrvelSolutionBaseData* OrvelBaseSolution::FindOwnAnalysis(const OrvelSolutionData& data) const
+{
+    return data.LookupAnalysis(GetAnalysisName());
+}
+
 AString OrvelBaseSolution::GetGlobalSolutionName() const
 {
     if (IsDefaultSolution()) return GetSimulationSetup()->GetName();

@@ -19,6 +19,7 @@ class DesignInstanceBase;
 class IOrvelDesign;
 class OrvelBaseSimulationSetup;
 class OrvelSimDataExtractor;
+class OrvelSolutionBaseData;
 class OrvelSolutionData;
 class OrvelSolutionVariation;
 
@@ -61,6 +62,11 @@ public:
     OrvelSolutionData* GetSolutionDataForKey(const AString& key, long versionID) const;
     // The name of the setup's analysis kind ("UNKNOWN" without a data block).
     virtual AString GetAnalysisName() const;
+    // The analysis of result data that this solution reads: the one of its analysis name,
+    // names compared as the data compare them (without regard to case); null when the data
+    // hold none of that name, whatever else they hold. The reports read it, and a run's new
+    // result replaces the earlier one only when it holds it.
+    OrvelSolutionBaseData* FindOwnAnalysis(const OrvelSolutionData& data) const;
 
     // ISolution
     // The default solution goes by its setup's name.

@@ -25,17 +25,26 @@
 #include "platform/host/solution/EngineManager.h"
 #include "platform/host/ui/FileDialog.h"
 #include "platform/host/ui/ProgressMonitor.h"
+#include "platform/host/values/Expression.h"
+#include "platform/host/values/Units.h"
+#include "platform/host/values/Variable.h"
 #include "platform/host/values/VariableValues.h"
 #include "platform/win/ComBridge.h"
 #include "platform/win/ComError.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
 #include "setups/AnalysisKind.h"
+#include "setups/HB1ToneSetup.h"
+#include "setups/HBnToneSetup.h"
 #include "soldata/OrvelSolutionData.h"
+#include "soldata/OrvelSolutionHBData.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -405,17 +414,10 @@ void COrvelEngineRun::OnJobDone(bool succeeded)
                       0);
         return;
     }
-    // Nor did one whose result file does not read, or holds no results of the setup's
-    // analysis: it must not replace the variation's earlier results, which stay as they were.
-    AString analysis;
-    int kind = kAnalysisUnknown;
-    if (OrvelSimulationSetup* setup = GetSimulationSetup()) {
-        kind = setup->GetAnalysisKind();
-        OrvelBaseSolution* solution = setup->GetSolution();
-        analysis = solution ? solution->GetAnalysisName() : GetAnalysisKindName(kind);
-    }
+    // Nor did one whose result file does not read, or does not answer the setup and the
+    // design: it must not replace the variation's earlier results, which stay as they were.
     AString problem;
-    if (!CheckResultFile(written, analysis, kind, problem)) {
+    if (!CheckResultFile(written, GetResultDemands(), problem)) {
         SetStatus(kRunStatusFailed);
         PostResultFileError(written, problem);
         return;
@@ -451,7 +453,148 @@ AString TypeText(const std::string& type)
 
 }  // namespace
 
-bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const AString& analysis, int kind, AString& problem)
+namespace {
+
+// A list of names as a message shows it: "A, B".
+AString JoinNames(const std::vector<AString>& names)
+{
+    AString text;
+    for (const AString& name : names) text += (text.IsEmpty() ? AString() : AString(L", ")) + name;
+    return text;
+}
+
+// A count and its noun: "1 port", "3 ports".
+AString Counted(size_t count, const wchar_t* noun)
+{
+    return AString::Format(L"%u %s%s", static_cast<unsigned>(count), noun, count == 1 ? L"" : L"s");
+}
+
+// A frequency as a message shows it: "2.4 GHz".
+AString FrequencyText(double hertz)
+{
+    const double size = std::fabs(hertz);
+    const auto [scale, unit] = size >= 1e9 ? std::pair{1e9, L"GHz"}
+                               : size >= 1e6 ? std::pair{1e6, L"MHz"}
+                               : size >= 1e3 ? std::pair{1e3, L"kHz"}
+                                             : std::pair{1.0, L"Hz"};
+    return AString::Format(L"%g %s", hertz / scale, unit);
+}
+
+// Whether two frequencies are the same within the result data's tolerance.
+bool SameFrequency(double a, double b) { return std::fabs(a - b) < (std::fabs(a) + std::fabs(b)) * 5e-10 + 1e-20; }
+
+// The frequency of a tone of a setup: a number with an optional unit, or an expression over
+// the design's variables at the variation's values; NaN when it is neither (a tone over a
+// variable the variation does not fix).
+double ToneFrequency(const AString& text, const AString& variationKey)
+{
+    const int hertz = Units::GetDefaultUnits(Units::kFrequency);
+    double value = 0;
+    if (Units::TextToFloat(text, value, hertz)) return value;
+    VariationKeyVariableServer server(variationKey);
+    VariableNameSpace scope(&server, 0, 1);
+    AString error;
+    std::unique_ptr<Expression> expression = Expression::Parse(text, nullptr, error);
+    if (!expression) return std::numeric_limits<double>::quiet_NaN();
+    expression->SetDefaultUnits(hertz);
+    value = expression->GetValue();
+    return std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Whether a network analysis holds exactly the design's ports, numbered as the design
+// numbers them; else what it holds instead. Port names compare without regard to case, as
+// the netlist's names do.
+bool PortsFit(const std::vector<AString>& held, const std::vector<AString>& design, AString& problem)
+{
+    if (held.size() != design.size()) {
+        problem = AString::Format(L"it holds %s, the design has %u", Counted(held.size(), L"port"),
+                                  static_cast<unsigned>(design.size()));
+        return false;
+    }
+    bool same = true, sameSet = true;
+    for (size_t i = 0; i < held.size(); ++i) {
+        same = same && held[i].CompareNoCase(design[i]) == 0;
+        sameSet = sameSet && std::any_of(design.begin(), design.end(),
+                                         [&](const AString& name) { return name.CompareNoCase(held[i]) == 0; });
+    }
+    if (same) return true;
+    problem = sameSet ? AString::Format(L"it numbers its ports %s, the design %s", JoinNames(held), JoinNames(design))
+                      : AString::Format(L"it holds ports %s, the design has %s", JoinNames(held), JoinNames(design));
+    return false;
+}
+
+// Whether a harmonic-balance analysis holds the setup's tones with at least their harmonics.
+bool TonesFit(const OrvelSolutionHBData& data, const COrvelEngineRun::ResultDemands& demands, AString& problem)
+{
+    if (demands.harmonics.empty()) return true;
+    const std::vector<int>& orders = data.GetMaxOrders();
+    if (orders.size() != demands.harmonics.size()) {
+        problem = AString::Format(L"it holds %s, the setup has %u", Counted(orders.size(), L"tone"),
+                                  static_cast<unsigned>(demands.harmonics.size()));
+        return false;
+    }
+    const std::vector<double>& frequencies = data.GetToneFrequencies();
+    for (size_t i = 0; i < orders.size(); ++i) {
+        const unsigned tone = static_cast<unsigned>(i + 1);
+        if (i < demands.tones.size() && !std::isnan(demands.tones[i])) {
+            if (i >= frequencies.size()) {
+                problem = AString::Format(L"it gives no frequency of tone %u, the setup's is %s", tone,
+                                          FrequencyText(demands.tones[i]));
+                return false;
+            }
+            if (!SameFrequency(frequencies[i], demands.tones[i])) {
+                problem = AString::Format(L"its tone %u is %s, the setup's is %s", tone, FrequencyText(frequencies[i]),
+                                          FrequencyText(demands.tones[i]));
+                return false;
+            }
+        }
+        if (orders[i] < demands.harmonics[i]) {
+            problem = AString::Format(L"it holds the harmonics of tone %u up to %d, the setup asks for %d", tone,
+                                      orders[i], demands.harmonics[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
+{
+    ResultDemands demands;
+    OrvelSimulationSetup* setup = GetSimulationSetup();
+    if (!setup) return demands;
+    demands.kind = setup->GetAnalysisKind();
+    for (OrvelSolutionVariation* variation : m_variations)
+        if (OrvelBaseSolution* solution = variation ? variation->GetOrvelSolution() : nullptr)
+            if (std::find(demands.solutions.begin(), demands.solutions.end(), solution) == demands.solutions.end())
+                demands.solutions.push_back(solution);
+    if (demands.solutions.empty())
+        if (OrvelBaseSolution* solution = setup->GetSolution()) demands.solutions.push_back(solution);
+    auto* instance = dynamic_cast<COrvelSimDesignInstance*>(GetDesignInstance());
+    if (COrvelSimDesign* design = instance ? instance->GetOrvelSimDesign() : nullptr;
+        design && demands.kind == kAnalysisLNA) {
+        std::vector<AString> names;
+        std::vector<AComplex> impedances;
+        design->GetPortNamesAndImpedances(names, impedances);
+        demands.ports = std::move(names);
+    }
+    // A harmonic-balance setup's tones and harmonics. (An oscillator's tone is only the guess
+    // the engine starts from, and its reports read the oscillation found.)
+    if (demands.kind != kAnalysisHB) return demands;
+    setup->GetMaxHarmonics(demands.harmonics);
+    std::vector<AString> tones;
+    COrvelSimSetup* block = setup->GetSimSetup();
+    if (auto* one = dynamic_cast<CHB1ToneSetup*>(block))
+        tones.push_back(one->GetTone());
+    else if (auto* several = dynamic_cast<CHBnToneSetup*>(block))
+        several->GetTones(tones);
+    const AString key = GetKey().GetDesignVariationKey();
+    for (const AString& tone : tones) demands.tones.push_back(ToneFrequency(tone, key));
+    return demands;
+}
+
+bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const ResultDemands& demands, AString& problem)
 {
     // Analyses of a type the engine does not write (a damaged file) are refused before any
     // data object is made of the file.
@@ -475,39 +618,42 @@ bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const AString& a
             problem = AString::Format(L"its analysis %u (%s) cannot be read", record.index + 1, record.type);
             return false;
         }
-    if (kind < 0 || kind >= kAnalysisUnknown) return true;
-    // The analysis the setup's reports read: the one of their name, else the first of the kind.
-    const AString wanted = GetAnalysisKindName(kind);
-    const OrvelSolutionData::AnalysisRecord* answering = nullptr;
-    for (const OrvelSolutionData::AnalysisRecord& record : data.GetAnalysisRecords())
-        if (record.status == OrvelSolutionData::AnalysisRecord::kLoaded && !analysis.IsEmpty() &&
-            record.name.CompareNoCase(analysis) == 0) {
-            answering = &record;
-            break;
+    if (demands.kind < 0 || demands.kind >= kAnalysisUnknown) return true;
+    const AString wanted = GetAnalysisKindName(demands.kind);
+    for (const OrvelBaseSolution* solution : demands.solutions) {
+        // The analysis the solution's reports read: the one of its name, nothing else.
+        const AString name = solution->GetAnalysisName();
+        OrvelSolutionBaseData* analysis = solution->FindOwnAnalysis(data);
+        if (!analysis) {
+            std::vector<AString> held;
+            for (const OrvelSolutionData::AnalysisRecord& record : data.GetAnalysisRecords())
+                if (record.status == OrvelSolutionData::AnalysisRecord::kLoaded) held.push_back(record.name);
+            const wchar_t* noun = held.size() == 1 ? L"analysis" : L"analyses";
+            problem = held.empty() ? AString::Format(L"it holds no analysis, the setup reads %s", name)
+                                   : AString::Format(L"it holds %s %s, the setup reads %s", noun, JoinNames(held), name);
+            return false;
         }
-    if (!answering)
+        AString type;
         for (const OrvelSolutionData::AnalysisRecord& record : data.GetAnalysisRecords())
-            if (record.status == OrvelSolutionData::AnalysisRecord::kLoaded && record.type == wanted) {
-                answering = &record;
-                break;
-            }
-    if (!answering) {
-        AString held;
-        for (const OrvelSolutionData::AnalysisRecord& record : data.GetAnalysisRecords())
-            held += (held.IsEmpty() ? AString() : AString(L", ")) + TypeText(record.type.UTF8());
-        problem = AString::Format(L"it holds no %s analysis, which the setup asks for (%s)", wanted,
-                                  held.IsEmpty() ? AString(L"it holds no analysis") : AString(L"it holds ") + held);
-        return false;
-    }
-    if (answering->type != wanted) {
-        problem = AString::Format(L"its analysis %s is a %s analysis, not the %s analysis the setup asks for",
-                                  answering->name, TypeText(answering->type.UTF8()), wanted);
-        return false;
-    }
-    const std::string missing = data.MissingResults(answering->name);
-    if (!missing.empty()) {
-        problem = AString::Format(L"its %s analysis %s holds %s", wanted, answering->name, AString::FromUTF8(missing));
-        return false;
+            if (record.index == static_cast<uint32_t>(analysis->GetAnalysisIndex())) type = record.type;
+        if (type != wanted) {
+            problem = AString::Format(L"its analysis %s is a %s analysis, not the %s analysis the setup asks for", name,
+                                      TypeText(type.UTF8()), wanted);
+            return false;
+        }
+        std::string missing = data.MissingResults(name);
+        if (missing.empty()) missing = data.NonFiniteResults(name);
+        if (!missing.empty()) {
+            problem = AString::Format(L"its %s analysis %s holds %s", wanted, name, AString::FromUTF8(missing));
+            return false;
+        }
+        if (demands.ports) {
+            std::vector<AString> ports;
+            analysis->GetPortNames(ports);
+            if (!PortsFit(ports, *demands.ports, problem)) return false;
+        }
+        const auto* tones = dynamic_cast<const OrvelSolutionHBData*>(analysis);
+        if (tones && !TonesFit(*tones, demands, problem)) return false;
     }
     return true;
 }

@@ -9,9 +9,11 @@
 #include "engine/CircuitEngineManager.h"
 #include "platform/host/solution/EngineRun.h"
 #include "platform/win/Atl.h"
+#include "setups/AnalysisKind.h"
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct IOrvelEngine;
@@ -20,6 +22,7 @@ class LongFileName;
 class COrvelProgressInterface;
 class COrvelSolutionInterface;
 class OrvelBaseSimulationSetup;
+class OrvelBaseSolution;
 class OrvelSimulationSetup;
 class OrvelSolutionVariation;
 
@@ -54,19 +57,39 @@ public:
     long ForwardToEngine(const long& value) override;
     void StopAsSlave() override;
 
+    // What a result file must hold to replace the results of a run's variations.
+    struct ResultDemands {
+        // The bound setup's analysis kind; kAnalysisUnknown (no setup): only that it loads.
+        int kind = kAnalysisUnknown;
+        // The solutions of the run: each reads its own analysis (FindOwnAnalysis).
+        std::vector<const OrvelBaseSolution*> solutions;
+        // A network analysis's ports: the design's, in the order of their numbers.
+        std::optional<std::vector<AString>> ports;
+        // A harmonic-balance analysis's highest harmonic of every tone (none: not looked at)
+        // and the tones' frequencies in hertz (NaN for a tone whose frequency the variation
+        // does not fix; none: not compared).
+        std::vector<int> harmonics;
+        std::vector<double> tones;
+    };
+
     // The engine's done call: the job ended, and succeeded unless the engine said it failed.
     // A result file that is missing, does not load (its headers, its chunk table and each of
-    // its analyses) or does not answer the bound setup (CheckResultFile) fails the run with a
-    // message naming it; the variation's earlier result file stays as it was. Only a file
-    // that passes is copied into place; a copy that fails says why.
+    // its analyses) or does not answer the bound setup and the design (CheckResultFile) fails
+    // the run with a message naming it; the variation's earlier result file stays as it was.
+    // Only a file that passes is copied into place; a copy that fails says why.
     void OnJobDone(bool succeeded);
+    // What the run's result must hold: the setup's kind, the run's solutions, for a linear
+    // network setup the design's ports, for a harmonic-balance setup its tones and harmonics.
+    ResultDemands GetResultDemands() const;
     // Whether a result file can replace a variation's results; else why not. It must load,
-    // every analysis in it must be of a type the engine writes, and, for a setup of analysis
-    // kind `kind` (kAnalysisUnknown: no setup), it must hold an analysis of that kind with
-    // what that kind's reports read (a linear network analysis its frequencies, ports and
-    // network matrix, ...): the one named `analysis` (the setup's solution reads it by that
-    // name) when there is one, else the first of the kind.
-    static bool CheckResultFile(const LongFileName& file, const AString& analysis, int kind, AString& problem);
+    // every analysis in it must be of a type the engine writes, and, with a setup, every
+    // solution's own analysis must be there (by its name, nothing else stands in for it), be
+    // of the setup's kind and hold what that kind's reports read (a linear network analysis
+    // its frequencies, ports and network matrix, ...): a network analysis exactly the
+    // design's ports, named and numbered as the design numbers them (the reports take a
+    // port's values by its number), a harmonic-balance analysis the setup's tones with at
+    // least their harmonics, and every value the reports read a finite number.
+    static bool CheckResultFile(const LongFileName& file, const ResultDemands& demands, AString& problem);
 
     bool IsStopped() const { return m_stopped; }
     // The bound setup; null when none was bound or it is gone.

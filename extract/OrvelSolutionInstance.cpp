@@ -159,7 +159,7 @@ bool OrvelSolutionInstance::ResolveQuantity(OrvelSolutionData* data, const AStri
     AString category;
     // A result without the solution's analysis (one written before the setup changed kind)
     // has none of its quantities; the user is told, not the program's checks.
-    const bool held = data->LookupAnalysis(analysis) != nullptr;
+    const bool held = m_solution->FindOwnAnalysis(*data) != nullptr;
     if (!held || !data->GetQuantityInfo(analysis, rep::GetDomainName(domain), resolved.name, complex, category)) {
         int kind = 0;
         if (ClassifyCircleQuantity(name, kind) && kind != 0) {

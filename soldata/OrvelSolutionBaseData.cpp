@@ -2,6 +2,7 @@
 
 #include "platform/host/core/Assert.h"
 #include "resultfile/sdf_reader_interface.h"
+#include "resultfile/sdf_sequence.h"
 #include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionQuantity.h"
 #include "soldata/OrvelSolutionUtility.h"
@@ -567,6 +568,52 @@ void OrvelSolutionBaseData::SetTransientSpectrumSettings(double, double, int, in
 void OrvelSolutionBaseData::SetHarmonicCycles(int) {}
 bool OrvelSolutionBaseData::HasProbeData() { return false; }
 std::string OrvelSolutionBaseData::MissingResults() { return m_reader->get_point_count() == 0 ? "no points" : ""; }
+
+std::string OrvelSolutionBaseData::NonFiniteResults()
+{
+    std::string what;
+    const uint32_t points = m_reader->get_point_count();
+    for (uint32_t s = 0; s < points; ++s) {
+        const uint32_t matrices = m_reader->matrix_count(s);
+        for (uint32_t m = 0; m < matrices; ++m)
+            if (!MatrixIsFinite(s, m, std::string(), what)) return what;
+    }
+    return what;
+}
+
+bool OrvelSolutionBaseData::ValuesAreFinite(const std::vector<double>& values, const std::string& noun,
+                                            std::string& what)
+{
+    for (const double v : values)
+        if (!std::isfinite(v)) {
+            what = std::isnan(v) ? "a " + noun + " that is not a number" : "an infinite " + noun;
+            return false;
+        }
+    return true;
+}
+
+bool OrvelSolutionBaseData::MatrixIsFinite(uint32_t s, uint32_t m, const std::string& of, std::string& what)
+{
+    const int type = m_reader->matrix_type(s, m);
+    if (type != orvel::sdf_double && type != orvel::sdf_complex_type) return true;
+    const uint64_t bytes = m_reader->matrix_size(s, m);
+    if (bytes < sizeof(double)) return true;
+    // A complex value is two doubles, its real and imaginary parts.
+    std::vector<double> values(static_cast<size_t>(bytes / sizeof(double)));
+    bool read = false;
+    if (type == orvel::sdf_double) {
+        read = m_reader->read_matrix(s, m, values.data(), values.size() * sizeof(double));
+    } else {
+        std::vector<orvel::sdf::complex> pairs(static_cast<size_t>(bytes / sizeof(orvel::sdf::complex)));
+        read = m_reader->read_matrix(s, m, pairs.data(), pairs.size() * sizeof(orvel::sdf::complex));
+        values.clear();
+        for (const orvel::sdf::complex& c : pairs) {
+            values.push_back(c.re);
+            values.push_back(c.im);
+        }
+    }
+    return !read || ValuesAreFinite(values, "value" + of, what);
+}
 int OrvelSolutionBaseData::GetOscillationFrequencies(const Variation&, std::vector<double>&) { return 0; }
 int OrvelSolutionBaseData::GetNoiseFrequencies(const Variation&, std::vector<double>&) { return 0; }
 bool OrvelSolutionBaseData::HasNoiseData() { return false; }

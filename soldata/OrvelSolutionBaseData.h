@@ -144,6 +144,12 @@ public:
     // too, a linear network analysis also its ports and its network matrix. Expects the
     // analysis current in the reader.
     virtual std::string MissingResults();
+    // What reports would read of the analysis's results that is no finite number, in a few
+    // words ("" when every value is finite): "a value of S that is not a number", "an infinite
+    // value". Here every real and complex matrix of every stored point; a class whose data
+    // hold values that are rightly not finite (figures the engine writes as infinite or
+    // unknown) names the ones its quantities read. Expects the analysis current in the reader.
+    virtual std::string NonFiniteResults();
 
     // Makes this analysis current in the shared reader (when the file holds several).
     void SelectInReader();
@@ -188,6 +194,13 @@ public:
     static void ToleranceBounds(double x, double& lower, double& upper);
 
 protected:
+    // Whether matrix m of point s holds only finite numbers; else `what` says of which
+    // values (`of`: " of S", or empty) the first one that is not. An integer matrix, one that
+    // cannot be read and an empty one pass.
+    bool MatrixIsFinite(uint32_t s, uint32_t m, const std::string& of, std::string& what);
+    // The same for a list of values ("frequency" for `noun`: "a frequency that is not a number").
+    static bool ValuesAreFinite(const std::vector<double>& values, const std::string& noun, std::string& what);
+
     // The base catalogue: "Current", "Voltage", "Power" and "Device Properties" in bucket "All".
     virtual void BuildQuantityLists();
     // The sweep model; Monte Carlo sweeps list their distinct trial values in point order.

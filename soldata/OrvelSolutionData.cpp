@@ -161,6 +161,18 @@ std::string OrvelSolutionData::MissingResults(const AString& name)
     }
 }
 
+std::string OrvelSolutionData::NonFiniteResults(const AString& name)
+{
+    OrvelSolutionBaseData* data = LookupAnalysis(name);
+    if (!data) return "no such analysis";
+    try {
+        data->SelectInReader();
+        return data->NonFiniteResults();
+    } catch (const std::exception&) {
+        return "unreadable data";
+    }
+}
+
 bool OrvelSolutionData::ReadAnalysisTypes(const AString& path, std::vector<std::string>& types, std::string& error)
 {
     types.clear();

@@ -75,6 +75,10 @@ public:
     // (OrvelSolutionBaseData::MissingResults with it current; a reader error counts as
     // "unreadable data"); "no such analysis" when the data hold none of that name.
     std::string MissingResults(const AString& name);
+    // What the named analysis holds that reports read and that is no finite number
+    // (OrvelSolutionBaseData::NonFiniteResults with it current; a reader error counts as
+    // "unreadable data"); "no such analysis" when the data hold none of that name.
+    std::string NonFiniteResults(const AString& name);
     // The type texts of the file's analyses, in file order, read without creating any data
     // object; false (and why in `error`) when the file cannot be opened as a result file.
     static bool ReadAnalysisTypes(const AString& path, std::vector<std::string>& types, std::string& error);

@@ -108,15 +108,24 @@ OrvelSolutionBaseData* OrvelSolutionHBData::Create(int analysisIndex, orvel::sdf
 void OrvelSolutionHBData::ReadTones()
 {
     std::vector<int32_t> orders;
+    m_tone_frequencies.clear();
     const uint32_t metadata = m_reader->get_analysis_metadata();
     if (m_reader->member_type(metadata, "PARAMETERS") != 0) {
+        const uint32_t parameters = m_reader->structure_index(metadata, "PARAMETERS");
         try {
-            m_reader->member_values(m_reader->structure_index(metadata, "PARAMETERS"), "max_k", orders);
+            m_reader->member_values(parameters, "max_k", orders);
         } catch (const orvel::sdf_reader_interface::type_mismatch_error&) {
             orders.clear(); // stored as anything but integers: not there
         }
+        try {
+            if (m_reader->member_type(parameters, "tones") != 0)
+                m_reader->member_values(parameters, "tones", m_tone_frequencies);
+        } catch (const orvel::sdf_reader_interface::type_mismatch_error&) {
+            m_tone_frequencies.clear(); // stored as anything but numbers: not there
+        }
     }
-    m_tones = SharedToneModel(std::vector<int>(orders.begin(), orders.end()));
+    m_max_orders.assign(orders.begin(), orders.end());
+    m_tones = SharedToneModel(m_max_orders);
 }
 
 const std::vector<AString>& OrvelSolutionHBData::GetToneNames() const { return m_tones->tones; }

@@ -28,6 +28,10 @@ public:
     void SetHarmonicCycles(int cycles) override { m_harmonic_cycles = cycles; }
 
     const std::vector<AString>& GetToneNames() const;
+    // The highest harmonic of every tone and the tones' frequencies (in hertz) as the
+    // analysis's parameters give them ("max_k", "tones"); empty when it gives none.
+    const std::vector<int>& GetMaxOrders() const { return m_max_orders; }
+    const std::vector<double>& GetToneFrequencies() const { return m_tone_frequencies; }
     const std::vector<AString>& GetMixingProductNames() const;
     int GetHarmonicCycles() const { return m_harmonic_cycles; }
     // The position of a mixing-product name (exact comparison), or -1.
@@ -48,5 +52,7 @@ private:
     static std::shared_ptr<const ToneModel> SharedToneModel(const std::vector<int>& maxOrders);
 
     std::shared_ptr<const ToneModel> m_tones;
+    std::vector<int> m_max_orders;
+    std::vector<double> m_tone_frequencies;
     int m_harmonic_cycles = 0;
 };

@@ -112,6 +112,24 @@ std::string OrvelSolutionLNAData::MissingResults()
     return std::string();
 }
 
+std::string OrvelSolutionLNAData::NonFiniteResults()
+{
+    std::string what = OrvelSolutionSmallSignalData::NonFiniteResults();
+    if (!what.empty()) return what;
+    const uint32_t points = m_reader->get_point_count();
+    for (const wchar_t* name : {L"S", L"Y", L"Z", L"TF"}) {
+        int category = 0, index = 0;
+        bool complex = false;
+        if (!LookupQuantityType(AString(name), category, index, complex)) continue;
+        for (uint32_t point = 0; point < points; ++point) {
+            const int matrix = FindQuantityMatrix(point, category, index);
+            if (matrix < 0) continue;
+            if (!MatrixIsFinite(point, static_cast<uint32_t>(matrix), " of " + AString(name).UTF8(), what)) return what;
+        }
+    }
+    return what;
+}
+
 int OrvelSolutionLNAData::GetMatrixCurve(const AString&, const AString& quantity, const Variation& variation,
                                          const AString& sweep, const std::vector<double>& xValues,
                                          std::vector<std::unique_ptr<ComplexMatrix>>& matrices)

@@ -30,6 +30,11 @@ public:
     bool GetPortImpedance(const AString& port, double& real, double& imaginary) override;
     // The small-signal analysis's, no ports, and no network matrix (Y) at its first point.
     std::string MissingResults() override;
+    // The small-signal analysis's, and the network data at every point: the network matrices
+    // S, Y and Z and the outputs' transfer functions. The figures derived from them (stability
+    // factors, gains, matching reflections) are infinite or not a number where they have no
+    // finite value and are not looked at.
+    std::string NonFiniteResults() override;
 
 protected:
     void BuildQuantityLists() override;

@@ -57,6 +57,13 @@ std::string OrvelSolutionSmallSignalData::MissingResults()
     return missing;
 }
 
+std::string OrvelSolutionSmallSignalData::NonFiniteResults()
+{
+    std::string what;
+    ValuesAreFinite(m_frequencies, "frequency", what);
+    return what;
+}
+
 void OrvelSolutionSmallSignalData::ReadSmallSignalHeader()
 {
     m_frequencies.clear();

@@ -41,6 +41,9 @@ public:
     int GetMatrixSize() override { return m_matrix_size; }
     // The base's, and no frequencies.
     std::string MissingResults() override;
+    // Its frequencies: the other values of a small-signal analysis (noise figures, the
+    // transfer functions a time-varying noise analysis does not know) may rightly be none.
+    std::string NonFiniteResults() override;
 
     // The sample index of each requested frequency that a stored frequency matches, in request
     // order: the x values along the sweep "F", else the variation's "F". A stored frequency r

@@ -17,6 +17,7 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "module/OrvelSimFactory.h"
 #include "module/OrvelsimApp.h"
+#include "module/tests/ProductDesignHelpers.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/core/MessageWindow.h"
@@ -162,6 +163,9 @@ protected:
         project.SetFileName(LongFileName(AString::FromUTF8((dir / "p.tvp").string())));
         design = std::make_unique<COrvelSimDesign>(factory, &project, L"Amp", false);
         design->SetDesktop(&desktop);
+        // The ports of the network results the runs write (GoodResults).
+        product_testing::PlacePort(design.get(), L"P1", L"1");
+        product_testing::PlacePort(design.get(), L"P2", L"2");
         lna = new CLNASetup(design.get());
         design->GetSetupMgr()->AttachDataBlock(lna);
         lna->SetName(L"LNA1");

@@ -91,13 +91,16 @@ protected:
     CScriptedUiDriver user;
 };
 
-// A result file the runs can put in place: a linear network analysis of one port.
+// A result file the runs can put in place: the setup's linear network analysis of the
+// design's two ports.
 inline const char* const kResult =
     "result\n"
-    "  analysis LNA \"LNA1\"\n"
+    "  analysis LNA\n"
     "  frequencies linear 1e9 2e9 3\n"
     "  port P1\n"
+    "  port P2\n"
     "  s 1 1 constant 0.2 -0.1\n"
+    "  s 2 1 constant 2 0\n"
     "end\n";
 
 }  // namespace run_test

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <list>
 #include <sys/resource.h>
 
@@ -302,6 +303,26 @@ TEST_F(EngineRunTest, OnlyAResultOfTheSetupsOwnAnalysisReplacesTheEarlierOne)
     noMatrices.withK = false;
     smallsig::Shape ac;
     ac.type = "AC";
+    // The design has the ports P1 and P2.
+    auto ported = [&](std::vector<std::string> ports) {
+        smallsig::Shape shape;
+        shape.ports = std::move(ports);
+        shape.noise = false;
+        shape.withK = false;
+        return bytes(smallsig::File(shape));
+    };
+    auto valued = [&](double sValue, double yValue, double k) {
+        smallsig::Shape shape;
+        // S21 at the second frequency, Y at the third.
+        shape.s = [=](size_t, size_t f, int i, int j) {
+            return smallsig::cd(f == 1 && i == 1 && j == 0 ? sValue : 0.1, 0);
+        };
+        shape.y = [=](size_t, size_t f, int, int) { return smallsig::cd(0.02, f == 2 ? yValue : 0); };
+        shape.k = [=](size_t, size_t) { return k; };
+        return bytes(smallsig::File(shape));
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* what;
         std::string written;
@@ -309,8 +330,16 @@ TEST_F(EngineRunTest, OnlyAResultOfTheSetupsOwnAnalysisReplacesTheEarlierOne)
     };
     const Case cases[] = {
         {"a network analysis", GoodResults(), ""},
-        {"a DC analysis", bytes(sdfw::single_point_file("DC")), "it holds no LNA analysis"},
-        {"an AC analysis", bytes(smallsig::File(ac)), "it holds no LNA analysis"},
+        {"a DC analysis", bytes(sdfw::single_point_file("DC")), "it holds analysis DC, the setup reads LNA"},
+        {"an AC analysis", bytes(smallsig::File(ac)), "it holds analysis AC, the setup reads LNA"},
+        {"one port", ported({"P1"}), "it holds 1 port, the design has 2"},
+        {"three ports", ported({"P1", "P2", "P3"}), "it holds 3 ports, the design has 2"},
+        {"other ports", ported({"A", "B"}), "it holds ports A, B, the design has P1, P2"},
+        {"the ports swapped", ported({"P2", "P1"}), "it numbers its ports P2, P1, the design P1, P2"},
+        {"the ports in other case", ported({"p1", "p2"}), ""},
+        {"S not a number", valued(nan, 0, 2), "its LNA analysis LNA holds a value of S that is not a number"},
+        {"Y infinite", valued(0.5, -inf, 2), "its LNA analysis LNA holds an infinite value of Y"},
+        {"a stability factor without a finite value", valued(0.5, 0, inf), ""},
         {"no frequencies", bytes(sdfw::single_point_file("LNA")), "its LNA analysis LNA holds no frequencies"},
         {"no network matrix", bytes(smallsig::File(noMatrices)), "its LNA analysis LNA holds no network matrix"},
         {"a type the engine does not write", bytes(sdfw::single_point_file("XNA")),

@@ -46,8 +46,8 @@ while IFS='|' read -r what setup job problem; do
     "$host" report s.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' > out.txt 2> err.txt
     check "$what: the earlier values stay" grep -qx "$earlier" out.txt
 done <<'CASES'
-DC result for the network setup|LinearFrequency|dc.job|it holds no LNA analysis, which the setup asks for
-network result for the DC setup|Bias|network.job|it holds no DC analysis, which the setup asks for
+DC result for the network setup|LinearFrequency|dc.job|it holds analysis DC, the setup reads LNA
+network result for the DC setup|Bias|network.job|it holds analysis LNA, the setup reads DC
 network analysis without frequencies|LinearFrequency|nofrequencies.job|its LNA analysis LNA holds no frequencies
 type length damaged|LinearFrequency|length.job|its analysis 1 is of type '.*', which the simulator engine does not write
 type damaged|LinearFrequency|type.job|its analysis 1 is of type 'XNA', which the simulator engine does not write
@@ -83,15 +83,11 @@ check "some points: their curve" grep -qx "curve S(Port2,Port1) (2 points)" out.
 check "some points: the others warned" grep -qF "no value at 89 of the 91 sweep points" out.txt
 check "some points: nothing on stderr" test ! -s err.txt
 
-# A quantity the result lacks: a three-port result has no two-port stability factor.
-sed 's/^  port Port2 75$/  port Port2 75\n  port Port3/' "$samples/low-noise-amp.job" > three.job
-cp "$samples/sample.tvproj" t.tvproj
-"$host" analyze t.tvproj LowNoiseAmp LinearFrequency --engine-script "$PWD/three.job" > out.txt 2> err.txt
-check "three ports: analysed" test $? -eq 0
-report t.tvproj LowNoiseAmp LinearFrequency 'K' 'S(Port2,Port1)'
+# A quantity the result lacks: the sample job's result has no noise data.
+report s.tvproj LowNoiseAmp LinearFrequency 'NF' 'S(Port2,Port1)'
 check "lacking quantity: the report fails" test $? -eq 1
-check "lacking quantity: told" grep -qx "error: K of LinearFrequency: the result of analysis LNA holds no such quantity." out.txt
-check "lacking quantity: the failure names it" grep -q "traces without data: K of LinearFrequency" err.txt
+check "lacking quantity: told" grep -qx "error: NF of LinearFrequency: the result of analysis LNA holds no such quantity." out.txt
+check "lacking quantity: the failure names it" grep -q "traces without data: NF of LinearFrequency" err.txt
 check "lacking quantity: the other trace shown" grep -qx "curve S(Port2,Port1) (91 points)" out.txt
 check "lacking quantity: no program check" bash -c '! grep -q "Assertion failed" out.txt err.txt'
 
