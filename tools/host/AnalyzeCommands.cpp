@@ -331,7 +331,11 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
                 if (succeeded) {
                     PrintSolutions(*design);
                     bool projectWritten = false;
-                    if (SaveProject(*project, file, others, args[1], projectWritten, error))
+                    const size_t beforeSave = desktop.GetMessageHandler()->GetCount();
+                    const bool saved = SaveProject(*project, file, others, args[1], projectWritten, error);
+                    // What the save posted, as the run's messages above.
+                    PrintMessagesSince(*desktop.GetMessageHandler(), beforeSave);
+                    if (saved)
                         std::printf("project saved: %s\n", args[1].c_str());
                     else if (projectWritten)
                         std::printf("the project file was saved, but not all of its solutions\n");

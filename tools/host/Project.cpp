@@ -98,8 +98,19 @@ bool SaveSolutionFiles(CProject& project, std::string& error)
     for (const auto& design : project.GetDesigns()) {
         auto* base = dynamic_cast<DesignBase*>(design.get());
         BaseSolutionManager* solutions = base ? base->GetISolutionMgr() : nullptr;
-        if (!solutions || solutions->SaveSolutionFile() == SolutionFileManager::kOK) continue;
-        if (ok) error = "solutions of design '" + base->GetName().UTF8() + "' not saved: " + solutions->GetSolutionFileManager().Error();
+        if (!solutions) continue;
+        if (solutions->SaveSolutionFile() != SolutionFileManager::kOK) {
+            if (ok) error = "solutions of design '" + base->GetName().UTF8() + "' not saved: " + solutions->GetSolutionFileManager().Error();
+            ok = false;
+            continue;
+        }
+        // The temp folder that holds them goes with this process.
+        const AString unplaced = solutions->GetResultsNotPlaced();
+        if (unplaced.IsEmpty()) continue;
+        if (ok)
+            error = "the new results of design '" + base->GetName().UTF8() +
+                    "' were not saved in its results folder: " + unplaced.UTF8() +
+                    "; they are lost, the results folder keeps the earlier results";
         ok = false;
     }
     return ok;
