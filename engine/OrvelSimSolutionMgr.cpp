@@ -273,8 +273,8 @@ void OrvelSolutionMgr::CleanUpSolutionBlocks(std::set<long>& setupIDs, std::set<
     PostSaveProblem(L"The new results of design '" + (GetIDesign() ? GetIDesign()->GetName() : AString()) +
                     L"' could not be copied to its results folder '" + m_resultsFolder.FilePath() + L"': " +
                     m_resultsNotPlaced +
-                    L". The results folder keeps the earlier results; the new ones stay in the design's temp "
-                    L"folder only until the project is closed or saved again.");
+                    L". The results folder keeps the earlier results; the new ones are in the design's temp "
+                    L"folder, which goes when the project is closed: save the project again to keep them.");
 }
 
 // After an edit and for the host ----------------------------------------------------------

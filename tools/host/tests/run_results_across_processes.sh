@@ -24,7 +24,8 @@ check "solved" test $? -eq 0
 results=lna.results/LowNoiseAmp
 sdf="$results/$(sed -n 's|^result file: LowNoiseAmp/||p' out.txt)"
 check "its result file" test -f "$sdf"
-netlist="$results/temp/$(basename "$sdf" .sdf)"
+leaf="$(basename "$sdf")"
+netlist="$results/temp/${leaf%.sdf}"
 cp "$sdf" old.sdf
 
 # A second gain; the engine waits after writing the netlist until the reader has been tried.
@@ -52,7 +53,8 @@ sed 's/^done 0/wait 5000\ndone 0/' "$samples/low-noise-amp.job" > stuck.job
 "$host" analyze lna.tvproj LowNoiseAmp LinearFrequency --engine-script stuck.job > run.txt 2> run.err &
 killed=$!
 check "the run to kill has started" await "$netlist"
-kill -KILL "$killed"
+engine="$(cat /proc/"$killed"/task/*/children 2> /dev/null)"
+kill -KILL "$killed" $engine
 wait "$killed" 2> /dev/null
 cp old.sdf "$netlist.sdf"
 working="$results/.LowNoiseAmp.sol.working.$killed.0.0123abcd.tmp"
@@ -60,6 +62,7 @@ echo "cut short" > "$working"
 report out.txt
 check "after the kill: the saved result" grep -qxF "$new" out.txt
 check "after the kill: the temp folder emptied" test ! -e "$netlist.sdf"
+mkdir -p "$(dirname "$netlist")"
 head -c 2000 old.sdf > "$netlist.sdf"
 report out.txt
 check "a result cut short in the temp folder: the saved one" grep -qxF "$new" out.txt
@@ -74,9 +77,9 @@ check "not placed: the command fails" test $? -eq 1
 check "not placed: the run succeeded" grep -qx "run 1 succeeded" out.txt
 check "not placed: never told as saved" bash -c '! grep -q "project saved" out.txt'
 check "not placed: the save's message shown with the file and cause" \
-    grep -q "^error: The new results of design 'LowNoiseAmp' could not be copied .*$(basename "$sdf)': Is a directory" out.txt
+    grep -q "^error: The new results of design 'LowNoiseAmp' could not be copied .*$leaf': Is a directory" out.txt
 check "not placed: the failure names the file and cause" \
-    grep -q "^tarvic-host: the new results of design 'LowNoiseAmp' were not saved .*$(basename "$sdf)': Is a directory; they are lost" err.txt
+    grep -q "^tarvic-host: the new results of design 'LowNoiseAmp' were not saved .*$leaf': Is a directory; they are lost" err.txt
 check "not placed: no errors 'shown above'" bash -c '! grep -q "shown above" err.txt'
 check "the killed run's working copy is gone" test ! -e "$working"
 rm -r "$sdf"
