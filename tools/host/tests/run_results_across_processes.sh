@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A project's results across processes: a reading command is refused while another process
-# runs an analysis of the project (which then ends well, its result saved); after a run killed
-# before its save, the saved result is what a report shows, whatever the run left in the temp
-# folder (a result file, one cut short), and the next save removes the solution file's
-# working copies of the killed process; a result that could not be put in the results folder
-# is never told as saved: the command names the file and the cause, fails, and the earlier
-# result stays.
+# runs an analysis of the project (which then ends well, its result saved), and readers share
+# the project; after a run killed before its save, the saved result is what a report shows,
+# whatever the run left in the temp folder (a result file, one cut short), and the next save
+# removes the solution file's working copies of the killed process; a result that could not
+# be put in the results folder is never told as saved: the command names the file and the
+# cause, fails, and the earlier result stays.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -44,8 +44,12 @@ check "a netlist while it runs: the run's netlist stays" test -f "$netlist"
 wait "$running"
 check "the run ends well" test $? -eq 0
 check "the run: saved" grep -qx "project saved: lna.tvproj" run.txt
-report out.txt
-check "its result reported" grep -qxF "$new" out.txt
+# Readers share the project.
+report out.txt & first=$!
+report second.txt
+check "two reports at once: the second" grep -qxF "$new" second.txt
+wait "$first"
+check "two reports at once: the first" grep -qxF "$new" out.txt
 
 # A run killed after its job and before its save: what it put in the temp folder is never
 # reported, and its working copy goes at the next save.
