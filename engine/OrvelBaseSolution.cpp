@@ -325,11 +325,19 @@ void OrvelBaseSolution::DeleteOtherResultFiles(const std::list<AString>& packedK
         if (OrvelSolutionVariation* variation = VariationOfPackedKey(packed)) variation->DeleteResultFiles();
 }
 
-void OrvelBaseSolution::CopyCurrentResultFiles(const std::list<AString>& packedKeys)
+bool OrvelBaseSolution::CopyCurrentResultFiles(const std::list<AString>& packedKeys, std::vector<AString>* problems)
 {
-    if (!IsDefaultSolution()) return;
-    for (const AString& packed : packedKeys)
-        if (OrvelSolutionVariation* variation = VariationOfPackedKey(packed)) variation->CopyResultFilesToResultsFolder();
+    if (!IsDefaultSolution()) return true;
+    bool copied = true;
+    for (const AString& packed : packedKeys) {
+        OrvelSolutionVariation* variation = VariationOfPackedKey(packed);
+        AString problem;
+        // A variation that names no folders (its solution has no manager) has nothing to place.
+        if (!variation || variation->CopyResultFilesToResultsFolder(&problem) || problem.IsEmpty()) continue;
+        copied = false;
+        if (problems) problems->push_back(problem);
+    }
+    return copied;
 }
 
 void OrvelBaseSolution::ListAvailableVariations(std::vector<AString>& keys, long version) const

@@ -116,7 +116,9 @@ public:
     // files of the listed packed keys, or copy theirs into the results folder.
     void RefreshVariationFileNames();
     void DeleteOtherResultFiles(const std::list<AString>& packedKeys);
-    void CopyCurrentResultFiles(const std::list<AString>& packedKeys);
+    // False when a result file did not reach the results folder; each such file, with the
+    // system's cause, is added to `problems`.
+    bool CopyCurrentResultFiles(const std::list<AString>& packedKeys, std::vector<AString>* problems = nullptr);
 
     // Solved variations offered before the engine registers them: design-variation key texts
     // with their versions, listed in the order they were solved; id::invalidID lists every

@@ -62,7 +62,7 @@ OrvelSolutionMgr::~OrvelSolutionMgr()
     // The setups go while the manager is whole: their solutions tell it as they go.
     ClearSetupTable(kMainTable);
     ClearSetupTable(kSecondTable);
-    RemoveTempFolder();
+    if (m_ownsTempFolder) RemoveTempFolder();
 }
 
 // Reading and writing the design's part --------------------------------------------------
@@ -159,6 +159,7 @@ int OrvelSolutionMgr::SaveResults(bool saving)
     // that a save under a new name copies the current result files from there into the new
     // results folder; they follow the new folders once the files are placed.
     m_resultFilesPlaced = true;
+    m_resultsNotPlaced.clear();
     if (saving) CleanUpSolutionBlocks(setupIDs, solutionIDs, resultsFolderChanged);
 
     CopySssFiles(m_tempFolder, m_resultsFolder);
@@ -182,7 +183,8 @@ int OrvelSolutionMgr::SaveResults(bool saving)
 
     const int saved = GetSolutionFileManager().UpdateOriginal();
     if (saved == SolutionFileManager::kOK)
-        if (IProject* project = GetIDesign() ? GetIDesign()->GetIProject() : nullptr) project->OnSolutionsSaved(true);
+        if (IProject* project = GetIDesign() ? GetIDesign()->GetIProject() : nullptr)
+            project->OnSolutionsSaved(m_resultFilesPlaced);
     return saved;
 }
 
@@ -225,6 +227,7 @@ void OrvelSolutionMgr::CleanUpSolutionBlocks(std::set<long>& setupIDs, std::set<
     if (GetSolutionFileManager().IndexKeyList(keys, false) != SolutionFileManager::kOK) return;
     std::set<AString> deleted;
     std::set<const OrvelBaseSolution*> handled;
+    std::vector<AString> problems;
     for (const AString& packed : keys) {
         SolutionVariationKey key;
         // A key that does not unpack names nothing of the design's: its block goes.
@@ -258,13 +261,20 @@ void OrvelSolutionMgr::CleanUpSolutionBlocks(std::set<long>& setupIDs, std::set<
         std::list<AString> current, other;
         solution->ListCurrentVariations(current, other);
         deleted.insert(other.begin(), other.end());
-        m_resultFilesPlaced = PlaceResultFiles(*solution, current, other, !resultsFolderChanged) && m_resultFilesPlaced;
+        m_resultFilesPlaced =
+            PlaceResultFiles(*solution, current, other, !resultsFolderChanged, problems) && m_resultFilesPlaced;
     }
     GetSolutionFileManager().DeleteOldBlocks(deleted);
-    if (!m_resultFilesPlaced)
-        PostSaveProblem(L"Some results of design '" + (GetIDesign() ? GetIDesign()->GetName() : AString()) +
-                        L"' could not be copied to its results folder '" + m_resultsFolder.FilePath() +
-                        L"': they are kept in its temp folder until the next save.");
+    if (m_resultFilesPlaced) return;
+    for (const AString& problem : problems)
+        m_resultsNotPlaced += (m_resultsNotPlaced.IsEmpty() ? AString() : AString(L"; ")) + problem;
+    // The temp folder goes with the design: the new results outlive the project's closing
+    // only when a later save places them.
+    PostSaveProblem(L"The new results of design '" + (GetIDesign() ? GetIDesign()->GetName() : AString()) +
+                    L"' could not be copied to its results folder '" + m_resultsFolder.FilePath() + L"': " +
+                    m_resultsNotPlaced +
+                    L". The results folder keeps the earlier results; the new ones are in the design's temp "
+                    L"folder, which goes when the project is closed: save the project again to keep them.");
 }
 
 // After an edit and for the host ----------------------------------------------------------

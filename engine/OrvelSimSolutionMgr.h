@@ -34,7 +34,8 @@ public:
     // The manager of a design (null stays null); both folders empty until UpdateResultPaths.
     explicit OrvelSolutionMgr(IOrvelDesign* design);
     // Deletes the setups of the main and second tables, then removes the design's temp
-    // folder from disk: runs never saved go with it.
+    // folder from disk (runs never saved go with it), unless the project was opened shared
+    // with other live processes.
     ~OrvelSolutionMgr() override;
 
     IOrvelDesign* GetDesign() const { return m_design; }
@@ -47,7 +48,9 @@ public:
     LongFileName GetResultsFolder() const { return m_resultsFolder; }
     LongFileName GetTempFolder() const { return m_tempFolder; }
     // Sets both folders (BuildResultsFolder, then BuildTempFolder); the design calls it once
-    // made.
+    // made, and again once it knows its name. Unless the project is shared with other live
+    // processes, the temp folder is emptied first: what an earlier process left there is no
+    // result of the design.
     void UpdateResultPaths();
     // The results folder for the project as it is now, created when missing (not stored).
     LongFileName BuildResultsFolder() const;
@@ -114,6 +117,8 @@ public:
                                        bool resultsFolderChanged);
     // Whether the last clean-up placed every current result file in the results folder.
     bool WereResultFilesPlaced() const { return m_resultFilesPlaced; }
+    // The result files the last save could not place, each with the system's cause.
+    AString GetResultsNotPlaced() const override { return m_resultsNotPlaced; }
 
     // After an edit of the design: the first setup whose solution offers a solved
     // variation names its best match; when that variation lacks a value of one of the
@@ -222,7 +227,7 @@ private:
     // a current result file did not reach the results folder.
     static void RefreshFileNames(OrvelBaseSolution& solution);
     static bool PlaceResultFiles(OrvelBaseSolution& solution, const std::list<AString>& current,
-                                 const std::list<AString>& other, bool deleteOthers);
+                                 const std::list<AString>& other, bool deleteOthers, std::vector<AString>& problems);
     static void ClearActiveVariation(OrvelBaseSolution& solution);
     static void CopyResultFiles(OrvelSolutionVariation& target, const OrvelSolutionVariation& source);
 
@@ -237,6 +242,9 @@ private:
     std::vector<std::shared_ptr<io::CBlock_item>> m_kept;
     SetupMaker m_setupMaker;
     bool m_resultFilesPlaced = true;
+    AString m_resultsNotPlaced;
+    // Whether this process may empty and remove the temp folder (the project is not shared).
+    bool m_ownsTempFolder = true;
 };
 
 // The product's solution manager, made by the product's design.

@@ -59,6 +59,17 @@ void RemoveEmptyFolder(const LongFileName& folder)
 void OrvelSolutionMgr::UpdateResultPaths()
 {
     m_resultsFolder = BuildResultsFolder();
+    const IDesign* design = GetIDesign();
+    const IProject* project = design ? design->GetIProject() : nullptr;
+    m_ownsTempFolder = !project || !project->AreResultsShared();
+    // What an earlier process left in the temp folder (the netlist and result file of a run
+    // killed before the save, a result file cut short) is no result of the design: its
+    // results are the saved ones, found in the results folder once the temp folder is empty.
+    // Only a process that holds the project alone clears it: another may be running there.
+    if (m_ownsTempFolder && !m_resultsFolder.IsEmpty()) {
+        m_tempFolder = LongFileName(m_resultsFolder.FilePath() + kTempFolderName);
+        if (LFN_Exists(m_tempFolder)) RemoveTempFolder();
+    }
     m_tempFolder = BuildTempFolder();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/OrvelSolutionVariation.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
+#include "platform/host/core/TabFile.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/DesignParameters.h"
@@ -518,7 +520,7 @@ void OrvelSolutionVariation::GetVariableValues(VariableValues& values) const
 
 // ---- Result files -------------------------------------------------------------------------
 
-bool OrvelSolutionVariation::CopyResultFilesToResultsFolder()
+bool OrvelSolutionVariation::CopyResultFilesToResultsFolder(AString* problem)
 {
     const AString results = ResultsFolder();
     if (results.empty() || m_baseName.empty()) return false;
@@ -527,16 +529,28 @@ bool OrvelSolutionVariation::CopyResultFilesToResultsFolder()
     if (m_tempFile.IsEmpty() || !FileExists(source + AString(L".sdf"))) source = m_resultsFile.FilePath();
     // Nothing to copy, or the file is in place already.
     if (source.empty() || !FileExists(source + AString(L".sdf")) || source == target) return true;
-    bool copied = LFN_Copy(LongFileName(source + AString(L".sdf")), LongFileName(target + AString(L".sdf")),
-                           kLFNCopyReplace);
-    if (copied && FileExists(source + AString(L".log")))
-        copied = LFN_Copy(LongFileName(source + AString(L".log")), LongFileName(target + AString(L".log")),
-                          kLFNCopyReplace);
-    if (!copied)
-        PostText(BrevixMessage::kError,
-                 AString(L"The result files of a solution variation could not be copied to the results folder: ") +
-                     target + AString(L".sdf"));
-    return copied;
+    // The copy goes to a new file that replaces the old one only when whole: a copy that
+    // fails leaves the earlier result file as it was.
+    const auto copy = [&](const wchar_t* extension) {
+        errno = 0;
+        if (LFN_Copy(LongFileName(source + extension), LongFileName(target + extension), kLFNCopyReplace)) return true;
+        const int cause = errno;
+        if (problem)
+            *problem = AString(L"'") + target + extension + AString(L"': ") +
+                       AString::FromUTF8(cause ? tabfile::SystemCause(cause) : std::string("the copy failed"));
+        return false;
+    };
+    if (!copy(L".sdf")) return false;
+    // The log of an earlier run must not pass for the new result's: one that cannot follow
+    // is removed.
+    if (FileExists(source + AString(L".log")) && !copy(L".log")) {
+        std::error_code error;
+        const std::filesystem::path stale(LongFileName(target + AString(L".log")).NativePath());
+        if (std::filesystem::symlink_status(stale, error).type() == std::filesystem::file_type::regular)
+            std::filesystem::remove(stale, error);
+        if (problem) problem->clear();
+    }
+    return true;
 }
 
 bool OrvelSolutionVariation::CopyResultFilesFrom(const OrvelSolutionVariation* source)

@@ -114,8 +114,10 @@ public:
     void GetVariableValues(VariableValues& values) const;
 
     // Result files. Copies act only on files of the design's temp and results folders; each
-    // answers whether it did all it had to. A copy to the results folder that fails is posted.
-    bool CopyResultFilesToResultsFolder();
+    // answers whether it did all it had to. The copy to the results folder answers false when
+    // the result file did not reach it (the earlier one stays as it was); `problem` then names
+    // the file and the system's cause. A log that cannot follow only removes the earlier log.
+    bool CopyResultFilesToResultsFolder(AString* problem = nullptr);
     // Copies the source's result file and log (those that exist) in the temp folder onto this
     // variation's; false when the source has no result file or a copy failed.
     bool CopyResultFilesFrom(const OrvelSolutionVariation* source);

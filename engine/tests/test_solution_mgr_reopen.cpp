@@ -8,6 +8,9 @@
 #include "extract/OrvelSimDataExtractor.h"
 #include "platform/host/nport/NportDataObject.h"
 
+#include <utility>
+#include <vector>
+
 using namespace smgr_testing;
 
 namespace {
@@ -130,6 +133,56 @@ TEST_F(SolutionReopenTest, ASavedDesignComesBackWithItsResults)
     found->NonUndoableInvalidateAll();
     Save(*reopened);
     EXPECT_FALSE(fs::exists(oldResult));
+}
+
+TEST_F(SolutionReopenTest, WhatAnEndedProcessLeftInTheTempFolderHidesNoSavedResult)
+{
+    OrvelSimulationSetup* setup = AddLna(L"LNA1");
+    ASSERT_NE(setup, nullptr);
+    OrvelBaseSolution* solution = setup->GetSolution();
+    const int version = static_cast<int>(solution->GetVersionID());
+    const long setupID = setup->GetID();
+    OrvelSolutionVariation* saved = Run(*solution, L"x='2'", "saved run");
+    ASSERT_NE(saved, nullptr);
+    Mgr().SaveVariationResults(SolutionVariationKey(static_cast<int>(setupID), L"x='2'", -1, version));
+    const io::CBlock stored = Save(*design);
+    const std::string base = saved->GetBaseName().UTF8();
+    const fs::path results = PathOf(Mgr().GetResultsFolder());
+    const fs::path temp = PathOf(Mgr().GetTempFolder());
+    std::ofstream(results / "a.sss") << "sweep";
+    design.reset();
+    ASSERT_FALSE(fs::exists(temp));
+
+    // What a process killed after its run and before its save leaves: the run's netlist,
+    // the engine's result file, the result file put in place (here cut short) and its log.
+    const std::vector<std::pair<std::string, std::string>> left = {
+        {base, "netlist"}, {base + "_temp.sdf", "killed run"}, {base + ".sdf", "killed r"}, {base + ".log", "log"}};
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "opened shared with another process" : "opened alone");
+        for (const auto& [name, text] : left) Write(LongFileName(AString::FromUTF8((temp / name).string())), text);
+        project.SetResultsShared(shared);
+        auto reopened = Reopen(stored);
+        reopened->OnProjectLoaded();
+        OrvelBaseSolution* again = reopened->GetSolutionMgr()->FindSimulationSetup(setupID)->GetSolution();
+        ASSERT_NE(again, nullptr);
+        OrvelSolutionVariation* variation = again->GetVariation(AString(L"x='2'"), version);
+        ASSERT_NE(variation, nullptr);
+        if (!shared) {
+            // The saved result is the design's: the temp folder holds only the sweep files.
+            EXPECT_EQ(PathOf(variation->GetResultFileName()), results / (base + ".sdf"));
+            EXPECT_EQ(ReadText(variation->GetResultFileName()), "saved run");
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(temp)) names.push_back(entry.path().filename().string());
+            EXPECT_EQ(names, std::vector<std::string>{"a.sss"});
+        } else {
+            // Another live process may be working there: nothing of it is touched.
+            for (const auto& [name, text] : left)
+                EXPECT_EQ(ReadText(LongFileName(AString::FromUTF8((temp / name).string()))), text) << name;
+        }
+        reopened.reset();
+        EXPECT_EQ(fs::exists(temp / (base + "_temp.sdf")), shared) << "the temp folder goes with the design";
+    }
+    EXPECT_EQ(ReadText(LongFileName(AString::FromUTF8((results / (base + ".sdf")).string()))), "saved run");
 }
 
 TEST_F(SolutionReopenTest, TheExtractorsBlockGoesToTheSetupsItNames)

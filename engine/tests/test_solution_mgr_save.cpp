@@ -5,6 +5,9 @@
 
 #include "SolutionSaveFixture.h"
 
+#include <cerrno>
+#include <cstring>
+
 using namespace smgr_testing;
 
 TEST_F(SolutionSaveTest, SavingCleansUpTheIndexKeys)
@@ -223,6 +226,20 @@ TEST_F(SolutionSaveTest, AResultFileThatCannotBePlacedKeepsTheTempFolder)
     Messages().Clear();
     Mgr().SaveSolutionFile();
     EXPECT_FALSE(Mgr().WereResultFilesPlaced());
+    EXPECT_FALSE(project.GetLastSolutionSaveComplete());
     EXPECT_EQ(ReadText(temp), "results") << "the run's results stay in the temp folder";
-    EXPECT_GE(Messages().GetCount(), 1u);
+    // Told once, with the file and the system's cause.
+    const AString problem = L"'" + variation->GetResultsFile().FilePath() + L".sdf': " +
+                            AString::FromUTF8(std::strerror(EISDIR));
+    EXPECT_EQ(Mgr().GetResultsNotPlaced(), problem);
+    ASSERT_EQ(Messages().GetCount(), 1u);
+    EXPECT_NE(Messages().GetMessages()[0].GetMessage().GetMessageText().find(problem), AString::npos);
+
+    // Placed at the next save.
+    fs::remove_all(fs::path(variation->GetResultsFile().NativePath() + ".sdf"));
+    Mgr().SaveSolutionFile();
+    EXPECT_TRUE(Mgr().WereResultFilesPlaced());
+    EXPECT_TRUE(project.GetLastSolutionSaveComplete());
+    EXPECT_TRUE(Mgr().GetResultsNotPlaced().IsEmpty());
+    EXPECT_EQ(ReadText(LongFileName(variation->GetResultsFile().FilePath() + L".sdf")), "results");
 }

@@ -6,6 +6,8 @@
 
 #include "setups/tests/SetupsTestDesktop.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -267,15 +269,27 @@ TEST_F(SolutionVariationTest, CopiesAndDeletionsOfResultFiles)
     EXPECT_FALSE(Exists(tempFile));
 }
 
-TEST_F(SolutionVariationTest, AFailedCopyToTheResultsFolderIsPosted)
+TEST_F(SolutionVariationTest, AFailedCopyToTheResultsFolderNamesTheFileAndTheCause)
 {
     OrvelSolutionVariation* v = MakeVariation(solution, L"", 0);
     WriteFile(v->GetTempFile().FilePath() + AString(L".sdf"), "result");
     // A folder where the result file should go: the copy cannot replace it.
-    fs::create_directories(LongFileName(v->GetResultsFile().FilePath() + AString(L".sdf")).NativePath());
-    const size_t before = Messages().GetCount();
-    EXPECT_FALSE(v->CopyResultFilesToResultsFolder());
-    EXPECT_EQ(Messages().GetCount(), before + 1);
+    const AString target = v->GetResultsFile().FilePath() + AString(L".sdf");
+    fs::create_directories(LongFileName(target).NativePath());
+    AString problem;
+    EXPECT_FALSE(v->CopyResultFilesToResultsFolder(&problem));
+    EXPECT_EQ(problem, AString(L"'") + target + AString(L"': ") + AString::FromUTF8(std::strerror(EISDIR)));
+
+    // A log that cannot follow: the result is in place all the same.
+    fs::remove_all(LongFileName(target).NativePath());
+    WriteFile(v->GetTempFile().FilePath() + AString(L".log"), "new log");
+    const AString log = v->GetResultsFile().FilePath() + AString(L".log");
+    fs::create_directories(fs::path(LongFileName(log).NativePath()) / "in the way");
+    problem.clear();
+    EXPECT_TRUE(v->CopyResultFilesToResultsFolder(&problem));
+    EXPECT_EQ(ReadFile(target), "result");
+    EXPECT_TRUE(problem.IsEmpty());
+    EXPECT_TRUE(fs::is_directory(fs::path(LongFileName(log).NativePath()) / "in the way"));
 }
 
 // ---- Variation block ------------------------------------------------------------------------

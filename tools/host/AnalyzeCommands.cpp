@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <set>
@@ -74,8 +75,9 @@ void PrintWhatHappened(CDesktop& desktop, const CScriptedUiDriver& dialogs)
 }
 
 // The result files the runs put in place in the project's results folder, by their paths
-// inside it (while the project is open: a design's temp folder goes with the design).
-void PrintResultFiles(const CProject& project)
+// inside it; with `temp`, those of the designs' temp folders too (while the project is open:
+// a design's temp folder goes with the design).
+void PrintResultFiles(const CProject& project, bool temp = true)
 {
     const std::filesystem::path results(project.GetResultsFolder().NativePath());
     std::error_code ec;
@@ -83,9 +85,12 @@ void PrintResultFiles(const CProject& project)
     std::vector<std::string> found;
     for (auto it = std::filesystem::recursive_directory_iterator(results, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".sdf" &&
-            it->path().filename().string().find("_temp.sdf") == std::string::npos)
-            found.push_back(std::filesystem::relative(it->path(), results, ec).generic_string());
+        if (!it->is_regular_file(ec) || it->path().extension() != ".sdf" ||
+            it->path().filename().string().find("_temp.sdf") != std::string::npos)
+            continue;
+        const std::filesystem::path inside = std::filesystem::relative(it->path(), results, ec);
+        if (!temp && std::distance(inside.begin(), inside.end()) == 3 && *std::next(inside.begin()) == "temp") continue;
+        found.push_back(inside.generic_string());
     }
     std::sort(found.begin(), found.end());
     for (const std::string& f : found) std::printf("result file: %s\n", f.c_str());
@@ -331,13 +336,18 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
                 if (succeeded) {
                     PrintSolutions(*design);
                     bool projectWritten = false;
-                    if (SaveProject(*project, file, others, args[1], projectWritten, error))
+                    const size_t beforeSave = desktop.GetMessageHandler()->GetCount();
+                    const bool saved = SaveProject(*project, file, others, args[1], projectWritten, error);
+                    // What the save posted, as the run's messages above.
+                    PrintMessagesSince(*desktop.GetMessageHandler(), beforeSave);
+                    if (saved)
                         std::printf("project saved: %s\n", args[1].c_str());
                     else if (projectWritten)
-                        std::printf("the project file was saved, but not all of its solutions\n");
+                        std::printf("the project file was saved, but not all of its solutions and results\n");
                     else
                         std::printf("the project was not saved\n");
-                    PrintResultFiles(*project);
+                    // What was saved (the temp folder goes with this process).
+                    PrintResultFiles(*project, false);
                     // A run that succeeded may still have reported an error (its results not
                     // registered, say): the command fails with it.
                     if (error.empty() && ErrorsReported(desktop))

@@ -624,7 +624,11 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
         std::string error;
         struct stat st;
         if (::stat(args[1].c_str(), &st) != 0) error = args[1] + ": " + tabfile::SystemCause(errno);
-        if (!error.empty() || !session.Open(error)) {
+        // A netlist only reads the project: never while another process works on it.
+        if (error.empty() && !session.LockToRead(error)) {
+            std::fprintf(stderr, "tarvic-host: %s\n", error.c_str());
+            rc = 1;
+        } else if (!error.empty() || !session.Open(error)) {
             std::fprintf(stderr, "tarvic-host: %s\n", CannotOpenProject(args[1], error).c_str());
             rc = 1;
         } else if (DesignBase* design = session.Find(args[2]); !design || design->GetDesignInstances().empty()) {

@@ -98,8 +98,20 @@ bool SaveSolutionFiles(CProject& project, std::string& error)
     for (const auto& design : project.GetDesigns()) {
         auto* base = dynamic_cast<DesignBase*>(design.get());
         BaseSolutionManager* solutions = base ? base->GetISolutionMgr() : nullptr;
-        if (!solutions || solutions->SaveSolutionFile() == SolutionFileManager::kOK) continue;
-        if (ok) error = "solutions of design '" + base->GetName().UTF8() + "' not saved: " + solutions->GetSolutionFileManager().Error();
+        if (!solutions) continue;
+        const bool written = solutions->SaveSolutionFile() == SolutionFileManager::kOK;
+        // The temp folder that holds results not placed goes with this process.
+        const AString unplaced = solutions->GetResultsNotPlaced();
+        if (written && unplaced.IsEmpty()) continue;
+        const std::string name = base->GetName().UTF8();
+        std::string text;
+        if (!unplaced.IsEmpty())
+            text = "the new results of design '" + name + "' were not saved in its results folder: " + unplaced.UTF8() +
+                   "; they are lost, the results folder keeps the earlier results";
+        if (!written)
+            text += (text.empty() ? "solutions of design '" + name + "' not saved: " : "; nor its solution file: ") +
+                    solutions->GetSolutionFileManager().Error();
+        if (ok) error = text;
         ok = false;
     }
     return ok;

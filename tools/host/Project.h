@@ -41,7 +41,9 @@ private:
 // The solution files of a project's designs. The project's file name (set by the caller)
 // places them in its results folder. Opening makes every design's solution manager read the
 // solution file of its name; saving writes each from its working copy, and is false with
-// `error` naming the design and the cause when one cannot be written (the others are written).
+// `error` naming the design and the cause when one cannot be written (the others are written),
+// or when a design's new result files could not be put in its results folder (`error` names
+// each file with the system's cause: the temp folder that holds them goes with the process).
 void OpenSolutionFiles(CProject& project);
 bool SaveSolutionFiles(CProject& project, std::string& error);
 

@@ -3,24 +3,46 @@
 #include "platform/host/core/TabFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace host {
 
 namespace {
 
-// The process id written in a lock file, or an empty text.
-std::string HolderOf(int fd)
+// What a reader that holds the lock alone writes after its process id.
+const char* const kReading = " reading";
+
+// How long a reader waits for another reader that holds the lock alone (it shares the lock
+// as soon as it has read the project).
+constexpr auto kReaderWait = std::chrono::seconds(3);
+
+// The text written in a lock file: the holder's process id, then kReading for a reader.
+std::string HolderText(int fd)
 {
-    char buffer[32] = {};
+    char buffer[40] = {};
     const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
     std::string text(buffer, n > 0 ? static_cast<size_t>(n) : 0);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text.find_first_not_of("0123456789") == std::string::npos ? text : std::string();
+    return text;
+}
+
+// The process id of the holder, or an empty text.
+std::string HolderOf(const std::string& text)
+{
+    const std::string pid = text.substr(0, text.find(' '));
+    return !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos ? pid : std::string();
+}
+
+bool HeldByReader(const std::string& text)
+{
+    const std::string reading(kReading);
+    return text.size() > reading.size() && text.compare(text.size() - reading.size(), reading.size(), reading) == 0;
 }
 
 }  // namespace
@@ -28,12 +50,13 @@ std::string HolderOf(int fd)
 ProjectLock::~ProjectLock()
 {
     if (m_fd < 0) return;
-    // Removed while still held: a process that opened the old file finds it gone and retries.
-    ::unlink(m_path.c_str());
+    // Removed while still held alone: a process that opened the old file finds it gone and
+    // retries. A reader leaves the file to the readers still holding it.
+    if (m_alone || ::flock(m_fd, LOCK_EX | LOCK_NB) == 0) ::unlink(m_path.c_str());
     ::close(m_fd);
 }
 
-bool ProjectLock::Acquire(const std::string& projectPath, std::string& error)
+ProjectLock::Attempt ProjectLock::Take(const std::string& projectPath, bool reading, std::string& error)
 {
     std::error_code ec;
     std::filesystem::path project = std::filesystem::absolute(projectPath, ec);
@@ -45,18 +68,26 @@ bool ProjectLock::Acquire(const std::string& projectPath, std::string& error)
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         // Where no lock can be made (no such folder, no permission, a path too long) the
         // project cannot be written either: opening or saving it says why.
-        if (fd < 0) return true;
+        if (fd < 0) return Attempt::kTaken;
+        // A reader takes it alone when nobody else holds it, else shares it with readers.
+        bool alone = true;
+        int err = 0;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int err = errno;
-            const std::string holder = HolderOf(fd);
+            err = errno;
+            alone = false;
+            if (reading && err == EWOULDBLOCK) err = ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
+        }
+        if (err != 0) {
+            const std::string text = HolderText(fd);
             ::close(fd);
-            if (err == EWOULDBLOCK)
-                error = "project " + projectPath + " is in use by another process" +
-                        (holder.empty() ? std::string() : " (" + holder + ")") +
-                        "; try again when it has finished";
-            else
+            if (err != EWOULDBLOCK) {
                 error = "cannot lock project " + projectPath + ": " + path + ": " + tabfile::SystemCause(err);
-            return false;
+                return Attempt::kFailed;
+            }
+            const std::string holder = HolderOf(text);
+            error = "project " + projectPath + " is in use by another process" +
+                    (holder.empty() ? std::string() : " (" + holder + ")") + "; try again when it has finished";
+            return reading && HeldByReader(text) ? Attempt::kBusy : Attempt::kFailed;
         }
         // The holder before may have removed the file after this process opened it.
         struct stat held, named;
@@ -65,17 +96,47 @@ bool ProjectLock::Acquire(const std::string& projectPath, std::string& error)
             ::close(fd);
             continue;
         }
-        // Who holds it, for the message of the next one (a full disk only leaves it out).
-        const std::string pid = std::to_string(::getpid()) + "\n";
-        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-            // The lock holds all the same; the next one's message names no process.
+        if (alone) {
+            // Who holds it, for the message of the next one (a full disk only leaves it out).
+            const std::string text = std::to_string(::getpid()) + (reading ? kReading : "") + "\n";
+            if (::ftruncate(fd, 0) != 0 ||
+                ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+                // The lock holds all the same; the next one's message names no process.
+            }
         }
         m_fd = fd;
+        m_alone = alone;
         m_path = path;
-        return true;
+        return Attempt::kTaken;
     }
     error = "cannot lock project " + projectPath + ": " + path + " keeps changing";
-    return false;
+    return Attempt::kFailed;
+}
+
+bool ProjectLock::Acquire(const std::string& projectPath, std::string& error)
+{
+    return Take(projectPath, false, error) == Attempt::kTaken;
+}
+
+bool ProjectLock::AcquireToRead(const std::string& projectPath, std::string& error)
+{
+    const auto until = std::chrono::steady_clock::now() + kReaderWait;
+    for (;;) {
+        switch (Take(projectPath, true, error)) {
+        case Attempt::kTaken: return true;
+        case Attempt::kFailed: return false;
+        case Attempt::kBusy: break;
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void ProjectLock::Share()
+{
+    if (m_fd < 0 || !m_alone) return;
+    // Another process cannot take it meanwhile: every other taker asks without waiting.
+    if (::flock(m_fd, LOCK_SH | LOCK_NB) == 0) m_alone = false;
 }
 
 }  // namespace host

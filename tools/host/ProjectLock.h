@@ -1,6 +1,6 @@
 // The lock the stand-in host keeps beside a project while a command works on it: the
 // project's designs, their temp folders (where the runs write their netlists and results)
-// and their solution files belong to one process at a time.
+// and their solution files belong to one process at a time, or are only read by several.
 #pragma once
 
 #include <string>
@@ -10,19 +10,33 @@ namespace host {
 class ProjectLock {
 public:
     ProjectLock() = default;
-    // Gives the lock up and removes its file.
+    // Gives the lock up; its file is removed by the last holder.
     ~ProjectLock();
     ProjectLock(const ProjectLock&) = delete;
     ProjectLock& operator=(const ProjectLock&) = delete;
 
     // Takes the lock of the project at `projectPath` (the file a link names, when it is one)
-    // without waiting: the file "<project>.lock" beside it, locked for this process. False,
-    // with `error` set, when another process holds it. Where no file can be made beside the
-    // project the command goes on without the lock (it cannot write the project either).
+    // for this process alone, without waiting: the file "<project>.lock" beside it, locked
+    // for this process. False, with `error` set, when another process holds it (also to
+    // read). Where no file can be made beside the project the command goes on without the
+    // lock (it cannot write the project either).
     bool Acquire(const std::string& projectPath, std::string& error);
+    // Takes the lock to read the project, shared with other readers. A reader that finds no
+    // other holder holds it alone (IsHeldAlone) until it shares it (Share), so that it may
+    // clear what ended processes left; a reader waits a little for another reader that holds
+    // it alone. False, with `error` set, when a process that works on the project holds it.
+    bool AcquireToRead(const std::string& projectPath, std::string& error);
+    // Whether this process holds the lock alone (no lock at all counts as alone).
+    bool IsHeldAlone() const { return m_fd < 0 || m_alone; }
+    // A reader that held the lock alone shares it from now on.
+    void Share();
 
 private:
+    enum class Attempt { kTaken, kBusy, kFailed };
+    Attempt Take(const std::string& projectPath, bool reading, std::string& error);
+
     int m_fd = -1;
+    bool m_alone = false;
     std::string m_path;
 };
 

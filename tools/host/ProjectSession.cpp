@@ -55,6 +55,8 @@ bool ProjectSession::Open(std::string& error)
     // goes (a save writes a new one), and with it its memory unless a kept item holds it.
     m_file.Root() = io::CBlock(Project::kTopBlockName);
     OpenSolutionFiles(*m_project);
+    // The designs are read (their temp folders cleared): other readers may come.
+    m_lock.Share();
     ReadReports();
     // Every design shows in the tree through its top-level instances (one is made for a
     // design stored without any).
@@ -66,6 +68,13 @@ bool ProjectSession::Open(std::string& error)
             if (!AsHierarchyInstance(instance.get()) || !AsHierarchyInstance(instance.get())->GetParentDesignInstance())
                 Show(instance.get());
     }
+    return true;
+}
+
+bool ProjectSession::LockToRead(std::string& error)
+{
+    if (!m_lock.AcquireToRead(m_path, error)) return false;
+    m_project->SetResultsShared(!m_lock.IsHeldAlone());
     return true;
 }
 

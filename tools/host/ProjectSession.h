@@ -6,6 +6,7 @@
 #include "platform/host/core/Block.h"
 #include "platform/host/design/Project.h"
 #include "tools/host/Project.h"
+#include "tools/host/ProjectLock.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,12 @@ public:
     // Reads the project file (a file that does not exist is a new project); false, with
     // `error` set, when it cannot be read.
     bool Open(std::string& error);
+    // Before Open, for a command that only reads the project: takes the project's lock to
+    // read, shared with other readers; false, with `error` set, while a process works on the
+    // project. When no other process holds it, the designs clear what ended processes left
+    // in their temp folders as Open reads them; otherwise they leave the folders as they are.
+    // Once read, the lock is shared with the readers that come.
+    bool LockToRead(std::string& error);
 
     CProjectTree& Tree();
     CDesktop& Desktop() { return m_desktop; }
@@ -53,6 +60,8 @@ private:
     IFactory* m_factory;
     CDesktop& m_desktop;
     std::string m_path;
+    // Held until the project has gone (taken by LockToRead).
+    ProjectLock m_lock;
     std::unique_ptr<CProject> m_project;
     Project m_file;
     std::vector<std::shared_ptr<io::CBlock_item>> m_other;

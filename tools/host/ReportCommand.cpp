@@ -175,6 +175,8 @@ public:
             return false;
         }
         ProjectSession session(factory_, desktop_, request_.project);
+        // A report only reads: never while another process works on the project.
+        if (!session.LockToRead(error)) return false;
         if (!session.Open(error)) {
             // The reason, without the path that a file's error starts with.
             const std::string path = request_.project + ": ";

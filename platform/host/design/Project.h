@@ -91,6 +91,11 @@ public:
     // A design's solutions were written to its solution file at the end of a save
     // (`complete`: all of them); the stand-in project counts the calls.
     virtual void OnSolutionsSaved(bool /*complete*/) {}
+    // Whether other live processes may work on the project's results while this one has it
+    // open (the host opened it to read, sharing it): its designs then leave their temp
+    // folders as they find them, neither emptied when the designs are read nor removed when
+    // they close. False: this process holds the project alone.
+    virtual bool AreResultsShared() const { return false; }
     // The folder of the project's results: the project file's path without its extension,
     // followed by ".results/" ("/p/amp.tvp" gives "/p/amp.results/"); the empty name while
     // the project has no file.
@@ -160,6 +165,8 @@ public:
         m_lastSaveComplete = complete;
     }
     int GetSolutionSaveCount() const { return m_solutionSaves; }
+    bool AreResultsShared() const override { return m_resultsShared; }
+    void SetResultsShared(bool shared) { m_resultsShared = shared; }
     bool GetLastSolutionSaveComplete() const { return m_lastSaveComplete; }
 
 private:
@@ -167,6 +174,7 @@ private:
     LongFileName m_file;
     int m_solutionSaves = 0;
     bool m_lastSaveComplete = false;
+    bool m_resultsShared = false;
     CDesignMgr m_designMgr;
     VariableServer m_variables;
     CMaterialDefMgr m_materials;

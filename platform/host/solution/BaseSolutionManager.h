@@ -184,6 +184,10 @@ public:
     // solutions, and is written from the working copy (UpdateOriginal); the project is
     // told. Answers UpdateOriginal's result.
     virtual int SaveSolutionFile();
+    // The result files the last save could not put in the design's results folder, each
+    // with the system's cause ("'<file>': <cause>", separated by "; "); empty when every one
+    // was placed (the base places none).
+    virtual AString GetResultsNotPlaced() const { return AString(); }
     // After a recovery: drops the recovered blocks of setups the design no longer has
     // (a setup id not listed) and of solutions neither listed nor registered. Answers how
     // many were dropped.

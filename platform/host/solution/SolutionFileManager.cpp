@@ -1,5 +1,10 @@
 #include "platform/host/solution/SolutionFileManager.h"
 
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <signal.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -324,6 +329,59 @@ int SolutionFileManager::DeleteOldBlocks(const std::set<AString>& keys)
     return kOK;
 }
 
+namespace {
+
+// Whether a process of that id runs (one of another user's counts as running).
+bool ProcessRuns(long pid)
+{
+    if (pid <= 0) return false;
+    if (pid == static_cast<long>(::getpid())) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The process id of a write's temporary name "<prefix><pid>.<n>.<hex>.tmp", or 0 when the
+// name is not of that form.
+long WriterOf(const std::string& name, const std::string& prefix)
+{
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    size_t at = prefix.size();
+    const auto digits = [&](bool hex) {
+        const size_t start = at;
+        while (at < name.size() && (hex ? std::isxdigit(static_cast<unsigned char>(name[at]))
+                                         : std::isdigit(static_cast<unsigned char>(name[at]))))
+            ++at;
+        return at > start && at - start <= (hex ? 16u : 10u);
+    };
+    const size_t pidStart = at;
+    if (!digits(false) || name[at] != '.') return 0;
+    const long pid = std::stol(name.substr(pidStart, at - pidStart));
+    ++at;
+    if (!digits(false) || name[at] != '.') return 0;
+    ++at;
+    if (!digits(true) || name.compare(at, std::string::npos, ".tmp") != 0) return 0;
+    return pid;
+}
+
+}  // namespace
+
+void SolutionFileManager::RemoveWritesOfEndedProcesses(const LongFileName& file)
+{
+    if (file.IsEmpty()) return;
+    const std::filesystem::path path(file.NativePath());
+    std::string prefix(1, '.');
+    prefix.append(path.filename().string()).push_back('.');
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const long pid = WriterOf(it->path().filename().string(), prefix);
+        std::error_code kind;
+        if (pid == 0 || ProcessRuns(pid) || !it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        std::error_code removed;
+        std::filesystem::remove(it->path(), removed);
+    }
+}
+
 int SolutionFileManager::UpdateOriginal()
 {
     if (m_solutionFile.IsEmpty()) {
@@ -343,6 +401,9 @@ int SolutionFileManager::UpdateOriginal()
     m_damage.clear();
     // The solution file now holds everything the working copy held.
     if (m_workingCopy.Exists()) LFN_Delete(m_workingCopy);
+    // What writes of processes killed meanwhile left beside both.
+    RemoveWritesOfEndedProcesses(m_solutionFile);
+    RemoveWritesOfEndedProcesses(m_workingCopy);
     return kOK;
 }
 

@@ -87,8 +87,14 @@ public:
     // solution file keeps them until UpdateOriginal.
     int DeleteOldBlocks(const std::set<AString>& keys);
     // Writes the working copy as the solution file: to a temporary file beside it, then
-    // renamed over it, so a failed write keeps the old solution file whole.
+    // renamed over it, so a failed write keeps the old solution file whole. The temporary
+    // files that writes of the solution file and of the working copy left when their
+    // process ended before them are removed.
     int UpdateOriginal();
+    // Removes the temporary files beside `file` that writes of it left when their process
+    // ended before the rename (".<name>.<process id>.<n>.<hex>.tmp" of processes no longer
+    // running); those of live processes stay.
+    static void RemoveWritesOfEndedProcesses(const LongFileName& file);
 
     // The id of a design-variation key: the one the solution file holds for it, else the
     // next one (kept from then on). Ids start at 1 and are never reused.

@@ -70,7 +70,7 @@ mkdir -p s.results/Mixer.sol
 "$host" analyze s.tvproj Mixer LOdrive --engine-script "$PWD/mixer.job" > out.txt 2> err.txt
 check "solutions not saved: failure status" test $? -eq 1
 check "solutions not saved: the project file was" bash -c '! cmp -s s.tvproj s-before.tvproj'
-check "solutions not saved: said so" grep -qx "the project file was saved, but not all of its solutions" out.txt
+check "solutions not saved: said so" grep -qx "the project file was saved, but not all of its solutions and results" out.txt
 check "solutions not saved: not called unsaved" bash -c '! grep -q "the project was not saved" out.txt'
 check "solutions not saved: why" grep -q "solutions of design 'Mixer' not saved: .*Mixer.sol" err.txt
 

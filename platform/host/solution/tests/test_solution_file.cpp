@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -274,6 +275,45 @@ TEST_F(SolutionFile, AWorkingCopyLeftBehindCanBeRecovered)
     ASSERT_EQ(manager->Open(false), 0);
     EXPECT_FALSE(manager->IsRecovered());
     EXPECT_EQ(Index(*manager, false), std::list<AString>{Key(1, L"saved='1'")});
+}
+
+TEST_F(SolutionFile, WritesLeftByEndedProcessesGoAtTheNextSave)
+{
+    // A process that ended: its id names no running process any more.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string ended = std::to_string(child), running = std::to_string(::getppid());
+
+    struct Case {
+        std::string name;  // below the project's folder
+        bool removed;
+    };
+    const Case cases[] = {
+        {"amp.results/Amp/.Amp.sol.working." + ended + ".0.0123abcd.tmp", true},
+        {"amp.results/.Amp.sol." + ended + ".12.deadbeef.tmp", true},
+        {"amp.results/Amp/.Amp.sol.working." + running + ".0.0123abcd.tmp", false},
+        {"amp.results/.Amp.sol." + running + ".1.00000000.tmp", false},
+        {"amp.results/Amp/.Amp.sol.working." + ended + ".tmp", false},
+        {"amp.results/Amp/.Amp.sol.working." + ended + ".0.xyz.tmp", false},
+        {"amp.results/Amp/.Amp.sol.working." + ended + ".0.0123abcd.tmp.kept", false},
+        {"amp.results/.Other.sol." + ended + ".0.0123abcd.tmp", false},
+        {"amp.results/Amp/.Amp.sol." + ended + ".0.0123abcd.tmp", false},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories((m_dir / c.name).parent_path());
+        std::ofstream(m_dir / c.name) << "cut short";
+    }
+    // A folder of such a name is no write of the solution file.
+    fs::create_directories(m_dir / ("amp.results/.Amp.sol." + ended + ".2.0badcafe.tmp"));
+
+    auto manager = Manager();
+    ASSERT_EQ(manager->Open(false), 0);
+    ASSERT_EQ(manager->SaveBlocks(Container(Key(1, L"x='1'"), 1)), 0);
+    ASSERT_EQ(manager->UpdateOriginal(), 0);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(m_dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(m_dir / ("amp.results/.Amp.sol." + ended + ".2.0badcafe.tmp")));
 }
 
 TEST_F(SolutionFile, WithoutFileNamesEverythingStaysInMemoryAndSavingSaysWhy)
