@@ -282,5 +282,18 @@ for entry in sample.tvproj:LowNoiseAmp:yes mixer.tvproj:Mixer:yes noise-amp.tvpr
   fi
   check "$sample round trip" test -z "$found"
 done
+# A project saved before the lines kept their definitions is still refused, and kept as it is.
+cp "$here/../samples/sample.tvproj" old.tvproj
+printf 'schematic-place LowNoiseAmp T tline\nplace-line LowNoiseAmp L MSTRL\nsave\n' > lines.txt
+"$host" design old.tvproj lines.txt < /dev/null > /dev/null 2>> err.txt
+check "line definitions saved" test "$(grep -c "^\s*{ 'Definition'" old.tvproj)" -eq 2
+sed -i "/{ 'NportDefinitions'/,/} 'NportDefinitions'/d" old.tvproj
+cp old.tvproj kept.tvproj
+"$host" netlist old.tvproj LowNoiseAmp < /dev/null > /dev/null 2> old_err.txt
+check "an earlier project is not netlisted" test $? -ne 0
+check "the unknown definition is told" grep -qF "unknown definition 'tline'" old_err.txt
+printf 'save\n' > save.txt
+"$host" design old.tvproj save.txt < /dev/null > /dev/null 2>> old_err.txt
+check "nor saved over" cmp -s old.tvproj kept.tvproj
 check "no assertion" test ! -s err.txt
 finish
