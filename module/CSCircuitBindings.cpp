@@ -102,9 +102,13 @@ void SetUpBlockProperty(CCSCircuit* design, PropList& props, PropList* definitio
         }
     } else {
         if (client && !IsStoredClient(client) && reportForeignClient) BRV_ASSERT_TEXT("CSCircuit", false, "sub_prop");
+        // A property read back bound by the name it was saved with as its extra text (script
+        // playback leaves the name there) keeps it, so that saving it again writes what was read.
+        const bool keep = IsStoredClient(client) && block && !button->GetText().IsEmpty() &&
+                          button->GetExtraText() == button->GetText();
         button->SetIButtonPropClient(std::make_unique<TClient>(block, design), false);
         // A name that binds to nothing yet is kept, so that it binds once such a block exists.
-        button->SetExtraText(block ? AString() : pending);
+        if (!keep) button->SetExtraText(block ? AString() : pending);
     }
     button->ResetButtonText();
 }

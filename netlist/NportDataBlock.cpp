@@ -1,7 +1,7 @@
 #include "netlist/NportDataBlock.h"
 
+#include <map>
 #include <memory>
-#include <set>
 
 #include "module/CSCircuit.h"
 #include "module/CSDataBlockMgr.h"
@@ -52,8 +52,10 @@ CNportDataObject* CNportDataBlock::GetComponentDataObject() const
     if (!button) return nullptr;
     auto* stored = dynamic_cast<StoredButtonPropClient*>(button->GetButtonClient());
     if (stored && stored->GetClientKind().EqualsNoCase(AString(L"NportData"))) {
-        // A component written by hand: its button's value is the data file, and the data is
-        // named after the file (components on one file share one data name).
+        // A component read back or written by hand: its button's value is the data file, and
+        // the data is named after the component's definition, as the component placed on it
+        // named it (components of one definition share one data name). Without a definition
+        // it is named after the file.
         auto object = std::make_unique<CNportDataObject>();
         const AString file = stored->GetText();
         object->SetFileName(file);
@@ -62,7 +64,11 @@ CNportDataObject* CNportDataBlock::GetComponentDataObject() const
         const size_t slash = path.find_last_of(L"/\\");
         std::wstring stem = slash == std::wstring::npos ? path : path.substr(slash + 1);
         stem = stem.substr(0, stem.size() - static_cast<size_t>(DotExt(AString(stem)).GetLength()));
-        object->SetName(stem.empty() ? m_component->GetInstanceName() : AString(stem));
+        const IComponentDef* def = m_component->GetDefinition();
+        if (def && !def->GetDefName().IsEmpty())
+            object->SetName(def->GetDefName());
+        else
+            object->SetName(stem.empty() ? m_component->GetInstanceName() : AString(stem));
         button->SetIButtonPropClient(std::move(object), true);
     }
     return NportDataOf(button->GetButtonClient());
@@ -285,11 +291,27 @@ void VisitNportDataBlocks(CCSCircuit* design, const std::function<void(CNportDat
 
 void AppendNportStatements(CCSCircuit* design, AString& out)
 {
-    std::set<AString> written;
+    // One statement per model name, and no two names that differ only in letter case (the
+    // engine takes them for one). Components whose data is the same share the statement;
+    // the data of a component whose name a statement of other data took gets a name of its
+    // own (its name, the component's and a number when needed), which the component's line
+    // then names. Free blocks come first and keep their names.
+    std::map<AString, AString> written;  // statements by their model's name in lower case
     VisitNportDataBlocks(design, [&](CNportDataBlock& block) {
         AString statement;
-        const CNportDataObject* object = block.AppendNetlistString(statement);
-        if (!object || statement.IsEmpty() || !written.insert(object->GetName()).second) return;
+        CNportDataObject* object = block.AppendNetlistString(statement);
+        if (!object || statement.IsEmpty()) return;
+        auto taken = written.find(object->GetNetlistName().Lower());
+        if (taken != written.end()) {
+            if (taken->second == statement || !block.IsLinked()) return;
+            const AString base = object->GetName() + AString(L"_") + block.GetComponent()->GetInstanceName();
+            object->SetName(base);
+            for (int n = 2; written.count(object->GetNetlistName().Lower()); ++n)
+                object->SetName(base + AString::Format(L"_%d", n));
+            statement.Empty();
+            block.AppendNetlistString(statement);
+        }
+        written.emplace(object->GetNetlistName().Lower(), statement);
         out += statement;
         out += L'\n';
     });

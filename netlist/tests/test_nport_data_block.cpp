@@ -268,9 +268,9 @@ TEST(NportDataBlock, NetlistLinesOncePerDataNameAndBody)
                                                                                                   AString(L"c:\\d.x\\amp.ts"))));
     AString second;
     AppendNportStatements(other, second);
-    // Written by hand: the data is named after its file, which is written as this system
-    // names it.
-    EXPECT_EQ(second, AString(L".nport amp 2 file=\"c:/d.x/amp.ts\"\n"));
+    // Read back (or written by hand): the data is named after the component's definition, and
+    // its file is written as this system names it.
+    EXPECT_EQ(second, AString(L".nport NPort 2 file=\"c:/d.x/amp.ts\"\n"));
 
     std::vector<AString> names;
     f.d->GetDefinitionsInUseInDesign(8, names);
@@ -278,6 +278,37 @@ TEST(NportDataBlock, NetlistLinesOncePerDataNameAndBody)
     names.clear();
     f.d->GetDefinitionsInUseInDesign(1, names);
     EXPECT_TRUE(names.empty());
+}
+
+// Model names are unique ignoring case: data of a component whose name a statement of other
+// data took gets a name of its own, which the component's line names; the same data shares
+// one statement. Netlisting again writes the same.
+TEST(NportDataBlock, ModelNamesOfOtherDataNeverMeet)
+{
+    NportFixture f;
+    CNportDataObject load;
+    load.SetName(AString(L"Load"));
+    load.SetNumberOfPorts(1);
+    load.SetFileName(AString(L"load.s2p"));
+    f.Free(&load);
+    f.Component(L"N1", L"load", L"load.s2p");
+    f.Component(L"N2", L"X", L"a/x.ts");
+    f.Component(L"N3", L"X", L"b/x.ts");
+    f.Component(L"N4", L"X", L"a/x.ts");
+    const AString expected(L".nport Load 1 file=\"load.s2p\"\n.nport load_N1 2 file=\"load.s2p\"\n"
+                           L".nport X 2 file=\"a/x.ts\"\n.nport X_N3 2 file=\"b/x.ts\"\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        AString body;
+        AppendNportStatements(f.d, body);
+        EXPECT_EQ(body, expected) << pass;
+    }
+    const auto dataName = [&](const wchar_t* id) {
+        auto* button = dynamic_cast<ButtonProp*>(f.Schematic().FindComponent(AString(id))->GetProps().Find(L"Data"));
+        return dynamic_cast<CNportDataObject*>(button->GetButtonClient())->GetName();
+    };
+    EXPECT_EQ(dataName(L"N1"), AString(L"load_N1"));
+    EXPECT_EQ(dataName(L"N3"), AString(L"X_N3"));
+    EXPECT_EQ(dataName(L"N4"), AString(L"X"));
 }
 
 // A data file is written as the engine opens it: a location prefix or a name relative to the

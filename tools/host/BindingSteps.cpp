@@ -7,6 +7,7 @@
 #include "platform/host/core/Command.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/mfc/UiDriver.h"
 #include "tools/host/SetupSteps.h"
@@ -36,25 +37,28 @@ private:
 };
 
 // The definition of the lines the steps place: every block-naming property, empty, and a
-// file.
-const CComponentDef& LineDefinition()
+// file. The host's library keeps it, so a saved project keeps it with the lines.
+const IComponentDef* LineDefinition(std::string& error)
 {
-    static CComponentDef* line = [] {
-        auto* def = new CComponentDef(AString(L"tline"), {AString(L"1"), AString(L"2")});
-        def->GetDefaultProps().AddText(L"sub", L"");
-        def->GetDefaultProps().AddText(L"noise", L"");
-        def->GetDefaultProps().AddText(L"file", L"data.s2p");
-        def->GetDefaultProps().AddText(L"VComp", L"");
-        def->GetDefaultProps().AddText(L"ModelList", L"Model,W;A1,1mm;A2,2mm");
-        return def;
-    }();
-    return *line;
+    PropList defaults;
+    defaults.AddText(L"sub", L"");
+    defaults.AddText(L"noise", L"");
+    defaults.AddText(L"file", L"data.s2p");
+    defaults.AddText(L"VComp", L"");
+    defaults.AddText(L"ModelList", L"Model,W;A1,1mm;A2,2mm");
+    AString cause;
+    const IComponentDef* def =
+        GetNportComponentLibrary().DefinePinDefinition(AString(L"tline"), {AString(L"1"), AString(L"2")}, defaults, cause);
+    if (!def) error = cause.UTF8();
+    return def;
 }
 
-const IComponentDef* FindDefinition(const std::string& name)
+const IComponentDef* FindDefinition(const std::string& name, std::string& error)
 {
-    if (name == "tline") return &LineDefinition();
-    return GetSystemSymbolLibrary().FindDefinition(AString(name));
+    if (name == "tline") return LineDefinition(error);
+    const IComponentDef* def = GetSystemSymbolLibrary().FindDefinition(AString(name));
+    if (!def) error = "no definition named '" + name + "'";
+    return def;
 }
 
 CCircuit* Schematic(DesignBase* design, std::string& error)
@@ -157,11 +161,8 @@ bool RunBindingStep(DesignBase* d, DesignBase* (*find)(void*, const std::string&
     }
     if (op == "schematic-place") {
         if (!need(4, "a component and a definition")) return false;
-        const IComponentDef* def = FindDefinition(w[3]);
-        if (!def) {
-            error = "no definition named '" + w[3] + "'";
-            return false;
-        }
+        const IComponentDef* def = FindDefinition(w[3], error);
+        if (!def) return false;
         return Edit(d, L"Place Component", [&](BrevixCommand* c) { return circuit->InsertComponent(AString(w[2]), def, c) != nullptr; },
                     error, "'" + w[2] + "' could not be placed");
     }

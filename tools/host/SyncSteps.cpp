@@ -1,7 +1,6 @@
 #include "tools/host/SyncSteps.h"
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 #include "platform/host/core/Command.h"
@@ -10,6 +9,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Layout.h"
 #include "platform/host/core/MessageWindow.h"
+#include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/schematic/Schematic.h"
 #include "tools/host/SetupSteps.h"
 
@@ -37,21 +37,21 @@ private:
     const IComponentDef* m_def;
 };
 
-// A transmission-line definition of the name ("trl" and "sub" among its properties), made
-// once and kept while the host runs. The definitions are never destroyed: the module puts its
-// own button clients into them, whose destructors are gone once the module is unloaded.
-const IComponentDef* LineDefinitionNamed(const std::string& name)
+// A transmission-line definition of the name ("trl" and "sub" among its properties): the
+// host's library keeps it, so a saved project keeps it with the lines. Null, with the
+// error, when the name is the library's for another definition.
+const IComponentDef* LineDefinitionNamed(const std::string& name, std::string& error)
 {
-    static auto& definitions = *new std::map<std::string, std::unique_ptr<CComponentDef>>;
-    std::unique_ptr<CComponentDef>& def = definitions[name];
-    if (!def) {
-        def = std::make_unique<CComponentDef>(AString(name), std::vector<AString>{AString(L"1"), AString(L"2")});
-        def->GetDefaultProps().AddText(L"trl", L"");
-        def->GetDefaultProps().AddText(L"sub", L"");
-        def->GetDefaultProps().AddText(L"W", L"1mm");
-        def->GetDefaultProps().AddText(L"L", L"10mm");
-    }
-    return def.get();
+    PropList defaults;
+    defaults.AddText(L"trl", L"");
+    defaults.AddText(L"sub", L"");
+    defaults.AddText(L"W", L"1mm");
+    defaults.AddText(L"L", L"10mm");
+    AString cause;
+    const IComponentDef* def =
+        GetNportComponentLibrary().DefinePinDefinition(AString(name), {AString(L"1"), AString(L"2")}, defaults, cause);
+    if (!def) error = cause.UTF8();
+    return def;
 }
 
 // "layer_0: type 2, kind 1, material 'pec', thickness 0mm, elevation 0mm, pattern 4,
@@ -92,7 +92,9 @@ bool RunLineStep(DesignBase* design, const std::vector<std::string>& w, bool& ha
             error = hierarchy ? op + ": expected a component and a line definition" : "the design has no schematic";
             return false;
         }
-        if (!design->ExecCommand(new PlaceLineCommand(*hierarchy, AString(w[2]), LineDefinitionNamed(w[3])))) {
+        const IComponentDef* def = LineDefinitionNamed(w[3], error);
+        if (!def) return false;
+        if (!design->ExecCommand(new PlaceLineCommand(*hierarchy, AString(w[2]), def))) {
             error = "'" + w[2] + "' could not be placed";
             return false;
         }

@@ -184,15 +184,33 @@ CComponentDef* CNportComponentLibrary::MakeDefinition(const AString& name, const
 const CComponentDef* CNportComponentLibrary::DefinePinDefinition(const AString& name, const std::vector<AString>& pins,
                                                                 AString& error)
 {
+    return DefinePinDefinition(name, pins, PropList(), error);
+}
+
+const CComponentDef* CNportComponentLibrary::DefinePinDefinition(const AString& name, const std::vector<AString>& pins,
+                                                                const PropList& defaults, AString& error)
+{
     if (const IComponentDef* known = FindDefinition(name)) {
-        const bool pinDef = std::find(m_pinDefs.begin(), m_pinDefs.end(), known) != m_pinDefs.end();
-        if (pinDef && known->GetPinNames() == pins) return static_cast<const CComponentDef*>(known);
+        if (FindPinDefinition(known) && known->GetPinNames() == pins) return static_cast<const CComponentDef*>(known);
         error = AString::Format(L"a component definition named '%s' with other pins exists", known->GetDefName());
         return nullptr;
     }
-    m_defs.push_back(std::make_unique<CComponentDef>(name, pins));
-    m_pinDefs.push_back(m_defs.back().get());
+    if (const IComponentDef* system = GetSystemSymbolLibrary().FindDefinition(name)) {
+        error = AString::Format(L"'%s' names a component definition of the system library", system->GetDefName());
+        return nullptr;
+    }
+    auto def = std::make_unique<CComponentDef>(name, pins);
+    for (const auto& p : defaults) def->GetDefaultProps().Add(std::unique_ptr<Property>(p->Clone()));
+    m_defs.push_back(std::move(def));
+    m_pinDefs.push_back({m_defs.back().get(), defaults});
     return m_defs.back().get();
+}
+
+const CNportComponentLibrary::PinDefinition* CNportComponentLibrary::FindPinDefinition(const IComponentDef* def) const
+{
+    for (const PinDefinition& pin : m_pinDefs)
+        if (pin.def == def) return &pin;
+    return nullptr;
 }
 
 void CNportComponentLibrary::LinkComponentData(CComponent& component, std::unique_ptr<CKreltNportDataObject> data)
@@ -237,13 +255,18 @@ void CNportComponentLibrary::WriteUsedDefinitions(const ICircuit& circuit, io::C
     for (size_t i = 0; i < circuit.GetComponentCount(); ++i) {
         const IComponentDef* def = circuit.GetComponent(i)->GetDefinition();
         if (!def || !Owns(def) || std::find(written.begin(), written.end(), def) != written.end()) continue;
-        if (std::find(m_pinDefs.begin(), m_pinDefs.end(), def) != m_pinDefs.end()) {
+        if (const PinDefinition* pinDef = FindPinDefinition(def)) {
             written.push_back(def);
             io::CBlock one(L"Definition");
             one << io::CBlock_named_value(L"Name", io::CBlock_value(def->GetDefName()));
             io::CBlock_func pins(AString(L"Pins"));
             for (const AString& pin : def->GetPinNames()) pins << io::CBlock_value(pin);
             one << pins;
+            if (!pinDef->defaults.Empty()) {
+                io::CBlock props(L"Properties");
+                pinDef->defaults.WriteToBlock(props);
+                one << props;
+            }
             defs << one;
             continue;
         }
@@ -347,7 +370,12 @@ bool CNportComponentLibrary::RestoreComponentData(const io::CBlock& block, ICirc
 bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString& error)
 {
     std::vector<std::pair<AString, std::unique_ptr<CNportDataObject>>> read;
-    std::vector<std::pair<AString, std::vector<AString>>> pinDefs;
+    struct PinDefinitionRead {
+        AString name;
+        std::vector<AString> pins;
+        PropList defaults;
+    };
+    std::vector<PinDefinitionRead> pinDefs;
     int index = 0;
     for (auto it = block.begin(); it != block.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
@@ -370,7 +398,13 @@ bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString
                 }
                 names.push_back(pin);
             }
-            pinDefs.emplace_back(name, std::move(names));
+            PropList defaults;
+            AString propError;
+            if (const io::CBlockPtr props = one.FindBlock(L"Properties"); props && !defaults.ReadFromBlock(*props, propError)) {
+                error = AString::Format(L"N-port definition '%s': %s", name, propError);
+                return false;
+            }
+            pinDefs.push_back({name, std::move(names), std::move(defaults)});
             continue;
         }
         std::unique_ptr<CNportDataObject> data;
@@ -403,10 +437,9 @@ bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString
             return false;
         }
     }
-    for (const auto& [name, pins] : pinDefs) {
+    for (const auto& [name, pins, defaults] : pinDefs) {
         const IComponentDef* known = FindDefinition(name);
-        if (known && (std::find(m_pinDefs.begin(), m_pinDefs.end(), known) == m_pinDefs.end() ||
-                      known->GetPinNames() != pins)) {
+        if (known && (!FindPinDefinition(known) || known->GetPinNames() != pins)) {
             error = AString::Format(L"N-port definition '%s' differs from the one of that name already loaded", name);
             return false;
         }
@@ -414,9 +447,9 @@ bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString
     for (const auto& [name, data] : read)
         if (std::find(fresh.begin(), fresh.end(), data.get()) != fresh.end() && !FindDefinition(name))
             MakeDefinition(name, *data);
-    for (const auto& [name, pins] : pinDefs) {
+    for (const auto& [name, pins, defaults] : pinDefs) {
         AString unused;
-        DefinePinDefinition(name, pins, unused);
+        DefinePinDefinition(name, pins, defaults, unused);
     }
     return true;
 }
@@ -441,6 +474,8 @@ const IComponentDef* CProjectDefinitionLookup::FindDefinition(const AString& nam
 
 CNportComponentLibrary& GetNportComponentLibrary()
 {
-    static CNportComponentLibrary library;
-    return library;
+    // Never destroyed: the module equips the definitions with button clients of its own,
+    // whose code is gone once the module is unloaded.
+    static auto* library = new CNportComponentLibrary;
+    return *library;
 }

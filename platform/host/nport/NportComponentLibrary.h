@@ -86,11 +86,15 @@ public:
     // .. "refN"), reporting N ports, with a "Data" button holding a copy of the data.
     const CComponentDef* CreateComponentDefinition(const CNportDataObject& data);
 
-    // A definition of named pins for components linked to N-port data of their own (a
-    // placed linked N-port): the library's definition of that name when it is one of these
-    // with the same pins, else a new one. Null, with `error` set, when the name is taken by
-    // a definition of other pins or of N-port data.
+    // A definition of named pins that the host makes while it runs (for components linked
+    // to N-port data of their own, and for the lines and parts its edits place), whose new
+    // components start with `defaults`: the library's definition of that name when it is one
+    // of these with the same pins, else a new one. Null, with `error` set, when the name is
+    // taken by a definition of other pins, of N-port data or of the system library (a
+    // project read again would find that one).
     const CComponentDef* DefinePinDefinition(const AString& name, const std::vector<AString>& pins, AString& error);
+    const CComponentDef* DefinePinDefinition(const AString& name, const std::vector<AString>& pins,
+                                             const PropList& defaults, AString& error);
     // Links the component to N-port data of its own (engine-data interface 40500): the
     // library keeps the data as long as it lives, and a save writes it with the component.
     void LinkComponentData(CComponent& component, std::unique_ptr<CKreltNportDataObject> data);
@@ -100,7 +104,8 @@ public:
     // pins has "Name" and "Pins(...)" only) per definition of this library a component of
     // the circuit uses, then one block "ComponentData" (its "Component", "Model", the
     // model's own items and one block "EngineData" per variation key) per component linked
-    // to data of its own. Nothing is appended when there is nothing to write.
+    // to data of its own. A definition of named pins with defaults keeps them, as they were
+    // made, in a block "Properties". Nothing is appended when there is nothing to write.
     void WriteUsedDefinitions(const ICircuit& circuit, io::CBlock& block) const;
     // Restores the definitions of such a block before the circuit is read: a definition of
     // that name already here is kept when it has the same pins, else the block is refused.
@@ -122,7 +127,14 @@ private:
     const CKreltNportDataObject* OwnedLink(const void* engineData) const;
 
     std::vector<std::unique_ptr<CComponentDef>> m_defs;
-    std::vector<const CComponentDef*> m_pinDefs;  // of m_defs: the definitions of named pins
+    // Of m_defs: the definitions of named pins, each with its defaults as made (what the
+    // design equips them with later is not the definition's).
+    struct PinDefinition {
+        const CComponentDef* def;
+        PropList defaults;
+    };
+    const PinDefinition* FindPinDefinition(const IComponentDef* def) const;
+    std::vector<PinDefinition> m_pinDefs;
     std::vector<std::unique_ptr<CKreltNportDataObject>> m_links;
 };
 

@@ -152,3 +152,42 @@ TEST(PlacedNportLinks, ConflictsAndBadDataAreRefused)
         for (size_t i = 0; i < circuit.GetComponentCount(); ++i) EXPECT_EQ(EngineDataOf(circuit.GetComponent(i)), nullptr);
     }
 }
+
+// A definition of named pins whose components start with defaults (a line the host places)
+// goes with the project with its defaults as made: restored elsewhere it has the same pins
+// and defaults, and writes the same block again. A name of the system library is refused:
+// a project read again would find that definition instead.
+TEST(PlacedNportLinks, DefaultsOfAPinDefinitionComeBack)
+{
+    CNportComponentLibrary here;
+    PropList defaults;
+    defaults.AddText(L"sub", L"");
+    defaults.AddText(L"W", L"1mm");
+    AString error;
+    const CComponentDef* def = here.DefinePinDefinition(AString(L"LineDef"), Pins({L"1", L"2"}), defaults, error);
+    ASSERT_NE(def, nullptr) << error.UTF8();
+    // What a design equips the definition with later is not written.
+    def->GetDefinitionPropsForEdit()->AddText(L"added", L"later");
+    CCircuit circuit;
+    circuit.AddComponent(AString(L"TL1"), def);
+    io::CBlock block(L"Circuit");
+    here.WriteUsedDefinitions(circuit, block);
+    const io::CBlockPtr saved = block.FindBlock(AString(CNportComponentLibrary::kBlockName));
+    ASSERT_TRUE(saved);
+
+    CNportComponentLibrary there;
+    ASSERT_TRUE(there.RestoreDefinitions(*saved, error)) << error.UTF8();
+    const IComponentDef* back = there.FindDefinition(AString(L"LineDef"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPinNames(), def->GetPinNames());
+    ASSERT_EQ(back->GetDefaultProps().Size(), 2u);
+    EXPECT_EQ(back->GetDefaultProps().Find(L"W")->GetText(), AString(L"1mm"));
+    CCircuit again;
+    again.AddComponent(AString(L"TL1"), back);
+    io::CBlock rewritten(L"Circuit");
+    there.WriteUsedDefinitions(again, rewritten);
+    EXPECT_EQ(io::WriteBlockText(rewritten), io::WriteBlockText(block));
+
+    EXPECT_EQ(here.DefinePinDefinition(AString(L"vdc"), Pins({L"p", L"n"}), defaults, error), nullptr);
+    EXPECT_NE(error.Find(L"system library"), -1) << error.UTF8();
+}
