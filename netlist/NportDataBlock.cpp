@@ -1,5 +1,7 @@
 #include "netlist/NportDataBlock.h"
 
+#include "platform/host/core/ControlCharacter.h"
+
 #include <memory>
 #include <set>
 
@@ -124,7 +126,8 @@ CNportDataObject* CNportDataBlock::AppendNetlistString(AString& text)
             CCSCircuit* design = GetOwnerDesign();
             IDesktop* desktop = design ? design->GetDesktop() : nullptr;
             file = QuotedFileName(object->GetFileName(), design ? design->GetIDesignMgr() : nullptr,
-                                  desktop ? desktop->GetMessageHandler() : GetNetlistMessageHandler(writer.get()));
+                                  desktop ? desktop->GetMessageHandler() : GetNetlistMessageHandler(writer.get()),
+                                  L"N-port data '" + ShownText(GetName()) + L"'");
         }
         text += object->GetNetlistString(writer.get(), file);
     }

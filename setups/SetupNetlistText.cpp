@@ -84,7 +84,9 @@ AString COrvelSimSetup::GetStatementError() const
     std::vector<StatementText> texts;
     GetStatementTexts(texts);
     for (const StatementText& entry : texts) {
-        const NetlistWordFault fault = FindNetlistWordFault(entry.text);
+        const NetlistWordFault fault = !entry.quoted                       ? FindNetlistWordFault(entry.text)
+                                       : HasControlCharacter(entry.text) ? NetlistWordFault::kControlChar
+                                                                         : NetlistWordFault::kNone;
         if (fault == NetlistWordFault::kNone)
             continue;
         CCSCircuit* design = GetOwnerDesign();

@@ -220,11 +220,13 @@ TEST_F(ExpandTest, MissingTemplateAndFallbackProperties)
     EXPECT_FALSE(error);
 }
 
+// A folder the dialect does not know leaves its macro as written: a path after it must not
+// become one at the root of the file system.
 TEST_F(ExpandTest, FolderMacrosComeFromTheDialect)
 {
     desktop.SetRegistryString(0, BasicProductNetlist::kLibrarySection, BasicProductNetlist::kSysLibKey, L"c:/sys");
     dialect.SetProjectFolder(L"d:/proj");
-    EXPECT_EQ(Expand(L".inc \"$syslib/a.lib\" $PROJECTDIRx $userlib"), L".inc \"c:\\sys/a.lib\" d:\\projx ");
+    EXPECT_EQ(Expand(L".inc \"$syslib/a.lib\" $PROJECTDIRx $userlib"), L".inc \"c:\\sys/a.lib\" d:\\projx $userlib");
 }
 
 TEST_F(ExpandTest, ValuesBetweenEscapedQuotesAreRaw)

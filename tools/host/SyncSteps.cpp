@@ -1,5 +1,7 @@
 #include "tools/host/SyncSteps.h"
 
+#include "platform/host/core/ControlCharacter.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -144,7 +146,7 @@ bool RunSyncStep(DesignBase* design, DesignBase* (*find)(void* context, const st
         for (size_t i = first; messages && i < messages->GetMessages().size(); ++i) {
             const BrevixMessage& m = messages->GetMessages()[i].GetMessage();
             std::printf("  message %d", m.GetIndex());
-            for (const AString& a : m.GetArguments()) std::printf(": %s", a.UTF8().c_str());
+            for (const AString& a : m.GetArguments()) std::printf(": %s", EscapeControlCharacters(a).UTF8().c_str());
             std::printf("\n");
         }
         return true;
