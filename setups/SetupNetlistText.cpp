@@ -69,11 +69,13 @@ AString PrintAnalysisName(int kind)
     }
 }
 
-// Line breaks become blanks: the text stays on the one line it is written on.
+// Line breaks and every other control character become blanks: the text stays on the one
+// line it is written on.
 AString OnOneLine(AString text)
 {
-    text.Replace(L'\r', L' ');
-    text.Replace(L'\n', L' ');
+    for (wchar_t& c : text)
+        if (IsControlCharacter(c))
+            c = L' ';
     return text;
 }
 

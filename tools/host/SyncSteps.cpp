@@ -141,7 +141,8 @@ bool RunSyncStep(DesignBase* design, DesignBase* (*find)(void* context, const st
             std::printf("design '%s' renamed to '%s'\n", old.c_str(), w[2].c_str());
             return true;
         }
-        std::printf("rename of design '%s' to '%s' refused\n", old.c_str(), w[2].c_str());
+        std::printf("rename of design '%s' to '%s' refused\n", old.c_str(),
+                    EscapeControlCharacters(AString(w[2])).UTF8().c_str());
         // What the design told.
         for (size_t i = first; messages && i < messages->GetMessages().size(); ++i) {
             const BrevixMessage& m = messages->GetMessages()[i].GetMessage();

@@ -67,6 +67,7 @@ cp base.tvproj bad.tvproj
 "$host" design bad.tvproj bad.txt > bad.out 2>&1
 check "a design name with a line separator is refused" grep -q "^rename of design 'D' to .* refused" bad.out
 check "the refused design rename leaves the project as it was" cmp -s base.tvproj bad.tvproj
+check "the refusal's lines start no statement" no_statement_line bad.out
 
 # A double quote in the file of an N-port data block or a piecewise source: the netlist is
 # not built, and the error names the design, the item and why.
