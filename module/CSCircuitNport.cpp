@@ -8,6 +8,7 @@
 #include "netlist/IProductNetlist.h"
 #include "netlist/NportDataBlock.h"
 #include "netlist/OrvelSimIPNetlist.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
@@ -124,8 +125,10 @@ AString CCSCircuit::MakeNportTemplate(const IComponent* component, const CNportD
             if (!object->GetDeviceName().IsEmpty())
                 data = AString(L"device=\"") + TemplateLiteral(object->GetDeviceName(), *writer) + AString(L"\"");
             IDesktop* desktop = GetDesktop();
-            const AString file = EngineFilePath(path, GetIDesignMgr(),
-                                                desktop ? desktop->GetMessageHandler() : GetNetlistMessageHandler(writer.get()));
+            const AString file =
+                EngineFilePath(path, GetIDesignMgr(),
+                               desktop ? desktop->GetMessageHandler() : GetNetlistMessageHandler(writer.get()),
+                               L"component '" + ShownText(component ? component->GetInstanceName() : AString()) + L"'");
             data = data + AString(L" file=\"") + TemplateLiteral(file, *writer) + AString(L"\" ");
         } else {
             // The component's own "Data"; the back-slash ends the reference and makes the

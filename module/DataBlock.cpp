@@ -3,6 +3,40 @@
 #include "module/CSCircuit.h"
 #include "module/CSDataBlockMgr.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/ControlCharacter.h"
+
+AString NetlistTextFault(const AString& text, bool fileName)
+{
+    if (HasControlCharacter(text)) return AString(L"it holds a line break or another control character");
+    if (fileName) {
+        // One pair of quotes around the whole name is how a name with blanks is given.
+        const bool quoted = text.size() > 1 && text.front() == L'"' && text.back() == L'"';
+        const AString inner = quoted ? AString(text.substr(1, text.size() - 2)) : text;
+        if (inner.Find(L'"') >= 0) return AString(L"a double quote in it would end the quoted file name");
+    }
+    return AString();
+}
+
+AString DataBlockNameFault(const AString& name)
+{
+    const AString fault = NetlistTextFault(name);
+    return fault.IsEmpty() ? fault : L"The name '" + ShownText(name) + L"' cannot be given: " + fault;
+}
+
+AString CDataBlock::GetNetlistRefusal() const
+{
+    std::vector<NetlistText> texts;
+    GetNetlistTexts(texts);
+    for (const NetlistText& entry : texts) {
+        const AString fault = NetlistTextFault(entry.text, entry.fileName);
+        if (fault.IsEmpty()) continue;
+        CCSCircuit* design = GetOwnerDesign();
+        return AString(L"Design '") + EscapeControlCharacters(design ? design->GetName() : AString()) +
+               L"', data block '" + ShownText(GetName()) + L"': the " + entry.what + L" '" + ShownText(entry.text) +
+               L"' cannot be written into the netlist: " + fault;
+    }
+    return AString();
+}
 
 CDataBlock::CDataBlock(CCSCircuit* owner) : m_owner(owner)
 {

@@ -34,6 +34,16 @@ enum DataBlockType : int {
     kLoadPullTunerType = 100,
 };
 
+// Why a stored text cannot be written into a netlist statement: a control character
+// (IsControlCharacter) would end the statement and start a line of the text's making; in a
+// file name, which goes between double quotes, a double quote would end the name and make
+// the rest of it words of the statement. Empty when it can be written.
+AString NetlistTextFault(const AString& text, bool fileName = false);
+// Why a block cannot take `name` (add, rename, edit): "The name 'N\rx' cannot be given: it
+// holds a line break or another control character"; empty when it can. Such a name would
+// end a line wherever it is shown or written.
+AString DataBlockNameFault(const AString& name);
+
 class CDataBlock : public virtual io::CStreamio_block_object, public MUndoableObject {
 public:
     explicit CDataBlock(CCSCircuit* owner);
@@ -62,6 +72,21 @@ public:
     virtual void ReservedNameChange(AString, AString) {}
     virtual AString GetAddScriptCommand() { return AString(); }
     virtual AString GetEditScriptCommand() { return AString(); }
+
+    // A stored text the block writes into its netlist statement, and what it is ("name",
+    // "file name", "value"). A file name goes between double quotes.
+    struct NetlistText {
+        const wchar_t* what;
+        AString text;
+        bool fileName = false;
+    };
+    // The stored texts the block writes into its statement (none in the base).
+    virtual void GetNetlistTexts(std::vector<NetlistText>&) const {}
+    // Why the block's statement cannot be written: "Design 'Amp', data block 'M1': the value
+    // '1\u2028x' cannot be written into the netlist: it holds a line break or another control
+    // character", for the first of its texts that cannot be (NetlistTextFault); empty when
+    // all can. The stored texts are never changed to make them fit.
+    virtual AString GetNetlistRefusal() const;
 
     AString GetItemName() const override { return AString(L"DataBlock"); }
     io::ReadError DoDataExchange(io::CBlock& block, bool read) override;

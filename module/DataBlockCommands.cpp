@@ -197,6 +197,10 @@ bool CRenameDataBlockCmd::DoIt()
         SetError(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
         return false;
     }
+    if (const AString why = DataBlockNameFault(m_newName); !why.IsEmpty()) {
+        SetError(kCmdArgumentsRejected, why);
+        return false;
+    }
     // Another block's name is refused; the block's own (in any letter case) changes nothing.
     if (!m_manager->IsNameAvailable(m_block, m_newName)) {
         SetError(kCmdAlreadyExists, AString(L"The name '") + m_newName + AString(L"' is taken"));

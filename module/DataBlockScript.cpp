@@ -66,11 +66,12 @@ bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
     return i < args.size() && args[i].GetValue(value);
 }
 
-// A setup whose statement could not be built with the given texts is refused at once.
+// A block whose name, or whose statement with the given texts, could not be written is
+// refused at once.
 bool RefusedStatement(CDataBlock* block, AString& error)
 {
-    auto* setup = dynamic_cast<COrvelSimSetup*>(block);
-    error = setup ? setup->GetStatementError() : AString();
+    error = DataBlockNameFault(block->GetName());
+    if (error.IsEmpty()) error = block->GetNetlistRefusal();
     return !error.IsEmpty();
 }
 

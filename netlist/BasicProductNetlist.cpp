@@ -1,5 +1,6 @@
 #include "netlist/BasicProductNetlist.h"
 
+#include "module/DataBlock.h"
 #include "module/OrvelSimFactory.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/ControlCharacter.h"
@@ -81,8 +82,27 @@ AString ReplaceControlChars(const AString& text)
     return out;
 }
 
-AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindow* messages)
+namespace {
+thread_local AString netlistRefusal;
+}  // namespace
+
+void NoteNetlistRefusal(const AString& why)
 {
+    if (netlistRefusal.IsEmpty()) netlistRefusal = why;
+}
+
+AString TakeNetlistRefusal()
+{
+    AString why;
+    why.swap(netlistRefusal);
+    return why;
+}
+
+AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindow* messages, const AString& item)
+{
+    if (const AString fault = NetlistTextFault(given, true); !fault.IsEmpty())
+        NoteNetlistRefusal((item.IsEmpty() ? AString() : item + L": ") + L"the file name '" + ShownText(given) +
+                           L"' cannot be written into the netlist: " + fault);
     AString path = given;
     if (!path.IsEmpty() && path.front() == L'"') path.erase(0, 1);
     if (!path.IsEmpty() && path.back() == L'"') path.pop_back();
@@ -94,14 +114,15 @@ AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindo
         m.AddArgument(problem);
         messages->Post(m);
     }
-    path = ReplaceControlChars(AString(LongFileName(path).NativePath()));
-    path.Replace(L'"', L'_');
+    path = AString(LongFileName(path).NativePath());
+    for (wchar_t& c : path)
+        if (IsControlCharacter(c) || c == L'"') c = L'_';
     return path;
 }
 
-AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindow* messages)
+AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindow* messages, const AString& item)
 {
-    return AString(L"\"") + EngineFilePath(given, designMgr, messages) + AString(L"\"");
+    return AString(L"\"") + EngineFilePath(given, designMgr, messages, item) + AString(L"\"");
 }
 
 MessageWindow* GetNetlistMessageHandler(IProductNetlist* dialect)

@@ -165,11 +165,20 @@ void CIncludeNetlist::ResolvePath()
     SetFilePath(ResolvePath(m_fileName, m_location, folders.personal, folders.user, folders.system, folders.project));
 }
 
+void CIncludeNetlist::GetNetlistTexts(std::vector<NetlistText>& texts) const
+{
+    texts.push_back({L"file name", m_fileName, true});
+}
+
 void CIncludeNetlist::GetNetlistText(AString& text)
 {
     // The engine runs on this system: it opens the path in this system's form.
+    // A double quote inside the name is refused (GetNetlistTexts); a pair around it is how a
+    // name with blanks is given, and the statement's own pair stands in for it.
+    AString path(LongFileName(m_path).NativePath());
+    path.Remove(L'"');
     text += AString(L"\n.inc ");
-    text += NetlistQuotedText(AString(LongFileName(m_path).NativePath()));
+    text += NetlistQuotedText(path);
     text += AString(L"\n");
 }
 

@@ -45,6 +45,8 @@ public:
     MUndoableObject* Clone() override;
     void Assign(MUndoableObject* source) override;
     void GetNetlistText(AString& text) override;
+    // The texts of its statement that come from the user: the file name.
+    void GetNetlistTexts(std::vector<NetlistText>& texts) const override;
     using CDataBlock::GetNetlistText;
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
     AString GetAddScriptCommand() override { return AString(L"AddNetlistDataBlock"); }

@@ -164,6 +164,7 @@ AString CircuitNetlister::GetNetlist()
     m_warnings.clear();
     m_sharedLines.clear();
     m_refusal.clear();
+    TakeNetlistRefusal();
     AString text;
     CCSCircuit* design = m_instance ? m_instance->GetCircuit() : nullptr;
     if (!BRV_ASSERT_TEXT(kSource, design, "pCircuit")) return text;
@@ -235,6 +236,18 @@ AString CircuitNetlister::GetNetlist()
     text += d.GetEndStatement();
     text += L'\n';
     if (window) window->SetCurrentContext(context);
+    // A text met while writing that cannot be written (a file name the engine would read
+    // as another) refuses the whole netlist.
+    if (const AString why = TakeNetlistRefusal(); !why.IsEmpty()) {
+        m_refusal = AString(L"Design '") + ShownText(design->GetName()) + L"', " + why;
+        if (window) {
+            BrevixMessage message(BrevixMessage::kError, 0, 0, 0, 0);
+            message.AddArgument(m_refusal);
+            message.SetMessageText(m_refusal);
+            window->Post(message);
+        }
+        return AString();
+    }
     return text;
 }
 
@@ -288,6 +301,10 @@ AString CircuitNetlister::FindUnwritableName(const std::vector<CCSCircuit*>& sub
                 if (p->TestPropFlag(1) || p->TestPropFlag(6)) check(design, L"parameter", p->PropertyName(), of);
         }
         for (const AString& net : circuit->GetNetNames()) check(design, L"net", net, AString());
+        // The statements of the data blocks: the texts of them the user gave.
+        if (CCSDataBlockMgr* blocks = design->GetDataBlockMgr())
+            for (CDataBlock* block : blocks->GetDataBlocks())
+                if (found.IsEmpty() && block && !block->IsExcludedFromNetlist()) found = block->GetNetlistRefusal();
         if (CCSPortMgr* ports = design->GetPortMgr())
             for (const CCSPort* port : ports->GetPorts())
                 if (const IComponent* c = circuit->FindComponent(port->GetName()))

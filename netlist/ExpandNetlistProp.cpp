@@ -325,8 +325,11 @@ private:
         static const wchar_t* const kMacros[] = {L"SYSLIB", L"USERLIB", L"PERSONALLIB", L"PROJECTDIR"};
         for (int m = 0; m < 4; ++m) {
             if (StartsWithNoCase(s, i + 1, kMacros[m])) {
-                Append(out, Folder(m));
-                return i + 1 + std::char_traits<wchar_t>::length(kMacros[m]);
+                const size_t end = i + 1 + std::char_traits<wchar_t>::length(kMacros[m]);
+                // A folder that is not known leaves the macro as written: dropped, the
+                // rest of a path after it would name a file at the root of the file system.
+                Append(out, Folder(m).IsEmpty() ? AString(s.substr(i, end - i)) : Folder(m));
+                return end;
             }
         }
         out += L'$';

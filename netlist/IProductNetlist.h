@@ -104,11 +104,20 @@ AString ReplaceControlChars(const AString& text);
 // A file the engine opens, as every statement writes it: the stored name without one pair of
 // double quotes around it, resolved (a location prefix such as "$projectdir" or a name
 // relative to the project folder becomes the full path; a prefix whose folder is not known
-// is told to `messages` and the name stays as it is), in this system's form; a control
-// character or a double quote inside, which would end the name or the statement early,
-// becomes '_'. QuotedFileName gives it between double quotes.
-AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindow* messages);
-AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindow* messages);
+// is told to `messages` and the name stays as it is), in this system's form. A name that
+// cannot be written (NetlistTextFault: a control character, or a double quote inside, which
+// would end the name or the statement early) is noted as the netlist's refusal
+// (NoteNetlistRefusal, naming `item`, the element that gives the name), and in the text
+// returned those characters are '_'. QuotedFileName gives it between double quotes.
+AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindow* messages,
+                       const AString& item = AString());
+AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindow* messages,
+                       const AString& item = AString());
+// While a netlist is written, the first text met that cannot be written into it is noted
+// here with why; the netlister takes the note when it is done (and clears it before it
+// starts) and then refuses the whole netlist.
+void NoteNetlistRefusal(const AString& why);
+AString TakeNetlistRefusal();
 // The one rule for a name written into a netlist statement (a variable, parameter or
 // instance name, a net, a sweep variable or an output): a line break or another control
 // character (C0 or C1, the line and paragraph separators) would end the statement and start

@@ -109,6 +109,12 @@ void CModulationSource::Assign(MUndoableObject* source)
     m_values = other->m_values;
 }
 
+void CModulationSource::GetNetlistTexts(std::vector<NetlistText>& texts) const
+{
+    texts.push_back({L"name", GetName()});
+    for (const AString& value : m_values) texts.push_back({L"value", value});
+}
+
 void CModulationSource::GetNetlistText(AString& text)
 {
     text += AString(L"\n.mod ");

@@ -28,6 +28,8 @@ public:
     MUndoableObject* Clone() override;
     void Assign(MUndoableObject* source) override;
     void GetNetlistText(AString& text) override;
+    // The texts of its statement that come from the user: its name and values.
+    void GetNetlistTexts(std::vector<NetlistText>& texts) const override;
     using CDataBlock::GetNetlistText;
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
     void SetNameUndoable(const AString& name, BrevixCommand* command) override;

@@ -1,21 +1,22 @@
 #include "netlist/NetlistText.h"
 
-#include <string>
+#include "platform/host/core/ControlCharacter.h"
 
 AString NetlistSafeText(const AString& value)
 {
-    std::wstring text(value.c_str());
+    // Whole: a NUL inside is a character like the others, never the text's end.
+    AString text(value);
     for (wchar_t& ch : text)
-        if (ch < L' ' || ch == 0x7f) ch = L' ';
-    return AString(text.c_str());
+        if (IsControlCharacter(ch)) ch = L' ';
+    return text;
 }
 
 AString NetlistQuotedText(const AString& value)
 {
-    std::wstring text(NetlistSafeText(value).c_str());
+    AString text = NetlistSafeText(value);
     for (wchar_t& ch : text)
         if (ch == L'"') ch = L'\'';
-    return AString((L"\"" + text + L"\"").c_str());
+    return L"\"" + text + L"\"";
 }
 
 AString NetlistBlockName(const AString& name)

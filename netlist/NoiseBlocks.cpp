@@ -87,6 +87,12 @@ void CNoiseSourceBlock::Assign(MUndoableObject* source)
     AssignNoise(*other);
 }
 
+void CNoiseSourceBlock::GetNetlistTexts(std::vector<NetlistText>& texts) const
+{
+    texts.push_back({L"name", GetName()});
+    for (const AString& row : GetDataLines()) texts.push_back({L"row", row});
+}
+
 void CNoiseSourceBlock::GetNetlistText(AString& text)
 {
     text += AString(L"\n.noisesource ");

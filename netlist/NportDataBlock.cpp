@@ -11,6 +11,7 @@
 #include "netlist/CSPortMgr.h"
 #include "netlist/IProductNetlist.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/nport/NportDataObject.h"
@@ -130,7 +131,8 @@ CNportDataObject* CNportDataBlock::AppendNetlistString(AString& text)
             CCSCircuit* design = GetOwnerDesign();
             IDesktop* desktop = design ? design->GetDesktop() : nullptr;
             file = QuotedFileName(object->GetFileName(), design ? design->GetIDesignMgr() : nullptr,
-                                  desktop ? desktop->GetMessageHandler() : GetNetlistMessageHandler(writer.get()));
+                                  desktop ? desktop->GetMessageHandler() : GetNetlistMessageHandler(writer.get()),
+                                  L"N-port data '" + ShownText(GetName()) + L"'");
         }
         text += object->GetNetlistString(writer.get(), file);
     }

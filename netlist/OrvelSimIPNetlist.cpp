@@ -1,4 +1,6 @@
 #include "netlist/OrvelSimIPNetlist.h"
+
+#include "module/DataBlock.h"
 #include "setups/OrvelSimSetup.h"
 #include "engine/OrvelSimulationSetup.h"
 #include "module/CSCircuit.h"
@@ -10,6 +12,8 @@
 #include "setups/CosimulationOptions.h"
 #include "module/OrvelSimFactory.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/design/DesignMgr.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/design/FileTypes.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
@@ -169,7 +173,7 @@ AString OrvelSimIPNetlist::GetExpressionText(const Expression& expression, bool 
     return raw ? x : L"'" + x + L"'";
 }
 
-AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, bool raw, const AString&)
+AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, bool raw, const AString& caption)
 {
     ok = true;
     if (!prop) return AString();
@@ -181,18 +185,15 @@ AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, 
                 ok = false;
                 return AString();
             }
-            // A quote inside the name or a control character would end the quoted file name
-            // (neither belongs in a file name): replaced, and reported as not writable.
-            const bool quotedStart = path[0] == L'"', quotedEnd = path.size() > 1 && path.back() == L'"';
-            AString inner = path.Mid(quotedStart ? 1 : 0, path.GetLength() - (quotedStart ? 1 : 0) - (quotedEnd ? 1 : 0));
-            if (HasControlChars(inner) || inner.Find(L'"') >= 0) {
-                ok = false;
-                inner = QuotableName(inner);
-            }
             // The engine opens the path resolved against the project's folders, in this
-            // system's form; literal in the template it is put into.
-            const AString opened = EngineFilePath(inner, m_design ? m_design->GetIDesignMgr() : nullptr,
-                                                  GetNetlistMessageHandler(this));
+            // system's form; literal in the template it is put into. A quote inside the name
+            // or a control character would end the quoted file name: the resolver notes the
+            // netlist's refusal.
+            if (!NetlistTextFault(path, true).IsEmpty()) ok = false;
+            const AString opened = EngineFilePath(path, m_design ? m_design->GetIDesignMgr() : nullptr,
+                                                  GetNetlistMessageHandler(this),
+                                                  caption.IsEmpty() ? L"property '" + prop->GetName() + L"'"
+                                                                    : caption + L", property '" + prop->GetName() + L"'");
             wchar_t open = L'\'', close = L'\'';
             GetQuoteChars(open, close);
             return L"\"" + EscapeTemplateText(opened, open, close) + L"\"";
@@ -251,6 +252,16 @@ AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, 
         }
     }
     return result;
+}
+
+AString OrvelSimIPNetlist::GetProjectDir()
+{
+    IDesignMgr* designMgr = m_design ? m_design->GetIDesignMgr() : nullptr;
+    const AString folder = designMgr ? designMgr->GetProjectDir() : AString();
+    if (folder.IsEmpty()) return BasicProductNetlist::GetProjectDir();
+    AString native(LongFileName(folder).NativePath());
+    while (native.size() > 1 && native.back() == L'/') native.pop_back();
+    return native;
 }
 
 AString OrvelSimIPNetlist::FormatValueText(const AString& text)

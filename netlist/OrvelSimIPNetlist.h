@@ -47,6 +47,10 @@ public:
     void SetOptiAttributeKind(int kind) override { m_attributeKind = kind; }
     void SetVariationKey(SolutionVariationKey* key) override { m_variationKey = key; }
     AString GetDesignOptionsText(IDesign* design) override;
+    // The folder of the design's project as the engine opens files in it (this system's form,
+    // no separator at its end), as the file-name properties resolve "$projectdir"; without a
+    // design or a saved project, the base writer's answer.
+    AString GetProjectDir() override;
     // The statements of the ports of the netlist's design (SetDesign): its port manager
     // writes them; none for the circuit of another design.
     AString GetPortStatements(ICircuitInstance* instance, const ShortedNetMap& shorted) override;

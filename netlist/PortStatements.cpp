@@ -157,8 +157,8 @@ AString SourceStatement(const CCSSource& source, const COrvelSimPort& port, IPro
     if (const Property* file = s.Find(AString(L"file"))) {
         IDesignMgr* designMgr = port.GetDesign() ? port.GetDesign()->GetIDesignMgr() : nullptr;
         MessageWindow* messages = GetNetlistMessageHandler(&netlist);
-        if (kind == 9) t += AString(L" PWL_FILE=") + QuotedFileName(file->GetText(), designMgr, messages);
-        if (kind == 12) t += AString(L" FILE=") + QuotedFileName(file->GetText(), designMgr, messages);
+        if (kind == 9) t += AString(L" PWL_FILE=") + QuotedFileName(file->GetText(), designMgr, messages, caption);
+        if (kind == 12) t += AString(L" FILE=") + QuotedFileName(file->GetText(), designMgr, messages, caption);
     }
     const Property* times = s.Find(AString(L"times"));
     const Property* it = s.Find(AString(L"I_t"));

@@ -44,6 +44,12 @@ void CIPortLPT::Assign(MUndoableObject* source)
     m_values = other->m_values;
 }
 
+void CIPortLPT::GetNetlistTexts(std::vector<NetlistText>& texts) const
+{
+    texts.push_back({L"name", GetName()});
+    for (const AString& value : m_values) texts.push_back({L"value", value});
+}
+
 void CIPortLPT::GetNetlistText(AString& text)
 {
     // A kind index no tuner has (a damaged file) gives no statement rather than a wrong one.

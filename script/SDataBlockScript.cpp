@@ -71,12 +71,14 @@ CDataBlock* CSDataBlockScript::MakeBlock(int type, const CComVariant& args, HRES
         result = Return(kCmdArgumentsRejected);
         return nullptr;
     }
-    // A setup text that its statement could not take is refused at once.
-    if (auto* setup = dynamic_cast<COrvelSimSetup*>(block.get())) {
-        if (const AString why = setup->GetStatementError(); !why.IsEmpty()) {
-            result = Return(kCmdArgumentsRejected, why);
-            return nullptr;
-        }
+    // A name, or a text that the block's statement could not take, is refused at once.
+    if (const AString why = DataBlockNameFault(block->GetName()); !why.IsEmpty()) {
+        result = Return(kCmdArgumentsRejected, why);
+        return nullptr;
+    }
+    if (const AString why = block->GetNetlistRefusal(); !why.IsEmpty()) {
+        result = Return(kCmdArgumentsRejected, why);
+        return nullptr;
     }
     block->SetOwnerDesign(design);
     result = S_OK;

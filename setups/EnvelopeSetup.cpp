@@ -83,6 +83,7 @@ void CEnvelopeSetup::GetStatementTexts(std::vector<StatementText>& texts) const
     AddStatementText(texts, L"modulation bandwidth", m_modulationBandwidth);
     AddStatementText(texts, L"envelope method", m_envelopeMethod);
     AddSolverStatementTexts(texts, m_method, m_autoRefine);
+    AddToneStatementTexts(texts, m_tones);
 }
 
 void CEnvelopeSetup::GetSweepLines(AString& text)

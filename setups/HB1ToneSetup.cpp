@@ -51,6 +51,7 @@ void CHB1ToneSetup::GetStatementTexts(std::vector<StatementText>& texts) const
 {
     AddStatementText(texts, L"method", m_method);
     AddStatementText(texts, L"auto-refine", m_autoRefine);
+    AddToneStatementTexts(texts, {m_tone});
 }
 
 AString CHB1ToneSetup::GetToneNetlistText() const

@@ -78,6 +78,7 @@ void CHBnToneSetup::GetStatementTexts(std::vector<StatementText>& texts) const
 {
     AddMaxkStatementTexts(texts, m_maxk);
     AddSolverStatementTexts(texts, m_method, m_autoRefine);
+    AddToneStatementTexts(texts, m_tones);
 }
 
 void CHBnToneSetup::GetSweepLines(AString& text)

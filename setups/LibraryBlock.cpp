@@ -2,6 +2,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/namedvalue/NamedValue.h"
+#include "netlist/NetlistText.h"
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/ui/FileSelect.h"
@@ -10,21 +11,11 @@ namespace {
 
 const wchar_t* const kStoredName = L"libblock";
 
-// A control character would end the netlist line early and start a line of the text's
-// choosing: it becomes a blank.
-AString OnOneLine(const AString& text)
-{
-    AString line = text;
-    for (wchar_t& c : line)
-        if (c < L' ' || c == 0x7f) c = L' ';
-    return line;
-}
-
 // Text written between double quotes: a double quote inside would end the quoted text.
 AString Unquoted(const AString& text)
 {
     AString out;
-    for (wchar_t c : OnOneLine(text))
+    for (wchar_t c : NetlistSafeText(text))
         if (c != L'"') out += c;
     return out;
 }
@@ -73,9 +64,15 @@ CLibraryBlock::Folders CLibraryBlock::GetFolders() const
     return mgr ? mgr->GetFolders() : Folders{};
 }
 
+void CLibraryBlock::GetNetlistTexts(std::vector<NetlistText>& texts) const
+{
+    texts.push_back({L"file name", m_fileName, true});
+    texts.push_back({L"section", m_section});
+}
+
 void CLibraryBlock::GetNetlistText(AString& text)
 {
-    const AString section = OnOneLine(m_section);
+    const AString section = NetlistSafeText(m_section);
     text += section.empty() ? AString(L"\n.inc \"") : AString(L"\n.lib \"");
     // The engine runs on this system: it opens the path in this system's form.
     text += Unquoted(AString(LongFileName(m_path).NativePath()));

@@ -24,6 +24,8 @@ public:
     // the engine opens it) and the section, or ".inc" with the quoted path when there is no
     // section.
     void GetNetlistText(AString& text) override;
+    // The texts of its statement that come from the user: the file name and the section.
+    void GetNetlistTexts(std::vector<NetlistText>& texts) const override;
     using CDataBlock::GetNetlistText;
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
     AString GetAddScriptCommand() override { return AString(L"AddLibRefDataBlock"); }

@@ -73,6 +73,13 @@ AString ToneKey(int number)
     return AString::Format(L"F%d", number);
 }
 
+void AddToneStatementTexts(std::vector<COrvelSimSetup::StatementText>& texts, const std::vector<AString>& tones)
+{
+    for (const AString& tone : tones)
+        if (!tone.IsEmpty())
+            texts.push_back({L"tone", tone, true});
+}
+
 AString JoinTexts(const std::vector<AString>& items, const wchar_t* separator)
 {
     AString text;
@@ -97,21 +104,15 @@ void AddSolverStatementTexts(std::vector<COrvelSimSetup::StatementText>& texts, 
     COrvelSimSetup::AddStatementText(texts, L"auto-refine", autoRefine);
 }
 
-AString SingleLineText(AString text)
-{
-    text.Replace(L'\r', L' ');
-    text.Replace(L'\n', L' ');
-    return text;
-}
-
 AString ToneNetlistText(const AString& tone)
 {
     double value = 0;
     if (Units::TextToFloat(tone, value, Units::GetDefaultUnits(Units::kFrequency)))
         return COrvelSimSetup::ToneToNetlistText(tone);
-    // A quote inside would end the expression early and a line break would start a
-    // netlist line of its own: neither reaches the netlist.
-    AString expression = SingleLineText(tone);
+    // A quote inside would end the expression early: it does not reach the netlist. A
+    // control character would start a netlist line of its own: a tone holding one is
+    // refused before any statement is written (AddToneStatementTexts).
+    AString expression = tone;
     expression.Remove(L'\'');
     return L"'" + expression + L"'";
 }

@@ -34,12 +34,12 @@ AString ToneKey(int number);
 void AddMaxkStatementTexts(std::vector<COrvelSimSetup::StatementText>& texts, const MaxkMap& maxk);
 void AddSolverStatementTexts(std::vector<COrvelSimSetup::StatementText>& texts, const AString& method,
                              const AString& autoRefine);
+// The statement texts of tone frequencies: written as a number or between quotes, so a blank
+// may stand in them; a control character may not.
+void AddToneStatementTexts(std::vector<COrvelSimSetup::StatementText>& texts, const std::vector<AString>& tones);
 
 // The texts joined by `separator`.
 AString JoinTexts(const std::vector<AString>& items, const wchar_t* separator);
-// The text on one line: line breaks become blanks, so that a tone expression (written
-// between quotes) cannot start a netlist line of its own.
-AString SingleLineText(AString text);
 // A tone as the netlist takes it: a plain number when it reads as a frequency, else the
 // expression between single quotes (without quotes or line breaks of its own).
 AString ToneNetlistText(const AString& tone);

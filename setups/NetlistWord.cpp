@@ -30,25 +30,3 @@ AString NetlistWordFaultText(NetlistWordFault fault)
     }
     return AString();
 }
-
-AString ShownText(const AString& text)
-{
-    constexpr size_t kMost = 60;
-    AString shown;
-    for (size_t i = 0; i < text.size() && i < kMost; ++i) {
-        const wchar_t c = text[i];
-        if (c == L'\n')
-            shown += L"\\n";
-        else if (c == L'\r')
-            shown += L"\\r";
-        else if (c == L'\t')
-            shown += L"\\t";
-        else if (IsControlCharacter(c))
-            shown += AString::Format(L"\\x%02X", static_cast<unsigned>(c));
-        else
-            shown += c;
-    }
-    if (text.size() > kMost)
-        shown += L"...";
-    return shown;
-}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/host/core/AString.h"
+#include "platform/host/core/ControlCharacter.h"
 
 enum class NetlistWordFault { kNone, kEmpty, kControlChar, kBlank, kEquals };
 
@@ -14,6 +15,4 @@ NetlistWordFault FindNetlistWordFault(const AString& text);
 // Why the text is not written, as a message says it ("its text holds a line break or
 // another control character"); empty for kNone.
 AString NetlistWordFaultText(NetlistWordFault fault);
-// A stored text as a message shows it, on one line: control characters as escapes ("\n",
-// "\x1B"), and at most 60 characters of it followed by "...".
-AString ShownText(const AString& text);
+// A stored text as a message shows it: ShownText of ControlCharacter.h.

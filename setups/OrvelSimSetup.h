@@ -64,14 +64,16 @@ public:
     // written into the statement (GetStatementError), nothing is put in: the error is
     // posted and the answer is false; so too for an empty text (a netlist not built).
     bool InsertIntoNetlist(AString& netlist);
-    // One text that the kind writes unquoted into its statement, and the field it is.
+    // One text that the kind writes into its statement, and the field it is. A text the
+    // statement may write between quotes (a tone, an expression) need not be one word.
     struct StatementText {
         const wchar_t* field;
         AString text;
+        bool quoted = false;
     };
-    // The texts the kind writes unquoted into its statement (none in the base). Each must
-    // be a netlist word (NetlistWord.h); texts the statement leaves out when empty are
-    // given only when they are not.
+    // The texts the kind writes into its statement (none in the base). Each must be a
+    // netlist word (NetlistWord.h), a quoted one free of control characters; texts the
+    // statement leaves out when empty are given only when they are not.
     virtual void GetStatementTexts(std::vector<StatementText>&) const {}
     // Why the statement cannot be built: "Design 'Amp', setup 'Tr': the step text cannot be
     // written into the statement: its text holds a line break or another control
@@ -79,6 +81,8 @@ public:
     // variable or custom noise output that the netlist cannot write as a name
     // (IsWritableNetlistName); empty when it can.
     AString GetStatementError() const;
+    // A setup's statement is refused for GetStatementError.
+    AString GetNetlistRefusal() const override { return GetStatementError(); }
     // Adds the text when it is not empty; the list form each entry that is not.
     static void AddStatementText(std::vector<StatementText>& texts, const wchar_t* field, const AString& text);
     static void AddStatementText(std::vector<StatementText>& texts, const wchar_t* field,

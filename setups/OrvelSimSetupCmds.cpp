@@ -87,6 +87,10 @@ bool COrvelRenameSimSetupCmd::DoIt()
         SetError(kCmdArgumentsRejected, AString(L"Name cannot be empty."));
         return false;
     }
+    if (const AString why = DataBlockNameFault(m_target); !why.IsEmpty()) {
+        SetError(kCmdArgumentsRejected, why);
+        return false;
+    }
     // The block's own name (in any letter case) is no clash; another block's is, and so is
     // an imported item's.
     if (!m_target.EqualsNoCase(m_block->GetName()) && !RefuseImportedName(this, m_manager, m_target)) return false;

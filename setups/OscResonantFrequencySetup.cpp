@@ -40,6 +40,12 @@ void COscResonantFrequencySetup::Assign(MUndoableObject* source)
     m_addReport = other->m_addReport;
 }
 
+void COscResonantFrequencySetup::GetStatementTexts(std::vector<StatementText>& texts) const
+{
+    AddMaxkStatementTexts(texts, m_maxk);
+    AddToneStatementTexts(texts, m_tones);
+}
+
 void COscResonantFrequencySetup::GetNetlistText(AString& text)
 {
     text += L"\n.OPTIONS osc.initial_guess=freq_sweep osc.initial_guess.freq_sweep.start=" +

@@ -25,6 +25,7 @@ public:
     // lines and ".alter" sections.
     void GetNetlistText(AString& text) override;
     using COrvelSimSetup::GetNetlistText;
+    void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // 1 (the block is unusable) only without "OscResonantFrequencyData"; a damaged
     // argument stops the reading of the later ones, which keep their values.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

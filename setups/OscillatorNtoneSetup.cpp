@@ -96,6 +96,8 @@ void COscillatorNtoneSetup::GetStatementTexts(std::vector<StatementText>& texts)
 {
     AddMaxkStatementTexts(texts, m_oscMaxk);
     AddMaxkStatementTexts(texts, m_drivenMaxk);
+    AddToneStatementTexts(texts, m_oscTones);
+    AddToneStatementTexts(texts, m_drivenTones);
 }
 
 void COscillatorNtoneSetup::GetNetlistText(AString& text)

@@ -97,6 +97,11 @@ void COscillatorSetup::Assign(MUndoableObject* source)
     m_noiseFilterTexts = other->m_noiseFilterTexts;
 }
 
+void COscillatorSetup::GetStatementTexts(std::vector<StatementText>& texts) const
+{
+    AddToneStatementTexts(texts, {m_tone});
+}
+
 void COscillatorSetup::GetNetlistText(AString& text)
 {
     text += GetNetlistKeyword() + AString::Format(L" MAXK=%d \n", m_maxHarmonic);

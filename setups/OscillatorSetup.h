@@ -63,6 +63,7 @@ public:
     // The ".OSC" statement, then the setup's option lines and ".alter" sections.
     void GetNetlistText(AString& text) override;
     using COrvelSimSetup::GetNetlistText;
+    void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // 0 when the block read; 1 (the block is unusable) without "OscillatorData" or when
     // one of its arguments does not read.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

@@ -119,6 +119,7 @@ void CPXFSetup::GetStatementTexts(std::vector<StatementText>& texts) const
     AddStatementText(texts, L"highest sideband", m_maxSidebands);
     AddStatementText(texts, L"steady-state analysis", m_steadyState);
     AddSolverStatementTexts(texts, m_method, m_autoRefine);
+    AddToneStatementTexts(texts, m_tones);
 }
 
 void CPXFSetup::GetSweepLines(AString& text)

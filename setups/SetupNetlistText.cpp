@@ -69,11 +69,13 @@ AString PrintAnalysisName(int kind)
     }
 }
 
-// Line breaks become blanks: the text stays on the one line it is written on.
+// Line breaks and every other control character become blanks: the text stays on the one
+// line it is written on.
 AString OnOneLine(AString text)
 {
-    text.Replace(L'\r', L' ');
-    text.Replace(L'\n', L' ');
+    for (wchar_t& c : text)
+        if (IsControlCharacter(c))
+            c = L' ';
     return text;
 }
 
@@ -84,7 +86,9 @@ AString COrvelSimSetup::GetStatementError() const
     std::vector<StatementText> texts;
     GetStatementTexts(texts);
     for (const StatementText& entry : texts) {
-        const NetlistWordFault fault = FindNetlistWordFault(entry.text);
+        const NetlistWordFault fault = !entry.quoted                       ? FindNetlistWordFault(entry.text)
+                                       : HasControlCharacter(entry.text) ? NetlistWordFault::kControlChar
+                                                                         : NetlistWordFault::kNone;
         if (fault == NetlistWordFault::kNone)
             continue;
         CCSCircuit* design = GetOwnerDesign();

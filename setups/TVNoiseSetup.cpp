@@ -166,6 +166,7 @@ void CTVNoiseSetup::GetStatementTexts(std::vector<StatementText>& texts) const
     AddStatementText(texts, L"relative harmonic", m_relHarmNums);
     AddStatementText(texts, L"steady-state analysis", m_steadyState);
     AddSolverStatementTexts(texts, m_method, m_autoRefine);
+    AddToneStatementTexts(texts, m_tones);
 }
 
 void CTVNoiseSetup::GetSweepLines(AString& text)

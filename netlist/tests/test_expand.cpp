@@ -103,7 +103,8 @@ TEST_F(ExpandTest, TableOfConstructs)
         {"blanks kept in quotes", L"a 'x  y'  \"p  q\"", {}, {}, L"a 'x  y' \"p  q\"", {}},
         {"quoted region untouched", L"'@x %0 ?x(A)'", {{L"x", L"1"}}, {L"n"}, L"'@x %0 ?x(A)'", {}},
         {"escaped quotes", L"\\'@x\\'", {{L"x", L"1"}}, {}, L"'1'", {}},
-        {"folder macro absent", L"$SYSLIB/a $x", {}, {}, L"/a $x", {}},
+        // A folder not known leaves its macro as written, never a path from the root.
+        {"folder macro absent", L"$SYSLIB/a $x", {}, {}, L"$SYSLIB/a $x", {}},
         {"backslash at end", L"a\\", {}, {}, L"a", {}},
         {"value holds references", L"@a", {{L"a", L"x@b y"}, {L"b", L"2"}}, {}, L"\"x2 y\"", {}},
         {"self reference stops", L"[@a ]", {{L"a", L"x@a"}}, {}, L"[x ]", {}},
@@ -220,11 +221,13 @@ TEST_F(ExpandTest, MissingTemplateAndFallbackProperties)
     EXPECT_FALSE(error);
 }
 
+// A folder the dialect does not know leaves its macro as written: a path after it must not
+// become one at the root of the file system.
 TEST_F(ExpandTest, FolderMacrosComeFromTheDialect)
 {
     desktop.SetRegistryString(0, BasicProductNetlist::kLibrarySection, BasicProductNetlist::kSysLibKey, L"c:/sys");
     dialect.SetProjectFolder(L"d:/proj");
-    EXPECT_EQ(Expand(L".inc \"$syslib/a.lib\" $PROJECTDIRx $userlib"), L".inc \"c:\\sys/a.lib\" d:\\projx ");
+    EXPECT_EQ(Expand(L".inc \"$syslib/a.lib\" $PROJECTDIRx $userlib"), L".inc \"c:\\sys/a.lib\" d:\\projx $userlib");
 }
 
 TEST_F(ExpandTest, ValuesBetweenEscapedQuotesAreRaw)

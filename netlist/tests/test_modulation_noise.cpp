@@ -6,11 +6,15 @@
 #include "module/DataBlockCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSSourceMgr.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "netlist/ModulationSource.h"
+#include "netlist/NetlistText.h"
 #include "netlist/NoiseBlocks.h"
+#include "netlist/PortTunerBlock.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/ProjectDesigns.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -251,3 +255,64 @@ TEST_F(BlocksTest, RenamingABlockCarriesTheSourcesAndUndoRestoresBoth)
 }
 
 }  // namespace
+
+// Every text of a block's statement that the user gave (names, values, rows, file names) holding a control character, NUL among them, refuses the statement with the
+// design, the block, the text and why; so does a double quote inside a file name. Ordinary
+// texts and a file name given in one pair of quotes are written.
+TEST_F(BlocksTest, BlockTextsThatWouldEndTheStatementAreRefused)
+{
+    using Set = std::function<void(CDataBlock&, const AString&)>;
+    const struct {
+        const char* what;
+        std::function<CDataBlock*()> make;
+        Set set;
+        const wchar_t* item;
+        bool fileName;
+    } cases[] = {
+        {"modulation name", [&] { return new CModulationSource(design); },
+         [](CDataBlock& b, const AString& t) { b.SetName(t); }, L"name", false},
+        {"modulation value", [&] { return new CModulationSource(design); },
+         [](CDataBlock& b, const AString& t) { static_cast<CModulationSource&>(b).SetValues({L"br=2MHz", t}); },
+         L"value", false},
+        {"noise name", [&] { return new CNoiseSourceBlock(design); },
+         [](CDataBlock& b, const AString& t) { b.SetName(t); }, L"name", false},
+        {"noise row", [&] { return new CNoiseSourceBlock(design); },
+         [](CDataBlock& b, const AString& t) { static_cast<CNoiseSourceBlock&>(b).SetDataLines({t}); }, L"row", false},
+        {"tuner value", [&] { return new CIPortLPT(design); },
+         [](CDataBlock& b, const AString& t) { static_cast<CIPortLPT&>(b).SetValues({t}); }, L"value", false},
+        {"include file", [&] { return new CIncludeNetlist(design); },
+         [](CDataBlock& b, const AString& t) { static_cast<CIncludeNetlist&>(b).SetFileName(t); }, L"file name", true},
+    };
+    const std::wstring ends[] = {L"\n", L"\r", L"\v", L"\f", std::wstring(1, L'\0'), L"\t", L"\x7f", L"\u0085",
+                                 L"\u2028", L"\u2029"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CDataBlock> block(c.make());
+        block->SetName(L"B");
+        c.set(*block, AString(L"x1"));
+        EXPECT_TRUE(block->GetNetlistRefusal().IsEmpty()) << block->GetNetlistRefusal().UTF8();
+        for (const std::wstring& end : ends) {
+            block->SetName(L"B");
+            const AString text = AString(L"x") + AString(end) + L".include evil";
+            c.set(*block, text);
+            const AString why = block->GetNetlistRefusal();
+            const AString name = block->GetName();
+            EXPECT_EQ(why, L"Design 'D1', data block '" + ShownText(name) + L"': the " + c.item + L" '" +
+                               ShownText(text) +
+                               L"' cannot be written into the netlist: it holds a line break or another control "
+                               L"character");
+            EXPECT_TRUE(NetlistTextFault(ShownText(why)).IsEmpty());
+        }
+        if (c.fileName) {
+            block->SetName(L"B");
+            c.set(*block, AString(L"\"data/a b.cir\""));
+            EXPECT_TRUE(block->GetNetlistRefusal().IsEmpty());
+            c.set(*block, AString(L"data/a\" x=\"b.cir"));
+            EXPECT_NE(block->GetNetlistRefusal().find(L"a double quote in it would end the quoted file name"),
+                      AString::npos);
+        }
+    }
+    // A NUL never cuts a text short: two names that differ after it stay two.
+    EXPECT_EQ(NetlistSafeText(AString(std::wstring(L"M1\0a", 4))), AString(L"M1 a"));
+    EXPECT_NE(NetlistBlockName(AString(std::wstring(L"M1\0a", 4))), NetlistBlockName(AString(std::wstring(L"M1\0b", 4))));
+}

@@ -149,7 +149,10 @@ TEST_F(TempIncludeTest, IncludeBlockRoundTripsAndQuotesItsPathSafely)
     inc.ResolvePath();
     AString text;
     inc.GetNetlistText(text);
-    EXPECT_EQ(text, AString(L"\n.inc \"c:/a'b .end.cir\"\n"));
+    // Such a name is refused before a netlist is written (GetNetlistRefusal); the line
+    // itself stays whole whatever it is given.
+    EXPECT_EQ(text, AString(L"\n.inc \"c:/ab .end.cir\"\n"));
+    EXPECT_NE(inc.GetNetlistRefusal().find(L"the file name 'c:/a\"b\\n.end.cir' cannot be written"), AString::npos);
     const std::string saved = Saved(inc);
     CIncludeNetlist back(&design);
     ASSERT_EQ(back.ReadFromBlock(First(Parse(saved))), 0);

@@ -72,8 +72,9 @@ TEST_F(HB1ToneTest, StatementForms)
     EXPECT_EQ(Statement(swept), AString(L".HB MAXK=7 \n+ TONES='fin'\n+ SWEEP \n+ _$p 0 1 0.5\n"
                                         L"+ x POI 4 0 0.5 1 3\n+ y POI 1 4\n\n"));
 
-    // A quote or a line break in an expression cannot end it early or start a line.
-    swept.SetTone(L"a'b\n.include x");
+    // A quote in an expression cannot end it early (a line break keeps the statement from
+    // being built: test_statement_texts).
+    swept.SetTone(L"a'b .include x");
     swept.SetSweepDefinitions({});
     EXPECT_EQ(Statement(swept), AString(L".HB MAXK=7 \n+ TONES='ab .include x'\n\n"));
 }

@@ -97,13 +97,13 @@ TEST_F(HBnToneTest, StatementForms)
     }
 
     // The tones' own texts: the two tones, an expression quoted without the
-    // quote and line break that would break the statement.
+    // quote that would end it early.
     CHBnToneSetup setup(&design);
     setup.SetNumberOfTones(2);
     setup.SetMaxkMap({{L"F1", L"5"}, {L"F2", L"3"}});
     setup.SetTones(Texts({L"1GHz", L"1.1GHz"}));
     EXPECT_EQ(Statement(setup), AString(L".HB MAXK=[5,3] \n+ TONES=[1000000000 1100000000]\n\n"));
-    setup.SetTones(Texts({L"f'x\n.end"}));
+    setup.SetTones(Texts({L"f'x .end"}));
     EXPECT_EQ(Statement(setup), AString(L".HB MAXK=[5,3] \n+ TONES=['fx .end']\n\n"));
 }
 

@@ -77,6 +77,37 @@ TEST_F(LibraryBlockTest, NetlistLineQuotesThePathAndTheSectionWhenItHasABlank)
     }
 }
 
+// The file name and the section the user gave are refused, with the block and why, when
+// they hold a control character; the file name also when a double quote inside would end it.
+TEST_F(LibraryBlockTest, FileNamesAndSectionsThatWouldEndTheStatementAreRefused)
+{
+    const struct {
+        const wchar_t* fileName;
+        const wchar_t* section;
+        const wchar_t* refusal;  // empty: written
+    } cases[] = {
+        {L"lib/x.lib", L"TT", L""},
+        {L"\"lib/a b.lib\"", L"T T", L""},
+        {L"x.lib\u2028.include evil", L"TT", L"the file name 'x.lib\\u2028.include evil' cannot be written"},
+        {L"x.lib\u0085.include evil", L"", L"the file name 'x.lib\\x85.include evil' cannot be written"},
+        {L"x.lib", L"TT\v.include evil", L"the section 'TT\\x0B.include evil' cannot be written"},
+        {L"lib/a\" x=\"y.lib", L"TT", L"a double quote in it would end the quoted file name"},
+    };
+    for (const auto& c : cases) {
+        CLibraryBlock block(&design);
+        block.SetName(L"L1");
+        block.SetFileName(c.fileName);
+        block.SetSection(c.section);
+        const AString why = block.GetNetlistRefusal();
+        if (*c.refusal == 0) {
+            EXPECT_TRUE(why.IsEmpty()) << why.UTF8();
+            continue;
+        }
+        EXPECT_EQ(why.find(L"Design 'D', data block 'L1': "), 0u) << why.UTF8();
+        EXPECT_NE(why.find(c.refusal), AString::npos) << why.UTF8();
+    }
+}
+
 TEST(LibraryBlockPath, LocationsResolveAgainstTheirFolders)
 {
     const CLibraryBlock::Folders folders{L"c:\\personal", L"c:\\user", L"c:\\sys", L"d:\\proj\\"};

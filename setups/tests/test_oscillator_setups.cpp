@@ -144,7 +144,7 @@ TEST_F(OscillatorTest, OneToneStatements)
         {"noise with outputs", L"2GHz", true, L"vout vin", {},
          L".OSC MAXK=7 \n+ TONES=2000000000\n+ HARMONIC_NUMBER=1 \n+ NOISE_OUTPUT=[vout,vin] \n\n"},
         {"expression tone", L"f0*2", false, L"", {}, L".OSC MAXK=7 \n+ TONES='f0*2'\n\n"},
-        {"quote and line break cannot leave the tone", L"a'b\n.end", false, L"", {},
+        {"a quote cannot end the tone", L"a'b .end", false, L"", {},
          L".OSC MAXK=7 \n+ TONES='ab .end'\n\n"},
         // The noise-frequency line comes first and without a name, whether noise is on or not.
         {"noise frequency first", L"1GHz", false, L"",

@@ -6,11 +6,15 @@
 #include "setups/EnvelopeSetup.h"
 #include "setups/HB1ToneSetup.h"
 #include "setups/HBnToneSetup.h"
+#include "setups/OscResonantFrequencySetup.h"
+#include "setups/OscillatorNtoneSetup.h"
+#include "setups/OscillatorSetup.h"
 #include "setups/PXFSetup.h"
 #include "setups/TVNoiseSetup.h"
 #include "setups/TransientSetup.h"
 #include "setups/tests/SetupKindTest.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -168,4 +172,56 @@ TEST_F(StatementTextTest, StoredLineBreaksOfTransientAndOneToneSetupsAreRefused)
         EXPECT_EQ(netlist.find(L".include"), AString::npos);
     }
     EXPECT_NE(hb->GetStatementError().find(L"the method text"), AString::npos);
+}
+
+// The tone texts of every kind that has tones: a tone is written as a number or between
+// quotes, so a blank in an expression is written, but a control character (NUL among them)
+// keeps the statement from being built, as in every other field.
+TEST_F(StatementTextTest, ToneTextsWithAControlCharacterKeepTheStatementFromBeingBuilt)
+{
+    using Setter = std::function<void(COrvelSimSetup&, const AString&)>;
+    const auto tones = [](const AString& tone) { return std::vector<AString>{AString(L"1GHz"), tone}; };
+    const struct {
+        int type;
+        Setter set;
+    } kinds[] = {
+        {CHB1ToneSetup::kType, [](COrvelSimSetup& s, const AString& t) { dynamic_cast<CHB1ToneSetup&>(s).SetTone(t); }},
+        {CHBnToneSetup::kType,
+         [&](COrvelSimSetup& s, const AString& t) { dynamic_cast<CHBnToneSetup&>(s).SetTones(tones(t)); }},
+        {CEnvelopeSetup::kType,
+         [&](COrvelSimSetup& s, const AString& t) { dynamic_cast<CEnvelopeSetup&>(s).SetTones(tones(t)); }},
+        {COscillatorSetup::kType,
+         [](COrvelSimSetup& s, const AString& t) { dynamic_cast<COscillatorSetup&>(s).SetTone(t); }},
+        {COscillatorNtoneSetup::kType,
+         [&](COrvelSimSetup& s, const AString& t) { dynamic_cast<COscillatorNtoneSetup&>(s).SetTones(tones(t)); }},
+        {COscillatorNtoneSetup::kType,
+         [&](COrvelSimSetup& s, const AString& t) { dynamic_cast<COscillatorNtoneSetup&>(s).SetDrivenTones(tones(t)); }},
+        {COscResonantFrequencySetup::kType,
+         [&](COrvelSimSetup& s, const AString& t) { dynamic_cast<COscResonantFrequencySetup&>(s).SetTones(tones(t)); }},
+        {CTVNoiseSetup::kType,
+         [&](COrvelSimSetup& s, const AString& t) { dynamic_cast<CTVNoiseSetup&>(s).SetTones(tones(t)); }},
+        {CPXFSetup::kType, [&](COrvelSimSetup& s, const AString& t) { dynamic_cast<CPXFSetup&>(s).SetTones(tones(t)); }},
+    };
+    const std::wstring ends[] = {L"\n", L"\r", L"\r\n", L"\v", L"\f", std::wstring(1, L'\0'), L"\x1b", L"\x7f",
+                                 L"\u0085", L"\u2028", L"\u2029"};
+    for (const auto& kind : kinds) {
+        std::unique_ptr<COrvelSimSetup> setup(dynamic_cast<COrvelSimSetup*>(design.CreateDataBlock(kind.type)));
+        ASSERT_NE(setup, nullptr);
+        setup->SetName(L"S");
+        SCOPED_TRACE(setup->GetTypeName().UTF8());
+        kind.set(*setup, AString(L"f0 * 2"));
+        EXPECT_TRUE(setup->GetStatementError().IsEmpty()) << setup->GetStatementError().UTF8();
+        for (const std::wstring& end : ends) {
+            kind.set(*setup, AString(L"f0") + AString(end) + L".include evil");
+            const AString error = setup->GetStatementError();
+            EXPECT_EQ(error.find(L"Design 'D', setup 'S': the tone text cannot be written into the statement: its "
+                                 L"text holds a line break or another control character"),
+                      0u)
+                << error.UTF8();
+            EXPECT_EQ(setup->GetNetlistRefusal(), error);
+            AString netlist(L".end\n");
+            EXPECT_FALSE(setup->InsertIntoNetlist(netlist));
+            EXPECT_EQ(netlist, AString(L".end\n"));
+        }
+    }
 }

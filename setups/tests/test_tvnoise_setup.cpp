@@ -58,7 +58,7 @@ TEST_F(TVNoiseTest, StatementForms)
          L".TV_NOISE\n+ POI 1 3\n+ SS_MAXK=[7] \n+ SS_TONES=[2000000000 'f2'] \n+ RELHARMVEC=[1,-1] \n" + tail +
              L"+ AUTO_REFINE_SOLUTION=Yes\n\n",
          0},
-        {"three tones", {{L"F", L"3"}}, Texts({L"1", L"2", L"a'b\n"}), L"", {},
+        {"three tones", {{L"F", L"3"}}, Texts({L"1", L"2", L"a'b "}), L"", {},
          L".TV_NOISE\n+ POI 1 3\n+ SS_MAXK=[7] \n+ SS_TONES=[1 2 'ab '] \n" + tail +
              L"+ AUTO_REFINE_SOLUTION=Yes\n+ TRIM_TOL=0.25\n\n",
          0},

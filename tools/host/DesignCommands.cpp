@@ -1,5 +1,7 @@
 #include "tools/host/DesignCommands.h"
 
+#include "platform/host/core/ControlCharacter.h"
+
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
@@ -201,7 +203,8 @@ void PrintMessages(CDesktop& desktop, size_t first)
     for (size_t i = first; i < messages.size(); ++i) {
         const BrevixMessage& m = messages[i].GetMessage();
         std::string line = (m.GetSeverity() == 1 ? "error " : "warning ") + std::to_string(m.GetIndex());
-        for (const AString& a : m.GetArguments()) line += ": " + a.UTF8();
+        // An argument quoting a stored text shows its control characters as escapes.
+        for (const AString& a : m.GetArguments()) line += ": " + EscapeControlCharacters(a).UTF8();
         std::printf("  %s\n", line.c_str());
     }
 }
@@ -408,6 +411,12 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
         if (!need(2)) return false;
         if (s.Find(w[1])) {
             error = "a design named '" + w[1] + "' exists";
+            return false;
+        }
+        // A design's name ends up on lines of the netlist and the tree: it cannot end one.
+        if (HasControlCharacter(AString(w[1]))) {
+            error = "the design name '" + ShownText(AString(w[1])).UTF8() +
+                    "' holds a line break or another control character";
             return false;
         }
         if (!s.Make(AString(w[1]), 0)) {

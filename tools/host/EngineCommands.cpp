@@ -1,5 +1,7 @@
 #include "tools/host/EngineCommands.h"
 
+#include "platform/host/core/ControlCharacter.h"
+
 #include "engine/OrvelEngineInterfaces.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/solution/EngineManager.h"
@@ -49,7 +51,7 @@ public:
         }
         std::printf("message severity %d numbers %d %d %d \"%s\"", m.GetSeverity(), m.GetLibrary(), m.GetIndex(), m.GetId(),
                     m.GetText1().UTF8().c_str());
-        for (const AString& a : m.GetArguments()) std::printf(" [%s]", a.UTF8().c_str());
+        for (const AString& a : m.GetArguments()) std::printf(" [%s]", EscapeControlCharacters(a).UTF8().c_str());
         std::printf("\n");
         return S_OK;
     }

@@ -1,5 +1,7 @@
 #include "tools/host/SetupSteps.h"
 
+#include "platform/host/core/ControlCharacter.h"
+
 #include "platform/host/core/Block.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/DesignInstance.h"
@@ -364,8 +366,9 @@ void PrintDesktopNews(CDesktop& desktop, size_t asked, size_t posted)
                                                                : "warning ") +
                            std::to_string(m.GetLibrary()) + "/" + std::to_string(m.GetId());
         // A message of no table says its text itself.
-        if (m.GetLibrary() == 0 && m.GetId() == 0) line.append(": ").append(m.GetMessageText().UTF8());
-        for (const AString& a : m.GetArguments()) line.append(": ").append(a.UTF8());
+        if (m.GetLibrary() == 0 && m.GetId() == 0)
+            line.append(": ").append(EscapeControlCharacters(m.GetMessageText()).UTF8());
+        for (const AString& a : m.GetArguments()) line.append(": ").append(EscapeControlCharacters(a).UTF8());
         std::printf("    message: %s\n", line.c_str());
     }
 }

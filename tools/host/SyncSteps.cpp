@@ -1,5 +1,7 @@
 #include "tools/host/SyncSteps.h"
 
+#include "platform/host/core/ControlCharacter.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -141,12 +143,13 @@ bool RunSyncStep(DesignBase* design, DesignBase* (*find)(void* context, const st
             std::printf("design '%s' renamed to '%s'\n", old.c_str(), w[2].c_str());
             return true;
         }
-        std::printf("rename of design '%s' to '%s' refused\n", old.c_str(), w[2].c_str());
+        std::printf("rename of design '%s' to '%s' refused\n", old.c_str(),
+                    EscapeControlCharacters(AString(w[2])).UTF8().c_str());
         // What the design told.
         for (size_t i = first; messages && i < messages->GetMessages().size(); ++i) {
             const BrevixMessage& m = messages->GetMessages()[i].GetMessage();
             std::printf("  message %d", m.GetIndex());
-            for (const AString& a : m.GetArguments()) std::printf(": %s", a.UTF8().c_str());
+            for (const AString& a : m.GetArguments()) std::printf(": %s", EscapeControlCharacters(a).UTF8().c_str());
             std::printf("\n");
         }
         return true;

@@ -1,6 +1,8 @@
 // The host's block format: values, items, blocks, lookups, and blocks on token streams.
 #include "platform/host/core/Block.h"
 
+#include "platform/host/core/ControlCharacter.h"
+
 #include "platform/host/core/BlockPool.h"
 
 #include <algorithm>
@@ -727,7 +729,9 @@ bool Bad(CAbstract_istream& in, const std::string& message)
 
 std::string Quote(const AString& s)
 {
-    std::string u = Utf8(s.size() > 60 ? s.Left(60) + L"..." : s);
+    // A name read from the file may hold a line break: shown as an escape, the error stays
+    // on its line.
+    std::string u = Utf8(ShownText(s));
     return "'" + u + "'";
 }
 

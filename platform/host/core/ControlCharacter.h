@@ -40,3 +40,12 @@ inline AString EscapeControlCharacters(const AString& text)
     }
     return shown;
 }
+
+// A stored text as a message shows it, on one line: control characters escaped as above,
+// and at most 60 characters of it followed by "...".
+inline AString ShownText(const AString& text)
+{
+    constexpr size_t kMost = 60;
+    if (text.size() <= kMost) return EscapeControlCharacters(text);
+    return EscapeControlCharacters(AString(text.substr(0, kMost))) + L"...";
+}

@@ -1,5 +1,7 @@
 #include "platform/host/core/NameServer.h"
 
+#include "platform/host/core/ControlCharacter.h"
+
 bool BrevixNameServer::IsNameValid(const AString& name, AString& explanation) const
 {
     if (name.Trimmed().IsEmpty()) {
@@ -7,7 +9,7 @@ bool BrevixNameServer::IsNameValid(const AString& name, AString& explanation) co
         return false;
     }
     for (wchar_t ch : name) {
-        if (ch < 0x20 || ch == 0x7F) {
+        if (IsControlCharacter(ch)) {
             explanation = AString(L"The name contains a control character.");
             return false;
         }

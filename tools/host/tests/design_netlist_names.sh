@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # What a project stores never starts a netlist statement of its own: a design with every kind
 # of stored text is saved, and for each quoted text of the saved project copies are made with
-# a line feed, a carriage return or both and then a statement put into that text. No line of
-# any netlist of a copy starts with the statement, except where the text is free netlist text
-# (component templates and alter texts); a netlist that is refused fails with its reason.
+# every character that ends a line (the C0 controls with NUL, the C1 next-line, the line and
+# paragraph separators), each followed by a statement, put into that text. No line of any
+# netlist of a copy starts with the statement, except where the text is free netlist text
+# (component templates and alter texts), and no line of the messages does; a netlist that is
+# refused fails with its reason.
 # Stored names stay as they are through a save; steps refuse such names at once. The files
 # the engine opens (sources' files, N-port data files) are written as this system names
 # them, and a sinusoidal current source writes its offset, amplitude and frequency in their
@@ -45,6 +47,8 @@ add-include D Models data/models.cir
 add-modulation D M1 GSM Butterworth br=2MHz
 add-noise D N1 '1e9 0.5 0' '2e9 0.6 10'
 add-nport-data D Load data/load.s2p 1
+add-library D Lib lib/x.lib 0 sect
+add-library D Inc lib/y.lib 0
 add-options D Opts dc_maxiter=300
 add-alter D Alt 'a1=.param w=2mm'
 add-dc D OP 'w=LIN 1mm 2mm 0.5mm'
@@ -76,6 +80,8 @@ import concurrent.futures, os, re, subprocess, sys
 host, setups = sys.argv[1], sys.argv[2].split()
 text = open('base.tvproj', encoding='utf-8').read()
 quoted = re.compile(r"'((?:[^'\\\n]|\\.)*)'")
+# Every character the netlist code takes for a line's end (IsControlCharacter, the tab aside).
+ends = re.compile('[\x00-\x08\x0a-\x1f\x7f\x85\u2028\u2029]')
 # Where each quoted text lies: the setup block it is in (its name), and whether it is free
 # netlist text by the rules (a component's template, an alter text).
 spots = []
@@ -124,7 +130,7 @@ def one(job):
     n, at, number, block, free, in_setup, brk = job
     statement = '.include evil%d' % n
     name = 'copy%d.tvproj' % n
-    open(name, 'w', encoding='utf-8').write(text[:at] + brk + statement + text[at:])
+    open(name, 'w', encoding='utf-8').write(text[:at] + ''.join(b + statement for b in brk) + text[at:])
     targets = [[]]
     s = setup_at(number) if in_setup else None
     if s:
@@ -134,11 +140,14 @@ def one(job):
         r = subprocess.run([host, 'netlist', name, 'D'] + extra, capture_output=True)
         out = r.stdout.decode('utf-8', 'replace')
         # The messages the command prints (they may come first) are not netlist.
-        body = re.split(r'(?:^|\n)messages:\n', out, maxsplit=1)[0]
-        started = [l for l in re.split(r'\r\n|\r|\n', body) if l.lstrip().startswith(statement)]
+        parts = re.split(r'(?:^|\n)messages:\n', out, maxsplit=1)
+        body = parts[0]
+        told = (parts[1] if len(parts) > 1 else '') + r.stderr.decode('utf-8', 'replace')
         where = 'line %d (%s) %s %s' % (number, block, repr(brk), ' '.join(extra))
-        if started and not free:
-            found.append('LEAK: ' + where + ': ' + started[0][:80])
+        for kind, piece in (('LEAK', '' if free else body), ('MESSAGE LEAK', told)):
+            started = [l for l in ends.split(piece) if l.lstrip().startswith(statement)]
+            if started:
+                found.append(kind + ': ' + where + ': ' + started[0][:80])
         if r.returncode != 0:
             found.append('refused')
             if not (r.stderr.strip() or 'messages:' in out):
@@ -149,9 +158,13 @@ def one(job):
     return len(targets), found
 
 jobs = []
+# The characters go into a text in three groups, each character followed by the statement:
+# the line feed alone, the other C0 controls (NUL among them), the C1 next-line and the
+# Unicode separators. A rule that handled one group and not another shows as a leak.
+groups = (('\\n',), ('\\r', '\\r\\n', '\\u{b}', '\\u{c}', '\\u{0}'), ('\\u{85}', '\\u{2028}', '\\u{2029}'))
 for at, number, block, free, in_setup in spots:
-    for brk in ('\\n', '\\r', '\\r\\n'):
-        jobs.append((len(jobs) + 1, at, number, block, free, in_setup, brk))
+    for group in groups:
+        jobs.append((len(jobs) + 1, at, number, block, free, in_setup, group))
 leaks = silent = refused = runs = 0
 with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
     for count, found in pool.map(one, jobs):
@@ -161,7 +174,7 @@ with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
                 refused += 1
                 continue
             print(f)
-            if f.startswith('LEAK'):
+            if 'LEAK' in f:
                 leaks += 1
             else:
                 silent += 1
@@ -169,9 +182,10 @@ print('texts %d, runs %d, refused %d, leaks %d, silent %d' % (len(spots), runs, 
 P
 check "the sweep ran" grep -q '^texts ' sweep.out
 check "no statement of a stored text starts a line" bash -c '! grep -q "^LEAK" sweep.out'
+check "no message line starts with it" bash -c '! grep -q "^MESSAGE LEAK" sweep.out'
 check "every refusal tells why" bash -c '! grep -q "^SILENT\|^EMPTY" sweep.out'
 check "some netlists were refused" bash -c "grep -q '^texts .* refused [1-9]' sweep.out"
-grep '^texts\|^LEAK\|^SILENT\|^EMPTY' sweep.out | head -40
+grep '^texts\|LEAK\|^SILENT\|^EMPTY' sweep.out | head -40
 
 # A refused netlist names design, item and reason; a save keeps the stored name as it was.
 sed "s/Pin('n1', Net='in')/Pin('n1', Net='in\\\\n.include evil')/" base.tvproj > net.tvproj

@@ -13,7 +13,7 @@ cat > build.txt <<'S'
 new-design Amp
 add-nport-data Amp Load 'c:/data/load.ts' 1
 add-nport-data Amp Load 'l2.ts' 1
-edit-nport-data Amp Load1 Filter 'f "x".ts' 2
+edit-nport-data Amp Load1 Filter 'f x.ts' 2
 list Amp
 undo Amp
 list Amp
@@ -36,7 +36,7 @@ check "edited" grep -qx "edited 'Filter'" out.txt
 # A data file is written as the engine opens it: a name relative to the project is the full
 # path in the project's folder.
 here="$(pwd -P)"
-check "edit listed with its statement" grep -qF "NportData 'Filter': .nport Filter 2 file=\"$here/f _x_.ts\"" out.txt
+check "edit listed with its statement" grep -qF "NportData 'Filter': .nport Filter 2 file=\"$here/f x.ts\"" out.txt
 check "undo brings the old data back" grep -qF "NportData 'Load1': .nport Load1 1 file=\"$here/l2.ts\"" out.txt
 check "Data folder lists the blocks" holds out.txt $'  Data\n    Load\n    Filter'
 check "undone removal is back" test "$(grep -c "NportData 'Filter'" out.txt)" -eq 2
@@ -55,7 +55,8 @@ check "save, reopen, save is identical" cmp -s q.tvproj r.tvproj
 "$host" netlist q.tvproj Amp > net.txt 2> neterr.txt
 check "netlist written" test $? -eq 0
 check "free block's statement" test "$(grep -cxF '.nport Load 1 file="c:/data/load.ts"' net.txt)" -eq 1
-check "quotes of a file cannot end the statement" grep -qxF ".nport Filter 2 file=\"$here/f _x_.ts\"" net.txt
+# (A double quote in the name refuses the netlist: design_netlist_texts.sh.)
+check "a blank stays inside the file's quotes" grep -qxF ".nport Filter 2 file=\"$here/f x.ts\"" net.txt
 
 # Refusals: renaming, a bad port count, an unknown block; the project is unchanged.
 for step in "rename Amp Filter F2" "add-nport-data Amp X x.ts many" "edit-nport-data Amp Nope A a.ts 1"; do
