@@ -3,6 +3,8 @@
 #include "module/CSCircuit.h"
 #include "module/CSDataBlockMgr.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Variable.h"
 
 CDataBlock::CDataBlock(CCSCircuit* owner) : m_owner(owner)
 {
@@ -77,4 +79,11 @@ void CDataBlock::GetScriptArguments(std::vector<ScriptArgInfo>& arguments, Brevi
     if (!ok) return;
     io::CBlockPtr item = block.FindBlock(GetItemName());
     if (item && block.Found()) arguments.emplace_back(*item);
+}
+
+ValueKindFault CDataBlock::ReadDesignValue(const AString& text, int unitType, int defaultUnits) const
+{
+    VariableNameSpace scope(1, 1, 0);
+    if (ICircuit* circuit = m_owner ? m_owner->GetICircuit() : nullptr) scope.AddVariableServer(circuit->GetVariableScope());
+    return ReadValueOfKind(text, unitType, defaultUnits);
 }

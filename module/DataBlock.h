@@ -9,6 +9,7 @@
 #include "platform/host/core/ScriptArgInfo.h"
 #include "platform/host/core/Streamio.h"
 #include "platform/host/core/Undo.h"
+#include "platform/host/values/ValueKind.h"
 
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
     virtual void ReservedNameChange(AString, AString) {}
     virtual AString GetAddScriptCommand() { return AString(); }
     virtual AString GetEditScriptCommand() { return AString(); }
+    // Why a value the block holds is not a value of its field's kind (ReadValueOfKind), or
+    // is empty where the field needs one: a text naming the value; empty when every value
+    // reads (the base holds none). The script routes refuse a block that tells one.
+    virtual AString GetValueError() const { return AString(); }
 
     AString GetItemName() const override { return AString(L"DataBlock"); }
     io::ReadError DoDataExchange(io::CBlock& block, bool read) override;
@@ -84,6 +89,8 @@ protected:
     void SetIconId(int id) { m_iconId = id; }
     // Copies the base part (undo state, owner, icon, type, edited flag, name).
     void AssignBase(const CDataBlock& other);
+    // ReadValueOfKind of one value text of the block, in the variables of its owner design.
+    ValueKindFault ReadDesignValue(const AString& text, int unitType, int defaultUnits) const;
 
 private:
     CCSCircuit* m_owner;

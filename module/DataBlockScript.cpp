@@ -66,11 +66,13 @@ bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
     return i < args.size() && args[i].GetValue(value);
 }
 
-// A setup whose statement could not be built with the given texts is refused at once.
+// A block holding a value that is not of its field's kind, or a setup whose statement could
+// not be built with the given texts, is refused at once.
 bool RefusedStatement(CDataBlock* block, AString& error)
 {
     auto* setup = dynamic_cast<COrvelSimSetup*>(block);
     error = setup ? setup->GetStatementError() : AString();
+    if (error.IsEmpty()) error = block->GetValueError();
     return !error.IsEmpty();
 }
 

@@ -71,12 +71,17 @@ CDataBlock* CSDataBlockScript::MakeBlock(int type, const CComVariant& args, HRES
         result = Return(kCmdArgumentsRejected);
         return nullptr;
     }
-    // A setup text that its statement could not take is refused at once.
+    // A setup text that its statement could not take is refused at once, and so is a
+    // value that is not of its field's kind.
     if (auto* setup = dynamic_cast<COrvelSimSetup*>(block.get())) {
         if (const AString why = setup->GetStatementError(); !why.IsEmpty()) {
             result = Return(kCmdArgumentsRejected, why);
             return nullptr;
         }
+    }
+    if (const AString why = block->GetValueError(); !why.IsEmpty()) {
+        result = Return(kCmdArgumentsRejected, why);
+        return nullptr;
     }
     block->SetOwnerDesign(design);
     result = S_OK;

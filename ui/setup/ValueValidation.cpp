@@ -7,6 +7,7 @@
 #include "platform/host/values/Expression.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/ValueDesign.h"
+#include "platform/host/values/ValueKind.h"
 #include "platform/host/values/Variable.h"
 
 namespace {
@@ -111,10 +112,29 @@ bool CValueValidation::KeepsUnlistedUnit(const AString&) const { return false; }
 
 Value* CValueValidation::ParseValue(const AString& text, const AString& unit)
 {
+    ValueKindFault fault = ValueKindFault::kNone;
+    return ParseValueOfKind(text, unit, Units::kAnyUnit, fault);
+}
+
+unsigned CValueValidation::CheckKind(const AString& text, int unitType)
+{
+    ValueKindFault fault = ValueKindFault::kNone;
+    std::unique_ptr<Value> value(ParseValueOfKind(text, AString(), unitType, fault));
+    if (fault == ValueKindFault::kOtherKind) {
+        m_strLastError = LoadStringById(IDS_VALUE_UNIT_TYPE);
+        return IDS_VALUE_UNIT_TYPE;
+    }
+    return value ? 0u : static_cast<unsigned>(IDS_VALUE_INVALID_DATA);
+}
+
+Value* CValueValidation::ParseValueOfKind(const AString& text, const AString& unit, int unitType,
+                                          ValueKindFault& fault)
+{
     m_strLastError.clear();
     const int units = Units::CalcFullUnitType(Units::GetFullUnitType(unit, Units::kUnitless), Units::kNoUnit);
     auto value = std::make_unique<Value>(units);
     bool ok = false;
+    fault = ValueKindFault::kNone;
     {
         // Without variables the scope sees nothing, not even the enclosing scopes.
         VariableNameSpace scope(m_bVariablesAllowed ? 1 : 0, m_bVariablesAllowed ? 1 : 0, 0);
@@ -126,7 +146,10 @@ Value* CValueValidation::ParseValue(const AString& text, const AString& unit)
                                                                 m_pIDesign->GetProjectVariables());
         }
         IValueParser* previous = creator ? Value::SetValueParser(creator.get()) : nullptr;
-        ok = value->SetValueText(text, units);
+        // The reading every route shares: a scale letter in a field of a scaled unit is
+        // read in SI units, nan and inf are no numbers.
+        fault = ReadValueOfKind(text, unitType, units, value.get());
+        ok = fault == ValueKindFault::kNone;
         if (creator)
             Value::SetValueParser(previous);
     }
@@ -139,6 +162,10 @@ Value* CValueValidation::ParseValue(const AString& text, const AString& unit)
             if (e->GetExplicitUnits() == Units::kNoUnit && !e->HasUnitOperands())
                 e->SetExplicitUnits(units);
         return value.release();
+    }
+    if (fault == ValueKindFault::kNotFinite || fault == ValueKindFault::kOtherKind) {
+        m_strLastError = ValueKindFaultText(fault, text, unitType, AString());
+        return nullptr;
     }
     AString errorText;
     if (m_pIDesign && m_pIDesign->GetParseErrorText(errorText) && !errorText.empty())
