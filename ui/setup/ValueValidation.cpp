@@ -186,16 +186,39 @@ bool CValueValidation::ValidateValueText(AString& text, AString& unit, int& unit
         unit.clear();
         return true;
     }
+    // A scale letter is read in the SI unit of the unit's kind. Without a unit of the
+    // letter's scale the text stays as typed with the SI unit ("3n" and Hz), so that no
+    // other unit chosen afterwards scales its number once more.
+    AString number, scaled;
+    const bool letter = ReadScaleLetterInSI(text, Units::GetFullUnitType(unit, Units::kAnyUnit), number, scaled);
     std::unique_ptr<Value> value(ParseValue(text, unit));
     if (!value)
         return false;
     MustWriteUnitsScope units(false);
-    text = value->GetValueText();
+    const UnitDefinition* shown = letter ? Units::GetUnitDef(scaled, Units::kAnyUnit) : nullptr;
+    int pow10 = 1;
+    if (!(shown && shown->GetDecimalPower(pow10) && pow10 == 0))
+        text = value->GetValueText();
     const int explicitUnits = value->GetExplicitUnits();
     unit = Units::GetUnitString(explicitUnits);
     unitType = Units::ConvertToUnitType(explicitUnits);
     return true;
 }
+
+namespace {
+
+// The SI value of a number with its unit ("3" and GHz, or a scale letter "3n" and Hz);
+// false for an expression.
+bool NumberInSI(const AString& text, const AString& unit, double& si)
+{
+    AString number = text, shown = unit;
+    if (!text.IsNumber() && !ReadScaleLetterInSI(text, Units::GetFullUnitType(unit, Units::kAnyUnit), number, shown))
+        return false;
+    si = FloatValue(number + shown, Units::kNoUnit).GetValue();
+    return true;
+}
+
+}  // namespace
 
 bool CValueValidation::ValidateInRange(AString& text, AString& unit, const SValueRange& range)
 {
@@ -212,10 +235,9 @@ bool CValueValidation::ValidateInRange(AString& text, AString& unit, const SValu
         if (range.m_nUnitType != Units::kAnyUnit && range.m_nUnitType != unitType && unitType != Units::kUnitless) {
             message = LoadStringById(IDS_VALUE_UNIT_TYPE);
             ok = false;
-        } else if (text.IsNumber()) {
-            const FloatValue si(text + unit, Units::kNoUnit);
-            if (!range.Contains(si.GetValue())) {
-                message = FormatResString(IDS_VALUE_RANGE, range.GetRangeText(si.GetValue()));
+        } else if (double si = 0; NumberInSI(text, unit, si)) {
+            if (!range.Contains(si)) {
+                message = FormatResString(IDS_VALUE_RANGE, range.GetRangeText(si));
                 ok = false;
             }
         }

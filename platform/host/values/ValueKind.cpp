@@ -41,8 +41,7 @@ AString Article(const AString& word)
 bool ReadScaleLetterInSI(const AString& text, int units, AString& number, AString& unit)
 {
     const UnitDefinition* field = Units::GetUnitDef(units);
-    int k = 0;
-    if (!field || units == Units::kNoUnit || !field->GetDecimalPower(k) || k == 0)
+    if (!field || units == Units::kNoUnit)
         return false;
     valtext::NumberWithUnit nu;
     if (!valtext::ParseNumberWithUnit(std::wstring_view(text), nu) || !nu.prefixed || nu.prefixPow10 == 0)

@@ -18,13 +18,12 @@ enum class ValueKindFault {
 };
 
 // A plain number with a scale letter and no unit ("3G", "-4.7m") read where the unit of
-// the value is `units`: when that unit is itself scaled from its kind's SI unit by a power
-// of ten (GHz, ns, mm), the letter scales the SI unit, never that unit once more: 3G in a
-// GHz field is 3e9 Hz. Gives the text of the number and the unit that keep the value
-// exact: the unit of the kind whose scale is the letter's ("3" and "GHz" for 3G, "3" and
-// "nm" for 3n as a length), else the number with its exponent in the SI unit ("3e9" and
-// "meter" for 3G as a length). False, with nothing given, for any other text and for a
-// unit that is not scaled so (Hz, Ohm, cel, mil: there the letter scales that unit).
+// the value is `units` (a unit of a kind): the letter scales the kind's SI unit, never
+// that unit once more: 3G in a GHz field is 3e9 Hz, 3k in a mil field 3 km. Gives the
+// text of the number and the unit that keep the value exact: the unit of the kind whose
+// scale is the letter's ("3" and "GHz" for 3G, "3" and "nm" for 3n as a length), else the
+// number with its exponent in the SI unit ("3e9" and "meter" for 3G as a length). False,
+// with nothing given, for any other text, for no unit and for a kind without SI unit.
 bool ReadScaleLetterInSI(const AString& text, int units, AString& number, AString& unit);
 
 // Whether the text (blanks around allowed) is one of the words of a number that is not

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One column of texts walked through every route that takes a value of a kind: the value
 # fields with a unit box (the sweep editor's start in GHz, the transient and envelope stop in
-# ns), the tone editor's cells, the source grid's value cell, and the design steps and
+# ns; and for the scale letters the oscillator options' and the resonant search's start in GHz
+# and the substrate's H in mm), the tone editor's cells, the source grid's value cell, and the design steps and
 # automation calls (temperature blocks added and edited, a port's noise temperature and
 # impedance, a one-tone setup's tone, a resonant search's start). Each route takes or refuses
 # each text as its kind says; a text with a scale letter is read in SI units, never scaled by
@@ -86,9 +87,9 @@ check "steps: the last taken temperature kept" grep -q "temperaturedata(0, '3GHz
     fi
     echo "setup-wizard-edit Mix Env 'click 1236; click 12325' 'dialog 518: text 2136=0,1=$t; click 1'"
     if taken voltage "$t"; then
-      echo "source-item-edit Mix V1 'text 1121=0,1=$t; click 1'"
+      echo "source-item-edit Mix vdc1 'text 1121=0,1=$t; click 1'"
     else
-      echo "source-item-edit Mix V1 'text 1121=0,1=$t; click 1; click 2'"
+      echo "source-item-edit Mix vdc1 'text 1121=0,1=$t; click 1; click 2'"
     fi
   done
   echo save
@@ -98,9 +99,46 @@ cp steps.tvproj dialogs.tvproj
 check "dialogs: run" test $? -eq 0
 check "dialogs: no number scaled by a prefixed unit" \
   test "$(grep -cE "[0-9]e-?[0-9]+(GHz|MHz|kHz|THz|ns|ps|us|ms|fs|nm|um|mm|cm|km)" dialogs.tvproj)" -eq 0
-check "dialogs: 3G in a GHz field is 3GHz" grep -q "LINC 3GHz 5GHz 11" dialogs.tvproj
-check "dialogs: 3n in a GHz field is 3e-9Hz" grep -q "LINC 3e-9Hz 5GHz 11" dialogs.tvproj
-cat dialogs.out > /dev/null
+check "dialogs: each refused text left its dialog by Cancel" \
+  test "$(grep -c '^  dialog 3010 Cancel$' dialogs.out)" -eq 18 -a "$(grep -c '^  dialog 221 Cancel$' dialogs.out)" -eq 7
+check "dialogs: the tone editor refused the texts that are no frequency" \
+  test "$(grep -c 'problem: control 2136 did not take the action' dialogs.out)" -eq 6
+check "dialogs: a time in a frequency field named for its unit" grep -q "^    box: Invalid unit type.$" dialogs.out
+check "dialogs: an emptied stop named" grep -q "^    box: 'Time Stop' is empty.$" dialogs.out
+check "dialogs: the sweep starts in SI units (3G, 3n, 3, 3GHz)" \
+  grep -q "Data='LINC 3GHz 5GHz 11 LINC 3e-9Hz 5GHz 11 LINC 3GHz 5GHz 11 LINC 3GHz 5GHz 11'" dialogs.tvproj
+check "dialogs: the last stop times taken" grep -q "TransientData('0.1ns', '3ns')" dialogs.tvproj
+check "dialogs: the envelope's" grep -q "EnvelopeData(1, '0', '3ns', " dialogs.tvproj
+check "dialogs: the last tone taken" grep -q "EnvelopeTonesValues('3GHz')" dialogs.tvproj
+# 3n read in SI units redraws the row as 3 nV; the bare 3 after it takes that unit.
+check "dialogs: the last source value taken" grep -q "Prop('v', 'Value', '3nV'" dialogs.tvproj
+
+# More fields with a unit box: the oscillator options' sweep start and the resonant search's
+# start in GHz, the substrate's H in mm; each scale letter stored as its SI value.
+cat > fields.txt <<'S'
+new-design Amp
+add-options Amp Opt
+add-osc-search Amp Search 2GHz 4GHz 200
+add-substrate Amp Sub1
+S
+for t in 3G 3n 3m; do
+  cat >> fields.txt <<S
+dialog-options Amp Opt 4 'page 4; select 1183=freq_sweep; select 1259=GHz; text 1189=$t; text 1190=20; click 1'
+resonant-search-edit Amp Search 'select 1262=GHz; text 1265=$t; click 12325'
+substrate-dialog Amp Sub1 'select 3024=mm; text 3052=$t; click 1'
+save fields_$t.tvproj
+S
+done
+"$host" design fields.tvproj fields.txt > fields.out 2>&1
+check "fields: run" test $? -eq 0
+check "fields: no number scaled by a prefixed unit" \
+  test "$(cat fields_*.tvproj | grep -cE "[0-9]e-?[0-9]+(GHz|MHz|kHz|THz|ns|ps|us|ms|fs|nm|um|mm|cm|km)")" -eq 0
+for pair in "3G|3GHz|3e9meter" "3n|3e-9Hz|3nm" "3m|3e-3Hz|3mm"; do
+  IFS='|' read -r t f h <<< "$pair"
+  check "fields: $t as the oscillator sweep start" grep -q "osc_freq_swp_start='$f'" "fields_$t.tvproj"
+  check "fields: $t as the search start" grep -q "OscResonantFrequencyData(200, '$f', '4GHz', false)" "fields_$t.tvproj"
+  check "fields: $t as the substrate's H" grep -q "Dielectric('$h', " "fields_$t.tvproj"
+done
 
 # What was saved opens and saves byte for byte.
 cp dialogs.tvproj again.tvproj

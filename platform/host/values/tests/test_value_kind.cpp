@@ -26,11 +26,11 @@ TEST(ValueKind, AScaleLetterInAFieldOfAScaledUnitIsReadInSIUnits)
         {L"-4.7k", Units::kMHz, L"-4.7", L"kHz"},
         {L"1.5e-3G", Units::kNanoSec, L"1.5e6", L"s"},
         {L"3n", Units::kMicroMeter, L"3", L"nm"},
-        // Not scaled units, or no scale letter: read as they always were.
-        {L"3G", Units::kHz, nullptr, nullptr},
-        {L"50G", Units::kOhm, nullptr, nullptr},
-        {L"3k", Units::kCelsius, nullptr, nullptr},
-        {L"3k", Units::kMil, nullptr, nullptr},
+        {L"3G", Units::kHz, L"3", L"GHz"},
+        {L"50G", Units::kOhm, L"50", L"GOhm"},
+        {L"3k", Units::kCelsius, L"3e3", L"kel"},
+        {L"3k", Units::kMil, L"3", L"km"},
+        // No scale letter, or no unit: read as they always were.
         {L"3", Units::kGHz, nullptr, nullptr},
         {L"3GHz", Units::kGHz, nullptr, nullptr},
         {L"3ns", Units::kGHz, nullptr, nullptr},
