@@ -89,7 +89,8 @@ protected:
     void SetIconId(int id) { m_iconId = id; }
     // Copies the base part (undo state, owner, icon, type, edited flag, name).
     void AssignBase(const CDataBlock& other);
-    // ReadValueOfKind of one value text of the block, in the variables of its owner design.
+    // ReadValueOfKind of one value text of the block, in the variables of its owner design;
+    // a name no variable has yet is taken for a variable to be made.
     ValueKindFault ReadDesignValue(const AString& text, int unitType, int defaultUnits) const;
 
 private:

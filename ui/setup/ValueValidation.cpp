@@ -146,8 +146,8 @@ Value* CValueValidation::ParseValueOfKind(const AString& text, const AString& un
                                                                 m_pIDesign->GetProjectVariables());
         }
         IValueParser* previous = creator ? Value::SetValueParser(creator.get()) : nullptr;
-        // The reading every route shares: a scale letter in a field of a scaled unit is
-        // read in SI units, nan and inf are no numbers.
+        // The reading every route shares: a scale letter is read in the SI unit of the
+        // field's kind, nan and inf are no numbers.
         fault = ReadValueOfKind(text, unitType, units, value.get());
         ok = fault == ValueKindFault::kNone;
         if (creator)
