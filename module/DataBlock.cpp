@@ -4,6 +4,11 @@
 #include "module/CSDataBlockMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/ControlCharacter.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/Variable.h"
+
+#include <memory>
 
 AString NetlistTextFault(const AString& text, bool fileName)
 {
@@ -111,4 +116,33 @@ void CDataBlock::GetScriptArguments(std::vector<ScriptArgInfo>& arguments, Brevi
     if (!ok) return;
     io::CBlockPtr item = block.FindBlock(GetItemName());
     if (item && block.Found()) arguments.emplace_back(*item);
+}
+
+namespace {
+
+// Takes a name no scope knows as a variable yet to be made (as a dialog would make it),
+// without making it: an expression over such names is a value, one of broken form is not.
+class CAnyNameParser : public IValueParser {
+public:
+    Variable* ResolveUnknownName(const AString& name) override
+    {
+        m_names.push_back(std::make_unique<Variable>(name, 0.0, Units::kNoUnit));
+        return m_names.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<Variable>> m_names;
+};
+
+}  // namespace
+
+ValueKindFault CDataBlock::ReadDesignValue(const AString& text, int unitType, int defaultUnits) const
+{
+    VariableNameSpace scope(1, 1, 0);
+    if (ICircuit* circuit = m_owner ? m_owner->GetICircuit() : nullptr) scope.AddVariableServer(circuit->GetVariableScope());
+    CAnyNameParser names;
+    IValueParser* previous = Value::SetValueParser(&names);
+    const ValueKindFault fault = ReadValueOfKind(text, unitType, defaultUnits);
+    Value::SetValueParser(previous);
+    return fault;
 }

@@ -9,6 +9,7 @@
 #include "platform/host/core/ScriptArgInfo.h"
 #include "platform/host/core/Streamio.h"
 #include "platform/host/core/Undo.h"
+#include "platform/host/values/ValueKind.h"
 
 #include <vector>
 
@@ -72,6 +73,10 @@ public:
     virtual void ReservedNameChange(AString, AString) {}
     virtual AString GetAddScriptCommand() { return AString(); }
     virtual AString GetEditScriptCommand() { return AString(); }
+    // Why a value the block holds is not a value of its field's kind (ReadValueOfKind), or
+    // is empty where the field needs one: a text naming the value; empty when every value
+    // reads (the base holds none). The script routes refuse a block that tells one.
+    virtual AString GetValueError() const { return AString(); }
 
     // A stored text the block writes into its netlist statement, and what it is ("name",
     // "file name", "value"). A file name goes between double quotes.
@@ -109,6 +114,9 @@ protected:
     void SetIconId(int id) { m_iconId = id; }
     // Copies the base part (undo state, owner, icon, type, edited flag, name).
     void AssignBase(const CDataBlock& other);
+    // ReadValueOfKind of one value text of the block, in the variables of its owner design;
+    // a name no variable has yet is taken for a variable to be made.
+    ValueKindFault ReadDesignValue(const AString& text, int unitType, int defaultUnits) const;
 
 private:
     CCSCircuit* m_owner;

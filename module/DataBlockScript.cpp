@@ -66,12 +66,13 @@ bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
     return i < args.size() && args[i].GetValue(value);
 }
 
-// A block whose name, or whose statement with the given texts, could not be written is
-// refused at once.
+// A block whose name, or whose statement with the given texts, could not be written, or
+// which holds a value that is not of its field's kind, is refused at once.
 bool RefusedStatement(CDataBlock* block, AString& error)
 {
     error = DataBlockNameFault(block->GetName());
     if (error.IsEmpty()) error = block->GetNetlistRefusal();
+    if (error.IsEmpty()) error = block->GetValueError();
     return !error.IsEmpty();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/host/nport/SpcDataObject.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/ValueKind.h"
 #include "setups/NetlistWord.h"
 
 #include <memory>
@@ -203,11 +204,21 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
     }
     if (is(L"SetImpedance")) {
         Value r(Units::kOhm), x(Units::kOhm);
-        if (!TextArg(args, 1, a) || !TextArg(args, 2, b) || !r.SetValueText(a, Units::kOhm) ||
-            !x.SetValueText(b, Units::kOhm)) {
+        if (!TextArg(args, 1, a) || !TextArg(args, 2, b)) {
             error = AString(L"usage: SetImpedance <name> <real> <imaginary>, each a value such as 50ohm");
             return false;
         }
+        // Each part a resistance, a number as the port dialog reads it.
+        const auto refused = [&error](const AString& text, Value& value, const wchar_t* part) {
+            ValueKindFault fault = ReadValueOfKind(text, Units::kResistance, Units::kOhm, &value);
+            if (fault == ValueKindFault::kNone && value.IsExpression()) fault = ValueKindFault::kUnreadable;
+            if (fault == ValueKindFault::kNone) return false;
+            error = AString(L"the ") + part + AString(L" part of the impedance: ") +
+                    ValueKindFaultText(fault, text, Units::kResistance, AString(L"impedance")) +
+                    AString(L" (a value such as 50ohm)");
+            return true;
+        };
+        if (refused(a, r, L"real") || refused(b, x, L"imaginary")) return false;
         return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
             port->SetImpedance(r, x, cmd);
             return true;
@@ -275,9 +286,18 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             return false;
         }
         if (TextArg(args, 2, b)) {
-            FloatValue check;
-            if (!check.SetValueText(b, Units::kNoUnit)) {
-                error = AString(L"'") + b + AString(L"' is not a temperature");
+            // A temperature, read as the port dialog reads it: a number with an optional
+            // temperature unit, not below absolute zero.
+            Value check(Units::kNoUnit);
+            ValueKindFault fault = ReadValueOfKind(b, Units::kTemperature, Units::kNoUnit, &check);
+            if (fault == ValueKindFault::kNone && check.IsExpression()) fault = ValueKindFault::kUnreadable;
+            if (fault != ValueKindFault::kNone) {
+                error = AString(L"the noise temperature: ") +
+                        ValueKindFaultText(fault, b, Units::kTemperature, AString(L"noise temperature"));
+                return false;
+            }
+            if (Units::ConvertFromSI(check.GetValue(), Units::kKelvin) < 0) {
+                error = AString(L"the noise temperature '") + b + AString(L"' is below absolute zero");
                 return false;
             }
         }

@@ -9,6 +9,7 @@
 #include "platform/host/design/DesignMgr.h"
 #include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Value.h"
+#include "platform/host/values/ValueKind.h"
 
 namespace {
 
@@ -79,6 +80,20 @@ void CTemperatureData::GetNetlistText(AString& text)
     text = AString(L"\n.temp ");
     text += Units::FloatToText(value.GetValue(), 80);
     text += AString(L"\n");
+}
+
+AString CTemperatureData::GetValueError() const
+{
+    // Read as the netlist reads it: a bare number is in kelvin.
+    Value value(Units::kNoUnit);
+    ValueKindFault fault = ReadValueOfKind(m_value, Units::kTemperature, Units::kNoUnit, &value);
+    // Only numbers are a temperature, as in the edit dialog.
+    if (fault == ValueKindFault::kNone && value.IsExpression()) fault = ValueKindFault::kUnreadable;
+    if (fault != ValueKindFault::kNone)
+        return ValueKindFaultText(fault, m_value, Units::kTemperature, AString(L"temperature"));
+    if (Units::ConvertFromSI(value.GetValue(), Units::kKelvin) < 0)
+        return AString(L"ERROR: Temperature is less than absolute zero");
+    return AString();
 }
 
 io::ReadError CTemperatureData::ReadFromBlock(const io::CBlock& block)

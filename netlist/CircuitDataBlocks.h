@@ -17,6 +17,9 @@ public:
     AString GetEditScriptCommand() override { return AString(L"EditTemperatureDataBlock"); }
     AString GetItemName() const override { return AString(L"temperatureblock"); }
     bool Write(io::CBlock& block) override;
+    // The value must be a temperature: a number with an optional temperature unit, not
+    // empty, not below absolute zero (as the edit dialog takes it).
+    AString GetValueError() const override;
 
     int GetMode() const { return m_mode; }
     void SetMode(int mode) { m_mode = mode; }

@@ -80,6 +80,10 @@ CDataBlock* CSDataBlockScript::MakeBlock(int type, const CComVariant& args, HRES
         result = Return(kCmdArgumentsRejected, why);
         return nullptr;
     }
+    if (const AString why = block->GetValueError(); !why.IsEmpty()) {
+        result = Return(kCmdArgumentsRejected, why);
+        return nullptr;
+    }
     block->SetOwnerDesign(design);
     result = S_OK;
     return block.release();

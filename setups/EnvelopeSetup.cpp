@@ -169,3 +169,12 @@ IItem* CEnvelopeSetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
 }
+
+void CEnvelopeSetup::GetValueTexts(std::vector<ValueText>& texts) const
+{
+    AddValueTexts(texts, L"tone", m_tones, Units::kFrequency);
+    texts.push_back({L"stop time", m_timeStop, Units::kTime});
+    // An empty maximum step states none.
+    if (!m_timeStep.IsEmpty())
+        texts.push_back({L"maximum time step", m_timeStep, Units::kTime});
+}

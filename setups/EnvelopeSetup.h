@@ -26,6 +26,8 @@ public:
     using COrvelSimSetup::GetNetlistText;
     // The texts written unquoted into the statement.
     void GetStatementTexts(std::vector<StatementText>& texts) const override;
+    // The value texts of its fields (GetValueError).
+    void GetValueTexts(std::vector<ValueText>& texts) const override;
     // 0 when the block read; 1 (the block is unusable) without "EnvelopeData" or with an
     // argument of it that does not read. Times stored as numbers (older projects) read
     // back as their "%g" texts; missing tone items get the defaults of ReadToneValues.

@@ -145,3 +145,8 @@ IItem* CHB1ToneSetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
 }
+
+void CHB1ToneSetup::GetValueTexts(std::vector<ValueText>& texts) const
+{
+    texts.push_back({L"tone", m_tone, Units::kFrequency});
+}

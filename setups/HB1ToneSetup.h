@@ -22,6 +22,8 @@ public:
     using COrvelSimSetup::GetNetlistText;
     // The texts written unquoted into the statement.
     void GetStatementTexts(std::vector<StatementText>& texts) const override;
+    // The value texts of its fields (GetValueError).
+    void GetValueTexts(std::vector<ValueText>& texts) const override;
     // 0 when the block read; 1 (the block is unusable) without "HB1ToneData" or its
     // harmonic number.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

@@ -250,3 +250,8 @@ IItem* CHBnToneSetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
 }
+
+void CHBnToneSetup::GetValueTexts(std::vector<ValueText>& texts) const
+{
+    AddValueTexts(texts, L"tone", m_tones, Units::kFrequency);
+}

@@ -26,6 +26,8 @@ public:
     using COrvelSimSetup::GetNetlistText;
     // The texts written unquoted into the statement.
     void GetStatementTexts(std::vector<StatementText>& texts) const override;
+    // The value texts of its fields (GetValueError).
+    void GetValueTexts(std::vector<ValueText>& texts) const override;
     // Reads the current layout (tones in "HBnValues") and the older one (each tone the
     // single value of a sweep "F<n>"). 0 when the block read; 1 (the block is unusable)
     // without "HBnTone", with an argument of it that does not read, or with an

@@ -83,6 +83,21 @@ public:
     AString GetStatementError() const;
     // A setup's statement is refused for GetStatementError.
     AString GetNetlistRefusal() const override { return GetStatementError(); }
+    // One value text of the kind, the field it is and the kind of value it takes.
+    struct ValueText {
+        const wchar_t* field;
+        AString text;
+        int unitType;
+    };
+    // The value texts of the kind (none in the base): its tones and search bounds.
+    virtual void GetValueTexts(std::vector<ValueText>&) const {}
+    // "Design 'Amp', setup 'H2': the tone '5ns' is not a frequency.", for the first value
+    // text that is not a value of its kind in the design's variables (an empty one too);
+    // empty when all are.
+    AString GetValueError() const override;
+    // Adds each of the texts as a value text of the field.
+    static void AddValueTexts(std::vector<ValueText>& texts, const wchar_t* field, const std::vector<AString>& entries,
+                              int unitType);
     // Adds the text when it is not empty; the list form each entry that is not.
     static void AddStatementText(std::vector<StatementText>& texts, const wchar_t* field, const AString& text);
     static void AddStatementText(std::vector<StatementText>& texts, const wchar_t* field,

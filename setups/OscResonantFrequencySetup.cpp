@@ -92,10 +92,14 @@ io::ReadError COscResonantFrequencySetup::ReadFromBlock(const io::CBlock& block)
     ArgumentReader read(*data);
     AString start;
     AString stop;
+    m_unreadStart.reset();
+    m_unreadStop.reset();
     if (read(m_steps) && read(start)) {
-        SetFrequencyStart(start);
+        if (!SetFrequencyStart(start))
+            m_unreadStart = start;
         if (read(stop)) {
-            SetFrequencyStop(stop);
+            if (!SetFrequencyStop(stop))
+                m_unreadStop = stop;
             read(m_addReport);
         }
     }
@@ -107,4 +111,12 @@ io::ReadError COscResonantFrequencySetup::ReadFromBlock(const io::CBlock& block)
 IItem* COscResonantFrequencySetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
+}
+
+void COscResonantFrequencySetup::GetValueTexts(std::vector<ValueText>& texts) const
+{
+    AddValueTexts(texts, L"tone", m_tones, Units::kFrequency);
+    // A bound given by a script that did not read is checked as given.
+    texts.push_back({L"start frequency", m_unreadStart.value_or(GetFrequencyStart()), Units::kFrequency});
+    texts.push_back({L"stop frequency", m_unreadStop.value_or(GetFrequencyStop()), Units::kFrequency});
 }

@@ -4,6 +4,8 @@
 // statement with "+ INITIAL_GUESS_ONLY=YES".
 #pragma once
 
+#include <optional>
+
 #include <vector>
 
 #include "setups/MultiToneText.h"
@@ -24,6 +26,8 @@ public:
     // The initial-guess option line and the ".OSC" statement, then the setup's option
     // lines and ".alter" sections.
     void GetNetlistText(AString& text) override;
+    // The value texts of its fields (GetValueError).
+    void GetValueTexts(std::vector<ValueText>& texts) const override;
     using COrvelSimSetup::GetNetlistText;
     void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // 1 (the block is unusable) only without "OscResonantFrequencyData"; a damaged
@@ -72,4 +76,8 @@ private:
     Value m_start;
     Value m_stop;
     bool m_addReport = false;
+    // The start and stop texts of the last read that did not read (the values kept theirs):
+    // a script that gave them is refused for them.
+    std::optional<AString> m_unreadStart;
+    std::optional<AString> m_unreadStop;
 };

@@ -156,3 +156,9 @@ IItem* COscillatorNtoneSetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
 }
+
+void COscillatorNtoneSetup::GetValueTexts(std::vector<ValueText>& texts) const
+{
+    AddValueTexts(texts, L"oscillator tone", m_oscTones, Units::kFrequency);
+    AddValueTexts(texts, L"driven tone", m_drivenTones, Units::kFrequency);
+}

@@ -154,3 +154,8 @@ IItem* COscillatorSetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
 }
+
+void COscillatorSetup::GetValueTexts(std::vector<ValueText>& texts) const
+{
+    texts.push_back({L"tone", m_tone, Units::kFrequency});
+}

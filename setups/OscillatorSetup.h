@@ -62,6 +62,8 @@ public:
     void Assign(MUndoableObject* source) override;
     // The ".OSC" statement, then the setup's option lines and ".alter" sections.
     void GetNetlistText(AString& text) override;
+    // The value texts of its fields (GetValueError).
+    void GetValueTexts(std::vector<ValueText>& texts) const override;
     using COrvelSimSetup::GetNetlistText;
     void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // 0 when the block read; 1 (the block is unusable) without "OscillatorData" or when

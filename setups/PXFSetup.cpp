@@ -190,3 +190,8 @@ IItem* CPXFSetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
 }
+
+void CPXFSetup::GetValueTexts(std::vector<ValueText>& texts) const
+{
+    AddValueTexts(texts, L"tone", m_tones, Units::kFrequency);
+}

@@ -14,6 +14,7 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/values/Value.h"
+#include "platform/host/values/ValueKind.h"
 #include "module/CSCircuit.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/NetlistWord.h"
@@ -112,6 +113,30 @@ AString COrvelSimSetup::GetStatementError() const
         if (!IsWritableNetlistName(piece))
             return refused(L"custom noise output", piece);
     return AString();
+}
+
+AString COrvelSimSetup::GetValueError() const
+{
+    std::vector<ValueText> texts;
+    GetValueTexts(texts);
+    for (const ValueText& entry : texts) {
+        const ValueKindFault fault = ReadDesignValue(entry.text, entry.unitType, Units::kNoUnit);
+        if (fault == ValueKindFault::kNone)
+            continue;
+        CCSCircuit* design = GetOwnerDesign();
+        return AString(L"Design '") + (design ? design->GetName() : AString()) + L"', setup '" + GetName() + L"': " +
+               (fault == ValueKindFault::kEmpty ? AString(L"the ") + entry.field + L" is empty."
+                                                : AString(L"the ") + entry.field + L" " +
+                                                      ValueKindFaultText(fault, entry.text, entry.unitType, AString()));
+    }
+    return AString();
+}
+
+void COrvelSimSetup::AddValueTexts(std::vector<ValueText>& texts, const wchar_t* field,
+                                   const std::vector<AString>& entries, int unitType)
+{
+    for (const AString& entry : entries)
+        texts.push_back({field, entry, unitType});
 }
 
 void COrvelSimSetup::AddStatementText(std::vector<StatementText>& texts, const wchar_t* field, const AString& text)

@@ -253,3 +253,8 @@ IItem* CTVNoiseSetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
 }
+
+void CTVNoiseSetup::GetValueTexts(std::vector<ValueText>& texts) const
+{
+    AddValueTexts(texts, L"tone", m_tones, Units::kFrequency);
+}

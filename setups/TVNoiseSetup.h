@@ -58,6 +58,8 @@ public:
     using COrvelSimSetup::GetNetlistText;
     // The texts written unquoted into the statement.
     void GetStatementTexts(std::vector<StatementText>& texts) const override;
+    // The value texts of its fields (GetValueError).
+    void GetValueTexts(std::vector<ValueText>& texts) const override;
     // 0 when the block read; 1 (the block is unusable) without "TVNoiseData" or when one
     // of its arguments does not read.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

@@ -106,3 +106,14 @@ IItem* CTransientSetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
 }
+
+void CTransientSetup::GetValueTexts(std::vector<ValueText>& texts) const
+{
+    // The pairs the statement takes leave no text empty; an empty one is not checked here.
+    for (const auto& [step, stop] : m_stepStop) {
+        if (!step.IsEmpty())
+            texts.push_back({L"step", step, Units::kTime});
+        if (!stop.IsEmpty())
+            texts.push_back({L"stop", stop, Units::kTime});
+    }
+}

@@ -25,6 +25,8 @@ public:
     using COrvelSimSetup::GetNetlistText;
     // The texts written unquoted into the statement.
     void GetStatementTexts(std::vector<StatementText>& texts) const override;
+    // The value texts of its fields (GetValueError).
+    void GetValueTexts(std::vector<ValueText>& texts) const override;
     // 0 when the block read; 1 (the block is unusable) without "TransientData" or when
     // its last step/stop pair is incomplete.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

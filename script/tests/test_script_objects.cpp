@@ -10,6 +10,7 @@
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "module/tests/ProductDesignHelpers.h"
+#include "netlist/CircuitDataBlocks.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSource.h"
 #include "netlist/CSSourceMgr.h"
@@ -105,6 +106,44 @@ TEST_F(ScriptObjectsTest, DataBlocksAddEditRenameDelete)
     EXPECT_EQ(Recorded(), (std::vector<std::wstring>{L"DataBlock.AddTemperatureDataBlock",
                                                      L"DataBlock.EditTemperatureDataBlock", L"DataBlock.Rename",
                                                      L"DataBlock.Remove", L"DataBlock.AddTemperatureDataBlock"}));
+}
+
+// The automation route takes a temperature as the temperature dialog does: a text that is
+// no temperature (another kind, empty, not finite, below absolute zero) is refused with code
+// 9 and a text naming it, and nothing is added or changed.
+TEST_F(ScriptObjectsTest, TemperaturesThatAreNoTemperatureAreRefused)
+{
+    IDispatch* blocks = Module(L"DataBlock");
+    ASSERT_NE(blocks, nullptr);
+    CCSDataBlockMgr* manager = design->GetDataBlockMgr();
+    const struct {
+        const wchar_t* text;
+        const wchar_t* why;  // null: taken
+    } cases[] = {
+        {L"3F", L"'3F' is not a temperature."},    {L"5ns", L"'5ns' is not a temperature."},
+        {L"", L"The temperature is empty."},       {L"nan", L"'nan' is not a finite number."},
+        {L"inf", L"'inf' is not a finite number."}, {L"1e400", L"'1e400' is not a finite number."},
+        {L"3GHz", L"'3GHz' is not a temperature."}, {L"-300cel", L"ERROR: Temperature is less than absolute zero"},
+        {L"2*x", L"'2*x' cannot be read as a temperature."},
+        {L"25cel", nullptr}, {L"300kel", nullptr}, {L"25", nullptr}, {L"3G", nullptr},
+    };
+    for (const auto& c : cases) {
+        const Outcome added = Call(blocks, L"AddTemperatureDataBlock", {Temperature(L"T", c.text)});
+        EXPECT_EQ(added.code, c.why ? 9 : 0) << std::wstring(c.text) << L": " << added.text;
+        if (c.why) {
+            EXPECT_EQ(added.text, c.why);
+        }
+        EXPECT_EQ(BlockNames(manager).size(), c.why ? 0u : 1u) << std::wstring(c.text);
+        if (!c.why) {
+            EXPECT_EQ(Call(blocks, L"Delete", {L"T"}).code, 0);
+        }
+    }
+    ASSERT_EQ(Call(blocks, L"AddTemperatureDataBlock", {Temperature(L"T", L"25cel")}).code, 0);
+    const Outcome edited = Call(blocks, L"EditTemperatureDataBlock", {L"T", Temperature(L"T", L"5ns")});
+    EXPECT_EQ(edited.code, 9);
+    auto* block = dynamic_cast<CTemperatureData*>(manager->FindBlock(L"T"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetValueText(), L"25cel");
 }
 
 TEST_F(ScriptObjectsTest, SetupsAddWithUniqueNamesListAndDelete)

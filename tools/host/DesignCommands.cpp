@@ -430,6 +430,21 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
         if (w.size() > 2) return need(2);
         return s.Save(w.size() == 2 ? w[1] : std::string(), error);
     }
+    // A step that must fail (a test of what the routes refuse): its error is the output.
+    if (op == "refused") {
+        if (w.size() < 2 || w[1] == "refused") {
+            error = "refused: expected a step";
+            return false;
+        }
+        const std::vector<std::string> step(w.begin() + 1, w.end());
+        std::string why;
+        if (RunStep(s, step, why)) {
+            error = "refused: the step '" + step[0] + "' was taken";
+            return false;
+        }
+        std::printf("refused: %s\n", why.c_str());
+        return true;
+    }
     bool libraryHandled = false;
     const bool libraryOk = RunLibraryCosimStep(s.Desktop(), [&](const std::string& name) { return s.Find(name); }, w,
                                                libraryHandled, error);

@@ -28,6 +28,9 @@ const std::vector<DesignStepHelp> kTable = {
     {kProject, "rename-design", "D NEW", "rename the design (checked by D; refused names are told)"},
     {kProject, "sub-design", "D PARENT", "place D's instance under PARENT's"},
     {kProject, "copy-instance", "D", "a new design copied from D's instance"},
+    {kProject, "refused", "STEP...",
+     "the step must be refused: it fails as it would alone, its error is printed and the script goes on; a step "
+     "that is taken fails this one"},
     {kProject, "undo", "D", "undo D's last command"},
     {kProject, "redo", "D", "redo D's last undone command"},
     {kProject, "script", "D", "the script commands D recorded"},

@@ -6,6 +6,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/ui/FileDialog.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/ValueKind.h"
 #include "setups/SetupMessageBox.h"
 
 #include <cmath>
@@ -342,15 +343,29 @@ bool CBaseDescPropPage::CheckRow(int row)
         const AString unitText = m_grid.GetCellText(row, kUnitColumn);
         int units = Units::GetDefaultUnits(entry->UnitKind);
         if (!IsBlankUnit(unitText)) units = Units::CalcFullUnitType(Units::GetFullUnitType(unitText, Units::kAnyUnit), units);
+        // The value of the parameter's kind, read as every route reads one; a parameter
+        // without a unit of its own takes any.
+        const int kind = entry->UnitKind == Units::kUnitless || entry->UnitKind == Units::kNoUnitType
+                             ? static_cast<int>(Units::kAnyUnit)
+                             : entry->UnitKind;
         Value parsed(units);
-        if (!parsed.SetValueText(text, units)) {
+        const ValueKindFault fault = ReadValueOfKind(text, kind, units, &parsed);
+        if (fault == ValueKindFault::kOtherKind) {
+            ShowRowMessage(LoadStringById(IDS_UNIT_TYPE));
+            return false;
+        }
+        if (fault != ValueKindFault::kNone) {
             // The host's parse failure: shown whether or not row messages are on.
             ShowSetupMessage(this, AString::Format(L"Property %s: %s", name, val::GetLastParseError()), MB_OK);
             return false;
         }
         // The row shows the value again, its number and unit apart.
         AString shown = text;
-        if (parsed.GetExplicitUnits() == Units::kNoUnit && !IsBlankUnit(unitText)) shown += unitText;
+        AString number, scaled;
+        if (ReadScaleLetterInSI(text, units, number, scaled))
+            shown = number + scaled;  // a scale letter is read in SI units
+        else if (parsed.GetExplicitUnits() == Units::kNoUnit && !IsBlankUnit(unitText))
+            shown += unitText;
         const ValueProp redraw(m_grid.GetCellText(row, kNameColumn), shown, units);
         SetRow(m_grid, row, &redraw, entry);
         value = GetRowValue(row);

@@ -32,6 +32,7 @@ public:
         IDS_INVALID_RANGE = 34437,
         IDS_NOT_INTEGER = 34438,
         IDS_REQUIRES_VALUE = 34439,
+        IDS_UNIT_TYPE = 38633,  // "Invalid unit type."
     };
 
     CBaseDescPropPage(UINT templateId, int gridId, int pictureId, int pageKind);

@@ -12,6 +12,7 @@
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Sweep.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/ValueKind.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/ValueText.h"
 #include "setups/OrvelSimSetup.h"
@@ -305,6 +306,10 @@ AString CAddEditSweepDlg::FormatFieldValue(const AString& text, const CUnitCombo
         const UnitDefinition* def = Units::GetUnitDef(unit, Units::kAnyUnit);
         if (def && def->GetUnitType() == CurrentUnitType()) return text;
     }
+    // A scale letter is read in SI units, as in every value field.
+    AString digits, scaled;
+    if (ReadScaleLetterInSI(text, Units::GetFullUnitType(box.GetSelectedUnit(), Units::kAnyUnit), digits, scaled))
+        return digits + scaled;
     return text + box.GetSelectedUnit();
 }
 
@@ -325,7 +330,7 @@ bool CAddEditSweepDlg::ValidateFields()
     const auto evaluate = [this](CSweepValueEdit& edit, CUnitCombo& box, double& si, int& units) {
         FloatValue value;
         const AString unit = box.GetSelectedUnit();
-        if (!ParseFloatValue(edit.GetWindowText().Trimmed() + unit, value)) return false;
+        if (!ParseFloatValue(ComposeValueText(edit.GetWindowText().Trimmed(), unit), value)) return false;
         si = value.GetValue();
         units = unit.empty() ? static_cast<int>(Units::kNoUnit) : Units::GetFullUnitType(unit, Units::kAnyUnit);
         return true;
@@ -355,7 +360,7 @@ void CAddEditSweepDlg::OnAdd()
     AString line;
     const AString start = m_start.GetWindowText().Trimmed();
     if (m_kind == kSingle) {
-        line = start + m_startUnit.GetSelectedUnit();
+        line = FormatFieldValue(start, m_startUnit);
     } else {
         SplitTypedUnit(m_stop, m_stopUnit);
         line = AString(kKindKeywords[m_kind]) + L" " + FormatFieldValue(start, m_startUnit) + L" " +

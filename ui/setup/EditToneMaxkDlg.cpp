@@ -132,23 +132,25 @@ void CEditToneMaxkDlg::DeleteToneRows(int oldCount, int newCount)
 void CEditToneMaxkDlg::OnGridEvent(int event, int /*row*/, int column)
 {
     if (event != CBrevixGrid::kValidateEvent) return;
-    if (CheckCell(column, m_grid.GetProposedText())) {
+    const unsigned refusal = CheckCell(column, m_grid.GetProposedText());
+    if (refusal == 0) {
         m_grid.SetFireResult(1);
         return;
     }
-    ShowSetupMessage(this, IDS_INVALID_DATA, MB_OK);
+    ShowSetupMessage(this, refusal, MB_OK);
     m_grid.SetFireResult(0);
 }
 
-bool CEditToneMaxkDlg::CheckCell(int column, const AString& text)
+unsigned CEditToneMaxkDlg::CheckCell(int column, const AString& text)
 {
-    if (column == kNumberColumn) return IsEditorNumber(text, m_zeroAllowed, m_negativeAllowed);
-    if (column != kValueColumn) return true;
+    if (column == kNumberColumn) return IsEditorNumber(text, m_zeroAllowed, m_negativeAllowed) ? 0 : IDS_INVALID_DATA;
+    if (column != kValueColumn) return 0;
+    // A tone is a frequency: a value with a unit of another kind is refused, as the
+    // one-tone pages refuse it.
     CValueValidation validation(m_design ? m_design : PlainNumberDesign());
     validation.m_bVariablesAllowed = true;
     validation.m_bShowMessages = true;
-    FloatValue value;
-    return validation.ParseFloatValue(text, value);
+    return validation.CheckKind(text, Units::kFrequency);
 }
 
 void CEditToneMaxkDlg::OnOK()

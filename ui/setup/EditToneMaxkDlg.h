@@ -63,7 +63,8 @@ private:
     void AddToneRows(int oldCount, int newCount);
     void DeleteToneRows(int oldCount, int newCount);
     void OnGridEvent(int event, int row, int column);
-    bool CheckCell(int column, const AString& text);
+    // 0 when the cell takes the text, else the id of the message that refuses it.
+    unsigned CheckCell(int column, const AString& text);
     AString DefaultNumberText() const;
 
     IValueDesign* m_design;

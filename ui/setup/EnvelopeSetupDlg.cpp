@@ -32,10 +32,11 @@ void CEnvelopeSetupDlg::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_MODULATION_BANDWIDTH, m_modulationBandwidth);
 }
 
-void CEnvelopeSetupDlg::SetUpTimeField(CValueEdit& edit, CUnitCombo& unit, const wchar_t* name, const AString& text)
+void CEnvelopeSetupDlg::SetUpTimeField(CValueEdit& edit, CUnitCombo& unit, const wchar_t* name, const AString& text,
+                                       bool emptyAllowed)
 {
     edit.AttachUnitCombo(&unit, Units::kTime);
-    edit.SetRange(m_validation.get(), AString(name), -1e30, 1e30, false, false, false, Units::kTime);
+    edit.SetRange(m_validation.get(), AString(name), -1e30, 1e30, false, false, emptyAllowed, Units::kTime);
     edit.SetValueText(text);
 }
 
@@ -54,7 +55,8 @@ void CEnvelopeSetupDlg::LoadOwnFields()
     }
     SetUpTimeField(m_startEdit, m_startUnit, L"Time Start", setup->GetTimeStart());
     SetUpTimeField(m_stopEdit, m_stopUnit, L"Time Stop", setup->GetTimeStop());
-    SetUpTimeField(m_stepEdit, m_stepUnit, L"Time Step", setup->GetTimeStep());
+    // An empty maximum step is the setup's own default: the statement then states none.
+    SetUpTimeField(m_stepEdit, m_stepUnit, L"Time Step", setup->GetTimeStep(), true);
 }
 
 void CEnvelopeSetupDlg::UpdateEnabling()
@@ -65,7 +67,8 @@ void CEnvelopeSetupDlg::UpdateEnabling()
     m_fields.EnableControls(*this);
 }
 
-bool CEnvelopeSetupDlg::CheckPage() { return CheckStorableFields({&m_stopEdit, &m_stepEdit}); }
+// Finish checks the time fields the user edits as leaving them does (the start is shown only).
+bool CEnvelopeSetupDlg::CheckPage() { return CheckValueFields({&m_stopEdit, &m_stepEdit}); }
 
 void CEnvelopeSetupDlg::ApplyOwnFields()
 {

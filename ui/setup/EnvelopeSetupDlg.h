@@ -48,12 +48,13 @@ protected:
     // The tones, method, refinement and trim tolerance, the three times, the modulation
     // bandwidth and the envelope method.
     void ApplyOwnFields() override;
-    // Finish keeps the page while a time field holds a text that cannot be stored.
+    // Finish keeps the page while a time field fails its check (an empty stop time too).
     bool CheckPage() override;
 
 private:
     void OnEditTones() { m_fields.EditTones(GetKindSetup(), *this); }
-    void SetUpTimeField(CValueEdit& edit, CUnitCombo& unit, const wchar_t* name, const AString& text);
+    void SetUpTimeField(CValueEdit& edit, CUnitCombo& unit, const wchar_t* name, const AString& text,
+                        bool emptyAllowed = false);
 
     SMultiToneFields m_fields;
     AString m_envelopeMethod;

@@ -87,13 +87,9 @@ bool CheckToneText(COrvelSimSetup* setup, const AString& text, bool& running, un
     CValueValidation validation(design ? design : PlainNumberDesign());
     validation.m_bVariablesAllowed = true;
     validation.m_bShowMessages = true;
-    FloatValue value;
-    bool valid = validation.ParseFloatValue(text, value);
     // A time or a length typed as a tone would reach the netlist as a bare number.
-    if (valid && value.GetUnits() != Units::kNoUnit && value.GetUnitType() != Units::kFrequency) {
-        refusal = IDS_VALUE_UNIT_TYPE;
-        valid = false;
-    }
+    const unsigned refused = validation.CheckKind(text, Units::kFrequency);
+    if (refused) refusal = refused;
     running = false;
-    return valid;
+    return refused == 0;
 }

@@ -94,18 +94,6 @@ bool OrvelSimSetupPP::CheckValueFields(std::initializer_list<CValueEdit*> fields
     return true;
 }
 
-bool OrvelSimSetupPP::CheckStorableFields(std::initializer_list<CValueEdit*> fields)
-{
-    for (CValueEdit* edit : fields) {
-        AString text;
-        if (!edit->HasWindow() || edit->GetValueText(text)) continue;
-        edit->Validate();
-        GotoDlgCtrl(GetDlgItem(edit->GetDlgCtrlID()));
-        return false;
-    }
-    return true;
-}
-
 void OrvelSimSetupPP::DoDataExchange(CDataExchange* dx)
 {
     CWizardPage::DoDataExchange(dx);

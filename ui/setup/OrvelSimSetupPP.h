@@ -184,10 +184,6 @@ protected:
     // Finish's check of the page's value fields, in order: the first that fails its check
     // takes the focus and the answer is false. Fields of a page never loaded pass.
     bool CheckValueFields(std::initializer_list<CValueEdit*> fields);
-    // Finish's check of fields that may be stored as they stand, empty ones too: one whose
-    // text cannot be (it does not parse, or has a unit its box lacks) is checked again,
-    // which says why, and takes the focus; the answer is then false.
-    bool CheckStorableFields(std::initializer_list<CValueEdit*> fields);
     // Fills the emptied sweeps grid at initialisation: the setup's sweeps by default.
     virtual void InitSweepRows(COrvelSimSetup* setup) { LoadSweeps(setup); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/host/core/StringTable.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/ValueKind.h"
 #include "ui/setup/ValueParam.h"
 
 namespace {
@@ -45,8 +46,15 @@ BOOL RouteFieldKey(CWnd& self, MSG* msg, int prevId, int nextId, int& direction)
 
 } // namespace
 
-AString ComposeValueText(const AString& text, const AString& unit)
+AString ComposeValueText(const AString& typed, const AString& boxUnit)
 {
+    // A scale letter without a unit is read in SI units, never scaled by the box's unit too.
+    AString text = typed, unit = boxUnit;
+    AString number, scaled;
+    if (ReadScaleLetterInSI(text, Units::GetFullUnitType(unit, Units::kAnyUnit), number, scaled)) {
+        text = number;
+        unit = scaled;
+    }
     AString composed;
     if (text.empty())
         composed = AString();

@@ -16,7 +16,8 @@ enum : int { kTabNone = 0, kTabBackward = 3, kTabForward = 4 };
 
 // The stored form of a value text T with its unit U: empty for an empty T, T followed
 // directly by U for a plain number, T for an expression without unit, else "(T)U";
-// trimmed.
+// trimmed. A number with a scale letter and no unit is read in SI units first
+// (ReadScaleLetterInSI: "3G" with GHz is "3GHz", not "3e9GHz").
 AString ComposeValueText(const AString& text, const AString& unit);
 
 class CUnitCombo : public CComboBox {

@@ -7,6 +7,7 @@
 #include "platform/host/values/Expression.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/ValueDesign.h"
+#include "platform/host/values/ValueKind.h"
 #include "platform/host/values/Variable.h"
 
 namespace {
@@ -111,10 +112,29 @@ bool CValueValidation::KeepsUnlistedUnit(const AString&) const { return false; }
 
 Value* CValueValidation::ParseValue(const AString& text, const AString& unit)
 {
+    ValueKindFault fault = ValueKindFault::kNone;
+    return ParseValueOfKind(text, unit, Units::kAnyUnit, fault);
+}
+
+unsigned CValueValidation::CheckKind(const AString& text, int unitType)
+{
+    ValueKindFault fault = ValueKindFault::kNone;
+    std::unique_ptr<Value> value(ParseValueOfKind(text, AString(), unitType, fault));
+    if (fault == ValueKindFault::kOtherKind) {
+        m_strLastError = LoadStringById(IDS_VALUE_UNIT_TYPE);
+        return IDS_VALUE_UNIT_TYPE;
+    }
+    return value ? 0u : static_cast<unsigned>(IDS_VALUE_INVALID_DATA);
+}
+
+Value* CValueValidation::ParseValueOfKind(const AString& text, const AString& unit, int unitType,
+                                          ValueKindFault& fault)
+{
     m_strLastError.clear();
     const int units = Units::CalcFullUnitType(Units::GetFullUnitType(unit, Units::kUnitless), Units::kNoUnit);
     auto value = std::make_unique<Value>(units);
     bool ok = false;
+    fault = ValueKindFault::kNone;
     {
         // Without variables the scope sees nothing, not even the enclosing scopes.
         VariableNameSpace scope(m_bVariablesAllowed ? 1 : 0, m_bVariablesAllowed ? 1 : 0, 0);
@@ -126,7 +146,10 @@ Value* CValueValidation::ParseValue(const AString& text, const AString& unit)
                                                                 m_pIDesign->GetProjectVariables());
         }
         IValueParser* previous = creator ? Value::SetValueParser(creator.get()) : nullptr;
-        ok = value->SetValueText(text, units);
+        // The reading every route shares: a scale letter is read in the SI unit of the
+        // field's kind, nan and inf are no numbers.
+        fault = ReadValueOfKind(text, unitType, units, value.get());
+        ok = fault == ValueKindFault::kNone;
         if (creator)
             Value::SetValueParser(previous);
     }
@@ -139,6 +162,10 @@ Value* CValueValidation::ParseValue(const AString& text, const AString& unit)
             if (e->GetExplicitUnits() == Units::kNoUnit && !e->HasUnitOperands())
                 e->SetExplicitUnits(units);
         return value.release();
+    }
+    if (fault == ValueKindFault::kNotFinite || fault == ValueKindFault::kOtherKind) {
+        m_strLastError = ValueKindFaultText(fault, text, unitType, AString());
+        return nullptr;
     }
     AString errorText;
     if (m_pIDesign && m_pIDesign->GetParseErrorText(errorText) && !errorText.empty())
@@ -159,16 +186,39 @@ bool CValueValidation::ValidateValueText(AString& text, AString& unit, int& unit
         unit.clear();
         return true;
     }
+    // A scale letter is read in the SI unit of the unit's kind. Without a unit of the
+    // letter's scale the text stays as typed with the SI unit ("3n" and Hz), so that no
+    // other unit chosen afterwards scales its number once more.
+    AString number, scaled;
+    const bool letter = ReadScaleLetterInSI(text, Units::GetFullUnitType(unit, Units::kAnyUnit), number, scaled);
     std::unique_ptr<Value> value(ParseValue(text, unit));
     if (!value)
         return false;
     MustWriteUnitsScope units(false);
-    text = value->GetValueText();
+    const UnitDefinition* shown = letter ? Units::GetUnitDef(scaled, Units::kAnyUnit) : nullptr;
+    int pow10 = 1;
+    if (!(shown && shown->GetDecimalPower(pow10) && pow10 == 0))
+        text = value->GetValueText();
     const int explicitUnits = value->GetExplicitUnits();
     unit = Units::GetUnitString(explicitUnits);
     unitType = Units::ConvertToUnitType(explicitUnits);
     return true;
 }
+
+namespace {
+
+// The SI value of a number with its unit ("3" and GHz, or a scale letter "3n" and Hz);
+// false for an expression.
+bool NumberInSI(const AString& text, const AString& unit, double& si)
+{
+    AString number = text, shown = unit;
+    if (!text.IsNumber() && !ReadScaleLetterInSI(text, Units::GetFullUnitType(unit, Units::kAnyUnit), number, shown))
+        return false;
+    si = FloatValue(number + shown, Units::kNoUnit).GetValue();
+    return true;
+}
+
+}  // namespace
 
 bool CValueValidation::ValidateInRange(AString& text, AString& unit, const SValueRange& range)
 {
@@ -185,10 +235,9 @@ bool CValueValidation::ValidateInRange(AString& text, AString& unit, const SValu
         if (range.m_nUnitType != Units::kAnyUnit && range.m_nUnitType != unitType && unitType != Units::kUnitless) {
             message = LoadStringById(IDS_VALUE_UNIT_TYPE);
             ok = false;
-        } else if (text.IsNumber()) {
-            const FloatValue si(text + unit, Units::kNoUnit);
-            if (!range.Contains(si.GetValue())) {
-                message = FormatResString(IDS_VALUE_RANGE, range.GetRangeText(si.GetValue()));
+        } else if (double si = 0; NumberInSI(text, unit, si)) {
+            if (!range.Contains(si)) {
+                message = FormatResString(IDS_VALUE_RANGE, range.GetRangeText(si));
                 ok = false;
             }
         }

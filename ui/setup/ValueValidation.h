@@ -7,6 +7,7 @@
 
 #include "platform/host/core/AString.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/ValueKind.h"
 
 class IValueDesign;
 class Value;
@@ -58,6 +59,14 @@ public:
     // Parses the text with the unit text as default unit, in the design's variable scope.
     // A new value that the caller deletes, or null with the last error set.
     Value* ParseValue(const AString& text, const AString& unit);
+    // The same for a value of one kind (ReadValueOfKind): null too for a value whose unit
+    // is of another kind; `fault` tells why there is none.
+    Value* ParseValueOfKind(const AString& text, const AString& unit, int unitType, ValueKindFault& fault);
+    // A field without unit box that takes a value of one kind (a tone's frequency): 0 when
+    // the text reads as one in the design's scope; else the id of the refusal's message,
+    // IDS_VALUE_UNIT_TYPE for a unit of another kind, IDS_VALUE_INVALID_DATA for the rest
+    // (the last error then tells why).
+    unsigned CheckKind(const AString& text, int unitType);
     // True for an empty text (unit emptied, unit type kUnitless) and for a text that
     // parses; then text becomes the value's text without unit and unit its unit text.
     bool ValidateValueText(AString& text, AString& unit, int& unitType);

@@ -16,8 +16,8 @@ automation Amp SimSetup.Delete Nothing
 automation Amp GetModule Nothing
 automation Amp SetBiasPointDisplay 4
 automation Amp ExportNetlist Bias $PWD/amp.net
-automation Amp DataBlock.AddTemperatureDataBlock [ @temperatureblock name= T temperaturedata= [ 0 25C ] ]
-automation Amp DataBlock.AddTemperatureDataBlock [ @temperatureblock name= U temperaturedata= [ 0 30C ] ]
+automation Amp DataBlock.AddTemperatureDataBlock [ @temperatureblock name= T temperaturedata= [ 0 25cel ] ]
+automation Amp DataBlock.AddTemperatureDataBlock [ @temperatureblock name= U temperaturedata= [ 0 30cel ] ]
 script Amp
 save
 S

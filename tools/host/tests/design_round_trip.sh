@@ -178,6 +178,7 @@ export-sweeps         -      a listing
 imported              -      a listing
 noise-viewer          -      shows a run's noise contributors
 automation            *      automation @D SimSetup.AddDCAnalysis [ @SimSetup Name= RtAuto ]
+refused               -      runs a step that must fail; what it wraps has its own row
 T
 
 # The steps the host lists; each has a row, and each row is of a step the host lists.

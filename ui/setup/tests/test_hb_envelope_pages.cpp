@@ -296,4 +296,43 @@ TEST_F(HBEnvelopePagesTest, EnvelopeTimesOfAnotherKindAreRefused)
     EXPECT_EQ(env->GetTimeStep(), L"");
 }
 
+// Finish checks the stop and step as leaving them does: an emptied stop or a text that is
+// no time refuses Finish with the field's message, and the setup keeps its times; a scale
+// letter is read in SI units, never scaled by the unit box's unit.
+TEST_F(HBEnvelopePagesTest, FinishChecksTheTimesAsLeavingThemDoes)
+{
+    ASSERT_TRUE(RunNew([](CDialog& wizard) {
+        EXPECT_TRUE(Play(wizard, L"select 3007=Envelope Analysis; text 3009=Env; click 12324; click 12325"));
+    }));
+    auto* env = Find<CEnvelopeSetup>(L"Env");
+    ASSERT_NE(env, nullptr);
+    env->SetTimeStop(L"10ns");
+    env->SetTimeStep(L"1ns");
+    const struct {
+        const wchar_t* script;
+        const wchar_t* message;
+    } refused[] = {
+        {L"text 1280=; click 12325", L"'Time Stop' is empty."},
+        {L"text 1281=nan; click 12325", L"Wrong expression in 'Time Step'.\n'nan' is not a finite number."},
+        {L"text 1280=1e400; click 12325", nullptr},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(AString(c.script).UTF8());
+        const size_t asked = desktop.GetAskedBoxes().size();
+        EXPECT_FALSE(RunEdit(env, [&c](CDialog& wizard) {
+            Play(wizard, c.script);
+            EXPECT_FALSE(wizard.HasEnded());
+        }));
+        EXPECT_EQ(env->GetTimeStop(), L"10ns");
+        EXPECT_EQ(env->GetTimeStep(), L"1ns");
+        ASSERT_GT(desktop.GetAskedBoxes().size(), asked);
+        if (c.message) {
+            EXPECT_EQ(desktop.GetAskedBoxes().back().text, c.message);
+        }
+    }
+    EXPECT_TRUE(RunEdit(env, [](CDialog& wizard) { EXPECT_TRUE(Play(wizard, L"text 1280=3n; text 1281=3p; click 12325")); }));
+    EXPECT_EQ(env->GetTimeStop(), L"3ns");
+    EXPECT_EQ(env->GetTimeStep(), L"3ps");
+}
+
 }  // namespace

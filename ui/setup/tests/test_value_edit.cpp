@@ -143,6 +143,12 @@ TEST_F(ValueFieldTest, StoredTextComposesValueAndUnit)
         {L"text 1001=; click 1", L"", L"1mm", L""},
         {L"select 1002=MHz; text 1001=2GHz; click 1", L"2GHz", L"1mm", L"GHz"},
         {L"text 1001= 2.5 ; select 1002=kHz; click 1", L"2.5kHz", L"1mm", L"kHz"},
+        // A scale letter without unit is the SI value of the box's kind, in the unit that
+        // keeps it exact; never composed with the box's scaled unit.
+        {L"text 1001=3G; select 1002=GHz; click 1", L"3GHz", L"1mm", L"GHz"},
+        {L"text 1001=3m; select 1002=GHz; click 1", L"3e-3Hz", L"1mm", L"Hz"},
+        {L"select 1004=mm; text 1003=3n; click 1", L"", L"3nm", L""},
+        {L"select 1004=um; text 1003=3m; click 1", L"", L"3mm", L""},
     };
     for (const Case& c : cases) {
         CFieldDlg dlg(&m_design);
@@ -655,6 +661,9 @@ TEST(ValueParam, ComposeAndSplit)
     } cases[] = {
         {L"1", L"GHz", L"1GHz"}, {L"2*w", L"mm", L"(2*w)mm"}, {L"2*w", L"", L"2*w"},
         {L"", L"GHz", L""},      {L"-1.5e3", L"", L"-1.5e3"}, {L"1", L"", L"1"},
+        // A scale letter is read in SI units, never scaled by the box's unit once more.
+        {L"3G", L"GHz", L"3GHz"}, {L"3n", L"mm", L"3nm"},    {L"-3m", L"GHz", L"-3e-3Hz"},
+        {L"3G", L"um", L"3e9meter"},
     };
     for (const Case& c : cases) EXPECT_EQ(ComposeValueText(c.text, c.unit), c.composed) << AString(c.text).UTF8();
     AString text = L" 3mm ", unit;

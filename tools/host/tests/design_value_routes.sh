@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# One column of texts walked through every route that takes a value of a kind: the value
+# fields with a unit box (the sweep editor's start in GHz, the transient and envelope stop in
+# ns; and for the scale letters the oscillator options' and the resonant search's start in GHz
+# and the substrate's H in mm), the tone editor's cells, the source grid's value cell, and the design steps and
+# automation calls (temperature blocks added and edited, a port's noise temperature and
+# impedance, a one-tone setup's tone, a resonant search's start). Each route takes or refuses
+# each text as its kind says; a text with a scale letter is read in SI units, never scaled by
+# the unit box's unit once more; what a route refuses leaves the project as it was, and the
+# project saved after the walk opens and saves byte for byte.
+set -u
+host="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/lib/check.sh"
+enter_work_dir
+
+cat > build.txt <<'S'
+new-design Mix
+new-design Cold
+place-port Mix P1 in
+place-source Mix V1 vdc vdd 0
+add-transient Mix Tr 0.1ns 10ns
+add-envelope Mix Env 1GHz 7 10ns
+add-lna Mix LNA LNA
+add-temperature Mix Temp 25cel
+save
+S
+"$host" design base.tvproj build.txt > build.out 2>&1
+check "fixture built" test $? -eq 0
+
+texts=(3G 3n 3F 5ns '' nan inf 1e400 3 3GHz)
+# The texts each kind takes; every other text of the column is refused.
+declare -A takes=(
+  [temperature]=" 3G 3n 3 "
+  [resistance]=" 3G 3n 3 "
+  [frequency]=" 3G 3n 3 3GHz "
+  [time]=" 3G 3n 3 5ns "
+  [voltage]=" 3G 3n 3 "
+)
+taken() { [[ "${takes[$1]}" == *" $2 "* ]]; }
+
+# The steps of one route for one text: a taken text as the step, a refused one wrapped in
+# "refused" (the script fails when such a step is taken). $t is the text as a script word.
+{
+  for t in "${texts[@]}"; do
+    q="'$t'"
+    for route in "add-temperature Cold T $q|remove Cold T|temperature" "edit-temperature Mix Temp Temp $q||temperature" \
+                 "port-noise Mix P1 on $q||temperature" "port-impedance Mix P1 $q 0||resistance" \
+                 "add-hb1tone Mix H 7 $q|setup-remove Mix H|frequency" \
+                 "add-osc-search Mix S $q 5GHz 11|setup-remove Mix S|frequency"; do
+      IFS='|' read -r step undo kind <<< "$route"
+      if taken "$kind" "$t"; then
+        echo "$step"
+        [ -n "$undo" ] && echo "$undo"
+      else
+        echo "refused $step"
+      fi
+    done
+  done
+  echo save
+} > steps.txt
+cp base.tvproj steps.tvproj
+"$host" design steps.tvproj steps.txt > steps.out 2> steps.err
+check "steps: each taken or refused as its kind says" test $? -eq 0
+check "steps: every refusal names its value" \
+  test "$(grep -c "^refused: .*'\(3F\|5ns\|nan\|inf\|1e400\|3GHz\)'\|^refused: .*empty" steps.out)" -eq "$(grep -c '^refused ' steps.txt)"
+check "steps: a temperature of another kind named" grep -q "^refused: '3F' is not a temperature.$" steps.out
+check "steps: a tone of another kind named" grep -q "^refused: .*the tone '5ns' is not a frequency.$" steps.out
+check "steps: a search start that is no number" grep -q "^refused: .*the start frequency 'nan' is not a finite number.$" steps.out
+check "steps: the impedance part named" grep -q "^refused: the real part of the impedance: '5ns' is not a resistance." steps.out
+check "steps: the last taken temperature kept" grep -q "temperaturedata(0, '3GHz')\|temperaturedata(0, '3')" steps.tvproj
+
+# The dialogs: a refused text leaves the dialog by Cancel, a taken one by OK or Finish.
+{
+  for t in "${texts[@]}"; do
+    if taken time "$t"; then
+      echo "setup-wizard-edit Mix Tr 'text 1350=$t; click 12325'"
+      echo "setup-wizard-edit Mix Env 'text 1280=$t; click 12325'"
+    else
+      echo "setup-wizard-edit Mix Tr 'text 1350=$t; click 12325; click 2'"
+      echo "setup-wizard-edit Mix Env 'text 1280=$t; click 12325; click 2'"
+    fi
+    if taken frequency "$t"; then
+      echo "setup-wizard-edit Mix LNA 'click 1123; click 12325' 'dialog 225: select 1144=F; click 1149; text 1154=$t; select 1383=GHz; text 1155=5; select 1375=GHz; text 1163=11; click 1159; click 1'"
+    else
+      echo "setup-wizard-edit Mix LNA 'click 1123; click 2' 'dialog 225: select 1144=F; click 1149; text 1154=$t; select 1383=GHz; text 1155=5; select 1375=GHz; text 1163=11; click 1159; click 2'"
+    fi
+    echo "setup-wizard-edit Mix Env 'click 1236; click 12325' 'dialog 518: text 2136=0,1=$t; click 1'"
+    if taken voltage "$t"; then
+      echo "source-item-edit Mix vdc1 'text 1121=0,1=$t; click 1'"
+    else
+      echo "source-item-edit Mix vdc1 'text 1121=0,1=$t; click 1; click 2'"
+    fi
+  done
+  echo save
+} > dialogs.txt
+cp steps.tvproj dialogs.tvproj
+"$host" design dialogs.tvproj dialogs.txt > dialogs.out 2> dialogs.err
+check "dialogs: run" test $? -eq 0
+check "dialogs: no number scaled by a prefixed unit" \
+  test "$(grep -cE "[0-9]e-?[0-9]+(GHz|MHz|kHz|THz|ns|ps|us|ms|fs|nm|um|mm|cm|km)" dialogs.tvproj)" -eq 0
+check "dialogs: each refused text left its dialog by Cancel" \
+  test "$(grep -c '^  dialog 3010 Cancel$' dialogs.out)" -eq 18 -a "$(grep -c '^  dialog 221 Cancel$' dialogs.out)" -eq 7
+check "dialogs: the tone editor refused the texts that are no frequency" \
+  test "$(grep -c 'problem: control 2136 did not take the action' dialogs.out)" -eq 6
+check "dialogs: a time in a frequency field named for its unit" grep -q "^    box: Invalid unit type.$" dialogs.out
+check "dialogs: an emptied stop named" grep -q "^    box: 'Time Stop' is empty.$" dialogs.out
+check "dialogs: the sweep starts in SI units (3G, 3n, 3, 3GHz)" \
+  grep -q "Data='LINC 3GHz 5GHz 11 LINC 3e-9Hz 5GHz 11 LINC 3GHz 5GHz 11 LINC 3GHz 5GHz 11'" dialogs.tvproj
+check "dialogs: the last stop times taken" grep -q "TransientData('0.1ns', '3ns')" dialogs.tvproj
+check "dialogs: the envelope's" grep -q "EnvelopeData(1, '0', '3ns', " dialogs.tvproj
+check "dialogs: the last tone taken" grep -q "EnvelopeTonesValues('3GHz')" dialogs.tvproj
+# 3n read in SI units redraws the row as 3 nV; the bare 3 after it takes that unit.
+check "dialogs: the last source value taken" grep -q "Prop('v', 'Value', '3nV'" dialogs.tvproj
+
+# More fields with a unit box: the oscillator options' sweep start and the resonant search's
+# start in GHz, the substrate's H in mm; each scale letter stored as its SI value.
+cat > fields.txt <<'S'
+new-design Amp
+add-options Amp Opt
+add-osc-search Amp Search 2GHz 4GHz 200
+add-substrate Amp Sub1
+S
+for t in 3G 3n 3m; do
+  cat >> fields.txt <<S
+dialog-options Amp Opt 4 'page 4; select 1183=freq_sweep; select 1259=GHz; text 1189=$t; text 1190=20; click 1'
+resonant-search-edit Amp Search 'select 1262=GHz; text 1265=$t; click 12325'
+substrate-dialog Amp Sub1 'select 3024=mm; text 3052=$t; click 1'
+save fields_$t.tvproj
+S
+done
+"$host" design fields.tvproj fields.txt > fields.out 2>&1
+check "fields: run" test $? -eq 0
+check "fields: no number scaled by a prefixed unit" \
+  test "$(cat fields_*.tvproj | grep -cE "[0-9]e-?[0-9]+(GHz|MHz|kHz|THz|ns|ps|us|ms|fs|nm|um|mm|cm|km)")" -eq 0
+for pair in "3G|3GHz|3e9meter" "3n|3e-9Hz|3nm" "3m|3e-3Hz|3mm"; do
+  IFS='|' read -r t f h <<< "$pair"
+  check "fields: $t as the oscillator sweep start" grep -q "osc_freq_swp_start='$f'" "fields_$t.tvproj"
+  check "fields: $t as the search start" grep -q "OscResonantFrequencyData(200, '$f', '4GHz', false)" "fields_$t.tvproj"
+  check "fields: $t as the substrate's H" grep -q "Dielectric('$h', " "fields_$t.tvproj"
+done
+
+# What was saved opens and saves byte for byte.
+cp dialogs.tvproj again.tvproj
+printf 'save\n' > save.txt
+"$host" design again.tvproj save.txt > /dev/null 2>&1
+check "reopened and saved byte for byte" cmp -s dialogs.tvproj again.tvproj
+finish
