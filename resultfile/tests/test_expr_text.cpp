@@ -4,11 +4,12 @@
 
 #include "resultfile/expr_text.h"
 
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -32,17 +33,25 @@ std::string Group(const std::string& text)
     return group;
 }
 
-// The shortest of a few readings of the text, in seconds: the other programs of a busy
-// machine only ever lengthen a reading.
+// The processor time of this thread, in seconds: what the reading itself costs, whatever else
+// the machine runs meanwhile.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The shortest of a few readings of the text, in seconds of processor time.
 double ShortestReading(const std::string& text, int readings)
 {
     double shortest = 0.0;
     for (int i = 0; i < readings; ++i) {
         TextExpression e;
         std::string error;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         const bool read = orvel::parse_text_expression(text, e, error);
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double took = ThreadSeconds() - start;
         EXPECT_TRUE(read) << error;
         if (i == 0 || took < shortest) shortest = took;
     }
