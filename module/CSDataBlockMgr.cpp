@@ -181,11 +181,8 @@ CDataBlock* CCSDataBlockMgr::CreateDataBlock(IDesignInstance* instance, int type
         delete block;
         return nullptr;
     }
-    // The add command puts the block in the list; a failed add leaves it with us.
-    if (!AddDataBlock(instance, block)) {
-        if (!Contains(block)) delete block;
-        return nullptr;
-    }
+    // The add command owns the block until the list takes it; a refused add frees it.
+    if (!AddDataBlock(instance, block)) return nullptr;
     return block;
 }
 

@@ -32,6 +32,8 @@ public:
     // The script module name of this manager's commands.
     virtual AString GetBlockName() const { return AString(L"DataBlock"); }
     virtual bool OnRemoveDataBlock(BrevixCommand*, CDataBlock*) { return true; }
+    // Takes the block: the list holds it after an add; a refused add frees it (a block the list
+    // already holds stays there).
     virtual bool AddDataBlock(IDesignInstance* instance, CDataBlock* block);
     virtual bool EditDataBlock(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy);
     virtual bool RemoveDataBlock(IDesignInstance* instance, CDataBlock* block);

@@ -44,6 +44,25 @@ CDataBlockBaseCmd::CDataBlockBaseCmd(IDesignInstance* instance, CDataBlock* bloc
 {
 }
 
+CDataBlockBaseCmd::~CDataBlockBaseCmd()
+{
+    // A block the list holds is the list's, even when it was handed to an add again.
+    if (m_ownsBlock && !(m_manager && m_manager->Contains(m_block))) delete m_block;
+}
+
+bool CDataBlockBaseCmd::InsertBlock()
+{
+    // A block already in the list would be listed twice (and deleted twice).
+    if (!m_block || !m_manager || m_manager->Contains(m_block)) return false;
+    auto* delta = new CDataBlockListDelta(m_manager->GetDataBlockList());
+    delta->AddInserted(m_block);
+    delta->Apply(delta->GetInserted(), {});
+    m_block->SetUndoableDeleted(false);
+    AddDeltaState(delta);
+    m_ownsBlock = false;
+    return true;
+}
+
 void CDataBlockBaseCmd::InvalidateSolutions()
 {
     DesignBase* design = m_instance ? dynamic_cast<DesignBase*>(m_instance->GetIDesign()) : nullptr;
@@ -86,33 +105,18 @@ void CDataBlockBaseCmd::CommonTail(int infoType, int infoSubtype, bool notifyMan
     SyncFolders();
 }
 
-namespace {
-
-bool InsertIntoList(BrevixCommand* command, CCSDataBlockMgr* manager, CDataBlock* block)
-{
-    // A block already in the list would be listed twice (and deleted twice).
-    if (!block || !manager || manager->Contains(block)) return false;
-    auto* delta = new CDataBlockListDelta(manager->GetDataBlockList());
-    delta->AddInserted(block);
-    delta->Apply(delta->GetInserted(), {});
-    block->SetUndoableDeleted(false);
-    command->AddDeltaState(delta);
-    return true;
-}
-
-}  // namespace
-
 // Add ---------------------------------------------------------------------------------
 
 CAddDataBlockCmd::CAddDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager)
     : CDataBlockBaseCmd(instance, block, manager)
 {
+    OwnNewBlock();
     m_delta.Init(instance, CDataBlkCompDelta::kAdd, AString(), NameOf(block));
 }
 
 bool CAddDataBlockCmd::DoIt()
 {
-    if (!InsertIntoList(this, m_manager, m_block)) return false;
+    if (!InsertBlock()) return false;
     CommonTail(1, 16);
     return true;
 }
@@ -268,19 +272,13 @@ void CCopyDataBlockCmd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments
 CPasteDataBlockCmd::CPasteDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager)
     : CDataBlockBaseCmd(instance, block, manager)
 {
+    OwnNewBlock();
     m_delta.Init(instance, CDataBlkCompDelta::kAdd, AString(), NameOf(block));
-}
-
-CPasteDataBlockCmd::~CPasteDataBlockCmd()
-{
-    // A paste that never ran (or failed) still holds its clone.
-    if (!m_inserted) delete m_block;
 }
 
 bool CPasteDataBlockCmd::DoIt()
 {
-    if (!InsertIntoList(this, m_manager, m_block)) return false;
-    m_inserted = true;
+    if (!InsertBlock()) return false;
     CommonTail(1, 16);
     return true;
 }

@@ -69,6 +69,8 @@ private:
 class CDataBlockBaseCmd : public BrevixCommand {
 public:
     CDataBlockBaseCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager);
+    // A new block the command still holds (its add refused, failed or never done) goes with it.
+    ~CDataBlockBaseCmd() override;
     // Undo and redo bring the design's data folders in step afterwards, as do does.
     bool UndoIt() override;
     bool RedoIt() override;
@@ -84,13 +86,23 @@ protected:
     void CommonTail(int infoType, int infoSubtype, bool notifyManager = false);
     void InvalidateSolutions();
     void SyncFolders();
+    // The commands that bring a new block (add, paste) own it until the manager's list takes
+    // it; from then on the list, and the undo record while it is out of the list, own it.
+    void OwnNewBlock() { m_ownsBlock = true; }
+    // Puts the block into the manager's list under an undo record; false (nothing changed)
+    // without a block or a manager, or for a block the list already holds.
+    bool InsertBlock();
 
     IDesignInstance* m_instance;
     CDataBlock* m_block;
     CCSDataBlockMgr* m_manager;
     CDataBlkCompDelta m_delta;
+
+private:
+    bool m_ownsBlock = false;
 };
 
+// Owns the new block until the manager's list takes it: a refused add leaves nothing behind.
 class CAddDataBlockCmd : public CDataBlockBaseCmd {
 public:
     CAddDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager);
@@ -170,12 +182,8 @@ class CPasteDataBlockCmd : public CDataBlockBaseCmd {
 public:
     // The pasted block belongs to the command until it enters the list.
     CPasteDataBlockCmd(IDesignInstance* instance, CDataBlock* block, CCSDataBlockMgr* manager);
-    ~CPasteDataBlockCmd() override;
     bool DoIt() override;
     AString GetUndoString() override { return AString(L"Paste Data Block"); }
     AString GetScriptCommand() override { return AString(L"PasteDataBlock"); }
     void GetScriptArguments(std::vector<ScriptArgInfo>&) override {}
-
-private:
-    bool m_inserted = false;
 };

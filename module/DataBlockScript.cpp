@@ -201,9 +201,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             block->SetName(name);
             block->SetOwnerDesign(m_design);
             const LeftOutReport leftOut = GetLeftOutReport(block.get());
-            CDataBlock* raw = block.release();
-            if (!m_manager->AddDataBlock(Instance(), raw)) {
-                if (!m_manager->Contains(raw)) delete raw;
+            if (!m_manager->AddDataBlock(Instance(), block.release())) {
                 error = AString(L"the block could not be added: ") + Refusal(m_design, L"the add was refused");
                 return false;
             }
@@ -275,7 +273,6 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             }
             CDataBlock* raw = block.release();
             if (!m_manager->AddDataBlock(Instance(), raw)) {
-                if (!m_manager->Contains(raw)) delete raw;
                 error = AString(L"the block could not be added: ") + Refusal(m_design, L"the add was refused");
                 return false;
             }

@@ -312,12 +312,8 @@ void COrvelSimAnalOptionsSelectDlg::OnOK()
             design->ExecCommand(new CRemoveDataBlockCmd(m_instance, block, manager));
         for (auto& [block, copy] : m_edited)
             design->ExecCommand(new CEditDataBlockCmd(m_instance, block, manager, copy.release()));
-        for (auto& block : m_newBlocks) {
-            COrvelSimAnalysisOptions* added = block.release();
-            design->ExecCommand(new CAddDataBlockCmd(m_instance, added, manager));
-            if (!manager->Contains(added))
-                delete added;  // a failed add leaves the block with us
-        }
+        // The add command owns each new block until the list takes it.
+        for (auto& block : m_newBlocks) design->ExecCommand(new CAddDataBlockCmd(m_instance, block.release(), manager));
     }
     m_removedBlocks.clear();
     m_edited.clear();

@@ -9,6 +9,8 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
+#include <functional>
+
 namespace {
 
 class DataBlockTest : public ::testing::Test {
@@ -145,6 +147,64 @@ TEST_F(DataBlockTest, AddUndoRedoAndDiscard)
     brv::ScopedAssertCapture asserts;
     EXPECT_FALSE(mgr->AddDataBlock(instance, u));
     EXPECT_EQ(mgr->GetDataBlocks().size(), 1u);
+}
+
+// A temperature block that counts its deletions.
+class CountedTemperature : public CTemperatureData {
+public:
+    CountedTemperature(CCSCircuit* owner, int& deleted) : CTemperatureData(owner), m_deleted(deleted) {}
+    ~CountedTemperature() override { ++m_deleted; }
+
+private:
+    int& m_deleted;
+};
+
+// The commands that bring a new block (add, paste) own it until the list takes it: refused,
+// the block goes with the command; taken, it goes once, when the list or the undo record
+// that holds it goes. A block the list already holds stays there.
+TEST_F(DataBlockTest, ACommandThatBringsANewBlockOwnsItUntilTheListTakesIt)
+{
+    CCSDataBlockMgr detached(nullptr);  // a manager of no design executes no command
+    struct Case {
+        const char* what;
+        std::function<bool(CDataBlock*)> add;
+        bool added;
+    };
+    const Case cases[] = {
+        {"added through the manager", [&](CDataBlock* b) { return mgr->AddDataBlock(instance, b); }, true},
+        {"added by the command",
+         [&](CDataBlock* b) { return design.ExecCommand(new CAddDataBlockCmd(instance, b, mgr)); }, true},
+        {"pasted by the command",
+         [&](CDataBlock* b) { return design.ExecCommand(new CPasteDataBlockCmd(instance, b, mgr)); }, true},
+        {"an add without a manager",
+         [&](CDataBlock* b) { return design.ExecCommand(new CAddDataBlockCmd(instance, b, nullptr)); }, false},
+        {"a paste without a manager",
+         [&](CDataBlock* b) { return design.ExecCommand(new CPasteDataBlockCmd(instance, b, nullptr)); }, false},
+        {"an add to a manager of no design", [&](CDataBlock* b) { return detached.AddDataBlock(instance, b); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int deleted = 0;
+        auto* block = new CountedTemperature(&design, deleted);
+        block->SetName(L"T");
+        EXPECT_EQ(c.add(block), c.added);
+        EXPECT_EQ(deleted, c.added ? 0 : 1);
+        EXPECT_EQ(mgr->GetDataBlocks().size(), c.added ? 1u : 0u);
+        if (!c.added) continue;
+        // Handed to an add again, the listed block is refused and stays in the list.
+        {
+            brv::ScopedAssertCapture asserts;
+            EXPECT_FALSE(mgr->AddDataBlock(instance, block));
+        }
+        EXPECT_EQ(deleted, 0);
+        EXPECT_EQ(mgr->GetDataBlocks(), (std::vector<CDataBlock*>{block}));
+        ASSERT_TRUE(design.Undo());
+        EXPECT_EQ(deleted, 0) << "the undo record holds it";
+        design.ClearCommandHistory();
+        EXPECT_EQ(deleted, 1);
+        EXPECT_TRUE(mgr->GetDataBlocks().empty());
+    }
 }
 
 TEST_F(DataBlockTest, RemoveAndCutUndoRedo)

@@ -129,10 +129,11 @@ TEST_F(DesignDutiesTest, RemovingADesignAndClosingTheProjectCloseTheWindows)
     CNetlistViewer* viewer = OpenViewer(amp);
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(viewer->IsOpen());
-    EXPECT_TRUE(project->RemoveDesign(filter));
+    IDesign* const removed = filter;  // taken while the design is there: it goes with the removal
+    EXPECT_TRUE(project->RemoveDesign(removed));
     EXPECT_FALSE(viewer->IsOpen());
     EXPECT_EQ(project->GetDesigns().size(), 1u);
-    EXPECT_FALSE(project->RemoveDesign(filter));
+    EXPECT_FALSE(project->RemoveDesign(removed));
 
     viewer->ShowForInstance(amp->GetDesignInstances().front().get());
     const size_t closed = desktop.GetClosedWindows().size();

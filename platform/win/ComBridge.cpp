@@ -540,6 +540,9 @@ private:
             f.callId = m_nextCall++;
             m_outstanding.insert(f.callId);
         }
+        // A peer that stays alive without answering is not waited for without end: the call
+        // has the bound in force when it is made.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_callTimeoutMs.load());
         bool sent = Send(f);
         auto take = [&]() {
             auto it = m_replies.find(f.callId);
@@ -555,10 +558,8 @@ private:
         };
         if (!sent) {
             forget();
-            return RPC_E_DISCONNECTED;
+            return EndedAnswer();
         }
-        // A peer that stays alive without answering is not waited for without end.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_callTimeoutMs.load());
         if (IsOwnerThread()) {
             for (;;) {
                 {
@@ -574,7 +575,7 @@ private:
                 }
                 if (!PumpOne(std::max(RemainingMs(until), 1)) && !Connected()) {
                     forget();
-                    return RPC_E_DISCONNECTED;
+                    return EndedAnswer();
                 }
             }
         }
@@ -585,14 +586,19 @@ private:
         m_outstanding.erase(f.callId);
         lock.unlock();
         if (got) return S_OK;
-        return ended ? RPC_E_DISCONNECTED : Unanswered();
+        return ended ? EndedAnswer() : Unanswered();
     }
+
+    // The answer of a call under way when the connection ended: the peer was taken for hung
+    // (a call went unanswered past its bound, and every call waiting on the peer failed for
+    // that), or it went away.
+    HRESULT EndedAnswer() const { return m_timedOut.load() ? RPC_E_TIMEOUT : RPC_E_DISCONNECTED; }
 
     // A request went unanswered past its bound: the connection ends, and the server's
     // process with it (it is alive but does not serve).
     HRESULT Unanswered()
     {
-        m_timedOut = true;
+        m_timedOut = true; // before the end is seen, so every waiting call answers the timeout
         Disconnect();
         if (m_process) detail::Reap(m_process, 0);
         return RPC_E_TIMEOUT;

@@ -145,7 +145,9 @@ public:
     // Sends the call and waits for its reply, serving the peer's calls meanwhile. Answers
     // the slot's result, RPC_E_DISCONNECTED once the peer is gone, RPC_E_INVALID_DATA for
     // a malformed reply, E_INVALIDARG when the arguments do not fit the slot's table,
-    // RPC_E_TIMEOUT when no reply came within the connection's call bound.
+    // RPC_E_TIMEOUT when no reply came within the connection's call bound (the bound in force
+    // when the call was made), and for every call under way when another call's bound ended
+    // the connection.
     std::int32_t Invoke(std::size_t slot, std::initializer_list<Arg> args);
     const std::shared_ptr<Channel>& GetChannel() const { return m_channel; }
 
@@ -251,7 +253,9 @@ bool ValuesFitSlot(const SlotSpec& slot, const std::vector<WireValue>& values, b
 void SetActivationTimeout(DWORD milliseconds);
 // How long a call waits for its reply on connections made from now on (default 10 min).
 // A call left unanswered that long fails with RPC_E_TIMEOUT and ends its connection: the
-// server is taken for hung, and its process (when the connection has one) is killed.
+// server is taken for hung, and its process (when the connection has one) is killed. Every
+// other call under way on the connection then fails with RPC_E_TIMEOUT too; a call made
+// afterwards answers RPC_E_DISCONNECTED.
 void SetDefaultCallTimeout(DWORD milliseconds);
 // The same bound for the connection of one proxy; false when it is not a proxy.
 bool SetCallTimeout(IUnknown* proxy, DWORD milliseconds);

@@ -4,11 +4,12 @@
 
 #include "resultfile/expr_text.h"
 
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -24,21 +25,6 @@ std::string Chain(const std::string& first, const std::string& next, size_t term
     return text;
 }
 
-// The time a reading of a few megabytes is given: a second, three under the address
-// sanitizer, whose allocations are slower (the reading that grew with the square of the text
-// took hours for such texts).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kSecondsForMegabytes = 3.0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr double kSecondsForMegabytes = 3.0;
-#else
-constexpr double kSecondsForMegabytes = 1.0;
-#endif
-#else
-constexpr double kSecondsForMegabytes = 1.0;
-#endif
-
 std::string Group(const std::string& text)
 {
     std::string group(1, '(');
@@ -47,9 +33,29 @@ std::string Group(const std::string& text)
     return group;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
+// The processor time of this thread, in seconds: what the reading itself costs, whatever else
+// the machine runs meanwhile.
+double ThreadSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The shortest of a few readings of the text, in seconds of processor time.
+double ShortestReading(const std::string& text, int readings)
+{
+    double shortest = 0.0;
+    for (int i = 0; i < readings; ++i) {
+        TextExpression e;
+        std::string error;
+        const double start = ThreadSeconds();
+        const bool read = orvel::parse_text_expression(text, e, error);
+        const double took = ThreadSeconds() - start;
+        EXPECT_TRUE(read) << error;
+        if (i == 0 || took < shortest) shortest = took;
+    }
+    return shortest;
 }
 
 TEST(ExprText, ValuesOfTexts)
@@ -140,8 +146,8 @@ TEST(ExprText, TextsThatDoNotReadSayWhere)
 }
 
 // A chain of one operator grows the tree by a level per term: chains up to the height the
-// evaluation and freeing stay within read and evaluate, longer ones are refused at once,
-// however long the text.
+// evaluation and freeing stay within read and evaluate, longer ones are refused where the
+// tree passes the bound, however long the text.
 TEST(ExprText, ChainsOfOneOperatorAreBoundedByTheTreeHeight)
 {
     const expr_complex k(2.5, 1.0);
@@ -169,7 +175,6 @@ TEST(ExprText, ChainsOfOneOperatorAreBoundedByTheTreeHeight)
     };
     for (const Case& c : cases) {
         const std::string head = c.text.substr(0, 24) + "... (" + std::to_string(c.text.size()) + " characters)";
-        const auto start = std::chrono::steady_clock::now();
         TextExpression e;
         std::string error;
         const bool read = orvel::parse_text_expression(c.text, e, error);
@@ -181,12 +186,12 @@ TEST(ExprText, ChainsOfOneOperatorAreBoundedByTheTreeHeight)
             EXPECT_NEAR(v.real(), c.value.real(), 1e-9) << head;
             EXPECT_NEAR(v.imag(), c.value.imag(), 1e-9) << head;
         } else {
-            EXPECT_EQ(error.rfind("the expression is too long or too deep at position ", 0), 0u)
-                << head << ": " << error;
+            const std::string prefix = "the expression is too long or too deep at position ";
+            ASSERT_EQ(error.rfind(prefix, 0), 0u) << head << ": " << error;
+            // The reading stopped there, within the first few thousand characters.
+            EXPECT_LE(std::stoul(error.substr(prefix.size())), 5 * limit) << head << ": " << error;
             EXPECT_FALSE(e.root) << head;
         }
-        e = TextExpression();
-        EXPECT_LT(SecondsSince(start), 0.5) << head;
     }
     // Refused where the tree would grow past the bound.
     TextExpression e;
@@ -195,27 +200,45 @@ TEST(ExprText, ChainsOfOneOperatorAreBoundedByTheTreeHeight)
     EXPECT_EQ(error, "the expression is too long or too deep at position " + std::to_string(2 * (limit + 1)));
 }
 
-// Reading takes time in proportion to the text: a text of about 2 MB whose tree stays within
-// the bounds (chains of parenthesised chains) reads within a second, and so does a text of one
-// long number.
+// Reading takes time in proportion to the text: ten times the text takes about ten times as
+// long, far from the hundred times of a reading that grows with the square of the text (which
+// took hours for texts of a few megabytes). Each text is read whole, with its value: chains of
+// parenthesised chains (a tree within the bounds), and one long number. The speed itself is
+// measured by the benchmark of the reader.
 TEST(ExprText, ReadingGrowsWithTheLengthOfTheText)
 {
-    const std::string inner = Group(Chain("1", "+1", 100));                // 100 terms
-    const std::string middle = Group(Chain(inner, "+" + inner, 100));      // 10^4
-    const std::string text = Chain(middle, "+" + middle, 100);            // 10^6
-    ASSERT_GT(text.size(), 2000000u);
-    std::string digits = "1.";
-    digits.append(2000000, '0');
-    digits += "1e+3*K";
-    const std::pair<const std::string*, expr_complex> cases[] = {{&text, 1e6}, {&digits, 2500.0}};
-    for (const auto& [t, value] : cases) {
-        TextExpression e;
-        std::string error;
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(orvel::parse_text_expression(*t, e, error)) << error;
-        EXPECT_LT(SecondsSince(start), kSecondsForMegabytes) << t->size() << " characters";
-        const expr_complex v = orvel::evaluate_text_expression(e, {expr_complex(2.5, 0.0)});
-        EXPECT_NEAR(v.real(), value.real(), 1e-6);
+    const std::string inner = Group(Chain("1", "+1", 100));            // 100 terms
+    const std::string middle = Group(Chain(inner, "+" + inner, 100));  // 10^4
+    auto number = [](size_t zeros) {
+        std::string digits = "1.";
+        digits.append(zeros, '0');
+        return digits + "1e+3*K";
+    };
+    struct Case {
+        std::string small, large;  // the large text is ten times the small one
+        expr_complex smallValue, largeValue;
+    };
+    const Case cases[] = {
+        {Chain(middle, "+" + middle, 10), Chain(middle, "+" + middle, 100), 1e5, 1e6},
+        {number(200000), number(2000000), 2500.0, 2500.0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.large.size(), 2000000u);
+        ASSERT_NEAR(double(c.large.size()) / double(c.small.size()), 10.0, 0.01);
+        const std::pair<const std::string*, expr_complex> texts[] = {{&c.small, c.smallValue},
+                                                                      {&c.large, c.largeValue}};
+        for (const auto& [text, value] : texts) {
+            TextExpression e;
+            std::string error;
+            ASSERT_TRUE(orvel::parse_text_expression(*text, e, error)) << error;
+            EXPECT_NEAR(orvel::evaluate_text_expression(e, {expr_complex(2.5, 0.0)}).real(), value.real(), 1e-6);
+        }
+        // The shortest of a few readings of each; the small text is read more often, its
+        // readings being short.
+        const double small = ShortestReading(c.small, 9);
+        const double large = ShortestReading(c.large, 3);
+        EXPECT_LT(large, 40 * small) << c.large.size() << " characters: " << large << " s against " << small
+                                     << " s for a tenth of them";
     }
 }
 

@@ -323,6 +323,9 @@ TEST_F(ImportDataTest, NportDataWithADamagedPointIsRefusedByImportAndEdit)
     ExpectTwoPort(const_cast<NportImportDataSolution*>(Nport(name.c_str()))->GetNetworkDataSolution(AString(), 0));
 }
 
+// A setup, an option set or an alter block added, a setup renamed or edited under an item's
+// name is refused (531); a refused add leaves no block behind (the leak check of the
+// sanitizer build sees it).
 TEST_F(ImportDataTest, SetupsAndImportedItemsShareOneNameSpace)
 {
     ASSERT_EQ(Call(script, L"ImportData", {Table({Args{1, 2}}), L"Gain", 0}).code, 0);
@@ -339,6 +342,8 @@ TEST_F(ImportDataTest, SetupsAndImportedItemsShareOneNameSpace)
     };
     const Case cases[] = {
         {L"AddDCAnalysis", {DCSetup(L"gain")}},
+        {L"AddAnalysisOptions", {DCSetup(L"gAin")}},
+        {L"AddAlterBlock", {DCSetup(L"GAin")}},
         {L"Rename", {L"Bias", L"GAIN"}},
         {L"EditDCAnalysis", {L"Bias", DCSetup(L"Gain")}},
     };

@@ -22,6 +22,16 @@
 
 namespace {
 
+// A one-tone setup that counts its deletions.
+class CountedHB1Tone : public CHB1ToneSetup {
+public:
+    CountedHB1Tone(COrvelSimDesign* design, int& deleted) : CHB1ToneSetup(design), m_deleted(deleted) {}
+    ~CountedHB1Tone() override { ++m_deleted; }
+
+private:
+    int& m_deleted;
+};
+
 class SetupCommandsTest : public SetupsDesktopTest {
 protected:
     SetupCommandsTest() : design(nullptr, &project, L"D", true) {}
@@ -254,6 +264,15 @@ TEST_F(SetupCommandsTest, AnImportedItemsNameIsTakenForRenamePasteAndNewBlocks)
         EXPECT_EQ(block->GetName(), name);
     }
     EXPECT_FALSE(Setups().RenameDataBlock(nullptr, setup, L"opt")) << "another block's name";
+    // A new setup under an item's name is refused, and goes with its command.
+    int deleted = 0;
+    auto* refused = new CountedHB1Tone(&design, deleted);
+    refused->SetName(L"gAin");
+    refused->SetOwnerDesign(&design);
+    EXPECT_FALSE(Setups().AddDataBlock(nullptr, refused));
+    EXPECT_EQ(design.GetCommandProcessor().GetLastErrorText(), AString(L"The name 'gAin' is taken"));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(Names(), (std::vector<AString>{L"S1", L"Opt", L"Alt"}));
     EXPECT_EQ(design.GetCommandProcessor().GetUndoCount(), undo);
     EXPECT_TRUE(Setups().RenameDataBlock(nullptr, setup, L"S2"));
     ASSERT_TRUE(design.Undo());

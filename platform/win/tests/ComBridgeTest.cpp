@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -42,14 +43,14 @@ void WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
-// Reads one frame from a raw socket within a bound.
-bool ReadRawFrame(int fd, Frame& f)
+// Reads one frame from a raw socket, waiting up to a bound for each piece of it.
+bool ReadRawFrame(int fd, Frame& f, int boundMs = 5000)
 {
     auto readExact = [&](std::uint8_t* p, std::size_t n) {
         std::size_t done = 0;
         while (done < n) {
             pollfd pfd{fd, POLLIN, 0};
-            if (poll(&pfd, 1, 5000) <= 0) return false;
+            if (poll(&pfd, 1, boundMs) <= 0) return false;
             ssize_t got = read(fd, p + done, n - done);
             if (got <= 0) return false;
             done += static_cast<std::size_t>(got);
@@ -356,29 +357,37 @@ TEST(BridgeFrames, AServerThatNeverGreetsFailsWithinTheBound)
     close(sv[1]);
 }
 
-// Keeps a raw peer's end open, reading what comes, until the other side closes it.
-void HoldUntilClosed(int fd)
-{
-    std::uint8_t buffer[256];
-    for (int i = 0; i < 200; ++i) {
-        pollfd pfd{fd, POLLIN, 0};
-        if (poll(&pfd, 1, 50) > 0 && read(fd, buffer, sizeof buffer) <= 0) return;
-    }
-}
-
 // A peer that is alive but does not answer is waited for within a bound only: at the
 // creation (the activation's bound) and at every later call (the connection's call bound),
-// on the connection's own thread and on any other. The connection then ends.
+// on the connection's own thread and on any other. The connection then ends, and every call
+// under way on it fails with the timeout, whichever thread made it and whatever its own bound;
+// a call made afterwards finds the connection ended.
 TEST(BridgeFrames, APeerThatStopsAnsweringFailsTheCallWithinTheBound)
 {
     test_peer::Register();
-    for (bool answersCreation : {false, true}) {
+    struct Case {
+        const char* what;
+        bool answersCreation;
+        bool ownerWaitsFirst;  // the connection's own thread makes the call that waits long
+    };
+    const Case cases[] = {
+        {"silent at the creation", false, false},
+        {"the owner's long call ended by another thread's timeout", true, true},
+        {"another thread's long call ended by the owner's timeout", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         int sv[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-        std::thread peer([fd = sv[1], answersCreation]() {
+        // The peer greets, answers the creation (or not), and reads every call, answering none,
+        // until the host closes the connection.
+        std::atomic<int> callsSeen{0};
+        std::thread peer([fd = sv[1], answers = c.answersCreation, &callsSeen]() {
             WriteAll(fd, Encode(Hello()));
             Frame f;
-            if (answersCreation && ReadRawFrame(fd, f) && f.type == FrameType::kCreate) {
+            while (ReadRawFrame(fd, f, 30000)) {
+                if (f.type == FrameType::kCall) ++callsSeen;
+                if (!answers || f.type != FrameType::kCreate) continue;
                 Frame reply;
                 reply.type = FrameType::kReply;
                 reply.callId = f.callId;
@@ -387,17 +396,14 @@ TEST(BridgeFrames, APeerThatStopsAnsweringFailsTheCallWithinTheBound)
                 reply.values = {object};
                 WriteAll(fd, Encode(reply));
             }
-            HoldUntilClosed(fd);
             close(fd);
         });
         win::com::SetActivationTimeout(300);
-        win::com::SetDefaultCallTimeout(60000);
         void* p = nullptr;
         auto start = std::chrono::steady_clock::now();
         const HRESULT created = win::com::CreateOverSocket(sv[0], nullptr, test_peer::kPeerClass, ITestPeer::kIid, &p);
         win::com::SetActivationTimeout(10000);
-        win::com::SetDefaultCallTimeout(10 * 60 * 1000);
-        if (!answersCreation) {
+        if (!c.answersCreation) {
             EXPECT_EQ(created, CO_E_SERVER_EXEC_FAILURE);
             EXPECT_EQ(p, nullptr);
             EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -406,15 +412,27 @@ TEST(BridgeFrames, APeerThatStopsAnsweringFailsTheCallWithinTheBound)
         }
         ASSERT_EQ(created, S_OK);
         auto* remote = static_cast<ITestPeer*>(p);
-        // The bound of the connection is the default one until it is set.
-        ASSERT_TRUE(win::com::SetCallTimeout(remote, 200));
-        HRESULT elsewhere = S_OK;
-        std::thread other([&]() { elsewhere = remote->Twice(2); });
+        // The first call waits with a long bound; once the peer has it, the second is made
+        // with a short one. The second's timeout ends the connection under the first.
+        auto first = [&]() {
+            EXPECT_TRUE(win::com::SetCallTimeout(remote, 60000));
+            return remote->Twice(1);
+        };
+        auto second = [&]() {
+            for (int i = 0; i < 10000 && callsSeen.load() == 0; ++i) std::this_thread::sleep_for(1ms);
+            EXPECT_EQ(callsSeen.load(), 1) << "the first call reached the peer";
+            EXPECT_TRUE(win::com::SetCallTimeout(remote, 200));
+            return remote->Twice(2);
+        };
+        HRESULT owners = S_OK;
+        HRESULT others = S_OK;
         start = std::chrono::steady_clock::now();
-        EXPECT_EQ(remote->Twice(1), RPC_E_TIMEOUT);
+        std::thread other([&]() { others = c.ownerWaitsFirst ? second() : first(); });
+        owners = c.ownerWaitsFirst ? first() : second();
         other.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-        EXPECT_TRUE(elsewhere == RPC_E_TIMEOUT || elsewhere == RPC_E_DISCONNECTED) << std::hex << elsewhere;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "not the first call's long wait";
+        EXPECT_EQ(owners, RPC_E_TIMEOUT) << std::hex << owners;
+        EXPECT_EQ(others, RPC_E_TIMEOUT) << std::hex << others;
         EXPECT_FALSE(win::com::IsConnected(remote));
         EXPECT_TRUE(win::com::HasTimedOut(remote));
         EXPECT_EQ(remote->Twice(1), RPC_E_DISCONNECTED);

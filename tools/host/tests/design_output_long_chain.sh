@@ -32,10 +32,9 @@ automation LowNoiseAmp EditOutputVariable near $near near
 automation LowNoiseAmp GetContextVariables
 save
 S
-start=$(date +%s)
+# How the reading grows with the text is the expression reader's own test; this one only ends.
 "$host" design lna.tvproj edit.txt > out.txt 2> err.txt
 check "script runs" test $? -eq 0
-check "within seconds" test $(( $(date +%s) - start )) -lt 20
 check "the chain at the bound has its value" holds out.txt $'GetOutputVariableValue: code 0\n  1000.83\n'
 check "the long chain is kept" grep -qx "AddOutputVariable: code 0" out.txt
 refused="GetOutputVariableValue: code 516, The expression of output variable long does not read: the expression is too long or too deep at position [0-9]*"
