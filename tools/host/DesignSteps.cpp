@@ -25,7 +25,7 @@ constexpr const char* kAutomation = "Automation";
 const std::vector<DesignStepHelp> kTable = {
     {kProject, "new-design", "D", "a new circuit design"},
     {kProject, "save", "[PATH]", "save the project (to PATH when given)"},
-    {kProject, "rename-design", "D NEW", "rename the design (checked by D; refused names are told)"},
+    {kProject, "rename-design", "D NEW", "rename the design (checked by D; a refused name fails the step with the reason)"},
     {kProject, "sub-design", "D PARENT", "place D's instance under PARENT's"},
     {kProject, "copy-instance", "D", "a new design copied from D's instance"},
     {kProject, "refused", "STEP...",

@@ -136,23 +136,21 @@ bool RunSyncStep(DesignBase* design, DesignBase* (*find)(void* context, const st
             error = "rename-design: expected the design and its new name";
             return false;
         }
-        const std::string old = design->GetName().UTF8();
+        const std::string old = EscapeControlCharacters(design->GetName()).UTF8();
         MessageWindow* messages = design->GetDesktop() ? design->GetDesktop()->GetMessageHandler() : nullptr;
         const size_t first = messages ? messages->GetMessages().size() : 0;
         if (RenameDesign(*design, AString(w[2]))) {
             std::printf("design '%s' renamed to '%s'\n", old.c_str(), w[2].c_str());
             return true;
         }
-        std::printf("rename of design '%s' to '%s' refused\n", old.c_str(),
-                    EscapeControlCharacters(AString(w[2])).UTF8().c_str());
-        // What the design told.
+        // Refused, as the other renames are: the step fails with what the design told.
+        error = "rename of design '" + old + "' to '" + EscapeControlCharacters(AString(w[2])).UTF8() + "' refused";
         for (size_t i = first; messages && i < messages->GetMessages().size(); ++i) {
             const BrevixMessage& m = messages->GetMessages()[i].GetMessage();
-            std::printf("  message %d", m.GetIndex());
-            for (const AString& a : m.GetArguments()) std::printf(": %s", EscapeControlCharacters(a).UTF8().c_str());
-            std::printf("\n");
+            error += "\n  message " + std::to_string(m.GetIndex());
+            for (const AString& a : m.GetArguments()) error += ": " + EscapeControlCharacters(a).UTF8();
         }
-        return true;
+        return false;
     }
     const bool lineOk = RunLineStep(design, w, handled, error);
     if (handled) return lineOk;

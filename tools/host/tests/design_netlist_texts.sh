@@ -61,11 +61,12 @@ new-design 'E$nel.include e'
 add-include D I2 'data/a"b.cir'
 add-library D L3 'lib/a" x="y.lib' 0 sect
 L
-# A design rename the host refuses is told, and nothing changes.
+# A design rename the host refuses fails the script, and nothing changes.
 printf "rename-design D 'D%s.include e'\nsave\n" "$ls" > bad.txt
 cp base.tvproj bad.tvproj
 "$host" design bad.tvproj bad.txt > bad.out 2>&1
-check "a design name with a line separator is refused" grep -q "^rename of design 'D' to .* refused" bad.out
+check "a design name with a line separator fails the script" test $? -ne 0
+check "a design name with a line separator is refused" grep -q "rename of design 'D' to .* refused" bad.out
 check "the refused design rename leaves the project as it was" cmp -s base.tvproj bad.tvproj
 check "the refusal's lines start no statement" no_statement_line bad.out
 

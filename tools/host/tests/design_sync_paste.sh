@@ -29,7 +29,7 @@ list Two
 paste Amp Two In
 sources Two
 list Two
-rename-design Amp A+B
+refused rename-design Amp A+B
 rename-design Amp Amp2
 save
 S
@@ -44,7 +44,7 @@ check "undo takes the paste back" grep -qx "undo Paste" out.txt
 check "names kept in the other design" holds out.txt $'pasted into Two: In\nV1: '
 check "block kept by name" holds out.txt $'noise=noise1\nnoisesourceblock \'noise1\': '
 check "free names in the other design" grep -qx "pasted into Two: In1" out.txt
-check "refused rename told" holds out.txt $'rename of design \'Amp\' to \'A+B\' refused\n  message 24637: '
+check "refused rename told" holds out.txt $'refused: rename of design \'Amp\' to \'A+B\' refused\n  message 24637: '
 check "valid rename" grep -qx "design 'Amp' renamed to 'Amp2'" out.txt
 check "renamed design saved" grep -q "name='Amp2'" p.tvproj
 check "pasted sources saved" test "$(grep -c "portsrc_V2" p.tvproj)" -ge 2
