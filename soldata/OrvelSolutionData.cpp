@@ -149,28 +149,26 @@ OrvelSolutionBaseData* OrvelSolutionData::LookupAnalysis(const AString& name) co
     return iter == m_analysis_map.end() ? nullptr : iter->second.get();
 }
 
-std::string OrvelSolutionData::MissingResults(const AString& name)
+std::string OrvelSolutionData::AskAnalysis(const AString& name, std::string (OrvelSolutionBaseData::*ask)())
 {
     OrvelSolutionBaseData* data = LookupAnalysis(name);
     if (!data) return "no such analysis";
     try {
         data->SelectInReader();
-        return data->MissingResults();
+        return (data->*ask)();
     } catch (const std::exception&) {
         return "unreadable data";
     }
 }
 
+std::string OrvelSolutionData::MissingResults(const AString& name)
+{
+    return AskAnalysis(name, &OrvelSolutionBaseData::MissingResults);
+}
+
 std::string OrvelSolutionData::NonFiniteResults(const AString& name)
 {
-    OrvelSolutionBaseData* data = LookupAnalysis(name);
-    if (!data) return "no such analysis";
-    try {
-        data->SelectInReader();
-        return data->NonFiniteResults();
-    } catch (const std::exception&) {
-        return "unreadable data";
-    }
+    return AskAnalysis(name, &OrvelSolutionBaseData::NonFiniteResults);
 }
 
 bool OrvelSolutionData::ReadAnalysisTypes(const AString& path, std::vector<std::string>& types, std::string& error)

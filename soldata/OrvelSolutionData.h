@@ -138,6 +138,9 @@ private:
     template <class R, class Op, class Reset>
     R Forward(const AString& analysis, bool select, R empty, Op op, Reset reset);
     AString UniqueName(const AString& candidate, unsigned width) const;
+    // What `ask` answers of the named analysis with it current: "unreadable data" on a reader
+    // error, "no such analysis" when the data hold none of that name.
+    std::string AskAnalysis(const AString& name, std::string (OrvelSolutionBaseData::*ask)());
 
     AString m_path;
     std::unique_ptr<orvel::sdf_reader_interface> m_reader;

@@ -6,6 +6,7 @@
 #include "module/DataBlockCommands.h"
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/tests/DeletionCounted.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
@@ -149,16 +150,6 @@ TEST_F(DataBlockTest, AddUndoRedoAndDiscard)
     EXPECT_EQ(mgr->GetDataBlocks().size(), 1u);
 }
 
-// A temperature block that counts its deletions.
-class CountedTemperature : public CTemperatureData {
-public:
-    CountedTemperature(CCSCircuit* owner, int& deleted) : CTemperatureData(owner), m_deleted(deleted) {}
-    ~CountedTemperature() override { ++m_deleted; }
-
-private:
-    int& m_deleted;
-};
-
 // The commands that bring a new block (add, paste) own it until the list takes it: refused,
 // the block goes with the command; taken, it goes once, when the list or the undo record
 // that holds it goes. A block the list already holds stays there.
@@ -186,7 +177,7 @@ TEST_F(DataBlockTest, ACommandThatBringsANewBlockOwnsItUntilTheListTakesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int deleted = 0;
-        auto* block = new CountedTemperature(&design, deleted);
+        auto* block = new DeletionCounted<CTemperatureData>(deleted, &design);
         block->SetName(L"T");
         EXPECT_EQ(c.add(block), c.added);
         EXPECT_EQ(deleted, c.added ? 0 : 1);

@@ -5,6 +5,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 #include "module/OrvelSimDesign.h"
 #include "platform/host/core/Block.h"
+#include "platform/host/core/tests/DeletionCounted.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/solution/ImportData.h"
 #include "platform/host/solution/ImportDataCommands.h"
@@ -21,16 +22,6 @@
 #include <memory>
 
 namespace {
-
-// A one-tone setup that counts its deletions.
-class CountedHB1Tone : public CHB1ToneSetup {
-public:
-    CountedHB1Tone(COrvelSimDesign* design, int& deleted) : CHB1ToneSetup(design), m_deleted(deleted) {}
-    ~CountedHB1Tone() override { ++m_deleted; }
-
-private:
-    int& m_deleted;
-};
 
 class SetupCommandsTest : public SetupsDesktopTest {
 protected:
@@ -266,7 +257,7 @@ TEST_F(SetupCommandsTest, AnImportedItemsNameIsTakenForRenamePasteAndNewBlocks)
     EXPECT_FALSE(Setups().RenameDataBlock(nullptr, setup, L"opt")) << "another block's name";
     // A new setup under an item's name is refused, and goes with its command.
     int deleted = 0;
-    auto* refused = new CountedHB1Tone(&design, deleted);
+    auto* refused = new DeletionCounted<CHB1ToneSetup>(deleted, &design);
     refused->SetName(L"gAin");
     refused->SetOwnerDesign(&design);
     EXPECT_FALSE(Setups().AddDataBlock(nullptr, refused));

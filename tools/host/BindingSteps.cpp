@@ -7,9 +7,9 @@
 #include "platform/host/core/Command.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/PropChangeCommand.h"
-#include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/mfc/UiDriver.h"
+#include "tools/host/LineDefinition.h"
 #include "tools/host/SetupSteps.h"
 
 namespace host {
@@ -37,20 +37,13 @@ private:
 };
 
 // The definition of the lines the steps place: every block-naming property, empty, and a
-// file. The host's library keeps it, so a saved project keeps it with the lines.
+// file.
 const IComponentDef* LineDefinition(std::string& error)
 {
-    PropList defaults;
-    defaults.AddText(L"sub", L"");
-    defaults.AddText(L"noise", L"");
-    defaults.AddText(L"file", L"data.s2p");
-    defaults.AddText(L"VComp", L"");
-    defaults.AddText(L"ModelList", L"Model,W;A1,1mm;A2,2mm");
-    AString cause;
-    const IComponentDef* def =
-        GetNportComponentLibrary().DefinePinDefinition(AString(L"tline"), {AString(L"1"), AString(L"2")}, defaults, cause);
-    if (!def) error = cause.UTF8();
-    return def;
+    return DefineLine("tline",
+                      {{L"sub", L""}, {L"noise", L""}, {L"file", L"data.s2p"}, {L"VComp", L""},
+                       {L"ModelList", L"Model,W;A1,1mm;A2,2mm"}},
+                      error);
 }
 
 const IComponentDef* FindDefinition(const std::string& name, std::string& error)

@@ -11,8 +11,8 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Layout.h"
 #include "platform/host/core/MessageWindow.h"
-#include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/schematic/Schematic.h"
+#include "tools/host/LineDefinition.h"
 #include "tools/host/SetupSteps.h"
 
 namespace host {
@@ -39,21 +39,10 @@ private:
     const IComponentDef* m_def;
 };
 
-// A transmission-line definition of the name ("trl" and "sub" among its properties): the
-// host's library keeps it, so a saved project keeps it with the lines. Null, with the
-// error, when the name is the library's for another definition.
+// A transmission-line definition of the name ("trl" and "sub" among its properties).
 const IComponentDef* LineDefinitionNamed(const std::string& name, std::string& error)
 {
-    PropList defaults;
-    defaults.AddText(L"trl", L"");
-    defaults.AddText(L"sub", L"");
-    defaults.AddText(L"W", L"1mm");
-    defaults.AddText(L"L", L"10mm");
-    AString cause;
-    const IComponentDef* def =
-        GetNportComponentLibrary().DefinePinDefinition(AString(name), {AString(L"1"), AString(L"2")}, defaults, cause);
-    if (!def) error = cause.UTF8();
-    return def;
+    return DefineLine(name, {{L"trl", L""}, {L"sub", L""}, {L"W", L"1mm"}, {L"L", L"10mm"}}, error);
 }
 
 // "layer_0: type 2, kind 1, material 'pec', thickness 0mm, elevation 0mm, pattern 4,

@@ -38,6 +38,12 @@ declare -A takes=(
   [voltage]=" 3G 3n 3 "
 )
 taken() { [[ "${takes[$1]}" == *" $2 "* ]]; }
+# Runs the script NAME.txt on a copy of the project FROM saved as NAME.tvproj; what the host
+# says in NAME.out and NAME.err.
+run_on_copy() { # NAME FROM
+  cp "$2" "$1.tvproj"
+  "$host" design "$1.tvproj" "$1.txt" > "$1.out" 2> "$1.err"
+}
 
 # The steps of one route for one text: a taken text as the step, a refused one wrapped in
 # "refused" (the script fails when such a step is taken). $t is the text as a script word.
@@ -59,8 +65,7 @@ taken() { [[ "${takes[$1]}" == *" $2 "* ]]; }
   done
   echo save
 } > steps.txt
-cp base.tvproj steps.tvproj
-"$host" design steps.tvproj steps.txt > steps.out 2> steps.err
+run_on_copy steps base.tvproj
 check "steps: each taken or refused as its kind says" test $? -eq 0
 check "steps: every refusal names its value" \
   test "$(grep -c "^refused: .*'\(3F\|5ns\|nan\|inf\|1e400\|3GHz\)'\|^refused: .*empty" steps.out)" -eq "$(grep -c '^refused ' steps.txt)"
@@ -94,8 +99,7 @@ check "steps: the last taken temperature kept" grep -q "temperaturedata(0, '3GHz
   done
   echo save
 } > dialogs.txt
-cp steps.tvproj dialogs.tvproj
-"$host" design dialogs.tvproj dialogs.txt > dialogs.out 2> dialogs.err
+run_on_copy dialogs steps.tvproj
 check "dialogs: run" test $? -eq 0
 check "dialogs: no number scaled by a prefixed unit" \
   test "$(grep -cE "[0-9]e-?[0-9]+(GHz|MHz|kHz|THz|ns|ps|us|ms|fs|nm|um|mm|cm|km)" dialogs.tvproj)" -eq 0
@@ -141,8 +145,7 @@ for pair in "3G|3GHz|3e9meter" "3n|3e-9Hz|3nm" "3m|3e-3Hz|3mm"; do
 done
 
 # What was saved opens and saves byte for byte.
-cp dialogs.tvproj again.tvproj
-printf 'save\n' > save.txt
-"$host" design again.tvproj save.txt > /dev/null 2>&1
+printf 'save\n' > again.txt
+run_on_copy again dialogs.tvproj
 check "reopened and saved byte for byte" cmp -s dialogs.tvproj again.tvproj
 finish

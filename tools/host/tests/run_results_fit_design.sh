@@ -9,6 +9,7 @@
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+. "$(cd "$(dirname "$0")" && pwd)/lib/refused_run.sh"
 samples="$(cd "$(dirname "$0")/../samples" && pwd)"
 enter_work_dir
 
@@ -25,9 +26,8 @@ hb 2.4e9 2 > hb-order.job
 check "the amplifier analysed" test $? -eq 0
 "$host" analyze m.tvproj Mixer LOdrive --engine-script "$PWD/hb.job" > out.txt 2> err.txt
 check "the mixer analysed" test $? -eq 0
-snapshot() { (find "$1.results" -type f -print0 | sort -z | xargs -0 sha1sum; sha1sum "$1.tvproj") > "$1.before"; }
-snapshot s
-snapshot m
+snapshot_results s s.before
+snapshot_results m m.before
 
 # The network jobs: one port, three, others, the two swapped; a value that reads as not a
 # number, one that reads as infinite (the first byte of the first S12 stored, 1.5 and 1).
@@ -40,15 +40,7 @@ echo "damage 12812 127" >> nan.job
 grep -v '^done 0$' "$lna" | sed 's/^  s 1 2 .*/  s 1 2 constant 1 0/' > inf.job
 echo "damage 12812 127" >> inf.job
 while IFS='|' read -r what project design setup job problem; do
-    "$host" analyze "$project.tvproj" "$design" "$setup" --engine-script "$job" > out.txt 2> err.txt
-    check "$what: the run fails" test $? -eq 1
-    check "$what: the run said so" grep -qx "run 1 failed" out.txt
-    check "$what: the file and what does not fit" \
-        grep -q "^error: Tarvic 24002: The result file .*DV[0-9_SV]*\.cir_temp\.sdf cannot be read: $problem" out.txt
-    check "$what: not saved" grep -q "the project was not saved" err.txt
-    check "$what: no program check" bash -c '! grep -q "Assertion failed" out.txt err.txt'
-    (find "$project.results" -type f -print0 | sort -z | xargs -0 sha1sum; sha1sum "$project.tvproj") > after.txt
-    check "$what: project and results unchanged" cmp -s "$project.before" after.txt
+    check_refused_run "$what" "$project" "$design" "$setup" "$job" "$problem"
 done <<CASES
 the sample job of another analysis name|s|LowNoiseAmp|LinearFrequency|$samples/linear-network.job|it holds analysis LNA1, the setup reads LNA\.$
 one port|s|LowNoiseAmp|LinearFrequency|$PWD/one.job|it holds 1 port, the design has 2\.$

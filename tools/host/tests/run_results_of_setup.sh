@@ -10,6 +10,7 @@
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+. "$(cd "$(dirname "$0")" && pwd)/lib/refused_run.sh"
 samples="$(cd "$(dirname "$0")/../samples" && pwd)"
 enter_work_dir
 
@@ -24,8 +25,7 @@ check "network setup analysed" test $? -eq 0
 check "DC setup analysed" test $? -eq 0
 "$host" report s.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' > out.txt 2> err.txt
 check "the earlier value" grep -qx "$earlier" out.txt
-snapshot() { (find s.results -type f -print0 | sort -z | xargs -0 sha1sum; sha1sum s.tvproj) > "$1"; }
-snapshot before.txt
+snapshot_results s s.before
 
 grep -v '^done 0$' "$samples/low-noise-amp.job" > base.job
 cp "$samples/low-noise-amp.job" network.job
@@ -34,15 +34,7 @@ printf 'result\n  analysis LNA\n  voltage out real constant 1\nend\ndone 0\n' > 
 { cat base.job; echo "damage 60 88"; echo "done 0"; } > length.job
 { cat base.job; echo "damage 68 88"; echo "done 0"; } > type.job
 while IFS='|' read -r what setup job problem; do
-    "$host" analyze s.tvproj LowNoiseAmp "$setup" --engine-script "$PWD/$job" > out.txt 2> err.txt
-    check "$what: the run fails" test $? -eq 1
-    check "$what: the run said so" grep -q "^run [0-9]* failed" out.txt
-    check "$what: the file and what it lacks" \
-        grep -q "^error: Tarvic 24002: The result file .*DV[0-9_SV]*\.cir_temp\.sdf cannot be read: $problem" out.txt
-    check "$what: not saved" grep -q "the project was not saved" err.txt
-    check "$what: no program check" bash -c '! grep -q "Assertion failed" out.txt err.txt'
-    snapshot after.txt
-    check "$what: project and results unchanged" cmp -s before.txt after.txt
+    check_refused_run "$what" s LowNoiseAmp "$setup" "$PWD/$job" "$problem"
     "$host" report s.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' > out.txt 2> err.txt
     check "$what: the earlier values stay" grep -qx "$earlier" out.txt
 done <<'CASES'

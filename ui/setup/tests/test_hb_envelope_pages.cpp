@@ -46,6 +46,14 @@ protected:
     {
         return dynamic_cast<Setup*>(Setups().FindBlock(name));
     }
+    // A new envelope setup "Env" made with the wizard; null when the wizard did not make it.
+    CEnvelopeSetup* NewEnvelope()
+    {
+        EXPECT_TRUE(RunNew([](CDialog& wizard) {
+            EXPECT_TRUE(Play(wizard, L"select 3007=Envelope Analysis; text 3009=Env; click 12324; click 12325"));
+        }));
+        return Find<CEnvelopeSetup>(L"Env");
+    }
     // Runs the wizard: `wizard` plays the wizard, each tone editor gets the next of
     // `editors` (ended with Cancel when the script does not end it).
     bool RunNew(const std::function<void(CDialog&)>& wizard, std::vector<const wchar_t*> editors = {})
@@ -159,10 +167,7 @@ TEST_F(HBEnvelopePagesTest, ToneCountRulesOnNewMultiTonePages)
 // edits, the stop time and the envelope fields are stored.
 TEST_F(HBEnvelopePagesTest, EnvelopeKeepsHarmonicsAndItsStartTime)
 {
-    ASSERT_TRUE(RunNew([](CDialog& wizard) {
-        EXPECT_TRUE(Play(wizard, L"select 3007=Envelope Analysis; text 3009=Env; click 12324; click 12325"));
-    }));
-    auto* env = Find<CEnvelopeSetup>(L"Env");
+    CEnvelopeSetup* env = NewEnvelope();
     ASSERT_NE(env, nullptr);
     env->SetNumberOfTones(2);
     env->SetMaxkMap(MaxkMap{{L"F1", L"9"}, {L"F2", L"5"}});
@@ -264,10 +269,7 @@ TEST_F(HBEnvelopePagesTest, OneToneChecksHarmonicAndTone)
 // the setup keeps its times. An empty step (a new setup's) is no reason to refuse Finish.
 TEST_F(HBEnvelopePagesTest, EnvelopeTimesOfAnotherKindAreRefused)
 {
-    ASSERT_TRUE(RunNew([](CDialog& wizard) {
-        EXPECT_TRUE(Play(wizard, L"select 3007=Envelope Analysis; text 3009=Env; click 12324; click 12325"));
-    }));
-    auto* env = Find<CEnvelopeSetup>(L"Env");
+    CEnvelopeSetup* env = NewEnvelope();
     ASSERT_NE(env, nullptr);
     env->SetTimeStop(L"10ns");
     env->SetTimeStep(L"1ns");
@@ -301,10 +303,7 @@ TEST_F(HBEnvelopePagesTest, EnvelopeTimesOfAnotherKindAreRefused)
 // letter is read in SI units, never scaled by the unit box's unit.
 TEST_F(HBEnvelopePagesTest, FinishChecksTheTimesAsLeavingThemDoes)
 {
-    ASSERT_TRUE(RunNew([](CDialog& wizard) {
-        EXPECT_TRUE(Play(wizard, L"select 3007=Envelope Analysis; text 3009=Env; click 12324; click 12325"));
-    }));
-    auto* env = Find<CEnvelopeSetup>(L"Env");
+    CEnvelopeSetup* env = NewEnvelope();
     ASSERT_NE(env, nullptr);
     env->SetTimeStop(L"10ns");
     env->SetTimeStep(L"1ns");
