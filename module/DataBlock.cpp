@@ -43,6 +43,14 @@ AString CDataBlock::GetNetlistRefusal() const
     return AString();
 }
 
+AString CDataBlock::GetScriptRefusal() const
+{
+    AString why = DataBlockNameFault(GetName());
+    if (why.IsEmpty()) why = GetNetlistRefusal();
+    if (why.IsEmpty()) why = GetValueError();
+    return why;
+}
+
 CDataBlock::CDataBlock(CCSCircuit* owner) : m_owner(owner)
 {
     ReadUndoableFromStorage();

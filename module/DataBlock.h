@@ -92,6 +92,9 @@ public:
     // character", for the first of its texts that cannot be (NetlistTextFault); empty when
     // all can. The stored texts are never changed to make them fit.
     virtual AString GetNetlistRefusal() const;
+    // Why a block a script made or changed is refused at once: its name (DataBlockNameFault),
+    // then its statement (GetNetlistRefusal), then its values (GetValueError); empty when none.
+    AString GetScriptRefusal() const;
 
     AString GetItemName() const override { return AString(L"DataBlock"); }
     io::ReadError DoDataExchange(io::CBlock& block, bool read) override;

@@ -70,9 +70,7 @@ bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
 // which holds a value that is not of its field's kind, is refused at once.
 bool RefusedStatement(CDataBlock* block, AString& error)
 {
-    error = DataBlockNameFault(block->GetName());
-    if (error.IsEmpty()) error = block->GetNetlistRefusal();
-    if (error.IsEmpty()) error = block->GetValueError();
+    error = block->GetScriptRefusal();
     return !error.IsEmpty();
 }
 

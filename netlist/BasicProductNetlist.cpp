@@ -57,7 +57,8 @@ AString DoubleBackslashes(const AString& path)
 }
 
 namespace {
-bool IsControl(wchar_t c) { return (c < 0x20 && c != L'\t') || c == 0x7f || c == 0x85 || c == 0x2028 || c == 0x2029; }
+// The one rule for control characters; a tab is blank space in a netlist line and stays.
+bool IsControl(wchar_t c) { return c != L'\t' && IsControlCharacter(c); }
 }  // namespace
 
 bool HasControlChars(const AString& text)

@@ -71,16 +71,9 @@ CDataBlock* CSDataBlockScript::MakeBlock(int type, const CComVariant& args, HRES
         result = Return(kCmdArgumentsRejected);
         return nullptr;
     }
-    // A name, or a text that the block's statement could not take, is refused at once.
-    if (const AString why = DataBlockNameFault(block->GetName()); !why.IsEmpty()) {
-        result = Return(kCmdArgumentsRejected, why);
-        return nullptr;
-    }
-    if (const AString why = block->GetNetlistRefusal(); !why.IsEmpty()) {
-        result = Return(kCmdArgumentsRejected, why);
-        return nullptr;
-    }
-    if (const AString why = block->GetValueError(); !why.IsEmpty()) {
+    // A name, a text that the block's statement could not take, or a value not of its
+    // field's kind is refused at once.
+    if (const AString why = block->GetScriptRefusal(); !why.IsEmpty()) {
         result = Return(kCmdArgumentsRejected, why);
         return nullptr;
     }

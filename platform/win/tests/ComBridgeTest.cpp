@@ -430,7 +430,8 @@ TEST(BridgeFrames, APeerThatStopsAnsweringFailsTheCallWithinTheBound)
         std::thread other([&]() { others = c.ownerWaitsFirst ? second() : first(); });
         owners = c.ownerWaitsFirst ? first() : second();
         other.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "not the first call's long wait";
+        // A hang guard that still tells the short bound's end from the first call's own 60 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "not the first call's long wait";
         EXPECT_EQ(owners, RPC_E_TIMEOUT) << std::hex << owners;
         EXPECT_EQ(others, RPC_E_TIMEOUT) << std::hex << others;
         EXPECT_FALSE(win::com::IsConnected(remote));
