@@ -41,10 +41,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -624,7 +626,10 @@ const char* DesignCommandsUsage()
     return "  design <project> <script>  run a design script on a project (created when missing), one\n"
            "                            step a line; 'tarvic-host help design' lists the steps\n"
            "  netlist <project> <design> [<setup>]  print the design's netlist (with that\n"
-           "                            analysis setup's statements)\n";
+           "                            analysis setup's statements)\n"
+           "  netlist --each <list>     the same for each line 'OUT ERR PROJECT DESIGN [SETUP]' of the\n"
+           "                            list, in one process: its output in OUT, its errors in ERR, and\n"
+           "                            'OUT: exit N' here; fails when one of them does\n";
 }
 
 namespace {
@@ -691,10 +696,71 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
     return rc;
 }
 
+// tarvic-host netlist --each <list>: one netlist command per line of the list, each on its own
+// desktop and project session, its standard output and error sent to the files the line names.
+int RunNetlistList(IFactory* factory, const std::string& list)
+{
+    std::string text, cause;
+    switch (tabfile::ReadWhole(list, kMaxScriptBytes, text, &cause)) {
+    case tabfile::ReadStatus::kRead: break;
+    case tabfile::ReadStatus::kMissing: cause = tabfile::SystemCause(ENOENT); break;
+    case tabfile::ReadStatus::kTooLarge: cause = "too large for a list"; break;
+    case tabfile::ReadStatus::kUnreadable: break;
+    }
+    if (!cause.empty()) {
+        std::fprintf(stderr, "tarvic-host: cannot read list %s: %s\n", list.c_str(), cause.c_str());
+        return 1;
+    }
+    std::istringstream in(text);
+    std::string line, error;
+    int lineNo = 0, rc = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::vector<std::string> words;
+        if (!SplitLine(line, words, error) || (!words.empty() && words.size() != 4 && words.size() != 5)) {
+            std::fprintf(stderr, "tarvic-host: %s:%d: %s\n", list.c_str(), lineNo,
+                         error.empty() ? "expected OUT ERR PROJECT DESIGN [SETUP]" : error.c_str());
+            return 1;
+        }
+        if (words.empty()) continue;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const int out = ::open(words[0].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int err = ::open(words[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int keptOut = ::dup(1), keptErr = ::dup(2);
+        if (out < 0 || err < 0 || keptOut < 0 || keptErr < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+            const int cause = errno;
+            for (const int fd : {out, err, keptOut, keptErr})
+                if (fd >= 0) ::close(fd);
+            std::fprintf(stderr, "tarvic-host: %s:%d: cannot write %s or %s: %s\n", list.c_str(), lineNo,
+                         words[0].c_str(), words[1].c_str(), tabfile::SystemCause(cause).c_str());
+            return 1;
+        }
+        std::vector<std::string> one{"netlist"};
+        one.insert(one.end(), words.begin() + 2, words.end());
+        const int status = RunNetlistCommand(factory, one);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(keptOut, 1);
+        ::dup2(keptErr, 2);
+        for (const int fd : {out, err, keptOut, keptErr}) ::close(fd);
+        std::printf("%s: exit %d\n", words[0].c_str(), status);
+        if (status != 0) rc = 1;
+    }
+    return rc;
+}
+
 }  // namespace
 
 int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
+    if (args.size() == 3 && args[0] == "netlist" && args[1] == "--each") {
+        IFactory* factory = module.GetProductFactory();
+        if (!factory) return 1;
+        const int rc = RunNetlistList(factory, args[2]);
+        factory->Release();
+        return rc;
+    }
     if (!args.empty() && args[0] == "netlist") {
         if (args.size() != 3 && args.size() != 4) {
             std::fprintf(stderr, "usage:\n%s", DesignCommandsUsage());

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # What a project stores never starts a netlist statement of its own: a design with every kind
-# of stored text is saved, and for each quoted text of the saved project copies are made with
-# every character that ends a line (the C0 controls with NUL, the C1 next-line, the line and
-# paragraph separators), each followed by a statement, put into that text. No line of any
-# netlist of a copy starts with the statement, except where the text is free netlist text
-# (component templates and alter texts), and no line of the messages does; a netlist that is
-# refused fails with its reason.
+# of stored text is saved, and for each quoted text of the saved project a copy is made with a
+# character that ends a line (the C0 controls with NUL, DEL, the C1 controls, the line and
+# paragraph separators, taken in turn), followed by a statement, put into that text; every one
+# of those characters is then put into one text of each outcome (refused, written, free). No
+# line of any netlist of a copy starts with the statement, except where the text is free
+# netlist text (component templates and alter texts), and no line of the messages does; a
+# netlist that is refused fails with its reason.
 # Stored names stay as they are through a save; steps refuse such names at once. The files
 # the engine opens (sources' files, N-port data files) are written as this system names
 # them, and a sinusoidal current source writes its offset, amplitude and frequency in their
@@ -67,16 +68,17 @@ S
 "$host" design base.tvproj base.txt > base.out 2>&1
 check "the design is built" test $? -eq 0
 setups="OP Tr Lin HB HBn Env Osc OscN Search TV Pxf"
-"$host" netlist base.tvproj D > base.net 2>&1
-check "its netlist" test $? -eq 0
+{ echo "base.net base.net.err base.tvproj D"
+  for s in $setups; do echo "base-$s.net base-$s.err base.tvproj D $s"; done; } > base-list.txt
+"$host" netlist --each base-list.txt > base-list.out 2>&1
+check "its netlist" grep -qx 'base.net: exit 0' base-list.out
 for s in $setups; do
-  "$host" netlist base.tvproj D "$s" > "base-$s.net" 2>&1
-  check "the netlist of setup $s" test $? -eq 0
+  check "the netlist of setup $s" grep -qx "base-$s.net: exit 0" base-list.out
 done
 
-# Every quoted text, three ways. The copies and the netlist runs are driven from Python.
+# Every quoted text. The copies and the netlist runs are driven from Python.
 python3 - "$host" "$setups" > sweep.out 2>&1 <<'P'
-import concurrent.futures, os, re, subprocess, sys
+import os, re, subprocess, sys
 host, setups = sys.argv[1], sys.argv[2].split()
 text = open('base.tvproj', encoding='utf-8').read()
 quoted = re.compile(r"'((?:[^'\\\n]|\\.)*)'")
@@ -124,68 +126,107 @@ def setup_at(number):
                             return m.group(1)
                 return None
     return None
-# One copy of the project per quoted text and line break, each netlisted on its own
-# (plain, and with the setup the text belongs to); a few at a time.
-def one(job):
-    n, at, number, block, free, in_setup, brk = job
-    statement = '.include evil%d' % n
-    name = 'copy%d.tvproj' % n
-    open(name, 'w', encoding='utf-8').write(text[:at] + ''.join(b + statement for b in brk) + text[at:])
-    targets = [[]]
-    s = setup_at(number) if in_setup else None
-    if s:
-        targets.append([s])
-    found = []
-    for extra in targets:
-        r = subprocess.run([host, 'netlist', name, 'D'] + extra, capture_output=True)
-        out = r.stdout.decode('utf-8', 'replace')
-        # The messages the command prints (they may come first) are not netlist.
-        parts = re.split(r'(?:^|\n)messages:\n', out, maxsplit=1)
-        body = parts[0]
-        told = (parts[1] if len(parts) > 1 else '') + r.stderr.decode('utf-8', 'replace')
-        where = 'line %d (%s) %s %s' % (number, block, repr(brk), ' '.join(extra))
-        for kind, piece in (('LEAK', '' if free else body), ('MESSAGE LEAK', told)):
-            started = [l for l in ends.split(piece) if l.lstrip().startswith(statement)]
-            if started:
-                found.append(kind + ': ' + where + ': ' + started[0][:80])
-        if r.returncode != 0:
-            found.append('refused')
-            if not (r.stderr.strip() or 'messages:' in out):
-                found.append('SILENT FAILURE: ' + where)
-        elif not body.strip():
-            found.append('EMPTY NETLIST REPORTED AS SUCCESS: ' + where)
-    os.remove(name)
-    return len(targets), found
+# The characters the one rule takes for a line's end (IsControlCharacter, the tab aside), as a
+# project file writes them, and the carriage return and line feed pair.
+chars = [chr(c) for c in range(0x20) if c != 9] + [chr(c) for c in range(0x7f, 0xa0)] + ['\u2028', '\u2029']
+def stored(c):
+    return {'\n': '\\n', '\r': '\\r'}.get(c, '\\u{%x}' % ord(c))
+breaks = [stored(c) for c in chars] + ['\\r\\n']
 
-jobs = []
-# The characters go into a text in three groups, each character followed by the statement:
-# the line feed alone, the other C0 controls (NUL among them), the C1 next-line and the
-# Unicode separators. A rule that handled one group and not another shows as a leak.
-groups = (('\\n',), ('\\r', '\\r\\n', '\\u{b}', '\\u{c}', '\\u{0}'), ('\\u{85}', '\\u{2028}', '\\u{2029}'))
-for at, number, block, free, in_setup in spots:
-    for group in groups:
-        jobs.append((len(jobs) + 1, at, number, block, free, in_setup, group))
-leaks = silent = refused = runs = 0
-with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-    for count, found in pool.map(one, jobs):
-        runs += count
-        for f in found:
-            if f == 'refused':
-                refused += 1
+# Each copy of the project has one quoted text with a line break and a statement after it,
+# and is netlisted plain and with the setup the text belongs to. All copies are netlisted
+# by two host processes, half the list each.
+def netlist_all(copies):
+    lists = ([], [])
+    for n, (at, number, block, free, in_setup, brk) in enumerate(copies):
+        name = 'copy%d' % n
+        with open(name + '.tvproj', 'w', encoding='utf-8') as f:
+            f.write(text[:at] + brk + '.include evil%d' % n + text[at:])
+        s = setup_at(number) if in_setup else None
+        for i, extra in enumerate([[]] + ([[s]] if s else [])):
+            lists[n % 2].append(' '.join(['%s-%d.out' % (name, i), '%s-%d.err' % (name, i), name + '.tvproj', 'D'] + extra))
+    procs = []
+    for k, lines in enumerate(lists):
+        open('list%d.txt' % k, 'w').write('\n'.join(lines) + '\n')
+        procs.append(subprocess.Popen([host, 'netlist', '--each', 'list%d.txt' % k], stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT))
+    status = {}
+    for proc in procs:
+        for line in proc.communicate()[0].decode('utf-8', 'replace').splitlines():
+            m = re.match(r'(\S+): exit (\d+)$', line)
+            if m:
+                status[m.group(1)] = int(m.group(2))
+            else:
+                print('HOST: ' + line)
+    # What each copy's netlists show: per netlist, whether it was refused, whether the
+    # statement is in it (on a line of its own or not), and what is wrong.
+    results = []
+    for n, (at, number, block, free, in_setup, brk) in enumerate(copies):
+        name, runs = 'copy%d' % n, []
+        statement = '.include evil%d' % n
+        for i in range(2):
+            out = '%s-%d.out' % (name, i)
+            if out not in status:
+                if i == 0:
+                    runs.append((False, False, ['NOT NETLISTED: line %d (%s) %s' % (number, block, brk)]))
                 continue
+            body = open(out, encoding='utf-8', errors='replace').read()
+            err = open('%s-%d.err' % (name, i), encoding='utf-8', errors='replace').read()
+            # The messages the command prints (they may come first) are not netlist.
+            parts = re.split(r'(?:^|\n)messages:\n', body, maxsplit=1)
+            body, told = parts[0], (parts[1] if len(parts) > 1 else '') + err
+            where = 'line %d (%s) %s %s' % (number, block, brk, 'setup' if i else 'plain')
+            found = []
+            for kind, piece in (('LEAK', '' if free else body), ('MESSAGE LEAK', told)):
+                started = [l for l in ends.split(piece) if l.lstrip().startswith(statement)]
+                if started:
+                    found.append(kind + ': ' + where + ': ' + started[0][:80])
+            if status[out] != 0 and not told.strip():
+                found.append('SILENT FAILURE: ' + where)
+            elif status[out] == 0 and not body.strip():
+                found.append('EMPTY NETLIST REPORTED AS SUCCESS: ' + where)
+            runs.append((status[out] != 0, statement in body, found))
+            os.remove(out)
+            os.remove('%s-%d.err' % (name, i))
+        os.remove(name + '.tvproj')
+        results.append(runs)
+    return results
+
+# Every quoted text once, its line break sampled from the characters in turn; then every
+# character in one text of each outcome the sample saw (refused; written, on a line of
+# another statement; free netlist text, written as it stands), so that each character meets
+# the one rule wherever it decides.
+copies = [spot + (breaks[k % len(breaks)],) for k, spot in enumerate(spots)]
+results = netlist_all(copies)
+kinds = {}
+for spot, runs in zip(spots, results):
+    if any(r[0] for r in runs):
+        kinds.setdefault('refused', spot)
+    elif any(r[1] for r in runs):
+        kinds.setdefault('free' if spot[3] else 'written', spot)
+results += netlist_all([spot + (brk,) for spot in kinds.values() for brk in breaks])
+leaks = silent = refused = runs = 0
+for copy in results:
+    for was_refused, seen, found in copy:
+        runs += 1
+        refused += was_refused
+        for f in found:
             print(f)
             if 'LEAK' in f:
                 leaks += 1
             else:
                 silent += 1
+print('outcomes sampled: ' + ' '.join(sorted(kinds)))
 print('texts %d, runs %d, refused %d, leaks %d, silent %d' % (len(spots), runs, refused, leaks, silent))
 P
 check "the sweep ran" grep -q '^texts ' sweep.out
 check "no statement of a stored text starts a line" bash -c '! grep -q "^LEAK" sweep.out'
 check "no message line starts with it" bash -c '! grep -q "^MESSAGE LEAK" sweep.out'
 check "every refusal tells why" bash -c '! grep -q "^SILENT\|^EMPTY" sweep.out'
+check "every copy is netlisted" bash -c '! grep -q "^NOT NETLISTED\|^HOST" sweep.out'
+check "the sample meets each outcome" grep -qx 'outcomes sampled: free refused written' sweep.out
 check "some netlists were refused" bash -c "grep -q '^texts .* refused [1-9]' sweep.out"
-grep '^texts\|LEAK\|^SILENT\|^EMPTY' sweep.out | head -40
+grep '^texts\|^outcomes\|LEAK\|^SILENT\|^EMPTY\|^NOT\|^HOST' sweep.out | head -40
 
 # A refused netlist names design, item and reason; a save keeps the stored name as it was.
 sed "s/Pin('n1', Net='in')/Pin('n1', Net='in\\\\n.include evil')/" base.tvproj > net.tvproj
@@ -216,19 +257,20 @@ cp again.tvproj third.tvproj
 "$host" design third.tvproj save.txt > /dev/null 2>&1
 check "save, reopen, save is byte for byte" cmp -s again.tvproj third.tvproj
 
-# Steps that would store such a name fail at once, the project as it was.
+# Steps that would store such a name fail at once, the project as it was: one script of them
+# all, each marked as one that must be refused, saved after.
 cr=$(printf '\r')
-for step in "add-dc D OP2 'x${cr}.include e=1 2'" "place-port D P9 'n${cr}.include e'" \
-            "place-component D R7 'R@ID %0 0 1' '1=a${cr}b'" "port-refnode D Port1 'g${cr}.include e'" \
-            "place-source D 'V${cr}.include' vdc a 0" "place-source D V8 vdc 'a${cr}.include e' 0" "source-rename D Bias 'B${cr}.include e'"; do
-  printf '%s\nsave\n' "$step" > bad.txt
-  cp base.tvproj bad.tvproj
-  if "$host" design bad.tvproj bad.txt > /dev/null 2> bad.err; then
-    echo "FAILED: '$step' must fail"; fail=$((fail + 1))
-  else
-    check "'$step' is refused" cmp -s base.tvproj bad.tvproj
-    check "'$step' tells why" grep -qE "cannot be written into|bad net name|bad connection" bad.err
-  fi
+steps=("add-dc D OP2 'x${cr}.include e=1 2'" "place-port D P9 'n${cr}.include e'"
+       "place-component D R7 'R@ID %0 0 1' '1=a${cr}b'" "port-refnode D Port1 'g${cr}.include e'"
+       "place-source D 'V${cr}.include' vdc a 0" "place-source D V8 vdc 'a${cr}.include e' 0"
+       "source-rename D Bias 'B${cr}.include e'")
+{ printf 'refused %s\n' "${steps[@]}"; echo save; } > bad.txt
+cp base.tvproj bad.tvproj
+"$host" design bad.tvproj bad.txt > bad.out 2> bad.err
+check "each step is refused" test $? -eq 0
+check "the project is as it was" cmp -s base.tvproj bad.tvproj
+for i in "${!steps[@]}"; do
+  check "'${steps[$i]}' tells why" bash -c "grep '^refused: ' bad.out | sed -n '$((i + 1))p' | grep -qE 'cannot be written into|bad net name|bad connection'"
 done
 
 # The files the engine opens, as this system names them, in one pair of double quotes.
