@@ -35,17 +35,8 @@ S
 "$host" design base.tvproj base.txt > base.out 2>&1
 check "the design is built" test $? -eq 0
 
-while IFS= read -r step; do
-  printf '%s\nsave\n' "$step" > bad.txt
-  cp base.tvproj bad.tvproj
-  if "$host" design bad.tvproj bad.txt > bad.out 2> bad.err; then
-    echo "FAILED: '$step' must fail"; fail=$((fail + 1))
-  else
-    check "'$step' leaves the project as it was" cmp -s base.tvproj bad.tvproj
-    check "'$step' tells why" grep -qE "control character|double quote" bad.err
-    check "'$step': no line of its output starts with the statement" no_statement_line bad.out bad.err
-  fi
-done <<L
+# Each step is marked as one that must be refused, all in one script, saved after.
+mapfile -t steps <<L
 add-hb1tone D HB 5 '1GHz$ls.include evil1'
 add-hbntone D H2 '1GHz$nel.include evil2,2GHz' 5,5
 add-modulation D 'M1$ls.include evil3' GSM Butterworth br=2MHz
@@ -61,6 +52,16 @@ new-design 'E$nel.include e'
 add-include D I2 'data/a"b.cir'
 add-library D L3 'lib/a" x="y.lib' 0 sect
 L
+{ printf 'refused %s\n' "${steps[@]}"; echo save; } > bad.txt
+cp base.tvproj bad.tvproj
+"$host" design bad.tvproj bad.txt > bad.out 2> bad.err
+check "each step is refused" test $? -eq 0
+check "the steps leave the project as it was" cmp -s base.tvproj bad.tvproj
+for i in "${!steps[@]}"; do
+  check "'${steps[$i]}' tells why" \
+    bash -c "grep '^refused: ' bad.out | sed -n '$((i + 1))p' | grep -qE 'control character|double quote'"
+done
+check "no line of their output starts with the statement" no_statement_line bad.out bad.err
 # A design rename the host refuses fails the script, and nothing changes.
 printf "rename-design D 'D%s.include e'\nsave\n" "$ls" > bad.txt
 cp base.tvproj bad.tvproj
