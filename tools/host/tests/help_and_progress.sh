@@ -41,13 +41,23 @@ check "help design: a step with its words" grep -q "^  add-transient D NAME \[ST
 # unknown or as not served.
 sed -n '/^steps/,$ s/^  \([a-z][a-z0-9-]*\).*/\1/p' steps.txt > names.txt
 check "help design: many steps" test "$(wc -l < names.txt)" -gt 100
-unserved=""
-while read -r step; do
-  printf '%s\n' "$step" > s.txt
-  "$host" design p.tvproj s.txt > o.txt 2>&1 < /dev/null
-  if grep -qE "unknown step|is not served here" o.txt; then unserved="$unserved $step"; fi
-done < names.txt
+# The steps run in one script, each alone on its line marked as one that must be refused; a
+# line that fails (a step taken without arguments, the mark itself) ends that script, and the
+# rest run in the next.
+unserved="" from=1 runs=0
+while [ "$from" -le "$(wc -l < names.txt)" ] && [ "$runs" -lt 50 ]; do
+  runs=$((runs + 1))
+  sed -n "$from,\$ s/^/refused /p" names.txt > s.txt
+  "$host" design p.tvproj s.txt > o.txt 2> e.txt < /dev/null
+  rc=$?
+  unserved="$unserved$(cat o.txt e.txt | grep -oE "unknown step '[^']*'|the step '[^']*' is not served here" | sed 's/^/ /')"
+  [ "$rc" -eq 0 ] && break
+  line=$(sed -n 's/^tarvic-host: s.txt:\([0-9]*\): .*/\1/p' e.txt)
+  if [ -z "$line" ]; then unserved="$unserved (the script stopped: $(tail -1 e.txt))"; break; fi
+  from=$((from + line))
+done
 check "every listed step is served:$unserved" test -z "$unserved"
+check "the steps ran in a few scripts" test "$runs" -lt 50
 printf 'new-design Amp\nadd-tempreature Amp T 25\n' > s.txt
 "$host" design p2.tvproj s.txt > o.txt 2>&1
 check "an unknown step: refused" test $? -ne 0
