@@ -269,8 +269,10 @@ cp base.tvproj bad.tvproj
 "$host" design bad.tvproj bad.txt > bad.out 2> bad.err
 check "each step is refused" test $? -eq 0
 check "the project is as it was" cmp -s base.tvproj bad.tvproj
+mapfile -t told < <(grep '^refused: ' bad.out)
+tells_why() { [[ "${told[$1]-}" =~ cannot\ be\ written\ into|bad\ net\ name|bad\ connection ]]; }
 for i in "${!steps[@]}"; do
-  check "'${steps[$i]}' tells why" bash -c "grep '^refused: ' bad.out | sed -n '$((i + 1))p' | grep -qE 'cannot be written into|bad net name|bad connection'"
+  check "'${steps[$i]}' tells why" tells_why "$i"
 done
 
 # The files the engine opens, as this system names them, in one pair of double quotes.

@@ -57,19 +57,19 @@ cp base.tvproj bad.tvproj
 "$host" design bad.tvproj bad.txt > bad.out 2> bad.err
 check "each step is refused" test $? -eq 0
 check "the steps leave the project as it was" cmp -s base.tvproj bad.tvproj
+mapfile -t told < <(grep '^refused: ' bad.out)
+tells_why() { [[ "${told[$1]-}" =~ control\ character|double\ quote ]]; }
 for i in "${!steps[@]}"; do
-  check "'${steps[$i]}' tells why" \
-    bash -c "grep '^refused: ' bad.out | sed -n '$((i + 1))p' | grep -qE 'control character|double quote'"
+  check "'${steps[$i]}' tells why" tells_why "$i"
 done
-check "no line of their output starts with the statement" no_statement_line bad.out bad.err
 # A design rename the host refuses fails the script, and nothing changes.
 printf "rename-design D 'D%s.include e'\nsave\n" "$ls" > bad.txt
 cp base.tvproj bad.tvproj
-"$host" design bad.tvproj bad.txt > bad.out 2>&1
+"$host" design bad.tvproj bad.txt > rename.out 2>&1
 check "a design name with a line separator fails the script" test $? -ne 0
-check "a design name with a line separator is refused" grep -q "rename of design 'D' to .* refused" bad.out
+check "a design name with a line separator is refused" grep -q "rename of design 'D' to .* refused" rename.out
 check "the refused design rename leaves the project as it was" cmp -s base.tvproj bad.tvproj
-check "the refusal's lines start no statement" no_statement_line bad.out
+check "no line of the refusals' output starts with the statement" no_statement_line bad.out bad.err rename.out
 
 # A double quote in the file of an N-port data block or a piecewise source: the netlist is
 # not built, and the error names the design, the item and why.
