@@ -696,21 +696,27 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
     return rc;
 }
 
+// The whole of a script or list file (WHAT names it in the error told when it cannot be read).
+bool ReadCommandFile(const std::string& path, const char* what, std::string& text)
+{
+    std::string cause;
+    switch (tabfile::ReadWhole(path, kMaxScriptBytes, text, &cause)) {
+    case tabfile::ReadStatus::kRead: break;
+    case tabfile::ReadStatus::kMissing: cause = tabfile::SystemCause(ENOENT); break;
+    case tabfile::ReadStatus::kTooLarge: cause = std::string("too large for a ") + what; break;
+    case tabfile::ReadStatus::kUnreadable: break;
+    }
+    if (cause.empty()) return true;
+    std::fprintf(stderr, "tarvic-host: cannot read %s %s: %s\n", what, path.c_str(), cause.c_str());
+    return false;
+}
+
 // tarvic-host netlist --each <list>: one netlist command per line of the list, each on its own
 // desktop and project session, its standard output and error sent to the files the line names.
 int RunNetlistList(IFactory* factory, const std::string& list)
 {
-    std::string text, cause;
-    switch (tabfile::ReadWhole(list, kMaxScriptBytes, text, &cause)) {
-    case tabfile::ReadStatus::kRead: break;
-    case tabfile::ReadStatus::kMissing: cause = tabfile::SystemCause(ENOENT); break;
-    case tabfile::ReadStatus::kTooLarge: cause = "too large for a list"; break;
-    case tabfile::ReadStatus::kUnreadable: break;
-    }
-    if (!cause.empty()) {
-        std::fprintf(stderr, "tarvic-host: cannot read list %s: %s\n", list.c_str(), cause.c_str());
-        return 1;
-    }
+    std::string text;
+    if (!ReadCommandFile(list, "list", text)) return 1;
     std::istringstream in(text);
     std::string line, error;
     int lineNo = 0, rc = 0;
@@ -754,21 +760,15 @@ int RunNetlistList(IFactory* factory, const std::string& list)
 
 int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
-    if (args.size() == 3 && args[0] == "netlist" && args[1] == "--each") {
-        IFactory* factory = module.GetProductFactory();
-        if (!factory) return 1;
-        const int rc = RunNetlistList(factory, args[2]);
-        factory->Release();
-        return rc;
-    }
     if (!args.empty() && args[0] == "netlist") {
-        if (args.size() != 3 && args.size() != 4) {
+        const bool list = args.size() == 3 && args[1] == "--each";
+        if (!list && args.size() != 3 && args.size() != 4) {
             std::fprintf(stderr, "usage:\n%s", DesignCommandsUsage());
             return 2;
         }
         IFactory* factory = module.GetProductFactory();
         if (!factory) return 1;
-        const int rc = RunNetlistCommand(factory, args);
+        const int rc = list ? RunNetlistList(factory, args[2]) : RunNetlistCommand(factory, args);
         factory->Release();
         return rc;
     }
@@ -777,16 +777,7 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
         return 2;
     }
     std::string script, cause;
-    switch (tabfile::ReadWhole(args[2], kMaxScriptBytes, script, &cause)) {
-    case tabfile::ReadStatus::kRead: break;
-    case tabfile::ReadStatus::kMissing: cause = tabfile::SystemCause(ENOENT); break;
-    case tabfile::ReadStatus::kTooLarge: cause = "too large for a script"; break;
-    case tabfile::ReadStatus::kUnreadable: break;
-    }
-    if (!cause.empty()) {
-        std::fprintf(stderr, "tarvic-host: cannot read script %s: %s\n", args[2].c_str(), cause.c_str());
-        return 1;
-    }
+    if (!ReadCommandFile(args[2], "script", script)) return 1;
     std::istringstream in(script);
     ProjectLock lock;
     if (!lock.Acquire(args[1], cause)) {

@@ -14,6 +14,7 @@
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+. "$(cd "$(dirname "$0")" && pwd)/lib/refused_steps.sh"
 enter_work_dir
 
 mkdir -p data lib
@@ -264,16 +265,7 @@ steps=("add-dc D OP2 'x${cr}.include e=1 2'" "place-port D P9 'n${cr}.include e'
        "place-component D R7 'R@ID %0 0 1' '1=a${cr}b'" "port-refnode D Port1 'g${cr}.include e'"
        "place-source D 'V${cr}.include' vdc a 0" "place-source D V8 vdc 'a${cr}.include e' 0"
        "source-rename D Bias 'B${cr}.include e'")
-{ printf 'refused %s\n' "${steps[@]}"; echo save; } > bad.txt
-cp base.tvproj bad.tvproj
-"$host" design bad.tvproj bad.txt > bad.out 2> bad.err
-check "each step is refused" test $? -eq 0
-check "the project is as it was" cmp -s base.tvproj bad.tvproj
-mapfile -t told < <(grep '^refused: ' bad.out)
-tells_why() { [[ "${told[$1]-}" =~ cannot\ be\ written\ into|bad\ net\ name|bad\ connection ]]; }
-for i in "${!steps[@]}"; do
-  check "'${steps[$i]}' tells why" tells_why "$i"
-done
+refused_steps base.tvproj 'cannot be written into|bad net name|bad connection' "${steps[@]}"
 
 # The files the engine opens, as this system names them, in one pair of double quotes.
 here="$(pwd -P)"

@@ -9,6 +9,7 @@
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
+. "$(cd "$(dirname "$0")" && pwd)/lib/refused_steps.sh"
 enter_work_dir
 
 # Whether no line of the files, split at every character that ends one, starts with a statement.
@@ -52,16 +53,7 @@ new-design 'E$nel.include e'
 add-include D I2 'data/a"b.cir'
 add-library D L3 'lib/a" x="y.lib' 0 sect
 L
-{ printf 'refused %s\n' "${steps[@]}"; echo save; } > bad.txt
-cp base.tvproj bad.tvproj
-"$host" design bad.tvproj bad.txt > bad.out 2> bad.err
-check "each step is refused" test $? -eq 0
-check "the steps leave the project as it was" cmp -s base.tvproj bad.tvproj
-mapfile -t told < <(grep '^refused: ' bad.out)
-tells_why() { [[ "${told[$1]-}" =~ control\ character|double\ quote ]]; }
-for i in "${!steps[@]}"; do
-  check "'${steps[$i]}' tells why" tells_why "$i"
-done
+refused_steps base.tvproj 'control character|double quote' "${steps[@]}"
 # A design rename the host refuses fails the script, and nothing changes.
 printf "rename-design D 'D%s.include e'\nsave\n" "$ls" > bad.txt
 cp base.tvproj bad.tvproj
@@ -69,7 +61,7 @@ cp base.tvproj bad.tvproj
 check "a design name with a line separator fails the script" test $? -ne 0
 check "a design name with a line separator is refused" grep -q "rename of design 'D' to .* refused" rename.out
 check "the refused design rename leaves the project as it was" cmp -s base.tvproj bad.tvproj
-check "no line of the refusals' output starts with the statement" no_statement_line bad.out bad.err rename.out
+check "no line of the refusals' output starts with the statement" no_statement_line refused.out refused.err rename.out
 
 # A double quote in the file of an N-port data block or a piecewise source: the netlist is
 # not built, and the error names the design, the item and why.
