@@ -6,6 +6,7 @@
 #include "module/CSCircuitItem.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/ControlBPC.h"
+#include "module/DataBlock.h"
 #include "module/DataBlockCommands.h"
 #include "module/NoiseDeviceBlock.h"
 #include "netlist/CSPort.h"
@@ -17,6 +18,7 @@
 #include "platform/host/design/PropChangeCommand.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/nport/NportDataObject.h"
+#include "platform/host/values/ValueKind.h"
 #include "substrate/SubstrateDef.h"
 #include "ui/elements/VendorCompClient.h"
 
@@ -144,8 +146,50 @@ CNoiseDeviceBlock* CCSCircuit::FindNoiseDeviceBlock(const AString& name) const
 
 // Property set-up ----------------------------------------------------------------------
 
+namespace {
+
+// The kinds of value of a component's properties, as the design knows them.
+class ComponentValueKinds : public IPropValueKinds {
+public:
+    ComponentValueKinds(const CCSCircuit* design, const IComponent* component) : m_design(design), m_component(component) {}
+    AString CheckPropText(const PropList& list, const AString& name, const AString& text) const override
+    {
+        int unitType = Units::kAnyUnit, units = Units::kNoUnit;
+        if (!m_design->GetComponentPropValueKind(m_component, list, name, unitType, units)) return AString();
+        return m_design->CheckValueOfKind(text, unitType, units, name);
+    }
+
+private:
+    const CCSCircuit* m_design;
+    const IComponent* m_component;
+};
+
+}  // namespace
+
+AString CCSCircuit::CheckValueOfKind(const AString& text, int unitType, int defaultUnits, const AString& what) const
+{
+    const ValueKindFault fault = ReadValueInDesign(this, text, unitType, defaultUnits);
+    if (fault == ValueKindFault::kNone) return AString();
+    if (fault == ValueKindFault::kEmpty) return ValueKindFaultText(fault, text, unitType, AString(L"value of ") + what);
+    return what + AString(L": ") + ValueKindFaultText(fault, text, unitType, AString());
+}
+
+bool CCSCircuit::GetComponentPropValueKind(const IComponent* component, const PropList& list, const AString& name,
+                                           int& unitType, int& defaultUnits) const
+{
+    if (const Property* primitive = list.Find(AString(L"primitive")))
+        return CCSSource::GetPropValueKind(primitive->GetText(), name, unitType, defaultUnits);
+    const CCSPortMgr* ports = GetPortMgr();
+    if (!ports) return false;
+    for (const CCSPort* port : ports->GetPorts())
+        if (port->GetComponent() == component) return CCSPort::GetPropValueKind(name, unitType, defaultUnits);
+    return false;
+}
+
 void CCSCircuit::SetUpComponentProperties(PropList& props, IComponent* component)
 {
+    if (component && &props == &component->GetProps())
+        props.SetValueKinds(std::make_shared<ComponentValueKinds>(this, component));
     const IComponentDef* def = component ? component->GetDefinition() : nullptr;
     PropList* definitionList = def ? def->GetDefinitionPropsForEdit() : nullptr;
     if (!definitionList) return;
