@@ -4,6 +4,7 @@
 #include "module/CSCircuit.h"
 
 #include "module/CSCircuitItem.h"
+#include "module/ComponentValueKinds.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/ControlBPC.h"
 #include "module/DataBlock.h"
@@ -146,26 +147,6 @@ CNoiseDeviceBlock* CCSCircuit::FindNoiseDeviceBlock(const AString& name) const
 
 // Property set-up ----------------------------------------------------------------------
 
-namespace {
-
-// The kinds of value of a component's properties, as the design knows them.
-class ComponentValueKinds : public IPropValueKinds {
-public:
-    ComponentValueKinds(const CCSCircuit* design, const IComponent* component) : m_design(design), m_component(component) {}
-    AString CheckPropText(const PropList& list, const AString& name, const AString& text) const override
-    {
-        int unitType = Units::kAnyUnit, units = Units::kNoUnit;
-        if (!m_design->GetComponentPropValueKind(m_component, list, name, unitType, units)) return AString();
-        return m_design->CheckValueOfKind(text, unitType, units, name);
-    }
-
-private:
-    const CCSCircuit* m_design;
-    const IComponent* m_component;
-};
-
-}  // namespace
-
 AString CCSCircuit::CheckValueOfKind(const AString& text, int unitType, int defaultUnits, const AString& what) const
 {
     const ValueKindFault fault = ReadValueInDesign(this, text, unitType, defaultUnits);
@@ -188,8 +169,7 @@ bool CCSCircuit::GetComponentPropValueKind(const IComponent* component, const Pr
 
 void CCSCircuit::SetUpComponentProperties(PropList& props, IComponent* component)
 {
-    if (component && &props == &component->GetProps())
-        props.SetValueKinds(std::make_shared<ComponentValueKinds>(this, component));
+    if (component && &props == &component->GetProps()) EquipComponentValueKinds(this, component);
     const IComponentDef* def = component ? component->GetDefinition() : nullptr;
     PropList* definitionList = def ? def->GetDefinitionPropsForEdit() : nullptr;
     if (!definitionList) return;

@@ -249,7 +249,10 @@ bool CDataBlock::SetFromScriptArgs(const ScriptArgInfo& argument)
     AString refusal;
     const io::CBlockPtr before = WriteHeldItems();
     if (before && !AsHeldTypes(block, *before, taken, changed, refusal)) {
-        m_itemRefusal = AString(L"Data block '") + ShownText(GetName()) + AString(L"': ") + refusal + AString(L".");
+        AString name = GetName();
+        if (const io::CBlock_named_value* given = block.FindValue(AString(L"Name")); given && block.Found())
+            given->Value().Query(name);
+        m_itemRefusal = AString(L"Data block '") + ShownText(name) + AString(L"': ") + refusal + AString(L".");
         return true;
     }
     const io::CBlock& read = changed ? taken : block;

@@ -1,6 +1,7 @@
 #include "netlist/CSPort.h"
 
 #include "module/CSCircuit.h"
+#include "module/ComponentValueKinds.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/PortTunerBlock.h"
@@ -60,6 +61,7 @@ AString CCSPort::CBtnCallback::GetButtonText(const ButtonProp* button) const
 CCSPort::CCSPort(IComponent* component, CCSCircuit* design) : m_design(design), m_component(component)
 {
     LivePorts().insert(this);
+    EquipComponentValueKinds(design, component);
 }
 
 CCSPort::~CCSPort()

@@ -1,6 +1,7 @@
 #include "netlist/CSSource.h"
 
 #include "module/CSCircuit.h"
+#include "module/ComponentValueKinds.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "netlist/CSPort.h"
@@ -114,6 +115,7 @@ CCSSource::CCSSource(IComponent* component, CCSCircuit* design) : m_design(desig
     // A symbol's "V" is no parameter of the source: it goes from the component's definition
     // properties, while an instance property "v" (the source's value) stays.
     if (PropList* definition = component->GetProps().GetDefinitionProps()) definition->Remove(AString(L"V"));
+    EquipComponentValueKinds(design, component);
 }
 
 CCSSource::CCSSource(const AString& primitive, CCSCircuit* design)

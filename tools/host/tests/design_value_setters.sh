@@ -119,8 +119,10 @@ check "cells: each text taken or refused as its field's kind says" test $? -eq 0
 echo "cells: $(grep -c . cells.txt) steps in $(($(date +%s) - start)) s"
 grep -oE '^(EditSource|ChangeProperty|EditPort): code [0-9]+' cells.out | sed 's/.*code //' > answered.txt
 check "automation: 0 for each taken text, 9 for each refused one" cmp -s codes.txt answered.txt
+# A refused option step tells the value on the line after its own.
+awk '/^refused: edited /{getline more; print $0 " " more; next} /^refused: /' cells.out > refusals.txt
 check "every refusal names its value" \
-  test "$(grep -c "^refused: .*\('\(3F\|5ns\|nan\|inf\|1e400\|0x10\|3,5\|3GHz\)'\|empty\)" cells.out)" -eq "$(grep -c '^refused ' cells.txt)"
+  test "$(grep -c "'\(3F\|5ns\|nan\|inf\|1e400\|0x10\|3,5\|3GHz\)'\|empty\|value '' " refusals.txt)" -eq "$(grep -c '^refused ' cells.txt)"
 
 # The issue's own cases: a source value through every route, the property editor keeping
 # the kind of what it changes, and the automation items of another type.
@@ -144,7 +146,7 @@ S
 cp cells.tvproj cases.tvproj
 "$host" design cases.tvproj cases.txt > cases.out 2>&1
 check "cases: run" test $? -eq 0
-check "the property editor's 5 is netlisted" grep -q '^vdc:V1 vdd 0 5$' cases.out
+check "the property editor's 5 is netlisted" grep -q '^vdc:V1 vdd 0 5 *$' cases.out
 check "the property editor kept the value property" grep -q "Prop('v', 'Value', '5mV'" cases.tvproj
 check "a number given for a tone is read as its value" grep -q "HB1ToneData(7, '2000000000'" cases.tvproj
 check "a tone of another kind and a text that is no number for a count refused" test "$(grep -c '^AddHB1Tone: code 9' cases.out)" -eq 2
