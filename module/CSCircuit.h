@@ -208,8 +208,18 @@ public:
     CSubstrateDef* FindSubstrateDef(const AString& name) const;
     CSubstrateDef* FindSubstrateDefInHierarchy(const AString& name) const;
     CNoiseDeviceBlock* FindNoiseDeviceBlock(const AString& name) const;
+    // Why the text cannot be a value of the kind (a unit type; a bare number is in
+    // `defaultUnits`) read in this design's variables, naming the field `what` ("v: '5ns'
+    // is not a voltage.", "The value of v is empty."); empty when it reads as one.
+    AString CheckValueOfKind(const AString& text, int unitType, int defaultUnits, const AString& what) const;
+    // The kind of value the property `name` of a component's list takes: a source's model
+    // parameter (CCSSource::GetPropValueKind), a port's impedance or noise temperature
+    // (CCSPort::GetPropValueKind). False for a property of no known kind.
+    bool GetComponentPropValueKind(const IComponent* component, const PropList& list, const AString& name,
+                                   int& unitType, int& defaultUnits) const;
     // Equips a component's "sub", "noise", "file" and "VComp" properties (those its
-    // definition has) with their button clients, bound to this design.
+    // definition has) with their button clients, bound to this design; its list checks
+    // the values of the kinds above when they are set.
     void SetUpComponentProperties(PropList& props, IComponent* component) override;
     void SetUpSubstrateProperty(PropList& props, IComponent* component, PropList* definitionList, Property* definition,
                                 Property* instance);

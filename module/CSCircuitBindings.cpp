@@ -4,8 +4,10 @@
 #include "module/CSCircuit.h"
 
 #include "module/CSCircuitItem.h"
+#include "module/ComponentValueKinds.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/ControlBPC.h"
+#include "module/DataBlock.h"
 #include "module/DataBlockCommands.h"
 #include "module/NoiseDeviceBlock.h"
 #include "netlist/CSPort.h"
@@ -17,6 +19,7 @@
 #include "platform/host/design/PropChangeCommand.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/nport/NportDataObject.h"
+#include "platform/host/values/ValueKind.h"
 #include "substrate/SubstrateDef.h"
 #include "ui/elements/VendorCompClient.h"
 
@@ -144,8 +147,29 @@ CNoiseDeviceBlock* CCSCircuit::FindNoiseDeviceBlock(const AString& name) const
 
 // Property set-up ----------------------------------------------------------------------
 
+AString CCSCircuit::CheckValueOfKind(const AString& text, int unitType, int defaultUnits, const AString& what) const
+{
+    const ValueKindFault fault = ReadValueInDesign(this, text, unitType, defaultUnits);
+    if (fault == ValueKindFault::kNone) return AString();
+    if (fault == ValueKindFault::kEmpty) return ValueKindFaultText(fault, text, unitType, AString(L"value of ") + what);
+    return what + AString(L": ") + ValueKindFaultText(fault, text, unitType, AString());
+}
+
+bool CCSCircuit::GetComponentPropValueKind(const IComponent* component, const PropList& list, const AString& name,
+                                           int& unitType, int& defaultUnits) const
+{
+    if (const Property* primitive = list.Find(AString(L"primitive")))
+        return CCSSource::GetPropValueKind(primitive->GetText(), name, unitType, defaultUnits);
+    const CCSPortMgr* ports = GetPortMgr();
+    if (!ports) return false;
+    for (const CCSPort* port : ports->GetPorts())
+        if (port->GetComponent() == component) return CCSPort::GetPropValueKind(name, unitType, defaultUnits);
+    return false;
+}
+
 void CCSCircuit::SetUpComponentProperties(PropList& props, IComponent* component)
 {
+    if (component && &props == &component->GetProps()) EquipComponentValueKinds(this, component);
     const IComponentDef* def = component ? component->GetDefinition() : nullptr;
     PropList* definitionList = def ? def->GetDefinitionPropsForEdit() : nullptr;
     if (!definitionList) return;

@@ -5,9 +5,12 @@
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Units.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/Variable.h"
 
+#include <cmath>
+#include <cwchar>
 #include <memory>
 
 AString NetlistTextFault(const AString& text, bool fileName)
@@ -45,6 +48,7 @@ AString CDataBlock::GetNetlistRefusal() const
 
 AString CDataBlock::GetScriptRefusal() const
 {
+    if (!m_itemRefusal.IsEmpty()) return m_itemRefusal;
     AString why = DataBlockNameFault(GetName());
     if (why.IsEmpty()) why = GetNetlistRefusal();
     if (why.IsEmpty()) why = GetValueError();
@@ -108,11 +112,159 @@ void CDataBlock::AssignBase(const CDataBlock& other)
     SetName(other.GetName());
 }
 
+namespace {
+
+// A whole text as a decimal number (no hexadecimal, nan or inf); false otherwise.
+bool DecimalNumber(const AString& text, double& number)
+{
+    const AString t = text.Trimmed();
+    if (t.empty() || IsNonFiniteWord(t) || t.Lower().find(L'x') != AString::npos) return false;
+    wchar_t* end = nullptr;
+    number = std::wcstod(t.c_str(), &end);
+    return end && *end == L'\0' && std::isfinite(number);
+}
+
+// The given argument as the value it denotes of the type the block holds in its place (a
+// number for a text: its text; 0, 1, true or false for a switch; a decimal text or a whole
+// real for a number); false when it denotes none.
+bool AsHeldType(const io::CBlock_value& given, const io::CBlock_value& held, io::CBlock_value& out)
+{
+    const bool givenBool = given.Type() == io::CToken::kBool;
+    double number = 0;
+    AString text;
+    if (held.IsText()) {
+        if (given.IsText()) {
+            out = given;
+            return true;
+        }
+        if (givenBool || !given.Query(number)) return false;
+        out = io::CBlock_value(Units::FormatDouble(number, AString()));
+        return true;
+    }
+    if (held.Type() == io::CToken::kBool) {
+        bool state = false;
+        if (givenBool && given.Query(state)) {
+            out = io::CBlock_value(state);
+            return true;
+        }
+        if (given.IsText() && given.Query(text) && (text.EqualsNoCase(L"true") || text.EqualsNoCase(L"false"))) {
+            out = io::CBlock_value(text.EqualsNoCase(L"true"));
+            return true;
+        }
+        if (!(given.IsText() ? given.Query(text) && DecimalNumber(text, number) : given.Query(number))) return false;
+        if (number != 0 && number != 1) return false;
+        out = io::CBlock_value(number == 1);
+        return true;
+    }
+    if (givenBool) return false;
+    if (given.IsText() ? !(given.Query(text) && DecimalNumber(text, number)) : !given.Query(number)) return false;
+    if (held.Type() == io::CToken::kInt) {
+        if (number != std::floor(number) || std::fabs(number) > 2147483647.0) return false;
+        out = io::CBlock_value(static_cast<int>(number));
+        return true;
+    }
+    out = io::CBlock_value(number);
+    return true;
+}
+
+// Whether the two values are of one type: texts, switches, or numbers of either form.
+bool SameType(const io::CBlock_value& a, const io::CBlock_value& b)
+{
+    if (a.IsText() || b.IsText()) return a.IsText() && b.IsText();
+    const bool aBool = a.Type() == io::CToken::kBool, bBool = b.Type() == io::CToken::kBool;
+    return aBool == bBool;
+}
+
+AString ShownValue(const io::CBlock_value& value)
+{
+    AString text;
+    double number = 0;
+    bool state = false;
+    if (value.Query(text)) return ShownText(text);
+    if (value.Type() == io::CToken::kBool && value.Query(state)) return state ? AString(L"true") : AString(L"false");
+    if (value.Query(number)) return Units::FormatDouble(number, AString());
+    return AString();
+}
+
+// The block with each unnamed argument of its function items taken as the value it denotes
+// of the type the block wrote in its place (`held`); false, with the argument named in
+// `refusal`, for one that denotes none.
+bool AsHeldTypes(const io::CBlock& given, const io::CBlock& held, io::CBlock& out, bool& changed, AString& refusal)
+{
+    out = io::CBlock(given.Name());
+    changed = false;
+    for (auto it = given.begin(); it != given.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        const io::CBlock_item* written = item->ItemKind() == io::CBlock_item::kFunc ? held.FindItem(item->Name()) : nullptr;
+        if (!written || written->ItemKind() != io::CBlock_item::kFunc) {
+            out.Append(*it);
+            continue;
+        }
+        const auto& f = static_cast<const io::CBlock_func&>(*item);
+        const auto& w = static_cast<const io::CBlock_func&>(*written);
+        io::CBlock_func converted(item->Name());
+        for (size_t i = 0; i < f.Size(); ++i) {
+            io::CBlock_value value = f[i].value;
+            if (!f[i].named && i < w.Size() && !w[i].named && !SameType(f[i].value, w[i].value)) {
+                if (!AsHeldType(f[i].value, w[i].value, value)) {
+                    refusal = AString::Format(L"argument %d of %s ('%s') is not of the type its field holds",
+                                              static_cast<int>(i) + 1, item->Name(), ShownValue(f[i].value));
+                    return false;
+                }
+                changed = true;
+            }
+            if (f[i].named)
+                converted.AddArg(AString(f[i].name), std::move(value));
+            else
+                converted.AddArg(std::move(value));
+        }
+        out << std::move(converted);
+    }
+    return true;
+}
+
+}  // namespace
+
+// What the block holds, written as a script block (null when it cannot be written).
+io::CBlockPtr CDataBlock::WriteHeldItems()
+{
+    io::CBlock written;
+    SetIsInScripting(true);
+    const bool ok = Write(written);
+    SetIsInScripting(false);
+    if (!ok) return io::CBlockPtr();
+    io::CBlockPtr held = written.FindBlock(GetItemName());
+    return written.Found() ? held : io::CBlockPtr();
+}
+
 bool CDataBlock::SetFromScriptArgs(const ScriptArgInfo& argument)
 {
+    m_itemRefusal.Empty();
     io::CBlock block;
     if (!argument.ExportVariant(block)) return false;
-    return SetScriptArgBlock(block);
+    // The block as it is tells the type of each of its fields: an argument is taken as the
+    // value it denotes of that type, or refused.
+    io::CBlock taken;
+    bool changed = false;
+    AString refusal;
+    const io::CBlockPtr before = WriteHeldItems();
+    if (before && !AsHeldTypes(block, *before, taken, changed, refusal)) {
+        AString name = GetName();
+        if (const io::CBlock_named_value* given = block.FindValue(AString(L"Name")); given && block.Found())
+            given->Value().Query(name);
+        m_itemRefusal = AString(L"Data block '") + ShownText(name) + AString(L"': ") + refusal + AString(L".");
+        return true;
+    }
+    const io::CBlock& read = changed ? taken : block;
+    if (!SetScriptArgBlock(read)) return false;
+    // An argument the block did not take in its place is refused, never dropped.
+    const io::CBlockPtr after = WriteHeldItems();
+    io::CBlock unused;
+    if (after && (!AsHeldTypes(read, *after, unused, changed, refusal) || changed))
+        m_itemRefusal = AString(L"Data block '") + ShownText(GetName()) + AString(L"': ") +
+                        (refusal.IsEmpty() ? AString(L"an argument is not of the type its field holds") : refusal) +
+                        AString(L".");
+    return true;
 }
 
 void CDataBlock::GetScriptArguments(std::vector<ScriptArgInfo>& arguments, BrevixCommand*)
@@ -146,8 +298,15 @@ private:
 
 ValueKindFault CDataBlock::ReadDesignValue(const AString& text, int unitType, int defaultUnits) const
 {
+    return ReadValueInDesign(m_owner, text, unitType, defaultUnits);
+}
+
+ValueKindFault ReadValueInDesign(const CCSCircuit* design, const AString& text, int unitType, int defaultUnits)
+{
     VariableNameSpace scope(1, 1, 0);
-    if (ICircuit* circuit = m_owner ? m_owner->GetICircuit() : nullptr) scope.AddVariableServer(circuit->GetVariableScope());
+    // Asking a design for its schematic changes nothing.
+    ICircuit* circuit = design ? const_cast<CCSCircuit*>(design)->GetICircuit() : nullptr;
+    if (circuit) scope.AddVariableServer(circuit->GetVariableScope());
     CAnyNameParser names;
     IValueParser* previous = Value::SetValueParser(&names);
     const ValueKindFault fault = ReadValueOfKind(text, unitType, defaultUnits);

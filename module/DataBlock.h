@@ -93,7 +93,8 @@ public:
     // all can. The stored texts are never changed to make them fit.
     virtual AString GetNetlistRefusal() const;
     // Why a block a script made or changed is refused at once: its name (DataBlockNameFault),
-    // then its statement (GetNetlistRefusal), then its values (GetValueError); empty when none.
+    // then its statement (GetNetlistRefusal), then its values (GetValueError), after an
+    // argument of another type than its field (SetFromScriptArgs); empty when none.
     AString GetScriptRefusal() const;
 
     AString GetItemName() const override { return AString(L"DataBlock"); }
@@ -110,6 +111,11 @@ public:
     int GetIconId() const { return m_iconId; }
     CCSCircuit* GetOwnerDesign() const { return m_owner; }
     void SetOwnerDesign(CCSCircuit* owner) { m_owner = owner; }
+    // Reads a script's block. An argument of a function item given as another type than
+    // the block holds in its place is read as the value it denotes of that type (a number
+    // for a text: its text; 0, 1, true or false for a switch; a decimal text for a number);
+    // one that denotes none, or that the block did not take, is not dropped:
+    // GetScriptRefusal names it.
     bool SetFromScriptArgs(const ScriptArgInfo& argument);
     void GetScriptArguments(std::vector<ScriptArgInfo>& arguments, BrevixCommand* command);
 
@@ -117,14 +123,21 @@ protected:
     void SetIconId(int id) { m_iconId = id; }
     // Copies the base part (undo state, owner, icon, type, edited flag, name).
     void AssignBase(const CDataBlock& other);
+    // What the block holds as a script block writes it (null when it cannot be written).
+    io::CBlockPtr WriteHeldItems();
     // ReadValueOfKind of one value text of the block, in the variables of its owner design;
     // a name no variable has yet is taken for a variable to be made.
     ValueKindFault ReadDesignValue(const AString& text, int unitType, int defaultUnits) const;
 
 private:
     CCSCircuit* m_owner;
+    AString m_itemRefusal;  // the last script block's argument of another type
     int m_iconId = 0;
     int m_type = 0;
     bool m_edited = false;
     AString m_name;
 };
+
+// ReadValueOfKind of a value text in the variables of the design (none: no variables); a
+// name no variable has yet is taken for a variable to be made, as a dialog would make it.
+ValueKindFault ReadValueInDesign(const CCSCircuit* design, const AString& text, int unitType, int defaultUnits);

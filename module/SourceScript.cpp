@@ -2,12 +2,14 @@
 
 #include "module/CSCircuit.h"
 #include "module/ScriptChangeCommand.h"
+#include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/IProductNetlist.h"
 #include "netlist/PortSourceCommands.h"
 #include "netlist/SourceModelCatalog.h"
 #include "platform/host/core/Command.h"
+#include "setups/AnalysisOptionTable.h"
 #include "setups/NetlistWord.h"
 
 #include <memory>
@@ -102,6 +104,35 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
     auto is = [&](const wchar_t* name) { return command.CompareNoCase(AString(name)) == 0; };
     if (is(L"List")) {
         for (const CCSSource* s : mgr->GetSources()) output += SourceLine(m_design, *s) + AString(L"\n");
+        return true;
+    }
+    // The fields whose values are of a known kind, one a line: "source MODEL PARAMETER KIND
+    // component|port" (whether the model is placed on the schematic or only a port's),
+    // "port PROPERTY KIND", "option NAME KIND"; KIND is the unit type's name.
+    if (is(L"ValueKinds")) {
+        const SourceModelDescriptor* models = TheSourceModelCatalog.GetModels();
+        for (int32_t m = 0; models && m < TheSourceModelCatalog.GetModelCount(); ++m) {
+            const SourceModelDescriptor& model = models[m];
+            if (model.GetClass() != AString(L"MH")) continue;
+            for (const SourceParamEntry* p = model.GetParams(); p && p->Name; ++p) {
+                int unitType = 0, units = 0;
+                if (!CCSSource::GetPropValueKind(model.GetKeyword(), p->GetName(), unitType, units)) continue;
+                output += AString(L"source ") + model.GetKeyword() + L" " + p->GetName() + L" " +
+                          Units::GetUnitTypeString(unitType) +
+                          (IsSourceKindName(model.GetKeyword()) ? L" component\n" : L" port\n");
+            }
+        }
+        for (const wchar_t* property : {L"rz", L"iz", L"ry", L"iy", L"noisetemporig", L"noisetemp"}) {
+            int unitType = 0, units = 0;
+            if (CCSPort::GetPropValueKind(AString(property), unitType, units))
+                output += AString(L"port ") + property + L" " + Units::GetUnitTypeString(unitType) + L"\n";
+        }
+        CAnalysisOptions::OptionValue* const* options = AnalysisOptionTable();
+        for (int i = 0; options && i < kAnalysisOptionCount; ++i) {
+            const int unitType = AnalysisOptionUnitType(options[i]->GetName());
+            if (unitType != Units::kAnyUnit)
+                output += AString(L"option ") + options[i]->GetName() + L" " + Units::GetUnitTypeString(unitType) + L"\n";
+        }
         return true;
     }
     AString name, a, b, c;
@@ -228,8 +259,10 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
                 copy.DeleteProperty(a, nullptr);
                 return true;
             }
-            if (copy.FindProperty(a)) return copy.ChangeProperty(a, b, nullptr);
-            return copy.AddTextProperty(a, b, nullptr, {CCSSource::kFlagChanged}) != nullptr;
+            const bool done = copy.FindProperty(a) ? copy.ChangeProperty(a, b, nullptr)
+                                                   : copy.AddTextProperty(a, b, nullptr, {CCSSource::kFlagChanged}) != nullptr;
+            if (!done && !copy.GetValueError().IsEmpty()) error = copy.GetValueError();
+            return done;
         }, error);
     }
     if (is(L"Rename")) {

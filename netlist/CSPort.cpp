@@ -1,6 +1,7 @@
 #include "netlist/CSPort.h"
 
 #include "module/CSCircuit.h"
+#include "module/ComponentValueKinds.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/PortTunerBlock.h"
@@ -60,6 +61,7 @@ AString CCSPort::CBtnCallback::GetButtonText(const ButtonProp* button) const
 CCSPort::CCSPort(IComponent* component, CCSCircuit* design) : m_design(design), m_component(component)
 {
     LivePorts().insert(this);
+    EquipComponentValueKinds(design, component);
 }
 
 CCSPort::~CCSPort()
@@ -308,9 +310,39 @@ Property* CCSPort::AddProperty(Change& change, std::unique_ptr<Property> prop)
     return added;
 }
 
+bool CCSPort::GetPropValueKind(const AString& name, int& unitType, int& defaultUnits)
+{
+    static const struct {
+        const wchar_t* name;
+        int unitType;
+        int units;
+    } kKinds[] = {{L"rz", Units::kResistance, Units::kOhm},          {L"iz", Units::kResistance, Units::kOhm},
+                  {L"ry", Units::kConductance, Units::kSiemens},     {L"iy", Units::kConductance, Units::kSiemens},
+                  {L"noisetemporig", Units::kTemperature, Units::kKelvin},
+                  {L"noisetemp", Units::kTemperature, Units::kCelsius}};
+    for (const auto& kind : kKinds) {
+        if (!name.EqualsNoCase(AString(kind.name))) continue;
+        unitType = kind.unitType;
+        defaultUnits = kind.units;
+        return true;
+    }
+    return false;
+}
+
+AString CCSPort::CheckPropertyText(const AString& name, const AString& text) const
+{
+    int unitType = Units::kAnyUnit, units = Units::kNoUnit;
+    if (!m_design || !GetPropValueKind(name, unitType, units)) return AString();
+    return m_design->CheckValueOfKind(text, unitType, units, name);
+}
+
 Property* CCSPort::AddTextProperty(const AString& name, const AString& text, BrevixCommand* command,
                                    std::initializer_list<int> flags)
 {
+    if (const AString refused = CheckPropertyText(name, text); !refused.IsEmpty()) {
+        m_valueError = refused;
+        return nullptr;
+    }
     Change change;
     if (!Begin(change, command)) return nullptr;
     auto prop = std::make_unique<TextProp>(name, text);
@@ -334,6 +366,10 @@ Property* CCSPort::AddValueProperty(const AString& name, const Value& value, Bre
 
 bool CCSPort::ChangeProperty(const AString& name, const AString& text, BrevixCommand* command)
 {
+    if (const AString refused = CheckPropertyText(name, text); !refused.IsEmpty()) {
+        m_valueError = refused;
+        return false;
+    }
     Change change;
     if (!Begin(change, command)) return false;
     Property* p = change.target->Find(name);

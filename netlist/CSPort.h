@@ -103,6 +103,16 @@ public:
     // The change primitives. With a command the change reaches the component at once as
     // one undoable step of the command; without one it is made on the edit copy and kept
     // as a pending change.
+    // The kind of value the port property `name` takes: the impedance ("rz", "iz") a
+    // resistance and the admittance ("ry", "iy") a conductance, in ohm and siemens; the
+    // noise temperature as entered ("noisetemporig") in kelvin and as written ("noisetemp")
+    // in degrees Celsius. False for a property of no known kind.
+    static bool GetPropValueKind(const AString& name, int& unitType, int& defaultUnits);
+    // Why the text cannot be the value of the property `name` (a value of its kind, read in
+    // the design's variables); empty when it can. The setters below refuse such a text
+    // (GetValueError tells why, until the next script arguments are applied).
+    AString CheckPropertyText(const AString& name, const AString& text) const;
+    const AString& GetValueError() const { return m_valueError; }
     Property* AddTextProperty(const AString& name, const AString& text, BrevixCommand* command,
                               std::initializer_list<int> flags = {});
     Property* AddValueProperty(const AString& name, const Value& value, BrevixCommand* command);
@@ -147,7 +157,8 @@ public:
 
     // The pending edit as one unnamed block ("Properties", "DataBlocks", "Sources",
     // "DisabledSources", "NetlistProperty"), and such a block played onto an edit copy
-    // without a command (the design is the instance's, else the port's).
+    // without a command (the design is the instance's, else the port's); false when a value
+    // of the port or of one of its sources was refused (GetValueError tells which).
     void GetScriptArguments(std::vector<ScriptArgInfo>& out, BrevixCommand* command);
     bool ApplyScriptArguments(const ScriptArgInfo& arguments, IDesignInstance* instance);
     // The names a template's exclusion list "^(a,b,Name,...)" gives before the piece "Name".
@@ -207,6 +218,7 @@ private:
     bool m_editing = false;
     PropList m_editCopy;
     std::vector<PropChange> m_pending;
+    AString m_valueError;
     AString m_pendingTemplateName;
     AString m_pendingTemplateText;
     std::vector<PendingBlock> m_pendingBlocks;

@@ -219,6 +219,7 @@ bool CCSPort::ApplyScriptArguments(const ScriptArgInfo& arguments, IDesignInstan
     // Played onto a committed port the changes would stay unapplied: only an edit copy takes them.
     if (!BRV_ASSERT_TEXT(kSource, m_editing, "m_bEditing")) return true;
     CCSCircuit* design = DesignOf(instance, m_design);
+    m_valueError.Empty();
     if (const ScriptArgInfo* properties = editargs::Element(arguments, L"Properties")) ApplyScriptProperties(*properties);
     if (const ScriptArgInfo* blocks = editargs::Element(arguments, L"DataBlocks")) {
         editargs::DataBlockReader reader;
@@ -242,7 +243,7 @@ bool CCSPort::ApplyScriptArguments(const ScriptArgInfo& arguments, IDesignInstan
             m_pendingTemplateText = text;
         }
     }
-    return true;
+    return m_valueError.IsEmpty();
 }
 
 void CCSPort::ApplyScriptProperties(const ScriptArgInfo& properties)
@@ -296,7 +297,10 @@ void CCSPort::ApplyScriptSources(const ScriptArgInfo& sources, CCSCircuit* desig
             AString text;
             source->GetNetlistTemplate(keyword, text, nullptr);
             source->SetNetlistTemplate(templateName, text, nullptr);
-            if (source->ApplyScriptArguments(e, instance)) ApplySourceEdit(nullptr, std::move(source), nullptr);
+            if (source->ApplyScriptArguments(e, instance))
+                ApplySourceEdit(nullptr, std::move(source), nullptr);
+            else
+                m_valueError = source->GetValueError();
         }
     }
     if (const ScriptArgInfo* changed = editargs::Element(sources, L"ChangedSource")) {
@@ -307,7 +311,10 @@ void CCSPort::ApplyScriptSources(const ScriptArgInfo& sources, CCSCircuit* desig
             const auto it = mgr->FindSource(name);
             if (it == mgr->GetSources().end()) continue;
             std::unique_ptr<CCSSource> copy((*it)->Clone());
-            if (copy && copy->ApplyScriptArguments(list[i + 1], instance)) ApplySourceEdit(*it, std::move(copy), nullptr);
+            if (copy && copy->ApplyScriptArguments(list[i + 1], instance))
+                ApplySourceEdit(*it, std::move(copy), nullptr);
+            else if (copy)
+                m_valueError = copy->GetValueError();
         }
     }
     if (const ScriptArgInfo* deleted = editargs::Element(sources, L"DeletedSource")) {

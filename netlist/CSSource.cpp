@@ -1,6 +1,7 @@
 #include "netlist/CSSource.h"
 
 #include "module/CSCircuit.h"
+#include "module/ComponentValueKinds.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "netlist/CSPort.h"
@@ -114,6 +115,7 @@ CCSSource::CCSSource(IComponent* component, CCSCircuit* design) : m_design(desig
     // A symbol's "V" is no parameter of the source: it goes from the component's definition
     // properties, while an instance property "v" (the source's value) stays.
     if (PropList* definition = component->GetProps().GetDefinitionProps()) definition->Remove(AString(L"V"));
+    EquipComponentValueKinds(design, component);
 }
 
 CCSSource::CCSSource(const AString& primitive, CCSCircuit* design)
@@ -446,8 +448,27 @@ void CCSSource::Finish(Change& change, BrevixCommand* command)
     change.records.clear();
 }
 
+bool CCSSource::GetPropValueKind(const AString& primitive, const AString& name, int& unitType, int& defaultUnits)
+{
+    return GetSourceParamValueKind(primitive, name, unitType, defaultUnits);
+}
+
+AString CCSSource::CheckPropertyText(const AString& name, const AString& text) const
+{
+    int unitType = Units::kAnyUnit, units = Units::kNoUnit;
+    if (!m_design || !GetPropValueKind(GetPrimitive(), name, unitType, units)) return AString();
+    return m_design->CheckValueOfKind(text, unitType, units, name);
+}
+
 Property* CCSSource::AddProperty(const Property& property, BrevixCommand* command)
 {
+    if (property.GetKind() != Property::kButton) {
+        const AString refused = CheckPropertyText(property.PropertyName(), property.GetText());
+        if (!refused.IsEmpty()) {
+            m_valueError = refused;
+            return nullptr;
+        }
+    }
     Change change;
     if (!Begin(change, command)) return nullptr;
     const AString name = property.PropertyName();
@@ -474,6 +495,11 @@ Property* CCSSource::AddTextProperty(const AString& name, const AString& text, B
 
 bool CCSSource::ChangeProperty(const AString& name, const AString& text, BrevixCommand* command)
 {
+    const AString refused = CheckPropertyText(name, text);
+    if (!refused.IsEmpty()) {
+        m_valueError = refused;
+        return false;
+    }
     Change change;
     if (!Begin(change, command)) return false;
     Property* p = change.target->Find(name);
@@ -696,9 +722,10 @@ void CCSSource::GetScriptArguments(std::vector<ScriptArgInfo>& out, BrevixComman
 
 bool CCSSource::ApplyScriptArguments(const ScriptArgInfo& arguments, IDesignInstance* instance)
 {
+    m_valueError.Empty();
     if (const ScriptArgInfo* properties = editargs::Element(arguments, L"Properties")) ApplyScriptProperties(*properties);
     if (const ScriptArgInfo* blocks = editargs::Element(arguments, L"DataBlocks")) ApplyScriptDataBlocks(*blocks, instance);
-    return true;
+    return m_valueError.IsEmpty();
 }
 
 void CCSSource::ApplyScriptProperties(const ScriptArgInfo& properties)

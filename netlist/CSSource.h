@@ -146,8 +146,20 @@ public:
     IButtonPropClient* OnClickButton(ButtonProp* button);
     AString GetButtonText(const ButtonProp* button) const;
 
+    // The kind of value the source parameter `name` of the model `primitive` takes
+    // (GetSourceParamValueKind); false for a property of no known kind.
+    static bool GetPropValueKind(const AString& primitive, const AString& name, int& unitType, int& defaultUnits);
+    // Why the text cannot be the value of the property `name`: a parameter of the source's
+    // model whose unit kind is known takes only a value of that kind, read in the design's
+    // variables. Empty when it can.
+    AString CheckPropertyText(const AString& name, const AString& text) const;
+    // Why the last change was refused by CheckPropertyText (empty when none was since the
+    // last script arguments were applied).
+    const AString& GetValueError() const { return m_valueError; }
+
     // The change primitives. Without a command the change goes to the edit copy and the
-    // pending lists; a source that is not an edit copy refuses it (nothing is recorded).
+    // pending lists; a source that is not an edit copy refuses it (nothing is recorded). A
+    // text CheckPropertyText refuses is refused as well (GetValueError tells why).
     Property* AddProperty(const Property& property, BrevixCommand* command);
     Property* AddTextProperty(const AString& name, const AString& text, BrevixCommand* command,
                               std::initializer_list<int> flags = {});
@@ -173,7 +185,8 @@ public:
     // is no command.
     bool CommitEdit(BrevixCommand* command, bool keepEditing = false);
 
-    // The pending state as a "Source" argument, and back onto an edit copy.
+    // The pending state as a "Source" argument, and back onto an edit copy (false when a
+    // value was refused: GetValueError tells which).
     void GetScriptArguments(std::vector<ScriptArgInfo>& out, BrevixCommand* command);
     bool ApplyScriptArguments(const ScriptArgInfo& arguments, IDesignInstance* instance);
 
@@ -209,6 +222,7 @@ private:
     bool m_editing = false;
     PropList m_editCopy;
     std::vector<PropChange> m_pending;
+    AString m_valueError;
     AString m_pendingTemplateName;
     AString m_pendingTemplateText;
     std::vector<PendingBlock> m_pendingBlocks;

@@ -3,6 +3,7 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "platform/host/core/Block.h"
+#include "platform/host/values/Units.h"
 
 namespace editargs {
 
@@ -35,7 +36,23 @@ ScriptArgInfo PropertyArgument(const PropChange& change, int overridingFlag)
 
 bool FirstValue(const ScriptArgInfo& e, AString& value)
 {
-    return First(e, value);
+    if (First(e, value)) return true;
+    // A number given for a text is read as its text.
+    const ScriptArgInfo& item = (e.GetKind() == ScriptArgInfo::kList || e.GetKind() == ScriptArgInfo::kBlock) &&
+                                        !e.GetList().empty()
+                                    ? e.GetList().front()
+                                    : e;
+    int whole = 0;
+    double real = 0;
+    if (item.GetKind() == ScriptArgInfo::kInt && item.GetValue(whole)) {
+        value = AString::Format(L"%d", whole);
+        return true;
+    }
+    if (item.GetKind() == ScriptArgInfo::kDouble && item.GetValue(real)) {
+        value = Units::FormatDouble(real, AString());
+        return true;
+    }
+    return false;
 }
 
 bool FirstValue(const ScriptArgInfo& e, bool& value)

@@ -434,7 +434,10 @@ bool PlayChangePortProperty(DesignInstanceBase* instance, const std::vector<Scri
         error = AString(L"the port cannot be edited");
         return false;
     }
-    copy->ApplyScriptArguments(*edit, instance);
+    if (!copy->ApplyScriptArguments(*edit, instance)) {
+        error = copy->GetValueError();
+        return false;
+    }
     if (!design->ExecCommand(new ChangePortCmd(instance, copy.release()))) {
         error = AString(L"the edit changes nothing");
         return false;
@@ -463,7 +466,10 @@ bool PlayChangeSourceProperty(DesignInstanceBase* instance, const std::vector<Sc
         error = AString(L"the source cannot be edited");
         return false;
     }
-    copy->ApplyScriptArguments(*edit, instance);
+    if (!copy->ApplyScriptArguments(*edit, instance)) {
+        error = copy->GetValueError();
+        return false;
+    }
     if (!design->ExecCommand(new ChangeSrcCmd(instance, copy.release()))) {
         error = AString(L"the edit changes nothing");
         return false;

@@ -93,6 +93,17 @@ Units::FullUnitType GetSIUnitForUnitKind(Units::UnitType unitKind)
     return Units::kNoUnit;
 }
 
+bool GetSourceParamValueKind(const AString& keyword, const AString& name, int& unitType, int& defaultUnits)
+{
+    const SourceModelDescriptor* model = TheSourceModelCatalog.FindModel(keyword, AString(L"MH"));
+    const SourceParamEntry* entry = model ? model->FindParam(name) : nullptr;
+    if (!entry || (entry->Kind != SourceParamKind::Real && entry->Kind != SourceParamKind::Integer))
+        return false;
+    unitType = entry->UnitKind == Units::kNoUnitType ? Units::kUnitless : entry->UnitKind;
+    defaultUnits = Units::GetDefaultUnits(static_cast<Units::UnitType>(unitType));
+    return true;
+}
+
 SourceParamValue::SourceParamValue(const SourceParamEntry* entry)
     : Value(Units::kNoUnit), Lower(Units::kNoUnit), Upper(Units::kNoUnit)
 {

@@ -244,7 +244,10 @@ HRESULT CSScript::EditPort(const AString& name, const CComVariant& args)
         return Return(kCmdArgumentsRejected, error);
     std::unique_ptr<CCSPort> copy(port->Clone());
     if (!copy || !copy->ApplyScriptArguments(argument, Instance()))
-        return Return(kCmdArgumentsRejected, AString(L"The edit of ") + what + AString(L" is refused"));
+        return Return(kCmdArgumentsRejected, AString(L"The edit of ") + what + AString(L" is refused") +
+                                                 (copy && !copy->GetValueError().IsEmpty()
+                                                      ? AString(L": ") + copy->GetValueError()
+                                                      : AString()));
     // A block of which the port took nothing is no edit: nothing is recorded.
     if (copy->GetPendingChanges().empty() && copy->GetPendingTemplateName().IsEmpty() &&
         copy->GetPendingBlockChanges().empty() && copy->GetPendingSourceChanges().empty())
@@ -265,7 +268,10 @@ HRESULT CSScript::EditSource(const AString& name, const CComVariant& args)
         return Return(kCmdArgumentsRejected, error);
     std::unique_ptr<CCSSource> copy(source->Clone());
     if (!copy || !copy->ApplyScriptArguments(argument, Instance()))
-        return Return(kCmdArgumentsRejected, AString(L"The edit of ") + what + AString(L" is refused"));
+        return Return(kCmdArgumentsRejected, AString(L"The edit of ") + what + AString(L" is refused") +
+                                                 (copy && !copy->GetValueError().IsEmpty()
+                                                      ? AString(L": ") + copy->GetValueError()
+                                                      : AString()));
     // A block of which the source took nothing is no edit: nothing is recorded.
     if (copy->GetPendingChanges().empty() && copy->GetPendingTemplateName().IsEmpty() &&
         copy->GetPendingBlockChanges().empty())

@@ -126,3 +126,12 @@ CAnalysisOptions::OptionValue* const* AnalysisOptionTable()
 
 // Made when the module is loaded, before any design exists.
 [[maybe_unused]] static CAnalysisOptions::OptionValue* const* const g_builtAtLoad = AnalysisOptionTable();
+
+int AnalysisOptionUnitType(const AString& name)
+{
+    static const wchar_t* const kFrequencies[] = {L"osc_freq_swp_start", L"osc_freq_swp_end"};
+    for (const wchar_t* option : kFrequencies)
+        if (name.EqualsNoCase(AString(option)))
+            return Units::kFrequency;
+    return Units::kAnyUnit;
+}

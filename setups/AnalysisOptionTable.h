@@ -21,3 +21,7 @@ inline constexpr int kAnalysisOptionCount = 57;
 
 // The 57 prototypes in table order (prototype lookups walk them in this order).
 CAnalysisOptions::OptionValue* const* AnalysisOptionTable();
+
+// The kind of value an option of the table holds when it is a value with a unit (a unit type:
+// the oscillator's sweep bounds are frequencies); Units::kAnyUnit for every other option.
+int AnalysisOptionUnitType(const AString& name);

@@ -1,12 +1,15 @@
 #include "setups/AnalysisOptions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <climits>
 #include <cwchar>
 
 #include "platform/host/core/I18n.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/ValueKind.h"
+#include "setups/AnalysisOptionTable.h"
 
 namespace {
 
@@ -282,6 +285,8 @@ bool CAnalysisOptions::SetValue(const AString& name, int value, bool force)
 
 bool CAnalysisOptions::SetValue(const AString& name, double value, bool force)
 {
+    if (!std::isfinite(value))
+        return false;
     return SetTyped<double, kRealKind>(name, value, force, false, Exactly());
 }
 
@@ -293,6 +298,9 @@ bool CAnalysisOptions::SetValue(const AString& name, const CString& value, bool 
 
 bool CAnalysisOptions::SetValue(const AString& name, const Value& value, bool force)
 {
+    // A value of another kind than the option's, or one that is not finite, is refused.
+    if (FaultOfKind(value, AnalysisOptionUnitType(name)) != ValueKindFault::kNone)
+        return false;
     return SetTyped<Value, kValueKind>(name, value, force, true, Exactly());
 }
 
@@ -329,10 +337,13 @@ bool WholeNumber(const AString& text, double& value)
 {
     if (text.empty())
         return false;
+    // Decimal numbers only: no hexadecimal, no nan or inf, nothing beyond the doubles.
+    if (IsNonFiniteWord(text) || text.Lower().find(L'x') != AString::npos)
+        return false;
     wchar_t* end = nullptr;
     errno = 0;
     value = std::wcstod(text.c_str(), &end);
-    return errno == 0 && end && *end == L'\0';
+    return errno == 0 && end && *end == L'\0' && std::isfinite(value);
 }
 
 // A stored number, also one written as text.

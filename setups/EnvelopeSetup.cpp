@@ -177,4 +177,6 @@ void CEnvelopeSetup::GetValueTexts(std::vector<ValueText>& texts) const
     // An empty maximum step states none.
     if (!m_timeStep.IsEmpty())
         texts.push_back({L"maximum time step", m_timeStep, Units::kTime});
+    if (!m_modulationBandwidth.IsEmpty())
+        texts.push_back({L"modulation bandwidth", m_modulationBandwidth, Units::kFrequency});
 }

@@ -119,6 +119,16 @@ AString COrvelSimSetup::GetValueError() const
 {
     std::vector<ValueText> texts;
     GetValueTexts(texts);
+    // Each value of a sweep text (its range keywords aside): a frequency for the frequency
+    // variables, a finite number of any kind for the others.
+    for (const auto& sweep : m_sweeps) {
+        const AString& variable = sweep->GetVariableName();
+        const bool frequency = variable.EqualsNoCase(val::kIntrinsicF) || variable.EqualsNoCase(val::kIntrinsicFreq) ||
+                               variable.EqualsNoCase(val::kIntrinsicFrequency);
+        for (const AString& token : SweepDefinition::SplitSweepText(sweep->GetSweepText()))
+            if (SweepDefinition::GetSweepType(token) < 0)
+                texts.push_back({L"sweep value", token, frequency ? Units::kFrequency : Units::kAnyUnit});
+    }
     for (const ValueText& entry : texts) {
         const ValueKindFault fault = ReadDesignValue(entry.text, entry.unitType, Units::kNoUnit);
         if (fault == ValueKindFault::kNone)

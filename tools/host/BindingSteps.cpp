@@ -195,7 +195,8 @@ bool RunBindingStep(DesignBase* d, DesignBase* (*find)(void*, const std::string&
         IDesignInstance* instance = d->GetDesignInstances().empty() ? nullptr : d->GetDesignInstances().front().get();
         if (!d->ExecCommand(new PropChangeCommand(d->GetIProject(), SchematicEditCommand::FirstEditorInstance(d),
                                                   instance, std::move(servers)))) {
-            error = "the property could not be changed";
+            const AString why = d->GetCommandProcessor().GetLastErrorText();
+            error = why.IsEmpty() ? std::string("the property could not be changed") : why.UTF8();
             return false;
         }
         return true;

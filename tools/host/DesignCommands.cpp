@@ -157,9 +157,11 @@ io::CBlock_value TypedScriptValue(const std::string& text)
     const long n = std::strtol(text.c_str(), &end, 10);
     if (!text.empty() && *end == '\0' && errno == 0 && n >= INT_MIN && n <= INT_MAX)
         return io::CBlock_value(static_cast<int>(n));
+    // A real number is written in decimal: "0x10", "nan" and "inf" stay texts.
     errno = 0;
     const double r = std::strtod(text.c_str(), &end);
-    if (!text.empty() && *end == '\0' && errno == 0) return io::CBlock_value(r);
+    if (!text.empty() && *end == '\0' && errno == 0 && text.find_first_not_of("0123456789+-.eE") == std::string::npos)
+        return io::CBlock_value(r);
     return io::CBlock_value(AString(text));
 }
 

@@ -106,9 +106,10 @@ bool SetComponentProperty(DesignBase* design, const std::vector<std::string>& w,
         error = "no component named '" + w[2] + "'";
         return false;
     }
-    if (!component->GetProps().ChangeProp(AString(w[3]), AString(w[4])))
-        component->GetProps().AddText(AString(w[3]), AString(w[4]));
-    return true;
+    AString refused;
+    if (component->GetProps().SetPropText(AString(w[3]), AString(w[4]), refused)) return true;
+    error = refused.UTF8();
+    return false;
 }
 
 // An N-port data block of a data file as a script argument.

@@ -29,6 +29,7 @@ const StepForm kSteps[] = {
     {"port-tuner", L"Port", L"AddTuner", 5, 0},
     {"port-template", L"Port", L"Template", 3, 3},
     {"sources", L"Source", L"List", 2, 2},
+    {"value-kinds", L"Source", L"ValueKinds", 2, 2},
     {"place-source", L"Source", L"PlaceSource", 6, 6},
     {"port-add-source", L"Source", L"AddPortSource", 4, 5},
     {"source-set", L"Source", L"SetProperty", 5, 5},

@@ -111,7 +111,8 @@ bool RunSubstrateStep(CProject& project, DesignBase* (*find)(void*, const std::s
             properties.emplace_back(AString(w[i].substr(0, eq)), x);
         }
         if (!materials.AddMaterial(AString(w[1]), properties)) {
-            error = "material-add: the project refuses '" + w[1] + "' (a name it has, or an unknown property)";
+            error = "material-add: the project refuses '" + w[1] +
+                    "' (a name it has, an unknown property, or a number that is not finite)";
             return false;
         }
         std::printf("material '%s' added\n", w[1].c_str());
@@ -138,7 +139,11 @@ bool RunSubstrateStep(CProject& project, DesignBase* (*find)(void*, const std::s
             error = "material-set: no material property '" + w[2] + "'";
             return false;
         }
-        m->SetProperty(CMatProperty::Simple(id, AString(w[3])));
+        AString refused;
+        if (!m->SetPropertyText(id, AString(w[3]), refused)) {
+            error = "material-set: " + refused.UTF8();
+            return false;
+        }
         std::printf("material '%s': %s=%s\n", m->GetName().UTF8().c_str(), CMatProperty::IDtoName(id).UTF8().c_str(),
                     w[3].c_str());
         return true;

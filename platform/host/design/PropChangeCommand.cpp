@@ -99,9 +99,14 @@ public:
             code = Refuse(kCmdValueOutOfRange, AString(L"The value") + what + AString(L" holds a control character"));
             return nullptr;
         }
-        std::unique_ptr<Property> changed(prop.Clone());
         VariableNameSpace names(m_circuit ? m_circuit->GetVariableScope() : nullptr, 0, 1);
         names.AddVariableServer(ProjectVariables());
+        const AString refused = server->GetProps().CheckText(prop.PropertyName(), text);
+        if (!refused.IsEmpty()) {
+            code = Refuse(kCmdArgumentsRejected, AString(L"The value") + what + AString(L": ") + refused);
+            return nullptr;
+        }
+        std::unique_ptr<Property> changed(prop.Clone());
         changed->SetText(text);
         if (dynamic_cast<const ValueProp*>(&prop) && !changed->GetValueObject()) {
             code = Refuse(kCmdValueOutOfRange, AString(L"The value '") + text + AString(L"'") + what +
@@ -216,6 +221,18 @@ PropChangeCommand::PropChangeCommand(IProject* project, IDesignEditorInstance* e
 
 bool PropChangeCommand::DoIt()
 {
+    // Every value is checked as its property's kind says before any list changes.
+    for (const Server& server : m_servers) {
+        if (!server.component) continue;
+        for (const PropChange& change : server.changes) {
+            if (!IsValueChange(change)) continue;
+            const AString refused = server.component->GetProps().CheckText(change.name, change.prop->GetText());
+            if (refused.IsEmpty()) continue;
+            SetError(kCmdArgumentsRejected, AString(L"The value of property ") + change.name + AString(L" of ") +
+                                                server.component->GetInstanceName() + AString(L": ") + refused);
+            return false;
+        }
+    }
     for (const Server& server : m_servers)
         if (server.component) server.component->GetProps().ChangeAllProps(server.changes, this);
     if (m_instance) m_instance->PropertiesHaveChanged(this);

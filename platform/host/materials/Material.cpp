@@ -2,6 +2,9 @@
 
 #include "platform/host/values/Units.h"
 #include "platform/host/values/Value.h"
+#include "platform/host/values/ValueKind.h"
+
+#include <cmath>
 
 namespace {
 
@@ -64,6 +67,20 @@ bool CMatProperty::GetData(Value& out) const
 void CMaterial::SetProperty(const CMatProperty& property)
 {
     m_properties.insert_or_assign(property.GetID(), property);
+}
+
+AString CMaterial::CheckNumberText(const AString& text)
+{
+    const ValueKindFault fault = ReadValueOfKind(text, Units::kUnitless, Units::kNoUnit);
+    return ValueKindFaultText(fault, text, Units::kUnitless, AString(L"material value"));
+}
+
+bool CMaterial::SetPropertyText(int id, const AString& text, AString& error)
+{
+    error = CheckNumberText(text);
+    if (!error.IsEmpty()) return false;
+    SetProperty(CMatProperty::Simple(id, text));
+    return true;
 }
 
 const CMatProperty* CMaterial::GetProperty(int id) const
@@ -196,7 +213,7 @@ bool CMaterialDefMgr::AddMaterial(const AString& name, const std::vector<std::pa
     auto material = std::make_unique<CMaterial>(name);
     for (const auto& [propertyName, value] : properties) {
         const int id = CMatProperty::NameToID(propertyName);
-        if (id == CMatProperty::kInvalidID) return false;
+        if (id == CMatProperty::kInvalidID || !std::isfinite(value)) return false;
         material->SetProperty(CMatProperty::Simple(id, Units::FormatDouble(value, AString())));
     }
     return AddMaterial(std::move(material));

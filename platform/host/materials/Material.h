@@ -72,6 +72,12 @@ public:
     const AString& GetName() const { return m_name; }
     // Sets or replaces the property of the property's id.
     void SetProperty(const CMatProperty& property);
+    // Why the text cannot be a material number: a number of no unit or of another kind
+    // ("3F"), empty, not finite or unreadable; empty when it can.
+    static AString CheckNumberText(const AString& text);
+    // The checked setter of a simple property: refused (nothing changes, `error` names the
+    // value) as CheckNumberText says.
+    bool SetPropertyText(int id, const AString& text, AString& error);
     bool RemoveProperty(int id) { return m_properties.erase(id) > 0; }
     const CMatProperty* GetProperty(int id) const;
     CMatProperty* GetProperty(int id);
@@ -114,7 +120,7 @@ public:
 
     // The library's add: a material of that name with simple properties given by name and
     // number. Refused (false, nothing added) for an empty name, a name the project has
-    // (ignoring case) or an unknown property name.
+    // (ignoring case), an unknown property name or a number that is not finite.
     bool AddMaterial(const AString& name, const std::vector<std::pair<AString, double>>& properties);
     // Adds a material made by the caller; refused (the material deleted) as above.
     bool AddMaterial(std::unique_ptr<CMaterial> material);

@@ -148,6 +148,19 @@ bool PropList::ChangeProp(const AString& name, const AString& text)
     return true;
 }
 
+AString PropList::CheckText(const AString& name, const AString& text) const
+{
+    return m_kinds ? m_kinds->CheckPropText(*this, name, text) : AString();
+}
+
+bool PropList::SetPropText(const AString& name, const AString& text, AString& error)
+{
+    error = CheckText(name, text);
+    if (!error.IsEmpty()) return false;
+    if (!ChangeProp(name, text)) AddText(name, text);
+    return true;
+}
+
 void PropList::GetAllProps(PropList& out) const
 {
     for (const auto& p : m_props) out.Add(std::unique_ptr<Property>(p->Clone()));
@@ -162,7 +175,17 @@ void PropList::ChangeAllProps(const std::vector<PropChange>& changes, BrevixComm
             Remove(c.name);
             continue;
         }
-        if (c.prop) Add(std::unique_ptr<Property>(c.prop->Clone()));
+        if (!c.prop) continue;
+        Property* existing = (c.flags & PropChange::kAdded) ? nullptr : Find(c.name);
+        if (existing && c.prop->GetKind() == Property::kText && existing->GetKind() != Property::kText &&
+            existing->GetKind() != Property::kButton) {
+            std::unique_ptr<Property> changed(existing->Clone());
+            changed->SetText(c.prop->GetText());
+            changed->SetFlags(existing->GetFlags() | c.prop->GetFlags());
+            Add(std::move(changed));
+            continue;
+        }
+        Add(std::unique_ptr<Property>(c.prop->Clone()));
     }
     if (command) command->AddDeltaState(new PropListDeltaState(*this, std::move(before)));
 }

@@ -17,6 +17,18 @@ class BrevixCommand;
 class ButtonProp;
 
 class PropClientFactory;
+class PropList;
+
+// What the owner of a property list knows of the kinds of value its properties take (a
+// source's parameters, a port's impedance): the list's setters ask it before a text becomes
+// a property's value, so every route that sets the property passes the same check.
+class IPropValueKinds {
+public:
+    virtual ~IPropValueKinds() = default;
+    // Why the text cannot be the value of the property `name` of `list`: a text naming the
+    // value. Empty when it can, and for a property of no kind the owner knows.
+    virtual AString CheckPropText(const PropList& list, const AString& name, const AString& text) const = 0;
+};
 
 // What a button property does when pressed; the client also holds the button's value.
 class IButtonPropClient {
@@ -253,12 +265,24 @@ public:
 
     // Sets the text of the property of that name; false when there is none.
     bool ChangeProp(const AString& name, const AString& text);
+    // The owner's kinds of value (null: none known). A copy of the list is a plain list and
+    // knows none; the owner sets them on its own list.
+    void SetValueKinds(std::shared_ptr<const IPropValueKinds> kinds) { m_kinds = std::move(kinds); }
+    // Why the text cannot be the value of the property of that name (IPropValueKinds);
+    // empty when it can.
+    AString CheckText(const AString& name, const AString& text) const;
+    // The checked setter: the text becomes the value of the property of that name (a text
+    // property is added when there is none), unless CheckText refuses it; then nothing
+    // changes and `error` names the value.
+    bool SetPropText(const AString& name, const AString& text, AString& error);
     // Appends a copy of every property to `out` (a property of the same name there is
     // replaced).
     void GetAllProps(PropList& out) const;
     // Applies the changes in order: an added property is appended (replacing one of its
     // name), a changed one replaces the property of its name (or is appended when the
-    // list has none), a deleted one is removed. With a command the whole call is one
+    // list has none), a deleted one is removed. A change that hands a plain text for a
+    // property of another kind (the property editor's texts) sets the text of the property,
+    // which keeps its kind, unit and flags. With a command the whole call is one
     // undoable step of it; without one the list just changes. `mode` is the host's apply
     // mode (1: the changes come from the list's owner); it is passed on, not used.
     void ChangeAllProps(const std::vector<PropChange>& changes, BrevixCommand* command, int mode = 1);
@@ -295,6 +319,7 @@ public:
 private:
     std::vector<std::unique_ptr<Property>> m_props;
     std::unique_ptr<PropList> m_definition;
+    std::shared_ptr<const IPropValueKinds> m_kinds;  // the owner's; a copy has none
     int m_passed = 0;  // a copy starts unpassed
 };
 

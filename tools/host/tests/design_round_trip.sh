@@ -124,6 +124,7 @@ port-item-delete      *      place-port @D RtPd rtpd ;; port-item-delete @D RtPd
 port-item-edit        ports  port-item-edit @D Port1 'text 1105=30ohm; click 1'
 port-item-select      -      selects a tree item
 sources               -      a listing
+value-kinds           -      a listing
 place-source          *      place-source @D RtVdc vdc rtvdd 0
 port-add-source       ports  port-add-source @D Port1 vssin RtDrive
 source-set            ports  port-add-source @D Port1 vsdc RtSet ;; source-set @D RtSet note 'a note'

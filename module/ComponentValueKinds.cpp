@@ -1,0 +1,32 @@
+#include "module/ComponentValueKinds.h"
+
+#include "module/CSCircuit.h"
+#include "platform/host/schematic/Schematic.h"
+
+#include <memory>
+
+namespace {
+
+// The kinds of value of one component's properties (CCSCircuit::GetComponentPropValueKind),
+// read in the design's variables.
+class ComponentValueKinds : public IPropValueKinds {
+public:
+    ComponentValueKinds(const CCSCircuit* design, const IComponent* component) : m_design(design), m_component(component) {}
+    AString CheckPropText(const PropList& list, const AString& name, const AString& text) const override
+    {
+        int unitType = Units::kAnyUnit, units = Units::kNoUnit;
+        if (!m_design->GetComponentPropValueKind(m_component, list, name, unitType, units)) return AString();
+        return m_design->CheckValueOfKind(text, unitType, units, name);
+    }
+
+private:
+    const CCSCircuit* m_design;
+    const IComponent* m_component;
+};
+
+}  // namespace
+
+void EquipComponentValueKinds(CCSCircuit* design, IComponent* component)
+{
+    if (design && component) component->GetProps().SetValueKinds(std::make_shared<ComponentValueKinds>(design, component));
+}
