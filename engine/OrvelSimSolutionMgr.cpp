@@ -290,11 +290,11 @@ void OrvelSolutionMgr::CleanUpSolutionBlocks(std::set<long>& setupIDs, std::set<
         m_resultsNotPlaced += (m_resultsNotPlaced.IsEmpty() ? AString() : AString(L"; ")) + problem;
     // The temp folder goes with the design: the new results outlive the project's closing
     // only when a later save places them. Whether one can follow is the host's to say.
-    PostSaveProblem(L"The new results of design '" + (GetIDesign() ? GetIDesign()->GetName() : AString()) +
+    PostSaveProblem(L"The result files of design '" + (GetIDesign() ? GetIDesign()->GetName() : AString()) +
                     L"' could not be copied to its results folder '" + m_resultsFolder.FilePath() + L"': " +
                     m_resultsNotPlaced +
-                    L". The results folder keeps the earlier results; the new ones are only in the design's temp "
-                    L"folder, which goes when the project is closed.");
+                    L". The results folder keeps the earlier results; those of runs not saved yet are only in the "
+                    L"design's temp folder, which goes when the project is closed.");
 }
 
 // After an edit and for the host ----------------------------------------------------------

@@ -154,11 +154,11 @@ bool SaveProjectAsOne(CProject& project, Project& file, const std::vector<std::s
         if (!prepared)
             error = "solutions of design '" + name + "' not saved: " + solutions->GetSolutionFileManager().Error();
         else
-            error = "the new results of design '" + name + "' could not be put in its results folder: " +
+            error = "the result files of design '" + name + "' could not be put in its results folder: " +
                     unplaced.UTF8();
         error += unsaved;
-        // The run's results are only in the temp folder, which goes with this process.
-        if (!unplaced.IsEmpty()) error += "; the new results are lost when this command ends";
+        // A run's results are only in the temp folder, which goes with this process.
+        if (!unplaced.IsEmpty()) error += "; the results of runs not saved yet are lost when this command ends";
         return false;
     }
     // Everything is written: the solution files go in place first, so that a stop before the

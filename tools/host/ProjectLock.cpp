@@ -82,6 +82,11 @@ ProjectLock::Attempt ProjectLock::Take(const std::string& projectPath, bool read
             struct stat st;
             if (err == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
                 return refuse("a symbolic link stands in its place (" + tabfile::SystemCause(err) + ")");
+            // No folder to hold it: no project there either.
+            if (err == ENOENT) {
+                error = "cannot open project " + projectPath + ": " + tabfile::SystemCause(err);
+                return Attempt::kFailed;
+            }
             return refuse(tabfile::SystemCause(err));
         }
         struct stat opened {};

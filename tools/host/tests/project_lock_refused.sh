@@ -82,7 +82,7 @@ not_theirs_to_write() { ! other test -w "$1"; }
 if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   chmod -R a+rwX "$dir"
   if other test -r lna.tvproj; then
-    sed 's/^progress 0.5/wait 3000\nprogress 0.5/' "$samples/low-noise-amp.job" > slow.job
+    sed 's/^progress 0.5/wait 15000\nprogress 0.5/' "$samples/low-noise-amp.job" > slow.job
     (umask 000; exec "$host" analyze lna.tvproj LowNoiseAmp LinearFrequency --engine-script slow.job) > run.txt 2> run.err &
     running=$!
     check "another user: the run has started" await "$netlist"
