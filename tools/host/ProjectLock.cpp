@@ -83,7 +83,7 @@ ProjectLock::Attempt ProjectLock::Take(const std::string& projectPath, bool read
             if (err == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
                 return refuse("a symbolic link stands in its place (" + tabfile::SystemCause(err) + ")");
             // No folder to hold it: no project there either.
-            if (err == ENOENT) {
+            if (err == ENOENT || err == ENOTDIR || err == ELOOP) {
                 error = "cannot open project " + projectPath + ": " + tabfile::SystemCause(err);
                 return Attempt::kFailed;
             }

@@ -202,9 +202,9 @@ bool FitsReplacement(const std::string& path, std::string* error)
     const auto needed = LongestTemporaryName(base);
     if (needed <= static_cast<std::string::size_type>(most)) return true;
     if (error)
-        *error = path + ": the file name is too long to be saved (a save writes the file first under a hidden "
-                        "temporary name of up to " + std::to_string(needed) + " bytes; the folder allows " +
-                 std::to_string(most) + ")";
+        *error = path + ": " + SystemCause(ENAMETOOLONG) +
+                 " to be saved (a save writes the file first under a hidden temporary name of up to " +
+                 std::to_string(needed) + " bytes; the folder allows " + std::to_string(most) + ")";
     return false;
 }
 

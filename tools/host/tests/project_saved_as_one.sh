@@ -96,6 +96,6 @@ long="$(printf 'p%.0s' $(seq 238)).tvproj"
 cp lna.tvproj "$long"
 "$host" design "$long" save.txt > out.txt 2> err.txt
 check "a name too long to save: refused" test $? -eq 1
-check "a name too long to save: why" grep -q "file name is too long to be saved" err.txt
+check "a name too long to save: why" grep -q "File name too long to be saved" err.txt
 check "a name too long to save: nothing made" test ! -e "${long%.tvproj}.results"
 finish
