@@ -87,11 +87,9 @@ io::ReadError OrvelSolutionMgr::ReadFromDesignBlock(const io::CBlock& block, boo
 
     std::set<long> setupIDs, solutionIDs;
     CollectDesignIDs(setupIDs, solutionIDs);
-    const bool setupMissing = std::any_of(setupIDs.begin(), setupIDs.end(),
-                                          [&](long id) { return !GetISimulationSetupByID(id, false, false); });
-    const bool solutionMissing = std::any_of(solutionIDs.begin(), solutionIDs.end(),
-                                             [&](long id) { return !GetISolutionByID(id, false, false); });
-    if (m_design && (setupMissing || solutionMissing)) m_design->EnsureSimulationSetups();
+    // Also when none is missing: the setups read from the solution file take the names the
+    // project file gives them.
+    if (m_design) m_design->EnsureSimulationSetups();
     if (IsRecovered())
         RecoverUIDeletions(std::vector<long>(setupIDs.begin(), setupIDs.end()),
                            std::vector<long>(solutionIDs.begin(), solutionIDs.end()));
@@ -140,12 +138,23 @@ bool OrvelSolutionMgr::WriteToDesignBlock(io::CBlock& block, bool saving)
     return true;
 }
 
-int OrvelSolutionMgr::SaveSolutionFile()
+int OrvelSolutionMgr::PrepareSolutionFile()
 {
-    return m_design ? SaveResults(true) : HierarchySolutionManager::SaveSolutionFile();
+    return m_design ? PrepareResults(true) : HierarchySolutionManager::PrepareSolutionFile();
+}
+
+int OrvelSolutionMgr::CommitSolutionFile()
+{
+    return m_design ? CommitResults() : HierarchySolutionManager::CommitSolutionFile();
 }
 
 int OrvelSolutionMgr::SaveResults(bool saving)
+{
+    const int prepared = PrepareResults(saving);
+    return prepared == SolutionFileManager::kOK ? CommitResults() : prepared;
+}
+
+int OrvelSolutionMgr::PrepareResults(bool saving)
 {
     ReSyncSolutionFileName(true);
     const LongFileName results = BuildResultsFolder();
@@ -160,17 +169,14 @@ int OrvelSolutionMgr::SaveResults(bool saving)
     // results folder; they follow the new folders once the files are placed.
     m_resultFilesPlaced = true;
     m_resultsNotPlaced.clear();
+    m_othersToDelete.clear();
     if (saving) CleanUpSolutionBlocks(setupIDs, solutionIDs, resultsFolderChanged);
 
     CopySssFiles(m_tempFolder, m_resultsFolder);
-    // The temp folder holds the runs not saved: it is emptied only by a save that placed
-    // every current result file.
-    if (saving && m_resultFilesPlaced) {
-        if (!m_tempFolder.IsEmpty() && LFN_Exists(m_tempFolder)) RemoveTempFolder();
-        m_tempFolder = BuildTempFolder();
-    } else if (resultsFolderChanged) {
-        m_tempFolder = BuildTempFolder();
-    }
+    // The temp folder holds the runs not saved: it is emptied only once a save that placed
+    // every current result file is in place (CommitResults).
+    m_savingAside = saving;
+    if (resultsFolderChanged && !(saving && m_resultFilesPlaced)) m_tempFolder = BuildTempFolder();
 
     for (OrvelSimulationSetup* setup : GetSimulationSetups()) {
         OrvelBaseSolution* solution = setup->GetSolution();
@@ -180,11 +186,22 @@ int OrvelSolutionMgr::SaveResults(bool saving)
         // solutions too, then the setup that lists them.
         if (solutionIDs.count(solution->GetID())) SaveDefinitions(*setup);
     }
+    return GetSolutionFileManager().WriteOriginalAside();
+}
 
-    const int saved = GetSolutionFileManager().UpdateOriginal();
-    if (saved == SolutionFileManager::kOK)
-        if (IProject* project = GetIDesign() ? GetIDesign()->GetIProject() : nullptr)
-            project->OnSolutionsSaved(m_resultFilesPlaced);
+int OrvelSolutionMgr::CommitResults()
+{
+    const int saved = GetSolutionFileManager().PutOriginalInPlace();
+    std::vector<std::pair<OrvelBaseSolution*, std::list<AString>>> others;
+    others.swap(m_othersToDelete);
+    if (saved != SolutionFileManager::kOK) return saved;
+    for (auto& [solution, keys] : others) solution->DeleteOtherResultFiles(keys);
+    if (m_savingAside && m_resultFilesPlaced) {
+        if (!m_tempFolder.IsEmpty() && LFN_Exists(m_tempFolder)) RemoveTempFolder();
+        m_tempFolder = BuildTempFolder();
+    }
+    if (IProject* project = GetIDesign() ? GetIDesign()->GetIProject() : nullptr)
+        project->OnSolutionsSaved(m_resultFilesPlaced);
     return saved;
 }
 
@@ -262,19 +279,22 @@ void OrvelSolutionMgr::CleanUpSolutionBlocks(std::set<long>& setupIDs, std::set<
         solution->ListCurrentVariations(current, other);
         deleted.insert(other.begin(), other.end());
         m_resultFilesPlaced =
-            PlaceResultFiles(*solution, current, other, !resultsFolderChanged, problems) && m_resultFilesPlaced;
+            PlaceResultFiles(*solution, current, other, false, problems) && m_resultFilesPlaced;
+        // The files of the other variations go once the solution file that no longer names
+        // them is in place: a save that does not go through leaves the earlier one whole.
+        if (!resultsFolderChanged && !other.empty()) m_othersToDelete.emplace_back(solution, std::move(other));
     }
     GetSolutionFileManager().DeleteOldBlocks(deleted);
     if (m_resultFilesPlaced) return;
     for (const AString& problem : problems)
         m_resultsNotPlaced += (m_resultsNotPlaced.IsEmpty() ? AString() : AString(L"; ")) + problem;
     // The temp folder goes with the design: the new results outlive the project's closing
-    // only when a later save places them.
-    PostSaveProblem(L"The new results of design '" + (GetIDesign() ? GetIDesign()->GetName() : AString()) +
+    // only when a later save places them. Whether one can follow is the host's to say.
+    PostSaveProblem(L"The result files of design '" + (GetIDesign() ? GetIDesign()->GetName() : AString()) +
                     L"' could not be copied to its results folder '" + m_resultsFolder.FilePath() + L"': " +
                     m_resultsNotPlaced +
-                    L". The results folder keeps the earlier results; the new ones are in the design's temp "
-                    L"folder, which goes when the project is closed: save the project again to keep them.");
+                    L". The results folder keeps the earlier results; those of runs not saved yet are only in the "
+                    L"design's temp folder, which goes when the project is closed.");
 }
 
 // After an edit and for the host ----------------------------------------------------------
@@ -411,6 +431,15 @@ OrvelSimulationSetup* OrvelSolutionMgr::FindSimulationSetup(long id) const
     const auto& table = GetSetupTable(kMainTable);
     const auto found = table.find(id);
     return found == table.end() ? nullptr : dynamic_cast<OrvelSimulationSetup*>(found->second.setup);
+}
+
+void OrvelSolutionMgr::FollowSetupName(long id, const AString& name)
+{
+    OrvelSimulationSetup* setup = FindSimulationSetup(id);
+    if (!setup) return;
+    SetSimulationSetupName(id, name);
+    const AString old = setup->GetName();
+    if (old != name) setup->SolutionWasRenamed(old, name);
 }
 
 bool OrvelSolutionMgr::DeleteSimulationSetup(long id, BrevixCommand*)

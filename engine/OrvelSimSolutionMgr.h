@@ -103,16 +103,19 @@ public:
     virtual bool IsSystemDesignManager() const;
     // Value parsers of imported solutions: none.
     virtual unsigned GetImportedParserCount() const { return 0; }
-    // The end of a project save (the host writes the solution files after the project
-    // file): as a write of the part with `saving`.
-    int SaveSolutionFile() override;
+    // The end of a project save, in the host's two steps: as a write of the part with
+    // `saving`, the solution file written aside; then put in place, and the temp folder
+    // emptied when every current result file was placed in the results folder.
+    int PrepareSolutionFile() override;
+    int CommitSolutionFile() override;
 
     // A variation of a finished run is registered in the solution file with its solution's
     // and setup's definition blocks.
     void SaveVariationResults(const SolutionVariationKey& key);
     // At a save: the solution-file blocks of setups and solutions that are gone or out of
     // date are deleted; result files of variations no longer current are deleted from the
-    // results folder (unless that folder changed), those of the current ones copied there.
+    // results folder (unless that folder changed) once the new solution file is in place,
+    // those of the current ones copied there.
     virtual void CleanUpSolutionBlocks(std::set<long>& setupIDs, std::set<long>& defaultSolutionIDs,
                                        bool resultsFolderChanged);
     // Whether the last clean-up placed every current result file in the results folder.
@@ -151,6 +154,10 @@ public:
     // lists its solutions under it (a null setup is ignored).
     void AddSimulation(OrvelSimulationSetup* setup, BrevixCommand* command);
     // The product setup of an id, or null.
+    // The host setup of that id takes the name of its setup block (the project file's name
+    // holds over the solution file's): its table entry and its solutions follow. Nothing
+    // happens when there is none or it has that name already.
+    void FollowSetupName(long id, const AString& name);
     OrvelSimulationSetup* FindSimulationSetup(long id) const;
     // Deletes the setup of that id; false when there is none.
     bool DeleteSimulationSetup(long id, BrevixCommand* command);
@@ -211,8 +218,12 @@ protected:
     // follows the project; with `saving` the clean-up runs and the current result files go
     // to the results folder; the ".sss" files go back, the temp folder is made anew (emptied
     // after a save that placed every result file), the definitions are stored and the
-    // solution file written. Answers the write's result.
+    // solution file written. Answers the write's result. It is PrepareResults, then
+    // CommitResults when that succeeded: the first writes the solution file aside, the
+    // second puts it in place and only then empties the temp folder.
     int SaveResults(bool saving);
+    int PrepareResults(bool saving);
+    int CommitResults();
 
 private:
     // One setup's "SimSetup" block of the "SimDataExtractors" block, appended to `block`.
@@ -243,6 +254,10 @@ private:
     SetupMaker m_setupMaker;
     bool m_resultFilesPlaced = true;
     AString m_resultsNotPlaced;
+    // The save written aside was a save of the project (the temp folder may go once it is in place).
+    bool m_savingAside = false;
+    // The other variations' result files the save written aside deletes once in place.
+    std::vector<std::pair<OrvelBaseSolution*, std::list<AString>>> m_othersToDelete;
     // Whether this process may empty and remove the temp folder (the project is not shared).
     bool m_ownsTempFolder = true;
 };

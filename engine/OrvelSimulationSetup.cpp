@@ -224,7 +224,14 @@ void OrvelSimulationSetup::UpdateAlterSolutions(BrevixCommand* command)
 
 void OrvelSimulationSetup::SolutionWasRenamed(const AString& oldName, const AString& newName)
 {
-    if (GetName() == oldName) SetName(newName);
+    if (GetName() != oldName) return;
+    // The alteration solutions carry the setup's name ("<setup>_<entry>"): they keep their
+    // entries, and with them their results.
+    const AString prefix = oldName + L"_";
+    SetName(newName);
+    for (const auto& [id, solution] : GetSolutions())
+        if (solution != GetSolution() && solution->GetName().StartsWith(prefix))
+            solution->SetName(newName + L"_" + solution->GetName().Mid(static_cast<int>(prefix.size())));
 }
 
 bool OrvelSimulationSetup::RunForInstance(DesignInstanceBase* instance, int& status, const AString& netlist, long,

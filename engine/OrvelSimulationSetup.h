@@ -64,7 +64,8 @@ public:
     // command the changes are undoable.
     void UpdateAlterSolutions(BrevixCommand* command);
 
-    // The analysis setup it belongs to was renamed: it follows the new name.
+    // The analysis setup it belongs to was renamed: it follows the new name, and so do its
+    // alter solutions' names.
     void SolutionWasRenamed(const AString& oldName, const AString& newName);
 
     // The run of a ready netlist of this setup for a design instance, returning once it has

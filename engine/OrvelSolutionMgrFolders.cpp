@@ -28,11 +28,18 @@ void PostFileProblem(const AString& text)
     window->Post(m);
 }
 
-// Makes the folder when it is missing; false, with the user told, when it cannot be made.
+// Makes the folder when it is missing; false, with the user told why, when it cannot be made.
 bool EnsureFolder(const LongFileName& folder)
 {
     if (LFN_Exists(folder) || LFN_CreateDirectory(folder)) return true;
-    PostFileProblem(L"The results folder '" + folder.FilePath() + L"' could not be created: results are not saved.");
+    // Asked once more, for the system's cause.
+    std::string native = folder.NativePath();
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    std::error_code error;
+    std::filesystem::create_directories(native, error);
+    const std::string cause = error ? error.message() : std::make_error_code(std::errc::not_a_directory).message();
+    PostFileProblem(L"The results folder '" + folder.FilePath() + L"' could not be created: " +
+                    AString::FromUTF8(cause) + L"; results are not saved.");
     return false;
 }
 

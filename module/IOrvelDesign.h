@@ -28,7 +28,8 @@ public:
     virtual void CollectDefaultSolutionIDs(std::set<int>& ids) = 0;
     // 3. Adds the host-side setup id of every setup whose id is valid.
     virtual void CollectSimSetupIDs(std::set<int>& ids) = 0;
-    // 4. Gives every setup that lacks one its host-side simulation setup (after loading).
+    // 4. Gives every setup that lacks one its host-side simulation setup, and brings the
+    // names of those found in step with the setups (after loading).
     virtual void EnsureSimulationSetups() = 0;
     // 5. A new host-side setup the host recreates from its definition (the caller registers
     // it); null when memory runs out.

@@ -290,7 +290,14 @@ void COrvelSimSetupMgr::CreateMissingSimulationSetups()
     auto* design = dynamic_cast<COrvelSimDesign*>(GetDesign());
     OrvelSolutionMgr* solutions = design ? design->GetSolutionMgr() : nullptr;
     if (!solutions) return;
-    for (CDataBlock* block : GetDataBlocks())
-        if (auto* setup = dynamic_cast<COrvelSimSetup*>(block); setup && !solutions->FindSimulationSetup(setup->GetSimSetupID()))
+    for (CDataBlock* block : GetDataBlocks()) {
+        auto* setup = dynamic_cast<COrvelSimSetup*>(block);
+        if (!setup) continue;
+        // One found may carry the name it had before a rename: a solution file is put in
+        // place before its project file, and a save stopped between the two leaves it so.
+        if (!solutions->FindSimulationSetup(setup->GetSimSetupID()))
             setup->CreateSimulationSetup();
+        else
+            solutions->FollowSetupName(setup->GetSimSetupID(), setup->GetName());
+    }
 }

@@ -36,7 +36,8 @@ public:
     // one undoable edit gives the setup the copy's contents; false when cancelled.
     bool EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup);
     // Every setup (options blocks too) whose host-side setup is missing gets one, under
-    // its stored id when it has one; called once a design has been read.
+    // its stored id when it has one; one found takes the setup's name when it has another
+    // (the project file's names hold). Called once a design has been read.
     void CreateMissingSimulationSetups();
     // A new alter block named "AlterData" made unique, through its edit dialog and one
     // undoable add; false when the dialog was cancelled.

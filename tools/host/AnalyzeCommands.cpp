@@ -191,31 +191,6 @@ void PrintSolutions(DesignBase& design)
     }
 }
 
-// Writes the project file (designs, kept blocks, reports) and the designs' solution files.
-// `written` tells whether the project file was replaced (also when a solution file then
-// failed); a project file that could not be written is left as it was.
-bool SaveProject(CProject& project, Project& file, const std::vector<std::shared_ptr<io::CBlock_item>>& others,
-                 const std::string& path, bool& written, std::string& error)
-{
-    written = false;
-    if (!design_io::CheckDesignsReadWhole(project, error)) return false;
-    {
-        // The tree is written and dropped at once: large parts of it are made as they are written.
-        const io::CWriteOnlyTreeScope writeOnly;
-        io::CBlock root(Project::kTopBlockName);
-        design_io::WriteProjectDesigns(project, others, root);
-        WriteProjectReports(project, root);
-        file.Root() = std::move(root);
-        written = file.Save(path);
-        file.Root() = io::CBlock(Project::kTopBlockName);
-    }
-    if (!written) {
-        error = "cannot save project " + file.Error();
-        return false;
-    }
-    return SaveSolutionFiles(project, error);
-}
-
 // Whether an error was posted to the desktop's messages.
 bool ErrorsReported(CDesktop& desktop)
 {
@@ -335,17 +310,12 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
                 if (finished.size() == before) std::printf("no run was started\n");
                 if (succeeded) {
                     PrintSolutions(*design);
-                    bool projectWritten = false;
                     const size_t beforeSave = desktop.GetMessageHandler()->GetCount();
-                    const bool saved = SaveProject(*project, file, others, args[1], projectWritten, error);
+                    const bool saved = SaveProjectAsOne(*project, file, others, args[1], error);
                     // What the save posted, as the run's messages above.
                     PrintMessagesSince(*desktop.GetMessageHandler(), beforeSave);
-                    if (saved)
-                        std::printf("project saved: %s\n", args[1].c_str());
-                    else if (projectWritten)
-                        std::printf("the project file was saved, but not all of its solutions and results\n");
-                    else
-                        std::printf("the project was not saved\n");
+                    std::printf(saved ? "project saved: %s\n" : "the project was not saved: %s is as it was\n",
+                                args[1].c_str());
                     // What was saved (the temp folder goes with this process).
                     PrintResultFiles(*project, false);
                     // A run that succeeded may still have reported an error (its results not

@@ -3,6 +3,8 @@
 
 #include "platform/host/core/TabFile.h"
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/design/ProjectDesigns.h"
+#include "platform/host/report/DesignReports.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
 #include <cerrno>
@@ -57,12 +59,24 @@ bool Project::Open(const std::string& path)
 
 bool Project::Save(const std::string& path)
 {
+    tabfile::Replacement replacement;
+    if (!SaveAside(path, replacement)) return false;
+    if (!replacement.PutInPlace(&m_error)) return false;
+    Saved(path);
+    return true;
+}
+
+bool Project::SaveAside(const std::string& path, tabfile::Replacement& replacement)
+{
     // The text goes to the file in pieces as it is made: a large project's is never held whole.
     const auto produce = [this](const tabfile::PieceWriter& write, std::string&) { return io::WriteBlockText(m_root, write); };
-    if (!tabfile::WriteAtomically(path, produce, &m_error)) return false;
+    return replacement.Write(path, produce, &m_error);
+}
+
+void Project::Saved(const std::string& path)
+{
     m_path = path;
     m_error.clear();
-    return true;
 }
 
 std::string Project::Summary() const
@@ -92,29 +106,77 @@ void OpenSolutionFiles(CProject& project)
             base->GetISolutionMgr()->ReSyncSolutionFileName(false);
 }
 
-bool SaveSolutionFiles(CProject& project, std::string& error)
+namespace {
+
+// Drops what was written aside when the save does not go through.
+struct AsideSolutionFiles {
+    std::vector<BaseSolutionManager*> managers;
+    ~AsideSolutionFiles()
+    {
+        for (BaseSolutionManager* solutions : managers)
+            if (solutions) solutions->DiscardSolutionFile();
+    }
+};
+
+}  // namespace
+
+bool SaveProjectAsOne(CProject& project, Project& file, const std::vector<std::shared_ptr<io::CBlock_item>>& others,
+                      const std::string& path, std::string& error)
 {
-    bool ok = true;
+    // What did not read would be lost, or written as if it had: the files stay as they are.
+    if (!design_io::CheckDesignsReadWhole(project, error)) return false;
+    const std::string unsaved = "; nothing of the project was saved, its files are as they were";
+    tabfile::Replacement projectFile;
+    {
+        // The tree is written and dropped at once: large parts of it are made as they are written.
+        const io::CWriteOnlyTreeScope writeOnly;
+        io::CBlock root(Project::kTopBlockName);
+        design_io::WriteProjectDesigns(project, others, root);
+        WriteProjectReports(project, root);
+        file.Root() = std::move(root);
+        const bool aside = file.SaveAside(path, projectFile);
+        file.Root() = io::CBlock(Project::kTopBlockName);  // written: the next save writes a new tree
+        if (!aside) {
+            error = "cannot save project " + file.Error() + unsaved;
+            return false;
+        }
+    }
+    AsideSolutionFiles aside;
     for (const auto& design : project.GetDesigns()) {
         auto* base = dynamic_cast<DesignBase*>(design.get());
         BaseSolutionManager* solutions = base ? base->GetISolutionMgr() : nullptr;
         if (!solutions) continue;
-        const bool written = solutions->SaveSolutionFile() == SolutionFileManager::kOK;
-        // The temp folder that holds results not placed goes with this process.
+        const bool prepared = solutions->PrepareSolutionFile() == SolutionFileManager::kOK;
+        if (prepared) aside.managers.push_back(solutions);
         const AString unplaced = solutions->GetResultsNotPlaced();
-        if (written && unplaced.IsEmpty()) continue;
+        if (prepared && unplaced.IsEmpty()) continue;
         const std::string name = base->GetName().UTF8();
-        std::string text;
-        if (!unplaced.IsEmpty())
-            text = "the new results of design '" + name + "' were not saved in its results folder: " + unplaced.UTF8() +
-                   "; they are lost, the results folder keeps the earlier results";
-        if (!written)
-            text += (text.empty() ? "solutions of design '" + name + "' not saved: " : "; nor its solution file: ") +
-                    solutions->GetSolutionFileManager().Error();
-        if (ok) error = text;
-        ok = false;
+        if (!prepared)
+            error = "solutions of design '" + name + "' not saved: " + solutions->GetSolutionFileManager().Error();
+        else
+            error = "the result files of design '" + name + "' could not be put in its results folder: " +
+                    unplaced.UTF8();
+        error += unsaved;
+        // A run's results are only in the temp folder, which goes with this process.
+        if (!unplaced.IsEmpty()) error += "; the results of runs not saved yet are lost when this command ends";
+        return false;
     }
-    return ok;
+    // Everything is written: the solution files go in place first, so that a stop before the
+    // project file follows leaves the project as it was with solutions it can read.
+    for (BaseSolutionManager*& waiting : aside.managers) {
+        BaseSolutionManager* solutions = waiting;
+        waiting = nullptr;  // in place, or dropped by the failed attempt
+        if (solutions->CommitSolutionFile() == SolutionFileManager::kOK) continue;
+        error = "solutions not saved: " + solutions->GetSolutionFileManager().Error() + "; the project file is as it was";
+        return false;
+    }
+    std::string cause;
+    if (!projectFile.PutInPlace(&cause)) {
+        error = "cannot save project " + cause + "; the project file is as it was";
+        return false;
+    }
+    file.Saved(path);
+    return true;
 }
 
 }  // namespace host

@@ -3,6 +3,10 @@
 #pragma once
 
 #include "platform/host/core/Block.h"
+#include "platform/host/core/TabFile.h"
+
+#include <memory>
+#include <vector>
 
 #include <string>
 
@@ -22,6 +26,10 @@ public:
     // Writes the project file: to a temporary file beside it, then renamed over it, so
     // a failed write never leaves a half-written project. False with Error() set.
     bool Save(const std::string& path);
+    // The same in two steps: the file is written aside into `replacement` (false with
+    // Error() set, nothing replaced); putting it in place is the caller's, then Saved.
+    bool SaveAside(const std::string& path, tabfile::Replacement& replacement);
+    void Saved(const std::string& path);
 
     const io::CBlock& Root() const { return m_root; }
     io::CBlock& Root() { return m_root; }
@@ -40,11 +48,19 @@ private:
 
 // The solution files of a project's designs. The project's file name (set by the caller)
 // places them in its results folder. Opening makes every design's solution manager read the
-// solution file of its name; saving writes each from its working copy, and is false with
-// `error` naming the design and the cause when one cannot be written (the others are written),
-// or when a design's new result files could not be put in its results folder (`error` names
-// each file with the system's cause: the temp folder that holds them goes with the process).
+// solution file of its name.
 void OpenSolutionFiles(CProject& project);
-bool SaveSolutionFiles(CProject& project, std::string& error);
+
+// Saves a project as one: the project file (its designs, the kept items `others` and the
+// reports) and every design's solution file, with the current result files placed in the
+// designs' results folders. Every file is written aside first and put in place only when
+// all are written, the solution files first, so that a save that fails or is stopped at
+// any moment leaves a project that opens as before it or as after it (a solution file a
+// setup rename has already replaced is matched to the setups by their ids). False with
+// `error` set, and nothing put in place, when a file cannot be written or a design's new
+// result files cannot be placed (`error` then names each file with the system's cause; the
+// run's temp folder that holds them goes with the process).
+bool SaveProjectAsOne(CProject& project, Project& file, const std::vector<std::shared_ptr<io::CBlock_item>>& others,
+                      const std::string& path, std::string& error);
 
 }  // namespace host

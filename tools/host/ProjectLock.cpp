@@ -64,11 +64,38 @@ ProjectLock::Attempt ProjectLock::Take(const std::string& projectPath, bool read
     // Two names of one project (a link and its file) share one lock.
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(project, ec);
     const std::string path = (ec ? project : resolved).string() + ".lock";
+    const auto refuse = [&](const std::string& cause) {
+        error = "cannot lock project " + projectPath + ": " + path + ": " + cause;
+        return Attempt::kFailed;
+    };
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        // Where no lock can be made (no such folder, no permission, a path too long) the
-        // project cannot be written either: opening or saving it says why.
-        if (fd < 0) return Attempt::kTaken;
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int openError = fd < 0 ? errno : 0;
+        // Another user's lock file: a descriptor to read locks it as well (anyone who may
+        // read the project may lock it), only the holder's process id is not written.
+        if (openError == EACCES || openError == EPERM || openError == EROFS)
+            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // No lock, no command: without it another process could clear or rebuild the temp
+        // folders under a run.
+        if (fd < 0) {
+            const int err = errno == ENOENT ? openError : errno;
+            struct stat st;
+            if (err == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+                return refuse("a symbolic link stands in its place (" + tabfile::SystemCause(err) + ")");
+            // No folder to hold it: no project there either.
+            if (err == ENOENT || err == ENOTDIR || err == ELOOP) {
+                error = "cannot open project " + projectPath + ": " + tabfile::SystemCause(err);
+                return Attempt::kFailed;
+            }
+            return refuse(tabfile::SystemCause(err));
+        }
+        struct stat opened {};
+        const int statError = ::fstat(fd, &opened) == 0 ? 0 : errno;
+        if (statError != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            if (statError != 0) return refuse(tabfile::SystemCause(statError));
+            return refuse(tabfile::SystemCause(S_ISDIR(opened.st_mode) ? EISDIR : EINVAL) + " (no lock file)");
+        }
         // A reader takes it alone when nobody else holds it, else shares it with readers.
         bool alone = true;
         int err = 0;
@@ -80,10 +107,7 @@ ProjectLock::Attempt ProjectLock::Take(const std::string& projectPath, bool read
         if (err != 0) {
             const std::string text = HolderText(fd);
             ::close(fd);
-            if (err != EWOULDBLOCK) {
-                error = "cannot lock project " + projectPath + ": " + path + ": " + tabfile::SystemCause(err);
-                return Attempt::kFailed;
-            }
+            if (err != EWOULDBLOCK) return refuse(tabfile::SystemCause(err));
             const std::string holder = HolderOf(text);
             error = "project " + projectPath + " is in use by another process" +
                     (holder.empty() ? std::string() : " (" + holder + ")") + "; try again when it has finished";
@@ -109,12 +133,18 @@ ProjectLock::Attempt ProjectLock::Take(const std::string& projectPath, bool read
         m_path = path;
         return Attempt::kTaken;
     }
-    error = "cannot lock project " + projectPath + ": " + path + " keeps changing";
-    return Attempt::kFailed;
+    return refuse("the file keeps changing");
 }
 
 bool ProjectLock::Acquire(const std::string& projectPath, std::string& error)
 {
+    // A project this command may save: one whose file could never be replaced is refused
+    // before anything is done to it.
+    std::string cause;
+    if (!tabfile::FitsReplacement(projectPath, &cause)) {
+        error = "cannot work on project " + cause;
+        return false;
+    }
     return Take(projectPath, false, error) == Attempt::kTaken;
 }
 

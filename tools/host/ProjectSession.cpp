@@ -103,27 +103,11 @@ DesignBase* ProjectSession::Find(const std::string& name) { return design_io::Fi
 
 bool ProjectSession::Save(const std::string& path, std::string& error)
 {
-    // What did not read would be lost, or written as if it had: the file stays as it is.
-    if (!design_io::CheckDesignsReadWhole(*m_project, error)) return false;
     const LongFileName previous = m_project->GetFileName();
     m_project->SetFileName(AbsoluteFileName(path));
-    bool saved = false;
-    {
-        // The tree is written and dropped at once: large parts of it are made as they are written.
-        const io::CWriteOnlyTreeScope writeOnly;
-        io::CBlock root(Project::kTopBlockName);
-        design_io::WriteProjectDesigns(*m_project, m_other, root);
-        WriteProjectReports(*m_project, root);
-        m_file.Root() = std::move(root);
-        saved = m_file.Save(path);
-        m_file.Root() = io::CBlock(Project::kTopBlockName);  // written: the next save writes a new tree
-    }
-    if (!saved) {
-        m_project->SetFileName(previous);
-        error = m_file.Error();
-        return false;
-    }
-    return SaveSolutionFiles(*m_project, error);
+    if (SaveProjectAsOne(*m_project, m_file, m_other, path, error)) return true;
+    m_project->SetFileName(previous);
+    return false;
 }
 
 void ProjectSession::ReadReports()

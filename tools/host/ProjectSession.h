@@ -48,7 +48,7 @@ public:
     // A new design of the name with its instance shown; null when the factory makes none.
     DesignBase* Make(const AString& name, int flag);
     DesignBase* Find(const std::string& name);
-    // Writes the project file, then the designs' solution files into its results folder.
+    // Saves the project file and the designs' solution files as one (SaveProjectAsOne).
     bool Save(const std::string& path, std::string& error);
     // The designs' reports of the project file; reports that cannot be placed are kept as
     // read and told as warnings (posted and printed).

@@ -165,6 +165,76 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
 
 bool WriteAtomically(const std::string& path, const PieceProducer& produce, std::string* error, LinkAtPath links)
 {
+    Replacement replacement;
+    return replacement.Write(path, produce, error, links) && replacement.PutInPlace(error);
+}
+
+namespace {
+
+// The longest temporary name a write of a file of that name makes beside it.
+std::string::size_type LongestTemporaryName(const std::string& base)
+{
+    // "." + base + ".<process id>.<counter>.<8 hex digits>.tmp"; process ids have at most
+    // 7 digits (the system's highest is 4194304).
+    return 1 + base.size() + 1 + 7 + 1 + std::to_string(UINT_MAX).size() + 1 + 8 + 4;
+}
+
+std::string TemporaryName(const std::string& base)
+{
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%08x.tmp", static_cast<long>(::getpid()), counter++,
+                  static_cast<unsigned>(random()));
+    std::string name(1, '.');
+    return name.append(base).append(suffix);
+}
+
+}  // namespace
+
+bool FitsReplacement(const std::string& path, std::string* error)
+{
+    const std::filesystem::path file(path);
+    const std::string base = file.filename().string();
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (most <= 0) most = NAME_MAX;  // no limit told (or no such folder yet): the usual one
+    const auto needed = LongestTemporaryName(base);
+    if (needed <= static_cast<std::string::size_type>(most)) return true;
+    if (error)
+        *error = path + ": " + SystemCause(ENAMETOOLONG) +
+                 " to be saved (a save writes the file first under a hidden temporary name of up to " +
+                 std::to_string(needed) + " bytes; the folder allows " + std::to_string(most) + ")";
+    return false;
+}
+
+Replacement::~Replacement() { Discard(); }
+
+Replacement::Replacement(Replacement&& other) noexcept : m_temp(std::move(other.m_temp)), m_target(std::move(other.m_target))
+{
+    other.m_temp.clear();
+}
+
+Replacement& Replacement::operator=(Replacement&& other) noexcept
+{
+    if (this != &other) {
+        Discard();
+        m_temp = std::move(other.m_temp);
+        m_target = std::move(other.m_target);
+        other.m_temp.clear();
+    }
+    return *this;
+}
+
+void Replacement::Discard()
+{
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    m_temp.clear();
+}
+
+bool Replacement::Write(const std::string& path, const PieceProducer& produce, std::string* error, LinkAtPath links)
+{
+    Discard();
     std::string message;
     auto fail = [&](const std::string& file, int err) {
         if (error) *error = message.empty() ? file + ": " + SystemCause(err) : message;
@@ -186,17 +256,10 @@ bool WriteAtomically(const std::string& path, const PieceProducer& produce, std:
     if (exists && !S_ISREG(old.st_mode)) return fail(target, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
 
     // A new, unique name: never a file or link someone else placed there.
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u.%08x.tmp", static_cast<long>(::getpid()), counter++,
-                      static_cast<unsigned>(random()));
-        std::string name(1, '.');
-        name.append(base).append(suffix);
-        temp = (folder / name).string();
+        temp = (folder / TemporaryName(base)).string();
         // New files get the usual mode less the umask; a replaced file keeps its own.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) return fail(target, errno);
@@ -233,12 +296,26 @@ bool WriteAtomically(const std::string& path, const PieceProducer& produce, std:
         ::unlink(temp.c_str());
         return fail(target, err);
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return fail(target, err);
+    m_temp = temp;
+    m_target = target;
+    return true;
+}
+
+bool Replacement::PutInPlace(std::string* error)
+{
+    if (m_temp.empty()) {
+        if (error) *error = m_target + ": " + SystemCause(ENOENT);
+        return false;
     }
-    SyncFolder(folder.string());
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const int err = errno;
+        Discard();
+        if (error) *error = m_target + ": " + SystemCause(err);
+        return false;
+    }
+    m_temp.clear();
+    const std::filesystem::path targetPath(m_target);
+    SyncFolder(targetPath.has_parent_path() ? targetPath.parent_path().string() : std::string("."));
     return true;
 }
 

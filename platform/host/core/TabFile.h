@@ -55,6 +55,40 @@ using PieceProducer = std::function<bool(const PieceWriter& write, std::string& 
 bool WriteAtomically(const std::string& path, const PieceProducer& produce, std::string* error = nullptr,
                      LinkAtPath links = LinkAtPath::kWriteThrough);
 
+// The two steps of WriteAtomically, for files that are replaced as one: each is written
+// aside first (Write), and put in place (PutInPlace) only when all are written. A file
+// written and never put in place is removed when its Replacement goes.
+class Replacement {
+public:
+    Replacement() = default;
+    ~Replacement();
+    Replacement(Replacement&& other) noexcept;
+    Replacement& operator=(Replacement&& other) noexcept;
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // Writes the new file under a temporary name beside the target and flushes it to disk,
+    // as WriteAtomically does; the target is untouched. False with `error` set as there.
+    bool Write(const std::string& path, const PieceProducer& produce, std::string* error = nullptr,
+               LinkAtPath links = LinkAtPath::kWriteThrough);
+    // Whether a written file waits to be put in place.
+    bool IsWritten() const { return !m_temp.empty(); }
+    // Renames the written file over the target and flushes the folder; false with `error`
+    // set ("<file>: <cause>"), the written file removed and the target as it was.
+    bool PutInPlace(std::string* error = nullptr);
+    // Removes the written file, if any.
+    void Discard();
+
+private:
+    std::string m_temp;
+    std::string m_target;
+};
+
+// Whether a file of that path can be replaced as WriteAtomically does: the temporary name
+// it writes first must fit the folder's longest file name. False with `error` (when given)
+// saying so.
+bool FitsReplacement(const std::string& path, std::string* error = nullptr);
+
 // The system's text for an errno value ("No space left on device").
 std::string SystemCause(int err);
 

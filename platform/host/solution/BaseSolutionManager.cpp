@@ -181,6 +181,14 @@ void BaseSolutionManager::SimulationSetupWasRenamed(const AString& oldName, cons
     }
 }
 
+bool BaseSolutionManager::SetSimulationSetupName(long id, const AString& name)
+{
+    const int table = FindTable(id);
+    if (table < 0) return false;
+    m_tables[table][id].name = name;
+    return true;
+}
+
 void BaseSolutionManager::RegisterSolution(long setupID, long solutionID, ISolution* solution)
 {
     if (!solution) return;
@@ -405,12 +413,23 @@ void BaseSolutionManager::WriteUtilityCollections(io::CBlock& block) const
 
 int BaseSolutionManager::SaveSolutionFile()
 {
+    const int prepared = PrepareSolutionFile();
+    return prepared == SolutionFileManager::kOK ? CommitSolutionFile() : prepared;
+}
+
+int BaseSolutionManager::PrepareSolutionFile()
+{
     ReSyncSolutionFileName(true);
     WriteDefinitionBlock();
     WriteSolutionDefinitions();
-    const int result = m_files.UpdateOriginal();
+    return m_files.WriteOriginalAside();
+}
+
+int BaseSolutionManager::CommitSolutionFile()
+{
+    const int result = m_files.PutOriginalInPlace();
     IProject* project = m_design ? m_design->GetIProject() : nullptr;
-    if (result == SolutionFileManager::kOK && project) project->OnSolutionsSaved(true);
+    if (result == SolutionFileManager::kOK && project) project->OnSolutionsSaved(GetResultsNotPlaced().IsEmpty());
     return result;
 }
 

@@ -124,6 +124,9 @@ public:
     long GetSimulationSetupID(const BaseSimulationSetup* setup) const;
     // A setup was renamed: its table entry follows.
     virtual void SimulationSetupWasRenamed(const AString& oldName, const AString& newName);
+    // The table entry of a setup id takes the name (the setup object is the caller's to
+    // rename); false when no table holds the id.
+    bool SetSimulationSetupName(long id, const AString& name);
 
     // Solutions by id, each of a setup (not owned: their setups own them).
     void RegisterSolution(long setupID, long solutionID, ISolution* solution);
@@ -182,8 +185,17 @@ public:
     // The end of a project save: the solution file follows the project's name (taking the
     // solutions along), gets the manager's definition block and those of the setups and
     // solutions, and is written from the working copy (UpdateOriginal); the project is
-    // told. Answers UpdateOriginal's result.
-    virtual int SaveSolutionFile();
+    // told. Answers UpdateOriginal's result. It is PrepareSolutionFile, then
+    // CommitSolutionFile when that succeeded.
+    int SaveSolutionFile();
+    // The save in two steps, so that a project file and its designs' solution files are
+    // replaced as one: PrepareSolutionFile does everything up to the solution file, which it
+    // writes aside (SolutionFileManager::WriteOriginalAside; the file in place is untouched);
+    // CommitSolutionFile puts it in place and tells the project; DiscardSolutionFile drops
+    // what was written aside. Each answers a SolutionFileManager result.
+    virtual int PrepareSolutionFile();
+    virtual int CommitSolutionFile();
+    void DiscardSolutionFile() { m_files.DiscardOriginal(); }
     // The result files the last save could not put in the design's results folder, each
     // with the system's cause ("'<file>': <cause>", separated by "; "); empty when every one
     // was placed (the base places none).

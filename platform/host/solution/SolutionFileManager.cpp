@@ -190,6 +190,14 @@ std::string SolutionFileManager::WriteText() const { return io::WriteBlockText(M
 
 int SolutionFileManager::WriteFile(const LongFileName& file)
 {
+    tabfile::Replacement replacement;
+    const int written = WriteFileAside(file, replacement);
+    if (written != kOK) return written;
+    return replacement.PutInPlace(&m_error) ? kOK : kWriteFailed;
+}
+
+int SolutionFileManager::WriteFileAside(const LongFileName& file, tabfile::Replacement& replacement)
+{
     const io::CBlock root = MakeRoot();
     const auto produce = [&](const tabfile::PieceWriter& write, std::string& cause) {
         std::uintmax_t bytes = 0;
@@ -198,7 +206,7 @@ int SolutionFileManager::WriteFile(const LongFileName& file)
             return FitsReading(file, bytes, cause) && write(piece);
         });
     };
-    return tabfile::WriteAtomically(file.NativePath(), produce, &m_error) ? kOK : kWriteFailed;
+    return replacement.Write(file.NativePath(), produce, &m_error) ? kOK : kWriteFailed;
 }
 
 io::CBlock SolutionFileManager::MakeRoot() const
@@ -384,26 +392,42 @@ void SolutionFileManager::RemoveWritesOfEndedProcesses(const LongFileName& file)
 
 int SolutionFileManager::UpdateOriginal()
 {
+    const int written = WriteOriginalAside();
+    return written == kOK ? PutOriginalInPlace() : written;
+}
+
+int SolutionFileManager::WriteOriginalAside()
+{
+    m_aside.Discard();
     if (m_solutionFile.IsEmpty()) {
         m_error = "the solution file has no name (the project was never saved)";
         return kNoFile;
     }
     const AString folder = m_solutionFile.DirPath();
     if (!folder.IsEmpty()) LFN_CreateDirectory(LongFileName(folder));
+    // What writes of processes killed meanwhile left beside both.
+    RemoveWritesOfEndedProcesses(m_solutionFile);
+    RemoveWritesOfEndedProcesses(m_workingCopy);
     // A damaged solution file is kept aside, never overwritten unseen.
     if (m_damaged && m_solutionFile.Exists() &&
         !LFN_Copy(m_solutionFile, LongFileName(m_solutionFile.FilePath() + L".damaged"), kLFNCopyReplace)) {
         m_error = m_solutionFile.NativePath() + ": the damaged solution file cannot be kept aside";
         return kWriteFailed;
     }
-    if (WriteFile(m_solutionFile) != kOK) return kWriteFailed;
+    return WriteFileAside(m_solutionFile, m_aside);
+}
+
+int SolutionFileManager::PutOriginalInPlace()
+{
+    if (!m_aside.IsWritten()) {
+        m_error = m_solutionFile.NativePath() + ": nothing was written to put in its place";
+        return kWriteFailed;
+    }
+    if (!m_aside.PutInPlace(&m_error)) return kWriteFailed;
     m_damaged = false;
     m_damage.clear();
     // The solution file now holds everything the working copy held.
     if (m_workingCopy.Exists()) LFN_Delete(m_workingCopy);
-    // What writes of processes killed meanwhile left beside both.
-    RemoveWritesOfEndedProcesses(m_solutionFile);
-    RemoveWritesOfEndedProcesses(m_workingCopy);
     return kOK;
 }
 

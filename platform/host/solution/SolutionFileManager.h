@@ -13,6 +13,7 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/core/Block.h"
 #include "platform/host/core/LongFileName.h"
+#include "platform/host/core/TabFile.h"
 
 // The file holds one block "SolutionFile" in the block text format:
 //   "LastVariationID" = the last variation id handed out,
@@ -89,8 +90,16 @@ public:
     // Writes the working copy as the solution file: to a temporary file beside it, then
     // renamed over it, so a failed write keeps the old solution file whole. The temporary
     // files that writes of the solution file and of the working copy left when their
-    // process ended before them are removed.
+    // process ended before them are removed first.
     int UpdateOriginal();
+    // UpdateOriginal in two steps, for a save of several files as one: WriteOriginalAside
+    // writes the working copy's content under a temporary name beside the solution file
+    // (kOK, or an error with Error() set, the solution file as it was); PutOriginalInPlace
+    // then replaces the solution file with it and does the rest of UpdateOriginal.
+    // DiscardOriginal drops what was written aside (so does the manager's end).
+    int WriteOriginalAside();
+    int PutOriginalInPlace();
+    void DiscardOriginal() { m_aside.Discard(); }
     // Removes the temporary files beside `file` that writes of it left when their process
     // ended before the rename (".<name>.<process id>.<n>.<hex>.tmp" of processes no longer
     // running); those of live processes stay.
@@ -128,6 +137,8 @@ private:
     // file left as it was, Error() set) when it cannot be written or would be larger than
     // a solution file may be.
     int WriteFile(const LongFileName& file);
+    // The same, written aside into `replacement` (not put in place).
+    int WriteFileAside(const LongFileName& file, tabfile::Replacement& replacement);
 
     LongFileName m_solutionFile;
     LongFileName m_workingCopy;
@@ -136,4 +147,5 @@ private:
     bool m_damaged = false;
     std::string m_damage;
     std::string m_error;
+    tabfile::Replacement m_aside;
 };

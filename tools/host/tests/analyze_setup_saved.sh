@@ -63,15 +63,15 @@ check "unregistered: told" grep -q "^error: The results of 'LOdrive' could not b
 check "unregistered: the run itself succeeded" grep -qx "run 1 succeeded" out.txt
 check "unregistered: the command says so" grep -q "the analysis of setup 'LOdrive' reported errors" err.txt
 
-# A solution file that cannot be written after the project file was: not "not saved".
+# A solution file that cannot be written: the project file is not replaced either (the two
+# are saved as one).
 cp "$samples/mixer.tvproj" s.tvproj
 cp s.tvproj s-before.tvproj
 mkdir -p s.results/Mixer.sol
 "$host" analyze s.tvproj Mixer LOdrive --engine-script "$PWD/mixer.job" > out.txt 2> err.txt
 check "solutions not saved: failure status" test $? -eq 1
-check "solutions not saved: the project file was" bash -c '! cmp -s s.tvproj s-before.tvproj'
-check "solutions not saved: said so" grep -qx "the project file was saved, but not all of its solutions and results" out.txt
-check "solutions not saved: not called unsaved" bash -c '! grep -q "the project was not saved" out.txt'
+check "solutions not saved: the project file as it was" cmp -s s.tvproj s-before.tvproj
+check "solutions not saved: said so" grep -qx "the project was not saved: s.tvproj is as it was" out.txt
 check "solutions not saved: why" grep -q "solutions of design 'Mixer' not saved: .*Mixer.sol" err.txt
 
 "$host" analyze m.tvproj Mixer Missing > out.txt 2> err.txt

@@ -32,12 +32,13 @@ check "a damaged solution file does not stop the project" test $? -eq 0
 check "the damaged file is kept aside" grep -qx garbage p.results/Amp.sol.damaged
 check "a sound one replaces it" cmp -s first.sol p.results/Amp.sol
 
-# The results folder's name taken by a file: the project is saved, the solutions are not.
+# The results folder's name taken by a file: neither the solutions nor the project are saved.
 cp p.tvproj r.tvproj
 printf 'in the way\n' > r.results
 "$host" design r.tvproj save.txt > out5.txt 2> err5.txt
 check "the failed save is reported" test $? -ne 0
 check "naming the design" grep -q "solutions of design 'Amp' not saved" err5.txt
+check "the project file as it was" cmp -s p.tvproj r.tvproj
 check "the file in the way untouched" grep -qx "in the way" r.results
 
 finish

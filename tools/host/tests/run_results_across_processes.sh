@@ -72,8 +72,8 @@ report out.txt
 check "a result cut short in the temp folder: the saved one" grep -qxF "$new" out.txt
 check "the report: nothing on stderr" test ! -s out.txt.err
 
-# The results folder refuses the new result file: the project file is saved, the earlier
-# result stays and is what the report shows.
+# The results folder refuses the new result file: nothing is saved, the earlier result stays
+# and is what the report shows.
 mv "$sdf" kept.sdf
 mkdir -p "$sdf/in the way"
 "$host" analyze lna.tvproj LowNoiseAmp LinearFrequency --engine-script "$samples/low-noise-amp.job" > out.txt 2> err.txt
@@ -81,9 +81,10 @@ check "not placed: the command fails" test $? -eq 1
 check "not placed: the run succeeded" grep -qx "run 1 succeeded" out.txt
 check "not placed: never told as saved" bash -c '! grep -q "project saved" out.txt'
 check "not placed: the save's message shown with the file and cause" \
-    grep -q "^error: The new results of design 'LowNoiseAmp' could not be copied .*$leaf': Is a directory" out.txt
+    grep -q "^error: The result files of design 'LowNoiseAmp' could not be copied .*$leaf': Is a directory" out.txt
 check "not placed: the failure names the file and cause" \
-    grep -q "^tarvic-host: the new results of design 'LowNoiseAmp' were not saved .*$leaf': Is a directory; they are lost" err.txt
+    grep -q "^tarvic-host: the result files of design 'LowNoiseAmp' could not be put in its results folder: .*$leaf': Is a directory; nothing of the project was saved.*; the results of runs not saved yet are lost when this command ends" err.txt
+check "not placed: nothing advised that the ended command cannot do" bash -c '! grep -qi "save the project again" out.txt err.txt'
 check "not placed: no errors 'shown above'" bash -c '! grep -q "shown above" err.txt'
 check "the killed run's working copy is gone" test ! -e "$working"
 rm -r "$sdf"

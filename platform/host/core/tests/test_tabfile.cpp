@@ -168,3 +168,48 @@ TEST_F(TabFileSave, WritesThroughLinksKeepsTheModeAndIgnoresAPlantedTemporary)
 }
 
 }  // namespace
+
+// Files replaced as one: each written aside leaves its target as it is until put in place;
+// one never put in place leaves nothing behind.
+TEST_F(TabFileSave, WrittenAsideUntilPutInPlace)
+{
+    const std::filesystem::path other = dir / "other.txt";
+    ASSERT_TRUE(tabfile::WriteAtomically(file.string(), "old"));
+    const auto text = [](std::string_view bytes) {
+        return [bytes](const tabfile::PieceWriter& write, std::string&) { return write(bytes); };
+    };
+    {
+        tabfile::Replacement first, second;
+        ASSERT_TRUE(first.Write(file.string(), text("new")));
+        ASSERT_TRUE(second.Write(other.string(), text("other")));
+        EXPECT_TRUE(first.IsWritten());
+        EXPECT_EQ(Read(file), "old");
+        EXPECT_FALSE(std::filesystem::exists(other));
+        ASSERT_TRUE(first.PutInPlace());
+        EXPECT_FALSE(first.IsWritten());
+        EXPECT_EQ(Read(file), "new");
+    }
+    EXPECT_FALSE(std::filesystem::exists(other)) << "never put in place";
+    EXPECT_EQ(Entries(), 1u);
+    // Nothing written: nothing to put in place.
+    tabfile::Replacement none;
+    std::string error;
+    EXPECT_FALSE(none.PutInPlace(&error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(TabFileSave, ANameTooLongForTheTemporaryIsToldBeforehand)
+{
+    const long most = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(most, 60);
+    std::string error;
+    EXPECT_TRUE(tabfile::FitsReplacement(file.string(), &error));
+    const std::string fits = (dir / std::string(static_cast<size_t>(most) - 40, 'a')).string();
+    const std::string tooLong = (dir / std::string(static_cast<size_t>(most) - 10, 'a')).string();
+    EXPECT_TRUE(tabfile::FitsReplacement(fits, &error));
+    ASSERT_TRUE(tabfile::WriteAtomically(fits, "fits"));
+    EXPECT_FALSE(tabfile::FitsReplacement(tooLong, &error));
+    EXPECT_NE(error.find("too long to be saved"), std::string::npos) << error;
+    // Told so, the write indeed fails.
+    EXPECT_FALSE(tabfile::WriteAtomically(tooLong, "too long"));
+}
