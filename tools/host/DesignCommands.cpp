@@ -256,6 +256,8 @@ bool RunTreeStep(ProjectSession& s, DesignBase* d, const std::vector<std::string
         const bool ok = design && design->IsInstanceNameValid(AString(w[2]));
         std::printf("instance name '%s' %s\n", w[2].c_str(), ok ? "valid" : "refused");
         PrintMessages(s.Desktop(), first);
+        // A question: the error that refuses the name is its answer, printed above.
+        TakePostedErrors();
         return true;
     }
     IItem* data = ChildNamed(tree, instance, AString(L"Data"));
