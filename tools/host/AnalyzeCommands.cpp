@@ -136,13 +136,27 @@ void RunQueuedAnalyses(IFactory* factory)
     }
 }
 
+// --- The analysis of one setup, kept with the project -----------------------------------
+
+// The words after the design that name what to do; any other word names a setup to analyse.
+bool IsAnalyzeRequest(const std::string& word)
+{
+    return word == "setup" || word == "netlist" || word == "commands" || word == "bias" || word == "solutions" ||
+           word == "point-sets";
+}
+
+EngineManager* EngineManagerOf(IFactory* factory)
+{
+    auto* base = dynamic_cast<FactoryBase*>(factory);
+    return base ? base->GetEngineManager() : nullptr;
+}
+
 // Whether the runs that ended since `before` all succeeded and the analysis posted no error
 // since `mark`; else false with why. What a failed analysis leaves are the earlier results:
 // nothing after it is shown as its own.
 bool AnalysisSucceeded(IFactory* factory, size_t before, const ErrorMark& mark, std::string& error)
 {
-    auto* base = dynamic_cast<FactoryBase*>(factory);
-    EngineManager* engine = base ? base->GetEngineManager() : nullptr;
+    EngineManager* engine = EngineManagerOf(factory);
     std::string posted;
     if (engine)
         for (size_t i = before; i < engine->GetFinishedRuns().size(); ++i)
@@ -159,24 +173,8 @@ bool AnalysisSucceeded(IFactory* factory, size_t before, const ErrorMark& mark, 
 
 size_t FinishedRunCount(IFactory* factory)
 {
-    auto* base = dynamic_cast<FactoryBase*>(factory);
-    EngineManager* engine = base ? base->GetEngineManager() : nullptr;
+    EngineManager* engine = EngineManagerOf(factory);
     return engine ? engine->GetFinishedRuns().size() : 0;
-}
-
-// --- The analysis of one setup, kept with the project -----------------------------------
-
-// The words after the design that name what to do; any other word names a setup to analyse.
-bool IsAnalyzeRequest(const std::string& word)
-{
-    return word == "setup" || word == "netlist" || word == "commands" || word == "bias" || word == "solutions" ||
-           word == "point-sets";
-}
-
-EngineManager* EngineManagerOf(IFactory* factory)
-{
-    auto* base = dynamic_cast<FactoryBase*>(factory);
-    return base ? base->GetEngineManager() : nullptr;
 }
 
 const char* StatusText(RunStatusType status)
