@@ -64,7 +64,7 @@ edit-envelope         *      add-envelope @D RtEnv2 1GHz 7 ;; edit-envelope @D R
 add-tvnoise           *      add-tvnoise @D RtTV 1GHz,1.1GHz 5,7 HB Shooting 'F=LIN 1MHz 2MHz 1MHz'
 edit-tvnoise          *      add-tvnoise @D RtTV2 1GHz 5 ;; edit-tvnoise @D RtTV2 RtTV3 3GHz,4GHz 2,3 'F=2MHz'
 add-pxf               *      add-pxf @D RtPxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz'
-edit-pxf              *      add-pxf @D RtPxf2 1GHz 7 ;; edit-pxf @D RtPxf2 RtPxf3 1GHz,2GHz 3,3
+edit-pxf              *      add-pxf @D RtPxf2 1GHz 7 ;; edit-pxf @D RtPxf2 RtPxf3 1GHz,2GHz 3,3 HB 2 1 'F=2MHz'
 add-dc                *      add-dc @D RtOP 'vdd=LIN 0 1 0.5'
 edit-dc               *      add-dc @D RtOP2 ;; edit-dc @D RtOP2 RtOP3 'x=1 2'
 add-transient         *      add-transient @D RtTran 0.1ns 10ns
