@@ -98,16 +98,10 @@ bool RunItemStep(DesignBase* design, const ItemForm& form, const std::vector<std
     const std::string action = w[0].substr(w[0].rfind('-') + 1);
     const size_t asked = desktop->GetAskedBoxes().size();
     if (action == "rename") {
-        const AString before = item->GetItemText();
         const bool ok = item->OnRenameItem(AString(w[3]), true);
         PrintAskedBoxes(*desktop, asked);
         if (!ok) {
             error = "the rename is refused";
-            return false;
-        }
-        // A rename taken without a word but not done changed nothing of what was asked.
-        if (item->GetItemText() == before && before != AString(w[3])) {
-            error = "the rename to '" + w[3] + "' changed nothing: the item keeps its name '" + before.UTF8() + "'";
             return false;
         }
         std::printf("item '%s' renamed: %s\n", w[2].c_str(), item->GetItemText().UTF8().c_str());

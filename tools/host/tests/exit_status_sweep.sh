@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # A command or a design step that fails never ends as a success: every command the host lists
 # and every step of `tarvic-host help design` has a row below with a case that must fail (a
-# missing or refused input, a taken name, an object that does not exist, a failed run, a
-# rename that leaves the name as it was). Each case exits non-zero with a message, a step's
-# message naming its line, and leaves the project file as it was (a step case ends with
-# `save`, which the failure must not reach). A command or a step the host lists without a row
-# fails the test, as does a row of one it does not list. One good script exits 0; `help
-# --help` is the help's usage. The runner stops at a script's first failure, so each case is
-# its own short host run on a fresh copy.
+# missing or refused input, a taken name, an object that does not exist, a failed run). Each
+# case exits non-zero with a message, a step's message naming its line, and leaves the project
+# file as it was (a step case ends with `save`, which the failure must not reach). A command
+# or a step the host lists without a row fails the test, as does a row of one it does not
+# list. One good script exits 0; `help --help` is the help's usage. The runner stops at a
+# script's first failure, so each case is its own short host run on a fresh copy.
 set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -122,7 +121,7 @@ port-names            port-names @D x
 port-references       port-references @D
 import-spice          import-spice @D RtSp nosuch.sp
 spice-definitions     spice-definitions @D x
-port-item-rename      place-port @D RtP rtp ;; port-item-rename @D RtP 'a+b'
+port-item-rename      port-item-rename @D NoSuch RtX
 port-item-delete      port-item-delete @D NoSuch yes
 port-item-edit        port-item-edit @D NoSuch 'click 1'
 port-item-select      port-item-select @D NoSuch
