@@ -1,5 +1,6 @@
 #include "tools/host/Outcome.h"
 
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/PostedErrors.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@ ErrorMark::ErrorMark() : m_at(GetErrorsPosted()) {}
 bool ErrorMark::Posted(std::string& text) const
 {
     if (GetErrorsPosted() <= std::max(m_at, taken)) return false;
-    text = GetLastPostedErrorText().UTF8();
+    // A stored text the message quotes never starts a line of the output.
+    text = EscapeControlCharacters(GetLastPostedErrorText()).UTF8();
     return true;
 }
 
