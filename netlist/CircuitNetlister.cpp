@@ -468,6 +468,8 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
         if (!definition && def) definition = &def->GetDefaultProps();
         const PropList* withDefaults[] = {definition, &idOnly};
         const std::span<const PropList* const> fallbacks(withDefaults);
+        // The component's pins are all it has: a template field naming another refuses the netlist.
+        const ComponentPinsScope componentPins;
         if (m_templates->Append(out, c->GetProps(), fallbacks, templateName, pins, internalNets,
                                 c->GetInstanceName())) {
             if (out.size() > componentsStart && out.back() != L'\n') out += L'\n';

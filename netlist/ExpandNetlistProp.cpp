@@ -7,12 +7,17 @@
 
 #include "netlist/BasicProductNetlist.h"
 #include "netlist/IProductNetlist.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/schematic/Property.h"
 
 namespace {
+
+// Set while a ComponentPinsScope is alive.
+thread_local bool componentPins = false;
+
 
 constexpr size_t npos = AString::npos;
 // Deepest nesting of optional groups and conditionals, and longest chain of property
@@ -175,6 +180,7 @@ private:
                 if (number > highestInternal_) highestInternal_ = number;
             } else {
                 Post(1, {template_});
+                NoteUnexpanded(r, AString(L"names no internal net"));
                 out += L"%_" + rest;
             }
         } else {
@@ -184,6 +190,11 @@ private:
                 out += pins_[static_cast<size_t>(number)];
             } else {
                 if (!(isNumber && pinCount == 0)) Post(2, {template_});
+                if (!isNumber)
+                    NoteUnexpanded(r, AString(L"names no pin"));
+                else if (pinCount > 0 || componentPins)
+                    NoteUnexpanded(r, AString::Format(L"names pin %d, which is not connected (the component has %d pin%s)",
+                                                      number, pinCount, pinCount == 1 ? L"" : L"s"));
                 out += L"%" + r;
             }
         }
@@ -193,6 +204,13 @@ private:
         }
         out += L' ';
         return n;
+    }
+
+    // A pin reference that cannot be expanded refuses the netlist it is written into.
+    void NoteUnexpanded(const AString& reference, const AString& why)
+    {
+        NoteNetlistRefusal(AString(L"component '") + ShownText(caption_) + L"': its template field '%" +
+                           ShownText(reference) + L"' " + why + L"; its statement is not written");
     }
 
     size_t TemplateReference(const AString& t, size_t i, AString& out, bool raw, bool& pieceEmpty)
@@ -696,6 +714,10 @@ std::span<const PropList* const> OneList(const PropList* const& fallback)
 }
 
 }  // namespace
+
+ComponentPinsScope::ComponentPinsScope() : m_was(componentPins) { componentPins = true; }
+
+ComponentPinsScope::~ComponentPinsScope() { componentPins = m_was; }
 
 AString EscapeTemplateText(const AString& text, wchar_t open, wchar_t close)
 {

@@ -26,6 +26,23 @@ inline constexpr size_t kMaxExpandedLength = size_t(1) << 22;
 // template this way cannot add references, macros, conditions or quotes to it.
 AString EscapeTemplateText(const AString& text, wchar_t open, wchar_t close);
 
+// While one is alive (on this thread), the pins given to an expansion are all the pins of the
+// element, a schematic component: a pin reference the element has no pin for, also one of an
+// element without pins, cannot be expanded. Such a field never reaches a netlist: the
+// expansion notes it as the netlist's refusal (NoteNetlistRefusal), naming the element and
+// the field. Without one (port and source statements), a numeric reference of an element
+// given no pins stays as it is.
+class ComponentPinsScope {
+public:
+    ComponentPinsScope();
+    ~ComponentPinsScope();
+    ComponentPinsScope(const ComponentPinsScope&) = delete;
+    ComponentPinsScope& operator=(const ComponentPinsScope&) = delete;
+
+private:
+    bool m_was;
+};
+
 // The property of that name among `props`, else in the first list of `fallbacks` that holds one.
 const Property* FindTemplateProperty(const PropList& props, std::span<const PropList* const> fallbacks,
                                      const AString& name);

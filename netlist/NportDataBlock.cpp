@@ -1,5 +1,6 @@
 #include "netlist/NportDataBlock.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -56,11 +57,11 @@ CNportDataObject* CNportDataBlock::GetComponentDataObject() const
         // A component read back or written by hand: its button's value is the data file, and
         // the data is named after the component's definition, as the component placed on it
         // named it (components of one definition share one data name). Without a definition
-        // it is named after the file.
+        // it is named after the file. Its pins are one for each port and, last, the reference.
         auto object = std::make_unique<CNportDataObject>();
         const AString file = stored->GetText();
         object->SetFileName(file);
-        object->SetNumberOfPorts(m_component->GetPinCount());
+        object->SetNumberOfPorts(std::max(m_component->GetPinCount() - 1, 0));
         const std::wstring path = file;
         const size_t slash = path.find_last_of(L"/\\");
         std::wstring stem = slash == std::wstring::npos ? path : path.substr(slash + 1);

@@ -44,7 +44,9 @@ std::string ReadAndNetlist(const io::CBlock& root)
             AString browsed, run;
             item->BuildInstanceNetlist(browsed, 0);
             item->BuildNetlist(run, 1, &key, nullptr);
-            if (!browsed.EndsWith(kEnd) || !run.EndsWith(kEnd)) std::abort();  // always written to the end
+            // Written to the end, or refused whole (a template field its component cannot fill).
+            if ((!browsed.IsEmpty() && !browsed.EndsWith(kEnd)) || (!run.IsEmpty() && !run.EndsWith(kEnd)))
+                std::abort();
             out += browsed.UTF8() + run.UTF8();
         }
     }

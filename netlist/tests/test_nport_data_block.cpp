@@ -268,9 +268,10 @@ TEST(NportDataBlock, NetlistLinesOncePerDataNameAndBody)
                                                                                                   AString(L"c:\\d.x\\amp.ts"))));
     AString second;
     AppendNportStatements(other, second);
-    // Read back (or written by hand): the data is named after the component's definition, and
-    // its file is written as this system names it.
-    EXPECT_EQ(second, AString(L".nport NPort 2 file=\"c:/d.x/amp.ts\"\n"));
+    // Read back (or written by hand): the data is named after the component's definition, its
+    // ports are its pins but the last, the reference's, and its file is written as this system
+    // names it.
+    EXPECT_EQ(second, AString(L".nport NPort 1 file=\"c:/d.x/amp.ts\"\n"));
 
     std::vector<AString> names;
     f.d->GetDefinitionsInUseInDesign(8, names);

@@ -18,6 +18,7 @@
 #include "tools/host/BiasValues.h"
 #include "tools/host/EngineCommands.h"
 #include "tools/host/PointSetTables.h"
+#include "tools/host/Outcome.h"
 #include "tools/host/ProjectLock.h"
 #include "tools/host/ProgressLine.h"
 #include "tools/host/Project.h"
@@ -150,6 +151,32 @@ EngineManager* EngineManagerOf(IFactory* factory)
     return base ? base->GetEngineManager() : nullptr;
 }
 
+// Whether the runs that ended since `before` all succeeded and the analysis posted no error
+// since `mark`; else false with why. What a failed analysis leaves are the earlier results:
+// nothing after it is shown as its own.
+bool AnalysisSucceeded(IFactory* factory, size_t before, const ErrorMark& mark, std::string& error)
+{
+    EngineManager* engine = EngineManagerOf(factory);
+    std::string posted;
+    if (engine)
+        for (size_t i = before; i < engine->GetFinishedRuns().size(); ++i)
+            if (engine->GetFinishedRuns()[i].status != kRunStatusSucceeded) {
+                error = "run " + std::to_string(engine->GetFinishedRuns()[i].runId) + " did not succeed";
+                return false;
+            }
+    if (mark.Posted(posted)) {
+        error = "the analysis posted an error: " + posted;
+        return false;
+    }
+    return true;
+}
+
+size_t FinishedRunCount(IFactory* factory)
+{
+    EngineManager* engine = EngineManagerOf(factory);
+    return engine ? engine->GetFinishedRuns().size() : 0;
+}
+
 const char* StatusText(RunStatusType status)
 {
     switch (status) {
@@ -265,12 +292,15 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
             if (!setup) {
                 error = args.size() == 5 ? "no tree item shows setup '" + args[4] + "'" : what + ": expected a setup name";
             } else {
+                const ErrorMark mark;
+                const size_t before = FinishedRunCount(factory);
                 tree.SelectItem(setup);
                 target->DoCommand(what == "setup" ? kAnalyzeSetup : kBrowseNetlist);
                 RunQueuedAnalyses(factory);
                 std::printf("%s '%s' of %s\n", what == "setup" ? "Analyze setup" : "Browse Netlist of", args[4].c_str(),
                             args[2].c_str());
                 PrintWhatHappened(desktop, dialogs);
+                AnalysisSucceeded(factory, before, mark, error);
             }
         } else if (target && what == "bias" && args.size() == 4) {
             // "Show DC bias" switches the display on, which computes the bias first.
@@ -327,24 +357,34 @@ int RunOnDesign(IFactory* factory, const std::vector<std::string>& args, int ans
                 }
             }
         } else if (target && what == "analyze" && args.size() == 3) {
+            const ErrorMark mark;
+            const size_t before = FinishedRunCount(factory);
             tree.SelectItem(nullptr);
             target->DoCommand(kAnalyze);
             RunQueuedAnalyses(factory);
             std::printf("Analyze %s\n", args[2].c_str());
             PrintWhatHappened(desktop, dialogs);
             if (desktop.GetMessageHandler()->GetCount() == 0) std::printf("no run was started\n");
-            PrintResultFiles(*project);
+            // The result files of a failed analysis are the earlier ones: not listed as its.
+            if (AnalysisSucceeded(factory, before, mark, error)) PrintResultFiles(*project);
         } else if (target && what == "point-sets" && args.size() >= 6) {
-            // "Analyze", then the report curves of one setup's solution as tables.
+            // "Analyze", then the report curves of one setup's solution as tables; after a
+            // failed analysis the curves would be the earlier results, and none is printed.
+            const ErrorMark mark;
+            const size_t before = FinishedRunCount(factory);
             tree.SelectItem(nullptr);
             target->DoCommand(kAnalyze);
             RunQueuedAnalyses(factory);
             std::printf("Analyze %s\n", args[2].c_str());
             PrintWhatHappened(desktop, dialogs);
-            // What the extraction of the curves posted (a result file that cannot be read ...).
-            const size_t shown = desktop.GetMessageHandler()->GetCount();
-            PrintPointSetTables(instance, args[4], {args.begin() + 5, args.end()}, error);
-            PrintMessagesSince(*desktop.GetMessageHandler(), shown);
+            if (!AnalysisSucceeded(factory, before, mark, error)) {
+                error += "; no curve is printed";
+            } else {
+                // What the extraction of the curves posted (a result file that cannot be read ...).
+                const size_t shown = desktop.GetMessageHandler()->GetCount();
+                PrintPointSetTables(instance, args[4], {args.begin() + 5, args.end()}, error);
+                PrintMessagesSince(*desktop.GetMessageHandler(), shown);
+            }
         } else if (target) {
             error = "unknown analyze request '" + what + "'";
         }

@@ -16,6 +16,7 @@
 #include "tools/host/HierarchySteps.h"
 #include "tools/host/NoiseViewerSteps.h"
 #include "tools/host/NportSteps.h"
+#include "tools/host/Outcome.h"
 #include "tools/host/LibraryCosimSteps.h"
 #include "tools/host/OscillatorSteps.h"
 #include "tools/host/PortReferenceSteps.h"
@@ -259,6 +260,8 @@ bool RunTreeStep(ProjectSession& s, DesignBase* d, const std::vector<std::string
         const bool ok = design && design->IsInstanceNameValid(AString(w[2]));
         std::printf("instance name '%s' %s\n", w[2].c_str(), ok ? "valid" : "refused");
         PrintMessages(s.Desktop(), first);
+        // A question: the error that refuses the name is its answer, printed above.
+        TakePostedErrors();
         return true;
     }
     IItem* data = ChildNamed(tree, instance, AString(L"Data"));
@@ -397,8 +400,10 @@ bool RunInstanceStep(ProjectSession& s, DesignBase* d, const std::vector<std::st
     return true;
 }
 
-// One step of the script; false with `error` set when it fails.
-bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& error)
+bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& error);
+
+// What one step does; false with `error` set when it fails by its own account.
+bool RunStepBody(ProjectSession& s, const std::vector<std::string>& w, std::string& error)
 {
     const std::string& op = w[0];
     auto need = [&](size_t n) {
@@ -446,6 +451,8 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
             error = "refused: the step '" + step[0] + "' was taken";
             return false;
         }
+        // What the refused step posted was the answer expected of it.
+        TakePostedErrors();
         std::printf("refused: %s\n", why.c_str());
         return true;
     }
@@ -617,6 +624,15 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     }
     error = "the step '" + op + "' is not served here";
     return false;
+}
+
+// One step of the script, ended by the rule of every command and step: false with `error`
+// set when it failed itself or an error was posted while it ran.
+bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& error)
+{
+    const ErrorMark mark;
+    const bool ok = RunStepBody(s, w, error);
+    return EndOf(mark, ok, error);
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ const std::vector<DesignStepHelp> kTable = {
     {kSchematic, "place-nport", "D INSTANCE DEFINITION PACKEDFILE PIN=NET...",
      "a linked field-solver N-port serving the packed data"},
     {kSchematic, "nport-component", "D INSTANCE DEFINITION FILE PIN=NET...",
-     "a component holding the N-port data of a file"},
+     "a component holding the N-port data of a file; its pins are one for each port of the data and, last, "
+     "one for the reference (a file whose data do not tell its ports takes the pins given)"},
     {kSchematic, "insert-nport", "D 34232|34235|55543 UISCRIPT", "a linked N-port model"},
     {kSchematic, "nport-template", "D COMPONENT", "an N-port component's netlist template"},
     {kSchematic, "nport-netlist", "D", "the design's netlist"},

@@ -136,8 +136,39 @@ bool PortCount(const std::string& text, int& ports, std::string& error)
     return true;
 }
 
+// The port count of a network data file as its data tell it: a "[Number of Ports]" line, else
+// the numbers of its first frequency (the frequency and 2 N x N values, the first line of a
+// frequency holding an odd count of numbers and the lines that go on with it an even one).
+// 0 when the file cannot be read or holds no such data.
+int DataFilePortCount(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    size_t numbers = 0;
+    for (int lines = 0; in && std::getline(in, line) && lines < 100000; ++lines) {
+        line = line.substr(0, line.find('!'));
+        if (line.rfind("[Number of Ports]", 0) == 0) return std::atoi(line.c_str() + 17);
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#' || line[first] == '[') continue;
+        std::istringstream words(line);
+        size_t count = 0;
+        for (double v; words >> v;) ++count;
+        if (count == 0) break;
+        if (numbers > 0 && count % 2 == 1) break;  // the next frequency
+        numbers += count;
+    }
+    if (numbers < 3 || numbers % 2 == 0) return 0;
+    const size_t squares = (numbers - 1) / 2;
+    for (size_t n = 1; n * n <= squares; ++n)
+        if (n * n == squares) return static_cast<int>(n);
+    return 0;
+}
+
 // nport-component D INSTANCE DEFINITION FILE PIN=NET...: a component whose "Data" button holds
-// the N-port data of the file (named after the definition).
+// the N-port data of the file (named after the definition). Its netlist statement has a field
+// for each port and one more for the reference, so the pins are the ports' and, last, the
+// reference's: a component not given them all is refused, the missing ones named. A file
+// whose data do not tell its ports takes the pins as given.
 bool PlaceNportComponent(DesignBase* design, const std::vector<std::string>& w, std::string& error)
 {
     auto* circuit = dynamic_cast<CCircuit*>(design->GetICircuit());
@@ -147,12 +178,32 @@ bool PlaceNportComponent(DesignBase* design, const std::vector<std::string>& w, 
     }
     std::vector<AString> pins, nets;
     if (!ReadPins(w, 5, pins, nets, error)) return false;
+    const int told = DataFilePortCount(w[4]);
+    const int ports = told > 0 ? told : static_cast<int>(pins.size()) - 1;
+    if (ports < 1) {
+        error = "nport-component: the data of " + w[4] +
+                " do not tell its ports: give a pin for each port and, last, one for the reference";
+        return false;
+    }
+    if (pins.size() != static_cast<size_t>(ports) + 1) {
+        error = "nport-component: the data of " + w[4] + " have " + std::to_string(ports) + " port" +
+                (ports == 1 ? "" : "s") + ": the component takes " + std::to_string(ports + 1) +
+                " pins, one for each port and, last, the reference";
+        if (pins.size() < static_cast<size_t>(ports) + 1) {
+            error += "; not given:";
+            for (size_t i = pins.size(); i <= static_cast<size_t>(ports); ++i)
+                error += " pin " + std::to_string(i + 1) + (i == static_cast<size_t>(ports) ? " (the reference)" : "");
+        } else {
+            error += ", not " + std::to_string(pins.size());
+        }
+        return false;
+    }
     CComponent* component = PlaceOnPinDefinition(*circuit, w[2], w[3], pins, nets, error);
     if (!component) return false;
     auto data = std::make_unique<CNportDataObject>();
     data->SetName(AString(w[3]));
     data->SetFileName(AString(w[4]));
-    data->SetNumberOfPorts(static_cast<int>(pins.size()));
+    data->SetNumberOfPorts(ports);
     component->GetProps().Add(std::make_unique<ButtonProp>(AString(L"Data"), std::move(data)));
     std::printf("placed N-port component %s;%s with %zu pins\n", w[3].c_str(), w[2].c_str(), pins.size());
     return true;

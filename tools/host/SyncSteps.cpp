@@ -126,6 +126,11 @@ bool RunSyncStep(DesignBase* design, DesignBase* (*find)(void* context, const st
             return false;
         }
         const std::string old = EscapeControlCharacters(design->GetName()).UTF8();
+        // A name another design has is taken: two designs of one name could not be told apart.
+        if (DesignBase* other = find(context, w[2]); other && other != design) {
+            error = "rename of design '" + old + "' refused: a design named '" + w[2] + "' exists";
+            return false;
+        }
         MessageWindow* messages = design->GetDesktop() ? design->GetDesktop()->GetMessageHandler() : nullptr;
         const size_t first = messages ? messages->GetMessages().size() : 0;
         if (RenameDesign(*design, AString(w[2]))) {

@@ -7,6 +7,7 @@
 #include "tools/host/FactoryCommands.h"
 #include "tools/host/ModelCommands.h"
 #include "tools/host/ModuleLoader.h"
+#include "tools/host/Outcome.h"
 #include "tools/host/Project.h"
 #include "tools/host/ReportCommand.h"
 #include "tools/host/ResultCommands.h"
@@ -120,6 +121,8 @@ int help(const std::string& name)
 
 } // namespace
 
+static int RunCommand(host::ModuleLoader& module, const std::vector<std::string>& args);
+
 static int Run(int argc, char** argv)
 {
     std::string modulePath = host::ModuleLoader::DefaultModulePath();
@@ -144,7 +147,9 @@ static int Run(int argc, char** argv)
     if (args.empty()) return usage();
     if (args[0] == "help") {
         if (args.size() == 1) return usage(stdout) == 2 ? 0 : 1;
-        return args.size() == 2 ? help(args[1]) : usage();
+        // "help --help" is the help's own usage.
+        if (args.size() == 2) return help(args[1] == "--help" || args[1] == "-h" ? args[0] : args[1]);
+        return usage();
     }
     if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) return help(args[0]);
     if (!FindCommand(args[0])) return help(args[0]);
@@ -155,6 +160,20 @@ static int Run(int argc, char** argv)
         std::fprintf(stderr, "tarvic-host: cannot load module %s: %s\n", modulePath.c_str(), module.Error().c_str());
         return 1;
     }
+    // Every command ends by one rule: an error posted while it ran fails it, also when the
+    // command itself took it for a success.
+    const host::ErrorMark mark;
+    const int rc = RunCommand(module, args);
+    std::string why;
+    if (rc == 0 && !host::EndOf(mark, true, why)) {
+        std::fprintf(stderr, "tarvic-host: %s: %s\n", args[0].c_str(), why.c_str());
+        return 1;
+    }
+    return rc;
+}
+
+static int RunCommand(host::ModuleLoader& module, const std::vector<std::string>& args)
+{
     if (host::IsFactoryCommand(args[0])) return host::RunFactoryCommand(module, args);
     if (host::IsDesignCommand(args[0])) return host::RunDesignCommand(module, args);
     if (host::IsResultCommand(args[0])) return host::RunResultCommand(module, args);

@@ -1,6 +1,16 @@
 #include "platform/host/core/MessageWindow.h"
 
 #include "platform/host/core/MessageTexts.h"
+#include "platform/host/core/PostedErrors.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+std::atomic<size_t> errorsPosted{0};
+std::mutex lastErrorLock;
+AString lastError;
+}  // namespace
 
 void MessageWindow::Post(const BrevixMessage& message) { Post(message, current_); }
 
@@ -12,6 +22,21 @@ void MessageWindow::Post(const DesktopMessage& message) {
     posted_.push_back(message);
     BrevixMessage& m = posted_.back().GetMessage();
     if (m.GetMessageText().empty()) m.SetMessageText(GetMessageText(m));
+    if (m.GetSeverity() == BrevixMessage::kError) {
+        {
+            const std::lock_guard<std::mutex> lock(lastErrorLock);
+            lastError = m.GetMessageText();
+        }
+        ++errorsPosted;
+    }
+}
+
+size_t GetErrorsPosted() { return errorsPosted.load(); }
+
+AString GetLastPostedErrorText()
+{
+    const std::lock_guard<std::mutex> lock(lastErrorLock);
+    return lastError;
 }
 
 AString MessageWindow::GetMessageText(const BrevixMessage& m) const {

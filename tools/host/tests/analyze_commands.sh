@@ -28,7 +28,7 @@ check "no setup, OK: no run" bash -c '! grep -q "did not run" out.txt'
 # A copy of the sample: a run writes into the project's results folder.
 cp "$samples/mixer.tvproj" m.tvproj
 "$host" analyze m.tvproj Mixer > out.txt 2> err.txt
-check "setup: runs" test $? -eq 0
+check "setup: the failed run fails the command" test $? -eq 1
 check "setup: announced first" holds out.txt $'Analyze Mixer\nannounced before the run: Mixer\n'
 check "setup: the engine says why" grep -q "^error: .*The stand-in simulator engine does not simulate" out.txt
 check "setup: the run failed" grep -qx "error: Run 1: simulation of setup 1 of 'Mixer' failed." out.txt
@@ -58,7 +58,7 @@ check "commands: bias update needs the display" grep -Eq '^  55511 &Update +disa
 # its host-side setup again, so its run is handed on (and ends with the engine error) and its
 # netlist is shown.
 "$host" analyze m.tvproj Mixer setup LOdrive > out.txt 2> err.txt
-check "setup item: found" test $? -eq 0
+check "setup item: found, its failed run fails the command" test $? -eq 1
 check "setup item: run handed on" grep -q "^error: Run 1: simulation of setup [0-9]* of 'Mixer' failed." out.txt
 "$host" analyze m.tvproj Mixer netlist lodrive > out.txt 2> err.txt
 check "setup netlist: found ignoring case" test $? -eq 0

@@ -28,21 +28,21 @@ check "defaults: nothing run" bash -c '! grep -q "simulation of setup" out.txt'
 
 settings all.tvproj false ''
 "$host" analyze all.tvproj Amp bias > out.txt 2> err.txt
-check "all outputs: runs" test $? -eq 0
+check "all outputs: its failed run fails the command" test $? -eq 1
 check "all outputs: the temporary setup's run" grep -qx "error: Run 1: simulation of setup '_bias_' of 'Amp' failed." out.txt
 check "all outputs: the engine said why" grep -q "^error: .*The stand-in simulator engine does not simulate" out.txt
 check "all outputs: no warning" bash -c '! grep -q "^warning" out.txt'
 
 settings op.tvproj true 'op'
 "$host" analyze op.tvproj Amp bias > out.txt 2> err.txt
-check "named setup: runs" test $? -eq 0
+check "named setup: its failed run fails the command" test $? -eq 1
 check "named setup: its own run" grep -qx "error: Run 1: simulation of setup 'OP' of 'Amp' failed." out.txt
 check "named setup: one run" test "$(grep -c 'simulation of setup' out.txt)" -eq 1
 
 for name in Missing Tr; do
   settings other.tvproj true "$name"
   "$host" analyze other.tvproj Amp bias > out.txt 2> err.txt
-  check "$name: runs" test $? -eq 0
+  check "$name: its failed run fails the command" test $? -eq 1
   check "$name: warned with the name" grep -qx "warning: Tarvic 24012: $name" out.txt
   check "$name: the temporary setup runs" grep -q "^error: Run 1: simulation of setup '_bias_' of 'Amp' failed." out.txt
 done

@@ -100,7 +100,7 @@ for script in none failing.job; do
   args=()
   if [ "$script" != none ]; then args=(--engine-script "$script"); fi
   "$host" "${args[@]}" analyze all.tvproj Amp bias > out.txt 2> err.txt
-  check "$script: runs" test $? -eq 0
+  check "$script: the failed run fails the command" test $? -eq 1
   check "$script: the run failed" grep -qx "error: Run 1: simulation of setup '_bias_' of 'Amp' failed." out.txt
   check "$script: no values" bash -c '! grep -q "bias values\|node voltage\|branch current" out.txt'
 done

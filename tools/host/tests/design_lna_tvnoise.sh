@@ -19,7 +19,7 @@ add-tvnoise Amp TVNone 2GHz 7 OSC
 add-tvnoise Amp TVOne 2GHz 7 HB Shooting 'F=1MHz'
 edit-lna Amp Plain Edited LNAGN 'F=3GHz'
 edit-tvnoise Amp TVOne TVTwo 3GHz,4GHz 2,3 'F=2MHz'
-setup-list Amp
+refused setup-list Amp
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
@@ -44,7 +44,7 @@ check "saved time-varying noise setup" \
 check "saved tone set" grep -q "TVNoiseMaxkValues('F1', '5', 'F2', '7')" p.tvproj
 
 # Reopened: the setups come back as they were, and save, reopen, save is identical.
-printf 'setup-list Amp\nsave\n' > reopen.txt
+printf 'refused setup-list Amp\nsave\n' > reopen.txt
 cp p.tvproj q.tvproj
 "$host" design q.tvproj reopen.txt > out2.txt 2>&1
 check "reopened setups" test "$(grep -c '^SimSetup' out2.txt)" -eq 7

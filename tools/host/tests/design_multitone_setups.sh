@@ -21,7 +21,7 @@ add-pxf Mix Pxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz'
 add-pxf Mix Pxf2 1GHz,2GHz,3GHz 3,3,3 OSC
 edit-pxf Mix Pxf2 Pxf3 1GHz,2GHz 3,3
 undo Mix
-setup-list Mix
+refused setup-list Mix
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
@@ -47,7 +47,7 @@ check "saved tones" grep -q "HBnValues('1GHz', '1.1GHz')" p.tvproj
 
 # Reopened: the setups come back and save again unchanged; each setup's netlist carries its
 # statement before the final ".end".
-printf 'setup-list Mix\nsave\n' > reopen.txt
+printf 'refused setup-list Mix\nsave\n' > reopen.txt
 cp p.tvproj q.tvproj
 "$host" design q.tvproj reopen.txt > out2.txt 2>&1
 check "reopened setups" test "$(grep -c '^SimSetup' out2.txt)" -eq 7
@@ -68,8 +68,8 @@ cat > wizard.txt <<'S'
 new-design W
 setup-wizard W 'select 3007=Harmonic Balance; select 3013=N-Tone; click 12324; click 12325'
 setup-wizard W 'select 3007=Envelope Analysis; click 12324; click 12325'
-setup-wizard W 'select 3007=Periodic Transfer Function (PXF); click 12324; click 12325; click 1123; click 12325' 'dialog 225: select 1144=Temp; click 1147; text 1154=25; click 1159; click 1'
-setup-list W
+refused setup-wizard W 'select 3007=Periodic Transfer Function (PXF); click 12324; click 12325; click 1123; click 12325' 'dialog 225: select 1144=Temp; click 1147; text 1154=25; click 1159; click 1'
+refused setup-list W
 S
 "$host" design w.tvproj wizard.txt > out3.txt 2>&1
 check "wizard adds the three kinds" test "$(grep -c '^  dialog 3010 Finish' out3.txt)" -eq 3

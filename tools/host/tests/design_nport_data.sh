@@ -119,5 +119,6 @@ P
 "$host" netlist hand.tvproj Top > hand.txt 2> handerr.txt
 check "hand-written netlist" test $? -eq 0
 check "hand-written block" test "$(grep -cxF ".nport Load 1 file=\"$here/load.ts\"" hand.txt)" -eq 1
-check "two components on one data name: one line" test "$(grep -cxF ".nport amp 2 file=\"$here/amp.ts\"" hand.txt)" -eq 1
+# A component's pins are its ports' and, last, the reference's: two pins are one port.
+check "two components on one data name: one line" test "$(grep -cxF ".nport amp 1 file=\"$here/amp.ts\"" hand.txt)" -eq 1
 finish

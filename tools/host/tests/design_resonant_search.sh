@@ -68,7 +68,7 @@ check "edit: the project keeps both reports" test "$(grep -c "Title='Oscillation
 # stays off, unticking it is refused, and Finish adds nothing.
 printf '%s\n' "resonant-search-edit Osc Search 'click 1375; check 1374=0; click 12325'" > fail.txt
 "$host" design p.tvproj fail.txt > out.txt 2> err.txt
-check "failure: runs" test $? -eq 0
+check "failure: the failed run fails the step" test $? -eq 1
 check "failure: the box refuses the tick, the failure is said" \
   holds out.txt $'  dialog 3010 Finish\n    problem: control 1374 did not take the action\n    box: Simulation failed. Failed to create Oscillation report.\n'
 check "failure: the run's error shown" \

@@ -64,7 +64,7 @@ edit-envelope         *      add-envelope @D RtEnv2 1GHz 7 ;; edit-envelope @D R
 add-tvnoise           *      add-tvnoise @D RtTV 1GHz,1.1GHz 5,7 HB Shooting 'F=LIN 1MHz 2MHz 1MHz'
 edit-tvnoise          *      add-tvnoise @D RtTV2 1GHz 5 ;; edit-tvnoise @D RtTV2 RtTV3 3GHz,4GHz 2,3 'F=2MHz'
 add-pxf               *      add-pxf @D RtPxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz'
-edit-pxf              *      add-pxf @D RtPxf2 1GHz 7 ;; edit-pxf @D RtPxf2 RtPxf3 1GHz,2GHz 3,3
+edit-pxf              *      add-pxf @D RtPxf2 1GHz 7 ;; edit-pxf @D RtPxf2 RtPxf3 1GHz,2GHz 3,3 HB 2 1 'F=2MHz'
 add-dc                *      add-dc @D RtOP 'vdd=LIN 0 1 0.5'
 edit-dc               *      add-dc @D RtOP2 ;; edit-dc @D RtOP2 RtOP3 'x=1 2'
 add-transient         *      add-transient @D RtTran 0.1ns 10ns
@@ -77,8 +77,8 @@ add-osc-ntone         *      add-osc-ntone @D RtOscN 1GHz 5
 edit-osc-ntone        *      add-osc-ntone @D RtOscN2 1GHz 5 ;; edit-osc-ntone @D RtOscN2 RtOscN3 2GHz 3
 add-osc-search        *      add-osc-search @D RtSearch 2GHz 4GHz 200
 edit-osc-search       *      add-osc-search @D RtSearch2 2GHz 4GHz 200 ;; edit-osc-search @D RtSearch2 RtSearch3 2GHz 4GHz 300 report
-resonant-search       *      resonant-search @D 'select 3007=Oscillator Resonant Frequency Search; text 3009=RtRes; click 12324; text 1265=1; select 1262=GHz; text 1260=2; select 1263=GHz; text 1261=11; click 1375; check 1374=1; click 12325' 'dialog 342: click 8'
-resonant-search-edit  *      add-osc-search @D RtRes2 2GHz 4GHz 200 ;; resonant-search-edit @D RtRes2 'click 1375; click 1375; click 12325' 'dialog 342: click 8' 'dialog 342: click 8'
+resonant-search       *      resonant-search @D 'select 3007=Oscillator Resonant Frequency Search; text 3009=RtRes; click 12324; text 1265=1; select 1262=GHz; text 1260=2; select 1263=GHz; text 1261=11; click 12325'
+resonant-search-edit  *      add-osc-search @D RtRes2 2GHz 4GHz 200 ;; resonant-search-edit @D RtRes2 'text 1261=12; click 12325'
 setup-list            -      a listing
 setup-rename          *      add-dc @D RtRn ;; setup-rename @D RtRn RtRn2
 setup-remove          *      add-dc @D RtRm ;; setup-remove @D RtRm
@@ -149,7 +149,7 @@ paste                 *      new-design RtPasted ;; schematic-place @D RtTLq tli
 paste-keep            *      new-design RtKept ;; schematic-place @D RtTLk tline ;; paste-keep @D RtKept RtTLk
 place-line            *      place-line @D RtML MSTRL
 place-nport           *      place-nport @D RtNP RtNPort packed.txt A=rta B=rtb
-nport-component       *      nport-component @D RtN1 RtNA a/x.txt 1=rtin 2=rtm ;; nport-component @D RtN2 RtNB b/x.txt 1=rtm 2=rtout ;; nport-component @D RtN3 load data/load.s2p 1=rtout 2=rtl
+nport-component       *      nport-component @D RtN1 RtNA a/x.txt 1=rtin 2=rtm 3=0 ;; nport-component @D RtN2 RtNB b/x.txt 1=rtm 2=rtout 3=0 ;; nport-component @D RtN3 load data/load.s2p 1=rtout 2=rtl
 insert-nport          *      install-server BrevixKrelt.KreltScriptInterface ;; insert-nport @D 34232 'text 1001=RtLink; text 1002=Box3D; text 1003=2; click 1'
 nport-template        -      a listing
 nport-netlist         -      a listing
