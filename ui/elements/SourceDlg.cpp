@@ -62,7 +62,8 @@ void CSourcePropPage::SetPropList(std::unique_ptr<PropList> list)
     PropList* own = GetPropList();
     if (!own) return;
     if (const Property* primitive = own->Find(AString(L"primitive"))) LoadModel(primitive->GetText(), false);
-    const int kind = m_source ? m_source->GetKind() : 0;
+    // A placed "vpwl" keeps its points in the side list as a port's "vspwl" does.
+    const int kind = m_source ? CSourceDlg::EntryKindOf(m_source->GetPrimitive()) : 0;
     for (const auto& p : *own) {
         PropList* side = nullptr;
         switch (SideListOf(p->PropertyName(), kind)) {
@@ -347,7 +348,7 @@ void CSourceDlg::OnOK()
     PropList fresh;
     auto* params = dynamic_cast<CSourcePropPage*>(FindPage(CBaseDescPropPage::kParametersPage));
     if (kept && params) KeepUneditedRows(*params);
-    const int kind = COrvelSimSource::GetKindCode(primitive);
+    const int kind = EntryKindOf(primitive);
     if (params) {
         if (kind == 9) MergeInto(fresh, params->GetWaveformList());
         if (kind == 12) MergeInto(fresh, params->GetIQList());
@@ -361,7 +362,7 @@ void CSourceDlg::OnOK()
     // While the source keeps its model, only what the dialog showed can have been taken
     // away; the rest stays as it is.
     const SourceModelDescriptor* shown = params ? params->GetModel() : nullptr;
-    const int storedKind = m_source->GetKind();
+    const int storedKind = EntryKindOf(m_source->GetPrimitive());
     PropList gone;
     for (const auto& p : old) {
         const AString& n = p->PropertyName();
