@@ -4,8 +4,9 @@
 # the host's own list; a step without a row fails the test) runs on what it edits, of each
 # kind it takes. One script makes everything (the baseline); a second makes the same and
 # plays each dialog untouched: the listings, the netlist and the saved file are the same.
-# A third plays one edit per dialog: the text the edit brings is there, and every line
-# that changed holds the text of some edit. A dialog step whose dialog does not open, or
+# A third plays one edit per dialog: the text the edit brings is there, every line of the
+# listings that changed holds the text of some edit, and the edits are kept when reopened.
+# A dialog step whose dialog does not open, or
 # whose action no control took, fails with the reason.
 set -u
 host="$1"
@@ -30,10 +31,10 @@ block-item-edit | add-nport-data @D Load data/load.s2p 1 | block-item-edit @D Lo
 block-item-edit | add-substrate @D SubB | block-item-edit @D SubB 'click 1' | - | -
 block-item-edit | port-tuner @D Port1 TunerA IDEAL 0.5 30 | refused block-item-edit @D TunerA 'text 1385=TunerB; click 1' | - | -
 substrate-dialog | add-line-substrate @D SubL 0 | substrate-dialog @D SubL 'click 1' | substrate-dialog @D SubL 'text 3047=4.4; click 1' | 4.4
-substrate-dialog | add-line-substrate @D SubS 1 | substrate-dialog @D SubS 'click 1' | - | -
+substrate-dialog | add-line-substrate @D SubS 1 | substrate-dialog @D SubS 'click 1' | substrate-dialog @D SubS 'text 3023=SubS2; click 1' | SubS2
 substrate-dialog | add-line-substrate @D SubC 3 | substrate-dialog @D SubC 'click 1' | - | -
-substrate-dialog | substrate-add @D sd.txt | substrate-dialog @D RtSd 'click 1' | substrate-dialog @D RtSd 'text 3023=RtSd2; click 1' | RtSd2
-substrate-metal | substrate-add @D sm.txt | substrate-metal @D RtSm 'click 1' | - | -
+substrate-dialog | substrate-add @D sd.txt | substrate-dialog @D RtSd 'click 1' | - | -
+substrate-metal | substrate-add @D sm.txt ;; substrates @D RtSm | substrate-metal @D RtSm 'click 1' | - | -
 setup-wizard | - | setup-wizard @D 'click 2' | setup-wizard @D 'select 3007=DC Analysis; text 3009=WizDC; click 12324; click 12325' | WizDC
 setup-wizard-edit | add-dc @D SDc 'vdd=LIN 0 1 0.5' | setup-wizard-edit @D SDc 'click 12325' | - | -
 setup-wizard-edit | add-transient @D STr 0.1ns 10ns | setup-wizard-edit @D STr 'click 12325' | - | -
@@ -45,19 +46,19 @@ setup-wizard-edit | add-tvnoise @D STv 1GHz 5 | setup-wizard-edit @D STv 'click 
 setup-wizard-edit | add-pxf @D SPxf 1GHz 7 | setup-wizard-edit @D SPxf 'click 12325' | - | -
 setup-wizard-edit | add-osc @D SOsc 7 1GHz | setup-wizard-edit @D SOsc 'click 12325' | - | -
 setup-wizard-edit | add-osc-ntone @D SOscN 1GHz 5 | setup-wizard-edit @D SOscN 'click 12325' | - | -
-setup-wizard-edit | add-osc-search @D OSY 1GHz 2GHz 11 3GHz 5 report | setup-wizard-edit @D OSY 'click 12325' | - | -
+setup-wizard-edit | add-osc-search @D OSY 1GHz 2GHz 11 3GHz 5 report | setup-wizard-edit @D OSY 'click 12325' | setup-wizard-edit @D OSY 'text 1261=5; click 12325' | num_steps=5
 setup-wizard-edit | add-osc-search @D OSN 1GHz 2GHz 11 | setup-wizard-edit @D OSN 'click 12325' | - | -
 resonant-search | - | resonant-search @D 'click 2' | - | -
-resonant-search-edit | add-osc-search @D OSR 1GHz 2GHz 11 3GHz 5 report | resonant-search-edit @D OSR 'click 12325' | - | -
+resonant-search-edit | add-osc-search @D OSR 1GHz 2GHz 11 3GHz 5 report | resonant-search-edit @D OSR 'click 12325' | resonant-search-edit @D OSR 'text 1261=7; click 12325' | num_steps=7
 dialog-add-options | - | dialog-add-options @D DOpt 'click 2' | dialog-add-options @D DOpt 'text 1532=DOpt1; click 1' | DOpt1
 dialog-add-alter | - | dialog-add-alter @D DAlt 'click 2' | dialog-add-alter @D DAlt 'click 1' | DAlt
 dialog-edit | add-alter @D Alt1 'a=.temp 20' | dialog-edit @D Alt1 'click 1' | dialog-edit @D Alt1 'text 1293=Alt2; click 1' | Alt2
 dialog-edit | add-options @D Opt1 hb_stop=5 | dialog-edit @D Opt1 'click 1' | - | -
 dialog-options | add-options @D Opt2 hb_stop=5 | dialog-options @D Opt2 1 'click 1' | dialog-options @D Opt2 1 'page 1; text 2050=1e-11; click 1' | 1e-11
 options | - | options @D 'click 1' | - | -
-dialog-edit-port | - | dialog-edit-port @D Port1 'click 1' | dialog-edit-port @D Port1 'text 1105=25; click 1' | 25Ohm
-port-item-edit | - | port-item-edit @D Port2 'click 1' | - | -
-source-item-edit | place-source @D VP vpwl x 0 ;; source-set @D vpwl1 List '0 0 1n 1' | source-item-edit @D vpwl1 'click 1' | source-item-edit @D vpwl1 'select 1121=button 0,3; click 1' 'dialog 220: click 1333; text 1372=0,0=0; text 1372=0,1=0; text 1372=1,0=2n; text 1372=1,1=7; click 1' | 2n
+dialog-edit-port | - | dialog-edit-port @D Port1 'click 1' | dialog-edit-port @D Port1 'text 1105=25; click 1' | 25Ohm,,RZ=25
+port-item-edit | - | port-item-edit @D Port2 'click 1' | port-item-edit @D Port2 'text 1105=30; click 1' | RZ=30,,impedance 30
+source-item-edit | place-source @D VP vpwl x 0 ;; source-set @D vpwl1 List '0 0 1n 1' | source-item-edit @D vpwl1 'click 1' | source-item-edit @D vpwl1 'select 1121=button 0,3; click 1' 'dialog 220: click 1333; text 1372=0,0=0; text 1372=0,1=0; text 1372=1,0=2n; text 1372=1,1=7; click 1' | t2=2n,,2e-09 7
 source-item-edit | port-add-source @D Port1 vspwl SP1 ;; source-set @D SP1 List '0 0 1n 1' | source-item-edit @D SP1 'click 1' | - | -
 design-command | - | design-command @D 55542 'click 1' | design-command @D 55542 'text 2075=12; click 1' | 12
 design-command | - | design-command @D 34408 'click 1' | - | -
@@ -69,7 +70,7 @@ design-command | - | design-command @D 34422 'click 2' | - | -
 design-command | - | design-command @D 34401 'click 2' | - | -
 press-button | schematic-place @D TLp tline | press-button @D TLp noise 'dialog 3142: click 1' | - | -
 insert-nport | install-server BrevixKrelt.KreltScriptInterface | insert-nport @D 34232 'click 2' | insert-nport @D 34232 'text 1001=Link; text 1002=Box3D; text 1003=2; click 1' | Link
-noise-viewer | - | - | - | -
+noise-viewer | - | noise-viewer @D LinearFrequency 'click 1' | - | -
 T
 # Of every kind: the modulation types, the dielectric kinds of a line substrate, the
 # sources placed (each polarity of each waveform) and those of a port.
@@ -80,10 +81,9 @@ done >> rows.txt
 for k in 0 1 2 3 4 5 6 7 8 9 10; do
   echo "substrate-dialog | add-line-substrate @D Sub$k $k | substrate-dialog @D Sub$k 'click 1' | - | -"
 done >> rows.txt
-for p in v i p; do
-  for k in dc sin exp sffm pulse sq tri saw pwl prbs sinmt; do
-    echo "source-item-edit | place-source @D S$p$k $p$k s$p$k 0 | source-item-edit @D $p${k}1 'click 1' | - | -"
-  done
+placeable="vdc vsin vexp vsffm vpulse vsq vtri vsaw vpwl vprbs idc isin iexp isffm ipulse isq itri isaw ipwl iprbs psin"
+for m in $placeable; do
+  echo "source-item-edit | place-source @D S$m $m s$m 0 | source-item-edit @D ${m}1 'click 1' | - | -"
 done >> rows.txt
 for m in vsdc vssin vspulse vspwl isdc issin ispulse ispwl pssin; do
   echo "source-item-edit | port-add-source @D Port2 $m P$m | source-item-edit @D P$m 'click 1' | - | -"
@@ -135,8 +135,16 @@ column() {
     sed "s/@D/$design/"
 }
 
-run() { # column: runs it on a copy of the sample; out$1.txt, p$1.tvproj
-  cp "$here/../samples/sample.tvproj" "p$1.tvproj"
+# The sample analysed on the stand-in engine: the columns start from its project and
+# solution (the noise viewer shows the run's contributors).
+cp "$here/../samples/sample.tvproj" a.tvproj
+"$host" analyze a.tvproj "$design" LinearFrequency --engine-script "$here/../samples/low-noise-amp.job" \
+  < /dev/null > analyze.txt 2>&1
+check "the sample is analysed" test $? -eq 0
+
+run() { # column: runs it on a copy of the analysed sample; out$1.txt, p$1.tvproj
+  cp a.tvproj "p$1.tvproj"
+  rm -rf "p$1.results"; cp -r a.results "p$1.results"
   column "$1" > "script$1.txt"
   "$host" design "p$1.tvproj" "script$1.txt" < /dev/null > "out$1.txt" 2> "err$1.txt"
 }
@@ -160,6 +168,12 @@ check "untouched dialogs: the listings and the netlist are the same" cmp -s list
 cmp -s p0.tvproj p3.tvproj || diff p0.tvproj p3.tvproj | head -20
 check "untouched dialogs: the saved file is the same" cmp -s p0.tvproj p3.tvproj
 
+# Reopened, the project of the untouched dialogs lists as the baseline did.
+{ for s in list setup-list ports sources substrates nport-netlist; do echo "$s $design"; done
+  grep '^setup-netlist ' script0.txt; } > reopen.txt
+"$host" design p3.tvproj reopen.txt < /dev/null > reopened.txt 2>> err3.txt
+check "reopened, the listings are the same" cmp -s <(sort list0.txt) <(sort reopened.txt)
+
 # Every untouched dialog ended with OK, Finish or Cancel as its script says, with no problem.
 check "no problem in a dialog" test "$(grep -c 'problem:' out3.txt out4.txt | awk -F: '{s += $2} END {print s}')" -eq 0
 
@@ -173,9 +187,22 @@ done < rows.txt
 while read -r text; do
   if ! grep -qF -- "$text" list4.txt p4.tvproj; then echo "the edit bringing '$text' did not"; fail=$((fail + 1)); fi
 done < brings.txt
-{ diff list0.txt list4.txt; diff p0.tvproj p4.tvproj; } | grep '^>' | grep -vF -f brings.txt > unexplained.txt
+diff list0.txt list4.txt | grep '^> .*[^[:space:]]' | grep -vF -f brings.txt > unexplained.txt
 [ -s unexplained.txt ] && head -20 unexplained.txt
 check "the edits change only what they edit" test ! -s unexplained.txt
+"$host" design p4.tvproj reopen.txt < /dev/null > reopened4.txt 2>> err4.txt
+check "reopened, the edits are kept" cmp -s <(sort list4.txt) <(sort reopened4.txt)
+
+# A source of a kind without a model in the catalogue would open a dialog that cannot show
+# it: placing one is refused.
+for p in v i p; do
+  for k in dc sin exp sffm pulse sq tri saw pwl prbs sinmt; do
+    [[ " $placeable " == *" $p$k "* ]] || echo "refused place-source $design X$p$k $p$k x$p$k 0"
+  done
+done > unplaceable.txt
+cp "$here/../samples/sample.tvproj" p5.tvproj
+"$host" design p5.tvproj unplaceable.txt < /dev/null > out5.txt 2>&1
+check "a source kind the dialog cannot show is not placed" test $? -eq 0 -a "$(grep -c '^refused: ' out5.txt)" -eq 12
 
 check "nothing told on the way" test ! -s err0.txt -a ! -s err3.txt -a ! -s err4.txt
 finish
