@@ -1229,8 +1229,7 @@ bool CDialog::TypeText(int id, const AString& text)
     if (w->GetKind() == ControlKind::DropList || AsButton(w) || w->GetKind() == ControlKind::Static)
         return false;
     if (!FocusControl(id)) return false;
-    // The text it holds typed again changes nothing.
-    if (w->GetWindowText() != text) NoteUserChange(*this);
+    NoteUserChange(*this);
     if (CComboBox* c = AsCombo(w))
         c->TypeText(text);
     else
@@ -1267,7 +1266,8 @@ bool CDialog::SelectItem(int id, const AString& text)
     int index = c->FindStringExact(text);
     if (index == CB_ERR) return false;
     if (!FocusControl(id)) return false;
-    if (index != c->GetCurSel()) NoteUserChange(*this);
+    // Choosing the entry shown chooses it all the same (a type box takes it as the entry's own).
+    NoteUserChange(*this);
     c->SetCurSel(index);
     c->OnSelChange();
     PumpMessages();

@@ -6,10 +6,9 @@
 class CDialog;
 class CPropertySheet;
 
-// True while none of the user's actions changed a control of the dialog or of the pages it
-// shows (typing the text a control holds, choosing the entry it shows, clicking a tab,
-// moving the focus and the click that ends the dialog change nothing), and no dialog opened
-// from it ended otherwise than with Cancel. Kept after the dialog ended, until it runs again.
+// True while the user did nothing to a control of the dialog or of the pages it shows but
+// click a tab, move the focus and click what ends the dialog, and no dialog opened from it
+// ended otherwise than with Cancel. Kept after the dialog ended, until it runs again.
 bool IsLeftAsOpened(const CDialog& dialog);
 // The same of a property sheet's last modal run (its frame).
 bool IsLeftAsOpened(const CPropertySheet& sheet);
