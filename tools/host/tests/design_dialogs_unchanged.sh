@@ -96,12 +96,7 @@ check "the host lists its design steps" test $? -eq 0
 awk '/^steps / { on = 1; next } on && /^  [a-z]/ && /UISCRIPT/ { print $1 }' help.txt > steps.txt
 check "some steps play dialogs" test -s steps.txt
 awk -F' [|] ' '{print $1}' rows.txt | sort -u > rowsteps.txt
-while read -r step; do
-  grep -qx -- "$step" rowsteps.txt || { echo "dialog step '$step' has no row"; fail=$((fail + 1)); }
-done < steps.txt
-while read -r step; do
-  grep -qx -- "$step" steps.txt || { echo "row of '$step', no dialog step the host lists"; fail=$((fail + 1)); }
-done < rowsteps.txt
+step_rows_match steps.txt rowsteps.txt
 
 mkdir -p data models
 printf '# GHz S MA R 50\n1 0.5 0\n2 0.4 10\n' > data/load.s2p

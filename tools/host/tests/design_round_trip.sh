@@ -187,12 +187,7 @@ check "the host lists its design steps" test $? -eq 0
 awk '/^steps / { on = 1; next } on && /^  [a-z]/ { print $1 }' help.txt > steps.txt
 check "the list is not empty" test -s steps.txt
 awk '{print $1}' rows.txt > rowsteps.txt
-while read -r step; do
-  grep -qx -- "$step" rowsteps.txt || { echo "step '$step' has no row (nor a mark that it changes no design)"; fail=$((fail + 1)); }
-done < steps.txt
-while read -r step; do
-  grep -qx -- "$step" steps.txt || { echo "row of '$step', a step the host does not list"; fail=$((fail + 1)); }
-done < rowsteps.txt
+step_rows_match steps.txt rowsteps.txt
 # A row runs its own step.
 while read -r step where rest; do
   [ "$where" = - ] && continue

@@ -16,3 +16,12 @@ finish() {
   echo "$pass passed, $fail failed"
   test "$fail" -eq 0
 }
+step_rows_match() { # steps file, row steps file: a failure for each step without a row and each row of no step
+  local step
+  while read -r step; do
+    grep -qx -- "$step" "$2" || { echo "step '$step' has no row"; fail=$((fail + 1)); }
+  done < "$1"
+  while read -r step; do
+    grep -qx -- "$step" "$1" || { echo "row of '$step', a step the host does not list"; fail=$((fail + 1)); }
+  done < "$2"
+}
