@@ -44,7 +44,6 @@
 #include "soldata/OrvelSolutionTVNoiseData.h"
 
 #include <algorithm>
-#include <complex>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -626,40 +625,6 @@ bool SweepsFit(const OrvelSolutionBaseData& analysis, const COrvelEngineRun::Res
     return true;
 }
 
-// Reads every quantity an analysis lists, in every domain and category it lists it, as a
-// report reads its first curve: along the frequency (else the first sweep), every other sweep
-// at its first value. The reader must answer without a program check. (Whether one fired is
-// for the caller's assertion capture to tell.)
-void ReadAsReports(OrvelSolutionBaseData& analysis)
-{
-    analysis.SelectInReader();
-    const std::vector<AString>& sweeps = analysis.GetSweepNames();
-    const AString along = analysis.FindSweepValues(AString(val::kIntrinsicF)) ? AString(val::kIntrinsicF)
-                          : sweeps.empty()                                   ? AString()
-                                                                             : sweeps.front();
-    Variation every;
-    for (const AString& sweep : sweeps) {
-        if (sweep.EqualsNoCase(along)) continue;
-        const std::vector<double>* values = analysis.FindSweepValues(sweep);
-        every[sweep] = values && !values->empty() ? values->front() : 0.0;
-    }
-    const OrvelSolutionBaseData::QuantityMap catalogue = analysis.GetCatalogue();
-    const std::vector<double> all;
-    std::vector<double> x, y;
-    std::vector<std::complex<double>> values;
-    for (const auto& [domain, categories] : catalogue)
-        for (const auto& [category, names] : categories)
-            for (const AString& name : names) {
-                bool complex = false;
-                AString found;
-                if (!analysis.GetQuantityInfo(domain, name, complex, found)) continue;
-                if (complex)
-                    analysis.GetComplexCurveValues(domain, name, every, along, all, x, values);
-                else
-                    analysis.GetRealCurve(domain, name, every, along, all, x, y);
-            }
-}
-
 }  // namespace
 
 COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
@@ -783,7 +748,6 @@ bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const ResultDema
         }
         if (!AnalysisTonesFit(*analysis, demands, problem)) return false;
         if (!SweepsFit(*analysis, demands, problem)) return false;
-        ReadAsReports(*analysis);
         if (checks.Count() > 0) {
             const brv::AssertReport& first = checks.Reports().front();
             problem = AString::Format(L"its %s analysis %s does not read as the reports read it (%s, line %d: %s)",

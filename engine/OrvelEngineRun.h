@@ -102,8 +102,8 @@ public:
     // ports, named and numbered as the design numbers them (the reports take a port's values
     // by its number), an analysis of a setup with tones the setup's tones with at least their
     // harmonics (each operating point of a noise or transfer-function analysis), every value
-    // the reports read a finite number, and every quantity it lists read by the reports'
-    // reader as a report reads it, without a program check.
+    // the reports read a finite number, and the whole read by the reports' own reader (its
+    // load and its checks of the values) without a program check.
     static bool CheckResultFile(const LongFileName& file, const ResultDemands& demands, AString& problem);
     // Notes the messages shown so far: an error shown after this fails the run. Called when
     // the run's netlist is made, before anything of the run is shown.

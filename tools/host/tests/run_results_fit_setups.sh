@@ -10,30 +10,31 @@
 # result file as they were; a good run after them puts its result in place.
 set -u
 host="$1"
-. "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
-. "$(cd "$(dirname "$0")" && pwd)/lib/refused_run.sh"
-samples="$(cd "$(dirname "$0")/../samples" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/lib/check.sh"
+. "$here/lib/refused_run.sh"
+samples="$here/../samples"
 enter_work_dir
 
-# kind | setup | add-... arguments | analysis | swept variable | its sweep as stored | the good
-# job's lines (';' between them; the sweep's line first, the value line last). The setups
+# kind | setup | add-... arguments | analysis | the setup's sweeps as stored (VAR=DATA, '&'
+# between them) | the good job's lines (';' between them; the value line last). The setups
 # with tones ask for 3 harmonics of 1 GHz; an oscillator finds its tone (1.5 GHz here).
 pin='sweep Pin values 0 5'
 hb="$pin;tone 1e9 3;voltage out harmonic 1 complex linear 0.5 0.1"
 osc="$pin;tone 1.5e9 3;oscillation 1.5e9;voltage out harmonic 1 complex linear 0.5 0.1"
-tv='frequencies linear 1e6 3e6 3;tone 1e9 3;output-probe RPort2;voltage out harmonic 1 complex linear 0.5 0.1'
+tv="$pin;frequencies linear 1e6 3e6 3;tone 1e9 3;output-probe RPort2;voltage out harmonic 1 complex linear 0.5 0.1"
 rows="$(cat <<ROWS
-hb1tone|H1|3 1GHz|HB|Pin|0,5|$hb
-hbntone|HN|1GHz 3|HB|Pin|0,5|$hb
-envelope|EN|1GHz 3|ENVELOPE|Pin|0,5|$hb
-tvnoise|TV|1GHz 3|TV_NOISE|F|LINC 1MHz 3MHz 3|$tv
-pxf|PX|1GHz 3|PXF|F|LINC 1MHz 3MHz 3|$tv
-dc|DC||DC|Pin|0,5|$pin;voltage out real linear 0.5 0.1
-transient|TR|1ns 10ns|TRAN|Pin|0,5|$pin;sweep time values 0 1e-9;voltage out real linear 0.5 0.1
-lna|LN|LNA|LNA|F|LINC 1GHz 3GHz 3|frequencies linear 1e9 3e9 3;port Port1 50;port Port2 75;s 1 1 constant 0.2 0;s 2 1 pole 4 3e9
-osc|OS|3 1GHz|OSC|Pin|0,5|$osc
-osc-ntone|ON|1GHz 3|OSC|Pin|0,5|$osc
-osc-search|OR|1GHz 2GHz 10 1GHz 3|OSC|Pin|0,5|$osc
+hb1tone|H1|3 1GHz|HB|Pin=0,5|$hb
+hbntone|HN|1GHz 3|HB|Pin=0,5|$hb
+envelope|EN|1GHz 3|ENVELOPE|Pin=0,5|$hb
+tvnoise|TV|1GHz 3|TV_NOISE|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv
+pxf|PX|1GHz 3|PXF|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv
+dc|DC||DC|Pin=0,5|$pin;voltage out real linear 0.5 0.1
+transient|TR|1ns 10ns|TRAN|Pin=0,5|$pin;sweep time values 0 1e-9;voltage out real linear 0.5 0.1
+lna|LN|LNA|LNA|F=LINC 1GHz 3GHz 3|frequencies linear 1e9 3e9 3;port Port1 50;port Port2 75;s 1 1 constant 0.2 0;s 2 1 pole 4 3e9;voltage out complex constant 0.5 0.1
+osc|OS|3 1GHz|OSC|Pin=0,5|$osc
+osc-ntone|ON|1GHz 3|OSC|Pin=0,5|$osc
+osc-search|OR|1GHz 2GHz 10 1GHz 3|OSC|Pin=0,5|$osc
 ROWS
 )"
 
@@ -53,28 +54,24 @@ done <<< "$rows" > add.txt
 echo save >> add.txt
 "$host" design s.tvproj add.txt > out.txt 2> err.txt
 check "the setups added" test $? -eq 0
-while IFS='|' read -r _ setup _ _ variable data _; do
-  printf '%s|%s|%s\n' "$setup" "$variable" "$data"
+while IFS='|' read -r _ setup _ _ sweeps _; do
+  tr '&' '\n' <<< "$sweeps" | sed -n "s/^\([^=]*\)=\(.*\)/$setup|\1|\2/p"
 done <<< "$rows" > sweeps.txt
-awk -F'|' 'NR == FNR { sweep[$1] = $2 "|" $3; next }
+awk -F'|' 'NR == FNR { sweep[$1] = sweep[$1] sprintf("{ \x27SweepDefinition\x27\nVariable=\x27%s\x27\nData=\x27%s\x27\n} \x27SweepDefinition\x27\n", $2, $3); next }
   { print }
   match($0, /^[\t ]*Name=\x27[^\x27]*\x27$/) {
     name = $0; sub(/^[\t ]*Name=\x27/, "", name); sub(/\x27$/, "", name)
-    if (name in sweep) {
-      split(sweep[name], part, "|")
-      printf "{ \x27SweepDefinition\x27\nVariable=\x27%s\x27\nData=\x27%s\x27\n} \x27SweepDefinition\x27\n", part[1], part[2]
-    }
+    if (name in sweep) printf "%s", sweep[name]
   }' sweeps.txt s.tvproj > swept.tvproj
 mv swept.tvproj s.tvproj
 
-# A job of an analysis and its lines.
-job() { # analysis [name], lines (';' between them), extra steps after the result
+# A job writing one analysis: job "TYPE [NAME]" "LINE;LINE...".
+job() {
   printf 'result\n  analysis %s\n' "$1"
   tr ';' '\n' <<< "$2" | sed 's/^/  /'
-  printf 'end\n%s' "${3:-}"
-  printf 'done 0\n'
+  printf 'end\ndone 0\n'
 }
-while IFS='|' read -r kind setup args analysis variable data lines; do
+while IFS='|' read -r kind setup args analysis sweeps lines; do
   last="${lines##*;}"
   job "$analysis" "$lines" > good.job
   "$host" analyze s.tvproj LowNoiseAmp "$setup" --engine-script "$PWD/good.job" > out.txt 2> err.txt
@@ -85,7 +82,7 @@ while IFS='|' read -r kind setup args analysis variable data lines; do
 
   cases=()
   other=DC; test "$analysis" = DC && other=TRAN
-  job "$other $analysis" "${lines%%;*};voltage out real constant 1" > kind.job
+  job "$other $analysis" "voltage out real constant 1" > kind.job
   cases+=("another kind|kind.job|its analysis $analysis is a $other analysis, not the $analysis analysis the setup asks for\.$")
   job "$analysis Other" "$lines" > name.job
   cases+=("another name|name.job|it holds analysis Other, the setup reads $analysis\.$")
@@ -93,10 +90,10 @@ while IFS='|' read -r kind setup args analysis variable data lines; do
     job "$analysis" "${lines/port Port2/port Port3}" > ports.job
     cases+=("another port|ports.job|it holds ports Port1, Port3, the design has Port1, Port2\.$")
   fi
-  if [ "$variable" = F ]; then
-    job "$analysis" "$(sed 's/^frequencies linear \([^ ]*\) \([^ ]*\) 3/frequencies linear \1 \2 2/' <<< "$lines")" > sweep.job
+  if [[ "$sweeps" == *F=* ]]; then
+    job "$analysis" "$(sed 's/frequencies linear \([^ ]*\) \([^ ]*\) 3;/frequencies linear \1 \2 2;/' <<< "$lines")" > sweep.job
     cases+=("a sweep point missing|sweep.job|its sweep of F lacks 1 of the setup's 3 points, the first at 2 [MG]Hz\.$")
-  else
+  elif [[ "$sweeps" == *Pin=* ]]; then
     job "$analysis" "${lines/$pin/sweep Pin values 0 4}" > sweep.job
     cases+=("a sweep point missing|sweep.job|its sweep of Pin lacks 1 of the setup's 2 points, the first at 5\.$")
   fi
@@ -109,8 +106,8 @@ while IFS='|' read -r kind setup args analysis variable data lines; do
     cases+=("fewer harmonics|order.job|it holds the harmonics of tone 1 up to 1, the setup asks for 3\.$")
   fi
   job "$analysis" "${lines%;*};$(sed 's/\(constant\|linear\|pole\) .*/linear 1e308 1e308/' <<< "$last")" > value.job
-  cases+=("an infinite value|value.job|holds an infinite value.*\.$")
-  job "$analysis" "$lines" "truncate 100"$'\n' > cut.job
+  cases+=("an infinite value|value.job|its $analysis analysis $analysis holds an infinite value.*\.$")
+  { grep -v '^done' good.job; printf 'truncate 100\ndone 0\n'; } > cut.job
   cases+=("a file cut short|cut.job|.")
   for c in "${cases[@]}"; do
     IFS='|' read -r what file problem <<< "$c"
