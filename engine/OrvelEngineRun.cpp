@@ -411,19 +411,19 @@ void COrvelEngineRun::OnJobDone(bool succeeded)
     }
     // A job that left no result file did not succeed, whatever its done call said.
     const LongFileName written(m_netlistPath + L"_temp.sdf");
+    if (m_netlistPath.IsEmpty() || !written.Exists()) {
+        SetStatus(kRunStatusFailed);
+        PostFileError(AString(L"The simulator engine's result file '") + written.FilePath() +
+                          L"' could not be put in place: the simulator engine did not write it",
+                      0);
+        return;
+    }
     // Nor did a run that showed an error: its netlist or the engine said that something went
     // wrong, and its result is not taken for a good one.
     if (ShowedErrors()) {
         SetStatus(kRunStatusFailed);
         PostFileError(AString(L"The simulator engine's result file '") + written.FilePath() +
                           L"' was not put in place: the run reported errors",
-                      0);
-        return;
-    }
-    if (m_netlistPath.IsEmpty() || !written.Exists()) {
-        SetStatus(kRunStatusFailed);
-        PostFileError(AString(L"The simulator engine's result file '") + written.FilePath() +
-                          L"' could not be put in place: the simulator engine did not write it",
                       0);
         return;
     }
@@ -658,6 +658,8 @@ COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
         for (const AString& tone : tones)
             demands.tones.push_back(tone.IsEmpty() ? std::numeric_limits<double>::quiet_NaN()
                                                    : ToneFrequency(tone, key));
+        // A setup that names no tones asks nothing of the result's.
+        if (tones.empty()) demands.harmonics.clear();
     }
     // Every sweep of the setup at the values the reports ask the result for: a temperature in
     // the result data's unit, a project variable under the result data's name of it.

@@ -45,8 +45,6 @@ public:
     bool UsesFrequencySweepInitialGuess() override { return true; }
     // Each highest harmonic read as a decimal integer (0 when it is none), in tone order.
     void GetMaxHarmonics(std::vector<int>& harmonics) override { AppendMaxHarmonics(m_maxk, harmonics); }
-    // The engine finds every tone of the search.
-    void GetToneTexts(std::vector<AString>& tones) override { tones.resize(tones.size() + m_maxk.size()); }
     // Appends the temperature variable; returns the vector's size.
     int GetIntrinsicVariables(std::vector<Variable*>& variables) override;
 

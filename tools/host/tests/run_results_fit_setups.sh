@@ -17,23 +17,25 @@ samples="$here/../samples"
 enter_work_dir
 
 # kind | setup | add-... arguments | analysis | the setup's sweeps as stored (VAR=DATA, '&'
-# between them) | the good job's lines (';' between them; the value line last). The setups
-# with tones ask for 3 harmonics of 1 GHz; an oscillator finds its tone (1.5 GHz here).
+# between them) | the good job's lines (';' between them; the value line last) | what the
+# setup asks of the tones: "fixed" its tone (1 GHz) with 3 harmonics, "found" 3 harmonics of
+# the tone the engine finds (an oscillator's, 1.5 GHz here), nothing for a kind without tones
+# or a resonant-frequency search (the probe current over its spectrum).
 pin='sweep Pin values 0 5'
 hb="$pin;tone 1e9 3;voltage out harmonic 1 complex linear 0.5 0.1"
 osc="$pin;tone 1.5e9 3;oscillation 1.5e9;voltage out harmonic 1 complex linear 0.5 0.1"
 tv="$pin;frequencies linear 1e6 3e6 3;tone 1e9 3;output-probe RPort2;voltage out harmonic 1 complex linear 0.5 0.1"
 rows="$(cat <<ROWS
-hb1tone|H1|3 1GHz|HB|Pin=0,5|$hb
-hbntone|HN|1GHz 3|HB|Pin=0,5|$hb
-envelope|EN|1GHz 3|ENVELOPE|Pin=0,5|$hb
-tvnoise|TV|1GHz 3|TV_NOISE|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv
-pxf|PX|1GHz 3|PXF|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv
+hb1tone|H1|3 1GHz|HB|Pin=0,5|$hb|fixed
+hbntone|HN|1GHz 3|HB|Pin=0,5|$hb|fixed
+envelope|EN|1GHz 3|ENVELOPE|Pin=0,5|$hb|fixed
+tvnoise|TV|1GHz 3|TV_NOISE|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv|fixed
+pxf|PX|1GHz 3|PXF|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv|fixed
 dc|DC||DC|Pin=0,5|$pin;voltage out real linear 0.5 0.1
 transient|TR|1ns 10ns|TRAN|Pin=0,5|$pin;sweep time values 0 1e-9;voltage out real linear 0.5 0.1
 lna|LN|LNA|LNA|F=LINC 1GHz 3GHz 3|frequencies linear 1e9 3e9 3;port Port1 50;port Port2 75;s 1 1 constant 0.2 0;s 2 1 pole 4 3e9;voltage out complex constant 0.5 0.1
-osc|OS|3 1GHz|OSC|Pin=0,5|$osc
-osc-ntone|ON|1GHz 3|OSC|Pin=0,5|$osc
+osc|OS|3 1GHz|OSC|Pin=0,5|$osc|found
+osc-ntone|ON|1GHz 3|OSC|Pin=0,5|$osc|found
 osc-search|OR|1GHz 2GHz 10 1GHz 3|OSC|Pin=0,5|$osc
 ROWS
 )"
@@ -71,7 +73,7 @@ job() {
   tr ';' '\n' <<< "$2" | sed 's/^/  /'
   printf 'end\ndone 0\n'
 }
-while IFS='|' read -r kind setup args analysis sweeps lines; do
+while IFS='|' read -r kind setup args analysis sweeps lines tones; do
   last="${lines##*;}"
   job "$analysis" "$lines" > good.job
   "$host" analyze s.tvproj LowNoiseAmp "$setup" --engine-script "$PWD/good.job" > out.txt 2> err.txt
@@ -97,11 +99,11 @@ while IFS='|' read -r kind setup args analysis sweeps lines; do
     job "$analysis" "${lines/$pin/sweep Pin values 0 4}" > sweep.job
     cases+=("a sweep point missing|sweep.job|its sweep of Pin lacks 1 of the setup's 2 points, the first at 5\.$")
   fi
-  if [[ "$lines" == *"tone 1e9 3"* ]]; then
+  if [ "$tones" = fixed ]; then
     job "$analysis" "${lines/tone 1e9 3/tone 5e9 3}" > tone.job
     cases+=("another tone|tone.job|its tone 1 is 5 GHz, the setup's is 1 GHz\.$")
   fi
-  if [[ "$lines" == *"tone "* ]]; then
+  if [ -n "$tones" ]; then
     job "$analysis" "$(sed 's/tone \([^ ]*\) 3/tone \1 1/' <<< "$lines")" > order.job
     cases+=("fewer harmonics|order.job|it holds the harmonics of tone 1 up to 1, the setup asks for 3\.$")
   fi
