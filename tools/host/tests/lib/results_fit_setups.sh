@@ -1,4 +1,7 @@
-#!/usr/bin/env bash
+# Sourced by the host's shell tests run_results_fit_tone_setups.sh and
+# run_results_fit_other_setups.sh, after check.sh and refused_run.sh, with $host set, in the
+# test's work folder; each runs the rows of the kinds its pattern $kinds_run matches.
+#
 # A run's result replaces the earlier one only when it fits its setup, for every kind of setup
 # the host can add (the add-... steps of 'tarvic-host help design' under "Analysis setups:",
 # read when the test runs; a kind without a row below fails the test). Each kind's setup gets a
@@ -8,13 +11,7 @@
 # (kinds with tones), an infinite value, a file cut short. Each of those runs fails with
 # message 24002 naming the file and what does not fit, and leaves the project and every
 # result file as they were; a good run after them puts its result in place.
-set -u
-host="$1"
-here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/lib/check.sh"
-. "$here/lib/refused_run.sh"
-samples="$here/../samples"
-enter_work_dir
+samples="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../samples" && pwd)"
 
 # kind | setup | add-... arguments | analysis | the setup's sweeps as stored (VAR=DATA, '&'
 # between them) | the good job's lines (';' between them; the value line last) | what the
@@ -74,6 +71,7 @@ job() {
   printf 'end\ndone 0\n'
 }
 while IFS='|' read -r kind setup args analysis sweeps lines tones; do
+  [[ "$kind" =~ ^($kinds_run)$ ]] || continue
   last="${lines##*;}"
   job "$analysis" "$lines" > good.job
   "$host" analyze s.tvproj LowNoiseAmp "$setup" --engine-script "$PWD/good.job" > out.txt 2> err.txt
@@ -123,4 +121,3 @@ while IFS='|' read -r kind setup args analysis sweeps lines tones; do
   snapshot_results s after.txt
   check "$kind: a good run after puts its result in place" bash -c '! cmp -s s.before after.txt'
 done <<< "$rows"
-finish
