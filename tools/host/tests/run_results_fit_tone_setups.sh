@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# A run's result replaces the earlier one only when it fits its setup: the setups with tones of their own (harmonic balance, envelope, noise, transfer function); see
+# A run's result replaces the earlier one only when it fits its setup: the setups with tones
+# of their own (harmonic balance, envelope, noise, transfer function). See
 # lib/results_fit_setups.sh, which also fails for a kind of setup without a row.
 set -u
 host="$1"
-here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/lib/check.sh"
-. "$here/lib/refused_run.sh"
-enter_work_dir
 kinds_run='hb1tone|hbntone|envelope|tvnoise|pxf'
-. "$here/lib/results_fit_setups.sh"
+. "$(cd "$(dirname "$0")" && pwd)/lib/results_fit_setups.sh"
 finish

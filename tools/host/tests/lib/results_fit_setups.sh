@@ -1,6 +1,6 @@
 # Sourced by the host's shell tests run_results_fit_tone_setups.sh and
-# run_results_fit_other_setups.sh, after check.sh and refused_run.sh, with $host set, in the
-# test's work folder; each runs the rows of the kinds its pattern $kinds_run matches.
+# run_results_fit_other_setups.sh with $host set; each runs the rows of the kinds its pattern
+# $kinds_run matches, in a work folder of its own, and then calls finish.
 #
 # A run's result replaces the earlier one only when it fits its setup, for every kind of setup
 # the host can add (the add-... steps of 'tarvic-host help design' under "Analysis setups:",
@@ -11,7 +11,11 @@
 # (kinds with tones), an infinite value, a file cut short. Each of those runs fails with
 # message 24002 naming the file and what does not fit, and leaves the project and every
 # result file as they were; a good run after them puts its result in place.
-samples="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../samples" && pwd)"
+lib="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$lib/check.sh"
+. "$lib/refused_run.sh"
+samples="$(cd "$lib/../../samples" && pwd)"
+enter_work_dir
 
 # kind | setup | add-... arguments | analysis | the setup's sweeps as stored (VAR=DATA, '&'
 # between them) | the good job's lines (';' between them; the value line last) | what the
