@@ -83,6 +83,7 @@ bool COrvelEngineMgr::GetRunNetlist(IDesignInstance* instance, const SolutionVar
     auto* own = dynamic_cast<COrvelEngineRun*>(run);
     if (!BRV_ASSERT_TEXT(kSource, own, "dynamic_cast<COrvelEngineRun*>(run)")) return false;
     if (own->IsStopped()) return false;
+    own->MarkMessages();
     if (!netlist.IsEmpty() && own->GetMasterRun()) return true;
     OrvelSolutionMgr* solutions = SolutionsOf(instance);
     OrvelSimulationSetup* setup = solutions ? solutions->FindSimulationSetup(key.GetSimSetupKey()) : nullptr;

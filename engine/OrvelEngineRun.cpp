@@ -16,17 +16,21 @@
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/core/StringTable.h"
+#include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/schematic/Schematic.h"
 #include "platform/host/solution/Definitions.h"
 #include "platform/host/solution/DesignDerivedDataManager.h"
 #include "platform/host/solution/EngineManager.h"
 #include "platform/host/ui/FileDialog.h"
 #include "platform/host/ui/ProgressMonitor.h"
 #include "platform/host/values/Expression.h"
+#include "platform/host/values/Sweep.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/Value.h"
 #include "platform/host/values/Variable.h"
 #include "platform/host/values/VariableValues.h"
 #include "platform/win/ComBridge.h"
@@ -34,10 +38,10 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
 #include "setups/AnalysisKind.h"
-#include "setups/HB1ToneSetup.h"
-#include "setups/HBnToneSetup.h"
+#include "setups/OrvelSimSetup.h"
 #include "soldata/OrvelSolutionData.h"
 #include "soldata/OrvelSolutionHBData.h"
+#include "soldata/OrvelSolutionTVNoiseData.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -414,6 +418,15 @@ void COrvelEngineRun::OnJobDone(bool succeeded)
                       0);
         return;
     }
+    // Nor did a run that showed an error: its netlist or the engine said that something went
+    // wrong, and its result is not taken for a good one.
+    if (ShowedErrors()) {
+        SetStatus(kRunStatusFailed);
+        PostFileError(AString(L"The simulator engine's result file '") + written.FilePath() +
+                          L"' was not put in place: the run reported errors",
+                      0);
+        return;
+    }
     // Nor did one whose result file does not read, or does not answer the setup and the
     // design: it must not replace the variation's earlier results, which stay as they were.
     AString problem;
@@ -523,17 +536,17 @@ bool PortsFit(const std::vector<AString>& held, const std::vector<AString>& desi
     return false;
 }
 
-// Whether a harmonic-balance analysis holds the setup's tones with at least their harmonics.
-bool TonesFit(const OrvelSolutionHBData& data, const COrvelEngineRun::ResultDemands& demands, AString& problem)
+// Whether the tones of an analysis (or of one of its operating points) are the setup's
+// tones with at least their harmonics.
+bool TonesFit(const std::vector<int>& orders, const std::vector<double>& frequencies,
+              const COrvelEngineRun::ResultDemands& demands, AString& problem)
 {
     if (demands.harmonics.empty()) return true;
-    const std::vector<int>& orders = data.GetMaxOrders();
     if (orders.size() != demands.harmonics.size()) {
         problem = AString::Format(L"it holds %s, the setup has %u", Counted(orders.size(), L"tone"),
                                   static_cast<unsigned>(demands.harmonics.size()));
         return false;
     }
-    const std::vector<double>& frequencies = data.GetToneFrequencies();
     for (size_t i = 0; i < orders.size(); ++i) {
         const unsigned tone = static_cast<unsigned>(i + 1);
         if (i < demands.tones.size() && !std::isnan(demands.tones[i])) {
@@ -553,6 +566,61 @@ bool TonesFit(const OrvelSolutionHBData& data, const COrvelEngineRun::ResultDema
                                       orders[i], demands.harmonics[i]);
             return false;
         }
+    }
+    return true;
+}
+
+// Whether an analysis holds the setup's tones: its own (harmonic balance, envelope,
+// oscillator), or those of every operating point it holds (time-varying noise, transfer
+// function), and at least one operating point.
+bool AnalysisTonesFit(const OrvelSolutionBaseData& analysis, const COrvelEngineRun::ResultDemands& demands,
+                      AString& problem)
+{
+    if (demands.harmonics.empty()) return true;
+    if (const auto* tones = dynamic_cast<const OrvelSolutionHBData*>(&analysis))
+        return TonesFit(tones->GetMaxOrders(), tones->GetToneFrequencies(), demands, problem);
+    bool any = false;
+    if (const auto* noise = dynamic_cast<const OrvelSolutionTVNoiseData*>(&analysis))
+        for (size_t i = 0; i < noise->GetOperatingPointCount(); ++i)
+            if (const OrvelSolutionHBData* point = noise->GetOperatingPoint(i)) {
+                any = true;
+                if (!TonesFit(point->GetMaxOrders(), point->GetToneFrequencies(), demands, problem)) return false;
+            }
+    if (any) return true;
+    problem = AString::Format(L"it holds no tones, the setup has %u", static_cast<unsigned>(demands.harmonics.size()));
+    return false;
+}
+
+// Whether an analysis holds every point of every sweep of the setup, each within the result
+// data's tolerance.
+bool SweepsFit(const OrvelSolutionBaseData& analysis, const COrvelEngineRun::ResultDemands& demands,
+               AString& problem)
+{
+    for (const COrvelEngineRun::ResultDemands::Sweep& sweep : demands.sweeps) {
+        if (sweep.values.empty()) continue;
+        const std::vector<double>* held = analysis.FindSweepValues(sweep.name);
+        if (!held) {
+            problem = AString::Format(L"it holds no sweep of %s, the setup sweeps it over %s", sweep.name,
+                                      Counted(sweep.values.size(), L"point"));
+            return false;
+        }
+        std::vector<double> sorted(*held);
+        std::sort(sorted.begin(), sorted.end());
+        size_t missing = 0;
+        double first = 0;
+        for (const double value : sweep.values) {
+            double lower = 0, upper = 0;
+            OrvelSolutionBaseData::ToleranceBounds(value, lower, upper);
+            const auto at = std::lower_bound(sorted.begin(), sorted.end(), lower);
+            if (at != sorted.end() && *at <= upper) continue;
+            if (missing++ == 0) first = value;
+        }
+        if (missing == 0) continue;
+        const bool frequency = sweep.name.EqualsNoCase(AString(val::kIntrinsicF));
+        problem = AString::Format(L"its sweep of %s lacks %u of the setup's %s, the first at %s", sweep.name,
+                                  static_cast<unsigned>(missing), Counted(sweep.values.size(), L"point"),
+                                  frequency ? FrequencyText(first) : AString::Format(L"%g", first));
+        return false;
     }
     return true;
 }
@@ -579,18 +647,43 @@ COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
         design->GetPortNamesAndImpedances(names, impedances);
         demands.ports = std::move(names);
     }
-    // A harmonic-balance setup's tones and harmonics. (An oscillator's tone is only the guess
-    // the engine starts from, and its reports read the oscillation found.)
-    if (demands.kind != kAnalysisHB) return demands;
-    setup->GetMaxHarmonics(demands.harmonics);
-    std::vector<AString> tones;
+    // The setup's tones and harmonics. (An oscillator's own tone is only the guess the engine
+    // starts from, and its reports read the oscillation found.)
     COrvelSimSetup* block = setup->GetSimSetup();
-    if (auto* one = dynamic_cast<CHB1ToneSetup*>(block))
-        tones.push_back(one->GetTone());
-    else if (auto* several = dynamic_cast<CHBnToneSetup*>(block))
-        several->GetTones(tones);
     const AString key = GetKey().GetDesignVariationKey();
-    for (const AString& tone : tones) demands.tones.push_back(ToneFrequency(tone, key));
+    if (block) {
+        block->GetMaxHarmonics(demands.harmonics);
+        std::vector<AString> tones;
+        block->GetToneTexts(tones);
+        for (const AString& tone : tones)
+            demands.tones.push_back(tone.IsEmpty() ? std::numeric_limits<double>::quiet_NaN()
+                                                   : ToneFrequency(tone, key));
+        // A setup that names no tones asks nothing of the result's.
+        if (tones.empty()) demands.harmonics.clear();
+    }
+    // Every sweep of the setup at the values the reports ask the result for: a temperature in
+    // the result data's unit, a project variable under the result data's name of it.
+    auto* base = instance ? dynamic_cast<DesignBase*>(instance->GetOrvelSimDesign()) : nullptr;
+    ICircuit* circuit = base ? base->GetICircuit() : nullptr;
+    const IVariableServer* variables = circuit ? circuit->GetVariableScope() : nullptr;
+    for (const SweepDefinition* definition : setup->GetSweepDefinitions()) {
+        if (!definition) continue;
+        std::unique_ptr<Sweep> sweep(definition->CreateSweep(variables, true));
+        if (!sweep) continue;
+        ResultDemands::Sweep demand;
+        demand.name = definition->GetVariableName();
+        const bool temperature = demand.name.EqualsNoCase(AString(val::kIntrinsicTemp));
+        if (demand.name.EqualsNoCase(AString(val::kIntrinsicFrequency))) demand.name = AString(val::kIntrinsicF);
+        if (!demand.name.empty() && demand.name.front() == L'$') demand.name = AString(L"_") + demand.name;
+        std::vector<AString> texts;
+        sweep->GetValuesText(texts);
+        for (const AString& text : texts) {
+            const double value = FloatValue(text, Units::kNoUnit).GetValue();
+            if (!std::isfinite(value)) continue;
+            demand.values.push_back(temperature ? Units::ConvertFromSI(value, Units::kCelsius) : value);
+        }
+        demands.sweeps.push_back(std::move(demand));
+    }
     return demands;
 }
 
@@ -607,6 +700,9 @@ bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const ResultDema
                                           static_cast<unsigned>(i + 1), TypeText(types[i]));
                 return false;
             }
+    // A program check of the reader while it reads the file is a result the reports cannot
+    // take: the file is refused, and the check is told as the reason, not shown.
+    brv::ScopedAssertCapture checks;
     OrvelSolutionData data(file.FilePath());
     if (!data.Load()) {
         problem = AString::FromUTF8(data.GetLoadError());
@@ -652,10 +748,36 @@ bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const ResultDema
             analysis->GetPortNames(ports);
             if (!PortsFit(ports, *demands.ports, problem)) return false;
         }
-        const auto* tones = dynamic_cast<const OrvelSolutionHBData*>(analysis);
-        if (tones && !TonesFit(*tones, demands, problem)) return false;
+        if (!AnalysisTonesFit(*analysis, demands, problem)) return false;
+        if (!SweepsFit(*analysis, demands, problem)) return false;
+        if (checks.Count() > 0) {
+            const brv::AssertReport& first = checks.Reports().front();
+            problem = AString::Format(L"its %s analysis %s does not read as the reports read it (%s, line %d: %s)",
+                                      wanted, name, AString::FromUTF8(first.source), first.line,
+                                      AString::FromUTF8(first.expression));
+            return false;
+        }
     }
     return true;
+}
+
+void COrvelEngineRun::MarkMessages()
+{
+    m_messageMarks.clear();
+    for (MessageWindow* window : {GetMessageSink(), GetDesktopMessageHandler()})
+        if (window && std::none_of(m_messageMarks.begin(), m_messageMarks.end(),
+                                   [&](const auto& mark) { return mark.first == window; }))
+            m_messageMarks.emplace_back(window, window->GetCount());
+}
+
+bool COrvelEngineRun::ShowedErrors() const
+{
+    for (const auto& [window, before] : m_messageMarks) {
+        const std::vector<DesktopMessage>& shown = window->GetMessages();
+        for (size_t i = std::min(before, shown.size()); i < shown.size(); ++i)
+            if (shown[i].GetMessage().GetSeverity() == BrevixMessage::kError) return true;
+    }
+    return false;
 }
 
 void COrvelEngineRun::PostResultFileError(const LongFileName& file, const AString& problem)

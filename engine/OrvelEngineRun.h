@@ -14,11 +14,13 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct IOrvelEngine;
 class BrevixMessage;
 class LongFileName;
+class MessageWindow;
 class COrvelProgressInterface;
 class COrvelSolutionInterface;
 class OrvelBaseSimulationSetup;
@@ -65,31 +67,47 @@ public:
         std::vector<const OrvelBaseSolution*> solutions;
         // A network analysis's ports: the design's, in the order of their numbers.
         std::optional<std::vector<AString>> ports;
-        // A harmonic-balance analysis's highest harmonic of every tone (none: not looked at)
-        // and the tones' frequencies in hertz (NaN for a tone whose frequency the variation
-        // does not fix; none: not compared).
+        // The highest harmonic of every tone of a tone-carrying setup (harmonic balance,
+        // envelope, oscillator, time-varying noise, transfer function; none: not looked at)
+        // and the tones' frequencies in hertz (NaN for a tone whose frequency the engine finds
+        // or the variation does not fix; none: not compared).
         std::vector<int> harmonics;
         std::vector<double> tones;
+        // Every sweep of the setup, under the name and in the units the result data use,
+        // with the values it asks for: the result must hold each of them.
+        struct Sweep {
+            AString name;
+            std::vector<double> values;
+        };
+        std::vector<Sweep> sweeps;
     };
 
     // The engine's done call: the job ended, and succeeded unless the engine said it failed.
-    // A result file that is missing, does not load (its headers, its chunk table and each of
-    // its analyses) or does not answer the bound setup and the design (CheckResultFile) fails
-    // the run with a message naming it; the variation's earlier result file stays as it was.
-    // Only a file that passes is copied into place; a copy that fails says why.
+    // A run that showed an error (its netlist, the engine's messages), or whose result file
+    // is missing, does not load (its headers, its chunk table and each of its analyses) or
+    // does not answer the bound setup and the design (CheckResultFile) fails with a message
+    // naming the file; the variation's earlier result file stays as it was. Only a file that
+    // passes is copied into place; a copy that fails says why.
     void OnJobDone(bool succeeded);
     // What the run's result must hold: the setup's kind, the run's solutions, for a linear
-    // network setup the design's ports, for a harmonic-balance setup its tones and harmonics.
+    // network setup the design's ports, for a setup with tones its tones and harmonics, and
+    // the points of every sweep of the setup.
     ResultDemands GetResultDemands() const;
     // Whether a result file can replace a variation's results; else why not. It must load,
     // every analysis in it must be of a type the engine writes, and, with a setup, every
     // solution's own analysis must be there (by its name, nothing else stands in for it), be
     // of the setup's kind and hold what that kind's reports read (a linear network analysis
-    // its frequencies, ports and network matrix, ...): a network analysis exactly the
-    // design's ports, named and numbered as the design numbers them (the reports take a
-    // port's values by its number), a harmonic-balance analysis the setup's tones with at
-    // least their harmonics, and every value the reports read a finite number.
+    // its frequencies, ports and network matrix, ...): every point of every sweep of the
+    // setup (within the result data's tolerance), a network analysis exactly the design's
+    // ports, named and numbered as the design numbers them (the reports take a port's values
+    // by its number), an analysis of a setup with tones the setup's tones with at least their
+    // harmonics (each operating point of a noise or transfer-function analysis), every value
+    // the reports read a finite number, and the whole read by the reports' own reader (its
+    // load and its checks of the values) without a program check.
     static bool CheckResultFile(const LongFileName& file, const ResultDemands& demands, AString& problem);
+    // Notes the messages shown so far: an error shown after this fails the run. Called when
+    // the run's netlist is made, before anything of the run is shown.
+    void MarkMessages();
 
     bool IsStopped() const { return m_stopped; }
     // The bound setup; null when none was bound or it is gone.
@@ -124,6 +142,8 @@ private:
     HRESULT OfferEngineLocation(void** engine);
     // Puts the result file in place and publishes the variations' new data.
     void PublishResults();
+    // Whether an error was shown since MarkMessages.
+    bool ShowedErrors() const;
 
     COrvelProgressInterface* m_progress = nullptr;
     COrvelSolutionInterface* m_solution = nullptr;
@@ -134,4 +154,6 @@ private:
     bool m_stopped = false;
     bool m_jobEnded = false;
     AString m_netlistPath;
+    // The windows the run's messages reach, each with its message count at MarkMessages.
+    std::vector<std::pair<MessageWindow*, size_t>> m_messageMarks;
 };

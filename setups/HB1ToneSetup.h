@@ -37,6 +37,7 @@ public:
     int GetAnalysisKind() override { return kAnalysisHB; }
     int GetOptionGroup() override { return 5; }
     void GetMaxHarmonics(std::vector<int>& harmonics) override { harmonics.push_back(m_maxHarmonic); }
+    void GetToneTexts(std::vector<AString>& tones) override { tones.push_back(m_tone); }
     AString GetHarmonicsText() override { return m_harmonicsText; }
     void SetHarmonicsText(const AString& text) override { m_harmonicsText = text; }
     // Appends the temperature variable; returns the vector's size.

@@ -44,6 +44,7 @@ public:
     int GetOptionGroup() override { return 6; }
     // Each highest harmonic read as a decimal integer (0 when it is none), in tone order.
     void GetMaxHarmonics(std::vector<int>& harmonics) override { AppendMaxHarmonics(m_maxk, harmonics); }
+    void GetToneTexts(std::vector<AString>& tones) override { tones.insert(tones.end(), m_tones.begin(), m_tones.end()); }
     AString GetHarmonicsText() override { return m_harmonicsText; }
     void SetHarmonicsText(const AString& text) override { m_harmonicsText = text; }
     // Appends the temperature variable; returns the vector's size.

@@ -139,6 +139,11 @@ public:
     virtual bool UsesFrequencySweepInitialGuess() { return false; }
     virtual bool IsDCBiasRun() { return false; }
     virtual void GetMaxHarmonics(std::vector<int>&) {}
+    // The frequency texts of the tones its results are solved at, one per highest harmonic
+    // (GetMaxHarmonics) in the same order; an empty text for a tone whose frequency the
+    // engine finds (an oscillator's own). None for a kind whose results hold no tones it
+    // asks for (a resonant-frequency search gives the probe current over its spectrum).
+    virtual void GetToneTexts(std::vector<AString>&) {}
     virtual AString GetHarmonicsText() { return AString(); }
     virtual void SetHarmonicsText(const AString&) {}
     virtual AString GetNoiseFilterText(int) { return AString(); }

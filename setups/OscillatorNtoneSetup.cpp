@@ -92,6 +92,16 @@ void COscillatorNtoneSetup::GetMaxHarmonics(std::vector<int>& harmonics)
     AppendMaxHarmonics(m_drivenMaxk, harmonics);
 }
 
+void COscillatorNtoneSetup::GetToneTexts(std::vector<AString>& tones)
+{
+    std::vector<int> own;
+    AppendMaxHarmonics(m_oscMaxk, own);
+    tones.resize(tones.size() + own.size());
+    std::vector<int> driven;
+    AppendMaxHarmonics(m_drivenMaxk, driven);
+    for (size_t i = 0; i < driven.size(); ++i) tones.push_back(i < m_drivenTones.size() ? m_drivenTones[i] : AString());
+}
+
 void COscillatorNtoneSetup::GetStatementTexts(std::vector<StatementText>& texts) const
 {
     AddMaxkStatementTexts(texts, m_oscMaxk);

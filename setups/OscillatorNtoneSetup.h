@@ -57,6 +57,8 @@ public:
     bool UsesFrequencySweepInitialGuess() override { return OptionsAskForFrequencySweepGuess(*this); }
     // The oscillator tones' highest harmonics, then the driven tones', each in tone order.
     void GetMaxHarmonics(std::vector<int>& harmonics) override;
+    // The oscillator tones (found by the engine: empty texts), then the driven tones.
+    void GetToneTexts(std::vector<AString>& tones) override;
     AString GetHarmonicsText() override { return m_harmonicsText; }
     void SetHarmonicsText(const AString& text) override { m_harmonicsText = text; }
     AString GetNoiseFilterText(int number) override { return m_noiseFilterTexts.Get(number); }

@@ -81,6 +81,8 @@ public:
     bool IsNoiseEnabled() override { return m_noise; }
     bool UsesFrequencySweepInitialGuess() override { return OptionsAskForFrequencySweepGuess(*this); }
     void GetMaxHarmonics(std::vector<int>& harmonics) override { harmonics.push_back(m_maxHarmonic); }
+    // Its tone is the guess the engine starts from: the result holds the oscillation found.
+    void GetToneTexts(std::vector<AString>& tones) override { tones.emplace_back(); }
     AString GetHarmonicsText() override { return m_harmonicsText; }
     void SetHarmonicsText(const AString& text) override { m_harmonicsText = text; }
     AString GetNoiseFilterText(int number) override { return m_noiseFilterTexts.Get(number); }

@@ -76,6 +76,7 @@ public:
     bool HasInputNoiseProbe() override { return !m_inputReferredProbe.IsEmpty(); }
     // Each map value read as a decimal integer (0 when it is none), in tone order.
     void GetMaxHarmonics(std::vector<int>& harmonics) override { AppendMaxHarmonics(m_maxk, harmonics); }
+    void GetToneTexts(std::vector<AString>& tones) override { tones.insert(tones.end(), m_tones.begin(), m_tones.end()); }
     AString GetHarmonicsText() override { return m_harmonicsText; }
     void SetHarmonicsText(const AString& text) override { m_harmonicsText = text; }
     AString GetNoiseFilterText(int number) override { return m_noiseFilterTexts.Get(number); }

@@ -188,6 +188,13 @@ public:
     int GetAnalysisKind() const { return m_analysis_kind; }
     const QuantityMap& GetCatalogue() const { return m_quantity_map; }
     const std::vector<AString>& GetSweepNames() const { return m_sweep_names; }
+    // The values of a sweep of the data (without regard to case; a small-signal analysis's
+    // frequencies are its sweep "F"), or null when the data have no sweep of that name.
+    const std::vector<double>* FindSweepValues(const AString& sweep) const
+    {
+        const auto found = m_sweep_map.find(sweep);
+        return found == m_sweep_map.end() ? nullptr : &found->second;
+    }
     const std::set<AString, AStringLessNoCase>& GetMonteCarloSweeps() const { return m_monte_carlo_sweeps; }
 
     // The tolerance bounds of a value: x -+ |x * 1e-9|, at least 1e-20.

@@ -74,6 +74,17 @@ OrvelSolutionTVNoiseData::OrvelSolutionTVNoiseData(int analysisIndex, orvel::sdf
 
 OrvelSolutionTVNoiseData::~OrvelSolutionTVNoiseData() = default;
 
+std::string OrvelSolutionTVNoiseData::NonFiniteResults()
+{
+    std::string what = OrvelSolutionSmallSignalData::NonFiniteResults();
+    for (uint32_t i = 0; what.empty() && i < m_operating_points.size(); ++i) {
+        if (!m_operating_points[i]) continue;
+        NestedAnalysis nested(m_reader, i);
+        what = m_operating_points[i]->NonFiniteResults();
+    }
+    return what;
+}
+
 OrvelSolutionBaseData* OrvelSolutionTVNoiseData::Create(int analysisIndex, orvel::sdf_reader_interface* reader)
 {
     return new OrvelSolutionTVNoiseData(analysisIndex, reader);

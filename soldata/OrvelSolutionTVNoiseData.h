@@ -41,6 +41,9 @@ public:
         return OrvelSolutionBaseData::GetComplexCurveValues(domain, quantity, variation, sweep, xValues, xOut, values);
     }
     void SetHarmonicCycles(int cycles) override;
+    // The small-signal data's, then every value of every operating point (the noise figures
+    // and gains may rightly be infinite; the operating point's voltages and currents not).
+    std::string NonFiniteResults() override;
     int GetOutputProbeNames(std::vector<AString>& names) override;
     int GetNoiseOutputNames(std::vector<AString>& names) override;
     // The small-signal output names (the entries before the noise outputs).
@@ -70,7 +73,8 @@ public:
     const std::vector<AString>& GetInputNames() const { return m_input_names; }
     const std::vector<AString>& GetSidebandNames() const { return m_sideband_names; }
     bool HasNoiseFigure() const { return m_noise_figure; }
-    // The operating point of a point of the analysis, or null.
+    // The number of points, and the operating point of a point of the analysis, or null.
+    size_t GetOperatingPointCount() const { return m_operating_points.size(); }
     OrvelSolutionHBData* GetOperatingPoint(size_t point) const
     {
         return point < m_operating_points.size() ? m_operating_points[point].get() : nullptr;

@@ -75,7 +75,7 @@ TEST_F(EngineRunProcessTest, EngineMessagesAndProgressAreShownWithTheirRun)
     Register();
     EXPECT_EQ(Run(std::string("progress 0.5 \"Solving\"\nmessage warning 5 \"careful\"\nerror 4 double:2.5 \"Port1\"\n") +
                   kResult + "done 0\n"),
-              kRunStatusSucceeded);
+              kRunStatusFailed);  // the engine's error record fails the run
     const std::vector<DesktopMessage> shown = Shown();
     auto find = [&](auto&& match) {
         for (const DesktopMessage& m : shown)

@@ -183,7 +183,10 @@ struct ResultAnalysis {
     int noiseSidebandLine = 0;
 
     bool HasContributions() const { return !noiseOutputs.empty() || !noiseComponents.empty(); }
-    bool IsTVNoise() const { return type == "TV_NOISE"; }
+    // A time-varying noise analysis, or a periodic transfer-function analysis ("PXF"), which
+    // the engine writes alike: an operating point of the tone at every point, then the
+    // small-signal results over the frequencies.
+    bool IsTVNoise() const { return type == "TV_NOISE" || type == "PXF"; }
     bool IsNetwork() const
     {
         return !IsTVNoise() && (!ports.empty() || !frequencies.empty() || !entries.empty());

@@ -1,5 +1,6 @@
 #include "tools/host/ReportCommand.h"
 
+#include "platform/host/core/Assert.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
@@ -360,15 +361,28 @@ int RunReportCommand(const ModuleLoader& module, const std::vector<std::string>&
         factory->InitializeFactory(&desktop);
         {
             ReportRun run(factory, desktop, request);
+            // A program check of the extraction is the report's failure, told in the user's
+            // words, never shown as it is.
+            brv::ScopedAssertCapture checks;
             const bool made = run.Run(error);
             // What the extraction posted (a result file that cannot be read, a quantity the
             // result lacks, sweep points it lacks ...) follows the tables; a report left
-            // without data for it is no success. The failure names the traces' quantities.
+            // without data for it is no success, whether or not anything was posted. The
+            // failure names the traces' quantities.
             const std::string posted = PrintMessagesSince(*desktop.GetMessageHandler(), 0);
             if (made && !run.GetEmptyTraces().empty()) {
-                const std::string why = WhyTracesAreEmpty(*desktop.GetMessageHandler(), run.GetEmptyTraces());
-                if (!why.empty() || !posted.empty())
-                    error = "the report has traces without data: " + (why.empty() ? posted : why);
+                std::string why = WhyTracesAreEmpty(*desktop.GetMessageHandler(), run.GetEmptyTraces());
+                if (why.empty()) why = posted;
+                if (why.empty()) {
+                    for (const AString& quantity : run.GetEmptyTraces())
+                        why += (why.empty() ? "" : "; ") + quantity.UTF8() + " of " + request.setup +
+                               ": the result gives no value of it";
+                    why += ".";
+                }
+                error = "the report has traces without data: " + why;
+            } else if (made && checks.Count() > 0) {
+                error = "the report's data did not read whole: a check of the program failed while its curves were "
+                        "read";
             }
             if (!error.empty()) {
                 std::fprintf(stderr, "tarvic-host: %s\n", error.c_str());

@@ -39,18 +39,20 @@ check "the project unchanged" cmp -s s.tvproj analysed.tvproj
 check "no quantity named: the first offered" grep -q "^trace 1: S(Port1,Port1) against F" out.txt
 check "no pictures unasked" bash -c '! grep -q "^picture" out.txt'
 
-# A result that holds only some of the setup's 91 frequencies: every value stands at the
-# frequency the result holds it at, in the tables and in the picture.
-partial() { # name, lines of the job's result after its ports
-  cp "$samples/sample.tvproj" "$1.tvproj"
-  printf 'result\n  analysis LNA\n%s\n  port Port1 50\n  port Port2 75\nend\ndone 0\n' "$2" > "$1.job"
+# A result that holds only some of the setup's 91 frequencies (the setup's sweep edited after
+# its run at other frequencies): every value stands at the frequency the result holds it at,
+# in the tables and in the picture.
+partial() { # name, the sweep the run solves, lines of the job's result after its ports
+  sed "s/Data='LINC 1GHz 10GHz 91'/Data='$2'/" "$samples/sample.tvproj" > "$1.tvproj"
+  printf 'result\n  analysis LNA\n%s\n  port Port1 50\n  port Port2 75\nend\ndone 0\n' "$3" > "$1.job"
   "$host" analyze "$1.tvproj" LowNoiseAmp LinearFrequency --engine-script "$1.job" > out.txt 2> err.txt
   check "$1: analysed" test $? -eq 0
+  sed -i "s/Data='$2'/Data='LINC 1GHz 10GHz 91'/" "$1.tvproj"
   mkdir -p "$1-pics"
   "$host" report "$1.tvproj" LowNoiseAmp LinearFrequency 'S(Port2,Port1)' --svg "$1-pics" > "$1.txt" 2> "$1.err"
   check "$1: reported" test $? -eq 0
 }
-partial three $'  frequencies values 1e9 2e9 4e9\n  s 2 1 values 0.5 0.25 0.125 -0.5 -1.5 0.75'
+partial three '1GHz,2GHz,4GHz' $'  frequencies values 1e9 2e9 4e9\n  s 2 1 values 0.5 0.25 0.125 -0.5 -1.5 0.75'
 check "three frequencies: each value at its own" holds three.txt $'curve S(Port2,Port1) (3 points)\n  x\tS(Port2,Port1)\n  1e+09\t0.5+0.25j\n  2e+09\t0.125-0.5j\n  4e+09\t-1.5+0.75j\n'
 check "three frequencies: none at 1.1 GHz" bash -c '! grep -q "^  1.1e+09" three.txt'
 # The plot's three points: 2 GHz lies a third of the way from 1 to 4 GHz.
@@ -60,7 +62,7 @@ svg = open("three-pics/LinearFrequency_S_Port2_Port1_.svg").read()
 lines = re.findall(r"<polyline[^>]*points=\"([^\"]*)\"", svg)
 xs = [float(p.split(",")[0]) for p in lines[-1].split()] if lines else []
 sys.exit(not (len(xs) == 3 and abs((xs[1] - xs[0]) / (xs[2] - xs[0]) - 1 / 3) < 1e-3))'
-partial half $'  frequencies linear 1e9 5.9e9 50\n  s 2 1 constant 0.5 0.25'
+partial half 'LINC 1GHz 5.9GHz 50' $'  frequencies linear 1e9 5.9e9 50\n  s 2 1 constant 0.5 0.25'
 check "first 50 of 91: 50 values" grep -q "^curve S(Port2,Port1) (50 points)" half.txt
 check "first 50 of 91: the last at 5.9 GHz" grep -qx $'  5.9e+09\t0.5+0.25j' half.txt
 check "first 50 of 91: nothing after it" bash -c '! grep -q "^  6e+09" half.txt'

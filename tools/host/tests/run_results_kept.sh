@@ -72,8 +72,9 @@ done
 { cat base.job; echo "error 20001 int:5"; echo "error 1 int:7"; echo "done 0"; } > errors.job
 "$host" analyze s.tvproj LowNoiseAmp LinearFrequency --engine-script errors.job > out.txt 2> err.txt
 check "error records: errors shown, so the status is a failure" test $? -eq 1
-check "error records: the run itself goes on" grep -qx "run 1 succeeded" out.txt
-check "error records: the status explained" grep -q "reported errors (shown above)" err.txt
+check "error records: the run fails with them" grep -qx "run 1 failed" out.txt
+check "error records: never also a success" bash -c '! grep -q "succeeded" out.txt'
+check "error records: the result not put in place" grep -q "^error: .*DV[0-9_SV]*\.cir_temp\.sdf' was not put in place: the run reported errors\.$" out.txt
 check "no row: code and value" grep -qx "error: simulator engine error 20001: 5" out.txt
 check "a row: a sentence with its value" grep -qx "error: Simulator engine 1: The netlist has an error at line 7." out.txt
 { cat base.job; echo "error 1 flags=32 int:7"; echo "done 0"; } > fatal.job

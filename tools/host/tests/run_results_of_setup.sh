@@ -49,11 +49,19 @@ check "the sample job still succeeds" test $? -eq 0
 "$host" analyze s.tvproj LowNoiseAmp Bias --engine-script "$samples/dc-bias.job" > out.txt 2> err.txt
 check "the DC job still succeeds" test $? -eq 0
 
-# Results of other frequencies than the setup's 91 (1 to 10 GHz): every point lacking.
+# Results of other frequencies than the setup's 91 (1 to 10 GHz), its sweep edited after a
+# run at those: every point lacking. (A run's result of other frequencies than its setup's
+# is refused.)
 report() { "$host" report "$@" > out.txt 2> err.txt; }
+analysed_at() { # project, the sweep the run solves, job
+  sed "s/Data='LINC 1GHz 10GHz 91'/Data='$2'/" "$samples/sample.tvproj" > "$1"
+  "$host" analyze "$1" LowNoiseAmp LinearFrequency --engine-script "$3" > out.txt 2> err.txt
+  local rc=$?
+  sed -i "s/Data='$2'/Data='LINC 1GHz 10GHz 91'/" "$1"
+  return $rc
+}
 sed 's/^  frequencies .*/  frequencies values 1.05e9 2.05e9 4.05e9/' "$samples/low-noise-amp.job" > off.job
-cp "$samples/sample.tvproj" o.tvproj
-"$host" analyze o.tvproj LowNoiseAmp LinearFrequency --engine-script "$PWD/off.job" > out.txt 2> err.txt
+analysed_at o.tvproj '1.05GHz,2.05GHz,4.05GHz' "$PWD/off.job"
 check "off the grid: analysed" test $? -eq 0
 report o.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' 'S(Port1,Port1)'
 check "off the grid: the report fails" test $? -eq 1
@@ -66,8 +74,7 @@ check "off the grid: no curves" test "$(grep -c ', 0 curve(s)$' out.txt)" -eq 2
 
 # Some of the frequencies on the grid: those shown, the others warned about.
 sed 's/^  frequencies .*/  frequencies values 1e9 1.05e9 2e9/' "$samples/low-noise-amp.job" > some.job
-cp "$samples/sample.tvproj" p.tvproj
-"$host" analyze p.tvproj LowNoiseAmp LinearFrequency --engine-script "$PWD/some.job" > out.txt 2> err.txt
+analysed_at p.tvproj '1GHz,1.05GHz,2GHz' "$PWD/some.job"
 check "some points: analysed" test $? -eq 0
 report p.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)'
 check "some points: reported" test $? -eq 0
