@@ -162,14 +162,7 @@ void CIncludeNetlist::SetFilePath(const AString& path)
 AString CIncludeNetlist::ResolvePath(const AString& fileName, int location, const AString& personalLib,
                                      const AString& userLib, const AString& systemLib, const AString& projectFolder)
 {
-    AString path;
-    if (location >= 1 && location <= 3)
-        path = (location == 1 ? personalLib : location == 2 ? userLib : systemLib) + AString(L"\\") + fileName;
-    else if (location == 4)
-        path = projectFolder + fileName;
-    else  // a path: rooted, relative to the project folder, or under a folder's prefix
-        path = CFileSelect::ConvertVariablesToPath(DesignFolders{personalLib, userLib, systemLib, projectFolder},
-                                                   fileName);
+    AString path = CFileSelect::ResolvePath(location, fileName, DesignFolders{personalLib, userLib, systemLib, projectFolder});
     path.Replace(L'/', L'\\');
     return path;
 }
@@ -182,7 +175,7 @@ void CIncludeNetlist::ResolvePath()
 
 void CIncludeNetlist::GetNetlistTexts(std::vector<NetlistText>& texts) const
 {
-    texts.push_back({L"file name", m_fileName, true});
+    texts.push_back({L"file name", m_fileName, true, m_location});
 }
 
 void CIncludeNetlist::GetNetlistText(AString& text)

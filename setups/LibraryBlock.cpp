@@ -66,7 +66,7 @@ CLibraryBlock::Folders CLibraryBlock::GetFolders() const
 
 void CLibraryBlock::GetNetlistTexts(std::vector<NetlistText>& texts) const
 {
-    texts.push_back({L"file name", m_fileName, true});
+    texts.push_back({L"file name", m_fileName, true, m_location});
     texts.push_back({L"section", m_section});
 }
 

@@ -170,11 +170,14 @@ bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector
         return false;
     }
     AString out, err;
+    // What the module answers quotes stored and typed texts: none of their control
+    // characters ends a line of it (a line feed inside a quoted text is escaped where the
+    // text is put in).
     if (!script->RunScriptCommand(command, args, out, err)) {
-        error = err.UTF8();
+        error = EscapeControlCharactersInLines(err).UTF8();
         return false;
     }
-    std::printf("%s", out.UTF8().c_str());
+    std::printf("%s", EscapeControlCharactersInLines(out).UTF8().c_str());
     if (output) *output = out;
     return true;
 }
@@ -194,6 +197,13 @@ IItem* ChildNamed(CProjectTree& tree, IItem* parent, const AString& text)
     for (IItem* child : tree.GetChildren(parent))
         if (child->GetItemText().EqualsNoCase(text)) return child;
     return nullptr;
+}
+
+// A step's error as it is printed: it may quote typed words or stored texts, whose control
+// characters show as escapes.
+std::string ShownError(const std::string& error)
+{
+    return EscapeControlCharactersInLines(AString::FromUTF8(error)).UTF8();
 }
 
 // The messages posted since `first`, one a line: severity, number and arguments.
@@ -442,7 +452,7 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
             error = "refused: the step '" + step[0] + "' was taken";
             return false;
         }
-        std::printf("refused: %s\n", why.c_str());
+        std::printf("refused: %s\n", ShownError(why).c_str());
         return true;
     }
     bool libraryHandled = false;
@@ -769,7 +779,7 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
                 continue;
             }
             if (!RunStep(session, words, error)) {
-                std::fprintf(stderr, "tarvic-host: %s:%d: %s\n", args[2].c_str(), lineNo, error.c_str());
+                std::fprintf(stderr, "tarvic-host: %s:%d: %s\n", args[2].c_str(), lineNo, ShownError(error).c_str());
                 rc = 1;
             } else if (words[0] == "save") {
                 std::printf("project saved: %s\n", words[1].c_str());

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/host/core/Block.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/ImportData.h"
@@ -25,7 +26,7 @@ bool RunImportDataStep(DesignBase* design, const std::vector<std::string>& w, bo
         if (!solution) continue;
         io::CBlock data{item->GetName()};
         solution->WriteData(data);
-        std::printf("%s: %ls\n%s", item->GetName().UTF8().c_str(),
+        std::printf("%s: %ls\n%s", EscapeControlCharacters(item->GetName()).UTF8().c_str(),
                     ImportDataSolution::KindWord(solution->GetImportKind()), io::WriteBlockText(data).c_str());
     }
     return true;

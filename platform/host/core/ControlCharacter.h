@@ -41,6 +41,23 @@ inline AString EscapeControlCharacters(const AString& text)
     return shown;
 }
 
+// The same for output made of lines of its own (a listing, a message of several lines):
+// every control character but the line feed, which ends the output's own lines, is shown as
+// an escape. Stored texts in such output are escaped whole where they are put in.
+inline AString EscapeControlCharactersInLines(const AString& text)
+{
+    AString shown;
+    size_t from = 0;
+    for (size_t at = text.find(L'\n'); from <= text.size(); at = text.find(L'\n', from)) {
+        const size_t end = at == AString::npos ? text.size() : at;
+        shown += EscapeControlCharacters(AString(text.substr(from, end - from)));
+        if (at == AString::npos) break;
+        shown += L'\n';
+        from = at + 1;
+    }
+    return shown;
+}
+
 // A stored text as a message shows it, on one line: control characters escaped as above,
 // and at most 60 characters of it followed by "...".
 inline AString ShownText(const AString& text)
