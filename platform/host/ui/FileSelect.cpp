@@ -11,6 +11,13 @@ namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+// The name without one pair of double quotes around it all: how a name with blanks is given.
+AString Unquoted(const AString& name)
+{
+    const bool quoted = name.size() > 1 && name.front() == L'"' && name.back() == L'"';
+    return quoted ? AString(name.substr(1, name.size() - 2)) : name;
+}
+
 }  // namespace
 
 CFileSelect::CFileSelect(CWnd*, IDesignMgr* designMgr, const AString&, const AString&, const AString&, int)
@@ -76,9 +83,7 @@ AString CFileSelect::ConvertVariablesToPath(const DesignFolders& folders, const 
 AString CFileSelect::ResolvePath(int location, const AString& given, const DesignFolders& folders, AString* problem)
 {
     if (problem) problem->clear();
-    // One pair of quotes around the whole name is how a name with blanks is given.
-    const bool quoted = given.size() > 1 && given.front() == L'"' && given.back() == L'"';
-    const AString fileName = quoted ? AString(given.substr(1, given.size() - 2)) : given;
+    const AString fileName = Unquoted(given);
     // A name led by a folder's macro names that folder, whatever the location.
     AString rest;
     if (const LocationPrefix* p = FindPrefix(SplitLocationPrefix(fileName, rest))) {
@@ -142,18 +147,14 @@ AString CFileSelect::LocationFolder(int location, const DesignFolders& folders)
 AString CFileSelect::FileNameTextFault(const AString& text)
 {
     if (HasControlCharacter(text)) return AString(L"it holds a line break or another control character");
-    const bool quoted = text.size() > 1 && text.front() == L'"' && text.back() == L'"';
-    const AString inner = quoted ? AString(text.substr(1, text.size() - 2)) : text;
-    if (inner.Find(L'"') >= 0) return AString(L"a double quote in it would end the quoted file name");
+    if (Unquoted(text).Find(L'"') >= 0) return AString(L"a double quote in it would end the quoted file name");
     return AString();
 }
 
 AString CFileSelect::FileNameFault(const AString& text, int location, const DesignFolders& folders)
 {
     if (AString fault = FileNameTextFault(text); !fault.IsEmpty()) return fault;
-    const bool quoted = text.size() > 1 && text.front() == L'"' && text.back() == L'"';
-    if (AString(quoted ? AString(text.substr(1, text.size() - 2)) : text).Trimmed().empty())
-        return AString(L"it names no file");
+    if (Unquoted(text).Trimmed().empty()) return AString(L"it names no file");
     if (NamesFolder(ResolvePath(location, text, folders))) return AString(L"it names a folder, not a file");
     return AString();
 }
