@@ -183,7 +183,13 @@ void CIncludeNetlist::GetNetlistText(AString& text)
     // The engine runs on this system: it opens the path in this system's form.
     // A double quote inside the name is refused (GetNetlistTexts); a pair around it is how a
     // name with blanks is given, and the statement's own pair stands in for it.
-    AString path(LongFileName(m_path).NativePath());
+    // The name is resolved against the folders as they are now (set, maybe, after the block
+    // was read).
+    const IncludeFolders folders = FoldersOf(GetOwnerDesign());
+    const AString resolved = m_fileName.IsEmpty() ? m_path
+                                                  : ResolvePath(m_fileName, m_location, folders.personal, folders.user,
+                                                                folders.system, folders.project);
+    AString path(LongFileName(resolved).NativePath());
     path.Remove(L'"');
     text += AString(L"\n.inc ");
     text += NetlistQuotedText(path);

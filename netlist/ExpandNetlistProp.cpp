@@ -46,13 +46,6 @@ size_t SkipParens(const AString& s, size_t open)
     return npos;
 }
 
-bool StartsWithNoCase(const AString& s, size_t at, const wchar_t* word)
-{
-    for (size_t k = 0; word[k]; ++k, ++at)
-        if (at >= s.size() || AString::FoldCase(s[at]) != AString::FoldCase(word[k])) return false;
-    return true;
-}
-
 class Expander {
 public:
     Expander(const PropList& props, const AString& templateProp, const std::vector<AString>& pins,

@@ -254,7 +254,7 @@ bool RunTreeStep(ProjectSession& s, DesignBase* d, const std::vector<std::string
             folder->InsertRightClickMenuItems(menu, targets);
             AString text = menu.Dump();
             text.Replace(AString(L"\n"), AString(L"\n    "));
-            std::printf("folder %s:\n%s", folder->GetItemText().UTF8().c_str(),
+            std::printf("folder %s:\n%s", EscapeControlCharacters(folder->GetItemText()).UTF8().c_str(),
                         text.IsEmpty() ? "" : ("    " + text.TrimRight().UTF8() + "\n").c_str());
         }
         return true;

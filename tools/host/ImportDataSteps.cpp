@@ -26,8 +26,10 @@ bool RunImportDataStep(DesignBase* design, const std::vector<std::string>& w, bo
         if (!solution) continue;
         io::CBlock data{item->GetName()};
         solution->WriteData(data);
+        // The stored texts show their control characters as escapes: none ends a line.
         std::printf("%s: %ls\n%s", EscapeControlCharacters(item->GetName()).UTF8().c_str(),
-                    ImportDataSolution::KindWord(solution->GetImportKind()), io::WriteBlockText(data).c_str());
+                    ImportDataSolution::KindWord(solution->GetImportKind()),
+                    EscapeControlCharactersInLines(AString::FromUTF8(io::WriteBlockText(data))).UTF8().c_str());
     }
     return true;
 }

@@ -133,7 +133,8 @@ rm -f routes.tvproj
 "$host" design routes.tvproj build.txt > before.out 2> build.err
 check "every route's script runs" test $? -eq 0
 head -5 build.err
-netlists > reopen.txt
+# The library folders are the session's: set again, as the environment keeps them.
+{ head -1 build.txt; netlists; } > reopen.txt
 "$host" design routes.tvproj reopen.txt > after.out 2>&1
 check "reopened, every design is netlisted" test $? -eq 0
 

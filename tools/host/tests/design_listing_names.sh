@@ -35,7 +35,8 @@ line-props|listing
 substrates|listing
 materials|listing
 design-menu|listing
-editor-view|listing
+editor-view|needs an editor opened first (editor D schematic), which changes the session
+cosim-text|listing
 export-sweeps|listing
 nport-netlist|the netlist: its free texts are written as they stand (swept with the netlist)
 undo|changes the design

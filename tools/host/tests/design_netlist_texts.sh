@@ -87,8 +87,8 @@ save
 S
 "$host" design quotes.tvproj quotes.txt > quotes.out 2>&1
 check "the file names are stored" test $? -eq 0
-sed -i "s|data/f x\.s2p|data/f \\\"x\\\".s2p|; s|data/s x=1\.pwl|data/s\\\" x=\\\"1.pwl|" quotes.tvproj
-check "the quoted file names are stored" grep -qF 'data/f \"x\".s2p' quotes.tvproj
+sed -i 's|data/f x\.s2p|data/f "x".s2p|; s|data/s x=1\.pwl|data/s" x="1.pwl|' quotes.tvproj
+check "the quoted file names are stored" grep -qF 'data/f "x".s2p' quotes.tvproj
 while IFS='|' read -r design item; do
   if "$host" netlist quotes.tvproj "$design" > q.out 2> q.err; then
     echo "FAILED: the netlist of $design must be refused"; fail=$((fail + 1))
@@ -98,7 +98,7 @@ while IFS='|' read -r design item; do
     check "$design: no statement opens a file" bash -c "! grep -q 'file=\|PWL_FILE=' q.out"
   fi
 done <<L
-Q1|N-port data 'NP': the file name 'data/f "x".s2p'
+Q1|data block 'NP': the file name 'data/f "x".s2p'
 Q2|Port 'Port1', source 'Wave': the file name 'data/s" x="1.pwl'
 L
 
