@@ -41,19 +41,18 @@ inline AString EscapeControlCharacters(const AString& text)
     return shown;
 }
 
-// The same for output made of lines of its own (a listing, a message of several lines):
-// every control character but the line feed, which ends the output's own lines, is shown as
-// an escape. Stored texts in such output are escaped whole where they are put in.
+// The same for output made of lines of its own (a listing, a message of several lines,
+// netlist text): every control character but the line feed, which ends the output's own
+// lines, and the tab, which ends none, is shown as an escape. Stored texts in such output
+// are escaped whole where they are put in.
 inline AString EscapeControlCharactersInLines(const AString& text)
 {
     AString shown;
-    size_t from = 0;
-    for (size_t at = text.find(L'\n'); from <= text.size(); at = text.find(L'\n', from)) {
-        const size_t end = at == AString::npos ? text.size() : at;
-        shown += EscapeControlCharacters(AString(text.substr(from, end - from)));
-        if (at == AString::npos) break;
-        shown += L'\n';
-        from = at + 1;
+    for (const wchar_t c : text) {
+        if (!IsControlCharacter(c) || c == L'\n' || c == L'\t')
+            shown += c;
+        else
+            shown += EscapeControlCharacters(AString(1, c));
     }
     return shown;
 }
