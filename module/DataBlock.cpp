@@ -6,6 +6,7 @@
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/Variable.h"
 
@@ -15,13 +16,8 @@
 
 AString NetlistTextFault(const AString& text, bool fileName)
 {
+    if (fileName) return CFileSelect::FileNameTextFault(text);
     if (HasControlCharacter(text)) return AString(L"it holds a line break or another control character");
-    if (fileName) {
-        // One pair of quotes around the whole name is how a name with blanks is given.
-        const bool quoted = text.size() > 1 && text.front() == L'"' && text.back() == L'"';
-        const AString inner = quoted ? AString(text.substr(1, text.size() - 2)) : text;
-        if (inner.Find(L'"') >= 0) return AString(L"a double quote in it would end the quoted file name");
-    }
     return AString();
 }
 
@@ -35,10 +31,13 @@ AString CDataBlock::GetNetlistRefusal() const
 {
     std::vector<NetlistText> texts;
     GetNetlistTexts(texts);
+    CCSCircuit* design = GetOwnerDesign();
+    IDesignMgr* designMgr = design ? design->GetIDesignMgr() : nullptr;
+    const DesignFolders folders = designMgr ? designMgr->GetFolders() : DesignFolders{};
     for (const NetlistText& entry : texts) {
-        const AString fault = NetlistTextFault(entry.text, entry.fileName);
+        const AString fault = entry.fileName ? CFileSelect::FileNameFault(entry.text, entry.location, folders)
+                                             : NetlistTextFault(entry.text);
         if (fault.IsEmpty()) continue;
-        CCSCircuit* design = GetOwnerDesign();
         return AString(L"Design '") + EscapeControlCharacters(design ? design->GetName() : AString()) +
                L"', data block '" + ShownText(GetName()) + L"': the " + entry.what + L" '" + ShownText(entry.text) +
                L"' cannot be written into the netlist: " + fault;

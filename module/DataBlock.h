@@ -9,6 +9,7 @@
 #include "platform/host/core/ScriptArgInfo.h"
 #include "platform/host/core/Streamio.h"
 #include "platform/host/core/Undo.h"
+#include "platform/host/design/DesignMgr.h"
 #include "platform/host/values/ValueKind.h"
 
 #include <vector>
@@ -36,9 +37,9 @@ enum DataBlockType : int {
 };
 
 // Why a stored text cannot be written into a netlist statement: a control character
-// (IsControlCharacter) would end the statement and start a line of the text's making; in a
-// file name, which goes between double quotes, a double quote would end the name and make
-// the rest of it words of the statement. Empty when it can be written.
+// (IsControlCharacter) would end the statement and start a line of the text's making; a
+// file name is the file selector's (CFileSelect::FileNameTextFault). Empty when it can be
+// written.
 AString NetlistTextFault(const AString& text, bool fileName = false);
 // Why a block cannot take `name` (add, rename, edit): "The name 'N\rx' cannot be given: it
 // holds a line break or another control character"; empty when it can. Such a name would
@@ -79,11 +80,13 @@ public:
     virtual AString GetValueError() const { return AString(); }
 
     // A stored text the block writes into its netlist statement, and what it is ("name",
-    // "file name", "value"). A file name goes between double quotes.
+    // "file name", "value"). A file name goes between double quotes; it is resolved at its
+    // location (a CFileSelect::FileLocation) and must name a file (CFileSelect::FileNameFault).
     struct NetlistText {
         const wchar_t* what;
         AString text;
         bool fileName = false;
+        int location = 0;
     };
     // The stored texts the block writes into its statement (none in the base).
     virtual void GetNetlistTexts(std::vector<NetlistText>&) const {}

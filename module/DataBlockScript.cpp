@@ -5,6 +5,7 @@
 #include "module/DataBlock.h"
 #include "module/SetupScript.h"
 #include "netlist/NportDataBlock.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "netlist/ModulationSource.h"
 #include "netlist/NoiseBlocks.h"
 #include "setups/AlterDataBlock.h"
@@ -122,7 +123,8 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
                 b->GetNetlistText(text);
             }
             text.Replace(AString(L"\n"), AString(L" "));
-            output += b->GetItemName() + AString(L" '") + b->GetName() + AString(L"':") + text.TrimRight() +
+            output += b->GetItemName() + AString(L" '") + EscapeControlCharacters(b->GetName()) + AString(L"':") +
+                      text.TrimRight() +
                       AString(L"\n");
         }
         return true;

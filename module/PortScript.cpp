@@ -10,6 +10,7 @@
 #include "netlist/PortTunerBlock.h"
 #include "platform/host/nport/SpcDataObject.h"
 #include "platform/host/core/Command.h"
+#include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/values/ValueKind.h"
 #include "setups/NetlistWord.h"
@@ -166,7 +167,8 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
     if (is(L"List")) {
         std::vector<CCSPort*> ports;
         mgr->GetPortsByNumber(ports);
-        for (const CCSPort* p : ports) output += PortLine(*p) + AString(L"\n");
+        // Each line shows the stored texts it quotes as escapes: none of them ends it.
+        for (const CCSPort* p : ports) output += EscapeControlCharacters(PortLine(*p)) + AString(L"\n");
         return true;
     }
     if (!TextArg(args, 0, name) || name.IsEmpty()) {
@@ -318,6 +320,9 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
                             L"NoiseTable <port> none");
             return false;
         }
+        // A noise file is the engine's to read: a name the netlist could not write is refused.
+        if (file && !(error = CFileSelect::FileNameRefusal(b, CFileSelect::kUsePath, m_design->GetIDesignMgr())).IsEmpty())
+            return false;
         PropList table;
         if (!none) table.AddText(data ? COrvelSimPort::GetNoiseDataKey() : COrvelSimPort::GetNoiseFileKey(), b);
         return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {

@@ -10,6 +10,7 @@
 #include "netlist/SourceModelCatalog.h"
 #include "platform/host/core/Command.h"
 #include "setups/AnalysisOptionTable.h"
+#include "platform/host/ui/FileSelect.h"
 #include "setups/NetlistWord.h"
 
 #include <memory>
@@ -22,6 +23,15 @@ bool RefusedNetlistName(const wchar_t* what, const AString& name, AString& error
     if (IsWritableNetlistName(name)) return false;
     error = AString(what) + L" '" + ShownText(name) + L"' cannot be written into the netlist: " + NetlistNameFaultText();
     return true;
+}
+
+// A file name the netlist would have the engine open (a source's "file", a port's noise
+// file): one it could not write, or one that names a folder, is refused at once.
+bool RefusedFileName(CCSCircuit* design, const AString& property, const AString& name, AString& error)
+{
+    if (!property.EqualsNoCase(AString(L"file")) && !property.EqualsNoCase(COrvelSimPort::GetNoiseFileKey())) return false;
+    error = CFileSelect::FileNameRefusal(name, CFileSelect::kUsePath, design ? design->GetIDesignMgr() : nullptr);
+    return !error.IsEmpty();
 }
 
 bool TextArg(const std::vector<ScriptArgInfo>& args, size_t i, AString& value)
@@ -103,7 +113,9 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
     }
     auto is = [&](const wchar_t* name) { return command.CompareNoCase(AString(name)) == 0; };
     if (is(L"List")) {
-        for (const CCSSource* s : mgr->GetSources()) output += SourceLine(m_design, *s) + AString(L"\n");
+        // Each line shows the stored texts it quotes as escapes: none of them ends it.
+        for (const CCSSource* s : mgr->GetSources())
+            output += EscapeControlCharacters(SourceLine(m_design, *s)) + AString(L"\n");
         return true;
     }
     // The fields whose values are of a known kind, one a line: "source MODEL PARAMETER KIND
@@ -255,6 +267,7 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
             error = AString(L"a source is renamed with Rename");
             return false;
         }
+        if (set && RefusedFileName(m_design, a, b, error)) return false;
         return EditSource(source, [&](CCSSource& copy) {
             if (!set) {
                 if (!copy.FindProperty(a) || !copy.FindProperty(a)->TestPropFlag(CCSSource::kFlagChanged)) {

@@ -101,7 +101,11 @@ AString TakeNetlistRefusal()
 
 AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindow* messages, const AString& item)
 {
-    if (const AString fault = NetlistTextFault(given, true); !fault.IsEmpty())
+    // A name that would end its quotes or its line, or that names a folder, is refused.
+    AString fault = NetlistTextFault(given, true);
+    if (fault.IsEmpty() && !given.Trimmed().empty())
+        fault = CFileSelect::FileNameFault(given, 0, designMgr ? designMgr->GetFolders() : DesignFolders{});
+    if (!fault.IsEmpty())
         NoteNetlistRefusal((item.IsEmpty() ? AString() : item + L": ") + L"the file name '" + ShownText(given) +
                            L"' cannot be written into the netlist: " + fault);
     AString path = given;

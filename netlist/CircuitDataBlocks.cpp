@@ -162,14 +162,7 @@ void CIncludeNetlist::SetFilePath(const AString& path)
 AString CIncludeNetlist::ResolvePath(const AString& fileName, int location, const AString& personalLib,
                                      const AString& userLib, const AString& systemLib, const AString& projectFolder)
 {
-    AString path;
-    if (location >= 1 && location <= 3)
-        path = (location == 1 ? personalLib : location == 2 ? userLib : systemLib) + AString(L"\\") + fileName;
-    else if (location == 4)
-        path = projectFolder + fileName;
-    else  // a path: rooted, relative to the project folder, or under a folder's prefix
-        path = CFileSelect::ConvertVariablesToPath(DesignFolders{personalLib, userLib, systemLib, projectFolder},
-                                                   fileName);
+    AString path = CFileSelect::ResolvePath(location, fileName, DesignFolders{personalLib, userLib, systemLib, projectFolder});
     path.Replace(L'/', L'\\');
     return path;
 }
@@ -182,7 +175,7 @@ void CIncludeNetlist::ResolvePath()
 
 void CIncludeNetlist::GetNetlistTexts(std::vector<NetlistText>& texts) const
 {
-    texts.push_back({L"file name", m_fileName, true});
+    texts.push_back({L"file name", m_fileName, true, m_location});
 }
 
 void CIncludeNetlist::GetNetlistText(AString& text)
@@ -190,7 +183,13 @@ void CIncludeNetlist::GetNetlistText(AString& text)
     // The engine runs on this system: it opens the path in this system's form.
     // A double quote inside the name is refused (GetNetlistTexts); a pair around it is how a
     // name with blanks is given, and the statement's own pair stands in for it.
-    AString path(LongFileName(m_path).NativePath());
+    // The name is resolved against the folders as they are now (set, maybe, after the block
+    // was read).
+    const IncludeFolders folders = FoldersOf(GetOwnerDesign());
+    const AString resolved = m_fileName.IsEmpty() ? m_path
+                                                  : ResolvePath(m_fileName, m_location, folders.personal, folders.user,
+                                                                folders.system, folders.project);
+    AString path(LongFileName(resolved).NativePath());
     path.Remove(L'"');
     text += AString(L"\n.inc ");
     text += NetlistQuotedText(path);

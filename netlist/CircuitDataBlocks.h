@@ -67,9 +67,10 @@ public:
     // Resolves the path from the file name and location code against the folders of the
     // owner design's project.
     void ResolvePath();
-    // The path of a file name at a location: kinds 1-3 the personal, user and system library
-    // folder, "\" and the name; 4 the project folder and the name; any other kind the name
-    // itself when it holds a drive colon, else after the project folder. Back-slashes only.
+    // The path of a file name at a location (CFileSelect::ResolvePath: a folder's macro
+    // first; kinds 1-3 the personal, user and system library folder, "\" and the name; 4 the
+    // project folder and the name; any other kind the name itself when it is rooted, else
+    // after the project folder). Back-slashes only.
     static AString ResolvePath(const AString& fileName, int location, const AString& personalLib,
                                const AString& userLib, const AString& systemLib, const AString& projectFolder);
 

@@ -9,9 +9,11 @@
 #include "netlist/IProductNetlist.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/LongFileName.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/schematic/Property.h"
+#include "platform/host/ui/FileSelect.h"
 
 namespace {
 
@@ -47,13 +49,6 @@ size_t SkipParens(const AString& s, size_t open)
             return i;
     }
     return npos;
-}
-
-bool StartsWithNoCase(const AString& s, size_t at, const wchar_t* word)
-{
-    for (size_t k = 0; word[k]; ++k, ++at)
-        if (at >= s.size() || AString::FoldCase(s[at]) != AString::FoldCase(word[k])) return false;
-    return true;
 }
 
 class Expander {
@@ -323,32 +318,32 @@ private:
         return out;
     }
 
-    const AString& Folder(int which)
+    // The folder of a location (CFileSelect::FileLocation), as the dialect names it, in this
+    // system's form (forward slashes, none at its end): the engine opens the path.
+    const AString& Folder(int location)
     {
+        const size_t which = static_cast<size_t>(location) % 4;
         if (!folders_[which]) {
-            AString f;
-            switch (which) {
-            case 0: f = dialect_.GetSysLibDir(); break;
-            case 1: f = dialect_.GetUserLibDir(); break;
-            case 2: f = dialect_.GetPersonalLibDir(); break;
-            default: f = dialect_.GetProjectDir(); break;
-            }
+            const DesignFolders folders{dialect_.GetPersonalLibDir(), dialect_.GetUserLibDir(), dialect_.GetSysLibDir(),
+                                        dialect_.GetProjectDir()};
+            AString f(LongFileName(CFileSelect::LocationFolder(location, folders)).NativePath());
+            while (f.size() > 1 && f.back() == L'/') f.pop_back();
             folders_[which] = ReplaceControlChars(f);
         }
         return *folders_[which];
     }
 
+    // A folder macro of the file selector's ("$SYSLIB", "$userlib", ...; letter case ignored).
     size_t Macro(const AString& s, size_t i, AString& out)
     {
-        static const wchar_t* const kMacros[] = {L"SYSLIB", L"USERLIB", L"PERSONALLIB", L"PROJECTDIR"};
-        for (int m = 0; m < 4; ++m) {
-            if (StartsWithNoCase(s, i + 1, kMacros[m])) {
-                const size_t end = i + 1 + std::char_traits<wchar_t>::length(kMacros[m]);
-                // A folder that is not known leaves the macro as written: dropped, the
-                // rest of a path after it would name a file at the root of the file system.
-                Append(out, Folder(m).IsEmpty() ? AString(s.substr(i, end - i)) : Folder(m));
-                return end;
-            }
+        size_t length = 0;
+        const int location = CFileSelect::MatchFolderMacro(s, i, length);
+        if (length > 0) {
+            const size_t end = i + length;
+            // A folder that is not known leaves the macro as written: dropped, the
+            // rest of a path after it would name a file at the root of the file system.
+            Append(out, Folder(location).IsEmpty() ? AString(s.substr(i, end - i)) : Folder(location));
+            return end;
         }
         out += L'$';
         return i + 1;

@@ -141,6 +141,12 @@ CNportDataObject* CNportDataBlock::AppendNetlistString(AString& text)
     return object;
 }
 
+void CNportDataBlock::GetNetlistTexts(std::vector<NetlistText>& texts) const
+{
+    const CNportDataObject* object = GetDataObject();
+    if (object && !object->GetFileName().IsEmpty()) texts.push_back({L"file name", object->GetFileName(), true});
+}
+
 MUndoableObject* CNportDataBlock::Clone()
 {
     auto* copy = new CNportDataBlock(GetOwnerDesign(), m_component);

@@ -43,6 +43,8 @@ public:
     using CDataBlock::GetNetlistText;
     // The statement comes from AppendNetlistString, which the netlister calls.
     void GetNetlistText(AString&) override {}
+    // The data file its statement names, when it has one.
+    void GetNetlistTexts(std::vector<NetlistText>& texts) const override;
     bool Edit(IDesignInstance* instance) override;
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
     void SetNameUndoable(const AString& name, BrevixCommand* command) override;

@@ -66,7 +66,7 @@ CLibraryBlock::Folders CLibraryBlock::GetFolders() const
 
 void CLibraryBlock::GetNetlistTexts(std::vector<NetlistText>& texts) const
 {
-    texts.push_back({L"file name", m_fileName, true});
+    texts.push_back({L"file name", m_fileName, true, m_location});
     texts.push_back({L"section", m_section});
 }
 
@@ -74,8 +74,10 @@ void CLibraryBlock::GetNetlistText(AString& text)
 {
     const AString section = NetlistSafeText(m_section);
     text += section.empty() ? AString(L"\n.inc \"") : AString(L"\n.lib \"");
-    // The engine runs on this system: it opens the path in this system's form.
-    text += Unquoted(AString(LongFileName(m_path).NativePath()));
+    // The engine runs on this system: it opens the path in this system's form. The name is
+    // resolved against the folders as they are now (set, maybe, after the block was read).
+    const AString path = m_fileName.empty() ? m_path : ResolvePath(m_location, m_fileName, GetFolders());
+    text += Unquoted(AString(LongFileName(path).NativePath()));
     text += L'"';
     if (!section.empty()) {
         if (section.Find(L' ') < 0 || section.front() == L'"')

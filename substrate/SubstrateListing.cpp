@@ -1,12 +1,14 @@
 #include "substrate/SubstrateListing.h"
 
 #include "substrate/SubstrateDef.h"
+#include "platform/host/core/ControlCharacter.h"
 
 namespace {
 
+// A stored text in quotes, its control characters shown as escapes: it ends no line.
 AString Quoted(const AString& text)
 {
-    return L"'" + text + L"'";
+    return L"'" + EscapeControlCharacters(text) + L"'";
 }
 
 const wchar_t* LayerTypeWord(const LayerStackEntry& e)

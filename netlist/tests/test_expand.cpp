@@ -222,12 +222,13 @@ TEST_F(ExpandTest, MissingTemplateAndFallbackProperties)
 }
 
 // A folder the dialect does not know leaves its macro as written: a path after it must not
-// become one at the root of the file system.
+// become one at the root of the file system. A known folder is written as the engine opens
+// it: forward slashes, none at its end.
 TEST_F(ExpandTest, FolderMacrosComeFromTheDialect)
 {
-    desktop.SetRegistryString(0, BasicProductNetlist::kLibrarySection, BasicProductNetlist::kSysLibKey, L"c:/sys");
+    desktop.SetRegistryString(0, BasicProductNetlist::kLibrarySection, BasicProductNetlist::kSysLibKey, L"c:\\sys\\");
     dialect.SetProjectFolder(L"d:/proj");
-    EXPECT_EQ(Expand(L".inc \"$syslib/a.lib\" $PROJECTDIRx $userlib"), L".inc \"c:\\sys/a.lib\" d:\\projx $userlib");
+    EXPECT_EQ(Expand(L".inc \"$syslib/a.lib\" $PROJECTDIRx $userlib"), L".inc \"c:/sys/a.lib\" d:/projx $userlib");
 }
 
 TEST_F(ExpandTest, ValuesBetweenEscapedQuotesAreRaw)

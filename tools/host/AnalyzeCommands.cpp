@@ -1,5 +1,6 @@
 #include "tools/host/AnalyzeCommands.h"
 
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/Desktop.h"
@@ -197,15 +198,17 @@ void PrintSolutions(DesignBase& design)
         if (!entry.setup) continue;
         std::vector<ISolution*> solutions;
         entry.setup->GetISolutionList(solutions);
-        std::printf("setup %s: %zu solution(s)\n", entry.setup->GetName().UTF8().c_str(), solutions.size());
+        std::printf("setup %s: %zu solution(s)\n", EscapeControlCharacters(entry.setup->GetName()).UTF8().c_str(),
+                    solutions.size());
         for (ISolution* solution : solutions) {
             if (!solution) continue;
             std::list<AString> keys;
             solution->GetAvailableVariations(keys, id::invalidID);
             std::printf("  solution %s (version %ld): %zu solved variation(s)\n",
-                        solution->GetSolutionName().UTF8().c_str(), solution->GetVersionID(), keys.size());
+                        EscapeControlCharacters(solution->GetSolutionName()).UTF8().c_str(), solution->GetVersionID(),
+                        keys.size());
             for (const AString& key : keys)
-                std::printf("    variation '%s'%s\n", key.UTF8().c_str(),
+                std::printf("    variation '%s'%s\n", EscapeControlCharacters(key).UTF8().c_str(),
                             solution->HasVariationResultFile(key, id::invalidID) ? " with its result file" : "");
         }
     }
@@ -213,7 +216,7 @@ void PrintSolutions(DesignBase& design)
     for (ImportDataSetup* item : manager->GetImportedData()) {
         auto* nport = dynamic_cast<NportImportDataSolution*>(item->GetImportDataSolution());
         if (!nport) continue;
-        std::printf("imported %s: N-port data%s\n", item->GetName().UTF8().c_str(),
+        std::printf("imported %s: N-port data%s\n", EscapeControlCharacters(item->GetName()).UTF8().c_str(),
                     nport->HasValidSolutionData(nullptr, id::invalidID) ? " with network data" : " without network data");
     }
 }

@@ -175,11 +175,14 @@ bool RunScriptStep(DesignBase* design, const wchar_t* command, const std::vector
         return false;
     }
     AString out, err;
+    // What the module answers quotes stored and typed texts: none of their control
+    // characters ends a line of it (a line feed inside a quoted text is escaped where the
+    // text is put in).
     if (!script->RunScriptCommand(command, args, out, err)) {
-        error = err.UTF8();
+        error = EscapeControlCharactersInLines(err).UTF8();
         return false;
     }
-    std::printf("%s", out.UTF8().c_str());
+    std::printf("%s", EscapeControlCharactersInLines(out).UTF8().c_str());
     if (output) *output = out;
     return true;
 }
@@ -199,6 +202,13 @@ IItem* ChildNamed(CProjectTree& tree, IItem* parent, const AString& text)
     for (IItem* child : tree.GetChildren(parent))
         if (child->GetItemText().EqualsNoCase(text)) return child;
     return nullptr;
+}
+
+// A step's error as it is printed: it may quote typed words or stored texts, whose control
+// characters show as escapes.
+std::string ShownError(const std::string& error)
+{
+    return EscapeControlCharactersInLines(AString::FromUTF8(error)).UTF8();
 }
 
 // The messages posted since `first`, one a line: severity, number and arguments.
@@ -249,7 +259,7 @@ bool RunTreeStep(ProjectSession& s, DesignBase* d, const std::vector<std::string
             folder->InsertRightClickMenuItems(menu, targets);
             AString text = menu.Dump();
             text.Replace(AString(L"\n"), AString(L"\n    "));
-            std::printf("folder %s:\n%s", folder->GetItemText().UTF8().c_str(),
+            std::printf("folder %s:\n%s", EscapeControlCharacters(folder->GetItemText()).UTF8().c_str(),
                         text.IsEmpty() ? "" : ("    " + text.TrimRight().UTF8() + "\n").c_str());
         }
         return true;
@@ -467,7 +477,7 @@ bool RunStepBody(ProjectSession& s, const std::vector<std::string>& w, std::stri
         }
         // What the refused step posted was the answer expected of it.
         TakePostedErrors();
-        std::printf("refused: %s\n", why.c_str());
+        std::printf("refused: %s\n", ShownError(why).c_str());
         return true;
     }
     bool libraryHandled = false;
@@ -858,7 +868,7 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
                 continue;
             }
             if (!RunStep(session, words, error)) {
-                std::fprintf(stderr, "tarvic-host: %s:%d: %s\n", args[2].c_str(), lineNo, error.c_str());
+                std::fprintf(stderr, "tarvic-host: %s:%d: %s\n", args[2].c_str(), lineNo, ShownError(error).c_str());
                 rc = 1;
             } else if (words[0] == "save") {
                 std::printf("project saved: %s\n", words[1].c_str());

@@ -43,7 +43,8 @@ const std::vector<DesignStepHelp> kTable = {
     {kProject, "editor", "D schematic|layout", "the design menu's editor command on D's instance; prints the editor opened"},
     {kProject, "editor-view", "D",
      "the schematic editor's view of D's instance: how often it was drawn and the design variables it shows"},
-    {kProject, "library-folders", "PERSONAL USER SYSTEM", "the library folders (before the steps that use them)"},
+    {kProject, "library-folders", "PERSONAL USER SYSTEM",
+     "the library folders (before the steps that use them); prints the folder macros a file name may begin with"},
     {kProject, "install-server", "PROGID", "install another product's automation server"},
 
     {kBlocks, "list", "D", "the design's data blocks"},

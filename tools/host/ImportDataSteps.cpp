@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/host/core/Block.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/ImportData.h"
@@ -25,8 +26,10 @@ bool RunImportDataStep(DesignBase* design, const std::vector<std::string>& w, bo
         if (!solution) continue;
         io::CBlock data{item->GetName()};
         solution->WriteData(data);
-        std::printf("%s: %ls\n%s", item->GetName().UTF8().c_str(),
-                    ImportDataSolution::KindWord(solution->GetImportKind()), io::WriteBlockText(data).c_str());
+        // The stored texts show their control characters as escapes: none ends a line.
+        std::printf("%s: %ls\n%s", EscapeControlCharacters(item->GetName()).UTF8().c_str(),
+                    ImportDataSolution::KindWord(solution->GetImportKind()),
+                    EscapeControlCharactersInLines(AString::FromUTF8(io::WriteBlockText(data))).UTF8().c_str());
     }
     return true;
 }

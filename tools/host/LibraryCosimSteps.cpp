@@ -1,6 +1,7 @@
 #include "tools/host/LibraryCosimSteps.h"
 
 #include "platform/host/design/Desktop.h"
+#include "platform/host/ui/FileSelect.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/UiDriver.h"
@@ -104,6 +105,9 @@ bool RunLibraryCosimStep(CDesktop& desktop, const std::function<DesignBase*(cons
         for (size_t i = 0; i < 3; ++i)
             desktop.SetRegistryString(0, CDesignMgr::kLibrarySection, keys[i], AString(w[i + 1]));
         std::printf("library folders set\n");
+        // The folder macros a file name may begin with, from the file selector's one table.
+        for (const CFileSelect::FolderMacro& m : CFileSelect::GetFolderMacros())
+            std::printf("folder macro %s: %s\n", m.name.UTF8().c_str(), m.what.UTF8().c_str());
         return true;
     }
     if (op != "cosim-options" && op != "cosim-text" && op != "add-library" && op != "edit-library" &&

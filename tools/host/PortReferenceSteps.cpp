@@ -10,6 +10,7 @@
 #include "platform/host/nport/NportComponentLibrary.h"
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
+#include "platform/host/ui/FileSelect.h"
 #include "tools/host/SetupSteps.h"
 
 namespace host {
@@ -174,6 +175,12 @@ bool PlaceNportComponent(DesignBase* design, const std::vector<std::string>& w, 
     auto* circuit = dynamic_cast<CCircuit*>(design->GetICircuit());
     if (!circuit || circuit->FindComponent(AString(w[2]))) {
         error = circuit ? "the schematic has a component named '" + w[2] + "'" : "the design has no schematic";
+        return false;
+    }
+    // The data file is the engine's to open: a name the netlist could not write is refused at once.
+    if (const AString why = CFileSelect::FileNameRefusal(AString(w[4]), CFileSelect::kUsePath, design->GetIDesignMgr());
+        !why.IsEmpty()) {
+        error = why.UTF8();
         return false;
     }
     std::vector<AString> pins, nets;

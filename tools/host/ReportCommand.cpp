@@ -1,6 +1,7 @@
 #include "tools/host/ReportCommand.h"
 
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
@@ -111,13 +112,15 @@ std::string PictureName(const std::string& name)
 // `empty`.
 void PrintReportTables(const Report2D& report, std::vector<AString>& empty)
 {
-    std::printf("report '%s': %zu trace(s), %s\n", report.GetTitle().UTF8().c_str(), report.GetTraces().size(),
+    std::printf("report '%s': %zu trace(s), %s\n", EscapeControlCharacters(report.GetTitle()).UTF8().c_str(),
+                report.GetTraces().size(),
                 report.GetDisplayType() == ReportWindow::kSmithChartDisplay ? "Smith chart" : "rectangular plot");
     for (const auto& trace : report.GetTraces()) {
         const TraceComponent* x = trace->GetXComponent();
         const TraceComponent* y = trace->GetYComponent();
         std::printf("trace %ld: %s against %s, %zu curve(s)%s\n", trace->GetID(),
-                    y ? y->GetQuantityName().UTF8().c_str() : "-", x ? x->GetQuantityName().UTF8().c_str() : "-",
+                    y ? EscapeControlCharacters(y->GetQuantityName()).UTF8().c_str() : "-",
+                    x ? EscapeControlCharacters(x->GetQuantityName()).UTF8().c_str() : "-",
                     trace->GetCurves().size(), trace->IsDirty() ? " (not computed)" : "");
         for (const CurveRecord& curve : trace->GetCurves()) PrintCurveTable(curve);
         if (trace->GetCurves().empty()) empty.push_back(y ? y->GetQuantityName() : AString(L"-"));

@@ -1,5 +1,6 @@
 #include "tools/host/ReportSteps.h"
 
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/DesignInstance.h"
@@ -145,15 +146,17 @@ std::string SettingsText(const Trace& trace)
 
 void PrintReport(const Report2D& report)
 {
-    std::printf("report '%s': type %d, domain %d, %zu trace(s)\n", report.GetTitle().UTF8().c_str(),
-                report.GetReportType(), report.GetDomain(), report.GetTraces().size());
+    std::printf("report '%s': type %d, domain %d, %zu trace(s)\n",
+                EscapeControlCharacters(report.GetTitle()).UTF8().c_str(), report.GetReportType(), report.GetDomain(),
+                report.GetTraces().size());
     for (const auto& t : report.GetTraces()) {
         const AString className = t->GetTraceClassName();
         std::string points;
         for (const CurveRecord& c : t->GetCurves())
             points += (points.empty() ? " (" : ", ") + std::to_string(c.y ? c.y->GetCount() : 0);
         if (!points.empty()) points += " points)";
-        std::printf("  trace %ld %s: %s%s%s, %zu curve(s)%s\n", t->GetID(), t->GetName().UTF8().c_str(),
+        std::printf("  trace %ld %s: %s%s%s, %zu curve(s)%s\n", t->GetID(),
+                    EscapeControlCharacters(t->GetName()).UTF8().c_str(),
                     className.IsEmpty() ? "host trace" : className.UTF8().c_str(), t->IsDirty() ? ", dirty" : "",
                     SettingsText(*t).c_str(), t->GetCurves().size(), points.c_str());
     }

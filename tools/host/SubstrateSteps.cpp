@@ -6,6 +6,7 @@
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/materials/Material.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/values/Units.h"
 #include "tools/host/SetupSteps.h"
 
@@ -69,7 +70,8 @@ void PrintMaterials(const CMaterialDefMgr& materials)
             line += Units::FormatDouble(p.GetDefault(), AString()).UTF8();
             line += ')';
         }
-        std::printf("%s\n", line.c_str());
+        // The stored texts it quotes show their control characters as escapes.
+        std::printf("%s\n", EscapeControlCharacters(AString::FromUTF8(line)).UTF8().c_str());
     }
 }
 

@@ -41,6 +41,22 @@ inline AString EscapeControlCharacters(const AString& text)
     return shown;
 }
 
+// The same for output made of lines of its own (a listing, a message of several lines,
+// netlist text): every control character but the line feed, which ends the output's own
+// lines, and the tab, which ends none, is shown as an escape. Stored texts in such output
+// are escaped whole where they are put in.
+inline AString EscapeControlCharactersInLines(const AString& text)
+{
+    AString shown;
+    for (const wchar_t c : text) {
+        if (!IsControlCharacter(c) || c == L'\n' || c == L'\t')
+            shown += c;
+        else
+            shown += EscapeControlCharacters(AString(1, c));
+    }
+    return shown;
+}
+
 // A stored text as a message shows it, on one line: control characters escaped as above,
 // and at most 60 characters of it followed by "...".
 inline AString ShownText(const AString& text)

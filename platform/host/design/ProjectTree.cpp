@@ -1,5 +1,7 @@
 #include "platform/host/design/ProjectTree.h"
 
+#include "platform/host/core/ControlCharacter.h"
+
 std::list<IItem*>& CProjectTree::ChildList(IItem* parent)
 {
     return parent ? m_nodes.at(parent).children : m_top;
@@ -103,7 +105,8 @@ int CProjectTree::GetUpdateCount(const IItem* item) const
 void CProjectTree::DumpInto(const std::list<IItem*>& items, int depth, AString& out) const
 {
     for (IItem* item : items) {
-        out += AString(static_cast<size_t>(depth) * 2, L' ') + item->GetItemText() + AString(L"\n");
+        // An item's text shows its control characters as escapes: each item is one line.
+        out += AString(static_cast<size_t>(depth) * 2, L' ') + EscapeControlCharacters(item->GetItemText()) + AString(L"\n");
         DumpInto(m_nodes.at(item).children, depth + 1, out);
     }
 }
@@ -114,7 +117,7 @@ AString CProjectTree::Dump(const IItem* root) const
     if (!root) {
         DumpInto(m_top, 0, out);
     } else if (Contains(root)) {
-        out += const_cast<IItem*>(root)->GetItemText() + AString(L"\n");
+        out += EscapeControlCharacters(const_cast<IItem*>(root)->GetItemText()) + AString(L"\n");
         DumpInto(m_nodes.at(const_cast<IItem*>(root)).children, 1, out);
     }
     return out;

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/report/ContextedExtraction.h"
 #include "platform/host/report/Report2D.h"
@@ -413,7 +414,7 @@ void ReadProjectReports(CProject& project, std::vector<std::shared_ptr<io::CBloc
                 if (d->GetName().EqualsNoCase(name)) design = dynamic_cast<DesignBase*>(d.get());
         DesignReports* reports = DesignReports::Of(design);
         if (!reports) {
-            errors.push_back(L"reports of no design '" + name + L"' kept unread");
+            errors.push_back(L"reports of no design '" + ShownText(name) + L"' kept unread");
             ++it;
             continue;
         }

@@ -1,13 +1,22 @@
 #include "platform/host/ui/FileSelect.h"
 
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/LongFileName.h"
 
 #include <cwchar>
+#include <filesystem>
 
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The name without one pair of double quotes around it all: how a name with blanks is given.
+AString Unquoted(const AString& name)
+{
+    const bool quoted = name.size() > 1 && name.front() == L'"' && name.back() == L'"';
+    return quoted ? AString(name.substr(1, name.size() - 2)) : name;
+}
 
 }  // namespace
 
@@ -17,20 +26,6 @@ CFileSelect::CFileSelect(CWnd*, IDesignMgr* designMgr, const AString&, const ASt
 }
 
 DesignFolders CFileSelect::Folders() const { return m_designMgr ? m_designMgr->GetFolders() : DesignFolders{}; }
-
-AString CFileSelect::ResolvePath(int location, const AString& fileName, const DesignFolders& folders)
-{
-    switch (location) {
-    case kPersonalLib: return folders.personal + AString(L"\\") + fileName;
-    case kUserLib: return folders.user + AString(L"\\") + fileName;
-    case kSysLib: return folders.system + AString(L"\\") + fileName;
-    default: break;
-    }
-    if (location != kProjectDir && CFileUtilities::IsRootedPath(fileName)) return fileName;
-    AString path = folders.project;
-    if (!path.empty() && !IsSeparator(path.back())) path += L'\\';
-    return path + fileName;
-}
 
 namespace {
 
@@ -82,13 +77,22 @@ AString CFileSelect::ConvertVariablesToPath(IDesignMgr* designMgr, const AString
 
 AString CFileSelect::ConvertVariablesToPath(const DesignFolders& folders, const AString& path, AString* problem)
 {
+    return ResolvePath(kUsePath, path, folders, problem);
+}
+
+AString CFileSelect::ResolvePath(int location, const AString& given, const DesignFolders& folders, AString* problem)
+{
     if (problem) problem->clear();
+    const AString fileName = Unquoted(given);
+    // A name led by a folder's macro names that folder, whatever the location.
     AString rest;
-    if (const LocationPrefix* p = FindPrefix(SplitLocationPrefix(path, rest))) {
+    if (const LocationPrefix* p = FindPrefix(SplitLocationPrefix(fileName, rest))) {
         const AString& folder = folders.*(p->folder);
         if (folder.empty()) {
-            if (problem) *problem = AString::Format(L"the %s is not known, so '%s' is not resolved", AString(p->what), path);
-            return path;
+            if (problem)
+                *problem = AString::Format(L"the %s is not known, so '%s' is not resolved", AString(p->what),
+                                           EscapeControlCharacters(fileName));
+            return fileName;
         }
         AString full = folder;
         if (!rest.empty()) {
@@ -97,21 +101,79 @@ AString CFileSelect::ConvertVariablesToPath(const DesignFolders& folders, const 
         }
         return CFileUtilities::WithBackSlashes(full);
     }
-    if (CFileUtilities::IsRootedPath(path)) return path;
-    if (folders.project.empty()) return path;  // a project never saved: the name as it stands
-    return CFileUtilities::WithBackSlashes(ResolvePath(kProjectDir, path, folders));
+    switch (location) {
+    case kPersonalLib: return CFileUtilities::WithBackSlashes(folders.personal + AString(L"\\") + fileName);
+    case kUserLib: return CFileUtilities::WithBackSlashes(folders.user + AString(L"\\") + fileName);
+    case kSysLib: return CFileUtilities::WithBackSlashes(folders.system + AString(L"\\") + fileName);
+    default: break;
+    }
+    if (location != kProjectDir && CFileUtilities::IsRootedPath(fileName)) return fileName;
+    if (folders.project.empty()) return fileName;  // a project never saved: the name as it stands
+    AString path = folders.project;
+    if (!IsSeparator(path.back())) path += L'\\';
+    return CFileUtilities::WithBackSlashes(path + fileName);
 }
 
-AString CFileSelect::GetLocationDir() const
+int CFileSelect::MatchFolderMacro(const AString& text, size_t at, size_t& length)
 {
-    const DesignFolders folders = Folders();
-    switch (m_location) {
+    for (const LocationPrefix& p : kPrefixes) {
+        const size_t n = std::wcslen(p.name);
+        if (at + n <= text.size() && AString(text.substr(at, n)).EqualsNoCase(AString(p.name))) {
+            length = n;
+            return p.location;
+        }
+    }
+    length = 0;
+    return kUsePath;
+}
+
+std::vector<CFileSelect::FolderMacro> CFileSelect::GetFolderMacros()
+{
+    std::vector<FolderMacro> macros;
+    for (const LocationPrefix& p : kPrefixes) macros.push_back({AString(p.name), p.location, AString(p.what)});
+    return macros;
+}
+
+AString CFileSelect::LocationFolder(int location, const DesignFolders& folders)
+{
+    switch (location) {
     case kPersonalLib: return folders.personal;
     case kUserLib: return folders.user;
     case kSysLib: return folders.system;
     default: return folders.project;
     }
 }
+
+AString CFileSelect::FileNameTextFault(const AString& text)
+{
+    if (HasControlCharacter(text)) return AString(L"it holds a line break or another control character");
+    if (Unquoted(text).Find(L'"') >= 0) return AString(L"a double quote in it would end the quoted file name");
+    return AString();
+}
+
+AString CFileSelect::FileNameFault(const AString& text, int location, const DesignFolders& folders)
+{
+    if (AString fault = FileNameTextFault(text); !fault.IsEmpty()) return fault;
+    if (Unquoted(text).Trimmed().empty()) return AString(L"it names no file");
+    if (NamesFolder(ResolvePath(location, text, folders))) return AString(L"it names a folder, not a file");
+    return AString();
+}
+
+AString CFileSelect::FileNameRefusal(const AString& name, int location, IDesignMgr* designMgr)
+{
+    const AString fault = FileNameFault(name, location, designMgr ? designMgr->GetFolders() : DesignFolders{});
+    return fault.IsEmpty() ? fault
+                           : L"the file name '" + ShownText(name) + L"' cannot be written into the netlist: " + fault;
+}
+
+bool CFileSelect::NamesFolder(const AString& fullPath)
+{
+    if (fullPath.empty() || IsSeparator(fullPath.back())) return true;
+    std::error_code error;
+    return std::filesystem::is_directory(LongFileName(fullPath).NativePath(), error);
+}
+
+AString CFileSelect::GetLocationDir() const { return LocationFolder(m_location, Folders()); }
 
 AString CFileSelect::GetInitialDir() const
 {
@@ -128,9 +190,6 @@ void CFileSelect::InitializeDirAndFile(AString& dir, AString& file) const
 
 AString CFileSelect::GetFullFilePath() const
 {
-    // A path may name its folder by a prefix ("$userlib/x.inc").
-    if (m_location < kPersonalLib || m_location > kProjectDir)
-        return CFileUtilities::WithBackSlashes(ConvertVariablesToPath(Folders(), m_fileName));
     return CFileUtilities::WithBackSlashes(ResolvePath(m_location, m_fileName, Folders()));
 }
 

@@ -6,6 +6,8 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/design/DesignMgr.h"
 
+#include <vector>
+
 class CWnd;
 
 class CFileSelect {
@@ -45,22 +47,51 @@ public:
     // set, when it does not (or the folder is unknown).
     bool GetNameInLocation(const AString& chosenPath, AString& name) const;
 
-    // The full path of `fileName` at `location`: a library folder, "\" and the name; for the
-    // project folder and for a relative path the project folder and the name, with a "\"
-    // between them when the folder has none at its end; a path with a drive or a leading
-    // separator stands as it is. Forward slashes stay as given.
-    static AString ResolvePath(int location, const AString& fileName, const DesignFolders& folders);
-    // The full path a stored file name stands for: a leading location prefix "$projectdir",
-    // "$userlib", "$syslib" or "$personallib" (letter case ignored) followed by a separator
-    // ('/' or '\\') or by nothing is replaced by the design manager's folder; a name without
-    // a prefix that is not rooted lies in the project folder (it stands as it is while the
-    // project folder is not known); a rooted name stands as it is.
-    // The result has back-slashes. When the prefix's folder is not known the name is given
-    // back as it stands and `problem` (when given) says which folder is missing; otherwise
-    // `problem` is emptied.
+    // The full path of `fileName` at `location`, the one resolution of a stored file name
+    // (one pair of double quotes around the whole name is taken off first): a name led by a folder's macro ("$projectdir", "$userlib", "$syslib" or "$personallib",
+    // letter case ignored, followed by a separator or by nothing) lies in that folder,
+    // whatever the location; otherwise a library location gives its folder, "\" and the
+    // name; the project folder and a relative path give the project folder and the name,
+    // with a "\" between them when the folder has none at its end; a path with a drive or a
+    // leading separator stands as it is, and so does a relative one while the project folder
+    // is not known. A name resolved against a folder has back-slashes. When a macro's folder
+    // is not known the name is given back as it stands and `problem` (when given) says which
+    // folder is missing; otherwise `problem` is emptied.
+    static AString ResolvePath(int location, const AString& fileName, const DesignFolders& folders,
+                               AString* problem = nullptr);
+    // ResolvePath of a stored file name as a path (kUsePath).
     static AString ConvertVariablesToPath(IDesignMgr* designMgr, const AString& path, AString* problem = nullptr);
-    // The same with the folders given.
     static AString ConvertVariablesToPath(const DesignFolders& folders, const AString& path, AString* problem = nullptr);
+    // The folder macro at `at` of a text (a netlist template's "$SYSLIB", letter case
+    // ignored, whatever follows it): its location, with the macro's length in `length`;
+    // kUsePath and 0 when none is there.
+    static int MatchFolderMacro(const AString& text, size_t at, size_t& length);
+    // A folder macro of the table every resolution uses: its text ("$userlib"), its location
+    // and the folder it names ("user library folder").
+    struct FolderMacro {
+        AString name;
+        int location;
+        AString what;
+    };
+    static std::vector<FolderMacro> GetFolderMacros();
+    // The folder of a location: a library folder for kinds 1-3, the project folder otherwise.
+    static AString LocationFolder(int location, const DesignFolders& folders);
+    // Why a file name cannot be written where the engine opens it, between double quotes:
+    // a control character (IsControlCharacter) would end the statement and start a line of
+    // the text's making; a double quote inside (one pair around the whole name is how a name
+    // with blanks is given) would end the name and make the rest of it words of the
+    // statement. Empty when it can.
+    static AString FileNameTextFault(const AString& text);
+    // FileNameTextFault, or, resolved at `location` (ResolvePath), the name names no file
+    // (it is empty) or names a folder (NamesFolder). Empty when it names a file.
+    static AString FileNameFault(const AString& text, int location, const DesignFolders& folders);
+    // Why a file name set on an item is refused at once: "the file name 'a\u2028b' cannot be
+    // written into the netlist: REASON" (FileNameFault against the design manager's
+    // folders); empty when it can be set.
+    static AString FileNameRefusal(const AString& name, int location, IDesignMgr* designMgr);
+    // Whether a full path names a folder rather than a file: it is empty, ends with a
+    // separator, or is a folder of this system.
+    static bool NamesFolder(const AString& fullPath);
     // The location a leading prefix of a stored file name names ("$userlib/x" kUserLib,
     // "$projectdir\\x" kProjectDir; letter case ignored, either separator or nothing after
     // it), with the rest of the name after the prefix and its separator in `rest`; kUsePath,

@@ -81,6 +81,75 @@ TEST(FileSelect, ConvertVariablesToPathResolvesLocationPrefixes)
     EXPECT_TRUE(problem.Contains(L"project folder")) << problem.UTF8();
 }
 
+// Every route resolves a stored name by the one function: a macro names its folder at any
+// location, a pair of quotes around the name is taken off, and the macros of templates are
+// those of the same table.
+TEST(FileSelect, OneResolutionForEveryLocation)
+{
+    const DesignFolders folders{L"c:\\personal", L"c:\\user", L"c:\\sys", L"d:\\proj\\"};
+    struct Case {
+        int location;
+        const wchar_t* name;
+        const wchar_t* full;
+    };
+    const Case cases[] = {
+        {CFileSelect::kUsePath, L"$projectdir/data/f.lib", L"d:\\proj\\data\\f.lib"},
+        {CFileSelect::kProjectDir, L"$projectdir/data/f.lib", L"d:\\proj\\data\\f.lib"},
+        {CFileSelect::kUserLib, L"$syslib/f.lib", L"c:\\sys\\f.lib"},
+        {CFileSelect::kUsePath, L"\"my data/f x.lib\"", L"d:\\proj\\my data\\f x.lib"},
+        {CFileSelect::kUsePath, L"\"$userlib/f x.lib\"", L"c:\\user\\f x.lib"},
+        {CFileSelect::kUserLib, L"f.lib", L"c:\\user\\f.lib"},
+        {CFileSelect::kUsePath, L"/abs/f.lib", L"/abs/f.lib"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFileSelect::ResolvePath(c.location, c.name, folders), AString(c.full)) << AString(c.name).UTF8();
+    for (const CFileSelect::FolderMacro& m : CFileSelect::GetFolderMacros()) {
+        size_t length = 0;
+        AString text = L"x " + m.name + L"/f";
+        for (wchar_t& c : text) c = AString::ToUpper(c);
+        EXPECT_EQ(CFileSelect::MatchFolderMacro(text, 2, length), m.location) << m.name.UTF8();
+        EXPECT_EQ(length, m.name.size());
+        EXPECT_FALSE(CFileSelect::LocationFolder(m.location, folders).IsEmpty());
+        AString folder = CFileSelect::LocationFolder(m.location, folders);
+        if (folder.back() != L'\\') folder += L'\\';
+        EXPECT_EQ(CFileSelect::ResolvePath(CFileSelect::kUsePath, m.name + L"/f", folders), folder + L"f");
+    }
+    size_t length = 7;
+    EXPECT_EQ(CFileSelect::MatchFolderMacro(L"$other", 0, length), CFileSelect::kUsePath);
+    EXPECT_EQ(length, 0u);
+}
+
+TEST(FileSelect, AFileNameMustNameAFile)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("fileselect_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "data");
+    std::ofstream(folder / "data" / "f.lib") << "* lib\n";
+    const DesignFolders folders{L"", L"", L"", AString::FromUTF8(folder.string() + "/")};
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* fault;  // empty: it names a file
+    };
+    const Case cases[] = {
+        {L"data/f.lib", L""},
+        {L"data/missing.lib", L""},  // not there yet: a file all the same
+        {L"\"data/f.lib\"", L""},
+        {L"data", L"it names a folder, not a file"},
+        {L"$projectdir/data/", L"it names a folder, not a file"},
+        {L"$projectdir", L"it names a folder, not a file"},
+        {L"", L"it names no file"},
+        {L"\"\"", L"it names no file"},
+        {L"data/a\u2028.include e.lib", L"it holds a line break or another control character"},
+        {L"data/a\".lib", L"a double quote in it would end the quoted file name"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFileSelect::FileNameFault(c.name, CFileSelect::kUsePath, folders), AString(c.fault))
+            << AString(c.name).UTF8();
+    const AString why = CFileSelect::FileNameRefusal(L"a\nb", CFileSelect::kUsePath, nullptr);
+    EXPECT_EQ(why, AString(L"the file name 'a\\nb' cannot be written into the netlist: it holds a line break or "
+                           L"another control character"));
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 
 TEST(FileSelect, LocationsGiveTheirFoldersAndFullPaths)
