@@ -1,6 +1,8 @@
 #include "network/NetworkDataSolution.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "network/NetworkAssert.h"
@@ -250,20 +252,24 @@ AString CNetworkDataSolution::GetMatrixEntryName(unsigned int matrix_index) cons
 
 namespace {
 
-// The first point of the map, in ascending frequency, within t of f.
-CNetworkData* FirstWithin(const CNetworkDataSolution::PointMap& points, double f, double t)
+// The point of the map nearest f within t (the lower of two as near), or null.
+CNetworkData* NearestWithin(const CNetworkDataSolution::PointMap& points, double f, double t)
 {
     // Start a little below f − t so that rounding in the subtraction cannot skip a match;
     // the exact test below decides.
     auto it = points.lower_bound(f - t - std::fabs(f - t) * 1e-15);
+    CNetworkData* nearest = nullptr;
+    double distance = 0.0;
     for (; it != points.end(); ++it) {
         const double d = std::fabs(it->first - f);
-        if (d <= t)
-            return it->second;
+        if (d <= t && (!nearest || d < distance)) {
+            nearest = it->second;
+            distance = d;
+        }
         if (it->first > f)
             break;
     }
-    return nullptr;
+    return nearest;
 }
 
 }  // namespace
@@ -272,13 +278,11 @@ CNetworkData* CNetworkDataSolution::FindDataPoint(double f, double tolerance, bo
 {
     if (m_FrequencyMap.empty() || std::isnan(f))
         return nullptr;
-    double t = f * 1e-9;
-    if (tolerance > t)
-        t = tolerance;
+    const double t = FrequencyTolerance(f, tolerance);
     if (t != 0.0) {
-        if (CNetworkData* p = FirstWithin(m_FrequencyMap, f, t))
+        if (CNetworkData* p = NearestWithin(m_FrequencyMap, f, t))
             return p;
-        if (CNetworkData* p = FirstWithin(m_InterpolatedMap, f, t))
+        if (CNetworkData* p = NearestWithin(m_InterpolatedMap, f, t))
             return p;
     } else {
         auto it = m_FrequencyMap.find(f);
@@ -304,6 +308,26 @@ CNetworkData* CNetworkDataSolution::FindDataPoint(double f, double tolerance, bo
     if (!visitor)
         return nullptr;
     return InterpolateAt(f, visitor.get(), false);
+}
+
+double CNetworkDataSolution::FrequencyTolerance(double frequency, double tolerance)
+{
+    return std::max(std::fabs(frequency) * 1e-9, tolerance);
+}
+
+bool CNetworkDataSolution::FindIndistinctPoints(double& low, double& high) const
+{
+    for (auto it = m_FrequencyMap.begin(); it != m_FrequencyMap.end(); ++it) {
+        auto next = std::next(it);
+        if (next == m_FrequencyMap.end())
+            break;
+        if (next->first - it->first <= FrequencyTolerance(next->first)) {
+            low = it->first;
+            high = next->first;
+            return true;
+        }
+    }
+    return false;
 }
 
 int CNetworkDataSolution::GetNumPoints() const

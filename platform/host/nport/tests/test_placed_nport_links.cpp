@@ -59,9 +59,11 @@ TEST(PlacedNportLinks, DefinitionAndOwnDataComeBackWithEachComponent)
 {
     CNportComponentLibrary& library = GetNportComponentLibrary();
     AString error;
-    const CComponentDef* def = library.DefinePinDefinition(AString(L"PlacedTwoPort"), Pins({L"A", L"B"}), error);
+    const CComponentDef* def = library.DefinePinDefinition(AString(L"PlacedTwoPort"), Pins({L"A", L"B"}),
+        PinDefinitionKind::kPlacedNport, error);
     ASSERT_NE(def, nullptr) << error.UTF8();
-    EXPECT_EQ(library.DefinePinDefinition(AString(L"PlacedTwoPort"), Pins({L"A", L"B"}), error), def);
+    EXPECT_EQ(library.DefinePinDefinition(AString(L"PlacedTwoPort"), Pins({L"A", L"B"}),
+        PinDefinitionKind::kPlacedNport, error), def);
 
     CCircuit circuit;
     const AString awkward(L"packed 'one'\n\"two\"\tthree");
@@ -106,8 +108,10 @@ TEST(PlacedNportLinks, ConflictsAndBadDataAreRefused)
 {
     CNportComponentLibrary& library = GetNportComponentLibrary();
     AString error;
-    ASSERT_NE(library.DefinePinDefinition(AString(L"PlacedPair"), Pins({L"A", L"B"}), error), nullptr);
-    EXPECT_EQ(library.DefinePinDefinition(AString(L"placedpair"), Pins({L"A"}), error), nullptr);
+    ASSERT_NE(library.DefinePinDefinition(AString(L"PlacedPair"), Pins({L"A", L"B"}),
+        PinDefinitionKind::kPlacedNport, error), nullptr);
+    EXPECT_EQ(library.DefinePinDefinition(AString(L"placedpair"), Pins({L"A"}),
+        PinDefinitionKind::kPlacedNport, error), nullptr);
     EXPECT_NE(error.Find(L"other pins"), -1) << error.UTF8();
 
     io::CBlock conflicting(CNportComponentLibrary::kBlockName);
@@ -119,7 +123,8 @@ TEST(PlacedNportLinks, ConflictsAndBadDataAreRefused)
     conflicting << one;
     EXPECT_FALSE(library.RestoreDefinitions(conflicting, error));
 
-    const CComponentDef* def = library.DefinePinDefinition(AString(L"PlacedPair"), Pins({L"A", L"B"}), error);
+    const CComponentDef* def = library.DefinePinDefinition(AString(L"PlacedPair"), Pins({L"A", L"B"}),
+        PinDefinitionKind::kPlacedNport, error);
     struct Case {
         const char* what;
         const wchar_t* component;
@@ -164,7 +169,8 @@ TEST(PlacedNportLinks, DefaultsOfAPinDefinitionComeBack)
     defaults.AddText(L"sub", L"");
     defaults.AddText(L"W", L"1mm");
     AString error;
-    const CComponentDef* def = here.DefinePinDefinition(AString(L"LineDef"), Pins({L"1", L"2"}), defaults, error);
+    const CComponentDef* def = here.DefinePinDefinition(AString(L"LineDef"), Pins({L"1", L"2"}),
+        PinDefinitionKind::kLine, defaults, error);
     ASSERT_NE(def, nullptr) << error.UTF8();
     // What a design equips the definition with later is not written.
     def->GetDefinitionPropsForEdit()->AddText(L"added", L"later");
@@ -188,6 +194,7 @@ TEST(PlacedNportLinks, DefaultsOfAPinDefinitionComeBack)
     there.WriteUsedDefinitions(again, rewritten);
     EXPECT_EQ(io::WriteBlockText(rewritten), io::WriteBlockText(block));
 
-    EXPECT_EQ(here.DefinePinDefinition(AString(L"vdc"), Pins({L"p", L"n"}), defaults, error), nullptr);
+    EXPECT_EQ(here.DefinePinDefinition(AString(L"vdc"), Pins({L"p", L"n"}),
+        PinDefinitionKind::kLine, defaults, error), nullptr);
     EXPECT_NE(error.Find(L"system library"), -1) << error.UTF8();
 }
