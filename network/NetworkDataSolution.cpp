@@ -252,24 +252,20 @@ AString CNetworkDataSolution::GetMatrixEntryName(unsigned int matrix_index) cons
 
 namespace {
 
-// The point of the map nearest f within t (the lower of two as near), or null.
-CNetworkData* NearestWithin(const CNetworkDataSolution::PointMap& points, double f, double t)
+// The first point of the map, in ascending frequency, within t of f.
+CNetworkData* FirstWithin(const CNetworkDataSolution::PointMap& points, double f, double t)
 {
     // Start a little below f − t so that rounding in the subtraction cannot skip a match;
     // the exact test below decides.
     auto it = points.lower_bound(f - t - std::fabs(f - t) * 1e-15);
-    CNetworkData* nearest = nullptr;
-    double distance = 0.0;
     for (; it != points.end(); ++it) {
         const double d = std::fabs(it->first - f);
-        if (d <= t && (!nearest || d < distance)) {
-            nearest = it->second;
-            distance = d;
-        }
+        if (d <= t)
+            return it->second;
         if (it->first > f)
             break;
     }
-    return nearest;
+    return nullptr;
 }
 
 }  // namespace
@@ -280,9 +276,9 @@ CNetworkData* CNetworkDataSolution::FindDataPoint(double f, double tolerance, bo
         return nullptr;
     const double t = FrequencyTolerance(f, tolerance);
     if (t != 0.0) {
-        if (CNetworkData* p = NearestWithin(m_FrequencyMap, f, t))
+        if (CNetworkData* p = FirstWithin(m_FrequencyMap, f, t))
             return p;
-        if (CNetworkData* p = NearestWithin(m_InterpolatedMap, f, t))
+        if (CNetworkData* p = FirstWithin(m_InterpolatedMap, f, t))
             return p;
     } else {
         auto it = m_FrequencyMap.find(f);
@@ -312,7 +308,7 @@ CNetworkData* CNetworkDataSolution::FindDataPoint(double f, double tolerance, bo
 
 double CNetworkDataSolution::FrequencyTolerance(double frequency, double tolerance)
 {
-    return std::max(std::fabs(frequency) * 1e-9, tolerance);
+    return std::max(frequency * 1e-9, tolerance);
 }
 
 bool CNetworkDataSolution::FindIndistinctPoints(double& low, double& high) const
