@@ -157,7 +157,8 @@ bool PlaceNportComponent(DesignBase* design, const std::vector<std::string>& w, 
     data->SetFileName(AString(w[4]));
     data->SetNumberOfPorts(static_cast<int>(pins.size()));
     component->GetProps().Add(std::make_unique<ButtonProp>(AString(L"Data"), std::move(data)));
-    std::printf("placed N-port component %s;%s with %zu pins\n", w[3].c_str(), w[2].c_str(), pins.size());
+    const std::string definition = component->GetDefinition()->GetDefName().UTF8();
+    std::printf("placed N-port component %s;%s with %zu pins\n", definition.c_str(), w[2].c_str(), pins.size());
     return true;
 }
 
