@@ -114,7 +114,7 @@ std::complex<double> ImportedNportDataExtractor::ValueAt(const SimValue& value, 
         return {v.re, v.im};
     }
     CNetworkData* point = m_synced && Parse(value.GetQuantityName(), kind, row, col)
-                              ? m_synced->FindDataPoint(frequency, 1.0, true)
+                              ? m_synced->FindDataPoint(frequency, 0.0, true)
                               : nullptr;
     if (!point) return {kNaN, kNaN};
     const AComplex v = point->GetQuantityValue(kind, row, col);

@@ -1,6 +1,8 @@
 #include "network/NetworkDataSolution.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "network/NetworkAssert.h"
@@ -272,9 +274,7 @@ CNetworkData* CNetworkDataSolution::FindDataPoint(double f, double tolerance, bo
 {
     if (m_FrequencyMap.empty() || std::isnan(f))
         return nullptr;
-    double t = f * 1e-9;
-    if (tolerance > t)
-        t = tolerance;
+    const double t = FrequencyTolerance(f, tolerance);
     if (t != 0.0) {
         if (CNetworkData* p = FirstWithin(m_FrequencyMap, f, t))
             return p;
@@ -304,6 +304,26 @@ CNetworkData* CNetworkDataSolution::FindDataPoint(double f, double tolerance, bo
     if (!visitor)
         return nullptr;
     return InterpolateAt(f, visitor.get(), false);
+}
+
+double CNetworkDataSolution::FrequencyTolerance(double frequency, double tolerance)
+{
+    return std::max(frequency * 1e-9, tolerance);
+}
+
+bool CNetworkDataSolution::FindIndistinctPoints(double& low, double& high) const
+{
+    for (auto it = m_FrequencyMap.begin(); it != m_FrequencyMap.end(); ++it) {
+        auto next = std::next(it);
+        if (next == m_FrequencyMap.end())
+            break;
+        if (next->first - it->first <= FrequencyTolerance(next->first)) {
+            low = it->first;
+            high = next->first;
+            return true;
+        }
+    }
+    return false;
 }
 
 int CNetworkDataSolution::GetNumPoints() const

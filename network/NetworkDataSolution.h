@@ -61,7 +61,17 @@ public:
     virtual const NetworkMatrixEntry* FindMatrixEntryByName(const AString& name) const;
     virtual const NetworkMatrixEntry* GetMatrixEntry(unsigned int i) const;
     virtual AString GetMatrixEntryName(unsigned int i) const;
+    // The first stored point, in ascending frequency, within the tolerance of the frequency
+    // (never less than the frequency's own 1e-9 part, FrequencyTolerance), else an
+    // interpolated one when asked.
     virtual CNetworkData* FindDataPoint(double frequency, double tolerance, bool interpolate);
+    // How far from a frequency a lookup with the tolerance reaches: the larger of the two.
+    static double FrequencyTolerance(double frequency, double tolerance = 0.0);
+    // Whether two stored points lie so close that a lookup at the higher one (with no
+    // tolerance of the caller's) finds the lower one; their frequencies are set in `low` and
+    // `high`. Data given so would report one point's values for both: it is refused where
+    // it is imported.
+    bool FindIndistinctPoints(double& low, double& high) const;
     virtual CNetworkData* GetDataPoint(double frequency, double tolerance, bool interpolate) = 0;
     virtual int GetNumFrequencies() const { return static_cast<int>(m_FrequencyMap.size()); }
     virtual int GetNumPoints() const;

@@ -59,6 +59,13 @@ public:
             error = AString::Format(L"The network solution holds a negative frequency (%.17g Hz)", low);
             return nullptr;
         }
+        // Two points a lookup cannot tell apart would report one's values for both.
+        if (solution->FindIndistinctPoints(low, high)) {
+            error = AString::Format(L"The network solution holds two points too close to tell apart (%.17g Hz and "
+                                    L"%.17g Hz)",
+                                    low, high);
+            return nullptr;
+        }
         return solution;
     }
 

@@ -124,7 +124,7 @@ std::vector<double> HeldFrequencies(OrvelSolutionData& data, const AString& anal
 // Whether a stored frequency of the sorted list lies where a lookup of f finds it.
 bool HoldsFrequency(const std::vector<double>& stored, double f)
 {
-    const double tolerance = std::max(f * 1e-9, kFrequencyTolerance);
+    const double tolerance = CNetworkDataSolution::FrequencyTolerance(f, kFrequencyTolerance);
     auto it = std::lower_bound(stored.begin(), stored.end(), f - tolerance);
     return it != stored.end() && *it <= f + tolerance;
 }

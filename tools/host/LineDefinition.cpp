@@ -13,7 +13,8 @@ const IComponentDef* DefineLine(const std::string& name,
     for (const auto& [key, value] : defaults) props.AddText(key, value);
     AString cause;
     const IComponentDef* def =
-        GetNportComponentLibrary().DefinePinDefinition(AString(name), {AString(L"1"), AString(L"2")}, props, cause);
+        GetNportComponentLibrary().DefinePinDefinition(AString(name), {AString(L"1"), AString(L"2")},
+                                                       PinDefinitionKind::kLine, props, cause);
     if (!def) error = cause.UTF8();
     return def;
 }

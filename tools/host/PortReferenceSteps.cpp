@@ -58,11 +58,11 @@ bool ReadPins(const std::vector<std::string>& w, size_t first, std::vector<AStri
 // its net; the definition is the library's, so a save keeps it with the design. Null, with
 // the error, when the library refuses the definition.
 CComponent* PlaceOnPinDefinition(CCircuit& circuit, const std::string& name, const std::string& definition,
-                                 const std::vector<AString>& pins, const std::vector<AString>& nets,
-                                 std::string& error)
+                                 PinDefinitionKind kind, const std::vector<AString>& pins,
+                                 const std::vector<AString>& nets, std::string& error)
 {
     AString cause;
-    const CComponentDef* def = GetNportComponentLibrary().DefinePinDefinition(AString(definition), pins, cause);
+    const CComponentDef* def = GetNportComponentLibrary().DefinePinDefinition(AString(definition), pins, kind, cause);
     if (!def) {
         error = cause.UTF8();
         return nullptr;
@@ -92,7 +92,8 @@ bool PlaceNport(DesignBase* design, const std::vector<std::string>& w, std::stri
     link->SetItemText(AString(w[2]));
     link->SetEngineData(AString(), data);
     // The data are the N-port library's too: a save keeps them with the design.
-    CComponent* component = PlaceOnPinDefinition(*circuit, w[2], w[3], pins, nets, error);
+    CComponent* component =
+        PlaceOnPinDefinition(*circuit, w[2], w[3], PinDefinitionKind::kPlacedNport, pins, nets, error);
     if (!component) return false;
     GetNportComponentLibrary().LinkComponentData(*component, std::move(link));
     std::printf("placed N-port %s;%s with %zu pins\n", w[3].c_str(), w[2].c_str(), pins.size());
@@ -205,14 +206,18 @@ bool PlaceNportComponent(DesignBase* design, const std::vector<std::string>& w, 
         }
         return false;
     }
-    CComponent* component = PlaceOnPinDefinition(*circuit, w[2], w[3], pins, nets, error);
+    CComponent* component =
+        PlaceOnPinDefinition(*circuit, w[2], w[3], PinDefinitionKind::kNportComponent, pins, nets, error);
     if (!component) return false;
+    // The data goes by the definition's name as the library keeps it (one name in every
+    // letter case), as a component read back names it.
     auto data = std::make_unique<CNportDataObject>();
-    data->SetName(AString(w[3]));
+    data->SetName(component->GetDefinition()->GetDefName());
     data->SetFileName(AString(w[4]));
     data->SetNumberOfPorts(ports);
     component->GetProps().Add(std::make_unique<ButtonProp>(AString(L"Data"), std::move(data)));
-    std::printf("placed N-port component %s;%s with %zu pins\n", w[3].c_str(), w[2].c_str(), pins.size());
+    const std::string definition = component->GetDefinition()->GetDefName().UTF8();
+    std::printf("placed N-port component %s;%s with %zu pins\n", definition.c_str(), w[2].c_str(), pins.size());
     return true;
 }
 

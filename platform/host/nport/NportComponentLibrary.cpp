@@ -3,6 +3,7 @@
 #include "platform/mfc/Resources.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,26 @@ const DialogResource kNportDataTemplate = {CNportDataDlg::kTemplateId, L"N-port 
                                            TARVIC_COUNT(kNportDataControls)};
 const DialogResource kLinkedModelTemplate = {CLinkedNportModelDlg::kTemplateId, L"Linked N-port Model",
                                              kLinkedModelControls, TARVIC_COUNT(kLinkedModelControls)};
+
+// The kinds of definitions of named pins: the word a project keeps, and what the reason for
+// refusing the name to another kind calls it.
+struct PinDefinitionKindName {
+    PinDefinitionKind kind;
+    const wchar_t* word;
+    const wchar_t* what;
+};
+const PinDefinitionKindName kPinDefinitionKinds[] = {
+    {PinDefinitionKind::kLine, L"Line", L"a line's definition"},
+    {PinDefinitionKind::kPlacedNport, L"PlacedNport", L"a placed N-port's definition"},
+    {PinDefinitionKind::kNportComponent, L"NportComponent", L"an N-port component's definition"},
+};
+
+const PinDefinitionKindName* NameOfKind(PinDefinitionKind kind)
+{
+    for (const PinDefinitionKindName& k : kPinDefinitionKinds)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
 
 // The commands that insert linked models, by the model they insert.
 constexpr int kKreltModel = 34232;
@@ -145,6 +166,11 @@ const IComponentDef* CNportComponentLibrary::FindDefinition(const AString& name)
     return nullptr;
 }
 
+bool CNportComponentLibrary::IsNameTaken(const AString& name) const
+{
+    return FindDefinition(name) != nullptr || GetSystemSymbolLibrary().FindDefinition(name) != nullptr;
+}
+
 std::unique_ptr<CDynamicNportDataObject> CNportComponentLibrary::CreateLinkedModel(int kind)
 {
     switch (kind) {
@@ -182,18 +208,33 @@ CComponentDef* CNportComponentLibrary::MakeDefinition(const AString& name, const
 }
 
 const CComponentDef* CNportComponentLibrary::DefinePinDefinition(const AString& name, const std::vector<AString>& pins,
-                                                                AString& error)
+                                                                PinDefinitionKind kind, AString& error)
 {
-    return DefinePinDefinition(name, pins, PropList(), error);
+    return DefinePinDefinition(name, pins, kind, PropList(), error);
 }
 
 const CComponentDef* CNportComponentLibrary::DefinePinDefinition(const AString& name, const std::vector<AString>& pins,
-                                                                const PropList& defaults, AString& error)
+                                                                PinDefinitionKind kind, const PropList& defaults,
+                                                                AString& error)
 {
     if (const IComponentDef* known = FindDefinition(name)) {
-        if (FindPinDefinition(known) && known->GetPinNames() == pins) return static_cast<const CComponentDef*>(known);
-        error = AString::Format(L"a component definition named '%s' with other pins exists", known->GetDefName());
-        return nullptr;
+        PinDefinition* pin = FindPinDefinition(known);
+        if (!pin) {
+            error = AString::Format(L"the name '%s' is taken by the definition of N-port data '%s'", name,
+                                    known->GetDefName());
+            return nullptr;
+        }
+        const PinDefinitionKindName* taken = NameOfKind(pin->kind);
+        if (taken && kind != pin->kind && kind != PinDefinitionKind::kUnclaimed) {
+            error = AString::Format(L"the name '%s' is taken by %s '%s'", name, taken->what, known->GetDefName());
+            return nullptr;
+        }
+        if (known->GetPinNames() != pins) {
+            error = AString::Format(L"a component definition named '%s' with other pins exists", known->GetDefName());
+            return nullptr;
+        }
+        if (!taken) pin->kind = kind;
+        return static_cast<const CComponentDef*>(known);
     }
     if (const IComponentDef* system = GetSystemSymbolLibrary().FindDefinition(name)) {
         error = AString::Format(L"'%s' names a component definition of the system library", system->GetDefName());
@@ -202,7 +243,7 @@ const CComponentDef* CNportComponentLibrary::DefinePinDefinition(const AString& 
     auto def = std::make_unique<CComponentDef>(name, pins);
     for (const auto& p : defaults) def->GetDefaultProps().Add(std::unique_ptr<Property>(p->Clone()));
     m_defs.push_back(std::move(def));
-    m_pinDefs.push_back({m_defs.back().get(), defaults});
+    m_pinDefs.push_back({m_defs.back().get(), defaults, kind});
     return m_defs.back().get();
 }
 
@@ -211,6 +252,11 @@ const CNportComponentLibrary::PinDefinition* CNportComponentLibrary::FindPinDefi
     for (const PinDefinition& pin : m_pinDefs)
         if (pin.def == def) return &pin;
     return nullptr;
+}
+
+CNportComponentLibrary::PinDefinition* CNportComponentLibrary::FindPinDefinition(const IComponentDef* def)
+{
+    return const_cast<PinDefinition*>(std::as_const(*this).FindPinDefinition(def));
 }
 
 void CNportComponentLibrary::LinkComponentData(CComponent& component, std::unique_ptr<CKreltNportDataObject> data)
@@ -262,6 +308,8 @@ void CNportComponentLibrary::WriteUsedDefinitions(const ICircuit& circuit, io::C
             io::CBlock_func pins(AString(L"Pins"));
             for (const AString& pin : def->GetPinNames()) pins << io::CBlock_value(pin);
             one << pins;
+            if (const PinDefinitionKindName* kind = NameOfKind(pinDef->kind))
+                one << io::CBlock_named_value(L"Kind", io::CBlock_value(AString(kind->word)));
             if (!pinDef->defaults.Empty()) {
                 io::CBlock props(L"Properties");
                 pinDef->defaults.WriteToBlock(props);
@@ -374,7 +422,9 @@ bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString
         AString name;
         std::vector<AString> pins;
         PropList defaults;
+        PinDefinitionKind kind;
     };
+    std::vector<AString> names;  // one definition per name, in any letter case
     std::vector<PinDefinitionRead> pinDefs;
     int index = 0;
     for (auto it = block.begin(); it != block.end(); ++it) {
@@ -388,15 +438,38 @@ bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString
             error = AString::Format(L"N-port definition %d has no name", index);
             return false;
         }
+        for (const AString& before : names)
+            if (before.EqualsNoCase(name)) {
+                error = AString::Format(L"N-port definitions '%s' and '%s' are one name", before, name);
+                return false;
+            }
+        names.push_back(name);
+        if (GetSystemSymbolLibrary().FindDefinition(name)) {
+            error = AString::Format(L"N-port definition '%s' names a component definition of the system library", name);
+            return false;
+        }
         if (const io::CBlock_func* pins = one.FindFunc(L"Pins"); pins && !one.FindValue(L"Model")) {
-            std::vector<AString> names;
+            std::vector<AString> pinNames;
             for (const auto& arg : *pins) {
                 AString pin;
                 if (arg.named || !arg.value.Query(pin) || pin.IsEmpty()) {
                     error = AString::Format(L"N-port definition '%s': malformed pins", name);
                     return false;
                 }
-                names.push_back(pin);
+                pinNames.push_back(pin);
+            }
+            PinDefinitionKind kind = PinDefinitionKind::kUnclaimed;
+            if (const io::CBlock_named_value* k = one.FindValue(L"Kind")) {
+                AString word;
+                const PinDefinitionKindName* known = nullptr;
+                if (k->Value().Query(word))
+                    for (const PinDefinitionKindName& each : kPinDefinitionKinds)
+                        if (word == each.word) known = &each;
+                if (!known) {
+                    error = AString::Format(L"N-port definition '%s': unknown kind '%s'", name, word);
+                    return false;
+                }
+                kind = known->kind;
             }
             PropList defaults;
             AString propError;
@@ -404,7 +477,7 @@ bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString
                 error = AString::Format(L"N-port definition '%s': %s", name, propError);
                 return false;
             }
-            pinDefs.push_back({name, std::move(names), std::move(defaults)});
+            pinDefs.push_back({name, std::move(pinNames), std::move(defaults), kind});
             continue;
         }
         std::unique_ptr<CNportDataObject> data;
@@ -432,14 +505,18 @@ bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString
         }
         CNportComponentLibrary scratch;
         const CComponentDef* same = scratch.MakeDefinition(name, *data);
-        if (known->GetPinNames() != same->GetPinNames() || known->GetPortCount() != same->GetPortCount()) {
+        if (FindPinDefinition(known) || known->GetPinNames() != same->GetPinNames() ||
+            known->GetPortCount() != same->GetPortCount()) {
             error = AString::Format(L"N-port definition '%s' differs from the one of that name already loaded", name);
             return false;
         }
     }
-    for (const auto& [name, pins, defaults] : pinDefs) {
+    for (const auto& [name, pins, defaults, kind] : pinDefs) {
         const IComponentDef* known = FindDefinition(name);
-        if (known && (!FindPinDefinition(known) || known->GetPinNames() != pins)) {
+        const PinDefinition* pin = known ? FindPinDefinition(known) : nullptr;
+        if (known && (!pin || known->GetPinNames() != pins ||
+                      (kind != pin->kind && kind != PinDefinitionKind::kUnclaimed &&
+                       pin->kind != PinDefinitionKind::kUnclaimed))) {
             error = AString::Format(L"N-port definition '%s' differs from the one of that name already loaded", name);
             return false;
         }
@@ -447,9 +524,9 @@ bool CNportComponentLibrary::RestoreDefinitions(const io::CBlock& block, AString
     for (const auto& [name, data] : read)
         if (std::find(fresh.begin(), fresh.end(), data.get()) != fresh.end() && !FindDefinition(name))
             MakeDefinition(name, *data);
-    for (const auto& [name, pins, defaults] : pinDefs) {
+    for (const auto& [name, pins, defaults, kind] : pinDefs) {
         AString unused;
-        DefinePinDefinition(name, pins, defaults, unused);
+        DefinePinDefinition(name, pins, kind, defaults, unused);
     }
     return true;
 }

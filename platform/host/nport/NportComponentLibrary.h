@@ -71,13 +71,25 @@ private:
     bool m_common = false;
 };
 
+// What a definition of named pins is made for. A name is one definition's, whatever its
+// letter case: made for one of these, it is refused for the others (and for N-port data).
+enum class PinDefinitionKind {
+    kLine,            // a line or part the host's edits place, with defaults
+    kPlacedNport,     // a component linked to N-port data of its own
+    kNportComponent,  // a component whose "Data" button holds N-port data
+    kUnclaimed,       // read from a project that did not say: the first use claims it
+};
+
 // Stands for the host's N-port component library (the design manager's definition and
 // circuit managers as N-port data reaches them): the component definitions made for N-port
 // data, found by name. One library serves the process; its definitions live as long.
 class CNportComponentLibrary : public ICircuitMgr {
 public:
+    // The definition of the name in any letter case: one name is one definition.
     const IComponentDef* FindDefinition(const AString& name) const override;
-    bool IsNameTaken(const AString& name) const { return FindDefinition(name) != nullptr; }
+    // Whether the name, in any letter case, is a definition's of this library or of the
+    // system library (which a project read again would find first).
+    bool IsNameTaken(const AString& name) const;
     // The linked model of the kind (34232 the 3-D field solver's, 34235 the extractor's,
     // 55543 the board solver's: the commands that insert them), or null for another kind.
     static std::unique_ptr<CDynamicNportDataObject> CreateLinkedModel(int kind);
@@ -86,22 +98,24 @@ public:
     // .. "refN"), reporting N ports, with a "Data" button holding a copy of the data.
     const CComponentDef* CreateComponentDefinition(const CNportDataObject& data);
 
-    // A definition of named pins that the host makes while it runs (for components linked
-    // to N-port data of their own, and for the lines and parts its edits place), whose new
-    // components start with `defaults`: the library's definition of that name when it is one
-    // of these with the same pins, else a new one. Null, with `error` set, when the name is
-    // taken by a definition of other pins, of N-port data or of the system library (a
-    // project read again would find that one).
-    const CComponentDef* DefinePinDefinition(const AString& name, const std::vector<AString>& pins, AString& error);
+    // A definition of named pins of the kind that the host makes while it runs (for
+    // components linked to N-port data of their own or holding N-port data, and for the
+    // lines and parts its edits place), whose new components start with `defaults`: the
+    // library's definition of that name (in any letter case) when it is one of these of the
+    // kind with the same pins, else a new one. Null, with `error` set to the reason, when
+    // the name is taken by a definition of other pins, of another kind, of N-port data or of
+    // the system library (a project read again would find that one).
     const CComponentDef* DefinePinDefinition(const AString& name, const std::vector<AString>& pins,
-                                             const PropList& defaults, AString& error);
+                                             PinDefinitionKind kind, AString& error);
+    const CComponentDef* DefinePinDefinition(const AString& name, const std::vector<AString>& pins,
+                                             PinDefinitionKind kind, const PropList& defaults, AString& error);
     // Links the component to N-port data of its own (engine-data interface 40500): the
     // library keeps the data as long as it lives, and a save writes it with the component.
     void LinkComponentData(CComponent& component, std::unique_ptr<CKreltNportDataObject> data);
 
     // The project's copy of the definitions: block "NportDefinitions" with one block
     // "Definition" (its "Name", "Model" and the model's own items; a definition of named
-    // pins has "Name" and "Pins(...)" only) per definition of this library a component of
+    // pins has "Name", "Pins(...)" and its "Kind") per definition of this library a component of
     // the circuit uses, then one block "ComponentData" (its "Component", "Model", the
     // model's own items and one block "EngineData" per variation key) per component linked
     // to data of its own. A definition of named pins with defaults keeps them, as they were
@@ -132,8 +146,10 @@ private:
     struct PinDefinition {
         const CComponentDef* def;
         PropList defaults;
+        PinDefinitionKind kind;
     };
     const PinDefinition* FindPinDefinition(const IComponentDef* def) const;
+    PinDefinition* FindPinDefinition(const IComponentDef* def);
     std::vector<PinDefinition> m_pinDefs;
     std::vector<std::unique_ptr<CKreltNportDataObject>> m_links;
 };

@@ -150,6 +150,9 @@ paste-keep            *      new-design RtKept ;; schematic-place @D RtTLk tline
 place-line            *      place-line @D RtML MSTRL
 place-nport           *      place-nport @D RtNP RtNPort packed.txt A=rta B=rtb
 nport-component       *      nport-component @D RtN1 RtNA a/x.txt 1=rtin 2=rtm 3=0 ;; nport-component @D RtN2 RtNB b/x.txt 1=rtm 2=rtout 3=0 ;; nport-component @D RtN3 load data/load.s2p 1=rtout 2=rtl
+nport-component       *      nport-component @D RtC1 RtCa a/x.txt 1=rtc1 2=rtc2 3=0 ;; nport-component @D RtC2 RtCa b/x.txt 1=rtc2 2=rtc3 3=0 ;; nport-component @D RtC3 rtca data/f.s2p 1=rtc3 2=rtc4 3=0
+refused               *      place-line @D RtML4 RtMLn ;; refused nport-component @D RtC5 RtMLn a/x.txt 1=rtc5 2=rtc6 3=0 ;; refused place-nport @D RtNP5 rtmln packed.txt 1=rtc7 2=rtc8
+automation            *      automation @D ImportData [ @NPortData Name= RtNear [ @SolutionData ObjectType= Terminal [ @Ports Port= [ ] ] [ @Frequencies [ @DataPoint Frequency= 1e6 [ @SMatrix m= 1 n= 1 [ @r0 c= [ 0.5 0 ] ] ] ] [ @DataPoint Frequency= 1000001 [ @SMatrix m= 1 n= 1 [ @r0 c= [ 0.25 0 ] ] ] ] ] ] ] x 0
 insert-nport          *      install-server BrevixKrelt.KreltScriptInterface ;; insert-nport @D 34232 'text 1001=RtLink; text 1002=Box3D; text 1003=2; click 1'
 nport-template        -      a listing
 nport-netlist         -      a listing

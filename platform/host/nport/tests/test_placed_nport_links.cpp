@@ -59,9 +59,11 @@ TEST(PlacedNportLinks, DefinitionAndOwnDataComeBackWithEachComponent)
 {
     CNportComponentLibrary& library = GetNportComponentLibrary();
     AString error;
-    const CComponentDef* def = library.DefinePinDefinition(AString(L"PlacedTwoPort"), Pins({L"A", L"B"}), error);
+    const CComponentDef* def = library.DefinePinDefinition(AString(L"PlacedTwoPort"), Pins({L"A", L"B"}),
+        PinDefinitionKind::kPlacedNport, error);
     ASSERT_NE(def, nullptr) << error.UTF8();
-    EXPECT_EQ(library.DefinePinDefinition(AString(L"PlacedTwoPort"), Pins({L"A", L"B"}), error), def);
+    EXPECT_EQ(library.DefinePinDefinition(AString(L"PlacedTwoPort"), Pins({L"A", L"B"}),
+        PinDefinitionKind::kPlacedNport, error), def);
 
     CCircuit circuit;
     const AString awkward(L"packed 'one'\n\"two\"\tthree");
@@ -106,8 +108,10 @@ TEST(PlacedNportLinks, ConflictsAndBadDataAreRefused)
 {
     CNportComponentLibrary& library = GetNportComponentLibrary();
     AString error;
-    ASSERT_NE(library.DefinePinDefinition(AString(L"PlacedPair"), Pins({L"A", L"B"}), error), nullptr);
-    EXPECT_EQ(library.DefinePinDefinition(AString(L"placedpair"), Pins({L"A"}), error), nullptr);
+    ASSERT_NE(library.DefinePinDefinition(AString(L"PlacedPair"), Pins({L"A", L"B"}),
+        PinDefinitionKind::kPlacedNport, error), nullptr);
+    EXPECT_EQ(library.DefinePinDefinition(AString(L"placedpair"), Pins({L"A"}),
+        PinDefinitionKind::kPlacedNport, error), nullptr);
     EXPECT_NE(error.Find(L"other pins"), -1) << error.UTF8();
 
     io::CBlock conflicting(CNportComponentLibrary::kBlockName);
@@ -119,7 +123,8 @@ TEST(PlacedNportLinks, ConflictsAndBadDataAreRefused)
     conflicting << one;
     EXPECT_FALSE(library.RestoreDefinitions(conflicting, error));
 
-    const CComponentDef* def = library.DefinePinDefinition(AString(L"PlacedPair"), Pins({L"A", L"B"}), error);
+    const CComponentDef* def = library.DefinePinDefinition(AString(L"PlacedPair"), Pins({L"A", L"B"}),
+        PinDefinitionKind::kPlacedNport, error);
     struct Case {
         const char* what;
         const wchar_t* component;
@@ -164,7 +169,8 @@ TEST(PlacedNportLinks, DefaultsOfAPinDefinitionComeBack)
     defaults.AddText(L"sub", L"");
     defaults.AddText(L"W", L"1mm");
     AString error;
-    const CComponentDef* def = here.DefinePinDefinition(AString(L"LineDef"), Pins({L"1", L"2"}), defaults, error);
+    const CComponentDef* def = here.DefinePinDefinition(AString(L"LineDef"), Pins({L"1", L"2"}),
+        PinDefinitionKind::kLine, defaults, error);
     ASSERT_NE(def, nullptr) << error.UTF8();
     // What a design equips the definition with later is not written.
     def->GetDefinitionPropsForEdit()->AddText(L"added", L"later");
@@ -188,6 +194,68 @@ TEST(PlacedNportLinks, DefaultsOfAPinDefinitionComeBack)
     there.WriteUsedDefinitions(again, rewritten);
     EXPECT_EQ(io::WriteBlockText(rewritten), io::WriteBlockText(block));
 
-    EXPECT_EQ(here.DefinePinDefinition(AString(L"vdc"), Pins({L"p", L"n"}), defaults, error), nullptr);
+    EXPECT_EQ(here.DefinePinDefinition(AString(L"vdc"), Pins({L"p", L"n"}),
+        PinDefinitionKind::kLine, defaults, error), nullptr);
     EXPECT_NE(error.Find(L"system library"), -1) << error.UTF8();
+}
+
+// A name is one definition in every letter case, and of one kind: a line's name is refused
+// to an N-port component and to a placed N-port with the reason, and shared by another line
+// in any case. The kind goes with the project; a project that did not keep it lets the first
+// use claim the definition. Two stored definitions of one name, or a kind not known, are
+// refused.
+TEST(PlacedNportLinks, ANameIsOneDefinitionOfOneKind)
+{
+    CNportComponentLibrary here;
+    AString error;
+    const CComponentDef* line = here.DefinePinDefinition(AString(L"Shared"), Pins({L"1", L"2"}), PinDefinitionKind::kLine,
+                                                         error);
+    ASSERT_NE(line, nullptr) << error.UTF8();
+    EXPECT_EQ(here.DefinePinDefinition(AString(L"SHARED"), Pins({L"1", L"2"}), PinDefinitionKind::kLine, error), line);
+    for (PinDefinitionKind other : {PinDefinitionKind::kNportComponent, PinDefinitionKind::kPlacedNport}) {
+        error.Empty();
+        EXPECT_EQ(here.DefinePinDefinition(AString(L"shared"), Pins({L"1", L"2"}), other, error), nullptr);
+        EXPECT_EQ(error, AString(L"the name 'shared' is taken by a line's definition 'Shared'"));
+    }
+    CCircuit circuit;
+    circuit.AddComponent(AString(L"L1"), line);
+    const io::CBlock saved = ThroughText(circuit, here);
+    const io::CBlockPtr defs = saved.FindBlock(AString(CNportComponentLibrary::kBlockName));
+    ASSERT_TRUE(defs);
+    const std::string text = io::WriteBlockText(*defs);
+    ASSERT_NE(text.find("Kind='Line'"), std::string::npos) << text;
+
+    auto restored = [](const std::string& edited, CNportComponentLibrary& into, AString& why) {
+        io::CBlock block;
+        EXPECT_TRUE(io::ReadBlockText(edited, block).ok) << edited;
+        return into.RestoreDefinitions(block, why);
+    };
+    auto replaced = [&text](const std::string& from, const std::string& to) {
+        std::string edited = text;
+        edited.replace(edited.find(from), from.size(), to);
+        return edited;
+    };
+    CNportComponentLibrary kept;
+    ASSERT_TRUE(restored(text, kept, error)) << error.UTF8();
+    EXPECT_EQ(kept.DefinePinDefinition(AString(L"shared"), Pins({L"1", L"2"}), PinDefinitionKind::kPlacedNport, error),
+              nullptr);
+
+    CNportComponentLibrary unsaid;
+    ASSERT_TRUE(restored(replaced("Kind='Line'", ""), unsaid, error)) << error.UTF8();
+    EXPECT_NE(unsaid.DefinePinDefinition(AString(L"shared"), Pins({L"1", L"2"}), PinDefinitionKind::kPlacedNport, error),
+              nullptr);
+    EXPECT_EQ(unsaid.DefinePinDefinition(AString(L"Shared"), Pins({L"1", L"2"}), PinDefinitionKind::kLine, error),
+              nullptr);
+
+    CNportComponentLibrary refused;
+    EXPECT_FALSE(restored(replaced("Kind='Line'", "Kind='Lime'"), refused, error));
+    EXPECT_EQ(error, AString(L"N-port definition 'Shared': unknown kind 'Lime'"));
+    const size_t end = text.rfind('}');
+    const std::string twice = text.substr(0, end) + text.substr(text.find("{ 'Definition'"), text.rfind("} 'Definition'") -
+                                                   text.find("{ 'Definition'") + 14) + "\n" + text.substr(end);
+    std::string lower = twice;
+    lower.replace(lower.rfind("Name='Shared'"), 13, "Name='sHARED'");
+    EXPECT_FALSE(restored(lower, refused, error));
+    EXPECT_EQ(error, AString(L"N-port definitions 'Shared' and 'sHARED' are one name"));
+    EXPECT_EQ(refused.FindDefinition(AString(L"shared")), nullptr);
 }
