@@ -77,11 +77,9 @@ bool CDataBlock::Edit(IDesignInstance* instance)
         delete copy;
         return false;
     }
-    const int ended = mgr->RunEditDialog(copy);
-    if (ended != 1) {
+    if (mgr->RunEditDialog(copy) != 1) {
         delete copy;
-        // OK on the dialog as it opened: the block stays as it is.
-        return ended == 3;
+        return false;
     }
     mgr->EditDataBlock(instance, this, copy);  // the command owns the copy
     return true;

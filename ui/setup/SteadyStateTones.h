@@ -71,7 +71,8 @@ struct SSteadyStateFields {
     void ApplySolver(Setup& setup) const
     {
         setup.SetSmallSignalAnalysis(analysisType);
-        multi.ApplySolver(setup);
+        setup.SetMethod(multi.method);
+        setup.SetAutoRefineSolution(multi.autoRefine);
         setup.SetTrimTolerance(multi.trimTolerance);
     }
 

@@ -16,12 +16,3 @@ finish() {
   echo "$pass passed, $fail failed"
   test "$fail" -eq 0
 }
-step_rows_match() { # steps file, row steps file: a failure for each step without a row and each row of no step
-  local step
-  while read -r step; do
-    echo "step '$step' has no row"; fail=$((fail + 1))
-  done < <(awk 'FNR == NR { row[$0] = 1; next } !($0 in row) { print }' "$2" "$1")
-  while read -r step; do
-    echo "row of '$step', a step the host does not list"; fail=$((fail + 1))
-  done < <(awk 'FNR == NR { listed[$0] = 1; next } !($0 in listed) { print }' "$1" "$2")
-}
