@@ -42,7 +42,11 @@ TEST_F(RunPointSetSweepsTest, SucceededRunRefreshesThemBeforeTheReportsHear)
 {
     std::vector<double> seen;
     probe = [&](ReportUpdate&) { seen = Values(); };
-    auto run = Launched();
+    // The result holds the values of w the setup now asks for.
+    smallsig::Shape shape;
+    shape.sweep = {3, 4, 5};
+    const sdfw::bytes file = smallsig::File(shape);
+    auto run = Launched(std::string(file.begin(), file.end()));
     ASSERT_EQ(run->GetProgressObject()->Done(0), S_OK);
     EXPECT_EQ(Values(), (std::vector<double>{3, 4, 5}));
     EXPECT_EQ(seen, (std::vector<double>{3, 4, 5}));

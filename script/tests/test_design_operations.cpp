@@ -83,8 +83,8 @@ TEST_F(DesignOperationsTest, RenamesToATakenNameAnswerTheCommandsOwnRefusal)
     IDispatch* blocks = Module(L"DataBlock");
     ASSERT_TRUE(setups && blocks);
     for (const wchar_t* name : {L"S1", L"S2"}) ASSERT_EQ(Call(setups, L"AddDCAnalysis", {DCSetup(name)}).code, 0);
-    ASSERT_EQ(Call(blocks, L"AddNetlistDataBlock", {Block(L"includeblock", {L"name=", L"N1"})}).code, 0);
-    ASSERT_EQ(Call(blocks, L"AddNetlistDataBlock", {Block(L"includeblock", {L"name=", L"N2"})}).code, 0);
+    ASSERT_EQ(Call(blocks, L"AddNetlistDataBlock", {Block(L"includeblock", {L"name=", L"N1", L"filename=", L"a.cir"})}).code, 0);
+    ASSERT_EQ(Call(blocks, L"AddNetlistDataBlock", {Block(L"includeblock", {L"name=", L"N2", L"filename=", L"b.cir"})}).code, 0);
     const size_t undoSteps = design->GetCommandProcessor().GetUndoCount();
     struct Case {
         IDispatch* object;

@@ -259,10 +259,10 @@ TEST(AnalysisOptions, SetValueRules)
         {"kind mismatch over an override", [](Options& s) { return s.SetValue(L"dc_abstol", 1e-10); },
          [](Options& s) { return s.SetValue(L"dc_abstol", 7); }, false, L"dc_abstol=1e-10"},
         {"unknown name", none, [](Options& s) { return s.SetValue(L"dc_nothing", 1.0, true); }, false, L""},
-        {"NaN is always an override", none, [nan](Options& s) { return s.SetValue(L"dc_abstol", nan); }, true,
-         L"dc_abstol=nan"},
-        {"NaN again stays one override", [nan](Options& s) { return s.SetValue(L"dc_abstol", nan); },
-         [nan](Options& s) { return s.SetValue(L"dc_abstol", nan); }, true, L"dc_abstol=nan"},
+        // A real option holds a finite number: NaN is refused and leaves the set as it was.
+        {"NaN is refused", none, [nan](Options& s) { return s.SetValue(L"dc_abstol", nan); }, false, L""},
+        {"NaN over an override keeps it", [](Options& s) { return s.SetValue(L"dc_abstol", 1e-10); },
+         [nan](Options& s) { return s.SetValue(L"dc_abstol", nan); }, false, L"dc_abstol=1e-10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
