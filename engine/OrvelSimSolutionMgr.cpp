@@ -87,9 +87,13 @@ io::ReadError OrvelSolutionMgr::ReadFromDesignBlock(const io::CBlock& block, boo
 
     std::set<long> setupIDs, solutionIDs;
     CollectDesignIDs(setupIDs, solutionIDs);
-    // Also when none is missing: the setups read from the solution file take the names the
-    // project file gives them.
-    if (m_design) m_design->EnsureSimulationSetups();
+    const bool setupMissing = std::any_of(setupIDs.begin(), setupIDs.end(),
+                                          [&](long id) { return !GetISimulationSetupByID(id, false, false); });
+    const bool solutionMissing = std::any_of(solutionIDs.begin(), solutionIDs.end(),
+                                             [&](long id) { return !GetISolutionByID(id, false, false); });
+    // Also when none is missing but setups were found: those read from the solution file take
+    // the names the project file gives them.
+    if (m_design && (setupMissing || solutionMissing || !setupIDs.empty())) m_design->EnsureSimulationSetups();
     if (IsRecovered())
         RecoverUIDeletions(std::vector<long>(setupIDs.begin(), setupIDs.end()),
                            std::vector<long>(solutionIDs.begin(), solutionIDs.end()));

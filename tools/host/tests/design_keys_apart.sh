@@ -21,7 +21,7 @@ enter_work_dir
 cat > rows.txt <<'T'
 place-line        place-line D @I @N
 place-nport       place-nport D @I @N packed.txt 1=@I_a 2=@I_b
-nport-component   nport-component D @I @N a/x.txt 1=@I_a 2=@I_b
+nport-component   nport-component D @I @N a/x.txt 1=@I_a 2=@I_b 3=0
 schematic-place   system
 T
 "$host" help design > help.txt 2> err.txt

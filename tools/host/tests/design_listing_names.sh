@@ -46,6 +46,7 @@ new-design|changes the project
 tree-paste|changes the design
 report-analyze|runs the engine
 report-update|listing
+value-kinds|the system's own table of fields and their kinds: it prints no stored text
 save|writes the project
 T
 while read -r step; do

@@ -126,6 +126,7 @@ port-item-delete      port-item-delete @D NoSuch yes
 port-item-edit        port-item-edit @D NoSuch 'click 1'
 port-item-select      port-item-select @D NoSuch
 sources               sources @D x
+value-kinds           value-kinds NoSuch
 place-source          place-source @D RtV nosuchmodel a 0
 port-add-source       port-add-source @D NoSuch vsdc
 source-set            source-set @D NoSuch note x
