@@ -29,12 +29,8 @@ check "the host lists its design steps" test $? -eq 0
 awk '/^steps / { on = 1; next }
      on && /^  [a-z]/ { for (i = 2; i <= NF; ++i) if ($i == "DEF" || $i == "DEFINITION") { print $1; break } }' help.txt > steps.txt
 check "steps place on named definitions" test -s steps.txt
-while read -r step; do
-  grep -q "^$step " rows.txt || { echo "step '$step' has no row"; fail=$((fail + 1)); }
-done < steps.txt
-while read -r step rest; do
-  grep -qx -- "$step" steps.txt || { echo "row of '$step', a step the host does not list so"; fail=$((fail + 1)); }
-done < rows.txt
+awk '{print $1}' rows.txt > rowsteps.txt
+rows_match steps.txt rowsteps.txt step
 
 mkdir -p a
 printf '# GHz S MA R 50\n1 0.1 0 0.9 0 0.9 0 0.1 0\n' > a/x.txt

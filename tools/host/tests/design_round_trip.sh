@@ -191,14 +191,7 @@ check "the host lists its design steps" test $? -eq 0
 awk '/^steps / { on = 1; next } on && /^  [a-z]/ { print $1 }' help.txt > steps.txt
 check "the list is not empty" test -s steps.txt
 awk '{print $1}' rows.txt > rowsteps.txt
-awk 'FNR == NR { row[$0] = 1; next } !($0 in row) { print }' rowsteps.txt steps.txt > unrowed.txt
-awk 'FNR == NR { listed[$0] = 1; next } !($0 in listed) { print }' steps.txt rowsteps.txt > unlisted.txt
-while read -r step; do
-  echo "step '$step' has no row (nor a mark that it changes no design)"; fail=$((fail + 1))
-done < unrowed.txt
-while read -r step; do
-  echo "row of '$step', a step the host does not list"; fail=$((fail + 1))
-done < unlisted.txt
+rows_match steps.txt rowsteps.txt step
 # A row runs its own step.
 while read -r step where rest; do
   [ "$where" = - ] && continue

@@ -113,10 +113,8 @@ n=0
   echo save
 } > cells.txt
 cp base.tvproj cells.tvproj
-start=$(date +%s)
 "$host" design cells.tvproj cells.txt > cells.out 2> cells.err
 check "cells: each text taken or refused as its field's kind says" test $? -eq 0
-echo "cells: $(grep -c . cells.txt) steps in $(($(date +%s) - start)) s"
 grep -oE '^(EditSource|ChangeProperty|EditPort): code [0-9]+' cells.out | sed 's/.*code //' > answered.txt
 check "automation: 0 for each taken text, 9 for each refused one" cmp -s codes.txt answered.txt
 # A refused option step tells the value on the line after its own.

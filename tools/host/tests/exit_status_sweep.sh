@@ -214,13 +214,8 @@ awk '/^commands:/ { on = 1; next } on && /^  [a-z]/ { print $1 }' usage.txt > li
 check "the host lists its steps" test -s listed_steps.txt
 check "the host lists its commands" test -s listed_commands.txt
 for kind in steps commands; do
-  awk '{print $1}' "$kind.txt" > rows.txt
-  while read -r name; do
-    grep -qx -- "$name" rows.txt || { echo "$kind: '$name' has no row"; fail=$((fail + 1)); }
-  done < "listed_$kind.txt"
-  while read -r name; do
-    grep -qx -- "$name" "listed_$kind.txt" || { echo "$kind: a row of '$name', which the host does not list"; fail=$((fail + 1)); }
-  done < rows.txt
+  awk '{print $1}' "$kind.txt" > "rows_$kind.txt"
+  rows_match "listed_$kind.txt" "rows_$kind.txt" "$kind:"
 done
 
 printf '# GHz S MA R 50\n1 0.1 0 0.9 0 0.9 0 0.1 0\n' > two.txt
