@@ -8,6 +8,7 @@
 #include "engine/OrvelSolution.h"
 #include "engine/OrvelSolutionInterface.h"
 #include "engine/OrvelSolutionVariation.h"
+#include "extract/OrvelQuantityNames.h"
 #include "extract/OrvelSimDataExtractor.h"
 #include "module/ModuleDesktop.h"
 #include "module/OrvelSimDesign.h"
@@ -21,6 +22,7 @@
 #include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/report/ReportDefinition.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/solution/Definitions.h"
 #include "platform/host/solution/DesignDerivedDataManager.h"
@@ -625,6 +627,74 @@ bool SweepsFit(const OrvelSolutionBaseData& analysis, const COrvelEngineRun::Res
     return true;
 }
 
+// The setup's sweeps a report of its kind takes in a domain, at the values the setup asks
+// for, each as the result data names it; the frequency first, as the reports' x.
+std::vector<const COrvelEngineRun::ResultDemands::Sweep*> ReportSweeps(const COrvelEngineRun::ResultDemands& demands,
+                                                                       int domain)
+{
+    std::vector<const COrvelEngineRun::ResultDemands::Sweep*> sweeps;
+    for (const COrvelEngineRun::ResultDemands::Sweep& sweep : demands.sweeps)
+        if (!sweep.values.empty() && OrvelSimDataExtractor::IsSweepAllowedInDomain(demands.kind, sweep.name, domain))
+            sweeps.push_back(&sweep);
+    std::stable_partition(sweeps.begin(), sweeps.end(),
+                          [](const auto* sweep) { return sweep->name.EqualsNoCase(AString(val::kIntrinsicF)); });
+    return sweeps;
+}
+
+// Reads the quantities an analysis lists the way the setup's reports read them, through the
+// reports' own reader: in every domain the reports show, along the domain's x (its time or spectrum, else the
+// setup's first sweep shown there), one curve per value of the setup's other sweeps. Every
+// quantity is read at the first values of those sweeps, and the first quantity of each
+// category at all of them, so that every point and every quantity is read once at least.
+// Each curve must give values; false with the first that gives none. (A program check of the
+// reader is for the caller's assertion capture to tell.)
+bool ReadsAsReports(OrvelSolutionData& data, const AString& name, const OrvelSolutionBaseData& analysis,
+                    const COrvelEngineRun::ResultDemands& demands, AString& problem)
+{
+    const OrvelSolutionBaseData::QuantityMap catalogue = analysis.GetCatalogue();
+    std::vector<double> x, y, im;
+    for (const int domain : demands.domains) {
+        const AString domainName = rep::GetDomainName(domain);
+        const auto listed = catalogue.find(domainName);
+        if (listed == catalogue.end()) continue;
+        std::vector<const COrvelEngineRun::ResultDemands::Sweep*> sweeps = ReportSweeps(demands, domain);
+        AString along;
+        std::vector<double> alongValues;
+        if (const wchar_t* special = OrvelSimDataExtractor::GetSpecialSweepName(domain)) {
+            along = AString(special);
+        } else if (!sweeps.empty()) {
+            along = sweeps.front()->name;
+            alongValues = sweeps.front()->values;
+            sweeps.erase(sweeps.begin());
+        }
+        size_t curves = 1;
+        for (const auto* sweep : sweeps) curves *= sweep->values.size();
+        for (const auto& [category, names] : listed->second)
+            for (size_t n = 0; n < names.size(); ++n)
+                for (size_t curve = 0; curve < (n == 0 ? curves : 1); ++curve) {
+                    Variation at;
+                    AString atText;
+                    for (size_t i = 0, rest = curve; i < sweeps.size(); ++i) {
+                        const double value = sweeps[i]->values[rest % sweeps[i]->values.size()];
+                        rest /= sweeps[i]->values.size();
+                        at[sweeps[i]->name] = value;
+                        atText += AString::Format(L"%s%s=%g", atText.IsEmpty() ? L" at " : L", ", sweeps[i]->name, value);
+                    }
+                    bool complex = false;
+                    AString found;
+                    if (!data.GetQuantityInfo(name, domainName, names[n], complex, found)) continue;
+                    const int count =
+                        complex ? data.GetComplexCurve(name, domainName, names[n], at, along, alongValues, x, y, im)
+                                : data.GetRealCurve(name, domainName, names[n], at, along, alongValues, x, y);
+                    if (count > 0) continue;
+                    problem = AString::Format(L"its %s analysis %s gives no values of %s in the domain %s%s",
+                                              GetAnalysisKindName(demands.kind), name, names[n], domainName, atText);
+                    return false;
+                }
+    }
+    return true;
+}
+
 }  // namespace
 
 COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
@@ -639,6 +709,12 @@ COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
                 demands.solutions.push_back(solution);
     if (demands.solutions.empty())
         if (OrvelBaseSolution* solution = setup->GetSolution()) demands.solutions.push_back(solution);
+    if (OrvelSimDataExtractor* extractor = setup->GetSolution() ? setup->GetSolution()->GetDataExtractor() : nullptr) {
+        std::vector<AString> domains;
+        extractor->GetDomainNames(domains, quantity_names::kStandardReport);
+        for (const AString& domain : domains)
+            if (const int id = OrvelSimDataExtractor::GetDomainIdOfName(domain)) demands.domains.push_back(id);
+    }
     auto* instance = dynamic_cast<COrvelSimDesignInstance*>(GetDesignInstance());
     if (COrvelSimDesign* design = instance ? instance->GetOrvelSimDesign() : nullptr;
         design && demands.kind == kAnalysisLNA) {
@@ -750,6 +826,7 @@ bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const ResultDema
         }
         if (!AnalysisTonesFit(*analysis, demands, problem)) return false;
         if (!SweepsFit(*analysis, demands, problem)) return false;
+        if (!ReadsAsReports(data, name, *analysis, demands, problem)) return false;
         if (checks.Count() > 0) {
             const brv::AssertReport& first = checks.Reports().front();
             problem = AString::Format(L"its %s analysis %s does not read as the reports read it (%s, line %d: %s)",

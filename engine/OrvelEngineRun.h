@@ -80,6 +80,9 @@ public:
             std::vector<double> values;
         };
         std::vector<Sweep> sweeps;
+        // The domains the setup's standard reports show: its quantities are read in each the
+        // way those reports read them.
+        std::vector<int> domains;
     };
 
     // The engine's done call: the job ended, and succeeded unless the engine said it failed.

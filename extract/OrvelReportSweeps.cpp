@@ -90,7 +90,12 @@ std::vector<const SweepDefinition*> OrvelSimDataExtractor::GetReportSweepDefinit
 
 bool OrvelSimDataExtractor::IsSweepAllowedInDomain(const AString& name, int domain) const
 {
-    switch (GetAnalysisKind()) {
+    return IsSweepAllowedInDomain(GetAnalysisKind(), name, domain);
+}
+
+bool OrvelSimDataExtractor::IsSweepAllowedInDomain(int analysisKind, const AString& name, int domain)
+{
+    switch (analysisKind) {
     case kAnalysisOSC: return !(name.EqualsNoCase(AString(L"Fnoi")) && domain != kNoiseDomain);
     case kAnalysisTVNoise: return !(name.EqualsNoCase(AString(val::kIntrinsicF)) && domain != kNoiseDomain);
     case kAnalysisPXF: return !(name.EqualsNoCase(AString(val::kIntrinsicF)) && domain != kTransferFunctionDomain);
@@ -98,22 +103,29 @@ bool OrvelSimDataExtractor::IsSweepAllowedInDomain(const AString& name, int doma
     }
 }
 
-int OrvelSimDataExtractor::AddSpecialSweep(std::vector<SweepBase*>& sweeps, const SimValueContext& context)
+const wchar_t* OrvelSimDataExtractor::GetSpecialSweepName(int domain)
 {
-    const wchar_t* name = nullptr;
-    int units = Units::kNoUnit;
-    switch (context.GetDomainID()) {
+    switch (domain) {
     case 1:
     case 55808:
-    case 55809: name = val::kIntrinsicTime, units = 48; break;
+    case 55809: return val::kIntrinsicTime;
     case 2:
-    case 55802: name = val::kIntrinsicSpectrum, units = 0; break;
-    case 8: name = val::kIntrinsicBudgetIndex; break;
-    case 9: name = val::kIntrinsicIndex; break;
-    default:
-        if (context.GetCalculationType() == kEyeDiagramCalculation) name = val::kIntrinsicTime, units = 48;
-        break;
+    case 55802: return val::kIntrinsicSpectrum;
+    case 8: return val::kIntrinsicBudgetIndex;
+    case 9: return val::kIntrinsicIndex;
+    default: return nullptr;
     }
+}
+
+int OrvelSimDataExtractor::AddSpecialSweep(std::vector<SweepBase*>& sweeps, const SimValueContext& context)
+{
+    const wchar_t* name = GetSpecialSweepName(context.GetDomainID());
+    if (!name && context.GetCalculationType() == kEyeDiagramCalculation) name = val::kIntrinsicTime;
+    int units = Units::kNoUnit;
+    if (name == val::kIntrinsicTime)
+        units = 48;
+    else if (name == val::kIntrinsicSpectrum)
+        units = 0;
     if (name)
         if (SweepBase* sweep = CreateSpecialSweep(AString(name), 1, units)) sweeps.push_back(sweep);
     return static_cast<int>(sweeps.size());

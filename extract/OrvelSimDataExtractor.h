@@ -366,6 +366,11 @@ public:
     // (55803), and a frequency "F" of a time-varying noise analysis outside 55803 or of a
     // transfer-function analysis outside 55807 (names ignore case).
     bool IsSweepAllowedInDomain(const AString& name, int domain) const;
+    // The same rule for a setup of the analysis kind.
+    static bool IsSweepAllowedInDomain(int analysisKind, const AString& name, int domain);
+    // The name of the special sweep of a domain (its x: time, spectrum, budget index or
+    // index); null for a domain without one.
+    static const wchar_t* GetSpecialSweepName(int domain);
     // Appends a new sweep for every definition the context's domain allows.
     void BuildSweepsFromDefinitions(std::vector<SweepBase*>& sweeps, const SimValueContext& context);
     // The sweep of a definition, added to the extractor's sweeps: on the design's or the

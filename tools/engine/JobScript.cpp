@@ -669,6 +669,24 @@ struct Parser {
         if (k == L"output-probe" || k == L"input-probe" || k == L"noise-figure" || k == L"conversion-gain" ||
             k == L"output-noise" || k == L"noise-sidebands")
             return TVNoiseLine(a);
+        if (k == L"times") {
+            if (!a.IsEnvelope()) {
+                problem = "'times' in an analysis that is no envelope analysis (ENVELOPE)";
+                return false;
+            }
+            if (!a.times.empty()) {
+                problem = "the times are given twice";
+                return false;
+            }
+            a.timesLine = line;
+            if (!Count(2, SIZE_MAX) || !Values(1, a.times)) return false;
+            for (std::size_t i = 1; i < a.times.size(); ++i)
+                if (!(a.times[i] > a.times[i - 1])) {
+                    problem = "the times of an envelope rise";
+                    return false;
+                }
+            return true;
+        }
         if (k == L"tone") {
             if (a.IsNetwork()) return Both();
             if (a.IsTone()) {
@@ -997,6 +1015,18 @@ ResultProblem CheckOscillator(const ResultAnalysis& a, std::size_t points)
     return a.hasProbe ? CheckValueCount(a.probe, a.spectrum.size(), "frequencies") : ResultProblem{};
 }
 
+// The times and the tone of an envelope analysis with `points` points.
+ResultProblem CheckEnvelope(const ResultAnalysis& a, std::size_t points)
+{
+    if (!a.IsTone() || a.times.size() < 2)
+        return At(a.line, "an envelope analysis needs its tone and at least two times");
+    // Every point holds the envelope of every harmonic of every quantity over the times.
+    const std::size_t perTime = (static_cast<std::size_t>(a.order) + 1) * (a.quantities.size() + 1);
+    if (a.times.size() > kMaxResultValues / perTime || points > kMaxResultValues / (perTime * a.times.size()))
+        return At(a.line, "analysis '" + a.type + "' has too many values");
+    return {};
+}
+
 // The counts of a finished result block.
 ResultProblem CheckResult(const ResultSpec& spec)
 {
@@ -1021,6 +1051,8 @@ ResultProblem CheckResult(const ResultSpec& spec)
                       "noise contributions in an analysis without network data");
         if (a.IsOscillator())
             if (ResultProblem problem = CheckOscillator(a, points)) return problem;
+        if (a.IsEnvelope())
+            if (ResultProblem problem = CheckEnvelope(a, points)) return problem;
         if (a.IsTone()) {
             if (ResultProblem problem = CheckTone(a, points)) return problem;
         } else if (!a.quantities.empty() && points > kMaxResultValues / a.quantities.size()) {

@@ -159,6 +159,10 @@ struct ResultAnalysis {
     // probe current "I(Probe)" over the frequencies of its spectrum.
     std::vector<double> oscillation;
     std::vector<double> spectrum;
+    // An envelope analysis ("ENVELOPE", with its tone): at every point, the envelope of every
+    // quantity's harmonics over these times, rising.
+    std::vector<double> times;
+    int timesLine = 0;
     bool hasProbe = false;
     ResultQuantity probe;
     int spectrumLine = 0;
@@ -193,6 +197,7 @@ struct ResultAnalysis {
     }
     bool IsTone() const { return order >= 0; }
     bool IsOscillator() const { return !oscillation.empty() || !spectrum.empty() || hasProbe; }
+    bool IsEnvelope() const { return type == "ENVELOPE"; }
 };
 
 struct ResultSpec {

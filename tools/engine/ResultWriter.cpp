@@ -436,6 +436,25 @@ void AddOscillatorMatrices(const ResultAnalysis& spec, bool bigEndian, sdfw::sub
     sub.matrices.push_back(std::move(probe));
 }
 
+// The frequencies of the harmonics 0..order of a one-tone analysis.
+std::vector<double> HarmonicFrequencies(const ResultAnalysis& spec)
+{
+    std::vector<double> frequencies;
+    for (int k = 0; k <= spec.order; ++k) frequencies.push_back(static_cast<double>(k) * spec.tone);
+    return frequencies;
+}
+
+// Matrix 1 of a point of a one-tone analysis: the mixing index of every harmonic.
+void AddMixingIndices(const ResultAnalysis& spec, sdfw::sub_result_def& sub)
+{
+    sdfw::matrix_def indices;
+    indices.number = 1;
+    indices.array.type = "INT ";
+    indices.array.sizes = {static_cast<std::uint32_t>(spec.order + 1), 1};
+    for (int k = 0; k <= spec.order; ++k) indices.array.values.push_back(static_cast<double>(k));
+    sub.matrices.push_back(std::move(indices));
+}
+
 // The harmonics of one point of a one-tone analysis: matrix 0 holds every column's value per
 // harmonic with the harmonics' frequencies as its axis, matrix 1 the mixing indices.
 void AddToneMatrices(const ResultAnalysis& spec, const std::vector<std::size_t>& columnOf, std::size_t columns,
@@ -457,17 +476,42 @@ void AddToneMatrices(const ResultAnalysis& spec, const std::vector<std::size_t>&
         m.array.values.push_back(v.real());
         m.array.values.push_back(v.imag());
     }
-    std::vector<double> frequencies;
-    for (std::size_t k = 0; k < products; ++k) frequencies.push_back(static_cast<double>(k) * spec.tone);
-    m.axes = {sdfw::rdbl(frequencies, bigEndian)};
+    m.axes = {sdfw::rdbl(HarmonicFrequencies(spec), bigEndian)};
     sub.matrices.push_back(std::move(m));
-    sdfw::matrix_def indices;
-    indices.number = 1;
-    indices.array.type = "INT ";
-    indices.array.sizes = {static_cast<std::uint32_t>(products), 1};
-    for (std::size_t k = 0; k < products; ++k) indices.array.values.push_back(static_cast<double>(k));
-    sub.matrices.push_back(std::move(indices));
+    AddMixingIndices(spec, sub);
     if (spec.IsOscillator()) AddOscillatorMatrices(spec, bigEndian, sub);
+}
+
+// The envelope of one point of an envelope analysis: matrix 0 holds every column's complex
+// envelope [times x harmonics x columns] with the times and the harmonics' frequencies as its
+// axes, matrix 1 the mixing indices; the point's metadata entry `orders` the integration
+// orders of its times. The stand-in's envelopes are steady: each quantity's value at the
+// point at every time.
+void AddEnvelopeMatrices(const ResultAnalysis& spec, const std::vector<std::size_t>& columnOf, std::size_t columns,
+                         std::size_t point, std::uint32_t orders, bool bigEndian, sdfw::sub_result_def& sub)
+{
+    const std::size_t times = spec.times.size();
+    const std::size_t products = static_cast<std::size_t>(spec.order) + 1;
+    std::vector<Complex> values(times * products * columns);
+    for (std::size_t i = 0; i < spec.quantities.size(); ++i) {
+        const ResultQuantity& q = spec.quantities[i];
+        double re = 0, im = 0;
+        QuantityValue(spec, q, point, re, im);
+        const std::size_t first = (columnOf[i] * products + static_cast<std::size_t>(q.harmonic)) * times;
+        std::fill_n(values.begin() + static_cast<std::ptrdiff_t>(first), times, Complex(re, im));
+    }
+    sdfw::matrix_def m;
+    m.array.type = "CDBL";
+    m.array.sizes = {static_cast<std::uint32_t>(times), static_cast<std::uint32_t>(products),
+                     static_cast<std::uint32_t>(columns)};
+    for (const Complex& v : values) {
+        m.array.values.push_back(v.real());
+        m.array.values.push_back(v.imag());
+    }
+    m.axes = {sdfw::rdbl(spec.times, bigEndian), sdfw::rdbl(HarmonicFrequencies(spec), bigEndian)};
+    sub.matrices.push_back(std::move(m));
+    AddMixingIndices(spec, sub);
+    sub.metadata = orders;
 }
 
 // The columns of a tone analysis's harmonics: currents, then voltages, each name once; the
@@ -514,7 +558,9 @@ void AddTVNoisePoints(const ResultAnalysis& spec, std::uint32_t operatingPoint, 
     }
 }
 
-bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, std::uint32_t operatingPoint, bool bigEndian,
+// `pointMetadata` is the metadata entry the points refer to: a time-varying noise analysis's
+// operating points' parameters, an envelope's integration orders.
+bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, std::uint32_t pointMetadata, bool bigEndian,
                   sdfw::analysis_def& a, std::string& error)
 {
     a.type = spec.type;
@@ -548,7 +594,7 @@ bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, std::uint3
         }
     }
     if (spec.IsTVNoise()) {
-        AddTVNoisePoints(spec, operatingPoint, bigEndian, a);
+        AddTVNoisePoints(spec, pointMetadata, bigEndian, a);
         return true;
     }
     if (spec.IsNetwork() || spec.IsTone()) {
@@ -569,7 +615,9 @@ bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, std::uint3
                 AddNetworkMatrices(spec, s, y, bigEndian, sub);
                 if (spec.ports.size() == 2) AddTwoPortMatrices(spec, s, sub);
                 if (spec.HasContributions()) AddContributionMatrix(spec, sub);
-            } else
+            } else if (spec.IsEnvelope())
+                AddEnvelopeMatrices(spec, columnOf, columns, p, pointMetadata, bigEndian, sub);
+            else
                 AddToneMatrices(spec, columnOf, columns, p, bigEndian, sub);
             a.subs.push_back(std::move(sub));
         }
@@ -622,10 +670,17 @@ bool WriteResultFile(const ResultSpec& spec, const std::string& path, std::strin
     for (const ResultAnalysis& a : spec.analyses) {
         std::vector<std::pair<std::string, sdfw::chunk>> parameters, members;
         if (!a.name.empty()) parameters.emplace_back("analysis_id", sdfw::txts({a.name}));
-        // A time-varying noise analysis's tone belongs to its operating points.
-        std::uint32_t operatingPoint = 0;
+        // A time-varying noise analysis's tone belongs to its operating points; an envelope's
+        // points share the integration orders of its times (the first 0, the others 1).
+        std::uint32_t pointMetadata = 0;
+        if (a.IsEnvelope()) {
+            std::vector<std::int32_t> orders(a.times.size(), 1);
+            if (!orders.empty()) orders.front() = 0;
+            pointMetadata = static_cast<std::uint32_t>(f.metadata.size());
+            f.metadata.push_back(sdfw::structure({{"order", sdfw::ints(orders, f.big_endian)}}));
+        }
         if (a.IsTVNoise()) {
-            operatingPoint = static_cast<std::uint32_t>(f.metadata.size());
+            pointMetadata = static_cast<std::uint32_t>(f.metadata.size());
             f.metadata.push_back(sdfw::structure(
                 {{"PARAMETERS", sdfw::structure({{"max_k", sdfw::ints({a.order}, f.big_endian)},
                                                  {"tones", sdfw::rdbl({a.tone}, f.big_endian)}})}}));
@@ -645,7 +700,7 @@ bool WriteResultFile(const ResultSpec& spec, const std::string& path, std::strin
             f.metadata.push_back(sdfw::structure(members));
         }
         sdfw::analysis_def written;
-        if (!MakeAnalysis(a, metadata, operatingPoint, f.big_endian, written, error)) return false;
+        if (!MakeAnalysis(a, metadata, pointMetadata, f.big_endian, written, error)) return false;
         f.analyses.push_back(std::move(written));
     }
     const sdfw::bytes bytes = sdfw::write(f);
