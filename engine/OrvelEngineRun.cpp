@@ -8,8 +8,10 @@
 #include "engine/OrvelSolution.h"
 #include "engine/OrvelSolutionInterface.h"
 #include "engine/OrvelSolutionVariation.h"
+#include "extract/OrvelHarmonicTrace.h"
 #include "extract/OrvelQuantityNames.h"
 #include "extract/OrvelSimDataExtractor.h"
+#include "extract/TransientTimeSpan.h"
 #include "module/ModuleDesktop.h"
 #include "module/OrvelSimDesign.h"
 #include "module/OrvelSimDesignInstance.h"
@@ -51,6 +53,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -641,22 +644,62 @@ std::vector<const COrvelEngineRun::ResultDemands::Sweep*> ReportSweeps(const COr
     return sweeps;
 }
 
+// The categories of the quantities named after the voltages and currents a result file
+// names. The other lists name every quantity of the analysis's kind, whether the file holds it
+// or not (a network's Z or ABCD parameters): one of those without values is no damage.
+bool IsElementCategory(const AString& category)
+{
+    for (const wchar_t* element : {L"Voltage", L"Current", L"IQ Voltage", L"IQ Current", L"Conste IQ Voltage",
+                                   L"Conste IQ Current"})
+        if (category.EqualsNoCase(AString(element))) return true;
+    return false;
+}
+
+// The quantities the reader lists for an analysis in a domain, by category: its own and, for
+// an analysis with operating points (time-varying noise, transfer function), those of its
+// first operating point, whose voltages and currents its reports show.
+std::map<AString, std::vector<AString>, AStringLessNoCase> ListedQuantities(OrvelSolutionData& data,
+                                                                           const AString& name,
+                                                                           OrvelSolutionBaseData& analysis,
+                                                                           const AString& domain)
+{
+    std::vector<OrvelSolutionBaseData*> lists{&analysis};
+    if (auto* noise = dynamic_cast<OrvelSolutionTVNoiseData*>(&analysis); noise && noise->GetOperatingPointCount() > 0)
+        if (OrvelSolutionHBData* point = noise->GetOperatingPoint(0)) lists.push_back(point);
+    std::map<AString, std::vector<AString>, AStringLessNoCase> listed;
+    std::vector<AString> names;
+    for (OrvelSolutionBaseData* list : lists)
+        for (const auto& [bucket, categories] : list->GetCatalogue())
+            for (const auto& [category, unused] : categories) {
+                if (list == &analysis)
+                    data.GetQuantityNames(name, domain, category, names);
+                else
+                    list->GetQuantityNames(domain, category, names);
+                std::vector<AString>& all = listed[category];
+                for (const AString& quantity : names)
+                    if (std::find(all.begin(), all.end(), quantity) == all.end()) all.push_back(quantity);
+            }
+    return listed;
+}
+
 // Reads the quantities an analysis lists the way the setup's reports read them, through the
-// reports' own reader: in every domain the reports show, along the domain's x (its time or spectrum, else the
-// setup's first sweep shown there), one curve per value of the setup's other sweeps. Every
-// quantity is read at the first values of those sweeps, and the first quantity of each
-// category at all of them, so that every point and every quantity is read once at least.
-// Each curve must give values; false with the first that gives none. (A program check of the
-// reader is for the caller's assertion capture to tell.)
-bool ReadsAsReports(OrvelSolutionData& data, const AString& name, const OrvelSolutionBaseData& analysis,
+// reports' own reader and with the settings a new trace has: in every domain the reports
+// show, along the domain's x (its time or spectrum, else the setup's first sweep shown there),
+// one curve per value of the setup's other sweeps. Every quantity is read at the first values
+// of those sweeps, and the first quantity of each category at all of them, so that every point
+// and every quantity is read once at least. A voltage or current the file names must give
+// values; false with the first that gives none. (A program check of the reader is for the
+// caller's assertion capture to tell.)
+bool ReadsAsReports(OrvelSolutionData& data, const AString& name, OrvelSolutionBaseData& analysis,
                     const COrvelEngineRun::ResultDemands& demands, AString& problem)
 {
-    const OrvelSolutionBaseData::QuantityMap catalogue = analysis.GetCatalogue();
+    data.SetHarmonicCycles(name, COrvelHarmonicTrace().m_CycleCount);
+    const TransientTimeSpan span = TransientTimeSpan::TraceDefault();
+    data.SetTransientSpectrumSettings(name, span.Start.GetValue(), span.End.GetValue(), span.MaxHarmonic,
+                                      span.Samples, demands.integrationMethod);
     std::vector<double> x, y, im;
     for (const int domain : demands.domains) {
         const AString domainName = rep::GetDomainName(domain);
-        const auto listed = catalogue.find(domainName);
-        if (listed == catalogue.end()) continue;
         std::vector<const COrvelEngineRun::ResultDemands::Sweep*> sweeps = ReportSweeps(demands, domain);
         AString along;
         std::vector<double> alongValues;
@@ -669,7 +712,7 @@ bool ReadsAsReports(OrvelSolutionData& data, const AString& name, const OrvelSol
         }
         size_t curves = 1;
         for (const auto* sweep : sweeps) curves *= sweep->values.size();
-        for (const auto& [category, names] : listed->second)
+        for (const auto& [category, names] : ListedQuantities(data, name, analysis, domainName))
             for (size_t n = 0; n < names.size(); ++n)
                 for (size_t curve = 0; curve < (n == 0 ? curves : 1); ++curve) {
                     Variation at;
@@ -678,7 +721,8 @@ bool ReadsAsReports(OrvelSolutionData& data, const AString& name, const OrvelSol
                         const double value = sweeps[i]->values[rest % sweeps[i]->values.size()];
                         rest /= sweeps[i]->values.size();
                         at[sweeps[i]->name] = value;
-                        atText += AString::Format(L"%s%s=%g", atText.IsEmpty() ? L" at " : L", ", sweeps[i]->name, value);
+                        atText += AString::Format(L"%s%s=%g", atText.IsEmpty() ? L" at " : L", ", sweeps[i]->name,
+                                                  value);
                     }
                     bool complex = false;
                     AString found;
@@ -686,7 +730,7 @@ bool ReadsAsReports(OrvelSolutionData& data, const AString& name, const OrvelSol
                     const int count =
                         complex ? data.GetComplexCurve(name, domainName, names[n], at, along, alongValues, x, y, im)
                                 : data.GetRealCurve(name, domainName, names[n], at, along, alongValues, x, y);
-                    if (count > 0) continue;
+                    if (count > 0 || !IsElementCategory(category)) continue;
                     problem = AString::Format(L"its %s analysis %s gives no values of %s in the domain %s%s",
                                               GetAnalysisKindName(demands.kind), name, names[n], domainName, atText);
                     return false;
@@ -716,6 +760,8 @@ COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
             if (const int id = OrvelSimDataExtractor::GetDomainIdOfName(domain)) demands.domains.push_back(id);
     }
     auto* instance = dynamic_cast<COrvelSimDesignInstance*>(GetDesignInstance());
+    if (COrvelSimDesign* design = instance ? instance->GetOrvelSimDesign() : nullptr)
+        demands.integrationMethod = design->GetIntegrationMethod();
     if (COrvelSimDesign* design = instance ? instance->GetOrvelSimDesign() : nullptr;
         design && demands.kind == kAnalysisLNA) {
         std::vector<AString> names;

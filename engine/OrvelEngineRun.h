@@ -83,6 +83,8 @@ public:
         // The domains the setup's standard reports show: its quantities are read in each the
         // way those reports read them.
         std::vector<int> domains;
+        // The design's integration method, with which a transient trace computes its spectrum.
+        int integrationMethod = 0;
     };
 
     // The engine's done call: the job ended, and succeeded unless the engine said it failed.

@@ -594,7 +594,7 @@ struct Parser {
             return true;
         }
         if (k == L"voltage" || k == L"current") {
-            if (!Count(4, SIZE_MAX)) return false;
+            if (!Count(3, SIZE_MAX)) return false;
             ResultQuantity q;
             q.line = line;
             q.current = k == L"current";
@@ -602,7 +602,7 @@ struct Parser {
             std::size_t at = 2;
             if (words[2].text == L"harmonic") {
                 long long h = 0;
-                if (!Count(6, SIZE_MAX) || !Integer(3, 0, kMaxHarmonic, h, "harmonic")) return false;
+                if (!Count(5, SIZE_MAX) || !Integer(3, 0, kMaxHarmonic, h, "harmonic")) return false;
                 q.harmonic = static_cast<int>(h);
                 at = 4;
             }
@@ -611,7 +611,12 @@ struct Parser {
                 return false;
             }
             q.complex = words[at].text == L"complex";
-            if (!Form(at + 1, q)) return false;
+            if (at + 1 < words.size() && words[at + 1].text == L"none") {
+                if (!Count(at + 1, at + 1)) return false;
+                q.written = false;
+            } else if (!Form(at + 1, q)) {
+                return false;
+            }
             a.quantities.push_back(std::move(q));
             return true;
         }
@@ -670,8 +675,8 @@ struct Parser {
             k == L"output-noise" || k == L"noise-sidebands")
             return TVNoiseLine(a);
         if (k == L"times") {
-            if (!a.IsEnvelope()) {
-                problem = "'times' in an analysis that is no envelope analysis (ENVELOPE)";
+            if (!a.IsEnvelope() && !a.IsTransient()) {
+                problem = "'times' in an analysis that is neither an envelope (ENVELOPE) nor a transient (TRAN) analysis";
                 return false;
             }
             if (!a.times.empty()) {
@@ -845,7 +850,7 @@ ResultProblem At(int line, std::string text) { return ResultProblem{line, std::m
 // The counts of a quantity's listed values; no problem when they fit.
 ResultProblem CheckValueCount(const ResultQuantity& q, std::size_t samples, const char* what)
 {
-    if (q.form != ResultQuantity::kValues) return {};
+    if (q.form != ResultQuantity::kValues || !q.written) return {};
     const std::size_t want = samples * (q.complex ? 2 : 1);
     if (q.numbers.size() == want) return {};
     return At(q.line, "quantity '" + q.name + "' has " + std::to_string(q.numbers.size()) + " values for " +
@@ -1027,6 +1032,18 @@ ResultProblem CheckEnvelope(const ResultAnalysis& a, std::size_t points)
     return {};
 }
 
+// The times of a transient analysis with `points` points.
+ResultProblem CheckTransient(const ResultAnalysis& a, std::size_t points)
+{
+    if (a.times.size() < 2) return At(a.line, "a transient analysis needs at least two times");
+    if (a.IsNetwork() || a.IsTone()) return At(a.line, "a transient analysis holds no network data and no tone");
+    // Every point holds the waveform of every quantity over the times.
+    const std::size_t perPoint = a.times.size() * std::max<std::size_t>(a.quantities.size(), 1);
+    if (a.times.size() > kMaxResultValues || points > kMaxResultValues / perPoint)
+        return At(a.line, "analysis '" + a.type + "' has too many values");
+    return {};
+}
+
 // The counts of a finished result block.
 ResultProblem CheckResult(const ResultSpec& spec)
 {
@@ -1037,6 +1054,10 @@ ResultProblem CheckResult(const ResultSpec& spec)
                 return At(sw.line, "analysis '" + a.type + "' has too many points");
             points *= sw.values.size();
         }
+        if (a.IsEnvelope())
+            if (ResultProblem problem = CheckEnvelope(a, points)) return problem;
+        if (a.IsTransient())
+            if (ResultProblem problem = CheckTransient(a, points)) return problem;
         if (a.IsTVNoise()) {
             if (ResultProblem problem = CheckTVNoise(a, points)) return problem;
             continue;
@@ -1051,8 +1072,6 @@ ResultProblem CheckResult(const ResultSpec& spec)
                       "noise contributions in an analysis without network data");
         if (a.IsOscillator())
             if (ResultProblem problem = CheckOscillator(a, points)) return problem;
-        if (a.IsEnvelope())
-            if (ResultProblem problem = CheckEnvelope(a, points)) return problem;
         if (a.IsTone()) {
             if (ResultProblem problem = CheckTone(a, points)) return problem;
         } else if (!a.quantities.empty() && points > kMaxResultValues / a.quantities.size()) {

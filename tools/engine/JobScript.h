@@ -93,6 +93,9 @@ struct ResultQuantity {
     Form form = kConstant;
     std::vector<double> numbers;
     int line = 0; // the script line that gives it
+    // False for a quantity given as 'none': the file names it and holds no values of it, as a
+    // damaged result does.
+    bool written = true;
 };
 
 // An entry of a network analysis's S or Y matrix (rows and columns from 1), complex, over
@@ -159,8 +162,9 @@ struct ResultAnalysis {
     // probe current "I(Probe)" over the frequencies of its spectrum.
     std::vector<double> oscillation;
     std::vector<double> spectrum;
-    // An envelope analysis ("ENVELOPE", with its tone): at every point, the envelope of every
-    // quantity's harmonics over these times, rising.
+    // An envelope analysis ("ENVELOPE", with its tone) or a transient analysis ("TRAN"): at
+    // every point, the envelope of every quantity's harmonics or its waveform over these
+    // times, rising.
     std::vector<double> times;
     int timesLine = 0;
     bool hasProbe = false;
@@ -198,6 +202,7 @@ struct ResultAnalysis {
     bool IsTone() const { return order >= 0; }
     bool IsOscillator() const { return !oscillation.empty() || !spectrum.empty() || hasProbe; }
     bool IsEnvelope() const { return type == "ENVELOPE"; }
+    bool IsTransient() const { return type == "TRAN"; }
 };
 
 struct ResultSpec {

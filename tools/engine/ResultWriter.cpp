@@ -132,11 +132,19 @@ void AddNetworkMatrices(const ResultAnalysis& spec, const std::vector<std::vecto
 {
     const std::size_t nf = spec.frequencies.size(), n = spec.ports.size();
     std::vector<std::string> outputs, ports;
-    for (const ResultQuantity& q : spec.quantities) outputs.push_back(q.name);
+    std::vector<const ResultQuantity*> written;
+    for (const ResultQuantity& q : spec.quantities)
+        if (q.written) {
+            outputs.push_back(q.name);
+            written.push_back(&q);
+        }
+    // The outputs given as 'none' are named after the others, without rows of their own.
+    for (const ResultQuantity& q : spec.quantities)
+        if (!q.written) outputs.push_back(q.name);
     for (const ResultPort& p : spec.ports) ports.push_back(p.name);
     sdfw::matrix_def tf = TableMatrix(L"TF");
-    tf.array = ComplexArray(nf, std::max<std::size_t>(outputs.size(), 1), n, [&](std::size_t f, std::size_t i, std::size_t) {
-        return i < spec.quantities.size() ? Evaluate(spec.quantities[i], spec.frequencies[f], f) : Complex();
+    tf.array = ComplexArray(nf, std::max<std::size_t>(written.size(), 1), n, [&](std::size_t f, std::size_t i, std::size_t) {
+        return i < written.size() ? Evaluate(*written[i], spec.frequencies[f], f) : Complex();
     });
     tf.axes = {sdfw::rdbl(spec.frequencies, bigEndian), sdfw::txts(outputs), sdfw::txts(ports)};
     sub.matrices.push_back(std::move(tf));
@@ -436,6 +444,19 @@ void AddOscillatorMatrices(const ResultAnalysis& spec, bool bigEndian, sdfw::sub
     sub.matrices.push_back(std::move(probe));
 }
 
+// A quantity's column when it has none (it is given as 'none').
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+// The names of the quantities given as 'none' that the lists lack, appended to them.
+void AppendUnwrittenNames(const ResultAnalysis& spec, std::vector<std::string>& currents,
+                          std::vector<std::string>& voltages)
+{
+    for (const ResultQuantity& q : spec.quantities) {
+        std::vector<std::string>& names = q.current ? currents : voltages;
+        if (!q.written && std::find(names.begin(), names.end(), q.name) == names.end()) names.push_back(q.name);
+    }
+}
+
 // The frequencies of the harmonics 0..order of a one-tone analysis.
 std::vector<double> HarmonicFrequencies(const ResultAnalysis& spec)
 {
@@ -465,6 +486,7 @@ void AddToneMatrices(const ResultAnalysis& spec, const std::vector<std::size_t>&
     for (std::size_t i = 0; i < spec.quantities.size(); ++i) {
         const ResultQuantity& q = spec.quantities[i];
         const std::size_t column = columnOf[i];
+        if (column == kNoColumn) continue;
         double re = 0, im = 0;
         QuantityValue(spec, q, point, re, im);
         values[column * products + static_cast<std::size_t>(q.harmonic)] = {re, im};
@@ -495,6 +517,7 @@ void AddEnvelopeMatrices(const ResultAnalysis& spec, const std::vector<std::size
     std::vector<Complex> values(times * products * columns);
     for (std::size_t i = 0; i < spec.quantities.size(); ++i) {
         const ResultQuantity& q = spec.quantities[i];
+        if (columnOf[i] == kNoColumn) continue;
         double re = 0, im = 0;
         QuantityValue(spec, q, point, re, im);
         const std::size_t first = (columnOf[i] * products + static_cast<std::size_t>(q.harmonic)) * times;
@@ -515,20 +538,23 @@ void AddEnvelopeMatrices(const ResultAnalysis& spec, const std::vector<std::size
 }
 
 // The columns of a tone analysis's harmonics: currents, then voltages, each name once; the
-// column of each quantity, the names in column order.
+// column of each quantity, the names in column order, and the number of columns. The names of
+// the quantities given as 'none' follow in their lists, without a column.
 std::vector<std::size_t> ToneColumns(const ResultAnalysis& spec, std::vector<std::string>& currents,
-                                     std::vector<std::string>& voltages)
+                                     std::vector<std::string>& voltages, std::size_t& count)
 {
     std::map<std::pair<bool, std::string>, std::size_t> columns;
-    std::vector<std::size_t> columnOf(spec.quantities.size());
+    std::vector<std::size_t> columnOf(spec.quantities.size(), kNoColumn);
     for (bool current : {true, false})
         for (std::size_t i = 0; i < spec.quantities.size(); ++i) {
             const ResultQuantity& q = spec.quantities[i];
-            if (q.current != current) continue;
+            if (q.current != current || !q.written) continue;
             const auto [at, added] = columns.emplace(std::pair{current, q.name}, columns.size());
             columnOf[i] = at->second;
             if (added) (current ? currents : voltages).push_back(q.name);
         }
+    count = columns.size();
+    AppendUnwrittenNames(spec, currents, voltages);
     return columnOf;
 }
 
@@ -540,7 +566,8 @@ void AddTVNoisePoints(const ResultAnalysis& spec, std::uint32_t operatingPoint, 
 {
     if (spec.HasContributions()) AddContributionLists(spec, bigEndian, a);
     std::vector<std::string> currents, voltages;
-    const std::vector<std::size_t> columnOf = ToneColumns(spec, currents, voltages);
+    std::size_t columns = 0;
+    const std::vector<std::size_t> columnOf = ToneColumns(spec, currents, voltages, columns);
     for (std::size_t p = 0; p < PointCount(spec); ++p) {
         auto op = std::make_shared<sdfw::analysis_def>();
         op->type = "HB";
@@ -549,7 +576,7 @@ void AddTVNoisePoints(const ResultAnalysis& spec, std::uint32_t operatingPoint, 
         op->default_currents = currents;
         op->default_voltages = voltages;
         sdfw::sub_result_def harmonics;
-        AddToneMatrices(spec, columnOf, currents.size() + voltages.size(), p, bigEndian, harmonics);
+        AddToneMatrices(spec, columnOf, columns, p, bigEndian, harmonics);
         op->subs.push_back(std::move(harmonics));
         sdfw::sub_result_def sub;
         AddTVNoiseMatrices(spec, bigEndian, sub);
@@ -600,8 +627,8 @@ bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, std::uint3
     if (spec.IsNetwork() || spec.IsTone()) {
         // One sub-result per point.
         std::vector<std::string> currents, voltages;
-        const std::vector<std::size_t> columnOf = ToneColumns(spec, currents, voltages);
-        const std::size_t columns = currents.size() + voltages.size();
+        std::size_t columns = 0;
+        const std::vector<std::size_t> columnOf = ToneColumns(spec, currents, voltages, columns);
         if (spec.IsTone()) {
             a.default_currents = currents;
             a.default_voltages = voltages;
@@ -628,33 +655,46 @@ bool MakeAnalysis(const ResultAnalysis& spec, std::uint32_t metadata, std::uint3
     bool complex = false;
     for (bool currents : {true, false})
         for (const ResultQuantity& q : spec.quantities)
-            if (q.current == currents) {
+            if (q.current == currents && q.written) {
                 elements.push_back(&q);
                 (currents ? a.default_currents : a.default_voltages).push_back(q.name);
                 complex = complex || q.complex;
             }
-    // Points [first, first + count) as the rows of one sub-result's matrix.
-    auto addRows = [&](std::size_t first, std::size_t count) {
+    AppendUnwrittenNames(spec, a.default_currents, a.default_voltages);
+    // Points [first, first + count) as the rows of one sub-result's matrix, each row `times`
+    // times over (then along the times, the axis of the rows, with the integration orders).
+    auto addRows = [&](std::size_t first, std::size_t count, const std::vector<double>* times) {
+        const std::size_t repeat = times ? times->size() : 1;
         sdfw::sub_result_def sub;
         sdfw::matrix_def m;
         m.array.type = complex ? "CDBL" : "RDBL";
-        m.array.sizes = {static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(elements.size())};
-        m.array.values.reserve(count * elements.size() * (complex ? 2 : 1));
+        m.array.sizes = {static_cast<std::uint32_t>(count * repeat), static_cast<std::uint32_t>(elements.size())};
+        m.array.values.reserve(count * repeat * elements.size() * (complex ? 2 : 1));
         for (const ResultQuantity* q : elements)
             for (std::size_t p = first; p < first + count; ++p) {
                 double re = 0, im = 0;
                 QuantityValue(spec, *q, p, re, im);
-                m.array.values.push_back(re);
-                if (complex) m.array.values.push_back(im);
+                for (std::size_t k = 0; k < repeat; ++k) {
+                    m.array.values.push_back(re);
+                    if (complex) m.array.values.push_back(im);
+                }
             }
+        if (times) {
+            m.axes = {sdfw::rdbl(*times, bigEndian)};
+            sub.metadata = pointMetadata;
+        }
         sub.matrices.push_back(std::move(m));
         a.subs.push_back(std::move(sub));
     };
-    // An operating-point analysis solves each point on its own: a sub-result per point.
+    // An operating-point analysis solves each point on its own: a sub-result per point; so
+    // does a transient analysis, over its times (its waveforms are steady: each quantity's
+    // value at the point at every time).
     if (spec.type == "DC" || spec.type == "OP") {
-        for (std::size_t p = 0; p < points; ++p) addRows(p, 1);
+        for (std::size_t p = 0; p < points; ++p) addRows(p, 1, nullptr);
+    } else if (spec.IsTransient()) {
+        for (std::size_t p = 0; p < points; ++p) addRows(p, 1, &spec.times);
     } else {
-        addRows(0, points);
+        addRows(0, points, nullptr);
     }
     return true;
 }
@@ -670,10 +710,12 @@ bool WriteResultFile(const ResultSpec& spec, const std::string& path, std::strin
     for (const ResultAnalysis& a : spec.analyses) {
         std::vector<std::pair<std::string, sdfw::chunk>> parameters, members;
         if (!a.name.empty()) parameters.emplace_back("analysis_id", sdfw::txts({a.name}));
-        // A time-varying noise analysis's tone belongs to its operating points; an envelope's
-        // points share the integration orders of its times (the first 0, the others 1).
+        // A time-varying noise analysis's tone belongs to its operating points; the points of
+        // an envelope or a transient analysis share the integration orders of its times (the
+        // first 0, the others 1), and a transient analysis gives its stop time.
         std::uint32_t pointMetadata = 0;
-        if (a.IsEnvelope()) {
+        if (a.IsTransient()) parameters.emplace_back("tstop", sdfw::rdbl({a.times.back()}, f.big_endian));
+        if (a.IsEnvelope() || a.IsTransient()) {
             std::vector<std::int32_t> orders(a.times.size(), 1);
             if (!orders.empty()) orders.front() = 0;
             pointMetadata = static_cast<std::uint32_t>(f.metadata.size());

@@ -24,16 +24,17 @@ enter_work_dir
 # or a resonant-frequency search (the probe current over its spectrum).
 pin='sweep Pin values 0 5'
 hb="$pin;tone 1e9 3;voltage out harmonic 1 complex linear 0.5 0.1"
+env="$pin;tone 1e9 3;times linear 0 1e-6 11;voltage out harmonic 1 complex linear 0.5 0.1"
 osc="$pin;tone 1.5e9 3;oscillation 1.5e9;voltage out harmonic 1 complex linear 0.5 0.1"
 tv="$pin;frequencies linear 1e6 3e6 3;tone 1e9 3;output-probe RPort2;voltage out harmonic 1 complex linear 0.5 0.1"
 rows="$(cat <<ROWS
 hb1tone|H1|3 1GHz|HB|Pin=0,5|$hb|fixed
 hbntone|HN|1GHz 3|HB|Pin=0,5|$hb|fixed
-envelope|EN|1GHz 3|ENVELOPE|Pin=0,5|$hb|fixed
+envelope|EN|1GHz 3|ENVELOPE|Pin=0,5|$env|fixed
 tvnoise|TV|1GHz 3|TV_NOISE|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv|fixed
 pxf|PX|1GHz 3|PXF|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv|fixed
 dc|DC||DC|Pin=0,5|$pin;voltage out real linear 0.5 0.1
-transient|TR|1ns 10ns|TRAN|Pin=0,5|$pin;sweep time values 0 1e-9;voltage out real linear 0.5 0.1
+transient|TR|1ns 10ns|TRAN|Pin=0,5|$pin;times linear 0 1e-8 11;voltage out real linear 0.5 0.1
 lna|LN|LNA|LNA|F=LINC 1GHz 3GHz 3|frequencies linear 1e9 3e9 3;port Port1 50;port Port2 75;s 1 1 constant 0.2 0;s 2 1 pole 4 3e9;voltage out complex constant 0.5 0.1
 osc|OS|3 1GHz|OSC|Pin=0,5|$osc|found
 osc-ntone|ON|1GHz 3|OSC|Pin=0,5|$osc|found
