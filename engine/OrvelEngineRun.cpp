@@ -45,6 +45,7 @@
 #include "setups/OrvelSimSetup.h"
 #include "soldata/OrvelSolutionData.h"
 #include "soldata/OrvelSolutionHBData.h"
+#include "soldata/OrvelSolutionSmallSignalData.h"
 #include "soldata/OrvelSolutionTVNoiseData.h"
 
 #include <algorithm>
@@ -703,8 +704,19 @@ bool ReadsAsReports(OrvelSolutionData& data, const AString& name, OrvelSolutionB
         std::vector<const COrvelEngineRun::ResultDemands::Sweep*> sweeps = ReportSweeps(demands, domain);
         AString along;
         std::vector<double> alongValues;
+        const auto* smallSignal = dynamic_cast<const OrvelSolutionSmallSignalData*>(&analysis);
+        const AString frequency(val::kIntrinsicF);
         if (const wchar_t* special = OrvelSimDataExtractor::GetSpecialSweepName(domain)) {
             along = AString(special);
+        } else if (smallSignal && OrvelSimDataExtractor::IsSweepAllowedInDomain(demands.kind, frequency, domain)) {
+            // Small-signal data along their frequencies, as a frequency sweep's report reads
+            // them (at the frequencies the setup asks for, else at every one they hold).
+            along = frequency;
+            alongValues = smallSignal->GetFrequencies();
+            if (!sweeps.empty() && sweeps.front()->name.EqualsNoCase(frequency)) {
+                alongValues = sweeps.front()->values;
+                sweeps.erase(sweeps.begin());
+            }
         } else if (!sweeps.empty()) {
             along = sweeps.front()->name;
             alongValues = sweeps.front()->values;

@@ -227,6 +227,19 @@ TEST(JobScriptResult, BadBlocksNameTheirLine)
         {"result\nanalysis OSC\ntone 1e9 2\nspectrum 1 2\nend", "line 4: expected 'values' or 'linear', not '1'"},
         {"result\nanalysis OSC\nfrequencies values 1\noscillation 1e9\nend",
          "line 4: an oscillator analysis has no network data"},
+        {"result\nanalysis HB\ntone 1e9 2\ntimes values 0 1\nend",
+         "line 4: 'times' in an analysis that is neither an envelope (ENVELOPE) nor a transient (TRAN) analysis"},
+        {"result\nanalysis ENVELOPE\ntimes values 0 1\nend", "line 2: an envelope analysis needs its tone and at least two times"},
+        {"result\nanalysis ENVELOPE\ntone 1e9 2\ntimes values 0\nend",
+         "line 2: an envelope analysis needs its tone and at least two times"},
+        {"result\nanalysis ENVELOPE\ntone 1e9 2\ntimes values 0 1 1\nend", "line 4: the times of an envelope rise"},
+        {"result\nanalysis ENVELOPE\ntone 1e9 2\ntimes values 0 1\ntimes values 0 1\nend",
+         "line 5: the times are given twice"},
+        {"result\nanalysis TRAN\nvoltage out real constant 1\nend", "line 2: a transient analysis needs at least two times"},
+        {"result\nanalysis TRAN\ntimes linear 0 1 2\ntone 1e9 2\nend",
+         "line 2: a transient analysis holds no network data and no tone"},
+        {"result\nanalysis DC\nvoltage out real none 1\nend", "line 3: step 'voltage' takes 3 arguments"},
+        {"result\nanalysis DC\nvoltage out real\nend", "line 3: step 'voltage' takes at least 3 arguments"},
     };
     for (const auto& c : cases) {
         JobScript s;
@@ -289,6 +302,42 @@ TEST(JobScriptResult, NetworkAndToneAnalyses)
     EXPECT_EQ(engine_tool::DescribeStep(s.steps[0]),
               "result [LNA: 2 points, 1 quantities, 2 ports at 3 frequencies] [HB: 2 points, 3 quantities, tone 1e+09 "
               "to harmonic 2]");
+}
+
+// An envelope and a transient analysis: their times, and a quantity that is named without
+// values.
+TEST(JobScriptResult, EnvelopeAndTransientAnalyses)
+{
+    JobScript s = Parse("result\n"
+                        "  analysis ENVELOPE\n"
+                        "  tone 1e9 3\n"
+                        "  times linear 0 1e-6 11\n"
+                        "  voltage out harmonic 1 complex constant 0.5 0.1\n"
+                        "  voltage in harmonic 1 complex none\n"
+                        "  analysis TRAN\n"
+                        "  sweep Pin values 0 5\n"
+                        "  times values 0 1e-9 2e-9\n"
+                        "  voltage out real linear 1 2\n"
+                        "  current \"(P1)\" real none\n"
+                        "end\n");
+    const engine_tool::ResultSpec& r = *s.steps[0].result;
+    ASSERT_EQ(r.analyses.size(), 2u);
+    const engine_tool::ResultAnalysis& envelope = r.analyses[0];
+    EXPECT_TRUE(envelope.IsEnvelope());
+    EXPECT_TRUE(envelope.IsTone());
+    ASSERT_EQ(envelope.times.size(), 11u);
+    EXPECT_DOUBLE_EQ(envelope.times[10], 1e-6);
+    ASSERT_EQ(envelope.quantities.size(), 2u);
+    EXPECT_TRUE(envelope.quantities[0].written);
+    EXPECT_FALSE(envelope.quantities[1].written);
+    EXPECT_EQ(envelope.quantities[1].harmonic, 1);
+    const engine_tool::ResultAnalysis& transient = r.analyses[1];
+    EXPECT_TRUE(transient.IsTransient());
+    EXPECT_FALSE(transient.IsTone());
+    EXPECT_EQ(transient.times, (std::vector<double>{0, 1e-9, 2e-9}));
+    ASSERT_EQ(transient.quantities.size(), 2u);
+    EXPECT_FALSE(transient.quantities[1].written);
+    EXPECT_TRUE(transient.quantities[1].current);
 }
 
 // An oscillator analysis: its tone, the oscillation frequencies and the probe current over

@@ -243,7 +243,7 @@ if "$host" netlist net.tvproj D Tr > net.out 2>&1; then
   echo "FAILED: a setup's netlist of it must fail"; fail=$((fail + 1))
 fi
 # A run of it fails before any engine starts, and tells why.
-printf 'result\n  analysis TRAN\n  sweep time values 0 1e-9\n  voltage out real values 0 1\nend\ndone 0\n' > ok.job
+printf 'result\n  analysis TRAN\n  times values 0 1e-9\n  voltage out real values 1\nend\ndone 0\n' > ok.job
 if "$host" --engine-script ok.job analyze net.tvproj D Tr > run.out 2>&1; then
   echo "FAILED: a run of it must fail"; fail=$((fail + 1))
 else

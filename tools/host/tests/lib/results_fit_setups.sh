@@ -5,11 +5,12 @@
 # A run's result replaces the earlier one only when it fits its setup, for every kind of setup
 # the host can add (the add-... steps of 'tarvic-host help design' under "Analysis setups:",
 # read when the test runs; a kind without a row below fails the test). Each kind's setup gets a
-# sweep, is analysed once with a good result, then with one result per way a result can miss
-# it: another analysis kind, another analysis name, another port (network analyses), a point
-# of the setup's sweep missing, another tone (tones the engine does not find), fewer harmonics
-# (kinds with tones), an infinite value, a file cut short. Each of those runs fails with
-# message 24002 naming the file and what does not fit, and leaves the project and every
+# sweep, is analysed once with a good result, whose report gives curves, then with one result
+# per way a result can miss it: another analysis kind, another analysis name, another port
+# (network analyses), a point of the setup's sweep missing, another tone (tones the engine does
+# not find), fewer harmonics (kinds with tones), an infinite value, data the reports cannot
+# read (a voltage the file names without values), a file cut short. Each of those runs fails
+# with message 24002 naming the file and what does not fit, and leaves the project and every
 # result file as they were; a good run after them puts its result in place.
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$lib/check.sh"
@@ -18,27 +19,28 @@ samples="$(cd "$lib/../../samples" && pwd)"
 enter_work_dir
 
 # kind | setup | add-... arguments | analysis | the setup's sweeps as stored (VAR=DATA, '&'
-# between them) | the good job's lines (';' between them; the value line last) | what the
-# setup asks of the tones: "fixed" its tone (1 GHz) with 3 harmonics, "found" 3 harmonics of
-# the tone the engine finds (an oscillator's, 1.5 GHz here), nothing for a kind without tones
-# or a resonant-frequency search (the probe current over its spectrum).
+# between them) | the good job's lines (';' between them; the value line last) | a quantity
+# of its report and the report's domain | what the setup asks of the tones: "fixed" its tone
+# (1 GHz) with 3 harmonics, "found" 3 harmonics of the tone the engine finds (an
+# oscillator's, 1.5 GHz here), nothing for a kind without tones or a resonant-frequency
+# search (the probe current over its spectrum).
 pin='sweep Pin values 0 5'
 hb="$pin;tone 1e9 3;voltage out harmonic 1 complex linear 0.5 0.1"
 env="$pin;tone 1e9 3;times linear 0 1e-6 11;voltage out harmonic 1 complex linear 0.5 0.1"
 osc="$pin;tone 1.5e9 3;oscillation 1.5e9;voltage out harmonic 1 complex linear 0.5 0.1"
 tv="$pin;frequencies linear 1e6 3e6 3;tone 1e9 3;output-probe RPort2;voltage out harmonic 1 complex linear 0.5 0.1"
 rows="$(cat <<ROWS
-hb1tone|H1|3 1GHz|HB|Pin=0,5|$hb|fixed
-hbntone|HN|1GHz 3|HB|Pin=0,5|$hb|fixed
-envelope|EN|1GHz 3|ENVELOPE|Pin=0,5|$env|fixed
-tvnoise|TV|1GHz 3|TV_NOISE|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv|fixed
-pxf|PX|1GHz 3|PXF|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv|fixed
-dc|DC||DC|Pin=0,5|$pin;voltage out real linear 0.5 0.1
-transient|TR|1ns 10ns|TRAN|Pin=0,5|$pin;times linear 0 1e-8 11;voltage out real linear 0.5 0.1
-lna|LN|LNA|LNA|F=LINC 1GHz 3GHz 3|frequencies linear 1e9 3e9 3;port Port1 50;port Port2 75;s 1 1 constant 0.2 0;s 2 1 pole 4 3e9;voltage out complex constant 0.5 0.1
-osc|OS|3 1GHz|OSC|Pin=0,5|$osc|found
-osc-ntone|ON|1GHz 3|OSC|Pin=0,5|$osc|found
-osc-search|OR|1GHz 2GHz 10 1GHz 3|OSC|Pin=0,5|$osc
+hb1tone|H1|3 1GHz|HB|Pin=0,5|$hb|V(out) 2|fixed
+hbntone|HN|1GHz 3|HB|Pin=0,5|$hb|V(out)<F1> 3|fixed
+envelope|EN|1GHz 3|ENVELOPE|Pin=0,5|$env|V(out)<F1> 55808|fixed
+tvnoise|TV|1GHz 3|TV_NOISE|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv|V(out) 2|fixed
+pxf|PX|1GHz 3|PXF|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv|V(out) 1|fixed
+dc|DC||DC|Pin=0,5|$pin;voltage out real linear 0.5 0.1|V(out) 3
+transient|TR|1ns 10ns|TRAN|Pin=0,5|$pin;times linear 0 1e-8 11;voltage out real linear 0.5 0.1|V(out) 1
+lna|LN|LNA|LNA|F=LINC 1GHz 3GHz 3|frequencies linear 1e9 3e9 3;port Port1 50;port Port2 75;s 1 1 constant 0.2 0;s 2 1 pole 4 3e9;voltage out complex constant 0.5 0.1|S(Port2,Port1) 3
+osc|OS|3 1GHz|OSC|Pin=0,5|$osc|V(out) 2|found
+osc-ntone|ON|1GHz 3|OSC|Pin=0,5|$osc|V(out)<F1> 3|found
+osc-search|OR|1GHz 2GHz 10 1GHz 3|OSC|Pin=0,5|$osc|V(out) 1
 ROWS
 )"
 
@@ -75,7 +77,7 @@ job() {
   tr ';' '\n' <<< "$2" | sed 's/^/  /'
   printf 'end\ndone 0\n'
 }
-while IFS='|' read -r kind setup args analysis sweeps lines tones; do
+while IFS='|' read -r kind setup args analysis sweeps lines report tones; do
   [[ "$kind" =~ ^($kinds_run)$ ]] || continue
   last="${lines##*;}"
   job "$analysis" "$lines" > good.job
@@ -84,10 +86,16 @@ while IFS='|' read -r kind setup args analysis sweeps lines tones; do
   check "$kind: the good run saved" grep -qx "project saved: s.tvproj" out.txt
   check "$kind: no error shown" bash -c '! grep -q "^error:\|Assertion failed" out.txt err.txt'
   snapshot_results s s.before
+  # Its report gives curves.
+  "$host" report s.tvproj LowNoiseAmp "$setup" "${report% *}" --domain "${report##* }" > report.txt 2>&1
+  check "$kind: the report of the good result succeeds" test $? -eq 0
+  check "$kind: the report has curves" grep -q "^trace 1: .*, [1-9][0-9]* curve(s)$" report.txt
+  check "$kind: the report's curves have values" grep -q "^curve ${report% *}.* ([1-9][0-9]* points)$" report.txt
+  check "$kind: the report shows no error" bash -c '! grep -q "error\|Assertion" report.txt'
 
   cases=()
   other=DC; test "$analysis" = DC && other=TRAN
-  job "$other $analysis" "voltage out real constant 1" > kind.job
+  job "$other $analysis" "voltage out real constant 1$(test "$other" = TRAN && echo ';times values 0 1e-9')" > kind.job
   cases+=("another kind|kind.job|its analysis $analysis is a $other analysis, not the $analysis analysis the setup asks for\.$")
   job "$analysis Other" "$lines" > name.job
   cases+=("another name|name.job|it holds analysis Other, the setup reads $analysis\.$")
@@ -112,6 +120,8 @@ while IFS='|' read -r kind setup args analysis sweeps lines tones; do
   fi
   job "$analysis" "${lines%;*};$(sed 's/\(constant\|linear\|pole\) .*/linear 1e308 1e308/' <<< "$last")" > value.job
   cases+=("an infinite value|value.job|its $analysis analysis $analysis holds an infinite value.*\.$")
+  job "$analysis" "$lines;voltage in complex none" > unread.job
+  cases+=("unreadable data|unread.job|its $analysis analysis $analysis gives no values of [^ ]*in[^ ]* in the domain .*\.$")
   { grep -v '^done' good.job; printf 'truncate 100\ndone 0\n'; } > cut.job
   cases+=("a file cut short|cut.job|.")
   for c in "${cases[@]}"; do
