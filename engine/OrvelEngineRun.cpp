@@ -694,18 +694,19 @@ std::map<AString, std::vector<AString>, AStringLessNoCase> ListedQuantities(Orve
 bool ReadsAsReports(OrvelSolutionData& data, const AString& name, OrvelSolutionBaseData& analysis,
                     const COrvelEngineRun::ResultDemands& demands, AString& problem)
 {
+    if (!demands.domains) return true;
     data.SetHarmonicCycles(name, COrvelHarmonicTrace().m_CycleCount);
     const TransientTimeSpan span = TransientTimeSpan::TraceDefault();
     data.SetTransientSpectrumSettings(name, span.Start.GetValue(), span.End.GetValue(), span.MaxHarmonic,
                                       span.Samples, demands.integrationMethod);
+    const auto* smallSignal = dynamic_cast<const OrvelSolutionSmallSignalData*>(&analysis);
+    const AString frequency(val::kIntrinsicF);
     std::vector<double> x, y, im;
-    for (const int domain : demands.domains) {
+    for (const int domain : *demands.domains) {
         const AString domainName = rep::GetDomainName(domain);
         std::vector<const COrvelEngineRun::ResultDemands::Sweep*> sweeps = ReportSweeps(demands, domain);
         AString along;
         std::vector<double> alongValues;
-        const auto* smallSignal = dynamic_cast<const OrvelSolutionSmallSignalData*>(&analysis);
-        const AString frequency(val::kIntrinsicF);
         if (const wchar_t* special = OrvelSimDataExtractor::GetSpecialSweepName(domain)) {
             along = AString(special);
         } else if (smallSignal && OrvelSimDataExtractor::IsSweepAllowedInDomain(demands.kind, frequency, domain)) {
@@ -768,14 +769,14 @@ COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
     if (OrvelSimDataExtractor* extractor = setup->GetSolution() ? setup->GetSolution()->GetDataExtractor() : nullptr) {
         std::vector<AString> domains;
         extractor->GetDomainNames(domains, quantity_names::kStandardReport);
+        demands.domains.emplace();
         for (const AString& domain : domains)
-            if (const int id = OrvelSimDataExtractor::GetDomainIdOfName(domain)) demands.domains.push_back(id);
+            if (const int id = OrvelSimDataExtractor::GetDomainIdOfName(domain)) demands.domains->push_back(id);
     }
     auto* instance = dynamic_cast<COrvelSimDesignInstance*>(GetDesignInstance());
-    if (COrvelSimDesign* design = instance ? instance->GetOrvelSimDesign() : nullptr)
-        demands.integrationMethod = design->GetIntegrationMethod();
-    if (COrvelSimDesign* design = instance ? instance->GetOrvelSimDesign() : nullptr;
-        design && demands.kind == kAnalysisLNA) {
+    COrvelSimDesign* design = instance ? instance->GetOrvelSimDesign() : nullptr;
+    if (design) demands.integrationMethod = design->GetIntegrationMethod();
+    if (design && demands.kind == kAnalysisLNA) {
         std::vector<AString> names;
         std::vector<AComplex> impedances;
         design->GetPortNamesAndImpedances(names, impedances);
@@ -884,6 +885,11 @@ bool COrvelEngineRun::CheckResultFile(const LongFileName& file, const ResultDema
         }
         if (!AnalysisTonesFit(*analysis, demands, problem)) return false;
         if (!SweepsFit(*analysis, demands, problem)) return false;
+        if (demands.domains && demands.domains->empty()) {
+            problem = AString::Format(L"the setup sweeps nothing, and its reports show nothing of its %s analysis %s",
+                                      wanted, name);
+            return false;
+        }
         if (!ReadsAsReports(data, name, *analysis, demands, problem)) return false;
         if (checks.Count() > 0) {
             const brv::AssertReport& first = checks.Reports().front();

@@ -80,9 +80,10 @@ public:
             std::vector<double> values;
         };
         std::vector<Sweep> sweeps;
-        // The domains the setup's standard reports show: its quantities are read in each the
-        // way those reports read them.
-        std::vector<int> domains;
+        // The domains the setup's standard reports show (not known without its extractor):
+        // its quantities are read in each the way those reports read them, and a setup whose
+        // reports show none (a linear network setup without its sweep) takes no result.
+        std::optional<std::vector<int>> domains;
         // The design's integration method, with which a transient trace computes its spectrum.
         int integrationMethod = 0;
     };

@@ -169,6 +169,10 @@ protected:
         lna = new CLNASetup(design.get());
         design->GetSetupMgr()->AttachDataBlock(lna);
         lna->SetName(L"LNA1");
+        // Swept over frequencies that the network results the runs write hold (a setup
+        // without a sweep has no reports, and takes no result).
+        SweepDefinition frequencies(L"F", L"LINC 1GHz 2GHz 2");
+        lna->SetSweepDefinitions({&frequencies});
         host = lna->GetSimulationSetup();
         ASSERT_NE(host, nullptr);
         instance = dynamic_cast<COrvelSimDesignInstance*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
