@@ -1302,6 +1302,7 @@ std::string DescribeStep(const ScriptStep& s)
                     std::snprintf(tone, sizeof tone, ", tone %g to harmonic %d", a.tone, a.order);
                     out += tone;
                 }
+                if (!a.times.empty()) out.append(", ").append(std::to_string(a.times.size())).append(" times");
                 if (a.IsOscillator())
                     out.append(", ").append(std::to_string(a.oscillation.size())).append(" oscillation frequencies, ")
                         .append(a.hasProbe ? "probe" : "no probe").append(" at ")

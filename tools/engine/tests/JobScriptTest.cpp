@@ -338,6 +338,9 @@ TEST(JobScriptResult, EnvelopeAndTransientAnalyses)
     ASSERT_EQ(transient.quantities.size(), 2u);
     EXPECT_FALSE(transient.quantities[1].written);
     EXPECT_TRUE(transient.quantities[1].current);
+    EXPECT_EQ(engine_tool::DescribeStep(s.steps[0]),
+              "result [ENVELOPE: 1 points, 2 quantities, tone 1e+09 to harmonic 3, 11 times] [TRAN: 2 points, 2 "
+              "quantities, 3 times]");
 }
 
 // An oscillator analysis: its tone, the oscillation frequencies and the probe current over
