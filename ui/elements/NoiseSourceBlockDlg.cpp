@@ -81,6 +81,18 @@ AString CNoiseSourceBlockDlg::GetKeyword(int column) const
     return AString(kLayouts[m_current].keywords[column]);
 }
 
+bool CNoiseSourceBlockDlg::IsNoiseKeywordLine(const AString& line)
+{
+    const size_t eq = line.find(L'=');
+    if (eq == AString::npos) return false;
+    const AString keyword = AString(line.substr(0, eq)).Trimmed();
+    if (keyword.IsEmpty()) return false;
+    for (const auto& layout : kLayouts)
+        for (const wchar_t* known : layout.keywords)
+            if (known && *known && keyword.EqualsNoCase(AString(known))) return true;
+    return false;
+}
+
 int CNoiseSourceBlockDlg::FindKeywordColumn(const AString& keyword) const
 {
     if (keyword.IsEmpty()) return -1;
@@ -120,6 +132,9 @@ BOOL CNoiseSourceBlockDlg::OnInitDialog()
     m_type.SetCurSel(m_current);
     BuildColumns();
     LoadDataLines();
+    // The grid as it opened, to tell an edited table from one left as it was.
+    m_openingType = m_current;
+    m_openingLines = SaveDataLines();
     return TRUE;
 }
 
@@ -281,7 +296,17 @@ void CNoiseSourceBlockDlg::OnOK()
         if (!name.EqualsNoCase(m_block->GetName()) && !CheckBlockName(this, m_block, name)) return;
         m_block->SetName(name);
     }
-    m_block->SetDataLines(SaveDataLines());
+    std::vector<AString> lines = SaveDataLines();
+    if (m_current == m_openingType && lines == m_openingLines) {
+        // The table left as it opened: the block keeps its lines as they are.
+        lines = m_block->GetDataLines();
+    } else {
+        // Lines no layout shows (free rows of earlier builds, unknown keywords) stay after
+        // the table's.
+        for (const AString& line : m_block->GetDataLines())
+            if (!IsNoiseKeywordLine(line)) lines.push_back(line);
+    }
+    m_block->SetDataLines(std::move(lines));
     m_block->SetSourceType(m_current);
     m_block->SetSavedType(m_current);
     m_block->SetEditedFlag(true);

@@ -84,7 +84,12 @@ private:
     static bool IsCellTextAllowed(const AString& text);
     void OnGridEvent(int event, int row, int column);
 
+    // Whether a data line is one of a layout's keywords (else no layout shows it).
+    static bool IsNoiseKeywordLine(const AString& line);
+
     int m_current = kFullCorrelation;
+    int m_openingType = kFullCorrelation;
+    std::vector<AString> m_openingLines;  // the table as it opened, as lines
     Roles m_roles;
     std::vector<AString> m_units;  // the frequency unit choices
 };
