@@ -379,8 +379,7 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             return false;
         }
         const int result = mgr->EditPort(copy.get());
-        output += AString::Format(L"port dialog %s\n", result == 1 || result == 3 ? L"OK" : L"Cancel");
-        // 3: OK on the dialog as it opened, which changes nothing.
+        output += AString::Format(L"port dialog %s\n", result == 1 ? L"OK" : L"Cancel");
         if (result != 1) return true;
         return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
             copy->CommitEdit(cmd);

@@ -5,7 +5,6 @@
 #include "module/VectorDeltaState.h"
 #include "netlist/CSSourceMgr.h"
 #include "platform/host/design/Factory.h"
-#include "platform/mfc/DialogEdits.h"
 #include "platform/mfc/ModuleState.h"
 #include "ui/elements/PortDlg.h"
 #include "platform/host/core/Assert.h"
@@ -264,16 +263,13 @@ CCSPort* COrvelSimPortMgr::AddPort(IComponent* component, BrevixCommand* command
     return port;
 }
 
-// 3: OK on the dialog the user left as it opened (the port stays as it is).
 int COrvelSimPortMgr::EditPort(CCSPort* port)
 {
     auto* product = dynamic_cast<COrvelSimPort*>(port);
     if (!product) return 0;
     FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
-    CIPortDlg dialog(product, nullptr);
-    int result = static_cast<int>(dialog.DoModal());
-    if (result == IDOK && IsLeftAsOpened(dialog)) result = 3;
+    const int result = static_cast<int>(CIPortDlg(product, nullptr).DoModal());
     // The sources the dialog made are the edit copy's now (its queued additions), until the
     // caller commits them or discards the copy: the manager stops counting them as pending.
     if (CCSSourceMgr* sources = GetDesign() ? GetDesign()->GetSourceMgr() : nullptr)

@@ -6,7 +6,6 @@
 #include "netlist/SourceModelCatalog.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/core/I18n.h"
-#include "platform/mfc/DialogEdits.h"
 #include "platform/mfc/ModuleState.h"
 #include "platform/host/design/Factory.h"
 #include "ui/elements/SourceDlg.h"
@@ -216,16 +215,13 @@ CCSSource* COrvelSimSourceMgr::AddPortSource(const AString& primitive, BrevixCom
     return source;
 }
 
-// 3: OK on the dialog the user left as it opened (the source stays as it is; a new one is
-// made as the dialog showed it).
 int COrvelSimSourceMgr::EditSource(CCSSource* source)
 {
     if (!source) return 0;
     FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
     CSourceDlg dialog(source, nullptr);
-    const int result = static_cast<int>(dialog.DoModal());
-    return result == IDOK && IsLeftAsOpened(dialog) ? 3 : result;
+    return static_cast<int>(dialog.DoModal());
 }
 
 AString COrvelSimSourceMgr::MakeDefaultName(const AString& primitive) const

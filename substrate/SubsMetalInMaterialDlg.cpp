@@ -197,15 +197,7 @@ void CSubsMetalInMaterialDlg::StoreToMetal(CSubsMetalBase* part)
     auto* metals = dynamic_cast<CSubsMetalInMaterial*>(part);
     if (!metals) return;
     std::vector<SMetalEntry> list;
-    // Empty rows after the last one filled are no metals.
-    int rows = m_grid.GetRowCount();
-    const auto isEmpty = [this](int row) {
-        for (int column : {kMaterial, kResistivity, kThickness})
-            if (!m_grid.GetCellText(row, column).Trimmed().empty()) return false;
-        return true;
-    };
-    while (rows > 0 && isEmpty(rows - 1)) --rows;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < m_grid.GetRowCount(); ++row) {
         SMetalEntry e;
         e.material = m_grid.GetCellText(row, kMaterial);
         e.met.m_strValue = m_grid.GetCellText(row, kResistivity).Trimmed();

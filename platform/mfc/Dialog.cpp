@@ -172,8 +172,9 @@ private:
 
 bool IsLeftAsOpened(const CDialog& dialog)
 {
+    // A dialog that never ran as the platform's (one that runs itself) may have changed anything.
     const auto it = EditsOfDialogs().find(&dialog);
-    return it == EditsOfDialogs().end() || !it->second.changed;
+    return it != EditsOfDialogs().end() && !it->second.changed;
 }
 
 void NoteUserChange(CDialog& dialog)
@@ -752,9 +753,10 @@ INT_PTR CDialog::DoModal()
     for (int id : m_order) m_controls[id]->Paint();
     PumpMessages();
     if (!m_ended) {
-        if (IUiDriver* driver = AfxGetUiDriver())
+        if (IUiDriver* driver = AfxGetUiDriver()) {
+            if (!driver->PlaysUserActionsOnly()) EditsOfDialogs()[this].changed = true;
             driver->RunDialog(*this);
-        else
+        } else
             EndDialog(IDCANCEL);
     }
     if (!m_ended) OnCancel();

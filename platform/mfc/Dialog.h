@@ -465,6 +465,10 @@ public:
     virtual int MessageBox(const AString& /*text*/, const AString& /*caption*/, UINT /*type*/) { return IDOK; }
     // The system sound of that kind was played (MessageBeep).
     virtual void Beep(UINT /*type*/) {}
+    // True when the driver changes a dialog only by the user's actions (PerformUiAction), so
+    // the dialog can tell whether the user left it as it opened; a driver that calls into the
+    // dialog may have changed anything.
+    virtual bool PlaysUserActionsOnly() const { return false; }
 };
 
 // Plays the system sound of a kind (MB_OK, MB_ICONERROR, ...): the installed UI driver

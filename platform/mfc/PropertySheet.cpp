@@ -252,7 +252,7 @@ std::unordered_map<const CPropertySheet*, bool>& SheetsLeftAsOpened()
 bool IsLeftAsOpened(const CPropertySheet& sheet)
 {
     const auto it = SheetsLeftAsOpened().find(&sheet);
-    return it == SheetsLeftAsOpened().end() || it->second;
+    return it != SheetsLeftAsOpened().end() && it->second;
 }
 
 INT_PTR CPropertySheet::DoModal()

@@ -128,7 +128,7 @@ TEST(MetalPages, MaterialPageStoresItsRows)
          {"3026: control 3036 did not take the action"}},
         {"a unit of another type becomes the default length unit",
          {{L"1.7", L"2GHz"}},
-         {"click 1"},
+         {"text 3036=0,1=1.7; click 1"},
          true,
          defaultUnit.c_str(),
          {},
@@ -179,7 +179,7 @@ TEST(MetalPages, MaterialPageStoresItsRows)
          {}},
         {"metals past the third are kept",
          {{L"1", L"1um"}, {L"2", L"2um"}, {L"3", L"3um"}, {L"4", L"4um"}},
-         {"click 1"},
+         {"text 3036=0,1=1; click 1"},
          true,
          "Metal('', '1', '1 um')\nMetal('', '2', '2 um')\nMetal('', '3', '3 um')\nMetal('', '4', '4um')\n"
          "Roughness('')\n",

@@ -132,9 +132,6 @@ BOOL CNoiseSourceBlockDlg::OnInitDialog()
     m_type.SetCurSel(m_current);
     BuildColumns();
     LoadDataLines();
-    // The grid as it opened, to tell an edited table from one left as it was.
-    m_openingType = m_current;
-    m_openingLines = SaveDataLines();
     return TRUE;
 }
 
@@ -262,6 +259,7 @@ void CNoiseSourceBlockDlg::OnGridEvent(int event, int row, int column)
         return;
     }
     if (event != CBrevixGrid::kCellEditedEvent || row < 0 || row >= m_grid.GetRowCount()) return;
+    m_tableEdited = true;
     if (IsRowEmpty(row)) {
         m_grid.DeleteRow(row);
         if (m_grid.GetRowCount() == 0 || !IsRowEmpty(m_grid.GetRowCount() - 1)) AddRow();
@@ -272,6 +270,7 @@ void CNoiseSourceBlockDlg::OnGridEvent(int event, int row, int column)
 
 void CNoiseSourceBlockDlg::OnSourceTypeChanged()
 {
+    m_tableEdited = true;
     const int type = m_type.GetCurSel();
     if (type < 0 || !m_block) return;
     SetType(type);
@@ -297,7 +296,7 @@ void CNoiseSourceBlockDlg::OnOK()
         m_block->SetName(name);
     }
     std::vector<AString> lines = SaveDataLines();
-    if (m_current == m_openingType && lines == m_openingLines) {
+    if (!m_tableEdited) {
         // The table left as it opened: the block keeps its lines as they are.
         lines = m_block->GetDataLines();
     } else {

@@ -88,8 +88,7 @@ private:
     static bool IsNoiseKeywordLine(const AString& line);
 
     int m_current = kFullCorrelation;
-    int m_openingType = kFullCorrelation;
-    std::vector<AString> m_openingLines;  // the table as it opened, as lines
+    bool m_tableEdited = false;  // a cell edited or another type chosen: OK saves the table
     Roles m_roles;
     std::vector<AString> m_units;  // the frequency unit choices
 };

@@ -112,8 +112,7 @@ void CIPortDlg::OnAddSource()
     std::unique_ptr<CCSSource> source(sources->CreatePortSource(AString(kNewSourcePrimitives[GetSourceType()])));
     if (!source) return;
     source->SetOwnerPort(m_port);
-    // A new source is made as the dialog showed it, also when the user left it so (3).
-    if (const int ended = sources->EditSource(source.get()); ended == IDOK || ended == 3) {
+    if (sources->EditSource(source.get()) == IDOK) {
         CCSSource* added = source.get();
         // The port keeps the new source until the edit is committed or discarded.
         m_port->ApplySourceEdit(nullptr, std::move(source), nullptr);
