@@ -132,7 +132,9 @@ std::vector<CDialog*>& RunningDialogs()
 // What the user did to a dialog, from its last start on (DoModal or Create).
 struct UserEdits {
     bool changed = false;
-    int nestedRuns = 0;  // modal dialogs opened while it runs
+    bool byCalls = false;  // played by a driver that calls into it: its pages tell nothing
+    int nestedRuns = 0;    // modal dialogs opened while it runs
+    int nestedTaken = 0;   // of them, those that ended otherwise than with Cancel
 };
 std::unordered_map<const CDialog*, UserEdits>& EditsOfDialogs()
 {
@@ -154,18 +156,23 @@ CDialog* ModalRootOf(CDialog* dialog)
 class ClickEdits {
 public:
     explicit ClickEdits(CDialog* dialog)
-        : m_dialog(dialog), m_root(ModalRootOf(dialog)), m_runs(EditsOfDialogs()[m_root].nestedRuns)
+        : m_dialog(dialog), m_root(ModalRootOf(dialog)), m_runs(EditsOfDialogs()[m_root].nestedRuns),
+          m_taken(EditsOfDialogs()[m_root].nestedTaken)
     {
     }
     void Done()
     {
-        if (!m_root->HasEnded() && EditsOfDialogs()[m_root].nestedRuns == m_runs) NoteUserChange(*m_dialog);
+        if (m_root->HasEnded()) return;
+        const UserEdits& now = EditsOfDialogs()[m_root];
+        // What a dialog opened by it took is a change of the page it was opened from.
+        if (now.nestedRuns == m_runs || now.nestedTaken != m_taken) NoteUserChange(*m_dialog);
     }
 
 private:
     CDialog* m_dialog;
     CDialog* m_root;
     int m_runs;
+    int m_taken;
 };
 
 } // namespace
@@ -174,8 +181,14 @@ bool IsLeftAsOpened(const CDialog& dialog)
 {
     // A dialog that never ran as the platform's (one that runs itself) may have changed anything.
     const auto it = EditsOfDialogs().find(&dialog);
-    return it != EditsOfDialogs().end() && !it->second.changed;
+    if (it == EditsOfDialogs().end() || it->second.changed) return false;
+    // A page of a dialog played by calls may have been changed by them.
+    CDialog* root = ModalRootOf(const_cast<CDialog*>(&dialog));
+    const auto rootEdits = EditsOfDialogs().find(root);
+    return root == &dialog || rootEdits == EditsOfDialogs().end() || !rootEdits->second.byCalls;
 }
+
+CDialog::~CDialog() { EditsOfDialogs().erase(this); }
 
 void NoteUserChange(CDialog& dialog)
 {
@@ -754,7 +767,7 @@ INT_PTR CDialog::DoModal()
     PumpMessages();
     if (!m_ended) {
         if (IUiDriver* driver = AfxGetUiDriver()) {
-            if (!driver->PlaysUserActionsOnly()) EditsOfDialogs()[this].changed = true;
+            if (!driver->PlaysUserActionsOnly()) EditsOfDialogs()[this].changed = EditsOfDialogs()[this].byCalls = true;
             driver->RunDialog(*this);
         } else
             EndDialog(IDCANCEL);
@@ -767,8 +780,10 @@ INT_PTR CDialog::DoModal()
     m_running = false;
     // What a dialog opened from another took (its OK, a file chosen, a new item made) is a
     // change of the one it was opened from.
-    if (outer && m_result != IDCANCEL && std::find(running.begin(), running.end(), outer) != running.end())
+    if (outer && m_result != IDCANCEL && std::find(running.begin(), running.end(), outer) != running.end()) {
+        ++EditsOfDialogs()[outer].nestedTaken;
         NoteUserChange(*outer);
+    }
     return m_result;
 }
 

@@ -312,6 +312,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+    ~CDialog() override;
+    CDialog(const CDialog&) = delete;
+    CDialog& operator=(const CDialog&) = delete;
 
     // Builds the controls from the dialog template of the current module state, runs
     // OnInitDialog and hands the dialog to the UI driver; answers how it ended (IDOK,

@@ -365,6 +365,16 @@ void CSourceDlg::OnOK()
         ShowSetupMessage(this, AString(L"The source cannot be changed here."), MB_OK);
         return;
     }
+    // OK on the dialog as it opened leaves a source the design holds as it is (a new one is
+    // made as the dialog showed it).
+    if (IsLeftAsOpened(*this)) {
+        const CCSSourceMgr* mgr = m_source->GetSourceMgr();
+        if (mgr && mgr->FindSource(m_source->GetName()) != mgr->GetSources().end()) {
+            DropPages(false);
+            CDialog::OnOK();
+            return;
+        }
+    }
     if (!Validate()) return;
     const AString name = GetName();
     const AString primitive = GetTypeKeyword();

@@ -42,8 +42,8 @@ setup-wizard-edit | add-lna @D SLna LNA 'F=LIN 1GHz 3GHz 1GHz' | setup-wizard-ed
 setup-wizard-edit | add-hb1tone @D SHb1 5 1GHz | setup-wizard-edit @D SHb1 'click 12325' | setup-wizard-edit @D SHb1 'text 1168=2GHz; click 12325' | 2000000000
 setup-wizard-edit | add-hbntone @D SHbN 1GHz,1.1GHz 5,3 | setup-wizard-edit @D SHbN 'click 12325' | - | -
 setup-wizard-edit | add-envelope @D SEnv 1GHz 7 | setup-wizard-edit @D SEnv 'click 12325' | - | -
-setup-wizard-edit | add-tvnoise @D STv 1GHz 5 | setup-wizard-edit @D STv 'click 12325' | - | -
-setup-wizard-edit | add-pxf @D SPxf 1GHz 7 | setup-wizard-edit @D SPxf 'click 12325' | - | -
+setup-wizard-edit | add-tvnoise @D STv 1GHz 5 HB Shooting 'F=LIN 1MHz 2MHz 1MHz' | setup-wizard-edit @D STv 'click 12325' | - | -
+setup-wizard-edit | add-pxf @D SPxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz' | setup-wizard-edit @D SPxf 'click 12325' | - | -
 setup-wizard-edit | add-osc @D SOsc 7 1GHz | setup-wizard-edit @D SOsc 'click 12325' | - | -
 setup-wizard-edit | add-osc-ntone @D SOscN 1GHz 5 | setup-wizard-edit @D SOscN 'click 12325' | - | -
 setup-wizard-edit | add-osc-search @D OSY 1GHz 2GHz 11 3GHz 5 report | setup-wizard-edit @D OSY 'click 12325' | setup-wizard-edit @D OSY 'text 1261=5; click 12325' | num_steps=5

@@ -66,7 +66,7 @@ check "edit: the project keeps both reports" test "$(grep -c "Title='Oscillation
 
 # Without a job script the engine does not simulate: the run fails and says so, the box
 # stays off, unticking it is refused, and Finish adds nothing.
-printf '%s\n' "refused resonant-search-edit Osc Search 'click 1375; check 1374=0; click 12325'" > fail.txt
+printf '%s\n' "resonant-search-edit Osc Search 'click 1375; check 1374=0; click 12325'" > fail.txt
 "$host" design p.tvproj fail.txt > out.txt 2> err.txt
 check "failure: the failed run fails the step" test $? -eq 1
 check "failure: the box refuses the tick, the failure is said" \
