@@ -28,23 +28,23 @@ block-item-edit | add-noise @D N0 'FDEV=1kHz ' 'PN=-80 ' 'AN=-120 ' | block-item
 block-item-edit | add-noise @D N1 'FDEV=2MHz ' 'RFUP=-90 ' 'AN=-95 ' | block-item-edit @D N1 'click 1' | - | -
 block-item-edit | add-noise @D N2 'FDEV=1MHz ' 'RFUP=-90 ' 'RFLO=-92 ' 'NCOR=0.5 30 ' | block-item-edit @D N2 'click 1' | - | -
 block-item-edit | add-nport-data @D Load data/load.s2p 1 | block-item-edit @D Load 'click 1' | - | -
-block-item-edit | add-substrate @D SubB | block-item-edit @D SubB 'click 1' | - | -
+block-item-edit | add-substrate @D SubB | block-item-edit @D SubB 'click 1' | block-item-edit @D SubB 'text 3023=SubB2; click 1' | SubB2
 block-item-edit | port-tuner @D Port1 TunerA IDEAL 0.5 30 | refused block-item-edit @D TunerA 'text 1385=TunerB; click 1' | - | -
 substrate-dialog | add-line-substrate @D SubL 0 | substrate-dialog @D SubL 'click 1' | substrate-dialog @D SubL 'text 3047=4.4; click 1' | 4.4
 substrate-dialog | add-line-substrate @D SubS 1 | substrate-dialog @D SubS 'click 1' | substrate-dialog @D SubS 'text 3023=SubS2; click 1' | SubS2
 substrate-dialog | add-line-substrate @D SubC 3 | substrate-dialog @D SubC 'click 1' | - | -
 substrate-dialog | substrate-add @D sd.txt | substrate-dialog @D RtSd 'click 1' | - | -
-substrate-metal | substrate-add @D sm.txt ;; substrates @D RtSm | substrate-metal @D RtSm 'click 1' | - | -
+substrate-metal | substrate-add @D sm.txt ;; substrates @D RtSm | substrate-metal @D RtSm 'click 1' | substrate-metal @D RtSm 'text 3059=3; select 3126=um; click 1' | RGH=3,,roughness 3um,,MET1=2.44 T1=3e-06
 setup-wizard | - | setup-wizard @D 'click 2' | setup-wizard @D 'select 3007=DC Analysis; text 3009=WizDC; click 12324; click 12325' | WizDC
 setup-wizard-edit | add-dc @D SDc 'vdd=LIN 0 1 0.5' | setup-wizard-edit @D SDc 'click 12325' | - | -
-setup-wizard-edit | add-transient @D STr 0.1ns 10ns | setup-wizard-edit @D STr 'click 12325' | - | -
-setup-wizard-edit | add-lna @D SLna LNA 'F=LIN 1GHz 3GHz 1GHz' | setup-wizard-edit @D SLna 'click 12325' | - | -
+setup-wizard-edit | add-transient @D STr 0.1ns 10ns | setup-wizard-edit @D STr 'click 12325' | setup-wizard-edit @D STr 'text 1350=20; click 12325' | 20ns
+setup-wizard-edit | add-lna @D SLna LNA 'F=LIN 1GHz 3GHz 1GHz' | setup-wizard-edit @D SLna 'click 12325' | setup-wizard-edit @D SLna 'check 1372=1; click 12325' | LNAG,,GROUP_DELAY
 setup-wizard-edit | add-hb1tone @D SHb1 5 1GHz | setup-wizard-edit @D SHb1 'click 12325' | setup-wizard-edit @D SHb1 'text 1168=2GHz; click 12325' | 2000000000
 setup-wizard-edit | add-hbntone @D SHbN 1GHz,1.1GHz 5,3 | setup-wizard-edit @D SHbN 'click 12325' | - | -
-setup-wizard-edit | add-envelope @D SEnv 1GHz 7 | setup-wizard-edit @D SEnv 'click 12325' | - | -
+setup-wizard-edit | add-envelope @D SEnv 1GHz 7 | setup-wizard-edit @D SEnv 'click 12325' | setup-wizard-edit @D SEnv 'text 1280=20ns; click 12325' | STOP=2e-08
 setup-wizard-edit | add-tvnoise @D STv 1GHz 5 HB Shooting 'F=LIN 1MHz 2MHz 1MHz' | setup-wizard-edit @D STv 'click 12325' | - | -
 setup-wizard-edit | add-pxf @D SPxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz' | setup-wizard-edit @D SPxf 'click 12325' | - | -
-setup-wizard-edit | add-osc @D SOsc 7 1GHz | setup-wizard-edit @D SOsc 'click 12325' | - | -
+setup-wizard-edit | add-osc @D SOsc 7 1GHz | setup-wizard-edit @D SOsc 'click 12325' | setup-wizard-edit @D SOsc 'text 1168=2.5GHz; click 12325' | 2500000000
 setup-wizard-edit | add-osc-ntone @D SOscN 1GHz 5 | setup-wizard-edit @D SOscN 'click 12325' | - | -
 setup-wizard-edit | add-osc-search @D OSY 1GHz 2GHz 11 3GHz 5 report | setup-wizard-edit @D OSY 'click 12325' | setup-wizard-edit @D OSY 'text 1261=5; click 12325' | num_steps=5
 setup-wizard-edit | add-osc-search @D OSN 1GHz 2GHz 11 | setup-wizard-edit @D OSN 'click 12325' | - | -
@@ -53,13 +53,13 @@ resonant-search-edit | add-osc-search @D OSR 1GHz 2GHz 11 3GHz 5 report | resona
 dialog-add-options | - | dialog-add-options @D DOpt 'click 2' | dialog-add-options @D DOpt 'text 1532=DOpt1; click 1' | DOpt1
 dialog-add-alter | - | dialog-add-alter @D DAlt 'click 2' | dialog-add-alter @D DAlt 'click 1' | DAlt
 dialog-edit | add-alter @D Alt1 'a=.temp 20' | dialog-edit @D Alt1 'click 1' | dialog-edit @D Alt1 'text 1293=Alt2; click 1' | Alt2
-dialog-edit | add-options @D Opt1 hb_stop=5 | dialog-edit @D Opt1 'click 1' | - | -
+dialog-edit | add-options @D Opt1 hb_stop=5 | dialog-edit @D Opt1 'click 1' | dialog-edit @D Opt1 'page 1; text 2050=2e-11; click 1' | 2e-11
 dialog-options | add-options @D Opt2 hb_stop=5 | dialog-options @D Opt2 1 'click 1' | dialog-options @D Opt2 1 'page 1; text 2050=1e-11; click 1' | 1e-11
 options | - | options @D 'click 1' | - | -
 dialog-edit-port | - | dialog-edit-port @D Port1 'click 1' | dialog-edit-port @D Port1 'text 1105=25; click 1' | 25Ohm,,RZ=25
 port-item-edit | - | port-item-edit @D Port2 'click 1' | port-item-edit @D Port2 'text 1105=30; click 1' | RZ=30,,impedance 30
 source-item-edit | place-source @D VP vpwl x 0 ;; source-set @D vpwl1 List '0 0 1n 1' | source-item-edit @D vpwl1 'click 1' | source-item-edit @D vpwl1 'select 1121=button 0,3; click 1' 'dialog 220: click 1333; text 1372=0,0=0; text 1372=0,1=0; text 1372=1,0=2n; text 1372=1,1=7; click 1' | t2=2n,,2e-09 7
-source-item-edit | port-add-source @D Port1 vspwl SP1 ;; source-set @D SP1 List '0 0 1n 1' | source-item-edit @D SP1 'click 1' | - | -
+source-item-edit | port-add-source @D Port1 vspwl SP1 ;; source-set @D SP1 List '0 0 1n 1' | source-item-edit @D SP1 'click 1' | source-item-edit @D SP1 'select 1121=button 0,3; click 1' 'dialog 220: click 1333; text 1372=0,0=0; text 1372=0,1=0; text 1372=1,0=3n; text 1372=1,1=8; click 1' | t2=3n,,3e-09 8
 design-command | - | design-command @D 55542 'click 1' | design-command @D 55542 'text 2075=12; click 1' | 12
 design-command | - | design-command @D 34408 'click 1' | - | -
 design-command | - | design-command @D 55507 'click 2' | - | -
@@ -69,6 +69,7 @@ design-command | - | design-command @D 34407 'click 2' | - | -
 design-command | - | design-command @D 34422 'click 2' | - | -
 design-command | - | design-command @D 34401 'click 2' | - | -
 press-button | schematic-place @D TLp tline | press-button @D TLp noise 'dialog 3142: click 1' | - | -
+press-button | schematic-place @D TLs tline | press-button @D TLs sub 'dialog 3141: click 1' | press-button @D TLs sub 'dialog 3141: select 1006=SubL; click 1' | SubL
 insert-nport | install-server BrevixKrelt.KreltScriptInterface | insert-nport @D 34232 'click 2' | insert-nport @D 34232 'text 1001=Link; text 1002=Box3D; text 1003=2; click 1' | Link
 noise-viewer | - | noise-viewer @D LinearFrequency 'click 1' | - | -
 T
@@ -100,11 +101,11 @@ rows_match steps.txt rowsteps.txt step
 
 mkdir -p data models
 printf '# GHz S MA R 50\n1 0.5 0\n2 0.4 10\n' > data/load.s2p
-substrate() { # name, type, permittivity: a substrate definition's block
-  printf "{ 'SubstrateData'\n\tName='%s'\n\tType=%s\n\tMetalSpecifyType=0\n\tDielectric('0.5mm', '%s', '0.002', '', '')\n\tDielectricRef(0, '')\n\t{ 'Metalization'\n\t\tMetal('Gold', '', '3um')\n\t\tRoughness('')\n\t} 'Metalization'\n} 'SubstrateData'\n" "$1" "$2" "$3"
+substrate() { # name, type, permittivity, metal: a substrate definition's block
+  printf "{ 'SubstrateData'\n\tName='%s'\n\tType=%s\n\tMetalSpecifyType=0\n\tDielectric('0.5mm', '%s', '0.002', '', '')\n\tDielectricRef(0, '')\n\t{ 'Metalization'\n\t\t%s\n\t\tRoughness('')\n\t} 'Metalization'\n} 'SubstrateData'\n" "$1" "$2" "$3" "$4"
 }
-substrate RtSd 0 3.66 > sd.txt
-substrate RtSm 0 3.66 > sm.txt
+substrate RtSd 0 3.66 "Metal('Gold', '', '3um')" > sd.txt
+substrate RtSm 0 3.66 "Metal('', '2.44', '3um')" > sm.txt
 
 design=LowNoiseAmp
 # The script of a column (0 the baseline, 3 the untouched dialogs, 4 the edits): each row's
@@ -169,8 +170,11 @@ check "untouched dialogs: the saved file is the same" cmp -s p0.tvproj p3.tvproj
 "$host" design p3.tvproj reopen.txt < /dev/null > reopened.txt 2>> err3.txt
 check "reopened, the listings are the same" cmp -s <(sort list0.txt) <(sort reopened.txt)
 
-# Every untouched dialog ended with OK, Finish or Cancel as its script says, with no problem.
+# Every untouched dialog ended with OK, Finish or Cancel as its script says, with no problem;
+# no edit was refused (a refused value shows a box and leaves the dialog to Cancel).
 check "no problem in a dialog" test "$(grep -c 'problem:' out3.txt out4.txt | awk -F: '{s += $2} END {print s}')" -eq 0
+grep 'box:' out4.txt
+check "no edit refused" test "$(grep -c 'box:' out4.txt)" -eq 0
 
 # The edits: each brings its text; every changed line holds one of them.
 : > brings.txt
