@@ -18,7 +18,8 @@ dir=${KEEP_DIR:-}; if [ -n "$dir" ]; then mkdir -p "$dir"; cd "$dir"; else enter
 # step edits (also in the baseline); KEEP: the step on the untouched dialog (OK or Finish
 # where it edits, Cancel where it makes something new), '-' none; EDIT: the step with one
 # edit, '-' none; BRINGS: texts joined by ',,' that the edit brings and the baseline lacks.
-# @D is the design. The steps run in one session, row after row.
+# @D is the design. The steps run in one session, row after row. (The metal page stores its
+# grid's three rows, empty ones as empty entries that the metals treat as absent.)
 cat > rows.txt <<'T'
 block-item-edit | add-temperature @D Tmp 30cel | block-item-edit @D Tmp 'click 1' | block-item-edit @D Tmp 'text 1320=45; click 1' | .temp 45
 block-item-edit | add-include @D Inc models/a.cir | block-item-edit @D Inc 'click 1' | block-item-edit @D Inc 'text 2160=IncB; click 1' | IncB
@@ -34,7 +35,7 @@ substrate-dialog | add-line-substrate @D SubL 0 | substrate-dialog @D SubL 'clic
 substrate-dialog | add-line-substrate @D SubS 1 | substrate-dialog @D SubS 'click 1' | substrate-dialog @D SubS 'text 3023=SubS2; click 1' | SubS2
 substrate-dialog | add-line-substrate @D SubC 3 | substrate-dialog @D SubC 'click 1' | - | -
 substrate-dialog | substrate-add @D sd.txt | substrate-dialog @D RtSd 'click 1' | - | -
-substrate-metal | substrate-add @D sm.txt ;; substrates @D RtSm | substrate-metal @D RtSm 'click 1' | substrate-metal @D RtSm 'text 3059=3; select 3126=um; click 1' | RGH=3,,roughness 3um,,MET1=2.44 T1=3e-06
+substrate-metal | substrate-add @D sm.txt ;; substrates @D RtSm | substrate-metal @D RtSm 'click 1' | substrate-metal @D RtSm 'text 3059=3; select 3126=um; click 1' | RGH=3,,roughness 3um,,MET1=2.44 T1=3e-06,,MET='' T=''
 setup-wizard | - | setup-wizard @D 'click 2' | setup-wizard @D 'select 3007=DC Analysis; text 3009=WizDC; click 12324; click 12325' | WizDC
 setup-wizard-edit | add-dc @D SDc 'vdd=LIN 0 1 0.5' | setup-wizard-edit @D SDc 'click 12325' | - | -
 setup-wizard-edit | add-transient @D STr 0.1ns 10ns | setup-wizard-edit @D STr 'click 12325' | setup-wizard-edit @D STr 'text 1350=20; click 12325' | 20ns
