@@ -280,6 +280,7 @@ void CSubstrateDefDlg::ConvertLayerMetalToMaterial()
     material.Roughness() = layer.Roughness();
     materialPage->LoadFromMetal(&material);
     // The user's answer put the layer's metals there.
+    materialPage->TakeAsEdited();
     NoteUserChange(*materialPage);
     m_metalType.SetCurSel(kMetalByMaterial);
     OnMetalTypeChange();
