@@ -30,7 +30,9 @@ block-item-edit | add-noise @D N1 'FDEV=2MHz ' 'RFUP=-90 ' 'AN=-95 ' | block-ite
 block-item-edit | add-noise @D N2 'FDEV=1MHz ' 'RFUP=-90 ' 'RFLO=-92 ' 'NCOR=0.5 30 ' | block-item-edit @D N2 'click 1' | - | -
 block-item-edit | add-nport-data @D Load data/load.s2p 1 | block-item-edit @D Load 'click 1' | - | -
 block-item-edit | add-substrate @D SubB | block-item-edit @D SubB 'click 1' | block-item-edit @D SubB 'text 3023=SubB2; click 1' | SubB2
+block-item-edit | add-library @D Lib models/l.lib 0 fast | block-item-edit @D Lib 'click 1' | - | -
 block-item-edit | port-tuner @D Port1 TunerA IDEAL 0.5 30 | refused block-item-edit @D TunerA 'text 1385=TunerB; click 1' | - | -
+block-item-edit | port-tuner @D Port2 TunerC IDEALA 0.5 30 | refused block-item-edit @D TunerC 'click 1' | - | -
 substrate-dialog | add-line-substrate @D SubL 0 | substrate-dialog @D SubL 'click 1' | substrate-dialog @D SubL 'text 3047=4.4; click 1' | 4.4
 substrate-dialog | add-line-substrate @D SubS 1 | substrate-dialog @D SubS 'click 1' | substrate-dialog @D SubS 'text 3023=SubS2; click 1' | SubS2
 substrate-dialog | add-line-substrate @D SubC 3 | substrate-dialog @D SubC 'click 1' | - | -
@@ -39,6 +41,7 @@ substrate-metal | substrate-add @D sm.txt ;; substrates @D RtSm | substrate-meta
 setup-wizard | - | setup-wizard @D 'click 2' | setup-wizard @D 'select 3007=DC Analysis; text 3009=WizDC; click 12324; click 12325' | WizDC
 setup-wizard-edit | add-dc @D SDc 'vdd=LIN 0 1 0.5' | setup-wizard-edit @D SDc 'click 12325' | - | -
 setup-wizard-edit | add-transient @D STr 0.1ns 10ns | setup-wizard-edit @D STr 'click 12325' | setup-wizard-edit @D STr 'text 1350=20; click 12325' | 20ns
+setup-wizard-edit | add-lna @D SLnaGN LNAGN | setup-wizard-edit @D SLnaGN 'click 12325' | - | -
 setup-wizard-edit | add-lna @D SLna LNA 'F=LIN 1GHz 3GHz 1GHz' | setup-wizard-edit @D SLna 'click 12325' | setup-wizard-edit @D SLna 'check 1372=1; click 12325' | LNAG,,GROUP_DELAY
 setup-wizard-edit | add-hb1tone @D SHb1 5 1GHz | setup-wizard-edit @D SHb1 'click 12325' | setup-wizard-edit @D SHb1 'text 1168=2GHz; click 12325' | 2000000000
 setup-wizard-edit | add-hbntone @D SHbN 1GHz,1.1GHz 5,3 | setup-wizard-edit @D SHbN 'click 12325' | - | -
@@ -102,6 +105,7 @@ rows_match steps.txt rowsteps.txt step
 
 mkdir -p data models
 printf '# GHz S MA R 50\n1 0.5 0\n2 0.4 10\n' > data/load.s2p
+printf '* library\n' > models/l.lib
 substrate() { # name, type, permittivity, metal: a substrate definition's block
   printf "{ 'SubstrateData'\n\tName='%s'\n\tType=%s\n\tMetalSpecifyType=0\n\tDielectric('0.5mm', '%s', '0.002', '', '')\n\tDielectricRef(0, '')\n\t{ 'Metalization'\n\t\t%s\n\t\tRoughness('')\n\t} 'Metalization'\n} 'SubstrateData'\n" "$1" "$2" "$3" "$4"
 }
@@ -200,9 +204,11 @@ for p in v i p; do
     [[ " $placeable " == *" $p$k "* ]] || echo "refused place-source $design X$p$k $p$k x$p$k 0"
   done
 done > unplaceable.txt
+# A load-pull tuner's item opens no dialog, of its third kind too: the step fails.
+printf '%s\n' "port-tuner $design Port1 TunerD DBSLUG" "refused block-item-edit $design TunerD 'click 1'" >> unplaceable.txt
 cp "$here/../samples/sample.tvproj" p5.tvproj
 "$host" design p5.tvproj unplaceable.txt < /dev/null > out5.txt 2>&1
-check "a source kind the dialog cannot show is not placed" test $? -eq 0 -a "$(grep -c '^refused: ' out5.txt)" -eq 12
+check "a source kind the dialog cannot show is not placed" test $? -eq 0 -a "$(grep -c '^refused: ' out5.txt)" -eq 13
 
 check "nothing told on the way" test ! -s err0.txt -a ! -s err3.txt -a ! -s err4.txt
 finish
