@@ -39,15 +39,15 @@ substrate-dialog | add-line-substrate @D SubC 3 | substrate-dialog @D SubC 'clic
 substrate-dialog | substrate-add @D sd.txt | substrate-dialog @D RtSd 'click 1' | - | -
 substrate-metal | substrate-add @D sm.txt ;; substrates @D RtSm | substrate-metal @D RtSm 'click 1' | substrate-metal @D RtSm 'text 3059=3; select 3126=um; click 1' | RGH=3,,roughness 3um,,MET1=2.44 T1=3e-06,,MET='' T=''
 setup-wizard | - | setup-wizard @D 'click 2' | setup-wizard @D 'select 3007=DC Analysis; text 3009=WizDC; click 12324; click 12325' | WizDC
-setup-wizard-edit | add-dc @D SDc 'vdd=LIN 0 1 0.5' | setup-wizard-edit @D SDc 'click 12325' | - | -
+setup-wizard-edit | add-dc @D SDc 'vdd=LIN 0 1 0.5' | setup-wizard-edit @D SDc 'click 12325' | setup-wizard-edit @D SDc 'text 1336=0,1=LIN 0 2 0.5; click 12325' | vdd 0 2 0.5
 setup-wizard-edit | add-transient @D STr 0.1ns 10ns | setup-wizard-edit @D STr 'click 12325' | setup-wizard-edit @D STr 'text 1350=20; click 12325' | 20ns
 setup-wizard-edit | add-lna @D SLnaGN LNAGN | setup-wizard-edit @D SLnaGN 'click 12325' | - | -
 setup-wizard-edit | add-lna @D SLna LNA 'F=LIN 1GHz 3GHz 1GHz' | setup-wizard-edit @D SLna 'click 12325' | setup-wizard-edit @D SLna 'check 1372=1; click 12325' | LNAG,,GROUP_DELAY
 setup-wizard-edit | add-hb1tone @D SHb1 5 1GHz | setup-wizard-edit @D SHb1 'click 12325' | setup-wizard-edit @D SHb1 'text 1168=2GHz; click 12325' | 2000000000
-setup-wizard-edit | add-hbntone @D SHbN 1GHz,1.1GHz 5,3 | setup-wizard-edit @D SHbN 'click 12325' | - | -
+setup-wizard-edit | add-hbntone @D SHbN 1GHz,1.1GHz 5,3 | setup-wizard-edit @D SHbN 'click 12325' | setup-wizard-edit @D SHbN 'click 1236; click 12325' 'dialog 518: text 2136=1,2=4; click 1' | MAXK=[5,4]
 setup-wizard-edit | add-envelope @D SEnv 1GHz 7 | setup-wizard-edit @D SEnv 'click 12325' | setup-wizard-edit @D SEnv 'text 1280=20ns; click 12325' | STOP=2e-08
-setup-wizard-edit | add-tvnoise @D STv 1GHz 5 HB Shooting 'F=LIN 1MHz 2MHz 1MHz' | setup-wizard-edit @D STv 'click 12325' | - | -
-setup-wizard-edit | add-pxf @D SPxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz' | setup-wizard-edit @D SPxf 'click 12325' | - | -
+setup-wizard-edit | add-tvnoise @D STv 1GHz 5 HB Shooting 'F=LIN 1MHz 2MHz 1MHz' | setup-wizard-edit @D STv 'click 12325' | setup-wizard-edit @D STv 'click 1236; click 12325' 'dialog 518: text 2136=0,2=4; click 1' | SS_MAXK=[4]
+setup-wizard-edit | add-pxf @D SPxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz' | setup-wizard-edit @D SPxf 'click 12325' | setup-wizard-edit @D SPxf 'click 1236; click 12325' 'dialog 518: text 2136=0,2=3; click 1' | SS_MAXK=[3]
 setup-wizard-edit | add-osc @D SOsc 7 1GHz | setup-wizard-edit @D SOsc 'click 12325' | setup-wizard-edit @D SOsc 'text 1168=2.5GHz; click 12325' | 2500000000
 setup-wizard-edit | add-osc-ntone @D SOscN 1GHz 5 | setup-wizard-edit @D SOscN 'click 12325' | - | -
 setup-wizard-edit | add-osc-search @D OSY 1GHz 2GHz 11 3GHz 5 report | setup-wizard-edit @D OSY 'click 12325' | setup-wizard-edit @D OSY 'text 1261=5; click 12325' | num_steps=5
