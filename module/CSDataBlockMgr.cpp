@@ -8,6 +8,7 @@
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Factory.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/DialogEdits.h"
 #include "platform/mfc/ModuleState.h"
 
 #include <algorithm>
@@ -177,7 +178,7 @@ CDataBlock* CCSDataBlockMgr::CreateDataBlock(IDesignInstance* instance, int type
     if (!block) return nullptr;
     block->SetName(name);
     block->SetOwnerDesign(m_design);
-    if (RunEditDialog(block) != 1) {
+    if (RunEditDialog(block) == 2) {
         delete block;
         return nullptr;
     }
@@ -186,6 +187,8 @@ CDataBlock* CCSDataBlockMgr::CreateDataBlock(IDesignInstance* instance, int type
     return block;
 }
 
+// 3: OK on the dialog the user left as it opened (an edit applies nothing then; a new block
+// is made as the dialog showed it).
 int CCSDataBlockMgr::RunEditDialog(CDataBlock* block)
 {
     if (!m_design || !block) return 2;
@@ -193,7 +196,8 @@ int CCSDataBlockMgr::RunEditDialog(CDataBlock* block)
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
     std::unique_ptr<CDialog> dialog(m_design->CreateEditDialog(block));
     if (!dialog) return 2;
-    return dialog->DoModal() == IDOK ? 1 : 2;
+    if (dialog->DoModal() != IDOK) return 2;
+    return IsLeftAsOpened(*dialog) ? 3 : 1;
 }
 
 void CCSDataBlockMgr::GetNetlistText(IProductNetlist* netlist, AString& text)

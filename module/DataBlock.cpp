@@ -77,9 +77,11 @@ bool CDataBlock::Edit(IDesignInstance* instance)
         delete copy;
         return false;
     }
-    if (mgr->RunEditDialog(copy) != 1) {
+    const int ended = mgr->RunEditDialog(copy);
+    if (ended != 1) {
         delete copy;
-        return false;
+        // OK on the dialog as it opened: the block stays as it is.
+        return ended == 3;
     }
     mgr->EditDataBlock(instance, this, copy);  // the command owns the copy
     return true;

@@ -267,7 +267,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             }
             block->SetName(name);
             block->SetOwnerDesign(m_design);
-            if (m_manager->RunEditDialog(block.get()) != 1) {
+            if (m_manager->RunEditDialog(block.get()) == 2) {
                 output = AString(L"cancelled\n");
                 return true;
             }
@@ -286,8 +286,13 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             return false;
         }
         copy->SetOwnerDesign(m_design);
-        if (m_manager->RunEditDialog(copy.get()) != 1) {
+        const int ended = m_manager->RunEditDialog(copy.get());
+        if (ended == 2) {
             output = AString(L"cancelled\n");
+            return true;
+        }
+        if (ended == 3) {
+            output = AString(L"unchanged '") + target->GetName() + AString(L"'\n");
             return true;
         }
         if (!m_manager->IsNameAvailable(target, copy->GetName())) {

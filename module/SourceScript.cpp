@@ -182,6 +182,11 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
             error = AString(L"usage: PlaceSource <name> <model keyword of a source> <net> <net>");
             return false;
         }
+        // A kind without a model in the catalogue is one the source's dialog cannot show.
+        if (!TheSourceModelCatalog.FindModel(a, AString(L"MH"))) {
+            error = AString(L"the source model '") + a + AString(L"' is not in the source-model catalogue");
+            return false;
+        }
         if (RefusedNetlistName(L"the source name", name, error) || RefusedNetlistName(L"the net", b, error) ||
             RefusedNetlistName(L"the net", c, error))
             return false;

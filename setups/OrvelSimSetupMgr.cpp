@@ -15,6 +15,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/solution/BaseSolutionManager.h"
+#include "platform/mfc/DialogEdits.h"
 #include "platform/mfc/ModuleState.h"
 #include "module/OrvelSimDesignInstance.h"
 #include "ui/setup/OrvelSimSetCoverPage.h"
@@ -248,6 +249,8 @@ bool COrvelSimSetupMgr::EditSetupWithWizard(COrvelSimDesignInstance* instance, C
     wizard.AddPage(page);
     wizard.SetActivePage(page);
     if (wizard.DoModal() != COrvelSimSetupWizardDlg::ID_WIZFINISH) return false;
+    // Finish on the pages as they opened: the setup stays as it is.
+    if (IsLeftAsOpened(wizard)) return true;
     return Exec(new COrvelEditSimSetupCmd(instance, setup, setup->GetDataBlockMgr(), copy.release()));
 }
 

@@ -27,6 +27,9 @@ public:
     // part or one of another kind changes nothing.
     virtual void LoadFromMetal(const CSubsMetalBase* part) = 0;
     virtual void StoreToMetal(CSubsMetalBase* part) = 0;
+    // What the page shows now is the user's (the rows StoreToMetal would keep as loaded
+    // are written as the page shows them).
+    virtual void TakeAsEdited() {}
     // A new part of the page's kind owned by the dialog's working copy, filled by
     // StoreToMetal.
     virtual CSubsMetalBase* CreateMetal();

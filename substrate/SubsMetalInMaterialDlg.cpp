@@ -7,6 +7,9 @@
 #include "substrate/SubsMetalPages.h"
 #include "substrate/SubstrateDefDlg.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 enum : unsigned {
@@ -105,7 +108,10 @@ void CSubsMetalInMaterialDlg::OnGridEvent(int event, int row, int column)
     CSubstrateDefDlg* owner = GetOwner();
     switch (event) {
     case CBrevixGrid::kCellActionEvent:
-    case CBrevixGrid::kCellEditedEvent: OnCellAction(row, column); break;
+    case CBrevixGrid::kCellEditedEvent:
+        if (static_cast<size_t>(row) < m_rowEdited.size()) m_rowEdited[static_cast<size_t>(row)] = true;
+        OnCellAction(row, column);
+        break;
     case CBrevixGrid::kValidateEvent: {
         const AString text = m_grid.GetProposedText();
         bool ok = true;
@@ -158,6 +164,7 @@ void CSubsMetalInMaterialDlg::OnClearMaterial()
 {
     const int row = m_grid.GetSelectedRow();
     if (row < 0 || row >= kRows) return;
+    if (static_cast<size_t>(row) < m_rowEdited.size()) m_rowEdited[static_cast<size_t>(row)] = true;
     ClearRow(row);
     m_grid.SetCellEnabled(row, kResistivity, true);
     if (CWnd* clear = GetDlgItem(IDC_CLEAR_MATERIAL)) clear->EnableWindow(FALSE);
@@ -189,8 +196,12 @@ void CSubsMetalInMaterialDlg::LoadFromMetal(const CSubsMetalBase* part)
         SetUnitCell(row, unit);
     }
     KeepHiddenMetals(list, kRows);
+    m_loadedRows.assign(list.begin(), list.begin() + std::min<std::ptrdiff_t>(kRows, static_cast<std::ptrdiff_t>(list.size())));
+    m_rowEdited.assign(kRows, false);
     RoughnessEdit().SetValue(part->Roughness());
 }
+
+void CSubsMetalInMaterialDlg::TakeAsEdited() { m_rowEdited.assign(kRows, true); }
 
 void CSubsMetalInMaterialDlg::StoreToMetal(CSubsMetalBase* part)
 {
@@ -198,6 +209,11 @@ void CSubsMetalInMaterialDlg::StoreToMetal(CSubsMetalBase* part)
     if (!metals) return;
     std::vector<SMetalEntry> list;
     for (int row = 0; row < m_grid.GetRowCount(); ++row) {
+        const auto r = static_cast<size_t>(row);
+        if (r < m_loadedRows.size() && r < m_rowEdited.size() && !m_rowEdited[r]) {
+            list.push_back(m_loadedRows[r]);
+            continue;
+        }
         SMetalEntry e;
         e.material = m_grid.GetCellText(row, kMaterial);
         e.met.m_strValue = m_grid.GetCellText(row, kResistivity).Trimmed();

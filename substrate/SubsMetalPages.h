@@ -27,7 +27,9 @@ public:
     int GetKind() const override { return kMetalByMaterial; }
     int GetTemplateId() const override { return IDD; }
     void LoadFromMetal(const CSubsMetalBase* part) override;
+    // A row the user did not edit keeps the entry it was loaded from, as it was written.
     void StoreToMetal(CSubsMetalBase* part) override;
+    void TakeAsEdited() override;
     // Ends the grid's edit, then every row's Resistivity and Thickness (with its unit),
     // then the roughness.
     bool Validate() override;
@@ -55,6 +57,8 @@ private:
     void OnCellAction(int row, int column);
 
     CBrevixGrid m_grid;
+    std::vector<SMetalEntry> m_loadedRows;  // the entries the rows were loaded from
+    std::vector<bool> m_rowEdited;          // by row: the user edited it since it was loaded
     SValueRange m_resistivityOptional;
     SValueRange m_resistivityRequired;
     SValueRange m_thicknessOptional;

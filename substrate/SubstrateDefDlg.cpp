@@ -6,6 +6,7 @@
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/materials/Material.h"
+#include "platform/mfc/DialogEdits.h"
 #include "substrate/DielecDlg.h"
 #include "substrate/SubsMetalBaseDlg.h"
 
@@ -151,6 +152,7 @@ BOOL CSubstrateDefDlg::OnInitDialog()
     }
     m_metalType.SetCurSel(GetMetalKind());
     OnMetalTypeChange();
+    m_openingMetal = m_currentMetal;
 
     GotoDlgCtrl(&m_name);
     m_name.SetSel(0, -1);
@@ -207,8 +209,12 @@ void CSubstrateDefDlg::OnOK()
         return;
     }
     SetName(name);
+    // The metal page the dialog opened on, left so, keeps the definition's own metals.
+    const CSubsMetalBase* ownMetal = m_definition->GetMetalPart();
+    const bool metalKept = m_currentMetal && m_currentMetal == m_openingMetal && ownMetal && IsLeftAsOpened(*m_currentMetal);
+    CSubsMetalBase* metal = metalKept ? ownMetal->Clone() : m_currentMetal ? m_currentMetal->CreateMetal() : nullptr;
     ClearParts();
-    SetMetalPart(m_currentMetal ? m_currentMetal->CreateMetal() : nullptr);
+    SetMetalPart(metal);
     SetDielectricPart(m_currentDielec ? m_currentDielec->CreateDielectric() : nullptr);
     m_definition->CopyPartsFrom(*this);
     m_definition->SetName(name);
@@ -273,6 +279,9 @@ void CSubstrateDefDlg::ConvertLayerMetalToMaterial()
     material.SetMetals(layer.GetMetals(metals));
     material.Roughness() = layer.Roughness();
     materialPage->LoadFromMetal(&material);
+    // The user's answer put the layer's metals there.
+    materialPage->TakeAsEdited();
+    NoteUserChange(*materialPage);
     m_metalType.SetCurSel(kMetalByMaterial);
     OnMetalTypeChange();
 }

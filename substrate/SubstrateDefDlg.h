@@ -100,6 +100,7 @@ private:
     CNotifyCombo m_type;
     CStatic m_picture;
     CSubsMetalBaseDlg* m_currentMetal = nullptr;
+    CSubsMetalBaseDlg* m_openingMetal = nullptr;  // the metal page shown as the dialog opened
     std::array<std::unique_ptr<CSubsMetalBaseDlg>, 3> m_metalPages;
     CDielecBaseDlg* m_currentDielec = nullptr;
     std::array<std::unique_ptr<CDielecBaseDlg>, subs::kMaxSubstrateType> m_dielecPages;

@@ -1,11 +1,13 @@
 #include "platform/mfc/Dialog.h"
 
 #include "platform/mfc/App.h"
+#include "platform/mfc/DialogEdits.h"
 #include "platform/mfc/ModuleState.h"
 #include "platform/mfc/Static.h"
 #include "platform/mfc/UiDriver.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdio>
 
 int CComboBox::AddString(const AString& s)
@@ -127,7 +129,72 @@ std::vector<CDialog*>& RunningDialogs()
     return dialogs;
 }
 
+// What the user did to a dialog, from its last start on (DoModal or Create).
+struct UserEdits {
+    bool changed = false;
+    bool byCalls = false;  // played by a driver that calls into it: its pages tell nothing
+    int nestedRuns = 0;    // modal dialogs opened while it runs
+    int nestedTaken = 0;   // of them, those that ended otherwise than with Cancel
+};
+std::unordered_map<const CDialog*, UserEdits>& EditsOfDialogs()
+{
+    static std::unordered_map<const CDialog*, UserEdits> edits;
+    return edits;
+}
+
+// The modal dialog the dialog is shown in (itself when it is no child window).
+CDialog* ModalRootOf(CDialog* dialog)
+{
+    CDialog* root = dialog;
+    for (CWnd* w = dialog->GetParent(); w && (root->GetStyle() & WS_CHILD); w = w->GetParent())
+        if (auto* d = dynamic_cast<CDialog*>(w)) root = d;
+    return root;
+}
+
+// Around a click or a key that may end the modal dialog or open another one: the user
+// changed something unless it did either (a dialog opened tells its own outcome).
+class ClickEdits {
+public:
+    explicit ClickEdits(CDialog* dialog)
+        : m_dialog(dialog), m_root(ModalRootOf(dialog)), m_runs(EditsOfDialogs()[m_root].nestedRuns),
+          m_taken(EditsOfDialogs()[m_root].nestedTaken)
+    {
+    }
+    void Done()
+    {
+        if (m_root->HasEnded()) return;
+        const UserEdits& now = EditsOfDialogs()[m_root];
+        // What a dialog opened by it took is a change of the page it was opened from.
+        if (now.nestedRuns == m_runs || now.nestedTaken != m_taken) NoteUserChange(*m_dialog);
+    }
+
+private:
+    CDialog* m_dialog;
+    CDialog* m_root;
+    int m_runs;
+    int m_taken;
+};
+
 } // namespace
+
+bool IsLeftAsOpened(const CDialog& dialog)
+{
+    // A dialog that never ran as the platform's (one that runs itself) may have changed anything.
+    const auto it = EditsOfDialogs().find(&dialog);
+    if (it == EditsOfDialogs().end() || it->second.changed) return false;
+    // A page of a dialog played by calls may have been changed by them.
+    CDialog* root = ModalRootOf(const_cast<CDialog*>(&dialog));
+    const auto rootEdits = EditsOfDialogs().find(root);
+    return root == &dialog || rootEdits == EditsOfDialogs().end() || !rootEdits->second.byCalls;
+}
+
+CDialog::~CDialog() { EditsOfDialogs().erase(this); }
+
+void NoteUserChange(CDialog& dialog)
+{
+    EditsOfDialogs()[&dialog].changed = true;
+    EditsOfDialogs()[ModalRootOf(&dialog)].changed = true;
+}
 
 void CWnd::SetWindowText(const AString& text)
 {
@@ -683,6 +750,9 @@ INT_PTR CDialog::DoModal()
     m_running = true;
     m_ended = false;
     m_result = IDCANCEL;
+    EditsOfDialogs()[this] = UserEdits();
+    CDialog* outer = RunningDialogs().empty() ? nullptr : RunningDialogs().back();
+    if (outer) ++EditsOfDialogs()[outer].nestedRuns;
     RunningDialogs().push_back(this);
     CreateControls(*t);
     // TRUE: the dialog gives the focus to its first control that takes it.
@@ -696,9 +766,10 @@ INT_PTR CDialog::DoModal()
     for (int id : m_order) m_controls[id]->Paint();
     PumpMessages();
     if (!m_ended) {
-        if (IUiDriver* driver = AfxGetUiDriver())
+        if (IUiDriver* driver = AfxGetUiDriver()) {
+            if (!driver->PlaysUserActionsOnly()) EditsOfDialogs()[this].changed = EditsOfDialogs()[this].byCalls = true;
             driver->RunDialog(*this);
-        else
+        } else
             EndDialog(IDCANCEL);
     }
     if (!m_ended) OnCancel();
@@ -707,6 +778,12 @@ INT_PTR CDialog::DoModal()
     auto& running = RunningDialogs();
     running.erase(std::remove(running.begin(), running.end(), this), running.end());
     m_running = false;
+    // What a dialog opened from another took (its OK, a file chosen, a new item made) is a
+    // change of the one it was opened from.
+    if (outer && m_result != IDCANCEL && std::find(running.begin(), running.end(), outer) != running.end()) {
+        ++EditsOfDialogs()[outer].nestedTaken;
+        NoteUserChange(*outer);
+    }
     return m_result;
 }
 
@@ -721,6 +798,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     m_running = true;
     m_ended = false;
     m_result = IDCANCEL;
+    EditsOfDialogs()[this] = UserEdits();
     CreateControls(*t);
     if (auto* dlg = dynamic_cast<CDialog*>(parent)) dlg->AddChildWindow(this);
     OnInitDialog();
@@ -1057,6 +1135,7 @@ void CDialog::RouteKey(MSG& msg)
 bool CDialog::PressKey(int virtualKey, bool shift)
 {
     if (!m_running || m_ended || !m_focus) return false;
+    ClickEdits edits(this);
     {
         CKeyHeld held(VK_SHIFT, shift);
         MSG msg;
@@ -1066,6 +1145,8 @@ bool CDialog::PressKey(int virtualKey, bool shift)
         RouteKey(msg);
     }
     PumpMessages();
+    // Tab only moves the focus; Enter acts as a click of what takes it.
+    if (virtualKey != VK_TAB) edits.Done();
     return true;
 }
 
@@ -1076,6 +1157,7 @@ bool CDialog::TypeChars(int id, const AString& chars)
     CWnd* w = GetDlgItem(id);
     for (wchar_t c : chars) {
         if (m_ended || m_focus != w) return false;
+        NoteUserChange(*this);
         w->OnChar(static_cast<UINT>(c), 1, 0);
         PumpMessages();
     }
@@ -1135,6 +1217,8 @@ bool CDialog::ClickButton(int id)
             if (CButton* other = AsButton(GetDlgItem(*it))) other->SetCheck(*it == id ? BST_CHECKED : BST_UNCHECKED);
         b->SetCheck(BST_CHECKED);
     }
+    ClickEdits edits(this);
+    if (b->GetKind() == ControlKind::CheckBox || b->GetKind() == ControlKind::RadioButton) NoteUserChange(*this);
     if (!OnCmdMsg(static_cast<UINT>(id), BN_CLICKED, nullptr)) {
         if (id == IDOK) {
             OnOK();
@@ -1143,6 +1227,7 @@ bool CDialog::ClickButton(int id)
         }
     }
     PumpMessages();
+    edits.Done();
     return true;
 }
 
@@ -1154,12 +1239,14 @@ bool CDialog::TypeText(int id, const AString& text)
     if (w->GetKind() == ControlKind::Custom) {
         if (!FocusControl(id)) return false;
         const bool taken = w->OnDriverText(text);
+        if (taken) NoteUserChange(*this);
         PumpMessages();
         return taken;
     }
     if (w->GetKind() == ControlKind::DropList || AsButton(w) || w->GetKind() == ControlKind::Static)
         return false;
     if (!FocusControl(id)) return false;
+    NoteUserChange(*this);
     if (CComboBox* c = AsCombo(w))
         c->TypeText(text);
     else
@@ -1186,13 +1273,18 @@ bool CDialog::SelectItem(int id, const AString& text)
     if (!c) {
         CWnd* w = GetDlgItem(id);
         if (w->GetKind() != ControlKind::Custom || !FocusControl(id)) return false;
+        // A cell's button may open a dialog, which tells its own outcome.
+        ClickEdits edits(this);
         const bool taken = w->OnDriverSelect(text);
         PumpMessages();
+        if (taken) edits.Done();
         return taken;
     }
     int index = c->FindStringExact(text);
     if (index == CB_ERR) return false;
     if (!FocusControl(id)) return false;
+    // Choosing the entry shown chooses it all the same (a type box takes it as the entry's own).
+    NoteUserChange(*this);
     c->SetCurSel(index);
     c->OnSelChange();
     PumpMessages();

@@ -312,6 +312,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+    ~CDialog() override;
+    CDialog(const CDialog&) = delete;
+    CDialog& operator=(const CDialog&) = delete;
 
     // Builds the controls from the dialog template of the current module state, runs
     // OnInitDialog and hands the dialog to the UI driver; answers how it ended (IDOK,
@@ -465,6 +468,10 @@ public:
     virtual int MessageBox(const AString& /*text*/, const AString& /*caption*/, UINT /*type*/) { return IDOK; }
     // The system sound of that kind was played (MessageBeep).
     virtual void Beep(UINT /*type*/) {}
+    // True when the driver changes a dialog only by the user's actions (PerformUiAction), so
+    // the dialog can tell whether the user left it as it opened; a driver that calls into the
+    // dialog may have changed anything.
+    virtual bool PlaysUserActionsOnly() const { return false; }
 };
 
 // Plays the system sound of a kind (MB_OK, MB_ICONERROR, ...): the installed UI driver

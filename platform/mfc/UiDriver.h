@@ -14,6 +14,7 @@ class CBatchUiDriver : public IUiDriver {
 public:
     explicit CBatchUiDriver(int result = IDCANCEL) : m_result(result) {}
     void RunDialog(CDialog& dlg) override { dlg.EndDialog(m_result); }
+    bool PlaysUserActionsOnly() const override { return true; }
 
 private:
     int m_result;
@@ -78,6 +79,7 @@ public:
 
     void SetDefaultResult(int result) { m_default = result; }
     void RunDialog(CDialog& dlg) override;
+    bool PlaysUserActionsOnly() const override { return true; }
     // Recorded with the dialog that runs; answered with IDOK.
     int MessageBox(const AString& text, const AString& caption, UINT type) override;
     // Counted with the dialog that runs.

@@ -128,7 +128,7 @@ TEST(MetalPages, MaterialPageStoresItsRows)
          {"3026: control 3036 did not take the action"}},
         {"a unit of another type becomes the default length unit",
          {{L"1.7", L"2GHz"}},
-         {"click 1"},
+         {"text 3036=0,1=1.7; click 1"},
          true,
          defaultUnit.c_str(),
          {},
@@ -177,11 +177,11 @@ TEST(MetalPages, MaterialPageStoresItsRows)
          "",
          {"0:" + Message(38581, "Resistivity")},
          {}},
-        {"metals past the third are kept",
+        {"metals past the third are kept, and rows not edited as they were",
          {{L"1", L"1um"}, {L"2", L"2um"}, {L"3", L"3um"}, {L"4", L"4um"}},
-         {"click 1"},
+         {"text 3036=0,1=1; click 1"},
          true,
-         "Metal('', '1', '1 um')\nMetal('', '2', '2 um')\nMetal('', '3', '3 um')\nMetal('', '4', '4um')\n"
+         "Metal('', '1', '1 um')\nMetal('', '2', '2um')\nMetal('', '3', '3um')\nMetal('', '4', '4um')\n"
          "Roughness('')\n",
          {},
          {}},

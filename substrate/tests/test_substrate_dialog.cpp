@@ -59,7 +59,7 @@ TEST(SubstrateDialog, ScriptedEditsCommitOnlyWhatOkAccepts)
         // The field checks itself when the focus leaves it: the click on OK does not happen.
         {"an invalid field keeps the dialog open", 0, "", "text 3047=0.5; click 1", false, "Sub1", "", {"0:" + Message(38582, "Er >= 1")}},
         {"an invalid field stops OK", 0, "", "text 3047=0.5; enter", false, "Sub1", "", {"0:" + Message(38582, "Er >= 1")}},
-        {"reference kind checks no metal", 10, "-1um", "click 1", true, "Sub1", "Type=10", {}},
+        {"reference kind checks no metal", 10, "-1um", "text 3023=Sub1; click 1", true, "Sub1", "Type=10", {}},
         {"other kinds check the metal", 0, "-1um", "click 1", false, "Sub1", "", {"0:" + Message(38582, "Roughness >= 0")}},
         {"the roughness is the metal page's edit", 0, "1um", "text 3059=3; select 3126=um; click 1", true, "Sub1",
          "Roughness('3um')", {}},

@@ -407,12 +407,26 @@ bool RunInstanceStep(ProjectSession& s, DesignBase* d, const std::vector<std::st
                     check(1180), check(1313));
         for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
     }
+    NoteDialogShortfalls(driver);
     return true;
 }
 
 bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& error);
+bool RunStepBody(ProjectSession& s, const std::vector<std::string>& w, std::string& error);
 
-// What one step does; false with `error` set when it fails by its own account.
+// One step of the script; false with `error` set when it fails. A step that plays dialogs
+// fails when a UI script found no dialog opening for it or a control did not take one of
+// its actions.
+bool RunStepPlayed(ProjectSession& s, const std::vector<std::string>& w, std::string& error)
+{
+    TakeDialogShortfalls();
+    const bool ok = RunStepBody(s, w, error);
+    const std::vector<std::string> shortfalls = TakeDialogShortfalls();
+    if (!ok || shortfalls.empty()) return ok;
+    error = w[0] + ": " + shortfalls.front();
+    return false;
+}
+
 bool RunStepBody(ProjectSession& s, const std::vector<std::string>& w, std::string& error)
 {
     const std::string& op = w[0];
@@ -641,7 +655,7 @@ bool RunStepBody(ProjectSession& s, const std::vector<std::string>& w, std::stri
 bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& error)
 {
     const ErrorMark mark;
-    const bool ok = RunStepBody(s, w, error);
+    const bool ok = RunStepPlayed(s, w, error);
     return EndOf(mark, ok, error);
 }
 

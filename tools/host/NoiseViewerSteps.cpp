@@ -126,11 +126,14 @@ bool RunNoiseViewerStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, co
         error = "the setup '" + w[2] + "' shows no noise contributors";
         return false;
     }
+    std::string untaken;
     {
         CScopedUiDriver scope(&driver);
         for (size_t i = 0; i < script.actions.size() && viewer == FindViewer(); ++i)
-            if (!PerformUiAction(*viewer, script.actions[i]))
+            if (!PerformUiAction(*viewer, script.actions[i])) {
                 std::printf("  problem: the viewer did not take step %zu of its script\n", i + 1);
+                if (untaken.empty()) untaken = "the viewer did not take step " + std::to_string(i + 1) + " of its script";
+            }
     }
     // A script that closed the viewer leaves nothing to show.
     if (viewer == FindViewer())
@@ -139,7 +142,10 @@ bool RunNoiseViewerStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, co
         std::printf("viewer closed\n");
     PrintDialogRecords(driver, &desktop, asked);
     PrintSchematicSelections(d, desktop);
-    return true;
+    // The step fails when its script was not played whole.
+    if (untaken.empty()) return true;
+    error = "noise-viewer: " + untaken;
+    return false;
 }
 
 }  // namespace host

@@ -373,8 +373,35 @@ void PrintDesktopNews(CDesktop& desktop, size_t asked, size_t posted)
     }
 }
 
+namespace {
+
+std::vector<std::string>& DialogShortfalls()
+{
+    static std::vector<std::string> reasons;
+    return reasons;
+}
+
+}  // namespace
+
+void NoteDialogShortfalls(const CScriptedUiDriver& driver)
+{
+    for (const UiDialogRecord& r : driver.Records())
+        for (const AString& e : r.errors) DialogShortfalls().push_back("dialog " + std::to_string(r.templateId) + ": " + e.UTF8());
+    if (const size_t left = driver.PendingScripts())
+        DialogShortfalls().push_back(left == 1 ? "no dialog opened for a UI script"
+                                               : "no dialog opened for " + std::to_string(left) + " UI scripts");
+}
+
+std::vector<std::string> TakeDialogShortfalls()
+{
+    std::vector<std::string> reasons;
+    reasons.swap(DialogShortfalls());
+    return reasons;
+}
+
 void PrintDialogRecords(const CScriptedUiDriver& driver)
 {
+    NoteDialogShortfalls(driver);
     for (const UiDialogRecord& r : driver.Records()) {
         // 12325: the setup wizard's Finish.
         const char* end = r.result == 12325 ? "Finish" : r.result == IDOK ? "OK" : "Cancel";

@@ -42,6 +42,11 @@ bool IsCount(const std::string& text);
 bool AddUiScripts(CScriptedUiDriver& driver, const std::vector<std::string>& w, size_t first, std::string& error);
 // How each dialog the driver ran ended (OK, Cancel or Finish), its problems and boxes.
 void PrintDialogRecords(const CScriptedUiDriver& driver);
+// What the driver's scripts left undone, kept for the step runner (PrintDialogRecords notes
+// it): an action a control did not take, a script no dialog opened for.
+void NoteDialogShortfalls(const CScriptedUiDriver& driver);
+// The reasons noted since the last call; emptied by the call.
+std::vector<std::string> TakeDialogShortfalls();
 // The same, then the message boxes of the host's desktop from the `asked`th on (those the
 // dialogs' checks asked), as "box:" lines.
 void PrintDialogRecords(const CScriptedUiDriver& driver, const IDesktop* desktop, size_t asked);

@@ -72,6 +72,8 @@ protected:
     CComboBox& GetTypeCombo() { return m_typeCombo; }
     bool HasSheetWindow() const { return m_sheet.HasWindow(); }
     CPropertySheet& GetSheet() { return m_sheet; }
+    // Ends the pages' part of OK or Cancel: the lists go, then the pages.
+    void DropPages(bool ok);
 
     AString m_openingName;
     AString m_openingKeyword;
@@ -96,8 +98,6 @@ private:
         }
     };
     void LayOutSheet();
-    // Ends the pages' part of OK or Cancel: the lists go, then the pages.
-    void DropPages(bool ok);
 
     int m_pageAreaId;
     int m_typeComboId;

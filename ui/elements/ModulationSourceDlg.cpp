@@ -224,7 +224,60 @@ BOOL CModulationSourceDlg::OnInitDialog()
     m_openingKeyword = GetTypeKeyword();
     BuildPages();
     LoadStoredValues();
+    m_openingType = m_type;
+    // Read from the grids as OK reads them, so that a row shown in another form counts
+    // as left as it was.
+    ReadAllGrids();
+    m_openingValues = CollectValues();
     return TRUE;
+}
+
+std::vector<AString> CModulationSourceDlg::CollectValues() const
+{
+    std::vector<AString> values;
+    const bool digital = IsDigitalIndex(m_type);
+    for (int i = 0; i < GetPageCount(); ++i) {
+        CBaseDescPropPage* page = GetPage(i);
+        const std::vector<AString>& names = GetPageNames(page->GetPageKind(), digital);
+        if (names.empty() || !page->GetPropList()) continue;
+        for (const auto& p : *page->GetPropList()) {
+            if (!Holds(names, p->PropertyName())) continue;
+            AString value = p->GetText();
+            const bool quoted = value.GetLength() >= 2 && value.front() == L'"' && value.back() == L'"';
+            if (p->PropertyName().EqualsNoCase(AString(L"File")) && !quoted) {
+                CFileUtilities::SetToBackSlashes(value);
+                value = AString(L"\"") + value + AString(L"\"");
+            }
+            values.push_back(p->PropertyName() + AString(L"=") + value);
+        }
+    }
+    return values;
+}
+
+std::vector<AString> CModulationSourceDlg::KeepUneditedValues(const std::vector<AString>& values) const
+{
+    const auto nameOf = [](const AString& text) {
+        const int eq = text.Find(L'=');
+        return eq < 0 ? text : text.Left(eq);
+    };
+    const auto find = [&](const std::vector<AString>& list, const AString& name) -> const AString* {
+        for (const AString& text : list)
+            if (nameOf(text).EqualsNoCase(name)) return &text;
+        return nullptr;
+    };
+    std::vector<AString> kept;
+    for (const AString& text : values) {
+        const AString name = nameOf(text);
+        const AString* opened = find(m_openingValues, name);
+        if (!opened || *opened != text) {
+            kept.push_back(text);
+            continue;
+        }
+        if (const AString* stored = find(m_values, name)) kept.push_back(*stored);
+    }
+    for (const AString& text : m_values)
+        if (!find(m_openingValues, nameOf(text))) kept.push_back(text);
+    return kept;
 }
 
 void CModulationSourceDlg::LoadStoredValues()
@@ -267,23 +320,8 @@ void CModulationSourceDlg::OnOK()
     m_typeIndex = m_type;
     if (auto* second = dynamic_cast<CModSourcePropPage*>(GetPage(1))) m_filterIndex = second->GetFilterIndex();
     ReadAllGrids();
-    m_values.clear();
-    const bool digital = IsDigitalIndex(m_type);
-    for (int i = 0; i < GetPageCount(); ++i) {
-        CBaseDescPropPage* page = GetPage(i);
-        const std::vector<AString>& names = GetPageNames(page->GetPageKind(), digital);
-        if (names.empty() || !page->GetPropList()) continue;
-        for (const auto& p : *page->GetPropList()) {
-            if (!Holds(names, p->PropertyName())) continue;
-            AString value = p->GetText();
-            const bool quoted = value.GetLength() >= 2 && value.front() == L'"' && value.back() == L'"';
-            if (p->PropertyName().EqualsNoCase(AString(L"File")) && !quoted) {
-                CFileUtilities::SetToBackSlashes(value);
-                value = AString(L"\"") + value + AString(L"\"");
-            }
-            m_values.push_back(p->PropertyName() + AString(L"=") + value);
-        }
-    }
+    // While the type stays, what the user left as it opened stays as the block has it.
+    m_values = m_type == m_openingType ? KeepUneditedValues(CollectValues()) : CollectValues();
     if (m_block) m_block->SetEditedFlag(true);
     CBaseDescDlg::OnOK();
     if (!m_block) return;

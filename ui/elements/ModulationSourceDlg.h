@@ -82,9 +82,17 @@ public:
 private:
     bool IsDigitalIndex(int index) const;
     void LoadStoredValues();
+    // The pages' values as "name=value" texts, in page and list order.
+    std::vector<AString> CollectValues() const;
+    // What a value list keeps of what the block held: a row left as it opened keeps the
+    // block's own text, or stays out when the block held none (a default the user did not
+    // touch); what no page shows stays as it was.
+    std::vector<AString> KeepUneditedValues(const std::vector<AString>& values) const;
 
     CModulationSource* m_block;
     std::vector<AString> m_values;
+    std::vector<AString> m_openingValues;  // CollectValues as the dialog opened
+    int m_openingType = -1;
     int m_typeIndex = 0;
     int m_filterIndex = 0;
 };

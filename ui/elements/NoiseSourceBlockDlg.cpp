@@ -81,6 +81,18 @@ AString CNoiseSourceBlockDlg::GetKeyword(int column) const
     return AString(kLayouts[m_current].keywords[column]);
 }
 
+bool CNoiseSourceBlockDlg::IsNoiseKeywordLine(const AString& line)
+{
+    const size_t eq = line.find(L'=');
+    if (eq == AString::npos) return false;
+    const AString keyword = AString(line.substr(0, eq)).Trimmed();
+    if (keyword.IsEmpty()) return false;
+    for (const auto& layout : kLayouts)
+        for (const wchar_t* known : layout.keywords)
+            if (known && *known && keyword.EqualsNoCase(AString(known))) return true;
+    return false;
+}
+
 int CNoiseSourceBlockDlg::FindKeywordColumn(const AString& keyword) const
 {
     if (keyword.IsEmpty()) return -1;
@@ -247,6 +259,7 @@ void CNoiseSourceBlockDlg::OnGridEvent(int event, int row, int column)
         return;
     }
     if (event != CBrevixGrid::kCellEditedEvent || row < 0 || row >= m_grid.GetRowCount()) return;
+    m_tableEdited = true;
     if (IsRowEmpty(row)) {
         m_grid.DeleteRow(row);
         if (m_grid.GetRowCount() == 0 || !IsRowEmpty(m_grid.GetRowCount() - 1)) AddRow();
@@ -257,6 +270,7 @@ void CNoiseSourceBlockDlg::OnGridEvent(int event, int row, int column)
 
 void CNoiseSourceBlockDlg::OnSourceTypeChanged()
 {
+    m_tableEdited = true;
     const int type = m_type.GetCurSel();
     if (type < 0 || !m_block) return;
     SetType(type);
@@ -281,7 +295,17 @@ void CNoiseSourceBlockDlg::OnOK()
         if (!name.EqualsNoCase(m_block->GetName()) && !CheckBlockName(this, m_block, name)) return;
         m_block->SetName(name);
     }
-    m_block->SetDataLines(SaveDataLines());
+    std::vector<AString> lines = SaveDataLines();
+    if (!m_tableEdited) {
+        // The table left as it opened: the block keeps its lines as they are.
+        lines = m_block->GetDataLines();
+    } else {
+        // Lines no layout shows (free rows of earlier builds, unknown keywords) stay after
+        // the table's.
+        for (const AString& line : m_block->GetDataLines())
+            if (!IsNoiseKeywordLine(line)) lines.push_back(line);
+    }
+    m_block->SetDataLines(std::move(lines));
     m_block->SetSourceType(m_current);
     m_block->SetSavedType(m_current);
     m_block->SetEditedFlag(true);

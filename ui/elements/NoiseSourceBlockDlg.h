@@ -84,7 +84,11 @@ private:
     static bool IsCellTextAllowed(const AString& text);
     void OnGridEvent(int event, int row, int column);
 
+    // Whether a data line is one of a layout's keywords (else no layout shows it).
+    static bool IsNoiseKeywordLine(const AString& line);
+
     int m_current = kFullCorrelation;
+    bool m_tableEdited = false;  // a cell edited or another type chosen: OK saves the table
     Roles m_roles;
     std::vector<AString> m_units;  // the frequency unit choices
 };

@@ -14,6 +14,7 @@
 #include "platform/host/nport/NportDataObject.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/values/Value.h"
+#include "platform/mfc/DialogEdits.h"
 #include "setups/SetupMessageBox.h"
 #include "ui/elements/SourcePointListDlgs.h"
 #include "ui/setup/AddEditSweepDlg.h"
@@ -490,7 +491,8 @@ bool CIPortDlg::IsNameAccepted(const AString& name) const
 void CIPortDlg::OnOK()
 {
     if (!UpdateData(TRUE)) return;
-    if (!m_port) {
+    // OK on the dialog as it opened leaves the port as it is.
+    if (!m_port || IsLeftAsOpened(*this)) {
         FreePairs();
         EndDialog(IDOK);
         return;

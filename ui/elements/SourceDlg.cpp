@@ -9,10 +9,13 @@
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/values/Units.h"
+#include "platform/mfc/DialogEdits.h"
 #include "setups/SetupMessageBox.h"
 #include "ui/elements/SourcePointListDlgs.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <cwctype>
 #include <cstdint>
 
 namespace {
@@ -46,6 +49,18 @@ SideList SideListOf(const AString& name, int kind)
     return kNoSideList;
 }
 
+// Whether the list holds a waveform point ("t1", "v1", ...: letters and a number).
+bool HasWaveformPoints(const PropList& list)
+{
+    for (const auto& p : list) {
+        const AString& name = p->PropertyName();
+        size_t digits = name.size();
+        while (digits > 0 && std::iswdigit(name[digits - 1])) --digits;
+        if (digits == 1 && digits < name.size() && std::wcschr(L"tTvViIpP", name[0])) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The page ---------------------------------------------------------------------------------
@@ -62,7 +77,8 @@ void CSourcePropPage::SetPropList(std::unique_ptr<PropList> list)
     PropList* own = GetPropList();
     if (!own) return;
     if (const Property* primitive = own->Find(AString(L"primitive"))) LoadModel(primitive->GetText(), false);
-    const int kind = m_source ? m_source->GetKind() : 0;
+    // A placed "vpwl" keeps its points in the side list as a port's "vspwl" does.
+    const int kind = m_source ? CSourceDlg::EntryKindOf(m_source->GetPrimitive()) : 0;
     for (const auto& p : *own) {
         PropList* side = nullptr;
         switch (SideListOf(p->PropertyName(), kind)) {
@@ -91,6 +107,7 @@ void CSourcePropPage::OnEditButton(int row)
     const SourceParamEntry* entry = GetRowEntry(row);
     CCSCircuit* design = m_source ? m_source->GetDesign() : nullptr;
     PropList* side = nullptr;
+    PropList listed;  // the points of the row's text, for a dialog without points of its own
     std::unique_ptr<CSourcePointListDlg> dialog;
     switch (entry ? entry->Kind : SourceParamKind::Real) {
     case SourceParamKind::NoiseDataName:
@@ -99,7 +116,19 @@ void CSourcePropPage::OnEditButton(int row)
         break;
     case SourceParamKind::WaveformPointList:
         side = &m_waveform;
-        dialog = std::make_unique<CCSSourcePieceDlg>(side, m_source, this);
+        // Points given as the row's text ("0 0 1n 1") open as the dialog's rows when the
+        // source has none of its own.
+        if (!HasWaveformPoints(*side)) {
+            std::vector<AString> words;
+            for (const AString& word : GetGrid().GetCellText(row, kValueColumn).Split(AString(L" ")))
+                if (!word.Trimmed().IsEmpty()) words.push_back(word.Trimmed());
+            for (size_t k = 0; k + 1 < words.size(); k += 2) {
+                const AString number = AString::Format(L"%zu", k / 2 + 1);
+                listed.AddValue(AString(L"t") + number, words[k]);
+                listed.AddValue(AString(L"v") + number, words[k + 1]);
+            }
+        }
+        dialog = std::make_unique<CCSSourcePieceDlg>(listed.Empty() ? side : &listed, m_source, this);
         break;
     case SourceParamKind::IQPointList:
         side = &m_iq;
@@ -107,7 +136,8 @@ void CSourcePropPage::OnEditButton(int row)
         break;
     default: CBaseDescPropPage::OnEditButton(row); break;
     }
-    if (dialog && dialog->DoModal() != IDCANCEL) {
+    // OK on the list left as it opened changes nothing.
+    if (dialog && dialog->DoModal() != IDCANCEL && !IsLeftAsOpened(*dialog)) {
         side->Clear();
         MergeInto(*side, dialog->GetResultList());
     }
@@ -335,6 +365,16 @@ void CSourceDlg::OnOK()
         ShowSetupMessage(this, AString(L"The source cannot be changed here."), MB_OK);
         return;
     }
+    // OK on the dialog as it opened leaves a source the design holds as it is (a new one is
+    // made as the dialog showed it).
+    if (IsLeftAsOpened(*this)) {
+        const CCSSourceMgr* mgr = m_source->GetSourceMgr();
+        if (mgr && mgr->FindSource(m_source->GetName()) != mgr->GetSources().end()) {
+            DropPages(false);
+            CDialog::OnOK();
+            return;
+        }
+    }
     if (!Validate()) return;
     const AString name = GetName();
     const AString primitive = GetTypeKeyword();
@@ -347,13 +387,15 @@ void CSourceDlg::OnOK()
     PropList fresh;
     auto* params = dynamic_cast<CSourcePropPage*>(FindPage(CBaseDescPropPage::kParametersPage));
     if (kept && params) KeepUneditedRows(*params);
-    const int kind = COrvelSimSource::GetKindCode(primitive);
+    const int kind = EntryKindOf(primitive);
     if (params) {
         if (kind == 9) MergeInto(fresh, params->GetWaveformList());
         if (kind == 12) MergeInto(fresh, params->GetIQList());
         MergeInto(fresh, params->GetNoiseList());
         if (params->GetPropList()) MergeInto(fresh, *params->GetPropList());
     }
+    // Points given in the point list stand for the row's text of them.
+    if (kind == 9 && params && HasWaveformPoints(params->GetWaveformList())) fresh.Remove(AString(L"List"));
     fresh.AddText(AString(L"Name"), name);
     fresh.AddText(AString(L"primitive"), primitive);
 
@@ -361,7 +403,7 @@ void CSourceDlg::OnOK()
     // While the source keeps its model, only what the dialog showed can have been taken
     // away; the rest stays as it is.
     const SourceModelDescriptor* shown = params ? params->GetModel() : nullptr;
-    const int storedKind = m_source->GetKind();
+    const int storedKind = EntryKindOf(m_source->GetPrimitive());
     PropList gone;
     for (const auto& p : old) {
         const AString& n = p->PropertyName();

@@ -6,6 +6,7 @@
 #include "setups/HB1ToneSetup.h"
 #include "setups/SetupMessageBox.h"
 #include "ui/setup/AddEditSweepDlg.h"
+#include "ui/setup/PageTones.h"
 
 IMPLEMENT_DYNCREATE(CHB1ToneSetupDlg, OrvelSimSetupPP)
 
@@ -38,6 +39,9 @@ void CHB1ToneSetupDlg::LoadOwnFields()
     m_autoRefine = setup->GetAutoRefineSolution();
     FillFixedWords(dynamic_cast<CComboBox*>(GetDlgItem(IDC_METHOD)), kMethods, m_method);
     FillFixedWords(dynamic_cast<CComboBox*>(GetDlgItem(IDC_AUTO_REFINE)), kAutoRefine, m_autoRefine);
+    m_shownMethod = m_method;
+    m_shownAutoRefine = m_autoRefine;
+    m_keepsShown = EditsStoredSetup(setup);
     m_maxHarmonic = setup->GetMaxHarmonic();
     m_tone = setup->GetTone();
 }
@@ -74,6 +78,6 @@ void CHB1ToneSetupDlg::ApplyOwnFields()
     CHB1ToneSetup* setup = GetKindSetup();
     setup->SetMaxHarmonic(m_maxHarmonic);
     setup->SetTone(m_tone);
-    setup->SetMethod(m_method);
-    setup->SetAutoRefineSolution(m_autoRefine);
+    if (!m_keepsShown || m_method != m_shownMethod) setup->SetMethod(m_method);
+    if (!m_keepsShown || m_autoRefine != m_shownAutoRefine) setup->SetAutoRefineSolution(m_autoRefine);
 }

@@ -56,4 +56,9 @@ private:
     AString m_tone;
     AString m_method;
     AString m_autoRefine;
+    // The words the lists showed as the page opened: on a stored setup, a list left so
+    // keeps the setup's text (an empty one is not given the word shown for it).
+    AString m_shownMethod;
+    AString m_shownAutoRefine;
+    bool m_keepsShown = false;
 };

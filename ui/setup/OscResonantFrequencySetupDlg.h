@@ -96,6 +96,10 @@ private:
     AString m_start;
     AString m_end;
     SPageTones m_tones;
+    // The search's tones are optional: they go into the setup when it had some or the
+    // user edited them, never as the editor's defaults alone.
+    bool m_hadTones = false;
+    bool m_tonesEdited = false;
     int m_steps = 1000;
     bool m_addReport = false;
     std::unique_ptr<Report2D> m_report;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module/CSDataBlockMgr.h"
 #include "module/OrvelSimDesign.h"
 #include "setups/OrvelSimSetup.h"
 #include "ui/setup/AddEditSweepDlg.h"
@@ -14,8 +15,18 @@ constexpr int kDefaultMaxHarmonic = 7;
 
 }  // namespace
 
+bool EditsStoredSetup(const COrvelSimSetup* setup)
+{
+    auto* edited = const_cast<COrvelSimSetup*>(setup);
+    CCSDataBlockMgr* setups = edited ? edited->GetDataBlockMgr() : nullptr;
+    const CDataBlock* stored = setups ? setups->FindBlock(edited->GetName()) : nullptr;
+    return stored && stored != edited;
+}
+
 void SPageTones::StartWithOneToneWhenEmpty(const wchar_t* namePrefix)
 {
+    // Tones stored without their count are as many as there are.
+    if (count == 0 && !tones.empty()) count = static_cast<int>(tones.size());
     if (count != 0) return;
     count = 1;
     maxk.clear();

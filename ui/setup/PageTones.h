@@ -13,6 +13,10 @@ class COrvelSimSetup;
 class CWnd;
 class IValueDesign;
 
+// Whether the page edits a copy of a setup the design holds (a new setup is none): a field
+// of such a page left as it opened keeps the setup's own text.
+bool EditsStoredSetup(const COrvelSimSetup* setup);
+
 struct SPageTones {
     int count = 0;
     MaxkMap maxk;
@@ -48,6 +52,11 @@ struct SMultiToneFields {
     AString method;
     AString autoRefine;
     double trimTolerance = 0;
+    // The words the lists showed as the page opened: on a stored setup, a list left so
+    // keeps the setup's text (an empty one is not given the word shown for it).
+    AString shownMethod;
+    AString shownAutoRefine;
+    bool keepsShown = false;
 
     // The count (shown only), method, refinement and trim tolerance.
     void Exchange(CDataExchange* dx);
@@ -59,6 +68,9 @@ struct SMultiToneFields {
         method = setup.GetMethod();
         autoRefine = setup.GetAutoRefineSolution();
         FillLists(page);
+        shownMethod = method;
+        shownAutoRefine = autoRefine;
+        keepsShown = EditsStoredSetup(&setup);
         trimTolerance = setup.GetTrimTolerance();
         tones.maxk = setup.GetMaxkMap();
         tones.tones = setup.GetTones();
@@ -73,9 +85,15 @@ struct SMultiToneFields {
         setup.SetNumberOfTones(tones.count);
         setup.SetMaxkMap(tones.maxk);
         setup.SetTones(tones.tones);
-        setup.SetMethod(method);
-        setup.SetAutoRefineSolution(autoRefine);
+        ApplySolver(setup);
         setup.SetTrimTolerance(trimTolerance);
+    }
+    // Into the setup: method and refinement, those of a stored setup when changed.
+    template <class Setup>
+    void ApplySolver(Setup& setup) const
+    {
+        if (!keepsShown || method != shownMethod) setup.SetMethod(method);
+        if (!keepsShown || autoRefine != shownAutoRefine) setup.SetAutoRefineSolution(autoRefine);
     }
     // The count control shows the count only (the tone editor changes it); with one tone
     // the method may be chosen; the trim tolerance applies from three tones on.

@@ -71,8 +71,7 @@ struct SSteadyStateFields {
     void ApplySolver(Setup& setup) const
     {
         setup.SetSmallSignalAnalysis(analysisType);
-        setup.SetMethod(multi.method);
-        setup.SetAutoRefineSolution(multi.autoRefine);
+        multi.ApplySolver(setup);
         setup.SetTrimTolerance(multi.trimTolerance);
     }
 

@@ -4,7 +4,8 @@
 # typed (a 0 refused), Method off from two tones on, the envelope's start time never edited,
 # a stored highest harmonic kept through the editor, the one-tone page refusing a harmonic
 # number of 0 and a tone that is no value; the netlist statement of each setup; the
-# envelope's time fields refusing variables and empty texts by their names.
+# envelope's time fields refusing variables and empty texts by their names. A step with an
+# action no control took fails (`refused`), its dialogs played all the same.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -12,15 +13,15 @@ enter_work_dir
 
 cat > build.txt <<'S'
 new-design Mix
-setup-wizard Mix 'select 3007=Harmonic Balance; select 3013=N-Tone; text 3009=Two; click 12324; click 1236; select 1289=Shooting; text 1290=0.01; click 12325' 'dialog 518: text 1163=3; text 2136=1,1=1.1GHz; text 2136=1,2=5; text 2136=2,2=0; text 2136=2,2=3; click 1'
+refused setup-wizard Mix 'select 3007=Harmonic Balance; select 3013=N-Tone; text 3009=Two; click 12324; click 1236; select 1289=Shooting; text 1290=0.01; click 12325' 'dialog 518: text 1163=3; text 2136=1,1=1.1GHz; text 2136=1,2=5; text 2136=2,2=0; text 2136=2,2=3; click 1'
 setup-netlist Mix Two
-setup-wizard Mix 'select 3007=Envelope Analysis; text 3009=Env; click 12324; text 1279=5; select 1350=ns; text 1280=100; select 1351=ps; text 1281=10; select 1283=bdf2; text 1282=5MHz; click 1236; click 12325' 'dialog 518: text 1163=2; text 2136=1,2=5; click 1'
+refused setup-wizard Mix 'select 3007=Envelope Analysis; text 3009=Env; click 12324; text 1279=5; select 1350=ns; text 1280=100; select 1351=ps; text 1281=10; select 1283=bdf2; text 1282=5MHz; click 1236; click 12325' 'dialog 518: text 1163=2; text 2136=1,2=5; click 1'
 setup-netlist Mix Env
 setup-wizard-edit Mix Env 'click 1236; click 12325' 'dialog 518: text 2136=1,1=2GHz; click 1'
 setup-netlist Mix Env
-setup-wizard Mix 'select 3007=Harmonic Balance; select 3013=1-Tone; text 3009=One; click 12324; text 1343=0; focus 1168; text 1343=9; text 1168=2GHz+; click 12325; text 1168=2.5GHz; select 1289=Shooting; click 12325'
+refused setup-wizard Mix 'select 3007=Harmonic Balance; select 3013=1-Tone; text 3009=One; click 12324; text 1343=0; focus 1168; text 1343=9; text 1168=2GHz+; click 12325; text 1168=2.5GHz; select 1289=Shooting; click 12325'
 setup-netlist Mix One
-setup-wizard-edit Mix Env 'text 1280=2*x; focus 1281; text 1280=; focus 1281; click 2'
+refused setup-wizard-edit Mix Env 'text 1280=2*x; focus 1281; text 1280=; focus 1281; click 2'
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt

@@ -9,7 +9,7 @@ enter_work_dir
 
 cat > sheet.txt <<'S'
 new-design Amp
-design-command Amp 55570 'page 1; type 1018=V(out); click 1548; check 1374=1; click 1'
+refused design-command Amp 55570 'page 1; type 1018=V(out); click 1548; check 1374=1; click 1'
 design-command Amp 55570 'click 2'
 save
 S

@@ -16,12 +16,12 @@ dialog-options Amp Opt 0 'page 2; click 2067; text 2061=0.5; click 1' 'dialog 50
 dialog-options Amp Opt 2 'page 3; text 2077=Gear; check 1246=1; text 2073=0.001; text 1532=Fast; click 1'
 dialog-options Amp Fast 2 'page 3; text 2071=abc; click 1'
 dialog-options Amp Fast 3 'check 1167=1; text 1239=1e-4; click 2'
-dialog-options Amp Fast 0 'text 2065=1; click 1'
+refused dialog-options Amp Fast 0 'text 2065=1; click 1'
 save
 S
 "$host" design p.tvproj edit.txt > out.txt 2> err.txt
 check "script runs" test $? -eq 0
-check "untouched dialog keeps the lines" holds out.txt $'edited \'Opt\'\n  dialog 675 OK\n.OPTIONS dc.max_newton_iterations=300\n'
+check "untouched dialog keeps the lines" holds out.txt $'unchanged \'Opt\'\n  dialog 675 OK\n.OPTIONS dc.max_newton_iterations=300\n'
 check "default typed, entry chosen, advanced confirmed" \
   holds out.txt $'  dialog 502 OK\n  dialog 675 OK\n.OPTIONS dc.conv=5 dc.gmres_max_iterations=9\n'
 check "advanced closed without OK keeps the page's value" \

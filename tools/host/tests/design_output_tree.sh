@@ -12,7 +12,7 @@ new-design Amp
 place-source Amp V1 vdc out 0
 place-source Amp V2 vdc in out
 add-hb1tone Amp HB 2 1GHz
-setup-wizard-edit Amp HB 'click 1159; click 12325' 'dialog 684: select 1568=check:Nets|out|V; select 1568=check:Harmonics|2F1; select 1568=check:Nets|gone|V; click 1'
+refused setup-wizard-edit Amp HB 'click 1159; click 12325' 'dialog 684: select 1568=check:Nets|out|V; select 1568=check:Harmonics|2F1; select 1568=check:Nets|gone|V; click 1'
 setup-outputs Amp HB
 setup-wizard-edit Amp HB 'click 1159; click 12325' 'dialog 684: text 1580=I(; click 1582; select 1568=check:Harmonics|2F1; click 1'
 setup-outputs Amp HB

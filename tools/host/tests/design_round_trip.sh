@@ -53,7 +53,7 @@ tree-paste            *      add-temperature @D RtT4 20cel ;; tree-copy @D RtT4 
 check-name            -      a question
 folder-menus          -      a listing
 analysis-folder       -      a listing
-setup-wizard          *      setup-wizard @D 'select 3007=Harmonic Balance; select 3013=N-Tone; text 3009=RtWiz; click 12324; click 1236; select 1289=Shooting; text 1290=0.01; click 12325' 'dialog 518: text 1163=3; text 2136=1,1=1.1GHz; text 2136=1,2=5; text 2136=2,2=0; text 2136=2,2=3; click 1'
+setup-wizard          *      setup-wizard @D 'select 3007=Harmonic Balance; select 3013=N-Tone; text 3009=RtWiz; click 12324; click 1236; text 1290=0.01; click 12325' 'dialog 518: text 1163=3; text 2136=1,1=1.1GHz; text 2136=1,2=5; text 2136=2,2=3; click 1'
 setup-wizard-edit     *      add-transient @D RtTw 0.1ns 10ns ;; setup-wizard-edit @D RtTw 'text 1348=3GHz; click 12325; click 2'
 add-hb1tone           *      add-hb1tone @D RtHB 5 1GHz
 edit-hb1tone          *      add-hb1tone @D RtHB2 5 1GHz ;; edit-hb1tone @D RtHB2 RtHB3 3 2GHz
@@ -95,7 +95,7 @@ options-text          -      a listing
 alter-text            -      a listing
 dialog-add-options    *      dialog-add-options @D RtDOpt 'text 1532=RtDOpt; click 1'
 dialog-add-alter      *      dialog-add-alter @D RtDAlt 'click 1'
-dialog-edit           *      add-alter @D RtDe 'a=.temp 20' ;; dialog-edit @D RtDe 'text 1293=RtDe2; click 1; click 2'
+dialog-edit           *      add-alter @D RtDe 'a=.temp 20' ;; dialog-edit @D RtDe 'text 1293=RtDe2; click 1'
 dialog-options        *      add-options @D RtDo ;; dialog-options @D RtDo 1 'page 1; text 2050=1e-11; click 1'
 options               *      options @D 'check 1176=1; text 1179=Fourier Integration; check 1180=1; click 1'
 cosim-options         *      cosim-options @D dc_maxiter=400 gen_resmin=0.0001
@@ -169,7 +169,7 @@ substrate-add         *      substrate-add @D cpw.txt
 substrate-edit        *      substrate-add @D ms.txt ;; substrate-edit @D RtMs ms2.txt
 substrates            -      a listing
 substrate-dialog      *      substrate-add @D sd.txt ;; substrate-dialog @D RtSd 'text 3047=4.4; click 1'
-substrate-metal       *      substrate-add @D sm.txt ;; substrate-metal @D RtSm 'select 1007=Specify by Material or Resistivity; select 3036=button 0,0; text 3036=0,2=17; text 3036=0,3=um; select 3036=button 1,0; click 1' 'dialog 30130: select 30131=Gold; click 1' 'dialog 30130: select 30131=FR4; click 1'
+substrate-metal       *      substrate-add @D sm.txt ;; substrate-metal @D RtSm 'select 1007=Specify by Material or Resistivity; select 3036=0; click 1048; text 3036=0,1=2.44; text 3036=0,2=17; text 3036=0,3=um; click 1'
 materials             -      a listing
 material-add          *      material-add RtMat permittivity=3
 material-set          *      material-add RtMat2 ;; material-set RtMat2 permittivity 4

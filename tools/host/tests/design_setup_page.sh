@@ -19,7 +19,7 @@ add-hb1tone Amp HB 5 1GHz
 setup-wizard-edit Amp HB 'click 1524; click 1525; select 1244=Hot; click 1159; click 12325' 'dialog 3148: select 1006=Fast; click 1' 'dialog 30100: text 30101=  reltol=1e-4 ; click 1' 'dialog 684: text 1580=V(out); click 1582; text 1580=F1; click 1582; click 1'
 setup-netlist Amp HB
 setup-outputs Amp HB
-setup-wizard-edit Amp HB 'select 1244=<None>; click 1524; click 12323; click 12324; check 1277=1; click 12325' 'dialog 3148: select 1006=(Default Options); click 1'
+refused setup-wizard-edit Amp HB 'select 1244=<None>; click 1524; click 12323; click 12324; check 1277=1; click 12325' 'dialog 3148: select 1006=(Default Options); click 1'
 setup-netlist Amp HB
 add-dc Amp DC 'F=LINC 1 2 2000000' T=1
 setup-wizard-edit Amp DC 'click 12325; click 2'

@@ -30,6 +30,7 @@ undo Amp
 undo Amp
 redo Amp
 redo Amp
+redo Amp
 refused setup-list Amp
 save
 S
@@ -49,8 +50,9 @@ check "the Analysis folder lists them" holds out.txt $'Analysis\n  DC\n  Tran\n 
 check "the cover page renames in an edit; each Finish prints the statement" \
   holds out.txt $'edited \'Lin\'\n  dialog 3010 Finish\n  statement: .LNA LIN 11 1000000000 2000000000 + FLAG=\'LNA\'\nedited \'Tran\''
 check "a cancelled edit keeps the name" holds out.txt $'Analysis\n  DC\n  Tran\n  Lin\n  TVNoise\n'
+# Finish on Tran's page left as it opened is no edit: nothing to undo.
 check "undo and redo of edits and adds" \
-  holds out.txt $'undo Edit DataBlock\nundo Edit DataBlock\nundo Add Data Block\nredo Add Data Block\nredo Edit DataBlock\n'
+  holds out.txt $'undo Edit DataBlock\nundo Add Data Block\nundo Add Data Block\nredo Add Data Block\nredo Add Data Block\nredo Edit DataBlock\n'
 check "the redone rename stays" test "$(grep -c "^SimSetup 'Lin'" out.txt)" -eq 1
 check "the disabled analysis is saved disabled" \
   test "$(grep -c 'AnalysisEnabled=0' p.tvproj)" -eq 1 -a "$(grep -c 'AnalysisEnabled=1' p.tvproj)" -eq 3

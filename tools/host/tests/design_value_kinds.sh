@@ -24,8 +24,8 @@ check "sample netlisted" test $? -eq 0
 # 3F in the port's noise temperature and in the temperature dialog: refused, cancelled.
 cp base.tvproj p.tvproj
 cat > farad.txt <<'S'
-dialog-edit-port LowNoiseAmp Port1 'check 1229=1; text 1106=0; text 1233=3F; click 1'
-design-command LowNoiseAmp 34408 'text 1319=T3; text 1320=3F; click 1'
+refused dialog-edit-port LowNoiseAmp Port1 'check 1229=1; text 1106=0; text 1233=3F; click 1'
+refused design-command LowNoiseAmp 34408 'text 1319=T3; text 1320=3F; click 1'
 save
 S
 "$host" design p.tvproj farad.txt > out.txt 2> err.txt
@@ -44,14 +44,14 @@ printf '%s\n' "dialog-edit-port LowNoiseAmp Port1 'check 1229=1; text 1106=0; te
 check "kelvin: accepted" holds out_k.txt $'  dialog 248 OK\n'
 check "kelvin: stored" grep -q "Prop('noisetemporig', 'Text', '3kel'" q.tvproj
 
-# The port dialog: Port2 stores rz 75 and no iz; OK without a change.
+# The port dialog: Port2 stores rz 75 and no iz; OK without a change leaves it so.
 cp base.tvproj r.tvproj
 printf '%s\n' "port-item-edit LowNoiseAmp Port2 'click 1'" 'ports LowNoiseAmp' save > port2.txt
 "$host" design r.tvproj port2.txt > out_p.txt 2> err_p.txt
 check "port2: runs" test $? -eq 0
 check "port2: OK" holds out_p.txt $'  dialog 248 OK\n'
 check "port2: no message" test "$(grep -c 'box:' out_p.txt)" -eq 0
-check "port2: impedance 75 + j0" grep -q '^Port2: number 2, reference none, impedance 75Ohm + j(0Ohm)' out_p.txt
+check "port2: impedance as it was" grep -q '^Port2: number 2, reference none, impedance 75 + j(-)' out_p.txt
 "$host" netlist r.tvproj LowNoiseAmp > net_p.txt 2>&1
 check "port2: port lines unchanged" cmp -s <(grep '^RPort' base_net.txt) <(grep '^RPort' net_p.txt)
 check "port2: RZ 75, IZ 0" grep -q '^RPort2 .* RZ=75 IZ=0 ' net_p.txt
@@ -156,8 +156,8 @@ cp sub.tvproj sub_cancel.tvproj
 printf '%s\n' "substrate-metal Board 'On the stackup' 'click 2'" save > sub_cancel.txt
 "$host" design sub_cancel.tvproj sub_cancel.txt > /dev/null 2>&1
 cat > sub_edit.txt <<'S'
-substrate-metal Board 'On the stackup' 'select 1007=Specify by Surface Resistivity; text 3129=0.03; text 3133=5GHz; text 3130=3F; click 1'
-substrate-metal Board 'On the stackup' 'select 1007=Specify by Surface Resistivity; text 3129=0.03; text 3130=3; text 3133=5mH; click 1'
+refused substrate-metal Board 'On the stackup' 'select 1007=Specify by Surface Resistivity; text 3129=0.03; text 3133=5GHz; text 3130=3F; click 1'
+refused substrate-metal Board 'On the stackup' 'select 1007=Specify by Surface Resistivity; text 3129=0.03; text 3130=3; text 3133=5mH; click 1'
 save
 S
 "$host" design sub.tvproj sub_edit.txt > out_s.txt 2> err_s.txt

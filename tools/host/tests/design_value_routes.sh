@@ -88,9 +88,13 @@ check "steps: the last taken temperature kept" grep -q "temperaturedata(0, '3GHz
     if taken frequency "$t"; then
       echo "setup-wizard-edit Mix LNA 'click 1123; click 12325' 'dialog 225: select 1144=F; click 1149; text 1154=$t; select 1383=GHz; text 1155=5; select 1375=GHz; text 1163=11; click 1159; click 1'"
     else
+      # An empty start leaves the sweep's Add button off: a click the step does not take.
+      [ -n "$t" ] || printf 'refused '
       echo "setup-wizard-edit Mix LNA 'click 1123; click 2' 'dialog 225: select 1144=F; click 1149; text 1154=$t; select 1383=GHz; text 1155=5; select 1375=GHz; text 1163=11; click 1159; click 2'"
     fi
-    echo "setup-wizard-edit Mix Env 'click 1236; click 12325' 'dialog 518: text 2136=0,1=$t; click 1'"
+    # A text the tone editor's cell does not take fails the step.
+    refused=""; taken frequency "$t" || refused="refused "
+    echo "${refused}setup-wizard-edit Mix Env 'click 1236; click 12325' 'dialog 518: text 2136=0,1=$t; click 1'"
     if taken voltage "$t"; then
       echo "source-item-edit Mix vdc1 'text 1121=0,1=$t; click 1'"
     else

@@ -96,11 +96,11 @@ TEST_F(ModulationDlgTest, ShowsTheStoredValuesOnTheDigitalPages)
     const std::vector<AString>& values = block.GetValues();
     EXPECT_NE(std::find(values.begin(), values.end(), AString(L"br=1MHz")), values.end());
     EXPECT_NE(std::find(values.begin(), values.end(), AString(L"lpfc=3MHz")), values.end());
-    EXPECT_NE(std::find(values.begin(), values.end(), AString(L"bw2=1kHz")), values.end());
-    for (const AString& v : values) {
+    // Rows left as they opened keep the block's own texts, and what no row shows stays.
+    EXPECT_NE(std::find(values.begin(), values.end(), AString(L"bw2=1k")), values.end());
+    EXPECT_NE(std::find(values.begin(), values.end(), AString(L"garbage")), values.end());
+    for (const AString& v : values)
         EXPECT_FALSE(v.StartsWith(L"lpfn=") || v.StartsWith(L"lpfr=")) << v.UTF8();  // not used by Gaussian
-        EXPECT_FALSE(v.StartsWith(L"garbage")) << v.UTF8();
-    }
 }
 
 TEST_F(ModulationDlgTest, TypeChangesKeepOrRebuildThePages)

@@ -51,7 +51,7 @@ protected:
             if (look) look(*noise);
             scripted.RunDialog(d);
         });
-        CScopedUiDriver scope(&user);
+        CScopedUiDriver scope(look ? static_cast<IUiDriver*>(&user) : &scripted);
         const int result = static_cast<int>(dialog->DoModal());
         record = scripted.Records().back();
         return result;
@@ -119,6 +119,8 @@ TEST_F(NoiseSourceBlockDlgTest, LinesLoadedAndSaved)
         Lines saved;
         int savedType;
     };
+    // A value of the first row typed as it is: the user edited the table, which OK saves.
+#define TOUCHED L"text 1247=0,2=-1; "
     const Case cases[] = {
         {"full correlation typed", 2, {},
          L"text 1247=0,0=1; text 1247=0,1=MHz; text 1247=0,2=-90; text 1247=0,3=-92; text 1247=0,4=0.5; "
@@ -126,13 +128,14 @@ TEST_F(NoiseSourceBlockDlgTest, LinesLoadedAndSaved)
          {L"FDEV=1MHz ", L"RFUP=-90 ", L"RFLO=-92 ", L"NCOR=0.5 30 "}, 2},
         {"phase and AM loads and saves the same", 0, {L"FDEV=1kHz 10kHz ", L"PN=-80 -100 ", L"AN=-120 -130 "},
          L"click 1", {L"FDEV=1kHz 10kHz ", L"PN=-80 -100 ", L"AN=-120 -130 "}, 0},
-        {"correlation pairs", 2, {L"FDEV=1GHz 2e9 ", L"NCOR=0.5 30 0.25 -10 ", L"RFUP=-1 -2 "}, L"click 1",
+        {"correlation pairs", 2, {L"FDEV=1GHz 2e9 ", L"NCOR=0.5 30 0.25 -10 ", L"RFUP=-1 -2 "}, TOUCHED L"click 1",
          {L"FDEV=1GHz 2e+09Hz ", L"RFUP=-1 -2 ", L"RFLO=  ", L"NCOR=0.5 30 0.25 -10 "}, 2},
         {"a row without a frequency", 0, {}, L"text 1247=0,2=-80; text 1247=0,3=-120; click 1",
          {L"FDEV=", L"PN=", L"AN="}, 0},
-        {"an unparsable frequency stays text", 0, {L"FDEV=abc 2GHz ", L"pn=-1 -2 "}, L"click 1",
+        {"an unparsable frequency stays text", 0, {L"FDEV=abc 2GHz ", L"pn=-1 -2 "}, TOUCHED L"click 1",
          {L"FDEV=abc 2GHz ", L"PN=-1 -2 ", L"AN=  "}, 0},
-        {"a frequency in a unit of another kind stays text", 0, {L"FDEV=5ns 3mH 2GHz ", L"PN=-1 -2 -3 "}, L"click 1",
+        {"a frequency in a unit of another kind stays text", 0, {L"FDEV=5ns 3mH 2GHz ", L"PN=-1 -2 -3 "},
+         TOUCHED L"click 1",
          {L"FDEV=5ns 3mH 2GHz ", L"PN=-1 -2 -3 ", L"AN=   "}, 0},
         {"back to the saved type shows its data", 0, {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "},
          L"select 1250=Specify Sideband & AM; select 1250=Specify PN & AM; click 1",
@@ -140,8 +143,12 @@ TEST_F(NoiseSourceBlockDlgTest, LinesLoadedAndSaved)
         {"another type replaces the lines", 0, {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "},
          L"select 1250=Specify Sideband & AM; text 1247=0,0=5; text 1247=0,2=-70; click 1",
          {L"FDEV=5Hz ", L"RFUP=-70 ", L"AN= "}, 1},
-        {"another type's keywords find no column", 1, {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "}, L"click 1",
+        {"another type's keywords find no column", 1, {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "},
+         L"text 1247=0,3=-120; click 1",
          {L"FDEV=1kHz ", L"RFUP= ", L"AN=-120 "}, 1},
+        // Left as it opened, the block keeps every line, also those no column shows.
+        {"OK on the table as it opened", 1, {L"FDEV=1GHz 2e9 ", L"PN=-80 ", L"1e9 0.5 0"}, L"click 1",
+         {L"FDEV=1GHz 2e9 ", L"PN=-80 ", L"1e9 0.5 0"}, 1},
     };
     for (const Case& c : cases) {
         Set(c.type, c.stored);
@@ -154,6 +161,7 @@ TEST_F(NoiseSourceBlockDlgTest, LinesLoadedAndSaved)
         block->SetEditedFlag(false);
     }
 }
+#undef TOUCHED
 
 TEST_F(NoiseSourceBlockDlgTest, FrequenciesInTheirOwnUnitAndRowUpkeep)
 {

@@ -318,9 +318,9 @@ TEST_F(PortDlgTest, AMissingPartIsZeroAndOkWithoutAChangeKeepsThePortLine)
     ASSERT_EQ(Edit(L"click 1"), IDOK);
     EXPECT_TRUE(driver->boxes.empty());
     EXPECT_EQ(Shown().texts.at(CIPortDlg::IDC_IM), AString(L"0"));
-    EXPECT_EQ(Pending(L"rz"), AString(L"75Ohm"));
-    EXPECT_EQ(Pending(L"iz"), AString(L"0Ohm"));
-    ASSERT_TRUE(Commit());
+    // Left as it opened, the port keeps its own texts: nothing is waiting to be committed.
+    EXPECT_EQ(Pending(L"rz"), AString(L"75"));
+    EXPECT_FALSE(Commit());
     EXPECT_EQ(Statements(), before);
     for (const wchar_t* script : {L"text 1105=0.05kOhm; text 1106=-3; click 1", L"text 1105=50+j10; click 1"}) {
         if (Edit(script) == IDOK) {
@@ -533,13 +533,14 @@ TEST_F(PortDlgTest, CheckBoxesFollowTheSelectionAndTheKeys)
 TEST_F(PortDlgTest, ElevenSourcesReadTheirOwnKeys)
 {
     for (int i = 1; i <= 11; ++i) Source(L"vssin", AString::Format(L"S%d", i).c_str());
-    // Written before by the port itself: all enabled, and read so.
-    ASSERT_EQ(Edit(L"click 1"), IDOK);
+    // Written before by the port itself: all enabled, and read so (the name typed as it is
+    // makes OK write the port again).
+    ASSERT_EQ(Edit(L"text 1128=In; click 1"), IDOK);
     EXPECT_EQ(copy->GetPendingTemplateText(), Stored(L"TarvicNetlist"));
     // Row 1 off, row 10 on: row 1 stays off the next time.
     ASSERT_EQ(Edit(L"select 1129=check 0,0; click 1"), IDOK);
     ASSERT_TRUE(Commit());
-    ASSERT_EQ(Edit(L"click 1"), IDOK);
+    ASSERT_EQ(Edit(L"text 1128=In; click 1"), IDOK);
     EXPECT_FALSE(copy->GetPendingTemplateText().Contains(L"@source1 "));
     EXPECT_TRUE(copy->GetPendingTemplateText().Contains(L"V@source10 %_8 %_9 @sourcevalue10 \n"));
     EXPECT_EQ(Pending(L"NSRC"), AString(L"10"));

@@ -129,6 +129,8 @@ TEST_F(AnalysisPageRunTest, LinearNetworkPage)
             s.SetNoiseOutputQuantities({&node});
         };
     };
+    // Group delay ticked and unticked: the user touched the page, which applies what it shows.
+#define TOUCHED L"check 1372=1; check 1372=0; "
     const Case cases[] = {
         {"a new setup opens with an empty fixed F row on top that Finish asks to fill",
          nullptr, {L"select 3007=Linear Network Analysis; click 12324; select 1336=0; click 1124; click 12325; click 2"},
@@ -153,13 +155,13 @@ TEST_F(AnalysisPageRunTest, LinearNetworkPage)
           L"dialog 684: text 1580=vo; click 1585; click 1"},
          true, false, 0.1, true, L"RES_R1", "F=LINC 1GHz 2GHz 3",
          ".LNA LIN 3 1000000000 2000000000\n+ FLAG='LNAN'\n+ NOISE_OUTPUT=[vo] \n+ IPROBE=[RR1] \n"},
-        {"an edited setup keeps its probe among the ports", stored(true, L"p2", true), {L"click 12325"}, true, false, 0.1,
+        {"an edited setup keeps its probe among the ports", stored(true, L"p2", true), {TOUCHED L"click 12325"}, true, false, 0.1,
          true, L"P2", "x=LIN 1 2 1; F=LINC 1GHz 2GHz 3", ".LNA LIN 3 1000000000 2000000000\n+ FLAG='LNAN'\n"},
-        {"a stale probe shows no selection and applies as empty", stored(true, L"Gone", true), {L"click 12325"}, true,
+        {"a stale probe shows no selection and applies as empty", stored(true, L"Gone", true), {TOUCHED L"click 12325"}, true,
          false, 0.1, true, L"", "x=LIN 1 2 1; F=LINC 1GHz 2GHz 3", ".LNA"},
-        {"a probe that only begins an entry selects nothing", stored(true, L"P", true), {L"click 12325"}, true, false,
+        {"a probe that only begins an entry selects nothing", stored(true, L"P", true), {TOUCHED L"click 12325"}, true, false,
          0.1, true, L"", "x=LIN 1 2 1; F=LINC 1GHz 2GHz 3", ".LNA"},
-        {"a stored probe without noise outputs is cleared", stored(true, L"P1", false), {L"click 12325"}, true, false,
+        {"a stored probe without noise outputs is cleared", stored(true, L"P1", false), {TOUCHED L"click 12325"}, true, false,
          0.1, true, L"", "x=LIN 1 2 1; F=LINC 1GHz 2GHz 3", ".LNA"},
         {"noise switched off keeps the probe list off", stored(true, L"P1", true),
          {L"check 1373=0; select 1217=P2; click 12325"}, true, false, 0.1, false, L"P1",
@@ -234,7 +236,7 @@ TEST_F(AnalysisPageRunTest, TransientPage)
         {"typed values with units", {}, L"select 3007=Transient Analysis; text 3009=T; click 12324; text 1348=5; "
          L"select 1349=ps; text 1350=2; select 1351=us; click 12325", true, ".TRAN 5ps 2us"},
         {"an edited setup with several pairs shows the one it runs and keeps only it", {{L"1ns", L"20ns"}, {L"2ns", L"9ns"}},
-         L"click 12325", true, ".TRAN 2ns 9ns"},
+         L"text 1350=9; click 12325", true, ".TRAN 2ns 9ns"},
         {"the shown pair edited", {{L"1ns", L"20ns"}, {L"2ns", L"9ns"}}, L"text 1350=30; click 12325", true,
          ".TRAN 2ns 30ns"},
         {"a step with a variable is refused at Finish and keeps the focus", {{L"1ns", L"20ns"}},
@@ -303,5 +305,6 @@ TEST_F(AnalysisPageRunTest, DisableThisAnalysisOnTheCoverPage)
 }
 
 #undef NEW_LNA
+#undef TOUCHED
 
 }  // namespace

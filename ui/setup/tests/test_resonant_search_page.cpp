@@ -96,7 +96,9 @@ TEST_F(ResonantSearchPageTest, FieldsAndApply)
     }));
     EXPECT_EQ(orders, std::vector<int>{7});
     EXPECT_EQ(player->captions, std::vector<AString>{COscResonantFrequencySetupDlg::kCaption});
-    EXPECT_EQ(setup->GetNumberOfTones(), 1);
+    // The tones are optional: with the editor cancelled, the setup gets none of its defaults.
+    EXPECT_EQ(setup->GetNumberOfTones(), 0);
+    EXPECT_TRUE(setup->GetTones().empty());
     EXPECT_EQ(setup->GetFrequencyStart(), L"1.5GHz");
     EXPECT_EQ(setup->GetFrequencyStop(), L"3GHz");
     EXPECT_EQ(setup->GetNumberOfSteps(), 200);

@@ -124,10 +124,11 @@ TEST_F(SetupPageCommonTest, OptionNamesAndAlterBlocks)
         bool alterVisible;
     };
     const Case cases[] = {
-        {"a missing block shows the default and writes none", L"Gone", false, L"Old", L"", L"(Default Options)", L"",
-         L"", false},
+        {"a missing block shows the default and writes none", L"Gone", false, L"Old", L"text 1343=7; ",
+         L"(Default Options)", L"", L"", false},
         {"an existing block in other case", L"FAST", false, L"", L"", L"FAST", L"FAST", L"", false},
-        {"the named alter block is selected", L"", true, L"a2", L"", L"(Default Options)", L"", L"A2", true},
+        {"the named alter block is selected", L"", true, L"a2", L"select 1244=A2; ", L"(Default Options)", L"", L"A2",
+         true},
         {"<None> writes no alter block", L"", true, L"A2", L"select 1244=<None>; ", L"(Default Options)", L"", L"", true},
         {"another alter block chosen", L"", true, L"", L"select 1244=A1; ", L"(Default Options)", L"", L"A1", true},
     };
