@@ -64,9 +64,10 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
     COrvelSimSetup* setup = NamedSetup(setups, command, args, error);
     if (!setup) return false;
     if (wizardEdit) {
-        output = setups->EditSetupWithWizard(product, setup)
-                     ? AString(L"edited '") + setup->GetName() + AString(L"'\n")
-                     : AString(L"cancelled\n");
+        bool changed = false;
+        output = !setups->EditSetupWithWizard(product, setup, &changed) ? AString(L"cancelled\n")
+                 : changed ? AString(L"edited '") + setup->GetName() + AString(L"'\n")
+                           : AString(L"unchanged '") + setup->GetName() + AString(L"'\n");
         return true;
     }
     if (statement) {

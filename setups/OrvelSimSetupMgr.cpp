@@ -233,8 +233,9 @@ bool COrvelSimSetupMgr::RunNewSetupWizard(COrvelSimDesignInstance* instance)
     return Exec(new COrvelAddSimSetupCmd(instance, setup, this));
 }
 
-bool COrvelSimSetupMgr::EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup)
+bool COrvelSimSetupMgr::EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup, bool* changed)
 {
+    if (changed) *changed = false;
     if (!setup) return false;
     FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
@@ -251,6 +252,7 @@ bool COrvelSimSetupMgr::EditSetupWithWizard(COrvelSimDesignInstance* instance, C
     if (wizard.DoModal() != COrvelSimSetupWizardDlg::ID_WIZFINISH) return false;
     // Finish on the pages as they opened: the setup stays as it is.
     if (IsLeftAsOpened(wizard)) return true;
+    if (changed) *changed = true;
     return Exec(new COrvelEditSimSetupCmd(instance, setup, setup->GetDataBlockMgr(), copy.release()));
 }
 

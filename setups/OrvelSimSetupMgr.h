@@ -34,7 +34,8 @@ public:
     bool RunNewSetupWizard(COrvelSimDesignInstance* instance);
     // The setup wizard on a copy of the setup, opened on the page of its kind: on Finish
     // one undoable edit gives the setup the copy's contents; false when cancelled.
-    bool EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup);
+    // `changed`, when given, tells whether Finish found the pages edited.
+    bool EditSetupWithWizard(COrvelSimDesignInstance* instance, COrvelSimSetup* setup, bool* changed = nullptr);
     // Every setup (options blocks too) whose host-side setup is missing gets one, under
     // its stored id when it has one; one found takes the setup's name when it has another
     // (the project file's names hold). Called once a design has been read.

@@ -47,8 +47,8 @@ check "the kinds' statements" \
   holds out.txt $'SimSetup \'DC\':.DC\nSimSetup \'Tran\':.TRAN 0.1ns 10ns\nSimSetup \'LNA\':.LNA LIN 11'
 check "the kind changed after Back is the one added" grep -q "^SimSetup 'TVNoise':.TV_NOISE" out.txt
 check "the Analysis folder lists them" holds out.txt $'Analysis\n  DC\n  Tran\n  LNA\n  TVNoise\n'
-check "the cover page renames in an edit; each Finish prints the statement" \
-  holds out.txt $'edited \'Lin\'\n  dialog 3010 Finish\n  statement: .LNA LIN 11 1000000000 2000000000 + FLAG=\'LNA\'\nedited \'Tran\''
+check "the cover page renames in an edit; each Finish prints the statement; a Finish left as it opened is no edit" \
+  holds out.txt $'edited \'Lin\'\n  dialog 3010 Finish\n  statement: .LNA LIN 11 1000000000 2000000000 + FLAG=\'LNA\'\nunchanged \'Tran\''
 check "a cancelled edit keeps the name" holds out.txt $'Analysis\n  DC\n  Tran\n  Lin\n  TVNoise\n'
 # Finish on Tran's page left as it opened is no edit: nothing to undo.
 check "undo and redo of edits and adds" \
