@@ -179,6 +179,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             error = AString(L"bad arguments for ") + command;
             return false;
         }
+        if (RefusedStatement(copy.get(), error)) return false;
         const AString name = copy->GetName();
         const LeftOutReport leftOut = GetLeftOutReport(copy.get());
         if (!m_design->ExecCommand(new CCosimulationOptionsCmd(Instance(), copy.release()))) {

@@ -63,6 +63,12 @@ void COrvelSimAnalysisOptions::GetGroupLine(AString& text, int group) const
         warnings.push_back(GetMessageTitle() + L": option '" + item.name + L"' is left out of the netlist: " +
                            NetlistWordFaultText(item.fault) + L".");
     PostOptionWarnings(warnings);
+    // A value kept as stored never leaves: it is told as an error where its line is written.
+    for (const auto& option : GetOverrides())
+        if (option->GetKind() == kStoredKind && (group < 0 || option->GetGroup() == group))
+            PostOptionError(GetMessageTitle() + L": option '" + option->GetName() + L"' is left out of the netlist: it holds '" +
+                            ShownText(option->GetValueText()) + L"', which it cannot take: " +
+                            StoredValueFault(option->GetName(), option->GetValueText()));
     if (items.empty())
         return;
     text += L".OPTIONS";
@@ -115,10 +121,30 @@ void COrvelSimAnalysisOptions::ReadModifiedItems(const io::CBlock& modified)
             continue;
         }
         ++m_readItems;
-        const ItemRead read = ReadStoredItem(value);
-        if (read != ItemRead::kStored)
+        const ItemRead read = ReadStoredItem(value, !m_scriptRead);
+        if (read != ItemRead::kStored && read != ItemRead::kKept)
             m_leftOut.push_back({value.Name(), StoredValueText(value.Value()), read});
     }
+}
+
+bool COrvelSimAnalysisOptions::SetScriptArgBlock(const io::CBlock& block)
+{
+    m_scriptRead = true;
+    const bool ok = COrvelSimSetup::SetScriptArgBlock(block);
+    m_scriptRead = false;
+    return ok;
+}
+
+AString COrvelSimAnalysisOptions::GetValueError() const
+{
+    if (const StoredOptionValue* stored = FindStoredValue())
+        return GetMessageTitle() + L": option '" + stored->GetName() + L"' holds '" + ShownText(stored->GetValueText()) +
+               L"' as stored, which it cannot take: " + StoredValueFault(stored->GetName(), stored->GetValueText());
+    for (const LeftOutItem& item : m_leftOut)
+        if (item.reason == ItemRead::kNotOfKind)
+            return GetMessageTitle() + L": option '" + item.name + L"' cannot take '" + ShownText(item.storedText) +
+                   L"': " + StoredValueFault(item.name, item.storedText);
+    return AString();
 }
 
 AString COrvelSimAnalysisOptions::GetMessageTitle() const
@@ -154,6 +180,17 @@ void PostOptionWarnings(const std::vector<AString>& warnings)
         message.SetMessageText(text);
         window->Post(message);
     }
+}
+
+void PostOptionError(const AString& text)
+{
+    MessageWindow* window = GetDesktopMessageHandler();
+    if (!window)
+        return;
+    BrevixMessage message(BrevixMessage::kError, 0, 0, 0, 0);
+    message.AddArgument(text);
+    message.SetMessageText(text);
+    window->Post(message);
 }
 
 bool COrvelSimAnalysisOptions::Write(io::CBlock& block)

@@ -81,8 +81,10 @@ public:
     // variable or custom noise output that the netlist cannot write as a name
     // (IsWritableNetlistName); empty when it can.
     AString GetStatementError() const;
-    // A setup's statement is refused for GetStatementError.
-    AString GetNetlistRefusal() const override { return GetStatementError(); }
+    // A setup's statement is refused for GetStatementError, then for a value of its own
+    // (GetValueError) or of its options block that is not of its field's kind: so a value
+    // a project holds as it was stored never leaves in a statement.
+    AString GetNetlistRefusal() const override;
     // One value text of the kind, the field it is and the kind of value it takes.
     struct ValueText {
         const wchar_t* field;

@@ -115,6 +115,17 @@ AString COrvelSimSetup::GetStatementError() const
     return AString();
 }
 
+AString COrvelSimSetup::GetNetlistRefusal() const
+{
+    AString why = GetStatementError();
+    if (why.IsEmpty()) why = GetValueError();
+    if (why.IsEmpty() && !m_optionName.IsEmpty())
+        if (const auto* options = FindNamedBlock<COrvelSimAnalysisOptions>(m_manager, m_optionName);
+            options && options != this)
+            why = options->GetValueError();
+    return why;
+}
+
 AString COrvelSimSetup::GetValueError() const
 {
     std::vector<ValueText> texts;
@@ -167,7 +178,7 @@ bool COrvelSimSetup::InsertIntoNetlist(AString& netlist)
     // An empty text is a netlist that was not built: no statement makes it one.
     if (netlist.IsEmpty())
         return false;
-    const AString error = GetStatementError();
+    const AString error = GetNetlistRefusal();
     if (!error.IsEmpty()) {
         // The stored text stays as it is; the statement is not built with it nor without it.
         if (MessageWindow* window = GetDesktopMessageHandler()) {
