@@ -126,10 +126,33 @@ AString COrvelSimSetup::GetNetlistRefusal() const
     return why;
 }
 
+namespace {
+
+// A whole number written in decimal, with an optional sign.
+bool IsDecimalCount(const AString& text)
+{
+    const std::wstring t = text.Trimmed();
+    const size_t first = !t.empty() && (t[0] == L'-' || t[0] == L'+') ? 1 : 0;
+    return t.size() > first && t.find_first_not_of(L"0123456789", first) == std::wstring::npos && t.size() <= 10;
+}
+
+}  // namespace
+
 AString COrvelSimSetup::GetValueError() const
 {
-    std::vector<ValueText> texts;
-    GetValueTexts(texts);
+    struct Entry {
+        const wchar_t* field;
+        AString text;
+        int unitType;
+        FieldKind kind;
+    };
+    std::vector<Entry> entries;
+    std::vector<ValueText> fields;
+    GetValueTexts(fields);
+    for (const ValueText& field : fields)
+        for (const AString& text : field.texts)
+            if (!(field.emptyAllowed && text.Trimmed().IsEmpty()))
+                entries.push_back({field.field, text, field.unitType, field.kind});
     // Each value of a sweep text (its range keywords aside): a frequency for the frequency
     // variables, a finite number of any kind for the others.
     for (const auto& sweep : m_sweeps) {
@@ -138,27 +161,34 @@ AString COrvelSimSetup::GetValueError() const
                                variable.EqualsNoCase(val::kIntrinsicFrequency);
         for (const AString& token : SweepDefinition::SplitSweepText(sweep->GetSweepText()))
             if (SweepDefinition::GetSweepType(token) < 0)
-                texts.push_back({L"sweep value", token, frequency ? Units::kFrequency : Units::kAnyUnit});
+                entries.push_back({L"sweep value", token, frequency ? Units::kFrequency : Units::kAnyUnit,
+                                   FieldKind::kValue});
     }
-    for (const ValueText& entry : texts) {
-        const ValueKindFault fault = ReadDesignValue(entry.text, entry.unitType, Units::kNoUnit);
+    for (const Entry& entry : entries) {
+        ValueKindFault fault = ValueKindFault::kNone;
+        if (entry.kind == FieldKind::kCount)
+            fault = entry.text.Trimmed().IsEmpty()      ? ValueKindFault::kEmpty
+                    : IsNonFiniteWord(entry.text)        ? ValueKindFault::kNotFinite
+                    : !IsDecimalCount(entry.text)        ? ValueKindFault::kUnreadable
+                                                         : ValueKindFault::kNone;
+        else
+            fault = ReadDesignValue(entry.text, entry.unitType, Units::kNoUnit);
         if (fault == ValueKindFault::kNone)
             continue;
         CCSCircuit* design = GetOwnerDesign();
-        return AString(L"Design '") + (design ? design->GetName() : AString()) + L"', setup '" + GetName() + L"': " +
-               (fault == ValueKindFault::kEmpty ? AString(L"the ") + entry.field + L" is empty."
-                                                : AString(L"the ") + entry.field + L" " +
-                                                      ValueKindFaultText(fault, entry.text, entry.unitType, AString()));
+        const AString head = AString(L"Design '") + (design ? design->GetName() : AString()) + L"', setup '" +
+                             GetName() + L"': the " + entry.field;
+        if (fault == ValueKindFault::kEmpty) return head + L" is empty.";
+        if (entry.kind == FieldKind::kCount && fault == ValueKindFault::kUnreadable)
+            return head + L" '" + ShownText(entry.text) + L"' is not a whole number.";
+        return head + L" " + ValueKindFaultText(fault, entry.text, entry.unitType, AString());
     }
     return AString();
 }
 
-void COrvelSimSetup::AddValueTexts(std::vector<ValueText>& texts, const wchar_t* field,
-                                   const std::vector<AString>& entries, int unitType)
-{
-    for (const AString& entry : entries)
-        texts.push_back({field, entry, unitType});
-}
+std::vector<AString> COrvelSimSetup::CountText(int count) { return {AString::Format(L"%d", count)}; }
+
+std::vector<AString> COrvelSimSetup::NumberText(double number) { return {AString::Format(L"%.17g", number)}; }
 
 void COrvelSimSetup::AddStatementText(std::vector<StatementText>& texts, const wchar_t* field, const AString& text)
 {
