@@ -174,6 +174,16 @@ bool SameType(const io::CBlock_value& a, const io::CBlock_value& b)
     return aBool == bBool;
 }
 
+// Whether a given number was taken as the text the block holds for it: the text is that
+// number written in decimal.
+bool TakenAsText(const io::CBlock_value& given, const io::CBlock_value& held)
+{
+    double number = 0, read = 0;
+    AString text;
+    return given.Type() != io::CToken::kBool && !given.IsText() && given.Query(number) && held.IsText() &&
+           held.Query(text) && DecimalNumber(text, read) && read == number;
+}
+
 AString ShownValue(const io::CBlock_value& value)
 {
     AString text;
@@ -188,7 +198,8 @@ AString ShownValue(const io::CBlock_value& value)
 // The block with each unnamed argument of its function items taken as the value it denotes
 // of the type the block wrote in its place (`held`); false, with the argument named in
 // `refusal`, for one that denotes none.
-bool AsHeldTypes(const io::CBlock& given, const io::CBlock& held, io::CBlock& out, bool& changed, AString& refusal)
+bool AsHeldTypes(const io::CBlock& given, const io::CBlock& held, io::CBlock& out, bool& changed, AString& refusal,
+                 bool afterRead = false)
 {
     out = io::CBlock(given.Name());
     changed = false;
@@ -204,7 +215,8 @@ bool AsHeldTypes(const io::CBlock& given, const io::CBlock& held, io::CBlock& ou
         io::CBlock_func converted(item->Name());
         for (size_t i = 0; i < f.Size(); ++i) {
             io::CBlock_value value = f[i].value;
-            if (!f[i].named && i < w.Size() && !w[i].named && !SameType(f[i].value, w[i].value)) {
+            if (!f[i].named && i < w.Size() && !w[i].named && !SameType(f[i].value, w[i].value) &&
+                !(afterRead && TakenAsText(f[i].value, w[i].value))) {
                 if (!AsHeldType(f[i].value, w[i].value, value)) {
                     refusal = AString::Format(L"argument %d of %s ('%s') is not of the type its field holds",
                                               static_cast<int>(i) + 1, item->Name(), ShownValue(f[i].value));
@@ -259,7 +271,7 @@ bool CDataBlock::SetFromScriptArgs(const ScriptArgInfo& argument)
     // An argument the block did not take in its place is refused, never dropped.
     const io::CBlockPtr after = WriteHeldItems();
     io::CBlock unused;
-    if (after && (!AsHeldTypes(read, *after, unused, changed, refusal) || changed))
+    if (after && (!AsHeldTypes(read, *after, unused, changed, refusal, true) || changed))
         m_itemRefusal = AString(L"Data block '") + ShownText(GetName()) + AString(L"': ") +
                         (refusal.IsEmpty() ? AString(L"an argument is not of the type its field holds") : refusal) +
                         AString(L".");

@@ -117,7 +117,8 @@ AString ListSetupValueFields(CCSCircuit* design)
             const AString what = field.kind == COrvelSimSetup::FieldKind::kCount ? AString(L"Count")
                                  : field.unitType == Units::kAnyUnit          ? AString(L"Number")
                                                                               : Units::GetUnitTypeString(field.unitType);
-            output += AString(L"setup ") + kind.add + L" " + name + L" " + what + L"\n";
+            output += AString(L"setup ") + kind.add + L" " + name + L" " + what +
+                      (field.emptyAllowed ? L" optional\n" : L"\n");
         }
     }
     return output;

@@ -9,8 +9,9 @@ class CCSCircuit;
 class CCSDataBlockMgr;
 
 // The value fields of every setup kind (COrvelSimSetup::GetValueTexts), one a line: "setup
-// ADDCOMMAND FIELD KIND", FIELD with blanks as '-', KIND the unit type's name, "Number" for a
-// finite number of any kind or "Count" for a whole number; last for each kind the values of
+// ADDCOMMAND FIELD KIND [optional]", FIELD with blanks as '-', KIND the unit type's name,
+// "Number" for a finite number of any kind or "Count" for a whole number, "optional" when an
+// empty text states none; last for each kind the values of
 // its sweeps ("sweep-value Number": a frequency for a frequency variable).
 AString ListSetupValueFields(CCSCircuit* design);
 

@@ -442,6 +442,8 @@ AString CAnalysisOptions::StoredValueFault(const AString& name, const AString& s
 {
     const OptionValue* prototype = FindPrototype(name);
     const int kind = prototype ? prototype->GetKind() : -1;
+    if (storedText.Trimmed().IsEmpty())
+        return ValueKindFaultText(ValueKindFault::kEmpty, storedText, Units::kAnyUnit, AString(L"value"));
     if (kind == kValueKind || kind == kRealKind) {
         const int unitType = kind == kValueKind ? AnalysisOptionUnitType(name) : Units::kNoUnit;
         Value value(Units::kNoUnit);
