@@ -169,28 +169,32 @@ std::vector<AString> COrvelSimAnalysisOptions::GetLeftOutWarnings() const
     return warnings;
 }
 
-void PostOptionWarnings(const std::vector<AString>& warnings)
+namespace {
+
+// Posts each text as a message of the severity in the module's message window.
+void PostOptionMessages(int severity, const std::vector<AString>& texts)
 {
     MessageWindow* window = GetDesktopMessageHandler();
     if (!window)
         return;
-    for (const AString& text : warnings) {
-        BrevixMessage message(BrevixMessage::kWarning, 0, 0, 0, 0);
+    for (const AString& text : texts) {
+        BrevixMessage message(severity, 0, 0, 0, 0);
         message.AddArgument(text);
         message.SetMessageText(text);
         window->Post(message);
     }
 }
 
+}  // namespace
+
+void PostOptionWarnings(const std::vector<AString>& warnings)
+{
+    PostOptionMessages(BrevixMessage::kWarning, warnings);
+}
+
 void PostOptionError(const AString& text)
 {
-    MessageWindow* window = GetDesktopMessageHandler();
-    if (!window)
-        return;
-    BrevixMessage message(BrevixMessage::kError, 0, 0, 0, 0);
-    message.AddArgument(text);
-    message.SetMessageText(text);
-    window->Post(message);
+    PostOptionMessages(BrevixMessage::kError, {text});
 }
 
 bool COrvelSimAnalysisOptions::Write(io::CBlock& block)

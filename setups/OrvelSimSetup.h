@@ -106,6 +106,8 @@ public:
     // one, so no route (page, wizard, step, script) stores such a text; a project's text is
     // kept as stored and refused where it leaves (GetNetlistRefusal).
     AString GetValueError() const override;
+    // The kinds' lists (tones, highest harmonics, sidebands, time pairs) hold texts.
+    bool HoldsListsOfTexts() const override { return true; }
     // The texts of a number field: a whole number, a real number, a map's values.
     static std::vector<AString> CountText(int count);
     static std::vector<AString> NumberText(double number);

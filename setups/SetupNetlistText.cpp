@@ -131,9 +131,15 @@ namespace {
 // A whole number written in decimal, with an optional sign.
 bool IsDecimalCount(const AString& text)
 {
-    const std::wstring t = text.Trimmed();
-    const size_t first = !t.empty() && (t[0] == L'-' || t[0] == L'+') ? 1 : 0;
-    return t.size() > first && t.find_first_not_of(L"0123456789", first) == std::wstring::npos && t.size() <= 10;
+    const AString t = text.Trimmed();
+    size_t digits = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const wchar_t c = t[i];
+        if (i == 0 && (c == L'-' || c == L'+')) continue;
+        if (c < L'0' || c > L'9') return false;
+        ++digits;
+    }
+    return digits > 0 && digits <= 9;
 }
 
 }  // namespace

@@ -30,20 +30,6 @@ const io::CBlock_func* FindFunctionItem(const io::CBlock& block, const AString& 
     return static_cast<const io::CBlock_func*>(item);
 }
 
-namespace {
-
-// A text, or a number in its place (a script's bare number) as its text.
-bool QueryText(const io::CBlock_value& value, AString& text)
-{
-    if (value.Query(text)) return true;
-    double number = 0;
-    if (value.Type() == io::CToken::kBool || !value.Query(number)) return false;
-    text = Units::FormatDouble(number, AString());
-    return true;
-}
-
-}  // namespace
-
 int ReadToneValues(const io::CBlock& block, const AString& mapItem, const AString& listItem, MaxkMap& maxk,
                    std::vector<AString>& tones)
 {
@@ -55,7 +41,7 @@ int ReadToneValues(const io::CBlock& block, const AString& mapItem, const AStrin
         for (size_t i = 0; i + 1 < map->Size(); i += 2) {
             AString key;
             AString value;
-            if (!(*map)[i].value.Query(key) || !QueryText((*map)[i + 1].value, value))
+            if (!(*map)[i].value.Query(key) || !(*map)[i + 1].value.Query(value))
                 break;
             maxk.emplace(key, value);
         }
@@ -85,7 +71,7 @@ int ReadStringList(const io::CBlock& block, const AString& item, std::vector<ASt
         return 1;
     for (size_t i = 0; i < func->Size(); ++i) {
         AString text;
-        if (QueryText((*func)[i].value, text))
+        if ((*func)[i].value.Query(text))
             list.push_back(text);
     }
     return 0;

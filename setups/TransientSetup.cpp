@@ -85,26 +85,14 @@ io::ReadError CTransientSetup::ReadFromBlock(const io::CBlock& block)
     const auto& data = static_cast<const io::CBlock_func&>(*item);
     // Pairs of step and stop text. A step that does not read is skipped (the next
     // argument is taken as the next step); a step without a stop after it is a failed read.
-    // A number in place of a text (a script's bare number) is read as its text.
-    const auto query = [](io::CBlock_func::const_iterator& it, AString& text) {
-        io::CBlock_func::const_iterator probe = it;
-        if (io::QueryUnamedValues(probe, text)) {
-            it = probe;
-            return true;
-        }
-        double number = 0;
-        if (!io::QueryUnamedValues(it, number)) return false;
-        text = Units::FormatDouble(number, AString());
-        return true;
-    };
     bool lastRead = true;
     for (io::CBlock_func::const_iterator it = data.begin(); !it.AtEnd();) {
         AString step;
-        lastRead = query(it, step);
+        lastRead = io::QueryUnamedValues(it, step);
         if (!lastRead)
             continue;
         AString stop;
-        lastRead = query(it, stop);
+        lastRead = io::QueryUnamedValues(it, stop);
         if (lastRead)
             AddStepStop(step, stop);
     }

@@ -159,14 +159,21 @@ check "every refusal names its value" \
 
 # The issue's own cases: an automation item of another type than its field is read as the
 # value it denotes or refused, never dropped.
+# A noise source's offsets are frequencies and its other values finite numbers.
 cat > cases.txt <<'S'
 automation Mix SimSetup.AddHB1Tone [ @SimSetup Name= H9 HB1ToneData= [ 7 2e9 '' '' ] ]
 automation Mix SimSetup.AddOscResonantFrequencySearch [ @SimSetup Name= R9 OscResonantFrequencyData= [ 11 3 '5GHz' 0 ] ]
+refused add-noise Mix N1 'nan 1 1'
+refused add-noise Mix N2 '5ns 1 1'
+refused add-noise Mix N3 '1GHz inf 1'
+refused add-noise Mix N4 'FDEV=1kHz 5ns '
+add-noise Mix N5 '1GHz -80 -120' 'FDEV=1kHz 10kHz '
 save
 S
 cp base.tvproj cases.tvproj
 "$host" design cases.tvproj cases.txt > cases.out 2>&1
 check "cases: run" test $? -eq 0
+check "a noise offset of another kind is refused naming it" grep -q "Noise source 'N2': the offset '5ns' is not a frequency" cases.out
 check "a number given for a tone is read as its value" grep -q "HB1ToneData(7, '2000000000'" cases.tvproj
 check "a search's items of other types are read as the values they denote" \
   grep -q "OscResonantFrequencyData(11, '3', '5GHz', false)" cases.tvproj
