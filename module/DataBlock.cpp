@@ -176,6 +176,16 @@ bool SameType(const io::CBlock_value& a, const io::CBlock_value& b)
     return aBool == bBool;
 }
 
+// Whether a given number was taken as the text the block holds for it: the text is that
+// number written in decimal.
+bool TakenAsText(const io::CBlock_value& given, const io::CBlock_value& held)
+{
+    double number = 0, read = 0;
+    AString text;
+    return given.Type() != io::CToken::kBool && !given.IsText() && given.Query(number) && held.IsText() &&
+           held.Query(text) && DecimalNumber(text, read) && read == number;
+}
+
 AString ShownValue(const io::CBlock_value& value)
 {
     AString text;
@@ -189,14 +199,19 @@ AString ShownValue(const io::CBlock_value& value)
 
 // The block with each unnamed argument of its function items taken as the value it denotes
 // of the type the block wrote in its place (`held`); false, with the argument named in
-// `refusal`, for one that denotes none.
-bool AsHeldTypes(const io::CBlock& given, const io::CBlock& held, io::CBlock& out, bool& changed, AString& refusal)
+// `refusal`, for one that denotes none. With `listsOfTexts` (a block whose function items
+// hold texts past the places it writes: tones, harmonics, sidebands, time pairs) a number
+// past them, or in an item it does not write, is taken as its text.
+bool AsHeldTypes(const io::CBlock& given, const io::CBlock& held, io::CBlock& out, bool& changed, AString& refusal,
+                 bool afterRead = false, bool listsOfTexts = false)
 {
     out = io::CBlock(given.Name());
     changed = false;
+    static const io::CBlock_func kNone{AString()};
     for (auto it = given.begin(); it != given.end(); ++it) {
         const io::CBlock_item* item = io::CBlock::Item(it);
         const io::CBlock_item* written = item->ItemKind() == io::CBlock_item::kFunc ? held.FindItem(item->Name()) : nullptr;
+        if (listsOfTexts && !written && item->ItemKind() == io::CBlock_item::kFunc) written = &kNone;
         if (!written || written->ItemKind() != io::CBlock_item::kFunc) {
             out.Append(*it);
             continue;
@@ -204,10 +219,15 @@ bool AsHeldTypes(const io::CBlock& given, const io::CBlock& held, io::CBlock& ou
         const auto& f = static_cast<const io::CBlock_func&>(*item);
         const auto& w = static_cast<const io::CBlock_func&>(*written);
         io::CBlock_func converted(item->Name());
+        static const io::CBlock_value kText{AString()};
         for (size_t i = 0; i < f.Size(); ++i) {
             io::CBlock_value value = f[i].value;
-            if (!f[i].named && i < w.Size() && !w[i].named && !SameType(f[i].value, w[i].value)) {
-                if (!AsHeldType(f[i].value, w[i].value, value)) {
+            const io::CBlock_value* place = i < w.Size() && !w[i].named ? &w[i].value
+                                            : listsOfTexts && i >= w.Size() ? &kText
+                                                                            : nullptr;
+            if (!f[i].named && place && !SameType(f[i].value, *place) &&
+                !(afterRead && TakenAsText(f[i].value, *place))) {
+                if (!AsHeldType(f[i].value, *place, value)) {
                     refusal = AString::Format(L"argument %d of %s ('%s') is not of the type its field holds",
                                               static_cast<int>(i) + 1, item->Name(), ShownValue(f[i].value));
                     return false;
@@ -249,7 +269,7 @@ bool CDataBlock::SetFromScriptArgs(const ScriptArgInfo& argument)
     bool changed = false;
     AString refusal;
     const io::CBlockPtr before = WriteHeldItems();
-    if (before && !AsHeldTypes(block, *before, taken, changed, refusal)) {
+    if (before && !AsHeldTypes(block, *before, taken, changed, refusal, false, HoldsListsOfTexts())) {
         AString name = GetName();
         if (const io::CBlock_named_value* given = block.FindValue(AString(L"Name")); given && block.Found())
             given->Value().Query(name);
@@ -261,7 +281,7 @@ bool CDataBlock::SetFromScriptArgs(const ScriptArgInfo& argument)
     // An argument the block did not take in its place is refused, never dropped.
     const io::CBlockPtr after = WriteHeldItems();
     io::CBlock unused;
-    if (after && (!AsHeldTypes(read, *after, unused, changed, refusal) || changed))
+    if (after && (!AsHeldTypes(read, *after, unused, changed, refusal, true, HoldsListsOfTexts()) || changed))
         m_itemRefusal = AString(L"Data block '") + ShownText(GetName()) + AString(L"': ") +
                         (refusal.IsEmpty() ? AString(L"an argument is not of the type its field holds") : refusal) +
                         AString(L".");

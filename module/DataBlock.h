@@ -78,6 +78,10 @@ public:
     // is empty where the field needs one: a text naming the value; empty when every value
     // reads (the base holds none). The script routes refuse a block that tells one.
     virtual AString GetValueError() const { return AString(); }
+    // Whether the block's function items hold texts past the places a new block writes
+    // (lists of tones, harmonics, time pairs): a script's number there is taken as its text
+    // (SetFromScriptArgs). None in the base.
+    virtual bool HoldsListsOfTexts() const { return false; }
 
     // A stored text the block writes into its netlist statement, and what it is ("name",
     // "file name", "value"). A file name goes between double quotes; it is resolved at its

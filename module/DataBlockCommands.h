@@ -149,6 +149,10 @@ public:
     void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) override;
     AString GetOldName() const { return m_oldName; }
 
+protected:
+    // The edited copy the command puts in place of the block.
+    CDataBlock* GetCopy() const { return m_copy; }
+
 private:
     CDataBlock* m_copy;
     AString m_oldName;

@@ -4,6 +4,7 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "module/SetupScript.h"
+#include "platform/host/values/Units.h"
 #include "netlist/NportDataBlock.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "netlist/ModulationSource.h"
@@ -99,6 +100,30 @@ AString Refusal(CCSCircuit* design, const wchar_t* fallback)
 
 }  // namespace
 
+AString ListSetupValueFields(CCSCircuit* design)
+{
+    AString output;
+    for (const KindCommand& kind : kSetupKinds) {
+        std::unique_ptr<CDataBlock> block(design ? design->CreateDataBlock(kind.type) : nullptr);
+        const auto* setup = dynamic_cast<const COrvelSimSetup*>(block.get());
+        if (!setup || dynamic_cast<const COrvelSimAnalysisOptions*>(setup)) continue;
+        std::vector<COrvelSimSetup::ValueText> fields;
+        setup->GetValueTexts(fields);
+        // The values of the sweeps every setup holds (a frequency for a frequency variable).
+        fields.push_back({L"sweep value", {}, Units::kAnyUnit});
+        for (const auto& field : fields) {
+            AString name(field.field);
+            name.Replace(AString(L" "), AString(L"-"));
+            const AString what = field.kind == COrvelSimSetup::FieldKind::kCount ? AString(L"Count")
+                                 : field.unitType == Units::kAnyUnit          ? AString(L"Number")
+                                                                              : Units::GetUnitTypeString(field.unitType);
+            output += AString(L"setup ") + kind.add + L" " + name + L" " + what +
+                      (field.emptyAllowed ? L" optional\n" : L"\n");
+        }
+    }
+    return output;
+}
+
 IDesignInstance* CDataBlockScript::Instance()
 {
     if (m_design->GetDesignInstances().empty()) return m_design->CreateDesignInstance(nullptr, nullptr, 0, 0);
@@ -179,6 +204,7 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
             error = AString(L"bad arguments for ") + command;
             return false;
         }
+        if (RefusedStatement(copy.get(), error)) return false;
         const AString name = copy->GetName();
         const LeftOutReport leftOut = GetLeftOutReport(copy.get());
         if (!m_design->ExecCommand(new CCosimulationOptionsCmd(Instance(), copy.release()))) {

@@ -8,6 +8,13 @@
 class CCSCircuit;
 class CCSDataBlockMgr;
 
+// The value fields of every setup kind (COrvelSimSetup::GetValueTexts), one a line: "setup
+// ADDCOMMAND FIELD KIND [optional]", FIELD with blanks as '-', KIND the unit type's name,
+// "Number" for a finite number of any kind or "Count" for a whole number, "optional" when an
+// empty text states none; last for each kind the values of
+// its sweeps ("sweep-value Number": a frequency for a frequency variable).
+AString ListSetupValueFields(CCSCircuit* design);
+
 class CDataBlockScript : public IScriptModule {
 public:
     // `setups`: the manager is the setup manager, whose kinds are option and alter blocks.

@@ -288,7 +288,7 @@ void COrvelSimDesignInstanceCmdTarget::OnBrowseNetlist()
             host->BuildSetupNetlistText(instance, text);
         }
         // A statement that cannot be built: the browser tells why in its place.
-        if (text.IsEmpty() && setup) text = setup->GetStatementError();
+        if (text.IsEmpty() && setup) text = setup->GetNetlistRefusal();
     } else {
         text = instance->GetInstanceNetlistText(0);
     }

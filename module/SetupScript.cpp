@@ -134,7 +134,7 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
     }
     AString text;
     if (!host || host->BuildSetupNetlistText(product, text) == 0) {
-        const AString why = setup->GetStatementError();
+        const AString why = setup->GetNetlistRefusal();
         error = why.IsEmpty() ? AString(L"no netlist for '") + setup->GetName() + AString(L"'") : why;
         return false;
     }

@@ -1,6 +1,7 @@
 #include "module/SourceScript.h"
 
 #include "module/CSCircuit.h"
+#include "module/DataBlockScript.h"
 #include "module/ScriptChangeCommand.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
@@ -145,6 +146,7 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
             if (unitType != Units::kAnyUnit)
                 output += AString(L"option ") + options[i]->GetName() + L" " + Units::GetUnitTypeString(unitType) + L"\n";
         }
+        output += ListSetupValueFields(m_design);
         return true;
     }
     AString name, a, b, c;

@@ -5,6 +5,8 @@
 #include "netlist/CSSourceMgr.h"
 #include "netlist/NetlistText.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/ControlCharacter.h"
+#include "platform/host/values/Units.h"
 
 namespace {
 const wchar_t* const kRowsItem = L"noisedata";
@@ -85,6 +87,30 @@ void CNoiseSourceBlock::Assign(MUndoableObject* source)
     if (!other || other == this) return;
     SetName(other->GetName());
     AssignNoise(*other);
+}
+
+AString CNoiseSourceBlock::GetValueError() const
+{
+    for (const AString& line : GetDataLines()) {
+        AString keyword;
+        AString values = line;
+        if (const size_t equals = line.find(L'='); equals != AString::npos) {
+            keyword = AString(line.substr(0, equals)).Trimmed();
+            values = AString(line.substr(equals + 1));
+        }
+        bool first = true;
+        for (const AString& token : values.Split(AString(L" "))) {
+            if (token.Trimmed().IsEmpty()) continue;
+            const bool offset = keyword.EqualsNoCase(AString(L"FDEV")) || (keyword.IsEmpty() && first);
+            first = false;
+            const int unitType = offset ? Units::kFrequency : Units::kAnyUnit;
+            const ValueKindFault fault = ReadDesignValue(token, unitType, Units::kNoUnit);
+            if (fault != ValueKindFault::kNone)
+                return AString(L"Noise source '") + ShownText(GetName()) + L"': the " + (offset ? L"offset " : L"value ") +
+                       ValueKindFaultText(fault, token, unitType, AString());
+        }
+    }
+    return AString();
 }
 
 void CNoiseSourceBlock::GetNetlistTexts(std::vector<NetlistText>& texts) const

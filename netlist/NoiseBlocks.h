@@ -54,6 +54,11 @@ public:
     void GetNetlistText(AString& text) override;
     // The texts of its statement that come from the user: its name and rows.
     void GetNetlistTexts(std::vector<NetlistText>& texts) const override;
+    // "Noise source 'N1': the offset 'nan' is not a finite number.", for the first value of
+    // its lines that is not a value of its kind: the offsets ("FDEV", the first column of a
+    // free row) frequencies, the others finite numbers of any kind; empty when all are. The
+    // script routes refuse a block that tells one.
+    AString GetValueError() const override;
     using CDataBlock::GetNetlistText;
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
     void SetNameUndoable(const AString& name, BrevixCommand* command) override;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cwchar>
 
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/I18n.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/values/ValueKind.h"
@@ -56,6 +57,11 @@ template <class T, int Kind>
 AString CAnalysisOptions::TypedOptionValue<T, Kind>::GetValueText() const
 {
     return ValueText(m_value);
+}
+
+void CAnalysisOptions::StoredOptionValue::WriteItem(io::CBlock& block) const
+{
+    block << io::CBlock_named_value(GetName(), m_stored);
 }
 
 template class CAnalysisOptions::TypedOptionValue<bool, CAnalysisOptions::kBoolKind>;
@@ -180,12 +186,12 @@ bool CAnalysisOptions::GetTyped(const OptionValue* option, T& value) const
 }
 
 namespace {
-// The override of the name, else its prototype.
+// The override of the name, else its prototype (also in place of a value kept as stored).
 template <class Set>
 const CAnalysisOptions::OptionValue* Current(const Set& set, const AString& name)
 {
     const CAnalysisOptions::OptionValue* option = set.FindOverride(name);
-    return option ? option : set.FindPrototype(name);
+    return option && option->GetKind() != CAnalysisOptions::kStoredKind ? option : set.FindPrototype(name);
 }
 }  // namespace
 
@@ -244,6 +250,19 @@ bool CAnalysisOptions::SetTyped(const AString& name, const T& value, bool force,
 {
     using Option = TypedOptionValue<T, Kind>;
     const OptionValue* prototype = FindPrototype(name);
+    if (OptionValue* existing = FindOverride(name); existing && existing->GetKind() == kStoredKind) {
+        // A value kept as stored gives way, in its place, to a value of the option's kind;
+        // the default set without force is no new value.
+        if (!prototype || prototype->GetKind() != Kind)
+            return false;
+        if (!force && static_cast<const Option*>(prototype)->GetValue() == value)
+            return true;
+        for (auto& option : m_overrides)
+            if (option.get() == existing)
+                option = std::make_unique<Option>(existing->GetName(), value, nullptr, prototype->GetEngineKey(),
+                                                  prototype->GetGroup());
+        return true;
+    }
     if (OptionValue* existing = FindOverride(name)) {
         if (existing->GetKind() != Kind)
             return false;
@@ -308,7 +327,7 @@ void CAnalysisOptions::AppendNetlistItems(AString& text, int group, std::vector<
 {
     AString item;
     for (const auto& option : m_overrides) {
-        if (group >= 0 && option->GetGroup() != group)
+        if ((group >= 0 && option->GetGroup() != group) || option->GetKind() == kStoredKind)
             continue;
         if (option->GetKind() == kKeyKind) {
             const NetlistWordFault fault = FindNetlistWordFault(option->GetValueText());
@@ -355,7 +374,7 @@ bool StoredNumber(const io::CBlock_value& stored, double& number)
 
 }  // namespace
 
-CAnalysisOptions::ItemRead CAnalysisOptions::ReadStoredItem(const io::CBlock_named_value& item)
+CAnalysisOptions::ItemRead CAnalysisOptions::ReadStoredItem(const io::CBlock_named_value& item, bool keep)
 {
     const OptionValue* prototype = FindPrototype(item.Name());
     if (!prototype)
@@ -402,7 +421,41 @@ CAnalysisOptions::ItemRead CAnalysisOptions::ReadStoredItem(const io::CBlock_nam
     default:
         break;
     }
-    return read ? ItemRead::kStored : ItemRead::kNotOfKind;
+    if (read)
+        return ItemRead::kStored;
+    if (!keep)
+        return ItemRead::kNotOfKind;
+    m_overrides.push_back(std::make_unique<StoredOptionValue>(name, stored, prototype->GetEngineKey(),
+                                                              prototype->GetGroup()));
+    return ItemRead::kKept;
+}
+
+const CAnalysisOptions::StoredOptionValue* CAnalysisOptions::FindStoredValue() const
+{
+    for (const auto& option : m_overrides)
+        if (option->GetKind() == kStoredKind)
+            return static_cast<const StoredOptionValue*>(option.get());
+    return nullptr;
+}
+
+AString CAnalysisOptions::StoredValueFault(const AString& name, const AString& storedText) const
+{
+    const OptionValue* prototype = FindPrototype(name);
+    const int kind = prototype ? prototype->GetKind() : -1;
+    if (storedText.Trimmed().IsEmpty())
+        return ValueKindFaultText(ValueKindFault::kEmpty, storedText, Units::kAnyUnit, AString(L"value"));
+    if (kind == kValueKind || kind == kRealKind) {
+        const int unitType = kind == kValueKind ? AnalysisOptionUnitType(name) : Units::kNoUnit;
+        Value value(Units::kNoUnit);
+        ValueKindFault fault = ValueKindFault::kUnreadable;
+        if (IsNonFiniteWord(storedText))
+            fault = ValueKindFault::kNotFinite;
+        else if (value.SetValueText(storedText, Units::kNoUnit))
+            fault = FaultOfKind(value, kind == kValueKind ? unitType : Units::kAnyUnit);
+        if (fault != ValueKindFault::kNone && fault != ValueKindFault::kUnreadable)
+            return ValueKindFaultText(fault, storedText, unitType, AString());
+    }
+    return AString(L"'") + ShownText(storedText) + L"' is not " + KindName(kind) + L".";
 }
 
 AString CAnalysisOptions::KindName(int kind)

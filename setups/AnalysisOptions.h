@@ -16,7 +16,9 @@
 class CAnalysisOptions {
 public:
     // The kind of an option value (OptionValue::GetKind).
-    enum OptionKind : int { kBoolKind = 0, kIntKind = 1, kRealKind = 2, kKeyKind = 3, kValueKind = 4 };
+    // kStoredKind: a value a project holds for an option that the option's kind does not
+    // take (StoredOptionValue).
+    enum OptionKind : int { kBoolKind = 0, kIntKind = 1, kRealKind = 2, kKeyKind = 3, kValueKind = 4, kStoredKind = 5 };
 
     // One option value: a prototype of the table, or an override owned by one set.
     class OptionValue {
@@ -76,6 +78,25 @@ public:
     using KeyOptionValue = TypedOptionValue<AString, kKeyKind>;
     using ValueOptionValue = TypedOptionValue<Value, kValueKind>;
 
+    // A value read from a project for an option whose kind does not take it ("nan" for a
+    // number, "5ns" for a frequency): kept as it was stored, so the project saves byte for
+    // byte, and never written into a netlist. It reads as the option's default, and gives
+    // way to any value set afterwards, except the default itself set without force (a page
+    // that showed the default and wrote it back changes nothing).
+    class StoredOptionValue : public OptionValue {
+    public:
+        StoredOptionValue(const AString& name, const io::CBlock_value& stored, const AString& engineKey, int group)
+            : OptionValue(name, nullptr, engineKey, group), m_stored(stored) {}
+        std::unique_ptr<OptionValue> Clone() const override { return std::make_unique<StoredOptionValue>(*this); }
+        int GetKind() const override { return kStoredKind; }
+        void GetNetlistText(AString& text) const override { text = GetEngineKey() + L"=" + GetValueText(); }
+        void WriteItem(io::CBlock& block) const override;
+        AString GetValueText() const override { return StoredValueText(m_stored); }
+
+    private:
+        io::CBlock_value m_stored;
+    };
+
     CAnalysisOptions() = default;
     virtual ~CAnalysisOptions();
     CAnalysisOptions(const CAnalysisOptions&) = delete;
@@ -132,21 +153,29 @@ public:
         NetlistWordFault fault;
     };
     // Appends " key=value" for every override of `group` (of every group when `group` is
-    // negative), in override order. Overrides that share an engine key stay separate items.
+    // negative), in override order, stored values aside (StoredOptionValue: they never
+    // leave). Overrides that share an engine key stay separate items.
     // A keyword whose text is not a netlist word (NetlistWord.h) is left out, and added to
     // `refused` when given.
     void AppendNetlistItems(AString& text, int group, std::vector<RefusedItem>* refused = nullptr) const;
     // Appends one named value per override, in override order.
     void WriteOverrides(io::CBlock& block) const;
     // What became of one stored item.
-    enum class ItemRead { kStored, kNoSuchOption, kNotOfKind };
+    // kKept: not of the option's kind, kept as stored (a StoredOptionValue).
+    enum class ItemRead { kStored, kNoSuchOption, kNotOfKind, kKept };
     // Reads one stored item as an override (forced, so a stored default stays one): the
     // value is read by the kind of the prototype of its name, taking the forms other
     // writers leave as well: a number for a keyword (its text) or a value with unit (a
     // value without unit), 0 or 1 or "true" or "false" for a switch, a number written as
     // text for a number option. Nothing changes for a name without prototype or a value
-    // that reads as none of these.
-    ItemRead ReadStoredItem(const io::CBlock_named_value& item);
+    // that reads as none of these, unless `keep` is set (an item of the project file): then
+    // a value that is not of its option's kind is kept as stored (StoredOptionValue).
+    ItemRead ReadStoredItem(const io::CBlock_named_value& item, bool keep = false);
+    // The first override holding a value kept as stored; null when none.
+    const StoredOptionValue* FindStoredValue() const;
+    // Why the option's kind does not take the stored value: "'nan' is not a finite number.",
+    // "'5ns' is not a frequency.", "'x' is not a whole number.".
+    AString StoredValueFault(const AString& name, const AString& storedText) const;
     bool ReadOverride(const io::CBlock_named_value& item) { return ReadStoredItem(item) == ItemRead::kStored; }
     // What an option of that kind holds, as a message says it ("a whole number").
     static AString KindName(int kind);

@@ -172,11 +172,12 @@ IItem* CEnvelopeSetup::CreateTreeItem(CCSCircuitItem* instance)
 
 void CEnvelopeSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
-    AddValueTexts(texts, L"tone", m_tones, Units::kFrequency);
-    texts.push_back({L"stop time", m_timeStop, Units::kTime});
-    // An empty maximum step states none.
-    if (!m_timeStep.IsEmpty())
-        texts.push_back({L"maximum time step", m_timeStep, Units::kTime});
-    if (!m_modulationBandwidth.IsEmpty())
-        texts.push_back({L"modulation bandwidth", m_modulationBandwidth, Units::kFrequency});
+    texts.push_back({L"tone", m_tones, Units::kFrequency});
+    texts.push_back({L"highest harmonic", MapValues(m_maxk), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back({L"start time", {m_timeStart}, Units::kTime});
+    texts.push_back({L"stop time", {m_timeStop}, Units::kTime});
+    // An empty maximum step or modulation bandwidth states none.
+    texts.push_back({L"maximum time step", {m_timeStep}, Units::kTime, FieldKind::kValue, true});
+    texts.push_back({L"modulation bandwidth", {m_modulationBandwidth}, Units::kFrequency, FieldKind::kValue, true});
+    texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
 }

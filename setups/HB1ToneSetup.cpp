@@ -148,5 +148,6 @@ IItem* CHB1ToneSetup::CreateTreeItem(CCSCircuitItem* instance)
 
 void CHB1ToneSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
-    texts.push_back({L"tone", m_tone, Units::kFrequency});
+    texts.push_back({L"tone", {m_tone}, Units::kFrequency});
+    texts.push_back({L"highest harmonic", CountText(m_maxHarmonic), Units::kNoUnit, FieldKind::kCount});
 }

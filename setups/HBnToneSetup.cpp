@@ -253,5 +253,7 @@ IItem* CHBnToneSetup::CreateTreeItem(CCSCircuitItem* instance)
 
 void CHBnToneSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
-    AddValueTexts(texts, L"tone", m_tones, Units::kFrequency);
+    texts.push_back({L"tone", m_tones, Units::kFrequency});
+    texts.push_back({L"highest harmonic", MapValues(m_maxk), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
 }

@@ -1,6 +1,7 @@
 #include "setups/LNASetup.h"
 
 #include "module/OrvelSimDesign.h"
+#include "platform/host/values/Units.h"
 #include "platform/host/values/Value.h"
 #include "setups/OrvelSetupUIItem.h"
 
@@ -195,4 +196,9 @@ bool CLNASetup::MatchesDefinitionData(const io::CBlock& definition) const
 IItem* CLNASetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
+}
+
+void CLNASetup::GetValueTexts(std::vector<ValueText>& texts) const
+{
+    texts.push_back({L"group delay perturbation", NumberText(m_perturbation), Units::kAnyUnit});
 }

@@ -25,6 +25,8 @@ public:
     // when the last of its arguments read does not read.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
     bool Write(io::CBlock& block) override;
+    // The value fields (GetValueError): the group delay's perturbation.
+    void GetValueTexts(std::vector<ValueText>& texts) const override;
     AString GetAddScriptCommand() override { return AString(L"AddLinearNetworkAnalysis"); }
     AString GetEditScriptCommand() override { return AString(L"EditLinearNetworkAnalysis"); }
 

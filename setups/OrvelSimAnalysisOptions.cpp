@@ -63,6 +63,12 @@ void COrvelSimAnalysisOptions::GetGroupLine(AString& text, int group) const
         warnings.push_back(GetMessageTitle() + L": option '" + item.name + L"' is left out of the netlist: " +
                            NetlistWordFaultText(item.fault) + L".");
     PostOptionWarnings(warnings);
+    // A value kept as stored never leaves: it is told as an error where its line is written.
+    for (const auto& option : GetOverrides())
+        if (option->GetKind() == kStoredKind && (group < 0 || option->GetGroup() == group))
+            PostOptionError(GetMessageTitle() + L": option '" + option->GetName() + L"' is left out of the netlist: it holds '" +
+                            ShownText(option->GetValueText()) + L"', which it cannot take: " +
+                            StoredValueFault(option->GetName(), option->GetValueText()));
     if (items.empty())
         return;
     text += L".OPTIONS";
@@ -115,10 +121,30 @@ void COrvelSimAnalysisOptions::ReadModifiedItems(const io::CBlock& modified)
             continue;
         }
         ++m_readItems;
-        const ItemRead read = ReadStoredItem(value);
-        if (read != ItemRead::kStored)
+        const ItemRead read = ReadStoredItem(value, !m_scriptRead);
+        if (read != ItemRead::kStored && read != ItemRead::kKept)
             m_leftOut.push_back({value.Name(), StoredValueText(value.Value()), read});
     }
+}
+
+bool COrvelSimAnalysisOptions::SetScriptArgBlock(const io::CBlock& block)
+{
+    m_scriptRead = true;
+    const bool ok = COrvelSimSetup::SetScriptArgBlock(block);
+    m_scriptRead = false;
+    return ok;
+}
+
+AString COrvelSimAnalysisOptions::GetValueError() const
+{
+    if (const StoredOptionValue* stored = FindStoredValue())
+        return GetMessageTitle() + L": option '" + stored->GetName() + L"' holds '" + ShownText(stored->GetValueText()) +
+               L"' as stored, which it cannot take: " + StoredValueFault(stored->GetName(), stored->GetValueText());
+    for (const LeftOutItem& item : m_leftOut)
+        if (item.reason == ItemRead::kNotOfKind)
+            return GetMessageTitle() + L": option '" + item.name + L"' cannot take '" + ShownText(item.storedText) +
+                   L"': " + StoredValueFault(item.name, item.storedText);
+    return AString();
 }
 
 AString COrvelSimAnalysisOptions::GetMessageTitle() const
@@ -143,17 +169,32 @@ std::vector<AString> COrvelSimAnalysisOptions::GetLeftOutWarnings() const
     return warnings;
 }
 
-void PostOptionWarnings(const std::vector<AString>& warnings)
+namespace {
+
+// Posts each text as a message of the severity in the module's message window.
+void PostOptionMessages(int severity, const std::vector<AString>& texts)
 {
     MessageWindow* window = GetDesktopMessageHandler();
     if (!window)
         return;
-    for (const AString& text : warnings) {
-        BrevixMessage message(BrevixMessage::kWarning, 0, 0, 0, 0);
+    for (const AString& text : texts) {
+        BrevixMessage message(severity, 0, 0, 0, 0);
         message.AddArgument(text);
         message.SetMessageText(text);
         window->Post(message);
     }
+}
+
+}  // namespace
+
+void PostOptionWarnings(const std::vector<AString>& warnings)
+{
+    PostOptionMessages(BrevixMessage::kWarning, warnings);
+}
+
+void PostOptionError(const AString& text)
+{
+    PostOptionMessages(BrevixMessage::kError, {text});
 }
 
 bool COrvelSimAnalysisOptions::Write(io::CBlock& block)

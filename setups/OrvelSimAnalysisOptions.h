@@ -20,7 +20,16 @@ public:
     // CDataBlock: one ".OPTIONS" line with every override; nothing without overrides.
     void GetNetlistText(AString& text) override;
     using CDataBlock::GetNetlistText;
+    // A project's block keeps a stored value its option's kind does not take as it stands
+    // (StoredOptionValue); a script's block leaves it out (GetLeftOutItems).
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
+    bool SetScriptArgBlock(const io::CBlock& block) override;
+    // "Solution options 'Fast': option 'dc_abstol' holds 'nan' as stored, which it cannot
+    // take: 'nan' is not a finite number." for the first value kept as stored, else
+    // "... option 'dc_maxiter' cannot take 'x': 'x' is not a whole number." for the first
+    // item of the last script's block that is not of its option's kind; empty when none.
+    // The script routes refuse such a block, and a setup using it writes no statement.
+    AString GetValueError() const override;
     void OnDataBlockCommand(BrevixCommand*) override {}
     AString GetAddScriptCommand() override { return AString(L"AddAnalysisOptions"); }
     AString GetEditScriptCommand() override { return AString(L"EditAnalysisOptions"); }
@@ -74,10 +83,13 @@ public:
 private:
     std::vector<LeftOutItem> m_leftOut;
     int m_readItems = 0;
+    bool m_scriptRead = false;  // the block being read is a script's
 };
 
 // Posts each text as a warning of the module's message window.
 void PostOptionWarnings(const std::vector<AString>& warnings);
+// Posts the text as an error of the module's message window.
+void PostOptionError(const AString& text);
 
 // What a script step that gave an options block (or the co-simulation options) its
 // overrides is told of the items left out: one warning each, and whether the step gave

@@ -81,23 +81,43 @@ public:
     // variable or custom noise output that the netlist cannot write as a name
     // (IsWritableNetlistName); empty when it can.
     AString GetStatementError() const;
-    // A setup's statement is refused for GetStatementError.
-    AString GetNetlistRefusal() const override { return GetStatementError(); }
-    // One value text of the kind, the field it is and the kind of value it takes.
+    // A setup's statement is refused for GetStatementError, then for a value of its own
+    // (GetValueError) or of its options block that is not of its field's kind: so a value
+    // a project holds as it was stored never leaves in a statement.
+    AString GetNetlistRefusal() const override;
+    // One field of the kind whose value is of a known kind, with the texts it holds (a list
+    // field one per entry, a number its text): the kind's table of value fields, the one
+    // check of every route (GetValueError) and of the listing of the fields ('ValueKinds').
+    enum class FieldKind { kValue, kCount };
     struct ValueText {
-        const wchar_t* field;
-        AString text;
-        int unitType;
+        const wchar_t* field;        // "tone", "stop time", ...
+        std::vector<AString> texts;  // as the setup holds them
+        int unitType;                // of a value: Units::kAnyUnit for a finite number of any kind
+        FieldKind kind = FieldKind::kValue;  // kCount: a whole number written in decimal
+        bool emptyAllowed = false;   // an empty text states none
     };
-    // The value texts of the kind (none in the base): its tones and search bounds.
+    // The value fields of the kind, every one also when it holds no entry (none in the
+    // base: the sweeps are checked by the base itself).
     virtual void GetValueTexts(std::vector<ValueText>&) const {}
-    // "Design 'Amp', setup 'H2': the tone '5ns' is not a frequency.", for the first value
-    // text that is not a value of its kind in the design's variables (an empty one too);
-    // empty when all are.
+    // "Design 'Amp', setup 'H2': the tone '5ns' is not a frequency.", for the first text of
+    // a value field that is not a value of its kind in the design's variables (an empty one
+    // where a value is needed, a count that is not a whole number), then for the first
+    // value of a sweep; empty when all are. The setup commands refuse a setup that tells
+    // one, so no route (page, wizard, step, script) stores such a text; a project's text is
+    // kept as stored and refused where it leaves (GetNetlistRefusal).
     AString GetValueError() const override;
-    // Adds each of the texts as a value text of the field.
-    static void AddValueTexts(std::vector<ValueText>& texts, const wchar_t* field, const std::vector<AString>& entries,
-                              int unitType);
+    // The kinds' lists (tones, highest harmonics, sidebands, time pairs) hold texts.
+    bool HoldsListsOfTexts() const override { return true; }
+    // The texts of a number field: a whole number, a real number, a map's values.
+    static std::vector<AString> CountText(int count);
+    static std::vector<AString> NumberText(double number);
+    template <class Map>
+    static std::vector<AString> MapValues(const Map& map)
+    {
+        std::vector<AString> values;
+        for (const auto& entry : map) values.push_back(entry.second);
+        return values;
+    }
     // Adds the text when it is not empty; the list form each entry that is not.
     static void AddStatementText(std::vector<StatementText>& texts, const wchar_t* field, const AString& text);
     static void AddStatementText(std::vector<StatementText>& texts, const wchar_t* field,

@@ -6,6 +6,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 #include "engine/OrvelSimulationSetup.h"
 #include "module/OrvelSimDesign.h"
+#include "setups/OrvelSimAnalysisOptions.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 
@@ -25,11 +26,25 @@ bool RefuseImportedName(BrevixCommand* command, CCSDataBlockMgr* manager, const 
     return false;
 }
 
+// Refuses (9) an analysis setup holding a value its field's kind does not take
+// (COrvelSimSetup::GetValueError), whatever route made it: a page, the wizard, a design
+// step, a script. An options block checks each value as it is set. True when none.
+bool RefuseValueError(BrevixCommand* command, const CDataBlock* block)
+{
+    const auto* setup = dynamic_cast<const COrvelSimSetup*>(block);
+    if (!setup || dynamic_cast<const COrvelSimAnalysisOptions*>(block)) return true;
+    const AString why = setup->GetValueError();
+    if (why.IsEmpty()) return true;
+    command->SetError(kCmdArgumentsRejected, why);
+    return false;
+}
+
 }  // namespace
 
 bool COrvelAddSimSetupCmd::DoIt()
 {
     if (m_block && !RefuseImportedName(this, m_manager, m_block->GetName())) return false;
+    if (!RefuseValueError(this, m_block)) return false;
     return CAddDataBlockCmd::DoIt();
 }
 
@@ -111,6 +126,7 @@ bool COrvelEditSimSetupCmd::DoIt()
     if (m_block && !newName.IsEmpty() && !newName.EqualsNoCase(m_block->GetName()) &&
         !RefuseImportedName(this, m_manager, newName))
         return false;
+    if (!RefuseValueError(this, GetCopy())) return false;
     if (!CEditDataBlockCmd::DoIt()) return false;
     auto* manager = dynamic_cast<COrvelSimSetupMgr*>(m_block->GetDataBlockMgr());
     if (!BRV_ASSERT_TEXT("OrvelSimSetupCmd", manager, "mgr")) return true;

@@ -115,8 +115,10 @@ IItem* COscResonantFrequencySetup::CreateTreeItem(CCSCircuitItem* instance)
 
 void COscResonantFrequencySetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
-    AddValueTexts(texts, L"tone", m_tones, Units::kFrequency);
+    texts.push_back({L"tone", m_tones, Units::kFrequency});
+    texts.push_back({L"highest harmonic", MapValues(m_maxk), Units::kNoUnit, FieldKind::kCount});
     // A bound given by a script that did not read is checked as given.
-    texts.push_back({L"start frequency", m_unreadStart.value_or(GetFrequencyStart()), Units::kFrequency});
-    texts.push_back({L"stop frequency", m_unreadStop.value_or(GetFrequencyStop()), Units::kFrequency});
+    texts.push_back({L"start frequency", {m_unreadStart.value_or(GetFrequencyStart())}, Units::kFrequency});
+    texts.push_back({L"stop frequency", {m_unreadStop.value_or(GetFrequencyStop())}, Units::kFrequency});
+    texts.push_back({L"number of steps", CountText(m_steps), Units::kNoUnit, FieldKind::kCount});
 }

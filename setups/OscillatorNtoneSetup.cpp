@@ -169,6 +169,9 @@ IItem* COscillatorNtoneSetup::CreateTreeItem(CCSCircuitItem* instance)
 
 void COscillatorNtoneSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
-    AddValueTexts(texts, L"oscillator tone", m_oscTones, Units::kFrequency);
-    AddValueTexts(texts, L"driven tone", m_drivenTones, Units::kFrequency);
+    texts.push_back({L"oscillator tone", m_oscTones, Units::kFrequency});
+    texts.push_back({L"oscillator highest harmonic", MapValues(m_oscMaxk), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back({L"driven tone", m_drivenTones, Units::kFrequency});
+    texts.push_back({L"driven highest harmonic", MapValues(m_drivenMaxk), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back({L"noise harmonic", CountText(m_harmonicNumber), Units::kNoUnit, FieldKind::kCount});
 }

@@ -115,10 +115,50 @@ AString COrvelSimSetup::GetStatementError() const
     return AString();
 }
 
+AString COrvelSimSetup::GetNetlistRefusal() const
+{
+    AString why = GetStatementError();
+    if (why.IsEmpty()) why = GetValueError();
+    if (why.IsEmpty() && !m_optionName.IsEmpty())
+        if (const auto* options = FindNamedBlock<COrvelSimAnalysisOptions>(m_manager, m_optionName);
+            options && options != this)
+            why = options->GetValueError();
+    return why;
+}
+
+namespace {
+
+// A whole number written in decimal, with an optional sign.
+bool IsDecimalCount(const AString& text)
+{
+    const AString t = text.Trimmed();
+    size_t digits = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const wchar_t c = t[i];
+        if (i == 0 && (c == L'-' || c == L'+')) continue;
+        if (c < L'0' || c > L'9') return false;
+        ++digits;
+    }
+    return digits > 0 && digits <= 9;
+}
+
+}  // namespace
+
 AString COrvelSimSetup::GetValueError() const
 {
-    std::vector<ValueText> texts;
-    GetValueTexts(texts);
+    struct Entry {
+        const wchar_t* field;
+        AString text;
+        int unitType;
+        FieldKind kind;
+    };
+    std::vector<Entry> entries;
+    std::vector<ValueText> fields;
+    GetValueTexts(fields);
+    for (const ValueText& field : fields)
+        for (const AString& text : field.texts)
+            if (!(field.emptyAllowed && text.Trimmed().IsEmpty()))
+                entries.push_back({field.field, text, field.unitType, field.kind});
     // Each value of a sweep text (its range keywords aside): a frequency for the frequency
     // variables, a finite number of any kind for the others.
     for (const auto& sweep : m_sweeps) {
@@ -127,27 +167,34 @@ AString COrvelSimSetup::GetValueError() const
                                variable.EqualsNoCase(val::kIntrinsicFrequency);
         for (const AString& token : SweepDefinition::SplitSweepText(sweep->GetSweepText()))
             if (SweepDefinition::GetSweepType(token) < 0)
-                texts.push_back({L"sweep value", token, frequency ? Units::kFrequency : Units::kAnyUnit});
+                entries.push_back({L"sweep value", token, frequency ? Units::kFrequency : Units::kAnyUnit,
+                                   FieldKind::kValue});
     }
-    for (const ValueText& entry : texts) {
-        const ValueKindFault fault = ReadDesignValue(entry.text, entry.unitType, Units::kNoUnit);
+    for (const Entry& entry : entries) {
+        ValueKindFault fault = ValueKindFault::kNone;
+        if (entry.kind == FieldKind::kCount)
+            fault = entry.text.Trimmed().IsEmpty()      ? ValueKindFault::kEmpty
+                    : IsNonFiniteWord(entry.text)        ? ValueKindFault::kNotFinite
+                    : !IsDecimalCount(entry.text)        ? ValueKindFault::kUnreadable
+                                                         : ValueKindFault::kNone;
+        else
+            fault = ReadDesignValue(entry.text, entry.unitType, Units::kNoUnit);
         if (fault == ValueKindFault::kNone)
             continue;
         CCSCircuit* design = GetOwnerDesign();
-        return AString(L"Design '") + (design ? design->GetName() : AString()) + L"', setup '" + GetName() + L"': " +
-               (fault == ValueKindFault::kEmpty ? AString(L"the ") + entry.field + L" is empty."
-                                                : AString(L"the ") + entry.field + L" " +
-                                                      ValueKindFaultText(fault, entry.text, entry.unitType, AString()));
+        const AString head = AString(L"Design '") + (design ? design->GetName() : AString()) + L"', setup '" +
+                             GetName() + L"': the " + entry.field;
+        if (fault == ValueKindFault::kEmpty) return head + L" is empty.";
+        if (entry.kind == FieldKind::kCount && fault == ValueKindFault::kUnreadable)
+            return head + L" '" + ShownText(entry.text) + L"' is not a whole number.";
+        return head + L" " + ValueKindFaultText(fault, entry.text, entry.unitType, AString());
     }
     return AString();
 }
 
-void COrvelSimSetup::AddValueTexts(std::vector<ValueText>& texts, const wchar_t* field,
-                                   const std::vector<AString>& entries, int unitType)
-{
-    for (const AString& entry : entries)
-        texts.push_back({field, entry, unitType});
-}
+std::vector<AString> COrvelSimSetup::CountText(int count) { return {AString::Format(L"%d", count)}; }
+
+std::vector<AString> COrvelSimSetup::NumberText(double number) { return {AString::Format(L"%.17g", number)}; }
 
 void COrvelSimSetup::AddStatementText(std::vector<StatementText>& texts, const wchar_t* field, const AString& text)
 {
@@ -167,7 +214,7 @@ bool COrvelSimSetup::InsertIntoNetlist(AString& netlist)
     // An empty text is a netlist that was not built: no statement makes it one.
     if (netlist.IsEmpty())
         return false;
-    const AString error = GetStatementError();
+    const AString error = GetNetlistRefusal();
     if (!error.IsEmpty()) {
         // The stored text stays as it is; the statement is not built with it nor without it.
         if (MessageWindow* window = GetDesktopMessageHandler()) {

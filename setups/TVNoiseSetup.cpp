@@ -256,5 +256,9 @@ IItem* CTVNoiseSetup::CreateTreeItem(CCSCircuitItem* instance)
 
 void CTVNoiseSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
-    AddValueTexts(texts, L"tone", m_tones, Units::kFrequency);
+    texts.push_back({L"tone", m_tones, Units::kFrequency});
+    texts.push_back({L"highest harmonic", MapValues(m_maxk), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back({L"relative harmonic number", m_relHarmNums, Units::kNoUnit, FieldKind::kCount});
+    texts.push_back({L"reference sideband", m_refSidebands, Units::kNoUnit, FieldKind::kCount});
+    texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
 }

@@ -109,11 +109,12 @@ IItem* CTransientSetup::CreateTreeItem(CCSCircuitItem* instance)
 
 void CTransientSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
-    // The pairs the statement takes leave no text empty; an empty one is not checked here.
+    // The pairs the statement takes leave no text empty.
+    std::vector<AString> steps, stops;
     for (const auto& [step, stop] : m_stepStop) {
-        if (!step.IsEmpty())
-            texts.push_back({L"step", step, Units::kTime});
-        if (!stop.IsEmpty())
-            texts.push_back({L"stop", stop, Units::kTime});
+        steps.push_back(step);
+        stops.push_back(stop);
     }
+    texts.push_back({L"step", steps, Units::kTime});
+    texts.push_back({L"stop", stops, Units::kTime});
 }

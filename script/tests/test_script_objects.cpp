@@ -515,8 +515,9 @@ TEST_F(ScriptObjectsTest, AnEditStartsFromTheKindsDefaults)
     EXPECT_EQ(OptionsText(manager, L"Opts"), before);
 }
 
-// Items an options block cannot use are told as warnings; a call none of whose items was
-// stored adds the block all the same (undo takes it back) but does not answer success.
+// Items of no option are told as warnings; a call none of whose items was stored adds the
+// block all the same (undo takes it back) but does not answer success. A value its option
+// cannot take refuses the call: nothing is added or changed.
 TEST_F(ScriptObjectsTest, OptionItemsLeftOutAreToldAndACallWithNoneStoredFails)
 {
     IDispatch* setups = Module(L"SimSetup");
@@ -533,12 +534,11 @@ TEST_F(ScriptObjectsTest, OptionItemsLeftOutAreToldAndACallWithNoneStoredFails)
     EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetMessageText(),
               AString(L"Solution options 'Fast': 'gen_reltol' is left out: there is no such option."));
 
-    const CComVariant bad = Block(L"SimSetup", {L"Name=", L"Slow", Block(L"ModifiedOptions", {L"gen_maxiter=", 200,
-                                                                                                 L"dc_maxiter=", L"x"})});
-    const Outcome refused = Call(setups, L"AddAnalysisOptions", {bad});
+    const CComVariant unknown =
+        Block(L"SimSetup", {L"Name=", L"Slow", Block(L"ModifiedOptions", {L"gen_maxiter=", 200})});
+    const Outcome refused = Call(setups, L"AddAnalysisOptions", {unknown});
     EXPECT_EQ(refused.code, 9);
     EXPECT_NE(refused.text.find(L"'gen_maxiter' is left out: there is no such option."), std::wstring::npos);
-    EXPECT_NE(refused.text.find(L"'dc_maxiter' is left out: the value 'x' is not a whole number."), std::wstring::npos);
     EXPECT_NE(refused.text.find(L"Solution options 'Slow': no item of the step was stored"), std::wstring::npos);
     ASSERT_NE(manager->FindBlock(L"Slow"), nullptr);
     EXPECT_EQ(OptionsText(manager, L"Slow"), AString());
@@ -546,9 +546,18 @@ TEST_F(ScriptObjectsTest, OptionItemsLeftOutAreToldAndACallWithNoneStoredFails)
     EXPECT_EQ(manager->FindBlock(L"Slow"), nullptr);
     EXPECT_NE(manager->FindBlock(L"Fast"), nullptr);
 
+    const CComVariant bad = Block(L"SimSetup", {L"Name=", L"Wrong", Block(L"ModifiedOptions", {L"gen_resmin=", 1e-6,
+                                                                                                  L"dc_maxiter=", L"x"})});
+    const Outcome wrong = Call(setups, L"AddAnalysisOptions", {bad});
+    EXPECT_EQ(wrong.code, 9);
+    EXPECT_NE(wrong.text.find(L"Solution options 'Wrong': option 'dc_maxiter' cannot take 'x': 'x' is not a whole number."),
+              std::wstring::npos)
+        << AString(wrong.text).UTF8();
+    EXPECT_EQ(manager->FindBlock(L"Wrong"), nullptr);
+
     // An edit alike.
     EXPECT_EQ(Call(setups, L"EditAnalysisOptions", {L"Fast", bad}).code, 9);
-    EXPECT_NE(manager->FindBlock(L"Slow"), nullptr);
+    EXPECT_EQ(OptionsText(manager, L"Fast"), fast);
 }
 
 // A setup text that its statement could not take is refused at once: nothing added or

@@ -201,16 +201,20 @@ TEST_F(OptionBlockTest, ModifiedOptionsRoundTripAndKeepDefaultsAsOverrides)
     COrvelSimAnalysisOptions block(&design);
     ASSERT_EQ(block.ReadFromBlock(*stored.FindBlock(L"SimSetup")), io::kReadOK);
     EXPECT_EQ(block.GetName(), L"Fast");
-    // 200 is dc_maxiter's default: stored, so it stays an override.
-    ASSERT_EQ(block.GetOverrides().size(), 4u);
+    // 200 is dc_maxiter's default: stored, so it stays an override. A text for a whole
+    // number is kept as stored (and never netlisted); the unknown option is left out.
+    ASSERT_EQ(block.GetOverrides().size(), 5u);
     EXPECT_NE(block.FindOverride(L"dc_maxiter"), nullptr);
-    EXPECT_EQ(block.FindOverride(L"hb_maxiter"), nullptr);
+    ASSERT_NE(block.FindOverride(L"hb_maxiter"), nullptr);
+    EXPECT_EQ(block.FindOverride(L"hb_maxiter")->GetKind(), CAnalysisOptions::kStoredKind);
+    EXPECT_EQ(block.FindOverride(L"unknown"), nullptr);
     Value start(Units::kNoUnit);
     ASSERT_TRUE(block.GetValue(L"osc_freq_swp_start", start));
     EXPECT_DOUBLE_EQ(start.GetValue(), 2e9);
 
     const std::string first = Written(block);
     EXPECT_NE(first.find("dc_maxiter=200"), std::string::npos) << first;
+    EXPECT_NE(first.find("hb_maxiter='text'"), std::string::npos) << first;
     COrvelSimAnalysisOptions again(&design);
     ASSERT_EQ(again.ReadFromBlock(*Parse(first).FindBlock(L"SimSetup")), io::kReadOK);
     EXPECT_EQ(Written(again), first);

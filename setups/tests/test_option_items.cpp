@@ -86,41 +86,54 @@ TEST(NetlistWord, OneWordOfALineOrWhyNot)
     EXPECT_EQ(ShownText(AString(std::wstring(70, L'x'))), AString(std::wstring(60, L'x') + L"..."));
 }
 
-// Each item alone in a stored block: kept or left out (and why), its netlist item, and a
-// second save the same as the first.
+// Each item alone in a stored block: read, kept as stored (a value its option cannot take:
+// saved as it stands, never netlisted, told by GetValueError) or left out (no such option),
+// its netlist item, and a second save the same as the first.
 TEST_F(OptionItemTest, StoredItemsAreKeptInTheFormsOtherWritersLeaveOrToldAsLeftOut)
 {
     const struct {
         const char* item;
-        const wchar_t* overrideText;  // the kept override "name=value"; empty when left out
+        const wchar_t* overrideText;  // the read override "name=value"; empty when not read
         const wchar_t* netlistItem;   // its item on the options block's line
-        const wchar_t* warning;       // the warning telling it left out
+        const wchar_t* told;          // the warning telling it left out, or the error of a value kept as stored
     } cases[] = {
         {"gen_reltol=0.0001", L"", L"",
          L"Solution options 'Fast': 'gen_reltol' is left out: there is no such option."},
         {"dc_maxiter='x'", L"", L"",
-         L"Solution options 'Fast': 'dc_maxiter' is left out: the value 'x' is not a whole number."},
+         L"Solution options 'Fast': option 'dc_maxiter' holds 'x' as stored, which it cannot take: 'x' is not a whole "
+         L"number."},
         {"dc_maxiter=2.5", L"", L"",
-         L"Solution options 'Fast': 'dc_maxiter' is left out: the value '2.5' is not a whole number."},
+         L"Solution options 'Fast': option 'dc_maxiter' holds '2.5' as stored, which it cannot take: '2.5' is not a "
+         L"whole number."},
         {"dc_maxiter='300'", L"dc_maxiter=300", L"dc.max_newton_iterations=300", L""},
         {"ts_intmethod=2", L"ts_intmethod=2", L"method=2", L""},
         {"ts_intmethod=true", L"", L"",
-         L"Solution options 'Fast': 'ts_intmethod' is left out: the value 'true' is not a keyword."},
+         L"Solution options 'Fast': option 'ts_intmethod' holds 'true' as stored, which it cannot take: 'true' is not "
+         L"a keyword."},
+        {"dc_abstol='nan'", L"", L"",
+         L"Solution options 'Fast': option 'dc_abstol' holds 'nan' as stored, which it cannot take: 'nan' is not a "
+         L"finite number."},
         {"osc_freq_swp_start=3000000000.0", L"osc_freq_swp_start=3000000000",
          L"osc.initial_guess.freq_sweep.start=3000000000", L""},
         {"osc_freq_swp_start='3GHz'", L"osc_freq_swp_start=3GHz", L"osc.initial_guess.freq_sweep.start=3000000000", L""},
+        {"osc_freq_swp_start='5ns'", L"", L"",
+         L"Solution options 'Fast': option 'osc_freq_swp_start' holds '5ns' as stored, which it cannot take: '5ns' is "
+         L"not a frequency."},
         {"osc_freq_swp_start='((3GHz'", L"", L"",
-         L"Solution options 'Fast': 'osc_freq_swp_start' is left out: the value '((3GHz' is not a value with unit."},
+         L"Solution options 'Fast': option 'osc_freq_swp_start' holds '((3GHz' as stored, which it cannot take: "
+         L"'((3GHz' is not a value with unit."},
         {"hb_memoverspeed=1", L"hb_memoverspeed=1", L"hb.memory_over_speed=1", L""},
         {"hb_memoverspeed='true'", L"hb_memoverspeed=1", L"hb.memory_over_speed=1", L""},
         {"hb_memoverspeed=true", L"hb_memoverspeed=1", L"hb.memory_over_speed=1", L""},
         {"hb_memoverspeed=2", L"", L"",
-         L"Solution options 'Fast': 'hb_memoverspeed' is left out: the value '2' is not a switch (0 or 1)."},
+         L"Solution options 'Fast': option 'hb_memoverspeed' holds '2' as stored, which it cannot take: '2' is not a "
+         L"switch (0 or 1)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         COrvelSimAnalysisOptions block(&design);
-        const std::string saved = ReadAndSaveTwice(block, StoredBlock(std::string(c.item) + "\n"));
+        const std::string stored = std::string(c.item) + "\n";
+        const std::string saved = ReadAndSaveTwice(block, StoredBlock(stored));
         EXPECT_EQ(block.GetReadItemCount(), 1);
         AString line;
         block.GetNetlistText(line);
@@ -131,15 +144,46 @@ TEST_F(OptionItemTest, StoredItemsAreKeptInTheFormsOtherWritersLeaveOrToldAsLeft
             EXPECT_EQ(line, AString(L".OPTIONS ") + c.netlistItem + L"\n");
             EXPECT_TRUE(block.GetLeftOutItems().empty());
             EXPECT_TRUE(block.GetLeftOutWarnings().empty());
+            EXPECT_EQ(block.GetValueError(), AString());
+        } else if (block.GetLeftOutItems().empty()) {
+            // Kept as stored: written back as it stands, never on the line, told as an error.
+            ASSERT_EQ(block.GetOverrides().size(), 1u);
+            EXPECT_EQ(block.GetOverrides().front()->GetKind(), CAnalysisOptions::kStoredKind);
+            EXPECT_NE(saved.find(stored), std::string::npos) << saved;
+            EXPECT_EQ(line, AString());
+            EXPECT_EQ(block.GetValueError(), AString(c.told));
         } else {
             EXPECT_TRUE(block.GetOverrides().empty());
             EXPECT_EQ(line, AString());
-            EXPECT_EQ(block.GetLeftOutWarnings(), std::vector<AString>{AString(c.warning)});
-            // An item of no use is not written back (other keys are ignored).
+            EXPECT_EQ(block.GetLeftOutWarnings(), std::vector<AString>{AString(c.told)});
+            // An item of no option is not written back (other keys are ignored).
             EXPECT_EQ(saved.find(std::string(c.item).substr(0, std::string(c.item).find('='))), std::string::npos)
                 << saved;
         }
     }
+}
+
+// A value kept as stored reads as the option's default and gives way, in its place, to a
+// value of the option's kind; the default set without force leaves it.
+TEST_F(OptionItemTest, AValueKeptAsStoredGivesWayToAValueOfItsKind)
+{
+    COrvelSimAnalysisOptions block(&design);
+    ReadAndSaveTwice(block, StoredBlock("dc_maxiter=300\ndc_abstol='nan'\nts_intmethod=2\n"));
+    ASSERT_EQ(block.GetOverrides().size(), 3u);
+    double tolerance = 0;
+    double fallback = 0;
+    ASSERT_TRUE(block.GetValue(AString(L"dc_abstol"), tolerance));
+    CAnalysisOptions::OptionValue* prototype = block.FindPrototype(AString(L"dc_abstol"));
+    ASSERT_NE(prototype, nullptr);
+    fallback = static_cast<CAnalysisOptions::RealOptionValue*>(prototype)->GetValue();
+    EXPECT_EQ(tolerance, fallback);
+    EXPECT_TRUE(block.SetValue(AString(L"dc_abstol"), fallback));
+    EXPECT_EQ(block.GetOverrides()[1]->GetKind(), CAnalysisOptions::kStoredKind);
+    EXPECT_TRUE(block.SetValue(AString(L"dc_abstol"), 3e-11));
+    ASSERT_EQ(block.GetOverrides().size(), 3u);
+    EXPECT_EQ(block.GetOverrides()[1]->GetName() + L"=" + block.GetOverrides()[1]->GetValueText(),
+              AString(L"dc_abstol=3e-11"));
+    EXPECT_EQ(block.GetValueError(), AString());
 }
 
 // A project from an earlier writer: a number for a value option and for a keyword option.

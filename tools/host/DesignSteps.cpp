@@ -160,7 +160,7 @@ const std::vector<DesignStepHelp> kTable = {
      "after the model (vdc1, vdc2, ...), the name the source steps take"},
     {kSources, "port-add-source", "D PORT MODEL [SOURCE]", "a new source of a port"},
     {kSources, "value-kinds", "D",
-     "the fields whose values are of a known kind: source model parameters, port properties, options"},
+     "the fields whose values are of a known kind: source model parameters, port properties, options, setup fields"},
     {kSources, "source-set", "D SOURCE PROPERTY TEXT", "set a source's property (a model parameter takes a value of its unit kind)"},
     {kSources, "source-delete", "D SOURCE PROPERTY", "delete a source's property"},
     {kSources, "source-rename", "D SOURCE NEW", "rename a source"},

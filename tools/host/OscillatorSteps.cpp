@@ -80,8 +80,12 @@ int Harmonic(const OscillatorWords& words)
 // MAXK TONE: one tone and its highest harmonic.
 bool OneToneItems(io::CBlock& b, const OscillatorWords& words, std::string& error)
 {
-    if (words.positional.size() != 2 || !IsCount(words.positional[0])) {
+    if (words.positional.size() != 2) {
         error = "expected MAXK TONE";
+        return false;
+    }
+    if (!IsCount(words.positional[0])) {
+        error = "bad harmonic number '" + words.positional[0] + "'";
         return false;
     }
     io::CBlock_func data{AString(L"OscillatorData")};
@@ -118,8 +122,12 @@ bool NtoneItems(io::CBlock& b, const OscillatorWords& words, std::string& error)
 bool SearchItems(io::CBlock& b, const OscillatorWords& words, std::string& error)
 {
     const std::vector<std::string>& p = words.positional;
-    if ((p.size() != 3 && p.size() != 5) || !IsCount(p[2])) {
+    if (p.size() != 3 && p.size() != 5) {
         error = "expected START STOP STEPS [TONES MAXKS]";
+        return false;
+    }
+    if (!IsCount(p[2])) {
+        error = "bad number of steps '" + p[2] + "'";
         return false;
     }
     if (!words.noise.empty()) {

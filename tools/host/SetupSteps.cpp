@@ -75,6 +75,16 @@ void AppendItems(io::CBlock& to, const io::CBlock& from)
 
 namespace {
 
+// A number written in decimal (no hexadecimal, no nan or inf, nothing beyond the doubles),
+// as the setups' number fields take it.
+bool DecimalNumber(const std::string& text, double& number)
+{
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+    char* end = nullptr;
+    number = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(number);
+}
+
 // The block argument of a linear network setup: its name, the flag (LNA, LNAG, LNAN or
 // LNAGN: group delay, noise), the group-delay perturbation in percent, the input noise
 // probe, and its sweeps.
@@ -89,10 +99,12 @@ bool LNAArg(const std::string& name, const std::vector<std::string>& w, size_t f
     for (int i = 0; i < 4 && !rest.empty(); ++i)
         if (rest[0] == kFlags[i]) flag = i;
     double perturbation = 0.1;
-    char* end = nullptr;
-    if (rest.size() > 1) perturbation = std::strtod(rest[1].c_str(), &end);
-    if (flag < 0 || rest.size() > 3 || (rest.size() > 1 && (rest[1].empty() || *end || !std::isfinite(perturbation)))) {
+    if (flag < 0 || rest.size() > 3) {
         error = w[0] + ": expected LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]";
+        return false;
+    }
+    if (rest.size() > 1 && !DecimalNumber(rest[1], perturbation)) {
+        error = "bad perturbation '" + rest[1] + "'";
         return false;
     }
     io::CBlock b(L"SimSetup");
@@ -197,9 +209,7 @@ bool HBnToneItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
 {
     double trim = 0;
     if (set.rest.size() > 2) {
-        char* end = nullptr;
-        trim = std::strtod(set.rest[2].c_str(), &end);
-        if (set.rest[2].empty() || *end) {
+        if (!DecimalNumber(set.rest[2], trim)) {
             error = "bad trim tolerance '" + set.rest[2] + "'";
             return false;
         }
@@ -234,9 +244,12 @@ bool TVNoiseItems(io::CBlock& b, const ToneSetWords& set, std::string&)
 bool PXFItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
 {
     std::vector<std::string> maxSidebands, relHarms;
-    if ((set.rest.size() > 1 && !SplitList(set.rest[1], maxSidebands)) ||
-        (set.rest.size() > 2 && !SplitList(set.rest[2], relHarms))) {
-        error = "bad sideband or harmonic list";
+    if (set.rest.size() > 1 && !SplitList(set.rest[1], maxSidebands)) {
+        error = "bad sideband list '" + set.rest[1] + "'";
+        return false;
+    }
+    if (set.rest.size() > 2 && !SplitList(set.rest[2], relHarms)) {
+        error = "bad harmonic list '" + set.rest[2] + "'";
         return false;
     }
     io::CBlock_func data{AString(L"PXFData")};

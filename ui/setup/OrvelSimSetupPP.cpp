@@ -372,6 +372,18 @@ BOOL OrvelSimSetupPP::OnWizardFinish()
     auto* cover = wizard ? dynamic_cast<OrvelSimSetCoverPage*>(wizard->GetPage(0)) : nullptr;
     if (cover && !cover->FinishCheck()) return FALSE;
     ApplyToSetup();
+    // A value a field took that is not of its kind (a field without a check of its own, a
+    // value read from the project) is told, and the wizard stays open on the setup as the
+    // pages made it: the setup commands would refuse it.
+    if (COrvelSimSetup* setup = GetSetup()) {
+        if (const AString why = setup->GetValueError(); !why.IsEmpty()) {
+            if (IDesktop* desktop = GetDesktop())
+                desktop->MessageBox(why, AString(), MB_OK | MB_ICONERROR);
+            else
+                MessageBox(why, AString(), MB_OK | MB_ICONERROR);
+            return FALSE;
+        }
+    }
     return TRUE;
 }
 

@@ -39,20 +39,23 @@ while IFS='|' read -r item group line told; do
       echo "FAILED: '$item' must fail"; fail=$((fail + 1))
     else
       check "'$item' told" grep -qF "Solution options 'O': $told" one.err
-      check "'$item' nothing stored" grep -qF "Solution options 'O': no item of the step was stored" one.err
+      # An unknown option is left out; a value its option cannot take refuses the step.
+      case "$told" in *"left out"*)
+        check "'$item' nothing stored" grep -qF "Solution options 'O': no item of the step was stored" one.err ;;
+      esac
       check "'$item' no project" test ! -e one.tvproj
     fi
   fi
 done <<'T'
 gen_reltol=1e-4|3||'gen_reltol' is left out: there is no such option.
-dc_maxiter=x|0||'dc_maxiter' is left out: the value 'x' is not a whole number.
-dc_maxiter=2.5|0||'dc_maxiter' is left out: the value '2.5' is not a whole number.
+dc_maxiter=x|0||option 'dc_maxiter' cannot take 'x': 'x' is not a whole number.
+dc_maxiter=2.5|0||option 'dc_maxiter' cannot take '2.5': '2.5' is not a whole number.
 ts_intmethod=2|2|.OPTIONS method=2|
 osc_freq_swp_end=6e9|4|.OPTIONS osc.initial_guess.freq_sweep.stop=6000000000|
 osc_freq_swp_start=3GHz|4|.OPTIONS osc.initial_guess.freq_sweep.start=3000000000|
 hb_memoverspeed=1|1|.OPTIONS hb.memory_over_speed=1|
 hb_memoverspeed=true|1|.OPTIONS hb.memory_over_speed=1|
-hb_memoverspeed=2|1||'hb_memoverspeed' is left out: the value '2' is not a switch (0 or 1).
+hb_memoverspeed=2|1||option 'hb_memoverspeed' cannot take '2': '2' is not a switch (0 or 1).
 T
 
 # The co-simulation options alike.
@@ -60,8 +63,14 @@ printf 'new-design Amp\ncosim-options Amp gen_maxiter=200 dc_maxiter=x\nsave\n' 
 if "$host" design c.tvproj cosim.txt > cosim.out 2> cosim.err; then
   echo "FAILED: co-simulation options with bad items only must fail"; fail=$((fail + 1))
 else
+  check "co-simulation value told" grep -qF "Co-simulation options of design 'Amp': option 'dc_maxiter' cannot take 'x': 'x' is not a whole number." cosim.err
+fi
+printf 'new-design Amp\ncosim-options Amp gen_maxiter=200\nsave\n' > cosim.txt
+rm -f c.tvproj
+if "$host" design c.tvproj cosim.txt > cosim.out 2> cosim.err; then
+  echo "FAILED: co-simulation options with an unknown item only must fail"; fail=$((fail + 1))
+else
   check "co-simulation item told" grep -qF "Co-simulation options of design 'Amp': 'gen_maxiter' is left out: there is no such option." cosim.err
-  check "co-simulation value told" grep -qF "'dc_maxiter' is left out: the value 'x' is not a whole number." cosim.err
 fi
 
 # A project of another writer: numbers for a value option and a keyword option, and keyword
