@@ -237,10 +237,16 @@ bool CSubsMetalInMaterialDlg::Validate()
     CSubstrateDefDlg* owner = GetOwner();
     if (!owner) return CSubsMetalBaseDlg::Validate();
     for (int row = 0; row < m_grid.GetRowCount(); ++row) {
+        // A row the user left as it was read is stored as it was read.
+        const auto r = static_cast<size_t>(row);
+        if (r < m_loadedRows.size() && r < m_rowEdited.size() && !m_rowEdited[r]) continue;
         const AString resistivity = m_grid.GetCellText(row, kResistivity).Trimmed();
         const AString thickness = m_grid.GetCellText(row, kThickness);
         if (resistivity.empty() && thickness.empty()) continue;
-        if (!owner->CheckValue(resistivity, m_resistivityRequired, true)) {
+        // A row naming a material takes its resistivity from the material: its cell is not
+        // the user's to fill.
+        const bool named = !m_grid.GetCellText(row, kMaterial).Trimmed().empty();
+        if (!named && !owner->CheckValue(resistivity, m_resistivityRequired, true)) {
             subs::FocusMetalCell(m_grid, row, kResistivity);
             return false;
         }

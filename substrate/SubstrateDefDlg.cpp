@@ -153,6 +153,7 @@ BOOL CSubstrateDefDlg::OnInitDialog()
     m_metalType.SetCurSel(GetMetalKind());
     OnMetalTypeChange();
     m_openingMetal = m_currentMetal;
+    m_openingDielec = m_currentDielec;
 
     GotoDlgCtrl(&m_name);
     m_name.SetSel(0, -1);
@@ -194,8 +195,15 @@ void CSubstrateDefDlg::OnMetalTypeChange()
 void CSubstrateDefDlg::OnOK()
 {
     const int kind = SelectedKind();
-    if (kind != kReferenceKind && m_currentMetal && !m_currentMetal->Validate()) return;
-    if (m_currentDielec && !m_currentDielec->Validate()) return;
+    // A page the dialog opened on, left so, keeps the definition's own part as it is: it is
+    // not checked again, and what it shows is not written back.
+    const CSubsMetalBase* ownMetal = m_definition->GetMetalPart();
+    const bool metalKept = m_currentMetal && m_currentMetal == m_openingMetal && ownMetal && IsLeftAsOpened(*m_currentMetal);
+    const CDielecBase* ownDielec = m_definition->GetDielectricPart();
+    const bool dielecKept =
+        m_currentDielec && m_currentDielec == m_openingDielec && ownDielec && IsLeftAsOpened(*m_currentDielec);
+    if (kind != kReferenceKind && m_currentMetal && !metalKept && !m_currentMetal->Validate()) return;
+    if (m_currentDielec && !dielecKept && !m_currentDielec->Validate()) return;
     const AString name = m_name.GetWindowText().Trimmed();
     // A definition without a name could not be named by components nor netlisted.
     if (name.empty()) {
@@ -209,13 +217,10 @@ void CSubstrateDefDlg::OnOK()
         return;
     }
     SetName(name);
-    // The metal page the dialog opened on, left so, keeps the definition's own metals.
-    const CSubsMetalBase* ownMetal = m_definition->GetMetalPart();
-    const bool metalKept = m_currentMetal && m_currentMetal == m_openingMetal && ownMetal && IsLeftAsOpened(*m_currentMetal);
     CSubsMetalBase* metal = metalKept ? ownMetal->Clone() : m_currentMetal ? m_currentMetal->CreateMetal() : nullptr;
     ClearParts();
     SetMetalPart(metal);
-    SetDielectricPart(m_currentDielec ? m_currentDielec->CreateDielectric() : nullptr);
+    SetDielectricPart(dielecKept ? ownDielec->Clone() : m_currentDielec ? m_currentDielec->CreateDielectric() : nullptr);
     m_definition->CopyPartsFrom(*this);
     m_definition->SetName(name);
     ReleasePages();
@@ -243,6 +248,7 @@ void CSubstrateDefDlg::ReleasePages()
         page.reset();
     }
     m_currentDielec = nullptr;
+    m_openingDielec = nullptr;
     m_picture.SetBitmap(nullptr);
     for (auto& picture : m_pictures) picture.reset();
     for (auto& page : m_metalPages) {

@@ -101,6 +101,7 @@ private:
     CStatic m_picture;
     CSubsMetalBaseDlg* m_currentMetal = nullptr;
     CSubsMetalBaseDlg* m_openingMetal = nullptr;  // the metal page shown as the dialog opened
+    CDielecBaseDlg* m_openingDielec = nullptr;    // the dielectric page shown as the dialog opened
     std::array<std::unique_ptr<CSubsMetalBaseDlg>, 3> m_metalPages;
     CDielecBaseDlg* m_currentDielec = nullptr;
     std::array<std::unique_ptr<CDielecBaseDlg>, subs::kMaxSubstrateType> m_dielecPages;

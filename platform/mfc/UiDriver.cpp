@@ -171,6 +171,10 @@ void CScriptedUiDriver::RunDialog(CDialog& dlg)
             else if (!ok)
                 rec.errors.push_back(L"control " + AString(std::to_wstring(a.id)) + L" did not take the action");
         }
+        // 12325: a wizard's Finish.
+        const UiAction* last = script.actions.empty() ? nullptr : &script.actions.back();
+        rec.endRefused = last && last->kind == UiAction::Click && (last->id == IDOK || last->id == 12325) &&
+                         !dlg.HasEnded();
     }
     CWnd* focus = dlg.GetFocusedControl();
     rec.focus = focus ? focus->GetDlgCtrlID() : 0;

@@ -62,6 +62,7 @@ struct UiDialogRecord {
     std::vector<AString> messageBoxes;  // "caption: text" of each box shown while it ran
     int beeps = 0;                      // system sounds played while it ran
     bool scripted = false;
+    bool endRefused = false;            // the script ended on OK or Finish, and the dialog stayed open
     int result = IDCANCEL;
 };
 

@@ -60,7 +60,8 @@ TEST(SubstrateDialog, ScriptedEditsCommitOnlyWhatOkAccepts)
         {"an invalid field keeps the dialog open", 0, "", "text 3047=0.5; click 1", false, "Sub1", "", {"0:" + Message(38582, "Er >= 1")}},
         {"an invalid field stops OK", 0, "", "text 3047=0.5; enter", false, "Sub1", "", {"0:" + Message(38582, "Er >= 1")}},
         {"reference kind checks no metal", 10, "-1um", "text 3023=Sub1; click 1", true, "Sub1", "Type=10", {}},
-        {"other kinds check the metal", 0, "-1um", "click 1", false, "Sub1", "", {"0:" + Message(38582, "Roughness >= 0")}},
+        {"other kinds check the metal", 0, "1um", "text 3059=-1; click 1", false, "Sub1", "",
+         {"0:" + Message(38582, "Roughness >= 0")}},
         {"the roughness is the metal page's edit", 0, "1um", "text 3059=3; select 3126=um; click 1", true, "Sub1",
          "Roughness('3um')", {}},
     };
@@ -79,7 +80,8 @@ TEST(SubstrateDialog, ScriptedEditsCommitOnlyWhatOkAccepts)
         EXPECT_EQ(committed, c.committed);
         ASSERT_EQ(driver.Records().size(), 1u);
         const std::vector<AString>& errors = driver.Records()[0].errors;
-        if (std::string(c.what) == "an invalid field keeps the dialog open")
+        if (std::string(c.what) == "an invalid field keeps the dialog open" ||
+            std::string(c.what) == "other kinds check the metal")
             EXPECT_EQ(errors, std::vector<AString>{L"control 1 did not take the action"});
         else
             EXPECT_TRUE(errors.empty()) << errors[0].UTF8();
@@ -90,6 +92,31 @@ TEST(SubstrateDialog, ScriptedEditsCommitOnlyWhatOkAccepts)
         else
             EXPECT_EQ(b.Text(), before);
         EXPECT_EQ(b.Boxes(), c.boxes);
+    }
+}
+
+// A stored entry the pages would refuse (a negative roughness, a cover height left empty)
+// does not hold up OK on pages left as they opened: the definition stays as it is, and
+// nothing is recorded.
+TEST(SubstrateDialog, PagesLeftAsTheyOpenedAreNotCheckedAgain)
+{
+    for (const int kind : {0, 5}) {
+        SCOPED_TRACE(kind);
+        Bench b(kind);
+        b.sub->GetMetalPart()->Roughness().m_strValue = AString(L"-1um");
+        const std::string before = b.Text();
+        CScriptedUiDriver driver;
+        ASSERT_TRUE(driver.AddScript(AString(L"click 1")));
+        {
+            CScopedUiDriver scope(&driver);
+            b.sub->Edit(b.instance);
+        }
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].result, IDOK);
+        EXPECT_TRUE(driver.Records()[0].errors.empty());
+        EXPECT_EQ(b.Text(), before);
+        EXPECT_EQ(b.Commands(), 0u);
+        EXPECT_TRUE(b.Boxes().empty());
     }
 }
 

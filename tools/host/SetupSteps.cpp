@@ -327,7 +327,9 @@ bool RunWizard(DesignBase* d, CDesktop& desktop, const std::vector<std::string>&
         ok = edit ? RunScriptStep(d, L"WizardEdit", {TextArg(w[2])}, error, L"SimSetup", &answer)
                   : RunScriptStep(d, L"Wizard", {}, error, L"SimSetup", &answer);
     }
+    const size_t noted = DialogShortfallCount();
     PrintDialogRecords(driver);
+    ExplainDialogShortfalls(desktop, asked, noted);
     PrintDesktopNews(desktop, asked, posted);
     // The statement of the setup the wizard added or edited.
     const std::wstring& said = answer;
@@ -399,10 +401,32 @@ std::vector<std::string>& DialogShortfalls()
 void NoteDialogShortfalls(const CScriptedUiDriver& driver)
 {
     for (const UiDialogRecord& r : driver.Records())
-        for (const AString& e : r.errors) DialogShortfalls().push_back("dialog " + std::to_string(r.templateId) + ": " + e.UTF8());
+        for (const AString& e : r.errors) {
+            // What the dialog told when it did not take the action says why.
+            std::string reason = "dialog " + std::to_string(r.templateId) + ": " + e.UTF8();
+            if (!r.messageBoxes.empty()) reason += " (" + EscapeControlCharacters(r.messageBoxes.front()).UTF8() + ")";
+            DialogShortfalls().push_back(reason);
+        }
+    for (const UiDialogRecord& r : driver.Records())
+        if (r.errors.empty() && r.endRefused)
+            DialogShortfalls().push_back("dialog " + std::to_string(r.templateId) + ": the dialog stayed open on " +
+                                         (r.messageBoxes.empty() ? std::string("its OK or Finish")
+                                                                 : EscapeControlCharacters(r.messageBoxes.front()).UTF8()));
     if (const size_t left = driver.PendingScripts())
         DialogShortfalls().push_back(left == 1 ? "no dialog opened for a UI script"
                                                : "no dialog opened for " + std::to_string(left) + " UI scripts");
+}
+
+size_t DialogShortfallCount() { return DialogShortfalls().size(); }
+
+void ExplainDialogShortfalls(const CDesktop& desktop, size_t asked, size_t from)
+{
+    // What the dialog told, by a box of the desktop, says why it did not do what was asked.
+    if (desktop.GetAskedBoxes().size() <= asked) return;
+    const std::string why = " (" + EscapeControlCharacters(desktop.GetAskedBoxes()[asked].text).UTF8() + ")";
+    auto& reasons = DialogShortfalls();
+    for (size_t i = from; i < reasons.size(); ++i)
+        if (!reasons[i].ends_with(")")) reasons[i] += why;
 }
 
 std::vector<std::string> TakeDialogShortfalls()
@@ -427,8 +451,12 @@ void PrintDialogRecords(const CScriptedUiDriver& driver)
 
 void PrintDialogRecords(const CScriptedUiDriver& driver, const IDesktop* desktop, size_t asked)
 {
+    const size_t noted = DialogShortfallCount();
     PrintDialogRecords(driver);
-    if (const auto* host = dynamic_cast<const CDesktop*>(desktop)) PrintAskedSince(*host, asked);
+    if (const auto* host = dynamic_cast<const CDesktop*>(desktop)) {
+        ExplainDialogShortfalls(*host, asked, noted);
+        PrintAskedSince(*host, asked);
+    }
 }
 
 size_t AskedBoxCount(const IDesktop* desktop)

@@ -47,6 +47,10 @@ void PrintDialogRecords(const CScriptedUiDriver& driver);
 void NoteDialogShortfalls(const CScriptedUiDriver& driver);
 // The reasons noted since the last call; emptied by the call.
 std::vector<std::string> TakeDialogShortfalls();
+// How many reasons are noted so far; and the first box the desktop showed since `asked`,
+// added to each reason noted from `from` on that gives none.
+size_t DialogShortfallCount();
+void ExplainDialogShortfalls(const CDesktop& desktop, size_t asked, size_t from);
 // The same, then the message boxes of the host's desktop from the `asked`th on (those the
 // dialogs' checks asked), as "box:" lines.
 void PrintDialogRecords(const CScriptedUiDriver& driver, const IDesktop* desktop, size_t asked);

@@ -16,7 +16,7 @@ dialog-options Amp Opt 1 'page 1; click 2058; click 1' 'dialog 501: select 2080=
 dialog-options Amp Opt 1 'page 1; click 2058; click 1' 'dialog 501: select 2080=fewer_tones_transient; select 2081=pseudo_transient; text 2085=100; click 1'
 dialog-options Amp Opt 1 'page 1; click 2058; click 1' 'dialog 501: select 2080=dc; select 2081=source_stepping_last_tone; click 1'
 dialog-options Amp Opt 4 'page 4; select 1183=freq_sweep; text 1189=2; select 1259=GHz; text 1190=20; click 1'
-dialog-options Amp Opt 4 'page 4; text 1198=5mm; click 1'
+refused dialog-options Amp Opt 4 'page 4; text 1198=5mm; click 1'
 save
 S
 "$host" design p.tvproj edit.txt > out.txt 2> err.txt

@@ -17,7 +17,7 @@ add-noise Amp Old '1e9 0.5 0' '2e9 0.6 10'
 block-item-edit Amp P0 'select 1250=Specify PN & AM; text 1247=0,0=1; text 1247=0,1=kHz; text 1247=0,2=-80; text 1247=0,3=-120; text 1247=1,0=10; text 1247=1,1=kHz; text 1247=1,2=-100; text 1247=1,3=-130; click 1'
 block-item-edit Amp P1 'select 1250=Specify Sideband & AM; text 1247=0,0=2; text 1247=0,1=MHz; text 1247=0,2=-90; text 1247=0,3=-95; click 1'
 block-item-edit Amp P2 'text 1247=0,0=1; text 1247=0,1=MHz; text 1247=0,2=-90; text 1247=0,3=-92; text 1247=0,4=0.5; text 1247=0,5=30; click 1'
-block-item-edit Amp P1 'text 1143=P0; click 1'
+refused block-item-edit Amp P1 'text 1143=P0; click 1'
 block-item-edit Amp P1 'select 1250=Full Noise Correlation; click 2'
 list Amp
 undo Amp

@@ -21,7 +21,7 @@ list Amp
 redo Amp
 insert-nport Amp 55543 'text 1001=Board; text 1003=3; check 1004=1; click 1'
 insert-nport Amp 55543 'text 1003=2; click 2'
-insert-nport Amp 55543 'text 1003=0; click 1'
+refused insert-nport Amp 55543 'text 1003=0; click 1'
 nport-template Amp N1
 
 S

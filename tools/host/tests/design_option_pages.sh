@@ -14,7 +14,7 @@ dialog-options Amp Opt 0 'click 1'
 dialog-options Amp Opt 0 'page 2; text 2065=200; select 1174=Alpha,Beta & device; click 2067; click 1' 'dialog 502: text 2068=9; click 1'
 dialog-options Amp Opt 0 'page 2; click 2067; text 2061=0.5; click 1' 'dialog 502: text 2069=70'
 dialog-options Amp Opt 2 'page 3; text 2077=Gear; check 1246=1; text 2073=0.001; text 1532=Fast; click 1'
-dialog-options Amp Fast 2 'page 3; text 2071=abc; click 1'
+refused dialog-options Amp Fast 2 'page 3; text 2071=abc; click 1'
 dialog-options Amp Fast 3 'check 1167=1; text 1239=1e-4; click 2'
 refused dialog-options Amp Fast 0 'text 2065=1; click 1'
 save

@@ -23,7 +23,7 @@ ports Amp
 redo Amp
 tree Amp
 dialog-edit-port Amp In 'text 1110=3; text 1105=25ohm; check 1229=1; text 1233=16.85cel; click 1'
-dialog-edit-port Amp In 'text 1105=abc; click 1'
+refused dialog-edit-port Amp In 'text 1105=abc; click 1'
 remove-port Amp Out
 ports Amp
 undo Amp

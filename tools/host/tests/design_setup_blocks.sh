@@ -80,7 +80,7 @@ dialog-add-options Amp Options 'click 2'
 dialog-add-alter Amp Alter 'click 1'
 add-options Amp Slow dc_maxiter=9
 dialog-edit Amp Slow 'text 1532=Slower; click 1'
-dialog-edit Amp Slower 'text 1532=Fast; click 1'
+refused dialog-edit Amp Slower 'text 1532=Fast; click 1'
 dialog-edit Amp Slower 'text 1532=Other; click 2'
 undo Amp
 setup-list Amp

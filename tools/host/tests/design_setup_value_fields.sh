@@ -136,7 +136,7 @@ n=0
       case "$route" in
         step*) [ "$ok" = 1 ] && echo "$line" || echo "refused $line" ;;
         auto*) echo "$line"; echo "$((ok ? 0 : 9))" >> codes.txt ;;
-        wizard*) echo "$line"; [ "$ok" = 1 ] && echo "$s" >> present.txt || echo "$s" >> absent.txt ;;
+        wizard*) if [ "$ok" = 1 ]; then echo "$line"; echo "$s" >> present.txt; else echo "refused $line"; echo "$s" >> absent.txt; fi ;;
       esac
     done
   done < rows.txt
@@ -152,10 +152,13 @@ awk "/\\{ 'SimSetup'/ { id = 0 } /SimSetupID=/ { id = 1 } id && /Name='S[0-9]+'/
   grep -oE 'S[0-9]+' | sort -u > made.txt
 check "the wizard made each setup whose text it took" test -z "$(sort present.txt | comm -23 - made.txt)"
 check "the wizard made none whose text it refused" test -z "$(sort absent.txt | comm -12 - made.txt)"
-# Each refusal names the value, or tells the empty one: an empty field, a missing sweep
-# value, lists of unequal length.
+# Each refusal of a step or a setup command names the value, or tells the empty one: an
+# empty field, a missing sweep value, lists of unequal length. A wizard's page refuses a
+# field as the user leaves it, and its step tells the page's own words after the reason.
 check "every refusal names its value" \
-  test "$(grep -c "^refused: .*\('\(3G\|3n\|3F\|5ns\|nan\|inf\|1e400\|0x10\|3,5\|3GHz\|3\|x=\)'\|empty\|''\)" cells.out)" -eq "$(grep -c '^refused ' cells.txt)"
+  test "$(grep -c -e "^refused: .*\('\(3G\|3n\|3F\|5ns\|nan\|inf\|1e400\|0x10\|3,5\|3GHz\|3\|x=\)'\|empty\|''\)" \
+    -e '^refused: setup-wizard: dialog [0-9]*: control [0-9]* did not take the action (.*)$' cells.out)" \
+    -eq "$(grep -c '^refused ' cells.txt)"
 
 # The issue's own cases: an automation item of another type than its field is read as the
 # value it denotes or refused, never dropped.

@@ -17,7 +17,7 @@ undo Amp
 list Amp
 redo Amp
 list Amp
-substrate-dialog Amp Board 'text 3023=other; click 1'
+refused substrate-dialog Amp Board 'text 3023=other; click 1'
 substrate-dialog Amp Board 'text 3060=9; click 2'
 substrate-dialog Amp Board 'select 3057=Substrate Reference Name; click 1'
 list Amp

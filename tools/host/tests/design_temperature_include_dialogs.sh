@@ -11,7 +11,7 @@ enter_work_dir
 cat > build.txt <<'S'
 new-design Amp
 design-command Amp 34408 'text 1319=Room; text 1320=40; click 1'
-design-command Amp 34408 'text 1320=-300; click 1'
+refused design-command Amp 34408 'text 1320=-300; click 1'
 design-command Amp 34408 'text 1320=300; select 1561=kel; click 1'
 design-command Amp 34422 'text 2160=Models; click 2167; text 2161=models/a.inc; click 1'
 list Amp

@@ -59,11 +59,11 @@ check "port2: RZ 75, IZ 0" grep -q '^RPort2 .* RZ=75 IZ=0 ' net_p.txt
 # Re/Im of another kind or not real: refused, nothing written.
 cp base.tvproj s.tvproj
 cat > terms.txt <<'S'
-dialog-edit-port LowNoiseAmp Port1 'text 1105=50GHz; click 1'
-dialog-edit-port LowNoiseAmp Port1 'text 1105=3ns; click 1'
-dialog-edit-port LowNoiseAmp Port1 'text 1106=20mS; click 1'
-dialog-edit-port LowNoiseAmp Port1 'text 1105=50+j10; click 1'
-dialog-edit-port LowNoiseAmp Port1 'select 1144=Admittance; text 1105=50Ohm; click 1'
+refused dialog-edit-port LowNoiseAmp Port1 'text 1105=50GHz; click 1'
+refused dialog-edit-port LowNoiseAmp Port1 'text 1105=3ns; click 1'
+refused dialog-edit-port LowNoiseAmp Port1 'text 1106=20mS; click 1'
+refused dialog-edit-port LowNoiseAmp Port1 'text 1105=50+j10; click 1'
+refused dialog-edit-port LowNoiseAmp Port1 'select 1144=Admittance; text 1105=50Ohm; click 1'
 save
 S
 "$host" design s.tvproj terms.txt > out_t.txt 2> err_t.txt
