@@ -8,6 +8,7 @@
 #include "platform/host/values/Units.h"
 #include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Value.h"
+#include "platform/host/values/ValueKind.h"
 #include "platform/host/values/Variable.h"
 
 #include <cmath>
@@ -115,16 +116,6 @@ void CDataBlock::AssignBase(const CDataBlock& other)
 
 namespace {
 
-// A whole text as a decimal number (no hexadecimal, nan or inf); false otherwise.
-bool DecimalNumber(const AString& text, double& number)
-{
-    const AString t = text.Trimmed();
-    if (t.empty() || IsNonFiniteWord(t) || t.Lower().find(L'x') != AString::npos) return false;
-    wchar_t* end = nullptr;
-    number = std::wcstod(t.c_str(), &end);
-    return end && *end == L'\0' && std::isfinite(number);
-}
-
 // The given argument as the value it denotes of the type the block holds in its place (a
 // number for a text: its text; 0, 1, true or false for a switch; a decimal text or a whole
 // real for a number); false when it denotes none.
@@ -152,13 +143,13 @@ bool AsHeldType(const io::CBlock_value& given, const io::CBlock_value& held, io:
             out = io::CBlock_value(text.EqualsNoCase(L"true"));
             return true;
         }
-        if (!(given.IsText() ? given.Query(text) && DecimalNumber(text, number) : given.Query(number))) return false;
+        if (!(given.IsText() ? given.Query(text) && ReadDecimalNumber(text, number) : given.Query(number))) return false;
         if (number != 0 && number != 1) return false;
         out = io::CBlock_value(number == 1);
         return true;
     }
     if (givenBool) return false;
-    if (given.IsText() ? !(given.Query(text) && DecimalNumber(text, number)) : !given.Query(number)) return false;
+    if (given.IsText() ? !(given.Query(text) && ReadDecimalNumber(text, number)) : !given.Query(number)) return false;
     if (held.Type() == io::CToken::kInt) {
         if (number != std::floor(number) || std::fabs(number) > 2147483647.0) return false;
         out = io::CBlock_value(static_cast<int>(number));
@@ -183,7 +174,7 @@ bool TakenAsText(const io::CBlock_value& given, const io::CBlock_value& held)
     double number = 0, read = 0;
     AString text;
     return given.Type() != io::CToken::kBool && !given.IsText() && given.Query(number) && held.IsText() &&
-           held.Query(text) && DecimalNumber(text, read) && read == number;
+           held.Query(text) && ReadDecimalNumber(text, read) && read == number;
 }
 
 AString ShownValue(const io::CBlock_value& value)

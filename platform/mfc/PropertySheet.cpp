@@ -4,7 +4,6 @@
 #include "platform/mfc/ModuleState.h"
 
 #include <iterator>
-#include <unordered_map>
 
 namespace {
 
@@ -239,28 +238,14 @@ void CPropertySheet::SetTitle(const AString& title)
     if (m_frame && m_frame->IsRunning()) m_frame->SetWindowText(title);
 }
 
-namespace {
-
-std::unordered_map<const CPropertySheet*, bool>& SheetsLeftAsOpened()
-{
-    static std::unordered_map<const CPropertySheet*, bool> sheets;
-    return sheets;
-}
-
-} // namespace
-
-bool IsLeftAsOpened(const CPropertySheet& sheet)
-{
-    const auto it = SheetsLeftAsOpened().find(&sheet);
-    return it != SheetsLeftAsOpened().end() && it->second;
-}
+bool IsLeftAsOpened(const CPropertySheet& sheet) { return sheet.m_leftAsOpened; }
 
 INT_PTR CPropertySheet::DoModal()
 {
     if (m_pages.empty() || m_frame) return -1;
     m_frame = std::make_unique<CPropertySheetFrame>(*this, m_frameTemplate);
     const INT_PTR result = m_frame->DoModal();
-    SheetsLeftAsOpened()[this] = IsLeftAsOpened(*m_frame);
+    m_leftAsOpened = IsLeftAsOpened(*m_frame);
     DestroyWindow();
     m_frame.reset();
     return result;

@@ -138,4 +138,7 @@ private:
     AString m_title;
     UINT m_frameTemplate = 0;
     std::unique_ptr<CDialog> m_frame;
+    bool m_leftAsOpened = false;  // the last modal run's frame was left as it opened
+
+    friend bool IsLeftAsOpened(const CPropertySheet& sheet);
 };

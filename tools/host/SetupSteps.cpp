@@ -8,6 +8,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
 #include "platform/host/values/Sweep.h"
+#include "platform/host/values/ValueKind.h"
 #include "platform/mfc/UiDriver.h"
 
 #include <cmath>
@@ -75,16 +76,6 @@ void AppendItems(io::CBlock& to, const io::CBlock& from)
 
 namespace {
 
-// A number written in decimal (no hexadecimal, no nan or inf, nothing beyond the doubles),
-// as the setups' number fields take it.
-bool DecimalNumber(const std::string& text, double& number)
-{
-    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
-    char* end = nullptr;
-    number = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(number);
-}
-
 // The block argument of a linear network setup: its name, the flag (LNA, LNAG, LNAN or
 // LNAGN: group delay, noise), the group-delay perturbation in percent, the input noise
 // probe, and its sweeps.
@@ -103,7 +94,7 @@ bool LNAArg(const std::string& name, const std::vector<std::string>& w, size_t f
         error = w[0] + ": expected LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]";
         return false;
     }
-    if (rest.size() > 1 && !DecimalNumber(rest[1], perturbation)) {
+    if (rest.size() > 1 && !ReadDecimalNumber(AString(rest[1]), perturbation)) {
         error = "bad perturbation '" + rest[1] + "'";
         return false;
     }
@@ -209,7 +200,7 @@ bool HBnToneItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
 {
     double trim = 0;
     if (set.rest.size() > 2) {
-        if (!DecimalNumber(set.rest[2], trim)) {
+        if (!ReadDecimalNumber(AString(set.rest[2]), trim)) {
             error = "bad trim tolerance '" + set.rest[2] + "'";
             return false;
         }
@@ -327,10 +318,9 @@ bool RunWizard(DesignBase* d, CDesktop& desktop, const std::vector<std::string>&
         ok = edit ? RunScriptStep(d, L"WizardEdit", {TextArg(w[2])}, error, L"SimSetup", &answer)
                   : RunScriptStep(d, L"Wizard", {}, error, L"SimSetup", &answer);
     }
-    const size_t noted = DialogShortfallCount();
-    PrintDialogRecords(driver);
-    ExplainDialogShortfalls(desktop, asked, noted);
-    PrintDesktopNews(desktop, asked, posted);
+    // The dialogs, the boxes the desktop asked meanwhile, then the messages posted.
+    PrintDialogRecords(driver, &desktop, asked);
+    PrintDesktopNews(desktop, desktop.GetAskedBoxes().size(), posted);
     // The statement of the setup the wizard added or edited.
     const std::wstring& said = answer;
     const size_t open = said.find(L'\'');
@@ -398,35 +388,22 @@ std::vector<std::string>& DialogShortfalls()
 
 }  // namespace
 
-void NoteDialogShortfalls(const CScriptedUiDriver& driver)
+void NoteDialogShortfalls(const CScriptedUiDriver& driver, const CDesktop* desktop, size_t asked)
 {
-    for (const UiDialogRecord& r : driver.Records())
-        for (const AString& e : r.errors) {
-            // What the dialog told when it did not take the action says why.
-            std::string reason = "dialog " + std::to_string(r.templateId) + ": " + e.UTF8();
-            if (!r.messageBoxes.empty()) reason += " (" + EscapeControlCharacters(r.messageBoxes.front()).UTF8() + ")";
-            DialogShortfalls().push_back(reason);
-        }
-    for (const UiDialogRecord& r : driver.Records())
-        if (r.errors.empty() && r.endRefused)
-            DialogShortfalls().push_back("dialog " + std::to_string(r.templateId) + ": the dialog stayed open on " +
-                                         (r.messageBoxes.empty() ? std::string("its OK or Finish")
-                                                                 : EscapeControlCharacters(r.messageBoxes.front()).UTF8()));
+    for (const UiDialogRecord& r : driver.Records()) {
+        // What the dialog told says why it did not do what was asked.
+        std::string told;
+        if (!r.messageBoxes.empty())
+            told = " (" + EscapeControlCharacters(r.messageBoxes.front()).UTF8() + ")";
+        else if (desktop && desktop->GetAskedBoxes().size() > asked)
+            told = " (" + EscapeControlCharacters(desktop->GetAskedBoxes()[asked].text).UTF8() + ")";
+        const std::string head = "dialog " + std::to_string(r.templateId) + ": ";
+        for (const AString& e : r.errors) DialogShortfalls().push_back(head + e.UTF8() + told);
+        if (r.errors.empty() && r.endRefused) DialogShortfalls().push_back(head + "its OK or Finish left it open" + told);
+    }
     if (const size_t left = driver.PendingScripts())
         DialogShortfalls().push_back(left == 1 ? "no dialog opened for a UI script"
                                                : "no dialog opened for " + std::to_string(left) + " UI scripts");
-}
-
-size_t DialogShortfallCount() { return DialogShortfalls().size(); }
-
-void ExplainDialogShortfalls(const CDesktop& desktop, size_t asked, size_t from)
-{
-    // What the dialog told, by a box of the desktop, says why it did not do what was asked.
-    if (desktop.GetAskedBoxes().size() <= asked) return;
-    const std::string why = " (" + EscapeControlCharacters(desktop.GetAskedBoxes()[asked].text).UTF8() + ")";
-    auto& reasons = DialogShortfalls();
-    for (size_t i = from; i < reasons.size(); ++i)
-        if (!reasons[i].ends_with(")")) reasons[i] += why;
 }
 
 std::vector<std::string> TakeDialogShortfalls()
@@ -436,9 +413,10 @@ std::vector<std::string> TakeDialogShortfalls()
     return reasons;
 }
 
-void PrintDialogRecords(const CScriptedUiDriver& driver)
+namespace {
+
+void PrintRecords(const CScriptedUiDriver& driver)
 {
-    NoteDialogShortfalls(driver);
     for (const UiDialogRecord& r : driver.Records()) {
         // 12325: the setup wizard's Finish.
         const char* end = r.result == 12325 ? "Finish" : r.result == IDOK ? "OK" : "Cancel";
@@ -449,14 +427,20 @@ void PrintDialogRecords(const CScriptedUiDriver& driver)
     }
 }
 
+}  // namespace
+
+void PrintDialogRecords(const CScriptedUiDriver& driver)
+{
+    NoteDialogShortfalls(driver);
+    PrintRecords(driver);
+}
+
 void PrintDialogRecords(const CScriptedUiDriver& driver, const IDesktop* desktop, size_t asked)
 {
-    const size_t noted = DialogShortfallCount();
-    PrintDialogRecords(driver);
-    if (const auto* host = dynamic_cast<const CDesktop*>(desktop)) {
-        ExplainDialogShortfalls(*host, asked, noted);
-        PrintAskedSince(*host, asked);
-    }
+    const auto* host = dynamic_cast<const CDesktop*>(desktop);
+    NoteDialogShortfalls(driver, host, asked);
+    PrintRecords(driver);
+    if (host) PrintAskedSince(*host, asked);
 }
 
 size_t AskedBoxCount(const IDesktop* desktop)

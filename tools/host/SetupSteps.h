@@ -43,14 +43,12 @@ bool AddUiScripts(CScriptedUiDriver& driver, const std::vector<std::string>& w, 
 // How each dialog the driver ran ended (OK, Cancel or Finish), its problems and boxes.
 void PrintDialogRecords(const CScriptedUiDriver& driver);
 // What the driver's scripts left undone, kept for the step runner (PrintDialogRecords notes
-// it): an action a control did not take, a script no dialog opened for.
-void NoteDialogShortfalls(const CScriptedUiDriver& driver);
+// it): an action a control did not take, an OK or Finish the dialog did not end on, a script
+// no dialog opened for; each with what the dialog told meanwhile, by a box of its own or of
+// the host's `desktop` from the `asked`th box on.
+void NoteDialogShortfalls(const CScriptedUiDriver& driver, const CDesktop* desktop = nullptr, size_t asked = 0);
 // The reasons noted since the last call; emptied by the call.
 std::vector<std::string> TakeDialogShortfalls();
-// How many reasons are noted so far; and the first box the desktop showed since `asked`,
-// added to each reason noted from `from` on that gives none.
-size_t DialogShortfallCount();
-void ExplainDialogShortfalls(const CDesktop& desktop, size_t asked, size_t from);
 // The same, then the message boxes of the host's desktop from the `asked`th on (those the
 // dialogs' checks asked), as "box:" lines.
 void PrintDialogRecords(const CScriptedUiDriver& driver, const IDesktop* desktop, size_t asked);

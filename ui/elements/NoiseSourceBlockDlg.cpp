@@ -295,17 +295,14 @@ void CNoiseSourceBlockDlg::OnOK()
         if (!name.EqualsNoCase(m_block->GetName()) && !CheckBlockName(this, m_block, name)) return;
         m_block->SetName(name);
     }
-    std::vector<AString> lines = SaveDataLines();
-    if (!m_tableEdited) {
-        // The table left as it opened: the block keeps its lines as they are.
-        lines = m_block->GetDataLines();
-    } else {
-        // Lines no layout shows (free rows of earlier builds, unknown keywords) stay after
-        // the table's.
+    // The table left as it opened: the block keeps its lines as they are. Else lines no
+    // layout shows (free rows of earlier builds, unknown keywords) stay after the table's.
+    if (m_tableEdited) {
+        std::vector<AString> lines = SaveDataLines();
         for (const AString& line : m_block->GetDataLines())
             if (!IsNoiseKeywordLine(line)) lines.push_back(line);
+        m_block->SetDataLines(std::move(lines));
     }
-    m_block->SetDataLines(std::move(lines));
     m_block->SetSourceType(m_current);
     m_block->SetSavedType(m_current);
     m_block->SetEditedFlag(true);

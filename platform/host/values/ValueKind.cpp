@@ -1,6 +1,7 @@
 #include "platform/host/values/ValueKind.h"
 
 #include <cmath>
+#include <cwchar>
 #include <vector>
 
 #include "platform/host/values/Units.h"
@@ -66,6 +67,15 @@ bool IsNonFiniteWord(const AString& text)
     if (!word.empty() && (word[0] == L'+' || word[0] == L'-'))
         word = AString(word.substr(1)).Trimmed();
     return word == L"nan" || word == L"inf" || word == L"infinity";
+}
+
+bool ReadDecimalNumber(const AString& text, double& number)
+{
+    const AString t = text.Trimmed();
+    if (t.empty() || IsNonFiniteWord(t) || t.Lower().find(L'x') != AString::npos) return false;
+    wchar_t* end = nullptr;
+    number = std::wcstod(t.c_str(), &end);
+    return end && *end == L'\0' && std::isfinite(number);
 }
 
 ValueKindFault FaultOfKind(const Value& value, int unitType)

@@ -30,6 +30,11 @@ bool ReadScaleLetterInSI(const AString& text, int units, AString& number, AStrin
 // finite: nan, inf or infinity, in any case, with or without a sign.
 bool IsNonFiniteWord(const AString& text);
 
+// The whole text (blanks around allowed) as a number written in decimal: no hexadecimal, no
+// nan or inf, nothing beyond the range of a double, as the number and count fields take it.
+// False otherwise.
+bool ReadDecimalNumber(const AString& text, double& number);
+
 // Reads the text as a value of `unitType` (Units::kAnyUnit: of any kind) through the
 // installed value parser and the variable scopes at hand; a bare number takes
 // `defaultUnits`, a scale letter is read as ReadScaleLetterInSI says. The value read goes
