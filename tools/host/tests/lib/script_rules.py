@@ -70,6 +70,9 @@ QUERY_STEPS = {
     'nport-netlist', 'find-element', 'substrates', 'materials', 'reports', 'export-sweeps', 'imported',
     'noise-viewer', 'editor', 'apply-variation', 'report-analyze', 'layout-layers', 'report-update',
 }
+# Steps drawn more often than the rest (extra draws): those that set a field's value.
+WEIGHTS = {'automation': 4, 'source-set': 3, 'component-prop': 2, 'schematic-edit': 2, 'setup-wizard-edit': 2,
+           'block-item-edit': 2, 'place-source': 1, 'schematic-place': 1, 'edit-options': 1, 'port-impedance': 1}
 # Steps left out of random scripts: they run the engine, or set up the host for the rest.
 SKIPPED_STEPS = {'report-analyze', 'noise-viewer', 'report', 'report-update', 'install-server', 'save'}
 
@@ -392,7 +395,8 @@ class Runner:
         w = self.work
         before = listing_steps(design, 0)
         sw = step_words(step)
-        after_design = sw[2] if sw[:1] == ['rename-design'] and len(sw) >= 3 and sw[1] == design else design
+        after_design = sw[2] if sw[:1] == ['rename-design'] and len(sw) >= 3 and sw[1].lower() == design.lower() \
+            else design
         after = listing_steps(after_design, 100)
         script = before + ['save before.tvproj', step] + after + ['save']
         open(os.path.join(w, 's.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
@@ -658,13 +662,17 @@ def check_step(rec, tables, prev=None):
 
     # d: the design reopened (the listings before this step were read from the file the
     # step before saved) is the design the step before left, and saves byte for byte.
+    # (A finding of the round trip is the step's before it, whose save reopens otherwise.)
     if prev is not None and prev.get('after') is not None and rec.get('before') is not None:
         for l in LISTINGS:
             a, b = prev['after'].get(l, ''), rec['before'].get(l, '')
             if sorted(a.split('\n')) != sorted(b.split('\n')):
-                f('d', 'd.listing', 'reopened, %s lists otherwise: %s' % (l, short_diff(a, b)))
+                found.append(Finding('d', 'd.listing', prev.get('step'), 'reopened, %s lists otherwise: %s'
+                                     % (l, short_diff(a, b))))
+                break
         if rec.get('file_before') and rec.get('file_prior') and rec['file_before'] != rec['file_prior']:
-            f('d', 'd.bytes', 'saved again, the file differs: %s' % rec.get('diff', ''))
+            found.append(Finding('d', 'd.bytes', prev.get('step'), 'saved again, the file differs: %s'
+                                 % rec.get('diff', '')))
     if step is None:
         return found
 
@@ -1140,7 +1148,9 @@ class Generator:
         steps = [s for s in self.t['steps'] if s not in SKIPPED_STEPS and s != 'refused']
         # Steps that change the design come more often than the listings.
         changing = [s for s in steps if s not in QUERY_STEPS]
-        name = self.pick(changing) if self.chance(0.92) else self.pick(steps)
+        # The steps that set values, and the dialogs, come more often still.
+        weighted = changing + [s for s in changing for _ in range(WEIGHTS.get(s, 0))]
+        name = self.pick(weighted) if self.chance(0.92) else self.pick(steps)
         if name == 'automation':
             text = self.automation()
         else:
@@ -1184,6 +1194,8 @@ def saved_pins(path, design):
         return pins
     for line in text.split('\n'):
         if re.match(r"\s*\{ 'Design'", line):
+            if pins:
+                break  # the first design of that name
             want_name, mine = True, False
             continue
         m = re.match(r"\s*Name='((?:[^'\\]|\\.)*)'", line)
@@ -1290,9 +1302,7 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
         if rec.get('after') is not None:
             last_ok = rec
             state_rec = rec
-            w = step_words(step)
-            if w[:1] == ['rename-design'] and len(w) >= 3 and w[1] == design:
-                design = w[2]
+            design = rec.get('after_design', design)
         elif state_rec is None:
             state_rec = {'before': rec.get('before')}
         if f and stop_at_first:
@@ -1302,6 +1312,19 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
         tr['steps'].append(rec)
         findings += check_step(rec, tables, last_ok)
     return tr, findings
+
+
+def kept(tr):
+    """A transcript as it is kept: the tables the checker reads, not those the generator does."""
+    t = dict(tr)
+    t['tables'] = {k: v for k, v in tr['tables'].items() if k not in ('controls', 'steps', 'step_dialogs')}
+    # Of the fields of a known kind, those of the models the design's sources have.
+    models = set()
+    for rec in tr['steps']:
+        for got in (rec.get('before'), rec.get('after')):
+            models |= set(m.lower() for m in re.findall(r'primitive=(\w+)', (got or {}).get('sources', '')))
+    t['tables']['kinds'] = [r for r in tr['tables'].get('kinds', []) if r[0] == 'source' and r[1].lower() in models]
+    return t
 
 
 def same_fault(a, b):
@@ -1334,7 +1357,8 @@ def shrink(runner, tables, steps, finding):
 
 
 # ---------------------------------------------------------------------------------------
-# Known-open findings: "CHECK STEP" signatures, one a line, '#' comments.
+# Known-open findings: "CHECK STEP" signatures, one a line ("CHECK *" for every step), '#'
+# comments.
 
 def read_known(path):
     known = set()
@@ -1365,7 +1389,7 @@ def one_round(args, seed_list, worker=0):
             figures['steps'] += len([r for r in tr['steps'] if r.get('step')])
             if args.keep:
                 os.makedirs(args.keep, exist_ok=True)
-                json.dump(tr, open(os.path.join(args.keep, 'seed-%d.json' % seed), 'w'), indent=1)
+                json.dump(kept(tr), open(os.path.join(args.keep, 'seed-%d.json' % seed), 'w'), indent=1)
             if not findings:
                 continue
             first = findings[0]
@@ -1414,7 +1438,7 @@ def main():
             steps = [l.rstrip('\n') for l in open(args.replay, encoding='utf-8') if l.strip() and not l.startswith('#')]
             tr, found = run_script(runner, tables, steps=steps, stop_at_first=False)
             if args.keep:
-                json.dump(tr, open(args.keep, 'w'), indent=1)
+                json.dump(kept(tr), open(args.keep, 'w'), indent=1)
             for x in found:
                 print('%r' % x)
             return 1 if found else 0
@@ -1442,8 +1466,9 @@ def main():
                 total[k] += fig[k]
             for seed, f, short in results:
                 sig = f.signature()
-                tag = 'known-open' if sig in known else 'FINDING'
-                if sig not in known:
+                is_known = sig in known or '%s *' % f.check in known
+                tag = 'known-open' if is_known else 'FINDING'
+                if not is_known:
                     failed = True
                 if sig in seen and len(seen[sig][2]) <= len(short):
                     continue

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Random design scripts keep the rules every step keeps (lib/script_rules.py): the outcome
+# (a), only what was named changes and an untouched dialog changes nothing (b), the netlist
+# says what the design says (c), the round trip (d), no crash, hang or assertion (e).
+# The checker is shown able to fail each rule: it is fed a recorded transcript per rule that
+# breaks it, which it must fail under that rule, and one that keeps every rule, which it must
+# pass (transcripts, not the live host: they stay fixtures whatever the host becomes). Then a
+# short round of fixed seeds runs on the host; a finding fails the test unless its signature
+# is listed below as known open.
+set -u
+host="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/lib/check.sh"
+enter_work_dir
+tester="$here/lib/script_rules.py"
+fixtures="$here/lib/script_rules"
+
+# Each rule's transcripts: RULE-CHECK-bad.json must fail with the check RULE.CHECK, *-good.json
+# pass. One checker run reads them all; its findings come under a line per transcript.
+python3 "$tester" --check "$fixtures"/*.json > checked.txt 2>&1
+check "the checker reads the transcripts" grep -q ': [0-9]* finding(s)$' checked.txt
+findings_of() { # transcript: the checker's lines of its findings
+  awk -v f="$1: " 'index($0, f) == 1 { on = 1; next } /^[^ ]/ { on = 0 } on' checked.txt
+}
+for t in "$fixtures"/*.json; do
+  name=$(basename "$t" .json)
+  case "$name" in
+    *-bad)
+      stem=${name%-bad}
+      check_id="${stem%%-*}.${stem#*-}"
+      check "$name: the checker fails it under its rule ($check_id)" grep -q "^  ${stem%%-*}: $check_id: " <(findings_of "$t") ;;
+    *-good)
+      check "$name: the checker passes it" grep -qx "$t: 0 finding(s)" checked.txt ;;
+  esac
+done
+grep -q ': [1-9][0-9]* finding(s)$' checked.txt && ! grep -q -- '-good.json: [1-9]' checked.txt || cat checked.txt
+
+# Known open: findings of fault classes not mended yet, by their signature (the rule's
+# check and the step), each with its shortest script. A finding listed here is told but does
+# not fail the round; prune an entry once its class is mended.
+cat > known.txt <<'K'
+K
+
+# The fixed-seed round: a hang guard for each host run inside the tester.
+SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --seed 1 --scripts 4 --steps 8 --known known.txt > round.txt 2>&1
+rc=$?
+cat round.txt
+check "the fixed-seed round finds nothing beyond the known-open list" test "$rc" -eq 0
+check "the round ran its scripts" grep -q '^4 script(s), ' round.txt
+finish
