@@ -10,6 +10,9 @@
 #                                                 build, then run each harness (or those whose
 #                                                 program path matches REGEX) for SECONDS
 #                                                 (default 120) on a copy of its seeds, JOBS at once
+#   bash scripts/clang-checks.sh rules [MINUTES]  build, then run random design scripts on the
+#                                                 sanitizer build's host for MINUTES (default 60),
+#                                                 with fresh seeds on every core (scripts/script-rules.sh)
 #
 # JOBS (default 3) sets the parallel jobs of the build and of the fuzzing. A fuzz finding is kept
 # in build-clang/fuzz-findings/<harness>/; the script ends non-zero when any harness found one.
@@ -71,8 +74,13 @@ fuzz)
     grep -E -- "$pattern" "$build/fuzz-harnesses.txt" | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1"' | tee "$build/fuzz-findings.txt"
     ! grep -q '^FINDING' "$build/fuzz-findings.txt"
     ;;
+rules)
+    ensure_configured
+    cmake --build "$build" -j "$jobs" --target tarvic-host tarvic-engine tarvic
+    JOBS=$(nproc) exec bash scripts/script-rules.sh "$build/bin/tarvic-host" "${2:-60}"
+    ;;
 *)
-    sed -n '2,15p' "$0"
+    sed -n '2,19p' "$0"
     exit 2
     ;;
 esac

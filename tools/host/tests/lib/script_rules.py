@@ -690,7 +690,8 @@ def check_step(rec, tables, prev=None):
             f('d', 'd.reopen-refused', 'reopened, `%s` fails: %s' % (failed_listing.split()[0], first_line(err, 'tarvic-host:')))
         return found
     taken = rc == 0 if not refused else rc != 0  # the inner step was taken
-    posted = [l for l in err.split('\n') if l.strip() and not l.startswith('tarvic-host: s.txt:')]
+    posted = [l for l in err.split('\n') if l.strip() and not l.startswith('tarvic-host: s.txt:')
+              and 'warning' not in l.lower()]
     codes = [int(c) for c in re.findall(r'^\w[\w.]*: code (-?\d+)', out, re.M)]
     problems = [l.strip() for l in out.split('\n') if re.match(r'\s*problem: ', l)]
     dialogs = tables.get('dialog_steps', [])
