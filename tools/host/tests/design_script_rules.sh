@@ -39,12 +39,56 @@ grep -q ': [1-9][0-9]* finding(s)$' checked.txt && ! grep -q -- '-good.json: [1-
 # check and the step), each with its shortest script. A finding listed here is told but does
 # not fail the round; prune an entry once its class is mended.
 cat > known.txt <<'K'
+# a: a member's refusal (code 9, 531) ends its step with exit 0
+#    automation LowNoiseAmp EditSource vdc1 [ @Edit [ @Properties [ @ChangedProps [ @v Value= '5ns' ] ] ] ]
+a.member-code automation
+# a: a step that did nothing of what it named exits 0 (a rename to the name it has, a port
+#    item's rename, a value set to the one it holds)
+#    tree-rename LowNoiseAmp Lib Lib / port-item-rename LowNoiseAmp Port2 Rn6z / port-noise LowNoiseAmp Port2 off
+a.changed-nothing *
+# a: a dialog step that fails after its first dialog's OK has made the block
+#    dialog-add-options LowNoiseAmp Opt2 'click 1' 'click 1'
+#    dialog-add-alter LowNoiseAmp Rn4b 'text 1241=0,3=; click 1'
+a.failed-changed dialog-add-options
+a.failed-changed dialog-add-alter
+# a, b: the N-tone oscillator's tones dialog, left as it opened, adds a driven tone
+#    setup-wizard-edit LowNoiseAmp SOscN 'click 1254; click 12325' 'dialog 518: click 1'
+a.failed-changed resonant-search-edit
+b.untouched-dialog setup-wizard-edit
+b.untouched-dialog resonant-search-edit
+# c: a component whose pin has no net is written with an empty node
+#    schematic-place LowNoiseAmp V7 vdc  (vdc:V7 0) / place-source LowNoiseAmp V5 vdc n1 ''
+c.empty-node *
+# c: a folder macro left in a file name, a relative name joined to the root
+#    add-include LowNoiseAmp Inc '$personallib/models/l.lib' / add-library LowNoiseAmp L data/src.pwl 2 -1
+c.file-name *
+# c: a constant expression of another kind taken for a field of a kind
+#    source-set LowNoiseAmp vdc1 v '(5ns)'
+c.value-kind *
+# c: a setup taken that its listing then cannot list (Tarvic 24021)
+#    add-pxf LowNoiseAmp Rn2c 3GHz 7 2,2 3 / add-tvnoise LowNoiseAmp Rn2x 2e9,3G 2,3 1,7,3 1
+c.listing-refused add-pxf
+c.listing-refused add-tvnoise
+# d: reopened, the design lists otherwise (a deleted port still listed before the save; a
+#    deleted parameter back with its default; a value netlisted quoted or without its unit)
+#    schematic-delete LowNoiseAmp Port2 / source-delete LowNoiseAmp vdc1 v / source-set LowNoiseAmp vdc1 v w*2
+d.listing *
+# d: saved again, the file differs (a port property's kind; an N-port pin's output)
+#    schematic-edit LowNoiseAmp Port1 ry w / place-nport LowNoiseAmp 'x;y' MSTRL models/a.cir 1= 2=n1
+d.bytes *
+# e: assertions
+#    refused add-modulation LowNoiseAmp M2 SQUARE Nosuch
+#    schematic-restore-port LowNoiseAmp v1 3
+#    remove LowNoiseAmp Ambient, then automation LowNoiseAmp DataBlock.AddTemperatureDataBlock [ @temperatureblock Name= T ]
+e.assertion add-modulation
+e.assertion schematic-restore-port
+e.assertion automation
 K
 
 # The fixed-seed round: a hang guard for each host run inside the tester.
-SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --seed 1 --scripts 4 --steps 8 --known known.txt > round.txt 2>&1
+SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --seed 1 --scripts 5 --steps 10 --known known.txt > round.txt 2>&1
 rc=$?
 cat round.txt
 check "the fixed-seed round finds nothing beyond the known-open list" test "$rc" -eq 0
-check "the round ran its scripts" grep -q '^4 script(s), ' round.txt
+check "the round ran its scripts" grep -q "^5 script(s), " round.txt
 finish

@@ -682,8 +682,12 @@ def check_step(rec, tables, prev=None):
     name = inner[0] if inner else ''
     before, after = rec.get('before'), rec.get('after')
     # Where a listing's line failed rather than the step's, the step itself passed.
+    # A netlist refused with its reason is no breach (a design may hold what no netlist can
+    # say, such as a template field naming a pin that has no net); the other listings list.
     failed_listing = rec.get('failed_listing')
     if failed_listing is not None:
+        if failed_listing.split()[0] == 'nport-netlist':
+            return found
         if rec.get('fail_line', 0) > rec.get('line', 0):
             f('c', 'c.listing-refused', 'taken, and then `%s` fails: %s' % (failed_listing.split()[0], first_line(err, 'tarvic-host:')))
         else:
