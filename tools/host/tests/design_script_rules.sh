@@ -33,7 +33,7 @@ for t in "$fixtures"/*.json; do
       check "$name: the checker passes it" grep -qx "$t: 0 finding(s)" checked.txt ;;
   esac
 done
-grep -q ': [1-9][0-9]* finding(s)$' checked.txt && ! grep -q -- '-good.json: [1-9]' checked.txt || cat checked.txt
+[ "$fail" -eq 0 ] || cat checked.txt
 
 # Known open: findings of fault classes not mended yet, by their signature (the rule's
 # check and the step), each with its shortest script. A finding listed here is told but does

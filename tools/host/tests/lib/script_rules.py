@@ -254,7 +254,7 @@ def read_controls():
     """Each dialog's controls from the resource templates: {dialog: [(id, kind, text)]}."""
     files = [os.path.join(SOURCE, 'resources', f) for f in
              ('FactoryResources.cpp', 'SubstrateTemplates.h', 'SourceDescTemplates.h')]
-    groups, dialogs = {}, {}
+    groups, dialogs, pages = {}, {}, set()
     for f in files:
         try:
             text = open(f, encoding='utf-8', errors='replace').read()
@@ -278,8 +278,10 @@ def read_controls():
                         groups[current].append(r)
                 if '};' in line or (current.startswith('TARVIC_') and not line.rstrip().endswith('\\')):
                     current = None
-            for d in re.finditer(r'\{(\d+),\s*L"[^"]*",\s*(?:\w+::)?(k\w+),', line):
-                dialogs[int(d.group(1))] = d.group(2)
+            for d in re.finditer(r'\{(\d+),\s*L"([^"]*)",\s*(?:\w+::)?(k\w+),', line):
+                dialogs[int(d.group(1))] = d.group(3)
+                if not d.group(2):
+                    pages.add(int(d.group(1)))
 
     def expand(name, seen=()):
         out = []
@@ -291,7 +293,10 @@ def read_controls():
                 out.append(e)
         return out
 
-    return {n: [c for c in expand(g) if c[0] > 0] for n, g in dialogs.items()}
+    out = {n: [c for c in expand(g) if c[0] > 0] for n, g in dialogs.items()}
+    # The pages (dialogs without a title of their own, shown inside a sheet or a wizard).
+    out['pages'] = sorted(pages)
+    return out
 
 
 def read_kinds(text):
@@ -591,9 +596,8 @@ def netlist_findings(netlist, sources_text, tables, err, step, pins=None):
         s = line.rstrip()
         if not s.strip():
             continue
-        if s.lstrip().startswith(INJECTED) or re.match(r'^\s*\S*' + INJECTED, s) and not s.startswith(('*', '.')):
-            if INJECTED in s.split()[0]:
-                found.append(('c', 'c.stored-text-line', 'a line starts with stored text: %r' % s))
+        if s.lstrip().startswith(INJECTED):
+            found.append(('c', 'c.stored-text-line', 'a line starts with stored text: %r' % s))
         m = re.match(r'^(\w+):(\S+)(.*)$', s)
         if m:
             inst, rest = m.group(2), m.group(3)
@@ -608,7 +612,7 @@ def netlist_findings(netlist, sources_text, tables, err, step, pins=None):
                               % (len(nets), s)))
         # File names: a folder macro left, a name joined to the root or to another folder.
         for q in re.findall(r'"([^"]*)"', s) + re.findall(r"(?:file|FILE)=([^\s\"']+)", s):
-            if any(mac in q for mac in macros) and 'warning' not in err.lower():
+            if any(mac in q for mac in macros) and 'warning' not in (err + netlist).lower():
                 found.append(('c', 'c.file-name', 'a folder macro left in a file name: %r' % s))
             elif '//' in q:
                 found.append(('c', 'c.file-name', 'a file name joined to another folder: %r' % s))
@@ -940,8 +944,12 @@ class Generator:
         controls = []
         for d in dialogs:
             controls += self.t.get('controls', {}).get(str(d), [])
-        finish = 'click 12325' if any(d in (3010, 3011) for d in dialogs) or 'wizard' in step or \
-            step.startswith('resonant') else 'click 1'
+        wizard = any(d in (3010, 3011) for d in dialogs) or 'wizard' in step or step.startswith('resonant')
+        finish = 'click 12325' if wizard else 'click 1'
+        if wizard:
+            # A wizard tells only its own number: its pages' controls are drawn on too.
+            for d in self.t.get('controls', {}).get('pages', []):
+                controls += self.t['controls'].get(str(d), [])
         acts, more = [], []
         for _ in range(self.pick([0, 0, 1, 1, 2, 3])):
             if not controls:
@@ -1240,7 +1248,7 @@ def discover(host, work):
     controls = read_controls()
     tables['controls'] = {str(k): v for k, v in controls.items()}
     # The buttons that open a further dialog to look at (labelled "Edit"): not an edit.
-    tables['look_buttons'] = sorted({c[0] for v in controls.values() for c in v
+    tables['look_buttons'] = sorted({c[0] for k, v in controls.items() if k != 'pages' for c in v
                                      if c[1] == 'PushButton' and c[2].startswith('Edit')})
     tables['relative_files'] = ['data/load.s2p', 'data/two.s2p', 'models/l.lib', 'models/a.cir', 'data/src.pwl',
                                 'nosuch.s2p', 'models/../models/l.lib', 'l.lib']
