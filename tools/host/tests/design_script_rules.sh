@@ -46,14 +46,16 @@ a.member-code automation
 #    item's rename, a value set to the one it holds)
 #    tree-rename LowNoiseAmp Lib Lib / port-item-rename LowNoiseAmp Port2 Rn6z / port-noise LowNoiseAmp Port2 off
 a.changed-nothing *
-# a: a dialog step that fails after its first dialog's OK has made the block
+# a: a dialog step that fails (a UI script left over, a grid cell not taken) after its dialog's
+#    OK has made or changed what it edits
 #    dialog-add-options LowNoiseAmp Opt2 'click 1' 'click 1'
+#    dialog-edit-port LowNoiseAmp Port2 'click 1' 'click 1'
 #    dialog-add-alter LowNoiseAmp Rn4b 'text 1241=0,3=; click 1'
-a.failed-changed dialog-add-options
-a.failed-changed dialog-add-alter
-# a, b: the N-tone oscillator's tones dialog, left as it opened, adds a driven tone
+a.failed-changed *
+# b: the N-tone oscillator's tones dialog, left as it opened, adds a driven tone; so does the
+#    resonant-search wizard's Finish on an N-tone oscillator setup
 #    setup-wizard-edit LowNoiseAmp SOscN 'click 1254; click 12325' 'dialog 518: click 1'
-a.failed-changed resonant-search-edit
+#    resonant-search-edit LowNoiseAmp SOscN 'click 12325'
 b.untouched-dialog setup-wizard-edit
 b.untouched-dialog resonant-search-edit
 # c: a component whose pin has no net is written with an empty node
