@@ -181,6 +181,12 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             return false;
         }
         if (RefusedNetlistName(L"the port name", name, error) || RefusedNetlistName(L"the net", a, error)) return false;
+        if (a.empty() || a.find_first_of(L" \t\"'") != AString::npos) {
+            error = a.empty() ? AString(L"the port '") + ShownText(name) + L"' needs a net; it is given none"
+                              : AString(L"the net '") + ShownText(a) + L"' of the port '" + ShownText(name) +
+                                    L"' cannot be one node of the netlist: it holds a blank or a quote";
+            return false;
+        }
         if (m_design->GetICircuit() && m_design->GetICircuit()->FindComponent(name)) {
             error = AString(L"the schematic has a component named '") + name + AString(L"'");
             return false;

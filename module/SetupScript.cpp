@@ -4,6 +4,7 @@
 #include "engine/OrvelSimulationSetup.h"
 #include "extract/OrvelSimDataExtractor.h"
 #include "module/OrvelSimDesignInstance.h"
+#include "netlist/CircuitNetlister.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/OrvelSimSetupMgr.h"
 #include "ui/tools/Node.h"
@@ -134,7 +135,8 @@ bool RunSetupScriptCommand(COrvelSimSetupMgr* setups, IDesignInstance* instance,
     }
     AString text;
     if (!host || host->BuildSetupNetlistText(product, text) == 0) {
-        const AString why = setup->GetNetlistRefusal();
+        AString why = setup->GetNetlistRefusal();
+        if (why.IsEmpty() && host) why = CircuitNetlister::GetLastRefusal();  // the circuit's own refusal
         error = why.IsEmpty() ? AString(L"no netlist for '") + setup->GetName() + AString(L"'") : why;
         return false;
     }

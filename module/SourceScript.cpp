@@ -26,6 +26,21 @@ bool RefusedNetlistName(const wchar_t* what, const AString& name, AString& error
     return true;
 }
 
+// The net a pin of a placed component is put on: one word of the netlist line. None (an
+// empty name) would leave the pin's node out of the line, a blank or a quote would make it
+// more than one word.
+bool RefusedNet(const AString& component, const wchar_t* pin, const AString& net, AString& error)
+{
+    if (net.empty())
+        error = AString(L"'") + ShownText(component) + L"' needs a net for its pin '" + pin + L"'; it is given none";
+    else if (net.find_first_of(L" \t\"'") != AString::npos)
+        error = AString(L"the net '") + ShownText(net) + L"' of '" + ShownText(component) +
+                L"' cannot be one node of the netlist: it holds a blank or a quote";
+    else
+        return false;
+    return true;
+}
+
 // A file name the netlist would have the engine open (a source's "file", a port's noise
 // file): one it could not write, or one that names a folder, is refused at once.
 bool RefusedFileName(CCSCircuit* design, const AString& property, const AString& name, AString& error)
@@ -192,6 +207,8 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
         if (RefusedNetlistName(L"the source name", name, error) || RefusedNetlistName(L"the net", b, error) ||
             RefusedNetlistName(L"the net", c, error))
             return false;
+        // Each pin is placed on a net: a pin on none has no node for the source's line.
+        if (RefusedNet(name, L"p", b, error) || RefusedNet(name, L"n", c, error)) return false;
         ICircuit* circuit = m_design->GetICircuit();
         if (circuit && circuit->FindComponent(name)) {
             error = AString(L"the schematic has a component named '") + name + AString(L"'");

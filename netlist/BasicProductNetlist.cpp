@@ -101,10 +101,16 @@ AString TakeNetlistRefusal()
 
 AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindow* messages, const AString& item)
 {
+    return EngineFilePath(given, CFileSelect::kUsePath, designMgr, messages, item);
+}
+
+AString EngineFilePath(const AString& given, int location, IDesignMgr* designMgr, MessageWindow* messages,
+                       const AString& item)
+{
+    const DesignFolders folders = designMgr ? designMgr->GetFolders() : DesignFolders{};
     // A name that would end its quotes or its line, or that names a folder, is refused.
     AString fault = NetlistTextFault(given, true);
-    if (fault.IsEmpty() && !given.Trimmed().empty())
-        fault = CFileSelect::FileNameFault(given, 0, designMgr ? designMgr->GetFolders() : DesignFolders{});
+    if (fault.IsEmpty() && !given.Trimmed().empty()) fault = CFileSelect::FileNameFault(given, location, folders);
     if (!fault.IsEmpty())
         NoteNetlistRefusal((item.IsEmpty() ? AString() : item + L": ") + L"the file name '" + ShownText(given) +
                            L"' cannot be written into the netlist: " + fault);
@@ -112,9 +118,11 @@ AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindo
     if (!path.IsEmpty() && path.front() == L'"') path.erase(0, 1);
     if (!path.IsEmpty() && path.back() == L'"') path.pop_back();
     AString problem;
-    path = CFileSelect::ConvertVariablesToPath(designMgr, path, &problem);
+    path = CFileSelect::ResolvePath(location, path, folders, &problem);
     if (!problem.IsEmpty() && messages) {
+        // The name is written as it stands: the engine looks for it where it runs.
         BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
+        if (!item.IsEmpty()) problem = item + L": " + problem;
         m.SetMessageText(problem);
         m.AddArgument(problem);
         messages->Post(m);

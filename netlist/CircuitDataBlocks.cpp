@@ -2,11 +2,15 @@
 
 #include "module/CSCircuit.h"
 #include "module/namedvalue/NamedValue.h"
+#include "netlist/BasicProductNetlist.h"
+#include "netlist/IProductNetlist.h"
 #include "netlist/NetlistText.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/LongFileName.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/design/DesignMgr.h"
+#include "platform/host/design/Desktop.h"
 #include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/ValueKind.h"
@@ -185,11 +189,17 @@ void CIncludeNetlist::GetNetlistText(AString& text)
     // name with blanks is given, and the statement's own pair stands in for it.
     // The name is resolved against the folders as they are now (set, maybe, after the block
     // was read).
-    const IncludeFolders folders = FoldersOf(GetOwnerDesign());
-    const AString resolved = m_fileName.IsEmpty() ? m_path
-                                                  : ResolvePath(m_fileName, m_location, folders.personal, folders.user,
-                                                                folders.system, folders.project);
-    AString path(LongFileName(resolved).NativePath());
+    // One whose folder is not known is written as it stands, and told.
+    AString path;
+    if (m_fileName.IsEmpty()) {
+        path = AString(LongFileName(m_path).NativePath());
+    } else {
+        CCSCircuit* design = GetOwnerDesign();
+        IDesktop* desktop = design ? design->GetDesktop() : nullptr;
+        path = EngineFilePath(m_fileName, m_location, design ? design->GetIDesignMgr() : nullptr,
+                              desktop ? desktop->GetMessageHandler() : GetNetlistMessageHandler(nullptr),
+                              L"Include reference '" + ShownText(GetName()) + L"'");
+    }
     path.Remove(L'"');
     text += AString(L"\n.inc ");
     text += NetlistQuotedText(path);

@@ -159,7 +159,20 @@ std::vector<CCSCircuit*> CircuitNetlister::CollectSubcircuitDesigns()
     return designs;
 }
 
+namespace {
+thread_local AString lastRefusal;
+}  // namespace
+
+AString CircuitNetlister::GetLastRefusal() { return lastRefusal; }
+
 AString CircuitNetlister::GetNetlist()
+{
+    AString text = BuildNetlist();
+    lastRefusal = m_refusal;
+    return text;
+}
+
+AString CircuitNetlister::BuildNetlist()
 {
     m_warnings.clear();
     m_sharedLines.clear();
@@ -469,7 +482,7 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
         const PropList* withDefaults[] = {definition, &idOnly};
         const std::span<const PropList* const> fallbacks(withDefaults);
         // The component's pins are all it has: a template field naming another refuses the netlist.
-        const ComponentPinsScope componentPins;
+        const ComponentPinsScope componentPins(c);
         if (m_templates->Append(out, c->GetProps(), fallbacks, templateName, pins, internalNets,
                                 c->GetInstanceName())) {
             if (out.size() > componentsStart && out.back() != L'\n') out += L'\n';

@@ -37,6 +37,9 @@ public:
     // Why the last netlist was not built (a name it would write cannot be written, see
     // IsWritableNetlistName); empty when it was.
     const AString& GetRefusal() const { return m_refusal; }
+    // GetRefusal of the netlist last built on this thread, for a caller that did not make
+    // the netlister (a setup's netlist built through its host setup).
+    static AString GetLastRefusal();
     // The warnings collected while writing, in order.
     const std::vector<AString>& GetWarnings() const { return m_warnings; }
     IProductNetlist* GetDialect() const { return m_dialect.get(); }
@@ -66,6 +69,8 @@ private:
                             std::span<const PropList* const> fallbacks, const AString& templateName, int& internalNets,
                             AString& out);
 
+    // GetNetlist's work: the text, or empty with m_refusal set when it is refused.
+    AString BuildNetlist();
     // The first name that the netlist would write and that cannot be written, told as the
     // error says it ("Design 'D', net 'a\nb' of pin 'p1' of 'R1': ..."); empty when none.
     AString FindUnwritableName(const std::vector<CCSCircuit*>& subs);

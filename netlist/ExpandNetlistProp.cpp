@@ -13,12 +13,14 @@
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/schematic/Property.h"
+#include "platform/host/schematic/Schematic.h"
 #include "platform/host/ui/FileSelect.h"
 
 namespace {
 
-// Set while a ComponentPinsScope is alive.
+// Set while a ComponentPinsScope is alive; the component whose pins they are, when given.
 thread_local bool componentPins = false;
+thread_local const IComponent* pinsComponent = nullptr;
 
 
 constexpr size_t npos = AString::npos;
@@ -182,7 +184,11 @@ private:
             const bool isNumber = !r.empty() && r.IsNumber(number, 10);
             const int pinCount = static_cast<int>(pins_.size());
             if (isNumber && pinCount > 0 && number >= 0 && number < pinCount) {
-                out += pins_[static_cast<size_t>(number)];
+                const AString& net = pins_[static_cast<size_t>(number)];
+                // A component's pin on no net has no node to write: its field would vanish and
+                // the fields after it take its place.
+                if (net.empty() && componentPins) NoteUnexpanded(r, PinOnNoNet(number));
+                out += net;
             } else {
                 if (!(isNumber && pinCount == 0)) Post(2, {template_});
                 if (!isNumber)
@@ -199,6 +205,14 @@ private:
         }
         out += L' ';
         return n;
+    }
+
+    static AString PinOnNoNet(int number)
+    {
+        const IComponent* c = pinsComponent;
+        const AString name = c && number < c->GetPinCount() ? c->GetPinName(number) : AString();
+        return name.empty() ? AString::Format(L"names pin %d, which is on no net", number)
+                            : AString::Format(L"names pin %d ('%s'), which is on no net", number, ShownText(name));
     }
 
     // A pin reference that cannot be expanded refuses the netlist it is written into.
@@ -710,9 +724,18 @@ std::span<const PropList* const> OneList(const PropList* const& fallback)
 
 }  // namespace
 
-ComponentPinsScope::ComponentPinsScope() : m_was(componentPins) { componentPins = true; }
+ComponentPinsScope::ComponentPinsScope(const IComponent* component)
+    : m_was(componentPins), m_wasComponent(pinsComponent)
+{
+    componentPins = true;
+    pinsComponent = component;
+}
 
-ComponentPinsScope::~ComponentPinsScope() { componentPins = m_was; }
+ComponentPinsScope::~ComponentPinsScope()
+{
+    componentPins = m_was;
+    pinsComponent = m_wasComponent;
+}
 
 AString EscapeTemplateText(const AString& text, wchar_t open, wchar_t close)
 {
@@ -922,7 +945,10 @@ bool NetlistTemplateWriter::AppendPlain(AString& out, const Plain& plain, const 
             firstPass += step.text.size();
             break;
         case Plain::kPin:
-            if (step.number >= pins.size() || !AppendInserted(out, start, pins[step.number])) return false;
+            // A pin on no net is told by the whole expansion.
+            if (step.number >= pins.size() || pins[step.number].empty() ||
+                !AppendInserted(out, start, pins[step.number]))
+                return false;
             firstPass += pins[step.number].size();
             break;
         case Plain::kInternalNet: {

@@ -13,6 +13,7 @@
 class IProductNetlist;
 class PropList;
 class Property;
+class IComponent;
 
 // Longest text one expansion produces; once a text would grow past it, references and repeats
 // add nothing more for the rest of the expansion, which reports an error (a property text that doubles itself through references would
@@ -30,17 +31,20 @@ AString EscapeTemplateText(const AString& text, wchar_t open, wchar_t close);
 // element, a schematic component: a pin reference the element has no pin for, also one of an
 // element without pins, cannot be expanded. Such a field never reaches a netlist: the
 // expansion notes it as the netlist's refusal (NoteNetlistRefusal), naming the element and
-// the field. Without one (port and source statements), a numeric reference of an element
-// given no pins stays as it is.
+// the field. A pin on no net (an empty net) has no node to write either, and is refused the
+// same way, by the name of the component's pin when `component` is given. Without one (port
+// and source statements, which give a port on no net a node of its own), a numeric reference
+// of an element given no pins stays as it is.
 class ComponentPinsScope {
 public:
-    ComponentPinsScope();
+    explicit ComponentPinsScope(const IComponent* component = nullptr);
     ~ComponentPinsScope();
     ComponentPinsScope(const ComponentPinsScope&) = delete;
     ComponentPinsScope& operator=(const ComponentPinsScope&) = delete;
 
 private:
     bool m_was;
+    const IComponent* m_wasComponent;
 };
 
 // The property of that name among `props`, else in the first list of `fallbacks` that holds one.

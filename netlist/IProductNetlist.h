@@ -111,6 +111,10 @@ AString ReplaceControlChars(const AString& text);
 // returned those characters are '_'. QuotedFileName gives it between double quotes.
 AString EngineFilePath(const AString& given, IDesignMgr* designMgr, MessageWindow* messages,
                        const AString& item = AString());
+// The same for a name stored with its location (CFileSelect's location kinds): a name at a
+// location whose folder is not known is told to `messages` and stays as it is.
+AString EngineFilePath(const AString& given, int location, IDesignMgr* designMgr, MessageWindow* messages,
+                       const AString& item = AString());
 AString QuotedFileName(const AString& given, IDesignMgr* designMgr, MessageWindow* messages,
                        const AString& item = AString());
 // While a netlist is written, the first text met that cannot be written into it is noted

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "module/CSCircuit.h"
 #include "module/CSDataBlockMgr.h"
@@ -306,10 +308,18 @@ void AppendNportStatements(CCSCircuit* design, AString& out)
     // own (its name, the component's and a number when needed), which the component's line
     // then names. Free blocks come first and keep their names.
     std::map<AString, AString> written;  // statements by their model's name in lower case
+    // The models that components' lines name but whose data gave no statement: (model, component).
+    std::vector<std::pair<AString, AString>> undefined;
     VisitNportDataBlocks(design, [&](CNportDataBlock& block) {
         AString statement;
         CNportDataObject* object = block.AppendNetlistString(statement);
-        if (!object || statement.IsEmpty()) return;
+        if (!object) return;
+        if (statement.IsEmpty()) {
+            // The component's line names the model all the same (a dynamic model writes its own line).
+            if (block.IsLinked() && !dynamic_cast<CDynamicNportDataObject*>(object))
+                undefined.emplace_back(object->GetNetlistName(), block.GetComponent()->GetInstanceName());
+            return;
+        }
         auto taken = written.find(object->GetNetlistName().Lower());
         if (taken != written.end()) {
             if (taken->second == statement || !block.IsLinked()) return;
@@ -324,4 +334,10 @@ void AppendNportStatements(CCSCircuit* design, AString& out)
         out += statement;
         out += L'\n';
     });
+    // A line naming a model that no statement defines: the engine cannot read it.
+    for (const auto& [model, component] : undefined)
+        if (written.count(model.Lower()) == 0)
+            NoteNetlistRefusal(L"component '" + ShownText(component) + L"': the N-port model '" + ShownText(model) +
+                               L"' it names is not defined (its data give no statement); its statement is not "
+                               L"written");
 }

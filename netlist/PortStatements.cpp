@@ -9,6 +9,7 @@
 #include "netlist/ExpandNetlistProp.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "netlist/SourceNoiseData.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/I18n.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
@@ -103,15 +104,6 @@ AString SpliceSourceStatements(const AString& text, const std::map<AString, AStr
     }
     out.append(text, from, AString::npos);
     return out;
-}
-
-void PostWarning(IProductNetlist* netlist, const AString& text)
-{
-    MessageWindow* window = GetNetlistMessageHandler(netlist);
-    if (!window) return;
-    BrevixMessage message(BrevixMessage::kWarning, 0, 24464, 24008, 6, AString(), AString());
-    message.AddArgument(text);
-    window->Post(message);
 }
 
 // The load-pull properties of a port: the tuner's parameters, each default left out.
@@ -225,11 +217,13 @@ void COrvelSimPortMgr::WriteNetlist(AString& out, IProductNetlist* netlist, cons
             const AString value = AString::Format(L"sourcevalue%d", i);
             const auto found = key ? byName.find(key->GetText().Lower()) : byName.end();
             if (!key || !p.Find(value) || found == byName.end()) {
-                // The simulator refuses the placeholder left on the line: told here which
-                // source it is; the port's other sources are still written.
-                PostWarning(netlist, AString::Format(L"Port '%s': source %d ('%s') is not defined; its line has no "
-                                                     L"statement.",
-                                                     port->GetName(), i, key ? key->GetText() : AString()));
+                // A source the port names but the design does not define has no statement:
+                // the line would keep its placeholder, which the engine cannot read. The
+                // netlist is refused, naming the port and the source.
+                NoteNetlistRefusal(AString::Format(L"port '%s': its source %d ('%s') is not defined; its statement is "
+                                                   L"not written",
+                                                   ShownText(port->GetName()), i,
+                                                   ShownText(key ? key->GetText() : AString())));
                 continue;
             }
             statements[value] = SourceStatement(*found->second, *port, *netlist, templateProp, internalNets);

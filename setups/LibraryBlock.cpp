@@ -2,9 +2,13 @@
 
 #include "module/CSCircuit.h"
 #include "module/namedvalue/NamedValue.h"
+#include "netlist/BasicProductNetlist.h"
+#include "netlist/IProductNetlist.h"
 #include "netlist/NetlistText.h"
 #include "platform/host/core/FileUtilities.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/LongFileName.h"
+#include "platform/host/design/Desktop.h"
 #include "platform/host/ui/FileSelect.h"
 
 namespace {
@@ -75,9 +79,17 @@ void CLibraryBlock::GetNetlistText(AString& text)
     const AString section = NetlistSafeText(m_section);
     text += section.empty() ? AString(L"\n.inc \"") : AString(L"\n.lib \"");
     // The engine runs on this system: it opens the path in this system's form. The name is
-    // resolved against the folders as they are now (set, maybe, after the block was read).
-    const AString path = m_fileName.empty() ? m_path : ResolvePath(m_location, m_fileName, GetFolders());
-    text += Unquoted(AString(LongFileName(path).NativePath()));
+    // resolved against the folders as they are now (set, maybe, after the block was read);
+    // one whose folder is not known is written as it stands, and told.
+    if (m_fileName.empty()) {
+        text += Unquoted(AString(LongFileName(m_path).NativePath()));
+    } else {
+        CCSCircuit* design = GetOwnerDesign();
+        IDesktop* desktop = design ? design->GetDesktop() : nullptr;
+        text += EngineFilePath(m_fileName, m_location, design ? design->GetIDesignMgr() : nullptr,
+                               desktop ? desktop->GetMessageHandler() : GetNetlistMessageHandler(nullptr),
+                               L"Library reference '" + ShownText(GetName()) + L"'");
+    }
     text += L'"';
     if (!section.empty()) {
         if (section.Find(L' ') < 0 || section.front() == L'"')

@@ -12,6 +12,7 @@
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
+#include "netlist/IProductNetlist.h"
 #include "netlist/NportDataBlock.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/MessageWindow.h"
@@ -310,6 +311,27 @@ TEST(NportDataBlock, ModelNamesOfOtherDataNeverMeet)
     EXPECT_EQ(dataName(L"N1"), AString(L"load_N1"));
     EXPECT_EQ(dataName(L"N3"), AString(L"X_N3"));
     EXPECT_EQ(dataName(L"N4"), AString(L"X"));
+}
+
+// A component's line names its data's model: data that give no statement (no file, no
+// solution) leave the model undefined, and the netlist is refused, naming the component and
+// the model; a statement of that name written for other data defines it.
+TEST(NportDataBlock, AModelNamedButNotDefinedRefusesTheNetlist)
+{
+    NportFixture f;
+    f.Component(L"N1", L"Amp", L"amp.ts");
+    f.Component(L"N2", L"Empty", L"");
+    TakeNetlistRefusal();
+    AString body;
+    AppendNportStatements(f.d, body);
+    EXPECT_EQ(body, AString(L".nport Amp 2 file=\"amp.ts\"\n"));
+    EXPECT_EQ(TakeNetlistRefusal(), AString(L"component 'N2': the N-port model 'Empty' it names is not defined (its "
+                                            L"data give no statement); its statement is not written"));
+    f.Component(L"N3", L"Empty", L"e.ts");
+    body.clear();
+    AppendNportStatements(f.d, body);
+    EXPECT_NE(body.Find(L".nport Empty 2 file=\"e.ts\""), -1) << body.UTF8();
+    EXPECT_TRUE(TakeNetlistRefusal().IsEmpty());
 }
 
 // A data file is written as the engine opens it: a location prefix or a name relative to the

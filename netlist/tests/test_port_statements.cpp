@@ -250,21 +250,24 @@ TEST_F(PortStatementTest, TenAndMoreSourcesEachOnItsOwnLine)
     EXPECT_EQ(text.find("sourcevalue1 "), std::string::npos) << text;
 }
 
-TEST_F(PortStatementTest, AMissingSourceIsReportedAndTheOthersWritten)
+TEST_F(PortStatementTest, AMissingSourceRefusesTheNetlistNamingThePortAndTheSource)
 {
     COrvelSimPort* port = Port(L"P1", L"a");
     Source(port, L"vsdc", L"s1", {{L"V", L"1"}});
     Source(port, L"vsdc", L"s2", {{L"V", L"2"}});
     ASSERT_TRUE(Run([&](BrevixCommand* cmd) { return design->GetSourceMgr()->RemoveSource(L"s1", cmd); }));
+    TakeNetlistRefusal();
     const std::string text = Statements();
-    // The simulator refuses the placeholder left in place of the statement.
-    EXPECT_NE(text.find("\nVs1 inet_0 inet_1 sourcevalue1 \nVs2 inet_1 0 DC=2 AC '1*2' 0 \n"), std::string::npos)
+    // The line would keep the placeholder of the source: the netlist it is written into is
+    // refused, naming the port and the source.
+    EXPECT_EQ(TakeNetlistRefusal(), AString(L"port 'P1': its source 1 ('s1') is not defined; its statement is not written"))
         << text;
-    const auto& posted = desktop.GetMessageHandler()->GetMessages();
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].GetMessage().GetSeverity(), BrevixMessage::kWarning);
-    EXPECT_EQ(posted[0].GetMessage().GetArguments().at(0),
-              AString(L"Port 'P1': source 1 ('s1') is not defined; its line has no statement."));
+    // Defined again, the source is written and nothing is refused.
+    Source(port, L"vsdc", L"s1", {{L"V", L"1"}});
+    TakeNetlistRefusal();
+    const std::string again = Statements();
+    EXPECT_TRUE(TakeNetlistRefusal().IsEmpty()) << again;
+    EXPECT_EQ(again.find("sourcevalue"), std::string::npos) << again;
 }
 
 TEST_F(PortStatementTest, LoadPullParametersOnlyOnTheTunedPort)

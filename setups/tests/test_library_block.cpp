@@ -129,12 +129,19 @@ TEST(LibraryBlockPath, LocationsResolveAgainstTheirFolders)
         {4, L"m.lib", &folders, L"d:\\proj\\m.lib"},
         // A project folder without a separator at its end still gets one.
         {4, L"m.lib", &bare, L"d:\\proj\\m.lib"},
-        {4, L"x:m.lib", &bare, L"d:\\proj\\x:m.lib"},
+        // A name with a drive or a leading separator is its own file at every location.
+        {4, L"x:m.lib", &bare, L"x:m.lib"},
+        {3, L"e:\\models\\m.lib", &folders, L"e:\\models\\m.lib"},
+        {1, L"/abs/f.lib", &folders, L"/abs/f.lib"},
+        {4, L"/abs/f.lib", &folders, L"/abs/f.lib"},
         {7, L"e:\\m.lib", &folders, L"e:\\m.lib"},
         {-1, L"m.lib", &folders, L"d:\\proj\\m.lib"},
-        // Without folders a relative name stays relative; a library kind keeps its "\".
+        // Without folders a relative name stays relative, never rooted at an empty folder;
+        // an empty name at a library kind is its folder and a "\".
         {0, L"m.lib", &none, L"m.lib"},
         {4, L"m.lib", &none, L"m.lib"},
+        {1, L"m.lib", &none, L"m.lib"},
+        {3, L"sub/m.lib", &none, L"sub/m.lib"},
         {2, L"", &folders, L"c:\\user\\"},
     };
     for (const Case& c : cases)
@@ -161,7 +168,7 @@ TEST_F(LibraryBlockTest, ReadingResolvesThePathAndKeepsWhatIsMissing)
     EXPECT_EQ(block.GetName(), AString(L"Models"));
     EXPECT_EQ(block.GetLocation(), 2);
     EXPECT_EQ(block.GetSection(), AString(L"TT"));
-    EXPECT_EQ(block.GetFilePath(), AString(L"\\c:\\models\\sub\\m.lib"));
+    EXPECT_EQ(block.GetFilePath(), AString(L"c:\\models\\sub\\m.lib"));  // its own path at any location
 
     // A wrong value text for the location leaves it as it was.
     EXPECT_EQ(block.ReadFromBlock(Parse("{ 'libblock'\n filelocation='far'\n} 'libblock'\n")), io::kReadOK);

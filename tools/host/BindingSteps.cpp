@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/host/core/Command.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/PropChangeCommand.h"
 #include "platform/host/schematic/Schematic.h"
@@ -153,11 +154,35 @@ bool RunBindingStep(DesignBase* d, DesignBase* (*find)(void*, const std::string&
         return true;
     }
     if (op == "schematic-place") {
-        if (!need(4, "a component and a definition")) return false;
+        if (w.size() < 4) return need(4, "a component, a definition and PIN=NET pins");
         const IComponentDef* def = FindDefinition(w[3], error);
         if (!def) return false;
-        return Edit(d, L"Place Component", [&](BrevixCommand* c) { return circuit->InsertComponent(AString(w[2]), def, c) != nullptr; },
-                    error, "'" + w[2] + "' could not be placed");
+        // Pins named on nets: a net is one word of the netlist line, never an empty one.
+        std::vector<std::pair<AString, AString>> pins;
+        for (size_t i = 4; i < w.size(); ++i) {
+            const size_t eq = w[i].find('=');
+            bool isolated = false;
+            if (eq == 0 || eq == std::string::npos || eq + 1 == w[i].size() ||
+                w[i].find_first_of(" \t\"'", eq + 1) != std::string::npos || HasControlCharacter(AString(w[i]))) {
+                error = "bad connection '" + EscapeControlCharacters(AString(w[i])).UTF8() +
+                        "': expected PIN=NET, the net one word";
+                return false;
+            }
+            if (!def->FindPinEntry(AString(w[i].substr(0, eq)), isolated)) {
+                error = "the definition '" + w[3] + "' has no pin '" + w[i].substr(0, eq) + "'";
+                return false;
+            }
+            pins.emplace_back(AString(w[i].substr(0, eq)), AString(w[i].substr(eq + 1)));
+        }
+        return Edit(
+            d, L"Place Component",
+            [&](BrevixCommand* c) {
+                CComponent* placed = circuit->InsertComponent(AString(w[2]), def, c);
+                if (!placed) return false;
+                for (const auto& [pin, net] : pins) placed->ConnectPin(placed->FindPinByName(pin), net);
+                return true;
+            },
+            error, "'" + w[2] + "' could not be placed");
     }
     if (op == "schematic-delete") {
         if (!need(3, "a component")) return false;

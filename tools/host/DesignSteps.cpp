@@ -172,7 +172,8 @@ const std::vector<DesignStepHelp> kTable = {
     {kSources, "source-item-menu", "D NAME", "a source item's right-click menu"},
     {kSources, "replay", "D N", "the design's N-th recorded script command run again"},
 
-    {kSchematic, "schematic-place", "D ID DEFINITION", "a component (tline, a port or source symbol)"},
+    {kSchematic, "schematic-place", "D ID DEFINITION [PIN=NET...]",
+     "a component (tline, a port or source symbol), its pins named on nets (the others on none)"},
     {kSchematic, "schematic-delete", "D ID", "delete a component"},
     {kSchematic, "schematic-restore-port", "D ID PNUM", "restore a deleted port component"},
     {kSchematic, "schematic-edit", "D ID PROPERTY TEXT", "a component's property through the property editor"},

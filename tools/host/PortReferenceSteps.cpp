@@ -43,8 +43,10 @@ bool ReadPins(const std::vector<std::string>& w, size_t first, std::vector<AStri
 {
     for (size_t i = first; i < w.size(); ++i) {
         const size_t eq = w[i].find('=');
-        if (eq == 0 || eq == std::string::npos) {
-            error = "bad pin '" + w[i] + "': expected PIN=NET";
+        // A pin is placed on a net: one given none would have no node in the netlist.
+        if (eq == 0 || eq == std::string::npos || eq + 1 == w[i].size() ||
+            w[i].find_first_of(" \t\"'", eq + 1) != std::string::npos) {
+            error = "bad pin '" + w[i] + "': expected PIN=NET, the net one word";
             return false;
         }
         pins.emplace_back(w[i].substr(0, eq));

@@ -86,32 +86,29 @@ AString CFileSelect::ResolvePath(int location, const AString& given, const Desig
     const AString fileName = Unquoted(given);
     // A name led by a folder's macro names that folder, whatever the location.
     AString rest;
-    if (const LocationPrefix* p = FindPrefix(SplitLocationPrefix(fileName, rest))) {
-        const AString& folder = folders.*(p->folder);
-        if (folder.empty()) {
-            if (problem)
-                *problem = AString::Format(L"the %s is not known, so '%s' is not resolved", AString(p->what),
-                                           EscapeControlCharacters(fileName));
-            return fileName;
-        }
-        AString full = folder;
-        if (!rest.empty()) {
-            if (!IsSeparator(full.back())) full += L'\\';
-            full += rest;
-        }
-        return CFileUtilities::WithBackSlashes(full);
+    const LocationPrefix* macro = FindPrefix(SplitLocationPrefix(fileName, rest));
+    // A path of its own is the file it names, wherever it is said to be.
+    if (!macro && CFileUtilities::IsRootedPath(fileName)) return fileName;
+    const LocationPrefix* folderOf = macro ? macro : FindPrefix(location);
+    if (!macro) rest = fileName;
+    if (!folderOf) {  // a path relative to the project folder
+        if (folders.project.empty()) return fileName;  // a project never saved: the name as it stands
+        folderOf = FindPrefix(kProjectDir);
     }
-    switch (location) {
-    case kPersonalLib: return CFileUtilities::WithBackSlashes(folders.personal + AString(L"\\") + fileName);
-    case kUserLib: return CFileUtilities::WithBackSlashes(folders.user + AString(L"\\") + fileName);
-    case kSysLib: return CFileUtilities::WithBackSlashes(folders.system + AString(L"\\") + fileName);
-    default: break;
+    const AString& folder = folders.*(folderOf->folder);
+    if (folder.empty()) {
+        if (problem)
+            *problem = AString::Format(L"the %s is not known, so '%s' is not resolved", AString(folderOf->what),
+                                       EscapeControlCharacters(fileName));
+        return fileName;
     }
-    if (location != kProjectDir && CFileUtilities::IsRootedPath(fileName)) return fileName;
-    if (folders.project.empty()) return fileName;  // a project never saved: the name as it stands
-    AString path = folders.project;
-    if (!IsSeparator(path.back())) path += L'\\';
-    return CFileUtilities::WithBackSlashes(path + fileName);
+    // A macro alone is its folder; a location's folder is followed by a separator, then the name.
+    AString full = folder;
+    if (!rest.empty() || !macro) {
+        if (!IsSeparator(full.back())) full += L'\\';
+        full += rest;
+    }
+    return CFileUtilities::WithBackSlashes(full);
 }
 
 int CFileSelect::MatchFolderMacro(const AString& text, size_t at, size_t& length)

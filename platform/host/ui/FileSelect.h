@@ -48,15 +48,18 @@ public:
     bool GetNameInLocation(const AString& chosenPath, AString& name) const;
 
     // The full path of `fileName` at `location`, the one resolution of a stored file name
-    // (one pair of double quotes around the whole name is taken off first): a name led by a folder's macro ("$projectdir", "$userlib", "$syslib" or "$personallib",
-    // letter case ignored, followed by a separator or by nothing) lies in that folder,
-    // whatever the location; otherwise a library location gives its folder, "\" and the
-    // name; the project folder and a relative path give the project folder and the name,
-    // with a "\" between them when the folder has none at its end; a path with a drive or a
-    // leading separator stands as it is, and so does a relative one while the project folder
-    // is not known. A name resolved against a folder has back-slashes. When a macro's folder
-    // is not known the name is given back as it stands and `problem` (when given) says which
-    // folder is missing; otherwise `problem` is emptied.
+    // (one pair of double quotes around the whole name is taken off first): a name led by a
+    // folder's macro ("$projectdir", "$userlib", "$syslib" or "$personallib", letter case
+    // ignored, followed by a separator or by nothing) lies in that folder, whatever the
+    // location; a path with a drive or a leading separator names its own file at every
+    // location; otherwise a library location gives its folder, "\" and the name; the project
+    // folder and a relative path give the project folder and the name, with a "\" between
+    // them when the folder has none at its end, and a relative path stands as it is while the
+    // project folder is not known. A name resolved against a folder has back-slashes. When
+    // the folder of a macro or of a location (a library folder, or the project folder asked
+    // for by name) is not known, the name is given back as it stands, never joined to an
+    // empty folder, and `problem` (when given) says which folder is missing; otherwise
+    // `problem` is emptied.
     static AString ResolvePath(int location, const AString& fileName, const DesignFolders& folders,
                                AString* problem = nullptr);
     // ResolvePath of a stored file name as a path (kUsePath).

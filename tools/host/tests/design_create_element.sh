@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Elements created by automation (CreateElement) are kept like placed ones: a plain element,
-# one made in another design and one placing a sub-design each stay in the schematic and the
-# netlist after saving and reopening, the sub-design with its instance; undo before saving
+# one made in another design and one placing a sub-design each stay in the schematic after
+# saving and reopening, the sub-design with its instance, and the netlist knows them: made on
+# no net, each is refused by the netlist, which names it and its pin; undo before saving
 # takes the element (and the instance) out, redo brings it back. A property text with a
 # character that would break a netlist line is refused with 514 and places nothing. Each
 # result identifies its own element, also after reopening.
@@ -12,14 +13,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 samples="$(cd "$here/../samples" && pwd)"
 enter_work_dir
 
-# The subcircuit of a design in a netlist: from its ".subckt" line to its ".ends".
-subckt() { sed -n "/^\.subckt $2 /,/^\.ends/p" "$1"; }
-
-# design, arguments of CreateElement, what the reopened netlist shows, where
+# design, arguments of CreateElement, what the reopened netlist tells, where
 rows=(
-  "plain|vdc V7 'DC=1' ''|^vdc:V7 0|Top"
-  "in another design|vdc V8 '' 'Filter'|^vdc:V8 0|Filter"
-  "sub-design placement|Filter U7 '' ''|^xU7 Filter|Top"
+  "plain|vdc V7 'DC=1' ''|component 'V7': its template field '%0' names pin 0 ('p'), which is on no net|Top"
+  "in another design|vdc V8 '' 'Filter'|component 'V8': its template field '%0' names pin 0 ('p'), which is on no net|Filter"
+  "sub-design placement|Filter U7 '' ''|component 'U7': its template field '%0' names pin 0 ('Port1'), which is on no net|Top"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r what args line where <<< "$row"
@@ -29,13 +27,9 @@ for row in "${rows[@]}"; do
   check "$what: created" grep -qx "CreateElement: code 0" out.txt
   id=$(sed -n '/^CreateElement: code 0$/{n;s/^  //p}' out.txt)
   check "$what: an identifier" test -n "$id"
-  "$host" netlist h.tvproj Top > net.txt 2>> err.txt
-  check "$what: reopened netlist" test $? -eq 0
-  if [ "$where" = Top ]; then
-    check "$what: in the netlist" grep -q "$line" <(sed -n '/^\* begin toplevel/,/^\.end/p' net.txt)
-  else
-    check "$what: in the design's subcircuit" grep -q "$line" <(subckt net.txt "$where")
-  fi
+  "$host" netlist h.tvproj Top > net.txt 2> net.err
+  check "$what: reopened, the netlist refused" test $? -ne 0
+  check "$what: it names the element and its pin on no net" grep -qF "$line" net.txt
   printf 'find-element Top %s\n' "$id" > find.txt
   "$host" design h.tvproj find.txt > found.txt 2>> err.txt
   name=$(printf '%s' "$args" | cut -d' ' -f2)
@@ -62,11 +56,11 @@ printf 'redo Top\n' > redo.txt
 "$host" design u.tvproj redo.txt > out.txt 2> redo_err.txt
 check "nothing to redo after reopening" test $? -ne 0
 cp "$samples/hierarchy.tvproj" r.tvproj
-printf "automation Top CreateElement Filter U7 '' ''\nundo Top\nredo Top\nnport-netlist Top\nsave\n" > redo.txt
+printf "automation Top CreateElement Filter U7 '' ''\nundo Top\nredo Top\nrefused nport-netlist Top\nsave\n" > redo.txt
 "$host" design r.tvproj redo.txt > out.txt 2>> err.txt
-check "redone: in the session's netlist" grep -q '^xU7 Filter' out.txt
-"$host" netlist r.tvproj Top > net.txt 2>> err.txt
-check "redone: in the reopened netlist" grep -q '^xU7 Filter' net.txt
+check "redone: told by the session's netlist" grep -qF "component 'U7': its template field" out.txt
+"$host" netlist r.tvproj Top > net.txt 2> net.err
+check "redone: told by the reopened netlist" grep -qF "component 'U7': its template field" net.txt
 check "redone: one instance saved" test "$(grep -c "InstanceName='U7'" r.tvproj)" -eq 1
 
 # Characters that would break a netlist line are refused; nothing is placed.

@@ -192,4 +192,98 @@ nport-component R6 XQ DefQ 'data/a${ls}.include e.s2p' 1=a 2=b
 add-include R1 IQ 'data/a${ls}.include e.cir'
 add-library R2 LQ 'data/a".lib' 0 sect
 S
+# The locations of a library reference (1 personal, 2 user, 3 system library folder, 4 the
+# project folder) x the library folders known or not x a relative or an absolute name, on
+# the add and the edit route: the netlist, before the save and after reopening, names the
+# file meant, or (a relative name whose folder is not known) the name as it stands, told
+# that the folder is not known; never a path rooted at an empty folder.
+declare -A location_dir=([1]=plib [2]=ulib [3]=slib [4]=.)
+printf "library-folders '%s' '%s' '%s'\n" "$here/plib" "$here/ulib" "$here/slib" > loc-known.txt
+: > loc-bare.txt
+for s in loc-known.txt loc-bare.txt; do echo "new-design K" >> "$s"; done
+: > loc-expected.txt
+for loc in 1 2 3 4; do
+  for known in known bare; do
+    for route in add edit; do
+      rel="loc$loc-$known-$route.lib"
+      abs="$here/data/loc$loc-$known-$route-abs.lib"
+      printf 'rel %s %s %s\n' "$loc" "$known" "$route" > "${location_dir[$loc]}/$rel"
+      printf 'abs %s %s %s\n' "$loc" "$known" "$route" > "$abs"
+      for form in rel abs; do
+        name=$rel; [ "$form" = abs ] && name=$abs
+        item="L$loc$form$route"
+        if [ "$route" = add ]; then
+          echo "add-library K $item '$name' $loc sect" >> "loc-$known.txt"
+        else
+          echo "add-library K $item data/placeholder.lib 0 sect" >> "loc-$known.txt"
+          echo "edit-library K $item $item '$name' $loc sect" >> "loc-$known.txt"
+        fi
+        # What the line names: the file meant, or (its folder not known) the name as it stands.
+        if [ "$form" = rel ] && [ "$known" = bare ] && [ "$loc" != 4 ]; then
+          echo "$known|$name|asis" >> loc-expected.txt
+        else
+          echo "$known|$name|$form $loc $known $route" >> loc-expected.txt
+        fi
+      done
+    done
+  done
+done
+for s in loc-known.txt loc-bare.txt; do printf 'nport-netlist K\nsave\n' >> "$s"; done
+rm -f loc-known.tvproj loc-bare.tvproj
+"$host" design loc-known.tvproj loc-known.txt > loc-known.before 2>&1
+check "the locations with the folders known: the script runs" test $? -eq 0
+"$host" design loc-bare.tvproj loc-bare.txt > loc-bare.before 2>&1
+check "the locations with the folders not known: the script runs" test $? -eq 0
+printf "library-folders '%s' '%s' '%s'\nnport-netlist K\n" "$here/plib" "$here/ulib" "$here/slib" > loc-reopen.txt
+"$host" design loc-known.tvproj loc-reopen.txt > loc-known.after 2>&1
+check "the locations with the folders known: reopened, netlisted" test $? -eq 0
+"$host" netlist loc-bare.tvproj K > loc-bare.after 2>&1
+check "the locations with the folders not known: reopened, netlisted" test $? -eq 0
+python3 - loc-expected.txt loc-known.before loc-known.after loc-bare.before loc-bare.after > loc-found.txt <<'P'
+import os, re, sys
+rows = [l.rstrip('\n').split('|') for l in open(sys.argv[1], encoding='utf-8')]
+for run in sys.argv[2:]:
+    known = 'known' if '-known.' in run else 'bare'
+    text = open(run, encoding='utf-8', errors='replace').read()
+    paths = re.findall(r'^\.lib "([^"]*)" sect$', text, re.M)
+    named = {}
+    for p in paths:
+        if os.path.isfile(p):
+            named[open(p, encoding='utf-8').read().strip()] = p
+        elif os.path.isabs(p):
+            print('%s: ROOTED BUT MISSING %s' % (run, p))
+    for k, name, token in rows:
+        if k != known:
+            continue
+        if token == 'asis':
+            if name not in paths:
+                print('%s: NOT AS IT STANDS %s' % (run, name))
+            # The netlist command tells the messages of the netlist it writes.
+            told = r"warning 0: Library reference 'L\w+': the \w+ library folder is not known, so '"
+            if run.endswith('.after') and not re.search(told + re.escape(name) + "'", text):
+                print('%s: NOT TOLD %s' % (run, name))
+        elif token not in named:
+            print('%s: NOT NAMED %s' % (run, name))
+    print('%s: %d lines' % (run, len(paths)))
+P
+head -20 loc-found.txt
+for run in loc-known.before loc-known.after loc-bare.before loc-bare.after; do
+  check "$run: every location's line is there" grep -q "^$run: 16 lines" loc-found.txt
+done
+check "no location roots a name at an empty folder" bash -c '! grep -q "ROOTED" loc-found.txt'
+check "every location names its file, or the name as it stands and why" \
+  bash -c '! grep -q "NOT NAMED\|NOT AS IT STANDS\|NOT TOLD" loc-found.txt'
+# An include or a library reference led by the macro of a folder not known is told, as an
+# N-port data file is, and written as it stands.
+printf "new-design M\nadd-include M I1 '\$syslib/m.cir'\nadd-library M L1 '\$userlib/m.lib' 0 sect\nsave\n" > macro-bare.txt
+rm -f macro-bare.tvproj
+"$host" design macro-bare.tvproj macro-bare.txt > /dev/null 2>&1
+check "a macro of a folder not known: the design is built" test $? -eq 0
+"$host" netlist macro-bare.tvproj M > macro-bare.out 2>&1
+check "a macro of a folder not known: netlisted" test $? -eq 0
+check "an include led by it is told" \
+  grep -q "warning 0: Include reference 'I1': the system library folder is not known, so '\$syslib/m.cir'" macro-bare.out
+check "a library reference led by it is told" \
+  grep -q "warning 0: Library reference 'L1': the user library folder is not known, so '\$userlib/m.lib'" macro-bare.out
+check "both are written as they stand" grep -q '^\.lib "\$userlib/m.lib" sect$' macro-bare.out
 finish

@@ -50,7 +50,17 @@ check "sources stored renumbered" grep -q "Prop('source2', 'Text', 'V3'" p.tvpro
 check "noise temperature stored" grep -q "Prop('noisetemporig', 'Text', '16.85cel'" p.tvproj
 check "tuner block stored" grep -q "LoadPullTunerDatas(1, '1', '2', '3', '4', '5', '6')" p.tvproj
 
+# The port's sources are names the design does not define: the netlist is refused, naming
+# the port and the source, rather than written with their placeholders. Without them the
+# tuner is written.
 "$host" netlist p.tvproj Amp > net.txt 2>&1
+check "a source not defined refuses the netlist" test $? -ne 0
+check "the refusal names the port and the source" grep -q "port 'In': its source 1 ('V2') is not defined" net.txt
+check "no placeholder is written" bash -c '! grep -q "sourcevalue" net.txt'
+cp p.tvproj defined.tvproj
+printf 'port-remove-source Amp In 1\nport-remove-source Amp In 1\nsave\n' > none.txt
+"$host" design defined.tvproj none.txt > /dev/null 2>&1
+"$host" netlist defined.tvproj Amp > net.txt 2>&1
 check "tuner statement" holds net.txt $'\n.tuner Tload IDEALA (\n+\t1  2  3  4  5  \n+\t6   )\n'
 
 cp p.tvproj first.tvproj

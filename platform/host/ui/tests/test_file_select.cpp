@@ -119,6 +119,46 @@ TEST(FileSelect, OneResolutionForEveryLocation)
     EXPECT_EQ(length, 0u);
 }
 
+// A name at a location whose folder is not known is never joined to the empty folder (which
+// would root it at the top of the file system): it stays as it is and the problem names the
+// folder. A name with a drive or a leading separator is its own file at every location.
+TEST(FileSelect, UnknownFoldersAndAbsoluteNamesAtEveryLocation)
+{
+    const DesignFolders known{L"c:\\personal", L"c:\\user", L"c:\\sys", L"d:\\proj"};
+    const DesignFolders unknown{};
+    struct Case {
+        int location;
+        const wchar_t* folder;  // what the problem names when the folders are not known
+    };
+    const Case cases[] = {{CFileSelect::kPersonalLib, L"personal library folder"},
+                          {CFileSelect::kUserLib, L"user library folder"},
+                          {CFileSelect::kSysLib, L"system library folder"},
+                          {CFileSelect::kProjectDir, L"project folder"}};
+    for (const Case& c : cases) {
+        const std::string at = "location " + std::to_string(c.location);
+        AString problem = L"old";
+        EXPECT_EQ(CFileSelect::ResolvePath(c.location, L"models.lib", unknown, &problem), AString(L"models.lib")) << at;
+        EXPECT_TRUE(problem.Contains(c.folder)) << at << ": " << problem.UTF8();
+        EXPECT_TRUE(problem.Contains(L"'models.lib'")) << at << ": " << problem.UTF8();
+        for (const DesignFolders* folders : {&known, &unknown})
+            for (const wchar_t* absolute : {L"/abs/f.lib", L"e:\\abs\\f.lib", L"\"/abs/f x.lib\""}) {
+                problem = L"old";
+                AString own(absolute);
+                own.Remove(L'"');
+                EXPECT_EQ(CFileSelect::ResolvePath(c.location, absolute, *folders, &problem), own) << at;
+                EXPECT_TRUE(problem.IsEmpty()) << at << ": " << problem.UTF8();
+            }
+        problem = L"old";
+        const AString full = CFileSelect::ResolvePath(c.location, L"models.lib", known, &problem);
+        EXPECT_EQ(full, CFileSelect::LocationFolder(c.location, known) + L"\\models.lib") << at;
+        EXPECT_TRUE(problem.IsEmpty()) << at;
+    }
+    // A path relative to a project never saved stands as it is, as before, and is not told.
+    AString problem = L"old";
+    EXPECT_EQ(CFileSelect::ResolvePath(CFileSelect::kUsePath, L"models.lib", unknown, &problem), AString(L"models.lib"));
+    EXPECT_TRUE(problem.IsEmpty());
+}
+
 TEST(FileSelect, AFileNameMustNameAFile)
 {
     const auto folder = std::filesystem::temp_directory_path() / ("fileselect_" + std::to_string(::getpid()));
