@@ -6,6 +6,7 @@
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/SweepExporter.h"
 #include "platform/host/solution/VariationIndex.h"
+#include "platform/host/values/ValueKind.h"
 
 #include <functional>
 #include <memory>
@@ -211,12 +212,14 @@ public:
     // Why the text cannot be a value of the kind (a unit type; a bare number is in
     // `defaultUnits`) read in this design's variables, naming the field `what` ("v: '5ns'
     // is not a voltage.", "The value of v is empty."); empty when it reads as one.
-    AString CheckValueOfKind(const AString& text, int unitType, int defaultUnits, const AString& what) const;
-    // The kind of value the property `name` of a component's list takes: a source's model
-    // parameter (CCSSource::GetPropValueKind), a port's impedance or noise temperature
-    // (CCSPort::GetPropValueKind). False for a property of no known kind.
+    AString CheckValueOfKind(const AString& text, int unitType, int defaultUnits, const AString& what,
+                             ValueNames names = ValueNames::kDefinedNames) const;
+    // The kind of value the property `name` of a component's list takes, and whether it takes
+    // names: a source's model parameter (CCSSource::GetPropValueKind), a port's impedance or
+    // noise temperature (CCSPort::GetPropValueKind, numbers only). False for a property of no
+    // known kind.
     bool GetComponentPropValueKind(const IComponent* component, const PropList& list, const AString& name,
-                                   int& unitType, int& defaultUnits) const;
+                                   int& unitType, int& defaultUnits, ValueNames& names) const;
     // Equips a component's "sub", "noise", "file" and "VComp" properties (those its
     // definition has) with their button clients, bound to this design; its list checks
     // the values of the kinds above when they are set.

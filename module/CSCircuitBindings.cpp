@@ -147,23 +147,28 @@ CNoiseDeviceBlock* CCSCircuit::FindNoiseDeviceBlock(const AString& name) const
 
 // Property set-up ----------------------------------------------------------------------
 
-AString CCSCircuit::CheckValueOfKind(const AString& text, int unitType, int defaultUnits, const AString& what) const
+AString CCSCircuit::CheckValueOfKind(const AString& text, int unitType, int defaultUnits, const AString& what,
+                                     ValueNames names) const
 {
-    const ValueKindFault fault = ReadValueInDesign(this, text, unitType, defaultUnits);
+    const ValueKindFault fault = ReadValueInDesign(this, text, unitType, defaultUnits, names);
     if (fault == ValueKindFault::kNone) return AString();
     if (fault == ValueKindFault::kEmpty) return ValueKindFaultText(fault, text, unitType, AString(L"value of ") + what);
     return what + AString(L": ") + ValueKindFaultText(fault, text, unitType, AString());
 }
 
 bool CCSCircuit::GetComponentPropValueKind(const IComponent* component, const PropList& list, const AString& name,
-                                           int& unitType, int& defaultUnits) const
+                                           int& unitType, int& defaultUnits, ValueNames& names) const
 {
+    names = ValueNames::kDefinedNames;
     if (const Property* primitive = list.Find(AString(L"primitive")))
         return CCSSource::GetPropValueKind(primitive->GetText(), name, unitType, defaultUnits);
     const CCSPortMgr* ports = GetPortMgr();
     if (!ports) return false;
     for (const CCSPort* port : ports->GetPorts())
-        if (port->GetComponent() == component) return CCSPort::GetPropValueKind(name, unitType, defaultUnits);
+        if (port->GetComponent() == component) {
+            names = CCSPort::kPropValueNames;
+            return CCSPort::GetPropValueKind(name, unitType, defaultUnits);
+        }
     return false;
 }
 

@@ -7,6 +7,8 @@
 #include "module/VectorDeltaState.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Variable.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/DialogEdits.h"
 #include "platform/mfc/ModuleState.h"
@@ -196,6 +198,9 @@ int CCSDataBlockMgr::RunEditDialog(CDataBlock* block)
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
     std::unique_ptr<CDialog> dialog(m_design->CreateEditDialog(block));
     if (!dialog) return 2;
+    // The dialog reads its values in the design's variables, as the steps read them.
+    VariableNameSpace scope(1, 1, 0);
+    if (ICircuit* circuit = m_design->GetICircuit()) scope.AddVariableServer(circuit->GetVariableScope());
     if (dialog->DoModal() != IDOK) return 2;
     return IsLeftAsOpened(*dialog) ? 3 : 1;
 }

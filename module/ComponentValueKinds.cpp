@@ -15,8 +15,9 @@ public:
     AString CheckPropText(const PropList& list, const AString& name, const AString& text) const override
     {
         int unitType = Units::kAnyUnit, units = Units::kNoUnit;
-        if (!m_design->GetComponentPropValueKind(m_component, list, name, unitType, units)) return AString();
-        return m_design->CheckValueOfKind(text, unitType, units, name);
+        ValueNames names = ValueNames::kDefinedNames;
+        if (!m_design->GetComponentPropValueKind(m_component, list, name, unitType, units, names)) return AString();
+        return m_design->CheckValueOfKind(text, unitType, units, name, names);
     }
 
 private:

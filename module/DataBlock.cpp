@@ -290,38 +290,20 @@ void CDataBlock::GetScriptArguments(std::vector<ScriptArgInfo>& arguments, Brevi
     if (item && block.Found()) arguments.emplace_back(*item);
 }
 
-namespace {
-
-// Takes a name no scope knows as a variable yet to be made (as a dialog would make it),
-// without making it: an expression over such names is a value, one of broken form is not.
-class CAnyNameParser : public IValueParser {
-public:
-    Variable* ResolveUnknownName(const AString& name) override
-    {
-        m_names.push_back(std::make_unique<Variable>(name, 0.0, Units::kNoUnit));
-        return m_names.back().get();
-    }
-
-private:
-    std::vector<std::unique_ptr<Variable>> m_names;
-};
-
-}  // namespace
-
-ValueKindFault CDataBlock::ReadDesignValue(const AString& text, int unitType, int defaultUnits) const
+ValueKindFault CDataBlock::ReadDesignValue(const AString& text, int unitType, int defaultUnits,
+                                           ValueNames names) const
 {
-    return ReadValueInDesign(m_owner, text, unitType, defaultUnits);
+    return ReadValueInDesign(m_owner, text, unitType, defaultUnits, names);
 }
 
-ValueKindFault ReadValueInDesign(const CCSCircuit* design, const AString& text, int unitType, int defaultUnits)
+ValueKindFault ReadValueInDesign(const CCSCircuit* design, const AString& text, int unitType, int defaultUnits,
+                                 ValueNames names)
 {
     VariableNameSpace scope(1, 1, 0);
     // Asking a design for its schematic changes nothing.
     ICircuit* circuit = design ? const_cast<CCSCircuit*>(design)->GetICircuit() : nullptr;
     if (circuit) scope.AddVariableServer(circuit->GetVariableScope());
-    CAnyNameParser names;
-    IValueParser* previous = Value::SetValueParser(&names);
-    const ValueKindFault fault = ReadValueOfKind(text, unitType, defaultUnits);
-    Value::SetValueParser(previous);
-    return fault;
+    // Names are the design's variables only, whatever parser is installed.
+    const ValueParserScope parser(nullptr);
+    return ReadValueOfKind(text, unitType, defaultUnits, nullptr, names);
 }

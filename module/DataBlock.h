@@ -132,9 +132,10 @@ protected:
     void AssignBase(const CDataBlock& other);
     // What the block holds as a script block writes it (null when it cannot be written).
     io::CBlockPtr WriteHeldItems();
-    // ReadValueOfKind of one value text of the block, in the variables of its owner design;
-    // a name no variable has yet is taken for a variable to be made.
-    ValueKindFault ReadDesignValue(const AString& text, int unitType, int defaultUnits) const;
+    // ReadValueOfKind of one value text of the block, in the variables of its owner design
+    // (ReadValueInDesign).
+    ValueKindFault ReadDesignValue(const AString& text, int unitType, int defaultUnits,
+                                   ValueNames names = ValueNames::kDefinedNames) const;
 
 private:
     CCSCircuit* m_owner;
@@ -145,6 +146,7 @@ private:
     AString m_name;
 };
 
-// ReadValueOfKind of a value text in the variables of the design (none: no variables); a
-// name no variable has yet is taken for a variable to be made, as a dialog would make it.
-ValueKindFault ReadValueInDesign(const CCSCircuit* design, const AString& text, int unitType, int defaultUnits);
+// ReadValueOfKind of a value text in the variables of the design (none: no variables): a name
+// must be one of its variables (a dialog makes a variable of a new name before it stores it).
+ValueKindFault ReadValueInDesign(const CCSCircuit* design, const AString& text, int unitType, int defaultUnits,
+                                 ValueNames names = ValueNames::kDefinedNames);

@@ -218,8 +218,8 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
         }
         // Each part a resistance, a number as the port dialog reads it.
         const auto refused = [&error](const AString& text, Value& value, const wchar_t* part) {
-            ValueKindFault fault = ReadValueOfKind(text, Units::kResistance, Units::kOhm, &value);
-            if (fault == ValueKindFault::kNone && value.IsExpression()) fault = ValueKindFault::kUnreadable;
+            const ValueKindFault fault =
+                ReadValueOfKind(text, Units::kResistance, Units::kOhm, &value, CCSPort::kPropValueNames);
             if (fault == ValueKindFault::kNone) return false;
             error = AString(L"the ") + part + AString(L" part of the impedance: ") +
                     ValueKindFaultText(fault, text, Units::kResistance, AString(L"impedance")) +
@@ -297,8 +297,8 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             // A temperature, read as the port dialog reads it: a number with an optional
             // temperature unit, not below absolute zero.
             Value check(Units::kNoUnit);
-            ValueKindFault fault = ReadValueOfKind(b, Units::kTemperature, Units::kNoUnit, &check);
-            if (fault == ValueKindFault::kNone && check.IsExpression()) fault = ValueKindFault::kUnreadable;
+            const ValueKindFault fault =
+                ReadValueOfKind(b, Units::kTemperature, Units::kNoUnit, &check, CCSPort::kPropValueNames);
             if (fault != ValueKindFault::kNone) {
                 error = AString(L"the noise temperature: ") +
                         ValueKindFaultText(fault, b, Units::kTemperature, AString(L"noise temperature"));

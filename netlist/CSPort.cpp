@@ -333,7 +333,7 @@ AString CCSPort::CheckPropertyText(const AString& name, const AString& text) con
 {
     int unitType = Units::kAnyUnit, units = Units::kNoUnit;
     if (!m_design || !GetPropValueKind(name, unitType, units)) return AString();
-    return m_design->CheckValueOfKind(text, unitType, units, name);
+    return m_design->CheckValueOfKind(text, unitType, units, name, kPropValueNames);
 }
 
 Property* CCSPort::AddTextProperty(const AString& name, const AString& text, BrevixCommand* command,

@@ -9,6 +9,7 @@
 #include "platform/host/schematic/Property.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Value.h"
+#include "platform/host/values/ValueKind.h"
 #include "netlist/CSSource.h"
 
 #include <memory>
@@ -108,6 +109,8 @@ public:
     // noise temperature as entered ("noisetemporig") in kelvin and as written ("noisetemp")
     // in degrees Celsius. False for a property of no known kind.
     static bool GetPropValueKind(const AString& name, int& unitType, int& defaultUnits);
+    // The port's values of a kind are numbers, as its dialog takes them: no name, no expression.
+    static constexpr ValueNames kPropValueNames = ValueNames::kNumberOnly;
     // Why the text cannot be the value of the property `name` (a value of its kind, read in
     // the design's variables); empty when it can. The setters below refuse such a text
     // (GetValueError tells why, until the next script arguments are applied).

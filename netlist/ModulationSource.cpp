@@ -4,7 +4,11 @@
 #include "module/namedvalue/NamedValue.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/NetlistText.h"
+#include "netlist/SourceModelCatalog.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/ControlCharacter.h"
+#include "platform/host/values/Units.h"
+#include "platform/host/values/ValueKind.h"
 
 namespace {
 
@@ -113,6 +117,25 @@ void CModulationSource::GetNetlistTexts(std::vector<NetlistText>& texts) const
 {
     texts.push_back({L"name", GetName()});
     for (const AString& value : m_values) texts.push_back({L"value", value});
+}
+
+AString CModulationSource::GetValueError() const
+{
+    const AString type = GetTypeName(m_type);
+    for (const AString& entry : m_values) {
+        const size_t equals = entry.find(L'=');
+        if (equals == AString::npos) continue;
+        const AString name = AString(entry.substr(0, equals)).Trimmed();
+        const AString value = AString(entry.substr(equals + 1)).Trimmed();
+        int unitType = Units::kAnyUnit, units = Units::kNoUnit;
+        if (!GetSourceParamValueKind(type, name, unitType, units, L"MODULATE")) continue;
+        const ValueKindFault fault = ReadDesignValue(value, unitType, units);
+        if (fault == ValueKindFault::kNone) continue;
+        AString why = AString(L"Modulation source '") + ShownText(GetName()) + L"': ";
+        if (fault == ValueKindFault::kEmpty) return why + L"the value of " + ShownText(name) + L" is empty.";
+        return why + ShownText(name) + L": " + ValueKindFaultText(fault, value, unitType, AString());
+    }
+    return AString();
 }
 
 void CModulationSource::GetNetlistText(AString& text)

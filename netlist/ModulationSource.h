@@ -30,6 +30,9 @@ public:
     void GetNetlistText(AString& text) override;
     // The texts of its statement that come from the user: its name and values.
     void GetNetlistTexts(std::vector<NetlistText>& texts) const override;
+    // The first value ("name=value") of a parameter its modulation type gives a unit kind
+    // that is not a value of that kind, told naming the value.
+    AString GetValueError() const override;
     using CDataBlock::GetNetlistText;
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
     void SetNameUndoable(const AString& name, BrevixCommand* command) override;

@@ -93,9 +93,10 @@ Units::FullUnitType GetSIUnitForUnitKind(Units::UnitType unitKind)
     return Units::kNoUnit;
 }
 
-bool GetSourceParamValueKind(const AString& keyword, const AString& name, int& unitType, int& defaultUnits)
+bool GetSourceParamValueKind(const AString& keyword, const AString& name, int& unitType, int& defaultUnits,
+                             const wchar_t* modelClass)
 {
-    const SourceModelDescriptor* model = TheSourceModelCatalog.FindModel(keyword, AString(L"MH"));
+    const SourceModelDescriptor* model = TheSourceModelCatalog.FindModel(keyword, AString(modelClass));
     const SourceParamEntry* entry = model ? model->FindParam(name) : nullptr;
     if (!entry || (entry->Kind != SourceParamKind::Real && entry->Kind != SourceParamKind::Integer))
         return false;

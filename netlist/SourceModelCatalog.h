@@ -117,11 +117,13 @@ extern const SourceModelCatalog TheSourceModelCatalog;
 // Units::kNoUnit.
 Units::FullUnitType GetSIUnitForUnitKind(Units::UnitType unitKind);
 
-// The kind of value the parameter `name` of the model `keyword` (class "MH") takes: the unit
+// The kind of value the parameter `name` of the model `keyword` (of the class, "MH" for an
+// independent source, "MODULATE" for a modulation) takes: the unit
 // type of its unit kind, and the unit a bare number is read in (the kind's default unit, as
 // the source grid's unit cell has it). False for a model or parameter the catalogue lacks and
 // for a parameter that holds no number with a unit (a name, a choice, a text, a point list).
-bool GetSourceParamValueKind(const AString& keyword, const AString& name, int& unitType, int& defaultUnits);
+bool GetSourceParamValueKind(const AString& keyword, const AString& name, int& unitType, int& defaultUnits,
+                             const wchar_t* modelClass = L"MH");
 
 // A parameter's default as a value with a unit, with its range or choice list, as a
 // property row keeps it to check what the user types.

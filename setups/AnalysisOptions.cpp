@@ -251,15 +251,17 @@ bool CAnalysisOptions::SetTyped(const AString& name, const T& value, bool force,
     using Option = TypedOptionValue<T, Kind>;
     const OptionValue* prototype = FindPrototype(name);
     if (OptionValue* existing = FindOverride(name); existing && existing->GetKind() == kStoredKind) {
-        // A value kept as stored gives way, in its place, to a value of the option's kind;
-        // the default set without force is no new value.
+        // A value kept as stored gives way, in its place, to a value of the option's kind,
+        // named as a new value of that kind would be (so that what is written reads back
+        // the same); the default set without force is no new value.
         if (!prototype || prototype->GetKind() != Kind)
             return false;
         if (!force && static_cast<const Option*>(prototype)->GetValue() == value)
             return true;
+        const AString ownName = keepCallerCase ? name : prototype->GetName();
         for (auto& option : m_overrides)
             if (option.get() == existing)
-                option = std::make_unique<Option>(existing->GetName(), value, nullptr, prototype->GetEngineKey(),
+                option = std::make_unique<Option>(ownName, value, nullptr, prototype->GetEngineKey(),
                                                   prototype->GetGroup());
         return true;
     }
@@ -317,8 +319,9 @@ bool CAnalysisOptions::SetValue(const AString& name, const CString& value, bool 
 
 bool CAnalysisOptions::SetValue(const AString& name, const Value& value, bool force)
 {
-    // A value of another kind than the option's, or one that is not finite, is refused.
-    if (FaultOfKind(value, AnalysisOptionUnitType(name)) != ValueKindFault::kNone)
+    // A value of another kind than the option's, or one that is not finite, is refused; so
+    // is a name or an expression: the options page's value fields take numbers only.
+    if (FaultOfKind(value, AnalysisOptionUnitType(name)) != ValueKindFault::kNone || value.IsExpression())
         return false;
     return SetTyped<Value, kValueKind>(name, value, force, true, Exactly());
 }
@@ -452,6 +455,8 @@ AString CAnalysisOptions::StoredValueFault(const AString& name, const AString& s
             fault = ValueKindFault::kNotFinite;
         else if (value.SetValueText(storedText, Units::kNoUnit))
             fault = FaultOfKind(value, kind == kValueKind ? unitType : Units::kAnyUnit);
+        if (fault == ValueKindFault::kNone && kind == kValueKind && value.IsExpression())
+            fault = ValueKindFault::kNotNumber;
         if (fault != ValueKindFault::kNone && fault != ValueKindFault::kUnreadable)
             return ValueKindFaultText(fault, storedText, unitType, AString());
     }

@@ -174,10 +174,11 @@ void CEnvelopeSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
     texts.push_back({L"tone", m_tones, Units::kFrequency});
     texts.push_back({L"highest harmonic", MapValues(m_maxk), Units::kNoUnit, FieldKind::kCount});
-    texts.push_back({L"start time", {m_timeStart}, Units::kTime});
-    texts.push_back({L"stop time", {m_timeStop}, Units::kTime});
+    // The times are numbers, as the page's time fields take them.
+    texts.push_back({L"start time", {m_timeStart}, Units::kTime, FieldKind::kValue, false, ValueNames::kNumberOnly});
+    texts.push_back({L"stop time", {m_timeStop}, Units::kTime, FieldKind::kValue, false, ValueNames::kNumberOnly});
     // An empty maximum step or modulation bandwidth states none.
-    texts.push_back({L"maximum time step", {m_timeStep}, Units::kTime, FieldKind::kValue, true});
+    texts.push_back({L"maximum time step", {m_timeStep}, Units::kTime, FieldKind::kValue, true, ValueNames::kNumberOnly});
     texts.push_back({L"modulation bandwidth", {m_modulationBandwidth}, Units::kFrequency, FieldKind::kValue, true});
     texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
 }

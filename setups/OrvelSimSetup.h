@@ -95,6 +95,8 @@ public:
         int unitType;                // of a value: Units::kAnyUnit for a finite number of any kind
         FieldKind kind = FieldKind::kValue;  // kCount: a whole number written in decimal
         bool emptyAllowed = false;   // an empty text states none
+        // Whether names and expressions are taken, as the field's page reads them.
+        ValueNames names = ValueNames::kDefinedNames;
     };
     // The value fields of the kind, every one also when it holds no entry (none in the
     // base: the sweeps are checked by the base itself).

@@ -151,6 +151,7 @@ AString COrvelSimSetup::GetValueError() const
         AString text;
         int unitType;
         FieldKind kind;
+        ValueNames names;
     };
     std::vector<Entry> entries;
     std::vector<ValueText> fields;
@@ -158,9 +159,10 @@ AString COrvelSimSetup::GetValueError() const
     for (const ValueText& field : fields)
         for (const AString& text : field.texts)
             if (!(field.emptyAllowed && text.Trimmed().IsEmpty()))
-                entries.push_back({field.field, text, field.unitType, field.kind});
+                entries.push_back({field.field, text, field.unitType, field.kind, field.names});
     // Each value of a sweep text (its range keywords aside): a frequency for the frequency
-    // variables, a finite number of any kind for the others.
+    // variables, a finite number of any kind for the others; a number, as the sweep editor
+    // takes it.
     for (const auto& sweep : m_sweeps) {
         const AString& variable = sweep->GetVariableName();
         const bool frequency = variable.EqualsNoCase(val::kIntrinsicF) || variable.EqualsNoCase(val::kIntrinsicFreq) ||
@@ -168,7 +170,7 @@ AString COrvelSimSetup::GetValueError() const
         for (const AString& token : SweepDefinition::SplitSweepText(sweep->GetSweepText()))
             if (SweepDefinition::GetSweepType(token) < 0)
                 entries.push_back({L"sweep value", token, frequency ? Units::kFrequency : Units::kAnyUnit,
-                                   FieldKind::kValue});
+                                   FieldKind::kValue, ValueNames::kNumberOnly});
     }
     for (const Entry& entry : entries) {
         ValueKindFault fault = ValueKindFault::kNone;
@@ -178,7 +180,7 @@ AString COrvelSimSetup::GetValueError() const
                     : !IsDecimalCount(entry.text)        ? ValueKindFault::kUnreadable
                                                          : ValueKindFault::kNone;
         else
-            fault = ReadDesignValue(entry.text, entry.unitType, Units::kNoUnit);
+            fault = ReadDesignValue(entry.text, entry.unitType, Units::kNoUnit, entry.names);
         if (fault == ValueKindFault::kNone)
             continue;
         CCSCircuit* design = GetOwnerDesign();

@@ -115,6 +115,7 @@ void CTransientSetup::GetValueTexts(std::vector<ValueText>& texts) const
         steps.push_back(step);
         stops.push_back(stop);
     }
-    texts.push_back({L"step", steps, Units::kTime});
-    texts.push_back({L"stop", stops, Units::kTime});
+    // Numbers, as the page's time fields take them.
+    texts.push_back({L"step", steps, Units::kTime, FieldKind::kValue, false, ValueNames::kNumberOnly});
+    texts.push_back({L"stop", stops, Units::kTime, FieldKind::kValue, false, ValueNames::kNumberOnly});
 }

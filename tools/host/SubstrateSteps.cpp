@@ -8,6 +8,8 @@
 #include "platform/host/materials/Material.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/Value.h"
+#include "platform/host/values/ValueKind.h"
 #include "tools/host/SetupSteps.h"
 
 #include <cerrno>
@@ -105,12 +107,18 @@ bool RunSubstrateStep(CProject& project, DesignBase* (*find)(void*, const std::s
         std::vector<std::pair<AString, double>> properties;
         for (size_t i = 2; i < w.size(); ++i) {
             const size_t eq = w[i].find('=');
-            double x = 0;
-            if (eq == std::string::npos || !AString::IsNumber(AString(w[i].substr(eq + 1)), x)) {
+            if (eq == std::string::npos) {
                 error = "material-add: '" + w[i] + "' is no PROPERTY=NUMBER";
                 return false;
             }
-            properties.emplace_back(AString(w[i].substr(0, eq)), x);
+            // Each number read as material-set reads it.
+            const AString text(w[i].substr(eq + 1));
+            Value read(Units::kNoUnit);
+            if (ReadValueOfKind(text, Units::kUnitless, Units::kNoUnit, &read) != ValueKindFault::kNone) {
+                error = "material-add: " + CMaterial::CheckNumberText(text).UTF8();
+                return false;
+            }
+            properties.emplace_back(AString(w[i].substr(0, eq)), read.GetValue());
         }
         if (!materials.AddMaterial(AString(w[1]), properties)) {
             error = "material-add: the project refuses '" + w[1] +

@@ -5,12 +5,16 @@
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/ui/FileDialog.h"
+#include "platform/host/values/Expression.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/Variable.h"
 #include "platform/host/values/ValueKind.h"
 #include "setups/SetupMessageBox.h"
 
 #include <cmath>
 #include <cwchar>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -40,6 +44,19 @@ bool IsDecimalInteger(const AString& text)
 }
 
 bool IsBlankUnit(const AString& text) { return text.IsEmpty() || text == kBlankUnit; }
+
+// Reads a name no scope knows as a variable, for telling an expression from a number.
+class AnyNameAsVariable : public IValueParser {
+public:
+    Variable* ResolveUnknownName(const AString& name) override
+    {
+        m_names.push_back(std::make_unique<Variable>(name, 0.0, Units::kNoUnit));
+        return m_names.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<Variable>> m_names;
+};
 
 // Unit kinds without a unit: the unitless kind counts as no unit.
 int EffectiveUnitType(int unitType)
@@ -242,7 +259,7 @@ void CBaseDescPropPage::SetRow(CBrevixGrid& grid, int row, const Property* prope
     if (unitType == Units::kNoUnitType && entry) unitType = EffectiveUnitType(entry->UnitKind);
 
     const ValueBase* parsed = property ? property->GetValueObject() : nullptr;
-    const bool expression = parsed && !parsed->IsConstant();
+    const bool expression = parsed && (!parsed->IsConstant() || dynamic_cast<const Expression*>(parsed));
     AString unit;
     const bool blankUnit = expression || unitType == Units::kNoUnitType;
     grid.SetCellType(row, kUnitColumn, CBrevixGrid::kDropDownCell);
@@ -344,10 +361,8 @@ bool CBaseDescPropPage::CheckRow(int row)
         int units = Units::GetDefaultUnits(entry->UnitKind);
         if (!IsBlankUnit(unitText)) units = Units::CalcFullUnitType(Units::GetFullUnitType(unitText, Units::kAnyUnit), units);
         // The value of the parameter's kind, read as every route reads one; a parameter
-        // without a unit of its own takes any.
-        const int kind = entry->UnitKind == Units::kUnitless || entry->UnitKind == Units::kNoUnitType
-                             ? static_cast<int>(Units::kAnyUnit)
-                             : entry->UnitKind;
+        // without a unit of its own takes a plain number.
+        const int kind = entry->UnitKind == Units::kNoUnitType ? static_cast<int>(Units::kUnitless) : entry->UnitKind;
         Value parsed(units);
         const ValueKindFault fault = ReadValueOfKind(text, kind, units, &parsed);
         if (fault == ValueKindFault::kOtherKind) {
@@ -360,16 +375,20 @@ bool CBaseDescPropPage::CheckRow(int row)
             return false;
         }
         // The row shows the value again, its number and unit apart.
+        // A name or an expression stays as typed, without a unit after it.
+        const bool expression = parsed.IsExpression() || !parsed.IsConstant();
         AString shown = text;
         AString number, scaled;
-        if (ReadScaleLetterInSI(text, units, number, scaled))
+        if (expression)
+            shown = text.Trimmed();
+        else if (ReadScaleLetterInSI(text, units, number, scaled))
             shown = number + scaled;  // a scale letter is read in SI units
         else if (parsed.GetExplicitUnits() == Units::kNoUnit && !IsBlankUnit(unitText))
             shown += unitText;
         const ValueProp redraw(m_grid.GetCellText(row, kNameColumn), shown, units);
         SetRow(m_grid, row, &redraw, entry);
         value = GetRowValue(row);
-        if (!parsed.IsConstant()) return true;
+        if (expression) return true;
     }
     bool valid = true;
     if (!value->IsAllowed(text)) {
@@ -413,8 +432,12 @@ void CBaseDescPropPage::ReadGrid()
 
         bool expression = false;
         if (!entry || kind == static_cast<int>(SourceParamKind::Real) || kind == static_cast<int>(SourceParamKind::Integer)) {
+            // A name counts as a variable here whether or not one is known: the row was
+            // checked already, and a name is kept as typed, never with a unit after it.
+            AnyNameAsVariable names;
+            const ValueParserScope parser(&names);
             Value parsed;
-            expression = parsed.SetValueText(text, Units::kNoUnit) && !parsed.IsConstant();
+            expression = parsed.SetValueText(text, Units::kNoUnit) && (parsed.IsExpression() || !parsed.IsConstant());
         }
         Property* existing = m_list->Find(name);
         const bool write = expression || !entry || !value->Equals(text + unit) || entry->IsRequired || existing;

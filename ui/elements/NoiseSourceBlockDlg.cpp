@@ -3,6 +3,8 @@
 #include "netlist/NoiseBlocks.h"
 #include "platform/host/core/StringTable.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/design/Desktop.h"
+#include "setups/SetupMessageBox.h"
 #include "ui/elements/BlockDialogName.h"
 
 #include <algorithm>
@@ -288,6 +290,21 @@ void CNoiseSourceBlockDlg::OnOK()
     if (!m_block) {
         CDialog::OnOK();
         return;
+    }
+    // The table's values read as the steps read them: an offset is a frequency, a level a
+    // finite number. One that does not read keeps the dialog open and the block as it was.
+    if (m_tableEdited) {
+        const std::vector<AString> before = m_block->GetDataLines();
+        std::vector<AString> lines = SaveDataLines();
+        for (const AString& line : before)
+            if (!IsNoiseKeywordLine(line)) lines.push_back(line);
+        m_block->SetDataLines(lines);
+        const AString why = m_block->GetValueError();
+        m_block->SetDataLines(before);
+        if (!why.IsEmpty()) {
+            ShowSetupMessage(this, why, MB_OK | MB_ICONERROR);
+            return;
+        }
     }
     const AString name = GetDlgItemText(IDC_NAME).Trimmed();
     if (!name.IsEmpty() && name != m_block->GetName()) {

@@ -400,6 +400,10 @@ bool OrvelSimSetCoverPage::FinishCheck()
         ShowSetupMessage(this, IDS_NAME_USED, MB_OK | MB_ICONERROR);
         return false;
     }
-    if (m_ownsCreatedSetup) DiscardCreatedSetup(false);
     return true;
+}
+
+void OrvelSimSetCoverPage::HandOverCreatedSetup()
+{
+    if (m_ownsCreatedSetup) DiscardCreatedSetup(false);
 }

@@ -131,8 +131,11 @@ public:
     // The name made free of the setup manager's blocks and of the design's imported items.
     void ProposeName(AString& name) const override;
     // The name check at Finish (another block's or an imported item's name is taken, the
-    // edited setup's own is not); hands a created setup over when it passes.
+    // edited setup's own is not).
     bool FinishCheck();
+    // At a Finish that passed every check: the setup the cover page created is no longer
+    // its own (a Finish refused keeps it, so that Cancel takes it away).
+    void HandOverCreatedSetup();
     bool OwnsCreatedSetup() const { return m_ownsCreatedSetup; }
 
     // The page for the row, bound to a new setup of the row's kind (the current page keeps

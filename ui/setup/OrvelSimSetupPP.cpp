@@ -384,6 +384,7 @@ BOOL OrvelSimSetupPP::OnWizardFinish()
             return FALSE;
         }
     }
+    if (cover) cover->HandOverCreatedSetup();
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/host/values/Expression.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -807,4 +808,178 @@ bool Expression::StripFunction(AString& name)
     compiled_ = false;
     RegenerateText();
     return true;
+}
+
+// The kind of a quantity as powers of its base quantities: seconds, metres, kilograms,
+// amperes, kelvin, radians and decibels.
+struct Expression::Dimension {
+    enum State { kKnown, kUnknown, kMixed };
+    State state = kKnown;
+    std::array<int, 7> powers{};
+
+    static Dimension Of(State state)
+    {
+        Dimension d;
+        d.state = state;
+        return d;
+    }
+    bool IsPlain() const { return state == kKnown && powers == std::array<int, 7>{}; }
+    bool operator==(const Dimension& other) const { return state == other.state && powers == other.powers; }
+};
+
+namespace {
+
+using Powers = std::array<int, 7>;
+
+struct KindPowers {
+    int unitType;
+    Powers powers;  // s, m, kg, A, K, rad, dB
+};
+
+const KindPowers kKindPowers[] = {
+    {Units::kFrequency, {-1, 0, 0, 0, 0, 0, 0}},  {Units::kResistance, {-3, 2, 1, -2, 0, 0, 0}},
+    {Units::kConductance, {3, -2, -1, 2, 0, 0, 0}}, {Units::kCapacitance, {4, -2, -1, 2, 0, 0, 0}},
+    {Units::kInductance, {-2, 2, 1, -2, 0, 0, 0}},  {Units::kLength, {0, 1, 0, 0, 0, 0, 0}},
+    {Units::kTime, {1, 0, 0, 0, 0, 0, 0}},          {Units::kAngle, {0, 0, 0, 0, 0, 1, 0}},
+    {Units::kPower, {-3, 2, 1, 0, 0, 0, 0}},        {Units::kVoltage, {-3, 2, 1, -1, 0, 0, 0}},
+    {Units::kCurrent, {0, 0, 0, 1, 0, 0, 0}},       {Units::kTemperature, {0, 0, 0, 0, 1, 0, 0}},
+    {Units::kDecibel, {0, 0, 0, 0, 0, 0, 1}},       {Units::kUnitless, {0, 0, 0, 0, 0, 0, 0}},
+};
+
+// The functions whose result is of the kind their arguments share.
+bool KeepsKind(const AString& name)
+{
+    for (const wchar_t* f : {L"abs", L"floor", L"ceil", L"round", L"int", L"min", L"max", L"hypot", L"mod"})
+        if (name.EqualsNoCase(f))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+Expression::Dimension Expression::DimensionOf(int index, int depth) const
+{
+    using D = Dimension;
+    if (index < 0 || depth > kMaxTreeDepth)
+        return D::Of(D::kUnknown);
+    const Node& n = nodes_[static_cast<size_t>(index)];
+    auto kindOfUnits = [](int units) {
+        if (units == Units::kNoUnit)
+            return D{};
+        const int type = Units::ConvertToUnitType(units);
+        for (const KindPowers& k : kKindPowers)
+            if (k.unitType == type) {
+                D d;
+                d.powers = k.powers;
+                return d;
+            }
+        return D::Of(D::kUnknown);
+    };
+    // Two quantities added, compared or chosen between: of one kind, a bare number taking
+    // the kind of the other.
+    auto same = [](const D& a, const D& b) {
+        if (a.state == D::kMixed || b.state == D::kMixed)
+            return D::Of(D::kMixed);
+        if (a.state == D::kUnknown || b.state == D::kUnknown)
+            return D::Of(D::kUnknown);
+        if (a.IsPlain())
+            return b;
+        if (b.IsPlain() || a == b)
+            return a;
+        return D::Of(D::kMixed);
+    };
+    auto plain = [](const D& a) { return a.state == D::kMixed ? a : D{}; };
+    auto scaled = [](D a, const D& b, int sign) {
+        if (a.state == D::kMixed || b.state == D::kMixed)
+            return D::Of(D::kMixed);
+        if (a.state == D::kUnknown || b.state == D::kUnknown)
+            return D::Of(D::kUnknown);
+        for (size_t i = 0; i < a.powers.size(); ++i)
+            a.powers[i] += sign * b.powers[i];
+        return a;
+    };
+    // A base raised to a power: a quantity of a kind only to a whole constant power.
+    auto power = [&](int base, int exponent) {
+        D b = DimensionOf(base, depth + 1);
+        const D e = DimensionOf(exponent, depth + 1);
+        if (b.state == D::kMixed || e.state == D::kMixed)
+            return D::Of(D::kMixed);
+        if (b.IsPlain() || b.state == D::kUnknown)
+            return b;
+        const Node& en = nodes_[static_cast<size_t>(exponent)];
+        if (en.op != Op::Number || en.units != Units::kNoUnit || en.number != std::trunc(en.number) ||
+            std::fabs(en.number) > 64)
+            return D::Of(D::kUnknown);
+        for (int& p : b.powers)
+            p *= static_cast<int>(en.number);
+        return b;
+    };
+    switch (n.op) {
+    case Op::Number:
+        return kindOfUnits(n.units);
+    case Op::Var: {
+        // A global constant is of the kind of its unit; a variable may hold a value of any.
+        const Variable* constant = Value::FindConstant(n.var->GetName());
+        return constant == n.var ? kindOfUnits(n.var->GetUnits()) : D::Of(D::kUnknown);
+    }
+    case Op::Neg:
+        return DimensionOf(n.a, depth + 1);
+    case Op::Not:
+        return plain(DimensionOf(n.a, depth + 1));
+    case Op::Add:
+    case Op::Sub:
+        return same(DimensionOf(n.a, depth + 1), DimensionOf(n.b, depth + 1));
+    case Op::Mul:
+        return scaled(DimensionOf(n.a, depth + 1), DimensionOf(n.b, depth + 1), 1);
+    case Op::Div:
+        return scaled(DimensionOf(n.a, depth + 1), DimensionOf(n.b, depth + 1), -1);
+    case Op::Pow:
+        return power(n.a, n.b);
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge:
+    case Op::Eq:
+    case Op::Ne:
+    case Op::And:
+    case Op::Or:
+        return plain(same(DimensionOf(n.a, depth + 1), DimensionOf(n.b, depth + 1)));
+    case Op::Call: {
+        const AString name(kFunctions[n.func].name);
+        auto arg = [&](int i) { return DimensionOf(args_[static_cast<size_t>(n.a + i)], depth + 1); };
+        if (name == L"pow")
+            return power(args_[static_cast<size_t>(n.a)], args_[static_cast<size_t>(n.a + 1)]);
+        if (name == L"if")
+            return same(plain(arg(0)), same(arg(1), arg(2)));
+        if (name == L"sqrt") {
+            D d = arg(0);
+            if (d.state != D::kKnown)
+                return d;
+            for (int& p : d.powers) {
+                if (p % 2 != 0)
+                    return D::Of(D::kUnknown);
+                p /= 2;
+            }
+            return d;
+        }
+        D d = n.b > 0 ? arg(0) : D{};
+        for (int i = 1; i < n.b; ++i)
+            d = same(d, arg(i));
+        return KeepsKind(name) ? d : plain(d);
+    }
+    }
+    return D::Of(D::kUnknown);
+}
+
+int Expression::GetResultUnitType() const
+{
+    const Dimension d = DimensionOf(root_, 0);
+    if (d.state == Dimension::kMixed)
+        return Units::kInvalidUnitType;
+    if (d.state == Dimension::kUnknown)
+        return Units::kAnyUnit;
+    for (const KindPowers& k : kKindPowers)
+        if (k.powers == d.powers)
+            return k.unitType;
+    return Units::kNoUnitType;
 }

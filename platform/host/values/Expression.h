@@ -37,6 +37,12 @@ public:
     bool HasUnitOperands() const;
     // The bare number of the arithmetic, before any unit.
     double Evaluate() const;
+    // The kind of quantity the arithmetic gives, from the units of its constants (a bare
+    // number is of no kind, and takes the kind of what it is added to): a unit type, or
+    // Units::kUnitless for a plain number; Units::kNoUnitType for a product of kinds that no
+    // unit type is (5ns*1V); Units::kInvalidUnitType when quantities of two kinds are added
+    // or compared (5ns+1V); Units::kAnyUnit when it cannot be told (a variable's value).
+    int GetResultUnitType() const;
     int GetUnits() const override;
     // "(text)unit" when an explicit unit is set and units are written, else the text.
     AString GetValueText() const override;
@@ -92,6 +98,8 @@ private:
         Variable* var;
     };
     class Parser;
+    struct Dimension;
+    Dimension DimensionOf(int node, int depth) const;
 
     static int Precedence(Op op);
     static const wchar_t* OpText(Op op);

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "platform/host/values/Expression.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/ValueText.h"
@@ -81,15 +82,27 @@ bool ReadDecimalNumber(const AString& text, double& number)
 ValueKindFault FaultOfKind(const Value& value, int unitType)
 {
     const int explicitUnits = value.GetExplicitUnits();
-    if (unitType != Units::kAnyUnit && explicitUnits != Units::kNoUnit &&
-        Units::ConvertToUnitType(explicitUnits) != unitType)
+    int kind = explicitUnits == Units::kNoUnit ? Units::kUnitless : Units::ConvertToUnitType(explicitUnits);
+    if (const Expression* expression = value.GetExpression()) {
+        // The arithmetic gives a quantity of the kind of its constants' units: (5ns) and 2*5ns
+        // are times as 5ns is, (5) a plain number, and (5ns)GHz no value at all.
+        const int result = expression->GetResultUnitType();
+        if (result == Units::kInvalidUnitType)
+            return ValueKindFault::kUnreadable;
+        const bool ofKind = result != Units::kUnitless && result != Units::kAnyUnit;
+        if (explicitUnits == Units::kNoUnit)
+            kind = ofKind ? result : Units::kUnitless;
+        else if (ofKind && result != kind)
+            return ValueKindFault::kOtherKind;
+    }
+    if (unitType != Units::kAnyUnit && kind != Units::kUnitless && kind != unitType)
         return ValueKindFault::kOtherKind;
     if (value.IsConstant() && !std::isfinite(std::abs(value.GetComplexValue())))
         return ValueKindFault::kNotFinite;
     return ValueKindFault::kNone;
 }
 
-ValueKindFault ReadValueOfKind(const AString& text, int unitType, int defaultUnits, Value* value)
+ValueKindFault ReadValueOfKind(const AString& text, int unitType, int defaultUnits, Value* value, ValueNames names)
 {
     const AString trimmed = text.Trimmed();
     if (trimmed.empty()) {
@@ -120,6 +133,8 @@ ValueKindFault ReadValueOfKind(const AString& text, int unitType, int defaultUni
     // A value of one kind is a real number.
     if (fault == ValueKindFault::kNone && unitType != Units::kAnyUnit && read.GetParameterType() != val::kDoubleParam)
         fault = ValueKindFault::kUnreadable;
+    if (fault == ValueKindFault::kNone && names == ValueNames::kNumberOnly && read.IsExpression())
+        fault = ValueKindFault::kNotNumber;
     if (value)
         *value = read;
     return fault;
@@ -140,6 +155,8 @@ AString ValueKindFaultText(ValueKindFault fault, const AString& text, int unitTy
         return shown + L" cannot be read as " + Article(kind) + kind + L".";
     case ValueKindFault::kOtherKind:
         return shown + L" is not " + Article(kind) + kind + L".";
+    case ValueKindFault::kNotNumber:
+        return shown + L" is not a number: the field takes no name or expression.";
     }
     return AString();
 }

@@ -15,6 +15,16 @@ enum class ValueKindFault {
     kNotFinite,   // nan, inf or a number beyond the range of a double
     kUnreadable,  // neither a number with an optional unit nor an expression in the scope at hand
     kOtherKind,   // its unit is of another kind ("5ns" for a frequency, "3F" for a temperature)
+    kNotNumber,   // a name or an expression where the field takes a number only
+};
+
+// What a field of a kind takes besides a number with an optional unit: nothing more (a
+// number only), or expressions whose names are variables in the scope at hand (a name no
+// variable has does not read). Each field says which once, and every route of the field
+// reads its values so.
+enum class ValueNames {
+    kNumberOnly,
+    kDefinedNames,
 };
 
 // A plain number with a scale letter and no unit ("3G", "-4.7m") read where the unit of
@@ -39,7 +49,9 @@ bool ReadDecimalNumber(const AString& text, double& number);
 // installed value parser and the variable scopes at hand; a bare number takes
 // `defaultUnits`, a scale letter is read as ReadScaleLetterInSI says. The value read goes
 // into `value` when one is given and the text reads (also when its kind is another).
-ValueKindFault ReadValueOfKind(const AString& text, int unitType, int defaultUnits, Value* value = nullptr);
+// With ValueNames::kNumberOnly a name or an expression is refused (kNotNumber).
+ValueKindFault ReadValueOfKind(const AString& text, int unitType, int defaultUnits, Value* value = nullptr,
+                               ValueNames names = ValueNames::kDefinedNames);
 
 // The fault of a value read already: an explicit unit of another kind than `unitType`
 // (none for Units::kAnyUnit, and none for a value without explicit unit), or a constant
@@ -47,7 +59,8 @@ ValueKindFault ReadValueOfKind(const AString& text, int unitType, int defaultUni
 ValueKindFault FaultOfKind(const Value& value, int unitType);
 
 // The text that tells the fault, naming the value: "'5ns' is not a frequency.",
-// "'nan' is not a finite number.", "'1+' cannot be read as a temperature.", and for an
+// "'nan' is not a finite number.", "'1+' cannot be read as a temperature.", "'1/2' is not a
+// number: the field takes no name or expression.", and for an
 // empty text "The <what> is empty." (`what` names the field, "temperature"). Empty for
 // kNone.
 AString ValueKindFaultText(ValueKindFault fault, const AString& text, int unitType, const AString& what);

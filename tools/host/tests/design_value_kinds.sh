@@ -109,21 +109,26 @@ check "reference: its term" grep -qF "Prop('term', 'Text', '\"NPort;NP1(B):Amp\"
 grep -E "Prop\('(RefImpedance|term)'" ref_ok.tvproj > again.txt
 check "reference: kept byte for byte" cmp -s stored.txt again.txt
 
-# A noise-source frequency typed as a time stays the text it is, through OK and reopening.
+# A noise-source frequency typed as a time is refused at OK, naming it: the block keeps its
+# lines; the rows typed again as frequencies are stored, and kept through OK and reopening.
 cat > noise.txt <<'S'
 new-design Amp
 add-noise Amp N1
-block-item-edit Amp N1 'select 1250=Specify PN & AM; text 1247=0,0=5ns; text 1247=0,2=-80; text 1247=0,3=-120; text 1247=1,0=2; text 1247=1,1=kHz; text 1247=1,2=-90; text 1247=1,3=-130; click 1'
+block-item-edit Amp N1 'select 1250=Specify PN & AM; text 1247=0,0=5ns; text 1247=0,2=-80; text 1247=0,3=-120; text 1247=1,0=2; text 1247=1,1=kHz; text 1247=1,2=-90; text 1247=1,3=-130; click 1; click 2'
+save n_refused.tvproj
+block-item-edit Amp N1 'select 1250=Specify PN & AM; text 1247=0,0=1; text 1247=0,1=kHz; text 1247=0,2=-80; text 1247=0,3=-120; text 1247=1,0=2; text 1247=1,1=kHz; text 1247=1,2=-90; text 1247=1,3=-130; click 1'
 save
 S
 "$host" design n.tvproj noise.txt > out_n.txt 2>&1
 check "noise: runs" test $? -eq 0
-check "noise: lines stored" grep -qF "noisedata('FDEV=5ns 2kHz ', 'PN=-80 -90 ', 'AN=-120 -130 ')" n.tvproj
+check "noise: the time refused, named" grep -q "Noise source 'N1': the offset '5ns' is not a frequency." out_n.txt
+check "noise: nothing stored from the refused table" grep -qF "noisedata()" n_refused.tvproj
+check "noise: lines stored" grep -qF "noisedata('FDEV=1kHz 2kHz ', 'PN=-80 -90 ', 'AN=-120 -130 ')" n.tvproj
 cp n.tvproj n_first.tvproj
 printf '%s\n' "block-item-edit Amp N1 'click 1'" save > noise_again.txt
 "$host" design n.tvproj noise_again.txt > out_n2.txt 2>&1
 check "noise: reopened with OK" holds out_n2.txt $'  dialog 158 OK\n'
-check "noise: lines as they were" grep -qF "noisedata('FDEV=5ns 2kHz ', 'PN=-80 -90 ', 'AN=-120 -130 ')" n.tvproj
+check "noise: lines as they were" grep -qF "noisedata('FDEV=1kHz 2kHz ', 'PN=-80 -90 ', 'AN=-120 -130 ')" n.tvproj
 
 # DC setups "OP2" and "OP", the bias display on "OP": reopened and OK without a change, it
 # still names "OP" with its own value; a stored name that only begins "OP2" finds it.

@@ -3,8 +3,11 @@
 # runs ('value-kinds': each source model parameter with a unit kind, each port property with
 # one, each option of a known kind), walked through every route that sets it: the design
 # steps (source-set, component-prop, schematic-edit, edit-options) and the automation members
-# (ChangeProperty, EditSource, EditPort). Each cell tries one column of texts; a route takes
-# a text exactly when its kind does, so no route stores what another refuses. A property
+# (ChangeProperty, EditSource, EditPort); and the noise-source block's grid and steps, the
+# modulation block's grid and steps. Each cell tries one column of texts, names and
+# expressions among them; a route takes a text exactly when its field does (its kind, and
+# whether it takes names: a source's parameters take the design's variables and expressions,
+# a port's values and the options' numbers only), so no route stores what another refuses. A property
 # keeps its kind, unit and flags whatever route changed it; the project saved after the walk
 # opens and saves byte for byte.
 set -u
@@ -13,22 +16,34 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib/check.sh"
 enter_work_dir
 
-texts=(3G 3n 3F 5ns '' nan inf 1e400 0x10 '3,5' 3 3GHz)
+# The last text every field takes (3) ends each walk, so that what is netlisted after is plain.
+texts=(3G 3n 3F 5ns '' nan inf 1e400 0x10 '3,5' x xx 1/2 '(5ns)' '2*5ns' 3 3GHz)
 # Whether a field of the kind takes the text: a bare number or a scale letter always; a text
-# with a unit when the unit is of the kind; nothing empty, unreadable or not finite.
-takes() { # KIND TEXT
+# with a unit when the unit is of the kind (a field of any kind, Any, takes every unit);
+# nothing empty, unreadable or not finite. A field
+# that takes names (KIND+names) takes the design's variable x, a constant expression, and one
+# with units of its kind; no field takes xx, which names no variable.
+takes() { # KIND[+names] TEXT
+  local kind="${1%+names}" names=""
+  [ "$kind" != "$1" ] && names=1
   case "$2" in
     3G | 3n | 3) return 0 ;;
-    3F) [ "$1" = Capacitance ] ;;
-    5ns) [ "$1" = Time ] ;;
-    3GHz) [ "$1" = Frequency ] ;;
+    3F) [ "$kind" = Capacitance ] || [ "$kind" = Any ] ;;
+    5ns) [ "$kind" = Time ] || [ "$kind" = Any ] ;;
+    3GHz) [ "$kind" = Frequency ] || [ "$kind" = Any ] ;;
+    x | 1/2) [ -n "$names" ] ;;
+    '(5ns)' | '2*5ns') [ -n "$names" ] && { [ "$kind" = Time ] || [ "$kind" = Any ]; } ;;
     *) return 1 ;;
   esac
 }
+# The column's texts that refusals name.
+named="'\\(3F\\|5ns\\|nan\\|inf\\|1e400\\|0x10\\|3,5\\|3GHz\\|x\\|xx\\|1/2\\|(5ns)\\|2\\*5ns\\)'"
+
 
 # The fixture and the table of fields.
 cat > build.txt <<'S'
 new-design Mix
+design-variable Mix x 5
 place-port Mix P1 in
 port-impedance Mix P1 50 0
 port-noise Mix P1 on 290
@@ -62,7 +77,7 @@ n=0
   while read -r what a b c d; do
     case "$what" in
       source)
-        model="$a" param="$b" kind="$c" form="$d"
+        model="$a" param="$b" kind="$c+names" form="$d"
         n=$((n + 1))
         if [ "$form" = component ]; then
           comp="K$n"
@@ -120,9 +135,56 @@ check "automation: 0 for each taken text, 9 for each refused one" cmp -s codes.t
 # A refused option step tells the value on the line after its own.
 awk '/^refused: edited /{getline more; print $0 " " more; next} /^refused: /' cells.out > refusals.txt
 check "every refusal names its value" \
-  test "$(grep -c "'\(3F\|5ns\|nan\|inf\|1e400\|0x10\|3,5\|3GHz\)'\|empty\|value '' " refusals.txt)" -eq "$(grep -c '^refused ' cells.txt)"
+  test "$(grep -c "$named\|empty\|value '' " refusals.txt)" -eq "$(grep -c '^refused ' cells.txt)"
 
-# The issue's own cases: a source value through every route, the property editor keeping
+# The data blocks: a noise source's offset (a frequency taking names) through its grid, the
+# add-noise and edit-noise steps, and its level (a finite number) likewise; a modulation's bit
+# rate (a frequency taking names) through its grid and the add-modulation and edit-modulation
+# steps. A refused text leaves each block as it was. (An empty cell is no text here: the grids
+# drop an emptied row, a step names no value.)
+cat > blocks_base.txt <<'S'
+add-noise Mix N1 'FDEV=1kHz ' 'PN=-80 ' 'AN=-120 '
+add-modulation Mix MX GSM Butterworth br=2MHz
+save
+S
+cp cells.tvproj blocks.tvproj
+"$host" design blocks.tvproj blocks_base.txt > blocks_base.out 2>&1
+check "blocks: fixture" test $? -eq 0
+n=0
+{
+  for t in "${texts[@]}"; do
+    [ -n "$t" ] || continue
+    n=$((n + 1))
+    q="'$t'"
+    if takes Frequency+names "$t"; then pre="" cancel=""; else pre="refused " cancel="; click 2"; fi
+    echo "${pre}add-noise Mix NA$n 'FDEV=$t ' 'PN=-80 ' 'AN=-120 '"
+    echo "${pre}edit-noise Mix N1 N1 'FDEV=$t ' 'PN=-80 ' 'AN=-120 '"
+    echo "block-item-edit Mix N1 'select 1250=Specify PN & AM; text 1247=0,0=$t; text 1247=0,2=-80; text 1247=0,3=-120; click 1$cancel'"
+    echo "${pre}add-modulation Mix MA$n GSM Butterworth br=$t"
+    echo "${pre}edit-modulation Mix MX MX GSM Butterworth br=$t"
+    echo "block-item-edit Mix MX 'text 1388=0,1=$t; click 1$cancel'"
+    if takes Any+names "$t"; then pre="" cancel=""; else pre="refused " cancel="; click 2"; fi
+    echo "${pre}edit-noise Mix N1 N1 'FDEV=1kHz ' 'PN=$t ' 'AN=-120 '"
+    echo "block-item-edit Mix N1 'select 1250=Specify PN & AM; text 1247=0,0=1; text 1247=0,1=kHz; text 1247=0,2=$t; click 1$cancel'"
+  done
+  echo "block-item-edit Mix N1 'select 1250=Specify PN & AM; text 1247=0,0=1; text 1247=0,1=kHz; text 1247=0,2=-80; click 1'"
+  echo "block-item-edit Mix MX 'text 1388=0,1=2MHz; click 1'"
+  echo save
+} > blocks.txt
+"$host" design blocks.tvproj blocks.txt > blocks.out 2>&1
+check "blocks: each text taken or refused as its field says" test $? -eq 0
+check "blocks: every refused step named its value" \
+  test "$(grep '^refused: ' blocks.out | grep -c "$named\|empty")" -eq "$(grep -c '^refused ' blocks.txt)"
+check "blocks: a noise offset of another kind named" grep -q "^refused: .*Noise source 'N1': the offset '(5ns)' is not a frequency." blocks.out
+check "blocks: a bit rate of another kind named" grep -q "^refused: .*Modulation source 'MX': br: '2\*5ns' is not a frequency." blocks.out
+check "blocks: the grids refused what the steps refuse" \
+  test "$(grep -c '^  dialog 158 Cancel$' blocks.out)" -eq "$(grep -c "refused edit-noise" blocks.txt)" -a \
+       "$(grep -c '^  dialog 174 Cancel$' blocks.out)" -eq "$(grep -c "refused edit-modulation" blocks.txt)"
+check "blocks: the noise grid's last rows kept" grep -q "noisedata('FDEV=1kHz ', 'PN=-80 ', 'AN=-120 ')" blocks.tvproj
+check "blocks: the modulation grid's last bit rate kept" grep -q "ModulationSourceDatas('GSM', 'Butterworth', 'br=2MHz'" blocks.tvproj
+check "blocks: no value of another kind stored" test "$(grep -cE "FDEV=[^']*(ns|F|nan|inf)|br=[^',]*(ns|nan)" blocks.tvproj)" -eq 0
+
+# The cases that started this table: a source value through every route, the property editor keeping
 # the kind of what it changes, and the automation items of another type.
 cat > cases.txt <<'S'
 place-source Mix V1 vdc vdd 0

@@ -132,11 +132,6 @@ TEST_F(NoiseSourceBlockDlgTest, LinesLoadedAndSaved)
          {L"FDEV=1GHz 2e+09Hz ", L"RFUP=-1 -2 ", L"RFLO=  ", L"NCOR=0.5 30 0.25 -10 "}, 2},
         {"a row without a frequency", 0, {}, L"text 1247=0,2=-80; text 1247=0,3=-120; click 1",
          {L"FDEV=", L"PN=", L"AN="}, 0},
-        {"an unparsable frequency stays text", 0, {L"FDEV=abc 2GHz ", L"pn=-1 -2 "}, TOUCHED L"click 1",
-         {L"FDEV=abc 2GHz ", L"PN=-1 -2 ", L"AN=  "}, 0},
-        {"a frequency in a unit of another kind stays text", 0, {L"FDEV=5ns 3mH 2GHz ", L"PN=-1 -2 -3 "},
-         TOUCHED L"click 1",
-         {L"FDEV=5ns 3mH 2GHz ", L"PN=-1 -2 -3 ", L"AN=   "}, 0},
         {"back to the saved type shows its data", 0, {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "},
          L"select 1250=Specify Sideband & AM; select 1250=Specify PN & AM; click 1",
          {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "}, 0},
@@ -159,6 +154,38 @@ TEST_F(NoiseSourceBlockDlgTest, LinesLoadedAndSaved)
         EXPECT_EQ(block->GetSourceType(), c.savedType) << c.what;
         EXPECT_TRUE(block->GetEditedFlag()) << c.what;
         block->SetEditedFlag(false);
+    }
+}
+
+// A value the steps refuse (an offset that is no frequency, a level that is no finite
+// number) keeps OK from closing the dialog: the message names it, the block keeps its lines.
+TEST_F(NoiseSourceBlockDlgTest, OKRefusesWhatTheStepsRefuse)
+{
+    struct Case {
+        const char* what;
+        Lines stored;
+        const wchar_t* script;
+        const wchar_t* told;
+    };
+    const Case cases[] = {
+        {"an offset naming no variable", {L"FDEV=abc 2GHz ", L"PN=-1 -2 "}, TOUCHED L"click 1; click 2", L"'abc'"},
+        {"an offset of another kind loaded", {L"FDEV=5ns 3mH 2GHz ", L"PN=-1 -2 -3 "}, TOUCHED L"click 1; click 2",
+         L"the offset '5ns' is not a frequency."},
+        {"an offset of another kind typed", {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "},
+         L"text 1247=0,0=5ns; click 1; click 2", L"the offset '5ns' is not a frequency."},
+        {"a constant expression of another kind", {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "},
+         L"text 1247=0,0=(5ns); click 1; click 2", L"the offset '(5ns)' is not a frequency."},
+        {"a level that is no number", {L"FDEV=1kHz ", L"PN=-80 ", L"AN=-120 "},
+         L"text 1247=0,2=nan; click 1; click 2", L"the value 'nan' is not a finite number."},
+    };
+    for (const Case& c : cases) {
+        Set(0, c.stored);
+        ASSERT_EQ(Run(c.script), IDCANCEL) << c.what;
+        EXPECT_EQ(block->GetDataLines(), c.stored) << c.what;
+        EXPECT_FALSE(block->GetEditedFlag()) << c.what;
+        ASSERT_FALSE(record.messageBoxes.empty()) << c.what;
+        EXPECT_NE(record.messageBoxes.front().find(c.told), AString::npos)
+            << c.what << ": " << record.messageBoxes.front().UTF8();
     }
 }
 #undef TOUCHED

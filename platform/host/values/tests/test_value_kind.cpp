@@ -83,6 +83,30 @@ TEST(ValueKind, ATextIsReadAsAValueOfTheFieldsKind)
         {L"25cel", Units::kTemperature, Units::kNoUnit, F::kNone},
         {L"300kel", Units::kTemperature, Units::kNoUnit, F::kNone},
         {L"5ns", Units::kAnyUnit, Units::kNoUnit, F::kNone},
+        // A constant expression is of the kind its constants' units give.
+        {L"(5ns)", Units::kVoltage, Units::kVolt, F::kOtherKind},
+        {L"2*5ns", Units::kVoltage, Units::kVolt, F::kOtherKind},
+        {L"5ns+0", Units::kVoltage, Units::kVolt, F::kOtherKind},
+        {L"(3F)", Units::kResistance, Units::kOhm, F::kOtherKind},
+        {L"(5ns)", Units::kUnitless, Units::kNoUnit, F::kOtherKind},
+        {L"(5ns)", Units::kTime, Units::kNoUnit, F::kNone},
+        {L"2*5ns", Units::kTime, Units::kNoUnit, F::kNone},
+        {L"1/5ns", Units::kFrequency, Units::kNoUnit, F::kNone},
+        {L"1/5ns", Units::kTime, Units::kNoUnit, F::kOtherKind},
+        {L"2V/1mA", Units::kResistance, Units::kOhm, F::kNone},
+        {L"1V*1A", Units::kPower, Units::kWatt, F::kNone},
+        {L"5ns*1V", Units::kVoltage, Units::kVolt, F::kOtherKind},
+        {L"max(1ns, 2)", Units::kTime, Units::kNoUnit, F::kNone},
+        {L"max(1ns, 2V)", Units::kTime, Units::kNoUnit, F::kUnreadable},
+        {L"5ns+1V", Units::kAnyUnit, Units::kNoUnit, F::kUnreadable},
+        {L"(5ns)GHz", Units::kAnyUnit, Units::kNoUnit, F::kOtherKind},
+        {L"(2*3)GHz", Units::kFrequency, Units::kNoUnit, F::kNone},
+        {L"(2*3)GHz", Units::kTime, Units::kNoUnit, F::kOtherKind},
+        {L"(5)", Units::kVoltage, Units::kVolt, F::kNone},
+        {L"2*2.5V", Units::kVoltage, Units::kVolt, F::kNone},
+        {L"sqrt(4ns*4ns)", Units::kTime, Units::kNoUnit, F::kNone},
+        {L"sin(2)", Units::kVoltage, Units::kVolt, F::kNone},
+        {L"1/0", Units::kVoltage, Units::kVolt, F::kNotFinite},
     };
     for (const KindCase& c : cases) {
         Value value;
@@ -91,6 +115,27 @@ TEST(ValueKind, ATextIsReadAsAValueOfTheFieldsKind)
     Value read;
     ASSERT_EQ(ReadValueOfKind(L"3G", Units::kFrequency, Units::kGHz, &read), F::kNone);
     EXPECT_EQ(read.GetValue(), 3e9);
+    // A plain expression is in the field's unit; one over quantities with units in SI.
+    for (const wchar_t* five : {L"(5)", L"2*2.5V", L"(5V)", L"10V/2"}) {
+        ASSERT_EQ(ReadValueOfKind(five, Units::kVoltage, Units::kVolt, &read), F::kNone) << AString(five).UTF8();
+        EXPECT_DOUBLE_EQ(read.GetValue(), 5.0) << AString(five).UTF8();
+    }
+}
+
+TEST(ValueKind, AFieldOfNumbersOnlyRefusesNamesAndExpressions)
+{
+    using F = ValueKindFault;
+    Value read;
+    for (const wchar_t* text : {L"1/2", L"(5)", L"(50)ohm", L"2*25ohm"})
+        EXPECT_EQ(ReadValueOfKind(text, Units::kResistance, Units::kOhm, &read, ValueNames::kNumberOnly), F::kNotNumber)
+            << AString(text).UTF8();
+    for (const wchar_t* text : {L"50", L"50ohm", L"3k"})
+        EXPECT_EQ(ReadValueOfKind(text, Units::kResistance, Units::kOhm, &read, ValueNames::kNumberOnly), F::kNone)
+            << AString(text).UTF8();
+    // The kind is told before the form: a time is no resistance, whatever its form.
+    EXPECT_EQ(ReadValueOfKind(L"(5ns)", Units::kResistance, Units::kOhm, &read, ValueNames::kNumberOnly), F::kOtherKind);
+    EXPECT_EQ(ValueKindFaultText(F::kNotNumber, L"1/2", Units::kResistance, AString()),
+              L"'1/2' is not a number: the field takes no name or expression.");
 }
 
 TEST(ValueKind, TheFaultTextNamesTheValue)
