@@ -5,6 +5,7 @@
 #include "module/OrvelSimDesign.h"
 #include "ui/setup/AddEditSweepDlg.h"
 #include "ui/setup/EditMatrixValuesDlg.h"
+#include "platform/mfc/DialogEdits.h"
 
 IMPLEMENT_DYNCREATE(CPXFSetupDlg, OrvelSimSetupPP)
 
@@ -93,7 +94,8 @@ void CPXFSetupDlg::OnEditSidebands()
                                 AString(L"Edit Sidebands"), m_fields.multi.tones.count, AString(L"F"), 0, true, true,
                                 this);
     editor.m_rows = m_sidebands;
-    if (editor.DoModal() != IDOK) return;
+    // Left as it opened, the editor's OK would only fill empty cells with its default.
+    if (editor.DoModal() != IDOK || IsLeftAsOpened(editor)) return;
     m_sidebands = editor.m_rows;
 }
 
