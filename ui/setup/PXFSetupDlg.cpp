@@ -39,9 +39,11 @@ void CPXFSetupDlg::LoadOwnFields()
     m_fields.Load(*setup, *this);
     m_maxSidebands = setup->GetMaxSidebands();
     m_sidebands = setup->GetSidebands();
+    // A setup stored without its tone count starts with one sideband of each form, unless
+    // it holds its own: the page never puts its defaults in place of the setup's lists.
     if (setup->GetNumberOfTones() == 0) {
-        m_maxSidebands.assign(1, AString(L"0"));
-        m_sidebands.assign(1, AString(L"0"));
+        if (m_maxSidebands.empty()) m_maxSidebands.assign(1, AString(L"0"));
+        if (m_sidebands.empty()) m_sidebands.assign(1, AString(L"0"));
     }
     m_explicit = setup->GetUseExplicitSidebands() || m_fields.multi.tones.count > 1;
 }

@@ -117,6 +117,19 @@ check "stored: saves byte for byte" cmp -s stored.tvproj stored0.tvproj
 check "stored: its statement is refused" test $? -ne 0
 check "stored: naming the bound" grep -qF "the start frequency 'x' is not a number" net.txt
 
+# A time-varying noise setup stored without its tone count (another writer's) keeps its own
+# reference sidebands when its page applies an edit of something else.
+cp "$here/../samples/sample.tvproj" tv.tvproj
+printf "add-tvnoise %s T 1GHz 5 HB Shooting 'F=LIN 1MHz 2MHz 1MHz'\nsave\n" "$D" > make.txt
+"$host" design tv.tvproj make.txt > /dev/null 2>&1
+sed -i "s/TVNoiseData(1, /TVNoiseData(0, /; s/TVNoiseRefSideband('1')/TVNoiseRefSideband('2')/" tv.tvproj
+check "tv: stored without its count" grep -q "TVNoiseRefSideband('2')" tv.tvproj
+printf "setup-wizard-edit %s T 'text 1336=0,1=LIN 1MHz 3MHz 1MHz; click 12325'\nsave\n" "$D" > tv.txt
+"$host" design tv.tvproj tv.txt > tv.out 2>&1
+check "tv: the edit runs" test $? -eq 0
+check "tv: the sweep edited" grep -q "Data='LIN 1MHz 3MHz 1MHz'" tv.tvproj
+check "tv: the reference sidebands kept" grep -q "TVNoiseRefSideband('2')" tv.tvproj
+
 # The host's help says how a search takes its bounds.
 "$host" help design > help.txt 2>&1
 check "help tells the bounds" grep -A1 "^  add-osc-search" help.txt | grep -q "a name or an expression over names is refused"
