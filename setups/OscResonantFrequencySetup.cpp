@@ -1,6 +1,10 @@
 #include "setups/OscResonantFrequencySetup.h"
 
+#include <cmath>
+#include <utility>
+
 #include "module/OrvelSimDesign.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "setups/OrvelSetupUIItem.h"
 #include "setups/OscillatorNtoneSetup.h"
 
@@ -38,6 +42,38 @@ void COscResonantFrequencySetup::Assign(MUndoableObject* source)
     m_start = other->m_start;
     m_stop = other->m_stop;
     m_addReport = other->m_addReport;
+    m_unreadStart = other->m_unreadStart;
+    m_unreadStop = other->m_unreadStop;
+}
+
+bool COscResonantFrequencySetup::SetBound(Value& bound, std::optional<AString>& refused, const AString& text)
+{
+    Value given(Units::kNoUnit);
+    if (!given.SetValueText(text, Units::kNoUnit) || !given.IsConstant() || !std::isfinite(given.GetValue())) {
+        refused = text;
+        return false;
+    }
+    bound = std::move(given);
+    refused.reset();
+    return true;
+}
+
+AString COscResonantFrequencySetup::GetValueError() const
+{
+    // A text of no value, or of another kind, is told as for every field; one that is a
+    // frequency only through the design's variables is told here.
+    if (AString why = COrvelSimSetup::GetValueError(); !why.IsEmpty()) return why;
+    const std::pair<const wchar_t*, const std::optional<AString>*> bounds[] = {{L"start frequency", &m_unreadStart},
+                                                                              {L"stop frequency", &m_unreadStop}};
+    for (const auto& [field, text] : bounds) {
+        if (!*text) continue;
+        CCSCircuit* design = GetOwnerDesign();
+        return AString(L"Design '") + (design ? design->GetName() : AString()) + L"', setup '" + GetName() +
+               L"': the " + field + L" '" + ShownText(**text) +
+               L"' is not a number: a search bound is a frequency written as a number (a unit allowed); "
+               L"names and expressions over names are refused.";
+    }
+    return AString();
 }
 
 void COscResonantFrequencySetup::GetStatementTexts(std::vector<StatementText>& texts) const
@@ -75,8 +111,9 @@ bool COscResonantFrequencySetup::Write(io::CBlock& block)
 {
     io::CBlock own = BeginKindBlock();
     io::CBlock_func data{AString(kData)};
-    data << io::CBlock_value(m_steps) << io::CBlock_value(GetFrequencyStart()) << io::CBlock_value(GetFrequencyStop())
-         << io::CBlock_value(m_addReport);
+    // A bound stored as a text the value could not take is written back as stored.
+    data << io::CBlock_value(m_steps) << io::CBlock_value(m_unreadStart.value_or(GetFrequencyStart()))
+         << io::CBlock_value(m_unreadStop.value_or(GetFrequencyStop())) << io::CBlock_value(m_addReport);
     own << data;
     WriteToneSet(own, kMaxk, m_maxk, kTones, m_tones);
     return EndKindBlock(own, block);
@@ -95,11 +132,9 @@ io::ReadError COscResonantFrequencySetup::ReadFromBlock(const io::CBlock& block)
     m_unreadStart.reset();
     m_unreadStop.reset();
     if (read(m_steps) && read(start)) {
-        if (!SetFrequencyStart(start))
-            m_unreadStart = start;
+        SetFrequencyStart(start);
         if (read(stop)) {
-            if (!SetFrequencyStop(stop))
-                m_unreadStop = stop;
+            SetFrequencyStop(stop);
             read(m_addReport);
         }
     }
@@ -117,7 +152,7 @@ void COscResonantFrequencySetup::GetValueTexts(std::vector<ValueText>& texts) co
 {
     texts.push_back({L"tone", m_tones, Units::kFrequency});
     texts.push_back({L"highest harmonic", MapValues(m_maxk), Units::kNoUnit, FieldKind::kCount});
-    // A bound given by a script that did not read is checked as given.
+    // A bound the value could not take is checked as given.
     texts.push_back({L"start frequency", {m_unreadStart.value_or(GetFrequencyStart())}, Units::kFrequency});
     texts.push_back({L"stop frequency", {m_unreadStop.value_or(GetFrequencyStop())}, Units::kFrequency});
     texts.push_back({L"number of steps", CountText(m_steps), Units::kNoUnit, FieldKind::kCount});

@@ -60,11 +60,19 @@ public:
     void SetTones(const std::vector<AString>& tones) { m_tones = tones; }
     int GetNumberOfSteps() const { return m_steps; }
     void SetNumberOfSteps(int steps) { m_steps = steps; }
-    // The start and stop as value texts; a text that does not parse leaves the value.
+    // The start and stop as value texts. A bound is a number (with a unit or not) or an
+    // expression of numbers: the search's option line writes it as a number, so it names no
+    // variable. A text that is none leaves the value and is kept as refused: the setup
+    // then tells it (GetValueError), so every route refuses it, and the setup commands
+    // store nothing of it.
     AString GetFrequencyStart() const { return m_start.GetValueText(); }
-    bool SetFrequencyStart(const AString& text) { return m_start.SetValueText(text, Units::kNoUnit); }
+    bool SetFrequencyStart(const AString& text) { return SetBound(m_start, m_unreadStart, text); }
     AString GetFrequencyStop() const { return m_stop.GetValueText(); }
-    bool SetFrequencyStop(const AString& text) { return m_stop.SetValueText(text, Units::kNoUnit); }
+    bool SetFrequencyStop(const AString& text) { return SetBound(m_stop, m_unreadStop, text); }
+    // The value texts of the fields (a refused bound as given), then a bound refused above
+    // that is a value only through the design's variables: "Design 'Amp', setup 'S': the
+    // start frequency 'x' is not a number: ...".
+    AString GetValueError() const override;
     bool GetAddReport() const { return m_addReport; }
     void SetAddReport(bool add) { m_addReport = add; }
 
@@ -76,8 +84,11 @@ private:
     Value m_start;
     Value m_stop;
     bool m_addReport = false;
-    // The start and stop texts of the last read that did not read (the values kept theirs):
-    // a script that gave them is refused for them.
+    static bool SetBound(Value& bound, std::optional<AString>& refused, const AString& text);
+
+    // The start and stop texts last given that the values could not take (the values kept
+    // theirs): a route that gave them is refused for them, and a project that stored them
+    // keeps them as stored.
     std::optional<AString> m_unreadStart;
     std::optional<AString> m_unreadStop;
 };

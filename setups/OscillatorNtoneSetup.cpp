@@ -32,6 +32,9 @@ int ReadStoredToneSet(const io::CBlock& block, const AString& mapItem, const ASt
 {
     if (!HasStoredEntries(block, mapItem) && !HasStoredEntries(block, listItem))
         return 0;
+    // A set the block gives replaces the one held (a script's edit reads into a copy).
+    maxk.clear();
+    tones.clear();
     return ReadToneValues(block, mapItem, listItem, maxk, tones);
 }
 

@@ -14,7 +14,8 @@ class COrvelSimDesign;
 void CopyToneMaxkEntries(const MaxkMap& from, MaxkMap& to);
 // Reads a stored tone set like ReadToneValues, except that a set stored without any
 // entry (both items absent or without arguments) reads back empty instead of as one
-// default tone: reopening a project must not add a tone to its analysis.
+// default tone: reopening a project must not add a tone to its analysis. A set the block
+// gives replaces the map and list held; a set it does not give leaves them.
 int ReadStoredToneSet(const io::CBlock& block, const AString& mapItem, const AString& listItem, MaxkMap& maxk,
                       std::vector<AString>& tones);
 // Writes a tone set as two function items: the map's key and harmonic pairs, the tones.

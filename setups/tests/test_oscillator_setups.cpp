@@ -476,6 +476,62 @@ TEST_F(OscillatorTest, EmptyToneSetsStayEmptyAcrossSaveAndReopen)
     EXPECT_TRUE(read.GetDrivenTones().empty());
 }
 
+// A block read into a setup that holds tone sets (a script's edit reads into a copy of the
+// setup): a set the block gives replaces the one held, a set it does not give is kept.
+TEST_F(OscillatorTest, AGivenToneSetReplacesTheHeldOne)
+{
+    COscillatorNtoneSetup ntone(&design);
+    ntone.SetMaxkMap({{L"F1", L"5"}});
+    ntone.SetTones(Texts({L"1GHz"}));
+    ntone.SetDrivenMaxkMap({{L"RF1", L"3"}});
+    ntone.SetDrivenTones(Texts({L"2GHz"}));
+    ASSERT_EQ(ntone.ReadFromBlock(SetupBlock("  OscillatorNtoneData(1, 0, false, 1)\n"
+                                             "  OscMaxkValues('F1', '4')\n  OscTonesValues('3GHz')\n")),
+              io::kReadOK);
+    EXPECT_EQ(Statement(ntone), L".OSC\n+ MAXK=[4,3]\n+ TONES=[3000000000 2000000000]\n\n");
+    ASSERT_EQ(ntone.ReadFromBlock(SetupBlock("  OscillatorNtoneData(1, 1, false, 1)\n"
+                                             "  DrivenMaxkValues('RF1', '2')\n  DrivenTonesValues('4GHz')\n")),
+              io::kReadOK);
+    EXPECT_EQ(Statement(ntone), L".OSC\n+ MAXK=[4,2]\n+ TONES=[3000000000 4000000000]\n\n");
+
+    COscResonantFrequencySetup search(&design);
+    search.SetMaxkMap({{L"F1", L"5"}});
+    search.SetTones(Texts({L"1GHz"}));
+    ASSERT_EQ(search.ReadFromBlock(SetupBlock("  OscResonantFrequencyData(10, '1GHz', '2GHz', false)\n"
+                                              "  OscMaxkValues('F1', '6')\n  OscTonesValues('5GHz')\n")),
+              io::kReadOK);
+    EXPECT_NE(Statement(search).find(L".OSC\n+ MAXK=[6]\n+ TONES=[5000000000]\n"), AString::npos);
+}
+
+// A search bound is a number: a name or an expression over names is refused by its setter,
+// the value keeps its own, and the setup tells the text (so every setup command refuses it);
+// a project that stored such a bound writes it back as stored. A number clears the refusal.
+TEST_F(OscillatorTest, SearchBoundsNamingVariablesAreRefused)
+{
+    for (const wchar_t* text : {L"x", L"2*x", L"x+1", L"pi*1GHz"}) {
+        COscResonantFrequencySetup search(&design);
+        search.SetName(L"S");
+        EXPECT_FALSE(search.SetFrequencyStop(text));
+        EXPECT_EQ(search.GetFrequencyStop(), COscResonantFrequencySetup(&design).GetFrequencyStop());
+        EXPECT_NE(search.GetValueError().find(AString(L"the stop frequency '") + text + L"' is not a number"),
+                  AString::npos)
+            << search.GetValueError().UTF8();
+        EXPECT_TRUE(search.SetFrequencyStop(L"3GHz"));
+        EXPECT_TRUE(search.GetValueError().IsEmpty());
+    }
+    COscResonantFrequencySetup search(&design);
+    EXPECT_TRUE(search.SetFrequencyStart(L"2*1.5GHz"));
+    EXPECT_NE(Statement(search).find(L"freq_sweep.start=3000000000 "), AString::npos);
+
+    COscResonantFrequencySetup stored(&design);
+    ASSERT_EQ(stored.ReadFromBlock(SetupBlock("  OscResonantFrequencyData(10, 'x', '2GHz', false)\n")), io::kReadOK);
+    EXPECT_NE(stored.GetValueError().find(L"the start frequency 'x'"), AString::npos);
+    EXPECT_NE(Written(stored).find("OscResonantFrequencyData(10, 'x', '2GHz', false)"), std::string::npos);
+    COscResonantFrequencySetup copy(&design);
+    copy.Assign(&stored);
+    EXPECT_EQ(copy.GetValueError(), stored.GetValueError());
+}
+
 }  // namespace
 
 namespace {

@@ -49,9 +49,9 @@ bool SplitWords(const std::vector<std::string>& w, size_t first, OscillatorWords
 }
 
 // A tone set as two comma lists of one length: the tones and their highest harmonics,
-// keyed from "F<first>".
+// keyed prefix + 1, prefix + 2, ...
 bool ToneSetItems(io::CBlock& b, const wchar_t* mapItem, const wchar_t* listItem, const std::string& tones,
-                  const std::string& maxks, int first, std::string& error)
+                  const std::string& maxks, const wchar_t* prefix, std::string& error)
 {
     std::vector<std::string> t, m;
     if (!SplitList(tones, t) || !SplitList(maxks, m) || t.size() != m.size()) {
@@ -65,7 +65,8 @@ bool ToneSetItems(io::CBlock& b, const wchar_t* mapItem, const wchar_t* listItem
             error = "bad harmonic number '" + m[i] + "'";
             return false;
         }
-        map << io::CBlock_value(AString::Format(L"F%d", first + static_cast<int>(i))) << io::CBlock_value(AString(m[i]));
+        map << io::CBlock_value(AString::Format(L"%s%d", prefix, static_cast<int>(i) + 1))
+            << io::CBlock_value(AString(m[i]));
         list << io::CBlock_value(AString(t[i]));
     }
     b << map << list;
@@ -95,8 +96,10 @@ bool OneToneItems(io::CBlock& b, const OscillatorWords& words, std::string& erro
     return true;
 }
 
-// OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS]: the driven tones keyed after the oscillator
-// tones.
+// OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS]: the oscillator tones keyed "F1", "F2" ... and
+// the driven tones "RF1", "RF2" ..., as the setup page names them, so that an edit of one
+// set never gives a key of the other. An edit replaces the sets it gives and keeps the
+// driven set when it gives none.
 bool NtoneItems(io::CBlock& b, const OscillatorWords& words, std::string& error)
 {
     const std::vector<std::string>& p = words.positional;
@@ -111,10 +114,8 @@ bool NtoneItems(io::CBlock& b, const OscillatorWords& words, std::string& error)
     data << io::CBlock_value(static_cast<int>(oscTones.size())) << io::CBlock_value(static_cast<int>(drivenTones.size()))
          << io::CBlock_value(!words.noise.empty()) << io::CBlock_value(Harmonic(words));
     b << data;
-    if (!ToneSetItems(b, L"OscMaxkValues", L"OscTonesValues", p[0], p[1], 1, error)) return false;
-    if (p.size() == 4)
-        return ToneSetItems(b, L"DrivenMaxkValues", L"DrivenTonesValues", p[2], p[3],
-                            static_cast<int>(oscTones.size()) + 1, error);
+    if (!ToneSetItems(b, L"OscMaxkValues", L"OscTonesValues", p[0], p[1], L"F", error)) return false;
+    if (p.size() == 4) return ToneSetItems(b, L"DrivenMaxkValues", L"DrivenTonesValues", p[2], p[3], L"RF", error);
     return true;
 }
 
@@ -138,7 +139,7 @@ bool SearchItems(io::CBlock& b, const OscillatorWords& words, std::string& error
     data << io::CBlock_value(std::stoi(p[2])) << io::CBlock_value(AString(p[0])) << io::CBlock_value(AString(p[1]))
          << io::CBlock_value(words.report);
     b << data;
-    return p.size() == 3 || ToneSetItems(b, L"OscMaxkValues", L"OscTonesValues", p[3], p[4], 1, error);
+    return p.size() == 3 || ToneSetItems(b, L"OscMaxkValues", L"OscTonesValues", p[3], p[4], L"F", error);
 }
 
 struct OscillatorStep {

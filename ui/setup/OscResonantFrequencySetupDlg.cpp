@@ -95,8 +95,6 @@ void COscResonantFrequencySetupDlg::LoadOwnFields()
     m_tones.maxk = setup->GetMaxkMap();
     m_tones.tones = setup->GetTones();
     m_tones.count = setup->GetNumberOfTones();
-    m_hadTones = !m_tones.tones.empty();
-    m_tonesEdited = false;
     m_tones.StartWithOneToneWhenEmpty();
     m_steps = setup->GetNumberOfSteps();
     m_start = setup->GetFrequencyStart();
@@ -129,7 +127,6 @@ void COscResonantFrequencySetupDlg::OnEditTones()
     std::unique_ptr<CCircuitValueScope> scope;
     if (!m_tones.Edit(DesignValueScope(setup ? setup->GetDesign() : nullptr, scope), this, AString(kCaption)))
         return;
-    m_tonesEdited = true;
     if (CWnd* shown = GetDlgItem(IDC_TONE_COUNT)) shown->SetWindowText(AString::Format(L"%d", m_tones.count));
 }
 
@@ -138,7 +135,9 @@ bool COscResonantFrequencySetupDlg::CheckPage() { return CheckValueFields({&m_st
 void COscResonantFrequencySetupDlg::ApplyOwnFields()
 {
     COscResonantFrequencySetup* setup = GetKindSetup();
-    if (m_hadTones || m_tonesEdited) {
+    // The tones are optional: the page's default tone is written only when the user made
+    // it his own in the tone editor.
+    if (!m_tones.KeepsSetupTones()) {
         setup->SetNumberOfTones(m_tones.count);
         setup->SetMaxkMap(m_tones.maxk);
         setup->SetTones(m_tones.tones);

@@ -95,11 +95,9 @@ private:
     CUnitCombo m_endUnit;
     AString m_start;
     AString m_end;
-    SPageTones m_tones;
     // The search's tones are optional: they go into the setup when it had some or the
-    // user edited them, never as the editor's defaults alone.
-    bool m_hadTones = false;
-    bool m_tonesEdited = false;
+    // user changed them, never as the editor's defaults alone.
+    SPageTones m_tones;
     int m_steps = 1000;
     bool m_addReport = false;
     std::unique_ptr<Report2D> m_report;

@@ -72,12 +72,17 @@ void COscillatorNtoneSetupDlg::ApplyOwnFields()
 {
     COscillatorNtoneSetup* setup = GetKindSetup();
     m_noise.Apply(*setup);
-    setup->SetNumberOfOscillatorTones(m_oscillator.count);
-    MaxkMap oscillatorMaxk;
-    CopyToneMaxkEntries(m_oscillator.maxk, oscillatorMaxk);
-    setup->SetMaxkMap(oscillatorMaxk);
-    setup->SetTones(m_oscillator.tones);
-    setup->SetNumberOfDrivenTones(m_driven.count);
-    setup->SetDrivenMaxkMap(m_driven.maxk);
-    setup->SetDrivenTones(m_driven.tones);
+    // A set the page shows only with its default tone keeps what the setup holds.
+    if (!m_oscillator.KeepsSetupTones()) {
+        setup->SetNumberOfOscillatorTones(m_oscillator.count);
+        MaxkMap oscillatorMaxk;
+        CopyToneMaxkEntries(m_oscillator.maxk, oscillatorMaxk);
+        setup->SetMaxkMap(oscillatorMaxk);
+        setup->SetTones(m_oscillator.tones);
+    }
+    if (!m_driven.KeepsSetupTones()) {
+        setup->SetNumberOfDrivenTones(m_driven.count);
+        setup->SetDrivenMaxkMap(m_driven.maxk);
+        setup->SetDrivenTones(m_driven.tones);
+    }
 }

@@ -5,6 +5,7 @@
 #include "module/OrvelSimDesign.h"
 #include "ui/setup/AddEditSweepDlg.h"
 #include "ui/setup/EditMatrixValuesDlg.h"
+#include "platform/mfc/DialogEdits.h"
 
 IMPLEMENT_DYNCREATE(CPXFSetupDlg, OrvelSimSetupPP)
 
@@ -38,9 +39,11 @@ void CPXFSetupDlg::LoadOwnFields()
     m_fields.Load(*setup, *this);
     m_maxSidebands = setup->GetMaxSidebands();
     m_sidebands = setup->GetSidebands();
+    // A setup stored without its tone count starts with one sideband of each form, unless
+    // it holds its own: the page never puts its defaults in place of the setup's lists.
     if (setup->GetNumberOfTones() == 0) {
-        m_maxSidebands.assign(1, AString(L"0"));
-        m_sidebands.assign(1, AString(L"0"));
+        if (m_maxSidebands.empty()) m_maxSidebands.assign(1, AString(L"0"));
+        if (m_sidebands.empty()) m_sidebands.assign(1, AString(L"0"));
     }
     m_explicit = setup->GetUseExplicitSidebands() || m_fields.multi.tones.count > 1;
 }
@@ -93,7 +96,8 @@ void CPXFSetupDlg::OnEditSidebands()
                                 AString(L"Edit Sidebands"), m_fields.multi.tones.count, AString(L"F"), 0, true, true,
                                 this);
     editor.m_rows = m_sidebands;
-    if (editor.DoModal() != IDOK) return;
+    // Left as it opened, the editor's OK would only fill empty cells with its default.
+    if (editor.DoModal() != IDOK || IsLeftAsOpened(editor)) return;
     m_sidebands = editor.m_rows;
 }
 

@@ -4,6 +4,7 @@
 
 #include "module/CSDataBlockMgr.h"
 #include "module/OrvelSimDesign.h"
+#include "platform/mfc/DialogEdits.h"
 #include "setups/OrvelSimSetup.h"
 #include "ui/setup/AddEditSweepDlg.h"
 #include "ui/setup/AnalysisSetupPage.h"
@@ -27,7 +28,9 @@ void SPageTones::StartWithOneToneWhenEmpty(const wchar_t* namePrefix)
 {
     // Tones stored without their count are as many as there are.
     if (count == 0 && !tones.empty()) count = static_cast<int>(tones.size());
+    shownDefault = false;
     if (count != 0) return;
+    shownDefault = true;
     count = 1;
     maxk.clear();
     maxk.emplace(AString(namePrefix) + L"1", AString::Format(L"%d", kDefaultMaxHarmonic));
@@ -44,12 +47,15 @@ bool SPageTones::Edit(IValueDesign* design, CWnd* parent, const AString& caption
         editor.m_names.push_back(name);
         editor.m_numbers.push_back(harmonic);
     }
-    if (editor.DoModal() != IDOK) return false;
+    if (editor.DoModal() != IDOK || IsLeftAsOpened(editor)) return false;
+    MaxkMap edited;
+    const size_t pairs = std::min(editor.m_names.size(), editor.m_numbers.size());
+    for (size_t i = 0; i < pairs; ++i) edited.emplace(editor.m_names[i], editor.m_numbers[i]);
+    if (editor.m_numTones == count && editor.m_values == tones && edited == maxk) return false;
     count = editor.m_numTones;
     tones = editor.m_values;
-    maxk.clear();
-    const size_t pairs = std::min(editor.m_names.size(), editor.m_numbers.size());
-    for (size_t i = 0; i < pairs; ++i) maxk.emplace(editor.m_names[i], editor.m_numbers[i]);
+    maxk = std::move(edited);
+    shownDefault = false;
     return true;
 }
 

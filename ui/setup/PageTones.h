@@ -21,15 +21,23 @@ struct SPageTones {
     int count = 0;
     MaxkMap maxk;
     std::vector<AString> tones;
+    // Set while the page shows the one tone it started with for a setup without tones
+    // (StartWithOneToneWhenEmpty) and the user has not changed it in the tone editor: the
+    // page then writes none of it back (KeepsSetupTones), so a setup is never given the
+    // page's own default tone.
+    bool shownDefault = false;
 
     // A setup without tones starts with one: "F1" (or the prefix's first name) with the
     // highest harmonic 7 at "1Ghz".
     void StartWithOneToneWhenEmpty(const wchar_t* namePrefix = L"F");
+    // Whether the page leaves the setup's tones as they are: it shows only its default tone.
+    bool KeepsSetupTones() const { return shownDefault; }
     // Runs the tone editor on the tones (the caption, empty for the default one; the
     // default number title, new rows named prefix + row number, numbers above 0, 7 for
     // new tones), each row showing its tone's highest harmonic. On OK the count and the
     // tone texts become the editor's and the map is rebuilt from its rows' names and
-    // numbers; answers false (nothing changed) on Cancel.
+    // numbers; answers false (nothing changed) on Cancel and on an OK that changed nothing
+    // (the editor left as it opened, or rows the same as before).
     bool Edit(IValueDesign* design, CWnd* parent, const AString& caption = AString(),
               const wchar_t* namePrefix = L"F");
 };
@@ -77,14 +85,17 @@ struct SMultiToneFields {
         tones.count = setup.GetNumberOfTones();
         tones.StartWithOneToneWhenEmpty();
     }
-    // Into the setup: the count, the tone map and tones (replaced), method, refinement and
-    // trim tolerance.
+    // Into the setup: the count, the tone map and tones (replaced; a stored setup keeps its
+    // own while the page shows only its default tone), method, refinement and trim
+    // tolerance.
     template <class Setup>
     void Apply(Setup& setup) const
     {
-        setup.SetNumberOfTones(tones.count);
-        setup.SetMaxkMap(tones.maxk);
-        setup.SetTones(tones.tones);
+        if (!(keepsShown && tones.KeepsSetupTones())) {
+            setup.SetNumberOfTones(tones.count);
+            setup.SetMaxkMap(tones.maxk);
+            setup.SetTones(tones.tones);
+        }
         ApplySolver(setup);
         setup.SetTrimTolerance(trimTolerance);
     }

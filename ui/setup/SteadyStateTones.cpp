@@ -5,6 +5,7 @@
 
 #include "module/OrvelSimDesign.h"
 #include "platform/host/design/Desktop.h"
+#include "platform/mfc/DialogEdits.h"
 #include "setups/OrvelSimSetup.h"
 #include "setups/SetupMessageBox.h"
 #include "ui/setup/AddEditSweepDlg.h"
@@ -81,7 +82,9 @@ bool SSteadyStateFields::EditPerToneNumbers(COrvelSimSetup* setup, CWnd& page, c
     editor.m_values = multi.tones.tones;
     for (const auto& entry : multi.tones.maxk) editor.m_names.push_back(entry.first);
     editor.m_numbers = numbers;
-    if (editor.DoModal() != IDOK) return false;
+    // Left as it opened, the editor's rows may show its default number for tones the list
+    // holds none for: nothing of them is taken.
+    if (editor.DoModal() != IDOK || IsLeftAsOpened(editor)) return false;
     numbers = editor.m_numbers;
     return true;
 }

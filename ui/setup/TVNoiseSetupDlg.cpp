@@ -64,7 +64,8 @@ void CTVNoiseSetupDlg::LoadOwnFields()
     m_fields.Load(*setup, *this);
     FillProbeLists();
     m_refSidebands = setup->GetRefSidebands();
-    if (setup->GetNumberOfTones() == 0) m_refSidebands.assign(1, AString(L"1"));
+    // Without a tone count, one reference sideband 1, unless the setup holds its own.
+    if (setup->GetNumberOfTones() == 0 && m_refSidebands.empty()) m_refSidebands.assign(1, AString(L"1"));
     m_saveAllSidebands = setup->GetSaveAllSidebands();
 }
 

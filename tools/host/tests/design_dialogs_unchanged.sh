@@ -49,9 +49,10 @@ setup-wizard-edit | add-envelope @D SEnv 1GHz 7 | setup-wizard-edit @D SEnv 'cli
 setup-wizard-edit | add-tvnoise @D STv 1GHz 5 HB Shooting 'F=LIN 1MHz 2MHz 1MHz' | setup-wizard-edit @D STv 'click 12325' | setup-wizard-edit @D STv 'click 1236; click 12325' 'dialog 518: text 2136=0,2=4; click 1' | SS_MAXK=[4]
 setup-wizard-edit | add-pxf @D SPxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz' | setup-wizard-edit @D SPxf 'click 12325' | setup-wizard-edit @D SPxf 'click 1236; click 12325' 'dialog 518: text 2136=0,2=3; click 1' | SS_MAXK=[3]
 setup-wizard-edit | add-osc @D SOsc 7 1GHz | setup-wizard-edit @D SOsc 'click 12325' | setup-wizard-edit @D SOsc 'text 1168=2.5GHz; click 12325' | 2500000000
-setup-wizard-edit | add-osc-ntone @D SOscN 1GHz 5 | setup-wizard-edit @D SOscN 'click 12325' | - | -
+setup-wizard-edit | add-osc-ntone @D SOscN 1GHz 5 | setup-wizard-edit @D SOscN 'click 12325' | setup-wizard-edit @D SOscN 'click 1254; click 12325' 'dialog 518: text 2136=0,2=4; click 1' | MAXK=[4]
+setup-wizard-edit | add-osc-ntone @D SOscT 1GHz,2GHz 5,3 | setup-wizard-edit @D SOscT 'click 1254; click 1237; click 12325' 'dialog 518: click 1' 'dialog 518: click 1' | - | -
 setup-wizard-edit | add-osc-search @D OSY 1GHz 2GHz 11 3GHz 5 report | setup-wizard-edit @D OSY 'click 12325' | setup-wizard-edit @D OSY 'text 1261=5; click 12325' | num_steps=5
-setup-wizard-edit | add-osc-search @D OSN 1GHz 2GHz 11 | setup-wizard-edit @D OSN 'click 12325' | - | -
+setup-wizard-edit | add-osc-search @D OSN 1GHz 2GHz 11 | setup-wizard-edit @D OSN 'click 12325' | setup-wizard-edit @D OSN 'text 1261=9; click 12325' | num_steps=9
 resonant-search | - | resonant-search @D 'click 2' | - | -
 resonant-search-edit | add-osc-search @D OSR 1GHz 2GHz 11 3GHz 5 report | resonant-search-edit @D OSR 'click 12325' | resonant-search-edit @D OSR 'text 1261=7; click 12325' | num_steps=7
 dialog-add-options | - | dialog-add-options @D DOpt 'click 2' | dialog-add-options @D DOpt 'text 1532=DOpt1; click 1' | DOpt1

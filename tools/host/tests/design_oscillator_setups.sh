@@ -40,7 +40,7 @@ check "search with a tone and the options block" \
   grep -q "^SimSetup 'Tuned':.OPTIONS hb.max_newton_iterations=30 .OPTIONS osc.initial_guess=freq_sweep  .OPTIONS osc.initial_guess=freq_sweep osc.initial_guess.freq_sweep.start=1000000000 osc.initial_guess.freq_sweep.stop=3000000000 osc.initial_guess.freq_sweep.num_steps=50 .OSC + MAXK=\[4\] + TONES=\[1500000000\] + INITIAL_GUESS_ONLY=YES + SWEEP + x POI 2 1 2$" out.txt
 check "saved oscillator" grep -q "OscillatorData(5, 'f0', true, 2)" p.tvproj
 check "saved N-tone oscillator" grep -q "OscillatorNtoneData(1, 2, false, 1)" p.tvproj
-check "saved driven tones" grep -q "DrivenMaxkValues('F2', '3', 'F3', '2')" p.tvproj
+check "saved driven tones" grep -q "DrivenMaxkValues('RF1', '3', 'RF2', '2')" p.tvproj
 check "saved search" grep -q "OscResonantFrequencyData(300, '2GHz', '4GHz', true)" p.tvproj
 check "saved options block named" grep -q "OptionName='opts'" p.tvproj
 

@@ -429,8 +429,35 @@ TEST_F(OscillatorPagesTest, NtoneHarmonicOrdersAndStoredSets)
     EXPECT_EQ(Harmonics(setup->GetMaxkMap()), "F1=7 ");
 }
 
+// A stored setup without driven tones: the page shows its default driven tone, but neither
+// an untouched driven editor nor an edit of the oscillator tones writes it; once the user
+// changes it in the editor, it is the setup's.
+TEST_F(OscillatorPagesTest, DefaultDrivenToneOnlyWhenTheUserChangedIt)
+{
+    auto* setup = AddSetup<COscillatorNtoneSetup>(L"OscN");
+    setup->SetNumberOfOscillatorTones(1);
+    setup->SetMaxkMap({{L"F1", L"5"}});
+    setup->SetTones({L"1GHz"});
+    ASSERT_TRUE(Edit(
+        setup, [&](CDialog& wizard) { EXPECT_TRUE(Play(wizard, L"click 1237; click 1254; click 12325")); },
+        {L"click 1", L"text 2136=0,2=4; click 1"}));
+    EXPECT_EQ(Harmonics(setup->GetMaxkMap()), "F1=4 ");
+    EXPECT_EQ(setup->GetNumberOfDrivenTones(), 0);
+    EXPECT_TRUE(setup->GetDrivenMaxkMap().empty());
+    EXPECT_TRUE(setup->GetDrivenTones().empty());
+    EXPECT_EQ(Statement(*setup), L".OSC\n+ MAXK=[4]\n+ TONES=[1000000000]\n\n");
+
+    ASSERT_TRUE(Edit(
+        setup, [&](CDialog& wizard) { EXPECT_TRUE(Play(wizard, L"click 1237; click 12325")); },
+        {L"text 2136=0,2=3; click 1"}));
+    EXPECT_EQ(setup->GetNumberOfDrivenTones(), 1);
+    EXPECT_EQ(Harmonics(setup->GetDrivenMaxkMap()), "RF1=3 ");
+    EXPECT_EQ(setup->GetDrivenTones(), (std::vector<AString>{L"1Ghz"}));
+}
+
 // Driven tones from the tenth on keep their places: their highest harmonics line up with
-// their tones in the page's harmonic orders and in the statement.
+// their tones in the page's harmonic orders and in the statement. The oscillator tone the
+// page shows for a setup without any is its default, left as it was: the setup gets none.
 TEST_F(OscillatorPagesTest, TenDrivenTonesAndMore)
 {
     auto* setup = AddSetup<COscillatorNtoneSetup>(L"OscN");
@@ -444,8 +471,11 @@ TEST_F(OscillatorPagesTest, TenDrivenTonesAndMore)
         },
         {L"text 1163=11; text 2136=1,2=2; text 2136=9,2=10; text 2136=9,1=10GHz; click 1"}));
     EXPECT_EQ(orders, (std::vector<int>{7, 7, 2, 7, 7, 7, 7, 7, 7, 7, 10, 7}));
+    EXPECT_TRUE(setup->GetMaxkMap().empty());
+    EXPECT_TRUE(setup->GetTones().empty());
+    EXPECT_EQ(setup->GetNumberOfOscillatorTones(), 0);
     const AString statement = Statement(*setup);
-    EXPECT_NE(statement.find(L"+ MAXK=[7,7,2,7,7,7,7,7,7,7,10,7]\n"), AString::npos) << statement.UTF8();
+    EXPECT_NE(statement.find(L"+ MAXK=[7,2,7,7,7,7,7,7,7,10,7]\n"), AString::npos) << statement.UTF8();
     EXPECT_NE(statement.find(L" 10000000000 1000000000]\n"), AString::npos) << statement.UTF8();
 }
 
