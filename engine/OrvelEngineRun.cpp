@@ -24,7 +24,13 @@
 #include "platform/host/design/DesignMessageHandler.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
+#include "platform/host/design/ReportCategories.h"
+#include "platform/host/report/DesignReports.h"
+#include "platform/host/report/PointSet.h"
+#include "platform/host/report/Report2D.h"
 #include "platform/host/report/ReportDefinition.h"
+#include "platform/host/report/SimValue.h"
+#include "platform/host/report/Trace.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/solution/Definitions.h"
 #include "platform/host/solution/DesignDerivedDataManager.h"
@@ -42,7 +48,9 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
 #include "setups/AnalysisKind.h"
+#include "setups/EnvelopeSetup.h"
 #include "setups/OrvelSimSetup.h"
+#include "setups/TransientSetup.h"
 #include "soldata/OrvelSolutionData.h"
 #include "soldata/OrvelSolutionHBData.h"
 #include "soldata/OrvelSolutionSmallSignalData.h"
@@ -59,6 +67,9 @@
 namespace {
 
 constexpr const char* kSource = "OrvelEngineRun";
+// The report categories of the voltages and of the currents a setup's outputs offer.
+constexpr int kVoltageCategory = 12;
+constexpr int kCurrentCategory = 13;
 
 // Message 24536 of the module: the engine could not be made or started.
 constexpr int kEngineErrorEntry = 24536;
@@ -499,25 +510,44 @@ AString FrequencyText(double hertz)
     return AString::Format(L"%g %s", hertz / scale, unit);
 }
 
+// A time as a message shows it: "5 ns".
+AString TimeText(double seconds)
+{
+    const double size = std::fabs(seconds);
+    const auto [scale, unit] = size == 0 || size >= 1 ? std::pair{1.0, L"s"}
+                               : size >= 1e-3         ? std::pair{1e-3, L"ms"}
+                               : size >= 1e-6         ? std::pair{1e-6, L"us"}
+                               : size >= 1e-9         ? std::pair{1e-9, L"ns"}
+                               : size >= 1e-12        ? std::pair{1e-12, L"ps"}
+                                                      : std::pair{1e-15, L"fs"};
+    return AString::Format(L"%g %s", seconds / scale, unit);
+}
+
 // Whether two frequencies are the same within the result data's tolerance.
 bool SameFrequency(double a, double b) { return std::fabs(a - b) < (std::fabs(a) + std::fabs(b)) * 5e-10 + 1e-20; }
 
-// The frequency of a tone of a setup: a number with an optional unit, or an expression over
-// the design's variables at the variation's values; NaN when it is neither (a tone over a
-// variable the variation does not fix).
-double ToneFrequency(const AString& text, const AString& variationKey)
+// A value of a setup in units of `unitType` (a tone's frequency, a time): a number with an
+// optional unit, or an expression over the design's variables at the variation's values; NaN
+// when it is neither (a value over a variable the variation does not fix).
+double SetupValue(const AString& text, const AString& variationKey, int unitType)
 {
-    const int hertz = Units::GetDefaultUnits(Units::kFrequency);
+    const int units = Units::GetDefaultUnits(unitType);
     double value = 0;
-    if (Units::TextToFloat(text, value, hertz)) return value;
+    if (Units::TextToFloat(text, value, units)) return value;
     VariationKeyVariableServer server(variationKey);
     VariableNameSpace scope(&server, 0, 1);
     AString error;
     std::unique_ptr<Expression> expression = Expression::Parse(text, nullptr, error);
     if (!expression) return std::numeric_limits<double>::quiet_NaN();
-    expression->SetDefaultUnits(hertz);
+    expression->SetDefaultUnits(units);
     value = expression->GetValue();
     return std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The frequency of a tone of a setup.
+double ToneFrequency(const AString& text, const AString& variationKey)
+{
+    return SetupValue(text, variationKey, Units::kFrequency);
 }
 
 // Whether a network analysis holds exactly the design's ports, numbered as the design
@@ -683,14 +713,54 @@ std::map<AString, std::vector<AString>, AStringLessNoCase> ListedQuantities(Orve
     return listed;
 }
 
+// Whether the times of a time-domain curve run over the setup's span with no step coarser
+// than the setup's (a finer one, or one the engine varied below it, fits); else why not.
+bool TimesFit(std::vector<double> x, const COrvelEngineRun::ResultDemands::Times& times, AString& problem)
+{
+    std::sort(x.begin(), x.end());
+    x.erase(std::unique(x.begin(), x.end()), x.end());
+    if (x.empty()) return true;
+    const double tolerance = std::max({std::fabs(times.step), std::fabs(times.stop), std::fabs(times.start)}) * 1e-9;
+    if (x.front() > times.start + tolerance || x.back() < times.stop - tolerance) {
+        problem = AString::Format(L"its times run from %s to %s, the setup's from %s to %s", TimeText(x.front()),
+                                  TimeText(x.back()), TimeText(times.start), TimeText(times.stop));
+        return false;
+    }
+    if (times.step <= 0) return true;
+    double widest = 0;
+    for (size_t i = 1; i < x.size(); ++i)
+        if (x[i - 1] < times.stop + tolerance && x[i] > times.start - tolerance) widest = std::max(widest, x[i] - x[i - 1]);
+    if (widest > times.step * (1 + 1e-6) + tolerance) {
+        problem = AString::Format(L"its time step reaches %s, the setup's is %s", TimeText(widest), TimeText(times.step));
+        return false;
+    }
+    return true;
+}
+
+// The names of quantities as a message lists them: at most a few, then how many more.
+AString QuantityList(const std::vector<COrvelEngineRun::ResultDemands::Quantity>& quantities)
+{
+    std::vector<AString> names;
+    for (const auto& quantity : quantities)
+        if (std::none_of(names.begin(), names.end(), [&](const AString& name) { return name == quantity.name; }))
+            names.push_back(quantity.name);
+    constexpr size_t kShown = 4;
+    if (names.size() <= kShown) return JoinNames(names);
+    const size_t more = names.size() - kShown;
+    names.resize(kShown);
+    return JoinNames(names) + AString::Format(L" and %u more", static_cast<unsigned>(more));
+}
+
 // Reads the quantities an analysis lists the way the setup's reports read them, through the
 // reports' own reader and with the settings a new trace has: in every domain the reports
 // show, along the domain's x (its time or spectrum, else the setup's first sweep shown there),
 // one curve per value of the setup's other sweeps. Every quantity is read at the first values
 // of those sweeps, and the first quantity of each category at all of them, so that every point
 // and every quantity is read once at least. A voltage or current the file names must give
-// values; false with the first that gives none. (A program check of the reader is for the
-// caller's assertion capture to tell.)
+// values; false with the first that gives none. Then every quantity the setup's reports read,
+// and one of those its output catalogue offers at least, must give values at the first values
+// of the sweeps; and the curves along the time of a time-domain setup must cover its span.
+// (A program check of the reader is for the caller's assertion capture to tell.)
 bool ReadsAsReports(OrvelSolutionData& data, const AString& name, OrvelSolutionBaseData& analysis,
                     const COrvelEngineRun::ResultDemands& demands, AString& problem)
 {
@@ -701,13 +771,23 @@ bool ReadsAsReports(OrvelSolutionData& data, const AString& name, OrvelSolutionB
                                       span.Samples, demands.integrationMethod);
     const auto* smallSignal = dynamic_cast<const OrvelSolutionSmallSignalData*>(&analysis);
     const AString frequency(val::kIntrinsicF);
+    const AString kindName = GetAnalysisKindName(demands.kind);
     std::vector<double> x, y, im;
-    for (const int domain : *demands.domains) {
+    // The domains the reports show, then those only a report of the setup reads.
+    std::vector<int> domains = *demands.domains;
+    const size_t shown = domains.size();
+    for (const auto& quantity : demands.reported)
+        if (std::find(domains.begin(), domains.end(), quantity.domain) == domains.end())
+            domains.push_back(quantity.domain);
+    bool offeredHeld = false;
+    for (size_t d = 0; d < domains.size(); ++d) {
+        const int domain = domains[d];
         const AString domainName = rep::GetDomainName(domain);
         std::vector<const COrvelEngineRun::ResultDemands::Sweep*> sweeps = ReportSweeps(demands, domain);
         AString along;
         std::vector<double> alongValues;
-        if (const wchar_t* special = OrvelSimDataExtractor::GetSpecialSweepName(domain)) {
+        const wchar_t* special = OrvelSimDataExtractor::GetSpecialSweepName(domain);
+        if (special) {
             along = AString(special);
         } else if (smallSignal && OrvelSimDataExtractor::IsSweepAllowedInDomain(demands.kind, frequency, domain)) {
             // Small-signal data along their frequencies, as a frequency sweep's report reads
@@ -723,31 +803,69 @@ bool ReadsAsReports(OrvelSolutionData& data, const AString& name, OrvelSolutionB
             alongValues = sweeps.front()->values;
             sweeps.erase(sweeps.begin());
         }
+        // Curves along the time: those of a time-domain setup cover its span (not the
+        // waveform the reports sample over the carrier from an envelope).
+        const bool timed = demands.times && special && AString(special) == AString(val::kIntrinsicTime) &&
+                           domain != quantity_names::kTransientTimeDomain;
+        auto at = [&](size_t curve, AString* text) {
+            Variation point;
+            for (size_t i = 0, rest = curve; i < sweeps.size(); ++i) {
+                const double value = sweeps[i]->values[rest % sweeps[i]->values.size()];
+                rest /= sweeps[i]->values.size();
+                point[sweeps[i]->name] = value;
+                if (text)
+                    *text += AString::Format(L"%s%s=%g", text->IsEmpty() ? L" at " : L", ", sweeps[i]->name, value);
+            }
+            return point;
+        };
+        // The number of values of a quantity's curve; -1 when the result does not hold it.
+        auto read = [&](const AString& quantity, const Variation& point) {
+            bool complex = false;
+            AString found;
+            if (!data.GetQuantityInfo(name, domainName, quantity, complex, found)) return -1;
+            return complex ? data.GetComplexCurve(name, domainName, quantity, point, along, alongValues, x, y, im)
+                           : data.GetRealCurve(name, domainName, quantity, point, along, alongValues, x, y);
+        };
         size_t curves = 1;
         for (const auto* sweep : sweeps) curves *= sweep->values.size();
-        for (const auto& [category, names] : ListedQuantities(data, name, analysis, domainName))
-            for (size_t n = 0; n < names.size(); ++n)
-                for (size_t curve = 0; curve < (n == 0 ? curves : 1); ++curve) {
-                    Variation at;
-                    AString atText;
-                    for (size_t i = 0, rest = curve; i < sweeps.size(); ++i) {
-                        const double value = sweeps[i]->values[rest % sweeps[i]->values.size()];
-                        rest /= sweeps[i]->values.size();
-                        at[sweeps[i]->name] = value;
-                        atText += AString::Format(L"%s%s=%g", atText.IsEmpty() ? L" at " : L", ", sweeps[i]->name,
-                                                  value);
+        if (d < shown)
+            for (const auto& [category, names] : ListedQuantities(data, name, analysis, domainName))
+                for (size_t n = 0; n < names.size(); ++n)
+                    for (size_t curve = 0; curve < (n == 0 ? curves : 1); ++curve) {
+                        AString atText;
+                        const Variation point = at(curve, &atText);
+                        const int count = read(names[n], point);
+                        if (count < 0 || !IsElementCategory(category)) continue;
+                        if (count > 0) {
+                            if (timed && !TimesFit(x, *demands.times, problem)) {
+                                problem = AString::Format(L"%s (%s in the domain %s%s)", problem, names[n], domainName,
+                                                          atText);
+                                return false;
+                            }
+                            continue;
+                        }
+                        problem = AString::Format(L"its %s analysis %s gives no values of %s in the domain %s%s",
+                                                  kindName, name, names[n], domainName, atText);
+                        return false;
                     }
-                    bool complex = false;
-                    AString found;
-                    if (!data.GetQuantityInfo(name, domainName, names[n], complex, found)) continue;
-                    const int count =
-                        complex ? data.GetComplexCurve(name, domainName, names[n], at, along, alongValues, x, y, im)
-                                : data.GetRealCurve(name, domainName, names[n], at, along, alongValues, x, y);
-                    if (count > 0 || !IsElementCategory(category)) continue;
-                    problem = AString::Format(L"its %s analysis %s gives no values of %s in the domain %s%s",
-                                              GetAnalysisKindName(demands.kind), name, names[n], domainName, atText);
-                    return false;
-                }
+        // What the setup's reports read, and what its output catalogue offers.
+        AString atText;
+        const Variation first = at(0, &atText);
+        for (const auto& quantity : demands.reported) {
+            if (quantity.domain != domain || read(quantity.result, first) > 0) continue;
+            problem = AString::Format(L"its %s analysis %s holds no values of %s in the domain %s%s, which report "
+                                      L"'%s' reads",
+                                      kindName, name, quantity.name, domainName, atText, quantity.report);
+            return false;
+        }
+        if (d < shown)
+            for (const auto& quantity : demands.offered)
+                offeredHeld = offeredHeld || (quantity.domain == domain && read(quantity.result, first) > 0);
+    }
+    if (!demands.offered.empty() && !offeredHeld) {
+        problem = AString::Format(L"its %s analysis %s holds none of the quantities the setup's outputs offer (%s)",
+                                  kindName, name, QuantityList(demands.offered));
+        return false;
     }
     return true;
 }
@@ -760,21 +878,65 @@ COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
     OrvelSimulationSetup* setup = GetSimulationSetup();
     if (!setup) return demands;
     demands.kind = setup->GetAnalysisKind();
+    std::vector<OrvelBaseSolution*> solutions;
     for (OrvelSolutionVariation* variation : m_variations)
         if (OrvelBaseSolution* solution = variation ? variation->GetOrvelSolution() : nullptr)
-            if (std::find(demands.solutions.begin(), demands.solutions.end(), solution) == demands.solutions.end())
-                demands.solutions.push_back(solution);
-    if (demands.solutions.empty())
-        if (OrvelBaseSolution* solution = setup->GetSolution()) demands.solutions.push_back(solution);
+            if (std::find(solutions.begin(), solutions.end(), solution) == solutions.end()) solutions.push_back(solution);
+    if (solutions.empty())
+        if (OrvelBaseSolution* solution = setup->GetSolution()) solutions.push_back(solution);
+    demands.solutions.assign(solutions.begin(), solutions.end());
     if (OrvelSimDataExtractor* extractor = setup->GetSolution() ? setup->GetSolution()->GetDataExtractor() : nullptr) {
         std::vector<AString> domains;
         extractor->GetDomainNames(domains, quantity_names::kStandardReport);
         demands.domains.emplace();
         for (const AString& domain : domains)
             if (const int id = OrvelSimDataExtractor::GetDomainIdOfName(domain)) demands.domains->push_back(id);
+        // The voltages and currents the output catalogue offers in those domains.
+        std::vector<AString> names;
+        for (const int domain : *demands.domains)
+            for (const int category : {kVoltageCategory, kCurrentCategory}) {
+                names.clear();
+                extractor->GetCategoryQuantityNames(names, rep::GetCategoryName(category), domain,
+                                                    quantity_names::kStandardReport);
+                for (const AString& quantity : names) {
+                    AString result = quantity;
+                    extractor->GetResultQuantityName(result, domain);
+                    demands.offered.push_back({quantity, result, domain, AString()});
+                }
+            }
     }
     auto* instance = dynamic_cast<COrvelSimDesignInstance*>(GetDesignInstance());
     COrvelSimDesign* design = instance ? instance->GetOrvelSimDesign() : nullptr;
+    // What the instance's reports of the run's solutions read, of the quantities the output
+    // catalogue names.
+    auto* designBase = dynamic_cast<DesignBase*>(design);
+    if (DesignReports* reports = designBase ? DesignReports::Of(designBase, false) : nullptr)
+        for (const Report2D* report : reports->GetReports(GetDesignInstance()))
+            for (const auto& trace : report->GetTraces()) {
+                const SolutionPointSet* set = trace ? trace->GetSolutionPointSet() : nullptr;
+                const TraceComponent* y = trace ? trace->GetYComponent() : nullptr;
+                if (!set || !y) continue;
+                const auto solution = std::find_if(solutions.begin(), solutions.end(), [&](const OrvelBaseSolution* s) {
+                    return s->GetID() == set->GetSolutionID();
+                });
+                OrvelSimDataExtractor* extractor = solution != solutions.end() ? (*solution)->GetDataExtractor() : nullptr;
+                if (!extractor) continue;
+                ResultDemands::Quantity quantity{y->GetQuantityName(), y->GetQuantityName(),
+                                                 y->GetSimValueContext().GetDomainID(), report->GetTitle()};
+                bool catalogued = false;
+                for (const int kind : {0, 1, 4, 6, 8, 10, 11, 12}) {
+                    const auto& names = extractor->GetQuantitySetForContext(kind, quantity.domain);
+                    if (const auto at = names.find(quantity.name); at != names.end()) {
+                        quantity.result = at->second;
+                        catalogued = true;
+                        break;
+                    }
+                }
+                if (catalogued && std::none_of(demands.reported.begin(), demands.reported.end(), [&](const auto& q) {
+                        return q.name == quantity.name && q.domain == quantity.domain;
+                    }))
+                    demands.reported.push_back(std::move(quantity));
+            }
     if (design) demands.integrationMethod = design->GetIntegrationMethod();
     if (design && demands.kind == kAnalysisLNA) {
         std::vector<AString> names;
@@ -795,6 +957,27 @@ COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
                                                    : ToneFrequency(tone, key));
         // A setup that names no tones asks nothing of the result's.
         if (tones.empty()) demands.harmonics.clear();
+        // The span of a time-domain setup: a transient setup's statement pair from 0, an
+        // envelope setup's start (0 when empty), stop and step.
+        ResultDemands::Times times;
+        bool timed = false;
+        auto time = [&](const AString& text) { return SetupValue(text, key, Units::kTime); };
+        if (const auto* transient = dynamic_cast<const CTransientSetup*>(block)) {
+            if (const auto* pair = transient->GetStatementPair()) {
+                times.step = time(pair->first);
+                times.stop = time(pair->second);
+                timed = true;
+            }
+        } else if (const auto* envelope = dynamic_cast<const CEnvelopeSetup*>(block)) {
+            times.start = envelope->GetTimeStart().IsEmpty() ? 0 : time(envelope->GetTimeStart());
+            times.stop = time(envelope->GetTimeStop());
+            times.step = envelope->GetTimeStep().IsEmpty() ? 0 : time(envelope->GetTimeStep());
+            timed = true;
+        }
+        if (timed && std::isfinite(times.start) && std::isfinite(times.stop) && times.start <= times.stop) {
+            if (!std::isfinite(times.step) || times.step < 0) times.step = 0;
+            demands.times = times;
+        }
     }
     // Every sweep of the setup at the values the reports ask the result for: a temperature in
     // the result data's unit, a project variable under the result data's name of it.

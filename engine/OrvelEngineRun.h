@@ -86,6 +86,31 @@ public:
         std::optional<std::vector<int>> domains;
         // The design's integration method, with which a transient trace computes its spectrum.
         int integrationMethod = 0;
+        // The times a time-domain setup (transient, envelope) asks for, in seconds: the
+        // result's times must run from start to stop with no step coarser than the setup's
+        // (a step of 0: not looked at). None for the other kinds, or times that do not read.
+        struct Times {
+            double start = 0;
+            double stop = 0;
+            double step = 0;
+        };
+        std::optional<Times> times;
+        // A quantity as a report shows it and as the result names it, in the domain it is
+        // read in; `report` the title of the report that reads it (empty: offered by the
+        // setup's output catalogue).
+        struct Quantity {
+            AString name;
+            AString result;
+            int domain = 0;
+            AString report;
+        };
+        // What the setup's reports of the run's design instance read: each must be held with
+        // values (quantities outside the output catalogue, such as network parameters, are
+        // the network checks' to answer).
+        std::vector<Quantity> reported;
+        // The voltages and currents the setup's output catalogue offers by default in the
+        // domains its reports show: the result must hold one of them at least.
+        std::vector<Quantity> offered;
     };
 
     // The engine's done call: the job ended, and succeeded unless the engine said it failed.
@@ -108,7 +133,9 @@ public:
     // ports, named and numbered as the design numbers them (the reports take a port's values
     // by its number), an analysis of a setup with tones the setup's tones with at least their
     // harmonics (each operating point of a noise or transfer-function analysis), every value
-    // the reports read a finite number, and the whole read by the reports' own reader (its
+    // the reports read a finite number, every quantity the setup's reports read and one of
+    // those its output catalogue offers at least, a time-domain analysis's times over the
+    // setup's span with no coarser step, and the whole read by the reports' own reader (its
     // load and its checks of the values) without a program check.
     static bool CheckResultFile(const LongFileName& file, const ResultDemands& demands, AString& problem);
     // Notes the messages shown so far: an error shown after this fails the run. Called when

@@ -1,4 +1,8 @@
 #include "platform/win/Dispatch.h"
+#include "platform/win/ScriptRefusals.h"
+
+#include <atomic>
+#include <mutex>
 
 CComVariant::CComVariant(IUnknown* object, VARTYPE type) : vt(type), punkVal(object)
 {
@@ -86,6 +90,17 @@ namespace win {
 
 namespace {
 thread_local ErrorInfo t_errorInfo;
+std::atomic<size_t> g_refusals{0};
+std::mutex g_lastRefusalLock;
+ErrorInfo g_lastRefusal;
+}
+
+size_t GetScriptRefusals() { return g_refusals.load(); }
+
+ErrorInfo GetLastScriptRefusal()
+{
+    const std::lock_guard<std::mutex> lock(g_lastRefusalLock);
+    return g_lastRefusal;
 }
 
 void SetErrorInfo(const ErrorInfo& info) { t_errorInfo = info; }
@@ -107,6 +122,11 @@ HRESULT ComReturn(IDesktop*, long code, const std::wstring& text)
     }
     const HRESULT hr = MakeHResult(0x80040000u | (static_cast<std::uint32_t>(code) & 0xFFFFu));
     win::SetErrorInfo(win::ErrorInfo{hr, text});
+    {
+        const std::lock_guard<std::mutex> lock(win::g_lastRefusalLock);
+        win::g_lastRefusal = win::ErrorInfo{hr, text};
+    }
+    ++win::g_refusals;
     return hr;
 }
 

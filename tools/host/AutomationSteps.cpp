@@ -171,9 +171,15 @@ bool RunAutomationStep(DesignBase* design, const std::vector<std::string>& w, bo
     if (IDesktop* desktop = ActiveDesktop(instance); desktop && desktop->GetActiveDesign() != activeBefore)
         std::printf("active design: %s\n",
                     desktop->GetActiveDesign() ? desktop->GetActiveDesign()->GetName().UTF8().c_str() : "(none)");
-    std::printf("%s: code %ld%s%s\n", member.c_str(), CommandErrorOf(hr), info.description.empty() ? "" : ", ",
-                AString(info.description).UTF8().c_str());
+    const std::string answer = member + ": code " + std::to_string(CommandErrorOf(hr)) +
+                               (info.description.empty() ? "" : ", " + AString(info.description).UTF8());
+    std::printf("%s\n", answer.c_str());
     PrintResult(result, "  ");
+    // A member that refused the call (its answer is not 0) fails the step with its answer.
+    if (FAILED(hr)) {
+        error = answer;
+        return false;
+    }
     return true;
 }
 

@@ -1,33 +1,69 @@
 #include "tools/host/Outcome.h"
 
+#include "platform/host/core/AString.h"
+#include "platform/host/core/ShownAsserts.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/PostedErrors.h"
+#include "platform/win/ScriptRefusals.h"
 
 #include <algorithm>
 
 namespace host {
 
 namespace {
-size_t taken = 0;  // errors posted up to here were a refused step's answer
+// Errors, refusals and program checks up to these counts were a refused step's answer.
+size_t takenErrors = 0, takenRefusals = 0, takenChecks = 0;
+
+// A stored text a message quotes never starts a line of the output.
+std::string Shown(const AString& text) { return EscapeControlCharacters(text).UTF8(); }
 }  // namespace
 
-ErrorMark::ErrorMark() : m_at(GetErrorsPosted()) {}
+ErrorMark::ErrorMark()
+    : m_errors(GetErrorsPosted()), m_refusals(win::GetScriptRefusals()), m_checks(brv::GetAssertsShown())
+{
+}
 
 bool ErrorMark::Posted(std::string& text) const
 {
-    if (GetErrorsPosted() <= std::max(m_at, taken)) return false;
-    // A stored text the message quotes never starts a line of the output.
-    text = EscapeControlCharacters(GetLastPostedErrorText()).UTF8();
+    if (GetErrorsPosted() <= std::max(m_errors, takenErrors)) return false;
+    text = Shown(GetLastPostedErrorText());
     return true;
 }
 
-void TakePostedErrors() { taken = GetErrorsPosted(); }
+bool ErrorMark::Failed(std::string& reason) const
+{
+    std::string text;
+    if (Posted(text)) {
+        reason = "an error was posted: " + text;
+        return true;
+    }
+    if (win::GetScriptRefusals() > std::max(m_refusals, takenRefusals)) {
+        const win::ErrorInfo refusal = win::GetLastScriptRefusal();
+        reason = "a scripting member refused the call: code " + std::to_string(CommandErrorOf(refusal.hr)) +
+                 (refusal.description.empty() ? "" : ", " + Shown(AString(refusal.description)));
+        return true;
+    }
+    if (brv::GetAssertsShown() > std::max(m_checks, takenChecks)) {
+        const brv::AssertReport check = brv::GetLastAssertShown();
+        reason = "a program check failed: " + check.source + "(" + std::to_string(check.line) + "): " +
+                 Shown(AString::FromUTF8(check.expression));
+        return true;
+    }
+    return false;
+}
+
+void TakePostedErrors()
+{
+    takenErrors = GetErrorsPosted();
+    takenRefusals = win::GetScriptRefusals();
+    takenChecks = brv::GetAssertsShown();
+}
 
 bool EndOf(const ErrorMark& mark, bool ok, std::string& error)
 {
-    std::string posted;
-    if (!mark.Posted(posted)) return ok;
-    if (ok || error.empty()) error = "an error was posted: " + posted;
+    std::string reason;
+    if (!mark.Failed(reason)) return ok;
+    if (ok || error.empty()) error = reason;
     return false;
 }
 
