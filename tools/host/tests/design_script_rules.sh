@@ -85,6 +85,10 @@ d.bytes *
 e.assertion add-modulation
 e.assertion schematic-restore-port
 e.assertion automation
+# e: a crash (SIGSEGV) on a design parameter named as a source after a value naming a variable
+#    automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PropTab Components= [ V1 ] [ @ChangedProps [ @v Value= w ] ] ] ]
+#    design-param LowNoiseAmp vdc1 2*50ohm
+e.crash design-param
 K
 
 # The fixed-seed round: a hang guard for each host run inside the tester.

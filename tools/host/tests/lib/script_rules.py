@@ -1411,11 +1411,14 @@ def one_round(args, seed_list, worker=0):
                 json.dump(kept(tr), open(os.path.join(args.keep, 'seed-%d.json' % seed), 'w'), indent=1)
             steps = [r['step'] for r in tr['steps'] if r.get('step')]
             # Each signature once a script: an open one cut down, a known one up to its step.
-            signatures = set()
+            # (A fault a step left in the design is told again after each later step: its
+            # first telling stands for it.)
+            signatures, texts = set(), set()
             for x in findings:
-                if x.signature() in signatures:
+                if x.signature() in signatures or (x.check, x.text) in texts:
                     continue
                 signatures.add(x.signature())
+                texts.add((x.check, x.text))
                 if is_known(x, known):
                     upto = steps[:steps.index(x.step) + 1] if x.step in steps else steps
                     results.append((seed, x, upto))
