@@ -8,7 +8,7 @@
 # short round of fixed seeds runs on the host; a finding fails the test unless its signature
 # is listed below as known open.
 set -u
-host="$1"
+host="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib/check.sh"
 enter_work_dir
