@@ -8,7 +8,7 @@
 # short round of fixed seeds runs on the host; a finding fails the test unless its signature
 # is listed below as known open.
 set -u
-host="$1"
+host="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib/check.sh"
 enter_work_dir
@@ -85,6 +85,10 @@ d.bytes *
 e.assertion add-modulation
 e.assertion schematic-restore-port
 e.assertion automation
+# e: a crash (SIGSEGV) on a design parameter named as a source after a value naming a variable
+#    automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PropTab Components= [ V1 ] [ @ChangedProps [ @v Value= w ] ] ] ]
+#    design-param LowNoiseAmp vdc1 2*50ohm
+e.crash design-param
 K
 
 # The fixed-seed round: a hang guard for each host run inside the tester.

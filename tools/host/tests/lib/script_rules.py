@@ -1276,9 +1276,14 @@ def learn_dialogs(tables, step, out):
 # ---------------------------------------------------------------------------------------
 # A script: run (built as it goes, or given), checked, cut down.
 
-def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=True):
+def is_known(finding, known):
+    return bool(known) and (finding.signature() in known or '%s *' % finding.check in known)
+
+
+def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=True, known=None):
     """Runs a script on a fresh copy of the fixture; answers (transcript, findings).
-    With `steps` None, `count` steps are built from `seed`."""
+    With `steps` None, `count` steps are built from `seed`. The script stops at its first
+    finding that is not known open (a known one is kept, and the script goes on)."""
     rng = random.Random(seed)
     gen = Generator(rng, tables, runner.work)
     runner.start()
@@ -1318,9 +1323,9 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
             design = rec.get('after_design', design)
         elif state_rec is None:
             state_rec = {'before': rec.get('before')}
-        if f and stop_at_first:
+        if stop_at_first and any(not is_known(x, known) for x in f):
             break
-    if not (findings and stop_at_first):
+    if not (stop_at_first and any(not is_known(x, known) for x in findings)):
         rec = runner.close(design)
         tr['steps'].append(rec)
         findings += check_step(rec, tables, last_ok)
@@ -1353,7 +1358,7 @@ def shrink(runner, tables, steps, finding):
         steps = steps[:len(steps) - steps[::-1].index(finding.step)]
 
     def fails(s):
-        _, f = run_script(runner, tables, steps=s)
+        _, f = run_script(runner, tables, steps=s, stop_at_first=False)
         return any(same_fault(x, finding) for x in f)
 
     changed = True
@@ -1392,23 +1397,33 @@ def one_round(args, seed_list, worker=0):
     """Runs the scripts of the seeds; answers [(seed, finding, shortest steps)] and counts."""
     work = tempfile.mkdtemp(prefix='script-rules-')
     results, figures = [], {'scripts': 0, 'steps': 0, 'calls': 0}
+    known = read_known(args.known)
     try:
         runner = Runner(args.host, work)
         runner.prepare(None)
         tables = discover(runner.host, work)
         for seed in seed_list:
-            tr, findings = run_script(runner, tables, seed=seed, count=args.steps)
+            tr, findings = run_script(runner, tables, seed=seed, count=args.steps, known=known)
             figures['scripts'] += 1
             figures['steps'] += len([r for r in tr['steps'] if r.get('step')])
             if args.keep:
                 os.makedirs(args.keep, exist_ok=True)
                 json.dump(kept(tr), open(os.path.join(args.keep, 'seed-%d.json' % seed), 'w'), indent=1)
-            if not findings:
-                continue
-            first = findings[0]
             steps = [r['step'] for r in tr['steps'] if r.get('step')]
-            short = shrink(runner, tables, steps, first) if not args.no_shrink else steps
-            results.append((seed, first, short))
+            # Each signature once a script: an open one cut down, a known one up to its step.
+            # (A fault a step left in the design is told again after each later step: its
+            # first telling stands for it.)
+            signatures, texts = set(), set()
+            for x in findings:
+                if x.signature() in signatures or (x.check, x.text) in texts:
+                    continue
+                signatures.add(x.signature())
+                texts.add((x.check, x.text))
+                if is_known(x, known):
+                    upto = steps[:steps.index(x.step) + 1] if x.step in steps else steps
+                    results.append((seed, x, upto))
+                else:
+                    results.append((seed, x, shrink(runner, tables, steps, x) if not args.no_shrink else steps))
         figures['calls'] = runner.calls
     finally:
         shutil.rmtree(work, ignore_errors=True)
