@@ -109,7 +109,7 @@ port-impedance        ports  port-impedance @D Port1 75 0
 port-refnode          ports  port-refnode @D Port1 ground
 port-symbol           ports  port-symbol @D Port1 1
 dialog-edit-port      ports  dialog-edit-port @D Port1 'text 1105=25ohm; click 1'
-port-source           *      place-port @D RtPs rtps ;; port-source @D RtPs RtV
+port-source           *      place-port @D RtPs rtps ;; port-add-source @D RtPs vsdc RtV ;; port-remove-source @D RtPs 1 ;; port-source @D RtPs RtV
 port-remove-source    ports  port-add-source @D Port1 vsdc RtBias ;; port-remove-source @D Port1 1
 port-noise            ports  port-noise @D Port1 on
 port-noise-table      ports  port-noise-table @D Port1 file data/noise.txt
