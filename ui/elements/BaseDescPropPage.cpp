@@ -58,6 +58,16 @@ private:
     std::vector<std::unique_ptr<Variable>> m_names;
 };
 
+// Whether the text is a name or an expression as typed, whatever the parser in force makes
+// of it (the source dialog's reads a design variable's name as its value).
+bool IsNameOrExpression(const AString& text)
+{
+    AnyNameAsVariable names;
+    const ValueParserScope parser(&names);
+    Value parsed;
+    return parsed.SetValueText(text, Units::kNoUnit) && (parsed.IsExpression() || !parsed.IsConstant());
+}
+
 // Unit kinds without a unit: the unitless kind counts as no unit.
 int EffectiveUnitType(int unitType)
 {
@@ -259,7 +269,8 @@ void CBaseDescPropPage::SetRow(CBrevixGrid& grid, int row, const Property* prope
     if (unitType == Units::kNoUnitType && entry) unitType = EffectiveUnitType(entry->UnitKind);
 
     const ValueBase* parsed = property ? property->GetValueObject() : nullptr;
-    const bool expression = parsed && (!parsed->IsConstant() || dynamic_cast<const Expression*>(parsed));
+    const bool parsedExpression = parsed && (!parsed->IsConstant() || dynamic_cast<const Expression*>(parsed));
+    const bool expression = parsedExpression || (property && IsNameOrExpression(property->GetText()));
     AString unit;
     const bool blankUnit = expression || unitType == Units::kNoUnitType;
     grid.SetCellType(row, kUnitColumn, CBrevixGrid::kDropDownCell);
@@ -285,7 +296,7 @@ void CBaseDescPropPage::SetRow(CBrevixGrid& grid, int row, const Property* prope
             unit = Units::GetUnitString(shownUnits);
         }
     }
-    if (expression) text = parsed->GetValueText();
+    if (parsedExpression) text = parsed->GetValueText();
 
     grid.SetCellType(row, kValueColumn, CBrevixGrid::kTextCell);
     bool button = false;
@@ -376,7 +387,7 @@ bool CBaseDescPropPage::CheckRow(int row)
         }
         // The row shows the value again, its number and unit apart.
         // A name or an expression stays as typed, without a unit after it.
-        const bool expression = parsed.IsExpression() || !parsed.IsConstant();
+        const bool expression = IsNameOrExpression(text);
         AString shown = text;
         AString number, scaled;
         if (expression)
@@ -430,15 +441,10 @@ void CBaseDescPropPage::ReadGrid()
             text.clear();
         if (text.IsEmpty()) continue;
 
-        bool expression = false;
-        if (!entry || kind == static_cast<int>(SourceParamKind::Real) || kind == static_cast<int>(SourceParamKind::Integer)) {
-            // A name counts as a variable here whether or not one is known: the row was
-            // checked already, and a name is kept as typed, never with a unit after it.
-            AnyNameAsVariable names;
-            const ValueParserScope parser(&names);
-            Value parsed;
-            expression = parsed.SetValueText(text, Units::kNoUnit) && (parsed.IsExpression() || !parsed.IsConstant());
-        }
+        // A name is kept as typed, never with a unit after it (the row was checked already).
+        const bool expression =
+            (!entry || kind == static_cast<int>(SourceParamKind::Real) || kind == static_cast<int>(SourceParamKind::Integer)) &&
+            IsNameOrExpression(text);
         Property* existing = m_list->Find(name);
         const bool write = expression || !entry || !value->Equals(text + unit) || entry->IsRequired || existing;
         if (!write) continue;

@@ -9,6 +9,8 @@ enter_work_dir
 
 cat > build.txt <<'S'
 new-design Mix
+design-variable Mix fx 3GHz
+design-variable Mix f2 2GHz
 add-hbntone Mix Two 1GHz,1.1GHz 5,3
 add-hbntone Mix One 2GHz 9 Shooting Yes
 add-hbntone Mix Three 1GHz,2GHz,fx 1,2,3 HB No 0.001

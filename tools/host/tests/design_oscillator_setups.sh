@@ -10,6 +10,8 @@ enter_work_dir
 
 cat > build.txt <<'S'
 new-design Osc
+design-variable Osc f0 1GHz
+design-variable Osc fd 50MHz
 add-options Osc Opts osc_initial_guess=freq_sweep hb_maxiter=30
 add-osc Osc One 7 1GHz
 add-osc Osc Noisy 5 f0 noise=2 options=Opts '$len=LIN 1 2 0.5' 'FNoi=LIN 1kHz 10kHz 1kHz'

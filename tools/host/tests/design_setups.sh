@@ -9,6 +9,7 @@ enter_work_dir
 
 cat > build.txt <<'S'
 new-design Amp
+design-variable Amp Fc 2GHz
 setup-wizard Amp 'text 3009=Main; click 12324; text 1343=5; select 1289=Shooting; click 12325'
 setup-wizard Amp 'click 12324; click 12325'
 setup-wizard Amp 'text 3009=main; click 12324; click 2'

@@ -10,6 +10,7 @@ enter_work_dir
 
 cat > base.txt <<'S'
 new-design D
+design-variable D fr 1GHz
 add-transient D Tr 0.1ns 10ns
 add-hb1tone D HBx 5 fr Shooting Yes
 add-transient D Ok 1ns 5ns

@@ -162,6 +162,11 @@ check "dialogs: the last source value taken" grep -q "Prop('v', 'Value', '3nV'" 
   dialog_steps x xx 1/2 '(5ns)' '2*5ns'
   # An expression over a name, kept as typed in the source grid and netlisted so.
   echo "source-item-edit Mix vdc1 'text 1121=0,1=2*x; click 1'"
+  # A source whose parameter holds a name set by a step confirms its dialog after another
+  # row changed.
+  echo "place-source Mix V2 VSIN a 0"
+  echo "source-set Mix VSIN1 f x"
+  echo "source-item-edit Mix VSIN1 'text 1121=0,1=2; click 1'"
   echo "nport-netlist Mix"
   echo save
 } > names.txt
@@ -171,6 +176,7 @@ check_cancels names
 check "names: a name in a field of numbers only told" grep -q "^Invalid value, only a number is accepted. $" names.out
 check "names: the tone editor took a name and an expression" grep -q "EnvelopeTonesValues('1/2')" names.tvproj
 check "names: the source grid keeps an expression as typed" grep -q "Prop('v', 'Value', '2\*x'" names.tvproj
+check "names: a source holding a name confirms its dialog" test "$(grep -c '^  dialog 221 OK$' names.out)" -ge 3
 check "names: and netlists it so" grep -q "^vdc:V1 vdd 0 '2\*x' *$" names.out
 
 # More fields with a unit box: the oscillator options' sweep start and the resonant search's
