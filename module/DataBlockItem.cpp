@@ -47,8 +47,9 @@ bool CDataBlockItem::CanRenameItem()
 bool CDataBlockItem::OnRenameItem(const AString& name, bool)
 {
     if (name.IsEmpty()) return false;
-    if (CCSDataBlockMgr* mgr = GetDataBlockMgr(); mgr && m_block) mgr->RenameDataBlock(m_instance, m_block, name);
-    return true;
+    // A name the command refuses (one taken) leaves the block its own: the rename did not take.
+    CCSDataBlockMgr* mgr = GetDataBlockMgr();
+    return mgr && m_block && mgr->RenameDataBlock(m_instance, m_block, name);
 }
 
 void CDataBlockItem::OnCutItem()

@@ -347,7 +347,9 @@ HRESULT CSScript::RenameDesign(const AString& oldName, const AString& newName)
 {
     CCSCircuit* design = Design();
     if (!design) return Return(kCmdWrongDesignInstance);
-    if (oldName != design->GetName()) return Return(kCmdSuccess);
+    // A name that is not the design's renames nothing: the call is refused, not a success.
+    if (oldName != design->GetName())
+        return Return(kCmdNotFound, AString(L"The design is named '") + design->GetName() + L"', not '" + oldName + L"'");
     if (!ProductInstance() || !ProductInstance()->IsInstanceNameValid(newName)) {
         MessageWindow* messages = m_desktop ? m_desktop->GetMessageHandler() : nullptr;
         const AString text = messages ? messages->GetLastMessageText() : AString();

@@ -242,7 +242,7 @@ TEST_F(InstanceTest, TreeRenameAndDelete)
     const size_t commands = UndoCount();
     EXPECT_FALSE(item->OnRenameItem(L"", true));
     EXPECT_EQ(UndoCount(), commands);
-    EXPECT_TRUE(item->OnRenameItem(L"HOT", true));  // taken ignoring case: refused, nothing changes
+    EXPECT_FALSE(item->OnRenameItem(L"HOT", true));  // taken ignoring case: refused, nothing changes
     EXPECT_EQ(UndoCount(), commands);  // refused by the command: nothing recorded
     EXPECT_EQ(room->GetName(), L"Room");
     EXPECT_TRUE(item->OnRenameItem(L"Cold", true));

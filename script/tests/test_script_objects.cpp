@@ -256,9 +256,9 @@ TEST_F(ScriptObjectsTest, NetlistExportReplacesTheFileWholeOrLeavesItAsItWas)
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(ScriptObjectsTest, RenamingTheDesignUnderAnotherOldNameDoesNothing)
+TEST_F(ScriptObjectsTest, RenamingTheDesignUnderAnotherOldNameIsRefusedAndDoesNothing)
 {
-    EXPECT_EQ(Call(script, L"RenameDesign", {L"Other", L"New"}).code, 0);
+    EXPECT_EQ(Call(script, L"RenameDesign", {L"Other", L"New"}).code, 515);
     EXPECT_EQ(design->GetName(), AString(L"Amp"));
     EXPECT_EQ(Call(script, L"RenameDesign", {L"Amp", L"Amp2"}).code, 0);
     EXPECT_EQ(design->GetName(), AString(L"Amp2"));

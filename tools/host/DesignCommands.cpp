@@ -303,6 +303,11 @@ bool RunTreeStep(ProjectSession& s, DesignBase* d, const std::vector<std::string
             error = "the rename is refused";
             return false;
         }
+        // An item that kept its own name changed nothing of what the step named.
+        if (!AString(w[2]).EqualsNoCase(AString(w[3])) && ChildNamed(tree, data, AString(w[2]))) {
+            error = "the item '" + w[2] + "' keeps its name: the rename to '" + w[3] + "' did not take";
+            return false;
+        }
         std::printf("tree rename '%s' to '%s'\n", w[2].c_str(), w[3].c_str());
     } else if (op == "tree-delete") {
         if (!item->CanDeleteItem()) {

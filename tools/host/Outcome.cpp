@@ -18,8 +18,11 @@ size_t takenErrors = 0, takenRefusals = 0, takenChecks = 0;
 std::string Shown(const AString& text) { return EscapeControlCharacters(text).UTF8(); }
 }  // namespace
 
-ErrorMark::ErrorMark()
-    : m_errors(GetErrorsPosted()), m_refusals(win::GetScriptRefusals()), m_checks(brv::GetAssertsShown())
+ErrorMark::ErrorMark(bool checks)
+    : m_errors(GetErrorsPosted()),
+      m_refusals(win::GetScriptRefusals()),
+      m_checks(brv::GetAssertsShown()),
+      m_countChecks(checks)
 {
 }
 
@@ -43,7 +46,7 @@ bool ErrorMark::Failed(std::string& reason) const
                  (refusal.description.empty() ? "" : ", " + Shown(AString(refusal.description)));
         return true;
     }
-    if (brv::GetAssertsShown() > std::max(m_checks, takenChecks)) {
+    if (m_countChecks && brv::GetAssertsShown() > std::max(m_checks, takenChecks)) {
         const brv::AssertReport check = brv::GetLastAssertShown();
         reason = "a program check failed: " + check.source + "(" + std::to_string(check.line) + "): " +
                  Shown(AString::FromUTF8(check.expression));

@@ -14,7 +14,9 @@ namespace host {
 // stand when a command or a step begins.
 class ErrorMark {
 public:
-    ErrorMark();
+    // `checks`: whether a program check shown fails it too (a design step; a command whose
+    // reader reports what it finds in a damaged file goes by its own answer).
+    explicit ErrorMark(bool checks = true);
     // Whether an error was posted since the mark that no refused step took; `text` says which.
     bool Posted(std::string& text) const;
     // Whether anything since the mark fails the step (a posted error, a member's refusal, a
@@ -25,6 +27,7 @@ private:
     size_t m_errors;
     size_t m_refusals;
     size_t m_checks;
+    bool m_countChecks;
 };
 
 // The errors, refusals and program checks so far were the answer a step was expected to give

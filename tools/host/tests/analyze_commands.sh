@@ -38,7 +38,7 @@ check "setup: no box" bash -c '! grep -q "message box" out.txt'
 # With a job script the engine writes its results, which the run puts in place.
 # The mixer's setup LOdrive is a harmonic-balance one: its run writes a harmonic-balance
 # analysis beside the sample's linear network one, or its results are refused.
-sed 's/^end$/  analysis HB\n  tone 2.4e9 5\n  voltage out harmonic 1 complex constant 0.5 0\nend/' \
+sed 's/^end$/  analysis HB\n  tone 2.4e9 5\n  voltage rf harmonic 1 complex constant 0.5 0\nend/' \
     "$samples/linear-network.job" > mixer.job
 "$host" --engine-script "$PWD/mixer.job" analyze m.tvproj Mixer > out.txt 2> err.txt
 check "script: runs" test $? -eq 0

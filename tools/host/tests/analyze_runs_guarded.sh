@@ -28,7 +28,7 @@ check "a bad silence refused" test "$("$host" --engine-silence 0 load > /dev/nul
 cp "$samples/mixer.tvproj" c.tvproj
 # The mixer's setup LOdrive is a harmonic-balance one: its run writes a harmonic-balance
 # analysis beside the sample's linear network one, or its results are refused.
-sed 's/^end$/  analysis HB\n  tone 2.4e9 5\n  voltage out harmonic 1 complex constant 0.5 0\nend/' \
+sed 's/^end$/  analysis HB\n  tone 2.4e9 5\n  voltage rf harmonic 1 complex constant 0.5 0\nend/' \
     "$samples/linear-network.job" > mixer.job
 { echo "wait 15000"; cat "$PWD/mixer.job"; } > slow.job
 "$host" analyze c.tvproj Mixer LOdrive --engine-script "$PWD/slow.job" > first.txt 2>&1 &

@@ -14,7 +14,7 @@ enter_work_dir
 cp "$samples/mixer.tvproj" m.tvproj
 # The mixer's setup LOdrive is a harmonic-balance one: its run writes a harmonic-balance
 # analysis beside the sample's linear network one, or its results are refused.
-sed 's/^end$/  analysis HB\n  tone 2.4e9 5\n  voltage out harmonic 1 complex constant 0.5 0\nend/' \
+sed 's/^end$/  analysis HB\n  tone 2.4e9 5\n  voltage rf harmonic 1 complex constant 0.5 0\nend/' \
     "$samples/linear-network.job" > mixer.job
 "$host" analyze m.tvproj Mixer LOdrive --engine-script "$PWD/mixer.job" > out.txt 2> err.txt
 check "analysed" test $? -eq 0

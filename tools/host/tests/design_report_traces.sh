@@ -16,7 +16,7 @@ enter_work_dir
 cat > build.txt <<'S'
 new-design Amp
 place-port Amp P1 out
-add-transient Amp Tr 0.1ns 1us
+add-transient Amp Tr 25ns 1us
 add-hb1tone Amp HB1 3 1GHz
 save
 S

@@ -50,7 +50,7 @@ printf 'setup-netlist D Ok\n' > ok.txt
 check "other setup's netlist" grep -qx ".TRAN 1ns 5ns" ok.out
 
 # A run of the refused setup fails without an engine; the other one runs.
-printf 'result\n  analysis TRAN\n  times values 0 1e-9\n  voltage out real values 1\nend\ndone 0\n' > ok.job
+printf 'result\n  analysis TRAN\n  times linear 0 5e-9 6\n  voltage out real constant 1\nend\ndone 0\n' > ok.job
 if "$host" --engine-script ok.job analyze p.tvproj D Tr > run.out 2> run.err; then
   echo "FAILED: a run of Tr must fail"; fail=$((fail + 1))
 else

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A command or a design step that fails never ends as a success: every command the host lists
 # and every step of `tarvic-host help design` has a row below with a case that must fail (a
-# missing or refused input, a taken name, an object that does not exist, a failed run). Each
+# missing or refused input, a taken name, an object that does not exist, a failed run), and a
+# step with more ways to fail a row for each (a scripting member's refusal for `automation`, a
+# taken name for each rename, the item keeping its own name). Each
 # case exits non-zero with a message, a step's message naming its line, and leaves the project
 # file as it was (a step case ends with `save`, which the failure must not reach). A command
 # or a step the host lists without a row fails the test, as does a row of one it does not
@@ -48,6 +50,7 @@ remove                remove @D NoSuch
 block-item-edit       block-item-edit @D NoSuch 'click 1'
 tree                  tree @D extra
 tree-rename           tree-rename @D NoSuch RtX
+tree-rename           tree-rename @D Alterations Ambient
 tree-delete           tree-delete @D NoSuch
 tree-cut              tree-cut @D NoSuch
 tree-copy             tree-copy @D NoSuch
@@ -83,6 +86,7 @@ resonant-search       resonant-search @D 'bogus'
 resonant-search-edit  resonant-search-edit @D NoSuch 'click 2'
 setup-list            setup-list @D x
 setup-rename          setup-rename @D NoSuch RtX
+setup-rename          add-dc @D RtDC ;; setup-rename @D RtDC LinearFrequency
 setup-remove          setup-remove @D NoSuch
 setup-netlist         setup-netlist @D NoSuch
 setup-sweeps          setup-sweeps @D NoSuch
@@ -122,6 +126,7 @@ port-references       port-references @D
 import-spice          import-spice @D RtSp nosuch.sp
 spice-definitions     spice-definitions @D x
 port-item-rename      port-item-rename @D NoSuch RtX
+port-item-rename      port-item-rename @D Port1 Port2
 port-item-delete      port-item-delete @D NoSuch yes
 port-item-edit        port-item-edit @D NoSuch 'click 1'
 port-item-select      port-item-select @D NoSuch
@@ -132,8 +137,10 @@ port-add-source       port-add-source @D NoSuch vsdc
 source-set            source-set @D NoSuch note x
 source-delete         source-delete @D NoSuch note
 source-rename         source-rename @D NoSuch RtX
+source-rename         place-source @D RtV1 vdc a 0 ;; place-source @D RtV2 vdc b 0 ;; source-rename @D vdc1 vdc2
 source-remove         source-remove @D NoSuch
 source-item-rename    source-item-rename @D NoSuch RtX
+source-item-rename    place-source @D RtV1 vdc a 0 ;; place-source @D RtV2 vdc b 0 ;; source-item-rename @D vdc1 vdc2
 source-item-delete    source-item-delete @D NoSuch
 source-item-edit      source-item-edit @D NoSuch 'click 1'
 source-item-select    source-item-select @D NoSuch
@@ -181,6 +188,15 @@ export-sweeps         export-sweeps @D x
 imported              imported NoSuch
 noise-viewer          noise-viewer @D NoSuch
 automation            automation @D NoSuchMember
+automation            automation @D SimSetup.Delete NoSuch
+automation            automation @D DataBlock.AddTemperatureDataBlock [ @temperatureblock Name= RtT ]
+automation            automation @D GetOutputVariableValue gain LinearFrequency Sweep F=3GHz
+automation            automation @D ChangeProperty [ @Other ]
+automation            place-source @D RtV1 vdc a 0 ;; automation @D EditSource vdc1 [ @Edit [ @Properties [ @ChangedProps [ @v Value= '5ns' ] ] ] ]
+automation            automation @D RenameDesign NoSuch RtX
+automation            automation @D RenamePort Port1 Port2
+automation            automation @D DataBlock.Rename Alterations Ambient
+automation            automation @D SimSetup.Rename LinearFrequency Alterations
 T
 
 # COMMAND  ARGUMENTS: p.tvproj is a copy of the sample (its setup not analysed yet).

@@ -9,7 +9,10 @@
 # per way a result can miss it: another analysis kind, another analysis name, another port
 # (network analyses), a point of the setup's sweep missing, another tone (tones the engine does
 # not find), fewer harmonics (kinds with tones), an infinite value, data the reports cannot
-# read (a voltage the file names without values), a file cut short. Each of those runs fails
+# read (a voltage the file names without values), a file cut short, the reported quantity
+# missing (a voltage of a net the design does not have, a network without its matrix), and for
+# the time-domain kinds times that stop short, run long with a coarser step, start late or
+# step coarser than the setup. Each of those runs fails
 # with message 24002 naming the file and what does not fit, and leaves the project and every
 # result file as they were; a good run after them puts its result in place.
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -124,13 +127,39 @@ while IFS='|' read -r kind setup args analysis sweeps lines report tones; do
   cases+=("unreadable data|unread.job|its $analysis analysis $analysis gives no values of [^ ]*in[^ ]* in the domain .*\.$")
   { grep -v '^done' good.job; printf 'truncate 100\ndone 0\n'; } > cut.job
   cases+=("a file cut short|cut.job|.")
+  if [[ "$report" == S\(* ]]; then
+    job "$analysis" "$(tr ';' '\n' <<< "$lines" | grep -v '^s ' | paste -sd';')" > quantity.job
+    cases+=("without the reported quantity|quantity.job|its $analysis analysis $analysis holds no network data\.$")
+  else
+    job "$analysis" "${lines//voltage out/voltage other}" > quantity.job
+    cases+=("without the reported quantity|quantity.job|its $analysis analysis $analysis holds none of the quantities the setup's outputs offer (.*V(out).*)\.$")
+  fi
+  if [[ "$lines" == *"times linear 0 "* ]]; then
+    # The setup's span: from 0 to STOP in 10 steps.
+    stop=$(sed -n 's/.*times linear 0 \([^ ;]*\) 11.*/\1/p' <<< "$lines")
+    span() { sed "s/times linear 0 $stop 11/times linear $1/" <<< "$lines"; }
+    seconds() { awk -v t="$1" 'BEGIN { split("s ms us ns ps", u, " "); s = 1; for (i = 1; i < 5 && t < 0.999999 * s; i++) s /= 1000; printf "%g %s", t / s, u[i] }'; }
+    half=$(awk -v s="$stop" 'BEGIN { printf "%g", s / 2 }')
+    job "$analysis" "$(span "0 $half 6")" > short.job
+    cases+=("times that stop short|short.job|its times run from 0 s to $(seconds "$half"), the setup's from 0 s to $(seconds "$stop") (")
+    job "$analysis" "$(span "0 $(awk -v s="$stop" 'BEGIN { printf "%g", s * 10 }') 11")" > long.job
+    cases+=("longer times with a coarser step|long.job|its time step reaches $(seconds "$stop"), the setup's is $(seconds "$(awk -v s="$stop" 'BEGIN { printf "%g", s / 10 }')") (")
+    job "$analysis" "$(span "$half $stop 6")" > late.job
+    cases+=("times that start late|late.job|its times run from $(seconds "$half") to $(seconds "$stop"), the setup's from 0 s to $(seconds "$stop") (")
+    job "$analysis" "$(span "0 $stop 3")" > coarse.job
+    cases+=("a coarser step|coarse.job|its time step reaches $(seconds "$half"), the setup's is $(seconds "$(awk -v s="$stop" 'BEGIN { printf "%g", s / 10 }')") (")
+  fi
   for c in "${cases[@]}"; do
     IFS='|' read -r what file problem <<< "$c"
     check_refused_run "$kind, $what" s LowNoiseAmp "$setup" "$PWD/$file" "$problem"
   done
 
-  # A good run after them puts its result in place.
-  job "$analysis" "${lines%;*};${last/0.5/0.25}" > again.job
+  # A good run after them puts its result in place; for a time-domain kind over a finer step
+  # the engine chose and a longer span.
+  again="${lines%;*};${last/0.5/0.25}"
+  [ -n "${stop:-}" ] && again="$(sed "s/times linear 0 $stop 11/times linear 0 $(awk -v s="$stop" 'BEGIN { printf "%g", s * 2 }') 41/" <<< "$again")"
+  stop=""
+  job "$analysis" "$again" > again.job
   "$host" analyze s.tvproj LowNoiseAmp "$setup" --engine-script "$PWD/again.job" > out.txt 2> err.txt
   check "$kind: a good run after succeeds" test $? -eq 0
   snapshot_results s after.txt
