@@ -234,7 +234,12 @@ bool JobOutputs::Place(bool withOut, std::string& error)
         }
         return false;
     }
-    // A job that writes no OUT tells in ERR what it printed before it stopped.
+    // A job that writes no OUT tells in ERR what it printed before it stopped; its OUT is
+    // made empty when there is none, never emptied when there is one.
+    if (!withOut) {
+        const int made = ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (made >= 0) ::close(made);
+    }
     bool copied = CopyAll(m_asideOut, out >= 0 ? out : err) && CopyAll(m_asideErr, err);
     if (out >= 0) copied = ::dup2(out, 1) >= 0 && copied;
     copied = ::dup2(err, 2) >= 0 && copied;

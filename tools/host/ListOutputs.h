@@ -52,7 +52,7 @@ private:
 // A job's standard output and error while it runs: kept aside until the job has its project
 // open, then written to the job's OUT and ERR files, which receive the rest directly. A job
 // that ends before (refused: its project in use, not found, not read) writes only ERR: an
-// existing OUT stays as it was.
+// existing OUT stays as it was (a missing one is made empty).
 class JobOutputs {
 public:
     JobOutputs(std::string out, std::string err) : m_out(std::move(out)), m_err(std::move(err)) {}
