@@ -94,6 +94,16 @@ io::ReadError OrvelSolutionMgr::ReadFromDesignBlock(const io::CBlock& block, boo
     // Also when none is missing but setups were found: those read from the solution file take
     // the names the project file gives them.
     if (m_design && (setupMissing || solutionMissing || !setupIDs.empty())) m_design->EnsureSimulationSetups();
+    // The solution file may still hold setups a save removed (kept until the project file
+    // without them was in place): those the project file does not name go now, and their
+    // blocks at the next save.
+    m_placedSetupIDs = setupIDs;
+    if (m_design) {
+        std::vector<long> gone;
+        for (const auto& [id, entry] : GetSetupTable(kMainTable))
+            if (!setupIDs.count(id) && dynamic_cast<OrvelSimulationSetup*>(entry.setup)) gone.push_back(id);
+        for (long id : gone) TakeSimulationSetup(id);
+    }
     if (IsRecovered())
         RecoverUIDeletions(std::vector<long>(setupIDs.begin(), setupIDs.end()),
                            std::vector<long>(solutionIDs.begin(), solutionIDs.end()));
@@ -164,10 +174,11 @@ int OrvelSolutionMgr::PrepareResults(bool saving)
     const LongFileName results = BuildResultsFolder();
     const bool resultsFolderChanged = results != m_resultsFolder;
     m_resultsFolder = results;
-    WriteDefinitionBlock();
 
     std::set<long> setupIDs, solutionIDs;
     CollectDesignIDs(setupIDs, solutionIDs);
+    m_savedSetupIDs = setupIDs;
+    m_keptSetupIDs.clear();
     // The variations still name their files in the folders they were run or saved in, so
     // that a save under a new name copies the current result files from there into the new
     // results folder; they follow the new folders once the files are placed.
@@ -175,6 +186,8 @@ int OrvelSolutionMgr::PrepareResults(bool saving)
     m_resultsNotPlaced.clear();
     m_othersToDelete.clear();
     if (saving) CleanUpSolutionBlocks(setupIDs, solutionIDs, resultsFolderChanged);
+    // After the clean-up: the setups whose blocks it kept keep their entries.
+    WriteDefinitionBlock(m_keptSetupIDs);
 
     CopySssFiles(m_tempFolder, m_resultsFolder);
     // The temp folder holds the runs not saved: it is emptied only once a save that placed
@@ -260,7 +273,12 @@ void OrvelSolutionMgr::CleanUpSolutionBlocks(std::set<long>& setupIDs, std::set<
         const auto& table = GetSetupTable(kMainTable);
         const auto entry = table.find(key.GetSimSetupKey());
         if (!setupIDs.count(key.GetSimSetupKey()) || entry == table.end()) {
-            deleted.insert(packed);
+            // A setup gone since the project file in place was saved: that file still names
+            // it, so its results stay until a project file without it is in place.
+            if (m_placedSetupIDs.count(key.GetSimSetupKey()) && !setupIDs.count(key.GetSimSetupKey()))
+                m_keptSetupIDs.insert(key.GetSimSetupKey());
+            else
+                deleted.insert(packed);
             continue;
         }
         BaseSimulationSetup* setup = entry->second.setup;

@@ -108,14 +108,18 @@ public:
     // emptied when every current result file was placed in the results folder.
     int PrepareSolutionFile() override;
     int CommitSolutionFile() override;
+    // The project file of the last save is in place: the setups it no longer names go from
+    // the solution file at the next save.
+    void ProjectFilePlaced() override { m_placedSetupIDs = m_savedSetupIDs; }
 
     // A variation of a finished run is registered in the solution file with its solution's
     // and setup's definition blocks.
     void SaveVariationResults(const SolutionVariationKey& key);
     // At a save: the solution-file blocks of setups and solutions that are gone or out of
-    // date are deleted; result files of variations no longer current are deleted from the
-    // results folder (unless that folder changed) once the new solution file is in place,
-    // those of the current ones copied there.
+    // date are deleted (those of a setup the project file in place still names are kept, with
+    // its entry, until a project file that no longer names it is in place); result files of
+    // variations no longer current are deleted from the results folder (unless that folder
+    // changed) once the new solution file is in place, those of the current ones copied there.
     virtual void CleanUpSolutionBlocks(std::set<long>& setupIDs, std::set<long>& defaultSolutionIDs,
                                        bool resultsFolderChanged);
     // Whether the last clean-up placed every current result file in the results folder.
@@ -260,6 +264,11 @@ private:
     std::vector<std::pair<OrvelBaseSolution*, std::list<AString>>> m_othersToDelete;
     // Whether this process may empty and remove the temp folder (the project is not shared).
     bool m_ownsTempFolder = true;
+    // The setups the project file in place names (read, or saved and placed), those the save
+    // being written names, and those gone since whose blocks the save keeps.
+    std::set<long> m_placedSetupIDs;
+    std::set<long> m_savedSetupIDs;
+    std::set<long> m_keptSetupIDs;
 };
 
 // The product's solution manager, made by the product's design.

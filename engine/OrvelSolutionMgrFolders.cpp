@@ -111,7 +111,8 @@ LongFileName OrvelSolutionMgr::BuildResultsFolder() const
     AString path = results.FilePath();
     if (path.back() != L'/' && path.back() != L'\\') path += L'/';
     const LongFileName folder(path + name + L"/");
-    EnsureFolder(folder);
+    // A project opened only to read reads the results folder as it stands.
+    if (!project->IsOpenedToRead()) EnsureFolder(folder);
     return folder;
 }
 
@@ -119,6 +120,8 @@ LongFileName OrvelSolutionMgr::BuildTempFolder() const
 {
     if (m_resultsFolder.IsEmpty()) return LongFileName();
     const LongFileName folder(m_resultsFolder.FilePath() + kTempFolderName);
+    const IProject* project = GetIDesign() ? GetIDesign()->GetIProject() : nullptr;
+    if (project && project->IsOpenedToRead()) return folder;  // no run writes there
     if (EnsureFolder(folder)) CopySssFiles(m_resultsFolder, folder);
     return folder;
 }

@@ -24,6 +24,7 @@
 #include "tools/host/ProductSteps.h"
 #include "tools/host/AutomationSteps.h"
 #include "tools/host/ImportDataSteps.h"
+#include "tools/host/ListOutputs.h"
 #include "tools/host/ReportSteps.h"
 #include "tools/host/Project.h"
 #include "tools/host/ProjectLock.h"
@@ -689,8 +690,9 @@ std::string CannotOpenProject(const std::string& path, const std::string& error)
     return "cannot open project " + path + ": " + reason;
 }
 
-// tarvic-host netlist <project> <design> [<setup>]
-int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
+// tarvic-host netlist <project> <design> [<setup>]; a job of a list opens its `outputs` once it
+// has its project open and makes the netlist.
+int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args, JobOutputs* outputs = nullptr)
 {
     CDesktop desktop;
     factory->InitializeFactory(&desktop);
@@ -710,6 +712,8 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args)
         } else if (DesignBase* design = session.Find(args[2]); !design || design->GetDesignInstances().empty()) {
             std::fprintf(stderr, "tarvic-host: no design named '%s'\n", args[2].c_str());
             rc = 1;
+        } else if (std::string why; outputs && !outputs->Open(why)) {
+            rc = 1;  // the list tells why
         } else {
             AString cause;
             if (const DesignBase* unread = design_io::FindUnreadDesign(session.ProjectObject(), cause)) {
@@ -760,43 +764,50 @@ bool ReadCommandFile(const std::string& path, const char* what, std::string& tex
 
 // tarvic-host netlist --each <list>: one netlist command per line of the list, each on its own
 // desktop and project session, its standard output and error sent to the files the line names.
+// The whole list is read and every line's files are checked before a job runs: a line whose OUT
+// or ERR would write over what a job of the list reads (or over each other, or over a project)
+// is refused and nothing is written for it; the other lines run.
 int RunNetlistList(IFactory* factory, const std::string& list)
 {
     std::string text;
     if (!ReadCommandFile(list, "list", text)) return 1;
     std::istringstream in(text);
     std::string line, error;
-    int lineNo = 0, rc = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
+    std::vector<std::pair<int, std::vector<std::string>>> jobs;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
         std::vector<std::string> words;
         if (!SplitLine(line, words, error) || (!words.empty() && words.size() != 4 && words.size() != 5)) {
-            std::fprintf(stderr, "tarvic-host: %s:%d: %s\n", list.c_str(), lineNo,
+            std::fprintf(stderr, "tarvic-host: %s:%d: %s; no line of the list was run\n", list.c_str(), lineNo,
                          error.empty() ? "expected OUT ERR PROJECT DESIGN [SETUP]" : error.c_str());
             return 1;
         }
-        if (words.empty()) continue;
+        if (!words.empty()) jobs.emplace_back(lineNo, std::move(words));
+    }
+    ListOutputCheck check(list);
+    for (const auto& [lineNo, words] : jobs) check.AddProject(lineNo, words[2]);
+    int rc = 0;
+    for (const auto& [lineNo, words] : jobs) {
         std::fflush(stdout);
         std::fflush(stderr);
-        const int out = ::open(words[0].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const int err = ::open(words[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const int keptOut = ::dup(1), keptErr = ::dup(2);
-        if (out < 0 || err < 0 || keptOut < 0 || keptErr < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
-            const int cause = errno;
-            for (const int fd : {out, err, keptOut, keptErr})
-                if (fd >= 0) ::close(fd);
-            std::fprintf(stderr, "tarvic-host: %s:%d: cannot write %s or %s: %s\n", list.c_str(), lineNo,
-                         words[0].c_str(), words[1].c_str(), tabfile::SystemCause(cause).c_str());
+        if (const std::string clash = check.Clash(lineNo, words[0], words[1]); !clash.empty()) {
+            std::fprintf(stderr, "tarvic-host: %s:%d: %s; the line is refused, nothing is written for it\n",
+                         list.c_str(), lineNo, clash.c_str());
+            std::printf("%s: exit 1\n", words[0].c_str());
+            rc = 1;
+            continue;
+        }
+        JobOutputs outputs(words[0], words[1]);
+        if (!outputs.Begin(error)) {
+            std::fprintf(stderr, "tarvic-host: %s:%d: %s\n", list.c_str(), lineNo, error.c_str());
             return 1;
         }
         std::vector<std::string> one{"netlist"};
         one.insert(one.end(), words.begin() + 2, words.end());
-        const int status = RunNetlistCommand(factory, one);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::dup2(keptOut, 1);
-        ::dup2(keptErr, 2);
-        for (const int fd : {out, err, keptOut, keptErr}) ::close(fd);
+        int status = RunNetlistCommand(factory, one, &outputs);
+        if (!outputs.End(error)) {
+            std::fprintf(stderr, "tarvic-host: %s:%d: %s\n", list.c_str(), lineNo, error.c_str());
+            status = 1;
+        }
         std::printf("%s: exit %d\n", words[0].c_str(), status);
         if (status != 0) rc = 1;
     }

@@ -172,9 +172,14 @@ bool SaveProjectAsOne(CProject& project, Project& file, const std::vector<std::s
     }
     std::string cause;
     if (!projectFile.PutInPlace(&cause)) {
-        error = "cannot save project " + cause + "; the project file is as it was";
+        error = "cannot save project " + cause +
+                "; the project file is as it was, without the changes since it was last saved; its designs' "
+                "solution files are saved and keep the results it names: the project opens as it was last saved";
         return false;
     }
+    for (const auto& design : project.GetDesigns())
+        if (auto* base = dynamic_cast<DesignBase*>(design.get()); base && base->GetISolutionMgr())
+            base->GetISolutionMgr()->ProjectFilePlaced();
     file.Saved(path);
     return true;
 }

@@ -75,6 +75,7 @@ bool ProjectSession::LockToRead(std::string& error)
 {
     if (!m_lock.AcquireToRead(m_path, error)) return false;
     m_project->SetResultsShared(!m_lock.IsHeldAlone());
+    m_project->SetOpenedToRead(true);
     return true;
 }
 

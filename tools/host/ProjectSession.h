@@ -35,7 +35,8 @@ public:
     // read, shared with other readers; false, with `error` set, while a process works on the
     // project. When no other process holds it, the designs clear what ended processes left
     // in their temp folders as Open reads them; otherwise they leave the folders as they are.
-    // Once read, the lock is shared with the readers that come.
+    // Once read, the lock is shared with the readers that come. The designs make no folder
+    // (the results folder may be one this process cannot write).
     bool LockToRead(std::string& error);
 
     CProjectTree& Tree();

@@ -96,6 +96,10 @@ public:
     // folders as they find them, neither emptied when the designs are read nor removed when
     // they close. False: this process holds the project alone.
     virtual bool AreResultsShared() const { return false; }
+    // Whether the host opened the project only to read it (a report, a netlist): its designs
+    // then make no folder and write nothing into their results folder, which may be one this
+    // process cannot write.
+    virtual bool IsOpenedToRead() const { return false; }
     // The folder of the project's results: the project file's path without its extension,
     // followed by ".results/" ("/p/amp.tvp" gives "/p/amp.results/"); the empty name while
     // the project has no file.
@@ -167,6 +171,8 @@ public:
     int GetSolutionSaveCount() const { return m_solutionSaves; }
     bool AreResultsShared() const override { return m_resultsShared; }
     void SetResultsShared(bool shared) { m_resultsShared = shared; }
+    bool IsOpenedToRead() const override { return m_openedToRead; }
+    void SetOpenedToRead(bool toRead) { m_openedToRead = toRead; }
     bool GetLastSolutionSaveComplete() const { return m_lastSaveComplete; }
 
 private:
@@ -175,6 +181,7 @@ private:
     int m_solutionSaves = 0;
     bool m_lastSaveComplete = false;
     bool m_resultsShared = false;
+    bool m_openedToRead = false;
     CDesignMgr m_designMgr;
     VariableServer m_variables;
     CMaterialDefMgr m_materials;

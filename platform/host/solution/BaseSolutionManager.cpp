@@ -452,8 +452,10 @@ int BaseSolutionManager::RecoverUIDeletions(const std::vector<long>& setupIDs, c
     return static_cast<int>(dropped.size());
 }
 
-bool BaseSolutionManager::WriteDefinitionBlock()
+bool BaseSolutionManager::WriteDefinitionBlock(const std::set<long>& kept)
 {
+    io::CBlock stored{AString(kDefinitionBlock)};
+    if (!kept.empty() && m_files.LoadDefinition(stored) != SolutionFileManager::kOK) stored = io::CBlock();
     io::CBlock definition{AString(kDefinitionBlock)};
     definition << io::CBlock_named_value(AString(kNextUniqueID), io::CBlock_value(FetchNextUniqueID() - 1));
     for (int table = 0; table < kTableCount; ++table) {
@@ -464,6 +466,13 @@ bool BaseSolutionManager::WriteDefinitionBlock()
                   << io::CBlock_value(entry.setup ? entry.setup->GetVersionID() : entry.version);
             definition << setup;
         }
+    }
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() != io::CBlock_item::kFunc || !item->Name().EqualsNoCase(AString(L"Setup"))) continue;
+        long id = 0;
+        io::CBlock_func::const_iterator arg = static_cast<const io::CBlock_func*>(item)->begin();
+        if (io::QueryUnamedValues(arg, id) && kept.count(id) && FindTable(id) < 0) definition.Append(io::OwnedItem(*it));
     }
     return m_files.SaveDefinition(definition) == SolutionFileManager::kOK;
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/host/core/AString.h"
@@ -195,6 +196,9 @@ public:
     // what was written aside. Each answers a SolutionFileManager result.
     virtual int PrepareSolutionFile();
     virtual int CommitSolutionFile();
+    // The project file that names the solutions of the last save is in place (after
+    // CommitSolutionFile): what it no longer names may go at the next save.
+    virtual void ProjectFilePlaced() {}
     void DiscardSolutionFile() { m_files.DiscardOriginal(); }
     // The result files the last save could not put in the design's results folder, each
     // with the system's cause ("'<file>': <cause>", separated by "; "); empty when every one
@@ -205,7 +209,8 @@ public:
     // many were dropped.
     int RecoverUIDeletions(const std::vector<long>& setupIDs, const std::vector<long>& solutionIDs);
     // Stores the manager's definition block (its id server and setup table) in the solution file.
-    bool WriteDefinitionBlock();
+    // The entries of the stored block for the setup ids of `kept` that no table holds stay in it.
+    bool WriteDefinitionBlock(const std::set<long>& kept = {});
 
     // Imported data: each item an ImportDataSetup kept in the third table (the lists
     // include it with the flag a). AddImportedData takes an item over under its id (false,
