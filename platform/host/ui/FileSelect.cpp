@@ -152,6 +152,10 @@ AString CFileSelect::FileNameFault(const AString& text, int location, const Desi
 {
     if (AString fault = FileNameTextFault(text); !fault.IsEmpty()) return fault;
     if (Unquoted(text).Trimmed().empty()) return AString(L"it names no file");
+    // A folder's macro alone names that folder, whether or not the folder is known here.
+    AString rest;
+    if (SplitLocationPrefix(Unquoted(text), rest) != kUsePath && rest.Trimmed().empty())
+        return AString(L"it names a folder, not a file");
     if (NamesFolder(ResolvePath(location, text, folders))) return AString(L"it names a folder, not a file");
     return AString();
 }

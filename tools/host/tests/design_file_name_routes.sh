@@ -286,4 +286,8 @@ check "an include led by it is told" \
 check "a library reference led by it is told" \
   grep -q "warning 0: Library reference 'L1': the user library folder is not known, so '\$userlib/m.lib'" macro-bare.out
 check "both are written as they stand" grep -q '^\.lib "\$userlib/m.lib" sect$' macro-bare.out
+# A macro alone names its folder, known or not: refused at once.
+printf "refused add-include M I2 '\$syslib'\nrefused add-library M L2 '\$personallib/' 0 sect\n" > macro-folder.txt
+"$host" design macro-bare.tvproj macro-folder.txt > macro-folder.out 2>&1
+check "a macro alone is refused as a folder" test "$(grep -c "names a folder, not a file" macro-folder.out)" -eq 2
 finish

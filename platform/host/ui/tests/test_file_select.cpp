@@ -176,6 +176,10 @@ TEST(FileSelect, AFileNameMustNameAFile)
         {L"data", L"it names a folder, not a file"},
         {L"$projectdir/data/", L"it names a folder, not a file"},
         {L"$projectdir", L"it names a folder, not a file"},
+        // A macro alone names its folder, also where the folder is not known.
+        {L"$syslib", L"it names a folder, not a file"},
+        {L"$userlib/", L"it names a folder, not a file"},
+        {L"$syslib/f.lib", L""},
         {L"", L"it names no file"},
         {L"\"\"", L"it names no file"},
         {L"data/a\u2028.include e.lib", L"it holds a line break or another control character"},
