@@ -60,7 +60,7 @@ edit-hb1tone          *      add-hb1tone @D RtHB2 5 1GHz ;; edit-hb1tone @D RtHB
 add-hbntone           *      add-hbntone @D RtHBN 1GHz,1.1GHz 5,3
 edit-hbntone          *      add-hbntone @D RtHBN2 1GHz,1.1GHz 5,3 ;; edit-hbntone @D RtHBN2 RtHBN3 3GHz 4 HB
 add-envelope          *      add-envelope @D RtEnv 1GHz 7
-edit-envelope         *      add-envelope @D RtEnv2 1GHz 7 ;; edit-envelope @D RtEnv2 RtEnv3 1GHz,f2 5,3 200ns
+edit-envelope         *      add-envelope @D RtEnv2 1GHz 7 ;; design-variable @D f2 2GHz ;; edit-envelope @D RtEnv2 RtEnv3 1GHz,f2 5,3 200ns
 add-tvnoise           *      add-tvnoise @D RtTV 1GHz,1.1GHz 5,7 HB Shooting 'F=LIN 1MHz 2MHz 1MHz'
 edit-tvnoise          *      add-tvnoise @D RtTV2 1GHz 5 ;; edit-tvnoise @D RtTV2 RtTV3 3GHz,4GHz 2,3 'F=2MHz'
 add-pxf               *      add-pxf @D RtPxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz'
