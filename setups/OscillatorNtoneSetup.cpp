@@ -149,12 +149,21 @@ io::ReadError COscillatorNtoneSetup::ReadFromBlock(const io::CBlock& block)
     const io::CBlock_func* data = FindFunctionItem(block, AString(kData));
     if (!data)
         return io::kReadPartDropped;
+    // A set the block does not give keeps its tones, and so its count (a script's edit
+    // reads into a copy; a new setup holds none).
+    const int heldOscCount = m_oscToneCount;
+    const int heldDrivenCount = m_drivenToneCount;
     ArgumentReader read(*data);
     read(m_oscToneCount);
     read(m_drivenToneCount);
     read(m_noise);
     read(m_harmonicNumber);
 
+    const auto given = [&block](const wchar_t* map, const wchar_t* list) {
+        return HasStoredEntries(block, AString(map)) || HasStoredEntries(block, AString(list));
+    };
+    if (!given(kOscMaxk, kOscTones) && !m_oscTones.empty()) m_oscToneCount = heldOscCount;
+    if (!given(kDrivenMaxk, kDrivenTones) && !m_drivenTones.empty()) m_drivenToneCount = heldDrivenCount;
     ReadStoredToneSet(block, AString(kOscMaxk), AString(kOscTones), m_oscMaxk, m_oscTones);
     ReadStoredToneSet(block, AString(kDrivenMaxk), AString(kDrivenTones), m_drivenMaxk, m_drivenTones);
     if (const io::CBlock_named_value* text = block.FindValue(AString(kHarmonicsText)))

@@ -485,10 +485,18 @@ TEST_F(OscillatorTest, AGivenToneSetReplacesTheHeldOne)
     ntone.SetTones(Texts({L"1GHz"}));
     ntone.SetDrivenMaxkMap({{L"RF1", L"3"}});
     ntone.SetDrivenTones(Texts({L"2GHz"}));
+    COscillatorNtoneSetup counted(&design);
+    counted.Assign(&ntone);
+    counted.SetNumberOfDrivenTones(1);
+    ASSERT_EQ(counted.ReadFromBlock(SetupBlock("  OscillatorNtoneData(1, 0, false, 1)\n"
+                                               "  OscMaxkValues('F1', '4')\n  OscTonesValues('3GHz')\n")),
+              io::kReadOK);
+    EXPECT_EQ(counted.GetNumberOfDrivenTones(), 1);  // the driven set kept with its count
     ASSERT_EQ(ntone.ReadFromBlock(SetupBlock("  OscillatorNtoneData(1, 0, false, 1)\n"
                                              "  OscMaxkValues('F1', '4')\n  OscTonesValues('3GHz')\n")),
               io::kReadOK);
     EXPECT_EQ(Statement(ntone), L".OSC\n+ MAXK=[4,3]\n+ TONES=[3000000000 2000000000]\n\n");
+    EXPECT_EQ(ntone.GetNumberOfDrivenTones(), 0);  // the count it held
     ASSERT_EQ(ntone.ReadFromBlock(SetupBlock("  OscillatorNtoneData(1, 1, false, 1)\n"
                                              "  DrivenMaxkValues('RF1', '2')\n  DrivenTonesValues('4GHz')\n")),
               io::kReadOK);
