@@ -891,19 +891,21 @@ COrvelEngineRun::ResultDemands COrvelEngineRun::GetResultDemands() const
         demands.domains.emplace();
         for (const AString& domain : domains)
             if (const int id = OrvelSimDataExtractor::GetDomainIdOfName(domain)) demands.domains->push_back(id);
-        // The voltages and currents the output catalogue offers in those domains.
+        // The voltages and currents the output catalogue offers in those domains (a linear
+        // network analysis answers with its network data, which the network checks ask for).
         std::vector<AString> names;
-        for (const int domain : *demands.domains)
-            for (const int category : {kVoltageCategory, kCurrentCategory}) {
-                names.clear();
-                extractor->GetCategoryQuantityNames(names, rep::GetCategoryName(category), domain,
-                                                    quantity_names::kStandardReport);
-                for (const AString& quantity : names) {
-                    AString result = quantity;
-                    extractor->GetResultQuantityName(result, domain);
-                    demands.offered.push_back({quantity, result, domain, AString()});
+        if (demands.kind != kAnalysisLNA)
+            for (const int domain : *demands.domains)
+                for (const int category : {kVoltageCategory, kCurrentCategory}) {
+                    names.clear();
+                    extractor->GetCategoryQuantityNames(names, rep::GetCategoryName(category), domain,
+                                                        quantity_names::kStandardReport);
+                    for (const AString& quantity : names) {
+                        AString result = quantity;
+                        extractor->GetResultQuantityName(result, domain);
+                        demands.offered.push_back({quantity, result, domain, AString()});
+                    }
                 }
-            }
     }
     auto* instance = dynamic_cast<COrvelSimDesignInstance*>(GetDesignInstance());
     COrvelSimDesign* design = instance ? instance->GetOrvelSimDesign() : nullptr;

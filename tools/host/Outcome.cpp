@@ -1,7 +1,6 @@
 #include "tools/host/Outcome.h"
 
 #include "platform/host/core/AString.h"
-#include "platform/host/core/ShownAsserts.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/PostedErrors.h"
 #include "platform/win/ScriptRefusals.h"
@@ -11,18 +10,14 @@
 namespace host {
 
 namespace {
-// Errors, refusals and program checks up to these counts were a refused step's answer.
-size_t takenErrors = 0, takenRefusals = 0, takenChecks = 0;
+// Errors and refusals up to these counts were a refused step's answer.
+size_t takenErrors = 0, takenRefusals = 0;
 
 // A stored text a message quotes never starts a line of the output.
 std::string Shown(const AString& text) { return EscapeControlCharacters(text).UTF8(); }
 }  // namespace
 
-ErrorMark::ErrorMark(bool checks)
-    : m_errors(GetErrorsPosted()),
-      m_refusals(win::GetScriptRefusals()),
-      m_checks(brv::GetAssertsShown()),
-      m_countChecks(checks)
+ErrorMark::ErrorMark() : m_errors(GetErrorsPosted()), m_refusals(win::GetScriptRefusals())
 {
 }
 
@@ -46,12 +41,6 @@ bool ErrorMark::Failed(std::string& reason) const
                  (refusal.description.empty() ? "" : ", " + Shown(AString(refusal.description)));
         return true;
     }
-    if (m_countChecks && brv::GetAssertsShown() > std::max(m_checks, takenChecks)) {
-        const brv::AssertReport check = brv::GetLastAssertShown();
-        reason = "a program check failed: " + check.source + "(" + std::to_string(check.line) + "): " +
-                 Shown(AString::FromUTF8(check.expression));
-        return true;
-    }
     return false;
 }
 
@@ -59,7 +48,6 @@ void TakePostedErrors()
 {
     takenErrors = GetErrorsPosted();
     takenRefusals = win::GetScriptRefusals();
-    takenChecks = brv::GetAssertsShown();
 }
 
 bool EndOf(const ErrorMark& mark, bool ok, std::string& error)

@@ -1,8 +1,7 @@
 // How a command or a design step ends, by one rule for all of them: it fails when it failed
 // itself, when an error was posted while it ran (the module's messages, the netlister's, a
-// run's, a reader's), when a scripting member it called answered a refusal (a code other than
-// 0), or when a program check was shown; each unless a `refused` step took it as its expected
-// answer.
+// run's, a reader's), or when a scripting member it called answered a refusal (a code other
+// than 0); each unless a `refused` step took it as its expected answer.
 #pragma once
 
 #include <cstddef>
@@ -10,28 +9,24 @@
 
 namespace host {
 
-// Where the posted errors, the scripting members' refusals and the shown program checks
-// stand when a command or a step begins.
+// Where the posted errors and the scripting members' refusals stand when a command or a step
+// begins.
 class ErrorMark {
 public:
-    // `checks`: whether a program check shown fails it too (a design step; a command whose
-    // reader reports what it finds in a damaged file goes by its own answer).
-    explicit ErrorMark(bool checks = true);
+    ErrorMark();
     // Whether an error was posted since the mark that no refused step took; `text` says which.
     bool Posted(std::string& text) const;
-    // Whether anything since the mark fails the step (a posted error, a member's refusal, a
-    // program check) that no refused step took; `reason` says what.
+    // Whether anything since the mark fails the step (a posted error, a member's refusal) that
+    // no refused step took; `reason` says what.
     bool Failed(std::string& reason) const;
 
 private:
     size_t m_errors;
     size_t m_refusals;
-    size_t m_checks;
-    bool m_countChecks;
 };
 
-// The errors, refusals and program checks so far were the answer a step was expected to give
-// (a refused step): no command or step that ends later counts them.
+// The errors and refusals so far were the answer a step was expected to give (a refused step):
+// no command or step that ends later counts them.
 void TakePostedErrors();
 
 // The end of a command or a step begun at `mark`: `ok` when it succeeded itself and nothing

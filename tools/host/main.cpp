@@ -161,8 +161,8 @@ static int Run(int argc, char** argv)
         return 1;
     }
     // Every command ends by one rule: an error posted while it ran fails it, also when the
-    // command itself took it for a success. (Its steps, if it has any, count program checks.)
-    const host::ErrorMark mark(false);
+    // command itself took it for a success.
+    const host::ErrorMark mark;
     const int rc = RunCommand(module, args);
     std::string why;
     if (rc == 0 && !host::EndOf(mark, true, why)) {

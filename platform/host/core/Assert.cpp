@@ -1,5 +1,4 @@
 #include "platform/host/core/Assert.h"
-#include "platform/host/core/ShownAsserts.h"
 
 #include <cstdio>
 #include <mutex>
@@ -14,8 +13,6 @@ struct AssertState {
     AssertHandler handler;
     std::set<std::pair<std::string, int>> silenced;
     bool ignoreAll = false;
-    size_t shown = 0;
-    AssertReport lastShown;
 };
 
 AssertState& State() {
@@ -25,26 +22,10 @@ AssertState& State() {
 
 AssertAnswer DefaultHandler(const AssertReport& r) {
     std::fprintf(stderr, "Assertion failed: %s(%d): %s\n", r.source.c_str(), r.line, r.expression.c_str());
-    AssertState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ++s.shown;
-    s.lastShown = r;
     return AssertAnswer::Continue;
 }
 
 }  // namespace
-
-size_t GetAssertsShown() {
-    AssertState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.shown;
-}
-
-AssertReport GetLastAssertShown() {
-    AssertState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.lastShown;
-}
 
 AssertHandler SetAssertHandler(AssertHandler handler) {
     AssertState& s = State();

@@ -52,11 +52,11 @@ refused "a begin mark without a quoted name" unnamed.tvproj "line 2: { without a
 cp "$samples/sample.tvproj" p.tvproj
 cat > edit.txt <<'S'
 automation LowNoiseAmp SimSetup.AddDCAnalysis [ @SimSetup Name= Bias ]
-automation LowNoiseAmp SimSetup.AddDCAnalysis [ SimSetup Name= Other ]
-automation LowNoiseAmp SimSetup.AddDCAnalysis [ @SimSetup Name= ]
+refused automation LowNoiseAmp SimSetup.AddDCAnalysis [ SimSetup Name= Other ]
+refused automation LowNoiseAmp SimSetup.AddDCAnalysis [ @SimSetup Name= ]
 automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port1 Port2 ] [ @ChangedProps [ @rz Value= 60 ] ] ] ]
 automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port1 ] [ @ChangedProps [ @rz Value= 70 ] ] ] [ @Tab2 Components= [ Port2 ] [ @ChangedProps [ @rz Value= 80 ] ] ] ]
-automation LowNoiseAmp ChangeProperty [ @Tabs [ @PassedParameterTab Components= [ Port1 ] [ @ChangedProps [ @rz Value= 1 ] ] ] ]
+refused automation LowNoiseAmp ChangeProperty [ @Tabs [ @PassedParameterTab Components= [ Port1 ] [ @ChangedProps [ @rz Value= 1 ] ] ] ]
 automation LowNoiseAmp GetPropertyValue PassedParameterTab Port1 rz
 automation LowNoiseAmp GetPropertyValue PassedParameterTab Port2 rz
 script LowNoiseAmp

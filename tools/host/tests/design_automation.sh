@@ -12,12 +12,12 @@ new-design Amp
 automation Amp SimSetup.AddDCAnalysis [ @SimSetup Name= Bias ]
 automation Amp SimSetup.AddDCAnalysis [ @SimSetup Name= bias ]
 automation Amp SimSetup.Rename BIAS1 Second
-automation Amp SimSetup.Delete Nothing
-automation Amp GetModule Nothing
-automation Amp SetBiasPointDisplay 4
+refused automation Amp SimSetup.Delete Nothing
+refused automation Amp GetModule Nothing
+refused automation Amp SetBiasPointDisplay 4
 automation Amp ExportNetlist Bias $PWD/amp.net
 automation Amp DataBlock.AddTemperatureDataBlock [ @temperatureblock name= T temperaturedata= [ 0 25cel ] ]
-automation Amp DataBlock.AddTemperatureDataBlock [ @temperatureblock name= U temperaturedata= [ 0 30cel ] ]
+refused automation Amp DataBlock.AddTemperatureDataBlock [ @temperatureblock name= U temperaturedata= [ 0 30cel ] ]
 script Amp
 save
 S

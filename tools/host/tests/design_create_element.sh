@@ -67,11 +67,11 @@ check "redone: one instance saved" test "$(grep -c "InstanceName='U7'" r.tvproj)
 cp "$samples/hierarchy.tvproj" c.tvproj
 cp c.tvproj c0.tvproj
 {
-  printf "automation Top CreateElement vdc V1 'DC=1\v2' ''\n"
-  printf "automation Top CreateElement vdc V2 'DC=1\f2' ''\n"
-  printf "automation Top CreateElement vdc V3 'DC=1\xc2\x852' ''\n"
-  printf "automation Top CreateElement vdc V4 'DC=1\xe2\x80\xa82' ''\n"
-  printf "automation Top CreateElement Filter U5 'z0=1\v2' ''\n"
+  printf "refused automation Top CreateElement vdc V1 'DC=1\v2' ''\n"
+  printf "refused automation Top CreateElement vdc V2 'DC=1\f2' ''\n"
+  printf "refused automation Top CreateElement vdc V3 'DC=1\xc2\x852' ''\n"
+  printf "refused automation Top CreateElement vdc V4 'DC=1\xe2\x80\xa82' ''\n"
+  printf "refused automation Top CreateElement Filter U5 'z0=1\v2' ''\n"
   printf "save\n"
 } > bad.txt
 "$host" design c.tvproj bad.txt > out.txt 2>> err.txt

@@ -17,13 +17,13 @@ cat > build.txt <<S
 new-design Amp
 automation Amp ImportData $table Gain 1
 automation Amp ImportData [ @nportdata File= amp.s2p $solution ] unused 0
-automation Amp ImportData [ @DataTable ColumnNames= [ Freq Gain ] Row= [ 1 ten ] ] Bad 0
-automation Amp ImportData [ @NPortData $(echo "$solution" | sed 's/Terminal/Hexagonal/') ] x 0
+refused automation Amp ImportData [ @DataTable ColumnNames= [ Freq Gain ] Row= [ 1 ten ] ] Bad 0
+refused automation Amp ImportData [ @NPortData $(echo "$solution" | sed 's/Terminal/Hexagonal/') ] x 0
 automation Amp RenameImportData Gain Gain2
-automation Amp RenameImportData Gain2 NPort1
+refused automation Amp RenameImportData Gain2 NPort1
 automation Amp EditImportData Gain2 0 gain.csv '' [ @DataTable ColumnNames= [ Freq Gain ] Row= [ 3 4.5 ] ] 0
 automation Amp EditImportData NPort1 0 '' Amp2 $solution 0
-automation Amp EditImportData Nothing 0 '' '' $table 0
+refused automation Amp EditImportData Nothing 0 '' '' $table 0
 automation Amp RemoveImportData Gain2
 automation Amp Undo
 automation Amp Undo

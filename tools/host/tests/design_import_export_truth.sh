@@ -30,19 +30,19 @@ negative=$(point -2e9 0.1 0 0 0 0 0 0 0)
 table='[ @DataTable ColumnNames= [ Freq Gain ] Row= [ 1 10.5 ] Row= [ 2 1e-310 ] ]'
 
 cat > steps.txt <<S
-automation LowNoiseAmp ImportData [ @NPortData $(solution "$good" "$three") ] x 0
-automation LowNoiseAmp ImportData [ @NPortData $(solution "$good" "$nan") ] x 0
-automation LowNoiseAmp ImportData [ @NPortData $(solution "$good" "$negative") ] x 0
+refused automation LowNoiseAmp ImportData [ @NPortData $(solution "$good" "$three") ] x 0
+refused automation LowNoiseAmp ImportData [ @NPortData $(solution "$good" "$nan") ] x 0
+refused automation LowNoiseAmp ImportData [ @NPortData $(solution "$good" "$negative") ] x 0
 automation LowNoiseAmp ImportData [ @NPortData $(solution "$good") ] x 0
-automation LowNoiseAmp EditImportData NPort1 0 '' X $(solution "$good" "$nan") 0
+refused automation LowNoiseAmp EditImportData NPort1 0 '' X $(solution "$good" "$nan") 0
 automation LowNoiseAmp ImportData $table Gain 0
-automation LowNoiseAmp SimSetup.Rename LinearFrequency GAIN
-automation LowNoiseAmp SimSetup.AddDCAnalysis [ @SimSetup Name= gAIN ]
+refused automation LowNoiseAmp SimSetup.Rename LinearFrequency GAIN
+refused automation LowNoiseAmp SimSetup.AddDCAnalysis [ @SimSetup Name= gAIN ]
 automation LowNoiseAmp ExportNetworkData LinearFrequency '' 17 $PWD/ma.s2p [ ] 0 50 RI
 automation LowNoiseAmp ExportNetworkData LinearFrequency '' 17 $PWD/r50.s2p [ ] 1 50 RI
-automation LowNoiseAmp ExportNetworkData LinearFrequency '' 17 $PWD/tiny.s2p [ ] 1 1e-300 RI
-automation LowNoiseAmp EditPort Port1 [ @Bogus x= 1 ]
-automation LowNoiseAmp EditPort Port1 [ @Edit ]
+refused automation LowNoiseAmp ExportNetworkData LinearFrequency '' 17 $PWD/tiny.s2p [ ] 1 1e-300 RI
+refused automation LowNoiseAmp EditPort Port1 [ @Bogus x= 1 ]
+refused automation LowNoiseAmp EditPort Port1 [ @Edit ]
 automation LowNoiseAmp ExportNetlist LinearFrequency $PWD/link.net
 imported LowNoiseAmp
 script LowNoiseAmp

@@ -27,8 +27,8 @@ cases=(
   echo "new-design Amp"
   echo "automation Amp ImportData [ @NPortData $(solution "$whole") ] x 0"
   for point in "${cases[@]}"; do
-    echo "automation Amp ImportData [ @NPortData $(solution "$point" "$whole") ] x 0"
-    echo "automation Amp EditImportData NPort1 0 '' Amp $(solution "$point" "$whole") 0"
+    echo "refused automation Amp ImportData [ @NPortData $(solution "$point" "$whole") ] x 0"
+    echo "refused automation Amp EditImportData NPort1 0 '' Amp $(solution "$point" "$whole") 0"
   done
   echo "imported Amp"
   echo "script Amp"

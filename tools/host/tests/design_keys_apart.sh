@@ -104,8 +104,8 @@ close="The network solution holds two points too close to tell apart (2000000000
 {
   echo "new-design Amp"
   echo "automation Amp ImportData [ @NPortData Name= Near $(two 1e6 1000001) ] x 0"
-  echo "automation Amp ImportData [ @NPortData $(two 2e9 2.000000001e9) ] x 0"
-  echo "automation Amp EditImportData Near 0 '' Amp $(two 2e9 2.000000001e9) 0"
+  echo "refused automation Amp ImportData [ @NPortData $(two 2e9 2.000000001e9) ] x 0"
+  echo "refused automation Amp EditImportData Near 0 '' Amp $(two 2e9 2.000000001e9) 0"
   echo "imported Amp"
   echo "save"
 } > import.txt

@@ -25,9 +25,9 @@ cat > edit.txt <<S
 automation LowNoiseAmp AddOutputVariable near $near
 automation LowNoiseAmp GetOutputVariableValue near LinearFrequency Sweep F=3GHz
 automation LowNoiseAmp AddOutputVariable long $long
-automation LowNoiseAmp GetOutputVariableValue long LinearFrequency Sweep F=3GHz
+refused automation LowNoiseAmp GetOutputVariableValue long LinearFrequency Sweep F=3GHz
 automation LowNoiseAmp EditOutputVariable near ${near}+1 near
-automation LowNoiseAmp GetOutputVariableValue near LinearFrequency Sweep F=3GHz
+refused automation LowNoiseAmp GetOutputVariableValue near LinearFrequency Sweep F=3GHz
 automation LowNoiseAmp EditOutputVariable near $near near
 automation LowNoiseAmp GetContextVariables
 save
@@ -46,7 +46,7 @@ check "the text saved whole" saved
 
 cat > reopen.txt <<S
 automation LowNoiseAmp GetContextVariables
-automation LowNoiseAmp GetOutputVariableValue long LinearFrequency Sweep F=3GHz
+refused automation LowNoiseAmp GetOutputVariableValue long LinearFrequency Sweep F=3GHz
 automation LowNoiseAmp GetOutputVariableValue near LinearFrequency Sweep F=3GHz
 automation LowNoiseAmp DeleteOutputVariable long
 save

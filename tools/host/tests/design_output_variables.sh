@@ -14,15 +14,15 @@ new-design Filter
 automation Amp AddOutputVariable gain 1+2
 automation Amp AddOutputVariable loss 2*2
 automation Amp EditOutputVariable gain ' mag(S(2,1)) ' g21
-automation Amp EditOutputVariable g21 dB(S(1,1)) loss
+refused automation Amp EditOutputVariable g21 dB(S(1,1)) loss
 automation Amp DeleteOutputVariable loss
-automation Amp DeleteOutputVariable loss
+refused automation Amp DeleteOutputVariable loss
 automation Amp GetContextVariables
 automation Amp ActivateDesign filter
-automation Amp ActivateDesign Nothing
+refused automation Amp ActivateDesign Nothing
 automation Amp SimSetup.AddDCAnalysis [ @SimSetup Name= A ]
 automation Amp SimSetup.AddDCAnalysis [ @SimSetup Name= B ]
-automation Amp SimSetup.Rename A b
+refused automation Amp SimSetup.Rename A b
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt

@@ -16,19 +16,19 @@ check "analysed" test $? -eq 0
 
 cat > edit.txt <<S
 automation LowNoiseAmp SetVariableValue Lbias 2nH
-automation LowNoiseAmp SetVariableValue Lbias 2*(
+refused automation LowNoiseAmp SetVariableValue Lbias 2*(
 automation LowNoiseAmp SetVariableValue \$gain 2*2
 automation LowNoiseAmp GetVariables
 automation LowNoiseAmp AddOutputVariable gain mag(S(2,1))
 automation LowNoiseAmp GetOutputVariableValue gain LinearFrequency Sweep F=3GHz
 automation LowNoiseAmp EditOutputVariable gain mag(S(2,1))*2 g2
 automation LowNoiseAmp GetOutputVariableValue g2 LinearFrequency Sweep F=3GHz
-automation LowNoiseAmp GetOutputVariableValue g2 Nothing Sweep F=3GHz
+refused automation LowNoiseAmp GetOutputVariableValue g2 Nothing Sweep F=3GHz
 automation LowNoiseAmp AddOutputVariable match mag(S(1,1))
 automation LowNoiseAmp DeleteOutputVariable g2
 automation LowNoiseAmp GetContextVariables
 automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port2 ] [ @ChangedProps [ @rz Value= 100 ] ] ] ]
-automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port9 ] [ @ChangedProps [ @rz Value= 1 ] ] ] ]
+refused automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port9 ] [ @ChangedProps [ @rz Value= 1 ] ] ] ]
 automation LowNoiseAmp GetPropertyValue PassedParameterTab Port2 rz
 automation LowNoiseAmp Undo
 automation LowNoiseAmp GetPropertyValue PassedParameterTab Port2 rz
@@ -55,7 +55,7 @@ automation LowNoiseAmp GetVariableValue \$gain
 automation LowNoiseAmp GetPropertyValue PassedParameterTab Port2 rz
 automation LowNoiseAmp GetContextVariables
 automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port2 ] [ @ChangedProps [ @rz Value= 100 ] ] ] ]
-automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port9 ] [ @ChangedProps [ @rz Value= 1 ] ] ] ]
+refused automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PassedParameterTab Components= [ Port9 ] [ @ChangedProps [ @rz Value= 1 ] ] ] ]
 automation LowNoiseAmp GetPropertyValue PassedParameterTab Port2 rz
 automation LowNoiseAmp GetOutputVariableValue match LinearFrequency Sweep F=1GHz
 S

@@ -24,17 +24,17 @@ S
 check "project made" test -s p.tvproj
 
 cat > script.txt <<S
-automation Amp ExportNetworkData Lin '' 12 $PWD/early.s2p [ ] 0 50 MA
+refused automation Amp ExportNetworkData Lin '' 12 $PWD/early.s2p [ ] 0 50 MA
 report-analyze Amp
 automation Amp CreateReport [ @Gain Solution= Lin Domain= Sweep [ @Traces [ @Trace X= F Y= dB(S(2,1)) ] ] ]
-automation Amp CreateReport [ @Bad Solution= Lin [ @Traces [ @Trace X= F Y= S(2,9) ] ] ]
-automation Amp CreateReport [ @Unread Solution= Lin ]
+refused automation Amp CreateReport [ @Bad Solution= Lin [ @Traces [ @Trace X= F Y= S(2,9) ] ] ]
+refused automation Amp CreateReport [ @Unread Solution= Lin ]
 automation Amp GetReportNames
 automation Amp ExportReport Gain $PWD/gain.csv csv
 automation Amp ExportReport Gain $PWD/missing/gain.csv csv
 automation Amp ExportNetworkData Lin '' 12 $PWD/amp.s2p [ ] 0 50 MA
-automation Amp ExportNetworkData Lin '' 12 $PWD/bad.s2p [ ] 0 50 XY
-automation Amp ExportNetworkData Lin '' 12 $PWD/missing/amp.s2p [ ] 0 50 MA
+refused automation Amp ExportNetworkData Lin '' 12 $PWD/bad.s2p [ ] 0 50 XY
+refused automation Amp ExportNetworkData Lin '' 12 $PWD/missing/amp.s2p [ ] 0 50 MA
 automation Amp ExportNMFData '' Lin [ ] $PWD/amp.nmf 0 0
 script Amp
 reports Amp

@@ -135,7 +135,7 @@ n=0
       if takes "$kind" "$name" "$optional" "$t"; then ok=1; else ok=0; fi
       case "$route" in
         step*) [ "$ok" = 1 ] && echo "$line" || echo "refused $line" ;;
-        auto*) echo "$line"; echo "$((ok ? 0 : 9))" >> codes.txt ;;
+        auto*) echo "$( ((ok)) || echo "refused ")$line"; echo "$((ok ? 0 : 9))" >> codes.txt ;;
         wizard*) if [ "$ok" = 1 ]; then echo "$line"; echo "$s" >> present.txt; else echo "refused $line"; echo "$s" >> absent.txt; fi ;;
       esac
     done

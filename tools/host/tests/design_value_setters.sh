@@ -93,12 +93,12 @@ n=0
           q="'$t'"
           if takes "$kind" "$t"; then pre="" code=0; else pre="refused " code=9; fi
           echo "${pre}source-set Mix $src $param $q"
-          echo "automation Mix EditSource $src [ @Edit [ @Properties [ @ChangedProps [ @$param Value= $q ] ] ] ]"
+          echo "${pre}automation Mix EditSource $src [ @Edit [ @Properties [ @ChangedProps [ @$param Value= $q ] ] ] ]"
           echo "$code" >> codes.txt
           if [ -n "$comp" ]; then
             echo "${pre}component-prop Mix $comp $param $q"
             echo "${pre}schematic-edit Mix $comp $param $q"
-            echo "automation Mix ChangeProperty [ @PropertyEdit [ @PropTab Components= [ $comp ] [ @ChangedProps [ @$param Value= $q ] ] ] ]"
+            echo "${pre}automation Mix ChangeProperty [ @PropertyEdit [ @PropTab Components= [ $comp ] [ @ChangedProps [ @$param Value= $q ] ] ] ]"
             echo "$code" >> codes.txt
           fi
         done
@@ -111,8 +111,8 @@ n=0
           if takes "$kind" "$t"; then pre="" code=0; else pre="refused " code=9; fi
           echo "${pre}component-prop Mix P1 $param $q"
           echo "${pre}schematic-edit Mix P1 $param $q"
-          echo "automation Mix ChangeProperty [ @PropertyEdit [ @PropTab Components= [ P1 ] [ @ChangedProps [ @$param Value= $q ] ] ] ]"
-          echo "automation Mix EditPort P1 [ @Edit [ @Properties [ @ChangedProps [ @$param Value= $q ] ] ] ]"
+          echo "${pre}automation Mix ChangeProperty [ @PropertyEdit [ @PropTab Components= [ P1 ] [ @ChangedProps [ @$param Value= $q ] ] ] ]"
+          echo "${pre}automation Mix EditPort P1 [ @Edit [ @Properties [ @ChangedProps [ @$param Value= $q ] ] ] ]"
           printf '%s\n%s\n' "$code" "$code" >> codes.txt
         done
         ;;
@@ -199,8 +199,8 @@ refused add-options Mix O2 osc_freq_swp_start=5ns
 refused add-options Mix O3 osc_freq_swp_start=0x10
 add-options Mix O4 osc_freq_swp_start=2GHz
 automation Mix SimSetup.AddHB1Tone [ @SimSetup Name= H9 HB1ToneData= [ 7 2e9 '' '' ] ]
-automation Mix SimSetup.AddHB1Tone [ @SimSetup Name= H8 HB1ToneData= [ 7 5ns '' '' ] ]
-automation Mix SimSetup.AddHB1Tone [ @SimSetup Name= H7 HB1ToneData= [ seven 1GHz '' '' ] ]
+refused automation Mix SimSetup.AddHB1Tone [ @SimSetup Name= H8 HB1ToneData= [ 7 5ns '' '' ] ]
+refused automation Mix SimSetup.AddHB1Tone [ @SimSetup Name= H7 HB1ToneData= [ seven 1GHz '' '' ] ]
 save
 S
 cp cells.tvproj cases.tvproj
