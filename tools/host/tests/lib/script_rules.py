@@ -539,6 +539,10 @@ def step_words(step):
 
 
 EDIT_ACTIONS = ('text ', 'select ', 'check ', 'type ')
+SANITIZER_WORDS = ('Assertion failed', 'AddressSanitizer', 'LeakSanitizer', 'runtime error:', 'UndefinedBehaviorSanitizer')
+# Steps that set up the host (its library folders, its servers): what a listing resolves
+# through them may change, naming no item.
+HOST_SETUP_STEPS = {'library-folders', 'install-server'}
 # Dialog steps whose OK makes something new (an untouched dialog of theirs makes it too).
 MAKING_DIALOG_STEPS = {'setup-wizard', 'resonant-search', 'dialog-add-options', 'dialog-add-alter', 'insert-nport'}
 
@@ -657,7 +661,7 @@ def check_step(rec, tables, prev=None):
     for t in texts:
         if 'Assertion failed' in t:
             f('e', 'e.assertion', 'an assertion failed: %s' % first_line(t, 'Assertion failed'))
-        for s in ('AddressSanitizer', 'LeakSanitizer', 'runtime error:', 'UndefinedBehaviorSanitizer'):
+        for s in SANITIZER_WORDS[1:]:
             if s in t:
                 f('e', 'e.sanitizer', 'a sanitizer report: %s' % first_line(t, s))
                 break
@@ -698,8 +702,9 @@ def check_step(rec, tables, prev=None):
             f('d', 'd.reopen-refused', 'reopened, `%s` fails: %s' % (failed_listing.split()[0], first_line(err, 'tarvic-host:')))
         return found
     taken = rc == 0 if not refused else rc != 0  # the inner step was taken
+    # (a warning is no error; an assertion or a sanitizer's report is rule e's)
     posted = [l for l in err.split('\n') if l.strip() and not l.startswith('tarvic-host: s.txt:')
-              and 'warning' not in l.lower()]
+              and 'warning' not in l.lower() and not any(x in l for x in SANITIZER_WORDS)]
     codes = [int(c) for c in re.findall(r'^\w[\w.]*: code (-?\d+)', out, re.M)]
     problems = [l.strip() for l in out.split('\n') if re.match(r'\s*problem: ', l)]
     dialogs = tables.get('dialog_steps', [])
@@ -756,7 +761,7 @@ def check_step(rec, tables, prev=None):
             else:
                 if rec.get('file_before') and rec.get('file_after') and rec['file_before'] != rec['file_after']:
                     f('b', 'b.untouched-dialog', 'a dialog left as it opened changed the saved file')
-        else:
+        elif name not in HOST_SETUP_STEPS:
             named = names_in(inner[1:])
             for l in ITEM_LISTINGS:
                 ib, ia = items(before.get(l, '')), items(after.get(l, ''))
