@@ -437,7 +437,7 @@ const char* const kVariables = R"(
     { 'Component'
       ID='R1'
       Pin('1', Net='in')
-      Pin('2')
+      Pin('2', Net='0')
       { 'Properties'
         Prop('TarvicNetlist', 'Text', 'R@ID %0 %1 50')
       } 'Properties'
@@ -506,7 +506,7 @@ TEST_F(NetlistTest, VariablesAndParametersOfTheHierarchy)
                                  "\n"
                                  ".param len='w*3'\n"  // the top circuit's local variables
                                  ".param k=5\n"
-                                 "RR1 in 50\n"
+                                 "RR1 in 0 50\n"
                                  "xU1 in Shunt\n"
                                  "\n* end toplevel circuit\n.end\n";
     EXPECT_EQ(Netlist(), expected);

@@ -150,8 +150,8 @@ TEST_F(TempIncludeTest, IncludeBlockRoundTripsAndQuotesItsPathSafely)
     AString text;
     inc.GetNetlistText(text);
     // Such a name is refused before a netlist is written (GetNetlistRefusal); the line
-    // itself stays whole whatever it is given.
-    EXPECT_EQ(text, AString(L"\n.inc \"c:/ab .end.cir\"\n"));
+    // itself stays whole whatever it is given (the characters that would end it are '_').
+    EXPECT_EQ(text, AString(L"\n.inc \"c:/a_b_.end.cir\"\n"));
     EXPECT_NE(inc.GetNetlistRefusal().find(L"the file name 'c:/a\"b\\n.end.cir' cannot be written"), AString::npos);
     const std::string saved = Saved(inc);
     CIncludeNetlist back(&design);

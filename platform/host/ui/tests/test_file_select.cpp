@@ -216,7 +216,8 @@ TEST(FileSelect, LocationsGiveTheirFoldersAndFullPaths)
         // A rooted path (a share, or a folder of this system) is a path of its own.
         {0, L"\\\\server\\lib\\m.lib", L"\\\\server\\lib", L"\\\\server\\lib\\m.lib"},
         {0, L"/opt/lib/m.lib", L"\\opt\\lib", L"\\opt\\lib\\m.lib"},
-        {4, L"/m.lib", L"d:\\proj\\", L"d:\\proj\\\\m.lib"},
+        // At every location: the project folder's too.
+        {4, L"/m.lib", L"d:\\proj\\", L"\\m.lib"},
     };
     for (const Case& c : cases) {
         const CFileSelect select = Selector(&mgr, c.location, c.name);
@@ -227,8 +228,8 @@ TEST(FileSelect, LocationsGiveTheirFoldersAndFullPaths)
     Selector(&mgr, 2, L"sub\\m.lib").InitializeDirAndFile(dir, file);
     EXPECT_EQ(dir, AString(L"c:\\user"));
     EXPECT_EQ(file, AString(L"m.lib"));
-    // Without a design manager every folder is empty.
-    EXPECT_EQ(Selector(nullptr, 3, L"m.lib").GetFullFilePath(), AString(L"\\m.lib"));
+    // Without a design manager every folder is empty: a name is never rooted at one.
+    EXPECT_EQ(Selector(nullptr, 3, L"m.lib").GetFullFilePath(), AString(L"m.lib"));
     EXPECT_EQ(Selector(nullptr, 0, L"m.lib").GetFullFilePath(), AString(L"m.lib"));
 }
 
