@@ -15,7 +15,7 @@ add-temperature Amp Hot 85cel
 add-include Amp Models 'm.cir'
 tree Amp
 tree-rename Amp Room Cold
-tree-rename Amp Cold HOT
+refused tree-rename Amp Cold HOT
 tree-copy Amp Hot
 tree-paste Amp
 tree-cut Amp Models

@@ -196,7 +196,7 @@ automation            place-source @D RtV1 vdc a 0 ;; automation @D EditSource v
 automation            automation @D RenameDesign NoSuch RtX
 automation            automation @D RenamePort Port1 Port2
 automation            automation @D DataBlock.Rename Alterations Ambient
-automation            automation @D SimSetup.Rename LinearFrequency Alterations
+automation            add-dc @D RtDC ;; automation @D SimSetup.Rename RtDC LinearFrequency
 T
 
 # COMMAND  ARGUMENTS: p.tvproj is a copy of the sample (its setup not analysed yet).

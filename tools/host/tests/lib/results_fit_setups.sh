@@ -10,7 +10,7 @@
 # (network analyses), a point of the setup's sweep missing, another tone (tones the engine does
 # not find), fewer harmonics (kinds with tones), an infinite value, data the reports cannot
 # read (a voltage the file names without values), a file cut short, the reported quantity
-# missing (a voltage of a net the design does not have, a network without its matrix), and for
+# missing (a voltage of a net the design does not have in place of its own), and for
 # the time-domain kinds times that stop short, run long with a coarser step, start late or
 # step coarser than the setup. Each of those runs fails
 # with message 24002 naming the file and what does not fit, and leaves the project and every
@@ -35,7 +35,7 @@ tv="$pin;frequencies linear 1e6 3e6 3;tone 1e9 3;output-probe RPort2;voltage out
 rows="$(cat <<ROWS
 hb1tone|H1|3 1GHz|HB|Pin=0,5|$hb|V(out) 2|fixed
 hbntone|HN|1GHz 3|HB|Pin=0,5|$hb|V(out)<F1> 3|fixed
-envelope|EN|1GHz 3|ENVELOPE|Pin=0,5|$env|V(out)<F1> 55808|fixed
+envelope|EN|1GHz 3 1us 0.1us|ENVELOPE|Pin=0,5|$env|V(out)<F1> 55808|fixed
 tvnoise|TV|1GHz 3|TV_NOISE|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv|V(out) 2|fixed
 pxf|PX|1GHz 3|PXF|F=LINC 1MHz 3MHz 3&Pin=0,5|$tv|V(out) 1|fixed
 dc|DC||DC|Pin=0,5|$pin;voltage out real linear 0.5 0.1|V(out) 3
@@ -127,10 +127,8 @@ while IFS='|' read -r kind setup args analysis sweeps lines report tones; do
   cases+=("unreadable data|unread.job|its $analysis analysis $analysis gives no values of [^ ]*in[^ ]* in the domain .*\.$")
   { grep -v '^done' good.job; printf 'truncate 100\ndone 0\n'; } > cut.job
   cases+=("a file cut short|cut.job|.")
-  if [[ "$report" == S\(* ]]; then
-    job "$analysis" "$(tr ';' '\n' <<< "$lines" | grep -v '^s ' | paste -sd';')" > quantity.job
-    cases+=("without the reported quantity|quantity.job|its $analysis analysis $analysis holds no network data\.$")
-  else
+  # (A network's reported parameters come with its ports: the case of another port.)
+  if [[ "$report" != S\(* ]]; then
     job "$analysis" "${lines//voltage out/voltage other}" > quantity.job
     cases+=("without the reported quantity|quantity.job|its $analysis analysis $analysis holds none of the quantities the setup's outputs offer (.*V(out).*)\.$")
   fi
