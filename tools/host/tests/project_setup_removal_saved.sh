@@ -23,6 +23,14 @@ gone() { # project setup
   ! "$host" report "$1" LowNoiseAmp "$2" 'S(Port2,Port1)' > report.txt 2> report.err &&
     grep -q "no setup named '$2'" report.err
 }
+# Either of the two, from one report.
+solved_or_gone() { # project setup
+  if "$host" report "$1" LowNoiseAmp "$2" 'S(Port2,Port1)' > report.txt 2> report.err; then
+    grep -qx "curve S(Port2,Port1) (91 points)" report.txt
+  else
+    grep -q "no setup named '$2'" report.err
+  fi
+}
 # The variation blocks of the solution file, one packed key a line.
 keys() { grep -o "^[[:space:]]*{ '[^']*'" "$1" | sed "s/^[[:space:]]*{ //"; }
 fresh() { # a copy of the solved project in folder $1
@@ -151,10 +159,10 @@ for moment in $moments; do
   fresh stopped
   [ "$(stop_at stopped "$moment")" = met ] && met=$((met + 1))
   state=ok
-  { solved stopped/lna.tvproj LF0 || gone stopped/lna.tvproj LF0; } || state="LF0 neither solved nor gone"
+  solved_or_gone stopped/lna.tvproj LF0 || state="LF0 neither solved nor gone"
   solved stopped/lna.tvproj LinearFrequency || state="$state; the other setup not solved"
   "$host" design stopped/lna.tvproj save.txt > /dev/null 2>&1 || state="$state; not saved again"
-  { solved stopped/lna.tvproj LF0 || gone stopped/lna.tvproj LF0; } || state="$state; after a save LF0 neither solved nor gone"
+  solved_or_gone stopped/lna.tvproj LF0 || state="$state; after a save LF0 neither solved nor gone"
   solved stopped/lna.tvproj LinearFrequency || state="$state; after a save the other setup not solved"
   check "killed at $moment (try $try): $state" test "$state" = ok
 done
