@@ -547,9 +547,19 @@ TEST_F(NetlistTest, RunNetlistUsesVariationValuesAndRunsTheRulesCheck)
     top->BuildNetlist(text, 0, &key, nullptr);
     EXPECT_TRUE(text.Contains(L"\n.param w=0.002\n")) << text.UTF8();  // option 0: the nominal value
     EXPECT_EQ(schematic.GetRulesCheckRuns(), 1);
+    // A pin on no net: the rules check tells it, and the netlist is refused naming it.
+    auto* r1 = dynamic_cast<CComponent*>(schematic.FindComponent(L"R1"));
+    ASSERT_NE(r1, nullptr);
+    r1->ConnectPin(1, AString());
+    messages.Clear();
+    EXPECT_FALSE(top->BuildNetlist(text, 0, &key, nullptr));
+    EXPECT_TRUE(text.IsEmpty()) << text.UTF8();
+    EXPECT_EQ(schematic.GetRulesCheckRuns(), 2);
     AString posted;
     for (const auto& m : messages.GetMessages()) posted += messages.GetMessageText(m.GetMessage()) + AString(L"\n");
     EXPECT_TRUE(posted.Contains(L"Rules check of 'Top': pin '2' of 'R1' is on no net.")) << posted.UTF8();
+    EXPECT_TRUE(posted.Contains(L"component 'R1': its template field '%1' names pin 1 ('2'), which is on no net"))
+        << posted.UTF8();
 }
 
 // Designs placing each other in a circle (only a damaged project holds one) and a placed

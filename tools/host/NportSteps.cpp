@@ -2,13 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
-#include "platform/host/core/ControlCharacter.h"
-#include "platform/host/core/Message.h"
-#include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/DesignBase.h"
-#include "platform/host/design/Desktop.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/mfc/CmdTarget.h"
@@ -106,19 +101,7 @@ bool PrintNetlist(DesignBase* design, std::string& error)
         error = "the design has no instance with a netlist";
         return false;
     }
-    // The warnings the netlist posted follow it, as the netlist command tells them (a name
-    // whose folder is not known is written as it stands, and told).
-    IDesktop* desktop = design->GetDesktop();
-    MessageWindow* window = desktop ? desktop->GetMessageHandler() : nullptr;
-    const size_t first = window ? window->GetMessages().size() : 0;
     std::printf("%s", instance->GetInstanceNetlistText(0).UTF8().c_str());
-    for (size_t i = first; window && i < window->GetMessages().size(); ++i) {
-        const BrevixMessage& m = window->GetMessages()[i].GetMessage();
-        if (m.GetSeverity() != BrevixMessage::kWarning) continue;
-        std::string line = "warning " + std::to_string(m.GetIndex());
-        for (const AString& a : m.GetArguments()) line += ": " + EscapeControlCharacters(a).UTF8();
-        std::printf("  %s\n", line.c_str());
-    }
     return true;
 }
 
