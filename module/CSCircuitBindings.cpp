@@ -443,12 +443,13 @@ void CCSCircuit::OnPortRemoved(IComponent* component, BrevixCommand* command)
 
 void CCSCircuit::OnPortRestored(IComponent* component, BrevixCommand* command)
 {
-    if (!m_portMgr || !component) return;
+    // Only a port component has a port to restore.
+    if (!m_portMgr || !component || !IsInterfacePortDefinition(component->GetDefinition())) return;
     const int freeNumber = m_portMgr->GetNextFreePortNumber();
     const int ownNumber = CCSPort::GetComponentPortNumber(component);
     const auto it = m_portMgr->FindPortByName(component->GetInstanceName());
     if (it == m_portMgr->GetPorts().end()) {
-        BRV_ASSERT_TEXT("CSCircuit", false, "csp");
+        // Its port was removed on its own: the component brings it back.
         OnPortAdded(component, command);
         return;
     }

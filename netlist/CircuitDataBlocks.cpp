@@ -5,7 +5,6 @@
 #include "netlist/BasicProductNetlist.h"
 #include "netlist/IProductNetlist.h"
 #include "netlist/NetlistText.h"
-#include "platform/host/core/Assert.h"
 #include "platform/host/core/FileUtilities.h"
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/core/ControlCharacter.h"
@@ -104,10 +103,7 @@ io::ReadError CTemperatureData::ReadFromBlock(const io::CBlock& block)
 {
     ReadName(block, *this);
     const io::CBlock_func* func = block.FindFunc(AString(L"temperaturedata"));
-    if (!func) {
-        BRV_ASSERT_TEXT("temperaturedata", false, "0");
-        return -1;
-    }
+    if (!func) return -1;  // the caller reports the block unreadable
     io::CBlock_func::const_iterator it = func->begin();
     int mode = 0;
     if (!io::QueryUnamedValues(it, mode)) return -1;

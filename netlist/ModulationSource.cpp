@@ -5,14 +5,12 @@
 #include "netlist/CSSourceMgr.h"
 #include "netlist/NetlistText.h"
 #include "netlist/SourceModelCatalog.h"
-#include "platform/host/core/Assert.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/values/Units.h"
 #include "platform/host/values/ValueKind.h"
 
 namespace {
 
-const char* const kSource = "modulationsource";
 const wchar_t* const kDataItem = L"ModulationSourceDatas";
 
 const wchar_t* const kTypeNames[CModulationSource::kTypeCount] = {
@@ -153,17 +151,15 @@ io::ReadError CModulationSource::ReadFromBlock(const io::CBlock& block)
     ReadNamedAString(block, MakeNamedAStringTarget(AString(L"name"), name));
     if (block.Found()) SetName(name);
     const io::CBlock_func* func = block.FindFunc(AString(kDataItem));
-    if (!func) {
-        BRV_ASSERT_TEXT(kSource, false, "0");
-        return -1;
-    }
+    if (!func) return -1;
     io::CBlock_func::const_iterator it = func->begin();
     // A type or filter outside its table would name nothing in the statement: the block
-    // is unusable and keeps what it held.
+    // is unusable and keeps what it held (a stored block or a script's argument alike: the
+    // reader's caller reports it).
     const int type = ReadIndex(it, &CModulationSource::FindType, kTypeCount);
-    if (!BRV_ASSERT_TEXT(kSource, type >= 0, "okay && m_nSourceType >= 0")) return -1;
+    if (type < 0) return -1;
     const int filter = ReadIndex(it, &CModulationSource::FindFilter, kFilterCount);
-    if (!BRV_ASSERT_TEXT(kSource, filter >= 0, "okay && m_iFilterType >= 0")) return -1;
+    if (filter < 0) return -1;
     // The values read replace the list: reading a block again gives it once.
     std::vector<AString> values;
     while (!it.AtEnd()) {

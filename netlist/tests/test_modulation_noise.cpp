@@ -137,18 +137,15 @@ TEST_F(BlocksTest, ModulationBlockRoundTripsAndDamagedBlocksAreUnusable)
     ASSERT_EQ(byIndex.ReadFromBlock(Parse("{ 'm'\nModulationSourceDatas(21, 3)\n} 'm'\n")), 0);
     EXPECT_EQ(byIndex.GetModulationType(), 21);
     EXPECT_EQ(byIndex.GetFilter(), 3);
-    const struct {
-        const char* body;
-        const char* assertion;
-    } bad[] = {{"ModulationSourceDatas(23, 0)", "okay && m_nSourceType >= 0"},
-               {"ModulationSourceDatas('QPSK', 0)", "okay && m_nSourceType >= 0"},
-               {"ModulationSourceDatas(1, 5, 'x')", "okay && m_iFilterType >= 0"},
-               {"ModulationSourceDatas(1)", "okay && m_iFilterType >= 0"},
-               {"ModulationSourceDatas='x'", "0"}};
-    for (const auto& b : bad) {
+    // A bad block is bad input (a stored file's or a script's): refused through the read's
+    // result, no program check fires.
+    const char* const bad[] = {"ModulationSourceDatas(23, 0)", "ModulationSourceDatas('QPSK', 0)",
+                               "ModulationSourceDatas(1, 5, 'x')", "ModulationSourceDatas(1)",
+                               "ModulationSourceDatas='x'"};
+    for (const char* b : bad) {
         brv::ScopedAssertCapture asserts;
-        EXPECT_EQ(m.ReadFromBlock(Parse(std::string("{ 'm'\n") + b.body + "\n} 'm'\n")), -1) << b.body;
-        EXPECT_TRUE(asserts.Has(b.assertion)) << b.body;
+        EXPECT_EQ(m.ReadFromBlock(Parse(std::string("{ 'm'\n") + b + "\n} 'm'\n")), -1) << b;
+        EXPECT_EQ(asserts.Count(), 0u) << b;
         EXPECT_EQ(m.GetModulationType(), 9);
         EXPECT_EQ(m.GetValues().size(), 2u);
     }

@@ -57,7 +57,7 @@ TEST_F(TempIncludeTest, DamagedTemperatureBlocksAndIncludeTextApart)
     {
         brv::ScopedAssertCapture asserts;
         EXPECT_EQ(t.ReadFromBlock(noFunc), -1);
-        EXPECT_TRUE(asserts.Has("0", "temperaturedata"));
+        EXPECT_EQ(asserts.Count(), 0u);  // bad input, refused through the result
     }
     io::CBlock modeOnly = noFunc;
     io::CBlock_func f(L"temperaturedata");

@@ -195,6 +195,10 @@ bool RunBindingStep(DesignBase* d, DesignBase* (*find)(void*, const std::string&
         props.AddText(L"pnum", AString(w[3]));
         const IComponentDef* port = GetSystemSymbolLibrary().FindDefinition(L"defaultinterfaceport");
         IComponent* placed = circuit->FindComponent(AString(w[2]));
+        if (placed && !IsInterfacePortDefinition(placed->GetDefinition())) {
+            error = "'" + w[2] + "' is not a port component";
+            return false;
+        }
         return Edit(
             d, L"Restore Port",
             [&](BrevixCommand* c) {

@@ -568,8 +568,17 @@ void CCircuit::SetVariableLists(PropList designVariables, PropList localVariable
                 auto* value = dynamic_cast<ValueProp*>(prop.get());
                 if (!value) continue;
                 value->SetText(value->GetText());  // read again in the scope of the entries before it
-                scope->AddVariable(std::make_unique<Variable>(value->GetName(), value->GetText(),
-                                                              value->GetDefaultUnits()));
+                // Values anywhere in the design (component properties, sources, setups) hold
+                // the variable they name: a name the lists keep keeps its variable, read anew.
+                Variable fresh(value->GetName(), value->GetText(), value->GetDefaultUnits());
+                std::unique_ptr<Variable> variable = m_scope ? m_scope->TakeVariable(value->GetName()) : nullptr;
+                if (variable) {
+                    variable->SetName(fresh.GetName());
+                    variable->SetValue(fresh.GetVariableValue());
+                } else {
+                    variable = std::make_unique<Variable>(fresh);
+                }
+                scope->AddVariable(std::move(variable));
             }
     }
     // The old lists go before the variables they refer to.

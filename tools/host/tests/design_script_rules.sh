@@ -78,17 +78,6 @@ d.listing *
 # d: saved again, the file differs (a port property's kind; an N-port pin's output)
 #    schematic-edit LowNoiseAmp Port1 ry w / place-nport LowNoiseAmp 'x;y' MSTRL models/a.cir 1= 2=n1
 d.bytes *
-# e: assertions
-#    refused add-modulation LowNoiseAmp M2 SQUARE Nosuch
-#    schematic-restore-port LowNoiseAmp v1 3
-#    remove LowNoiseAmp Ambient, then automation LowNoiseAmp DataBlock.AddTemperatureDataBlock [ @temperatureblock Name= T ]
-e.assertion add-modulation
-e.assertion schematic-restore-port
-e.assertion automation
-# e: a crash (SIGSEGV) on a design parameter named as a source after a value naming a variable
-#    automation LowNoiseAmp ChangeProperty [ @PropertyEdit [ @PropTab Components= [ V1 ] [ @ChangedProps [ @v Value= w ] ] ] ]
-#    design-param LowNoiseAmp vdc1 2*50ohm
-e.crash design-param
 K
 
 # The fixed-seed round: a hang guard for each host run inside the tester.
