@@ -389,6 +389,24 @@ void Invalidate(CCSCircuit* design, BrevixCommand* command)
     if (BaseSolutionManager* solutions = design->GetISolutionMgr()) solutions->Invalidate(command, 0xFFFF);
 }
 
+// The port of the component, if it has one.
+CCSPort* PortOfComponent(CCSPortMgr* ports, const IComponent* component)
+{
+    if (!ports || !component) return nullptr;
+    const auto it = ports->FindPortByName(component->GetInstanceName());
+    return it != ports->GetPorts().end() && (*it)->GetComponent() == component ? *it : nullptr;
+}
+
+// A port keeps its impedance and admittance as values in their units, as it reads them: an
+// edit of its component that gave one as a text has it converted under the same command.
+// Whether the component is a port's.
+bool KeepPortImpedanceValues(CCSPortMgr* ports, const IComponent* component, BrevixCommand* command)
+{
+    CCSPort* port = PortOfComponent(ports, component);
+    if (port && command) port->ConvertImpedanceTextsToValues(command);
+    return port != nullptr;
+}
+
 }  // namespace
 
 void CCSCircuit::OnComponentAdded(IComponent* component, BrevixCommand* command)
@@ -406,6 +424,11 @@ void CCSCircuit::OnComponentAdded(IComponent* component, BrevixCommand* command)
 void CCSCircuit::OnComponentRemoved(IComponent* component, BrevixCommand* command)
 {
     if (!component) return;
+    // The component of a port, whatever its definition, takes its port with it.
+    if (PortOfComponent(GetPortMgr(), component)) {
+        OnPortRemoved(component, command);
+        return;
+    }
     if (CCSSource::IsSourceComponent(component)) {
         if (m_sourceMgr) m_sourceMgr->RemoveSourceOfComponent(component, command);
     } else if (Property* data = component->GetProps().Find(AString(kDataProp))) {
@@ -424,8 +447,9 @@ void CCSCircuit::OnComponentRemoved(IComponent* component, BrevixCommand* comman
     Invalidate(this, command);
 }
 
-void CCSCircuit::OnComponentEdited(IComponent*, BrevixCommand* command)
+void CCSCircuit::OnComponentEdited(IComponent* component, BrevixCommand* command)
 {
+    if (command && command->IsDo()) KeepPortImpedanceValues(GetPortMgr(), component, command);
     if (command && command->IsDo()) Invalidate(this, command);
 }
 
@@ -467,9 +491,11 @@ void CCSCircuit::OnPropertyChange(BrevixCommand* command, IDesignInstance*)
 {
     auto* change = dynamic_cast<PropChangeCommand*>(command);
     if (!change || !change->IsDo()) return;
-    for (const PropChangeCommand::Server& server : change->GetServers())
-        if (server.component && IsInterfacePortDefinition(server.component->GetDefinition())) {
-            Invalidate(this, command);
-            return;
-        }
+    bool port = false;
+    for (const PropChangeCommand::Server& server : change->GetServers()) {
+        if (!server.component) continue;
+        port = KeepPortImpedanceValues(GetPortMgr(), server.component, command) || port ||
+               IsInterfacePortDefinition(server.component->GetDefinition());
+    }
+    if (port) Invalidate(this, command);
 }

@@ -201,7 +201,11 @@ void COrvelSimDesign::OnPropertyChange(BrevixCommand* command, IDesignInstance* 
         bool component = false, port = false;
         for (const PropChangeCommand::Server& server : change->GetServers()) {
             if (!server.component) continue;
-            (IsInterfacePortDefinition(server.component->GetDefinition()) ? port : component) = true;
+            // A port's component, whatever its definition, is a port.
+            const CCSPortMgr* ports = GetPortMgr();
+            const auto it = ports ? ports->FindPortByName(server.component->GetInstanceName()) : CCSPortMgr::const_iterator();
+            const bool ported = ports && it != ports->GetPorts().end() && (*it)->GetComponent() == server.component;
+            (ported || IsInterfacePortDefinition(server.component->GetDefinition()) ? port : component) = true;
         }
         if (component && !port) return;
     }

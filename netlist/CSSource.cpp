@@ -5,6 +5,7 @@
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "netlist/CSPort.h"
+#include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/EditScriptArgs.h"
 #include "netlist/SourceModelCatalog.h"
@@ -12,6 +13,7 @@
 #include "platform/host/core/Command.h"
 #include "platform/host/core/ScriptArgInfo.h"
 #include "platform/host/schematic/Schematic.h"
+#include "platform/host/values/Variable.h"
 
 #include <unordered_set>
 
@@ -504,7 +506,14 @@ bool CCSSource::ChangeProperty(const AString& name, const AString& text, BrevixC
     if (!Begin(change, command)) return false;
     Property* p = change.target->Find(name);
     if (!p || IsHidden(p)) return false;
-    change.target->ChangeProp(name, text);
+    {
+        // A value reads in the design's variables, as it is checked above and as the design
+        // reads it back.
+        VariableNameSpace scope(1, 1, 0);
+        ICircuit* circuit = m_design ? m_design->GetICircuit() : nullptr;
+        if (circuit) scope.AddVariableServer(circuit->GetVariableScope());
+        change.target->ChangeProp(name, text);
+    }
     p->SetPropFlag(kFlagChanged);
     change.records.emplace_back(name, p, dynamic_cast<ButtonProp*>(p) ? PropChange::kButtonChanged
                                                                       : PropChange::kValueChanged);
@@ -582,10 +591,17 @@ void CCSSource::SetModulationName(const AString& name, BrevixCommand* command)
 
 void CCSSource::RenameInPort(BrevixCommand* command, const AString& oldName)
 {
-    if (!command || !m_ownerPort || oldName.IsEmpty() || !CCSPort::IsLivePort(m_ownerPort)) return;
-    for (int i = 1; i <= m_ownerPort->GetSourceCount(); ++i) {
-        if (m_ownerPort->GetSourceName(i) == oldName) {
-            m_ownerPort->SetSourceName(i, GetName(), command);
+    if (!command || oldName.IsEmpty() || m_component) return;
+    // A source read with its design knows no owner port: the port naming it is its owner.
+    CCSPort* owner = m_ownerPort && CCSPort::IsLivePort(m_ownerPort) ? m_ownerPort : nullptr;
+    const CCSPortMgr* ports = !owner && m_design ? m_design->GetPortMgr() : nullptr;
+    for (CCSPort* port : ports ? ports->GetPorts() : std::vector<CCSPort*>{})
+        for (int i = 1; !owner && i <= port->GetSourceCount(); ++i)
+            if (port->GetSourceName(i) == oldName) owner = port;
+    if (!owner) return;
+    for (int i = 1; i <= owner->GetSourceCount(); ++i) {
+        if (owner->GetSourceName(i) == oldName) {
+            owner->SetSourceName(i, GetName(), command);
             return;
         }
     }
@@ -682,10 +698,15 @@ bool CCSSource::CommitEdit(BrevixCommand* command, bool keepEditing)
     const AString committedName = GetCommittedName();
     // Whether anything was applied: an edit closed without a change commits nothing.
     bool result = false;
+    bool deleted = false;
     if (PropList* committed = GetProperties(); committed && !m_pending.empty()) {
+        for (const PropChange& c : m_pending) deleted = deleted || (c.flags & PropChange::kDeleted) != 0;
         committed->ChangeAllProps(m_pending, command, 1);
         result = true;
     }
+    // A component source holds every required parameter of its model (its construction
+    // gives them, so a reopened design has them): a deleted one is back at its default.
+    if (deleted && m_component) AddModelDefaults(command);
     if (!m_pendingTemplateName.IsEmpty() && !m_pendingTemplateText.IsEmpty()) {
         SetNetlistTemplateProperty(command, m_pendingTemplateName, m_pendingTemplateText);
         result = true;

@@ -71,12 +71,9 @@ c.value-kind *
 #    add-pxf LowNoiseAmp Rn2c 3GHz 7 2,2 3 / add-tvnoise LowNoiseAmp Rn2x 2e9,3G 2,3 1,7,3 1
 c.listing-refused add-pxf
 c.listing-refused add-tvnoise
-# d: reopened, the design lists otherwise (a deleted port still listed before the save; a
-#    deleted parameter back with its default; a value netlisted quoted or without its unit)
-#    schematic-delete LowNoiseAmp Port2 / source-delete LowNoiseAmp vdc1 v / source-set LowNoiseAmp vdc1 v w*2
-d.listing *
-# d: saved again, the file differs (a port property's kind; an N-port pin's output)
-#    schematic-edit LowNoiseAmp Port1 ry w / place-nport LowNoiseAmp 'x;y' MSTRL models/a.cir 1= 2=n1
+# d: saved again, the file differs (an N-port pin's output, placed after the setups' outputs
+#    were listed, is in the file only once the design is reopened)
+#    place-nport LowNoiseAmp 'x;y' MSTRL models/a.cir 1= 2=n1
 d.bytes *
 K
 

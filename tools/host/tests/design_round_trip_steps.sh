@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# What a step leaves in a design is what the design reopens with: each row runs its step on a
+# copy of a small fixture (a placed source, a port source, a design variable), lists the design
+# and saves it; reopened, the design lists the same, a second save writes the same bytes, and
+# the row's text is there both times (a text after '!' is there neither time). The texts say
+# which of the two forms is the sound one: the form the stored design has.
+set -u
+host="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/lib/check.sh"
+enter_work_dir
+
+# STEP | TEXT (of the listings and the netlist, or of the saved file with 'file:')
+cat > rows.txt <<'T'
+schematic-delete LowNoiseAmp Port2 | !Port2: number
+schematic-delete LowNoiseAmp Port2 | !RPort2
+source-delete LowNoiseAmp vdc1 v | vdc:V1 vdd 0 0 
+source-set LowNoiseAmp vdc1 v w*2 | vdc:V1 vdd 0 'w*2' 
+schematic-edit LowNoiseAmp Port2 iz 50ohm | file:Prop('iz', 'Value', '50ohm', Flags=2u, Units='Ohm')
+schematic-edit LowNoiseAmp Port2 iz 50ohm | RPort2 out 0 PORTNUM=2 RZ=75 IZ=50 
+schematic-edit LowNoiseAmp Port1 ry w | file:Prop('ry', 'Value', 'w', Flags=2u, Units='S')
+source-item-rename LowNoiseAmp Drive X | source X
+source-item-rename LowNoiseAmp Drive X | VX inet_0 0 SIN(
+source-rename LowNoiseAmp Drive Y | source Y
+T
+
+cp "$here/../samples/sample.tvproj" fixture.tvproj
+cat > fixture.txt <<'S'
+place-source LowNoiseAmp V1 vdc vdd 0
+port-add-source LowNoiseAmp Port1 vssin Drive
+design-variable LowNoiseAmp w 1mm
+save
+S
+"$host" design fixture.tvproj fixture.txt < /dev/null > /dev/null 2> err.txt
+check "the fixture is made" test $? -eq 0
+
+listings() {
+  for s in list ports sources nport-netlist; do echo "$s LowNoiseAmp"; done
+}
+has() { # text, listing file, saved file
+  case "$1" in
+    '!'*) ! grep -qF -- "${1#!}" "$2" ;;
+    file:*) grep -qF -- "${1#file:}" "$3" ;;
+    *) grep -qF -- "$1" "$2" ;;
+  esac
+}
+
+while IFS='|' read -r step text; do
+  step="${step% }"; text="${text# }"
+  cp fixture.tvproj p.tvproj
+  { printf '%s\n' "$step"; listings; echo save; } > step.txt
+  "$host" design p.tvproj step.txt < /dev/null > out1.txt 2>> err.txt
+  check "$step: runs" test $? -eq 0
+  cp p.tvproj first.tvproj
+  { listings; echo save; } > reopen.txt
+  "$host" design p.tvproj reopen.txt < /dev/null > out2.txt 2>> err.txt
+  check "$step: the reopened design runs" test $? -eq 0
+  # The step's own line comes first; the rest lists the design.
+  tail -n "$(wc -l < out2.txt)" out1.txt > before.txt
+  check "$step: reopened, the design lists the same" cmp -s before.txt out2.txt || diff before.txt out2.txt | head -6
+  check "$step: saved again, the file is the same" cmp -s first.tvproj p.tvproj || diff first.tvproj p.tvproj | head -6
+  check "$step: '$text' before reopening" has "$text" before.txt first.tvproj
+  check "$step: '$text' after reopening" has "$text" out2.txt p.tvproj
+done < rows.txt
+check "nothing told on the way" test ! -s err.txt
+finish
