@@ -404,15 +404,24 @@ TEST_F(BindingsTest, PortsAndSourcesFollowTheSchematic)
         return true;
     }));
     EXPECT_EQ(p3->GetPortNumber(), 3);
-    // One without a port is reported and added as new.
+    // One without a port (its port removed on its own) is added as new: a state the user
+    // reaches, no program check. A component that is no port restores nothing.
     {
         brv::ScopedAssertCapture asserts;
         ASSERT_TRUE(run([&](BrevixCommand* cmd) {
             return schematic.RestorePortComponent(L"P9", library.FindDefinition(L"defaultinterfaceport"), PropList(),
                                                   cmd) != nullptr;
         }));
-        EXPECT_EQ(asserts.Count(), 1u);
         EXPECT_EQ(ports->GetPorts().size(), 4u);
+        ASSERT_TRUE(run([&](BrevixCommand* cmd) { return schematic.InsertComponent(L"X1", def.get(), cmd) != nullptr; }));
+        ASSERT_TRUE(run([&](BrevixCommand* cmd) {
+            top->OnPortRestored(schematic.FindComponent(L"X1"), cmd);
+            return true;
+        }));
+        EXPECT_EQ(ports->GetPorts().size(), 4u);
+        EXPECT_TRUE(ports->FindPortByName(L"X1") == ports->GetPorts().end());
+        ASSERT_TRUE(run([&](BrevixCommand* cmd) { return schematic.DeleteComponent(L"X1", cmd); }));
+        EXPECT_EQ(asserts.Count(), 0u);
     }
     ASSERT_TRUE(run([&](BrevixCommand* cmd) { return schematic.DeleteComponent(L"P9", cmd); }));
     EXPECT_EQ(ports->GetPorts().size(), 3u);
