@@ -308,12 +308,14 @@ TEST_F(SourceTest, EditCopiesCommitAndRenameTheOwnerPortsEntry)
     EXPECT_EQ(s->GetName(), AString(L"S1"));
     EXPECT_EQ(port->GetSourceName(2), AString(L"S1"));
 
-    // Without an owner port only the name changes.
+    // Without an owner port set (a source read with its design has none), the port naming
+    // the source is its owner: its entry is renamed too.
     s->SetOwnerPort(nullptr);
     std::unique_ptr<CCSSource> again(s->Clone());
     again->SetName(L"Other", nullptr);
     ASSERT_TRUE(Run([&](BrevixCommand* cmd) { return again->CommitEdit(cmd, true); }));
-    EXPECT_EQ(port->GetSourceName(2), AString(L"S1"));
+    EXPECT_EQ(port->GetSourceName(2), AString(L"Other"));
+    EXPECT_EQ(port->GetSourceName(1), AString(L"S0"));
     // Kept editing, the copy reads what was committed.
     EXPECT_TRUE(again->IsEditing());
     EXPECT_EQ(again->GetName(), AString(L"Other"));
