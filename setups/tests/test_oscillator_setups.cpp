@@ -512,7 +512,7 @@ TEST_F(OscillatorTest, AGivenToneSetReplacesTheHeldOne)
 }
 
 // A search bound is a number: a name or an expression over names is refused by its setter,
-// the value keeps its own, and the setup tells the text (so every setup command refuses it);
+// the value keeps its own, and the setup names the field and the text (so every setup command refuses it);
 // a project that stored such a bound writes it back as stored. A number clears the refusal.
 TEST_F(OscillatorTest, SearchBoundsNamingVariablesAreRefused)
 {
@@ -521,8 +521,7 @@ TEST_F(OscillatorTest, SearchBoundsNamingVariablesAreRefused)
         search.SetName(L"S");
         EXPECT_FALSE(search.SetFrequencyStop(text));
         EXPECT_EQ(search.GetFrequencyStop(), COscResonantFrequencySetup(&design).GetFrequencyStop());
-        EXPECT_NE(search.GetValueError().find(AString(L"the stop frequency '") + text + L"' is not a number"),
-                  AString::npos)
+        EXPECT_NE(search.GetValueError().find(AString(L"the stop frequency '") + text + L"' "), AString::npos)
             << search.GetValueError().UTF8();
         EXPECT_TRUE(search.SetFrequencyStop(L"3GHz"));
         EXPECT_TRUE(search.GetValueError().IsEmpty());

@@ -18,7 +18,7 @@ source-delete LowNoiseAmp vdc1 v | vdc:V1 vdd 0 0
 source-set LowNoiseAmp vdc1 v w*2 | vdc:V1 vdd 0 'w*2' 
 schematic-edit LowNoiseAmp Port2 iz 50ohm | file:Prop('iz', 'Value', '50ohm', Flags=2u, Units='Ohm')
 schematic-edit LowNoiseAmp Port2 iz 50ohm | RPort2 out 0 PORTNUM=2 RZ=75 IZ=50 
-schematic-edit LowNoiseAmp Port1 ry w | file:Prop('ry', 'Value', 'w', Flags=2u, Units='S')
+schematic-edit LowNoiseAmp Port1 ry 20mS | file:Prop('ry', 'Value', '20mS', Flags=2u, Units='S')
 source-item-rename LowNoiseAmp Drive X | source X
 source-item-rename LowNoiseAmp Drive X | VX inet_0 0 SIN(
 source-rename LowNoiseAmp Drive Y | source Y

@@ -39,9 +39,6 @@ done
 # check and the step), each with its shortest script. A finding listed here is told but does
 # not fail the round; prune an entry once its class is mended.
 cat > known.txt <<'K'
-# a: a member's refusal (code 9, 531) ends its step with exit 0
-#    automation LowNoiseAmp EditSource vdc1 [ @Edit [ @Properties [ @ChangedProps [ @v Value= '5ns' ] ] ] ]
-a.member-code automation
 # a: a step that did nothing of what it named exits 0 (a rename to the name it has, a port
 #    item's rename, a value set to the one it holds)
 #    tree-rename LowNoiseAmp Lib Lib / port-item-rename LowNoiseAmp Port2 Rn6z / port-noise LowNoiseAmp Port2 off
@@ -52,21 +49,6 @@ a.changed-nothing *
 #    dialog-edit-port LowNoiseAmp Port2 'click 1' 'click 1'
 #    dialog-add-alter LowNoiseAmp Rn4b 'text 1241=0,3=; click 1'
 a.failed-changed *
-# b: the N-tone oscillator's tones dialog, left as it opened, adds a driven tone; so does the
-#    resonant-search wizard's Finish on an N-tone oscillator setup
-#    setup-wizard-edit LowNoiseAmp SOscN 'click 1254; click 12325' 'dialog 518: click 1'
-#    resonant-search-edit LowNoiseAmp SOscN 'click 12325'
-b.untouched-dialog setup-wizard-edit
-b.untouched-dialog resonant-search-edit
-# c: a component whose pin has no net is written with an empty node
-#    schematic-place LowNoiseAmp V7 vdc  (vdc:V7 0) / place-source LowNoiseAmp V5 vdc n1 ''
-c.empty-node *
-# c: a folder macro left in a file name, a relative name joined to the root
-#    add-include LowNoiseAmp Inc '$personallib/models/l.lib' / add-library LowNoiseAmp L data/src.pwl 2 -1
-c.file-name *
-# c: a constant expression of another kind taken for a field of a kind
-#    source-set LowNoiseAmp vdc1 v '(5ns)'
-c.value-kind *
 # c: a setup taken that its listing then cannot list (Tarvic 24021)
 #    add-pxf LowNoiseAmp Rn2c 3GHz 7 2,2 3 / add-tvnoise LowNoiseAmp Rn2x 2e9,3G 2,3 1,7,3 1
 c.listing-refused add-pxf

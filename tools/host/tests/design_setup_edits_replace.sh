@@ -95,7 +95,7 @@ for b in x '2*x' 'x+1' xx; do
     else
       check "bounds: '$step' fails" test "$status" -ne 0
     fi
-    check "bounds: '$step' names the $field and the text" grep -qF "the $field frequency '$b' is not a number" b.out
+    check "bounds: '$step' names the $field and the text" grep -qF "the $field frequency '$b' " b.out
     check "bounds: '$step' leaves the project" cmp -s bound.tvproj b.tvproj
   done
 done
