@@ -233,7 +233,8 @@ script_for() { # design, with ports (yes or no), rows...
     while [ -n "$rest" ]; do
       one="${rest%% ;; *}"
       [ "$one" = "$rest" ] && rest="" || rest="${rest#* ;; }"
-      printf '%s\n' "${one//@D/$design}" >> script.txt
+      # @D alone is the design (an automation row's @DataPoint is not)
+      sed -E "s/@D( |\$)/$design\1/g" <<< "$one" >> script.txt
       echo "$step" >> lines.txt
     done
   done < rows.txt
