@@ -1298,13 +1298,14 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
     last_ok = None
     state_rec = None
     findings = []
-    todo = list(steps) if steps is not None else None
+    # A replay plays the steps it was given, each run and checked as a drawn one is.
+    given = iter(steps) if steps is not None else None
     n = 0
     while True:
-        if todo is not None:
-            if not todo:
+        if given is not None:
+            step = next(given, None)
+            if step is None:
                 break
-            step = todo.pop(0)
         else:
             if n >= count:
                 break
