@@ -59,6 +59,13 @@ c.listing-refused add-tvnoise
 d.bytes *
 K
 
+# Found scripts: each fault a round found, once mended, is kept cut down to its shortest
+# script and replayed here; none may break a rule again.
+SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --replay "$fixtures"/found/*.txt > found.txt 2>&1
+rc=$?
+check "every kept found script keeps the rules" test "$rc" -eq 0
+[ "$rc" -eq 0 ] || cat found.txt
+
 # The fixed-seed round: a hang guard for each host run inside the tester.
 SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --seed 1 --scripts 5 --steps 10 --known known.txt > round.txt 2>&1
 rc=$?

@@ -33,7 +33,8 @@ printed with its seed.
 
   script_rules.py --host PATH [--seed N] [--scripts K] [--steps S] [--jobs J] [--known FILE]
   script_rules.py --check TRANSCRIPT...      (prints the findings of recorded transcripts)
-  script_rules.py --replay FILE --host PATH  (runs a script of steps, one a line, and checks it)
+  script_rules.py --replay FILE... --host PATH
+                                             (runs each script of steps, one a line, and checks it)
 """
 import argparse
 import hashlib
@@ -1448,7 +1449,7 @@ def main():
     ap.add_argument('--no-shrink', action='store_true')
     ap.add_argument('--minutes', type=float, default=0, help='run rounds with fresh seeds for this long')
     ap.add_argument('--check', nargs='*', help='transcripts to check (no host run)')
-    ap.add_argument('--replay', help='a script of steps, one a line, to run and check')
+    ap.add_argument('--replay', nargs='+', help='scripts of steps, one a line, each to run and check')
     args = ap.parse_args()
 
     if args.check is not None:
@@ -1469,13 +1470,18 @@ def main():
             runner = Runner(args.host, work)
             runner.prepare(None)
             tables = discover(runner.host, work)
-            steps = [l.rstrip('\n') for l in open(args.replay, encoding='utf-8') if l.strip() and not l.startswith('#')]
-            tr, found = run_script(runner, tables, steps=steps, stop_at_first=False)
-            if args.keep:
-                json.dump(kept(tr), open(args.keep, 'w'), indent=1)
-            for x in found:
-                print('%r' % x)
-            return 1 if found else 0
+            bad = 0
+            for path in args.replay:
+                steps = [l.rstrip('\n') for l in open(path, encoding='utf-8') if l.strip() and not l.startswith('#')]
+                tr, found = run_script(runner, tables, steps=steps, stop_at_first=False)
+                if args.keep and len(args.replay) == 1:
+                    json.dump(kept(tr), open(args.keep, 'w'), indent=1)
+                if len(args.replay) > 1:
+                    print('%s: %d finding(s)' % (path, len(found)))
+                for x in found:
+                    print('%r' % x)
+                bad += 1 if found else 0
+            return 1 if bad else 0
         finally:
             shutil.rmtree(work, ignore_errors=True)
 
