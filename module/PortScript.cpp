@@ -388,8 +388,8 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
         output += AString::Format(L"port dialog %s\n", result == 1 ? L"OK" : L"Cancel");
         if (result != 1) return true;
         return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
-            copy->CommitEdit(cmd);
-            port->UpdateSymbol(cmd);
+            // OK on the dialog as it opened leaves nothing to commit: the port stays as it is.
+            if (copy->CommitEdit(cmd)) port->UpdateSymbol(cmd);
             return true;
         });
     }

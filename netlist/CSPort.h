@@ -157,6 +157,8 @@ public:
     // an edit copy when told to keep editing. Whether anything was applied: false at once
     // for an object that is not an edit copy, and without a command.
     bool CommitEdit(BrevixCommand* command, bool keepEditing = false);
+    // Drops every pending change of an edit copy: it is the port as stored again.
+    void DiscardEdit();
 
     // The pending edit as one unnamed block ("Properties", "DataBlocks", "Sources",
     // "DisabledSources", "NetlistProperty"), and such a block played onto an edit copy

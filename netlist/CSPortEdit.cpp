@@ -132,7 +132,9 @@ bool CCSPort::CommitEdit(BrevixCommand* command, bool keepEditing)
         ApplySourceEdit(s.current, std::move(s.edited), command);
         result = true;
     }
-    UpdateSymbol(command);
+    // The symbol follows what the edit changed; an edit of nothing leaves it as stored (a
+    // port read without one keeps none).
+    if (result) UpdateSymbol(command);
     // The committed port follows a tuner the edit named.
     if (!blocks.empty()) GetCommittedPort()->LinkTuner();
     if (keepEditing) {
@@ -142,6 +144,17 @@ bool CCSPort::CommitEdit(BrevixCommand* command, bool keepEditing)
         m_editCopy.Clear();
     }
     return result;
+}
+
+void CCSPort::DiscardEdit()
+{
+    if (!m_editing) return;
+    m_pending.clear();
+    m_pendingTemplateName.Empty();
+    m_pendingTemplateText.Empty();
+    m_pendingBlocks.clear();
+    m_pendingSources.clear();
+    StartEditing();
 }
 
 // Script arguments ------------------------------------------------------------------------

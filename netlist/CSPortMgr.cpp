@@ -5,6 +5,7 @@
 #include "module/VectorDeltaState.h"
 #include "netlist/CSSourceMgr.h"
 #include "platform/host/design/Factory.h"
+#include "platform/mfc/DialogEdits.h"
 #include "platform/mfc/ModuleState.h"
 #include "ui/elements/PortDlg.h"
 #include "platform/host/core/Assert.h"
@@ -269,11 +270,15 @@ int COrvelSimPortMgr::EditPort(CCSPort* port)
     if (!product) return 0;
     FactoryBase* factory = GetDesign() ? GetDesign()->GetFactory() : nullptr;
     AFX_MANAGE_STATE(factory ? factory->GetModuleState() : AfxGetModuleState());
-    const int result = static_cast<int>(CIPortDlg(product, nullptr).DoModal());
+    CIPortDlg dialog(product, nullptr);
+    const int result = static_cast<int>(dialog.DoModal());
     // The sources the dialog made are the edit copy's now (its queued additions), until the
     // caller commits them or discards the copy: the manager stops counting them as pending.
     if (CCSSourceMgr* sources = GetDesign() ? GetDesign()->GetSourceMgr() : nullptr)
         for (const CCSPort::PendingSource& pending : product->GetPendingSourceChanges())
             if (!pending.current && pending.edited) sources->RemovePendingSource(pending.edited.get());
+    // OK on the dialog as it opened is no edit: what it wrote on opening (a number below 1
+    // shown as 1) is dropped, and the caller finds nothing to commit.
+    if (result == IDOK && IsLeftAsOpened(dialog)) product->DiscardEdit();
     return result;
 }

@@ -19,8 +19,11 @@ dir=${KEEP_DIR:-}; if [ -n "$dir" ]; then mkdir -p "$dir"; cd "$dir"; else enter
 # where it edits, Cancel where it makes something new), '-' none; EDIT: the step with one
 # edit, '-' none; BRINGS: texts joined by ',,' that the edit brings and the baseline lacks.
 # @D is the design. The steps run in one session, row after row. (The metal page stores its
-# grid's three rows, empty ones as empty entries that the metals treat as absent.)
+# grid's three rows, empty ones as empty entries that the metals treat as absent.) The ports'
+# rows come first: the sample's ports are read without a symbol, which no step has chosen yet.
 cat > rows.txt <<'T'
+dialog-edit-port | - | dialog-edit-port @D Port2 'click 1' | - | -
+port-item-edit | - | port-item-edit @D Port2 'click 1' | - | -
 block-item-edit | add-temperature @D Tmp 30cel | block-item-edit @D Tmp 'click 1' | block-item-edit @D Tmp 'text 1320=45; click 1' | .temp 45
 block-item-edit | add-include @D Inc models/a.cir | block-item-edit @D Inc 'click 1' | block-item-edit @D Inc 'text 2160=IncB; click 1' | IncB
 block-item-edit | add-modulation @D MX GSM Butterworth br=2MHz | block-item-edit @D MX 'click 1' | block-item-edit @D MX 'text 1385=MY; click 1' | MY
