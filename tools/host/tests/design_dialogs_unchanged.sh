@@ -19,11 +19,8 @@ dir=${KEEP_DIR:-}; if [ -n "$dir" ]; then mkdir -p "$dir"; cd "$dir"; else enter
 # where it edits, Cancel where it makes something new), '-' none; EDIT: the step with one
 # edit, '-' none; BRINGS: texts joined by ',,' that the edit brings and the baseline lacks.
 # @D is the design. The steps run in one session, row after row. (The metal page stores its
-# grid's three rows, empty ones as empty entries that the metals treat as absent.) The ports'
-# rows come first: the sample's ports are read without a symbol, which no step has chosen yet.
+# grid's three rows, empty ones as empty entries that the metals treat as absent.)
 cat > rows.txt <<'T'
-dialog-edit-port | - | dialog-edit-port @D Port2 'click 1' | - | -
-port-item-edit | - | port-item-edit @D Port2 'click 1' | - | -
 block-item-edit | add-temperature @D Tmp 30cel | block-item-edit @D Tmp 'click 1' | block-item-edit @D Tmp 'text 1320=45; click 1' | .temp 45
 block-item-edit | add-include @D Inc models/a.cir | block-item-edit @D Inc 'click 1' | block-item-edit @D Inc 'text 2160=IncB; click 1' | IncB
 block-item-edit | add-modulation @D MX GSM Butterworth br=2MHz | block-item-edit @D MX 'click 1' | block-item-edit @D MX 'text 1385=MY; click 1' | MY
@@ -200,6 +197,23 @@ diff list0.txt list4.txt | grep '^> .*[^[:space:]]' | grep -vF -f brings.txt > u
 check "the edits change only what they edit" test ! -s unexplained.txt
 "$host" design p4.tvproj reopen.txt < /dev/null > reopened4.txt 2>> err4.txt
 check "reopened, the edits are kept" cmp -s <(sort list4.txt) <(sort reopened4.txt)
+
+# On the sample as it was read (its ports stored without a symbol, an impedance part as a
+# text), the untouched dialogs of what it holds leave every listing and the file as they were.
+listings() { for s in list setup-list ports sources substrates nport-netlist; do echo "$s $design"; done; }
+cp "$here/../samples/sample.tvproj" p6.tvproj
+cp "$here/../samples/sample.tvproj" p7.tvproj
+{ echo save; listings; } > read.txt
+{ printf '%s\n' "dialog-edit-port $design Port2 'click 1'" "port-item-edit $design Port1 'click 1'" \
+    "dialog-edit-port $design Port1 'click 1'" "port-item-edit $design Port2 'click 1'" \
+    "block-item-edit $design Ambient 'click 1'" \
+    "setup-wizard-edit $design LinearFrequency 'click 12325'"; echo save; listings; } > asread.txt
+"$host" design p6.tvproj read.txt < /dev/null > out6.txt 2>&1
+"$host" design p7.tvproj asread.txt < /dev/null > out7.txt 2>&1
+check "the sample's untouched dialogs run" test $? -eq 0 || cat out7.txt
+diff <(after_save out6.txt) <(after_save out7.txt) | head -10
+check "the sample's untouched dialogs: the listings are the same" cmp -s <(after_save out6.txt) <(after_save out7.txt)
+check "the sample's untouched dialogs: the saved file is the same" cmp -s p6.tvproj p7.tvproj
 
 # A source of a kind without a model in the catalogue would open a dialog that cannot show
 # it: placing one is refused.
