@@ -11,8 +11,9 @@ namespace host {
 // a step that fails leaves the project as it was, whatever its effect.
 enum class StepEffect {
     kChanges,    // it changes what it names: taken, it fails when the project is as it was
-    kMayChange,  // it plays dialogs or a member, whose answer may leave the project as it was
-                 // (Cancel, OK on fields left as they are, a member that only asks, a "no")
+    kMayChange,  // it may rightly leave the project as it was: a dialog's Cancel or OK on fields
+                 // left as they are, a member that only asks, a "no", an undo or an import of
+                 // what the project file does not hold
     kLooks,      // it lists, asks, saves, runs or sets up the host: the project is not its to change
 };
 

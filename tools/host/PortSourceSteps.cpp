@@ -105,12 +105,6 @@ bool RunItemStep(DesignBase* design, const ItemForm& form, const std::vector<std
             error = "the rename is refused";
             return false;
         }
-        // A rename the item was said to take but whose name it does not carry did not take.
-        if (item->GetItemText() != AString(w[3])) {
-            error = "the item '" + w[2] + "' is named '" + item->GetItemText().UTF8() + "' after its rename to '" + w[3] +
-                    "': the rename did not take";
-            return false;
-        }
         std::printf("item '%s' renamed: %s\n", w[2].c_str(), item->GetItemText().UTF8().c_str());
         return true;
     }

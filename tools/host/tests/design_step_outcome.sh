@@ -95,14 +95,6 @@ while read -r step; do
   check "saved after failed step $n, the file is as it was" cmp -s p.tvproj original.tvproj
 done < failing.txt
 
-# A rename through a port's tree item whose item keeps its name did not take: it fails, and
-# what it changed on the way is put back.
-printf 'refused port-item-rename LowNoiseAmp Port1 Rn5x\nsave\n' > item.txt
-cp original.tvproj p.tvproj
-"$host" design p.tvproj item.txt > out.txt 2> err.txt
-check "a port item's rename that did not take is refused" grep -q "^refused: .*the rename did not take" out.txt
-check "and leaves the file as it was" cmp -s p.tvproj original.tvproj
-
 # A failed step that ends the script: nothing saved, the file as it was.
 printf "dialog-add-options LowNoiseAmp Rn5z 'click 1' 'click 2'\nsave\n" > last.txt
 cp original.tvproj p.tvproj

@@ -823,7 +823,9 @@ def item_names(*texts):
 
 def renamed_pair(name, inner):
     """(old, new) of a step that renames an item, or None."""
-    if name in ('rename', 'setup-rename', 'tree-rename', 'source-rename', 'port-item-rename',
+    # (A port item's rename names the port in the netlist, which no listing keys: its item
+    # keeps the component's name.)
+    if name in ('rename', 'setup-rename', 'tree-rename', 'source-rename',
                 'source-item-rename') and len(inner) >= 4:
         return inner[2], inner[3]
     return None
