@@ -656,13 +656,28 @@ bool RunStepBody(ProjectSession& s, const std::vector<std::string>& w, std::stri
     return false;
 }
 
-// One step of the script, ended by the rule of every command and step: false with `error`
-// set when it failed itself or an error was posted while it ran.
+// One step, by the rule every step keeps whatever it does: it fails when it failed itself,
+// when an error was posted or a member refused while it ran, or when it is a step that changes
+// what it names (the step table tells) and the project is as it was before it; and a step that
+// fails leaves the project as it was before it (inside `refused` too, where the script goes on).
 bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& error)
 {
     const ErrorMark mark;
-    const bool ok = RunStepPlayed(s, w, error);
-    return EndOf(mark, ok, error);
+    const StepEffect effect = DesignStepEffect(w[0]);
+    // `refused` runs its step through here, which keeps the rule for it; a save changes no design.
+    const bool watched = w[0] != "refused" && w[0] != "save";
+    const std::string before = watched ? s.StateText() : std::string();
+    const bool ok = EndOf(mark, RunStepPlayed(s, w, error), error);
+    if (!watched) return ok;
+    const std::string after = s.StateText();
+    if (ok && effect == StepEffect::kChanges && after == before) {
+        error = w[0] + ": nothing of what the step names changed; the project is as it was";
+        return false;
+    }
+    if (ok || after == before) return ok;
+    std::string why;
+    if (!s.RestoreState(before, why)) error += "; and the project could not be put back as it was: " + why;
+    return false;
 }
 
 }  // namespace

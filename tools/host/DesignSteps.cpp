@@ -20,34 +20,36 @@ constexpr const char* kSubstrates = "Substrates and materials";
 constexpr const char* kReports = "Reports";
 constexpr const char* kAutomation = "Automation";
 
+using enum StepEffect;
+
 // D is a design's name; UISCRIPT plays one dialog ("page 2; text 2065=300; click 1"), later
 // UI scripts the dialogs it opens ("dialog 502: text 2068=4; click 1").
 const std::vector<DesignStepHelp> kTable = {
     {kProject, "new-design", "D", "a new circuit design"},
-    {kProject, "save", "[PATH]", "save the project (to PATH when given)"},
+    {kProject, "save", "[PATH]", "save the project (to PATH when given)", kLooks},
     {kProject, "rename-design", "D NEW", "rename the design (checked by D; a refused name fails the step with the reason)"},
     {kProject, "sub-design", "D PARENT", "place D's instance under PARENT's"},
     {kProject, "copy-instance", "D", "a new design copied from D's instance"},
     {kProject, "refused", "STEP...",
      "the step must be refused: it fails as it would alone, its error is printed and the script goes on; a step "
-     "that is taken fails this one"},
-    {kProject, "undo", "D", "undo D's last command"},
-    {kProject, "redo", "D", "redo D's last undone command"},
-    {kProject, "script", "D", "the script commands D recorded"},
-    {kProject, "design-menu", "D", "the design menu of D's instance"},
+     "that is taken fails this one", kLooks},
+    {kProject, "undo", "D", "undo D's last command", kMayChange},
+    {kProject, "redo", "D", "redo D's last undone command", kMayChange},
+    {kProject, "script", "D", "the script commands D recorded", kLooks},
+    {kProject, "design-menu", "D", "the design menu of D's instance", kLooks},
     {kProject, "design-command", "D ID [UISCRIPT...]",
-     "a command of D's menu (e.g. 55542 co-simulation options, 55512 DC bias display)"},
+     "a command of D's menu (e.g. 55542 co-simulation options, 55512 DC bias display)", kMayChange},
     {kProject, "apply-variation", "D VAR=VALUE...",
      "apply a design variation to D's instance, as an optimiser does; prints the key, the answer and each "
-     "setup's current variation"},
-    {kProject, "editor", "D schematic|layout", "the design menu's editor command on D's instance; prints the editor opened"},
+     "setup's current variation", kLooks},
+    {kProject, "editor", "D schematic|layout", "the design menu's editor command on D's instance; prints the editor opened", kLooks},
     {kProject, "editor-view", "D",
-     "the schematic editor's view of D's instance: how often it was drawn and the design variables it shows"},
+     "the schematic editor's view of D's instance: how often it was drawn and the design variables it shows", kLooks},
     {kProject, "library-folders", "PERSONAL USER SYSTEM",
-     "the library folders (before the steps that use them); prints the folder macros a file name may begin with"},
-    {kProject, "install-server", "PROGID", "install another product's automation server"},
+     "the library folders (before the steps that use them); prints the folder macros a file name may begin with", kLooks},
+    {kProject, "install-server", "PROGID", "install another product's automation server", kLooks},
 
-    {kBlocks, "list", "D", "the design's data blocks"},
+    {kBlocks, "list", "D", "the design's data blocks", kLooks},
     {kBlocks, "add-temperature", "D NAME VALUE", "a temperature block (a bare number is kelvin; 25cel for degrees Celsius)"},
     {kBlocks, "edit-temperature", "D NAME NEWNAME VALUE", "edit a temperature block (a bare number is kelvin)"},
     {kBlocks, "add-include", "D NAME PATH", "an include-netlist block"},
@@ -59,20 +61,20 @@ const std::vector<DesignStepHelp> kTable = {
     {kBlocks, "edit-nport-data", "D BLOCK NAME FILE PORTS", "edit an N-port data block"},
     {kBlocks, "rename", "D OLD NEW", "rename a data block"},
     {kBlocks, "remove", "D NAME", "remove a data block"},
-    {kBlocks, "block-item-edit", "D NAME UISCRIPT...", "a data block's dialog, from the Data folder"},
+    {kBlocks, "block-item-edit", "D NAME UISCRIPT...", "a data block's dialog, from the Data folder", kMayChange},
 
-    {kTree, "tree", "D", "the project tree of D's instance"},
+    {kTree, "tree", "D", "the project tree of D's instance", kLooks},
     {kTree, "tree-rename", "D NAME NEW", "rename a tree item"},
     {kTree, "tree-delete", "D NAME", "delete a tree item"},
     {kTree, "tree-cut", "D NAME", "cut a tree item"},
-    {kTree, "tree-copy", "D NAME", "copy a tree item"},
+    {kTree, "tree-copy", "D NAME", "copy a tree item", kLooks},
     {kTree, "tree-paste", "D", "paste what was cut or copied"},
-    {kTree, "check-name", "D NAME", "whether a name is free for a new item"},
-    {kTree, "folder-menus", "D", "the right-click menu of each folder"},
-    {kTree, "analysis-folder", "D", "the Analysis folder and its setups"},
+    {kTree, "check-name", "D NAME", "whether a name is free for a new item", kLooks},
+    {kTree, "folder-menus", "D", "the right-click menu of each folder", kLooks},
+    {kTree, "analysis-folder", "D", "the Analysis folder and its setups", kLooks},
 
-    {kSetups, "setup-wizard", "D UISCRIPT...", "a new analysis setup through the wizard"},
-    {kSetups, "setup-wizard-edit", "D NAME UISCRIPT...", "edit a setup through the wizard"},
+    {kSetups, "setup-wizard", "D UISCRIPT...", "a new analysis setup through the wizard", kMayChange},
+    {kSetups, "setup-wizard-edit", "D NAME UISCRIPT...", "edit a setup through the wizard", kMayChange},
     {kSetups, "add-hb1tone", "D NAME MAXK TONE [METHOD [REFINE]]", "a one-tone harmonic-balance setup"},
     {kSetups, "edit-hb1tone", "D NAME NEWNAME MAXK TONE [METHOD [REFINE]]", "edit it"},
     {kSetups, "add-hbntone", "D NAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]]",
@@ -104,75 +106,75 @@ const std::vector<DesignStepHelp> kTable = {
      "names is refused, never stored"},
     {kSetups, "edit-osc-search", "D NAME NEWNAME ... (as add-osc-search)", "edit it: the tones given replace those held"},
     {kSetups, "resonant-search", "D UISCRIPT...",
-     "a resonant-frequency search through the wizard, run from its page ('dialog 342: ...' plays the plot)"},
-    {kSetups, "resonant-search-edit", "D NAME UISCRIPT...", "edit it through the wizard"},
-    {kSetups, "setup-list", "D", "the design's setups, option blocks and alter blocks"},
+     "a resonant-frequency search through the wizard, run from its page ('dialog 342: ...' plays the plot)", kMayChange},
+    {kSetups, "resonant-search-edit", "D NAME UISCRIPT...", "edit it through the wizard", kMayChange},
+    {kSetups, "setup-list", "D", "the design's setups, option blocks and alter blocks", kLooks},
     {kSetups, "setup-rename", "D OLD NEW", "rename a setup or block"},
     {kSetups, "setup-remove", "D NAME", "remove a setup or block"},
-    {kSetups, "setup-netlist", "D NAME", "the netlist of that setup"},
-    {kSetups, "setup-sweeps", "D NAME", "its sweeps and their netlist lines"},
-    {kSetups, "setup-outputs", "D NAME", "its output and noise-output quantities"},
-    {kSetups, "catalog", "D SETUP", "the setup's output quantities by set: report name -> result name"},
-    {kSetups, "quantities", "D SETUP", "the report types, domains, categories and quantities of its solution"},
+    {kSetups, "setup-netlist", "D NAME", "the netlist of that setup", kLooks},
+    {kSetups, "setup-sweeps", "D NAME", "its sweeps and their netlist lines", kLooks},
+    {kSetups, "setup-outputs", "D NAME", "its output and noise-output quantities", kLooks},
+    {kSetups, "catalog", "D SETUP", "the setup's output quantities by set: report name -> result name", kLooks},
+    {kSetups, "quantities", "D SETUP", "the report types, domains, categories and quantities of its solution", kLooks},
 
     {kOptions, "add-options", "D NAME [OPTION=VALUE...]", "an options block"},
     {kOptions, "edit-options", "D NAME NEWNAME [OPTION=VALUE...]", "edit an options block"},
     {kOptions, "add-alter", "D NAME [ALTER=TEXT...]", "an alter block"},
     {kOptions, "edit-alter", "D NAME NEWNAME [ALTER=TEXT...]", "edit an alter block"},
-    {kOptions, "options-text", "D NAME GROUP", "the \".OPTIONS\" line of an options block's group"},
-    {kOptions, "alter-text", "D NAME", "the text of an alter block"},
-    {kOptions, "dialog-add-options", "D BASENAME UISCRIPT...", "an options block through its dialog"},
-    {kOptions, "dialog-add-alter", "D BASENAME UISCRIPT...", "an alter block through its dialog"},
-    {kOptions, "dialog-edit", "D NAME UISCRIPT...", "edit a setup's block through its dialog"},
-    {kOptions, "dialog-options", "D NAME GROUP UISCRIPT...", "edit an options block, then its \".OPTIONS\" lines"},
-    {kOptions, "options", "D UISCRIPT", "the circuit options of D"},
+    {kOptions, "options-text", "D NAME GROUP", "the \".OPTIONS\" line of an options block's group", kLooks},
+    {kOptions, "alter-text", "D NAME", "the text of an alter block", kLooks},
+    {kOptions, "dialog-add-options", "D BASENAME UISCRIPT...", "an options block through its dialog", kMayChange},
+    {kOptions, "dialog-add-alter", "D BASENAME UISCRIPT...", "an alter block through its dialog", kMayChange},
+    {kOptions, "dialog-edit", "D NAME UISCRIPT...", "edit a setup's block through its dialog", kMayChange},
+    {kOptions, "dialog-options", "D NAME GROUP UISCRIPT...", "edit an options block, then its \".OPTIONS\" lines", kMayChange},
+    {kOptions, "options", "D UISCRIPT", "the circuit options of D", kMayChange},
     {kOptions, "cosim-options", "D [OPTION=VALUE...]", "the whole set of co-simulation overrides"},
-    {kOptions, "cosim-text", "D", "their \".OPTIONS\" line"},
+    {kOptions, "cosim-text", "D", "their \".OPTIONS\" line", kLooks},
     {kOptions, "add-library", "D NAME FILE LOCATION [SECTION]",
      "a library reference (LOCATION 0 path, 1 personal, 2 user, 3 system library, 4 project folder; "
      "a section makes a .lib line, none an .inc line)"},
     {kOptions, "edit-library", "D NAME NEWNAME FILE LOCATION [SECTION]", "edit a library reference"},
 
-    {kPorts, "ports", "D", "the design's ports"},
+    {kPorts, "ports", "D", "the design's ports", kLooks},
     {kPorts, "place-port", "D NAME NET", "a port on a net"},
     {kPorts, "remove-port", "D NAME", "remove a port"},
     {kPorts, "port-impedance", "D NAME REAL IMAG", "a port's impedance"},
     {kPorts, "port-refnode", "D NAME NODE", "a port's reference node"},
     {kPorts, "port-symbol", "D NAME 0|1", "a port's symbol"},
-    {kPorts, "dialog-edit-port", "D NAME UISCRIPT", "a port's dialog"},
+    {kPorts, "dialog-edit-port", "D NAME UISCRIPT", "a port's dialog", kMayChange},
     {kPorts, "port-source", "D PORT SOURCE", "add a source to a port"},
     {kPorts, "port-remove-source", "D PORT NUMBER", "remove a port's source"},
     {kPorts, "port-noise", "D PORT on [TEMPERATURE] | D PORT off", "a port's noise (a bare temperature is kelvin)"},
     {kPorts, "port-noise-table", "D PORT data F,D,... | D PORT file PATH | D PORT none", "a port's noise table"},
     {kPorts, "port-tuner", "D PORT TUNER IDEAL|IDEALA|DBSLUG [VALUE...]", "a port's load-pull tuner"},
-    {kPorts, "port-template", "D PORT", "a port's netlist template"},
-    {kPorts, "port-names", "D", "each port in number order with its reference impedance"},
+    {kPorts, "port-template", "D PORT", "a port's netlist template", kLooks},
+    {kPorts, "port-names", "D", "each port in number order with its reference impedance", kLooks},
     {kPorts, "port-references", "D KEY VARIABLE SWEEP [VARIABLE SWEEP...]",
-     "each port's reference impedance per frequency"},
-    {kPorts, "import-spice", "D NAME FILE", "a sub-circuit of a SPICE file as a new design"},
-    {kPorts, "spice-definitions", "D", "the definitions SPICE imports made"},
+     "each port's reference impedance per frequency", kLooks},
+    {kPorts, "import-spice", "D NAME FILE", "a sub-circuit of a SPICE file as a new design", kMayChange},
+    {kPorts, "spice-definitions", "D", "the definitions SPICE imports made", kLooks},
     {kPorts, "port-item-rename", "D NAME NEW", "rename a port through its tree item"},
-    {kPorts, "port-item-delete", "D NAME [yes|no]", "delete a port through its tree item"},
-    {kPorts, "port-item-edit", "D NAME UISCRIPT...", "a port's dialog through its tree item"},
-    {kPorts, "port-item-select", "D NAME", "select a port's tree item"},
+    {kPorts, "port-item-delete", "D NAME [yes|no]", "delete a port through its tree item", kMayChange},
+    {kPorts, "port-item-edit", "D NAME UISCRIPT...", "a port's dialog through its tree item", kMayChange},
+    {kPorts, "port-item-select", "D NAME", "select a port's tree item", kLooks},
 
-    {kSources, "sources", "D", "the design's sources"},
+    {kSources, "sources", "D", "the design's sources", kLooks},
     {kSources, "place-source", "D NAME MODEL NET NET",
      "a source component NAME of model MODEL (vdc, isin, vpulse, ...) between two nets; the source is named "
      "after the model (vdc1, vdc2, ...), the name the source steps take"},
     {kSources, "port-add-source", "D PORT MODEL [SOURCE]", "a new source of a port"},
     {kSources, "value-kinds", "D",
-     "the fields whose values are of a known kind: source model parameters, port properties, options, setup fields"},
+     "the fields whose values are of a known kind: source model parameters, port properties, options, setup fields", kLooks},
     {kSources, "source-set", "D SOURCE PROPERTY TEXT", "set a source's property (a model parameter takes a value of its unit kind)"},
     {kSources, "source-delete", "D SOURCE PROPERTY", "delete a source's property"},
     {kSources, "source-rename", "D SOURCE NEW", "rename a source"},
     {kSources, "source-remove", "D SOURCE", "remove a source"},
     {kSources, "source-item-rename", "D NAME NEW", "rename a source through its tree item"},
     {kSources, "source-item-delete", "D NAME", "delete a source through its tree item"},
-    {kSources, "source-item-edit", "D NAME UISCRIPT...", "a source's dialog through its tree item"},
-    {kSources, "source-item-select", "D NAME", "select a source's tree item"},
-    {kSources, "source-item-menu", "D NAME", "a source item's right-click menu"},
-    {kSources, "replay", "D N", "the design's N-th recorded script command run again"},
+    {kSources, "source-item-edit", "D NAME UISCRIPT...", "a source's dialog through its tree item", kMayChange},
+    {kSources, "source-item-select", "D NAME", "select a source's tree item", kLooks},
+    {kSources, "source-item-menu", "D NAME", "a source item's right-click menu", kLooks},
+    {kSources, "replay", "D N", "the design's N-th recorded script command run again", kMayChange},
 
     {kSchematic, "schematic-place", "D ID DEFINITION [PIN=NET...]",
      "a component (tline, a port or source symbol), its pins named on nets (the others on none)"},
@@ -180,9 +182,9 @@ const std::vector<DesignStepHelp> kTable = {
     {kSchematic, "schematic-restore-port", "D ID PNUM", "restore a deleted port component"},
     {kSchematic, "schematic-edit", "D ID PROPERTY TEXT", "a component's property through the property editor"},
     {kSchematic, "component-prop", "D COMPONENT NAME TEXT", "set a component's property"},
-    {kSchematic, "line-props", "D", "what the block-naming properties show"},
+    {kSchematic, "line-props", "D", "what the block-naming properties show", kLooks},
     {kSchematic, "bind-prop", "D ID PROPERTY NAME", "bind a component's property to a block"},
-    {kSchematic, "press-button", "D ID PROPERTY ['UISCRIPT'...]", "a property's button"},
+    {kSchematic, "press-button", "D ID PROPERTY ['UISCRIPT'...]", "a property's button", kMayChange},
     {kSchematic, "paste", "D TO C...",
      "copies of D's components C in TO under free names, with their ports' sources and blocks"},
     {kSchematic, "paste-keep", "D TO C...", "the same, the copies keeping their names"},
@@ -192,46 +194,46 @@ const std::vector<DesignStepHelp> kTable = {
     {kSchematic, "nport-component", "D INSTANCE DEFINITION FILE PIN=NET...",
      "a component holding the N-port data of a file; its pins are one for each port of the data and, last, "
      "one for the reference (a file whose data do not tell its ports takes the pins given)"},
-    {kSchematic, "insert-nport", "D 34232|34235|55543 UISCRIPT", "a linked N-port model"},
-    {kSchematic, "nport-template", "D COMPONENT", "an N-port component's netlist template"},
-    {kSchematic, "nport-netlist", "D", "the design's netlist"},
+    {kSchematic, "insert-nport", "D 34232|34235|55543 UISCRIPT", "a linked N-port model", kMayChange},
+    {kSchematic, "nport-template", "D COMPONENT", "an N-port component's netlist template", kLooks},
+    {kSchematic, "nport-netlist", "D", "the design's netlist", kLooks},
     {kSchematic, "design-param", "D NAME VALUE", "a parameter of D, its default where D is placed"},
     {kSchematic, "design-variable", "D NAME VALUE", "a design variable of D"},
     {kSchematic, "place-component", "D ID TEMPLATE PIN=NET...", "a component writing its netlist line by the template"},
     {kSchematic, "place-instance", "D PARENT INSTANCE PORT=NET...", "design D placed in PARENT, one pin per port of D"},
-    {kSchematic, "find-element", "D ID", "the element created with that identifier, in D's project"},
+    {kSchematic, "find-element", "D ID", "the element created with that identifier, in D's project", kLooks},
     {kSchematic, "instance-param", "D INSTANCE NAME VALUE", "a parameter value of one instance placed in D"},
 
     {kSubstrates, "add-substrate", "D NAME", "a substrate block"},
     {kSubstrates, "add-line-substrate", "D NAME KIND", "a substrate of dielectric kind KIND"},
-    {kSubstrates, "layout-layers", "D SUBSTRATE OWNER", "the layers of the substrate's stack in D's layout"},
+    {kSubstrates, "layout-layers", "D SUBSTRATE OWNER", "the layers of the substrate's stack in D's layout", kLooks},
     {kSubstrates, "substrate-add", "D FILE", "a substrate definition (FILE holds a 'SubstrateData' block)"},
     {kSubstrates, "substrate-edit", "D NAME FILE", "edit a substrate definition"},
-    {kSubstrates, "substrates", "D [NAME]", "kind, parameters, metals, layer stack and temporary materials"},
-    {kSubstrates, "substrate-dialog", "D NAME UISCRIPT...", "a definition's dialog; prints what it commits"},
-    {kSubstrates, "substrate-metal", "D NAME UISCRIPT...", "the dialog's metal pages; prints the metals after"},
-    {kSubstrates, "materials", "", "the project's materials"},
+    {kSubstrates, "substrates", "D [NAME]", "kind, parameters, metals, layer stack and temporary materials", kLooks},
+    {kSubstrates, "substrate-dialog", "D NAME UISCRIPT...", "a definition's dialog; prints what it commits", kMayChange},
+    {kSubstrates, "substrate-metal", "D NAME UISCRIPT...", "the dialog's metal pages; prints the metals after", kMayChange},
+    {kSubstrates, "materials", "", "the project's materials", kLooks},
     {kSubstrates, "material-add", "NAME [PROPERTY=NUMBER...]", "a project material"},
     {kSubstrates, "material-set", "NAME PROPERTY TEXT", "set a material's property"},
     {kSubstrates, "material-remove", "NAME", "remove a project material"},
 
-    {kReports, "report-analyze", "D", "\"Analyze\" on D, its runs driven to the end"},
+    {kReports, "report-analyze", "D", "\"Analyze\" on D, its runs driven to the end", kLooks},
     {kReports, "report", "D SETUP TITLE [SETTING...]",
      "a report of the setup's solution (settings: type=REPORTTYPE domain=N 3d x=Q y=Q... z=Q... item.N=TEXT "
      "unit.N=UNIT page.P=DOMAIN text.P.N=TEXT flag.P.N=0|1 names.P.N=A,B,...)"},
-    {kReports, "reports", "D", "the design's reports, traces and trace settings"},
-    {kReports, "report-update", "D", "the dirty traces recomputed, then reports D"},
-    {kReports, "export-sweeps", "D", "the frequency sweeps the exporter receives"},
-    {kReports, "imported", "D", "the design's imported data: tables and N-port data with their values"},
+    {kReports, "reports", "D", "the design's reports, traces and trace settings", kLooks},
+    {kReports, "report-update", "D", "the dirty traces recomputed, then reports D", kLooks},
+    {kReports, "export-sweeps", "D", "the frequency sweeps the exporter receives", kLooks},
+    {kReports, "imported", "D", "the design's imported data: tables and N-port data with their values", kLooks},
     {kReports, "noise-viewer", "D SETUP [UISCRIPT...]",
      "the setup's noise contributors (its tree item's 'Show Noise Contributors'), played by the first UI script "
      "('select 1272=2; click 1275' selects row 2's component in the schematic), later ones its dialogs; prints "
-     "the table, the selected rows and the schematic editors' selections"},
+     "the table, the selected rows and the schematic editors' selections", kLooks},
 
     {kAutomation, "automation", "D [MODULE.]MEMBER ARG...",
      "a member of D's scripting object (integers, reals such as 0.5 or 1e9, '[' ... ']' arrays, texts); an "
      "array whose first text is '@NAME' is a block of that name, and in a block a text ending in '=' names the "
-     "element after it: [ @SimSetup Name= Bias [ @Sweeps F= [ 1 2 ] ] ]"},
+     "element after it: [ @SimSetup Name= Bias [ @Sweeps F= [ 1 2 ] ] ]", kMayChange},
 };
 
 size_t Distance(const std::string& a, const std::string& b)
@@ -261,6 +263,13 @@ bool IsDesignStep(const std::string& name)
     return std::any_of(kTable.begin(), kTable.end(), [&](const DesignStepHelp& s) { return name == s.name; });
 }
 
+StepEffect DesignStepEffect(const std::string& name)
+{
+    for (const DesignStepHelp& s : kTable)
+        if (name == s.name) return s.effect;
+    return StepEffect::kLooks;
+}
+
 std::string DesignStepsHelp()
 {
     std::string out;
@@ -270,7 +279,8 @@ std::string DesignStepsHelp()
             group = s.group;
             out += std::string(out.empty() ? "" : "\n") + group + ":\n";
         }
-        out += "  " + std::string(s.name) + (*s.words ? " " : "") + s.words + "\n      " + s.what + "\n";
+        const char* tag = s.effect == StepEffect::kLooks ? " [asks]" : s.effect == StepEffect::kMayChange ? " [may keep]" : "";
+        out += "  " + std::string(s.name) + (*s.words ? " " : "") + s.words + "\n      " + s.what + tag + "\n";
     }
     return out;
 }

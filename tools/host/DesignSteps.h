@@ -7,15 +7,28 @@
 
 namespace host {
 
+// What a step does to the project, which its outcome answers to (the step runner's rule):
+// a step that fails leaves the project as it was, whatever its effect.
+enum class StepEffect {
+    kChanges,    // it changes what it names: taken, it fails when the project is as it was
+    kMayChange,  // it may rightly leave the project as it was: a dialog's Cancel or OK on fields
+                 // left as they are, a member that only asks, a "no", an undo or an import of
+                 // what the project file does not hold
+    kLooks,      // it lists, asks, saves, runs or sets up the host: the project is not its to change
+};
+
 struct DesignStepHelp {
     const char* group;  // what the step acts on
     const char* name;
     const char* words;  // its arguments
     const char* what;   // what it does
+    StepEffect effect = StepEffect::kChanges;
 };
 
 const std::vector<DesignStepHelp>& DesignStepTable();
 bool IsDesignStep(const std::string& name);
+// The effect the table gives the step (kLooks for a name it does not hold).
+StepEffect DesignStepEffect(const std::string& name);
 // The steps grouped by what they act on, each with its arguments and a line of help.
 std::string DesignStepsHelp();
 // The known name nearest to `word` (fewest letters to change) when it is close: at most two

@@ -16,8 +16,14 @@
 namespace host {
 
 ProjectSession::ProjectSession(IFactory* factory, CDesktop& desktop, const std::string& path)
-    : m_factory(factory), m_desktop(desktop), m_path(path), m_project(std::make_unique<CProject>(L"Project1"))
+    : m_factory(factory), m_desktop(desktop), m_path(path)
 {
+    Begin();
+}
+
+void ProjectSession::Begin()
+{
+    m_project = std::make_unique<CProject>(L"Project1");
     Tree().InsertItem(m_project.get(), nullptr);
     m_desktop.SetActiveProject(m_project.get());
     // What this host adds to a design's main menu.
@@ -27,7 +33,7 @@ ProjectSession::ProjectSession(IFactory* factory, CDesktop& desktop, const std::
     // The project's folders: the one its file lies in, the library folders of the options.
     m_project->DesignMgr().SetDesktop(&m_desktop);
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    const std::filesystem::path absolute = std::filesystem::absolute(m_path, ec);
     if (!ec) m_project->DesignMgr().SetProjectDir(AString::FromUTF8(absolute.parent_path().string()));
 }
 
@@ -58,6 +64,12 @@ bool ProjectSession::Open(std::string& error)
     // The designs are read (their temp folders cleared): other readers may come.
     m_lock.Share();
     ReadReports();
+    ShowDesigns();
+    return true;
+}
+
+void ProjectSession::ShowDesigns()
+{
     // Every design shows in the tree through its top-level instances (one is made for a
     // design stored without any).
     for (const auto& design : m_project->GetDesigns()) {
@@ -68,6 +80,43 @@ bool ProjectSession::Open(std::string& error)
             if (!AsHierarchyInstance(instance.get()) || !AsHierarchyInstance(instance.get())->GetParentDesignInstance())
                 Show(instance.get());
     }
+}
+
+std::string ProjectSession::StateText() const
+{
+    // The tree is written and dropped at once, as a save writes it.
+    const io::CWriteOnlyTreeScope writeOnly;
+    io::CBlock root(Project::kTopBlockName);
+    design_io::WriteProjectDesigns(*m_project, m_other, root);
+    WriteProjectReports(*m_project, root);
+    return io::WriteBlockText(root);
+}
+
+bool ProjectSession::RestoreState(const std::string& state, std::string& error)
+{
+    io::CBlock root;
+    if (const io::CBlockReadResult r = io::ReadBlockText(state, root); !r.ok) {
+        error = "the project as it was does not read back: " + r.message;
+        return false;
+    }
+    // The project goes as it goes at the end of the session, out of the tree first; a new one
+    // reads what the old one held, as it would from its file.
+    const LongFileName file = m_project->GetFileName();
+    const bool shared = m_project->AreResultsShared(), toRead = m_project->IsOpenedToRead();
+    Tree().RemoveItem(m_project.get());
+    m_desktop.SetActiveProject(nullptr);
+    m_project.reset();
+    m_other.clear();
+    Begin();
+    m_project->SetFileName(file);
+    m_project->SetResultsShared(shared);
+    m_project->SetOpenedToRead(toRead);
+    if (!design_io::ReadProjectDesigns(*m_factory, *m_project, root, m_other, error)) return false;
+    OpenSolutionFiles(*m_project);
+    // What the reports could not place was told when the project was opened.
+    std::vector<AString> problems;
+    ReadProjectReports(*m_project, m_other, problems);
+    ShowDesigns();
     return true;
 }
 

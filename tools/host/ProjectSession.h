@@ -55,9 +55,22 @@ public:
     // read and told as warnings (posted and printed).
     void ReadReports();
 
+    // The project as its file would hold it (its designs, materials, variables and reports),
+    // the one text two states of the project compare by.
+    std::string StateText() const;
+    // Puts the project back to a state StateText gave: the designs are read anew from it, as
+    // from the project file (what only a session holds goes with them: undo history, results
+    // of runs not saved yet). False, with `error` set, when it cannot be read back.
+    bool RestoreState(const std::string& state, std::string& error);
+
     static LongFileName AbsoluteFileName(const std::string& path);
 
 private:
+    // A new empty project, shown in the tree and active.
+    void Begin();
+    // Every design's top-level instances in the tree.
+    void ShowDesigns();
+
     IFactory* m_factory;
     CDesktop& m_desktop;
     std::string m_path;

@@ -114,6 +114,11 @@ int help(const std::string& name)
         std::printf("\nA UISCRIPT plays a dialog the step opens: actions on its controls by number, separated\n"
                     "by ';' ('text 1105=25; click 1'); a later one led by 'dialog N:' plays the dialog N it\n"
                     "opens. README.md, \"UI scripts\": the actions, the output, where the numbers are.\n"
+                    "\nA step fails when it fails itself, when it posts an error or a member it calls refuses,\n"
+                    "and when it changes what it names but leaves the project as it was; a step that fails\n"
+                    "leaves the project as it was. [asks]: a step that lists, asks, saves, runs or sets up\n"
+                    "the host; [may keep]: one that may rightly leave the project as it was (a dialog's Cancel,\n"
+                    "a member that asks, a \"no\", an undo of what the project file does not hold).\n"
                     "\nsteps (D is a design's name):\n%s",
                     host::DesignStepsHelp().c_str());
     return 0;

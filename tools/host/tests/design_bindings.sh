@@ -48,6 +48,7 @@ press-button Top T1 noise 'dialog 3142: click 1'
 schematic-place Top P1 defaultinterfaceport
 schematic-place Top P2 defaultinterfaceport
 schematic-place Top P3 defaultinterfaceport
+schematic-delete Top P3
 schematic-restore-port Top P3 5
 ports Top
 schematic-place Top V1 vdc

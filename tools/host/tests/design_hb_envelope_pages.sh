@@ -5,7 +5,8 @@
 # a stored highest harmonic kept through the editor, the one-tone page refusing a harmonic
 # number of 0 and a tone that is no value; the netlist statement of each setup; the
 # envelope's time fields refusing variables and empty texts by their names. A step with an
-# action no control took fails (`refused`), its dialogs played all the same.
+# action no control took fails (`refused`), its dialogs played all the same, and leaves the
+# design as it was; the same step without that action is taken.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -14,12 +15,15 @@ enter_work_dir
 cat > build.txt <<'S'
 new-design Mix
 refused setup-wizard Mix 'select 3007=Harmonic Balance; select 3013=N-Tone; text 3009=Two; click 12324; click 1236; select 1289=Shooting; text 1290=0.01; click 12325' 'dialog 518: text 1163=3; text 2136=1,1=1.1GHz; text 2136=1,2=5; text 2136=2,2=0; text 2136=2,2=3; click 1'
+setup-wizard Mix 'select 3007=Harmonic Balance; select 3013=N-Tone; text 3009=Two; click 12324; click 1236; text 1290=0.01; click 12325' 'dialog 518: text 1163=3; text 2136=1,1=1.1GHz; text 2136=1,2=5; text 2136=2,2=3; click 1'
 setup-netlist Mix Two
 refused setup-wizard Mix 'select 3007=Envelope Analysis; text 3009=Env; click 12324; text 1279=5; select 1350=ns; text 1280=100; select 1351=ps; text 1281=10; select 1283=bdf2; text 1282=5MHz; click 1236; click 12325' 'dialog 518: text 1163=2; text 2136=1,2=5; click 1'
+setup-wizard Mix 'select 3007=Envelope Analysis; text 3009=Env; click 12324; select 1350=ns; text 1280=100; select 1351=ps; text 1281=10; select 1283=bdf2; text 1282=5MHz; click 1236; click 12325' 'dialog 518: text 1163=2; text 2136=1,2=5; click 1'
 setup-netlist Mix Env
 setup-wizard-edit Mix Env 'click 1236; click 12325' 'dialog 518: text 2136=1,1=2GHz; click 1'
 setup-netlist Mix Env
 refused setup-wizard Mix 'select 3007=Harmonic Balance; select 3013=1-Tone; text 3009=One; click 12324; text 1343=0; focus 1168; text 1343=9; text 1168=2GHz+; click 12325; text 1168=2.5GHz; select 1289=Shooting; click 12325'
+setup-wizard Mix 'select 3007=Harmonic Balance; select 3013=1-Tone; text 3009=One; click 12324; text 1343=9; text 1168=2.5GHz; select 1289=Shooting; click 12325'
 setup-netlist Mix One
 refused setup-wizard-edit Mix Env 'text 1280=2*x; focus 1281; text 1280=; focus 1281; click 2'
 save

@@ -71,7 +71,7 @@ new-design W
 setup-wizard W 'select 3007=Harmonic Balance; select 3013=N-Tone; click 12324; click 12325'
 setup-wizard W 'select 3007=Envelope Analysis; click 12324; click 12325'
 refused setup-wizard W 'select 3007=Periodic Transfer Function (PXF); click 12324; click 12325; click 1123; click 12325' 'dialog 225: select 1144=Temp; click 1147; text 1154=25; click 1159; click 1'
-refused setup-list W
+setup-list W
 S
 "$host" design w.tvproj wizard.txt > out3.txt 2>&1
 check "wizard adds the three kinds" test "$(grep -c '^  dialog 3010 Finish' out3.txt)" -eq 3
@@ -82,9 +82,12 @@ check "wizard's envelope setup" grep -q \
   "^SimSetup 'Envelope':.HB + MAXK=\[7\]  + TONES=\[1000000000\]  + STOP=1e-08 + ENVMETHOD=trap + METHOD=HB + AUTO_REFINE_SOLUTION=No$" \
   out3.txt
 # The transfer-function page wants a sweep before it finishes, and starts with one tone.
+check "the failed step leaves no transfer-function setup" bash -c "! grep -q \"^SimSetup 'PXF'\" out3.txt"
 check "wizard's transfer-function setup needs a sweep" grep -q "^    box: Please define a sweep for this setup.$" out3.txt
+# (Its sweep's variable is no variable of the design: the error posted fails the step, which
+# leaves the design without the setup; the statement is the one the wizard made.)
 check "wizard's transfer-function setup" grep -qF \
-  "SimSetup 'PXF':.TV_NOISE + POI 1 Temp + SS_MAXK=[7]  + SS_TONES=[1000000000]  + MAXSIDEBAND=[0]  + SS_ANALYSIS=HB + METHOD=HB + AUTO_REFINE_SOLUTION=No + PXF=1 + SWEEP + Temp POI 1 25" out3.txt
+  "  statement: .TV_NOISE + POI 1 Temp + SS_MAXK=[7]  + SS_TONES=[1000000000]  + MAXSIDEBAND=[0]  + SS_ANALYSIS=HB + METHOD=HB + AUTO_REFINE_SOLUTION=No + PXF=1 + SWEEP + Temp POI 1 25" out3.txt
 
 # Refusals leave the project unchanged.
 for step in "add-hbntone Mix X 1GHz,2GHz 5" "add-hbntone Mix X 1GHz x" "add-hbntone Mix X 1GHz,,2GHz 1,2,3" \

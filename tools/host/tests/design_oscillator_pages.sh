@@ -3,7 +3,8 @@
 # tone editor as a dialog of its own ('dialog 518: ...'): a harmonic number of 0 refused,
 # an initial guess that is no value returned to the stored one, the noise switch bringing
 # its "FNoi" row into the grid and taking it out again, the oscillator and driven tone sets
-# edited; the netlist statement of each setup, and the setups saved and reopened.
+# edited; the netlist statement of each setup, and the setups saved and reopened. A step
+# refused leaves its setup as it was; the same step without what was refused is taken.
 set -u
 host="$1"
 . "$(cd "$(dirname "$0")" && pwd)/lib/check.sh"
@@ -12,9 +13,11 @@ enter_work_dir
 cat > build.txt <<'S'
 new-design Osc
 refused setup-wizard Osc 'select 3007=Oscillator Analysis; select 3013=1-Tone; text 3009=One; click 12324; text 1343=0; focus 1168; text 1343=9; text 1168=2GHz+; focus 1343; click 1373; text 1224=2; text 1336=0,1=LIN 1kHz 3kHz 1kHz; click 12325'
+setup-wizard Osc 'select 3007=Oscillator Analysis; select 3013=1-Tone; text 3009=One; click 12324; text 1343=9; click 1373; text 1224=2; text 1336=0,1=LIN 1kHz 3kHz 1kHz; click 12325'
 setup-wizard-edit Osc One 'text 1168=2.5GHz; click 1373; click 12325'
 setup-wizard Osc 'select 3007=Oscillator Analysis; select 3013=N-Tone; text 3009=Two; click 12324; click 1254; click 1237; click 12325' 'dialog 518: text 2136=0,1=1.2GHz; text 2136=0,2=5; click 1' 'dialog 518: text 1163=2; text 2136=1,1=2GHz; text 2136=1,2=3; click 1'
 refused setup-wizard-edit Osc Two 'click 1373; text 1224=0; click 1237; text 1224=3; text 1336=0,1=10kHz; click 1237; click 12325' 'dialog 518: text 1163=1; click 1'
+setup-wizard-edit Osc Two 'click 1373; text 1224=3; text 1336=0,1=10kHz; click 1237; click 12325' 'dialog 518: text 1163=1; click 1'
 setup-netlist Osc Two
 setup-wizard-edit Osc Two 'click 1254; click 2' 'dialog 518: text 1163=4; click 1'
 save

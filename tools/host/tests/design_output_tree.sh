@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The output chooser's tree, played by UI scripts: quantities ticked in the tree (a net's
-# voltage, a harmonic), a path that leads nowhere refused, every current named by the
+# voltage, a harmonic), a path that leads nowhere refused (its edit left undone), every current named by the
 # beginning of its name, and a tick taken back.
 set -u
 host="$1"
@@ -13,6 +13,7 @@ place-source Amp V1 vdc out 0
 place-source Amp V2 vdc in out
 add-hb1tone Amp HB 2 1GHz
 refused setup-wizard-edit Amp HB 'click 1159; click 12325' 'dialog 684: select 1568=check:Nets|out|V; select 1568=check:Harmonics|2F1; select 1568=check:Nets|gone|V; click 1'
+setup-wizard-edit Amp HB 'click 1159; click 12325' 'dialog 684: select 1568=check:Nets|out|V; select 1568=check:Harmonics|2F1; click 1'
 setup-outputs Amp HB
 setup-wizard-edit Amp HB 'click 1159; click 12325' 'dialog 684: text 1580=I(; click 1582; select 1568=check:Harmonics|2F1; click 1'
 setup-outputs Amp HB

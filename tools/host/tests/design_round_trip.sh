@@ -139,7 +139,7 @@ source-item-menu      -      a listing
 replay                *      add-temperature @D RtReplay 20cel ;; replay @D 1
 schematic-place       *      schematic-place @D RtTL tline
 schematic-delete      *      schematic-place @D RtTLd tline ;; schematic-delete @D RtTLd
-schematic-restore-port *     schematic-place @D RtRp defaultinterfaceport ;; schematic-restore-port @D RtRp 7
+schematic-restore-port *     schematic-place @D RtRp defaultinterfaceport ;; schematic-delete @D RtRp ;; schematic-restore-port @D RtRp 7
 schematic-edit        *      schematic-place @D RtTLe tline ;; schematic-edit @D RtTLe W 2mm
 component-prop        *      schematic-place @D RtTLc tline ;; component-prop @D RtTLc file other.s2p
 line-props            -      a listing
@@ -209,7 +209,7 @@ printf '* models\n' > 'models/a b.cir'
 printf '* amplifier\n.SUBCKT amp in out\nR1 in out 50\n.ends\n' > amp.sp
 "$host" network pack "$here/lib/two_port_nport.txt" > packed.txt 2>> err.txt
 substrate() { # name, type, permittivity: a substrate definition's block
-  printf "{ 'SubstrateData'\n\tName='%s'\n\tType=%s\n\tMetalSpecifyType=0\n\tDielectric('0.5mm', '%s', '0.002', '', '')\n\tDielectricRef(0, '')\n\t{ 'Metalization'\n\t\tMetal('Gold', '', '3um')\n\t\tRoughness('')\n\t} 'Metalization'\n} 'SubstrateData'\n" "$1" "$2" "$3"
+  printf "{ 'SubstrateData'\n\tName='%s'\n\tType=%s\n\tMetalSpecifyType=0\n\tDielectric('0.5mm', '%s', '0.002', '', '0.0', '0.0', '0.0')\n\tDielectricRef(0, '')\n\t{ 'Metalization'\n\t\tMetal('Gold', '', '3um')\n\t\tRoughness('')\n\t} 'Metalization'\n} 'SubstrateData'\n" "$1" "$2" "$3"
 }
 substrate RtCpw 3 6.15 > cpw.txt
 substrate RtMs 0 3.66 > ms.txt

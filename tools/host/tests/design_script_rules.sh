@@ -39,16 +39,6 @@ done
 # check and the step), each with its shortest script. A finding listed here is told but does
 # not fail the round; prune an entry once its class is mended.
 cat > known.txt <<'K'
-# a: a step that did nothing of what it named exits 0 (a rename to the name it has, a port
-#    item's rename, a value set to the one it holds)
-#    tree-rename LowNoiseAmp Lib Lib / port-item-rename LowNoiseAmp Port2 Rn6z / port-noise LowNoiseAmp Port2 off
-a.changed-nothing *
-# a: a dialog step that fails (a UI script left over, a grid cell not taken) after its dialog's
-#    OK has made or changed what it edits
-#    dialog-add-options LowNoiseAmp Opt2 'click 1' 'click 1'
-#    dialog-edit-port LowNoiseAmp Port2 'click 1' 'click 1'
-#    dialog-add-alter LowNoiseAmp Rn4b 'text 1241=0,3=; click 1'
-a.failed-changed *
 # c: a setup taken that its listing then cannot list (Tarvic 24021)
 #    add-pxf LowNoiseAmp Rn2c 3GHz 7 2,2 3 / add-tvnoise LowNoiseAmp Rn2x 2e9,3G 2,3 1,7,3 1
 c.listing-refused add-pxf

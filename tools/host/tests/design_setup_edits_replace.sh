@@ -23,14 +23,16 @@ tones_fit() { # text
   [ "$tones" -le "$maxk" ]
 }
 
-# SETUP STEPS (joined by ' ;; ', S the setup) | EXPECTED MAXK and TONES lines
+# SETUP STEPS (joined by ' ;; ', S the setup) | EXPECTED MAXK and TONES lines. An edit to
+# the sets the setup holds changes nothing, and is refused as such (a set added rather than
+# replaced would change it).
 cat > rows.txt <<'T'
 add-osc-ntone @D S 1GHz 5 ;; edit-osc-ntone @D S S 2GHz 4 | + MAXK=[4] + TONES=[2000000000]
-add-osc-ntone @D S 1GHz 5 ;; edit-osc-ntone @D S S 1GHz 5 | + MAXK=[5] + TONES=[1000000000]
+add-osc-ntone @D S 1GHz 5 ;; refused edit-osc-ntone @D S S 1GHz 5 | + MAXK=[5] + TONES=[1000000000]
 add-osc-ntone @D S 1GHz 5 ;; edit-osc-ntone @D S S 2GHz,3GHz 4,3 | + MAXK=[4,3] + TONES=[2000000000 3000000000]
 add-osc-ntone @D S 1GHz 5 2GHz 3 ;; edit-osc-ntone @D S S 1GHz 4 2GHz 2 | + MAXK=[4,2] + TONES=[1000000000 2000000000]
 add-osc-ntone @D S 1GHz 5 2GHz 3 ;; edit-osc-ntone @D S S 1GHz,3GHz 4,6 | + MAXK=[4,6,3] + TONES=[1000000000 3000000000 2000000000]
-add-osc-ntone @D S 1GHz,2GHz 5,3 ;; edit-osc-ntone @D S S 4GHz 2 ;; edit-osc-ntone @D S S 4GHz 2 | + MAXK=[2] + TONES=[4000000000]
+add-osc-ntone @D S 1GHz,2GHz 5,3 ;; edit-osc-ntone @D S S 4GHz 2 ;; refused edit-osc-ntone @D S S 4GHz 2 | + MAXK=[2] + TONES=[4000000000]
 add-osc-search @D S 1GHz 2GHz 11 3GHz 5 ;; edit-osc-search @D S S 1GHz 2GHz 11 4GHz,5GHz 6,2 | + MAXK=[6,2] + TONES=[4000000000 5000000000]
 add-osc-ntone @D S 1GHz 5 ;; setup-wizard-edit @D S 'click 1254; click 12325' 'dialog 518: text 2136=0,2=4; click 1' | + MAXK=[4] + TONES=[1000000000]
 add-osc-ntone @D S 1GHz 5 ;; setup-wizard-edit @D S 'click 1254; click 12325' 'dialog 518: click 1' | + MAXK=[5] + TONES=[1000000000]
@@ -58,8 +60,8 @@ while IFS='|' read -r steps want; do
   check "row $n: reopened the same (got '$got')" test "${got% }" = "$want"
 done < rows.txt
 
-# An edit with the values the setup holds changes nothing; an untouched tones dialog on a
-# setup without driven tones neither.
+# An edit with the values the setup holds changes nothing (and fails, as a step that changes
+# nothing of what it names); an untouched tones dialog on a setup without driven tones neither.
 cp "$here/../samples/sample.tvproj" same.tvproj
 printf "add-osc-ntone %s S 1GHz,2GHz 5,3 3GHz 2 noise=2 'FNoi=LIN 1kHz 10kHz 1kHz'\nsave\n" "$D" > make.txt
 "$host" design same.tvproj make.txt > /dev/null 2>&1
@@ -69,7 +71,13 @@ for step in "edit-osc-ntone $D S S 1GHz,2GHz 5,3 3GHz 2 noise=2 'FNoi=LIN 1kHz 1
   cp same.tvproj again.tvproj
   printf '%s\nsave\n' "$step" > again.txt
   "$host" design again.tvproj again.txt > again.out 2>&1
-  check "same: '$step' runs" test $? -eq 0
+  rc=$?
+  case "$step" in
+    edit-*) # a step that edits what it names, changing nothing of it, fails as such
+      check "same: '$step' fails, changing nothing" test "$rc" -ne 0
+      check "same: '$step' says so" grep -q ": nothing of what the step names changed" again.out ;;
+    *) check "same: '$step' runs" test "$rc" -eq 0 ;;
+  esac
   check "same: '$step' changes nothing" cmp -s same.tvproj again.tvproj
 done
 

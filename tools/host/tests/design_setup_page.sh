@@ -3,7 +3,7 @@
 # chosen in its dialog, the additional options in the netlist-text dialog, the alter block,
 # the outputs chosen in the output dialog (the voltage of the source's net, a harmonic); the
 # netlist that follows, the options reset to the default and "<None>" again, Back and
-# forward keeping the edits, a design without ports refusing load pull, and Finish refusing
+# forward keeping the edits, a design without ports refusing load pull (the edit left undone), and Finish refusing
 # a sweep of too many points and warning of one of several segments.
 set -u
 host="$1"
@@ -20,6 +20,7 @@ setup-wizard-edit Amp HB 'click 1524; click 1525; select 1244=Hot; click 1159; c
 setup-netlist Amp HB
 setup-outputs Amp HB
 refused setup-wizard-edit Amp HB 'select 1244=<None>; click 1524; click 12323; click 12324; check 1277=1; click 12325' 'dialog 3148: select 1006=(Default Options); click 1'
+setup-wizard-edit Amp HB 'select 1244=<None>; click 1524; click 12323; click 12324; click 12325' 'dialog 3148: select 1006=(Default Options); click 1'
 setup-netlist Amp HB
 add-dc Amp DC 'F=LINC 1 2 2000000' T=1
 setup-wizard-edit Amp DC 'click 12325; click 2'

@@ -15,11 +15,11 @@ setup-wizard Amp 'select 3007=DC Analysis; click 12324; click 12325'
 setup-wizard Amp 'select 3007=Transient Analysis; text 3009=Tran; check 3006=1; click 12324; click 12325'
 setup-wizard Amp 'select 3007=Linear Network Analysis; click 12324; text 1336=0,1=LINC 1GHz 2GHz 11; click 12325'
 setup-wizard Amp 'select 3007=TV Noise Analysis; click 12324; click 12323; select 3007=DC Analysis; click 12324; click 2'
-refused setup-wizard Amp 'select 3007=DC Analysis; click 12324; click 12323; select 3007=TV Noise Analysis; click 12324; click 12325; click 1123; click 12325' 'dialog 225: select 1144=Temp; click 1147; text 1154=25; click 1159; click 1'
+setup-wizard Amp 'select 3007=DC Analysis; click 12324; click 12323; select 3007=TV Noise Analysis; click 12324; click 12325; click 1123; click 12325' 'dialog 225: select 1144=F; click 1147; text 1154=1GHz; click 1159; click 1'
 setup-wizard Amp 'text 3009=; click 12324; click 2'
 setup-wizard Amp 'text 3009=tran; click 12324; click 2'
 setup-wizard Amp 'select 3007=Oscillator Resonant Frequency Search; click 12324; click 2'
-refused setup-list Amp
+setup-list Amp
 analysis-folder Amp
 setup-wizard-edit Amp LNA 'click 12323; text 3009=Lin; click 12324; click 12325'
 setup-wizard-edit Amp Tran 'click 12325'
@@ -31,7 +31,7 @@ undo Amp
 redo Amp
 redo Amp
 redo Amp
-refused setup-list Amp
+setup-list Amp
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
@@ -58,7 +58,7 @@ check "the disabled analysis is saved disabled" \
   test "$(grep -c 'AnalysisEnabled=0' p.tvproj)" -eq 1 -a "$(grep -c 'AnalysisEnabled=1' p.tvproj)" -eq 3
 
 # Reopened, the setups are there and edit again; a reopened project saves unchanged.
-printf "refused setup-wizard-edit Amp TVNoise 'click 12323; text 3009=Noise; click 12324; click 12325'\nanalysis-folder Amp\n" > edit.txt
+printf "setup-wizard-edit Amp TVNoise 'click 12323; text 3009=Noise; click 12324; click 12325'\nanalysis-folder Amp\n" > edit.txt
 cp p.tvproj q.tvproj
 "$host" design q.tvproj edit.txt > out2.txt 2>&1
 check "reopened setup edits" holds out2.txt $'Analysis\n  DC\n  Tran\n  Lin\n  Noise\n'

@@ -154,12 +154,10 @@ sed -i "s/Other(true, true, true, 'OP')/Other(true, true, true, 'O')/" d.tvproj
 "$host" design d.tvproj dc_again.txt > out_d3.txt 2>&1
 check "dc: a beginning finds the first it begins" grep -q "Other(true, true, true, 'OP2')" d.tvproj
 # The substrate's metal fields use the same unit boxes: 3F as a thickness and 5mH as a
-# frequency are refused, and the dialog leaves the project as Cancel does.
+# frequency are refused, and the refused steps leave the project as it was.
 cp "$here/../samples/substrates.tvproj" sub.tvproj
 "$host" design sub.tvproj save.txt > /dev/null 2>&1
-cp sub.tvproj sub_cancel.tvproj
-printf '%s\n' "substrate-metal Board 'On the stackup' 'click 2'" save > sub_cancel.txt
-"$host" design sub_cancel.tvproj sub_cancel.txt > /dev/null 2>&1
+cp sub.tvproj sub_before.tvproj
 cat > sub_edit.txt <<'S'
 refused substrate-metal Board 'On the stackup' 'select 1007=Specify by Surface Resistivity; text 3129=0.03; text 3133=5GHz; text 3130=3F; click 1'
 refused substrate-metal Board 'On the stackup' 'select 1007=Specify by Surface Resistivity; text 3129=0.03; text 3130=3; text 3133=5mH; click 1'
@@ -169,5 +167,5 @@ S
 check "substrate: runs" test $? -eq 0
 check "substrate: both refused" test "$(grep -c '^  dialog 3026 Cancel$' out_s.txt)" -eq 2
 check "substrate: for their unit" test "$(grep -c '^    box: Invalid unit type.$' out_s.txt)" -eq 2
-check "substrate: saved as after Cancel" cmp -s sub.tvproj sub_cancel.tvproj
+check "substrate: saved as it was" cmp -s sub.tvproj sub_before.tvproj
 finish

@@ -45,7 +45,7 @@ cat > build.txt <<'S'
 new-design Mix
 design-variable Mix x 5
 place-port Mix P1 in
-port-impedance Mix P1 50 0
+port-impedance Mix P1 75 0
 port-noise Mix P1 on 290
 add-options Mix O
 value-kinds Mix
@@ -71,6 +71,15 @@ done < <(grep -oE '^  (source-set|component-prop|schematic-edit|[a-z-]*-set|edit
 # One script holds every cell. A text a field takes is set as a step; one it refuses is
 # wrapped in "refused" (the script fails when such a step is taken). The automation members
 # answer a code each: 0 for a taken text, 9 for a refused one, in the order of codes.txt.
+# A step route that sets the text the field holds already (a route before it set it) would
+# change nothing, and fail as such: the field is set to `r` first, a number of its own for
+# each walk (a walk before may have left a field of the same source at any text of its own).
+# `cur` is the text the field holds.
+by_step() { # the step that sets the route's field to r, "refused " or "", text, step
+  [ -z "$2" ] && [ "$cur" = "$3" ] && echo "$1 $r"
+  echo "$2$4"
+  if [ -z "$2" ]; then cur="$3"; fi
+}
 n=0
 : > codes.txt
 {
@@ -88,16 +97,19 @@ n=0
           comp="" src="s$n"
         fi
         # The property exists before its cells (an optional parameter is added).
-        echo "source-set Mix $src $param 1"
+        r=$((700 + n))
+        echo "source-set Mix $src $param $r"
+        cur=$r reset="source-set Mix $src $param"
         for t in "${texts[@]}"; do
           q="'$t'"
           if takes "$kind" "$t"; then pre="" code=0; else pre="refused " code=9; fi
-          echo "${pre}source-set Mix $src $param $q"
+          by_step "$reset" "$pre" "$t" "source-set Mix $src $param $q"
           echo "${pre}automation Mix EditSource $src [ @Edit [ @Properties [ @ChangedProps [ @$param Value= $q ] ] ] ]"
+          [ -z "$pre" ] && cur="$t"
           echo "$code" >> codes.txt
           if [ -n "$comp" ]; then
-            echo "${pre}component-prop Mix $comp $param $q"
-            echo "${pre}schematic-edit Mix $comp $param $q"
+            by_step "component-prop Mix $comp $param" "$pre" "$t" "component-prop Mix $comp $param $q"
+            by_step "component-prop Mix $comp $param" "$pre" "$t" "schematic-edit Mix $comp $param $q"
             echo "${pre}automation Mix ChangeProperty [ @PropertyEdit [ @PropTab Components= [ $comp ] [ @ChangedProps [ @$param Value= $q ] ] ] ]"
             echo "$code" >> codes.txt
           fi
@@ -105,12 +117,14 @@ n=0
         ;;
       port)
         param="$a" kind="$b"
-        echo "component-prop Mix P1 $param 1"
+        n=$((n + 1)) r=$((700 + n))
+        echo "component-prop Mix P1 $param $r"
+        cur=$r reset="component-prop Mix P1 $param"
         for t in "${texts[@]}"; do
           q="'$t'"
           if takes "$kind" "$t"; then pre="" code=0; else pre="refused " code=9; fi
-          echo "${pre}component-prop Mix P1 $param $q"
-          echo "${pre}schematic-edit Mix P1 $param $q"
+          by_step "$reset" "$pre" "$t" "component-prop Mix P1 $param $q"
+          by_step "$reset" "$pre" "$t" "schematic-edit Mix P1 $param $q"
           echo "${pre}automation Mix ChangeProperty [ @PropertyEdit [ @PropTab Components= [ P1 ] [ @ChangedProps [ @$param Value= $q ] ] ] ]"
           echo "${pre}automation Mix EditPort P1 [ @Edit [ @Properties [ @ChangedProps [ @$param Value= $q ] ] ] ]"
           printf '%s\n%s\n' "$code" "$code" >> codes.txt

@@ -251,6 +251,27 @@ def read_steps(help_text):
     return steps
 
 
+def read_changing_steps(help_text):
+    """The steps that change what they name, as `help design` marks them: those whose line of
+    help is marked neither [asks] nor [may keep]. None where the help marks no step."""
+    steps, name, marked = [], None, False
+    on = False
+    for line in help_text.split('\n'):
+        if line.startswith('steps '):
+            on = True
+            continue
+        if not on:
+            continue
+        if re.match(r'^  [a-z]', line):
+            name = line.split()[0]
+            steps.append(name)
+        elif name and line.startswith('      ') and re.search(r' \[(asks|may keep)\]$', line):
+            marked = True
+            steps.remove(name)
+            name = None
+    return sorted(steps) if marked else None
+
+
 def read_controls():
     """Each dialog's controls from the resource templates: {dialog: [(id, kind, text)]}."""
     files = [os.path.join(SOURCE, 'resources', f) for f in
@@ -719,8 +740,13 @@ def check_step(rec, tables, prev=None):
               % ([c for c in codes if c != 0][0], first_line(out, ': code ')))
         if problems:
             f('a', 'a.dialog-problem', 'exit 0 after %s' % problems[0])
-        if before is not None and after is not None and name not in QUERY_STEPS and name not in dialogs \
-                and name != 'automation' and rec.get('file_before') and rec.get('file_before') == rec.get('file_after') \
+        # The steps that change what they name: as the host's step table marks them (a
+        # transcript recorded before it did: all but the listings, the dialogs and automation).
+        changing = tables.get('changing_steps')
+        edits = name in changing if changing is not None else \
+            name not in QUERY_STEPS and name not in dialogs and name != 'automation'
+        if before is not None and after is not None and edits \
+                and rec.get('file_before') and rec.get('file_before') == rec.get('file_after') \
                 and before == after:
             f('a', 'a.changed-nothing', 'exit 0, and the design and its file are as they were')
         if after is not None:
@@ -797,7 +823,9 @@ def item_names(*texts):
 
 def renamed_pair(name, inner):
     """(old, new) of a step that renames an item, or None."""
-    if name in ('rename', 'setup-rename', 'tree-rename', 'source-rename', 'port-item-rename',
+    # (A port item's rename names the port in the netlist, which no listing keys: its item
+    # keeps the component's name.)
+    if name in ('rename', 'setup-rename', 'tree-rename', 'source-rename',
                 'source-item-rename') and len(inner) >= 4:
         return inner[2], inner[3]
     return None
@@ -1243,6 +1271,7 @@ def discover(host, work):
     tables = {}
     rc, out, err = run_host(host, ['help', 'design'], work)
     tables['steps'] = read_steps(out)
+    tables['changing_steps'] = read_changing_steps(out)
     if not tables['steps']:
         raise RuntimeError('the host lists no design steps: %s' % err)
     tables['dialog_steps'] = sorted(s for s, w in tables['steps'].items() if any('UISCRIPT' in x for x in w))
