@@ -296,7 +296,10 @@ void CBaseDescPropPage::SetRow(CBrevixGrid& grid, int row, const Property* prope
             unit = Units::GetUnitString(shownUnits);
         }
     }
-    if (parsedExpression) text = parsed->GetValueText();
+    // An expression shows its text without units; a single name shows the name, never the
+    // value of the variable it names.
+    if (parsedExpression && !dynamic_cast<const Variable*>(parsed)) text = parsed->GetValueText();
+    if (expression) text = text.Trimmed();
 
     grid.SetCellType(row, kValueColumn, CBrevixGrid::kTextCell);
     bool button = false;

@@ -46,7 +46,7 @@ declare -A takes=(
 taken() { # KIND[+names] TEXT
   local kind="${1%+names}"
   case "$2" in
-    x | 1/2) [ "$kind" != "$1" ] ;;
+    x | 1/2 | '2*x') [ "$kind" != "$1" ] ;;
     xx) return 1 ;;
     '(5ns)' | '2*5ns') [ "$kind" != "$1" ] && [ "$kind" = time ] ;;
     *) [[ "${takes[$kind]}" == *" $2 "* ]] ;;
@@ -159,8 +159,12 @@ check "dialogs: the last source value taken" grep -q "Prop('v', 'Value', '3nV'" 
 
 # The names and expressions through the same dialogs.
 {
-  dialog_steps x xx 1/2 '(5ns)' '2*5ns'
-  # An expression over a name, kept as typed in the source grid and netlisted so.
+  dialog_steps x xx 1/2 '(5ns)' '2*5ns' '2*x'
+  # A name and an expression over it, each kept as typed in the source grid (never the
+  # variable's value) and netlisted so.
+  echo "source-item-edit Mix vdc1 'text 1121=0,1=x; click 1'"
+  echo "nport-netlist Mix"
+  echo "save names_x.tvproj"
   echo "source-item-edit Mix vdc1 'text 1121=0,1=2*x; click 1'"
   # A source whose parameter holds a name set by a step confirms its dialog after another
   # row changed.
@@ -174,10 +178,15 @@ run_on_copy names dialogs.tvproj
 check "names: run" test $? -eq 0
 check_cancels names
 check "names: a name in a field of numbers only told" grep -q "^Invalid value, only a number is accepted. $" names.out
-check "names: the tone editor took a name and an expression" grep -q "EnvelopeTonesValues('1/2')" names.tvproj
+check "names: the tone editor took a name and an expression" grep -q "EnvelopeTonesValues('2\\*x')" names.tvproj
+check "names: the source grid keeps a name as typed" grep -q "Prop('v', 'Value', 'x'," names_x.tvproj
+check "names: and netlists the name" grep -q "^vdc:V1 vdd 0 '\?x'\? *$" names.out
 check "names: the source grid keeps an expression as typed" grep -q "Prop('v', 'Value', '2\*x'" names.tvproj
-check "names: a source holding a name confirms its dialog" test "$(grep -c '^  dialog 221 OK$' names.out)" -ge 3
 check "names: and netlists it so" grep -q "^vdc:V1 vdd 0 '2\*x' *$" names.out
+# The names the grid takes in the table (x, 1/2, 2*x), the two edits above and the held name's.
+check "names: a source holding a name confirms its dialog" test "$(grep -c '^  dialog 221 OK$' names.out)" -eq 6
+check "names: and keeps the name after another row changed" grep -q "Prop('f', 'Text', 'x'," names.tvproj
+check "names: and netlists the name it holds" grep -qE "^VSIN:V2 a 0( [^ ]+)* '?x'?( |$)" names.out
 
 # More fields with a unit box: the oscillator options' sweep start and the resonant search's
 # start in GHz, the substrate's H in mm; each scale letter stored as its SI value.
