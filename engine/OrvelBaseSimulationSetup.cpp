@@ -221,9 +221,18 @@ io::ReadError OrvelBaseSimulationSetup::DesignFileRead(const io::CBlock& block)
 
 bool OrvelBaseSimulationSetup::DesignFileWrite(io::CBlock& block)
 {
-    // A catalogue built for this write alone goes after it: a design of many setups would
-    // otherwise keep one per setup from its first save on (a later use builds it again).
-    const bool builtHere = FindCatalog() == nullptr;
+    // The file holds the outputs of the design as it is when written, as the design read
+    // back builds them: a catalogue kept from before an edit (a component placed, linked or
+    // connected since it was built) would write the outputs of the design as it was. The
+    // outputs are those of a catalogue built for this write; it stands for the one kept when
+    // that was built the same way, and otherwise goes after the write (a design of many
+    // setups would else keep one per setup from its first save on; a later use builds it
+    // again).
+    std::unique_ptr<QuantityCatalog> kept;
+    if (const auto it = m_catalogs.find(GetVersionID()); it != m_catalogs.end()) {
+        kept = std::move(it->second);
+        m_catalogs.erase(it);
+    }
     auto canned = std::make_shared<io::CBlock>(AString(kCannedOutputVar));
     for (const auto& [name, def] : GetCatalogOutputVariables()) {
         io::CBlock_func func{name};
@@ -231,7 +240,13 @@ bool OrvelBaseSimulationSetup::DesignFileWrite(io::CBlock& block)
              << io::CBlock_value(Units::GetUnitString(def.units)) << io::CBlock_value(def.flag);
         *canned << func;
     }
-    if (builtHere) m_catalogs.erase(GetVersionID());
+    const QuantityCatalog* built = FindCatalog();
+    const bool standsForKept = kept && built && built->GetMode() == kept->GetMode() &&
+                               built->IsTopLevelOnly() == kept->IsTopLevelOnly();
+    if (!standsForKept) {
+        m_catalogs.erase(GetVersionID());
+        if (kept) m_catalogs.emplace(GetVersionID(), std::move(kept));
+    }
     block.Append(std::move(canned));
     return HierarchySimulationSetup::DesignFileWrite(block);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "network/CoSimulationExportVisitor.h"
 #include "network/ComplexMatrix.h"
 #include "network/NetworkData.h"
 
@@ -75,6 +76,22 @@ public:
     }
 
     int GetPortCount(const CNetworkDataSolution& solution) const override { return solution.GetNumPorts(); }
+
+    std::shared_ptr<CNetworkDataSolution> UnpackSolution(const AString& packed, AString& error) const override
+    {
+        BSTR text = SysAllocStringLen(packed.data(), static_cast<unsigned>(packed.size()));
+        std::shared_ptr<CNetworkDataSolution> solution(UnpackNetworkSolution(text));
+        SysFreeString(text);
+        if (!solution) {
+            error = AString(L"the text holds no packed network solution");
+            return nullptr;
+        }
+        if (solution->GetNumPorts() <= 0 || solution->GetNumFrequencies() <= 0) {
+            error = AString(L"the packed network solution holds no ports or no frequency points");
+            return nullptr;
+        }
+        return solution;
+    }
 };
 
 const NetworkSolutionLibrary g_library;

@@ -349,6 +349,24 @@ TEST(QuantityCatalog, CannedOutputVarBlockIsTheCatalogues)
     EXPECT_TRUE(setup->GetCannedOutputs().empty());
 }
 
+// A catalogue kept from before an N-port was linked does not write the file: the file gets
+// the outputs of the design as it is, as the design read back writes them.
+TEST(QuantityCatalog, CannedOutputVarBlockFollowsTheDesignAfterTheCatalogueWasBuilt)
+{
+    CatalogBench b;
+    CComponent* n = CatalogProject::Place(b.top, L"N1", b.nport, {L"a", L"0"});
+    auto setup = b.p.Setup(b.top, Kind(kAnalysisLNA));
+    EXPECT_TRUE(setup->GetCatalogOutputVariables().empty());
+    n->SetInterface(INportEngineData::kInterfaceId, static_cast<INportEngineData*>(&b.linked));
+    io::CBlock written(L"S");
+    setup->DesignFileWrite(written);
+    const std::string text = io::WriteBlockText(written);
+    EXPECT_NE(text.find("'Pin1(NPORT_N1)'('mag(V(a))*(V(a)/Zo1(NPORT_N1))', 2, '', 1)"), std::string::npos) << text;
+    // The catalogue built for the write stands for the one kept.
+    EXPECT_EQ(setup->GetCatalogCount(), 1u);
+    EXPECT_EQ(setup->GetCatalogOutputVariables().size(), 1u);
+}
+
 // Sets are ordered by code unit, case-sensitively; the first of two equal report names
 // stays; the same design gives the same catalogue every time.
 TEST(QuantityCatalog, OrderDuplicatesAndRepeatability)

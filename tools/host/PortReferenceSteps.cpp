@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,6 +22,11 @@ constexpr std::streamsize kMaxPackedBytes = 64 << 20;
 
 bool ReadPackedFile(const std::string& path, AString& text, std::string& error)
 {
+    std::error_code failed;
+    if (std::filesystem::is_directory(path, failed)) {
+        error = path + " is a folder, not a file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path;
@@ -89,6 +95,25 @@ bool PlaceNport(DesignBase* design, const std::vector<std::string>& w, std::stri
     if (!ReadPins(w, 5, pins, nets, error)) return false;
     EngineData_T<CNetworkDataSolution> data;
     if (!ReadPackedFile(w[4], data.packedText, error)) return false;
+    // The component is served these data whenever the engine asks: they must be a packed
+    // network solution of as many ports as it has pins (a project keeps and reads back no
+    // others).
+    const INetworkSolutionLibrary* library = GetNetworkSolutionLibrary();
+    if (!library) {
+        error = "no network solution library is registered";
+        return false;
+    }
+    AString cause;
+    const std::shared_ptr<CNetworkDataSolution> solution = library->UnpackSolution(data.packedText, cause);
+    if (!solution) {
+        error = w[4] + ": no N-port data (" + cause.UTF8() + ")";
+        return false;
+    }
+    if (const int ports = library->GetPortCount(*solution); ports != static_cast<int>(pins.size())) {
+        error = w[4] + ": the data have " + std::to_string(ports) + " port" + (ports == 1 ? "" : "s") +
+                ": the component takes a pin for each, not " + std::to_string(pins.size());
+        return false;
+    }
     auto link = std::make_unique<CKreltNportDataObject>();
     link->SetNumberOfPorts(static_cast<int>(pins.size()));
     link->SetItemText(AString(w[2]));

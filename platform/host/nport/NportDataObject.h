@@ -104,6 +104,9 @@ public:
     // Fills the block (named as the library names solution blocks); false when it cannot.
     virtual bool WriteSolution(CNetworkDataSolution& solution, io::CBlock& block) const = 0;
     virtual int GetPortCount(const CNetworkDataSolution& solution) const = 0;
+    // The solution a packed text holds (the form the engine is served N-port data in); null,
+    // with `error` set, when the text holds none or one without ports or frequencies.
+    virtual std::shared_ptr<CNetworkDataSolution> UnpackSolution(const AString& packed, AString& error) const = 0;
 };
 // The library registered (null until one is; the last one registered counts).
 void SetNetworkSolutionLibrary(const INetworkSolutionLibrary* library);

@@ -129,6 +129,22 @@ check "missing data file refused" grep -q "cannot read missing.txt" err3.txt
 printf 'new-design Amp\nplace-nport Amp NP1 NPort packed.txt A\n' > bad3.txt
 "$host" design p4.tvproj bad3.txt > /dev/null 2> err4.txt
 check "pin without net refused" grep -q "bad pin 'A': expected PIN=NET" err4.txt
+# Placed N-port data are served to the engine and kept with the project: a folder, a file
+# of no packed network solution (touchstone or text) and data of other ports than pins are
+# refused, the design left as it was.
+. "$here/lib/refused_steps.sh"
+mkdir -p folder
+printf '# GHz S MA R 50\n1 0.5 0\n' > load.s1p
+printf '* text\n' > text.cir
+printf 'new-design Amp\nplace-port Amp In in\nsave\n' > base.txt
+"$host" design base.tvproj base.txt > /dev/null 2>&1
+check "the base project is made" test -s base.tvproj
+refused_steps base.tvproj 'is a folder|no N-port data|the data have 2 ports' \
+  'place-nport Amp NP1 NPort folder A=in B=mid' \
+  'place-nport Amp NP1 NPort load.s1p A=in' \
+  'place-nport Amp NP1 NPort text.cir A=in B=mid' \
+  'place-nport Amp NP1 NPort packed.txt A=in' \
+  'place-nport Amp NP1 NPort packed.txt A=in B=mid C=out'
 printf 'new-design Amp\ncomponent-prop Amp Nobody x 1\n' > bad4.txt
 "$host" design p5.tvproj bad4.txt > /dev/null 2> err5.txt
 check "unknown component refused" grep -q "no component named 'Nobody'" err5.txt

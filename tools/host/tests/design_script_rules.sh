@@ -43,10 +43,6 @@ cat > known.txt <<'K'
 #    add-pxf LowNoiseAmp Rn2c 3GHz 7 2,2 3 / add-tvnoise LowNoiseAmp Rn2x 2e9,3G 2,3 1,7,3 1
 c.listing-refused add-pxf
 c.listing-refused add-tvnoise
-# d: saved again, the file differs (an N-port pin's output, placed after the setups' outputs
-#    were listed, is in the file only once the design is reopened)
-#    place-nport LowNoiseAmp 'x;y' MSTRL models/a.cir 1= 2=n1
-d.bytes *
 K
 
 # Found scripts: each fault a round found, once mended, is kept cut down to its shortest

@@ -405,6 +405,11 @@ class Runner:
         open(os.path.join(w, 'models', 'l.lib'), 'w').write('* library\n')
         open(os.path.join(w, 'models', 'a.cir'), 'w').write('* models\n')
         open(os.path.join(w, 'data', 'src.pwl'), 'w').write('0 0\n1n 1\n')
+        # A two-port's network solution packed as the engine is served N-port data.
+        rc, out, err = run_host(self.host, ['network', 'pack', os.path.join(HERE, 'two_port_nport.txt')], w)
+        if rc != 0:
+            raise RuntimeError('the packed N-port data cannot be made: %s %s' % (rc, err))
+        open(os.path.join(w, 'data', 'packed.txt'), 'w').write(out)
         shutil.copy(os.path.join(SAMPLES, 'sample.tvproj'), os.path.join(w, 'fixture.tvproj'))
         open(os.path.join(w, 'fixture.txt'), 'w').write('\n'.join(FIXTURE) + '\n')
         rc, out, err = run_host(self.host, ['design', 'fixture.tvproj', 'fixture.txt'], w)
@@ -931,7 +936,7 @@ class Generator:
     def file(self):
         macros = self.t.get('macros', []) or ['$PERSONALLIB']
         return self.pick(['data/load.s2p', 'data/two.s2p', 'models/l.lib', 'models/a.cir', 'data/src.pwl',
-                          'nosuch.s2p', 'data', 'a folder', os.path.join(self.work, 'data', 'load.s2p'),
+                          'data/packed.txt', 'nosuch.s2p', 'data', 'a folder', os.path.join(self.work, 'data', 'load.s2p'),
                           '/nonexistent/x.lib', self.pick(macros) + '/models/l.lib', 'models/../models/l.lib', '',
                           self.pick(macros), 'l.lib'])
 
@@ -1286,7 +1291,7 @@ def discover(host, work):
     tables['look_buttons'] = sorted({c[0] for k, v in controls.items() if k != 'pages' for c in v
                                      if c[1] == 'PushButton' and c[2].startswith('Edit')})
     tables['relative_files'] = ['data/load.s2p', 'data/two.s2p', 'models/l.lib', 'models/a.cir', 'data/src.pwl',
-                                'nosuch.s2p', 'models/../models/l.lib', 'l.lib']
+                                'data/packed.txt', 'nosuch.s2p', 'models/../models/l.lib', 'l.lib']
     tables['absolute_files'] = [os.path.join(work, 'data', 'load.s2p'), '/nonexistent/x.lib']
     tables['step_dialogs'] = {}
     return tables
