@@ -49,10 +49,6 @@ a.changed-nothing *
 #    dialog-edit-port LowNoiseAmp Port2 'click 1' 'click 1'
 #    dialog-add-alter LowNoiseAmp Rn4b 'text 1241=0,3=; click 1'
 a.failed-changed *
-# c: a setup taken that its listing then cannot list (Tarvic 24021)
-#    add-pxf LowNoiseAmp Rn2c 3GHz 7 2,2 3 / add-tvnoise LowNoiseAmp Rn2x 2e9,3G 2,3 1,7,3 1
-c.listing-refused add-pxf
-c.listing-refused add-tvnoise
 # d: saved again, the file differs (an N-port pin's output, placed after the setups' outputs
 #    were listed, is in the file only once the design is reopened)
 #    place-nport LowNoiseAmp 'x;y' MSTRL models/a.cir 1= 2=n1
