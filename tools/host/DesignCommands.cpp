@@ -225,6 +225,21 @@ void PrintMessages(CDesktop& desktop, size_t first)
     }
 }
 
+// The warnings posted while a step ran (a netlist's file name led by a macro of a folder
+// that is not known, ...), each on a line of the standard error under the step's line: the
+// statement builders post them, so every step that writes a netlist (or anything else) shows
+// them, whatever it prints itself.
+void PrintStepWarnings(CDesktop& desktop, size_t first, const std::string& script, int lineNo)
+{
+    const auto& messages = desktop.GetMessageHandler()->GetMessages();
+    for (size_t i = first; i < messages.size(); ++i) {
+        const BrevixMessage& m = messages[i].GetMessage();
+        if (m.GetSeverity() != BrevixMessage::kWarning) continue;
+        std::fprintf(stderr, "tarvic-host: %s:%d: warning: %s\n", script.c_str(), lineNo,
+                     EscapeControlCharacters(m.GetMessageText()).UTF8().c_str());
+    }
+}
+
 // Tree steps on the data blocks of a design's first instance: tree, tree-rename, tree-delete,
 // tree-cut, tree-copy, tree-paste, check-name and folder-menus. False when `op` is none of
 // them; then `handled` stays false.
@@ -898,7 +913,10 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
                 if (!words.empty()) std::printf("project saved: %s\n", args[1].c_str());
                 continue;
             }
-            if (!RunStep(session, words, error)) {
+            const size_t posted = desktop.GetMessageHandler()->GetCount();
+            const bool ok = RunStep(session, words, error);
+            PrintStepWarnings(desktop, posted, args[2], lineNo);
+            if (!ok) {
                 std::fprintf(stderr, "tarvic-host: %s:%d: %s\n", args[2].c_str(), lineNo, ShownError(error).c_str());
                 rc = 1;
             } else if (words[0] == "save") {

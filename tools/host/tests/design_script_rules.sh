@@ -39,10 +39,6 @@ done
 # check and the step), each with its shortest script. A finding listed here is told but does
 # not fail the round; prune an entry once its class is mended.
 cat > known.txt <<'K'
-# c: a setup taken that its listing then cannot list (Tarvic 24021)
-#    add-pxf LowNoiseAmp Rn2c 3GHz 7 2,2 3 / add-tvnoise LowNoiseAmp Rn2x 2e9,3G 2,3 1,7,3 1
-c.listing-refused add-pxf
-c.listing-refused add-tvnoise
 K
 
 # Found scripts: each fault a round found, once mended, is kept cut down to its shortest
