@@ -502,21 +502,7 @@ Property* CCSSource::AddProperty(const Property& property, BrevixCommand* comman
         if (command || !IsHidden(existing)) return nullptr;
         change.target->Remove(name);
     }
-    std::unique_ptr<Property> copy(property.Clone());
-    if (property.GetKind() == Property::kText) {
-        // A parameter of the model whose values are numbers holds a value, as the model's
-        // defaults do, whichever route adds it: a name or an expression in it is then
-        // written as one.
-        const SourceModelDescriptor* model = TheSourceModelCatalog.FindModel(GetPrimitive(), AString(L"MH"));
-        const SourceParamEntry* entry = model ? model->FindParam(name) : nullptr;
-        if (entry && (entry->Kind == SourceParamKind::Real || entry->Kind == SourceParamKind::Integer)) {
-            auto value = std::make_unique<ValueProp>(name, property.GetText(), Units::GetDefaultUnits(entry->UnitKind));
-            value->SetFlags(property.GetFlags());
-            value->SetDisplayStyle(property.GetDisplayStyle());
-            copy = std::move(value);
-        }
-    }
-    Property* added = change.target->Add(std::move(copy));
+    Property* added = change.target->Add(std::unique_ptr<Property>(property.Clone()));
     RereadValues(m_design, {added});
     change.records.emplace_back(name, added, PropChange::kAdded);
     Finish(change, command);

@@ -29,8 +29,6 @@ source-set LowNoiseAmp Drive ACMAG 2*w | AC '(2*w)*2' 0
 automation LowNoiseAmp EditSource Drive [ @Edit [ @Properties [ @ChangedProps [ @acphase Value= w ] ] ] ] | AC '1*2' 'w'
 source-item-edit LowNoiseAmp Drive 'text 1121=1,1=2*w; click 1' | SIN(0 '2*w' 1000000000
 source-set LowNoiseAmp P1 v2 w*2 | PULSE(0 'w*2' 0
-source-set LowNoiseAmp P1 tone w | tone='w' AC
-source-set LowNoiseAmp P1 tone w | file:Prop('tone', 'Value', 'w', Flags=2u, Units='Hz')
 source-set LowNoiseAmp D1 v w | DC='w' AC
 component-prop LowNoiseAmp V1 v 2*w | vdc:V1 vdd 0 '2*w' 
 T
