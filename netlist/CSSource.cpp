@@ -64,6 +64,22 @@ AString TextOf(const Property* p)
     return p ? p->GetText() : AString();
 }
 
+// Reads value properties again in the design's variables: a value holds the variables of
+// its own design, as ChangeProperty reads it and as the design reads it back when opened.
+void RereadValues(CCSCircuit* design, std::initializer_list<Property*> props)
+{
+    VariableNameSpace scope(1, 1, 0);
+    ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+    if (circuit) scope.AddVariableServer(circuit->GetVariableScope());
+    for (Property* p : props)
+        if (dynamic_cast<ValueProp*>(p)) p->SetText(p->GetText());
+}
+
+void RereadValues(CCSCircuit* design, PropList& list)
+{
+    for (const auto& p : list) RereadValues(design, {p.get()});
+}
+
 }  // namespace
 
 // Kinds ---------------------------------------------------------------------------------
@@ -350,6 +366,12 @@ void CCSSource::AddModelDefaults(BrevixCommand* command)
 
 // Storage ---------------------------------------------------------------------------------
 
+void CCSSource::SetDesign(CCSCircuit* design)
+{
+    m_design = design;
+    if (!m_component && m_ownedProperties) RereadValues(m_design, *m_ownedProperties);
+}
+
 io::ReadError CCSSource::DoDataExchange(io::CBlock& block, bool read)
 {
     PropList* list = GetEditProperties();
@@ -366,6 +388,7 @@ io::ReadError CCSSource::DoDataExchange(io::CBlock& block, bool read)
     AString error;
     if (!list->ReadFromBlock(*props, error)) return io::kReadBadData;
     ConvertLegacyNetlistKinds(*list);
+    RereadValues(m_design, *list);
     return io::kReadOK;
 }
 
@@ -480,6 +503,7 @@ Property* CCSSource::AddProperty(const Property& property, BrevixCommand* comman
         change.target->Remove(name);
     }
     Property* added = change.target->Add(std::unique_ptr<Property>(property.Clone()));
+    RereadValues(m_design, {added});
     change.records.emplace_back(name, added, PropChange::kAdded);
     Finish(change, command);
     if (!command) return added;

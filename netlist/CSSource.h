@@ -92,8 +92,9 @@ public:
     IComponent* GetComponent() const { return m_component; }
     CCSPort* GetOwnerPort() const { return m_ownerPort; }
     void SetOwnerPort(CCSPort* port) { m_ownerPort = port; }
-    // A clone pasted into another design becomes that design's.
-    void SetDesign(CCSCircuit* design) { m_design = design; }
+    // A clone pasted into another design becomes that design's: a port source's values are
+    // read again in that design's variables.
+    void SetDesign(CCSCircuit* design);
     bool IsEditing() const { return m_editing; }
     const PropList& GetEditCopy() const { return m_editCopy; }
     const std::vector<PropChange>& GetPendingChanges() const { return m_pending; }

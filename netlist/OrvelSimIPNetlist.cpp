@@ -8,6 +8,7 @@
 #include "netlist/ExpandNetlistProp.h"
 
 #include <cmath>
+#include <cwchar>
 
 #include "setups/CosimulationOptions.h"
 #include "module/OrvelSimFactory.h"
@@ -22,6 +23,33 @@
 #include "platform/host/values/VariableValues.h"
 
 namespace {
+
+// A value that does not read in the netlist's scope (a name no scope knows, an expression
+// over one) is written as an expression, as one that reads is: quoted, so the engine reads it
+// whole and the template takes none of it for its own operators. A text quoted already is
+// written as it is; a quote inside would end the expression: such a text is not writable.
+// Whether the text is one number as NumberText writes it.
+bool IsNumberText(const AString& text)
+{
+    if (text.IsEmpty()) return false;
+    const wchar_t* begin = text.c_str();
+    wchar_t* end = nullptr;
+    std::wcstod(begin, &end);
+    return end == begin + text.size();
+}
+
+AString QuoteUnreadValue(const AString& text, bool& ok)
+{
+    if (text.IsEmpty()) return text;
+    const int last = static_cast<int>(text.size()) - 1;
+    if (last > 0 && text[0] == L'\'' && text.Find(L'\'', 1) == last) return text;
+    AString inner = text;
+    if (inner.Find(L'\'') >= 0) {
+        ok = false;
+        inner = ReplaceChars(inner, L"'", L'_', false);
+    }
+    return L"'" + inner + L"'";
+}
 
 AString NumberText(double x)
 {
@@ -236,6 +264,7 @@ AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, 
         }
     }
 
+    bool unread = !valueObject && !raw && (kind == Property::kValue || kind == Property::kVariable);
     if (m_useVariationValues && !result.StartsWith(L"'") && (kind == Property::kVariable || kind == Property::kValue)) {
         const OptiVariable* opti = prop->GetOptiVariable();
         const VariableAttributes* attributes = opti ? opti->GetAttributes(m_attributeKind) : nullptr;
@@ -243,6 +272,7 @@ AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, 
         if (attributes && attributes->IsIncluded() && m_variationKey &&
             m_variationKey->GetValueString(m_hierarchyPrefix + prop->GetName(), keyValue)) {
             keyValue = ReplaceControlChars(keyValue);
+            unread = false;
             if (valueObject && valueObject->GetUnitType() == Units::kUnitless) {
                 result = keyValue;
             } else {
@@ -250,6 +280,23 @@ AString OrvelSimIPNetlist::GetPropertyValueText(const Property* prop, bool& ok, 
                 result = parsed.IsValid() ? GetValueText(parsed.GetValueBase(), false) : keyValue;
             }
         }
+    }
+    if (unread) {
+        result = QuoteUnreadValue(result, ok);
+    } else if (raw && (kind == Property::kValue || kind == Property::kVariable)) {
+        // Put inside the template's own quotes, a value's expression is literal there: its
+        // operators are the engine's, not the template's, and in parentheses it stays whole
+        // within the template's expression around it. A quote would end the expression.
+        if (result.Find(L'\'') >= 0) {
+            ok = false;
+            result = ReplaceChars(result, L"'", L'_', false);
+        }
+        const ValueBase* base = valueObject;
+        if (auto* v = dynamic_cast<const Value*>(base)) base = v->GetValueBase();
+        if (!result.IsEmpty() && (!base || dynamic_cast<const Expression*>(base)) && !IsNumberText(result)) result = L"(" + result + L")";
+        wchar_t open = L'\'', close = L'\'';
+        GetQuoteChars(open, close);
+        result = EscapeTemplateText(result, open, close);
     }
     return result;
 }

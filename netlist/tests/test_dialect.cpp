@@ -119,13 +119,58 @@ TEST_F(DialectTest, VariablesAndExpressions)
     vars.AddVariable(L"p", 2.0);
     VariableNameSpace scope(&vars, 0, 1);
     EXPECT_EQ(ValueText(L"$a"), L"'_$a'");
-    EXPECT_EQ(ValueText(L"$a", Units::kNoUnit, true), L"_$a");
+    // Raw, a value is put inside the template's own quotes: literal there.
+    EXPECT_EQ(ValueText(L"$a", Units::kNoUnit, true), L"_\\$a");
     EXPECT_EQ(ValueText(L"p*2"), L"'p*2'");
     EXPECT_EQ(ValueText(L"(p+1)dBm", Units::kDBm), L"'10^((p+1- 30)/10)'");
     EXPECT_EQ(ValueText(L"(p)dBW", Units::kDBW), L"'10^((p)/10)'");
     EXPECT_EQ(ValueText(L"(p)cel", Units::kKelvin), L"'p + 273.15'");
     EXPECT_EQ(ValueText(L"(p)GHz", Units::kHz), L"'(p)*1000000000'");
-    EXPECT_EQ(ValueText(L"$a+p", Units::kNoUnit, true), L"_$a+p");
+    EXPECT_EQ(ValueText(L"$a+p", Units::kNoUnit, true), L"\\(_\\$a+p\\)");
+}
+
+// A value inside the template's own quotes is the engine's expression: none of its operators
+// is the template's, and it stays whole within the template's expression around it. A value
+// that does not read (a name no scope knows) is written as the expression it is, quoted.
+TEST_F(DialectTest, ValuesKeepTheirExpressionsInTemplates)
+{
+    VariableServer vars;
+    vars.AddVariable(L"$a", 1.0);
+    vars.AddVariable(L"p", 2.0);
+    struct {
+        const wchar_t* value;
+        bool inScope;
+        const wchar_t* line;
+    } cases[] = {
+        {L"3", true, L"S1 3 '3*2' 3 x"},
+        {L"p", true, L"S1 'p' 'p*2' 'p' x"},
+        {L"p+1", true, L"S1 'p+1' '(p+1)*2' 'p+1' x"},
+        {L"$a*p", true, L"S1 '_$a*p' '(_$a*p)*2' '_$a*p' x"},
+        {L"nosuch", false, L"S1 'nosuch' '(nosuch)*2' 'nosuch' x"},
+        {L"nosuch*3", false, L"S1 'nosuch*3' '(nosuch*3)*2' 'nosuch*3' x"},
+        {L"(q)|r&s", false, L"S1 '(q)|r&s' '((q)|r&s)*2' '(q)|r&s' x"},
+    };
+    for (const auto& c : cases) {
+        PropList props;
+        props.AddText(L"TarvicNetlist", L"@ID @v \\'@(v)\\*2\\' ?v(@v) x");
+        props.AddText(L"ID", L"S1");
+        {
+            VariableNameSpace scope(c.inScope ? &vars : nullptr, 0, 1);
+            props.Add(std::make_unique<ValueProp>(L"v", c.value, Units::kNoUnit));
+        }
+        VariableNameSpace scope(&vars, 0, 1);
+        int nets = 0;
+        EXPECT_EQ(ExpandNetlistProp(props, L"TarvicNetlist", {}, dialect, nets, nullptr, L"S1"), c.line)
+            << AString(c.value).UTF8();
+    }
+    // A quote would end the expression: the value is not writable.
+    ValueProp quoted(L"v", L"a'b", Units::kNoUnit);
+    bool ok = true;
+    EXPECT_EQ(dialect.GetPropertyValueText(&quoted, ok, false, L""), L"'a_b'");
+    EXPECT_FALSE(ok);
+    ok = true;
+    EXPECT_EQ(dialect.GetPropertyValueText(&quoted, ok, true, L""), L"\\(a_b\\)");
+    EXPECT_FALSE(ok);
 }
 
 TEST_F(DialectTest, FoldedVariablesBecomeNumbers)
@@ -153,8 +198,8 @@ TEST_F(DialectTest, TextAndButtonProperties)
     TextProp newline(L"t", L"a\nb");
     EXPECT_EQ(dialect.GetPropertyValueText(&newline, ok, false, L""), L"a_b");
     EXPECT_FALSE(ok);
-    ValueProp dollar(L"v", L"$x?", Units::kNoUnit);  // does not parse: written as text
-    EXPECT_EQ(dialect.GetPropertyValueText(&dollar, ok, false, L""), L"_$x?");
+    ValueProp dollar(L"v", L"$x?", Units::kNoUnit);  // does not parse: written as an expression
+    EXPECT_EQ(dialect.GetPropertyValueText(&dollar, ok, false, L""), L"'_$x?'");
 
     ButtonProp file(L"f", std::make_unique<FileNameButtonPropClient>(L"c:\\data\\a.s2p"));
     EXPECT_EQ(dialect.GetPropertyValueText(&file, ok, false, L""), L"\"c:/data/a.s2p\"");

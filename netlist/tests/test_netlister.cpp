@@ -892,7 +892,8 @@ TEST_F(NetlistTest, InstanceParameterValuesAreWrittenAsTheDialectWritesValues)
         {"", "xU1 a b Amp\n"},
         {"Prop('z0', 'Value', '75', Flags=2)", "xU1 a b Amp z0=75\n"},
         {"Prop('z0', 'Text', 'two words', Flags=2)", "xU1 a b Amp z0=\"two words\"\n"},
-        {"Prop('z0', 'Value', '$vz', Flags=2)", "xU1 a b Amp z0=_$vz\n"},
+        // A name no scope knows is written as the expression it is, quoted.
+        {"Prop('z0', 'Value', '$vz', Flags=2)", "xU1 a b Amp z0='_$vz'\n"},
         {"Prop('z0', 'Value', '75')", "xU1 a b Amp\n"},  // not flagged: no parameter value
     };
     for (const Case& c : cases) {

@@ -48,7 +48,7 @@ S
 "$host" design proj.tvproj edit.txt > edit.out 2>&1
 check "edit runs" test $? -eq 0
 "$host" netlist proj.tvproj Top > three.txt 2>&1
-check "variable value written with '_'" grep -q '^xU2 mid gnd Amp z0=_\$zz$' three.txt
+check "variable value written with '_'" grep -q "^xU2 mid gnd Amp z0='_\\\$zz'\$" three.txt
 
 # Wrong steps are refused with a clear error and a non-zero exit.
 refused() { # step, expected error text

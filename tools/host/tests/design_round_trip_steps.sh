@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a step leaves in a design is what the design reopens with: each row runs its step on a
-# copy of a small fixture (a placed source, a port source, a design variable), lists the design
+# copy of a small fixture (a placed source, port sources, a design variable), lists the design
 # and saves it; reopened, the design lists the same, a second save writes the same bytes, and
 # the row's text is there both times (a text after '!' is there neither time). The texts say
 # which of the two forms is the sound one: the form the stored design has.
@@ -20,14 +20,25 @@ schematic-edit LowNoiseAmp Port2 iz 50ohm | file:Prop('iz', 'Value', '50ohm', Fl
 schematic-edit LowNoiseAmp Port2 iz 50ohm | RPort2 out 0 PORTNUM=2 RZ=75 IZ=50 
 schematic-edit LowNoiseAmp Port1 ry 20mS | file:Prop('ry', 'Value', '20mS', Flags=2u, Units='S')
 source-item-rename LowNoiseAmp Drive X | source X
-source-item-rename LowNoiseAmp Drive X | VX inet_0 0 SIN(
+source-item-rename LowNoiseAmp Drive X | VX inet_0 inet_1 SIN(
 source-rename LowNoiseAmp Drive Y | source Y
+source-set LowNoiseAmp Drive df w | SIN(0 1 1000000000 0 'w' '0*57.295779513082320')
+source-set LowNoiseAmp Drive f w*2 | SIN(0 1 'w*2' 0 0 '0*57.295779513082320')
+source-set LowNoiseAmp Drive phs w+1 | SIN(0 1 1000000000 0 0 '(w+1)*57.295779513082320') AC '1*2' 0
+source-set LowNoiseAmp Drive ACMAG 2*w | AC '(2*w)*2' 0
+automation LowNoiseAmp EditSource Drive [ @Edit [ @Properties [ @ChangedProps [ @acphase Value= w ] ] ] ] | AC '1*2' 'w'
+source-item-edit LowNoiseAmp Drive 'text 1121=1,1=2*w; click 1' | SIN(0 '2*w' 1000000000
+source-set LowNoiseAmp P1 v2 w*2 | PULSE(0 'w*2' 0
+source-set LowNoiseAmp D1 v w | DC='w' AC
+component-prop LowNoiseAmp V1 v 2*w | vdc:V1 vdd 0 '2*w' 
 T
 
 cp "$here/../samples/sample.tvproj" fixture.tvproj
 cat > fixture.txt <<'S'
 place-source LowNoiseAmp V1 vdc vdd 0
 port-add-source LowNoiseAmp Port1 vssin Drive
+port-add-source LowNoiseAmp Port1 vspulse P1
+port-add-source LowNoiseAmp Port1 vsdc D1
 design-variable LowNoiseAmp w 1mm
 save
 S
@@ -63,4 +74,19 @@ while IFS='|' read -r step text; do
   check "$step: '$text' after reopening" has "$text" out2.txt p.tvproj
 done < rows.txt
 check "nothing told on the way" test ! -s err.txt
+
+# A stored value that names no variable of the design reads as no value: it is written as the
+# expression it is, quoted (parenthesised inside the template's own quotes), whole and kept;
+# the template takes none of its operators for its own.
+cp fixture.tvproj p.tvproj
+sed -i "s/Prop('df', 'Value', '0.'/Prop('df', 'Value', 'nosuch*3'/; s/Prop('phs', 'Value', '0.'/Prop('phs', 'Value', 'nosuch+1'/" p.tvproj
+check "the stored values are in place" test "$(grep -c "nosuch" p.tvproj)" -eq 2
+cp p.tvproj stored.tvproj
+{ listings; echo save; } > reopen.txt
+"$host" design p.tvproj reopen.txt < /dev/null > out1.txt 2> err.txt
+check "the design with the stored values runs" test $? -eq 0
+check "the stored values are written whole" \
+  grep -qF "SIN(0 1 1000000000 0 'nosuch*3' '(nosuch+1)*57.295779513082320') AC '1*2' 0" out1.txt
+check "saved again, the stored values are kept" cmp -s stored.tvproj p.tvproj
+
 finish
