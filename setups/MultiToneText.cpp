@@ -4,9 +4,7 @@
 #include <cwchar>
 #include <string_view>
 
-#include "module/CSCircuit.h"
 #include "module/ModuleDesktop.h"
-#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/values/Units.h"
@@ -198,49 +196,23 @@ void InsertBeforeSweepLine(AString& statement, const AString& parameters)
         statement += parameters;
 }
 
-bool SweepsFrequency(const std::vector<SweepDefinition*>& sweeps, AString& firstOther)
-{
-    firstOther.clear();
-    bool hasFrequency = false;
-    for (const SweepDefinition* definition : sweeps) {
-        const AString& name = definition->GetVariableName();
-        if (name.EqualsNoCase(AString(val::kIntrinsicF)))
-            hasFrequency = true;
-        else if (firstOther.IsEmpty())
-            firstOther = name;
-    }
-    return hasFrequency;
-}
-
-AString FrequencySweepError(const COrvelSimSetup& setup)
-{
-    std::vector<SweepDefinition*> sweeps;
-    // Listing the sweeps changes nothing.
-    const_cast<COrvelSimSetup&>(setup).GetSweepDefinitions(sweeps);
-    AString firstOther;
-    if (SweepsFrequency(sweeps, firstOther))
-        return AString();
-    CCSCircuit* design = setup.GetOwnerDesign();
-    const AString head = AString(L"Design '") + ShownText(design ? design->GetName() : AString()) + L"', setup '" +
-                         ShownText(setup.GetName()) + L"': ";
-    if (firstOther.IsEmpty())
-        return head + L"no sweep is given; its statement needs a sweep of the frequency " + val::kIntrinsicF + L".";
-    return head + L"the sweep of '" + ShownText(firstOther) + L"' is no sweep of the frequency " + val::kIntrinsicF +
-           L", which its statement needs.";
-}
-
 AString FrequencySweepLines(COrvelSimSetup& setup)
 {
     AString lines;
     AString frequency;
+    AString firstOther;
+    bool hasFrequency = false;
+    bool hasOther = false;
     std::vector<SweepDefinition*> sweeps;
     setup.GetSweepDefinitions(sweeps);
-    AString firstOther;
-    const bool hasFrequency = SweepsFrequency(sweeps, firstOther);
-    const bool hasOther = !firstOther.IsEmpty();
     for (SweepDefinition* definition : sweeps) {
         AString name = definition->GetVariableName();
         const bool isFrequency = name.EqualsNoCase(AString(val::kIntrinsicF));
+        if (!isFrequency && !hasOther) {
+            hasOther = true;
+            firstOther = name;
+        }
+        hasFrequency = hasFrequency || isFrequency;
         if (name.StartsWith(AString(L"$")))
             name.insert(0, L"_");
         std::vector<SweepRange> ranges;

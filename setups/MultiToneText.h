@@ -71,15 +71,6 @@ void InsertBeforeSweepLine(AString& statement, const AString& parameters);
 // first (without one: a one-point line of the first other sweep's variable, or a fixed
 // frequency, each with a warning naming the setup), then "+ SWEEP" and the other sweeps.
 AString FrequencySweepLines(COrvelSimSetup& setup);
-// Whether the sweeps hold one of the frequency "F"; `firstOther` is the first other sweep's
-// variable (empty when there is none).
-bool SweepsFrequency(const std::vector<SweepDefinition*>& sweeps, AString& firstOther);
-// Why an analysis over the frequency "F" cannot be stored (the setup's GetSweepError): it
-// has no sweep of "F", so its statement would stand in a fixed frequency or another sweep's
-// point and post an error (FrequencySweepLines): "Design 'Amp', setup 'P1': no sweep is
-// given; its statement needs a sweep of the frequency F.", or one that names the other
-// sweep's variable. Empty when it sweeps "F".
-AString FrequencySweepError(const COrvelSimSetup& setup);
 
 // Appends the function item `name` holding the map's entries in its order, each as two
 // strings, key then harmonic.

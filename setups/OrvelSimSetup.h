@@ -108,13 +108,6 @@ public:
     // one, so no route (page, wizard, step, script) stores such a text; a project's text is
     // kept as stored and refused where it leaves (GetNetlistRefusal).
     AString GetValueError() const override;
-    // Why the setup's sweeps cannot give its statement what it needs (an analysis over the
-    // frequency without a sweep of it); empty when they can, as in the base.
-    virtual AString GetSweepError() const { return AString(); }
-    // Why the setup commands refuse the setup, whatever route made it (a page, the wizard, a
-    // design step, a script): a value not of its field's kind (GetValueError), then its
-    // sweeps (GetSweepError). A setup a project holds is kept as stored.
-    AString GetStoreError() const;
     // The kinds' lists (tones, highest harmonics, sidebands, time pairs) hold texts.
     bool HoldsListsOfTexts() const override { return true; }
     // The texts of a number field: a whole number, a real number, a map's values.

@@ -26,15 +26,14 @@ bool RefuseImportedName(BrevixCommand* command, CCSDataBlockMgr* manager, const 
     return false;
 }
 
-// Refuses (9) an analysis setup holding a value its field's kind does not take, or lacking
-// a sweep its statement needs (COrvelSimSetup::GetStoreError), whatever route made it: a
-// page, the wizard, a design step, a script. An options block checks each value as it is
-// set. True when none.
+// Refuses (9) an analysis setup holding a value its field's kind does not take
+// (COrvelSimSetup::GetValueError), whatever route made it: a page, the wizard, a design
+// step, a script. An options block checks each value as it is set. True when none.
 bool RefuseValueError(BrevixCommand* command, const CDataBlock* block)
 {
     const auto* setup = dynamic_cast<const COrvelSimSetup*>(block);
     if (!setup || dynamic_cast<const COrvelSimAnalysisOptions*>(block)) return true;
-    const AString why = setup->GetStoreError();
+    const AString why = setup->GetValueError();
     if (why.IsEmpty()) return true;
     command->SetError(kCmdArgumentsRejected, why);
     return false;

@@ -5,7 +5,6 @@
 
 #include "module/OrvelSimDesign.h"
 #include "platform/host/values/Value.h"
-#include "setups/MultiToneText.h"
 #include "setups/OrvelSetupUIItem.h"
 #include "setups/TVNoiseSetup.h"  // FindFunctionItem, ReadToneValues, ReadStringList
 
@@ -190,11 +189,6 @@ io::ReadError CPXFSetup::ReadFromBlock(const io::CBlock& block)
 IItem* CPXFSetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
-}
-
-AString CPXFSetup::GetSweepError() const
-{
-    return FrequencySweepError(*this);
 }
 
 void CPXFSetup::GetValueTexts(std::vector<ValueText>& texts) const

@@ -30,8 +30,6 @@ public:
     void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // The value texts of its fields (GetValueError).
     void GetValueTexts(std::vector<ValueText>& texts) const override;
-    // A setup that sweeps no frequency "F" (FrequencySweepError).
-    AString GetSweepError() const override;
     // 0 when the block read; 1 (the block is unusable) without "PXFData" or with an
     // argument of it that does not read.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

@@ -194,13 +194,6 @@ AString COrvelSimSetup::GetValueError() const
     return AString();
 }
 
-AString COrvelSimSetup::GetStoreError() const
-{
-    AString why = GetValueError();
-    if (why.IsEmpty()) why = GetSweepError();
-    return why;
-}
-
 std::vector<AString> COrvelSimSetup::CountText(int count) { return {AString::Format(L"%d", count)}; }
 
 std::vector<AString> COrvelSimSetup::NumberText(double number) { return {AString::Format(L"%.17g", number)}; }

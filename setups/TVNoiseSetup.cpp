@@ -5,7 +5,6 @@
 
 #include "module/OrvelSimDesign.h"
 #include "platform/host/values/Value.h"
-#include "setups/MultiToneText.h"
 #include "setups/OrvelSetupUIItem.h"
 
 namespace {
@@ -253,11 +252,6 @@ io::ReadError CTVNoiseSetup::ReadFromBlock(const io::CBlock& block)
 IItem* CTVNoiseSetup::CreateTreeItem(CCSCircuitItem* instance)
 {
     return new COrvelSimSetupItem(instance, this);
-}
-
-AString CTVNoiseSetup::GetSweepError() const
-{
-    return FrequencySweepError(*this);
 }
 
 void CTVNoiseSetup::GetValueTexts(std::vector<ValueText>& texts) const

@@ -60,8 +60,6 @@ public:
     void GetStatementTexts(std::vector<StatementText>& texts) const override;
     // The value texts of its fields (GetValueError).
     void GetValueTexts(std::vector<ValueText>& texts) const override;
-    // A setup that sweeps no frequency "F" (FrequencySweepError).
-    AString GetSweepError() const override;
     // 0 when the block read; 1 (the block is unusable) without "TVNoiseData" or when one
     // of its arguments does not read.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;

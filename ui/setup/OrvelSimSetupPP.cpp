@@ -373,10 +373,10 @@ BOOL OrvelSimSetupPP::OnWizardFinish()
     if (cover && !cover->FinishCheck()) return FALSE;
     ApplyToSetup();
     // A value a field took that is not of its kind (a field without a check of its own, a
-    // value read from the project), or sweeps the statement cannot do with, is told, and the
-    // wizard stays open on the setup as the pages made it: the setup commands would refuse it.
+    // value read from the project) is told, and the wizard stays open on the setup as the
+    // pages made it: the setup commands would refuse it.
     if (COrvelSimSetup* setup = GetSetup()) {
-        if (const AString why = setup->GetStoreError(); !why.IsEmpty()) {
+        if (const AString why = setup->GetValueError(); !why.IsEmpty()) {
             if (IDesktop* desktop = GetDesktop())
                 desktop->MessageBox(why, AString(), MB_OK | MB_ICONERROR);
             else

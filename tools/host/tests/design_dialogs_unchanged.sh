@@ -228,5 +228,5 @@ cp "$here/../samples/sample.tvproj" p5.tvproj
 "$host" design p5.tvproj unplaceable.txt < /dev/null > out5.txt 2>&1
 check "a source kind the dialog cannot show is not placed" test $? -eq 0 -a "$(grep -c '^refused: ' out5.txt)" -eq 13
 
-check "nothing told on the way" test ! -s err0.txt -a ! -s err3.txt -a ! -s err4.txt
+check "nothing told on the way" only_warnings err0.txt err3.txt err4.txt
 finish

@@ -14,22 +14,17 @@ add-lna Amp Lin LNAG 0.5 'F=LIN 1GHz 2GHz 0.5GHz' '$w=1 2'
 add-lna Amp Noisy LNAN 'F=1GHz 2GHz'
 add-lna Amp Plain LNA
 add-tvnoise Amp TV 1GHz,1.1GHz 5,7 HB Shooting 'F=LIN 1MHz 2MHz 1MHz'
-refused add-tvnoise Amp TVVar 2GHz 7 '$v=1 2'
-refused add-tvnoise Amp TVNone 2GHz 7 OSC
-add-tvnoise Amp TVVar 2GHz 7 '$v=1 2' 'F=1MHz'
-add-tvnoise Amp TVNone 2GHz 7 OSC 'F=1MHz'
+add-tvnoise Amp TVVar 2GHz 7 '$v=1 2'
+add-tvnoise Amp TVNone 2GHz 7 OSC
 add-tvnoise Amp TVOne 2GHz 7 HB Shooting 'F=1MHz'
 edit-lna Amp Plain Edited LNAGN 'F=3GHz'
 edit-tvnoise Amp TVOne TVTwo 3GHz,4GHz 2,3 'F=2MHz'
-setup-list Amp
+refused setup-list Amp
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
 check "script runs" test $? -eq 0
 check "all added" test "$(grep -c "^added '" out.txt)" -eq 7
-check "a setup without a frequency sweep is refused, naming the sweep it has" \
-  grep -q "setup 'TVVar': the sweep of '\$v' is no sweep of the frequency F" out.txt
-check "a setup without a sweep is refused" grep -q "setup 'TVNone': no sweep is given" out.txt
 check "group delay and its perturbation" \
   grep -q "^SimSetup 'Lin':.LNA 1000000000 2000000000 500000000 + FLAG='LNAG' + GROUP_DELAY_PERT=0.005 + SWEEP + _\$w POI 2 1 2$" out.txt
 check "frequency points" grep -q "^SimSetup 'Noisy':.LNA  POI 2 1000000000 2000000000 + FLAG='LNAN'$" out.txt
@@ -37,10 +32,10 @@ check "edit renames and replaces the sweeps" \
   grep -q "^SimSetup 'Edited':.LNA  POI 1 3000000000 + FLAG='LNAGN' + GROUP_DELAY_PERT=0.001$" out.txt
 check "two tones: no method line" \
   grep -q "^SimSetup 'TV':.TV_NOISE + 1000000 2000000 1000000 + SS_MAXK=\[5,7\]  + SS_TONES=\[1000000000 1100000000\]  + REFSIDEBAND=\[1,1\]  + SAVEALLSIDEBANDS=no + SS_ANALYSIS=HB$" out.txt
-check "a design variable swept beside the frequency" \
-  grep -q "^SimSetup 'TVVar':.TV_NOISE + POI 1 1000000 + SS_MAXK=\[7\] .* + SWEEP + _\$v POI 2 1 2$" out.txt
-check "oscillator steady state" \
-  grep -q "^SimSetup 'TVNone':.TV_NOISE + POI 1 1000000 + SS_MAXK=\[7\] .* + SS_ANALYSIS=OSC$" out.txt
+check "only a design variable swept" \
+  grep -q "^SimSetup 'TVVar':.TV_NOISE + POI 1 _\$v + SS_MAXK=\[7\] .* + SWEEP + _\$v POI 2 1 2$" out.txt
+check "no sweep, oscillator steady state" \
+  grep -q "^SimSetup 'TVNone':.TV_NOISE + LIN 1 0 0 + SS_MAXK=\[7\] .* + SS_ANALYSIS=OSC$" out.txt
 check "edited tone set replaces the old one" \
   grep -q "^SimSetup 'TVTwo':.TV_NOISE + POI 1 2000000 + SS_MAXK=\[2,3\]  + SS_TONES=\[3000000000 4000000000\]  + REFSIDEBAND=\[1,1\]  + SAVEALLSIDEBANDS=no$" out.txt
 check "saved linear network setup" grep -q "LinearFrequencyData(true, 0.5, false, '')" p.tvproj
@@ -49,7 +44,7 @@ check "saved time-varying noise setup" \
 check "saved tone set" grep -q "TVNoiseMaxkValues('F1', '5', 'F2', '7')" p.tvproj
 
 # Reopened: the setups come back as they were, and save, reopen, save is identical.
-printf 'setup-list Amp\nsave\n' > reopen.txt
+printf 'refused setup-list Amp\nsave\n' > reopen.txt
 cp p.tvproj q.tvproj
 "$host" design q.tvproj reopen.txt > out2.txt 2>&1
 check "reopened setups" test "$(grep -c '^SimSetup' out2.txt)" -eq 7
@@ -65,14 +60,10 @@ check "save, reopen, save is identical" cmp -s q.tvproj r.tvproj
 check "linear network netlist" \
   holds lin.txt $'.LNA 1000000000 2000000000 500000000\n+ FLAG=\'LNAG\'\n+ GROUP_DELAY_PERT=0.005\n+ SWEEP\n+ _$w POI 2 1 2\n\n.end\n'
 check "no warning for a linear network setup" bash -c "! grep -q '^messages:' lin.txt"
-# A project may hold such setups as stored (a frequency sweep taken out of the file): its
-# netlist stands in a point of the other sweep or a fixed frequency and tells it.
-sed -e "/Name='TVVar'/,/} 'SimSetup'/{/Variable='F'/,/Data=/d}" \
-    -e "/Name='TVNone'/,/} 'SimSetup'/{/Variable='F'/,/Data=/d}" p.tvproj > old.tvproj
-"$host" netlist old.tvproj Amp TVVar > tvvar.txt 2>&1
+"$host" netlist p.tvproj Amp TVVar > tvvar.txt 2>&1
 check "one point of the swept variable" holds tvvar.txt $'.TV_NOISE\n+ POI 1 _$v\n+ SS_MAXK=[7] \n'
 check "warning names the variable and the setup" grep -q '^  error 21: \$v: TVVar$' tvvar.txt
-"$host" netlist old.tvproj Amp TVNone > tvnone.txt 2>&1
+"$host" netlist p.tvproj Amp TVNone > tvnone.txt 2>&1
 check "fixed frequency" holds tvnone.txt $'.TV_NOISE\n+ LIN 1 0 0\n'
 check "warning names the setup" grep -q '^  error 22: TVNone$' tvnone.txt
 

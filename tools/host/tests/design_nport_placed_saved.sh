@@ -64,7 +64,7 @@ check "saved again" test $? -eq 0
 check "reported again" test $? -eq 0
 check "the same values" cmp -s rep1.txt rep2.txt
 check "values reported" test "$(grep -c $'^  [0-9.e+]*\t' rep2.txt)" -gt 10
-check "no assertion" test ! -s err.txt
+check "no assertion" only_warnings err.txt
 
 # A design naming a definition found nowhere (a project saved before definitions were kept).
 sed "/{ 'NportDefinitions'/,/} 'NportDefinitions'/d" p.tvproj > lost.tvproj

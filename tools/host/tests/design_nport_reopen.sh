@@ -51,5 +51,5 @@ check "no netlist printed" test "$(grep -c 'begin toplevel' lost.txt)" -eq 0
 check "saving refused" test $? -ne 0
 check "refusal names the design" grep -qF "design 'Amp' was not read whole" kept_err.txt
 check "saving loses nothing" cmp -s lost.tvproj kept.tvproj
-check "no assertion" test ! -s err.txt
+check "no assertion" only_warnings err.txt
 finish

@@ -440,7 +440,8 @@ class Runner:
         self.calls += 1
         rc, out, err = run_host(self.host, ['design', 'p.tvproj', 's.txt'], w)
         rec = {'step': step, 'design': design, 'after_design': after_design, 'rc': rc, 'line': len(before) + 2}
-        m = re.search(r'^tarvic-host: s\.txt:(\d+): ', err, re.M)
+        # A step's or listing's failure names its line; a warning a step shows is not one.
+        m = re.search(r'^tarvic-host: s\.txt:(\d+): (?!warning: )', err, re.M)
         rec['fail_line'] = int(m.group(1)) if m else None
         # The listing that failed, where a line other than the step's failed.
         if rec['fail_line'] and rec['fail_line'] != rec['line']:
@@ -764,7 +765,7 @@ def check_step(rec, tables, prev=None):
                 if new not in keys and new.strip() == new and new:
                     f('a', 'a.changed-nothing', "exit 0, but no item is named '%s' after it" % new)
     if isinstance(rc, int) and rc != 0 and not refused:
-        if not re.search(r'^tarvic-host: s\.txt:%d: .' % rec.get('line', 0), err, re.M):
+        if not re.search(r'^tarvic-host: s\.txt:%d: (?!warning: ).' % rec.get('line', 0), err, re.M):
             f('a', 'a.no-message', 'failed without a message naming its line: %s' % err.strip()[:200])
         if rec.get('file_after') != rec.get('file_prior'):
             f('a', 'a.failed-saved', 'failed, and the project file changed')
