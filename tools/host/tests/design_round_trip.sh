@@ -263,7 +263,7 @@ round_trip() { # sample, design
   sed '$d' out2.txt | sort > after.txt
   cmp -s before.txt after.txt || echo "reopened, the design lists otherwise: $(diff before.txt after.txt | head -8)"
   cmp -s first.tvproj p.tvproj || echo "saved again, the file differs: $(diff first.tvproj p.tvproj | head -8)"
-  if [ -s err1.txt ] || [ -s err2.txt ]; then echo "told on the way: $(cat err1.txt err2.txt | head -3)"; fi
+  only_warnings err1.txt err2.txt || echo "told on the way: $(cat err1.txt err2.txt | head -3)"
 }
 
 for entry in sample.tvproj:LowNoiseAmp:yes mixer.tvproj:Mixer:yes noise-amp.tvproj:NoiseAmp:yes \
