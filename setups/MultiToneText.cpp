@@ -41,13 +41,16 @@ ToneKeyParts SplitToneKey(const AString& key)
 }
 
 // Warns that the analysis has no frequency sweep: message 20 names the variable whose
-// single point stands in for it, message 21 the fixed frequency.
+// single point stands in for it, message 21 the fixed frequency. A missing frequency sweep is
+// no error (the statement stands in its one point and is written whole), so it is posted as a
+// warning: as an error it would fail every netlist, listing and run of a setup the user was
+// let store, though nothing of it fails.
 void PostMissingFrequencySweep(int index, const std::vector<AString>& arguments)
 {
     MessageWindow* window = GetDesktopMessageHandler();
     if (!window)
         return;
-    BrevixMessage message(BrevixMessage::kError, 24000, index + 1, 24000 + index, 0);
+    BrevixMessage message(BrevixMessage::kWarning, 24000, index + 1, 24000 + index, 0);
     for (const AString& argument : arguments)
         message.AddArgument(argument);
     window->Post(message);

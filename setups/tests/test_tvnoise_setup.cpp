@@ -87,7 +87,7 @@ TEST_F(TVNoiseTest, StatementForms)
             const std::vector<AString> arguments =
                 c.message == 24020 ? Texts({L"$v", L"TV1"}) : Texts({L"TV1"});
             EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetArguments(), arguments) << c.what;
-            EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetSeverity(), BrevixMessage::kError);
+            EXPECT_EQ(Messages().GetMessages().back().GetMessage().GetSeverity(), BrevixMessage::kWarning);
         }
     }
 }

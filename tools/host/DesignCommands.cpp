@@ -681,15 +681,23 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     const StepEffect effect = DesignStepEffect(w[0]);
     // `refused` runs its step through here, which keeps the rule for it; a save changes no design.
     const bool watched = w[0] != "refused" && w[0] != "save";
-    const std::string before = watched ? s.StateText() : std::string();
+    // The state the step before left is this one's before (nothing but steps and saves, which
+    // forget it, changes the project between steps).
+    std::string before;
+    if (watched) before = s.KeptState() ? *s.KeptState() : s.StateText();
     const bool ok = EndOf(mark, RunStepPlayed(s, w, error), error);
+    // (`refused` kept the state of the step it ran; a save forgets it.)
     if (!watched) return ok;
-    const std::string after = s.StateText();
+    std::string after = s.StateText();
     if (ok && effect == StepEffect::kChanges && after == before) {
         error = w[0] + ": nothing of what the step names changed; the project is as it was";
+        s.KeepState(std::move(after));
         return false;
     }
-    if (ok || after == before) return ok;
+    if (ok || after == before) {
+        s.KeepState(std::move(after));
+        return ok;
+    }
     std::string why;
     if (!s.RestoreState(before, why)) error += "; and the project could not be put back as it was: " + why;
     return false;

@@ -45,6 +45,7 @@ ProjectSession::~ProjectSession()
 
 bool ProjectSession::Open(std::string& error)
 {
+    ForgetState();
     struct stat st;
     if (::stat(m_path.c_str(), &st) != 0) {
         if (errno == ENOENT) return true;  // a new project
@@ -94,6 +95,7 @@ std::string ProjectSession::StateText() const
 
 bool ProjectSession::RestoreState(const std::string& state, std::string& error)
 {
+    ForgetState();
     io::CBlock root;
     if (const io::CBlockReadResult r = io::ReadBlockText(state, root); !r.ok) {
         error = "the project as it was does not read back: " + r.message;
@@ -153,6 +155,8 @@ DesignBase* ProjectSession::Find(const std::string& name) { return design_io::Fi
 
 bool ProjectSession::Save(const std::string& path, std::string& error)
 {
+    // A save may bring what the project holds up to date (its setups' outputs).
+    ForgetState();
     const LongFileName previous = m_project->GetFileName();
     m_project->SetFileName(AbsoluteFileName(path));
     if (SaveProjectAsOne(*m_project, m_file, m_other, path, error)) return true;

@@ -9,6 +9,7 @@
 #include "tools/host/ProjectLock.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ public:
     // from the project file (what only a session holds goes with them: undo history, results
     // of runs not saved yet). False, with `error` set, when it cannot be read back.
     bool RestoreState(const std::string& state, std::string& error);
+    // The state the last step left (a step's state after is the next one's before, so that
+    // the project is written once a step): null when none is kept or it may be stale (the
+    // project was opened, saved or put back since).
+    const std::string* KeptState() const { return m_keptState ? &*m_keptState : nullptr; }
+    void KeepState(std::string state) { m_keptState = std::move(state); }
+    void ForgetState() { m_keptState.reset(); }
 
     static LongFileName AbsoluteFileName(const std::string& path);
 
@@ -79,6 +86,7 @@ private:
     std::unique_ptr<CProject> m_project;
     Project m_file;
     std::vector<std::shared_ptr<io::CBlock_item>> m_other;
+    std::optional<std::string> m_keptState;
 };
 
 }  // namespace host

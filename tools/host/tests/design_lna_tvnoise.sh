@@ -19,11 +19,14 @@ add-tvnoise Amp TVNone 2GHz 7 OSC
 add-tvnoise Amp TVOne 2GHz 7 HB Shooting 'F=1MHz'
 edit-lna Amp Plain Edited LNAGN 'F=3GHz'
 edit-tvnoise Amp TVOne TVTwo 3GHz,4GHz 2,3 'F=2MHz'
-refused setup-list Amp
+setup-list Amp
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
 check "script runs" test $? -eq 0
+# A setup without a frequency sweep is no error: its listing is taken and warns.
+check "the listing warns of the fixed frequency" grep -qx "tarvic-host: build.txt:11: warning: Tarvic 24021: TVNone" err.txt
+check "the listing warns of the one point" grep -qx 'tarvic-host: build.txt:11: warning: Tarvic 24020: $v, TVVar' err.txt
 check "all added" test "$(grep -c "^added '" out.txt)" -eq 7
 check "group delay and its perturbation" \
   grep -q "^SimSetup 'Lin':.LNA 1000000000 2000000000 500000000 + FLAG='LNAG' + GROUP_DELAY_PERT=0.005 + SWEEP + _\$w POI 2 1 2$" out.txt
@@ -44,7 +47,7 @@ check "saved time-varying noise setup" \
 check "saved tone set" grep -q "TVNoiseMaxkValues('F1', '5', 'F2', '7')" p.tvproj
 
 # Reopened: the setups come back as they were, and save, reopen, save is identical.
-printf 'refused setup-list Amp\nsave\n' > reopen.txt
+printf 'setup-list Amp\nsave\n' > reopen.txt
 cp p.tvproj q.tvproj
 "$host" design q.tvproj reopen.txt > out2.txt 2>&1
 check "reopened setups" test "$(grep -c '^SimSetup' out2.txt)" -eq 7
@@ -62,10 +65,10 @@ check "linear network netlist" \
 check "no warning for a linear network setup" bash -c "! grep -q '^messages:' lin.txt"
 "$host" netlist p.tvproj Amp TVVar > tvvar.txt 2>&1
 check "one point of the swept variable" holds tvvar.txt $'.TV_NOISE\n+ POI 1 _$v\n+ SS_MAXK=[7] \n'
-check "warning names the variable and the setup" grep -q '^  error 21: \$v: TVVar$' tvvar.txt
+check "warning names the variable and the setup" grep -q '^  warning 21: \$v: TVVar$' tvvar.txt
 "$host" netlist p.tvproj Amp TVNone > tvnone.txt 2>&1
 check "fixed frequency" holds tvnone.txt $'.TV_NOISE\n+ LIN 1 0 0\n'
-check "warning names the setup" grep -q '^  error 22: TVNone$' tvnone.txt
+check "warning names the setup" grep -q '^  warning 22: TVNone$' tvnone.txt
 
 # Refusals leave the project as it was.
 for step in "add-lna Amp X LNAX" "add-lna Amp X LNA abc" "add-lna Amp X LNA 1 P extra" "add-lna Amp X LNA =1" \

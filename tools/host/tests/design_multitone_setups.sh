@@ -23,7 +23,7 @@ add-pxf Mix Pxf 1GHz 7 HB 2 1 'F=LIN 1MHz 10MHz 1MHz'
 add-pxf Mix Pxf2 1GHz,2GHz,3GHz 3,3,3 OSC
 edit-pxf Mix Pxf2 Pxf3 1GHz,2GHz 3,3
 undo Mix
-refused setup-list Mix
+setup-list Mix
 save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
@@ -49,7 +49,7 @@ check "saved tones" grep -q "HBnValues('1GHz', '1.1GHz')" p.tvproj
 
 # Reopened: the setups come back and save again unchanged; each setup's netlist carries its
 # statement before the final ".end".
-printf 'refused setup-list Mix\nsave\n' > reopen.txt
+printf 'setup-list Mix\nsave\n' > reopen.txt
 cp p.tvproj q.tvproj
 "$host" design q.tvproj reopen.txt > out2.txt 2>&1
 check "reopened setups" test "$(grep -c '^SimSetup' out2.txt)" -eq 7
@@ -70,7 +70,7 @@ cat > wizard.txt <<'S'
 new-design W
 setup-wizard W 'select 3007=Harmonic Balance; select 3013=N-Tone; click 12324; click 12325'
 setup-wizard W 'select 3007=Envelope Analysis; click 12324; click 12325'
-refused setup-wizard W 'select 3007=Periodic Transfer Function (PXF); click 12324; click 12325; click 1123; click 12325' 'dialog 225: select 1144=Temp; click 1147; text 1154=25; click 1159; click 1'
+setup-wizard W 'select 3007=Periodic Transfer Function (PXF); click 12324; click 12325; click 1123; click 12325' 'dialog 225: select 1144=Temp; click 1147; text 1154=25; click 1159; click 1'
 setup-list W
 S
 "$host" design w.tvproj wizard.txt > out3.txt 2>&1
@@ -82,10 +82,11 @@ check "wizard's envelope setup" grep -q \
   "^SimSetup 'Envelope':.HB + MAXK=\[7\]  + TONES=\[1000000000\]  + STOP=1e-08 + ENVMETHOD=trap + METHOD=HB + AUTO_REFINE_SOLUTION=No$" \
   out3.txt
 # The transfer-function page wants a sweep before it finishes, and starts with one tone.
-check "the failed step leaves no transfer-function setup" bash -c "! grep -q \"^SimSetup 'PXF'\" out3.txt"
 check "wizard's transfer-function setup needs a sweep" grep -q "^    box: Please define a sweep for this setup.$" out3.txt
-# (Its sweep's variable is no variable of the design: the error posted fails the step, which
-# leaves the design without the setup; the statement is the one the wizard made.)
+# (Its sweep is of the temperature, none of the frequency: the setup is added, and its one
+# point of the temperature stands in for the frequency, with a warning.)
+check "the transfer-function setup added" grep -q "^SimSetup 'PXF':.TV_NOISE + POI 1 Temp " out3.txt
+check "its warning names the variable and the setup" grep -qx "tarvic-host: wizard.txt:4: warning: Tarvic 24020: Temp, PXF" out3.txt
 check "wizard's transfer-function setup" grep -qF \
   "  statement: .TV_NOISE + POI 1 Temp + SS_MAXK=[7]  + SS_TONES=[1000000000]  + MAXSIDEBAND=[0]  + SS_ANALYSIS=HB + METHOD=HB + AUTO_REFINE_SOLUTION=No + PXF=1 + SWEEP + Temp POI 1 25" out3.txt
 

@@ -39,11 +39,7 @@ done
 # check and the step), each with its shortest script. A finding listed here is told but does
 # not fail the round; prune an entry once its class is mended.
 cat > known.txt <<'K'
-# c: a periodic transfer or time-varying noise setup without a frequency sweep is taken, and
-#    its listing then refuses it (Tarvic 24021)
-#    add-pxf LowNoiseAmp Rn5c 1.5MHz 7 / add-tvnoise LowNoiseAmp Rn3b 3G 5 3,5,inf
-c.listing-refused add-pxf
-c.listing-refused add-tvnoise
+# (none open)
 K
 
 # Found scripts: each fault a round found, once mended, is kept cut down to its shortest

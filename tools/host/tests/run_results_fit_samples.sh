@@ -68,7 +68,7 @@ check "the setups added" test $? -eq 0
 snapshot_results a a.before
 printf 'result\n  analysis PXF\n  tone 1e9 3\n  voltage out harmonic 1 complex constant 0.5 0.1\nend\ndone 0\n' > pxf.job
 check_failed_run "a transfer function without its sweep" a LowNoiseAmp PX "$PWD/pxf.job"
-check "the setup's error shown" grep -qx "error: Tarvic 24021: PX" out.txt
+check "the setup's missing sweep told as a warning" grep -qx "warning: Tarvic 24021: PX" out.txt
 check_refused_run "a linear network setup without a sweep" a LowNoiseAmp LinB "$lna" \
   "the setup sweeps nothing, and its reports show nothing of its LNA analysis LNA\.$"
 "$host" report a.tvproj LowNoiseAmp LinB 'S(Port2,Port1)' --domain 2 > report.txt 2>&1
@@ -77,5 +77,12 @@ check "its report says why" grep -q "^tarvic-host: setup 'LinB' of design 'LowNo
 check "its report shows no program check" bash -c '! grep -q "Assertion" report.txt'
 "$host" report a.tvproj LowNoiseAmp LinearFrequency 'S(Port2,Port1)' > after.txt 2>&1
 check "the amplifier's report still as before" grep -q "^curve S(Port2,Port1) (91 points)$" after.txt
+
+# The transfer function without its sweep is run at the fixed frequency its statement stands
+# in: results of that one frequency fit it, and the run succeeds with the warning.
+printf 'result\n  analysis PXF\n  tone 1e9 3\n  frequencies values 0\n  voltage out harmonic 1 complex constant 0.5 0.1\nend\ndone 0\n' > pxf0.job
+"$host" analyze a.tvproj LowNoiseAmp PX --engine-script "$PWD/pxf0.job" > out.txt 2> err.txt
+check "the unswept transfer function runs at its fixed frequency" test $? -eq 0
+check "its run warns of the missing sweep" grep -qx "warning: Tarvic 24021: PX" out.txt
 
 finish
