@@ -16,6 +16,7 @@
 #include "platform/host/values/Variable.h"
 
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -379,7 +380,7 @@ io::ReadError CCSSource::DoDataExchange(io::CBlock& block, bool read)
     if (!read) {
         io::CBlock props(AString(L"Properties"));
         list->WriteToBlock(props);
-        block << props;
+        block << std::move(props);
         return io::kReadOK;
     }
     list->Clear();

@@ -3,6 +3,8 @@
 
 #include "platform/host/core/Command.h"
 
+#include <utility>
+
 namespace {
 
 const wchar_t* const kKindNames[] = {L"Text", L"Value", L"Variable", L"Button"};
@@ -163,6 +165,13 @@ bool PropList::SetPropText(const AString& name, const AString& text, AString& er
 
 void PropList::GetAllProps(PropList& out) const
 {
+    // Into an empty list the copies go as they are: the names of a list are unique already
+    // (Add keeps them so), and a list of some hundred properties is copied often.
+    if (out.m_props.empty()) {
+        out.m_props.reserve(m_props.size());
+        for (const auto& p : m_props) out.m_props.emplace_back(p->Clone());
+        return;
+    }
     for (const auto& p : m_props) out.Add(std::unique_ptr<Property>(p->Clone()));
 }
 
@@ -272,7 +281,7 @@ void PropList::WriteToBlock(io::CBlock& block) const
         if (auto* b = dynamic_cast<const ButtonProp*>(p.get()); b && !b->GetExtraText().IsEmpty())
             f << io::CBlock_named_value(L"Extra", io::CBlock_value(b->GetExtraText()));
         if (p->GetDisplayStyle() != 0) f << io::CBlock_named_value(L"Style", io::CBlock_value(p->GetDisplayStyle()));
-        block << f;
+        block << std::move(f);
     }
 }
 

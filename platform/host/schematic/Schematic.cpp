@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/host/core/Command.h"
 #include "platform/host/core/MessageWindow.h"
@@ -646,14 +647,14 @@ void CCircuit::WriteToBlock(io::CBlock& block) const
         if (lists[i]->Empty()) continue;
         io::CBlock sub(kVariableListNames[i]);
         lists[i]->WriteToBlock(sub);
-        block << sub;
+        block << std::move(sub);
     }
     for (const CNetInfo& n : m_nets) {
         io::CBlock_func net(L"Net");
         net << io::CBlock_value(n.name);
         for (const AString& g : n.globalNames) net << io::CBlock_named_value(L"Global", io::CBlock_value(g));
         for (const AString& a : n.assignedNames) net << io::CBlock_named_value(L"Assigned", io::CBlock_value(a));
-        block << net;
+        block << std::move(net);
     }
     for (const auto& c : m_components) {
         io::CBlock cb(L"Component");
@@ -670,12 +671,12 @@ void CCircuit::WriteToBlock(io::CBlock& block) const
         for (int i = 0; i < c->GetPinCount(); ++i) {
             io::CBlock_func pin(L"Pin");
             pin << io::CBlock_value(c->GetPinName(i)) << io::CBlock_named_value(L"Net", io::CBlock_value(c->GetPinNet(i)));
-            cb << pin;
+            cb << std::move(pin);
         }
         io::CBlock props(L"Properties");
         c->GetProps().WriteToBlock(props);
-        cb << props;
-        block << cb;
+        cb << std::move(props);
+        block << std::move(cb);
     }
 }
 
