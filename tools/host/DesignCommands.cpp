@@ -689,13 +689,13 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     // (`refused` kept the state of the step it ran; a save forgets it.)
     if (!watched) return ok;
     std::string after = s.StateText();
-    if (ok && effect == StepEffect::kChanges && after == before) {
-        error = w[0] + ": nothing of what the step names changed; the project is as it was";
+    const bool unchanged = after == before;
+    if (ok || unchanged) {
         s.KeepState(std::move(after));
-        return false;
-    }
-    if (ok || after == before) {
-        s.KeepState(std::move(after));
+        if (ok && unchanged && effect == StepEffect::kChanges) {
+            error = w[0] + ": nothing of what the step names changed; the project is as it was";
+            return false;
+        }
         return ok;
     }
     std::string why;

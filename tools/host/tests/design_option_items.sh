@@ -111,5 +111,5 @@ check "setup: refused item told once" test "$(grep -c "Solution options 'Old': o
 printf 'cosim-text Amp\n' > cosim-text.txt
 "$host" design h.tvproj cosim-text.txt > cosim-text.out 2>&1
 check "co-simulation line" grep -qxF ".OPTIONS osc.initial_guess.freq_sweep.start=3000000000 method=2" cosim-text.out
-check "co-simulation: nothing else" test "$(grep -cvE '^tarvic-host: [^ ]+:[0-9]+: warning: ' cosim-text.out)" -eq 1
+check "co-simulation: nothing else" test "$(grep -cvE "$step_warning" cosim-text.out)" -eq 1
 finish

@@ -22,8 +22,10 @@ rows_match() { # listed file, rows file, what is listed: a failure for each name
     echo "a row of $3 '$name', which the host does not list"; fail=$((fail + 1))
   done < <(awk 'FNR == NR { listed[$0] = 1; next } !($0 in listed) { print }' "$1" "$2")
 }
+# A warning a design step shows: "tarvic-host: SCRIPT:LINE: warning: TEXT".
+step_warning='^tarvic-host: [^ ]+:[0-9]+: warning: '
 only_warnings() { # file...: nothing told in them but the warnings a step shows
-  ! grep -vhE '^tarvic-host: [^ ]+:[0-9]+: warning: ' "$@" | grep -q .
+  ! grep -vhE "$step_warning" "$@" | grep -q .
 }
 finish() {
   echo "$pass passed, $fail failed"
