@@ -95,16 +95,20 @@ TEST(ShortedNets, DefinitionDecidesWhichPinsJoin)
         bool defined;
         std::vector<std::pair<const wchar_t*, const wchar_t*>> pins;  // name, net
         ShortedNetMap expected;
-        bool reported;
+        const wchar_t* reported;  // the net of the isolated pin reported, or none
     };
     const Case cases[] = {
-        {false, {{L"a", L"n1"}, {L"x", L"n2"}, {L"c", L"n3"}}, {{L"n2", L"n1"}, {L"n3", L"n1"}}, false},
-        {true, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}, {{L"n2", L"n1"}}, true},
-        {true, {{L"a", L"n1"}, {L"x", L"n2"}, {L"B", L"n3"}}, {{L"n3", L"n1"}}, false},
-        {true, {{L"x", L"n1"}, {L"a", L"n2"}}, {}, false},
+        {false, {{L"a", L"n1"}, {L"x", L"n2"}, {L"c", L"n3"}}, {{L"n2", L"n1"}, {L"n3", L"n1"}}, nullptr},
+        {true, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}, {{L"n2", L"n1"}}, L"n3"},
+        {true, {{L"a", L"n1"}, {L"x", L"n2"}, {L"B", L"n3"}, {L"c", L"n4"}}, {{L"n3", L"n1"}}, L"n4"},
+        {true, {{L"x", L"n1"}, {L"a", L"n2"}, {L"c", L"n3"}}, {}, L"n3"},
     };
-    // Messages go to the desktop the module was started with.
+    // Messages go to the desktop the module was started with; it is forgotten again however
+    // the test ends.
     orvel_testing::ResetFactoryModuleState();
+    struct Forget {
+        ~Forget() { orvel_testing::ResetFactoryModuleState(); }
+    } forget;
     auto* unknown = static_cast<IOrvelSimFactory*>(DllGetFactoryInterface(IidOf<IOrvelSimFactory>()));
     ASSERT_NE(unknown, nullptr);
     CDesktop desktop;
@@ -114,11 +118,19 @@ TEST(ShortedNets, DefinitionDecidesWhichPinsJoin)
         CCircuit circuit(L"c");
         CComponent* w = circuit.AddComponent(L"W1");
         w->SetComponentKind(2);
-        for (const auto& [name, net] : c.pins) w->AddPin(name, net);
+        // A defined component has its definition's pins; what it holds beyond them is read
+        // from a stored file.
         if (c.defined) {
             ASSERT_TRUE(w->SetDefinition(&def, nullptr));
         }
-        w->SetPinText(2, L"third");
+        for (const auto& [name, net] : c.pins) {
+            const int at = w->FindPinByName(name);
+            if (at >= 0)
+                w->ConnectPin(at, net);
+            else
+                w->AddPin(name, net);
+        }
+        w->SetPinText(w->FindPinByName(L"c"), L"third");
         ShortedNetMap map;
         CircuitNetlister::CollectShortedNets(&circuit, map);
         EXPECT_EQ(map, c.expected);
@@ -130,10 +142,9 @@ TEST(ShortedNets, DefinitionDecidesWhichPinsJoin)
         EXPECT_EQ(m.GetSeverity(), 2);
         EXPECT_EQ(m.GetLibrary(), 7004);
         EXPECT_EQ(m.GetText1(), L"W1");
-        EXPECT_EQ(m.GetArguments(), (std::vector<AString>{L"c", L"W1", L"third", L"n3"}));
+        EXPECT_EQ(m.GetArguments(), (std::vector<AString>{L"c", L"W1", L"third", c.reported}));
     }
     EXPECT_EQ(unknown->Release(), 0u);
-    orvel_testing::ResetFactoryModuleState();
 }
 
 // A project of designs read from text, its instances linked and shown in a tree.

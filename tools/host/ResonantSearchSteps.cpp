@@ -34,6 +34,8 @@ public:
         return m_scripts.MessageBox(text, caption, type);
     }
     void Beep(UINT type) override { m_scripts.Beep(type); }
+    // Watching changes nothing: the dialogs see the user's actions only, as the scripts play them.
+    bool PlaysUserActionsOnly() const override { return m_scripts.PlaysUserActionsOnly(); }
 
 private:
     CScriptedUiDriver& m_scripts;

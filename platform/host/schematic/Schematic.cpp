@@ -186,40 +186,41 @@ std::vector<PinConnection> ICircuit::GetConnections(const IComponent* component)
     return out;
 }
 
-namespace {
-
-// The undo record of a definition change of one component: the definitions and the
-// component's definition properties before and after it.
-class DefinitionDeltaState : public BrevixDeltaState {
+// The undo record of a definition change of one component: the definitions, the
+// component's definition properties and its pins before and after it.
+class ComponentDefinitionDeltaState : public BrevixDeltaState {
 public:
-    DefinitionDeltaState(CComponent& component, const IComponentDef* before, std::unique_ptr<PropList> propsBefore,
-                         const IComponentDef* after)
-        : m_component(component), m_before(before), m_after(after), m_propsBefore(std::move(propsBefore)),
+    ComponentDefinitionDeltaState(CComponent& component, const IComponentDef* before,
+                                  std::unique_ptr<PropList> propsBefore, std::vector<CComponent::Pin> pinsBefore)
+        : m_component(component), m_before(before), m_after(component.m_def), m_propsBefore(std::move(propsBefore)),
           m_propsAfter(component.GetProps().GetDefinitionProps() ? std::make_unique<PropList>(
                                                                       *component.GetProps().GetDefinitionProps())
-                                                                : nullptr)
+                                                                : nullptr),
+          m_pinsBefore(std::move(pinsBefore)), m_pinsAfter(component.m_pins)
     {
     }
     bool UndoIt() override
     {
         if (!IsStateChangeDone()) return false;
         BrevixDeltaState::UndoIt();
-        Restore(m_before, m_propsBefore);
+        Restore(m_before, m_propsBefore, m_pinsBefore);
         return true;
     }
     bool RedoIt() override
     {
         if (IsStateChangeDone()) return false;
         BrevixDeltaState::RedoIt();
-        Restore(m_after, m_propsAfter);
+        Restore(m_after, m_propsAfter, m_pinsAfter);
         return true;
     }
 
 private:
-    void Restore(const IComponentDef* def, const std::unique_ptr<PropList>& props)
+    void Restore(const IComponentDef* def, const std::unique_ptr<PropList>& props,
+                 const std::vector<CComponent::Pin>& pins)
     {
-        m_component.SetDefinition(def, nullptr);
+        m_component.m_def = def;
         m_component.GetProps().SetDefinitionProps(props ? std::make_unique<PropList>(*props) : nullptr);
+        m_component.m_pins = pins;
     }
 
     CComponent& m_component;
@@ -227,19 +228,44 @@ private:
     const IComponentDef* m_after;
     std::unique_ptr<PropList> m_propsBefore;
     std::unique_ptr<PropList> m_propsAfter;
+    std::vector<CComponent::Pin> m_pinsBefore;
+    std::vector<CComponent::Pin> m_pinsAfter;
 };
 
-}  // namespace
+std::vector<CComponent::Pin> CComponent::PinsFor(const IComponentDef* def) const
+{
+    if (!def) return m_pins;
+    std::vector<Pin> pins;
+    std::vector<bool> taken(m_pins.size(), false);
+    for (const AString& name : def->GetPinNames()) {
+        Pin pin{name, AString(), AString()};
+        const int held = FindPinByName(name);
+        if (held >= 0 && !taken[static_cast<size_t>(held)]) {
+            taken[static_cast<size_t>(held)] = true;
+            pin.net = m_pins[static_cast<size_t>(held)].net;
+            pin.text = m_pins[static_cast<size_t>(held)].text;
+        }
+        pins.push_back(std::move(pin));
+    }
+    // A connection is not dropped with the symbol: the pin stays until its net is taken off.
+    for (size_t i = 0; i < m_pins.size(); ++i)
+        if (!taken[i] && !m_pins[i].net.IsEmpty()) pins.push_back(m_pins[i]);
+    return pins;
+}
 
 bool CComponent::SetDefinition(const IComponentDef* def, BrevixCommand* command)
 {
     const IComponentDef* before = m_def;
     const PropList* old = m_props.GetDefinitionProps();
     std::unique_ptr<PropList> propsBefore = old ? std::make_unique<PropList>(*old) : nullptr;
+    std::vector<Pin> pinsBefore = m_pins;
     m_def = def;
+    m_pins = PinsFor(def);
     // The definition properties become the new definition's defaults.
     m_props.SetDefinitionProps(DefinitionPropsOf(def));
-    if (command) command->AddDeltaState(new DefinitionDeltaState(*this, before, std::move(propsBefore), def));
+    if (command)
+        command->AddDeltaState(
+            new ComponentDefinitionDeltaState(*this, before, std::move(propsBefore), std::move(pinsBefore)));
     return true;
 }
 

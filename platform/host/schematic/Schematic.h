@@ -195,8 +195,11 @@ public:
     void SetReferencePin(bool on) { m_referencePin = on; }
     int GetComponentKind() const override { return m_kind; }
     void SetComponentKind(int kind) { m_kind = kind; }
-    // The pins and instance properties stay as they are; the definition and the definition
-    // properties (GetProps().GetDefinitionProps()) change.
+    // The definition, its definition properties (GetProps().GetDefinitionProps()) and the
+    // pins change; the instance properties stay as they are. The pins become the new
+    // definition's, in its order, each on the net of the like-named pin held; a pin held that
+    // the definition lacks stays after them while it is on a net. A component read back
+    // from its block has these pins too.
     bool SetDefinition(const IComponentDef* def, BrevixCommand* command) override;
     // A fresh copy of the definition's defaults (an empty list without a definition).
     static std::unique_ptr<PropList> DefinitionPropsOf(const IComponentDef* def);
@@ -216,6 +219,7 @@ public:
     void SetElementId(long id) { m_elementId = id; }
 
 private:
+    friend class ComponentDefinitionDeltaState;
     int m_propertyChanges = 0;
     long m_elementId = 0;
     struct Pin {
@@ -223,6 +227,8 @@ private:
         AString net;
         AString text;
     };
+    // The pins the component has with `def` as its definition (see SetDefinition).
+    std::vector<Pin> PinsFor(const IComponentDef* def) const;
     AString m_id;
     const IComponentDef* m_def;
     std::vector<Pin> m_pins;

@@ -96,6 +96,12 @@ check "kinds: the range kept" grep -q "OscResonantFrequencyData(11, '1GHz', '2GH
 check "kinds: the options line as before" \
   grep -q "^SimSetup 'Search': .OPTIONS osc.initial_guess=freq_sweep osc.initial_guess.freq_sweep.start=1000000000 " out.txt
 
+# Finish on the pages as they opened: the step edits nothing, while the plot's watcher looks on.
+printf '%s\n' "resonant-search-edit Osc Search 'click 12325'" > still.txt
+"$host" design p.tvproj still.txt > out.txt 2> err.txt
+check "untouched: runs" test $? -eq 0
+check "untouched: nothing edited" holds out.txt $'unchanged \'Search\'\n  dialog 3010 Finish\n'
+
 printf 'resonant-search Osc\n' > bad.txt
 "$host" design p.tvproj bad.txt > out.txt 2> err.txt
 check "no UI script refused" grep -q "resonant-search: expected UI scripts" err.txt

@@ -39,15 +39,7 @@ done
 # check and the step), each with its shortest script. A finding listed here is told but does
 # not fail the round; prune an entry once its class is mended.
 cat > known.txt <<'K'
-# b: OK on the resonant search dialog left as it opened changes a time-varying noise setup
-#    whose tones repeat
-#    add-tvnoise lownoiseamp Rn2x 3GHz,3GHz,3G 3,5,1 5,3,5 'F=LIN 1GHz 3GHz 1GHz' /
-#    resonant-search-edit LowNoiseAmp Rn2x 'click 12325'
-b.untouched-dialog resonant-search-edit
-# d: a port given a reference node and then the port symbol saves, reopened, with one more
-#    pin 'ref'
-#    rename-design LowNoiseAmp Rn2y / port-refnode Rn2y Port1 (5V)/2 / port-symbol Rn2y Port1 1
-d.bytes port-symbol
+# (none open)
 K
 
 # Found scripts: each fault a round found, once mended, is kept cut down to its shortest

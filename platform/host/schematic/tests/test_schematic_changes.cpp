@@ -163,3 +163,58 @@ TEST(SchematicChanges, DefinitionChangeCarriesTheDefinitionProperties)
     EXPECT_EQ(definitionTemplate(), L"vsin:@ID");
     EXPECT_EQ(c.GetProps().Find(L"TarvicNetlist")->GetText(), L"vdc:@ID");  // the instance's stays
 }
+
+// A new symbol brings its own pins: the held nets go with like-named pins, a pin the symbol
+// lacks stays only while it is on a net. The circuit read back from its block has the same
+// pins, and undo and redo bring back each side's.
+TEST(SchematicChanges, DefinitionChangeGivesTheDefinitionsPins)
+{
+    const CCircuitMgr& library = GetSystemSymbolLibrary();
+    const IComponentDef* term = library.FindDefinition(L"port_term");
+    const IComponentDef* withRef = library.FindDefinition(L"port_term_ref");
+    ASSERT_TRUE(term && withRef);
+    auto pins = [](const IComponent& c) {
+        std::string out;
+        for (int i = 0; i < c.GetPinCount(); ++i) out += c.GetPinName(i).UTF8() + "=" + c.GetPinNet(i).UTF8() + " ";
+        return out;
+    };
+    auto readBack = [&](const CCircuit& circuit) {
+        io::CBlock stored(L"Circuit");
+        circuit.WriteToBlock(stored);
+        CCircuit read;
+        read.SetDefinitions(&library);
+        AString error;
+        EXPECT_TRUE(read.ReadFromBlock(stored, nullptr, error)) << error.UTF8();
+        const IComponent* c = read.FindComponent(L"P1");
+        return c ? pins(*c) : std::string("none");
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> held;
+        const IComponentDef* to;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a reference pin is added on no net", {{L"n1", L"a"}}, withRef, "n1=a ref= "},
+        {"an unconnected reference pin goes", {{L"n1", L"a"}, {L"ref", L""}}, term, "n1=a "},
+        {"a connected reference pin stays", {{L"n1", L"a"}, {L"ref", L"b"}}, term, "n1=a ref=b "},
+        {"the symbol's order, nets kept", {{L"REF", L"b"}, {L"n1", L"a"}}, withRef, "n1=a ref=b "},
+    };
+    for (const Case& k : cases) {
+        CCircuit circuit(L"c");
+        circuit.SetDefinitions(&library);
+        CComponent* c = circuit.AddComponent(L"P1");
+        for (const auto& [name, net] : k.held) c->AddPin(name, net);
+        const std::string before = pins(*c);
+        CommandProcessor commands;
+        ASSERT_TRUE(commands.ExecCommand(new FnCommand([&](BrevixCommand* cmd) { return c->SetDefinition(k.to, cmd); })));
+        EXPECT_EQ(pins(*c), k.after) << k.what;
+        EXPECT_EQ(readBack(circuit), k.after) << k.what;
+        ASSERT_TRUE(commands.Undo());
+        EXPECT_EQ(pins(*c), before) << k.what;
+        EXPECT_EQ(c->GetDefinition(), nullptr) << k.what;
+        ASSERT_TRUE(commands.Redo());
+        EXPECT_EQ(pins(*c), k.after) << k.what;
+        EXPECT_EQ(c->GetDefinition(), k.to) << k.what;
+    }
+}
