@@ -259,6 +259,14 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
                 error = AString(L"the port '") + name + AString(L"' has the source '") + a + AString(L"'");
                 return false;
             }
+        if (CCSPortMgr* ports = m_design->GetPortMgr()) {
+            const AString owner = ports->OwnerOfSource(port, a);
+            if (!owner.IsEmpty()) {
+                error = AString(L"the source '") + a + AString(L"' is held by '") + owner +
+                        AString(L"'; a port takes sources of its own");
+                return false;
+            }
+        }
         return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
             const int n = port->GetSourceCount() + 1;
             port->SetSourceName(n, a, cmd);

@@ -212,13 +212,30 @@ bool CCSPortMgr::RemovePort(const AString& name, BrevixCommand* command)
     if (CCSSourceMgr* sources = m_design ? m_design->GetSourceMgr() : nullptr) {
         std::vector<AString> attached;
         for (int i = 1; i <= port->GetSourceCount(); ++i) attached.push_back(port->GetSourceName(i));
-        for (const AString& source : attached) sources->RemoveSource(source, command);
+        // A source that a placed component or another port holds stays with it.
+        for (const AString& source : attached)
+            if (OwnerOfSource(port, source).IsEmpty()) sources->RemoveSource(source, command);
     }
     auto* delta = new ManagedVectorDeltaState<CCSPort>(m_ports);
     delta->AddRemoved(port);
     delta->Apply({}, delta->GetRemoved());
     command->AddDeltaState(delta);
     return true;
+}
+
+AString CCSPortMgr::OwnerOfSource(const CCSPort* port, const AString& name) const
+{
+    if (CCSSourceMgr* sources = m_design ? m_design->GetSourceMgr() : nullptr) {
+        const auto it = sources->FindSource(name);
+        if (it != sources->GetSources().end() && (*it)->GetComponent())
+            return (*it)->GetComponent()->GetInstanceName();
+    }
+    for (const CCSPort* other : m_ports) {
+        if (other == port) continue;
+        for (int i = 1; i <= other->GetSourceCount(); ++i)
+            if (other->GetSourceName(i).EqualsNoCase(name)) return other->GetName();
+    }
+    return AString();
 }
 
 bool CCSPortMgr::RemovePortOfComponent(IComponent* component, BrevixCommand* command)

@@ -49,8 +49,13 @@ public:
     int GetNextFreePortNumber() const;
     // The first port whose "term" equals the text ignoring case, or null.
     CCSPort* FindPortByTerm(const AString& term) const;
-    // Removes the port and the sources attached to it, as undoable steps of the command.
+    // Removes the port and the sources attached to it that are its own (see OwnerOfSource),
+    // as undoable steps of the command.
     bool RemovePort(const AString& name, BrevixCommand* command);
+    // Who else holds the source of that name, when the port may not take it as its own: the
+    // placed component a source is bound to, or another port that names it. Empty when the
+    // port may (a name no source has too: the netlist refuses it until it is defined).
+    AString OwnerOfSource(const CCSPort* port, const AString& name) const;
     bool RemovePortOfComponent(IComponent* component, BrevixCommand* command);
     // The ports sorted by number (ties keep list order); true when the numbers are
     // exactly 1..N without gap or duplicate.

@@ -591,6 +591,31 @@ TEST_F(PortTest, RemovingAPortRemovesItsSourcesInOneCommand)
     EXPECT_FALSE(Run([&](BrevixCommand* cmd) { return Ports().RemovePort(L"p1", cmd); }));
 }
 
+// A source the port names that another port or a placed source holds is not the port's:
+// it stays with its holder when the port goes.
+TEST_F(PortTest, RemovingAPortKeepsTheSourcesOthersHold)
+{
+    Sources({{"Own", "vsdc"}, {"Shared", "vsdc"}});
+    CComponent* placed = Place(L"V9", {{L"primitive", L"vdc"}});
+    CCSSource* bound = nullptr;
+    ASSERT_TRUE(Run([&](BrevixCommand* cmd) {
+        bound = design->GetSourceMgr()->AddComponentSource(placed, cmd, false);
+        return bound != nullptr;
+    }));
+    const AString boundName = bound->GetName();
+    CCSPort* first = AddPort(Place(L"P1", {{L"source1", L"Own"}, {L"source2", L"Shared"}, {L"source3", boundName.c_str()}}));
+    ASSERT_NE(AddPort(Place(L"P2", {{L"source1", L"Shared"}})), nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Ports().OwnerOfSource(first, L"Own"), AString());
+    EXPECT_EQ(Ports().OwnerOfSource(first, L"shared"), AString(L"P2"));
+    EXPECT_EQ(Ports().OwnerOfSource(first, boundName), AString(L"V9"));
+    EXPECT_EQ(Ports().OwnerOfSource(first, L"Undefined"), AString());
+    ASSERT_TRUE(Run([&](BrevixCommand* cmd) { return Ports().RemovePort(L"P1", cmd); }));
+    EXPECT_EQ(SourceNames(), (std::vector<AString>{L"Shared", boundName}));
+    ASSERT_TRUE(design->Undo());
+    EXPECT_EQ(SourceNames().size(), 3u);
+}
+
 TEST_F(PortTest, PortNamesReadInBothFormsAndTheFindsByTerm)
 {
     const char* const forms[] = {"portmgr('P1', 'P2', 'Missing')\n", "portmgr='P1  P2 Missing'\n"};

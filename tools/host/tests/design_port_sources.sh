@@ -84,4 +84,17 @@ for step in 'port-remove-source Amp In 4' 'port-noise Amp In loud' 'port-noise A
   check "refused: $step" test $? -ne 0 -a -s err.txt
 done
 check "refusals change nothing" cmp -s first.tvproj p.tvproj
+
+# A port takes sources of its own: a placed source's, or one another port has, is refused.
+printf '%s\n' 'place-source Amp V9 vdc in 0' 'port-add-source Amp Out vssin Drv' 'save' > held.txt
+"$host" design p.tvproj held.txt > out.txt 2>&1
+check "a placed source and a port's source" grep -q "^placed source vdc1$" out.txt
+cp p.tvproj held.tvproj
+for step in 'port-source Amp In vdc1' 'port-source Amp In drv'; do
+  printf '%s\n' "$step" > bad.txt
+  "$host" design p.tvproj bad.txt > /dev/null 2> err.txt
+  check "refused: $step" test $? -ne 0
+  check "the holder named: $step" grep -q "is held by '\(V9\|Out\)'; a port takes sources of its own" err.txt
+done
+check "those refusals change nothing" cmp -s held.tvproj p.tvproj
 finish
