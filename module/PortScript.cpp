@@ -259,6 +259,13 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
                 error = AString(L"the port '") + name + AString(L"' has the source '") + a + AString(L"'");
                 return false;
             }
+        // A port takes a source of the design, of its own: the symbol and the statement are
+        // made from it.
+        CCSSourceMgr* sources = m_design->GetSourceMgr();
+        if (!sources || sources->FindSource(a) == sources->GetSources().end()) {
+            error = AString(L"the design has no source '") + a + AString(L"'");
+            return false;
+        }
         if (CCSPortMgr* ports = m_design->GetPortMgr()) {
             const AString owner = ports->OwnerOfSource(port, a);
             if (!owner.IsEmpty()) {

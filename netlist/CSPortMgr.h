@@ -54,7 +54,7 @@ public:
     bool RemovePort(const AString& name, BrevixCommand* command);
     // Who else holds the source of that name, when the port may not take it as its own: the
     // placed component a source is bound to, or another port that names it. Empty when the
-    // port may (a name no source has too: the netlist refuses it until it is defined).
+    // port may, and for a name no source has.
     AString OwnerOfSource(const CCSPort* port, const AString& name) const;
     bool RemovePortOfComponent(IComponent* component, BrevixCommand* command);
     // The ports sorted by number (ties keep list order); true when the numbers are

@@ -13,6 +13,12 @@ cat > build.txt <<'S'
 new-design Amp
 place-port Amp In in
 place-port Amp Out out
+port-add-source Amp Out vsdc V1
+port-add-source Amp Out vsdc V2
+port-add-source Amp Out vsdc V3
+port-remove-source Amp Out 1
+port-remove-source Amp Out 1
+port-remove-source Amp Out 1
 port-source Amp In V1
 port-source Amp In V2
 port-source Amp In V3
@@ -38,8 +44,8 @@ save
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
 check "script runs" test $? -eq 0
-check "series chain of three" holds out.txt $'@source1 %_0 %_1 @sourcevalue1 \n@source2 %_1 %_2 @sourcevalue2 \n@source3 %_2 ?RefNode(@RefNode):( %1 ) @sourcevalue3 \n.PORT %0 ?RefNode(@RefNode):( %1 ) @pnum R@InterfacePort NSRC=@NSRC\n'
-check "renumbered after a removal" holds out.txt $'@source1 %_0 %_1 @sourcevalue1 \n@source2 %_1 ?RefNode(@RefNode):( %1 ) @sourcevalue2 \n.PORT'
+check "series chain of three" holds out.txt $'\nV@source1 %_0 %_1 @sourcevalue1 \nV@source2 %_1 %_2 @sourcevalue2 \nV@source3 %_2 ?RefNode(@RefNode):( %1 ) @sourcevalue3 \n.PORT %0 ?RefNode(@RefNode):( %1 ) @pnum R@InterfacePort NSRC=@NSRC\n'
+check "renumbered after a removal" holds out.txt $'\nV@source1 %_0 %_1 @sourcevalue1 \nV@source2 %_1 ?RefNode(@RefNode):( %1 ) @sourcevalue2 \n.PORT'
 check "undo gives the first source back" grep -q '^In: number 1, .*, source V1, source V2, source V3$' out.txt
 check "noise part" grep -q '(IZ=0)) noise=@noise noisetemp=@noisetemp $' out.txt
 check "noise off: no noise part" holds out.txt $'(?RZ(RZ=@rz):(RZ=50) ?IZ(IZ=@iz):(IZ=0)) \n.PORT %0 ?RefNode(@RefNode):( %1 ) @pnum R@InterfacePort\n'
@@ -50,12 +56,14 @@ check "sources stored renumbered" grep -q "Prop('source2', 'Text', 'V3'" p.tvpro
 check "noise temperature stored" grep -q "Prop('noisetemporig', 'Text', '16.85cel'" p.tvproj
 check "tuner block stored" grep -q "LoadPullTunerDatas(1, '1', '2', '3', '4', '5', '6')" p.tvproj
 
-# The port's sources are names the design does not define: the netlist is refused, naming
-# the port and the source, rather than written with their placeholders. Without them the
-# tuner is written.
-"$host" netlist p.tvproj Amp > net.txt 2>&1
+# A stored port whose source is a name the design does not define: the netlist is refused,
+# naming the port and the source, rather than written with its placeholders. Without the
+# sources the tuner is written.
+sed "s/Prop('source1', 'Text', 'V2'/Prop('source1', 'Text', 'Gone'/" p.tvproj > gone.tvproj
+check "a stored port names a source the design lacks" grep -q "Prop('source1', 'Text', 'Gone'" gone.tvproj
+"$host" netlist gone.tvproj Amp > net.txt 2>&1
 check "a source not defined refuses the netlist" test $? -ne 0
-check "the refusal names the port and the source" grep -q "port 'In': its source 1 ('V2') is not defined" net.txt
+check "the refusal names the port and the source" grep -q "port 'In': its source 1 ('Gone') is not defined" net.txt
 check "no placeholder is written" bash -c '! grep -q "sourcevalue" net.txt'
 cp p.tvproj defined.tvproj
 printf 'port-remove-source Amp In 1\nport-remove-source Amp In 1\nsave\n' > none.txt
@@ -78,7 +86,7 @@ S
 check "a source twice refused" grep -q "the port 'In' has the source 'V2'" err.txt
 for step in 'port-remove-source Amp In 4' 'port-noise Amp In loud' 'port-noise Amp In on hot' \
             'port-tuner Amp In T2 WIDE' 'port-tuner Amp In Tload IDEAL' 'port-tuner Amp Out T2 IDEAL' \
-            'port-source Amp Nope V1'; do
+            'port-source Amp Nope V1' 'port-source Amp In Undefined'; do
   printf '%s\n' "$step" > bad.txt
   "$host" design p.tvproj bad.txt > /dev/null 2> err.txt
   check "refused: $step" test $? -ne 0 -a -s err.txt
