@@ -156,8 +156,35 @@ public:
                                     std::move(indexedResults[i * count + j]));
     }
 
+    // How many names the harmonic part would make: each harmonic indexes every voltage,
+    // current and port power, every transducer gain once per tone and, for an envelope,
+    // every voltage and current three times more. Counted before a name is made.
+    int64_t IndexedNameCount(const QuantitySet* sets) const
+    {
+        int64_t harmonics = 0, tones = 0;
+        if (!m_request.harmonicsText.IsEmpty()) {
+            harmonics = static_cast<int64_t>(SplitAtBlanks(m_request.harmonicsText).size());
+            tones = harmonics;
+        } else {
+            harmonics = CountMixingProducts(m_request.maxHarmonics);
+            tones = static_cast<int64_t>(m_request.maxHarmonics.size());
+        }
+        int64_t perHarmonic = static_cast<int64_t>(sets[kVoltageQuantities].size() + sets[kCurrentQuantities].size() +
+                                                   sets[kPortPowerQuantities].size()) +
+                              static_cast<int64_t>(sets[kTransducerGainQuantities].size()) * tones;
+        if (m_request.analysisKind == kAnalysisEnvelope)
+            perHarmonic += 3 * static_cast<int64_t>(sets[kVoltageQuantities].size() + sets[kCurrentQuantities].size());
+        return harmonics * perHarmonic;
+    }
+
     void AddHarmonicPart(QuantitySet* sets) const
     {
+        // The harmonic sets grow as the product of the design's quantities and the
+        // analysis's mixing products; orders that would make more names than a catalogue
+        // can hold leave them empty, as an enumeration too large for memory does. The
+        // catalogue is built on every write of the design, so such a setup would else make
+        // every save take minutes and all the memory there is.
+        if (IndexedNameCount(sets) > kMaxIndexedNames) return;
         std::vector<AString> harmonics;
         int tones = 0;
         Harmonics(harmonics, tones);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -82,6 +83,11 @@ struct CatalogRequest {
     std::vector<AString> ports;          // the design's ports, by name
     std::vector<AString> excitedPorts;   // those with sources
 };
+
+// The most names the harmonic part of a catalogue makes: a setup whose mixing products
+// times the design's quantities come to more gets no harmonic names (the sets of kinds 2, 3,
+// 5, 7, 11 and 12 stay empty).
+constexpr int64_t kMaxIndexedNames = int64_t(1) << 20;
 
 class QuantityCatalog {
 public:

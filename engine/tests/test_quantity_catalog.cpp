@@ -282,6 +282,52 @@ TEST(QuantityCatalog, WhatTheWalkFindsAndHowItIsNamed)
     }
 }
 
+// The harmonic sets grow as the design's quantities times the mixing products. Orders whose
+// names would pass the catalogue's budget leave them empty (the plain sets stay), and are
+// counted before any name is made, so the build stays quick; orders just inside it give
+// every name.
+TEST(QuantityCatalog, HarmonicNamesPastTheBudgetAreLeftOut)
+{
+    struct Orders {
+        const char* what;
+        std::vector<int> maxHarmonics;
+        int kind;
+        bool named;
+    };
+    // Three voltages, two port currents and powers, one transducer gain.
+    // {99, 7, 7, 3, 2}: 199 * 15 * 15 * 7 * 3 = 940,275 products, far past the budget;
+    // {9, 7, 7, 3, 2}: 89,775 products times 12 names each, just past it;
+    // {9, 9, 7, 7}: 43,320 products times 11, inside it; an envelope's 26 a product pass it.
+    const Orders cases[] = {
+        {"five tones of high orders", {99, 7, 7, 3, 2}, kAnalysisOSC, false},
+        {"five tones just past the budget", {9, 7, 7, 3, 2}, kAnalysisHB, false},
+        {"four tones inside it", {9, 9, 7, 7}, kAnalysisHB, true},
+        {"an envelope's I/Q names count too", {9, 9, 7, 7}, kAnalysisEnvelope, false},
+    };
+    for (const Orders& c : cases) {
+        CatalogBench b;
+        CatalogProject::Place(b.top, L"R1", b.res, {L"a", L"b"});
+        CatalogProject::Place(b.top, L"R2", b.res, {L"b", L"c"});
+        b.top.ports = {L"P1", L"P2"};
+        b.top.excited = {L"P1"};
+        auto setup = b.p.Setup(b.top, With(Kind(c.kind), [&c](Answers& a) { a.maxHarmonics = c.maxHarmonics; }));
+        ASSERT_TRUE(setup->BuildQuantityCatalog(2, false)) << c.what;
+        const QuantityCatalog* catalog = setup->FindCatalog();
+        ASSERT_NE(catalog, nullptr) << c.what;
+        EXPECT_EQ(catalog->GetSet(kVoltageQuantities).size(), 3u) << c.what;
+        EXPECT_EQ(catalog->GetSet(kTransducerGainQuantities).size(), 1u) << c.what;
+        for (int kind : {kHarmonicVoltageQuantities, kHarmonicCurrentQuantities, kHarmonicPortPowerQuantities,
+                         kToneGainQuantities, kEnvelopeVoltageQuantities})
+            if (!c.named || kind == kEnvelopeVoltageQuantities)
+                EXPECT_TRUE(catalog->GetSet(kind).empty()) << c.what << ", kind " << kind;
+        if (c.named) {
+            EXPECT_EQ(catalog->GetSet(kHarmonicVoltageQuantities).size(), 3u * 43320u) << c.what;
+            EXPECT_LE(catalog->CountNames(), static_cast<size_t>(kMaxIndexedNames)) << c.what;
+            CheckPairs(*setup, {{2, L"V(a)<9F1-9F2-7F3+7F4>", L"V(a)<9F1-9F2-7F3+7F4>"}}, c.what);
+        }
+    }
+}
+
 // A linear network analysis makes a push-excitation variable for a net on an N-port pin,
 // and with the dynamic-link setting the outputs the linked field-solver design offers.
 TEST(QuantityCatalog, NamedOutputVariablesOfNportPins)

@@ -779,8 +779,9 @@ INT_PTR CDialog::DoModal()
     running.erase(std::remove(running.begin(), running.end(), this), running.end());
     m_running = false;
     // What a dialog opened from another took (its OK, a file chosen, a new item made) is a
-    // change of the one it was opened from.
-    if (outer && m_result != IDCANCEL && std::find(running.begin(), running.end(), outer) != running.end()) {
+    // change of the one it was opened from; an editor left as it opened took nothing.
+    if (outer && m_result != IDCANCEL && !(m_givesBack && IsLeftAsOpened(*this)) &&
+        std::find(running.begin(), running.end(), outer) != running.end()) {
         ++EditsOfDialogs()[outer].nestedTaken;
         NoteUserChange(*outer);
     }

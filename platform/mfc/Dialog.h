@@ -407,11 +407,16 @@ public:
 protected:
     // The template of that id: the current module's (null when it has none).
     virtual const DialogResource* FindTemplate(UINT templateId) const;
+    // For an editor of what its opener gives it: its OK on fields left as they opened gives
+    // that back, so the dialog it was opened from counts no change by it. (Any other
+    // dialog's OK, such as one that makes or chooses something, is a change of its opener.)
+    void GivesBackWhenLeftAsOpened() { m_givesBack = true; }
 
     UINT m_nIDHelp;
     CWnd* m_pParentWnd;
 
 private:
+    bool m_givesBack = false;
     void CreateControls(const DialogResource& t);
     void DestroyControls();
     bool IsUsable(int id) const;

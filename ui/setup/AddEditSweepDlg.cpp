@@ -86,6 +86,7 @@ void CAddEditSweepDlg::SetSweep(const AString& name, const AString& sweepText, b
     m_resultText = m_presetText = sweepText;
     m_offset = offset;
     m_editMode = true;
+    GivesBackWhenLeftAsOpened();
 }
 
 bool CAddEditSweepDlg::GetOffset(bool& offset) const

@@ -21,6 +21,7 @@ CEditMatrixValuesDlg::CEditMatrixValuesDlg(IValueDesign* design, const AString& 
     : CDialog(IDD, parent), m_design(design), m_caption(caption), m_columns(columns), m_columnPrefix(columnPrefix),
       m_defaultValue(defaultValue), m_zeroAllowed(zeroAllowed), m_negativeAllowed(negativeAllowed)
 {
+    GivesBackWhenLeftAsOpened();
 }
 
 void CEditMatrixValuesDlg::DoDataExchange(CDataExchange* dx)

@@ -36,6 +36,7 @@ CEditToneMaxkDlg::CEditToneMaxkDlg(IValueDesign* design, const AString& caption,
       m_numberTitle(numberTitle), m_defaultNumber(defaultNumber), m_zeroAllowed(zeroAllowed),
       m_negativeAllowed(negativeAllowed)
 {
+    GivesBackWhenLeftAsOpened();
     m_countEdit.onChange = [this] { OnToneCountChange(); };
 }
 

@@ -2,7 +2,10 @@
 
 #include "platform/host/ui/HostUiState.h"
 
-NetlistStringDlg::NetlistStringDlg(const AString& text, CWnd* parent) : CDialog(IDD, parent), m_text(text) {}
+NetlistStringDlg::NetlistStringDlg(const AString& text, CWnd* parent) : CDialog(IDD, parent), m_text(text)
+{
+    GivesBackWhenLeftAsOpened();
+}
 
 INT_PTR NetlistStringDlg::DoModal()
 {

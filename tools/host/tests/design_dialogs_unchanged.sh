@@ -41,6 +41,7 @@ substrate-metal | substrate-add @D sm.txt ;; substrates @D RtSm | substrate-meta
 setup-wizard | - | setup-wizard @D 'click 2' | setup-wizard @D 'select 3007=DC Analysis; text 3009=WizDC; click 12324; click 12325' | WizDC
 setup-wizard-edit | add-dc @D SDc 'vdd=LIN 0 1 0.5' | setup-wizard-edit @D SDc 'click 12325' | setup-wizard-edit @D SDc 'text 1336=0,1=LIN 0 2 0.5; click 12325' | vdd 0 2 0.5
 setup-wizard-edit | add-transient @D STr 0.1ns 10ns | setup-wizard-edit @D STr 'click 12325' | setup-wizard-edit @D STr 'text 1350=20; click 12325' | 20ns
+setup-wizard-edit | add-transient @D STe | setup-wizard-edit @D STe 'click 1525; click 12325' 'click 1' | setup-wizard-edit @D STe 'click 1525; click 12325' 'text 30101=gmin=1e-12; click 1' | .TRAN 0.1ns 10ns
 setup-wizard-edit | add-lna @D SLnaGN LNAGN | setup-wizard-edit @D SLnaGN 'click 12325' | - | -
 setup-wizard-edit | add-lna @D SLna LNA 'F=LIN 1GHz 3GHz 1GHz' | setup-wizard-edit @D SLna 'click 12325' | setup-wizard-edit @D SLna 'check 1372=1; click 12325' | LNAG,,GROUP_DELAY
 setup-wizard-edit | add-hb1tone @D SHb1 5 1GHz | setup-wizard-edit @D SHb1 'click 12325' | setup-wizard-edit @D SHb1 'text 1168=2GHz; click 12325' | 2000000000
