@@ -9,6 +9,7 @@
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/DesignInstance.h"
+#include "platform/mfc/DialogEdits.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
 #include "platform/host/schematic/Schematic.h"
@@ -219,7 +220,7 @@ bool OrvelSimSetupPP::ChooseNodes(std::vector<std::unique_ptr<CNode>>& nodes, bo
     // not offered. Outputs may come from sub-circuits, noise outputs may be typed in.
     COrvelOutputDialog dlg(m_instance, this, true, true, true, noise, noise, outputKind, this);
     dlg.SetSelectedNodes(Pointers(nodes));
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != IDOK || IsLeftAsOpened(dlg)) return false;
     std::vector<CNode*> chosen;
     dlg.GetSelectedNodes(chosen);
     CopyNodes(chosen, nodes);

@@ -333,6 +333,8 @@ COrvelOutputDialog::COrvelOutputDialog(IDesignInstance* instance, OrvelSimSetupP
     : COutputDialog(instance, hideInOuts, hideInputs, hideOutputs, hideSubCircuits, allowCustom, parent),
       m_page(page), m_outputKind(outputKind)
 {
+    // OK on the tree left as it opened gives back the nodes it was given.
+    GivesBackWhenLeftAsOpened();
 }
 
 COutputTreeCtrl* COrvelOutputDialog::CreateTree()
