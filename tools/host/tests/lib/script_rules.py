@@ -14,7 +14,8 @@ Each step is its own host run on the project the step before saved:
 so the run tells the design before the step (which is the reopened design after the step
 before), the file before, what the step said, the design after and the file after. A step
 that failed is run once more inside `refused`, followed by the listings: what the design is
-after the failure. What the runs tell, step after step, is the transcript; the checker reads
+after the failure. The steps that set up the host (its library folders, its servers) are
+kept as a host keeps them: each later run of the script plays them first. What the runs tell, step after step, is the transcript; the checker reads
 only transcripts, so a recorded transcript stays a fixture whatever the host becomes.
 
 The rules, each written once (check_step):
@@ -394,6 +395,9 @@ class Runner:
         self.host = os.path.abspath(host)
         self.work = work
         self.calls = 0
+        # The host setup steps of the script so far (library folders, servers): the host a
+        # user runs keeps them from project to project, so each later run starts with them.
+        self.setup = []
 
     def prepare(self, tables):
         """The folder a script runs in: the files its pools name, and the fixture."""
@@ -419,6 +423,7 @@ class Runner:
     def start(self):
         shutil.copy(os.path.join(self.work, 'fixture.tvproj'), os.path.join(self.work, 'p.tvproj'))
         shutil.rmtree(os.path.join(self.work, 'p.results'), ignore_errors=True)
+        self.setup = []
         if os.path.isdir(os.path.join(self.work, 'fixture.results')):
             shutil.copytree(os.path.join(self.work, 'fixture.results'), os.path.join(self.work, 'p.results'))
 
@@ -430,7 +435,7 @@ class Runner:
         after_design = sw[2] if sw[:1] == ['rename-design'] and len(sw) >= 3 and sw[1].lower() == design.lower() \
             else design
         after = listing_steps(after_design, 100)
-        script = before + ['save before.tvproj', step] + after + ['save']
+        script = self.setup + before + ['save before.tvproj', step] + after + ['save']
         open(os.path.join(w, 's.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
         shutil.copy(os.path.join(w, 'p.tvproj'), os.path.join(w, 'prior.tvproj'))
         try:
@@ -439,7 +444,10 @@ class Runner:
             pass
         self.calls += 1
         rc, out, err = run_host(self.host, ['design', 'p.tvproj', 's.txt'], w)
-        rec = {'step': step, 'design': design, 'after_design': after_design, 'rc': rc, 'line': len(before) + 2}
+        rec = {'step': step, 'design': design, 'after_design': after_design, 'rc': rc,
+               'line': len(self.setup) + len(before) + 2}
+        if self.setup:
+            rec['setup'] = list(self.setup)
         # A step's or listing's failure names its line; a warning a step shows is not one.
         m = re.search(r'^tarvic-host: s\.txt:(\d+): (?!warning: )', err, re.M)
         rec['fail_line'] = int(m.group(1)) if m else None
@@ -475,7 +483,7 @@ class Runner:
             # Failed: what the design is after the failure (inside `refused` the script goes on).
             inner = step[len('refused '):] if step.startswith('refused ') else step
             if not step.startswith('refused '):
-                script = ['refused ' + inner] + listing_steps(design, 100)
+                script = self.setup + ['refused ' + inner] + listing_steps(design, 100)
                 open(os.path.join(w, 'r.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
                 shutil.copy(os.path.join(w, 'prior.tvproj'), os.path.join(w, 'q.tvproj'))
                 self.calls += 1
@@ -485,12 +493,15 @@ class Runner:
             # The project file is as it was.
             shutil.copy(os.path.join(w, 'prior.tvproj'), os.path.join(w, 'p.tvproj')) \
                 if rec['file_after'] != rec['file_prior'] else None
+        if sw[:1] and sw[0] in HOST_SETUP_STEPS and rc != 'hang' and \
+                (rc == 0 or (rec['fail_line'] is not None and rec['fail_line'] > rec['line'])):
+            self.setup.append(step)
         return rec
 
     def close(self, design):
         """The last reopen: the listings of the project the last step saved."""
-        script = listing_steps(design, 0) + ['save before.tvproj']
-        open(os.path.join(self.work, 's.txt'), 'w').write('\n'.join(script) + '\n')
+        script = self.setup + listing_steps(design, 0) + ['save before.tvproj']
+        open(os.path.join(self.work, 's.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
         self.calls += 1
         rc, out, err = run_host(self.host, ['design', 'p.tvproj', 's.txt'], self.work)
         got, _ = split_listings(out, 0)
