@@ -15,8 +15,9 @@ so the run tells the design before the step (which is the reopened design after 
 before), the file before, what the step said, the design after and the file after. A step
 that failed is run once more inside `refused`, followed by the listings: what the design is
 after the failure. The steps that set up the host (its library folders, its servers) are
-kept as a host keeps them: each later run of the script plays them first. What the runs tell, step after step, is the transcript; the checker reads
-only transcripts, so a recorded transcript stays a fixture whatever the host becomes.
+kept as a host keeps them: each later run of the script plays them first. What the runs
+tell, step after step, is the transcript; the checker reads only transcripts, so a recorded
+transcript stays a fixture whatever the host becomes.
 
 The rules, each written once (check_step):
   a  outcome: a step fails if and only if it posted an error, its member answered a non-zero
