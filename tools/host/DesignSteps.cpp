@@ -46,8 +46,9 @@ const std::vector<DesignStepHelp> kTable = {
     {kProject, "editor-view", "D",
      "the schematic editor's view of D's instance: how often it was drawn and the design variables it shows", kLooks},
     {kProject, "library-folders", "PERSONAL USER SYSTEM",
-     "the library folders (before the steps that use them); prints the folder macros a file name may begin with", kLooks},
-    {kProject, "install-server", "PROGID", "install another product's automation server", kLooks},
+     "the library folders (before the steps that use them); prints the folder macros a file name may begin with",
+     kSetsUpHost},
+    {kProject, "install-server", "PROGID", "install another product's automation server", kSetsUpHost},
 
     {kBlocks, "list", "D", "the design's data blocks", kLooks},
     {kBlocks, "add-temperature", "D NAME VALUE", "a temperature block (a bare number is kelvin; 25cel for degrees Celsius)"},
@@ -279,7 +280,10 @@ std::string DesignStepsHelp()
             group = s.group;
             out += std::string(out.empty() ? "" : "\n") + group + ":\n";
         }
-        const char* tag = s.effect == StepEffect::kLooks ? " [asks]" : s.effect == StepEffect::kMayChange ? " [may keep]" : "";
+        const char* tag = s.effect == StepEffect::kLooks         ? " [asks]"
+                          : s.effect == StepEffect::kMayChange   ? " [may keep]"
+                          : s.effect == StepEffect::kSetsUpHost ? " [sets up the host]"
+                                                                 : "";
         out += "  " + std::string(s.name) + (*s.words ? " " : "") + s.words + "\n      " + s.what + tag + "\n";
     }
     return out;

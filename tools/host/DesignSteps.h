@@ -14,7 +14,9 @@ enum class StepEffect {
     kMayChange,  // it may rightly leave the project as it was: a dialog's Cancel or OK on fields
                  // left as they are, a member that only asks, a "no", an undo or an import of
                  // what the project file does not hold
-    kLooks,      // it lists, asks, saves, runs or sets up the host: the project is not its to change
+    kLooks,      // it lists, asks, saves or runs: the project is not its to change
+    kSetsUpHost, // it sets up the host (its library folders, its servers), which keeps that from
+                 // project to project: the project is not its to change
 };
 
 struct DesignStepHelp {

@@ -116,9 +116,10 @@ int help(const std::string& name)
                     "opens. README.md, \"UI scripts\": the actions, the output, where the numbers are.\n"
                     "\nA step fails when it fails itself, when it posts an error or a member it calls refuses,\n"
                     "and when it changes what it names but leaves the project as it was; a step that fails\n"
-                    "leaves the project as it was. [asks]: a step that lists, asks, saves, runs or sets up\n"
-                    "the host; [may keep]: one that may rightly leave the project as it was (a dialog's Cancel,\n"
-                    "a member that asks, a \"no\", an undo of what the project file does not hold).\n"
+                    "leaves the project as it was. [asks]: a step that lists, asks, saves or runs; [sets up the\n"
+                    "host]: one that sets up the host, which keeps that from project to project; [may keep]:\n"
+                    "one that may rightly leave the project as it was (a dialog's Cancel, a member that asks,\n"
+                    "a \"no\", an undo of what the project file does not hold).\n"
                     "\nsteps (D is a design's name):\n%s",
                     host::DesignStepsHelp().c_str());
     return 0;

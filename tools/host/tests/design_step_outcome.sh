@@ -8,8 +8,8 @@
 #    taken) and inside `refused`, where the script goes on: the listings and the saved file
 #    are the project's before the step;
 #  - the step table says which steps change what they name: a step marked [asks] lists or
-#    asks (and is not failed for leaving the project as it was), as is one marked [may keep]
-#    on OK of a dialog left as it opened.
+#    asks and one marked [sets up the host] sets up the host (neither is failed for leaving
+#    the project as it was), as is one marked [may keep] on OK of a dialog left as it opened.
 set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -103,11 +103,12 @@ check "a dialog step with an action left fails" test $? -ne 0
 check "its message names the line" grep -q "^tarvic-host: last.txt:1: " err.txt
 check "and the file is as it was" cmp -s p.tvproj original.tvproj
 
-# The step table: listings are marked [asks], a dialog step [may keep]; a step that changes
-# what it names is not marked. OK on a dialog left as it opened is taken, changing nothing.
+# The step table: listings are marked [asks], a dialog step [may keep], a step that sets up
+# the host [sets up the host]; a step that changes what it names is not marked. OK on a dialog left as it opened is taken, changing nothing.
 "$host" help design > help.txt 2>&1
 check "a listing is marked as one that asks" grep -A1 -x '  ports D' help.txt | grep -q ' \[asks\]$'
 check "a dialog step is marked as one that may keep the project" grep -A1 -x '  dialog-edit-port D NAME UISCRIPT' help.txt | grep -q ' \[may keep\]$'
+check "a step that sets up the host is marked so" grep -A1 -x '  library-folders PERSONAL USER SYSTEM' help.txt | grep -q ' \[sets up the host\]$'
 check "an editing step is not marked" grep -A1 -x '  port-noise D PORT on \[TEMPERATURE\] | D PORT off' help.txt | tail -1 | grep -vq '\]$'
 printf "ports LowNoiseAmp\ndialog-edit-port LowNoiseAmp Port1 'click 2'\nsave\n" > untouched.txt
 cp original.tvproj p.tvproj

@@ -253,10 +253,10 @@ def read_steps(help_text):
     return steps
 
 
-def read_changing_steps(help_text):
-    """The steps that change what they name, as `help design` marks them: those whose line of
-    help is marked neither [asks] nor [may keep]. None where the help marks no step."""
-    steps, name, marked = [], None, False
+def read_step_marks(help_text):
+    """Each step's mark in `help design` ('asks', 'may keep', 'sets up the host'; '' for a
+    step that changes what it names): {step: mark}."""
+    marks, name = {}, None
     on = False
     for line in help_text.split('\n'):
         if line.startswith('steps '):
@@ -266,12 +266,25 @@ def read_changing_steps(help_text):
             continue
         if re.match(r'^  [a-z]', line):
             name = line.split()[0]
-            steps.append(name)
-        elif name and line.startswith('      ') and re.search(r' \[(asks|may keep)\]$', line):
-            marked = True
-            steps.remove(name)
+            marks[name] = ''
+        elif name and line.startswith('      '):
+            m = re.search(r' \[(asks|may keep|sets up the host)\]$', line)
+            if m:
+                marks[name] = m.group(1)
             name = None
-    return sorted(steps) if marked else None
+    return marks
+
+
+def read_changing_steps(help_text):
+    """The steps that change what they name, as `help design` marks them: those whose line of
+    help bears no mark. None where the help marks no step."""
+    marks = read_step_marks(help_text)
+    return sorted(s for s, m in marks.items() if not m) if any(marks.values()) else None
+
+
+def read_host_setup_steps(help_text):
+    """The steps that set up the host, as `help design` marks them."""
+    return sorted(s for s, m in read_step_marks(help_text).items() if m == 'sets up the host')
 
 
 def read_controls():
@@ -399,6 +412,7 @@ class Runner:
         # The host setup steps of the script so far (library folders, servers): the host a
         # user runs keeps them from project to project, so each later run starts with them.
         self.setup = []
+        self.setup_steps = set()  # the steps that set up the host (start)
 
     def prepare(self, tables):
         """The folder a script runs in: the files its pools name, and the fixture."""
@@ -421,7 +435,8 @@ class Runner:
         if rc != 0:
             raise RuntimeError('the fixture does not build: %s %s' % (rc, err))
 
-    def start(self):
+    def start(self, setup_steps=()):
+        self.setup_steps = set(setup_steps)
         shutil.copy(os.path.join(self.work, 'fixture.tvproj'), os.path.join(self.work, 'p.tvproj'))
         shutil.rmtree(os.path.join(self.work, 'p.results'), ignore_errors=True)
         self.setup = []
@@ -494,7 +509,7 @@ class Runner:
             # The project file is as it was.
             shutil.copy(os.path.join(w, 'prior.tvproj'), os.path.join(w, 'p.tvproj')) \
                 if rec['file_after'] != rec['file_prior'] else None
-        if sw[:1] and sw[0] in HOST_SETUP_STEPS and rc != 'hang' and \
+        if sw[:1] and sw[0] in self.setup_steps and rc != 'hang' and \
                 (rc == 0 or (rec['fail_line'] is not None and rec['fail_line'] > rec['line'])):
             self.setup.append(step)
         return rec
@@ -580,9 +595,6 @@ def step_words(step):
 
 EDIT_ACTIONS = ('text ', 'select ', 'check ', 'type ')
 SANITIZER_WORDS = ('Assertion failed', 'AddressSanitizer', 'LeakSanitizer', 'runtime error:', 'UndefinedBehaviorSanitizer')
-# Steps that set up the host (its library folders, its servers): what a listing resolves
-# through them may change, naming no item.
-HOST_SETUP_STEPS = {'library-folders', 'install-server'}
 # Dialog steps whose OK makes something new (an untouched dialog of theirs makes it too).
 MAKING_DIALOG_STEPS = {'setup-wizard', 'resonant-search', 'dialog-add-options', 'dialog-add-alter', 'insert-nport'}
 
@@ -806,7 +818,9 @@ def check_step(rec, tables, prev=None):
             else:
                 if rec.get('file_before') and rec.get('file_after') and rec['file_before'] != rec['file_after']:
                     f('b', 'b.untouched-dialog', 'a dialog left as it opened changed the saved file')
-        elif name not in HOST_SETUP_STEPS:
+        elif name not in tables.get('host_setup_steps', ()):
+            # (A step that sets up the host may change what a listing resolves through it,
+            # naming no item.)
             named = names_in(inner[1:])
             for l in ITEM_LISTINGS:
                 ib, ia = items(before.get(l, '')), items(after.get(l, ''))
@@ -1290,6 +1304,7 @@ def discover(host, work):
     rc, out, err = run_host(host, ['help', 'design'], work)
     tables['steps'] = read_steps(out)
     tables['changing_steps'] = read_changing_steps(out)
+    tables['host_setup_steps'] = read_host_setup_steps(out)
     if not tables['steps']:
         raise RuntimeError('the host lists no design steps: %s' % err)
     tables['dialog_steps'] = sorted(s for s, w in tables['steps'].items() if any('UISCRIPT' in x for x in w))
@@ -1339,7 +1354,7 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
     finding that is not known open (a known one is kept, and the script goes on)."""
     rng = random.Random(seed)
     gen = Generator(rng, tables, runner.work)
-    runner.start()
+    runner.start(tables.get('host_setup_steps', ()))
     tr = {'seed': seed, 'fixture': FIXTURE, 'tables': tables, 'steps': []}
     design = DESIGN
     prev = None
