@@ -154,6 +154,25 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
         }
         return true;
     }
+    // "Held" <name>: what the block holds, as the block argument of its edit command, in the
+    // project's block text; an edit that starts from it changes only what it replaces.
+    if (command.CompareNoCase(AString(L"Held")) == 0) {
+        AString name;
+        CDataBlock* block = args.size() == 1 && TextArg(args, 0, name) ? m_manager->FindBlock(name) : nullptr;
+        if (!block) {
+            error = AString(L"no data block named '") + name + AString(L"'");
+            return false;
+        }
+        std::vector<ScriptArgInfo> held;
+        block->GetScriptArguments(held, nullptr);
+        io::CBlock written;
+        if (held.size() != 1 || !held[0].ExportVariant(written)) {
+            error = AString(L"'") + name + AString(L"' could not be written");
+            return false;
+        }
+        output = AString::FromUTF8(io::WriteBlockText(written));
+        return true;
+    }
     if (m_setups) {
         bool handled = false;
         const bool ok = RunSetupScriptCommand(dynamic_cast<COrvelSimSetupMgr*>(m_manager), Instance(), command, args,

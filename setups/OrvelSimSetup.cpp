@@ -387,6 +387,8 @@ void COrvelSimSetup::ReadNodes(const io::CBlock& block, const wchar_t* name,
     const io::CBlockPtr list = block.FindBlock(AString(name));
     if (!list)
         return;
+    // The list the block gives replaces the one held (a script's edit reads into a copy).
+    to.clear();
     for (const auto& item : *list) {
         auto* nodeBlock = dynamic_cast<const io::CBlock*>(item.get());
         if (!nodeBlock)
@@ -506,7 +508,8 @@ io::ReadError COrvelSimSetup::ReadFromBlock(const io::CBlock& block)
     ReadNamedAString(block, MakeNamedAStringTarget(kAdditionalOptions, m_additionalOptions));
     ReadNamedAString(block, MakeNamedAStringTarget(kAlterBlockName, m_alterBlockName));
     ReadNamedAString(block, MakeNamedAStringTarget(kFilterText, m_filterText));
-    int enabled = 1;
+    // Absent, the flag keeps what the setup holds (a new setup's is on).
+    int enabled = m_analysisEnabled ? 1 : 0;
     ReadNamedInt(block, MakeNamedIntTarget(kAnalysisEnabled, enabled));
     m_analysisEnabled = enabled == 1;
     m_loadPull.Read(block);

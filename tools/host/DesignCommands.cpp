@@ -121,9 +121,10 @@ io::CBlock IncludeItems(const std::string& path)
 }
 
 // The block argument of an option block ("key=value" words become its overrides) or of an
-// alter block ("name=text" words become its alterations, in order).
+// alter block ("name=text" words become its alterations, in order). An edit starts from what
+// the block holds (`held`): without such words the overrides or alterations held are kept.
 bool SetupBlockArg(bool options, const std::string& name, const std::vector<std::string>& words, size_t first,
-                   std::vector<ScriptArgInfo>& args, std::string& error)
+                   const io::CBlock& held, std::vector<ScriptArgInfo>& args, std::string& error)
 {
     io::CBlock b(options ? L"SimSetup" : L"AlterData");
     b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
@@ -143,8 +144,8 @@ bool SetupBlockArg(bool options, const std::string& name, const std::vector<std:
             b << alter;
         }
     }
-    if (options) b << modified;
-    args.emplace_back(b);
+    if (options && (words.size() > first || held.Empty())) b << modified;
+    args.emplace_back(OverlayItems(held, b));
     return true;
 }
 
@@ -661,8 +662,10 @@ bool RunStepBody(ProjectSession& s, const std::vector<std::string>& w, std::stri
             return false;
         }
         std::vector<ScriptArgInfo> args;
+        io::CBlock held;
+        if (edit && !LoadHeldBlock(d, L"SimSetup", w[2], held, error)) return false;
         if (edit) args.push_back(text(2));
-        if (!SetupBlockArg(options, w[edit ? 3 : 2], w, edit ? 4 : 3, args, error)) return false;
+        if (!SetupBlockArg(options, w[edit ? 3 : 2], w, edit ? 4 : 3, held, args, error)) return false;
         const wchar_t* command = options ? (edit ? L"EditAnalysisOptions" : L"AddAnalysisOptions")
                                          : (edit ? L"EditAlterBlock" : L"AddAlterBlock");
         return RunScriptStep(d, command, args, error, L"SimSetup");

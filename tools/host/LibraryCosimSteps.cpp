@@ -34,7 +34,9 @@ bool CosimulationArg(const std::vector<std::string>& w, size_t first, ScriptArgI
 }
 
 // The block of a library reference: name, file name, location kind (0-4) and section.
-bool LibraryArg(const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg, std::string& error)
+// An edit without SECTION keeps the section held ('' gives none: an .inc line).
+bool LibraryArg(const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg, std::string& error,
+                bool edit = false)
 {
     const size_t count = w.size() - first;
     if (count < 3 || count > 4) {
@@ -50,7 +52,8 @@ bool LibraryArg(const std::vector<std::string>& w, size_t first, ScriptArgInfo& 
     block << io::CBlock_named_value(L"name", io::CBlock_value(AString(w[first])));
     block << io::CBlock_named_value(L"filename", io::CBlock_value(AString(w[first + 1])));
     block << io::CBlock_named_value(L"filelocation", io::CBlock_value(location[0] - '0'));
-    block << io::CBlock_named_value(L"section", io::CBlock_value(AString(count == 4 ? w[first + 3] : std::string())));
+    if (count == 4 || !edit)
+        block << io::CBlock_named_value(L"section", io::CBlock_value(AString(count == 4 ? w[first + 3] : std::string())));
     arg = ScriptArgInfo(block);
     return true;
 }
@@ -133,7 +136,7 @@ bool RunLibraryCosimStep(CDesktop& desktop, const std::function<DesignBase*(cons
         error = op + ": expected NAME NEWNAME FILE LOCATION [SECTION]";
         return false;
     }
-    return LibraryArg(w, 3, arg, error) && RunScriptStep(d, L"EditLibRefDataBlock", {TextArg(w[2]), arg}, error);
+    return LibraryArg(w, 3, arg, error, true) && RunScriptStep(d, L"EditLibRefDataBlock", {TextArg(w[2]), arg}, error);
 }
 
 

@@ -3,19 +3,24 @@
 #include "platform/host/core/Block.h"
 #include "tools/host/SetupSteps.h"
 
+#include <optional>
+
 
 namespace host {
 
 namespace {
 
 // The words of a step after the setup's name: the positional ones, then the named ones
-// "noise=HARMONIC", "options=BLOCK", "report" and the sweeps "VAR=DATA".
+// "noise=HARMONIC" (or "noise=off"), "options=BLOCK", "report" (or "report=off") and the
+// sweeps "VAR=DATA". A named word not given leaves what the setup holds.
 struct OscillatorWords {
     std::vector<std::string> positional;
     std::vector<std::string> sweeps;
-    std::string noise;  // empty: noise off
+    std::string noise;  // empty: not given
     std::string options;
-    bool report = false;
+    std::optional<bool> report;
+    const io::CBlock* held = nullptr;  // what the setup holds (empty for an add)
+    bool Named() const { return !noise.empty() || !options.empty() || report || !sweeps.empty(); }
 };
 
 bool SplitWords(const std::vector<std::string>& w, size_t first, OscillatorWords& words, std::string& error)
@@ -24,7 +29,7 @@ bool SplitWords(const std::vector<std::string>& w, size_t first, OscillatorWords
         const std::string& word = w[i];
         if (word.starts_with("noise=")) {
             words.noise = word.substr(6);
-            if (!IsCount(words.noise)) {
+            if (words.noise != "off" && !IsCount(words.noise)) {
                 error = "bad harmonic number '" + words.noise + "'";
                 return false;
             }
@@ -34,11 +39,11 @@ bool SplitWords(const std::vector<std::string>& w, size_t first, OscillatorWords
                 error = "options= names no block";
                 return false;
             }
-        } else if (word == "report") {
-            words.report = true;
+        } else if (word == "report" || word == "report=off") {
+            words.report = word == "report";
         } else if (word.find('=') != std::string::npos) {
             words.sweeps.push_back(word);
-        } else if (words.noise.empty() && words.options.empty() && !words.report && words.sweeps.empty()) {
+        } else if (!words.Named()) {
             words.positional.push_back(word);
         } else {
             error = "'" + word + "' after the named words";
@@ -73,9 +78,16 @@ bool ToneSetItems(io::CBlock& b, const wchar_t* mapItem, const wchar_t* listItem
     return true;
 }
 
-int Harmonic(const OscillatorWords& words)
+// The noise flag and harmonic number: as given ("off" keeps the harmonic held), else held.
+void PutNoise(StepArguments& data, const OscillatorWords& words)
 {
-    return words.noise.empty() ? 1 : std::stoi(words.noise);
+    if (words.noise.empty()) {
+        data.Kept().Kept();
+    } else if (words.noise == "off") {
+        data.Given(io::CBlock_value(false)).Kept(io::CBlock_value(1));
+    } else {
+        data.Given(io::CBlock_value(true)).Given(io::CBlock_value(std::stoi(words.noise)));
+    }
 }
 
 // MAXK TONE: one tone and its highest harmonic.
@@ -89,10 +101,10 @@ bool OneToneItems(io::CBlock& b, const OscillatorWords& words, std::string& erro
         error = "bad harmonic number '" + words.positional[0] + "'";
         return false;
     }
-    io::CBlock_func data{AString(L"OscillatorData")};
-    data << io::CBlock_value(std::stoi(words.positional[0])) << io::CBlock_value(AString(words.positional[1]))
-         << io::CBlock_value(!words.noise.empty()) << io::CBlock_value(Harmonic(words));
-    b << data;
+    StepArguments data(L"OscillatorData", *words.held);
+    data.Given(io::CBlock_value(std::stoi(words.positional[0]))).Given(io::CBlock_value(AString(words.positional[1])));
+    PutNoise(data, words);
+    b << data.Item();
     return true;
 }
 
@@ -110,10 +122,14 @@ bool NtoneItems(io::CBlock& b, const OscillatorWords& words, std::string& error)
     std::vector<std::string> oscTones, drivenTones;
     SplitList(p[0], oscTones);
     if (p.size() == 4) SplitList(p[2], drivenTones);
-    io::CBlock_func data{AString(L"OscillatorNtoneData")};
-    data << io::CBlock_value(static_cast<int>(oscTones.size())) << io::CBlock_value(static_cast<int>(drivenTones.size()))
-         << io::CBlock_value(!words.noise.empty()) << io::CBlock_value(Harmonic(words));
-    b << data;
+    StepArguments data(L"OscillatorNtoneData", *words.held);
+    data.Given(io::CBlock_value(static_cast<int>(oscTones.size())));
+    if (p.size() == 4)
+        data.Given(io::CBlock_value(static_cast<int>(drivenTones.size())));
+    else
+        data.Kept(io::CBlock_value(0));
+    PutNoise(data, words);
+    b << data.Item();
     if (!ToneSetItems(b, L"OscMaxkValues", L"OscTonesValues", p[0], p[1], L"F", error)) return false;
     if (p.size() == 4) return ToneSetItems(b, L"DrivenMaxkValues", L"DrivenTonesValues", p[2], p[3], L"RF", error);
     return true;
@@ -135,10 +151,13 @@ bool SearchItems(io::CBlock& b, const OscillatorWords& words, std::string& error
         error = "a resonant-frequency search has no noise";
         return false;
     }
-    io::CBlock_func data{AString(L"OscResonantFrequencyData")};
-    data << io::CBlock_value(std::stoi(p[2])) << io::CBlock_value(AString(p[0])) << io::CBlock_value(AString(p[1]))
-         << io::CBlock_value(words.report);
-    b << data;
+    StepArguments data(L"OscResonantFrequencyData", *words.held);
+    data.Given(io::CBlock_value(std::stoi(p[2]))).Given(io::CBlock_value(AString(p[0]))).Given(io::CBlock_value(AString(p[1])));
+    if (words.report)
+        data.Given(io::CBlock_value(*words.report));
+    else
+        data.Kept();
+    b << data.Item();
     return p.size() == 3 || ToneSetItems(b, L"OscMaxkValues", L"OscTonesValues", p[3], p[4], L"F", error);
 }
 
@@ -150,12 +169,12 @@ struct OscillatorStep {
     bool (*items)(io::CBlock& block, const OscillatorWords& words, std::string& error);
 };
 const OscillatorStep kSteps[] = {
-    {"osc", L"AddOscillatorAnalysis", L"EditOscillatorAnalysis", "MAXK TONE [noise=HARMONIC] [VAR=DATA...]",
+    {"osc", L"AddOscillatorAnalysis", L"EditOscillatorAnalysis", "MAXK TONE [noise=HARMONIC|off] [VAR=DATA...]",
      OneToneItems},
     {"osc-ntone", L"AddOscillatorNtoneAnalysis", L"EditOscillatorNtoneAnalysis",
-     "OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS] [noise=HARMONIC] [VAR=DATA...]", NtoneItems},
+     "OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS] [noise=HARMONIC|off] [VAR=DATA...]", NtoneItems},
     {"osc-search", L"AddOscResonantFrequencySearch", L"EditOscResonantFrequencySearch",
-     "START STOP STEPS [TONES MAXKS] [report] [VAR=DATA...]", SearchItems},
+     "START STOP STEPS [TONES MAXKS] [report|report=off] [VAR=DATA...]", SearchItems},
 };
 
 }  // namespace
@@ -172,6 +191,10 @@ bool RunOscillatorStep(DesignBase* d, const std::vector<std::string>& w, bool& h
             if (error.empty()) error = w[0] + ": expected " + (edit ? "NAME NEWNAME " : "NAME ") + kind.words;
             return false;
         }
+        // An edit starts from what the setup holds: every field its words do not give keeps its value.
+        io::CBlock held;
+        if (edit && !LoadHeldBlock(d, L"SimSetup", w[2], held, error)) return false;
+        words.held = &held;
         io::CBlock b(L"SimSetup");
         b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(w[nameAt])));
         if (!words.options.empty()) b << io::CBlock_named_value(L"OptionName", io::CBlock_value(AString(words.options)));
@@ -184,7 +207,7 @@ bool RunOscillatorStep(DesignBase* d, const std::vector<std::string>& w, bool& h
         AppendItems(b, sweeps);
         std::vector<ScriptArgInfo> args;
         if (edit) args.emplace_back(AString(), AString(w[2]));
-        args.emplace_back(b);
+        args.emplace_back(OverlayItems(held, b));
         return RunScriptStep(d, edit ? kind.edit : kind.add, args, error, L"SimSetup");
     }
     return false;

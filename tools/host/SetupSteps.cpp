@@ -23,9 +23,9 @@ namespace {
 ScriptArgInfo TextArg(const std::string& text) { return ScriptArgInfo(AString(), AString(text)); }
 
 // The block argument of a one-tone harmonic-balance setup: its name, the harmonic number,
-// the tone and, when given, the method and the refinement request.
-bool HB1ToneArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
-                std::string& error)
+// the tone and, when given, the method and the refinement request (else those held).
+bool HB1ToneArg(const std::string& name, const std::vector<std::string>& w, size_t first, const io::CBlock& held,
+                io::CBlock& b, std::string& error)
 {
     const size_t count = w.size() - first;
     if (count < 2 || count > 4) {
@@ -37,13 +37,16 @@ bool HB1ToneArg(const std::string& name, const std::vector<std::string>& w, size
         error = "bad harmonic number '" + maxk + "'";
         return false;
     }
-    io::CBlock b(L"SimSetup");
     b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
-    io::CBlock_func data(L"HB1ToneData");
-    data << io::CBlock_value(std::stoi(maxk));
-    for (size_t i = first + 1; i < w.size(); ++i) data << io::CBlock_value(AString(w[i]));
-    b << data;
-    arg = ScriptArgInfo(b);
+    StepArguments data(L"HB1ToneData", held);
+    data.Given(io::CBlock_value(std::stoi(maxk)));
+    for (size_t i = first + 1; i < first + 4; ++i) {
+        if (i < w.size())
+            data.Given(io::CBlock_value(AString(w[i])));
+        else
+            data.Kept();
+    }
+    b << data.Item();
     return true;
 }
 
@@ -74,13 +77,98 @@ void AppendItems(io::CBlock& to, const io::CBlock& from)
     for (const auto& item : from) to.Append(item);
 }
 
+bool LoadHeldBlock(DesignBase* design, const wchar_t* module, const std::string& name, io::CBlock& held,
+                   std::string& error)
+{
+    IScriptModule* script = design->GetScriptModule(module);
+    AString text, failure;
+    if (!script || !script->RunScriptCommand(AString(L"Held"), {TextArg(name)}, text, failure)) {
+        error = script ? failure.UTF8() : std::string("the design has no data blocks");
+        return false;
+    }
+    held = io::CBlock();
+    const io::CBlockReadResult read = io::ReadBlockText(text.UTF8(), held);
+    if (!read.ok) {
+        error = "'" + name + "' could not be read back: " + read.message;
+        return false;
+    }
+    return true;
+}
+
+io::CBlock OverlayItems(const io::CBlock& held, const io::CBlock& given)
+{
+    auto givesName = [&given](const AString& name) {
+        for (const auto& item : given)
+            if (item->Name().EqualsNoCase(name)) return true;
+        return false;
+    };
+    io::CBlock made(given.Name());
+    std::vector<AString> placed;
+    for (const auto& item : held) {
+        if (!givesName(item->Name())) {
+            made.Append(item);
+            continue;
+        }
+        bool done = false;
+        for (const AString& name : placed) done = done || name.EqualsNoCase(item->Name());
+        if (done) continue;
+        placed.push_back(item->Name());
+        for (const auto& own : given)
+            if (own->Name().EqualsNoCase(item->Name())) made.Append(own);
+    }
+    for (const auto& own : given) {
+        bool done = false;
+        for (const AString& name : placed) done = done || name.EqualsNoCase(own->Name());
+        if (!done) made.Append(own);
+    }
+    return made;
+}
+
+const io::CBlock_func* HeldFunction(const io::CBlock& held, const wchar_t* name)
+{
+    const io::CBlock_item* item = held.FindItem(AString(name));
+    return item && item->ItemKind() == io::CBlock_item::kFunc ? static_cast<const io::CBlock_func*>(item) : nullptr;
+}
+
+StepArguments::StepArguments(const wchar_t* name, const io::CBlock& held) : m_name(name), m_held(HeldFunction(held, name))
+{
+}
+
+StepArguments& StepArguments::Given(const io::CBlock_value& value)
+{
+    m_args.emplace_back(value);
+    return *this;
+}
+
+StepArguments& StepArguments::Kept(const std::optional<io::CBlock_value>& fallback)
+{
+    const io::CBlock_value* held = HeldAt(m_args.size());
+    m_args.push_back(held ? std::optional<io::CBlock_value>(*held) : fallback);
+    return *this;
+}
+
+const io::CBlock_value* StepArguments::HeldAt(size_t index) const
+{
+    return m_held && index < m_held->Size() ? &(*m_held)[index].value : nullptr;
+}
+
+io::CBlock_func StepArguments::Item() const
+{
+    io::CBlock_func item{m_name};
+    for (const auto& arg : m_args) {
+        if (!arg) break;
+        item << *arg;
+    }
+    return item;
+}
+
 namespace {
 
 // The block argument of a linear network setup: its name, the flag (LNA, LNAG, LNAN or
 // LNAGN: group delay, noise), the group-delay perturbation in percent, the input noise
-// probe, and its sweeps.
-bool LNAArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
-            std::string& error)
+// probe, and its sweeps; the perturbation, the probe and the sweeps not given are those held.
+bool LNAArg(const std::string& name, const std::vector<std::string>& w, size_t first, const io::CBlock& held,
+            io::CBlock& b, std::string& error)
 {
     io::CBlock sweeps(L"Sweeps");
     std::vector<std::string> rest;
@@ -98,20 +186,27 @@ bool LNAArg(const std::string& name, const std::vector<std::string>& w, size_t f
         error = "bad perturbation '" + rest[1] + "'";
         return false;
     }
-    io::CBlock b(L"SimSetup");
     b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
-    io::CBlock_func data(L"LinearFrequencyData");
-    data << io::CBlock_value((flag & 1) != 0) << io::CBlock_value(perturbation) << io::CBlock_value((flag & 2) != 0)
-         << io::CBlock_value(AString(rest.size() > 2 ? rest[2] : std::string()));
-    b << data;
+    StepArguments data(L"LinearFrequencyData", held);
+    data.Given(io::CBlock_value((flag & 1) != 0));
+    if (rest.size() > 1)
+        data.Given(io::CBlock_value(perturbation));
+    else
+        data.Kept(io::CBlock_value(perturbation));
+    data.Given(io::CBlock_value((flag & 2) != 0));
+    if (rest.size() > 2)
+        data.Given(io::CBlock_value(AString(rest[2])));
+    else
+        data.Kept(io::CBlock_value(AString()));
+    b << data.Item();
     AppendItems(b, sweeps);
-    arg = ScriptArgInfo(b);
     return true;
 }
 
-// The block argument of a DC setup: its name and its sweeps ("VAR=DATA" words).
-bool DCArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
-           std::string& error)
+// The block argument of a DC setup: its name and its sweeps ("VAR=DATA" words; none given:
+// those held).
+bool DCArg(const std::string& name, const std::vector<std::string>& w, size_t first, const io::CBlock&,
+           io::CBlock& b, std::string& error)
 {
     io::CBlock sweeps(L"Sweeps");
     std::vector<std::string> rest;
@@ -120,27 +215,24 @@ bool DCArg(const std::string& name, const std::vector<std::string>& w, size_t fi
         error = "bad sweep '" + rest[0] + "' (expected VAR=DATA)";
         return false;
     }
-    io::CBlock b(L"SimSetup");
     b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
     AppendItems(b, sweeps);
-    arg = ScriptArgInfo(b);
     return true;
 }
 
-// The block argument of a transient setup: its name and its step and stop pairs.
-bool TransientArg(const std::string& name, const std::vector<std::string>& w, size_t first, ScriptArgInfo& arg,
-                  std::string& error)
+// The block argument of a transient setup: its name and its step and stop pairs (none
+// given: those held).
+bool TransientArg(const std::string& name, const std::vector<std::string>& w, size_t first, const io::CBlock& held,
+                  io::CBlock& b, std::string& error)
 {
     if ((w.size() - first) % 2 != 0) {
         error = w[0] + ": expected pairs of STEP STOP";
         return false;
     }
-    io::CBlock b(L"SimSetup");
     b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
     io::CBlock_func data(L"TransientData");
     for (size_t i = first; i < w.size(); ++i) data << io::CBlock_value(AString(w[i]));
-    b << data;
-    arg = ScriptArgInfo(b);
+    if (w.size() > first || !HeldFunction(held, L"TransientData")) b << data;
     return true;
 }
 
@@ -167,20 +259,37 @@ bool IsCount(const std::string& text)
 namespace {
 
 // The tone set of a multi-tone setup as the script gives it: the tones and the highest
-// harmonic of each, and the words after them.
+// harmonic of each, the words after them, and what the setup holds (empty for an add).
 struct ToneSetWords {
     std::vector<std::string> tones;
     std::vector<std::string> maxks;
     std::vector<std::string> rest;
-    AString Word(size_t i, const wchar_t* absent = L"") const { return i < rest.size() ? AString(rest[i]) : AString(absent); }
+    const io::CBlock& held;
+    bool Has(size_t i) const { return i < rest.size(); }
+    io::CBlock_value Word(size_t i) const { return io::CBlock_value(AString(rest[i])); }
+    // The word `i` when given, else what the setup holds there (ending the item when it holds
+    // nothing: the setup keeps its own).
+    void Put(StepArguments& data, size_t i) const
+    {
+        if (Has(i))
+            data.Given(Word(i));
+        else
+            data.Kept();
+    }
+    int Count() const { return static_cast<int>(tones.size()); }
 };
 
-io::CBlock_func MaxkItem(const wchar_t* name, const ToneSetWords& set, bool withSolver = false, double trim = 0)
+// The tone keys and highest harmonics as a function item's arguments: "F1", its harmonic, ...
+void AppendMaxkPairs(StepArguments& data, const ToneSetWords& set)
+{
+    for (size_t i = 0; i < set.maxks.size(); ++i)
+        data.Given(io::CBlock_value(AString::Format(L"F%d", static_cast<int>(i + 1))))
+            .Given(io::CBlock_value(AString(set.maxks[i])));
+}
+
+io::CBlock_func MaxkItem(const wchar_t* name, const ToneSetWords& set)
 {
     io::CBlock_func item{AString(name)};
-    if (withSolver)
-        item << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(set.Word(0))
-             << io::CBlock_value(set.Word(1)) << io::CBlock_value(trim);
     for (size_t i = 0; i < set.maxks.size(); ++i)
         item << io::CBlock_value(AString::Format(L"F%d", static_cast<int>(i + 1))) << io::CBlock_value(AString(set.maxks[i]));
     return item;
@@ -195,59 +304,91 @@ io::CBlock_func ListItem(const wchar_t* name, const std::vector<std::string>& en
 
 // The kinds' items: N-tone harmonic balance ([METHOD [REFINE [TRIMTOL]]]), envelope
 // ([STOP [STEP [MODBW [ENVMETHOD]]]]) and periodic transfer function ([SSANALYSIS
-// [MAXSIDEBANDS [RELHARMS]]], comma lists; swept over the frequency from 1 to 10 MHz).
+// [MAXSIDEBANDS [RELHARMS]]], comma lists). The words not given keep what the setup holds.
 bool HBnToneItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
 {
     double trim = 0;
-    if (set.rest.size() > 2) {
-        if (!ReadDecimalNumber(AString(set.rest[2]), trim)) {
-            error = "bad trim tolerance '" + set.rest[2] + "'";
-            return false;
-        }
+    if (set.Has(2) && !ReadDecimalNumber(AString(set.rest[2]), trim)) {
+        error = "bad trim tolerance '" + set.rest[2] + "'";
+        return false;
     }
-    b << MaxkItem(L"HBnTone", set, true, trim) << ListItem(L"HBnValues", set.tones);
+    // The solver's words stand before the tone pairs: each not given is the one held, or the
+    // setup's default.
+    StepArguments data(L"HBnTone", set.held);
+    data.Given(io::CBlock_value(set.Count()));
+    for (size_t i = 0; i < 2; ++i) {
+        if (set.Has(i))
+            data.Given(set.Word(i));
+        else
+            data.Kept(io::CBlock_value(AString()));
+    }
+    if (set.Has(2))
+        data.Given(io::CBlock_value(trim));
+    else
+        data.Kept(io::CBlock_value(0.0));
+    AppendMaxkPairs(data, set);
+    b << data.Item() << ListItem(L"HBnValues", set.tones);
     return true;
 }
 
 bool EnvelopeItems(io::CBlock& b, const ToneSetWords& set, std::string&)
 {
-    io::CBlock_func data{AString(L"EnvelopeData")};
-    data << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(AString(L"0"))
-         << io::CBlock_value(set.Word(0, L"1e-8")) << io::CBlock_value(set.Word(1)) << io::CBlock_value(set.Word(2))
-         << io::CBlock_value(set.Word(3, L"trap"));
-    b << data << MaxkItem(L"EnvelopeMaxkValues", set) << ListItem(L"EnvelopeTonesValues", set.tones);
+    StepArguments data(L"EnvelopeData", set.held);
+    data.Given(io::CBlock_value(set.Count())).Kept(io::CBlock_value(AString(L"0")));
+    for (size_t i = 0; i < 4; ++i) set.Put(data, i);
+    // The solver's method, refinement and trim tolerance, as held.
+    data.Kept().Kept().Kept();
+    b << data.Item() << MaxkItem(L"EnvelopeMaxkValues", set) << ListItem(L"EnvelopeTonesValues", set.tones);
     return true;
 }
 
-// Time-varying noise ([SSANALYSIS [METHOD]]): one reference sideband "1" per tone.
+// Time-varying noise ([SSANALYSIS [METHOD]]): the probes, the sideband choice and the
+// solver's other words as held; a reference sideband per tone, those held kept in tone order
+// and "1" for a tone the setup did not hold.
 bool TVNoiseItems(io::CBlock& b, const ToneSetWords& set, std::string&)
 {
-    io::CBlock_func data{AString(L"TVNoiseData")};
-    const AString none;
-    data << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(none) << io::CBlock_value(none)
-         << io::CBlock_value(none) << io::CBlock_value(none) << io::CBlock_value(set.Word(0)) << io::CBlock_value(false)
-         << io::CBlock_value(set.Word(1)) << io::CBlock_value(none) << io::CBlock_value(0.0);
-    b << data << MaxkItem(L"TVNoiseMaxkValues", set) << ListItem(L"TVNoiseTonesValues", set.tones)
-      << ListItem(L"TVNoiseRefSideband", std::vector<std::string>(set.tones.size(), "1"));
+    StepArguments data(L"TVNoiseData", set.held);
+    const io::CBlock_value none{AString()};
+    data.Given(io::CBlock_value(set.Count())).Kept(none).Kept(none).Kept(none).Kept(none);
+    set.Put(data, 0);
+    data.Kept(io::CBlock_value(false));
+    set.Put(data, 1);
+    data.Kept().Kept();
+    std::vector<std::string> sidebands;
+    if (const io::CBlock_func* heldSidebands = HeldFunction(set.held, L"TVNoiseRefSideband"))
+        for (size_t i = 0; i < heldSidebands->Size() && sidebands.size() < set.tones.size(); ++i) {
+            AString text;
+            if ((*heldSidebands)[i].value.Query(text)) sidebands.push_back(text.UTF8());
+        }
+    sidebands.resize(set.tones.size(), "1");
+    b << data.Item() << MaxkItem(L"TVNoiseMaxkValues", set) << ListItem(L"TVNoiseTonesValues", set.tones)
+      << ListItem(L"TVNoiseRefSideband", sidebands);
     return true;
 }
 
 bool PXFItems(io::CBlock& b, const ToneSetWords& set, std::string& error)
 {
     std::vector<std::string> maxSidebands, relHarms;
-    if (set.rest.size() > 1 && !SplitList(set.rest[1], maxSidebands)) {
+    if (set.Has(1) && !SplitList(set.rest[1], maxSidebands)) {
         error = "bad sideband list '" + set.rest[1] + "'";
         return false;
     }
-    if (set.rest.size() > 2 && !SplitList(set.rest[2], relHarms)) {
+    if (set.Has(2) && !SplitList(set.rest[2], relHarms)) {
         error = "bad harmonic list '" + set.rest[2] + "'";
         return false;
     }
-    io::CBlock_func data{AString(L"PXFData")};
-    data << io::CBlock_value(static_cast<int>(set.tones.size())) << io::CBlock_value(set.Word(0))
-         << io::CBlock_value(false);
-    b << data << MaxkItem(L"PXFMaxkValues", set) << ListItem(L"PXFTonesValues", set.tones)
-      << ListItem(L"PXFRelHarmNums", relHarms) << ListItem(L"PXFMaxSideband", maxSidebands);
+    StepArguments data(L"PXFData", set.held);
+    data.Given(io::CBlock_value(set.Count()));
+    set.Put(data, 0);
+    // Highest sidebands given are the ones the statement takes (not a held list of sidebands).
+    if (set.Has(1))
+        data.Given(io::CBlock_value(false));
+    else
+        data.Kept(io::CBlock_value(false));
+    data.Kept().Kept().Kept();
+    b << data.Item() << MaxkItem(L"PXFMaxkValues", set) << ListItem(L"PXFTonesValues", set.tones);
+    if (set.Has(2) || set.held.Empty()) b << ListItem(L"PXFRelHarmNums", relHarms);
+    if (set.Has(1) || set.held.Empty()) b << ListItem(L"PXFMaxSideband", maxSidebands);
     return true;
 }
 
@@ -267,11 +408,12 @@ const MultiToneStep kMultiToneSteps[] = {
 };
 
 // The block argument of a multi-tone setup: its name, the tones and their highest
-// harmonics (two comma-separated lists of one length) and the kind's optional words.
+// harmonics (two comma-separated lists of one length), the kind's optional words and the
+// sweeps.
 bool MultiToneArg(const MultiToneStep& kind, const std::string& name, const std::vector<std::string>& w, size_t first,
-                  ScriptArgInfo& arg, std::string& error)
+                  const io::CBlock& held, io::CBlock& b, std::string& error)
 {
-    ToneSetWords set;
+    ToneSetWords set{{}, {}, {}, held};
     io::CBlock sweeps(L"Sweeps");
     std::vector<std::string> words;
     if (!SplitSweeps(w, first, sweeps, words, error)) return false;
@@ -290,11 +432,9 @@ bool MultiToneArg(const MultiToneStep& kind, const std::string& name, const std:
         }
     }
     set.rest.assign(words.begin() + 2, words.end());
-    io::CBlock b(L"SimSetup");
     b << io::CBlock_named_value(L"Name", io::CBlock_value(AString(name)));
     if (!kind.items(b, set, error)) return false;
     AppendItems(b, sweeps);
-    arg = ScriptArgInfo(b);
     return true;
 }
 
@@ -479,50 +619,49 @@ bool RunSetupStep(DesignBase* d, CDesktop& desktop, CProjectTree& tree, const st
         return RunWizard(d, desktop, w, op == "setup-wizard-edit", error);
     }
     // The add step of a kind names the setup, its edit step the setup and its new name;
-    // the words after the name make the kind's block argument.
+    // the words after the name make the kind's block argument. An edit starts from what the
+    // setup holds: every field its words do not give keeps its value.
+    using MakeItems = std::function<bool(const std::string&, size_t, const io::CBlock&, io::CBlock&)>;
     auto kindStep = [&](bool edit, const wchar_t* add, const wchar_t* editCommand, const std::string& fields,
-                        const std::function<bool(const std::string&, size_t, ScriptArgInfo&)>& makeArg) {
+                        const MakeItems& makeItems) {
         handled = true;
         const size_t nameAt = edit ? 3 : 2;
         if (w.size() <= nameAt) {
             error = op + ": expected " + (edit ? "NAME NEWNAME " : "NAME ") + fields;
             return false;
         }
+        io::CBlock held;
+        if (edit && !LoadHeldBlock(d, L"SimSetup", w[2], held, error)) return false;
+        io::CBlock given(L"SimSetup");
+        if (!makeItems(w[nameAt], nameAt + 1, held, given)) return false;
         std::vector<ScriptArgInfo> args;
         if (edit) args.push_back(TextArg(w[2]));
-        ScriptArgInfo block;
-        if (!makeArg(w[nameAt], nameAt + 1, block)) return false;
-        args.push_back(block);
+        args.emplace_back(OverlayItems(held, given));
         return RunScriptStep(d, edit ? editCommand : add, args, error, L"SimSetup");
+    };
+    auto with = [&](auto make) {
+        return MakeItems([&, make](const std::string& name, size_t first, const io::CBlock& held, io::CBlock& b) {
+            return make(name, w, first, held, b, error);
+        });
     };
     if (op == "add-hb1tone" || op == "edit-hb1tone")
         return kindStep(op == "edit-hb1tone", L"AddHB1Tone", L"EditHB1Tone", "MAXK TONE [METHOD [REFINE]]",
-                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
-                            return HB1ToneArg(name, w, first, arg, error);
-                        });
+                        with(HB1ToneArg));
     if (op == "add-lna" || op == "edit-lna")
         return kindStep(op == "edit-lna", L"AddLinearNetworkAnalysis", L"EditLinearNetworkAnalysis",
-                        "LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]",
-                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
-                            return LNAArg(name, w, first, arg, error);
-                        });
+                        "LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]", with(LNAArg));
     if (op == "add-dc" || op == "edit-dc")
-        return kindStep(op == "edit-dc", L"AddDCAnalysis", L"EditDCAnalysis", "[VAR=DATA...]",
-                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
-                            return DCArg(name, w, first, arg, error);
-                        });
+        return kindStep(op == "edit-dc", L"AddDCAnalysis", L"EditDCAnalysis", "[VAR=DATA...]", with(DCArg));
     if (op == "add-transient" || op == "edit-transient")
         return kindStep(op == "edit-transient", L"AddTransient", L"EditTransient", "[STEP STOP...]",
-                        [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
-                            return TransientArg(name, w, first, arg, error);
-                        });
+                        with(TransientArg));
     for (const MultiToneStep& kind : kMultiToneSteps) {
         const bool add = op == std::string("add-") + kind.step;
         const bool edit = op == std::string("edit-") + kind.step;
         if (add || edit)
             return kindStep(edit, kind.add, kind.edit, std::string("TONES MAXKS ") + kind.optional,
-                            [&](const std::string& name, size_t first, ScriptArgInfo& arg) {
-                                return MultiToneArg(kind, name, w, first, arg, error);
+                            [&](const std::string& name, size_t first, const io::CBlock& held, io::CBlock& b) {
+                                return MultiToneArg(kind, name, w, first, held, b, error);
                             });
     }
     if (op == "setup-netlist" || op == "setup-sweeps" || op == "setup-outputs") {

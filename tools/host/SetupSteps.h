@@ -8,6 +8,7 @@
 #include "platform/host/core/Block.h"
 #include "platform/host/design/DesignBase.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,37 @@ bool SplitSweeps(const std::vector<std::string>& w, size_t first, io::CBlock& sw
                  std::string& error);
 // Appends every item of `from` to `to`.
 void AppendItems(io::CBlock& to, const io::CBlock& from);
+// What a setup or data block of the module holds, as the block argument of its edit: an edit
+// step starts from it and replaces only what its words give, so that every field they do not
+// give keeps what the block holds. False with `error` set when the module has no such block.
+bool LoadHeldBlock(DesignBase* design, const wchar_t* module, const std::string& name, io::CBlock& held,
+                   std::string& error);
+// The held block with the items of `given` in place of the held items of their names (where
+// the first of them stood), the given items of other names after; what `given` does not name
+// stays as held. Named as `given`. With an empty `held` (an add) this is `given`.
+io::CBlock OverlayItems(const io::CBlock& held, const io::CBlock& given);
+// The function item `name` of the held block, or null.
+const io::CBlock_func* HeldFunction(const io::CBlock& held, const wchar_t* name);
+
+// A function item of positional arguments as a step writes it: each argument its words give,
+// else the one the block holds at that place, else the fallback; the item ends before the
+// first argument that is none of these, so that the block keeps its own from there on.
+class StepArguments {
+public:
+    StepArguments(const wchar_t* name, const io::CBlock& held);
+    StepArguments& Given(const io::CBlock_value& value);
+    StepArguments& Kept(const std::optional<io::CBlock_value>& fallback = std::nullopt);
+    // The held argument at `index`, or null.
+    const io::CBlock_value* HeldAt(size_t index) const;
+    size_t Count() const { return m_args.size(); }
+    io::CBlock_func Item() const;
+
+private:
+    AString m_name;
+    const io::CBlock_func* m_held;
+    std::vector<std::optional<io::CBlock_value>> m_args;
+};
+
 // A comma-separated list; false for an empty entry.
 bool SplitList(const std::string& text, std::vector<std::string>& items);
 // Up to nine decimal digits.
