@@ -40,7 +40,7 @@ check "only a design variable swept" \
 check "no sweep, oscillator steady state" \
   grep -q "^SimSetup 'TVNone':.TV_NOISE + LIN 1 0 0 + SS_MAXK=\[7\] .* + SS_ANALYSIS=OSC$" out.txt
 check "edited tone set replaces the old one" \
-  grep -q "^SimSetup 'TVTwo':.TV_NOISE + POI 1 2000000 + SS_MAXK=\[2,3\]  + SS_TONES=\[3000000000 4000000000\]  + REFSIDEBAND=\[1,1\]  + SAVEALLSIDEBANDS=no$" out.txt
+  grep -q "^SimSetup 'TVTwo':.TV_NOISE + POI 1 2000000 + SS_MAXK=\[2,3\]  + SS_TONES=\[3000000000 4000000000\]  + REFSIDEBAND=\[1,1\]  + SAVEALLSIDEBANDS=no + SS_ANALYSIS=HB$" out.txt
 check "saved linear network setup" grep -q "LinearFrequencyData(true, 0.5, false, '')" p.tvproj
 check "saved time-varying noise setup" \
   grep -q "TVNoiseData(2, '', '', '', '', 'HB', false, 'Shooting', '', 0.0)" p.tvproj

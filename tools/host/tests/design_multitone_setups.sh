@@ -36,14 +36,15 @@ check "three tones: trim tolerance, no method, expression quoted" \
 check "undone edit" test "$(grep -c "^SimSetup 'Single'" out.txt)" -eq 0
 check "envelope defaults" \
   grep -q "^SimSetup 'Env':.HB + MAXK=\[7\]  + TONES=\[1000000000\]  + STOP=1e-08 + ENVMETHOD=trap$" out.txt
+# The edit gave the stop time only: the step, bandwidth and method are those held.
 check "envelope edited" \
-  grep -q "^SimSetup 'Env3':.HB + MAXK=\[5,3\]  + TONES=\[1000000000 'f2'\]  + STOP=2e-07 + ENVMETHOD=trap$" out.txt
+  grep -q "^SimSetup 'Env3':.HB + MAXK=\[5,3\]  + TONES=\[1000000000 'f2'\]  + STOP=2e-07 + STEP=1e-09 + MODULATIONBW=5MHz + ENVMETHOD=bdf2$" out.txt
 check "transfer function" \
   grep -q "^SimSetup 'Pxf':.TV_NOISE + 1000000 10000000 1000000 + SS_MAXK=\[7\]  + SS_TONES=\[1000000000\]  + RELHARMNUM=\[1\]  + MAXSIDEBAND=\[2\]  + SS_ANALYSIS=HB + PXF=1$" out.txt
 check "undone transfer-function edit" \
   grep -q "^SimSetup 'Pxf2':.TV_NOISE + LIN 1 0 0 + SS_MAXK=\[3,3,3\]  + SS_TONES=\[1000000000 2000000000 3000000000\]  + SS_ANALYSIS=OSC + PXF=1$" out.txt
 check "saved transfer function" grep -q "PXFData(1, 'HB', false, '', '', 0.0)" p.tvproj
-check "saved envelope" grep -q "EnvelopeData(2, '0', '200ns', '', '', 'trap', '', '', 0.0)" p.tvproj
+check "saved envelope" grep -q "EnvelopeData(2, '0', '200ns', '1ns', '5MHz', 'bdf2', '', '', 0.0)" p.tvproj
 check "saved in the current layout" grep -q "HBnTone(2, '', '', 0.0, 'F1', '5', 'F2', '3')" p.tvproj
 check "saved tones" grep -q "HBnValues('1GHz', '1.1GHz')" p.tvproj
 
