@@ -181,6 +181,41 @@ TEST_F(SetupBaseTest, BlockRoundTripsWithSweepsNodesAndLoadPull)
     EXPECT_EQ(partial->GetSweepDefinitions(sweeps), 0);
 }
 
+// A script's edit reads its block into a copy of the setup: the output lists the block
+// gives replace those held (once each, never twice), and a flag the block leaves out keeps
+// what the setup holds.
+TEST_F(SetupBaseTest, BlockReadIntoAHeldSetupReplacesItsListsAndKeepsWhatItLeavesOut)
+{
+    auto setup = NewSetup();
+    setup->SetName(L"DC1");
+    setup->SetAnalysisEnabled(false);
+    COrvelNode net(nullptr, L"out", L"V");
+    COrvelNode custom(nullptr, L"V(out,0)", kNodeCustom);
+    setup->SetOutputQuantities({&net});
+    setup->SetNoiseOutputQuantities({&net, &custom});
+    const std::string text = Written(*setup);
+    const io::CBlockPtr own = Parse(text).FindBlock(L"SimSetup");
+    ASSERT_TRUE(own);
+
+    EXPECT_EQ(setup->ReadFromBlock(*own), io::kReadOK);
+    EXPECT_EQ(Written(*setup), text);
+    std::vector<CNode*> outputs, noise;
+    setup->GetOutputQuantities(outputs);
+    setup->GetNoiseOutputQuantities(noise);
+    EXPECT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(noise.size(), 2u);
+    for (CNode* node : outputs) delete node;
+    for (CNode* node : noise) delete node;
+
+    EXPECT_EQ(setup->ReadFromBlock(Parse("{ 'SimSetup'\n  Name='DC2'\n} 'SimSetup'\n")), io::kReadOK);
+    EXPECT_FALSE(setup->IsAnalysisEnabled());
+    EXPECT_EQ(setup->GetName(), L"DC2");
+    outputs.clear();
+    setup->GetOutputQuantities(outputs);
+    EXPECT_EQ(outputs.size(), 1u);
+    for (CNode* node : outputs) delete node;
+}
+
 TEST_F(SetupBaseTest, HostSetupKeepsTheStoredId)
 {
     ASSERT_EQ(Solutions().GetIDServer().FetchNextUniqueID(), 1);
