@@ -2,6 +2,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/CSCircuitItem.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/TokenFileStream.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/ui/FileDialog.h"
@@ -262,6 +263,12 @@ void CBillOfMaterialsDlg::OnSave()
             MessageBox(path + AString(L" already exists.\nDo you want to replace it?"), AString(L"Save As"),
                        MB_YESNO) != IDYES)
             return;
+    }
+    // A file the command reads or a project keeps is never written over.
+    if (const std::string refusal = outputfiles::Refusal(LongFileName(path).NativePath()); !refusal.empty()) {
+        MessageBox(AString(L"The bill of materials was not saved: ") + AString::FromUTF8(refusal),
+                   AString(L"Bill of Materials"), MB_ICONERROR);
+        return;
     }
     // The whole text goes to a new file that replaces the old one (a link at the name
     // included) only once it is written; a failure says why and leaves nothing behind.
