@@ -146,6 +146,17 @@ for f in data/load.s2p data/src.pwl data/iq.txt data/noise.txt data/models.cir l
   check "list OUT $f: their netlists" cmp -s three.net base.net
   check "list OUT $f: the line before it runs" cmp -s ok.net base.net
 done
+# ERR a file the design names, first in the list (its design not netlisted before): neither file
+# is written, the command tells why.
+rm -f e.net
+printf 'e.net data/noise.txt base.tvproj D\nthree.net three.err base.tvproj D\n' > list.txt
+"$host" netlist --each list.txt > out.txt 2> err.txt
+check "list ERR a design's file: the list fails" test $? -eq 1
+check "list ERR a design's file: its line fails" grep -qx "e.net: exit 1" out.txt
+check "list ERR a design's file: why" grep -qF "ERR 'data/noise.txt' is a file the design names" err.txt
+check "list ERR a design's file: nothing written" test ! -e e.net
+check "list ERR a design's file: every file as it was" cmp -s before.txt <(snapshot)
+check "list ERR a design's file: the next line runs" grep -qx "three.net: exit 0" out.txt
 # A job whose netlist posts an error fails its line.
 cp base.tvproj broken.tvproj
 printf 'port-noise-table D Port2 file data/none.txt\nsave\n' > script.txt
