@@ -498,6 +498,7 @@ HRESULT CSScript::ExportNetlist(const AString& setupName, const AString& fileNam
     CCSCircuit* design = Design();
     if (!instance || !design) return Return(kCmdWrongDesignInstance);
     const AString path = fileName.IsEmpty() ? design->GetName() + AString(L".netlist") : fileName;
+    const outputfiles::DesignFileNotes named;  // the files the netlist made here names
     AString text = instance->GetInstanceNetlistText(0);
     if (auto* setup = dynamic_cast<OrvelSimulationSetup*>(FindHostSetup(design, setupName)))
         setup->InsertIntoNetlist(text);

@@ -754,6 +754,7 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args, J
         } else {
             // A job of a list makes its netlist while its output is kept aside: its OUT is
             // opened (and emptied) only after the design has read the files it names.
+            const outputfiles::DesignFileNotes named;
             AString cause;
             if (const DesignBase* unread = design_io::FindUnreadDesign(session.ProjectObject(), cause)) {
                 // A netlist without what did not read would pass for the design's.

@@ -59,9 +59,10 @@ std::vector<Kept>& KeptList()
     return kept;
 }
 
-std::vector<Noted>& DesignFiles()
+// One list of noted files for each open DesignFileNotes, the innermost last.
+std::vector<std::vector<Noted>>& DesignFiles()
 {
-    static std::vector<Noted> noted;
+    static std::vector<std::vector<Noted>> noted;
     return noted;
 }
 
@@ -215,14 +216,32 @@ KeptProject::KeptProject(const std::string& projectPath)
 {
 }
 
+DesignFileNotes::DesignFileNotes()
+{
+    const std::lock_guard<std::mutex> lock(Guard());
+    DesignFiles().emplace_back();
+}
+
+DesignFileNotes::~DesignFileNotes()
+{
+    const std::lock_guard<std::mutex> lock(Guard());
+    if (!DesignFiles().empty()) DesignFiles().pop_back();
+}
+
 void NoteDesignFile(const std::string& path, const std::string& item)
 {
     if (path.empty()) return;
-    FileIdentity file = FileIdentity::Of(path);
+    {
+        const std::lock_guard<std::mutex> lock(Guard());
+        if (DesignFiles().empty()) return;
+    }
+    const FileIdentity file = FileIdentity::Of(path);
     const std::lock_guard<std::mutex> lock(Guard());
-    for (const Noted& noted : DesignFiles())
-        if (noted.file.path == file.path && noted.file.SameFile(file)) return;
-    DesignFiles().push_back({std::move(file), item});
+    for (std::vector<Noted>& scope : DesignFiles()) {
+        bool known = false;
+        for (const Noted& noted : scope) known = known || (noted.file.path == file.path && noted.file.SameFile(file));
+        if (!known) scope.push_back({file, item});
+    }
 }
 
 std::string Refusal(const std::string& path, OutputKind kind)
@@ -247,8 +266,8 @@ std::string Refusal(const std::string& path, OutputKind kind)
             }
             return named + "is " + kept.what;
         }
-        if (kind == OutputKind::kNetlist)
-            for (const Noted& noted : DesignFiles())
+        if (kind == OutputKind::kNetlist && !DesignFiles().empty())
+            for (const Noted& noted : DesignFiles().back())
                 if (file.SameFile(noted.file))
                     return named + "is a file the design names" +
                            (noted.item.empty() ? std::string() : " (" + noted.item + ")") + ", which its netlist reads";

@@ -48,7 +48,9 @@ TEST_F(OutputFiles, AnyProjectsFilesAreRefusedByEveryName)
     };
     for (const Case& c : cases) {
         const std::string why = Refusal(At(c.output));
-        EXPECT_NE(why.find("'" + At(c.output) + "' " + c.says), std::string::npos) << c.output << ": " << why;
+        std::string expected(1, '\'');
+        expected.append(At(c.output)).append("' ").append(c.says);
+        EXPECT_NE(why.find(expected), std::string::npos) << c.output << ": " << why;
     }
     EXPECT_EQ(Refusal(At("notes.txt")), "");
     EXPECT_EQ(Refusal(At("new.s2p")), "");
@@ -78,12 +80,19 @@ TEST_F(OutputFiles, AProjectSavedAsAnotherMayReplaceAProjectFileOnly)
               std::string::npos);
 }
 
-TEST_F(OutputFiles, OnlyANetlistIsRefusedTheFilesADesignNames)
+TEST_F(OutputFiles, OnlyTheNetlistJustMadeIsRefusedTheFilesItsDesignNames)
 {
-    outputfiles::NoteDesignFile(At("data/load.s2p"), "N-port data 'Load'");
-    EXPECT_NE(Refusal(At("data/../data/load.s2p"), OutputKind::kNetlist).find("is a file the design names (N-port data 'Load')"),
-              std::string::npos);
-    EXPECT_EQ(Refusal(At("data/load.s2p")), "");
+    outputfiles::NoteDesignFile(At("notes.txt"), "noted while no netlist is made");
+    {
+        const outputfiles::DesignFileNotes netlist;
+        outputfiles::NoteDesignFile(At("data/load.s2p"), "N-port data 'Load'");
+        EXPECT_NE(Refusal(At("data/../data/load.s2p"), OutputKind::kNetlist)
+                      .find("is a file the design names (N-port data 'Load')"),
+                  std::string::npos);
+        EXPECT_EQ(Refusal(At("data/load.s2p")), "");
+        EXPECT_EQ(Refusal(At("notes.txt"), OutputKind::kNetlist), "");
+    }
+    EXPECT_EQ(Refusal(At("data/load.s2p"), OutputKind::kNetlist), "");
 }
 
 }  // namespace
