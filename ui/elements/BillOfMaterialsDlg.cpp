@@ -2,6 +2,9 @@
 
 #include "module/CSCircuit.h"
 #include "module/CSCircuitItem.h"
+#include "module/ModuleDesktop.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/TokenFileStream.h"
 #include "platform/host/schematic/Schematic.h"
@@ -266,8 +269,7 @@ void CBillOfMaterialsDlg::OnSave()
     }
     // A file the command reads or a project keeps is never written over.
     if (const std::string refusal = outputfiles::Refusal(LongFileName(path).NativePath()); !refusal.empty()) {
-        MessageBox(AString(L"The bill of materials was not saved: ") + AString::FromUTF8(refusal),
-                   AString(L"Bill of Materials"), MB_ICONERROR);
+        NotSaved(AString::FromUTF8(refusal));
         return;
     }
     // The whole text goes to a new file that replaces the old one (a link at the name
@@ -275,7 +277,18 @@ void CBillOfMaterialsDlg::OnSave()
     io::CToken_ostream stream(LongFileName(path), io::CToken_ostream::kWriteText | io::CToken_ostream::kReplaceLink);
     stream.Format(false);
     stream << text;
-    if (!stream.Close())
-        MessageBox(AString(L"The bill of materials was not saved: ") + AString::FromUTF8(stream.GetError()),
-                   AString(L"Bill of Materials"), MB_ICONERROR);
+    if (!stream.Close()) NotSaved(AString::FromUTF8(stream.GetError()));
+}
+
+void CBillOfMaterialsDlg::NotSaved(const AString& why)
+{
+    const AString text = AString(L"The bill of materials was not saved: ") + why;
+    MessageBox(text, AString(L"Bill of Materials"), MB_ICONERROR);
+    // A save that did not take place is an error of the command that asked for it.
+    if (MessageWindow* messages = GetDesktopMessageHandler()) {
+        BrevixMessage message(BrevixMessage::kError, 0, 0, 0, 0);
+        message.SetMessageText(text);
+        message.AddArgument(text);
+        messages->Post(message);
+    }
 }

@@ -3,6 +3,8 @@
 #include "engine/OrvelSimulationSetup.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/LongFileName.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/StringTable.h"
 #include "platform/host/core/TabFile.h"
@@ -345,7 +347,16 @@ bool NoiseContributorDlg::ExportTo(const AString& path)
         return true;
     const AString why = refusal.empty() ? AString(L"Cannot write the file ") + AString::FromUTF8(error)
                                         : AString(L"Not written: the file ") + AString::FromUTF8(refusal);
-    if (IDesktop* desktop = DesktopOf(m_instance)) desktop->MessageBox(why + L".", AString(), MB_ICONERROR);
+    if (IDesktop* desktop = DesktopOf(m_instance)) {
+        desktop->MessageBox(why + L".", AString(), MB_ICONERROR);
+        // An export that did not take place is an error of the command that asked for it.
+        if (MessageWindow* messages = desktop->GetMessageHandler()) {
+            BrevixMessage message(BrevixMessage::kError, 0, 0, 0, 0);
+            message.SetMessageText(why);
+            message.AddArgument(why);
+            messages->Post(message);
+        }
+    }
     return false;
 }
 

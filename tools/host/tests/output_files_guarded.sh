@@ -97,6 +97,7 @@ netlist onto the project|design lna.tvproj STEP:automation LowNoiseAmp ExportNet
 netlist onto the N-port data|design base.tvproj STEP:automation D ExportNetlist '' data/load.s2p|'data/load.s2p' is a file the design names
 netlist onto the noise table|design base.tvproj STEP:automation D ExportNetlist '' data/noise.txt|'data/noise.txt' is a file the design names
 report table onto the project|design lna.tvproj STEP:automation LowNoiseAmp ExportReport Gain $PWD/lna.tvproj csv|the report file '$PWD/lna.tvproj' is the project file
+bill of materials into the results folder|design lna.tvproj STEP:design-command LowNoiseAmp 55545 'click 1260; click 1' 'dialog 30110: text 1152=$PWD/lna.results/bom; select 1136=Spreadsheet File (*.csv); click 1'|The bill of materials was not saved: '$PWD/lna.results/bom.csv' lies in the results folder
 NMF onto the project|enmf MODEL --nmf lna.tvproj|cannot write NMF file lna.tvproj: 'lna.tvproj' is a project file
 NMF onto its own input|enmf model.enmf --nmf model.enmf|'model.enmf' is the model file this command reads
 result NMF onto its input|result kept.sdf --export-enmf LNA --nmf kept.sdf|'kept.sdf' is the result file this command reads
@@ -166,6 +167,17 @@ printf 'b.net b.err broken.tvproj D\nthree.net three.err base.tvproj D\n' > list
 check "a job's posted error: the list fails" test $? -eq 1
 check "a job's posted error: its line fails" grep -qx "b.net: exit 1" out.txt
 check "a job's posted error: the next line runs" grep -qx "three.net: exit 0" out.txt
+
+# The noise viewer's table exported into its project's results folder: refused, the step fails.
+cp "$samples/noise-amp.tvproj" n.tvproj
+"$host" analyze n.tvproj NoiseAmp Noise --engine-script "$samples/noise-amp.job" > out.txt 2> err.txt
+check "the noise sample analysed" test $? -eq 0
+find n.tvproj n.results -type f -print0 | sort -z | xargs -0 cksum > noise.before
+printf "noise-viewer NoiseAmp Noise 'click 1277' 'text 1152=%s; click 1'\n" "$PWD/n.results/table.txt" > viewer.txt
+"$host" design n.tvproj viewer.txt > out.txt 2> err.txt
+check "noise table into the results folder: the step fails" test $? -eq 1
+check "noise table into the results folder: why" grep -qF "the file '$PWD/n.results/table.txt' lies in the results folder" err.txt
+check "noise table into the results folder: every file as it was" cmp -s noise.before <(find n.tvproj n.results -type f -print0 | sort -z | xargs -0 cksum)
 
 # Output that does not reach its file: a non-zero exit and one line naming the cause.
 printf 'ports LowNoiseAmp\nlist LowNoiseAmp\n' > listing.txt
