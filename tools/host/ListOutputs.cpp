@@ -226,8 +226,15 @@ bool JobOutputs::End(std::string& error)
         m_failed = true;
         m_error = "cannot write " + m_out + ": " + tabfile::SystemCause(cause);
     }
-    std::fflush(stderr);
+    // So must what it told reach its ERR.
+    errno = 0;
+    const bool told = std::fflush(stderr) == 0 && !std::ferror(stderr);
+    const int errCause = errno;
     std::clearerr(stderr);
+    if (placed && !told && !m_failed && m_opened && !m_withheld) {
+        m_failed = true;
+        m_error = "cannot write " + m_err + ": " + (errCause ? tabfile::SystemCause(errCause) : "a write to it failed");
+    }
     if (m_keptOut >= 0) ::dup2(m_keptOut, 1);
     if (m_keptErr >= 0) ::dup2(m_keptErr, 2);
     for (int* fd : {&m_keptOut, &m_keptErr, &m_asideOut, &m_asideErr}) CloseFd(*fd);

@@ -207,7 +207,9 @@ full_check() { # where, file the output goes to
 }
 full_check "/dev/full" /dev/full
 mkdir full
+# A small file system filled up (where this user may mount one), unmounted before the folder goes.
 if mount -t tmpfs -o size=64k tmpfs full 2> /dev/null; then
+  trap 'umount "$dir/full" 2> /dev/null; rm -rf "$dir"' EXIT
   head -c 1M /dev/zero > full/filler 2> /dev/null
   full_check "a full file system" full/o.net
   umount full
