@@ -200,7 +200,10 @@ bool JobOutputs::Open(std::string& error)
 {
     if (m_opened || m_failed) return !m_failed;
     m_opened = true;
-    if (Place(true, error)) return true;
+    if (Place(true, error)) {
+        m_outPlaced = true;
+        return true;
+    }
     m_failed = true;
     m_error = error;
     return false;
@@ -222,7 +225,7 @@ bool JobOutputs::End(std::string& error)
     const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
     const int cause = errno ? errno : EIO;
     std::clearerr(stdout);
-    if (placed && !flushed && !m_failed) {
+    if (placed && !flushed && !m_failed && m_outPlaced) {
         m_failed = true;
         m_error = "cannot write " + m_out + ": " + tabfile::SystemCause(cause);
     }

@@ -76,6 +76,7 @@ private:
     int m_asideOut = -1, m_asideErr = -1;
     bool m_opened = false;
     bool m_withheld = false;
+    bool m_outPlaced = false;  // the standard output goes to OUT
     bool m_failed = false;
     std::string m_error;
 };
