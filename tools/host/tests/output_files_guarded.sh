@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # No command, step or member writes over a file it reads or a project keeps, and none ends with
 # exit 0 when its output was not written. Every output named (a project saved as another, an
-# export, a netlist, an NMF model, a report's table or picture, a list job's OUT) is refused
+# export, a netlist, an NMF model, a report's table or picture, a bill of materials, the noise
+# viewer's table, a registry file, a list job's OUT and ERR) is refused
 # when it is the project file, its lock, a file in a project's results folder (also through a
 # link, "..", a hard link), the script or list being run, the command's own input, or (a
 # netlist) a file the design names: exit 1, a message naming the output and what it is, every
