@@ -5,6 +5,7 @@
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/LongFileName.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Desktop.h"
@@ -130,6 +131,8 @@ AString EngineFilePath(const AString& given, int location, IDesignMgr* designMgr
     path = AString(LongFileName(path).NativePath());
     for (wchar_t& c : path)
         if (IsControlCharacter(c) || c == L'"') c = L'_';
+    // The engine reads it: no netlist written later may go to it.
+    if (fault.IsEmpty() && !path.Trimmed().empty()) outputfiles::NoteDesignFile(path.UTF8(), item.UTF8());
     return path;
 }
 

@@ -3,6 +3,7 @@
 #include "module/ModuleDesktop.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/LongFileName.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Units.h"
@@ -118,6 +119,8 @@ bool CSourceNoiseData::ReadFile(const AString& path)
         Post(kMsgNoiseFileUnreadable, fullPath);
         return false;
     }
+    // The netlist reads it: no netlist written later may go to it.
+    outputfiles::NoteDesignFile(file.string(), "a noise table");
     std::ifstream in(file, std::ios::binary);
     std::string text(static_cast<size_t>(size), '\0');
     if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/core/LongFileName.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/TokenData.h"
 #include "platform/host/core/TokenFileStream.h"
 
@@ -372,14 +373,24 @@ bool CENMFData::write(io::CAbstract_ostream& out)
     return WriteBlocks(out, false) == 0;
 }
 
-int CENMFData::WriteNmfFile(const AString& path)
+int CENMFData::WriteNmfFile(const AString& path, std::string* error)
 {
-    io::CToken_ostream out(LongFileName(path), io::CToken_ostream::kWriteText);
+    const LongFileName file(path);
+    if (const std::string refusal = outputfiles::Refusal(file.NativePath()); !refusal.empty()) {
+        if (error) *error = refusal + "; nothing was written";
+        return 1;
+    }
+    io::CToken_ostream out(file, io::CToken_ostream::kWriteText);
     out.Seek(io::CAbstract_stream_pos());
     out.Format(false);
-    if (WriteBlocks(out, true) != 0)
-        return 1;  // the stream goes unclosed: the file is left as it was
-    return out.Close() ? 0 : 1;
+    if (WriteBlocks(out, true) != 0) {
+        // The stream goes unclosed: the file is left as it was.
+        if (error) *error = file.NativePath() + ": the model data cannot be written as an NMF file";
+        return 1;
+    }
+    if (out.Close()) return 0;
+    if (error) *error = out.GetError();
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------

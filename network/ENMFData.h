@@ -212,8 +212,10 @@ public:
     int AddDataPoint(double x, const std::vector<double>& values);
     int EndBlock();
 
-    // Writes the NMF file form to the file; 0 when the file was written, 1 when not.
-    int WriteNmfFile(const AString& path);
+    // Writes the NMF file form to the file; 0 when the file was written, 1 when not (`error`,
+    // when given, then names the file and why: a file the command reads or a project keeps is
+    // never written over, and a file that cannot be written is left as it was).
+    int WriteNmfFile(const AString& path, std::string* error = nullptr);
     // Reads stream-form text, adding to what the object holds. 0 when every line was
     // handled, 1 when reading stopped (a step refused, a mixer-spur data set without a
     // maximum order, or an error while reading).

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "network/ENMFData.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/TabFile.h"
 
 namespace {
@@ -114,6 +115,8 @@ extern "C" int TarvicReadENMFFile(const char* path, const char* nmfOut, void (*o
         return 1;
     std::string reason = std::string("cannot read model file ") + path + ": ";
     try {
+        // The model file read is no file to write the NMF form to.
+        const outputfiles::KeptFile input(path, std::string("the model file this command reads (") + path + ")");
         std::string bytes;
         std::string cause;
         const tabfile::ReadStatus status = tabfile::ReadWhole(path, kMaxModelFileBytes, bytes, &cause);
@@ -132,9 +135,9 @@ extern "C" int TarvicReadENMFFile(const char* path, const char* nmfOut, void (*o
                 out(text.c_str(), context);
                 return 0;
             }
-            if (data.WriteNmfFile(AString::FromUTF8(nmfOut)) != 0) {
+            if (std::string why; data.WriteNmfFile(AString::FromUTF8(nmfOut), &why) != 0) {
                 out(text.c_str(), context);
-                reason = std::string("cannot write NMF file ") + nmfOut + "\n";
+                reason = std::string("cannot write NMF file ") + nmfOut + ": " + why + "\n";
                 break;
             }
             text.append("NMF file written: ").append(nmfOut).append("\n");

@@ -10,6 +10,7 @@
 #include "netlist/IProductNetlist.h"
 #include "netlist/PortSourceCommands.h"
 #include "network/NetworkDataSolution.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/StringTable.h"
 #include "platform/host/core/TabFile.h"
 #include "platform/host/design/CircuitManager.h"
@@ -420,9 +421,22 @@ HRESULT CSScript::GetReportNames(CComVariant* result)
 
 HRESULT CSScript::ExportReport(const AString& report, const AString& file, const AString& format, CComVariant* result)
 {
-    // A failed export is no error for the script: the result says it.
+    // A failed export is no error for the script: the result says it. A file the command
+    // reads or a project keeps is never written over, and that is told as an error.
     DesignInstanceBase* instance = Instance();
     AString error;
+    if (const std::string refusal = outputfiles::Refusal(file.UTF8()); !refusal.empty()) {
+        const AString text = AString(L"ExportReport: the report file ") + AString::FromUTF8(refusal) +
+                             AString(L"; nothing was written");
+        if (MessageWindow* messages = m_desktop ? m_desktop->GetMessageHandler() : nullptr) {
+            BrevixMessage message(BrevixMessage::kError, 0, 0, 0, 0);
+            message.SetMessageText(text);
+            message.AddArgument(text);
+            messages->Post(message);
+        }
+        if (result) *result = CComVariant(0);
+        return Return(kCmdSuccess);
+    }
     const bool written = instance && instance->ExportReport(report, file, format, error);
     if (result) *result = CComVariant(written ? 1 : 0);
     return Return(kCmdSuccess);
@@ -484,11 +498,18 @@ HRESULT CSScript::ExportNetlist(const AString& setupName, const AString& fileNam
     CCSCircuit* design = Design();
     if (!instance || !design) return Return(kCmdWrongDesignInstance);
     const AString path = fileName.IsEmpty() ? design->GetName() + AString(L".netlist") : fileName;
+    const outputfiles::DesignFileNotes named;  // the files the netlist made here names
     AString text = instance->GetInstanceNetlistText(0);
     if (auto* setup = dynamic_cast<OrvelSimulationSetup*>(FindHostSetup(design, setupName)))
         setup->InsertIntoNetlist(text);
     // A netlist that was not built (the posted error tells why) is no file to write.
     if (text.IsEmpty()) return Return(kCmdArgumentsRejected, AString(L"The netlist of the design was not built"));
+    // Never a file the command reads, a project keeps or the design names (its netlist reads
+    // those): the check comes after the netlist is made, which notes the files it names.
+    if (const std::string refusal = outputfiles::Refusal(win::WideToUtf8(std::wstring(path)), outputfiles::OutputKind::kNetlist);
+        !refusal.empty())
+        return Return(kCmdCannotOpenFile, AString(L"The netlist file ") + AString::FromUTF8(refusal) +
+                                              AString(L"; nothing was written"));
     // The file is replaced whole, as every export is: the text goes to a new file beside it
     // that takes its place, so a failed write leaves the earlier file as it was and nothing
     // else behind; a link at the name is replaced, what it pointed at keeps its bytes.

@@ -7,6 +7,7 @@
 #include "network/NetworkDataSolution.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/core/IDServer.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/Token.h"
 #include "platform/host/core/TabFile.h"
 #include "platform/host/design/DesignBase.h"
@@ -112,8 +113,20 @@ bool ChooseFrequencies(ExportSource& s, const CComVariant& asked, std::vector<do
     return true;
 }
 
+// A file the command reads or a project keeps is never written over (a name left blank is the
+// design's own, checked when it is known).
+bool Writable(ExportSource& s, const AString& path)
+{
+    if (path.Trimmed().IsEmpty()) return true;
+    if (const std::string refusal = outputfiles::Refusal(path.UTF8()); !refusal.empty())
+        return s.Fail(kCmdCannotOpenFile,
+                      AString(L"The export file ") + AString::FromUTF8(refusal) + AString(L"; nothing was written"));
+    return true;
+}
+
 bool WriteWhole(ExportSource& s, const AString& path, const std::string& text)
 {
+    if (!Writable(s, path)) return false;
     std::string why;
     if (tabfile::WriteAtomically(path.UTF8(), text, &why, tabfile::LinkAtPath::kReplace)) return true;
     return s.Fail(kCmdCannotOpenFile, AString(L"Cannot open file ") + AString::FromUTF8(why));
@@ -176,7 +189,8 @@ HRESULT ComNetworkDataFunctions::ExportNetworkData(DesignInstanceBase* instance,
 {
     ExportSource s;
     std::vector<double> chosen;
-    if (!FindSource(s, instance, solution, variation) || !ChooseFrequencies(s, frequencies, chosen)) return Answer(s);
+    if (!FindSource(s, instance, solution, variation) || !Writable(s, file) || !ChooseFrequencies(s, frequencies, chosen))
+        return Answer(s);
     if (precision < 0 || precision > 17) {
         s.Fail(kCmdValueOutOfRange, AString::Format(L"The precision %d is not 1 to 17 digits (0: 10)", precision));
         return Answer(s);
@@ -308,7 +322,8 @@ HRESULT ComNetworkDataFunctions::ExportNMFData(DesignInstanceBase* instance, con
 {
     ExportSource s;
     std::vector<double> chosen;
-    if (!FindSource(s, instance, solution, variation) || !ChooseFrequencies(s, frequencies, chosen)) return Answer(s);
+    if (!FindSource(s, instance, solution, variation) || !Writable(s, file) || !ChooseFrequencies(s, frequencies, chosen))
+        return Answer(s);
     if (renormalize != 0) {
         s.Fail(kCmdValueOutOfRange,
                AString(L"The behavioural model keeps the ports' own reference impedances: it is not renormalised"));

@@ -1,5 +1,7 @@
 #include "extract/OrvelSimDataExtractor.h"
 #include "network/ENMFData.h"
+#include "platform/host/core/LongFileName.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/values/Sweep.h"
 #include "setups/AnalysisKind.h"
 #include "soldata/OrvelSolutionBaseData.h"
@@ -66,8 +68,9 @@ bool PrintSolutionEnmf(OrvelSolutionData& data, const AString& analysis, const A
     out = packed.UTF8();
     if (!nmfPath.empty()) {
         CENMFData model;
-        if (model.ReadText(packed) != 0 || model.WriteNmfFile(nmfPath) != 0) {
-            error = "cannot write the NMF file " + nmfPath.UTF8() + "\n";
+        std::string why = "the model data cannot be read back";
+        if (model.ReadText(packed) != 0 || model.WriteNmfFile(nmfPath, &why) != 0) {
+            error = "cannot write the NMF file " + nmfPath.UTF8() + ": " + why + "\n";
             return false;
         }
         out.append("NMF file written: ").append(nmfPath.UTF8()).append("\n");
@@ -88,6 +91,17 @@ extern "C" int TarvicExportResultEnmf(const char* path, const char* analysis, co
                                       void (*sink)(const char* text, void* context), void* context)
 {
     if (!analysis) return 1;
+    // The result file read is no file to write the NMF form to.
+    const std::string read = path ? path : "";
+    const outputfiles::KeptFile input(read, "the result file this command reads (" + read + ")");
+    // Refused before the result file is read.
+    if (nmfPath && *nmfPath && sink)
+        if (const std::string refusal = outputfiles::Refusal(LongFileName(AString::FromUTF8(nmfPath)).NativePath());
+            !refusal.empty()) {
+            sink(("cannot write the NMF file " + std::string(nmfPath) + ": " + refusal + "; nothing was written\n").c_str(),
+                 context);
+            return 1;
+        }
     const EnmfRequest request{analysis, nmfPath ? nmfPath : ""};
     return PrintResultFile(
         path, sink, context,

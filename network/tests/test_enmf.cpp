@@ -488,5 +488,23 @@ TEST(ENMFFile, WritesTheNmfFormAndReportsFailures)
     EXPECT_EQ(data.WriteNmfFile(AString::FromUTF8((dir / "no" / "such.nmf").string())), 1);
     EXPECT_EQ(data.WriteNmfFile(AString::FromUTF8(dir.string())), 1);
     EXPECT_TRUE(std::filesystem::is_directory(dir));
+
+    // A project file, or a file in its results folder, is never written over; the cause is told.
+    const std::string project = "{ 'TarvicProject'\n} 'TarvicProject'\n";
+    std::ofstream(dir / "p.tvproj", std::ios::binary) << project;
+    std::filesystem::create_directories(dir / "p.results");
+    for (const std::filesystem::path& kept : {dir / "p.tvproj", dir / "p.results" / "m.nmf"}) {
+        std::string why;
+        EXPECT_EQ(data.WriteNmfFile(AString::FromUTF8(kept.string()), &why), 1) << kept;
+        std::string named(1, '\'');
+        named.append(kept.string()).append(1, '\'');
+        EXPECT_NE(why.find(named), std::string::npos) << why;
+        EXPECT_NE(why.find("project"), std::string::npos) << why;
+    }
+    std::ifstream again(dir / "p.tvproj", std::ios::binary);
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(kept.str(), project);
+    EXPECT_FALSE(std::filesystem::exists(dir / "p.results" / "m.nmf"));
     std::filesystem::remove_all(dir);
 }

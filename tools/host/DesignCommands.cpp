@@ -1,6 +1,7 @@
 #include "tools/host/DesignCommands.h"
 
 #include "platform/host/core/ControlCharacter.h"
+#include "platform/host/core/OutputFiles.h"
 
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/Desktop.h"
@@ -753,9 +754,10 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args, J
         } else if (DesignBase* design = session.Find(args[2]); !design || design->GetDesignInstances().empty()) {
             std::fprintf(stderr, "tarvic-host: no design named '%s'\n", args[2].c_str());
             rc = 1;
-        } else if (std::string why; outputs && !outputs->Open(why)) {
-            rc = 1;  // the list tells why
         } else {
+            // A job of a list makes its netlist while its output is kept aside: its OUT is
+            // opened (and emptied) only after the design has read the files it names.
+            const outputfiles::DesignFileNotes named;
             AString cause;
             if (const DesignBase* unread = design_io::FindUnreadDesign(session.ProjectObject(), cause)) {
                 // A netlist without what did not read would pass for the design's.
@@ -782,6 +784,21 @@ int RunNetlistCommand(IFactory* factory, const std::vector<std::string>& args, J
             const size_t count = desktop.GetMessageHandler()->GetCount();
             if (count) std::printf("messages:\n");
             PrintMessages(desktop, 0);
+            if (outputs) {
+                // Neither is a file the design names (the netlist has just read those), nor any
+                // other the check of every output refuses.
+                const std::string outRefusal = outputfiles::Refusal(outputs->Out(), outputfiles::OutputKind::kNetlist);
+                const std::string errRefusal = outputfiles::Refusal(outputs->Err(), outputfiles::OutputKind::kNetlist);
+                std::string why;
+                if (!outRefusal.empty() || !errRefusal.empty()) {
+                    std::fprintf(stderr, "tarvic-host: %s %s; the netlist is not written\n",
+                                 outRefusal.empty() ? "ERR" : "OUT", (outRefusal.empty() ? errRefusal : outRefusal).c_str());
+                    if (!errRefusal.empty()) outputs->Withhold();
+                    rc = 1;
+                } else if (!outputs->Open(why)) {
+                    rc = 1;  // the list tells why
+                }
+            }
         }
     }
     factory->UninitializeFactory();
@@ -812,6 +829,7 @@ int RunNetlistList(IFactory* factory, const std::string& list)
 {
     std::string text;
     if (!ReadCommandFile(list, "list", text)) return 1;
+    const outputfiles::KeptFile listFile(list, "the list being run (" + list + ")");
     std::istringstream in(text);
     std::string line, error;
     std::vector<std::pair<int, std::vector<std::string>>> jobs;
@@ -844,7 +862,14 @@ int RunNetlistList(IFactory* factory, const std::string& list)
         }
         std::vector<std::string> one{"netlist"};
         one.insert(one.end(), words.begin() + 2, words.end());
+        // A job ends by the rule of every command: an error its netlist posted fails it.
+        const ErrorMark mark;
         int status = RunNetlistCommand(factory, one, &outputs);
+        std::string why;
+        if (!EndOf(mark, status == 0, why) && status == 0) {
+            std::fprintf(stderr, "tarvic-host: netlist: %s\n", why.c_str());
+            status = 1;
+        }
         if (!outputs.End(error)) {
             std::fprintf(stderr, "tarvic-host: %s:%d: %s\n", list.c_str(), lineNo, error.c_str());
             status = 1;
@@ -877,6 +902,8 @@ int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>&
     }
     std::string script, cause;
     if (!ReadCommandFile(args[2], "script", script)) return 1;
+    // The script is read whole first, and still never written over by a step.
+    const outputfiles::KeptFile scriptFile(args[2], "the design script being run (" + args[2] + ")");
     std::istringstream in(script);
     ProjectLock lock;
     if (!lock.Acquire(args[1], cause)) {

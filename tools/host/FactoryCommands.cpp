@@ -1,6 +1,7 @@
 #include "tools/host/FactoryCommands.h"
 
 #include "platform/host/core/Message.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/StringTable.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
@@ -102,6 +103,11 @@ IFactory* GetFactory(const ModuleLoader& module)
 bool OpenDesktopOptions(CDesktop& desktop, const Options& o)
 {
     if (o.optionsFile.empty()) return true;
+    // The option file is written back when an option changes: never a file a project keeps.
+    if (const std::string refusal = outputfiles::Refusal(o.optionsFile); !refusal.empty()) {
+        std::fprintf(stderr, "tarvic-host: cannot use the option file: %s; it is not written\n", refusal.c_str());
+        return false;
+    }
     AString error;
     if (desktop.GetOptionStore().Open(o.optionsFile, &error)) return true;
     std::fprintf(stderr, "tarvic-host: cannot use the option file: %s\n", Narrow(error).c_str());
@@ -182,6 +188,11 @@ int Register(const ModuleLoader& module, const Options& o, bool doRegister)
     if (o.registryFile.empty()) {
         std::fprintf(stderr, "tarvic-host: %s needs --registry FILE\n", doRegister ? "register" : "unregister");
         return 2;
+    }
+    // The registry file is read and written back: never a file a project keeps.
+    if (const std::string refusal = outputfiles::Refusal(o.registryFile); !refusal.empty()) {
+        std::fprintf(stderr, "tarvic-host: the registry file %s; it is not written\n", refusal.c_str());
+        return 1;
     }
     HRESULT hr = win::Registry::Instance().Open(o.registryFile);
     if (FAILED(hr)) {

@@ -17,51 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The path a chain of links ends at (the last component's links followed; at most 40, as the
-// system does), absolute and with "." and ".." and the links of the folders resolved.
-std::string ResolvedPath(const std::string& name)
-{
-    std::error_code ec;
-    fs::path path = fs::absolute(name, ec);
-    if (ec) path = name;
-    for (int links = 0; links < 40; ++links) {
-        const fs::file_status status = fs::symlink_status(path, ec);
-        if (ec || !fs::is_symlink(status)) break;
-        const fs::path target = fs::read_symlink(path, ec);
-        if (ec) break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    const fs::path resolved = fs::weakly_canonical(path, ec);
-    return (ec ? path.lexically_normal() : resolved).string();
-}
-
-// Whether an existing regular file holds a project (its text begins with the project's block).
-bool HoldsProject(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    char head[256];
-    ssize_t n = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = ::read(fd, head, sizeof head);
-    ::close(fd);
-    if (n <= 0) return false;
-    std::string_view text(head, static_cast<size_t>(n));
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    const auto skipSpace = [&text] {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' ||
-                                 text.front() == '\n'))
-            text.remove_prefix(1);
-    };
-    skipSpace();
-    if (text.empty() || text.front() != '{') return false;
-    text.remove_prefix(1);
-    skipSpace();
-    if (!text.empty() && (text.front() == '\'' || text.front() == '"')) text.remove_prefix(1);
-    const std::string top = "TarvicProject";
-    return text.substr(0, top.size()) == top;
-}
-
 bool CopyAll(int from, int to)
 {
     if (::lseek(from, 0, SEEK_SET) < 0) return false;
@@ -107,32 +62,6 @@ void CloseFd(int& fd)
 
 }  // namespace
 
-FileIdentity FileIdentity::Of(const std::string& path)
-{
-    FileIdentity id;
-    id.path = ResolvedPath(path);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        id.exists = true;
-        id.device = st.st_dev;
-        id.inode = st.st_ino;
-    }
-    return id;
-}
-
-bool FileIdentity::SameFile(const FileIdentity& other) const
-{
-    if (exists && other.exists) return device == other.device && inode == other.inode;
-    return path == other.path;
-}
-
-bool FileIdentity::Inside(const FileIdentity& folder) const
-{
-    if (folder.path.empty()) return false;
-    const std::string prefix = folder.path.back() == '/' ? folder.path : folder.path + "/";
-    return path.compare(0, prefix.size(), prefix) == 0 || path == folder.path;
-}
-
 ListOutputCheck::ListOutputCheck(const std::string& listPath) : m_listPath(listPath), m_list(FileIdentity::Of(listPath)) {}
 
 void ListOutputCheck::AddProject(int lineNo, const std::string& projectPath)
@@ -173,7 +102,7 @@ std::string ListOutputCheck::ClashOf(const char* which, const std::string& name,
             return what + "lies in the results folder of the project " + ofLine(read.lineNo) + " (" +
                    read.results.path + ")";
     }
-    if (file.exists && HoldsProject(name)) return what + "is a project file";
+    if (file.exists && outputfiles::HoldsProject(name)) return what + "is a project file";
     return std::string();
 }
 
@@ -183,6 +112,13 @@ std::string ListOutputCheck::Clash(int lineNo, const std::string& out, const std
     if (outFile.SameFile(errFile)) return "OUT '" + out + "' and ERR '" + err + "' are the same file";
     std::string clash = ClashOf("OUT", out, outFile, lineNo);
     if (clash.empty()) clash = ClashOf("ERR", err, errFile, lineNo);
+    // What every output is checked for: the files this process keeps, any project's files, and
+    // for the netlist the files the designs netlisted so far name.
+    if (clash.empty())
+        if (const std::string refusal = outputfiles::Refusal(out, outputfiles::OutputKind::kNetlist); !refusal.empty())
+            clash = "OUT " + refusal;
+    if (clash.empty())
+        if (const std::string refusal = outputfiles::Refusal(err); !refusal.empty()) clash = "ERR " + refusal;
     return clash;
 }
 
@@ -240,10 +176,19 @@ bool JobOutputs::Place(bool withOut, std::string& error)
         const int made = ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (made >= 0) ::close(made);
     }
-    bool copied = CopyAll(m_asideOut, out >= 0 ? out : err) && CopyAll(m_asideErr, err);
-    if (out >= 0) copied = ::dup2(out, 1) >= 0 && copied;
-    copied = ::dup2(err, 2) >= 0 && copied;
-    if (!copied) error = "cannot write " + m_out + " or " + m_err + ": " + tabfile::SystemCause(errno);
+    // Each failure names the file it could not write.
+    bool copied = true;
+    if (!CopyAll(m_asideOut, out >= 0 ? out : err)) {
+        error = "cannot write " + (out >= 0 ? m_out : m_err) + ": " + tabfile::SystemCause(errno);
+        copied = false;
+    } else if (!CopyAll(m_asideErr, err)) {
+        error = "cannot write " + m_err + ": " + tabfile::SystemCause(errno);
+        copied = false;
+    }
+    if ((out >= 0 && ::dup2(out, 1) < 0) || ::dup2(err, 2) < 0) {
+        if (copied) error = "cannot write " + m_out + " or " + m_err + ": " + tabfile::SystemCause(errno);
+        copied = false;
+    }
     if (out >= 0) ::close(out);
     ::close(err);
     CloseFd(m_asideOut);
@@ -255,7 +200,10 @@ bool JobOutputs::Open(std::string& error)
 {
     if (m_opened || m_failed) return !m_failed;
     m_opened = true;
-    if (Place(true, error)) return true;
+    if (Place(true, error)) {
+        m_outPlaced = true;
+        return true;
+    }
     m_failed = true;
     m_error = error;
     return false;
@@ -264,12 +212,32 @@ bool JobOutputs::Open(std::string& error)
 bool JobOutputs::End(std::string& error)
 {
     bool placed = true;
-    if (!m_opened && m_asideErr >= 0) {
+    if (!m_opened && m_asideErr >= 0 && m_withheld) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        if (m_keptErr >= 0) CopyAll(m_asideErr, m_keptErr);
+    } else if (!m_opened && m_asideErr >= 0) {
         m_opened = true;
         placed = Place(false, error);
     }
-    std::fflush(stdout);
-    std::fflush(stderr);
+    // What the job printed must have reached its OUT (a full disk refuses it): the job fails.
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int cause = errno ? errno : EIO;
+    std::clearerr(stdout);
+    if (placed && !flushed && !m_failed && m_outPlaced) {
+        m_failed = true;
+        m_error = "cannot write " + m_out + ": " + tabfile::SystemCause(cause);
+    }
+    // So must what it told reach its ERR.
+    errno = 0;
+    const bool told = std::fflush(stderr) == 0 && !std::ferror(stderr);
+    const int errCause = errno;
+    std::clearerr(stderr);
+    if (placed && !told && !m_failed && m_opened && !m_withheld) {
+        m_failed = true;
+        m_error = "cannot write " + m_err + ": " + (errCause ? tabfile::SystemCause(errCause) : "a write to it failed");
+    }
     if (m_keptOut >= 0) ::dup2(m_keptOut, 1);
     if (m_keptErr >= 0) ::dup2(m_keptErr, 2);
     for (int* fd : {&m_keptOut, &m_keptErr, &m_asideOut, &m_asideErr}) CloseFd(*fd);

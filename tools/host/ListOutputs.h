@@ -3,25 +3,15 @@
 // job has its project open.
 #pragma once
 
+#include "platform/host/core/OutputFiles.h"
+
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace host {
 
-// A file as the system knows it: the path with links and ".." resolved, and the device and
-// inode of the file when it exists (a hard link is the same file under another name).
-struct FileIdentity {
-    std::string path;
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-
-    static FileIdentity Of(const std::string& path);
-    bool SameFile(const FileIdentity& other) const;
-    // Whether this file lies inside the folder (at any depth).
-    bool Inside(const FileIdentity& folder) const;
-};
+// A file as the system knows it (links, ".." and hard links resolved).
+using outputfiles::FileIdentity;
 
 // The files a list's jobs read, and the checks of the files its jobs write.
 class ListOutputCheck {
@@ -32,8 +22,9 @@ public:
     void AddProject(int lineNo, const std::string& projectPath);
     // Why the job of line `lineNo` may not write `out` and `err`: they are the same file, or one
     // of them is the list, a project file, a project's lock file or lies in a project's
-    // results folder, of this line or another, or is an existing project file; "" when
-    // neither is.
+    // results folder, of this line or another, or is an existing project file, or another
+    // output the check of every output refuses (OUT: a file a design netlisted so far names);
+    // "" when neither is.
     std::string Clash(int lineNo, const std::string& out, const std::string& err) const;
 
 private:
@@ -60,12 +51,18 @@ public:
     JobOutputs(const JobOutputs&) = delete;
     JobOutputs& operator=(const JobOutputs&) = delete;
 
+    const std::string& Out() const { return m_out; }
+    const std::string& Err() const { return m_err; }
     // Sends the standard output and error aside; false with `error` set when it cannot.
     bool Begin(std::string& error);
     // The job has its project open and does its work: OUT and ERR are opened, receive what was
     // kept aside and then the rest. False when one cannot be opened (what was kept goes to ERR
     // when it opens; `error` names the file and the cause).
     bool Open(std::string& error);
+    // Neither file may be written (the job found one of them refused once it ran): what the
+    // job told goes to the command's own standard error when it ends, and OUT and ERR stay as
+    // they are.
+    void Withhold() { m_withheld = true; }
     // The job has ended: what was kept aside goes to ERR alone when the job never opened its
     // files (an existing OUT stays as it was); the standard output and error are the
     // command's own again. False with `error` set when OUT or ERR could not be written.
@@ -78,6 +75,8 @@ private:
     int m_keptOut = -1, m_keptErr = -1;  // the command's own
     int m_asideOut = -1, m_asideErr = -1;
     bool m_opened = false;
+    bool m_withheld = false;
+    bool m_outPlaced = false;  // the standard output goes to OUT
     bool m_failed = false;
     std::string m_error;
 };

@@ -16,7 +16,7 @@
 namespace host {
 
 ProjectSession::ProjectSession(IFactory* factory, CDesktop& desktop, const std::string& path)
-    : m_factory(factory), m_desktop(desktop), m_path(path)
+    : m_factory(factory), m_desktop(desktop), m_path(path), m_kept(path)
 {
     Begin();
 }
@@ -155,6 +155,10 @@ DesignBase* ProjectSession::Find(const std::string& name) { return design_io::Fi
 
 bool ProjectSession::Save(const std::string& path, std::string& error)
 {
+    if (const std::string refusal = outputfiles::Refusal(path, outputfiles::OutputKind::kProject); !refusal.empty()) {
+        error = "cannot save the project as " + path + ": " + refusal + "; nothing was saved";
+        return false;
+    }
     // A save may bring what the project holds up to date (its setups' outputs).
     ForgetState();
     const LongFileName previous = m_project->GetFileName();

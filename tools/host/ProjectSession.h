@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/host/core/Block.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/design/Project.h"
 #include "tools/host/Project.h"
 #include "tools/host/ProjectLock.h"
@@ -50,7 +51,8 @@ public:
     // A new design of the name with its instance shown; null when the factory makes none.
     DesignBase* Make(const AString& name, int flag);
     DesignBase* Find(const std::string& name);
-    // Saves the project file and the designs' solution files as one (SaveProjectAsOne).
+    // Saves the project file and the designs' solution files as one (SaveProjectAsOne); never
+    // where a file the command reads or a project keeps stands, other than a project file.
     bool Save(const std::string& path, std::string& error);
     // The designs' reports of the project file; reports that cannot be placed are kept as
     // read and told as warnings (posted and printed).
@@ -81,6 +83,8 @@ private:
     IFactory* m_factory;
     CDesktop& m_desktop;
     std::string m_path;
+    // Its file, lock and results folder: no output of the command names them.
+    outputfiles::KeptProject m_kept;
     // Held until the project has gone (taken by LockToRead).
     ProjectLock m_lock;
     std::unique_ptr<CProject> m_project;

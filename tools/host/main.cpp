@@ -1,5 +1,7 @@
 // tarvic-host: the stand-in design environment. It loads the circuit-simulation
 // module and drives it through the calls the environment makes.
+#include "platform/host/core/OutputFiles.h"
+#include "platform/host/core/TabFile.h"
 #include "tools/host/AnalyzeCommands.h"
 #include "tools/host/DesignCommands.h"
 #include "tools/host/DesignSteps.h"
@@ -12,6 +14,7 @@
 #include "tools/host/ReportCommand.h"
 #include "tools/host/ResultCommands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -201,6 +204,15 @@ static int RunCommand(host::ModuleLoader& module, const std::vector<std::string>
             std::printf("project opened: %s\n%s", project.Path().c_str(), project.Summary().c_str());
             return 0;
         }
+        // The project read may be saved over itself; nothing else the command reads or a
+        // project keeps is written over.
+        const outputfiles::KeptProject input(args[1]);
+        if (const std::string refusal = outputfiles::Refusal(args[2], outputfiles::OutputKind::kProject);
+            !refusal.empty()) {
+            std::fprintf(stderr, "tarvic-host: cannot save project as %s: %s; nothing was saved\n", args[2].c_str(),
+                         refusal.c_str());
+            return 1;
+        }
         if (!project.Save(args[2])) {
             std::fprintf(stderr, "tarvic-host: cannot save project %s\n", project.Error().c_str());
             return 1;
@@ -212,15 +224,34 @@ static int RunCommand(host::ModuleLoader& module, const std::vector<std::string>
     return 2;
 }
 
+// What a command printed must have reached its standard output (a full disk, /dev/full refuse
+// it): the output is flushed and closed, and a command whose output did not get there fails
+// with one line naming the cause, whatever it answered itself.
+static int OutputWritten(int rc)
+{
+    errno = 0;
+    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    int cause = errno ? errno : EIO;
+    if (written && std::fclose(stdout) != 0 && errno != EBADF) {
+        // EBADF: no standard output was given, and nothing was written to it.
+        written = false;
+        cause = errno;
+    }
+    if (written) return rc;
+    std::fprintf(stderr, "tarvic-host: cannot write the standard output: %s\n", tabfile::SystemCause(cause).c_str());
+    return rc == 0 ? 1 : rc;
+}
+
 int main(int argc, char** argv)
 {
     // No command ends by an exception: whatever escapes is reported as a failure.
+    int rc = 1;
     try {
-        return Run(argc, argv);
+        rc = Run(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvic-host: %s\n", e.what());
     } catch (...) {
         std::fprintf(stderr, "tarvic-host: unexpected failure\n");
     }
-    return 1;
+    return OutputWritten(rc);
 }

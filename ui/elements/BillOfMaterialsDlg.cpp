@@ -2,6 +2,10 @@
 
 #include "module/CSCircuit.h"
 #include "module/CSCircuitItem.h"
+#include "module/ModuleDesktop.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/TokenFileStream.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/ui/FileDialog.h"
@@ -263,12 +267,28 @@ void CBillOfMaterialsDlg::OnSave()
                        MB_YESNO) != IDYES)
             return;
     }
+    // A file the command reads or a project keeps is never written over.
+    if (const std::string refusal = outputfiles::Refusal(LongFileName(path).NativePath()); !refusal.empty()) {
+        NotSaved(AString::FromUTF8(refusal));
+        return;
+    }
     // The whole text goes to a new file that replaces the old one (a link at the name
     // included) only once it is written; a failure says why and leaves nothing behind.
     io::CToken_ostream stream(LongFileName(path), io::CToken_ostream::kWriteText | io::CToken_ostream::kReplaceLink);
     stream.Format(false);
     stream << text;
-    if (!stream.Close())
-        MessageBox(AString(L"The bill of materials was not saved: ") + AString::FromUTF8(stream.GetError()),
-                   AString(L"Bill of Materials"), MB_ICONERROR);
+    if (!stream.Close()) NotSaved(AString::FromUTF8(stream.GetError()));
+}
+
+void CBillOfMaterialsDlg::NotSaved(const AString& why)
+{
+    const AString text = AString(L"The bill of materials was not saved: ") + why;
+    MessageBox(text, AString(L"Bill of Materials"), MB_ICONERROR);
+    // A save that did not take place is an error of the command that asked for it.
+    if (MessageWindow* messages = GetDesktopMessageHandler()) {
+        BrevixMessage message(BrevixMessage::kError, 0, 0, 0, 0);
+        message.SetMessageText(text);
+        message.AddArgument(text);
+        messages->Post(message);
+    }
 }

@@ -38,6 +38,8 @@ public:
     void OnCopy();
     void OnPrint();
     void OnSave();
+    // Tells why the bill of materials was not saved: a box, and an error of the command.
+    void NotSaved(const AString& why);
 
     // Adds the leaf components of the instance and its sub-circuit instances to the groups.
     static void CollectComponents(CCSCircuitItem* instance, BomGroups& groups);

@@ -3,6 +3,9 @@
 #include "engine/OrvelSimulationSetup.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/LongFileName.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/StringTable.h"
 #include "platform/host/core/TabFile.h"
 #include "platform/host/design/DesignBase.h"
@@ -335,12 +338,25 @@ bool NoiseContributorDlg::ExportTo(const AString& path)
     for (int c = 0; c < columns; ++c) text += grid->GetColumnTitle(c) + (c + 1 < columns ? L"\t" : L"\n");
     for (int r = 0; grid && r < grid->GetRowCount(); ++r)
         for (int c = 0; c < columns; ++c) text += grid->GetCellText(r, c) + (c + 1 < columns ? L"\t" : L"\n");
-    // The file is replaced whole (a link at its name included) or not at all.
+    // The file is replaced whole (a link at its name included) or not at all, and never one
+    // the command reads or a project keeps.
+    const std::string refusal = outputfiles::Refusal(LongFileName(path).NativePath());
     std::string error;
-    if (tabfile::WriteAtomically(LongFileName(path).NativePath(), text.UTF8(), &error, tabfile::LinkAtPath::kReplace))
+    if (refusal.empty() &&
+        tabfile::WriteAtomically(LongFileName(path).NativePath(), text.UTF8(), &error, tabfile::LinkAtPath::kReplace))
         return true;
-    if (IDesktop* desktop = DesktopOf(m_instance))
-        desktop->MessageBox(AString(L"Cannot write the file ") + AString::FromUTF8(error) + L".", AString(), MB_ICONERROR);
+    const AString why = refusal.empty() ? AString(L"Cannot write the file ") + AString::FromUTF8(error)
+                                        : AString(L"Not written: the file ") + AString::FromUTF8(refusal);
+    if (IDesktop* desktop = DesktopOf(m_instance)) {
+        desktop->MessageBox(why + L".", AString(), MB_ICONERROR);
+        // An export that did not take place is an error of the command that asked for it.
+        if (MessageWindow* messages = desktop->GetMessageHandler()) {
+            BrevixMessage message(BrevixMessage::kError, 0, 0, 0, 0);
+            message.SetMessageText(why);
+            message.AddArgument(why);
+            messages->Post(message);
+        }
+    }
     return false;
 }
 

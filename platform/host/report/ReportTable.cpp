@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/TabFile.h"
 #include "platform/host/report/Column.h"
 #include "platform/host/report/Report2D.h"
@@ -205,6 +206,11 @@ bool ExportReportTable(const Report2D& report, const AString& path, const AStrin
         separator = L'\t';
     else {
         error = AString(L"no report export format '") + format + AString(L"' (csv or tab)");
+        return false;
+    }
+    // A file the command reads or a project keeps is never written over.
+    if (const std::string refusal = outputfiles::Refusal(path.UTF8()); !refusal.empty()) {
+        error = AString(L"the report file ") + AString::FromUTF8(refusal) + AString(L"; nothing was written");
         return false;
     }
     std::string text;

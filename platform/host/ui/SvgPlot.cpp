@@ -1,5 +1,6 @@
 #include "platform/host/ui/SvgPlot.h"
 
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/TabFile.h"
 
 #include <algorithm>
@@ -283,7 +284,12 @@ std::string WriteSmith(const SmithPlot& plot)
 
 bool SaveFile(const std::string& path, const std::string& text, std::string& error)
 {
-    // A picture is a file of its own: a link at its name is replaced, never written through.
+    // A picture is a file of its own: a link at its name is replaced, never written through,
+    // and it is never a file the command reads or a project keeps.
+    if (const std::string refusal = outputfiles::Refusal(path); !refusal.empty()) {
+        error = "the picture " + refusal + "; nothing was written";
+        return false;
+    }
     return tabfile::WriteAtomically(path, text, &error, tabfile::LinkAtPath::kReplace);
 }
 

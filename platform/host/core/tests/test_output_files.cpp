@@ -1,0 +1,98 @@
+#include "platform/host/core/OutputFiles.h"
+#include "platform/host/core/tests/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using outputfiles::OutputKind;
+using outputfiles::Refusal;
+
+class OutputFiles : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        Write("p.tvproj", "{ 'TarvicProject'\n} 'TarvicProject'\n");
+        Write("p.results/D.sol", "solutions\n");
+        Write("p.results/D/run/r.sdf", "result\n");
+        Write("notes.txt", "notes\n");
+        Write("data/load.s2p", "! data\n");
+    }
+    std::string At(const std::string& relative) const { return (m_dir / relative).string(); }
+};
+
+TEST_F(OutputFiles, AnyProjectsFilesAreRefusedByEveryName)
+{
+    fs::create_directories(m_dir / "q");
+    fs::create_symlink("../p.results/D.sol", m_dir / "q/link");
+    fs::create_hard_link(m_dir / "p.tvproj", m_dir / "q/hard");
+    struct Case {
+        const char* output;
+        const char* says;
+    } cases[] = {
+        {"p.tvproj", "is a project file"},
+        {"q/../p.tvproj", "is a project file"},
+        {"q/hard", "is a project file"},
+        {"p.tvproj.lock", "is the lock file of the project"},
+        {"p.results/D.sol", "is a solution file in the results folder of the project"},
+        {"q/link", "is a solution file in the results folder of the project"},
+        {"p.results/D/run/r.sdf", "lies in the results folder of the project"},
+        {"p.results/new.csv", "lies in the results folder of the project"},
+        {"p.results", "is the results folder of the project"},
+    };
+    for (const Case& c : cases) {
+        const std::string why = Refusal(At(c.output));
+        std::string expected(1, '\'');
+        expected.append(At(c.output)).append("' ").append(c.says);
+        EXPECT_NE(why.find(expected), std::string::npos) << c.output << ": " << why;
+    }
+    EXPECT_EQ(Refusal(At("notes.txt")), "");
+    EXPECT_EQ(Refusal(At("new.s2p")), "");
+}
+
+TEST_F(OutputFiles, KeptFilesAreRefusedWhileKept)
+{
+    {
+        const outputfiles::KeptFile script(At("notes.txt"), "the design script being run");
+        const outputfiles::KeptFile folder(At("data"), "the data folder", true);
+        EXPECT_NE(Refusal(At("notes.txt")).find("is the design script being run"), std::string::npos);
+        EXPECT_NE(Refusal(At("data/new.txt")).find("lies in the data folder"), std::string::npos);
+    }
+    EXPECT_EQ(Refusal(At("notes.txt")), "");
+    EXPECT_EQ(Refusal(At("data/new.txt")), "");
+}
+
+TEST_F(OutputFiles, AProjectSavedAsAnotherMayReplaceAProjectFileOnly)
+{
+    const outputfiles::KeptProject project(At("p.tvproj"));
+    EXPECT_EQ(Refusal(At("p.tvproj"), OutputKind::kProject), "");
+    EXPECT_EQ(Refusal(At("other.tvproj"), OutputKind::kProject), "");
+    EXPECT_NE(Refusal(At("p.tvproj")).find("is the project file of this command"), std::string::npos);
+    EXPECT_NE(Refusal(At("p.results/D.sol"), OutputKind::kProject).find("is a solution file"), std::string::npos);
+    // Beside it, a project of another name would share its results folder.
+    EXPECT_NE(Refusal(At("p.xml"), OutputKind::kProject).find("has the results folder of the project"),
+              std::string::npos);
+}
+
+TEST_F(OutputFiles, OnlyTheNetlistJustMadeIsRefusedTheFilesItsDesignNames)
+{
+    outputfiles::NoteDesignFile(At("notes.txt"), "noted while no netlist is made");
+    {
+        const outputfiles::DesignFileNotes netlist;
+        outputfiles::NoteDesignFile(At("data/load.s2p"), "N-port data 'Load'");
+        EXPECT_NE(Refusal(At("data/../data/load.s2p"), OutputKind::kNetlist)
+                      .find("is a file the design names (N-port data 'Load')"),
+                  std::string::npos);
+        EXPECT_EQ(Refusal(At("data/load.s2p")), "");
+        EXPECT_EQ(Refusal(At("notes.txt"), OutputKind::kNetlist), "");
+    }
+    EXPECT_EQ(Refusal(At("data/load.s2p"), OutputKind::kNetlist), "");
+}
+
+}  // namespace
