@@ -20,6 +20,7 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
 #include "setups/NetlistWord.h"
 
@@ -495,8 +496,13 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
         // circuit between them: a netlist without it is not the design's. (A symbol on one net
         // only, such as a ground, joins nothing; a component stored with neither a template
         // nor a definition, as older files keep drawing elements, is only told of.)
+        // A component linked to a model that serves its own data (a dynamic N-port, or one
+        // offering the engine data of its own) has its line from the host, not a template.
+        const Property* data = c->GetProps().Find(AString(L"Data"));
+        const bool ownLine = (data && dynamic_cast<const CDynamicNportDataObject*>(data->GetButtonClient())) ||
+                             c->GetInterface(INportEngineData::kInterfaceId) != nullptr;
         int first = -1;
-        for (int p = 0; def && p < c->GetPinCount(); ++p) {
+        for (int p = 0; def && !ownLine && p < c->GetPinCount(); ++p) {
             const AString& net = c->GetPinNet(p);
             if (net.IsEmpty()) continue;
             if (first < 0) {
