@@ -214,11 +214,14 @@ void PropList::ChangeAllProps(const std::vector<PropChange>& changes, BrevixComm
     std::vector<PropChange> completed;
     if (m_rules) {
         completed = changes;
-        // A plain text that adds a property takes the kind its owner knows for the name.
+        // A plain text that adds a property takes the kind its owner knows for the name (as
+        // the list is with the changes: they may set what decides the kind).
+        std::unique_ptr<PropList> after;
         for (PropChange& c : completed) {
             if ((c.flags & PropChange::kDeleted) || !c.prop || c.prop->GetKind() != Property::kText) continue;
             if (!(c.flags & PropChange::kAdded) && Find(c.name)) continue;
-            if (std::unique_ptr<Property> made = m_rules->MakeProp(*this, c.name, c.prop->GetText())) {
+            if (!after) after = std::make_unique<PropList>(WithChanges(changes));
+            if (std::unique_ptr<Property> made = m_rules->MakeProp(*after, c.name, c.prop->GetText())) {
                 made->SetFlags(made->GetFlags() | c.prop->GetFlags());
                 c.prop = std::shared_ptr<const Property>(std::move(made));
             }
