@@ -4,6 +4,7 @@
 #include "module/CSCircuit.h"
 
 #include "module/CSCircuitItem.h"
+#include "module/ComponentChangeRules.h"
 #include "module/ComponentValueKinds.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/ControlBPC.h"
@@ -174,7 +175,10 @@ bool CCSCircuit::GetComponentPropValueKind(const IComponent* component, const Pr
 
 void CCSCircuit::SetUpComponentProperties(PropList& props, IComponent* component)
 {
-    if (component && &props == &component->GetProps()) EquipComponentValueKinds(this, component);
+    if (component && &props == &component->GetProps()) {
+        EquipComponentValueKinds(this, component);
+        EquipComponentChangeRules(this, component);
+    }
     const IComponentDef* def = component ? component->GetDefinition() : nullptr;
     PropList* definitionList = def ? def->GetDefinitionPropsForEdit() : nullptr;
     if (!definitionList) return;

@@ -1,6 +1,7 @@
 #include "netlist/CSPort.h"
 
 #include "module/CSCircuit.h"
+#include "module/ComponentChangeRules.h"
 #include "module/ComponentValueKinds.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSSourceMgr.h"
@@ -8,10 +9,12 @@
 #include "module/CSDataBlockMgr.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/I18n.h"
 #include "platform/host/values/Units.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <unordered_set>
 
@@ -62,6 +65,7 @@ CCSPort::CCSPort(IComponent* component, CCSCircuit* design) : m_design(design), 
 {
     LivePorts().insert(this);
     EquipComponentValueKinds(design, component);
+    EquipComponentChangeRules(design, component);
 }
 
 CCSPort::~CCSPort()
@@ -331,8 +335,12 @@ bool CCSPort::GetPropValueKind(const AString& name, int& unitType, int& defaultU
 
 AString CCSPort::CheckPropertyText(const AString& name, const AString& text) const
 {
+    // The component's own rules (a switch that is 0 or 1) hold for an edit copy's texts too.
+    const PropList* committed = m_component ? &m_component->GetProps() : nullptr;
+    const IPropChangeRules* rules = committed ? committed->GetChangeRules() : nullptr;
+    AString why = rules ? rules->CheckPropText(*committed, name, text) : AString();
     int unitType = Units::kAnyUnit, units = Units::kNoUnit;
-    if (!m_design || !GetPropValueKind(name, unitType, units)) return AString();
+    if (!why.IsEmpty() || !m_design || !GetPropValueKind(name, unitType, units)) return why;
     return m_design->CheckValueOfKind(text, unitType, units, name, kPropValueNames);
 }
 
@@ -829,12 +837,124 @@ AString COrvelSimPort::GetNoiseTemperatureText() const
     return p ? p->GetText() : AString();
 }
 
+AString COrvelSimPort::StatementNoiseTemperature(const AString& entered)
+{
+    FloatValue value(entered, Units::kNoUnit);
+    const double kelvin = value.GetValue();
+    FloatValue stored(Units::ConvertFromSI(kelvin, Units::kCelsius), Units::kNoUnit);
+    return stored.GetValueText(AString(L"%.15g"), false);
+}
+
+AString COrvelSimPort::CheckNoiseSwitchText(const AString& text)
+{
+    if (text == AString(L"0") || text == AString(L"1")) return AString();
+    return AString(L"the noise switch is 0 (off) or 1 (on), not '") + ShownText(text) + L"'";
+}
+
+AString COrvelSimPort::TemplateWithNoisePart(const AString& text, bool on, bool table)
+{
+    const AString part(L"noise=@noise noisetemp=@noisetemp ");
+    const size_t end = text.find(L'\n');
+    // Only the port's own templates: a first line that is the port's resistor, ended by a
+    // line of its own.
+    if (end == AString::npos || text.find(AString(L"R@InterfacePort ")) != 0) return text;
+    size_t at = text.find(part);
+    if (at == AString::npos || at > end) at = end;
+    AString noise;
+    if (on) noise = part + (table ? GetNoiseDataKey() : AString());
+    return AString(text.substr(0, at)) + noise + AString(text.substr(end));
+}
+
+namespace {
+
+const wchar_t* const kNoiseSwitch = L"noise";
+const wchar_t* const kNoiseTemp = L"noisetemp";
+const wchar_t* const kNoiseTempEntered = L"noisetemporig";
+
+bool NamesOne(const AString& name, std::initializer_list<const wchar_t*> names)
+{
+    for (const wchar_t* n : names)
+        if (name.EqualsNoCase(AString(n))) return true;
+    return false;
+}
+
+// An entered temperature that is a plain number (kelvin) or names its unit.
+bool IsPlainNumber(const AString& text)
+{
+    const AString t = text.Trimmed();
+    if (t.IsEmpty()) return false;
+    wchar_t* end = nullptr;
+    std::wcstod(t.c_str(), &end);
+    return end && *end == L'\0';
+}
+
+}  // namespace
+
+void COrvelSimPort::FollowNoiseChanges(const PropList& list, std::vector<PropChange>& changes)
+{
+    bool entered = false, statement = false, any = false;
+    for (const PropChange& c : changes) {
+        entered = entered || c.name.EqualsNoCase(AString(kNoiseTempEntered));
+        statement = statement || c.name.EqualsNoCase(AString(kNoiseTemp));
+        any = any || NamesOne(c.name, {kNoiseSwitch, kNoiseTemp, kNoiseTempEntered, L"noisedata", L"noisefile"});
+    }
+    if (!any) return;
+    PropList after = list.WithChanges(changes);
+    // Each change made is one more change of the list, made on `after` too.
+    const auto set = [&](const AString& name, const AString& text) {
+        if (const Property* p = after.Find(name)) {
+            if (p->GetText() == text) return;
+            std::unique_ptr<Property> changed(p->Clone());
+            changed->SetText(text);
+            changed->SetPropFlag(kFlagChanged);
+            changes.emplace_back(p->PropertyName(), changed.get(), PropChange::kValueChanged);
+        } else {
+            TextProp added(name, text);
+            added.SetPropFlag(kFlagChanged);
+            changes.emplace_back(name, &added, PropChange::kAdded);
+        }
+        after = list.WithChanges(changes);
+    };
+    const auto remove = [&](const AString& name) {
+        if (!after.Find(name)) return;
+        changes.emplace_back(name, nullptr, PropChange::kDeleted);
+        after = list.WithChanges(changes);
+    };
+    const AString temp(kNoiseTemp), orig(kNoiseTempEntered);
+    if (entered) {
+        // The temperature as entered is the setting; the statement's is made from it.
+        if (const Property* given = after.Find(orig))
+            set(temp, StatementNoiseTemperature(given->GetText()));
+        else
+            remove(temp);
+    } else if (statement) {
+        // The statement's temperature given alone is degrees Celsius unless it names its
+        // unit: that is the setting as entered.
+        if (const Property* given = after.Find(temp)) {
+            const AString text = given->GetText().Trimmed();
+            set(orig, IsPlainNumber(text) ? text + AString(L"cel") : text);
+            set(temp, StatementNoiseTemperature(after.Find(orig)->GetText()));
+        } else {
+            remove(orig);
+        }
+    }
+    const Property* on = after.Find(AString(kNoiseSwitch));
+    int n = 0;
+    const bool enabled = on && on->GetText().IsNumber(n, 10) && n == 1;
+    if (enabled && !after.Find(orig) && !after.Find(temp)) {
+        set(orig, GetDefaultNoiseTemperature());
+        set(temp, StatementNoiseTemperature(GetDefaultNoiseTemperature()));
+    }
+    const bool table = after.Find(GetNoiseDataKey()) || after.Find(GetNoiseFileKey());
+    if (const Property* t = after.Find(GetTemplatePropertyName())) {
+        const AString text = TemplateWithNoisePart(t->GetText(), enabled, table);
+        if (text != t->GetText()) set(t->PropertyName(), text);
+    }
+}
+
 void COrvelSimPort::SetNoiseTemperature(const AString& text, BrevixCommand* command)
 {
-    FloatValue entered(text, Units::kNoUnit);
-    const double kelvin = entered.GetValue();
-    FloatValue stored(Units::ConvertFromSI(kelvin, Units::kCelsius), Units::kNoUnit);
-    const AString number = stored.GetValueText(AString(L"%.15g"), false);
+    const AString number = StatementNoiseTemperature(text);
     const AString temp(L"noisetemp"), orig(L"noisetemporig");
     if (FindProperty(temp) && FindProperty(orig)) {
         ChangeProperty(temp, number, command);

@@ -265,6 +265,28 @@ public:
     void SetNoiseEnabled(bool on, BrevixCommand* command);
     AString GetNoiseTemperatureText() const;
     void SetNoiseTemperature(const AString& text, BrevixCommand* command);
+
+    // The port's noise is one setting held by several properties: the switch ("noise", 0 or
+    // 1), the temperature as entered ("noisetemporig", kelvin unless it names its unit) and
+    // as the statement writes it ("noisetemp", a number of degrees Celsius made from the
+    // entered one), the noise table ("noisedata" or "noisefile") and the noise part of the
+    // template's first line. These keep them together on the component's list, whichever
+    // of them a change names (the property editor, a step, a script, the dialog's commit).
+    // The temperature the dialog shows a port that has none.
+    static AString GetDefaultNoiseTemperature() { return AString(L"16.85cel"); }
+    // The statement's temperature (degrees Celsius, a plain number) of an entered one.
+    static AString StatementNoiseTemperature(const AString& entered);
+    // Why `text` cannot be the switch "noise": it is 0 or 1. Empty when it can.
+    static AString CheckNoiseSwitchText(const AString& text);
+    // The template with the noise part of its first line as the settings give it: none
+    // when noise is off, else the noise parameters and, with a noise table, its marker.
+    // A template of another form comes back as it is.
+    static AString TemplateWithNoisePart(const AString& text, bool on, bool table);
+    // Completes changes about to be made to a port component's list (as it is before them):
+    // a temperature given in one form sets the other from it, a switch turned on without a
+    // temperature gets the dialog's, and the template's noise part follows the switch and
+    // the table.
+    static void FollowNoiseChanges(const PropList& list, std::vector<PropChange>& changes);
     bool HasNoiseData() const;
     void CopyNoiseDataTo(PropList& list) const;
     void ApplyNoiseProperty(const PropList& list, const AString& name, BrevixCommand* command);

@@ -1,6 +1,7 @@
 #include "netlist/CSSource.h"
 
 #include "module/CSCircuit.h"
+#include "module/ComponentChangeRules.h"
 #include "module/ComponentValueKinds.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
@@ -81,6 +82,26 @@ void RereadValues(CCSCircuit* design, PropList& list)
     for (const auto& p : list) RereadValues(design, {p.get()});
 }
 
+// A model parameter stored as a text (as a source edit added it before parameters took
+// their kind) becomes the value of its unit kind it stands for, with its text and flags:
+// the statement writes it as the value it is.
+void ConvertParameterTexts(PropList& list, CCSCircuit* design)
+{
+    const Property* primitive = list.Find(AString(L"primitive"));
+    if (!primitive) return;
+    const AString keyword = primitive->GetText();
+    std::vector<std::unique_ptr<Property>> values;
+    for (const auto& p : list) {
+        int unitType = Units::kAnyUnit, units = Units::kNoUnit;
+        if (p->GetKind() != Property::kText || !CCSSource::GetPropValueKind(keyword, p->PropertyName(), unitType, units))
+            continue;
+        auto value = std::make_unique<ValueProp>(p->PropertyName(), p->GetText(), units);
+        value->SetFlags(p->GetFlags());
+        values.push_back(std::move(value));
+    }
+    for (auto& value : values) RereadValues(design, {list.Add(std::move(value))});
+}
+
 }  // namespace
 
 // Kinds ---------------------------------------------------------------------------------
@@ -134,7 +155,9 @@ CCSSource::CCSSource(IComponent* component, CCSCircuit* design) : m_design(desig
     // A symbol's "V" is no parameter of the source: it goes from the component's definition
     // properties, while an instance property "v" (the source's value) stays.
     if (PropList* definition = component->GetProps().GetDefinitionProps()) definition->Remove(AString(L"V"));
+    ConvertParameterTexts(component->GetProps(), design);
     EquipComponentValueKinds(design, component);
+    EquipComponentChangeRules(design, component);
 }
 
 CCSSource::CCSSource(const AString& primitive, CCSCircuit* design)
@@ -389,6 +412,7 @@ io::ReadError CCSSource::DoDataExchange(io::CBlock& block, bool read)
     AString error;
     if (!list->ReadFromBlock(*props, error)) return io::kReadBadData;
     ConvertLegacyNetlistKinds(*list);
+    ConvertParameterTexts(*list, m_design);
     RereadValues(m_design, *list);
     return io::kReadOK;
 }
@@ -503,7 +527,15 @@ Property* CCSSource::AddProperty(const Property& property, BrevixCommand* comman
         if (command || !IsHidden(existing)) return nullptr;
         change.target->Remove(name);
     }
-    Property* added = change.target->Add(std::unique_ptr<Property>(property.Clone()));
+    // A model parameter given as a text is a value of its unit kind, whichever route adds it
+    // first: the statement writes it as a value.
+    std::unique_ptr<Property> copy(property.Clone());
+    int unitType = Units::kAnyUnit, units = Units::kNoUnit;
+    if (property.GetKind() == Property::kText && GetPropValueKind(GetPrimitive(), name, unitType, units)) {
+        copy = std::make_unique<ValueProp>(name, property.GetText(), units);
+        copy->SetFlags(property.GetFlags());
+    }
+    Property* added = change.target->Add(std::move(copy));
     RereadValues(m_design, {added});
     change.records.emplace_back(name, added, PropChange::kAdded);
     Finish(change, command);

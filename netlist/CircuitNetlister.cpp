@@ -20,6 +20,7 @@
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/nport/NportDataObject.h"
 #include "platform/host/schematic/Schematic.h"
 #include "setups/NetlistWord.h"
 
@@ -491,6 +492,31 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
         if (AppendInstanceLine(*c, pins, fallbacks, templateName, internalNets, out)) continue;
         m_warnings.push_back(AString::Format(L"Component '%s' has no %s template and is not written.",
                                              c->GetInstanceName(), templateName));
+        // A component placed from a definition whose pins join two nets is an element of the
+        // circuit between them: a netlist without it is not the design's. (A symbol on one net
+        // only, such as a ground, joins nothing; a component stored with neither a template
+        // nor a definition, as older files keep drawing elements, is only told of.)
+        // A component linked to a model that serves its own data (a dynamic N-port, or one
+        // offering the engine data of its own) has its line from the host, not a template.
+        const Property* data = c->GetProps().Find(AString(L"Data"));
+        const bool ownLine = (data && dynamic_cast<const CDynamicNportDataObject*>(data->GetButtonClient())) ||
+                             c->GetInterface(INportEngineData::kInterfaceId) != nullptr;
+        int first = -1;
+        for (int p = 0; def && !ownLine && p < c->GetPinCount(); ++p) {
+            const AString& net = c->GetPinNet(p);
+            if (net.IsEmpty()) continue;
+            if (first < 0) {
+                first = p;
+                continue;
+            }
+            if (Represented(shorted, net) == Represented(shorted, c->GetPinNet(first))) continue;
+            NoteNetlistRefusal(L"component '" + ShownText(c->GetInstanceName()) + L"' has no " + templateName +
+                               L" template, though its pins '" + ShownText(c->GetPinName(first)) + L"' and '" +
+                               ShownText(c->GetPinName(p)) + L"' are on the nets '" +
+                               ShownText(c->GetPinNet(first)) + L"' and '" + ShownText(net) +
+                               L"'; its statement is not written");
+            break;
+        }
     }
 }
 

@@ -1039,3 +1039,58 @@ TEST_F(NetlistTest, NamesThatWouldEndTheirStatementStopTheNetlist)
     EXPECT_FALSE(netlister.GetNetlist().IsEmpty());
     EXPECT_TRUE(netlister.GetRefusal().IsEmpty());
 }
+
+// A component placed from a definition that gives it no statement, between two nets, refuses
+// the netlist, naming it: the circuit would be written without it. One on a single net (a
+// ground symbol) joins nothing, and one stored with neither a template nor a definition is
+// only told of, as before.
+TEST_F(NetlistTest, AComponentBetweenNetsWithoutAStatementRefusesTheNetlist)
+{
+    Read(R"(
+{ 'Design'
+  name='Kept'
+  { 'Circuit'
+    Name='Kept'
+    { 'Component'
+      ID='G1'
+      Definition='ground_earth'
+      Pin('n1', Net='0')
+    } 'Component'
+    { 'Component'
+      ID='Bare'
+      Pin('1', Net='in')
+      Pin('2', Net='out')
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
+    InstanceName='Kept'
+    ID=1
+  } 'TarvicCircuit'
+} 'Design'
+{ 'Design'
+  name='Cut'
+  { 'Circuit'
+    Name='Cut'
+    { 'Component'
+      ID='R9'
+      Definition='RES_'
+      Pin('n1', Net='in')
+      Pin('n2', Net='out')
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
+    InstanceName='Cut'
+    ID=2
+  } 'TarvicCircuit'
+} 'Design'
+)");
+    CircuitNetlister kept(Top(0), nullptr, 0, nullptr);
+    EXPECT_FALSE(kept.GetNetlist().IsEmpty());
+    EXPECT_TRUE(kept.GetRefusal().IsEmpty()) << kept.GetRefusal().UTF8();
+    CircuitNetlister cut(Top(1), nullptr, 0, nullptr);
+    EXPECT_TRUE(cut.GetNetlist().IsEmpty());
+    EXPECT_EQ(cut.GetRefusal(), AString(L"Design 'Cut', component 'R9' has no TarvicNetlist template, though its pins "
+                                        L"'n1' and 'n2' are on the nets 'in' and 'out'; its statement is not written"));
+    AString run;
+    EXPECT_FALSE(Top(1)->BuildNetlist(run, 0, nullptr, nullptr, nullptr));
+}

@@ -316,7 +316,7 @@ TEST_F(PortStatementTest, NoiseTablesOfPortsAndSources)
     COrvelSimPort* p1 = Port(L"P1", L"a");
     Run([&](BrevixCommand* cmd) {
         p1->SetNoiseEnabled(true, cmd);
-        p1->AddTextProperty(L"noisetemp", L"290", cmd);
+        p1->SetNoiseTemperature(L"290cel", cmd);
         p1->AddTextProperty(L"noisedata", L"1e9,1e-20,fmax\n.end", cmd);
         p1->UpdateNetlistTemplate(cmd);
         return true;
@@ -326,7 +326,7 @@ TEST_F(PortStatementTest, NoiseTablesOfPortsAndSources)
     COrvelSimPort* p2 = Port(L"P2", L"b");
     Run([&](BrevixCommand* cmd) {
         p2->SetNoiseEnabled(true, cmd);
-        p2->AddTextProperty(L"noisetemp", L"290", cmd);
+        p2->SetNoiseTemperature(L"290cel", cmd);
         p2->AddTextProperty(L"noisefile", L"/no/such/noise.txt", cmd);
         p2->UpdateNetlistTemplate(cmd);
         return true;

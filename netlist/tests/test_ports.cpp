@@ -464,6 +464,57 @@ TEST_F(PortTest, NoiseSettings)
     EXPECT_EQ(out.Find(L"noisefile")->GetText(), AString(L"n.dat"));
 }
 
+// The noise is one setting on every route that changes the component's list: a text handed
+// for one of its properties (as the property editor and the steps hand them) sets the others
+// from it in the same undoable step, and the template's noise part follows the switch.
+TEST_F(PortTest, NoiseSettingFollowsAnyOfItsProperties)
+{
+    CComponent* c = Place(L"P1");
+    ASSERT_NE(AddPort(c), nullptr);
+    PropList& list = c->GetProps();
+    const auto change = [&](const wchar_t* name, const wchar_t* text) {
+        const TextProp given(name, text);
+        return Run([&](BrevixCommand* cmd) {
+            list.ChangeAllProps({PropChange(name, &given, list.Find(name) ? PropChange::kValueChanged : PropChange::kAdded)},
+                                cmd);
+            return true;
+        });
+    };
+    const auto templateText = [&] { return Text(c, L"TarvicNetlist"); };
+    const AString off = templateText();
+    EXPECT_EQ(off.Find(L"noise="), -1);
+
+    // The switch on without a temperature: the dialog's temperature, and the statement's part.
+    ASSERT_TRUE(change(L"noise", L"1"));
+    EXPECT_EQ(Text(c, L"noisetemporig"), COrvelSimPort::GetDefaultNoiseTemperature());
+    EXPECT_EQ(Text(c, L"noisetemp"), AString(L"16.85"));
+    EXPECT_EQ(templateText(), COrvelSimPort::TemplateWithNoisePart(off, true, false));
+    EXPECT_NE(templateText().Find(L"noise=@noise noisetemp=@noisetemp \n"), -1);
+
+    // The temperature as entered sets the written one; the written one alone (Celsius
+    // unless it names a unit) sets the entered one.
+    ASSERT_TRUE(change(L"noisetemporig", L"250"));
+    EXPECT_EQ(Text(c, L"noisetemp"), AString(L"-23.15"));
+    ASSERT_TRUE(change(L"noisetemp", L"10"));
+    EXPECT_EQ(Text(c, L"noisetemporig"), AString(L"10cel"));
+    EXPECT_EQ(Text(c, L"noisetemp"), AString(L"10"));
+    ASSERT_TRUE(change(L"noisetemp", L"300kel"));
+    EXPECT_EQ(Text(c, L"noisetemporig"), AString(L"300kel"));
+    EXPECT_EQ(Text(c, L"noisetemp"), AString(L"26.85"));
+    // A table puts its marker in; the switch off takes the part out; undo brings it back.
+    ASSERT_TRUE(change(L"noisedata", L"1e9,1e-20"));
+    EXPECT_EQ(templateText(), COrvelSimPort::TemplateWithNoisePart(off, true, true));
+    ASSERT_TRUE(change(L"noise", L"0"));
+    EXPECT_EQ(templateText(), off);
+    ASSERT_TRUE(design->GetCommandProcessor().Undo());
+    EXPECT_EQ(templateText(), COrvelSimPort::TemplateWithNoisePart(off, true, true));
+    // A switch that is neither is refused by the list's check.
+    EXPECT_FALSE(list.CheckText(L"noise", L"2").IsEmpty());
+    EXPECT_TRUE(list.CheckText(L"noise", L"0").IsEmpty());
+    // A template of another form is left as it is.
+    EXPECT_EQ(COrvelSimPort::TemplateWithNoisePart(L"X %0 %1", true, false), AString(L"X %0 %1"));
+}
+
 TEST_F(PortTest, NumberingRules)
 {
     struct Case {

@@ -604,3 +604,47 @@ TEST_F(SourceTest, MultitoneSourceExpandsToItsCarriers)
     const AString lines = Sources().ExpandMultitoneSource(big);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), L'\n'), CCSSourceMgr::kMaxMultitoneCarriers + 2);
 }
+
+// A model parameter is a value of its unit kind whichever route adds it first: an edit copy's
+// text (the source steps, the dialog, a script), the component's checked setter and the
+// property editor's change; a stored text becomes the value it stands for when the source is
+// read or built, keeping its text.
+TEST_F(SourceTest, ModelParametersAreValuesOnEveryRoute)
+{
+    const auto isValue = [](const PropList* list, const wchar_t* name, const wchar_t* text) {
+        const Property* p = list ? list->Find(name) : nullptr;
+        return p && p->GetKind() == Property::kValue && p->GetText() == AString(text) && p->GetValueObject();
+    };
+    CCSSource* port = PortSource(L"S1", L"vsin");
+    std::unique_ptr<CCSSource> copy(port->Clone());
+    ASSERT_NE(copy->AddTextProperty(L"f", L"3GHz", nullptr, {CCSSource::kFlagChanged}), nullptr);
+    ASSERT_TRUE(Run([&](BrevixCommand* cmd) { return copy->CommitEdit(cmd, false); }));
+    EXPECT_TRUE(isValue(port->GetProperties(), L"f", L"3GHz"));
+
+    CComponent* c = Place(L"V1", L"vsin");
+    c->GetProps().AddText(L"primitive", L"vsin");
+    CCSSource placed(c, design);
+    AString error;
+    ASSERT_TRUE(c->GetProps().SetPropText(L"td", L"2ns", error)) << error.UTF8();
+    EXPECT_TRUE(isValue(&c->GetProps(), L"td", L"2ns"));
+    EXPECT_TRUE(c->GetProps().Find(L"td")->TestPropFlag(CCSSource::kFlagChanged));  // the statement writes it
+    const TextProp typed(L"phs", L"45");
+    c->GetProps().ChangeAllProps({PropChange(L"phs", &typed, PropChange::kValueChanged)}, nullptr);
+    EXPECT_TRUE(isValue(&c->GetProps(), L"phs", L"45"));
+    // A property that is no parameter stays a text.
+    ASSERT_TRUE(c->GetProps().SetPropText(L"note", L"2*x", error));
+    EXPECT_EQ(c->GetProps().Find(L"note")->GetKind(), Property::kText);
+
+    // Stored as texts: values once read or built.
+    CCSSource read(static_cast<IComponent*>(nullptr), design);
+    io::CBlock stored = Parse("{ 'portsrc_S2'\n{ 'Properties'\nProp('primitive', 'Text', 'vsin', Flags=0)\n"
+                              "Prop('f', 'Text', '3GHz', Flags=2)\n} 'Properties'\n} 'portsrc_S2'\n");
+    ASSERT_EQ(read.DoDataExchange(stored, true), io::kReadOK);
+    EXPECT_TRUE(isValue(read.GetProperties(), L"f", L"3GHz"));
+    EXPECT_EQ(read.GetProperties()->Find(L"f")->GetFlags(), 2u);
+    CComponent* old = Place(L"V2", L"vsin");
+    old->GetProps().AddText(L"primitive", L"vsin");
+    old->GetProps().AddText(L"f", L"3GHz", 2u);
+    CCSSource built(old, design);
+    EXPECT_TRUE(isValue(&old->GetProps(), L"f", L"3GHz"));
+}

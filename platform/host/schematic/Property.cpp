@@ -152,14 +152,19 @@ bool PropList::ChangeProp(const AString& name, const AString& text)
 
 AString PropList::CheckText(const AString& name, const AString& text) const
 {
-    return m_kinds ? m_kinds->CheckPropText(*this, name, text) : AString();
+    AString why = m_kinds ? m_kinds->CheckPropText(*this, name, text) : AString();
+    if (why.IsEmpty() && m_rules) why = m_rules->CheckPropText(*this, name, text);
+    return why;
 }
 
 bool PropList::SetPropText(const AString& name, const AString& text, AString& error)
 {
     error = CheckText(name, text);
     if (!error.IsEmpty()) return false;
-    if (!ChangeProp(name, text)) AddText(name, text);
+    const Property* existing = Find(name);
+    const TextProp given(existing ? existing->PropertyName() : name, text);
+    ChangeAllProps({PropChange(given.PropertyName(), &given, existing ? PropChange::kValueChanged : PropChange::kAdded)},
+                   nullptr);
     return true;
 }
 
@@ -175,27 +180,55 @@ void PropList::GetAllProps(PropList& out) const
     for (const auto& p : m_props) out.Add(std::unique_ptr<Property>(p->Clone()));
 }
 
+void PropList::ApplyChange(const PropChange& c)
+{
+    if (c.flags & PropChange::kDeleted) {
+        Remove(c.name);
+        return;
+    }
+    if (!c.prop) return;
+    Property* existing = (c.flags & PropChange::kAdded) ? nullptr : Find(c.name);
+    // A plain text for a property (the property editor hands its texts so) is the
+    // property's new text: the property keeps its kind, unit, flags and button client.
+    if (existing && c.prop->GetKind() == Property::kText) {
+        std::unique_ptr<Property> changed(existing->Clone());
+        changed->SetText(c.prop->GetText());
+        changed->SetFlags(existing->GetFlags() | c.prop->GetFlags());
+        Add(std::move(changed));
+        return;
+    }
+    Add(std::unique_ptr<Property>(c.prop->Clone()));
+}
+
+PropList PropList::WithChanges(const std::vector<PropChange>& changes) const
+{
+    PropList after(*this);
+    for (const PropChange& c : changes) after.ApplyChange(c);
+    return after;
+}
+
 void PropList::ChangeAllProps(const std::vector<PropChange>& changes, BrevixCommand* command, int)
 {
     PropList before;
     if (command) GetAllProps(before);
-    for (const PropChange& c : changes) {
-        if (c.flags & PropChange::kDeleted) {
-            Remove(c.name);
-            continue;
+    std::vector<PropChange> completed;
+    if (m_rules) {
+        completed = changes;
+        // A plain text that adds a property takes the kind its owner knows for the name (as
+        // the list is with the changes: they may set what decides the kind).
+        std::unique_ptr<PropList> after;
+        for (PropChange& c : completed) {
+            if ((c.flags & PropChange::kDeleted) || !c.prop || c.prop->GetKind() != Property::kText) continue;
+            if (!(c.flags & PropChange::kAdded) && Find(c.name)) continue;
+            if (!after) after = std::make_unique<PropList>(WithChanges(changes));
+            if (std::unique_ptr<Property> made = m_rules->MakeProp(*after, c.name, c.prop->GetText())) {
+                made->SetFlags(made->GetFlags() | c.prop->GetFlags());
+                c.prop = std::shared_ptr<const Property>(std::move(made));
+            }
         }
-        if (!c.prop) continue;
-        Property* existing = (c.flags & PropChange::kAdded) ? nullptr : Find(c.name);
-        if (existing && c.prop->GetKind() == Property::kText && existing->GetKind() != Property::kText &&
-            existing->GetKind() != Property::kButton) {
-            std::unique_ptr<Property> changed(existing->Clone());
-            changed->SetText(c.prop->GetText());
-            changed->SetFlags(existing->GetFlags() | c.prop->GetFlags());
-            Add(std::move(changed));
-            continue;
-        }
-        Add(std::unique_ptr<Property>(c.prop->Clone()));
+        m_rules->FollowChanges(*this, completed);
     }
+    for (const PropChange& c : m_rules ? completed : changes) ApplyChange(c);
     if (command) command->AddDeltaState(new PropListDeltaState(*this, std::move(before)));
 }
 

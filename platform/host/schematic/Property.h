@@ -18,6 +18,8 @@ class ButtonProp;
 
 class PropClientFactory;
 class PropList;
+class Property;
+struct PropChange;
 
 // What the owner of a property list knows of the kinds of value its properties take (a
 // source's parameters, a port's impedance): the list's setters ask it before a text becomes
@@ -28,6 +30,26 @@ public:
     // Why the text cannot be the value of the property `name` of `list`: a text naming the
     // value. Empty when it can, and for a property of no kind the owner knows.
     virtual AString CheckPropText(const PropList& list, const AString& name, const AString& text) const = 0;
+};
+
+// What the owner of a property list knows of how its properties go together, beyond their
+// kinds of value: the kind a property takes when a text adds it, the texts a property of its
+// own refuses (a switch that is on or off, a file the netlist opens), and the properties that
+// follow from a change (several properties that stand for one setting are set together,
+// whichever of them a change names). The list's setters ask it, so every route that changes
+// the list (the property editor, a step, a script, an edit copy's commit) keeps one rule.
+class IPropChangeRules {
+public:
+    virtual ~IPropChangeRules() = default;
+    // The property a text adds under `name`, of the kind the owner knows it has; null for
+    // a text property.
+    virtual std::unique_ptr<Property> MakeProp(const PropList& list, const AString& name, const AString& text) const = 0;
+    // Why the text cannot be the value of the property `name` of `list`; empty when it can.
+    virtual AString CheckPropText(const PropList& list, const AString& name, const AString& text) const = 0;
+    // Completes the changes about to be made to `list` (as it is before them): a change may
+    // be replaced by the one the owner makes of it, and the changes of the properties that
+    // follow from them are appended.
+    virtual void FollowChanges(const PropList& list, std::vector<PropChange>& changes) const = 0;
 };
 
 // What a button property does when pressed; the client also holds the button's value.
@@ -268,12 +290,16 @@ public:
     // The owner's kinds of value (null: none known). A copy of the list is a plain list and
     // knows none; the owner sets them on its own list.
     void SetValueKinds(std::shared_ptr<const IPropValueKinds> kinds) { m_kinds = std::move(kinds); }
-    // Why the text cannot be the value of the property of that name (IPropValueKinds);
-    // empty when it can.
+    // The owner's rules of change (null: none). Like the kinds, a copy knows none.
+    void SetChangeRules(std::shared_ptr<const IPropChangeRules> rules) { m_rules = std::move(rules); }
+    const IPropChangeRules* GetChangeRules() const { return m_rules.get(); }
+    // Why the text cannot be the value of the property of that name (IPropValueKinds, then
+    // IPropChangeRules); empty when it can.
     AString CheckText(const AString& name, const AString& text) const;
-    // The checked setter: the text becomes the value of the property of that name (a text
-    // property is added when there is none), unless CheckText refuses it; then nothing
-    // changes and `error` names the value.
+    // The checked setter: the text becomes the value of the property of that name, which
+    // keeps its kind (a property of the kind the owner knows is added when there is none,
+    // else a text property), unless CheckText refuses it; then nothing changes and `error`
+    // names the value. What follows from the change (IPropChangeRules) changes with it.
     bool SetPropText(const AString& name, const AString& text, AString& error);
     // Appends a copy of every property to `out` (a property of the same name there is
     // replaced).
@@ -281,11 +307,16 @@ public:
     // Applies the changes in order: an added property is appended (replacing one of its
     // name), a changed one replaces the property of its name (or is appended when the
     // list has none), a deleted one is removed. A change that hands a plain text for a
-    // property of another kind (the property editor's texts) sets the text of the property,
-    // which keeps its kind, unit and flags. With a command the whole call is one
-    // undoable step of it; without one the list just changes. `mode` is the host's apply
-    // mode (1: the changes come from the list's owner); it is passed on, not used.
+    // property (the property editor's texts) sets the text of the property, which keeps its
+    // kind, unit, flags and button client; an added plain text takes the kind the owner
+    // knows for its name. The owner's rules complete the changes first (FollowChanges).
+    // With a command the whole call is one undoable step of it; without one the list just
+    // changes. `mode` is the host's apply mode (1: the changes come from the list's owner);
+    // it is passed on, not used.
     void ChangeAllProps(const std::vector<PropChange>& changes, BrevixCommand* command, int mode = 1);
+    // A plain copy of the list (no owner's kinds or rules) with the changes made as
+    // ChangeAllProps makes them, without completing them: what the list would hold.
+    PropList WithChanges(const std::vector<PropChange>& changes) const;
 
     // Passing the parameters hands the list's values to what the component links to (a
     // linked design reads them while they are passed); every pass is undone by one unpass.
@@ -319,7 +350,11 @@ public:
 private:
     std::vector<std::unique_ptr<Property>> m_props;
     std::unique_ptr<PropList> m_definition;
+    // Makes one change (ChangeAllProps without the owner's rules and the undo record).
+    void ApplyChange(const PropChange& change);
+
     std::shared_ptr<const IPropValueKinds> m_kinds;  // the owner's; a copy has none
+    std::shared_ptr<const IPropChangeRules> m_rules;  // the owner's; a copy has none
     int m_passed = 0;  // a copy starts unpassed
 };
 

@@ -340,7 +340,7 @@ S
 "$host" design current.tvproj current.txt > current.out 2>&1
 check "the current source is made" test $? -eq 0
 "$host" netlist current.tvproj C > current.net 2>&1
-check "offset, amplitude and frequency in their places" grep -q "^ISinusoidal1 in 0 SIN(0 1 1000000000 0 0\. " current.net
+check "offset, amplitude and frequency in their places" grep -q "^ISinusoidal1 in 0 SIN(0 1 1000000000 0 0 " current.net
 # Placed on the schematic, a source is a component: its line is its model's keyword, its nets
 # and its parameters in the model's order, so a sinusoidal current source given its kind in
 # its dialog writes offset, amplitude and frequency in that order too.
@@ -350,5 +350,5 @@ rm -f placed.tvproj
 "$host" design placed.tvproj placed.txt > placed.out 2>&1
 check "the placed current source is made" test $? -eq 0
 "$host" netlist placed.tvproj C > placed.net 2>&1
-check "the placed current source's line" grep -qx "issin:I1 a 0 0 0 1000000000 0 0\. 0 1 0\. " placed.net
+check "the placed current source's line" grep -qx "issin:I1 a 0 0 0 1000000000 0 0 0 1 0 " placed.net
 finish

@@ -63,6 +63,6 @@ check "a line per source" test "$(grep -c '^[vi][a-z]*:S[0-9] ' first.net)" -eq 
 check "the netlist lines are the same" cmp -s <(grep ':S[0-9] ' first.net) <(grep ':S[0-9] ' kept.net)
 
 "$host" netlist changed.tvproj D > changed.net 2>&1
-check "an edited row changes that value" grep -qx 'vpulse:S3 n3 0 0 7 1ns ' changed.net
+check "an edited row changes that value" grep -qx 'vpulse:S3 n3 0 0 7 1e-09 ' changed.net
 check "another type gives that type" grep -q '^vsdc:S1 n1 0 ' changed.net
 finish

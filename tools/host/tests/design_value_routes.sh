@@ -185,7 +185,7 @@ check "names: the source grid keeps an expression as typed" grep -q "Prop('v', '
 check "names: and netlists it so" grep -q "^vdc:V1 vdd 0 '2\*x' *$" names.out
 # The names the grid takes in the table (x, 1/2, 2*x), the two edits above and the held name's.
 check "names: a source holding a name confirms its dialog" test "$(grep -c '^  dialog 221 OK$' names.out)" -eq 6
-check "names: and keeps the name after another row changed" grep -q "Prop('f', 'Text', 'x'," names.tvproj
+check "names: and keeps the name after another row changed" grep -q "Prop('f', 'Value', 'x'," names.tvproj
 check "names: and netlists the name it holds" grep -qE "^VSIN:V2 a 0( [^ ]+)* '?x'?( |$)" names.out
 
 # More fields with a unit box: the oscillator options' sweep start and the resonant search's

@@ -218,3 +218,86 @@ TEST(SchematicChanges, DefinitionChangeGivesTheDefinitionsPins)
         EXPECT_EQ(c->GetDefinition(), k.to) << k.what;
     }
 }
+
+namespace {
+
+// An owner that knows "n" as a value in henry, refuses "bad" texts, and keeps "half" at half
+// of "whole" whichever route sets "whole".
+class HalfRules : public IPropChangeRules {
+public:
+    std::unique_ptr<Property> MakeProp(const PropList&, const AString& name, const AString& text) const override
+    {
+        if (!name.EqualsNoCase(L"n")) return nullptr;
+        return std::make_unique<ValueProp>(name, text, Units::GetFullUnitType(L"nH", Units::kAnyUnit));
+    }
+    AString CheckPropText(const PropList&, const AString&, const AString& text) const override
+    {
+        return text == AString(L"bad") ? AString(L"no bad texts") : AString();
+    }
+    void FollowChanges(const PropList& list, std::vector<PropChange>& changes) const override
+    {
+        const PropList after = list.WithChanges(changes);
+        const Property* whole = after.Find(L"whole");
+        if (!whole) return;
+        const TextProp half(L"half", AString::Format(L"%d", std::stoi(whole->GetText().UTF8()) / 2));
+        changes.emplace_back(L"half", &half, after.Find(L"half") ? PropChange::kValueChanged : PropChange::kAdded);
+    }
+};
+
+}  // namespace
+
+// A plain text handed for a property (the property editor's, a step's) is that property's new
+// text on every route: a button keeps its client (which takes the text), a value its unit, a
+// text its flags; an added text takes the kind its owner knows; the owner's rules refuse
+// texts and complete the change in the same undoable step.
+TEST(SchematicChanges, PlainTextsKeepEachPropertysKindAndClient)
+{
+    PropList list;
+    list.Add(std::make_unique<ButtonProp>(L"Data", std::make_unique<StoredButtonPropClient>(L"NportData", L"a.s2p")));
+    list.AddValue(L"L1", L"2", Units::GetFullUnitType(L"nH", Units::kAnyUnit), 2u);
+    list.AddText(L"RefNode", L"gnd", 2u);
+    const TextProp data(L"Data", L"b.s2p"), l1(L"L1", L"3"), ref(L"RefNode", L"vss");
+    list.ChangeAllProps({PropChange(L"Data", &data, PropChange::kValueChanged),
+                         PropChange(L"L1", &l1, PropChange::kValueChanged),
+                         PropChange(L"RefNode", &ref, PropChange::kValueChanged)},
+                        nullptr);
+    const Property* button = list.Find(L"Data");
+    ASSERT_EQ(button->GetKind(), Property::kButton);
+    EXPECT_EQ(button->GetButtonClient()->GetClientKind(), AString(L"NportData"));
+    EXPECT_EQ(button->GetButtonClient()->GetText(), AString(L"b.s2p"));
+    const auto* value = dynamic_cast<const ValueProp*>(list.Find(L"L1"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetDefaultUnits(), Units::GetFullUnitType(L"nH", Units::kAnyUnit));
+    EXPECT_EQ(value->GetText(), AString(L"3"));
+    EXPECT_EQ(value->GetFlags(), 2u);
+    EXPECT_EQ(list.Find(L"RefNode")->GetFlags(), 2u);
+
+    // The checked setter goes the same way.
+    AString error;
+    ASSERT_TRUE(list.SetPropText(L"data", L"c.s2p", error));
+    EXPECT_EQ(list.Find(L"Data")->GetButtonClient()->GetText(), AString(L"c.s2p"));
+
+    // The owner's rules: kinds of added texts, refusals, and what follows.
+    CommandProcessor commands;
+    list.SetChangeRules(std::make_shared<HalfRules>());
+    EXPECT_FALSE(list.SetPropText(L"L1", L"bad", error));
+    EXPECT_EQ(error, AString(L"no bad texts"));
+    EXPECT_EQ(list.Find(L"L1")->GetText(), AString(L"3"));
+    ASSERT_TRUE(list.SetPropText(L"n", L"4", error));
+    ASSERT_NE(dynamic_cast<const ValueProp*>(list.Find(L"n")), nullptr);
+    const std::string before = Dump(list);
+    const TextProp whole(L"whole", L"10");
+    ASSERT_TRUE(commands.ExecCommand(new FnCommand([&](BrevixCommand* cmd) {
+        list.ChangeAllProps({PropChange(L"whole", &whole, PropChange::kAdded)}, cmd);
+        return true;
+    })));
+    EXPECT_EQ(list.Find(L"half")->GetText(), AString(L"5"));
+    ASSERT_TRUE(list.SetPropText(L"whole", L"8", error));
+    EXPECT_EQ(list.Find(L"half")->GetText(), AString(L"4"));
+    ASSERT_TRUE(commands.Undo());
+    EXPECT_EQ(list.Find(L"half"), nullptr);
+    EXPECT_EQ(Dump(list), before);
+    // A copy is a plain list: it keeps no owner's rules.
+    PropList copy = list;
+    EXPECT_EQ(copy.GetChangeRules(), nullptr);
+}
