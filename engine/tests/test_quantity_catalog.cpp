@@ -317,9 +317,11 @@ TEST(QuantityCatalog, HarmonicNamesPastTheBudgetAreLeftOut)
         EXPECT_EQ(catalog->GetSet(kVoltageQuantities).size(), 3u) << c.what;
         EXPECT_EQ(catalog->GetSet(kTransducerGainQuantities).size(), 1u) << c.what;
         for (int kind : {kHarmonicVoltageQuantities, kHarmonicCurrentQuantities, kHarmonicPortPowerQuantities,
-                         kToneGainQuantities, kEnvelopeVoltageQuantities})
-            if (!c.named || kind == kEnvelopeVoltageQuantities)
+                         kToneGainQuantities, kEnvelopeVoltageQuantities}) {
+            if (!c.named || kind == kEnvelopeVoltageQuantities) {
                 EXPECT_TRUE(catalog->GetSet(kind).empty()) << c.what << ", kind " << kind;
+            }
+        }
         if (c.named) {
             EXPECT_EQ(catalog->GetSet(kHarmonicVoltageQuantities).size(), 3u * 43320u) << c.what;
             EXPECT_LE(catalog->CountNames(), static_cast<size_t>(kMaxIndexedNames)) << c.what;
