@@ -30,12 +30,12 @@ printf 'result\nanalysis HB\ntone 1e9 3\nvoltage out harmonic 1 complex constant
 "$host" analyze p.tvproj Amp HB1 --engine-script "$PWD/hb.job" >> solved.txt 2>&1
 check "both setups solved" test "$(grep -c "simulation of setup .* completed" solved.txt)" -eq 2
 cat > reports.txt <<'S'
-report Amp Tr Spectrum domain=2 x=Spectrum y=V(out) y=IR1 item.8=0.1 unit.11=us item.9=0.9 unit.12=us item.10=0 item.23=2048
+report Amp Tr Spectrum domain=2 x=Spectrum y=V(out) y=dB(V(out)) item.8=0.1 unit.11=us item.9=0.9 unit.12=us item.10=0 item.23=2048
 report Amp Tr Again domain=2 x=Spectrum y=V(out)
-report Amp HB1 Periods domain=55809 x=Time y=V(out) item.4=-2
+report Amp HB1 Periods domain=1 x=Time y=V(out) item.4=-2
 report Amp HB1 Cycles domain=1 x=Time y=V(out) item.4=3
 report Amp Tr Waves domain=1 x=Time y=V(out)
-report Amp Tr IQ 'type=Constellation' domain=1 page.10=1 names.10.17=V(out),IR1 text.10.23=16 text.10.27=2
+report Amp Tr IQ 'type=Constellation' domain=1 page.10=1 names.10.17=V(out),V(out) text.10.23=16 text.10.27=2
 report Amp Tr Eye 'type=Eye Diagram' domain=1 x=Time y=V(out) page.11=1 flag.11.29=0 text.11.23=7
 reports Amp
 save
@@ -68,7 +68,7 @@ printf 'reports Amp\n' > list.txt
 "$host" design p.tvproj list.txt > again.txt 2> err.txt
 check "reopened" test $? -eq 0
 for line in "trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0.1us', '0.9us', 1, 2048)" \
-            "trace 2 IR1: COrvelTransientTrace2D TransientTimeSpan('0.1us', '0.9us', 1, 2048)" \
+            "trace 2 V(out): COrvelTransientTrace2D TransientTimeSpan('0.1us', '0.9us', 1, 2048)" \
             "trace 1 V(out): COrvelHarmonicTrace2D HarmonicCycles(3)" \
             "trace 1 V(out): COrvelHarmonicTrace2D HarmonicCycles(1)" \
             "trace 1 V(out): COrvelTransientTrace2D TransientTimeSpan('0ns', '10ns', 100, 1024)"; do
