@@ -13,6 +13,8 @@
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/report/Column.h"
+#include "platform/host/report/DesignReports.h"
+#include "platform/host/report/Trace.h"
 #include "platform/host/values/Variable.h"
 #include "soldata/SubsweepHandler.h"
 #include "network/PortRenormalizationTools.h"
@@ -365,6 +367,25 @@ TEST_F(InstanceLoadTest, TheReportDriverLoadsThroughTheSolutionsInstances)
         EXPECT_EQ(r.y->GetCount(), 2);
     }
     EXPECT_EQ(Asked().complexNames, (std::vector<AString>{L"S11", L"S11"}));
+}
+
+// A point set without a sweep (a stored one of a domain its solution does not sweep) is not
+// asked of the solution's instances: its traces get no curve and no check of the program fails.
+TEST_F(InstanceLoadTest, APointSetWithoutASweepIsNotLoaded)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    SolutionPointSet* set = extractor->CreateSolutionPointSet(nullptr, 1, SimValueContext(rep::kDomainSweep), {});
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(set->GetSubsweeps().empty());
+    const TraceComponent x(AString(L"F"), 0, 0, false, Units::kNoUnit);
+    const TraceComponent y(AString(L"S(P1,P1)"), 0, 0, false, Units::kNoUnit);
+    std::unique_ptr<Trace> trace(extractor->CreateTrace2D(set, x, y, false));
+    ASSERT_NE(trace, nullptr);
+    brv::ScopedAssertCapture asserts;
+    EXPECT_EQ(DesignReports::UpdateTraces({trace.get()}, extractor, 0, 0, false), 1);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(trace->GetCurves().empty());
+    EXPECT_TRUE(Asked().complexNames.empty());
 }
 
 // A result that holds a quantity at only some of the sweep's points: every value stands at

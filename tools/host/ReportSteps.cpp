@@ -405,10 +405,10 @@ bool MakeReport(DesignBase* d, const std::vector<std::string>& w, std::string& e
         return false;
     }
     const auto* host = dynamic_cast<const BaseSolution*>(solution);
-    const bool solved = host && host->IsValid();
-    // (computed only when the solution holds results: else the traces wait, dirty, for a run)
-    if (solved) {
-        DesignReports::UpdateTraces(made, extractor, s.typeCode, 0, false);
+    if (host && host->IsValid()) DesignReports::UpdateTraces(made, extractor, s.typeCode, 0, false);
+    // A solution with results must give each trace values; one without them (not analysed
+    // yet) leaves the traces to its first run.
+    if (host && host->IsValid() && solution->HasValidSolutionData(instance, solution->GetVersionID())) {
         std::string empty;
         for (const Trace* t : made)
             if (!HasValues(*t)) empty += (empty.empty() ? "" : ", ") + EscapeControlCharacters(t->GetName()).UTF8();
