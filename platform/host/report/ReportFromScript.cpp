@@ -5,10 +5,12 @@
 #include <string>
 
 #include "platform/host/design/Report.h"
+#include "platform/host/report/Column.h"
 #include "platform/host/report/DesignReports.h"
 #include "platform/host/report/Report2D.h"
 #include "platform/host/report/Reporter.h"
 #include "platform/host/report/SimDataExtractor.h"
+#include "platform/host/report/Trace.h"
 #include "platform/host/solution/BaseSolution.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/ValueState.h"
@@ -361,6 +363,19 @@ std::unique_ptr<Report2D> MakeScriptReport(IDesignInstance* instance, ISolution*
     for (auto& trace : owned) shown.emplace_back(report->AddTrace(std::move(trace)), 1);
     report->SetTraceFlags(shown);
     const auto* host = dynamic_cast<const BaseSolution*>(solution);
-    if (host && host->IsValid()) DesignReports::UpdateTraces(made, extractor, reportType, 0, false);
+    if (host && host->IsValid()) {
+        DesignReports::UpdateTraces(made, extractor, reportType, 0, false);
+        // A solution with results gives every trace values: a trace without one answers
+        // nothing of what was asked.
+        if (solution->HasValidSolutionData(instance, solution->GetVersionID()))
+            for (const Trace* trace : made) {
+                const auto& curves = trace->GetCurves();
+                if (std::none_of(curves.begin(), curves.end(),
+                                 [](const CurveRecord& c) { return c.y && c.y->GetCount() > 0; })) {
+                    error = AString(L"the solution's results give no value of ") + trace->GetName();
+                    return nullptr;
+                }
+            }
+    }
     return report;
 }

@@ -57,6 +57,7 @@ bool ReadScriptReportBlock(const ScriptArgInfo& block, ScriptReportRequest& requ
 // computed when the solution has valid data (else marked dirty). Null, with `error` set, when
 // the report system refuses: an unknown report type, display type or domain, a quantity or
 // function the solution does not offer in the domain, a sweep it does not have or a value
-// that sweep does not take, a settings item that does not apply, or no trace made.
+// that sweep does not take, a settings item that does not apply, no trace made, or a trace
+// to which the solution's results give no value.
 std::unique_ptr<Report2D> MakeScriptReport(IDesignInstance* instance, ISolution* solution,
                                            const ScriptReportRequest& request, AString& error);

@@ -68,6 +68,21 @@ TR|type=Constellation domain=1 page.10=1 names.10.17=V(out),Nope|1|names.10.17=N
 TR|type=Constellation domain=1 page.10=1 names.10.17=V(out)|0|type 1879048194, domain 1, 1 trace(s)
 ROWS
 
+# The scripting member that makes a report from a block keeps the same rule: refused, with
+# its code, when the setup has not the domain or its results give no value of a trace.
+while IFS='|' read -r block told; do
+  cp before.tvproj p.tvproj
+  printf 'automation LowNoiseAmp CreateReport %s\nsave\n' "$block" > step.txt
+  "$host" design p.tvproj step.txt > out.txt 2> err.txt
+  check "member $block: fails" test $? -eq 1
+  check "member $block: told: $told" grep -qF "CreateReport: code 516, $told" out.txt
+  check "member $block: no program check" bash -c '! grep -q "Assertion failed" out.txt err.txt'
+  check "member $block: the project as it was" cmp -s before.tvproj p.tvproj
+done <<'ROWS'
+[ @RQ Solution= H1 Domain= Sweep [ @Traces [ @Trace X= Pin Y= V(out) ] ] ]|the solution offers no Sweep domain
+[ @RQ Solution= TR Domain= Time [ @Traces [ @Trace X= Time Y= I(Port1) ] ] ]|the solution's results give no value of I(Port1)
+ROWS
+
 # The report command refuses the same quantity with its own reason, as before.
 "$host" report p.tvproj LowNoiseAmp LinearFrequency Nope > out.txt 2> err.txt
 check "report command: exit 1" test $? -eq 1
