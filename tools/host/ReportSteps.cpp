@@ -5,6 +5,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/design/Report.h"
 #include "platform/host/report/DesignReports.h"
 #include "platform/host/report/Column.h"
 #include "platform/host/report/Report2D.h"
@@ -17,7 +18,6 @@
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/EngineManager.h"
 #include "platform/host/solution/SimulationSetup.h"
-#include "platform/host/design/Report.h"
 #include "platform/mfc/CmdTarget.h"
 #include "tools/host/EngineCommands.h"
 
