@@ -205,6 +205,23 @@ TEST_F(InstanceLoadTest, QuantitiesTheDataCannotServeAreSkipped)
     EXPECT_TRUE(second.Has("Quantity not valid!", "OrvelSolutionInstance"));
     EXPECT_FALSE(second.Has("Quantity not present!", "OrvelSolutionInstance"));
     EXPECT_TRUE(records.empty());
+
+    // A quantity the result holds that the design offers no longer (a report kept from
+    // before the design changed) is told the user, not the program's checks.
+    cu->known.erase(AString(L"K"));
+    brv::ScopedAssertCapture third;
+    records.clear();
+    Messages().Clear();
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K"), Id(L"S(2,1)")}, s.subsweeps, records));
+    EXPECT_EQ(third.Count(), 0u);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].quantity, AString(L"S(2,1)"));
+    bool unoffered = false;
+    for (const DesktopMessage& d : Messages().GetMessages())
+        if (!d.GetMessage().GetArguments().empty() && d.GetMessage().GetArguments().front() == AString(L"K"))
+            unoffered = d.GetMessage().GetSeverity() == BrevixMessage::kError &&
+                        d.GetMessage().GetMessageText().find(L"offers no such quantity") != AString::npos;
+    EXPECT_TRUE(unoffered);
 }
 
 TEST_F(InstanceLoadTest, APrimaryThatIsNotTheReportSweepGivesOneCurvePerColumn)

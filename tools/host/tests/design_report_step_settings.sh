@@ -18,7 +18,7 @@ cp "$samples/sample.tvproj" p.tvproj
 printf 'add-hb1tone LowNoiseAmp H1 3 1GHz\nadd-transient LowNoiseAmp TR 1ns 10ns\nsave\n' > setups.txt
 "$host" design p.tvproj setups.txt >> solved.txt 2>&1
 printf 'result\nanalysis HB\ntone 1e9 3\nvoltage out harmonic 1 complex constant 1 0\nvoltage in harmonic 1 complex constant 0.5 0\nend\ndone 0\n' > hb.job
-printf 'result\n  analysis TRAN\n  times linear 0 1e-8 11\n  voltage out real constant 1\n  voltage in real constant 0.5\nend\ndone 0\n' > tr.job
+printf 'result\n  analysis TRAN\n  times linear 0 1e-8 11\n  voltage out real constant 1\n  voltage in real constant 0.5\n  voltage extra real constant 2\nend\ndone 0\n' > tr.job
 "$host" analyze p.tvproj LowNoiseAmp H1 --engine-script "$PWD/hb.job" >> solved.txt 2>&1
 "$host" analyze p.tvproj LowNoiseAmp TR --engine-script "$PWD/tr.job" >> solved.txt 2>&1
 check "three setups solved" test "$(grep -c "simulation of setup .* completed" solved.txt)" -eq 3
@@ -110,4 +110,16 @@ check "the stored report is in the sweep domain" grep -q "Domain=3" p.tvproj
 "$host" analyze p.tvproj LowNoiseAmp H1 --engine-script "$PWD/hb.job" > again.txt 2>&1
 check "H1 with a sweep-domain report analysed" test $? -eq 0
 check "H1 with a sweep-domain report: no program check" bash -c '! grep -q "Assertion failed" again.txt'
+# A stored report of a quantity the result holds but the design does not offer (a report kept
+# from before the design changed) is recomputed without a check of the program: the error says
+# which quantity, and the step fails.
+cp before.tvproj p.tvproj
+printf 'report LowNoiseAmp TR RT domain=1 y=V(out)\nsave\n' > step.txt
+"$host" design p.tvproj step.txt > out.txt 2>&1
+sed -i -e "s/'V(out)'/'V(extra)'/g" -e 's/Dirty=false/Dirty=true/' p.tvproj
+printf 'report-update LowNoiseAmp\n' > step.txt
+"$host" design p.tvproj step.txt > out.txt 2> err.txt
+check "unoffered quantity: fails" test $? -eq 1
+check "unoffered quantity: told" grep -qF "V(extra) of TR: the design offers no such quantity" err.txt
+check "unoffered quantity: no program check" bash -c '! grep -q "Assertion failed" out.txt err.txt'
 finish
