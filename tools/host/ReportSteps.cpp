@@ -18,6 +18,7 @@
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/EngineManager.h"
 #include "platform/host/solution/SimulationSetup.h"
+#include "platform/host/solution/SolutionReporter.h"
 #include "platform/mfc/CmdTarget.h"
 #include "tools/host/EngineCommands.h"
 
@@ -158,6 +159,28 @@ bool CheckDomain(const BaseSimDataExtractor& extractor, const StepSettings& s, i
     return false;
 }
 
+// Whether the solution's setup serves the report type: the report system offers its data
+// extractor for it (an eye diagram of a harmonic-balance, transient or envelope setup, a
+// constellation of an envelope one, ...). When not, `error` names the types it serves.
+bool CheckReportType(BaseSolutionManager* solutions, ISimDataExtractor* extractor, const StepSettings& s,
+                     const std::string& setup, std::string& error)
+{
+    auto* reporter = dynamic_cast<ISolutionReporter*>(solutions);
+    if (!reporter || s.typeCode == 0) return true;
+    auto serves = [&](int code) {
+        std::vector<ISimDataExtractor*> list;
+        reporter->GetISimDataExtractors(list, static_cast<unsigned>(code), false);
+        return std::find(list.begin(), list.end(), extractor) != list.end();
+    };
+    if (serves(s.typeCode)) return true;
+    std::string served;
+    for (const wchar_t* name : kReportTypeNames)
+        if (serves(ReportTypeCodeOf(AString(name)))) served += (served.empty() ? "" : ", ") + AString(name).UTF8();
+    error = "type=" + s.type.UTF8() + ": the solution of setup '" + setup + "' makes no report of that type (it makes " +
+            served + ")";
+    return false;
+}
+
 // A component of an axis: a sweep of the report as it stands, else a quantity (or a function
 // round one) the solution offers in the domain.
 bool AxisComponent(BaseSimDataExtractor& extractor, const StepSettings& s, const std::vector<Subsweep>& sweeps,
@@ -295,6 +318,7 @@ bool MakeReport(DesignBase* d, const std::vector<std::string>& w, std::string& e
     const std::string& name = w[2];
     StepSettings s;
     if (!ReadSettings({w.begin() + 4, w.end()}, s, error)) return false;
+    if (!CheckReportType(solutions, extractor, s, name, error)) return false;
     if (!CheckDomain(*extractor, s, s.domain, name, "domain=" + std::to_string(s.domain), error)) return false;
     for (const auto& [page, domain] : s.pages)
         if (!CheckDomain(*extractor, s, domain, name, "page." + std::to_string(page) + "=" + std::to_string(domain),

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The report step checks its settings before it makes a report: a missing y, a type or a
 # domain that is none, a domain the setup's solution does not have (a sweep domain of a setup
-# that sweeps nothing), quantities the report type does not show, a quantity the solution
-# does not offer, and a report whose traces get no value are refused with the setting named;
+# that sweeps nothing), a report type its setup does not serve, quantities the report type
+# does not show, a quantity the solution does not offer, and a report whose traces get no
+# value are refused with the setting named;
 # no report is stored and the project file stays as it was. Left out, x is the domain's first
 # axis, and the step says so. No row shows a check of the program, and a later analysis of
 # the harmonic-balance setup shows none either.
@@ -15,13 +16,15 @@ enter_work_dir
 
 cp "$samples/sample.tvproj" p.tvproj
 "$host" analyze p.tvproj LowNoiseAmp LinearFrequency --engine-script "$samples/low-noise-amp.job" > solved.txt 2>&1
-printf 'add-hb1tone LowNoiseAmp H1 3 1GHz\nadd-transient LowNoiseAmp TR 1ns 10ns\nsave\n' > setups.txt
+printf 'add-hb1tone LowNoiseAmp H1 3 1GHz\nadd-transient LowNoiseAmp TR 1ns 10ns\nadd-envelope LowNoiseAmp ENV 1GHz 3 10ns 1ns\nsave\n' > setups.txt
 "$host" design p.tvproj setups.txt >> solved.txt 2>&1
 printf 'result\nanalysis HB\ntone 1e9 3\nvoltage out harmonic 1 complex constant 1 0\nvoltage in harmonic 1 complex constant 0.5 0\nend\ndone 0\n' > hb.job
 printf 'result\n  analysis TRAN\n  times linear 0 1e-8 11\n  voltage out real constant 1\n  voltage in real constant 0.5\n  voltage extra real constant 2\nend\ndone 0\n' > tr.job
 "$host" analyze p.tvproj LowNoiseAmp H1 --engine-script "$PWD/hb.job" >> solved.txt 2>&1
+printf 'result\n  analysis ENVELOPE\n  tone 1e9 3\n  times linear 0 1e-8 11\n  voltage out harmonic 1 complex constant 1 0.5\n  voltage in harmonic 1 complex constant 0.5 0\nend\ndone 0\n' > env.job
 "$host" analyze p.tvproj LowNoiseAmp TR --engine-script "$PWD/tr.job" >> solved.txt 2>&1
-check "three setups solved" test "$(grep -c "simulation of setup .* completed" solved.txt)" -eq 3
+"$host" analyze p.tvproj LowNoiseAmp ENV --engine-script "$PWD/env.job" >> solved.txt 2>&1
+check "four setups solved" test "$(grep -c "simulation of setup .* completed" solved.txt)" -eq 4
 cp p.tvproj before.tvproj
 
 # setup | settings | exit | what is told (refused: on the error output; made: on the output)
@@ -50,7 +53,7 @@ LinearFrequency|x=F y=S(Port2,Port1)|0|1 curve(s) (91 points)
 LinearFrequency|x=F y=S(Port2,Port1) domain=2|1|domain=2: the solution of setup 'LinearFrequency' has no domain Spectral (2) for Standard reports (its domains: Sweep (3))
 H1|domain=3 x=Pin y=V(out)|1|domain=3: the solution of setup 'H1' has no domain Sweep (3)
 TR|domain=3 x=Time y=V(out)|1|domain=3: the solution of setup 'TR' has no domain Sweep (3)
-LinearFrequency|type=Constellation x=F y=S(Port2,Port1)|1|type=Constellation: the report shows the quantities names.10.17 names
+LinearFrequency|type=Constellation x=F y=S(Port2,Port1)|1|type=Constellation: the solution of setup 'LinearFrequency' makes no report of that type (it makes Standard)
 LinearFrequency|type=abc y=S(Port2,Port1)|1|type=abc: no report type of that name
 LinearFrequency|domain=-1 y=S(Port2,Port1)|1|domain=-1: no report domain of that number
 LinearFrequency|domain=Sweep y=S(Port2,Port1)|1|domain=Sweep: no report domain of that number
@@ -63,9 +66,14 @@ H1|domain=1 x=Time y=V(out)|0|COrvelHarmonicTrace2D HarmonicCycles(1)
 H1|domain=2 y=V(in)|0|x: Spectrum, the first axis of domain Spectral (2)
 TR|domain=1 y=V(out)|0|1 curve(s) (11 points)
 TR|domain=1 y=I(Port1)|1|the result of setup 'TR' gives no value of I(Port1) in domain Time (1)
-TR|type=Constellation domain=1 page.10=1|1|type=Constellation: the report needs page.10=DOMAIN
-TR|type=Constellation domain=1 page.10=1 names.10.17=V(out),Nope|1|names.10.17=Nope: the solution offers no quantity 'Nope'
-TR|type=Constellation domain=1 page.10=1 names.10.17=V(out)|0|type 1879048194, domain 1, 1 trace(s)
+LinearFrequency|'type=Eye Diagram' y=S(Port2,Port1)|1|type=Eye Diagram: the solution of setup 'LinearFrequency' makes no report of that type (it makes Standard)
+TR|type=Constellation domain=1 page.10=1 names.10.17=V(out)|1|type=Constellation: the solution of setup 'TR' makes no report of that type (it makes Standard, Eye Diagram)
+TR|'type=eye diagram' domain=1 x=Time y=V(out)|0|type 1879048193, domain 1, 1 trace(s)
+ENV|type=Constellation domain=1 page.10=1|1|type=Constellation: the report needs page.10=DOMAIN
+ENV|type=Constellation domain=1 names.10.17=IQ(V(out))<F1>|1|type=Constellation: the report needs page.10=DOMAIN
+ENV|type=Constellation domain=1 page.10=1 names.10.17=IQ(V(out))<F1>,Nope|1|names.10.17=Nope: the solution offers no quantity 'Nope'
+ENV|type=Constellation domain=1 page.10=1 names.10.17=IQ(V(out))<F1> y=V(out)|1|type=Constellation: the report shows the quantities names.10.17 names
+ENV|type=Constellation domain=1 page.10=1 names.10.17=IQ(V(out))<F1>,IQ(V(in))<F1>|0|type 1879048194, domain 1, 2 trace(s)
 ROWS
 
 # The scripting member that makes a report from a block keeps the same rule: refused, with
