@@ -70,6 +70,18 @@ void PostMissingQuantity(const AString& quantity, const AString& solution, const
     if (MessageWindow* window = GetDesktopMessageHandler()) window->Post(message);
 }
 
+// Says that the result holds a quantity the solution's design does not offer: it stays without
+// curves.
+void PostUnofferedQuantity(const AString& quantity, const AString& solution)
+{
+    BrevixMessage message(BrevixMessage::kError, 0, 0, 0, kMessageElementType);
+    message.SetMessageText(AString::Format(L"%s of %s: the design offers no such quantity, though the result holds "
+                                           L"one; the report shows none of it.",
+                                           quantity, solution));
+    message.AddArgument(quantity, 0);
+    if (MessageWindow* window = GetDesktopMessageHandler()) window->Post(message);
+}
+
 }  // namespace
 
 OrvelSolutionInstance::OrvelSolutionInstance(OrvelSimDataExtractorCU* owner, OrvelSolutionVariation* variation,
@@ -160,7 +172,9 @@ bool OrvelSolutionInstance::ResolveQuantity(OrvelSolutionData* data, const AStri
     // A result without the solution's analysis (one written before the setup changed kind)
     // has none of its quantities; the user is told, not the program's checks.
     const bool held = m_solution->FindOwnAnalysis(*data) != nullptr;
-    if (!held || !data->GetQuantityInfo(analysis, rep::GetDomainName(domain), resolved.name, complex, category)) {
+    const bool listed =
+        held && data->GetQuantityInfo(analysis, rep::GetDomainName(domain), resolved.name, complex, category);
+    if (!listed) {
         int kind = 0;
         if (ClassifyCircleQuantity(name, kind) && kind != 0) {
             resolved.circleKind = kind;
@@ -173,7 +187,11 @@ bool OrvelSolutionInstance::ResolveQuantity(OrvelSolutionData* data, const AStri
     }
     int dbKind = 1;
     if (!m_owner->ClassifyQuantity(name, domain, resolved.parameterType, resolved.unitType, dbKind)) {
-        BRV_FAIL(kSource, "Quantity not valid!");
+        // A quantity of the result that the design offers no longer (a report kept from before
+        // the design changed, a stored name) is told the user; one a filler computes is the
+        // program's.
+        if (listed) PostUnofferedQuantity(name, m_solution->GetGlobalSolutionName());
+        else BRV_FAIL(kSource, "Quantity not valid!");
         return false;
     }
     return true;

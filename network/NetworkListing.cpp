@@ -16,6 +16,7 @@
 #include "network/NetworkModalSolution.h"
 #include "network/NetworkPostprocSetup.h"
 #include "network/NetworkQuantityKind.h"
+#include "platform/host/core/Assert.h"
 #include "platform/host/core/TabFile.h"
 #include "platform/host/design/SimValue.h"
 #include "platform/host/values/Value.h"
@@ -226,9 +227,33 @@ std::string ListQuantityNames(CNetworkDataSolution& solution)
     return out;
 }
 
+std::string ListWholeSolution(CNetworkDataSolution& solution, const std::vector<double>& at, bool raw);
+
 }  // namespace
 
+// A matrix the data do not give (a singular system) is told in the listing as "singular": the
+// check that notes it while the listing derives the matrix is the listing's answer, not a
+// fault. Every other check goes on as it came.
 std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vector<double>& at, bool raw)
+{
+    std::string out;
+    std::vector<brv::AssertReport> checks;
+    {
+        brv::ScopedAssertCapture capture;
+        out = ListWholeSolution(solution, at, raw);
+        checks = capture.Reports();
+    }
+    const std::string told = ": singular system";
+    for (const brv::AssertReport& r : checks)
+        if (r.expression.size() < told.size() ||
+            r.expression.compare(r.expression.size() - told.size(), told.size(), told) != 0)
+            ProcessAssertFailure_G(r.source.c_str(), r.line, r.expression.c_str());
+    return out;
+}
+
+namespace {
+
+std::string ListWholeSolution(CNetworkDataSolution& solution, const std::vector<double>& at, bool raw)
 {
     std::string out = "solution \"" + solution.GetName().UTF8() + "\": kind " +
                       Word(CNetworkDataSolution::kObjectTypeWords, solution.GetObjectType()) + ", type " +
@@ -307,6 +332,8 @@ std::string ListNetworkSolution(CNetworkDataSolution& solution, const std::vecto
     }
     return out;
 }
+
+}  // namespace
 
 CNetworkDataSolution* ReadNetworkSolutionFile(const char* path, std::string& reason)
 {

@@ -13,6 +13,8 @@
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/report/Column.h"
+#include "platform/host/report/DesignReports.h"
+#include "platform/host/report/Trace.h"
 #include "platform/host/values/Variable.h"
 #include "soldata/SubsweepHandler.h"
 #include "network/PortRenormalizationTools.h"
@@ -203,6 +205,23 @@ TEST_F(InstanceLoadTest, QuantitiesTheDataCannotServeAreSkipped)
     EXPECT_TRUE(second.Has("Quantity not valid!", "OrvelSolutionInstance"));
     EXPECT_FALSE(second.Has("Quantity not present!", "OrvelSolutionInstance"));
     EXPECT_TRUE(records.empty());
+
+    // A quantity the result holds that the design offers no longer (a report kept from
+    // before the design changed) is told the user, not the program's checks.
+    cu->known.erase(AString(L"K"));
+    brv::ScopedAssertCapture third;
+    records.clear();
+    Messages().Clear();
+    ASSERT_TRUE(Load(Only(sweep), sweep, {Id(L"K"), Id(L"S(2,1)")}, s.subsweeps, records));
+    EXPECT_EQ(third.Count(), 0u);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].quantity, AString(L"S(2,1)"));
+    bool unoffered = false;
+    for (const DesktopMessage& d : Messages().GetMessages())
+        if (!d.GetMessage().GetArguments().empty() && d.GetMessage().GetArguments().front() == AString(L"K"))
+            unoffered = d.GetMessage().GetSeverity() == BrevixMessage::kError &&
+                        d.GetMessage().GetMessageText().find(L"offers no such quantity") != AString::npos;
+    EXPECT_TRUE(unoffered);
 }
 
 TEST_F(InstanceLoadTest, APrimaryThatIsNotTheReportSweepGivesOneCurvePerColumn)
@@ -365,6 +384,25 @@ TEST_F(InstanceLoadTest, TheReportDriverLoadsThroughTheSolutionsInstances)
         EXPECT_EQ(r.y->GetCount(), 2);
     }
     EXPECT_EQ(Asked().complexNames, (std::vector<AString>{L"S11", L"S11"}));
+}
+
+// A point set without a sweep (a stored one of a domain its solution does not sweep) is not
+// asked of the solution's instances: its traces get no curve and no check of the program fails.
+TEST_F(InstanceLoadTest, APointSetWithoutASweepIsNotLoaded)
+{
+    product_testing::PlacePort(design, L"P1", L"1");
+    SolutionPointSet* set = extractor->CreateSolutionPointSet(nullptr, 1, SimValueContext(rep::kDomainSweep), {});
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(set->GetSubsweeps().empty());
+    const TraceComponent x(AString(L"F"), 0, 0, false, Units::kNoUnit);
+    const TraceComponent y(AString(L"S(P1,P1)"), 0, 0, false, Units::kNoUnit);
+    std::unique_ptr<Trace> trace(extractor->CreateTrace2D(set, x, y, false));
+    ASSERT_NE(trace, nullptr);
+    brv::ScopedAssertCapture asserts;
+    EXPECT_EQ(DesignReports::UpdateTraces({trace.get()}, extractor, 0, 0, false), 1);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(trace->GetCurves().empty());
+    EXPECT_TRUE(Asked().complexNames.empty());
 }
 
 // A result that holds a quantity at only some of the sweep's points: every value stands at

@@ -94,6 +94,8 @@ TEST(NetworkListing, TextAndBinaryFormsAgree)
     {
         brv::ScopedAssertCapture capture;
         ASSERT_EQ(Read(noPortImpedance, nullptr, n), 0) << n.error;
+        // The listing tells it itself: no check of the program is reported.
+        EXPECT_EQ(capture.Count(), 0u);
     }
     EXPECT_NE(n.text.find("  Z: singular\n"), std::string::npos) << n.text;
     for (const std::string& p : {textPath, binaryPath, damaged, noPortImpedance})

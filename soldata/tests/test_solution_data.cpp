@@ -518,6 +518,9 @@ TEST(SolutionListing, ExportReportsTheCause)
     temp_file file(SampleSolutionFile(true));
     EXPECT_EQ(TarvicListResultFile(file.path().c_str(), sink, &text), 0);
     EXPECT_NE(text.find("analyses: 4\n"), std::string::npos);
+    // Its analysis of an unknown type is listed as skipped; no check of the program is reported.
+    EXPECT_NE(text.find("analysis 3 type \"ac\": skipped (unknown type)\n"), std::string::npos) << text;
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 } // namespace

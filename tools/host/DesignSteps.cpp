@@ -248,7 +248,12 @@ const std::vector<DesignStepHelp> kTable = {
     {kReports, "report-analyze", "D", "\"Analyze\" on D, its runs driven to the end", kLooks},
     {kReports, "report", "D SETUP TITLE [SETTING...]",
      "a report of the setup's solution (settings: type=REPORTTYPE domain=N 3d x=Q y=Q... z=Q... item.N=TEXT "
-     "unit.N=UNIT page.P=DOMAIN text.P.N=TEXT flag.P.N=0|1 names.P.N=A,B,...)"},
+     "unit.N=UNIT page.P=DOMAIN text.P.N=TEXT flag.P.N=0|1 names.P.N=A,B,...); domain=3 (Sweep) when left out, "
+     "x the domain's first axis when left out (said in the output), one y at least, z with 3d only; a "
+     "Constellation report shows the names.10.17 names on page.10, no x, y or z. Refused, with no report made: "
+     "a type or domain that is none, or that the setup's solution does not have (a report type its setup does "
+     "not serve, a Sweep domain of a setup that sweeps nothing), a quantity it does not offer there, a report "
+     "whose traces get no value"},
     {kReports, "reports", "D", "the design's reports, traces and trace settings", kLooks},
     {kReports, "report-update", "D", "the dirty traces recomputed, then reports D", kLooks},
     {kReports, "export-sweeps", "D", "the frequency sweeps the exporter receives", kLooks},

@@ -1,6 +1,7 @@
 #include "tools/host/Outcome.h"
 
 #include "platform/host/core/AString.h"
+#include "platform/host/core/Assert.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/PostedErrors.h"
 #include "platform/win/ScriptRefusals.h"
@@ -17,7 +18,8 @@ size_t takenErrors = 0, takenRefusals = 0;
 std::string Shown(const AString& text) { return EscapeControlCharacters(text).UTF8(); }
 }  // namespace
 
-ErrorMark::ErrorMark() : m_errors(GetErrorsPosted()), m_refusals(win::GetScriptRefusals())
+ErrorMark::ErrorMark()
+    : m_errors(GetErrorsPosted()), m_refusals(win::GetScriptRefusals()), m_checks(brv::GetShownAssertCount())
 {
 }
 
@@ -30,6 +32,11 @@ bool ErrorMark::Posted(std::string& text) const
 
 bool ErrorMark::Failed(std::string& reason) const
 {
+    // (no refused step takes a failed check of the program)
+    if (brv::GetShownAssertCount() > m_checks) {
+        reason = "a check of the program failed: " + Shown(AString::FromUTF8(brv::GetLastShownAssertText()));
+        return true;
+    }
     std::string text;
     if (Posted(text)) {
         reason = "an error was posted: " + text;

@@ -1,7 +1,9 @@
 // How a command or a design step ends, by one rule for all of them: it fails when it failed
 // itself, when an error was posted while it ran (the module's messages, the netlister's, a
 // run's, a reader's), or when a scripting member it called answered a refusal (a code other
-// than 0); each unless a `refused` step took it as its expected answer.
+// than 0); each unless a `refused` step took it as its expected answer. A check of the program
+// shown as failed ("Assertion failed") while it ran fails it always, inside `refused` too: no
+// input is meant to reach one, so it is never an answer a step was expected to give.
 #pragma once
 
 #include <cstddef>
@@ -23,10 +25,11 @@ public:
 private:
     size_t m_errors;
     size_t m_refusals;
+    size_t m_checks;
 };
 
 // The errors and refusals so far were the answer a step was expected to give (a refused step):
-// no command or step that ends later counts them.
+// no command or step that ends later counts them (the failed program checks it keeps).
 void TakePostedErrors();
 
 // The end of a command or a step begun at `mark`: `ok` when it succeeded itself and nothing

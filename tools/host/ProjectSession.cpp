@@ -48,7 +48,12 @@ bool ProjectSession::Open(std::string& error)
     ForgetState();
     struct stat st;
     if (::stat(m_path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return true;  // a new project
+        if (errno == ENOENT) {
+            // A new project: it is named by its file from the start, so that what its runs
+            // write goes into its results folder, where its solutions read it.
+            m_project->SetFileName(AbsoluteFileName(m_path));
+            return true;
+        }
         error = m_path + ": " + tabfile::SystemCause(errno);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Factory.h"
+#include "platform/host/design/Report.h"
 #include "platform/host/report/DesignReports.h"
 #include "platform/host/report/Column.h"
 #include "platform/host/report/Report2D.h"
@@ -17,6 +18,7 @@
 #include "platform/host/solution/BaseSolutionManager.h"
 #include "platform/host/solution/EngineManager.h"
 #include "platform/host/solution/SimulationSetup.h"
+#include "platform/host/solution/SolutionReporter.h"
 #include "platform/mfc/CmdTarget.h"
 #include "tools/host/EngineCommands.h"
 
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 namespace host {
 
@@ -33,9 +36,6 @@ namespace {
 
 // The design instance's "Analyze" command.
 constexpr UINT kAnalyzeCommand = 38454;
-
-// The host's report-type codes by name (Standard for an unknown name).
-int ReportTypeCode(const AString& name) { return std::max(0, ReportTypeCodeOf(name)); }
 
 bool ToInt(const std::string& text, int& value)
 {
@@ -55,19 +55,39 @@ bool Numbers(const std::string& rest, bool withPage, int& page, int& item)
     return dot != std::string::npos && ToInt(rest.substr(0, dot), page) && ToInt(rest.substr(dot + 1), item);
 }
 
-TraceComponent Component(const std::string& name)
+// The report type names, in the report system's order.
+const wchar_t* const kReportTypeNames[] = {L"Standard", L"Eye Diagram", L"Load Pull", L"Constellation"};
+
+// The constellation page and its item of the names it shows.
+constexpr int kConstellationPage = 10;
+const char kConstellationNamesKey[] = "names.10.17";
+
+// The report's settings as the step's words give them.
+struct StepSettings {
+    AString type = AString(L"Standard");  // the report type's own name
+    int typeCode = 0;
+    int domain = rep::kDomainSweep;
+    bool is3D = false;
+    std::vector<std::string> x, y, z;
+    std::vector<std::pair<int, int>> pages;  // page, domain
+    std::vector<std::string> itemWords;      // edited after PrepareReporter, as the user edits them
+};
+
+// "NAME (N)" of a domain id.
+std::string DomainText(int domain)
 {
-    return TraceComponent(AString(name), 0, 0, false, Units::kNoUnit);
+    const AString name = rep::GetDomainName(domain);
+    return (name.IsEmpty() ? std::string("?") : name.UTF8()) + " (" + std::to_string(domain) + ")";
 }
 
-// Sets the reporter up from the words KEY=VALUE (see the step table, DesignSteps.cpp).
-bool SetUpReporter(ScriptedReporter& r, const std::vector<std::string>& words, std::vector<std::string>& itemWords,
-                   std::string& error)
+// The words KEY=VALUE (see the step table, DesignSteps.cpp) read into `s`; false, with `error`
+// naming the word, for one the step cannot use: nothing is left out unsaid.
+bool ReadSettings(const std::vector<std::string>& words, StepSettings& s, std::string& error)
 {
     for (const std::string& word : words) {
         const size_t eq = word.find('=');
         if (word == "3d") {
-            r.Set3D(true);
+            s.is3D = true;
             continue;
         }
         if (eq == std::string::npos || eq == 0) {
@@ -75,29 +95,125 @@ bool SetUpReporter(ScriptedReporter& r, const std::vector<std::string>& words, s
             return false;
         }
         const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
-        const AString text(value);
         int page = 0, item = 0;
         if (key == "type") {
-            r.SetReportType(text);
-        } else if (key == "domain" && ToInt(value, item)) {
-            r.SetDomain(item);
-            r.AddPage(0, 0, SimValueContext(item));
-            for (auto axis : {IReporter::kXAxis, IReporter::kYAxis, IReporter::kZAxis})
-                r.SetTabContext(axis, SimValueContext(item));
+            const int code = ReportTypeCodeOf(AString(value));
+            if (code < 0) {
+                error = "type=" + value + ": no report type of that name (Standard, Eye Diagram, Load Pull, Constellation)";
+                return false;
+            }
+            for (const wchar_t* name : kReportTypeNames)
+                if (ReportTypeCodeOf(AString(name)) == code) s.type = AString(name);
+            s.typeCode = code;
+        } else if (key == "domain") {
+            if (!ToInt(value, item) || rep::GetDomainName(item).IsEmpty()) {
+                error = "domain=" + value + ": no report domain of that number";
+                return false;
+            }
+            s.domain = item;
         } else if (key == "x" || key == "y" || key == "z") {
-            r.AddTabComponent(key == "x" ? IReporter::kXAxis : key == "y" ? IReporter::kYAxis : IReporter::kZAxis,
-                              Component(value));
-        } else if (key.starts_with("page.") && Numbers(key.substr(5), false, page, page) && ToInt(value, item)) {
-            r.AddPage(page, 0, SimValueContext(item));
+            if (value.empty()) {
+                error = word + ": names no quantity";
+                return false;
+            }
+            (key == "x" ? s.x : key == "y" ? s.y : s.z).push_back(value);
+        } else if (key.starts_with("page.") && Numbers(key.substr(5), false, page, page) && page >= 0) {
+            if (!ToInt(value, item) || rep::GetDomainName(item).IsEmpty()) {
+                error = word + ": a page takes the number of a report domain";
+                return false;
+            }
+            s.pages.emplace_back(page, item);
         } else if (IsReporterItemKey(AString(key))) {
-            // The items are edited after PrepareReporter, as the user edits them.
-            itemWords.push_back(word);
+            s.itemWords.push_back(word);
         } else {
             error = "unknown reporter setting '" + word + "'";
             return false;
         }
     }
     return true;
+}
+
+// Whether the solution offers the domain for the report type; when not, `error` says which it
+// offers.
+bool CheckDomain(const BaseSimDataExtractor& extractor, const StepSettings& s, int domain, const std::string& setup,
+                 const std::string& what, std::string& error)
+{
+    std::vector<AString> names;
+    extractor.GetDomainNames(names, s.typeCode);
+    const AString wanted = rep::GetDomainName(domain);
+    if (std::any_of(names.begin(), names.end(), [&](const AString& n) { return n.EqualsNoCase(wanted); })) return true;
+    // The numbers of the domains offered, for the user who gives numbers.
+    std::vector<int> ids{rep::kDomainTime, rep::kDomainSpectral, rep::kDomainSweep, rep::kDomainLoadPullContour,
+                         rep::kDomainIndex};
+    for (const rep::Registration& r : rep::GetCustomDomains()) ids.push_back(r.first);
+    std::string offered;
+    for (const AString& n : names)
+        for (int id : ids)
+            if (rep::GetDomainName(id).EqualsNoCase(n)) {
+                offered += (offered.empty() ? "" : ", ") + DomainText(id);
+                break;
+            }
+    error = what + ": the solution of setup '" + setup + "' has no domain " + DomainText(domain) + " for " +
+            s.type.UTF8() + " reports (" +
+            (offered.empty() ? std::string("it has none: the setup sweeps nothing") : "its domains: " + offered) + ")";
+    return false;
+}
+
+// Whether the solution's setup serves the report type: the report system offers its data
+// extractor for it (an eye diagram of a harmonic-balance, transient or envelope setup, a
+// constellation of an envelope one, ...). When not, `error` names the types it serves.
+bool CheckReportType(BaseSolutionManager* solutions, ISimDataExtractor* extractor, const StepSettings& s,
+                     const std::string& setup, std::string& error)
+{
+    auto* reporter = dynamic_cast<ISolutionReporter*>(solutions);
+    if (!reporter || s.typeCode == 0) return true;
+    auto serves = [&](int code) {
+        std::vector<ISimDataExtractor*> list;
+        reporter->GetISimDataExtractors(list, static_cast<unsigned>(code), false);
+        return std::find(list.begin(), list.end(), extractor) != list.end();
+    };
+    if (serves(s.typeCode)) return true;
+    std::string served;
+    for (const wchar_t* name : kReportTypeNames)
+        if (serves(ReportTypeCodeOf(AString(name)))) served += (served.empty() ? "" : ", ") + AString(name).UTF8();
+    error = "type=" + s.type.UTF8() + ": the solution of setup '" + setup + "' makes no report of that type (it makes " +
+            served + ")";
+    return false;
+}
+
+// A component of an axis: a sweep of the report as it stands, else a quantity (or a function
+// round one) the solution offers in the domain.
+bool AxisComponent(BaseSimDataExtractor& extractor, const StepSettings& s, const std::vector<Subsweep>& sweeps,
+                   const std::string& key, const std::string& text, const std::string& setup,
+                   std::unique_ptr<TraceComponent>& component, std::string& error)
+{
+    const AString name(text);
+    if (key == "x")
+        for (const Subsweep& sweep : sweeps)
+            if (sweep.name.EqualsNoCase(name)) {
+                component = std::make_unique<TraceComponent>(sweep.name, 0, 0, false, Units::kNoUnit);
+                return true;
+            }
+    AString quantity, why;
+    int function = 0;
+    if (!ResolveReportQuantity(extractor, name, SimValueContext(s.domain), s.typeCode, 1, quantity, function, why)) {
+        std::string axes;
+        if (key == "x")
+            for (const Subsweep& sweep : sweeps) axes += (axes.empty() ? "" : ", ") + sweep.name.UTF8();
+        error = key + "=" + text + ": " + why.UTF8() + " of setup '" + setup + "'" +
+                (axes.empty() ? std::string() : " (its axes: " + axes + ")");
+        return false;
+    }
+    component = std::make_unique<TraceComponent>(quantity, 0, function, false, Units::kNoUnit);
+    return true;
+}
+
+// Whether a trace shows any value: a curve with at least one point.
+bool HasValues(const Trace& trace)
+{
+    for (const CurveRecord& c : trace.GetCurves())
+        if (c.y && c.y->GetCount() > 0) return true;
+    return false;
 }
 
 // The user's edits: the reporter's own items (item.N=TEXT, unit.N=UNIT of the time units) and
@@ -183,6 +299,11 @@ bool Analyze(DesignBase* d, std::string& error)
     return true;
 }
 
+// The report of the step, as the report dialog makes it, with its settings checked first: a
+// setting the report system cannot use (a type or domain that is no such thing, one the
+// setup's solution does not have, a quantity it does not offer, an axis missing) refuses the
+// report, as does a report that would show no value of what it was asked; nothing is stored
+// then.
 bool MakeReport(DesignBase* d, const std::vector<std::string>& w, std::string& error)
 {
     IDesignInstance* instance = d->GetDesignInstances().empty() ? nullptr : d->GetDesignInstances().front().get();
@@ -194,44 +315,153 @@ bool MakeReport(DesignBase* d, const std::vector<std::string>& w, std::string& e
         error = "no solution of a setup named '" + w[2] + "'";
         return false;
     }
+    const std::string& name = w[2];
+    StepSettings s;
+    if (!ReadSettings({w.begin() + 4, w.end()}, s, error)) return false;
+    if (!CheckReportType(solutions, extractor, s, name, error)) return false;
+    if (!CheckDomain(*extractor, s, s.domain, name, "domain=" + std::to_string(s.domain), error)) return false;
+    for (const auto& [page, domain] : s.pages)
+        if (!CheckDomain(*extractor, s, domain, name, "page." + std::to_string(page) + "=" + std::to_string(domain),
+                         error))
+            return false;
+
+    // The report's sweeps as the reporter's sub-sweeps: the domain's axes.
+    const SimValueContext context(s.domain);
+    std::vector<SweepBase*> sweeps;
+    extractor->GetReportSweeps(sweeps, s.typeCode, &context, 1, true);
+    std::vector<Subsweep> subsweeps;
+    for (SweepBase* sweep : sweeps)
+        if (sweep) subsweeps.push_back(Subsweep{sweep->GetName(), sweep->GetValues(), sweep});
+    if (subsweeps.empty()) {
+        error = "domain=" + std::to_string(s.domain) + ": the solution of setup '" + name + "' has no axis in domain " +
+                DomainText(s.domain) + " (no sweep)";
+        return false;
+    }
+
     ScriptedReporter r;
     r.SetDesignInstance(instance);
-    std::vector<std::string> itemWords;
-    if (!SetUpReporter(r, {w.begin() + 4, w.end()}, itemWords, error)) return false;
-    // The report's sweeps as the reporter's sub-sweeps.
-    const SimValueContext context(r.GetDomain());
-    std::vector<SweepBase*> sweeps;
-    extractor->GetReportSweeps(sweeps, ReportTypeCode(r.GetReportType()), &context, 1, true);
-    std::vector<Subsweep> subsweeps;
-    for (SweepBase* s : sweeps)
-        if (s) subsweeps.push_back(Subsweep{s->GetName(), s->GetValues(), s});
+    r.SetReportType(s.type);
+    r.SetDomain(s.domain);
+    r.Set3D(s.is3D);
+    r.AddPage(0, 0, context);
+    for (auto axis : {IReporter::kXAxis, IReporter::kYAxis, IReporter::kZAxis}) r.SetTabContext(axis, context);
+    for (const auto& [page, domain] : s.pages) r.AddPage(page, 0, SimValueContext(domain));
+
+    const bool constellation = s.type == AString(L"Constellation");
+    size_t wanted = 0;
+    if (constellation) {
+        // Its traces are the names of its page, each I against Q.
+        if (!s.x.empty() || !s.y.empty() || !s.z.empty() || s.is3D) {
+            error = "type=Constellation: the report shows the quantities " + std::string(kConstellationNamesKey) +
+                    " names, not x=, y=, z= or 3d";
+            return false;
+        }
+        ReporterPage* page = r.GetPage(kConstellationPage);
+        std::vector<std::string> names;
+        for (const std::string& word : s.itemWords)
+            if (word.starts_with(std::string(kConstellationNamesKey) + "=")) {
+                names.clear();
+                for (size_t start = word.find('=') + 1; start <= word.size();) {
+                    const size_t comma = std::min(word.find(',', start), word.size());
+                    if (comma > start) names.push_back(word.substr(start, comma - start));
+                    start = comma + 1;
+                }
+            }
+        if (names.empty() || !page) {
+            error = "type=Constellation: the report needs page." + std::to_string(kConstellationPage) +
+                    "=DOMAIN and the quantities it shows, " + kConstellationNamesKey + "=A,B,...";
+            return false;
+        }
+        // Each name a quantity the solution offers in the page's domain.
+        for (const std::string& text : names) {
+            AString quantity, why;
+            int function = 0;
+            if (!ResolveReportQuantity(*extractor, AString(text), page->GetSimValueContext(), s.typeCode, 1, quantity,
+                                       function, why) ||
+                function != 0) {
+                if (why.IsEmpty()) why = AString(L"a name is a quantity, with no function round it");
+                error = std::string(kConstellationNamesKey) + "=" + text + ": " + why.UTF8() + " of setup '" + name + "'";
+                return false;
+            }
+        }
+        wanted = names.size();
+    } else {
+        if (s.x.size() > 1) {
+            error = "x=" + s.x[1] + ": a report has one x quantity (x=" + s.x[0] + " given before)";
+            return false;
+        }
+        if (s.y.empty()) {
+            error = "no y=QUANTITY: the report shows the y quantities against x";
+            return false;
+        }
+        if (s.is3D != !s.z.empty()) {
+            error = s.is3D ? "3d: a 3-D report needs z=QUANTITY" : "z=" + s.z[0] + ": z quantities are for a 3d report";
+            return false;
+        }
+        // Without x the domain's first axis, as the report command takes it.
+        const bool xTaken = s.x.empty();
+        if (xTaken) s.x.push_back(subsweeps.front().name.UTF8());
+        std::unique_ptr<TraceComponent> component;
+        if (!AxisComponent(*extractor, s, subsweeps, "x", s.x[0], name, component, error)) return false;
+        r.AddTabComponent(IReporter::kXAxis, *component);
+        for (const auto& [key, texts, axis] : {std::tuple{"y", &s.y, IReporter::kYAxis},
+                                               std::tuple{"z", &s.z, IReporter::kZAxis}})
+            for (const std::string& text : *texts) {
+                if (!AxisComponent(*extractor, s, subsweeps, key, text, name, component, error)) return false;
+                r.AddTabComponent(axis, *component);
+            }
+        if (xTaken) std::printf("x: %s, the first axis of domain %s\n", s.x[0].c_str(), DomainText(s.domain).c_str());
+        wanted = s.y.size() * (s.is3D ? s.z.size() : 1);
+    }
     r.SetSubsweeps(std::move(subsweeps));
 
     // As the dialog: prepared, edited by the user, then the traces made and the first one's
     // settings kept for the next report.
     extractor->PrepareReporter(&r);
-    if (!EditItems(r, itemWords, error)) return false;
+    if (!EditItems(r, s.itemWords, error)) return false;
     std::vector<Trace*> made;
     extractor->CreateReportTraces(&r, made);
-    if (!made.empty()) extractor->SaveTraceSettings(&r, made.front());
-
-    auto report = std::make_unique<Report2D>(instance);
-    io::CBlock settings(L"Report2D");
-    settings << io::CBlock_named_value(L"Title", io::CBlock_value(AString(w[3])))
-             << io::CBlock_named_value(L"ReportType", io::CBlock_value(ReportTypeCode(r.GetReportType())))
-             << io::CBlock_named_value(L"Domain", io::CBlock_value(r.GetDomain()));
-    AString readError;
-    report->ReadSettings(settings, readError);
-    std::vector<std::pair<long, int>> shown;
-    for (Trace* t : made) shown.emplace_back(report->AddTrace(std::unique_ptr<Trace>(t)), 1);
-    report->SetTraceFlags(shown);
+    std::vector<std::unique_ptr<Trace>> owned;
+    for (Trace* t : made) owned.emplace_back(t);
+    if (made.size() != wanted) {
+        error = "the report system made " + std::to_string(made.size()) + " of the " + std::to_string(wanted) +
+                " trace(s) asked for; no report is made";
+        return false;
+    }
     const auto* host = dynamic_cast<const BaseSolution*>(solution);
-    if (host && host->IsValid()) DesignReports::UpdateTraces(made, extractor, report->GetReportType(), 0, false);
+    if (host && host->IsValid()) DesignReports::UpdateTraces(made, extractor, s.typeCode, 0, false);
+    // A solution with results must give each trace values; one without them (not analysed
+    // yet) leaves the traces to its first run.
+    if (host && host->IsValid() && solution->HasValidSolutionData(instance, solution->GetVersionID())) {
+        std::string empty;
+        for (const Trace* t : made)
+            if (!HasValues(*t)) empty += (empty.empty() ? "" : ", ") + EscapeControlCharacters(t->GetName()).UTF8();
+        if (!empty.empty()) {
+            error = "the result of setup '" + name + "' gives no value of " + empty + " in domain " +
+                    DomainText(s.domain) + "; no report is made";
+            return false;
+        }
+    }
+    extractor->SaveTraceSettings(&r, made.front());
+
     DesignReports* reports = DesignReports::Of(d);
     if (!reports) {
         error = "the design keeps no reports";
         return false;
     }
+    auto report = std::make_unique<Report2D>(instance);
+    io::CBlock settings(L"Report2D");
+    settings << io::CBlock_named_value(L"Title", io::CBlock_value(AString(w[3])))
+             << io::CBlock_named_value(L"ReportType", io::CBlock_value(s.typeCode))
+             << io::CBlock_named_value(L"Domain", io::CBlock_value(s.domain));
+    AString readError;
+    if (!report->ReadSettings(settings, readError)) {
+        error = "the report's settings were not taken: " + readError.UTF8();
+        return false;
+    }
+    std::vector<std::pair<long, int>> shown;
+    for (auto& t : owned) shown.emplace_back(report->AddTrace(std::move(t)), 1);
+    report->SetTraceFlags(shown);
     PrintReport(*reports->AddReport(std::move(report)));
     std::printf("  reporter items: harmonic cycles %s, span %s..%s, maximum harmonic %s, samples %s\n",
                 r.GetItems().GetItem(4) ? r.GetItems().GetItem(4)->GetText().UTF8().c_str() : "-",

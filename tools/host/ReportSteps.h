@@ -1,6 +1,7 @@
 // Design-script steps on a design's reports: "Analyze" on the design with its runs driven to
 // their end, a report made the way the report dialog makes it (a reporter set up by the
-// step's words, whose traces the solution's data extractor creates), and the listing of the
+// step's words, checked first against what the setup's solution has, whose traces the
+// solution's data extractor creates), and the listing of the
 // design's reports with their traces and the settings the traces carry.
 #pragma once
 

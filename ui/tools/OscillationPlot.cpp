@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <vector>
 
 #include "platform/host/core/Assert.h"
 #include "platform/host/report/Column.h"
@@ -15,15 +17,23 @@ namespace {
 const char kSource[] = "OscillationPlot";
 constexpr double kTiny = 1e-100;
 
-// The real values of a column of the trace's first curve (y, else x); null, reported, when
-// the trace has no such column.
-const std::vector<double>* TraceColumn(const Trace& trace, bool y)
+// The real values of a column of the trace's first curve (y, else x): a real column's own; of a
+// complex column (the probe quantity as the result gives it), its real or imaginary parts, the
+// part the trace shows. False, reported, when the trace has no such column.
+bool TraceColumn(const Trace& trace, bool y, bool imaginary, std::vector<double>& values)
 {
+    values.clear();
     const std::vector<CurveRecord>& curves = trace.GetCurves();
     const Column* column = curves.empty() ? nullptr : (y ? curves.front().y : curves.front().x).get();
-    const DoubleColumn* values = column ? column->GetDoubleColumn() : nullptr;
-    if (!BRV_ASSERT_TEXT(kSource, values != nullptr, "column")) return nullptr;
-    return &values->GetValues();
+    const DoubleColumn* real = column ? column->GetDoubleColumn() : nullptr;
+    const ComplexColumn* complex = column && y ? column->GetComplexColumn() : nullptr;
+    if (!BRV_ASSERT_TEXT(kSource, real != nullptr || complex != nullptr, "column")) return false;
+    if (real) {
+        values = real->GetValues();
+        return true;
+    }
+    for (const std::complex<double>& v : complex->GetValues()) values.push_back(imaginary ? v.imag() : v.real());
+    return true;
 }
 
 }  // namespace
@@ -94,14 +104,15 @@ void COscillationPlot::FillResonanceList()
     if (!list) return;
     list->ResetContent();
     if (!m_report || m_report->GetTraces().size() != 2) return;
+    // The real part first, the imaginary part second.
     const Trace& first = *m_report->GetTraces()[0];
     const Trace& second = *m_report->GetTraces()[1];
-    const std::vector<double>* x = TraceColumn(first, false);
-    const std::vector<double>* re = x ? TraceColumn(first, true) : nullptr;
-    const std::vector<double>* im = re ? TraceColumn(second, true) : nullptr;
-    if (!im) return;
+    std::vector<double> x, re, im;
+    if (!TraceColumn(first, false, false, x) || !TraceColumn(first, true, false, re) ||
+        !TraceColumn(second, true, true, im))
+        return;
     std::vector<double> frequencies;
-    if (!FindResonantFrequencies(*x, *re, *im, frequencies)) return;
+    if (!FindResonantFrequencies(x, re, im, frequencies)) return;
     for (double f : frequencies) list->AddString(FormatFrequency(f));
     if (frequencies.empty()) list->AddString(AString(L"No resonant frequency"));
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace brv {
@@ -13,6 +14,8 @@ struct AssertState {
     AssertHandler handler;
     std::set<std::pair<std::string, int>> silenced;
     bool ignoreAll = false;
+    size_t shown = 0;
+    std::string lastShown;
 };
 
 AssertState& State() {
@@ -21,7 +24,12 @@ AssertState& State() {
 }
 
 AssertAnswer DefaultHandler(const AssertReport& r) {
-    std::fprintf(stderr, "Assertion failed: %s(%d): %s\n", r.source.c_str(), r.line, r.expression.c_str());
+    const std::string text = r.source + "(" + std::to_string(r.line) + "): " + r.expression;
+    std::fprintf(stderr, "Assertion failed: %s\n", text.c_str());
+    AssertState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.shown;
+    s.lastShown = text;
     return AssertAnswer::Continue;
 }
 
@@ -33,6 +41,18 @@ AssertHandler SetAssertHandler(AssertHandler handler) {
     AssertHandler previous = std::move(s.handler);
     s.handler = std::move(handler);
     return previous;
+}
+
+size_t GetShownAssertCount() {
+    AssertState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.shown;
+}
+
+std::string GetLastShownAssertText() {
+    AssertState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.lastShown;
 }
 
 void SilenceAssertSite(const char* source, int line) {

@@ -2,6 +2,7 @@
 // A failed check is reported to an installable handler and execution goes on.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ using AssertHandler = std::function<AssertAnswer(const AssertReport&)>;
 // Installs a handler and returns the previous one. An empty handler restores the
 // default, which writes the report to standard error and continues.
 AssertHandler SetAssertHandler(AssertHandler handler);
+
+// The failed checks the default handler has shown ("Assertion failed: ...") since the process
+// began, and the text of the last one (empty before the first): a run that showed one is no
+// success, whatever answer the code that checked gave.
+size_t GetShownAssertCount();
+std::string GetLastShownAssertText();
 
 // Silences one site, and forgets every silenced site (for tests).
 void SilenceAssertSite(const char* source, int line);

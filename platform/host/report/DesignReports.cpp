@@ -253,8 +253,11 @@ int DesignReports::UpdateTraces(const std::vector<Trace*>& traces, ISimDataExtra
         for (Trace* t : setTraces) t->BeginPostprocessingUpdate(message);
 
         std::vector<CurveRecord> records;
-        bool loaded = false;
-        if (base && extractor->GetExtractorCU()) {
+        // A point set without a sweep (one of a domain its solution does not sweep, read from
+        // a file) has no axis to load curves along: its traces get none.
+        const bool axis = !set->GetSubsweeps().empty();
+        bool loaded = !axis;
+        if (axis && base && extractor->GetExtractorCU()) {
             SubsweepVector subsweeps;
             for (const Subsweep* s : set->GetSubsweeps()) subsweeps.Add(*s);
             const ReportTypeSolutionDefinition definition(set->GetSimValueContext(), reportType);

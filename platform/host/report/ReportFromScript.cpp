@@ -5,10 +5,12 @@
 #include <string>
 
 #include "platform/host/design/Report.h"
+#include "platform/host/report/Column.h"
 #include "platform/host/report/DesignReports.h"
 #include "platform/host/report/Report2D.h"
 #include "platform/host/report/Reporter.h"
 #include "platform/host/report/SimDataExtractor.h"
+#include "platform/host/report/Trace.h"
 #include "platform/host/solution/BaseSolution.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/ValueState.h"
@@ -94,46 +96,6 @@ bool Offers(BaseSimDataExtractor& extractor, const AString& quantity, const SimV
     return known && std::any_of(names.begin(), names.end(), [&](const AString& n) { return n.EqualsNoCase(quantity); });
 }
 
-// A y quantity as the report system takes it: the quantity and the function the text puts
-// round it ("dB(S(2,1))": "S(2,1)" in dB, 10 or 20 times the logarithm as the quantity's
-// kind of decibels asks). False, with `error` set, when the solution offers no such quantity
-// in the context or the function does not apply to it.
-bool ResolveQuantity(BaseSimDataExtractor& extractor, const AString& text, const SimValueContext& context,
-                     int reportType, int displayType, AString& quantity, int& function, AString& error)
-{
-    ValueState state;
-    quantity = text.Trimmed();
-    function = 0;
-    if (Offers(extractor, quantity, context, reportType, state)) return true;
-    const size_t open = quantity.find(L'(');
-    if (open != AString::npos && open > 0 && quantity.back() == L')') {
-        const AString name = AString(std::wstring(quantity.substr(0, open))).Trimmed();
-        const AString inner = AString(std::wstring(quantity.substr(open + 1, quantity.size() - open - 2))).Trimmed();
-        if ((val::GetFunctionID(name) > 0 || name.EqualsNoCase(AString(L"dB"))) &&
-            Offers(extractor, inner, context, reportType, state)) {
-            AString wanted = name;
-            if (name.EqualsNoCase(AString(L"dB")))
-                wanted = state.GetDBType() == val::kDB10 ? AString(L"dB10") : AString(L"dB20");
-            std::vector<AString> offered;
-            extractor.GetFunctionNames(offered, state, reportType, displayType);
-            for (const AString& f : offered)
-                if (f.EqualsNoCase(wanted)) {
-                    function = val::GetFunctionID(f);
-                    // The decibel functions of complex values have ids of their own.
-                    if (state.GetParameterType() == val::kComplexParam && (function == 2 || function == 3))
-                        function += 11;
-                    quantity = inner;
-                    return true;
-                }
-            error = AString(L"the function '") + name + AString(L"' does not apply to '") + inner + AString(L"'");
-            return false;
-        }
-    }
-    error = AString(L"the solution offers no quantity '") + quantity + AString(L"' in the ") +
-            rep::GetDomainName(context.GetDomainID()) + AString(L" domain");
-    return false;
-}
-
 // The sub-sweeps of the trace: the report's sweeps of the context, the one over the x
 // quantity first, each with the values the trace's choices give (every value by default).
 bool ChooseSubsweeps(BaseSimDataExtractor& extractor, const ScriptReportTrace& trace, int reportType,
@@ -189,6 +151,42 @@ bool PageNumber(const AString& key, int& page)
 }
 
 }  // namespace
+
+bool ResolveReportQuantity(BaseSimDataExtractor& extractor, const AString& text, const SimValueContext& context,
+                           int reportType, int displayType, AString& quantity, int& function, AString& error)
+{
+    ValueState state;
+    quantity = text.Trimmed();
+    function = 0;
+    if (Offers(extractor, quantity, context, reportType, state)) return true;
+    const size_t open = quantity.find(L'(');
+    if (open != AString::npos && open > 0 && quantity.back() == L')') {
+        const AString name = AString(std::wstring(quantity.substr(0, open))).Trimmed();
+        const AString inner = AString(std::wstring(quantity.substr(open + 1, quantity.size() - open - 2))).Trimmed();
+        if ((val::GetFunctionID(name) > 0 || name.EqualsNoCase(AString(L"dB"))) &&
+            Offers(extractor, inner, context, reportType, state)) {
+            AString wanted = name;
+            if (name.EqualsNoCase(AString(L"dB")))
+                wanted = state.GetDBType() == val::kDB10 ? AString(L"dB10") : AString(L"dB20");
+            std::vector<AString> offered;
+            extractor.GetFunctionNames(offered, state, reportType, displayType);
+            for (const AString& f : offered)
+                if (f.EqualsNoCase(wanted)) {
+                    function = val::GetFunctionID(f);
+                    // The decibel functions of complex values have ids of their own.
+                    if (state.GetParameterType() == val::kComplexParam && (function == 2 || function == 3))
+                        function += 11;
+                    quantity = inner;
+                    return true;
+                }
+            error = AString(L"the function '") + name + AString(L"' does not apply to '") + inner + AString(L"'");
+            return false;
+        }
+    }
+    error = AString(L"the solution offers no quantity '") + quantity + AString(L"' in the ") +
+            rep::GetDomainName(context.GetDomainID()) + AString(L" domain");
+    return false;
+}
 
 int ReportTypeCodeOf(const AString& name)
 {
@@ -325,8 +323,8 @@ std::unique_ptr<Report2D> MakeScriptReport(IDesignInstance* instance, ISolution*
             for (const AString& text : *names) {
                 AString quantity;
                 int function = 0;
-                if (!ResolveQuantity(*extractor, text, context, reportType, request.displayType, quantity, function,
-                                     error))
+                if (!ResolveReportQuantity(*extractor, text, context, reportType, request.displayType, quantity,
+                                           function, error))
                     return nullptr;
                 r.AddTabComponent(axis, TraceComponent(quantity, 0, function, false, Units::kNoUnit));
             }
@@ -365,6 +363,19 @@ std::unique_ptr<Report2D> MakeScriptReport(IDesignInstance* instance, ISolution*
     for (auto& trace : owned) shown.emplace_back(report->AddTrace(std::move(trace)), 1);
     report->SetTraceFlags(shown);
     const auto* host = dynamic_cast<const BaseSolution*>(solution);
-    if (host && host->IsValid()) DesignReports::UpdateTraces(made, extractor, reportType, 0, false);
+    if (host && host->IsValid()) {
+        DesignReports::UpdateTraces(made, extractor, reportType, 0, false);
+        // A solution with results gives every trace values: a trace without one answers
+        // nothing of what was asked.
+        if (solution->HasValidSolutionData(instance, solution->GetVersionID()))
+            for (const Trace* trace : made) {
+                const auto& curves = trace->GetCurves();
+                if (std::none_of(curves.begin(), curves.end(),
+                                 [](const CurveRecord& c) { return c.y && c.y->GetCount() > 0; })) {
+                    error = AString(L"the solution's results give no value of ") + trace->GetName();
+                    return nullptr;
+                }
+            }
+    }
     return report;
 }

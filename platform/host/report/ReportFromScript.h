@@ -10,13 +10,23 @@
 #include "platform/host/core/AString.h"
 #include "platform/host/core/ScriptArgInfo.h"
 
+class BaseSimDataExtractor;
 class IDesignInstance;
 class ISolution;
 class Report2D;
+class SimValueContext;
 
 // The host's report-type code of a report type's name ("Standard" 0, "Eye Diagram",
 // "Constellation", "Load Pull"; ignoring case); -1 for another name.
 int ReportTypeCodeOf(const AString& name);
+
+// A quantity text of a report's axis as the report system takes it: a quantity the solution
+// offers in the context for the report type, or a function round one ("dB(S(2,1))": "S(2,1)"
+// in dB, 10 or 20 times the logarithm as the quantity's kind of decibels asks), giving the
+// quantity and the function id (0 for none). False, with `error` saying why, when the
+// solution offers no such quantity in the context or the function does not apply to it.
+bool ResolveReportQuantity(BaseSimDataExtractor& extractor, const AString& text, const SimValueContext& context,
+                           int reportType, int displayType, AString& quantity, int& function, AString& error);
 
 // One trace entry of the block: the x quantity, the y quantities (one trace each, or with
 // z quantities one 3-D trace per y and z) and the sweep choices.
@@ -47,6 +57,7 @@ bool ReadScriptReportBlock(const ScriptArgInfo& block, ScriptReportRequest& requ
 // computed when the solution has valid data (else marked dirty). Null, with `error` set, when
 // the report system refuses: an unknown report type, display type or domain, a quantity or
 // function the solution does not offer in the domain, a sweep it does not have or a value
-// that sweep does not take, a settings item that does not apply, or no trace made.
+// that sweep does not take, a settings item that does not apply, no trace made, or a trace
+// to which the solution's results give no value.
 std::unique_ptr<Report2D> MakeScriptReport(IDesignInstance* instance, ISolution* solution,
                                            const ScriptReportRequest& request, AString& error);

@@ -124,6 +124,33 @@ TEST(OscillationPlotDialog, ListsTheResonancesOfTheReportsTwoTraces)
     EXPECT_EQ(shown.resized.bottom, 600);
 }
 
+// The traces of a search's report as a run gives them: each curve the probe quantity's complex
+// values; the first trace shows their real parts, the second their imaginary parts.
+TEST(OscillationPlotDialog, ComplexCurvesGiveTheirRealAndImaginaryParts)
+{
+    Report2D report;
+    const Values x = {1e9, 1.5e9, 2e9};
+    for (int function : {26, 17}) {
+        std::unique_ptr<Trace> trace = CurveTrace({}, {}, function);
+        CurveRecord c;
+        c.quantity = L"I(Probe)";
+        auto xs = std::make_unique<DoubleColumn>(Units::kFrequencyDefault);
+        xs->SetValues(x);
+        auto ys = std::make_unique<ComplexColumn>(Units::kNoUnit);
+        ys->SetValues({{-1, -2}, {-2, 0}, {-3, 2}});
+        c.x = std::move(xs);
+        c.y = std::move(ys);
+        std::vector<CurveRecord> curves;
+        curves.push_back(std::move(c));
+        trace->SetCurves(std::move(curves), false);
+        report.AddTrace(std::move(trace));
+    }
+    report.SetTraceFlags({{1, 1}, {2, 1}});
+    brv::ScopedAssertCapture asserts;
+    EXPECT_EQ(Show(&report).lines, (std::vector<AString>{L"1.5GHz", L"1.5GHz"}));
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
 TEST(OscillationPlotDialog, ReportsOfAnotherShapeGiveNoLines)
 {
     const Values x = {1e9, 2e9};

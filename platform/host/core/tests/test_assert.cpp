@@ -69,3 +69,25 @@ TEST(Assert, CapturesNestAndRestore) {
     EXPECT_EQ(brv::AssertSourceName("/x/y/OrvelSimDesign.cpp"), "OrvelSimDesign");
     EXPECT_EQ(brv::AssertSourceName("C:\\src\\DataBlock.h"), "DataBlock");
 }
+
+TEST(Assert, ShownChecksAreCountedCapturedAndSilencedOnesNot) {
+    brv::ResetAssertSites();
+    const size_t before = brv::GetShownAssertCount();
+    {
+        brv::ScopedAssertCapture capture;
+        ProcessAssertFailure_G("Captured", 1, "taken");
+    }
+    brv::SilenceAssertSite("Quiet", 2);
+    ProcessAssertFailure_G("Quiet", 2, "silenced");
+    EXPECT_EQ(brv::GetShownAssertCount(), before);
+
+    // The default handler shows the check (on the error output) and counts it.
+    testing::internal::CaptureStderr();
+    ProcessAssertFailure_G("Shown", 3, "a == b");
+    ProcessAssertFailure_G("Shown", 4, "c != d");
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, "Assertion failed: Shown(3): a == b\nAssertion failed: Shown(4): c != d\n");
+    EXPECT_EQ(brv::GetShownAssertCount(), before + 2);
+    EXPECT_EQ(brv::GetLastShownAssertText(), "Shown(4): c != d");
+    brv::ResetAssertSites();
+}
