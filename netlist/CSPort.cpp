@@ -2,6 +2,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/ComponentValueKinds.h"
+#include "module/FieldTable.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/PortTunerBlock.h"
@@ -331,9 +332,17 @@ bool CCSPort::GetPropValueKind(const AString& name, int& unitType, int& defaultU
 
 AString CCSPort::CheckPropertyText(const AString& name, const AString& text) const
 {
+    return CheckPortPropertyText(m_design, name, text);
+}
+
+AString CCSPort::CheckPortPropertyText(const CCSCircuit* design, const AString& name, const AString& text)
+{
     int unitType = Units::kAnyUnit, units = Units::kNoUnit;
-    if (!m_design || !GetPropValueKind(name, unitType, units)) return AString();
-    return m_design->CheckValueOfKind(text, unitType, units, name, kPropValueNames);
+    if (GetPropValueKind(name, unitType, units))
+        return design ? design->CheckValueOfKind(text, unitType, units, name, kPropValueNames) : AString();
+    // The port's other fields of a kind: its number, reference node and noise table.
+    if (const FieldEntry* entry = FindFieldEntry(AString(L"port"), name)) return FieldFault(design, *entry, text);
+    return AString();
 }
 
 Property* CCSPort::AddTextProperty(const AString& name, const AString& text, BrevixCommand* command,

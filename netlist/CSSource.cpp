@@ -2,6 +2,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/ComponentValueKinds.h"
+#include "module/FieldTable.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "netlist/CSPort.h"
@@ -481,9 +482,26 @@ bool CCSSource::GetPropValueKind(const AString& primitive, const AString& name, 
 
 AString CCSSource::CheckPropertyText(const AString& name, const AString& text) const
 {
+    if (!m_design) return AString();
+    return CheckSourcePropertyText(m_design, GetPrimitive(), name, text);
+}
+
+AString CCSSource::CheckSourcePropertyText(const CCSCircuit* design, const AString& primitive, const AString& name,
+                                           const AString& text)
+{
     int unitType = Units::kAnyUnit, units = Units::kNoUnit;
-    if (!m_design || !GetPropValueKind(GetPrimitive(), name, unitType, units)) return AString();
-    return m_design->CheckValueOfKind(text, unitType, units, name);
+    if (GetPropValueKind(primitive, name, unitType, units))
+        return design ? design->CheckValueOfKind(text, unitType, units, name) : AString();
+    // A parameter of the model's other kinds the field table knows (a harmonic number).
+    const SourceModelDescriptor* model = TheSourceModelCatalog.FindModel(primitive, AString(L"MH"));
+    const SourceParamEntry* entry = model ? model->FindParam(name) : nullptr;
+    if (entry && entry->Kind == SourceParamKind::HarmonicNumber)
+        if (const FieldEntry* field = FindFieldEntry(AString(L"source"), AString(L"hnum"))) {
+            FieldEntry named = *field;
+            named.field = entry->Name;
+            return FieldFault(design, named, text);
+        }
+    return AString();
 }
 
 Property* CCSSource::AddProperty(const Property& property, BrevixCommand* command)

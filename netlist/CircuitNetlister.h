@@ -21,6 +21,11 @@ class PropList;
 class SolutionVariationKey;
 class VariableServer;
 
+// Where the text holds a character that ends a line for a reader of the netlist, other
+// than the line feed (a C0 control but the tab, DEL, a C1 control, U+2028, U+2029): "line 12
+// of the netlist would hold the character U+2028, ...: '<the line>'"; empty when none does.
+AString UnwritableCharacterLine(const AString& text);
+
 class CircuitNetlister {
 public:
     // (instance, variable server or null, optimisation attribute kind, variation key or null,

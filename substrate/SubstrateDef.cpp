@@ -1,6 +1,8 @@
 #include "substrate/SubstrateDef.h"
 
 #include "module/CSCircuit.h"
+#include "module/FieldTable.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "netlist/IProductNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
@@ -193,6 +195,27 @@ void CSubstrateDef::SetDielectricPart(CDielecBase* part)
 }
 
 // Block --------------------------------------------------------------------------------------
+
+AString CSubstrateDef::DielectricValueError(const CCSCircuit* design, const CDielecBase& part)
+{
+    // A reference names a substrate and holds no values of its own.
+    if (part.GetKind() == 10) return AString();
+    for (const SValueParam& param : part.GetParams().params) {
+        const FieldEntry* entry = FindFieldEntry(AString(L"substrate"), param.m_strNetlistName);
+        if (!entry) continue;
+        if (const AString why = FieldFault(design, *entry, param.m_strValue); !why.IsEmpty()) return why;
+    }
+    return AString();
+}
+
+AString CSubstrateDef::GetValueError() const
+{
+    const AString why = m_dielectric ? DielectricValueError(GetOwnerDesign(), *m_dielectric) : AString();
+    if (why.IsEmpty()) return why;
+    CCSCircuit* design = GetOwnerDesign();
+    return AString(L"Design '") + ShownText(design ? design->GetName() : AString()) + L"', substrate '" +
+           ShownText(GetName()) + L"': " + why;
+}
 
 io::ReadError CSubstrateDef::ReadFromBlock(const io::CBlock& block)
 {
