@@ -116,6 +116,15 @@ std::vector<FieldEntry> BuildTable()
     const wchar_t* const tangents[] = {L"TAND", L"TAND2", L"TAND3", L"TAND4", L"TAND5", L"TANM", L"MSat", L"MRem"};
     for (const wchar_t* tan : tangents) t.push_back(One(L"substrate", tan, Quantity(Units::kUnitless, 0, false, true)));
     t.push_back(One(L"substrate", L"Ur", Quantity(Units::kUnitless, 1, false, true)));
+    // A substrate's metals: a resistivity in micro-ohm centimetres (empty where a material
+    // gives it), a thickness and the roughness, none below zero.
+    t.push_back(One(L"substrate", L"MET", Quantity(Units::kUnitless, 0, false, true)));
+    t.push_back(One(L"substrate", L"T", Quantity(Units::kLength, 0, false, true)));
+    t.push_back(One(L"substrate", L"Roughness", Quantity(Units::kLength, 0, false, true)));
+    // A metal of a surface resistivity: the resistivity, its thickness and frequency.
+    t.push_back(One(L"substrate", L"RS", Quantity(Units::kUnitless, 0, false, true)));
+    t.push_back(One(L"substrate", L"TS", Quantity(Units::kLength, 0, false, true)));
+    t.push_back(One(L"substrate", L"F", Quantity(Units::kFrequency, 0, false, true)));
     // A source's harmonic number counts from 1.
     t.push_back(One(L"source", L"hnum", Count(1)));
     return t;

@@ -208,9 +208,30 @@ AString CSubstrateDef::DielectricValueError(const CCSCircuit* design, const CDie
     return AString();
 }
 
+AString CSubstrateDef::MetalValueError(const CCSCircuit* design, const CSubsMetalBase& part)
+{
+    const auto check = [design](const wchar_t* field, const AString& text) {
+        const FieldEntry* entry = FindFieldEntry(AString(L"substrate"), AString(field));
+        return entry ? FieldFault(design, *entry, text) : AString();
+    };
+    AString material, met, thickness;
+    for (unsigned i = 0; part.GetMetalAt(material, met, thickness, i); ++i) {
+        if (AString why = check(L"MET", met); !why.IsEmpty()) return why;
+        if (AString why = check(L"T", thickness); !why.IsEmpty()) return why;
+    }
+    if (const auto* surface = dynamic_cast<const CSubsMetalInResistivity*>(&part)) {
+        if (AString why = check(L"RS", surface->RS().m_strValue); !why.IsEmpty()) return why;
+        if (AString why = check(L"TS", surface->TS().m_strValue); !why.IsEmpty()) return why;
+        if (AString why = check(L"F", surface->F().m_strValue); !why.IsEmpty()) return why;
+    }
+    return check(L"Roughness", part.Roughness().m_strValue);
+}
+
 AString CSubstrateDef::GetValueError() const
 {
-    const AString why = m_dielectric ? DielectricValueError(GetOwnerDesign(), *m_dielectric) : AString();
+    AString why = m_dielectric ? DielectricValueError(GetOwnerDesign(), *m_dielectric) : AString();
+    if (why.IsEmpty() && m_metal && m_dielectric && m_dielectric->GetKind() != 10)
+        why = MetalValueError(GetOwnerDesign(), *m_metal);
     if (why.IsEmpty()) return why;
     CCSCircuit* design = GetOwnerDesign();
     return AString(L"Design '") + ShownText(design ? design->GetName() : AString()) + L"', substrate '" +

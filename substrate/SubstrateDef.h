@@ -64,6 +64,8 @@ public:
     // The first dielectric value of the part that its field refuses, naming the field and
     // the text ("the H: '(5ns)' is not a length."); empty when all are taken.
     static AString DielectricValueError(const CCSCircuit* design, const CDielecBase& part);
+    // The same for the metals' resistivities and thicknesses and the roughness.
+    static AString MetalValueError(const CCSCircuit* design, const CSubsMetalBase& part);
     void OnDataBlockCommand(BrevixCommand* command) override;
     AString GetAddScriptCommand() override { return AString(L"AddSubstrateDataBlock"); }
     AString GetEditScriptCommand() override { return AString(L"EditSubstrateDataBlock"); }

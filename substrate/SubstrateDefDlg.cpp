@@ -229,10 +229,17 @@ void CSubstrateDefDlg::OnOK()
             AskUser(*this, why, kExclamation);
             return;
         }
+    std::unique_ptr<CSubsMetalBase> metal(metalKept       ? ownMetal->Clone()
+                                          : m_currentMetal ? m_currentMetal->CreateMetal()
+                                                           : nullptr);
+    if (metal && !metalKept && kind != kReferenceKind)
+        if (const AString why = MetalValueError(GetOwnerDesign(), *metal); !why.IsEmpty()) {
+            AskUser(*this, why, kExclamation);
+            return;
+        }
     SetName(name);
-    CSubsMetalBase* metal = metalKept ? ownMetal->Clone() : m_currentMetal ? m_currentMetal->CreateMetal() : nullptr;
     ClearParts();
-    SetMetalPart(metal);
+    SetMetalPart(metal.release());
     SetDielectricPart(dielec.release());
     m_definition->CopyPartsFrom(*this);
     m_definition->SetName(name);

@@ -11,6 +11,7 @@
 #include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Units.h"
 #include "setups/SetupMessageBox.h"
+#include "module/FieldTable.h"
 
 namespace {
 
@@ -210,6 +211,12 @@ void CSourcePointListDlg::OnOK()
     } else {
         WritePoints();
     }
+    // A result its field refuses is told; the dialog stays open with what the user typed.
+    if (const AString why = CheckResult(); !why.IsEmpty()) {
+        m_result.Clear();
+        ShowSetupMessage(this, why, MB_OK | MB_ICONERROR);
+        return;
+    }
     CDialog::OnOK();
 }
 
@@ -368,6 +375,15 @@ void CSourceNoiseDlg::LoadInput()
     TextOf(m_input, L"noisedata").TokenizeString(AString(L","), items);
     for (size_t i = 0; i + 1 < items.size(); i += 2)
         SetRowCells(static_cast<int>(i / 2), {items[i].Trimmed(), items[i + 1].Trimmed()});
+}
+
+AString CSourceNoiseDlg::CheckResult() const
+{
+    for (const wchar_t* key : {L"noisedata", L"noisefile"})
+        if (const Property* p = m_result.Find(AString(key)))
+            if (const FieldEntry* entry = FindFieldEntry(AString(L"port"), AString(key)))
+                return FieldFault(m_design, *entry, p->GetText());
+    return AString();
 }
 
 void CSourceNoiseDlg::WritePoints()

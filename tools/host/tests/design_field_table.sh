@@ -93,6 +93,9 @@ refused_step "port number 0" "component-prop M P1 pnum 0" "'0'"
 refused_step "port number a word" "component-prop M P1 pnum x" "'x'"
 refused_step "reference node of two words" "component-prop M P1 RefNode 'a b'" "'a b'"
 refused_step "reference node step" "port-refnode M P1 'a b'" "'a b'"
+refused_step "noise table in the port's dialog" \
+  "dialog-edit-port M P2 'click 1228; click 1' 'dialog 517: check 1221=1; click 1285; text 1222=0,0=1e9; text 1222=0,1=nan; click 1'" \
+  "the noisedata, entry 2: 'nan' is not a finite number."
 refused_step "port number through EditPort" \
   "automation M EditPort P1 [ @Edit [ @Properties [ @ChangedProps [ @pnum Value= '-3' ] ] ] ]" ""
 
@@ -153,6 +156,8 @@ sub nan 2.2 0.0 > nan_sub.txt
 sub 0.5mm 5ns nan > er_sub.txt
 refused_step "substrate H nan" "substrate-add M nan_sub.txt" "the H: 'nan'"
 refused_step "substrate Er a time" "substrate-add M er_sub.txt" "the Er: '5ns'"
+sed "s/Metal('', '1.72', '35um')/Metal('', '1.72', '5ns')/" ok_sub.txt > t_sub.txt
+refused_step "substrate metal thickness a time" "substrate-add M t_sub.txt" "the T: '5ns'"
 cp keep.tvproj s.tvproj
 printf 'substrate-add M ok_sub.txt\nsave\n' > s.txt
 "$host" design s.tvproj s.txt > s.out 2>&1
