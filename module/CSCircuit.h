@@ -225,7 +225,7 @@ public:
     // (CCSPort::CheckPortPropertyText), each read as its table says; empty when it can, and
     // for a property of no known kind.
     AString CheckComponentPropText(const IComponent* component, const PropList& list, const AString& name,
-                                   const AString& text) const;
+                                   const AString& text, bool unitKinds = true) const;
     // Equips a component's "sub", "noise", "file" and "VComp" properties (those its
     // definition has) with their button clients, bound to this design; its list checks
     // the values of the kinds above when they are set.

@@ -157,14 +157,14 @@ AString CCSCircuit::CheckValueOfKind(const AString& text, int unitType, int defa
 }
 
 AString CCSCircuit::CheckComponentPropText(const IComponent* component, const PropList& list, const AString& name,
-                                           const AString& text) const
+                                           const AString& text, bool unitKinds) const
 {
     if (const Property* primitive = list.Find(AString(L"primitive")))
-        return CCSSource::CheckSourcePropertyText(this, primitive->GetText(), name, text);
+        return CCSSource::CheckSourcePropertyText(this, primitive->GetText(), name, text, unitKinds);
     const CCSPortMgr* ports = GetPortMgr();
     if (!ports) return AString();
     for (const CCSPort* port : ports->GetPorts())
-        if (port->GetComponent() == component) return CCSPort::CheckPortPropertyText(this, name, text);
+        if (port->GetComponent() == component) return CCSPort::CheckPortPropertyText(this, name, text, unitKinds);
     return AString();
 }
 

@@ -239,7 +239,17 @@ AString FieldRuleFault(const CCSCircuit* design, const FieldRule& rule, const AS
         break;
     }
     Value value(rule.defaultUnits);
-    const ValueKindFault fault = ReadValueInDesign(design, text, rule.unitType, rule.defaultUnits, rule.names, &value);
+    ValueKindFault fault = ReadValueInDesign(design, text, rule.unitType, rule.defaultUnits, rule.names, &value);
+    // An expression with its unit after a blank, as a value taken from a stackup is written
+    // ("2*(0.8) mm"): the expression in that unit.
+    const AString trimmed = text.Trimmed();
+    const size_t blank = trimmed.rfind(L' ');
+    if (fault == ValueKindFault::kUnreadable && blank != AString::npos && rule.unitType != Units::kAnyUnit) {
+        const AString unit(trimmed.substr(blank + 1));
+        if (!unit.IsEmpty() && Units::GetUnitDef(unit, rule.unitType))
+            fault = ReadValueInDesign(design, L"(" + AString(trimmed.substr(0, blank)) + L")" + unit, rule.unitType,
+                                      rule.defaultUnits, rule.names, &value);
+    }
     if (fault != ValueKindFault::kNone) {
         AString why = ValueKindFaultText(fault, text, rule.unitType, AString());
         // The reader quotes the text as given; a control character has been refused above.

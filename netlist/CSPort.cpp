@@ -335,11 +335,14 @@ AString CCSPort::CheckPropertyText(const AString& name, const AString& text) con
     return CheckPortPropertyText(m_design, name, text);
 }
 
-AString CCSPort::CheckPortPropertyText(const CCSCircuit* design, const AString& name, const AString& text)
+AString CCSPort::CheckPortPropertyText(const CCSCircuit* design, const AString& name, const AString& text,
+                                       bool unitKinds)
 {
     int unitType = Units::kAnyUnit, units = Units::kNoUnit;
-    if (GetPropValueKind(name, unitType, units))
+    if (GetPropValueKind(name, unitType, units)) {
+        if (!unitKinds) return AString();
         return design ? design->CheckValueOfKind(text, unitType, units, name, kPropValueNames) : AString();
+    }
     // The port's other fields of a kind: its number, reference node and noise table.
     if (const FieldEntry* entry = FindFieldEntry(AString(L"port"), name)) return FieldFault(design, *entry, text);
     return AString();

@@ -487,11 +487,11 @@ AString CCSSource::CheckPropertyText(const AString& name, const AString& text) c
 }
 
 AString CCSSource::CheckSourcePropertyText(const CCSCircuit* design, const AString& primitive, const AString& name,
-                                           const AString& text)
+                                           const AString& text, bool unitKinds)
 {
     int unitType = Units::kAnyUnit, units = Units::kNoUnit;
     if (GetPropValueKind(primitive, name, unitType, units))
-        return design ? design->CheckValueOfKind(text, unitType, units, name) : AString();
+        return design && unitKinds ? design->CheckValueOfKind(text, unitType, units, name) : AString();
     // A parameter of the model's other kinds the field table knows (a harmonic number).
     const SourceModelDescriptor* model = TheSourceModelCatalog.FindModel(primitive, AString(L"MH"));
     const SourceParamEntry* entry = model ? model->FindParam(name) : nullptr;

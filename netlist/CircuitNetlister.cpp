@@ -337,11 +337,13 @@ AString CircuitNetlister::FindUnwritableName(const std::vector<CCSCircuit*>& sub
                 check(design, L"net", c->GetPinNet(p), AString(L" of pin '") + ShownText(c->GetPinName(p)) + L"'" + of);
             for (const auto& p : c->GetProps())
                 if (p->TestPropFlag(1) || p->TestPropFlag(6)) check(design, L"parameter", p->PropertyName(), of);
-            // A stored value its field refuses (a hand-edited project) is not written.
+            // A stored value the field table refuses (a hand-edited project) is not written; a
+            // value of a unit kind is written as stored.
             for (const auto& p : c->GetProps()) {
                 if (!found.IsEmpty()) break;
                 if (p->GetKind() == Property::kButton) continue;
-                const AString why = design->CheckComponentPropText(c, c->GetProps(), p->PropertyName(), p->GetText());
+                const AString why =
+                    design->CheckComponentPropText(c, c->GetProps(), p->PropertyName(), p->GetText(), false);
                 if (!why.IsEmpty())
                     found = AString(L"Design '") + ShownText(design->GetName()) + L"', component '" + ShownText(name) +
                             L"', property '" + ShownText(p->PropertyName()) + L"': " + why;
@@ -373,7 +375,8 @@ AString CircuitNetlister::FindUnwritableName(const std::vector<CCSCircuit*>& sub
                 const Property& p = *each;
                 if (!found.IsEmpty()) break;
                 if (p.GetKind() == Property::kButton) continue;
-                const AString why = CCSSource::CheckSourcePropertyText(top, source->GetPrimitive(), p.PropertyName(), p.GetText());
+                const AString why =
+                    CCSSource::CheckSourcePropertyText(top, source->GetPrimitive(), p.PropertyName(), p.GetText(), false);
                 if (!why.IsEmpty())
                     found = AString(L"Design '") + ShownText(top->GetName()) + L"', source '" +
                             ShownText(source->GetName()) + L"', property '" + ShownText(p.PropertyName()) + L"': " + why;
