@@ -125,8 +125,12 @@ std::vector<FieldEntry> BuildTable()
     t.push_back(One(L"substrate", L"RS", Quantity(Units::kUnitless, 0, false, true)));
     t.push_back(One(L"substrate", L"TS", Quantity(Units::kLength, 0, false, true)));
     t.push_back(One(L"substrate", L"F", Quantity(Units::kFrequency, 0, false, true)));
-    // A source's harmonic number counts from 1.
+    // A source's harmonic number counts from 1; its noise table is a port's.
     t.push_back(One(L"source", L"hnum", Count(1)));
+    t.push_back(List(L"source", L"noisedata",
+                     {Quantity(Units::kFrequency, 0, false, false), Quantity(Units::kUnitless, -kNone, false, false)}, 2,
+                     0));
+    t.push_back(One(L"source", L"noisefile", File()));
     return t;
 }
 

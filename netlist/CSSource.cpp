@@ -492,6 +492,9 @@ AString CCSSource::CheckSourcePropertyText(const CCSCircuit* design, const AStri
     int unitType = Units::kAnyUnit, units = Units::kNoUnit;
     if (GetPropValueKind(primitive, name, unitType, units))
         return design && unitKinds ? design->CheckValueOfKind(text, unitType, units, name) : AString();
+    // The noise table the source states, as the field table reads it.
+    if (name.EqualsNoCase(AString(L"noisedata")) || name.EqualsNoCase(AString(L"noisefile")))
+        if (const FieldEntry* field = FindFieldEntry(AString(L"source"), name)) return FieldFault(design, *field, text);
     // A parameter of the model's other kinds the field table knows (a harmonic number).
     const SourceModelDescriptor* model = TheSourceModelCatalog.FindModel(primitive, AString(L"MH"));
     const SourceParamEntry* entry = model ? model->FindParam(name) : nullptr;

@@ -164,6 +164,15 @@ namespace {
 thread_local AString lastRefusal;
 }  // namespace
 
+bool EndsALine(wchar_t c)
+{
+    // The carriage return, the vertical tab and the form feed, the information separators a
+    // reader may take for line ends, the next-line control U+0085 and the separators U+2028,
+    // U+2029: a reader of the text starts a line after any of them, as after the line feed.
+    return c == L'\r' || c == L'\v' || c == L'\f' || (c >= 0x1c && c <= 0x1e) || c == 0x85 || c == 0x2028 ||
+           c == 0x2029;
+}
+
 AString UnwritableCharacterLine(const AString& text)
 {
     size_t line = 1, start = 0;
@@ -174,7 +183,7 @@ AString UnwritableCharacterLine(const AString& text)
             start = i + 1;
             continue;
         }
-        if (c == L'\t' || !IsControlCharacter(c)) continue;
+        if (!EndsALine(c)) continue;
         size_t end = text.find(L'\n', i);
         if (end == AString::npos) end = text.size();
         return AString::Format(L"line %d of the netlist would hold the character U+%04X, which ends a line: ",
@@ -270,9 +279,9 @@ AString CircuitNetlister::BuildNetlist()
     text += d.GetEndStatement();
     text += L'\n';
     if (window) window->SetCurrentContext(context);
-    // The one check of every text the statements took, whatever route stored it: a character
-    // that ends a line for a reader of the netlist (a C0 control but the line feed and the
-    // tab, DEL, a C1 control such as U+0085, the separators U+2028 and U+2029) refuses it.
+    // The one check of every text the statements took, whatever route stored it (free text
+    // of a template too): a character other than the line feed that ends a line for a reader
+    // of the netlist (EndsALine) refuses it, so nothing stored after one starts a line.
     if (const AString where = UnwritableCharacterLine(text); !where.IsEmpty()) NoteNetlistRefusal(where);
     // A text met while writing that cannot be written (a file name the engine would read
     // as another) refuses the whole netlist.

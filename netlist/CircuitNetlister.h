@@ -21,9 +21,12 @@ class PropList;
 class SolutionVariationKey;
 class VariableServer;
 
-// Where the text holds a character that ends a line for a reader of the netlist, other
-// than the line feed (a C0 control but the tab, DEL, a C1 control, U+2028, U+2029): "line 12
-// of the netlist would hold the character U+2028, ...: '<the line>'"; empty when none does.
+// Whether a reader of a text starts a new line after the character, besides the line feed:
+// the carriage return, vertical tab, form feed, the separators 0x1C-0x1E, U+0085, U+2028 and
+// U+2029.
+bool EndsALine(wchar_t c);
+// Where the text holds such a character: "line 12 of the netlist would hold the character
+// U+2028, which ends a line: '<the line>'"; empty when none does.
 AString UnwritableCharacterLine(const AString& text);
 
 class CircuitNetlister {

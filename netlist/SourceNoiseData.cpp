@@ -1,6 +1,7 @@
 #include "netlist/SourceNoiseData.h"
 
 #include "module/ModuleDesktop.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/core/MessageWindow.h"
@@ -215,7 +216,7 @@ AString QuoteNoiseDataText(const AString& text)
     const auto append = [&out](const AString& part) {
         for (wchar_t c : part) {
             if (c == L'\'') continue;
-            out += (c >= 0 && c < 0x20) || c == 0x7f ? L' ' : c;
+            out += IsControlCharacter(c) ? L' ' : c;
         }
     };
     for (size_t i = 0; i < parts.size(); ++i) {
