@@ -280,7 +280,8 @@ AString FieldListFault(const CCSCircuit* design, const FieldEntry& entry, const 
                                  : AString(L"entries");
         if (entry.minCount > 0) want += AString::Format(L", at least %d", entry.minCount);
         if (entry.maxCount > 0) want += AString::Format(L", at most %d", entry.maxCount);
-        return head + AString::Format(L" has %d entries; it takes ", count) + want + L".";
+        return head + AString::Format(L": %d ", count) + (count == 1 ? L"entry" : L"entries") + L"; it takes " + want +
+               L".";
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const FieldRule& rule = entry.places.empty() ? entry.rule : entry.places[i % round];
