@@ -93,9 +93,10 @@ std::vector<FieldEntry> BuildTable()
     t.push_back(One(L"port", L"noisefile", File()));
     // A load-pull tuner's values, by its kind: pairs of a real and an imaginary part
     // (IDEAL), of a magnitude and an angle (IDEALA), or the ten values of a double slug,
-    // written as the plain numbers they are.
-    t.push_back(List(L"tuner IDEAL", L"values", {Number(), Number()}, 2, 0));
-    t.push_back(List(L"tuner IDEALA", L"values", {Number(0), Number()}, 2, 0));
+    // written as the plain numbers they are; a tuner of no values writes an empty list.
+    // A surface resistivity is a resistance (ohms per square).
+    t.push_back(List(L"tuner IDEAL", L"values", {Number(), Number()}, 0, 0));
+    t.push_back(List(L"tuner IDEALA", L"values", {Number(0), Number()}, 0, 0));
     t.push_back(List(L"tuner DBSLUG", L"values",
                      {Number(0, true), Number(), Number(0, true), Number(), Number(0), Number(0), Number(0), Number(0),
                       Number(0, true), Number()},
@@ -122,7 +123,7 @@ std::vector<FieldEntry> BuildTable()
     t.push_back(One(L"substrate", L"T", Quantity(Units::kLength, 0, false, true)));
     t.push_back(One(L"substrate", L"Roughness", Quantity(Units::kLength, 0, false, true)));
     // A metal of a surface resistivity: the resistivity, its thickness and frequency.
-    t.push_back(One(L"substrate", L"RS", Quantity(Units::kUnitless, 0, false, true)));
+    t.push_back(One(L"substrate", L"RS", Quantity(Units::kResistance, 0, false, true)));
     t.push_back(One(L"substrate", L"TS", Quantity(Units::kLength, 0, false, true)));
     t.push_back(One(L"substrate", L"F", Quantity(Units::kFrequency, 0, false, true)));
     // A source's harmonic number counts from 1; its noise table is a port's.

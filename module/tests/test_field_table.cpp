@@ -96,7 +96,14 @@ TEST(FieldTable, ListingHasALineForEachEntry)
     const AString listing = ListFieldTable();
     std::vector<AString> lines;
     listing.TokenizeString(AString(L"\n"), lines);
-    EXPECT_EQ(lines.size(), FieldTable().size());
+    size_t fieldLines = 0;
+    for (const AString& line : lines)
+        if (!line.IsEmpty()) {
+            EXPECT_TRUE(line.StartsWith(L"field ")) << line.UTF8();
+            ++fieldLines;
+        }
+    EXPECT_EQ(fieldLines, FieldTable().size());
+    EXPECT_TRUE(listing.EndsWith(L"\n"));
     EXPECT_NE(listing.Find(L"field port pnum Count range=[1,inf) empty=no names=no\n"), -1);
     EXPECT_NE(listing.Find(L"field tuner-DBSLUG values List count=10n,max10 "), -1);
     EXPECT_NE(listing.Find(L"field substrate H Length range=(0,inf) empty=no names=yes\n"), -1);

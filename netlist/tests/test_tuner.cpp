@@ -232,7 +232,7 @@ TEST_F(TunerTest, ValuesOfTheKindAreTold)
         {CIPortLPT::kIdeal, {L"0.5", L"30", L"1", L"-2"}, nullptr},
         {CIPortLPT::kIdeal, {L"5", L"6", L"30"}, L"the IDEAL tuner: the values: 3 entries"},
         {CIPortLPT::kIdeal, {L"0.5"}, L"1 entry"},
-        {CIPortLPT::kIdeal, {}, L"0 entries"},
+        {CIPortLPT::kIdeal, {}, nullptr},
         {CIPortLPT::kIdeal, {L"nan", L"30"}, L"entry 1: 'nan' is not a finite number."},
         {CIPortLPT::kIdeal, {L"0.5", L"5ns"}, L"entry 2: '5ns' is not a number written in decimal."},
         {CIPortLPT::kIdeal, {L"", L"30"}, L"entry 1: The value is empty."},

@@ -379,11 +379,18 @@ void CSourceNoiseDlg::LoadInput()
 
 AString CSourceNoiseDlg::CheckResult() const
 {
-    for (const wchar_t* key : {L"noisedata", L"noisefile"})
-        if (const Property* p = m_result.Find(AString(key)))
-            if (const FieldEntry* entry = FindFieldEntry(AString(L"port"), AString(key)))
-                return FieldFault(m_design, *entry, p->GetText());
-    return AString();
+    if (const Property* file = m_result.Find(AString(L"noisefile")))
+        if (const FieldEntry* entry = FindFieldEntry(AString(L"port"), AString(L"noisefile")))
+            return FieldFault(m_design, *entry, file->GetText());
+    const FieldEntry* entry = FindFieldEntry(AString(L"port"), AString(L"noisedata"));
+    if (!entry || !m_result.Find(AString(L"noisedata"))) return AString();
+    // The cells as typed, before they are written as numbers: a density with a unit is none.
+    std::vector<AString> cells;
+    for (int row = 0; row < m_grid.GetRowCount(); ++row) {
+        if (!IsRowComplete(row)) continue;
+        for (int column = 0; column < 2; ++column) cells.push_back(m_grid.GetCellText(row, column).Trimmed());
+    }
+    return FieldListFault(m_design, *entry, cells);
 }
 
 void CSourceNoiseDlg::WritePoints()
