@@ -134,6 +134,8 @@ hand "stored tuner count" "s/LoadPullTunerDatas(0, '0.5', '30')/LoadPullTunerDat
 hand "stored harmonic number" "s/Prop('hnum', 'Text', '2'/Prop('hnum', 'Text', 'nan'/" "hnum"
 hand "stored port number" "s/Prop('pnum', 'Text', '1'/Prop('pnum', 'Text', '0'/" "pnum"
 hand "stored search steps" "s/OscResonantFrequencyData(11,/OscResonantFrequencyData(-3,/" "number of steps"
+hand "stored N-port data without a file" "s/File='a.s2p'/File=''/" "N-port data 'ND': the file"
+hand "stored reference node" "s/^\(\s*\)Prop('pnum', 'Text', '1'/\1Prop('RefNode', 'Text', 'a b')\\n\1Prop('pnum', 'Text', '1'/" "RefNode"
 
 # A noise table from a file: a unit after a density, or an odd count, is no table.
 printf '1e9 5ns\n' > unit.txt
