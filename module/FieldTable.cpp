@@ -233,8 +233,8 @@ AString FieldRuleFault(const CCSCircuit* design, const FieldRule& rule, const AS
         return RangeFault(rule, number, shown);
     }
     case FieldType::kNode:
-        if (text.find_first_of(L" \t\"',;=()[]{}") != AString::npos)
-            return shown + L" is not one node: it holds a blank, a quote or a separator.";
+        // As a port's net is placed: one word of the netlist, no blank or quote in it.
+        if (text.find_first_of(L" \t\"'") != AString::npos) return shown + L" is not one node: it holds a blank or a quote.";
         return AString();
     case FieldType::kFile: {
         const AString fault = CFileSelect::FileNameTextFault(text);
