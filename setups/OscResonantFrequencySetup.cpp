@@ -153,10 +153,7 @@ void COscResonantFrequencySetup::GetValueTexts(std::vector<ValueText>& texts) co
     texts.push_back({L"tone", m_tones, Units::kFrequency});
     texts.push_back(CountField(L"highest harmonic", MapValues(m_maxk), 1));
     // A bound the value could not take is checked as given.
-    // A search bound is a number (its page takes no variable).
-    texts.push_back({L"start frequency", {m_unreadStart.value_or(GetFrequencyStart())}, Units::kFrequency,
-                     FieldKind::kValue, false, ValueNames::kNumberOnly});
-    texts.push_back({L"stop frequency", {m_unreadStop.value_or(GetFrequencyStop())}, Units::kFrequency,
-                     FieldKind::kValue, false, ValueNames::kNumberOnly});
+    texts.push_back({L"start frequency", {m_unreadStart.value_or(GetFrequencyStart())}, Units::kFrequency});
+    texts.push_back({L"stop frequency", {m_unreadStop.value_or(GetFrequencyStop())}, Units::kFrequency});
     texts.push_back(CountField(L"number of steps", CountText(m_steps), 1));
 }
