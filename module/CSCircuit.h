@@ -220,6 +220,12 @@ public:
     // known kind.
     bool GetComponentPropValueKind(const IComponent* component, const PropList& list, const AString& name,
                                    int& unitType, int& defaultUnits, ValueNames& names) const;
+    // Why the text cannot be the value of the property `name` of a component's list: a
+    // source's parameter (CCSSource::CheckSourcePropertyText) or a port's property
+    // (CCSPort::CheckPortPropertyText), each read as its table says; empty when it can, and
+    // for a property of no known kind.
+    AString CheckComponentPropText(const IComponent* component, const PropList& list, const AString& name,
+                                   const AString& text, bool unitKinds = true) const;
     // Equips a component's "sub", "noise", "file" and "VComp" properties (those its
     // definition has) with their button clients, bound to this design; its list checks
     // the values of the kinds above when they are set.

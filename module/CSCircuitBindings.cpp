@@ -157,6 +157,18 @@ AString CCSCircuit::CheckValueOfKind(const AString& text, int unitType, int defa
     return what + AString(L": ") + ValueKindFaultText(fault, text, unitType, AString());
 }
 
+AString CCSCircuit::CheckComponentPropText(const IComponent* component, const PropList& list, const AString& name,
+                                           const AString& text, bool unitKinds) const
+{
+    if (const Property* primitive = list.Find(AString(L"primitive")))
+        return CCSSource::CheckSourcePropertyText(this, primitive->GetText(), name, text, unitKinds);
+    const CCSPortMgr* ports = GetPortMgr();
+    if (!ports) return AString();
+    for (const CCSPort* port : ports->GetPorts())
+        if (port->GetComponent() == component) return CCSPort::CheckPortPropertyText(this, name, text, unitKinds);
+    return AString();
+}
+
 bool CCSCircuit::GetComponentPropValueKind(const IComponent* component, const PropList& list, const AString& name,
                                            int& unitType, int& defaultUnits, ValueNames& names) const
 {

@@ -14,10 +14,7 @@ public:
     ComponentValueKinds(const CCSCircuit* design, const IComponent* component) : m_design(design), m_component(component) {}
     AString CheckPropText(const PropList& list, const AString& name, const AString& text) const override
     {
-        int unitType = Units::kAnyUnit, units = Units::kNoUnit;
-        ValueNames names = ValueNames::kDefinedNames;
-        if (!m_design->GetComponentPropValueKind(m_component, list, name, unitType, units, names)) return AString();
-        return m_design->CheckValueOfKind(text, unitType, units, name, names);
+        return m_design->CheckComponentPropText(m_component, list, name, text);
     }
 
 private:

@@ -297,7 +297,7 @@ ValueKindFault CDataBlock::ReadDesignValue(const AString& text, int unitType, in
 }
 
 ValueKindFault ReadValueInDesign(const CCSCircuit* design, const AString& text, int unitType, int defaultUnits,
-                                 ValueNames names)
+                                 ValueNames names, Value* value)
 {
     VariableNameSpace scope(1, 1, 0);
     // Asking a design for its schematic changes nothing.
@@ -305,5 +305,5 @@ ValueKindFault ReadValueInDesign(const CCSCircuit* design, const AString& text, 
     if (circuit) scope.AddVariableServer(circuit->GetVariableScope());
     // Names are the design's variables only, whatever parser is installed.
     const ValueParserScope parser(nullptr);
-    return ReadValueOfKind(text, unitType, defaultUnits, nullptr, names);
+    return ReadValueOfKind(text, unitType, defaultUnits, value, names);
 }

@@ -149,4 +149,4 @@ private:
 // ReadValueOfKind of a value text in the variables of the design (none: no variables): a name
 // must be one of its variables (a dialog makes a variable of a new name before it stores it).
 ValueKindFault ReadValueInDesign(const CCSCircuit* design, const AString& text, int unitType, int defaultUnits,
-                                 ValueNames names = ValueNames::kDefinedNames);
+                                 ValueNames names = ValueNames::kDefinedNames, Value* value = nullptr);

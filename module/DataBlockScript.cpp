@@ -6,6 +6,7 @@
 #include "module/SetupScript.h"
 #include "platform/host/values/Units.h"
 #include "netlist/NportDataBlock.h"
+#include "module/FieldTable.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "netlist/ModulationSource.h"
 #include "netlist/NoiseBlocks.h"
@@ -119,6 +120,30 @@ AString ListSetupValueFields(CCSCircuit* design)
                                                                               : Units::GetUnitTypeString(field.unitType);
             output += AString(L"setup ") + kind.add + L" " + name + L" " + what +
                       (field.emptyAllowed ? L" optional\n" : L"\n");
+        }
+    }
+    return output;
+}
+
+AString ListSetupFieldTable(CCSCircuit* design)
+{
+    AString output;
+    for (const KindCommand& kind : kSetupKinds) {
+        std::unique_ptr<CDataBlock> block(design ? design->CreateDataBlock(kind.type) : nullptr);
+        const auto* setup = dynamic_cast<const COrvelSimSetup*>(block.get());
+        if (!setup || dynamic_cast<const COrvelSimAnalysisOptions*>(setup)) continue;
+        std::vector<COrvelSimSetup::ValueText> fields;
+        setup->GetValueTexts(fields);
+        fields.push_back({L"sweep value", {}, Units::kAnyUnit, COrvelSimSetup::FieldKind::kValue, false,
+                          ValueNames::kNumberOnly});
+        for (const auto& field : fields) {
+            FieldRule rule;
+            rule.type = field.kind == COrvelSimSetup::FieldKind::kCount ? FieldType::kCount : FieldType::kValue;
+            rule.unitType = field.unitType;
+            rule.low = field.least;
+            rule.emptyAllowed = field.emptyAllowed;
+            rule.names = field.names;
+            output += FieldLine(AString(L"setup ") + kind.add, AString(field.field), rule);
         }
     }
     return output;

@@ -14,6 +14,9 @@ class CCSDataBlockMgr;
 // empty text states none; last for each kind the values of
 // its sweeps ("sweep-value Number": a frequency for a frequency variable).
 AString ListSetupValueFields(CCSCircuit* design);
+// The same fields as lines of the field table ("field setup-ADDCOMMAND FIELD KIND range=...
+// empty=... names=..."; FieldLine).
+AString ListSetupFieldTable(CCSCircuit* design);
 
 class CDataBlockScript : public IScriptModule {
 public:

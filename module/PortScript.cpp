@@ -240,6 +240,8 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             return false;
         }
         if (!symbol && RefusedNetlistName(L"the reference node", a, error)) return false;
+        // The node as the field table reads it: one word of the netlist.
+        if (!symbol && !(error = CCSPort::CheckPortPropertyText(m_design, AString(L"RefNode"), a)).IsEmpty()) return false;
         return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
             if (symbol)
                 port->SetPortSymbolFlag(flag, cmd);
@@ -344,6 +346,14 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
         // A noise file is the engine's to read: a name the netlist could not write is refused.
         if (file && !(error = CFileSelect::FileNameRefusal(b, CFileSelect::kUsePath, m_design->GetIDesignMgr())).IsEmpty())
             return false;
+        // The table's entries as the field table says: pairs of a frequency and a density.
+        if (data) {
+            const AString why = CCSPort::CheckPortPropertyText(m_design, COrvelSimPort::GetNoiseDataKey(), b);
+            if (!why.IsEmpty()) {
+                error = AString(L"the port '") + ShownText(name) + L"': " + why;
+                return false;
+            }
+        }
         PropList table;
         if (!none) table.AddText(data ? COrvelSimPort::GetNoiseDataKey() : COrvelSimPort::GetNoiseFileKey(), b);
         return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {
@@ -377,6 +387,8 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             }
             values.push_back(b);
         }
+        // The values the kind takes, as the field table says; none stored otherwise.
+        if (!(error = CIPortLPT::CheckValues(m_design, kind, values)).IsEmpty()) return false;
         return RunCommand(AString(L"Add Tuner"), [&](BrevixCommand* cmd) {
             auto tuner = std::make_unique<CIPortLPT>(m_design, true);
             tuner->SetName(a);

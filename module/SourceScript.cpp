@@ -2,6 +2,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/DataBlockScript.h"
+#include "module/FieldTable.h"
 #include "module/ScriptChangeCommand.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
@@ -162,6 +163,39 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
                 output += AString(L"option ") + options[i]->GetName() + L" " + Units::GetUnitTypeString(unitType) + L"\n";
         }
         output += ListSetupValueFields(m_design);
+        // The whole table of fields, one "field" line each: the fields above with their
+        // range, emptiness and names, then the field table's own entries.
+        for (int32_t m = 0; models && m < TheSourceModelCatalog.GetModelCount(); ++m) {
+            const SourceModelDescriptor& model = models[m];
+            if (model.GetClass() != AString(L"MH")) continue;
+            for (const SourceParamEntry* p = model.GetParams(); p && p->Name; ++p) {
+                FieldRule rule;
+                if (CCSSource::GetPropValueKind(model.GetKeyword(), p->GetName(), rule.unitType, rule.defaultUnits)) {
+                    rule.names = ValueNames::kDefinedNames;
+                } else if (p->Kind == SourceParamKind::HarmonicNumber) {
+                    const FieldEntry* hnum = FindFieldEntry(AString(L"source"), AString(L"hnum"));
+                    if (!hnum) continue;
+                    rule = hnum->rule;
+                } else {
+                    continue;
+                }
+                output += FieldLine(AString(L"source ") + model.GetKeyword(), p->GetName(), rule);
+            }
+        }
+        for (const wchar_t* property : {L"rz", L"iz", L"ry", L"iy", L"noisetemporig", L"noisetemp"}) {
+            FieldRule rule;
+            if (!CCSPort::GetPropValueKind(AString(property), rule.unitType, rule.defaultUnits)) continue;
+            rule.names = CCSPort::kPropValueNames;
+            output += FieldLine(AString(L"port"), AString(property), rule);
+        }
+        for (int i = 0; options && i < kAnalysisOptionCount; ++i) {
+            FieldRule rule;
+            rule.unitType = AnalysisOptionUnitType(options[i]->GetName());
+            if (rule.unitType == Units::kAnyUnit) continue;
+            output += FieldLine(AString(L"option"), options[i]->GetName(), rule);
+        }
+        output += ListSetupFieldTable(m_design);
+        output += ListFieldTable();
         return true;
     }
     AString name, a, b, c;

@@ -3,6 +3,7 @@
 #include "module/CSCircuit.h"
 #include "module/ComponentChangeRules.h"
 #include "module/ComponentValueKinds.h"
+#include "module/FieldTable.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSSourceMgr.h"
 #include "netlist/PortTunerBlock.h"
@@ -338,10 +339,22 @@ AString CCSPort::CheckPropertyText(const AString& name, const AString& text) con
     // The component's own rules (a switch that is 0 or 1) hold for an edit copy's texts too.
     const PropList* committed = m_component ? &m_component->GetProps() : nullptr;
     const IPropChangeRules* rules = committed ? committed->GetChangeRules() : nullptr;
-    AString why = rules ? rules->CheckPropText(*committed, name, text) : AString();
+    const AString why = rules ? rules->CheckPropText(*committed, name, text) : AString();
+    if (!why.IsEmpty()) return why;
+    return CheckPortPropertyText(m_design, name, text);
+}
+
+AString CCSPort::CheckPortPropertyText(const CCSCircuit* design, const AString& name, const AString& text,
+                                       bool unitKinds)
+{
     int unitType = Units::kAnyUnit, units = Units::kNoUnit;
-    if (!why.IsEmpty() || !m_design || !GetPropValueKind(name, unitType, units)) return why;
-    return m_design->CheckValueOfKind(text, unitType, units, name, kPropValueNames);
+    if (GetPropValueKind(name, unitType, units)) {
+        if (!unitKinds) return AString();
+        return design ? design->CheckValueOfKind(text, unitType, units, name, kPropValueNames) : AString();
+    }
+    // The port's other fields of a kind: its number, reference node and noise table.
+    if (const FieldEntry* entry = FindFieldEntry(AString(L"port"), name)) return FieldFault(design, *entry, text);
+    return AString();
 }
 
 Property* CCSPort::AddTextProperty(const AString& name, const AString& text, BrevixCommand* command,

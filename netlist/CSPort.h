@@ -115,6 +115,12 @@ public:
     // the design's variables); empty when it can. The setters below refuse such a text
     // (GetValueError tells why, until the next script arguments are applied).
     AString CheckPropertyText(const AString& name, const AString& text) const;
+    // The same for a port of the design: the kinds above, then the port's entries of the
+    // field table (its number, reference node, noise table and noise file).
+    // `unitKinds` false asks the field table's entries alone (a stored text the netlist
+    // checks: a value of a unit kind is kept as stored there).
+    static AString CheckPortPropertyText(const CCSCircuit* design, const AString& name, const AString& text,
+                                         bool unitKinds = true);
     const AString& GetValueError() const { return m_valueError; }
     Property* AddTextProperty(const AString& name, const AString& text, BrevixCommand* command,
                               std::initializer_list<int> flags = {});

@@ -238,6 +238,12 @@ bool CCSPort::ApplyScriptArguments(const ScriptArgInfo& arguments, IDesignInstan
         editargs::DataBlockReader reader;
         reader.make = [this](const AString& name) { return MakeReferencedBlock(name); };
         reader.record = [this](CDataBlock* current, std::unique_ptr<CDataBlock> replacement) {
+            // A block whose values its field table refuses (a tuner's) is not taken.
+            if (replacement)
+                if (const AString why = replacement->GetValueError(); !why.IsEmpty()) {
+                    if (m_valueError.IsEmpty()) m_valueError = why;
+                    return;
+                }
             ApplyDataBlockEdit(current, std::move(replacement), nullptr);
         };
         editargs::ReadDataBlocksArgument(*blocks, design ? design->GetDataBlockMgr() : nullptr, reader);

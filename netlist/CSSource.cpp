@@ -3,6 +3,7 @@
 #include "module/CSCircuit.h"
 #include "module/ComponentChangeRules.h"
 #include "module/ComponentValueKinds.h"
+#include "module/FieldTable.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlock.h"
 #include "netlist/CSPort.h"
@@ -505,9 +506,29 @@ bool CCSSource::GetPropValueKind(const AString& primitive, const AString& name, 
 
 AString CCSSource::CheckPropertyText(const AString& name, const AString& text) const
 {
+    if (!m_design) return AString();
+    return CheckSourcePropertyText(m_design, GetPrimitive(), name, text);
+}
+
+AString CCSSource::CheckSourcePropertyText(const CCSCircuit* design, const AString& primitive, const AString& name,
+                                           const AString& text, bool unitKinds)
+{
     int unitType = Units::kAnyUnit, units = Units::kNoUnit;
-    if (!m_design || !GetPropValueKind(GetPrimitive(), name, unitType, units)) return AString();
-    return m_design->CheckValueOfKind(text, unitType, units, name);
+    if (GetPropValueKind(primitive, name, unitType, units))
+        return design && unitKinds ? design->CheckValueOfKind(text, unitType, units, name) : AString();
+    // The noise table the source states, as the field table reads it.
+    if (name.EqualsNoCase(AString(L"noisedata")) || name.EqualsNoCase(AString(L"noisefile")))
+        if (const FieldEntry* field = FindFieldEntry(AString(L"source"), name)) return FieldFault(design, *field, text);
+    // A parameter of the model's other kinds the field table knows (a harmonic number).
+    const SourceModelDescriptor* model = TheSourceModelCatalog.FindModel(primitive, AString(L"MH"));
+    const SourceParamEntry* entry = model ? model->FindParam(name) : nullptr;
+    if (entry && entry->Kind == SourceParamKind::HarmonicNumber)
+        if (const FieldEntry* field = FindFieldEntry(AString(L"source"), AString(L"hnum"))) {
+            FieldEntry named = *field;
+            named.field = entry->Name;
+            return FieldFault(design, named, text);
+        }
+    return AString();
 }
 
 Property* CCSSource::AddProperty(const Property& property, BrevixCommand* command)

@@ -154,6 +154,11 @@ public:
     // model whose unit kind is known takes only a value of that kind, read in the design's
     // variables. Empty when it can.
     AString CheckPropertyText(const AString& name, const AString& text) const;
+    // The same for a source of the model `primitive` in the design: a parameter of a unit
+    // kind (GetPropValueKind), then one the field table knows (a harmonic number).
+    // `unitKinds` false asks the field table alone (CCSPort::CheckPortPropertyText).
+    static AString CheckSourcePropertyText(const CCSCircuit* design, const AString& primitive, const AString& name,
+                                           const AString& text, bool unitKinds = true);
     // Why the last change was refused by CheckPropertyText (empty when none was since the
     // last script arguments were applied).
     const AString& GetValueError() const { return m_valueError; }

@@ -13,6 +13,7 @@
 #include "netlist/NameGroups.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/ControlCharacter.h"
 
 #include <algorithm>
 #include "platform/host/core/LargeText.h"
@@ -164,6 +165,35 @@ namespace {
 thread_local AString lastRefusal;
 }  // namespace
 
+bool EndsALine(wchar_t c)
+{
+    // The carriage return, the vertical tab and the form feed, the information separators a
+    // reader may take for line ends, the next-line control U+0085 and the separators U+2028,
+    // U+2029: a reader of the text starts a line after any of them, as after the line feed.
+    return c == L'\r' || c == L'\v' || c == L'\f' || (c >= 0x1c && c <= 0x1e) || c == 0x85 || c == 0x2028 ||
+           c == 0x2029;
+}
+
+AString UnwritableCharacterLine(const AString& text)
+{
+    size_t line = 1, start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\n') {
+            ++line;
+            start = i + 1;
+            continue;
+        }
+        if (!EndsALine(c)) continue;
+        size_t end = text.find(L'\n', i);
+        if (end == AString::npos) end = text.size();
+        return AString::Format(L"line %d of the netlist would hold the character U+%04X, which ends a line: ",
+                               static_cast<int>(line), static_cast<unsigned>(c)) +
+               L"'" + ShownText(AString(text.substr(start, end - start))) + L"'";
+    }
+    return AString();
+}
+
 AString CircuitNetlister::GetLastRefusal() { return lastRefusal; }
 
 AString CircuitNetlister::GetNetlist()
@@ -250,6 +280,10 @@ AString CircuitNetlister::BuildNetlist()
     text += d.GetEndStatement();
     text += L'\n';
     if (window) window->SetCurrentContext(context);
+    // The one check of every text the statements took, whatever route stored it (free text
+    // of a template too): a character other than the line feed that ends a line for a reader
+    // of the netlist (EndsALine) refuses it, so nothing stored after one starts a line.
+    if (const AString where = UnwritableCharacterLine(text); !where.IsEmpty()) NoteNetlistRefusal(where);
     // A text met while writing that cannot be written (a file name the engine would read
     // as another) refuses the whole netlist.
     if (const AString why = TakeNetlistRefusal(); !why.IsEmpty()) {
@@ -313,12 +347,27 @@ AString CircuitNetlister::FindUnwritableName(const std::vector<CCSCircuit*>& sub
                 check(design, L"net", c->GetPinNet(p), AString(L" of pin '") + ShownText(c->GetPinName(p)) + L"'" + of);
             for (const auto& p : c->GetProps())
                 if (p->TestPropFlag(1) || p->TestPropFlag(6)) check(design, L"parameter", p->PropertyName(), of);
+            // A stored value the field table refuses (a hand-edited project) is not written; a
+            // value of a unit kind is written as stored.
+            for (const auto& p : c->GetProps()) {
+                if (!found.IsEmpty()) break;
+                if (p->GetKind() == Property::kButton) continue;
+                const AString why =
+                    design->CheckComponentPropText(c, c->GetProps(), p->PropertyName(), p->GetText(), false);
+                if (!why.IsEmpty())
+                    found = AString(L"Design '") + ShownText(design->GetName()) + L"', component '" + ShownText(name) +
+                            L"', property '" + ShownText(p->PropertyName()) + L"': " + why;
+            }
         }
         for (const AString& net : circuit->GetNetNames()) check(design, L"net", net, AString());
         // The statements of the data blocks: the texts of them the user gave.
         if (CCSDataBlockMgr* blocks = design->GetDataBlockMgr())
             for (CDataBlock* block : blocks->GetDataBlocks())
-                if (found.IsEmpty() && block && !block->IsExcludedFromNetlist()) found = block->GetNetlistRefusal();
+                if (found.IsEmpty() && block && !block->IsExcludedFromNetlist()) {
+                    found = block->GetNetlistRefusal();
+                    // A value of its field table that the block holds as stored.
+                    if (found.IsEmpty()) found = block->GetValueError();
+                }
         if (CCSPortMgr* ports = design->GetPortMgr())
             for (const CCSPort* port : ports->GetPorts())
                 if (const IComponent* c = circuit->FindComponent(port->GetName()))
@@ -327,7 +376,22 @@ AString CircuitNetlister::FindUnwritableName(const std::vector<CCSCircuit*>& sub
     }
     // The sources of the top level's ports name their statements.
     if (CCSSourceMgr* sources = top ? top->GetSourceMgr() : nullptr)
-        for (const CCSSource* source : sources->GetSources()) check(top, L"source", source->GetName(), AString());
+        for (const CCSSource* source : sources->GetSources()) {
+            check(top, L"source", source->GetName(), AString());
+            // A port source's stored values, as its model's table reads them.
+            const PropList* props = source->GetComponent() ? nullptr : source->GetProperties();
+            if (props)
+                for (const auto& each : *props) {
+                const Property& p = *each;
+                if (!found.IsEmpty()) break;
+                if (p.GetKind() == Property::kButton) continue;
+                const AString why =
+                    CCSSource::CheckSourcePropertyText(top, source->GetPrimitive(), p.PropertyName(), p.GetText(), false);
+                if (!why.IsEmpty())
+                    found = AString(L"Design '") + ShownText(top->GetName()) + L"', source '" +
+                            ShownText(source->GetName()) + L"', property '" + ShownText(p.PropertyName()) + L"': " + why;
+            }
+        }
     return found;
 }
 

@@ -21,6 +21,14 @@ class PropList;
 class SolutionVariationKey;
 class VariableServer;
 
+// Whether a reader of a text starts a new line after the character, besides the line feed:
+// the carriage return, vertical tab, form feed, the separators 0x1C-0x1E, U+0085, U+2028 and
+// U+2029.
+bool EndsALine(wchar_t c);
+// Where the text holds such a character: "line 12 of the netlist would hold the character
+// U+2028, which ends a line: '<the line>'"; empty when none does.
+AString UnwritableCharacterLine(const AString& text);
+
 class CircuitNetlister {
 public:
     // (instance, variable server or null, optimisation attribute kind, variation key or null,

@@ -9,6 +9,7 @@
 #include "module/CSCircuit.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/DataBlockCommands.h"
+#include "module/FieldTable.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/BasicProductNetlist.h"
 #include "netlist/CSPortMgr.h"
@@ -147,6 +148,20 @@ void CNportDataBlock::GetNetlistTexts(std::vector<NetlistText>& texts) const
 {
     const CNportDataObject* object = GetDataObject();
     if (object && !object->GetFileName().IsEmpty()) texts.push_back({L"file name", object->GetFileName(), true});
+}
+
+AString CNportDataBlock::GetValueError() const
+{
+    const CNportDataObject* object = IsLinked() ? nullptr : GetDataObject();
+    if (!object || dynamic_cast<const CDynamicNportDataObject*>(object) ||
+        object->GetDataSourceKind() == kNportSourceSolution)
+        return AString();
+    const FieldEntry* entry = FindFieldEntry(AString(L"N-port data"), AString(L"file"));
+    const AString why = entry ? FieldFault(GetOwnerDesign(), *entry, object->GetFileName()) : AString();
+    if (why.IsEmpty()) return why;
+    CCSCircuit* design = GetOwnerDesign();
+    return AString(L"Design '") + ShownText(design ? design->GetName() : AString()) + L"', N-port data '" +
+           ShownText(GetName()) + L"': " + why;
 }
 
 MUndoableObject* CNportDataBlock::Clone()

@@ -45,6 +45,10 @@ public:
     void GetNetlistText(AString&) override {}
     // The data file its statement names, when it has one.
     void GetNetlistTexts(std::vector<NetlistText>& texts) const override;
+    // A free block of file data names its file (the field table's "N-port data" entry):
+    // "Design 'M', N-port data 'ND': the file: The value is empty."; empty when it does, and
+    // for a block linked to a component or a dynamic link.
+    AString GetValueError() const override;
     bool Edit(IDesignInstance* instance) override;
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
     void SetNameUndoable(const AString& name, BrevixCommand* command) override;

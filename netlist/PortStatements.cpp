@@ -28,7 +28,7 @@ AString ListText(const AString& text)
 {
     AString out = text;
     for (wchar_t& c : out)
-        if ((c >= 0 && c < 0x20) || c == 0x7f || c == L'[' || c == L']') c = L' ';
+        if (IsControlCharacter(c) || c == L'[' || c == L']') c = L' ';
     return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include "module/CSCircuit.h"
 #include "module/CSDataBlockMgr.h"
+#include "module/FieldTable.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "module/namedvalue/NamedValue.h"
 #include "netlist/CSPort.h"
 #include "netlist/NetlistText.h"
@@ -60,6 +62,24 @@ void CIPortLPT::GetNetlistText(AString& text)
     text += AString(L" ");
     text += word;
     AppendValueGroups(text, m_values);
+}
+
+AString CIPortLPT::CheckValues(const CCSCircuit* design, int kind, const std::vector<AString>& values)
+{
+    const AString word = GetKindWord(kind);
+    const FieldEntry* entry = word.IsEmpty() ? nullptr : FindFieldEntry(AString(L"tuner ") + word, AString(L"values"));
+    if (!entry) return AString::Format(L"the tuner kind %d is none of IDEAL, IDEALA, DBSLUG", kind);
+    const AString why = FieldListFault(design, *entry, values);
+    return why.IsEmpty() ? why : AString(L"the ") + word + L" tuner: " + why;
+}
+
+AString CIPortLPT::GetValueError() const
+{
+    const AString why = CheckValues(GetOwnerDesign(), m_kind, m_values);
+    if (why.IsEmpty()) return why;
+    CCSCircuit* design = GetOwnerDesign();
+    return AString(L"Design '") + ShownText(design ? design->GetName() : AString()) + L"', data block '" +
+           ShownText(GetName()) + L"': " + why;
 }
 
 io::ReadError CIPortLPT::ReadFromBlock(const io::CBlock& block)

@@ -26,6 +26,11 @@ public:
     void GetNetlistTexts(std::vector<NetlistText>& texts) const override;
     using CDataBlock::GetNetlistText;
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
+    // Why the values are not those of the kind (the field table's "tuner KIND" entry): the
+    // count, or the first value that is not a number of its place; empty when they are.
+    AString GetValueError() const override;
+    // The same for values a route would give a tuner of the kind, naming the tuner.
+    static AString CheckValues(const CCSCircuit* design, int kind, const std::vector<AString>& values);
     void OnDataBlockCommand(BrevixCommand* command) override;
     AString GetItemName() const override { return AString(L"loadpulltunerblock"); }
     bool Write(io::CBlock& block) override;

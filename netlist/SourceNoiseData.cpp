@@ -1,14 +1,18 @@
 #include "netlist/SourceNoiseData.h"
 
 #include "module/ModuleDesktop.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/LongFileName.h"
 #include "platform/host/core/OutputFiles.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Units.h"
+#include "platform/host/values/ValueKind.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,7 +64,16 @@ private:
 
 bool ToFloat(std::string_view token, int units, double& value)
 {
-    return Units::TextToFloat(AString::FromUTF8(token), value, units);
+    return Units::TextToFloat(AString::FromUTF8(token), value, units) && std::isfinite(value);
+}
+
+// A density is a plain number: decimal, with at most a scale letter after it ("1e-20",
+// "3n"); a unit after it ("5ns", a time) makes it none.
+bool IsPlainNumber(std::string_view token)
+{
+    if (!token.empty() && std::strchr("fpnumkMGT", token.back()) && token.size() > 1) token.remove_suffix(1);
+    double number = 0;
+    return ReadDecimalNumber(AString::FromUTF8(token), number);
 }
 
 // The path as the user gave it, without one pair of surrounding double quotes.
@@ -153,7 +166,11 @@ bool CSourceNoiseData::ReadText(std::string_view utf8, const AString& path)
     const UnitDefinition* freqUnit = Units::GetUnitDef(unitText, Units::kUnitless);
     const UnitDefinition* plainUnit = Units::GetUnitDef(AString(), Units::kUnitless);
     std::string_view freq, density;
-    if (!tokens.Next(freq) || !tokens.Next(density)) return true;
+    if (!tokens.Next(freq)) return true;
+    if (!tokens.Next(density)) {
+        Post(kMsgNoiseValueInvalid, path);
+        return false;
+    }
     // A header naming no unit the table knows leaves the frequencies unreadable.
     if (!freqUnit || !plainUnit) {
         Post(kMsgNoiseValueInvalid, path);
@@ -161,13 +178,20 @@ bool CSourceNoiseData::ReadText(std::string_view utf8, const AString& path)
     }
     while (true) {
         double f = 0, d = 0;
-        if (!ToFloat(freq, freqUnit->GetFullUnitType(), f) || !ToFloat(density, plainUnit->GetFullUnitType(), d)) {
+        if (!ToFloat(freq, freqUnit->GetFullUnitType(), f) || !IsPlainNumber(density) ||
+            !ToFloat(density, plainUnit->GetFullUnitType(), d)) {
             m_points.clear();
             Post(kMsgNoiseValueInvalid, path);
             return false;
         }
         m_points.emplace_back(f, d);
-        if (!tokens.Next(freq) || !tokens.Next(density)) return true;
+        if (!tokens.Next(freq)) return true;
+        // A frequency without its density (an odd count, a decimal comma) is no table.
+        if (!tokens.Next(density)) {
+            m_points.clear();
+            Post(kMsgNoiseValueInvalid, path);
+            return false;
+        }
     }
 }
 
@@ -195,7 +219,7 @@ AString QuoteNoiseDataText(const AString& text)
     const auto append = [&out](const AString& part) {
         for (wchar_t c : part) {
             if (c == L'\'') continue;
-            out += (c >= 0 && c < 0x20) || c == 0x7f ? L' ' : c;
+            out += IsControlCharacter(c) ? L' ' : c;
         }
     };
     for (size_t i = 0; i < parts.size(); ++i) {

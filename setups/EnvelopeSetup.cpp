@@ -173,7 +173,7 @@ IItem* CEnvelopeSetup::CreateTreeItem(CCSCircuitItem* instance)
 void CEnvelopeSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
     texts.push_back({L"tone", m_tones, Units::kFrequency});
-    texts.push_back({L"highest harmonic", MapValues(m_maxk), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back(CountField(L"highest harmonic", MapValues(m_maxk), 1));
     // The times are numbers, as the page's time fields take them.
     texts.push_back({L"start time", {m_timeStart}, Units::kTime, FieldKind::kValue, false, ValueNames::kNumberOnly});
     texts.push_back({L"stop time", {m_timeStop}, Units::kTime, FieldKind::kValue, false, ValueNames::kNumberOnly});

@@ -149,5 +149,5 @@ IItem* CHB1ToneSetup::CreateTreeItem(CCSCircuitItem* instance)
 void CHB1ToneSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
     texts.push_back({L"tone", {m_tone}, Units::kFrequency});
-    texts.push_back({L"highest harmonic", CountText(m_maxHarmonic), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back(CountField(L"highest harmonic", CountText(m_maxHarmonic), 1));
 }

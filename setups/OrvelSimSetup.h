@@ -4,6 +4,7 @@
 // carries the analysis' solutions. Each analysis kind adds its own parameters.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -97,7 +98,17 @@ public:
         bool emptyAllowed = false;   // an empty text states none
         // Whether names and expressions are taken, as the field's page reads them.
         ValueNames names = ValueNames::kDefinedNames;
+        // The least count a kCount takes (a count of steps or harmonics, where none would
+        // mean nothing, from 1); no bound when not finite.
+        double least = -HUGE_VAL;
     };
+    // A count field that starts at `least`.
+    static ValueText CountField(const wchar_t* field, std::vector<AString> texts, double least)
+    {
+        ValueText t{field, std::move(texts), Units::kNoUnit, FieldKind::kCount};
+        t.least = least;
+        return t;
+    }
     // The value fields of the kind, every one also when it holds no entry (none in the
     // base: the sweeps are checked by the base itself).
     virtual void GetValueTexts(std::vector<ValueText>&) const {}

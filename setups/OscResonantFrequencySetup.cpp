@@ -151,9 +151,9 @@ IItem* COscResonantFrequencySetup::CreateTreeItem(CCSCircuitItem* instance)
 void COscResonantFrequencySetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
     texts.push_back({L"tone", m_tones, Units::kFrequency});
-    texts.push_back({L"highest harmonic", MapValues(m_maxk), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back(CountField(L"highest harmonic", MapValues(m_maxk), 1));
     // A bound the value could not take is checked as given.
     texts.push_back({L"start frequency", {m_unreadStart.value_or(GetFrequencyStart())}, Units::kFrequency});
     texts.push_back({L"stop frequency", {m_unreadStop.value_or(GetFrequencyStop())}, Units::kFrequency});
-    texts.push_back({L"number of steps", CountText(m_steps), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back(CountField(L"number of steps", CountText(m_steps), 1));
 }

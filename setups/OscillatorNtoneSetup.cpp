@@ -182,7 +182,7 @@ IItem* COscillatorNtoneSetup::CreateTreeItem(CCSCircuitItem* instance)
 void COscillatorNtoneSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
     texts.push_back({L"oscillator tone", m_oscTones, Units::kFrequency});
-    texts.push_back({L"oscillator highest harmonic", MapValues(m_oscMaxk), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back(CountField(L"oscillator highest harmonic", MapValues(m_oscMaxk), 1));
     texts.push_back({L"driven tone", m_drivenTones, Units::kFrequency});
     texts.push_back({L"driven highest harmonic", MapValues(m_drivenMaxk), Units::kNoUnit, FieldKind::kCount});
     texts.push_back({L"noise harmonic", CountText(m_harmonicNumber), Units::kNoUnit, FieldKind::kCount});

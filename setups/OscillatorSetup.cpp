@@ -158,6 +158,6 @@ IItem* COscillatorSetup::CreateTreeItem(CCSCircuitItem* instance)
 void COscillatorSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
     texts.push_back({L"tone", {m_tone}, Units::kFrequency});
-    texts.push_back({L"highest harmonic", CountText(m_maxHarmonic), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back(CountField(L"highest harmonic", CountText(m_maxHarmonic), 1));
     texts.push_back({L"noise harmonic", CountText(m_harmonicNumber), Units::kNoUnit, FieldKind::kCount});
 }

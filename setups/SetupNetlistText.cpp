@@ -1,7 +1,9 @@
 // The netlist piece of an analysis setup: option lines, the kind's statement, ".alter"
 // sections and the ".print" statement, and the sweep texts the kinds put into their
 // statements.
+#include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <set>
 
@@ -152,6 +154,7 @@ AString COrvelSimSetup::GetValueError() const
         int unitType;
         FieldKind kind;
         ValueNames names;
+        double least = -HUGE_VAL;
     };
     std::vector<Entry> entries;
     std::vector<ValueText> fields;
@@ -159,7 +162,7 @@ AString COrvelSimSetup::GetValueError() const
     for (const ValueText& field : fields)
         for (const AString& text : field.texts)
             if (!(field.emptyAllowed && text.Trimmed().IsEmpty()))
-                entries.push_back({field.field, text, field.unitType, field.kind, field.names});
+                entries.push_back({field.field, text, field.unitType, field.kind, field.names, field.least});
     // Each value of a sweep text (its range keywords aside): a frequency for the frequency
     // variables, a finite number of any kind for the others; a number, as the sweep editor
     // takes it.
@@ -174,18 +177,24 @@ AString COrvelSimSetup::GetValueError() const
     }
     for (const Entry& entry : entries) {
         ValueKindFault fault = ValueKindFault::kNone;
-        if (entry.kind == FieldKind::kCount)
+        // A count below the least its field takes (a number of steps of 0).
+        bool below = false;
+        if (entry.kind == FieldKind::kCount) {
             fault = entry.text.Trimmed().IsEmpty()      ? ValueKindFault::kEmpty
                     : IsNonFiniteWord(entry.text)        ? ValueKindFault::kNotFinite
                     : !IsDecimalCount(entry.text)        ? ValueKindFault::kUnreadable
                                                          : ValueKindFault::kNone;
-        else
+            below = fault == ValueKindFault::kNone && std::wcstod(entry.text.Trimmed().c_str(), nullptr) < entry.least;
+        } else {
             fault = ReadDesignValue(entry.text, entry.unitType, Units::kNoUnit, entry.names);
-        if (fault == ValueKindFault::kNone)
+        }
+        if (fault == ValueKindFault::kNone && !below)
             continue;
         CCSCircuit* design = GetOwnerDesign();
         const AString head = AString(L"Design '") + (design ? design->GetName() : AString()) + L"', setup '" +
                              GetName() + L"': the " + entry.field;
+        if (below)
+            return head + L" '" + ShownText(entry.text) + AString::Format(L"' is below its least value %g.", entry.least);
         if (fault == ValueKindFault::kEmpty) return head + L" is empty.";
         if (entry.kind == FieldKind::kCount && fault == ValueKindFault::kUnreadable)
             return head + L" '" + ShownText(entry.text) + L"' is not a whole number.";

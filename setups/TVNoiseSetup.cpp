@@ -257,7 +257,7 @@ IItem* CTVNoiseSetup::CreateTreeItem(CCSCircuitItem* instance)
 void CTVNoiseSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
     texts.push_back({L"tone", m_tones, Units::kFrequency});
-    texts.push_back({L"highest harmonic", MapValues(m_maxk), Units::kNoUnit, FieldKind::kCount});
+    texts.push_back(CountField(L"highest harmonic", MapValues(m_maxk), 1));
     texts.push_back({L"relative harmonic number", m_relHarmNums, Units::kNoUnit, FieldKind::kCount});
     texts.push_back({L"reference sideband", m_refSidebands, Units::kNoUnit, FieldKind::kCount});
     texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});

@@ -1,6 +1,8 @@
 #include "substrate/SubstrateDef.h"
 
 #include "module/CSCircuit.h"
+#include "module/FieldTable.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "netlist/IProductNetlist.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/Command.h"
@@ -193,6 +195,48 @@ void CSubstrateDef::SetDielectricPart(CDielecBase* part)
 }
 
 // Block --------------------------------------------------------------------------------------
+
+AString CSubstrateDef::DielectricValueError(const CCSCircuit* design, const CDielecBase& part)
+{
+    // A reference names a substrate and holds no values of its own.
+    if (part.GetKind() == 10) return AString();
+    for (const SValueParam& param : part.GetParams().params) {
+        const FieldEntry* entry = FindFieldEntry(AString(L"substrate"), param.m_strNetlistName);
+        if (!entry) continue;
+        if (const AString why = FieldFault(design, *entry, param.m_strValue); !why.IsEmpty()) return why;
+    }
+    return AString();
+}
+
+AString CSubstrateDef::MetalValueError(const CCSCircuit* design, const CSubsMetalBase& part)
+{
+    const auto check = [design](const wchar_t* field, const AString& text) {
+        const FieldEntry* entry = FindFieldEntry(AString(L"substrate"), AString(field));
+        return entry ? FieldFault(design, *entry, text) : AString();
+    };
+    AString material, met, thickness;
+    for (unsigned i = 0; part.GetMetalAt(material, met, thickness, i); ++i) {
+        if (AString why = check(L"MET", met); !why.IsEmpty()) return why;
+        if (AString why = check(L"T", thickness); !why.IsEmpty()) return why;
+    }
+    if (const auto* surface = dynamic_cast<const CSubsMetalInResistivity*>(&part)) {
+        if (AString why = check(L"RS", surface->RS().m_strValue); !why.IsEmpty()) return why;
+        if (AString why = check(L"TS", surface->TS().m_strValue); !why.IsEmpty()) return why;
+        if (AString why = check(L"F", surface->F().m_strValue); !why.IsEmpty()) return why;
+    }
+    return check(L"Roughness", part.Roughness().m_strValue);
+}
+
+AString CSubstrateDef::GetValueError() const
+{
+    AString why = m_dielectric ? DielectricValueError(GetOwnerDesign(), *m_dielectric) : AString();
+    if (why.IsEmpty() && m_metal && m_dielectric && m_dielectric->GetKind() != 10)
+        why = MetalValueError(GetOwnerDesign(), *m_metal);
+    if (why.IsEmpty()) return why;
+    CCSCircuit* design = GetOwnerDesign();
+    return AString(L"Design '") + ShownText(design ? design->GetName() : AString()) + L"', substrate '" +
+           ShownText(GetName()) + L"': " + why;
+}
 
 io::ReadError CSubstrateDef::ReadFromBlock(const io::CBlock& block)
 {

@@ -56,6 +56,16 @@ public:
     void GetNetlistText(AString& text) override;
     // Reads a "SubstrateData" block: 0, or 2 when an expected item was missing.
     io::ReadError ReadFromBlock(const io::CBlock& block) override;
+    // Why a dielectric value is not one of its field (the field table's "substrate" entries:
+    // a length, a permittivity, a loss tangent ..., in the design's variables): "Design 'M',
+    // substrate 'Sub1': the H: 'nan' is not a finite number."; empty when all are. A
+    // reference substrate holds none.
+    AString GetValueError() const override;
+    // The first dielectric value of the part that its field refuses, naming the field and
+    // the text ("the H: '(5ns)' is not a length."); empty when all are taken.
+    static AString DielectricValueError(const CCSCircuit* design, const CDielecBase& part);
+    // The same for the metals' resistivities and thicknesses and the roughness.
+    static AString MetalValueError(const CCSCircuit* design, const CSubsMetalBase& part);
     void OnDataBlockCommand(BrevixCommand* command) override;
     AString GetAddScriptCommand() override { return AString(L"AddSubstrateDataBlock"); }
     AString GetEditScriptCommand() override { return AString(L"EditSubstrateDataBlock"); }

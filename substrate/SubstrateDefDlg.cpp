@@ -1,6 +1,9 @@
 #include "substrate/SubstrateDefDlg.h"
 
 #include "module/CSDataBlockMgr.h"
+#include "substrate/DielecBase.h"
+
+#include <memory>
 #include "module/ModuleDesktop.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/StringTable.h"
@@ -216,11 +219,28 @@ void CSubstrateDefDlg::OnOK()
         AskUser(*this, LoadStringById(IDS_NAME_TAKEN), kExclamation);
         return;
     }
+    std::unique_ptr<CDielecBase> dielec(dielecKept       ? ownDielec->Clone()
+                                        : m_currentDielec ? m_currentDielec->CreateDielectric()
+                                                          : nullptr);
+    // The values as the field table reads them (a thickness a length, not a time written
+    // as an expression): one it refuses is told, and the dialog stays open.
+    if (dielec && !dielecKept)
+        if (const AString why = DielectricValueError(GetOwnerDesign(), *dielec); !why.IsEmpty()) {
+            AskUser(*this, why, kExclamation);
+            return;
+        }
+    std::unique_ptr<CSubsMetalBase> metal(metalKept       ? ownMetal->Clone()
+                                          : m_currentMetal ? m_currentMetal->CreateMetal()
+                                                           : nullptr);
+    if (metal && !metalKept && kind != kReferenceKind)
+        if (const AString why = MetalValueError(GetOwnerDesign(), *metal); !why.IsEmpty()) {
+            AskUser(*this, why, kExclamation);
+            return;
+        }
     SetName(name);
-    CSubsMetalBase* metal = metalKept ? ownMetal->Clone() : m_currentMetal ? m_currentMetal->CreateMetal() : nullptr;
     ClearParts();
-    SetMetalPart(metal);
-    SetDielectricPart(dielecKept ? ownDielec->Clone() : m_currentDielec ? m_currentDielec->CreateDielectric() : nullptr);
+    SetMetalPart(metal.release());
+    SetDielectricPart(dielec.release());
     m_definition->CopyPartsFrom(*this);
     m_definition->SetName(name);
     ReleasePages();

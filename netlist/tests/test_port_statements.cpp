@@ -317,7 +317,11 @@ TEST_F(PortStatementTest, NoiseTablesOfPortsAndSources)
     Run([&](BrevixCommand* cmd) {
         p1->SetNoiseEnabled(true, cmd);
         p1->SetNoiseTemperature(L"290cel", cmd);
-        p1->AddTextProperty(L"noisedata", L"1e9,1e-20,fmax\n.end", cmd);
+        // The port's setter refuses a table its field does not take, naming it.
+        EXPECT_EQ(p1->AddTextProperty(L"noisedata", L"1e9,1e-20,fmax\n.end", cmd), nullptr);
+        EXPECT_NE(p1->GetValueError().Find(L"noisedata"), -1) << p1->GetValueError().UTF8();
+        // One a project holds as stored is still written on its line.
+        p1->GetComponent()->GetProps().AddText(AString(L"noisedata"), AString(L"1e9,1e-20,fmax\n.end"));
         p1->UpdateNetlistTemplate(cmd);
         return true;
     });

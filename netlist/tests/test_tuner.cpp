@@ -218,3 +218,45 @@ TEST_F(TunerTest, SavedTunerReopensWholeAndLinked)
     ASSERT_TRUE(again->WriteItem(savedAgain, false, 0));
     EXPECT_EQ(io::WriteBlockText(savedAgain), text);
 }
+
+// The values a kind takes, as the field table says: a stored block keeps what it holds and
+// tells the first value or the count its kind refuses, naming the block.
+TEST_F(TunerTest, ValuesOfTheKindAreTold)
+{
+    const struct {
+        int kind;
+        std::vector<AString> values;
+        const wchar_t* refusal;  // null: taken
+    } cases[] = {
+        {CIPortLPT::kIdeal, {L"0.5", L"30"}, nullptr},
+        {CIPortLPT::kIdeal, {L"0.5", L"30", L"1", L"-2"}, nullptr},
+        {CIPortLPT::kIdeal, {L"5", L"6", L"30"}, L"the IDEAL tuner: the values: 3 entries"},
+        {CIPortLPT::kIdeal, {L"0.5"}, L"1 entry"},
+        {CIPortLPT::kIdeal, {}, nullptr},
+        {CIPortLPT::kIdeal, {L"nan", L"30"}, L"entry 1: 'nan' is not a finite number."},
+        {CIPortLPT::kIdeal, {L"0.5", L"5ns"}, L"entry 2: '5ns' is not a number written in decimal."},
+        {CIPortLPT::kIdeal, {L"", L"30"}, L"entry 1: The value is empty."},
+        {CIPortLPT::kIdealA, {L"1", L"2", L"3", L"4", L"5", L"6"}, nullptr},
+        {CIPortLPT::kIdealA, {L"x", L"30"}, L"entry 1: 'x'"},
+        {CIPortLPT::kDbSlug, {}, nullptr},
+        {CIPortLPT::kDbSlug, {L"10", L"0", L"50"}, L"3 entries"},
+    };
+    for (const auto& c : cases) {
+        const AString why = CIPortLPT::CheckValues(design, c.kind, c.values);
+        if (!c.refusal) {
+            EXPECT_TRUE(why.IsEmpty()) << why.UTF8();
+            continue;
+        }
+        EXPECT_NE(why.Find(c.refusal), -1) << why.UTF8();
+        std::unique_ptr<CIPortLPT> t(Tuner(L"T1", c.kind, c.values));
+        EXPECT_EQ(t->GetValueError(), L"Design 'D1', data block 'T1': " + why);
+        EXPECT_EQ(t->GetScriptRefusal(), t->GetValueError());
+    }
+    // A stored block with such values reads as stored: the project keeps them.
+    CIPortLPT read(design);
+    EXPECT_EQ(read.ReadFromBlock(Parse("{ 'loadpulltunerblock'\n\tName='T2'\n\tLoadPullTunerDatas(0, 'nan', '5ns')\n} "
+                                       "'loadpulltunerblock'\n")),
+              0);
+    EXPECT_EQ(read.GetValues(), (std::vector<AString>{L"nan", L"5ns"}));
+    EXPECT_NE(read.GetValueError().Find(L"'nan'"), -1);
+}

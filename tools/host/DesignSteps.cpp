@@ -192,7 +192,9 @@ const std::vector<DesignStepHelp> kTable = {
      "after the model (vdc1, vdc2, ...), the name the source steps take"},
     {kSources, "port-add-source", "D PORT MODEL [SOURCE]", "a new source of a port"},
     {kSources, "value-kinds", "D",
-     "the fields whose values are of a known kind: source model parameters, port properties, options, setup fields", kLooks},
+     "the fields whose values are of a known kind: source model parameters, port properties, options, setup fields; "
+     "then the whole table, a 'field' line each (kind, range, empty, names; a list's count and places)",
+     kLooks},
     {kSources, "source-set", "D SOURCE PROPERTY TEXT", "set a source's property (a model parameter takes a value of its unit kind)"},
     {kSources, "source-delete", "D SOURCE PROPERTY", "delete a source's property"},
     {kSources, "source-rename", "D SOURCE NEW", "rename a source"},

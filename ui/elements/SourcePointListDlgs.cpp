@@ -11,6 +11,7 @@
 #include "platform/host/ui/FileSelect.h"
 #include "platform/host/values/Units.h"
 #include "setups/SetupMessageBox.h"
+#include "module/FieldTable.h"
 
 namespace {
 
@@ -210,6 +211,12 @@ void CSourcePointListDlg::OnOK()
     } else {
         WritePoints();
     }
+    // A result its field refuses is told; the dialog stays open with what the user typed.
+    if (const AString why = CheckResult(); !why.IsEmpty()) {
+        m_result.Clear();
+        ShowSetupMessage(this, why, MB_OK | MB_ICONERROR);
+        return;
+    }
     CDialog::OnOK();
 }
 
@@ -368,6 +375,22 @@ void CSourceNoiseDlg::LoadInput()
     TextOf(m_input, L"noisedata").TokenizeString(AString(L","), items);
     for (size_t i = 0; i + 1 < items.size(); i += 2)
         SetRowCells(static_cast<int>(i / 2), {items[i].Trimmed(), items[i + 1].Trimmed()});
+}
+
+AString CSourceNoiseDlg::CheckResult() const
+{
+    if (const Property* file = m_result.Find(AString(L"noisefile")))
+        if (const FieldEntry* entry = FindFieldEntry(AString(L"port"), AString(L"noisefile")))
+            return FieldFault(m_design, *entry, file->GetText());
+    const FieldEntry* entry = FindFieldEntry(AString(L"port"), AString(L"noisedata"));
+    if (!entry || !m_result.Find(AString(L"noisedata"))) return AString();
+    // The cells as typed, before they are written as numbers: a density with a unit is none.
+    std::vector<AString> cells;
+    for (int row = 0; row < m_grid.GetRowCount(); ++row) {
+        if (!IsRowComplete(row)) continue;
+        for (int column = 0; column < 2; ++column) cells.push_back(m_grid.GetCellText(row, column).Trimmed());
+    }
+    return FieldListFault(m_design, *entry, cells);
 }
 
 void CSourceNoiseDlg::WritePoints()

@@ -57,6 +57,9 @@ protected:
     // The property that links to a file, and whether an empty path is written too.
     virtual AString GetFilePropertyName() const = 0;
     virtual bool WritesEmptyPath() const { return false; }
+    // Why the result cannot be taken (a value its field does not take), naming the field and
+    // the text; empty when it can (the base takes every result).
+    virtual AString CheckResult() const { return AString(); }
     // The design whose folders the file selection uses; false when there is none (Browse
     // then does nothing).
     virtual bool GetDesignMgr(IDesignMgr*& mgr) const = 0;
@@ -130,6 +133,8 @@ protected:
     void WritePoints() override;
     AString GetFilePropertyName() const override { return AString(L"noisefile"); }
     bool GetDesignMgr(IDesignMgr*& mgr) const override;
+    // The table read as a port's noise table is (the field table's "noisedata" entry).
+    AString CheckResult() const override;
 
 private:
     CCSCircuit* m_design;

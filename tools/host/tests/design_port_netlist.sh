@@ -27,7 +27,8 @@ undo Amp
 port-add-source Amp Out pssin Pump
 port-impedance Amp Out 75 0
 port-noise Amp Out on 290
-port-noise-table Amp Out data 1e9,1e-20,fmax
+design-variable Amp fmax 3e9
+port-noise-table Amp Out data 1e9,1e-20,fmax,2e-20
 add-hb1tone Amp HB 5 1GHz
 setup-netlist Amp HB
 save
@@ -45,7 +46,7 @@ $'VBias inet_1 inet_2 DC=0 AC \'1*2\' 0 noisevec=[1,2] \n'\
 $'VWave inet_2 0 PWL(0 0) AC \'1*2\' 0 PWL_FILE="'"$folder"$'/w.pwl" \n'\
 $'.PORT in 0 1 RIn NSRC=3\n'
 check "power source and noise table of the second port" holds net.txt \
-$'ROut out inet_3 PORTNUM=2 RZ=75 IZ=0 noise=1 noisetemp=16.85 noisevec=[1e9,1e-20,\'fmax\'] \n'\
+$'ROut out inet_3 PORTNUM=2 RZ=75 IZ=0 noise=1 noisetemp=16.85 noisevec=[1e9,1e-20,\'fmax\',2e-20] \n'\
 $'VPump inet_3 0 POWER SIN(0 0.001 1000000000 0 0 \'0*57.295779513082320\') AC \'1*2\' 0 PORTNUM=2 RZ=75 IZ=0 \n'\
 $'.PORT out 0 2 ROut NSRC=1\n\n* end toplevel circuit\n'
 check "no messages" bash -c '! grep -q "^messages:" net.txt'

@@ -204,7 +204,7 @@ printf '# GHz S MA R 50\n1 0.5 0\n2 0.4 10\n' > data/load.s2p
 for f in data/f.s2p data/g.s2p a/x.txt b/x.txt; do
   printf '# GHz S MA R 50\n1 0.1 0 0.9 0 0.9 0 0.1 0\n' > "$f"
 done
-printf '1e9 1 0.5 0 50\n' > data/noise.txt
+printf '1e9 1e-20\n2e9 2e-20\n' > data/noise.txt
 printf '* models\n' > 'models/a b.cir'
 printf '* amplifier\n.SUBCKT amp in out\nR1 in out 50\n.ends\n' > amp.sp
 "$host" network pack "$here/lib/two_port_nport.txt" > packed.txt 2>> err.txt

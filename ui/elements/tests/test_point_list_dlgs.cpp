@@ -157,18 +157,48 @@ TEST_F(PointListTest, IQAndNoisePointsAreWrittenAsNormalisedTexts)
     EXPECT_TRUE(none.GetResultList().Empty());
 }
 
+// The noise table's cells are read as a port's noise table is read on every route: a cell
+// of no value, or of another kind, is told naming it, and the dialog stays open.
+TEST_F(PointListTest, NoiseCellsOfNoValueAreRefused)
+{
+    const struct {
+        const wchar_t* frequency;
+        const wchar_t* density;
+        const wchar_t* told;  // null: taken
+    } cases[] = {
+        {L"1e9", L"1e-20", nullptr},
+        {L"1e9", L"nan", L"the noisedata, entry 2: 'nan' is not a finite number."},
+        {L"1e9", L"5ns", L"the noisedata, entry 2: '5ns'"},
+        {L"5ns", L"1e-20", L"the noisedata, entry 1: '5ns' is not a frequency."},
+        {L"inf", L"1e-20", L"the noisedata, entry 1: 'inf' is not a finite number."},
+    };
+    for (const auto& c : cases) {
+        driver.boxes.clear();
+        CSourceNoiseDlg noise(nullptr, design);
+        const AString script = AString(L"click 1221; text 1222=0,0=") + c.frequency + L"; text 1222=0,1=" + c.density +
+                               L"; click 1";
+        ASSERT_EQ(Run(noise, script.c_str()), c.told ? IDCANCEL : IDOK) << script.UTF8();
+        if (!c.told) continue;
+        ASSERT_EQ(driver.boxes.size(), 1u) << script.UTF8();
+        EXPECT_NE(driver.boxes[0].Find(c.told), -1) << driver.boxes[0].UTF8();
+        EXPECT_TRUE(noise.GetResultList().Empty());
+    }
+}
+
 TEST_F(PointListTest, FileLinksAreWrittenInQuotes)
 {
     CCSSource* source = AddSource(L"vspwl");
     struct Case {
         const wchar_t* typed;
         const wchar_t* piece;  // what the piecewise dialog writes
-        const wchar_t* noise;  // what the noise dialog writes
+        const wchar_t* noise;  // what the noise dialog writes; null: it refuses the name
     };
     const Case cases[] = {
         {L" data/w.pwl ", L"\"data/w.pwl\"", L"\"data/w.pwl\""},
         {L"\"c:/w.pwl\"", L"\"c:/w.pwl\"", L"\"c:/w.pwl\""},
-        {L"\"open", L"\"open", L"\"open"},
+        // A quote that ends nothing would end the name where the file is read: the noise
+        // table's file field refuses it, as the noise-table step does.
+        {L"\"open", L"\"open", nullptr},
         {L"", L"\"\"", L"<absent>"},
     };
     for (const Case& c : cases) {
@@ -176,8 +206,11 @@ TEST_F(PointListTest, FileLinksAreWrittenInQuotes)
         ASSERT_EQ(Run(piece, (AString(L"click 1332; text 1530=") + c.typed + L"; click 1").c_str()), IDOK);
         EXPECT_EQ(Text(piece.GetResultList(), L"file"), AString(c.piece)) << AString(c.typed).UTF8();
         CSourceNoiseDlg noise(nullptr, design);
-        ASSERT_EQ(Run(noise, (AString(L"click 1220; text 1219=") + c.typed + L"; click 1").c_str()), IDOK);
-        EXPECT_EQ(Text(noise.GetResultList(), L"noisefile"), AString(c.noise)) << AString(c.typed).UTF8();
+        ASSERT_EQ(Run(noise, (AString(L"click 1220; text 1219=") + c.typed + L"; click 1").c_str()),
+                  c.noise ? IDOK : IDCANCEL)
+            << AString(c.typed).UTF8();
+        EXPECT_EQ(Text(noise.GetResultList(), L"noisefile"), AString(c.noise ? c.noise : L"<absent>"))
+            << AString(c.typed).UTF8();
     }
 }
 
