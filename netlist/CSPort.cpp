@@ -1,6 +1,7 @@
 #include "netlist/CSPort.h"
 
 #include "module/CSCircuit.h"
+#include "module/ComponentNames.h"
 #include "module/ComponentValueKinds.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSSourceMgr.h"
@@ -331,6 +332,7 @@ bool CCSPort::GetPropValueKind(const AString& name, int& unitType, int& defaultU
 
 AString CCSPort::CheckPropertyText(const AString& name, const AString& text) const
 {
+    if (AString taken = CheckComponentNameText(m_design, m_component, name, text); !taken.IsEmpty()) return taken;
     int unitType = Units::kAnyUnit, units = Units::kNoUnit;
     if (!m_design || !GetPropValueKind(name, unitType, units)) return AString();
     return m_design->CheckValueOfKind(text, unitType, units, name, kPropValueNames);
