@@ -92,6 +92,33 @@ void CNportDataBlock::SetDataObject(std::shared_ptr<CNportDataObject> object)
     }
 }
 
+void CNportDataBlock::TakeOwnDataObject()
+{
+    if (m_object) m_object.reset(static_cast<CNportDataObject*>(m_object->Clone()));
+}
+
+bool ShowNportDataDialog(CNportDataObject& object, CCSCircuit* design, const CNportDataBlock* block)
+{
+    CCSDataBlockMgr* mgr = design ? design->GetDataBlockMgr() : nullptr;
+    if (!block && design)
+        for (CDataBlock* each : design->GetDataBlocks())
+            if (auto* nport = dynamic_cast<const CNportDataBlock*>(each); nport && nport->GetDataObject() == &object)
+                block = nport;
+    const AString current = block ? block->GetName() : AString();
+    object.SetNameCheck([&](const AString& name) -> AString {
+        if (block && name == current) return AString();
+        if (AString fault = DataBlockNameFault(name); !fault.IsEmpty()) return fault;
+        if (mgr && !mgr->IsNameAvailable(block, name)) return AString(L"The name '") + ShownText(name) + L"' is taken";
+        if (block)
+            return AString(L"The N-port data '") + ShownText(current) +
+                   L"' keeps its name: N-port data blocks cannot be renamed";
+        return AString();
+    });
+    const bool ok = object.ShowBaseComponentDialog();
+    object.SetNameCheck(nullptr);
+    return ok;
+}
+
 CNportDataObject* CNportDataBlock::AppendNetlistString(AString& text)
 {
     CNportDataObject* object = GetDataObject();
@@ -181,11 +208,12 @@ bool CNportDataBlock::Edit(IDesignInstance* instance)
     CCSDataBlockMgr* mgr = GetDataBlockMgr();
     if (!IsLinked()) {
         std::unique_ptr<CNportDataBlock> copy(static_cast<CNportDataBlock*>(Clone()));
+        // The dialog changes a copy of the data: the block changes by the command alone.
+        copy->TakeOwnDataObject();
         CNportDataObject* object = copy->GetDataObject();
         if (!BRV_ASSERT_TEXT(kSource, object, "pObj")) return false;
-        if (!object->ShowBaseComponentDialog() || !mgr) return false;
-        mgr->EditDataBlock(instance, this, copy.release());
-        return true;
+        if (!ShowNportDataDialog(*object, GetOwnerDesign(), this) || !mgr) return false;
+        return mgr->EditDataBlock(instance, this, copy.release());
     }
     BRV_ASSERT_TEXT(kSource, !m_object, "!m_pObj");
     ButtonProp* button = DataButton(m_component);

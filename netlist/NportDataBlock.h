@@ -32,6 +32,9 @@ public:
     void SetDataObject(CNportDataObject* object);
     // Binds an object the block shares with its copies (the undo states of edits).
     void SetDataObject(std::shared_ptr<CNportDataObject> object);
+    // A free block's object becomes a copy of its own, which a dialog may change while the
+    // blocks it was shared with stay as they are.
+    void TakeOwnDataObject();
     IComponent* GetComponent() const { return m_component; }
     bool IsLinked() const { return m_component != nullptr; }
     // Appends the data's model statement (no line end) and answers the data object used, or
@@ -66,6 +69,15 @@ private:
     std::shared_ptr<CNportDataObject> m_object;
     IComponent* m_component = nullptr;
 };
+
+// Runs the own dialog of N-port data of `design` (CNportDataObject::ShowBaseComponentDialog)
+// with the design's name checks: the data of a block (`block`, else the free block of the
+// design that holds the object) keeps the block's name, as the rename of a data block
+// refuses N-port data (a name another block holds, or one that cannot be written, is refused
+// first); data of no block takes a name that can be written and that no block of the design
+// holds. A refused name is shown in a box and the dialog stays open. Whether the user ended
+// it with OK.
+bool ShowNportDataDialog(CNportDataObject& object, CCSCircuit* design, const CNportDataBlock* block = nullptr);
 
 // The N-port data of a design: each free N-port block of its data-block manager, then a
 // temporary linked block for every schematic component holding N-port data, in order.

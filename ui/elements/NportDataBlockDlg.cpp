@@ -13,7 +13,11 @@ INT_PTR CNportDataBlockDlg::DoModal()
 {
     CNportDataObject* object = m_block ? m_block->GetDataObject() : nullptr;
     if (!object) return IDCANCEL;
-    if (!m_block->IsLinked()) return object->ShowBaseComponentDialog() ? IDOK : 0;
+    if (!m_block->IsLinked()) {
+        // The data the dialog changes is the block's own, not that of the block it was copied from.
+        m_block->TakeOwnDataObject();
+        return ShowNportDataDialog(*m_block->GetDataObject(), m_block->GetOwnerDesign(), m_block) ? IDOK : 0;
+    }
     Property* p = m_block->GetComponent()->GetProps().Find(AString(L"Data"));
     auto* button = p ? dynamic_cast<ButtonProp*>(p) : nullptr;
     IButtonPropClient* client = button ? button->GetButtonClient() : nullptr;
