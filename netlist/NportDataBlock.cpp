@@ -109,10 +109,7 @@ bool ShowNportDataDialog(CNportDataObject& object, CCSCircuit* design, const CNp
         if (block && name == current) return AString();
         if (AString fault = DataBlockNameFault(name); !fault.IsEmpty()) return fault;
         if (mgr && !mgr->IsNameAvailable(block, name)) return AString(L"The name '") + ShownText(name) + L"' is taken";
-        if (block)
-            return AString(L"The N-port data '") + ShownText(current) +
-                   L"' keeps its name: N-port data blocks cannot be renamed";
-        return AString();
+        return block ? block->GetEditRenameRefusal(name) : AString();
     });
     const bool ok = object.ShowBaseComponentDialog();
     object.SetNameCheck(nullptr);
@@ -213,6 +210,8 @@ bool CNportDataBlock::Edit(IDesignInstance* instance)
         CNportDataObject* object = copy->GetDataObject();
         if (!BRV_ASSERT_TEXT(kSource, object, "pObj")) return false;
         if (!ShowNportDataDialog(*object, GetOwnerDesign(), this) || !mgr) return false;
+        // The name typed is the block's (the edit command checks it again).
+        copy->SetName(object->GetName());
         return mgr->EditDataBlock(instance, this, copy.release());
     }
     BRV_ASSERT_TEXT(kSource, !m_object, "!m_pObj");
@@ -253,6 +252,16 @@ void CNportDataBlock::SetName(const AString& name)
     }
     const IComponentDef* def = m_component->GetDefinition();
     CDataBlock::SetName((def ? def->GetDefName() : AString()) + AString(L"_") + m_component->GetInstanceName());
+}
+
+AString CNportDataBlock::GetEditRenameRefusal(const AString& name) const
+{
+    if (IsLinked() || name == GetName()) return AString();
+    const CCSPortMgr* ports = GetOwnerDesign() ? GetOwnerDesign()->GetPortMgr() : nullptr;
+    const CCSPort* port = ports ? ports->FindPortByTerm(GetName()) : nullptr;
+    if (!port) return AString();
+    return AString(L"The N-port data '") + ShownText(GetName()) + L"' keeps its name: port '" +
+           ShownText(port->GetName()) + L"' terminates on it";
 }
 
 bool CNportDataBlock::CanDelete()

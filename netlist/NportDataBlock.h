@@ -56,6 +56,8 @@ public:
     bool CanDelete() override;
     bool CanCopy() override { return false; }
     bool CanRename() override { return false; }
+    // A free block that a port terminates on keeps its name (the port names it by it).
+    AString GetEditRenameRefusal(const AString& name) const override;
     AString GetAddScriptCommand() override { return AString(L"AddNPortDataBlock"); }
     AString GetEditScriptCommand() override { return AString(L"EditNPortDataBlock"); }
     AString GetItemName() const override { return AString(L"NportData"); }
@@ -71,12 +73,10 @@ private:
 };
 
 // Runs the own dialog of N-port data of `design` (CNportDataObject::ShowBaseComponentDialog)
-// with the design's name checks: the data of a block (`block`, else the free block of the
-// design that holds the object) keeps the block's name, as the rename of a data block
-// refuses N-port data (a name another block holds, or one that cannot be written, is refused
-// first); data of no block takes a name that can be written and that no block of the design
-// holds. A refused name is shown in a box and the dialog stays open. Whether the user ended
-// it with OK.
+// with the checks of the design's edit of a block: a name that cannot be written, one that
+// another block holds, and a new name for the data of a block (`block`, else the free block
+// of the design that holds the object) that a port terminates on are refused. A refused name
+// is shown in a box and the dialog stays open. Whether the user ended it with OK.
 bool ShowNportDataDialog(CNportDataObject& object, CCSCircuit* design, const CNportDataBlock* block = nullptr);
 
 // The N-port data of a design: each free N-port block of its data-block manager, then a

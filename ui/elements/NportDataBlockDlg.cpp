@@ -16,7 +16,10 @@ INT_PTR CNportDataBlockDlg::DoModal()
     if (!m_block->IsLinked()) {
         // The data the dialog changes is the block's own, not that of the block it was copied from.
         m_block->TakeOwnDataObject();
-        return ShowNportDataDialog(*m_block->GetDataObject(), m_block->GetOwnerDesign(), m_block) ? IDOK : 0;
+        CNportDataObject* own = m_block->GetDataObject();
+        if (!ShowNportDataDialog(*own, m_block->GetOwnerDesign(), m_block)) return 0;
+        m_block->SetName(own->GetName());  // the name typed is the block's
+        return IDOK;
     }
     Property* p = m_block->GetComponent()->GetProps().Find(AString(L"Data"));
     auto* button = p ? dynamic_cast<ButtonProp*>(p) : nullptr;
