@@ -367,7 +367,15 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         }
         if (part < kDesignPartCount) {
             ReportRepeatedPart(GetName(), item.Name());
-            m_repeated.push_back(io::OwnedItem(*it));
+            // A second port list of the older form: the design writes its ports as the
+            // function item, beside which a named list is no part read again but an item kept
+            // in its place, so it is kept in its place now (saved, read and saved again, the
+            // design saves the same).
+            if (item.ItemKind() == io::CBlock_item::kNamedValue &&
+                item.Name().CompareNoCase(CCSPortMgr::GetBlockName()) == 0)
+                m_kept.push_back(io::OwnedItem(*it));
+            else
+                m_repeated.push_back(io::OwnedItem(*it));
             continue;
         }
         // The hierarchy base reads every instance block and the first schematic.
