@@ -4,8 +4,13 @@
 #include "netlist/CSPortMgr.h"
 #include "netlist/ExpandNetlistProp.h"
 #include "platform/host/core/ControlCharacter.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
+#include "module/ModuleDesktop.h"
 #include "platform/host/schematic/Schematic.h"
 #include "setups/NetlistWord.h"
+
+#include <unordered_map>
 
 namespace {
 
@@ -95,4 +100,36 @@ AString CheckComponentNameText(const CCSCircuit* design, const IComponent* compo
     if (name.EqualsNoCase(AString(L"InterfacePort"))) return PortNameFault(design, *port, text);
     if (name.EqualsNoCase(AString(L"RefNode")) && !text.IsEmpty()) return WordFault(AString(L"The reference node"), text);
     return AString();
+}
+
+void WarnOfSharedNames(CCSCircuit* design)
+{
+    ICircuit* circuit = design ? design->GetICircuit() : nullptr;
+    MessageWindow* window = GetDesktopMessageHandler();
+    if (!circuit || !window) return;
+    const auto warn = [&](const AString& text) {
+        BrevixMessage m(BrevixMessage::kWarning, 0, 0, 0, 0);
+        const AString said = L"Design '" + ShownText(design->GetName()) + L"': " + text +
+                             L"; the netlist is refused until they are told apart.";
+        m.AddArgument(said);
+        m.SetMessageText(said);
+        window->Post(m);
+    };
+    std::unordered_map<AString, const IComponent*> names;
+    for (size_t i = 0; i < circuit->GetComponentCount(); ++i) {
+        const IComponent* c = circuit->GetComponent(i);
+        if (!c) continue;
+        const auto [at, added] = names.emplace(c->GetInstanceName().Lower(), c);
+        if (!added)
+            warn(AString(L"the components '") + ShownText(at->second->GetInstanceName()) + L"' and '" +
+                 ShownText(c->GetInstanceName()) + L"' have one name");
+    }
+    std::unordered_map<int, const CCSPort*> numbers;
+    if (const CCSPortMgr* ports = design->GetPortMgr())
+        for (const CCSPort* port : ports->GetPorts()) {
+            const auto [at, added] = numbers.emplace(port->GetPortNumber(), port);
+            if (!added)
+                warn(AString(L"the ports '") + ShownText(at->second->GetName()) + L"' and '" +
+                     ShownText(port->GetName()) + AString::Format(L"' have one number, %d", port->GetPortNumber()));
+        }
 }

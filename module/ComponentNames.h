@@ -23,3 +23,8 @@ AString CheckComponentNameText(const CCSCircuit* design, const IComponent* compo
 
 // The name a component's statement goes by: its "ID", else its definition's, else its own name.
 AString StatementNameOf(const IComponent* component);
+
+// Warns (to the desktop's messages) of the components of the design's schematic that share a
+// name, letter case aside, and of the ports that share a number, as a design read back from
+// a file written by hand may hold them: the netlist refuses them until they are told apart.
+void WarnOfSharedNames(CCSCircuit* design);

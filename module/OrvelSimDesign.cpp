@@ -5,6 +5,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 #include "netlist/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
+#include "module/ComponentNames.h"
 #include "setups/CosimulationOptions.h"
 #include "module/DataBlockScript.h"
 #include "module/DesignConversions.h"
@@ -348,6 +349,7 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     CCSSourceMgr* sources = GetSourceMgr();
     if (sources) sources->ReadFromBlock(block);
     if (CCSPortMgr* ports = GetPortMgr()) ports->ReadFromBlock(block);
+    WarnOfSharedNames(this);
 
     // Every item the design does not read goes back as it stands: unknown items, items of
     // a known name but another kind, and repeated parts (only the first one is read).
