@@ -753,7 +753,9 @@ TEST_F(PortTest, NamesAndNumbersBelongToOneItem)
         EXPECT_EQ(refused.Find(c.refusal), 0) << what << ": " << refused.UTF8();
         EXPECT_EQ(refused.IsEmpty(), AString(c.refusal).IsEmpty()) << what;
         CCSPort* port = c.component == p1->GetComponent() ? p1 : c.component == p2->GetComponent() ? p2 : nullptr;
-        if (port) EXPECT_EQ(port->CheckPropertyText(c.property, c.text), refused) << what;
+        if (port) {
+            EXPECT_EQ(port->CheckPropertyText(c.property, c.text), refused) << what;
+        }
     }
     // Refused, the value stays as it is, on every route.
     AString error;
