@@ -345,6 +345,7 @@ void AppendNportStatements(CCSCircuit* design, AString& out)
     // own (its name, the component's and a number when needed), which the component's line
     // then names. Free blocks come first and keep their names.
     std::map<AString, AString> written;  // statements by their model's name in lower case
+    std::map<AString, AString> freeNames;  // the free blocks by their model's name in lower case
     // The models that components' lines name but whose data gave no statement: (model, component).
     std::vector<std::pair<AString, AString>> undefined;
     VisitNportDataBlocks(design, [&](CNportDataBlock& block) {
@@ -358,6 +359,17 @@ void AppendNportStatements(CCSCircuit* design, AString& out)
             return;
         }
         auto taken = written.find(object->GetNetlistName().Lower());
+        if (taken != written.end() && !block.IsLinked() && taken->second != statement) {
+            // Two free blocks of one model name (a file written by hand) and other data: the
+            // engine would take the second statement for the first, or the one for the other.
+            NoteNetlistRefusal(L"N-port data '" + ShownText(block.GetName()) + L"': its model '" +
+                               ShownText(object->GetNetlistName()) + L"' is the model of N-port data '" +
+                               ShownText(freeNames[object->GetNetlistName().Lower()]) +
+                               L"' too (names that differ only in letter case are one name); its statement is not "
+                               L"written");
+            return;
+        }
+        if (!block.IsLinked()) freeNames.emplace(object->GetNetlistName().Lower(), block.GetName());
         if (taken != written.end()) {
             if (taken->second == statement || !block.IsLinked()) return;
             const AString base = object->GetName() + AString(L"_") + block.GetComponent()->GetInstanceName();

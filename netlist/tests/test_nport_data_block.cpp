@@ -431,3 +431,32 @@ TEST(NportDataBlock, LinkedEditChangesTheComponentsDataUndoably)
     EXPECT_FALSE(block->Edit(instance));
     EXPECT_EQ(block->GetDataObject()->GetName(), AString(L"Old"));
 }
+
+// Two free blocks whose model names differ only in letter case (a project written by hand)
+// refuse the netlist, naming both; two of one statement share it.
+TEST(NportDataBlock, TwoFreeBlocksOfOneModelNameRefuseTheNetlist)
+{
+    NportFixture f;
+    CNportDataObject load, other;
+    load.SetName(AString(L"Load"));
+    load.SetNumberOfPorts(1);
+    load.SetFileName(AString(L"load.s2p"));
+    other.SetName(AString(L"Load"));
+    other.SetNumberOfPorts(1);
+    other.SetFileName(AString(L"load.s2p"));
+    f.Free(&load);
+    CNportDataBlock* second = f.Free(&other);
+    TakeNetlistRefusal();
+    AString body;
+    AppendNportStatements(f.d, body);
+    EXPECT_EQ(body, AString(L".nport Load 1 file=\"load.s2p\"\n"));
+    EXPECT_TRUE(TakeNetlistRefusal().IsEmpty());
+    second->SetName(AString(L"load"));
+    other.SetFileName(AString(L"other.s2p"));
+    body.clear();
+    AppendNportStatements(f.d, body);
+    EXPECT_EQ(body, AString(L".nport Load 1 file=\"load.s2p\"\n"));
+    EXPECT_EQ(TakeNetlistRefusal(), AString(L"N-port data 'load': its model 'load' is the model of N-port data 'Load' "
+                                            L"too (names that differ only in letter case are one name); its "
+                                            L"statement is not written"));
+}
