@@ -506,8 +506,16 @@ AString CIPortDlg::TakenNameOrNumber(const AString& name) const
         if (AString why = CheckComponentNameText(design, component, AString(L"InterfacePort"), name); !why.IsEmpty())
             return why;
     const int number = TypedNumber();
-    if (number == m_port->GetPortNumber()) return AString();
-    return CheckComponentNameText(design, component, AString(L"pnum"), AString::Format(L"%d", number));
+    if (number != m_port->GetPortNumber())
+        if (AString why = CheckComponentNameText(design, component, AString(L"pnum"), AString::Format(L"%d", number));
+            !why.IsEmpty())
+            return why;
+    // The reference node chosen among the nets: one the port's template would read again.
+    const int node = m_refNode.GetCurSel();
+    AString nodeText;
+    if (node > 0) m_refNode.GetLBText(node, nodeText);
+    if (nodeText.IsEmpty() || nodeText.EqualsNoCase(m_port->GetRefNodeDisplay())) return AString();
+    return CheckComponentNameText(design, component, AString(L"RefNode"), nodeText);
 }
 
 void CIPortDlg::OnOK()

@@ -73,10 +73,22 @@ port-refnode M P1 'a)b'|refused|The reference node 'a)b' cannot be given: it hol
 port-refnode M P1 'x''y'|refused|The reference node 'x'y' cannot be given: it holds '''
 component-prop M P1 RefNode '@ID'|refused|The reference node '@ID' cannot be given: it holds '@'
 port-refnode M P1 gnd2|taken|.PORT a gnd2 1 RP1
+dialog-edit-port M P1 'select 1521=b; click 1'|taken|.PORT a b 1 RP1
 component-prop M R2 TarvicNetlist 'R@ID1 %0 %1 75'|unwritten|component 'R2': its template field '@ID1' names the property 'ID1', which the component does not have
 component-prop M R2 TarvicNetlist 'R@ID %0 %1 ?x(@y):(75)'|taken|RR2 b 0 75
 block-item-edit M Load 'text 1001=other; click 1'|refused|box: N-port Data: The name 'other' is taken
 T
+
+# A net whose name holds a template character is no reference node the port dialog takes.
+cp m.tvproj w.tvproj
+printf "place-component M X 'X %%0 %%1' 1=a)b 2=0\nsave\n" > s.txt
+"$host" design w.tvproj s.txt > /dev/null 2>&1
+cp w.tvproj t.tvproj
+printf "dialog-edit-port M P1 'select 1521=a)b; click 1'\nsave\n" > s.txt
+"$host" design t.tvproj s.txt > out.txt 2>&1
+check "dialog refuses a node of template characters" test $? -ne 0
+check "dialog says why in a box" grep -qF "box: The reference node 'a)b' cannot be given: it holds ')'" out.txt
+check "dialog leaves the project" cmp -s w.tvproj t.tvproj
 
 # The N-port data renamed in its dialog: listed, netlisted and saved under the new name; a
 # block that a port terminates on keeps its name.
