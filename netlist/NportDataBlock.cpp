@@ -212,7 +212,7 @@ bool CNportDataBlock::Edit(IDesignInstance* instance)
         if (!ShowNportDataDialog(*object, GetOwnerDesign(), this) || !mgr) return false;
         // The name typed is the block's (the edit command checks it again).
         copy->SetName(object->GetName());
-        return mgr->EditDataBlock(instance, this, copy.release());
+        return mgr->EditDataBlockFromDialog(instance, this, copy.release());
     }
     BRV_ASSERT_TEXT(kSource, !m_object, "!m_pObj");
     ButtonProp* button = DataButton(m_component);
