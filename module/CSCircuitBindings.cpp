@@ -493,7 +493,12 @@ void CCSCircuit::OnPortRestored(IComponent* component, BrevixCommand* command)
         OnPortAdded(component, command);
         return;
     }
-    if (freeNumber < ownNumber) (*it)->SetPortNumber(freeNumber, command);
+    // Its number goes to the first free one when one below it is free, or when another port
+    // holds it: a number is one port's.
+    bool taken = false;
+    for (const CCSPort* other : m_portMgr->GetPorts())
+        taken = taken || (other != *it && CCSPort::GetComponentPortNumber(other->GetComponent()) == ownNumber);
+    if (freeNumber < ownNumber || taken) (*it)->SetPortNumber(freeNumber, command);
     (*it)->AttachEditPortButton(command);
     Invalidate(this, command);
 }

@@ -5,7 +5,11 @@
 #include "module/DataBlock.h"
 #include "module/DataBlockCommands.h"
 #include "module/VectorDeltaState.h"
+#include "module/ModuleDesktop.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/ControlCharacter.h"
+#include "platform/host/core/Message.h"
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Variable.h"
@@ -48,6 +52,21 @@ bool CCSDataBlockMgr::AddDataBlock(IDesignInstance* instance, CDataBlock* block)
 bool CCSDataBlockMgr::EditDataBlock(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy)
 {
     return Exec(new CEditDataBlockCmd(instance, block, this, copy));
+}
+
+bool CCSDataBlockMgr::EditDataBlockFromDialog(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy)
+{
+    if (EditDataBlock(instance, block, copy)) return true;
+    const AString why = m_design ? m_design->GetCommandProcessor().GetLastErrorText() : AString();
+    if (MessageWindow* window = GetDesktopMessageHandler()) {
+        const AString text = AString(L"The edit of '") + ShownText(block ? block->GetName() : AString()) +
+                             L"' was refused" + (why.IsEmpty() ? AString() : AString(L": ") + why);
+        BrevixMessage m(BrevixMessage::kError, 0, 0, 0, 0);
+        m.AddArgument(text);
+        m.SetMessageText(text);
+        window->Post(m);
+    }
+    return false;
 }
 
 bool CCSDataBlockMgr::RemoveDataBlock(IDesignInstance* instance, CDataBlock* block)

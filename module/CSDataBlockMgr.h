@@ -36,6 +36,10 @@ public:
     // already holds stays there).
     virtual bool AddDataBlock(IDesignInstance* instance, CDataBlock* block);
     virtual bool EditDataBlock(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy);
+    // EditDataBlock of what a block's dialog ended with OK on: a refused edit (a name the
+    // block cannot take, say) posts its reason as an error, so that what opened the dialog
+    // fails with it.
+    bool EditDataBlockFromDialog(IDesignInstance* instance, CDataBlock* block, CDataBlock* copy);
     virtual bool RemoveDataBlock(IDesignInstance* instance, CDataBlock* block);
     // Answers whether the rename was done; a refused one leaves its reason with the design's
     // command processing (GetLastErrorText).

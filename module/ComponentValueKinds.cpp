@@ -1,6 +1,7 @@
 #include "module/ComponentValueKinds.h"
 
 #include "module/CSCircuit.h"
+#include "module/ComponentNames.h"
 #include "platform/host/schematic/Schematic.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ public:
     ComponentValueKinds(const CCSCircuit* design, const IComponent* component) : m_design(design), m_component(component) {}
     AString CheckPropText(const PropList& list, const AString& name, const AString& text) const override
     {
+        if (AString taken = CheckComponentNameText(m_design, m_component, name, text); !taken.IsEmpty()) return taken;
         return m_design->CheckComponentPropText(m_component, list, name, text);
     }
 

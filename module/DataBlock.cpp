@@ -84,8 +84,7 @@ bool CDataBlock::Edit(IDesignInstance* instance)
         // OK on the dialog as it opened: the block stays as it is.
         return ended == 3;
     }
-    mgr->EditDataBlock(instance, this, copy);  // the command owns the copy
-    return true;
+    return mgr->EditDataBlockFromDialog(instance, this, copy);  // the command owns the copy
 }
 
 void CDataBlock::SetNameUndoable(const AString& name, BrevixCommand* command)

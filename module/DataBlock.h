@@ -67,6 +67,9 @@ public:
     virtual bool CanDelete() { return true; }
     virtual bool CanCopy() { return true; }
     virtual bool CanRename() { return true; }
+    // Why an edit cannot give the block the other name `name` (what else names the block by
+    // its name and would lose it); empty when it can.
+    virtual AString GetEditRenameRefusal(const AString& /*name*/) const { return AString(); }
     virtual bool IsExcludedFromNetlist() { return false; }
     virtual bool ReservedNameQuery(AString) { return false; }
     // Called by the add, remove, rename, edit and cut commands after their change.

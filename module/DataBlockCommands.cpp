@@ -5,6 +5,7 @@
 #include "module/DataBlock.h"
 #include "module/VectorDeltaState.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
@@ -239,7 +240,21 @@ CEditDataBlockCmd::~CEditDataBlockCmd()
 bool CEditDataBlockCmd::DoIt()
 {
     if (!m_block || !m_copy || m_block == m_copy) return false;
-    m_block->SetNameUndoable(m_copy->GetName(), this);
+    // A new name is one the block could be renamed to, whatever dialog or script gave it.
+    const AString name = m_copy->GetName();
+    if (name != m_block->GetName()) {
+        AString why;
+        if (name.Trimmed().IsEmpty())
+            why = AString(L"Name cannot be empty.");
+        else if (why = DataBlockNameFault(name); why.IsEmpty() && m_manager && !m_manager->IsNameAvailable(m_block, name))
+            why = AString(L"The name '") + ShownText(name) + AString(L"' is taken");
+        if (why.IsEmpty()) why = m_block->GetEditRenameRefusal(name);
+        if (!why.IsEmpty()) {
+            SetError(kCmdArgumentsRejected, why);
+            return false;
+        }
+    }
+    m_block->SetNameUndoable(name, this);
     m_block->Assign(m_copy);
     CommonTail(1, 4);
     return true;

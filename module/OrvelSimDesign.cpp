@@ -5,6 +5,7 @@
 #include "engine/OrvelSimSolutionMgr.h"
 #include "netlist/CircuitDataBlocks.h"
 #include "module/CSDataBlockMgr.h"
+#include "module/ComponentNames.h"
 #include "setups/CosimulationOptions.h"
 #include "module/DataBlockScript.h"
 #include "module/DesignConversions.h"
@@ -348,6 +349,7 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
     CCSSourceMgr* sources = GetSourceMgr();
     if (sources) sources->ReadFromBlock(block);
     if (CCSPortMgr* ports = GetPortMgr()) ports->ReadFromBlock(block);
+    WarnOfSharedNames(this);
 
     // Every item the design does not read goes back as it stands: unknown items, items of
     // a known name but another kind, and repeated parts (only the first one is read).
@@ -367,7 +369,15 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
         }
         if (part < kDesignPartCount) {
             ReportRepeatedPart(GetName(), item.Name());
-            m_repeated.push_back(io::OwnedItem(*it));
+            // A second port list of the older form: the design writes its ports as the
+            // function item, beside which a named list is no part read again but an item kept
+            // in its place, so it is kept in its place now (saved, read and saved again, the
+            // design saves the same).
+            if (item.ItemKind() == io::CBlock_item::kNamedValue &&
+                item.Name().CompareNoCase(CCSPortMgr::GetBlockName()) == 0)
+                m_kept.push_back(io::OwnedItem(*it));
+            else
+                m_repeated.push_back(io::OwnedItem(*it));
             continue;
         }
         // The hierarchy base reads every instance block and the first schematic.

@@ -1,6 +1,7 @@
 #include "module/PortScript.h"
 
 #include "module/CSCircuit.h"
+#include "module/ComponentNames.h"
 #include "module/ScriptChangeCommand.h"
 #include "module/CSDataBlockMgr.h"
 #include "netlist/CSPortMgr.h"
@@ -240,6 +241,12 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
             return false;
         }
         if (!symbol && RefusedNetlistName(L"the reference node", a, error)) return false;
+        if (!symbol && !a.EqualsNoCase(AString(L"Ground")))
+            if (AString why = CheckComponentNameText(m_design, port->GetComponent(), AString(L"RefNode"), a);
+                !why.IsEmpty()) {
+                error = why;
+                return false;
+            }
         // The node as the field table reads it: one word of the netlist.
         if (!symbol && !(error = CCSPort::CheckPortPropertyText(m_design, AString(L"RefNode"), a)).IsEmpty()) return false;
         return RunCommand(AString(L"Edit Port"), [&](BrevixCommand* cmd) {

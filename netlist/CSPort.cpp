@@ -2,6 +2,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/ComponentChangeRules.h"
+#include "module/ComponentNames.h"
 #include "module/ComponentValueKinds.h"
 #include "module/FieldTable.h"
 #include "module/OrvelSimDesign.h"
@@ -341,6 +342,7 @@ AString CCSPort::CheckPropertyText(const AString& name, const AString& text) con
     const IPropChangeRules* rules = committed ? committed->GetChangeRules() : nullptr;
     const AString why = rules ? rules->CheckPropText(*committed, name, text) : AString();
     if (!why.IsEmpty()) return why;
+    if (AString taken = CheckComponentNameText(m_design, m_component, name, text); !taken.IsEmpty()) return taken;
     return CheckPortPropertyText(m_design, name, text);
 }
 

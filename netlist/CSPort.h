@@ -112,7 +112,8 @@ public:
     // The port's values of a kind are numbers, as its dialog takes them: no name, no expression.
     static constexpr ValueNames kPropValueNames = ValueNames::kNumberOnly;
     // Why the text cannot be the value of the property `name` (a value of its kind, read in
-    // the design's variables); empty when it can. The setters below refuse such a text
+    // the design's variables; a name or number that tells the port apart and that another
+    // item holds, CheckComponentNameText); empty when it can. The setters below refuse such a text
     // (GetValueError tells why, until the next script arguments are applied).
     AString CheckPropertyText(const AString& name, const AString& text) const;
     // The same for a port of the design: the kinds above, then the port's entries of the

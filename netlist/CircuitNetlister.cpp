@@ -12,6 +12,7 @@
 #include "netlist/ExpandNetlistProp.h"
 #include "netlist/NameGroups.h"
 #include "netlist/OrvelSimIPNetlist.h"
+#include "netlist/StatementNames.h"
 #include "platform/host/core/Assert.h"
 #include "platform/host/core/ControlCharacter.h"
 
@@ -250,6 +251,9 @@ AString CircuitNetlister::BuildNetlist()
     ShortedNetMap shorted;
     for (CCSCircuit* sub : subs) {
         CollectShortedNets(sub->GetICircuit(), shorted);
+        // Each circuit's statements name their instances and ports apart.
+        StatementNames names;
+        const StatementNamesScope namesScope(names);
         text += GetSubcircuitHeader(sub, shorted);
         AppendCircuitBody(sub, shorted, false, text);
         text += d.GetSubcircuitEnd();
@@ -263,6 +267,8 @@ AString CircuitNetlister::BuildNetlist()
     text += m_instance->GetHierarchyLibraryText(&d);
     text += m_instance->GetGlobalNetText(&d);
     CollectShortedNets(design->GetICircuit(), shorted);
+    StatementNames topNames;
+    const StatementNamesScope topNamesScope(topNames);
     // The top level's body is written in place; the lines its circuits share, known once it
     // is written, go before it.
     const size_t sharedAt = text.size();
@@ -460,7 +466,11 @@ AString CircuitNetlister::GetSubcircuitPortList(CCSCircuit* design, const Shorte
     AString text;
     std::unordered_set<AString> nets;  // the circuit's nets, listed when first needed
     bool netsListed = false;
+    StatementNames* names = StatementNames::Current();
     for (CCSPort* port : ports) {
+        // The port's number places its pin in the design's instance lines: two ports of one
+        // number would take one place.
+        if (names) names->NotePortNumber(port->GetPortNumber(), port->GetName(), port);
         text += AString(L" ");
         const IComponent* element = circuit->FindComponent(port->GetName());
         AString net = element && element->GetPinCount() > 0 ? element->GetPinNet(0) : AString();
@@ -519,6 +529,9 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
     // this list.
     PropList idOnly;
     Property* idProp = idOnly.AddText(AString(L"ID"), AString());
+    // The instance names of the lines, which no two components' lines share.
+    StatementNames* names = StatementNames::Current();
+    const AString prefix = d.GetCommentPrefix();
     const size_t componentsStart = out.size();
     int internalNets = 0;
     std::vector<AString> pins;  // reused: assigning a net keeps the pin's buffer
@@ -548,12 +561,17 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
         const std::span<const PropList* const> fallbacks(withDefaults);
         // The component's pins are all it has: a template field naming another refuses the netlist.
         const ComponentPinsScope componentPins(c);
+        const size_t lineAt = out.size();
         if (m_templates->Append(out, c->GetProps(), fallbacks, templateName, pins, internalNets,
                                 c->GetInstanceName())) {
             if (out.size() > componentsStart && out.back() != L'\n') out += L'\n';
+            if (names) names->NoteLines(std::wstring_view(out).substr(lineAt), L"component", c->GetInstanceName(), c, prefix);
             continue;
         }
-        if (AppendInstanceLine(*c, pins, fallbacks, templateName, internalNets, out)) continue;
+        if (AppendInstanceLine(*c, pins, fallbacks, templateName, internalNets, out)) {
+            if (names) names->NoteLines(std::wstring_view(out).substr(lineAt), L"component", c->GetInstanceName(), c, prefix);
+            continue;
+        }
         m_warnings.push_back(AString::Format(L"Component '%s' has no %s template and is not written.",
                                              c->GetInstanceName(), templateName));
         // A component placed from a definition whose pins join two nets is an element of the

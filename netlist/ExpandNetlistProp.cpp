@@ -29,6 +29,12 @@ constexpr size_t npos = AString::npos;
 constexpr int kMaxNesting = 100;
 constexpr size_t kMaxReferenceChain = 100;
 
+// The first of the characters that stand, between the passes, for a component's template
+// fields whose property is missing (private-use characters, which no pass acts on), and
+// how many there are.
+constexpr wchar_t kFieldMark = 0xE000;
+constexpr size_t kMostFieldMarks = 0x1000;
+
 // Thrown inside the expander to end a quiet expansion at its first problem; never leaves it.
 struct QuietAbort {};
 
@@ -76,6 +82,7 @@ public:
         second.reserve(first.size());
         bool closed = false;
         Scan(first, 0, second, false, 0, closed);
+        TakeFieldMarks(second);
         return Pass3(second);
     }
 
@@ -239,16 +246,57 @@ private:
                 name = t.substr(j + 1, k - j - 1);
                 next = k + 1;
             }
-            Append(out, ExpandReference(name, raw));
+            AppendField(out, name, raw);
             return next;
         }
         size_t k = t.find_first_of(L" &()*,=?\\~", j);
         if (k == npos) k = n;
-        Append(out, ExpandReference(t.substr(j, k - j), raw));
+        AppendField(out, t.substr(j, k - j), raw);
         if (k >= n) return n;
         out += t[k];  // a blank or comma is a piece of its own; the others begin the next piece
         pieceEmpty = t[k] == L' ' || t[k] == L',';
         return k + 1;
+    }
+
+    // A property reference of the template: its value. A component's field naming a
+    // property the component does not have leaves a mark instead, which stays in the text
+    // only where the field is written (not in a part that a condition leaves out).
+    void AppendField(AString& out, const AString& name, bool raw)
+    {
+        if (componentPins && !overflow_ && !Lookup(name)) {
+            const size_t mark = std::min(missing_.size(), kMostFieldMarks - 1);
+            if (mark == missing_.size()) missing_.push_back(name);
+            out += static_cast<wchar_t>(kFieldMark + mark);
+            return;
+        }
+        Append(out, ExpandReference(name, raw));
+    }
+
+    // The marks of missing properties left in the text after its conditions: the first
+    // refuses the netlist; all go.
+    void TakeFieldMarks(AString& text)
+    {
+        if (missing_.empty()) return;
+        bool told = false;
+        size_t kept = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const wchar_t c = text[i];
+            const size_t mark = static_cast<size_t>(c) - static_cast<size_t>(kFieldMark);
+            if (c >= kFieldMark && mark < kMostFieldMarks) {
+                if (!told) NoteMissingProperty(missing_[std::min(mark, missing_.size() - 1)]);
+                told = true;
+                continue;
+            }
+            text[kept++] = c;
+        }
+        text.resize(kept);
+    }
+
+    void NoteMissingProperty(const AString& name)
+    {
+        NoteNetlistRefusal(AString(L"component '") + ShownText(caption_) + L"': its template field '@" +
+                           ShownText(name) + L"' names the property '" + ShownText(name) +
+                           L"', which the component does not have; its statement is not written");
     }
 
     // The expanded value of a property; a property already being expanded (a reference
@@ -688,6 +736,8 @@ private:
     // few properties, so plain lists serve.
     std::vector<const Property*> inProgress_;
     std::vector<std::pair<const Property*, AString>> memo_[2];
+    // The names of a component's fields whose property is missing, by mark (kFieldMark + i).
+    std::vector<AString> missing_;
     std::optional<AString> folders_[4];
 };
 
@@ -747,6 +797,21 @@ AString EscapeTemplateText(const AString& text, wchar_t open, wchar_t close)
         out += c;
     }
     return out;
+}
+
+wchar_t FindTemplateCharacter(const AString& text)
+{
+    static constexpr std::wstring_view kTemplateCharacters = L"@%?~*&():$|\\'\"";
+    for (wchar_t c : text)
+        if (kTemplateCharacters.find(c) != std::wstring_view::npos) return c;
+    return 0;
+}
+
+AString TemplateCharacterFault(const AString& text)
+{
+    const wchar_t c = FindTemplateCharacter(text);
+    if (!c) return AString();
+    return AString(L"it holds '") + AString(std::wstring(1, c)) + L"', a character the netlist templates read as their own";
 }
 
 const Property* FindTemplateProperty(const PropList& props, std::span<const PropList* const> fallbacks,
@@ -961,6 +1026,8 @@ bool NetlistTemplateWriter::AppendPlain(AString& out, const Plain& plain, const 
         }
         case Plain::kReference: {
             const Property* p = FindTemplateProperty(props, fallbacks, step.text);
+            // A component's field naming a property it lacks is told by the whole expansion.
+            if (!p && componentPins) return false;
             if (!p) break;
             if (p == &templ) return false;  // the template refers to itself
             bool ok = true;

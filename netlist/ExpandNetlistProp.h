@@ -47,6 +47,17 @@ private:
     const IComponent* m_wasComponent;
 };
 
+// The first character of `text` that the netlist templates read as their own: a reference
+// ('@', '%'), a condition or group ('?', '~', '*', '&', the parentheses, ':'), a macro or an
+// escape ('$', '|', back-slash) or a quote (apostrophe, double quote); 0 when it holds none.
+// A value that a template reads through a property reference as a word of the statement (a
+// port's reference node or number, a component's name) holds none: the expansion would read
+// it a second time as template text.
+wchar_t FindTemplateCharacter(const AString& text);
+// Why such a value cannot be stored, as a message says it ("it holds '(', a character the
+// netlist templates read as their own"); empty when it holds none.
+AString TemplateCharacterFault(const AString& text);
+
 // The property of that name among `props`, else in the first list of `fallbacks` that holds one.
 const Property* FindTemplateProperty(const PropList& props, std::span<const PropList* const> fallbacks,
                                      const AString& name);

@@ -93,6 +93,30 @@ void CNportDataBlock::SetDataObject(std::shared_ptr<CNportDataObject> object)
     }
 }
 
+void CNportDataBlock::TakeOwnDataObject()
+{
+    if (m_object) m_object.reset(static_cast<CNportDataObject*>(m_object->Clone()));
+}
+
+bool ShowNportDataDialog(CNportDataObject& object, CCSCircuit* design, const CNportDataBlock* block)
+{
+    CCSDataBlockMgr* mgr = design ? design->GetDataBlockMgr() : nullptr;
+    if (!block && design)
+        for (CDataBlock* each : design->GetDataBlocks())
+            if (auto* nport = dynamic_cast<const CNportDataBlock*>(each); nport && nport->GetDataObject() == &object)
+                block = nport;
+    const AString current = block ? block->GetName() : AString();
+    object.SetNameCheck([&](const AString& name) -> AString {
+        if (block && name == current) return AString();
+        if (AString fault = DataBlockNameFault(name); !fault.IsEmpty()) return fault;
+        if (mgr && !mgr->IsNameAvailable(block, name)) return AString(L"The name '") + ShownText(name) + L"' is taken";
+        return block ? block->GetEditRenameRefusal(name) : AString();
+    });
+    const bool ok = object.ShowBaseComponentDialog();
+    object.SetNameCheck(nullptr);
+    return ok;
+}
+
 CNportDataObject* CNportDataBlock::AppendNetlistString(AString& text)
 {
     CNportDataObject* object = GetDataObject();
@@ -196,11 +220,14 @@ bool CNportDataBlock::Edit(IDesignInstance* instance)
     CCSDataBlockMgr* mgr = GetDataBlockMgr();
     if (!IsLinked()) {
         std::unique_ptr<CNportDataBlock> copy(static_cast<CNportDataBlock*>(Clone()));
+        // The dialog changes a copy of the data: the block changes by the command alone.
+        copy->TakeOwnDataObject();
         CNportDataObject* object = copy->GetDataObject();
         if (!BRV_ASSERT_TEXT(kSource, object, "pObj")) return false;
-        if (!object->ShowBaseComponentDialog() || !mgr) return false;
-        mgr->EditDataBlock(instance, this, copy.release());
-        return true;
+        if (!ShowNportDataDialog(*object, GetOwnerDesign(), this) || !mgr) return false;
+        // The name typed is the block's (the edit command checks it again).
+        copy->SetName(object->GetName());
+        return mgr->EditDataBlockFromDialog(instance, this, copy.release());
     }
     BRV_ASSERT_TEXT(kSource, !m_object, "!m_pObj");
     ButtonProp* button = DataButton(m_component);
@@ -240,6 +267,16 @@ void CNportDataBlock::SetName(const AString& name)
     }
     const IComponentDef* def = m_component->GetDefinition();
     CDataBlock::SetName((def ? def->GetDefName() : AString()) + AString(L"_") + m_component->GetInstanceName());
+}
+
+AString CNportDataBlock::GetEditRenameRefusal(const AString& name) const
+{
+    if (IsLinked() || name == GetName()) return AString();
+    const CCSPortMgr* ports = GetOwnerDesign() ? GetOwnerDesign()->GetPortMgr() : nullptr;
+    const CCSPort* port = ports ? ports->FindPortByTerm(GetName()) : nullptr;
+    if (!port) return AString();
+    return AString(L"The N-port data '") + ShownText(GetName()) + L"' keeps its name: port '" +
+           ShownText(port->GetName()) + L"' terminates on it";
 }
 
 bool CNportDataBlock::CanDelete()
@@ -323,6 +360,7 @@ void AppendNportStatements(CCSCircuit* design, AString& out)
     // own (its name, the component's and a number when needed), which the component's line
     // then names. Free blocks come first and keep their names.
     std::map<AString, AString> written;  // statements by their model's name in lower case
+    std::map<AString, AString> freeNames;  // the free blocks by their model's name in lower case
     // The models that components' lines name but whose data gave no statement: (model, component).
     std::vector<std::pair<AString, AString>> undefined;
     VisitNportDataBlocks(design, [&](CNportDataBlock& block) {
@@ -336,6 +374,17 @@ void AppendNportStatements(CCSCircuit* design, AString& out)
             return;
         }
         auto taken = written.find(object->GetNetlistName().Lower());
+        if (taken != written.end() && !block.IsLinked() && taken->second != statement) {
+            // Two free blocks of one model name (a file written by hand) and other data: the
+            // engine would take the second statement for the first, or the one for the other.
+            NoteNetlistRefusal(L"N-port data '" + ShownText(block.GetName()) + L"': its model '" +
+                               ShownText(object->GetNetlistName()) + L"' is the model of N-port data '" +
+                               ShownText(freeNames[object->GetNetlistName().Lower()]) +
+                               L"' too (names that differ only in letter case are one name); its statement is not "
+                               L"written");
+            return;
+        }
+        if (!block.IsLinked()) freeNames.emplace(object->GetNetlistName().Lower(), block.GetName());
         if (taken != written.end()) {
             if (taken->second == statement || !block.IsLinked()) return;
             const AString base = object->GetName() + AString(L"_") + block.GetComponent()->GetInstanceName();

@@ -32,6 +32,9 @@ public:
     void SetDataObject(CNportDataObject* object);
     // Binds an object the block shares with its copies (the undo states of edits).
     void SetDataObject(std::shared_ptr<CNportDataObject> object);
+    // A free block's object becomes a copy of its own, which a dialog may change while the
+    // blocks it was shared with stay as they are.
+    void TakeOwnDataObject();
     IComponent* GetComponent() const { return m_component; }
     bool IsLinked() const { return m_component != nullptr; }
     // Appends the data's model statement (no line end) and answers the data object used, or
@@ -57,6 +60,8 @@ public:
     bool CanDelete() override;
     bool CanCopy() override { return false; }
     bool CanRename() override { return false; }
+    // A free block that a port terminates on keeps its name (the port names it by it).
+    AString GetEditRenameRefusal(const AString& name) const override;
     AString GetAddScriptCommand() override { return AString(L"AddNPortDataBlock"); }
     AString GetEditScriptCommand() override { return AString(L"EditNPortDataBlock"); }
     AString GetItemName() const override { return AString(L"NportData"); }
@@ -70,6 +75,13 @@ private:
     std::shared_ptr<CNportDataObject> m_object;
     IComponent* m_component = nullptr;
 };
+
+// Runs the own dialog of N-port data of `design` (CNportDataObject::ShowBaseComponentDialog)
+// with the checks of the design's edit of a block: a name that cannot be written, one that
+// another block holds, and a new name for the data of a block (`block`, else the free block
+// of the design that holds the object) that a port terminates on are refused. A refused name
+// is shown in a box and the dialog stays open. Whether the user ended it with OK.
+bool ShowNportDataDialog(CNportDataObject& object, CCSCircuit* design, const CNportDataBlock* block = nullptr);
 
 // The N-port data of a design: each free N-port block of its data-block manager, then a
 // temporary linked block for every schematic component holding N-port data, in order.

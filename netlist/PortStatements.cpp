@@ -9,6 +9,7 @@
 #include "netlist/ExpandNetlistProp.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "netlist/SourceNoiseData.h"
+#include "netlist/StatementNames.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/I18n.h"
 #include "platform/host/core/Message.h"
@@ -188,6 +189,24 @@ AString PortNoiseTable(const COrvelSimPort& port, IProductNetlist& netlist)
     return AString();
 }
 
+// Why a text of the port that its template writes as a word of its statements cannot be
+// written: its reference node, number or name holds a character of the templates' own.
+AString StoredWordFault(const COrvelSimPort& port)
+{
+    static const struct {
+        const wchar_t* property;
+        const wchar_t* what;
+    } kWords[] = {{L"RefNode", L"its reference node"}, {L"pnum", L"its number"}, {L"InterfacePort", L"its name"}};
+    const PropList& p = port.GetComponent()->GetProps();
+    for (const auto& word : kWords) {
+        const Property* stored = p.Find(AString(word.property));
+        if (!stored) continue;
+        if (const AString fault = TemplateCharacterFault(stored->GetText()); !fault.IsEmpty())
+            return AString(word.what) + L" '" + ShownText(stored->GetText()) + L"' cannot be written: " + fault;
+    }
+    return AString();
+}
+
 }  // namespace
 
 void COrvelSimPortMgr::WriteNetlist(AString& out, IProductNetlist* netlist, const ShortedNetMap& shorted)
@@ -205,11 +224,22 @@ void COrvelSimPortMgr::WriteNetlist(AString& out, IProductNetlist* netlist, cons
         for (const CCSSource* s : sources->GetSources()) byName.emplace(s->GetName().Lower(), s);
     std::map<AString, AString> statements;
     std::vector<AString> pins(2);
+    StatementNames* names = StatementNames::Current();
+    const AString prefix = netlist->GetCommentPrefix();
     for (CCSPort* each : GetPorts()) {
         auto* port = dynamic_cast<COrvelSimPort*>(each);
         IComponent* component = port ? port->GetComponent() : nullptr;
         if (!component) continue;
         const PropList& p = component->GetProps();
+        // The texts the template writes as words of the statements are read through their
+        // references once: one that holds the templates' own characters would be read again
+        // as template text (a reference node "@ID" would drop the node), and is refused.
+        if (const AString fault = StoredWordFault(*port); !fault.IsEmpty()) {
+            NoteNetlistRefusal(AString(L"port '") + ShownText(port->GetName()) + L"': " + fault +
+                               L"; its statement is not written");
+            continue;
+        }
+        if (names) names->NotePortNumber(port->GetPortNumber(), port->GetName(), port);
         statements.clear();
         const int n = port->GetSourceCount();
         for (int i = 1; i <= n; ++i) {
@@ -256,7 +286,9 @@ void COrvelSimPortMgr::WriteNetlist(AString& out, IProductNetlist* netlist, cons
             const size_t at = FindWord(text, marker);
             if (at != AString::npos) text.replace(at, marker.size(), PortNoiseTable(*port, *netlist));
         }
+        const size_t lineAt = out.size();
         out += SpliceSourceStatements(text, statements);
         out += L'\n';
+        if (names) names->NoteLines(std::wstring_view(out).substr(lineAt), L"port", port->GetName(), port, prefix);
     }
 }

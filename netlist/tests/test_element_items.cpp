@@ -159,8 +159,8 @@ TEST_F(ItemTest, DialogsCommitOnOkOnlyAndPutTheParserBack)
         std::function<bool()> changed;
     };
     const Case cases[] = {
-        {"port", PortItem(port), L"text 1110=2; click 2", L"text 1110=2; click 1",
-         [&] { return Prop(port, L"pnum") == AString(L"2"); }},
+        {"port", PortItem(port), L"text 1110=3; click 2", L"text 1110=3; click 1",
+         [&] { return Prop(port, L"pnum") == AString(L"3"); }},
         {"source", SourceItem(), L"text 1119=Vnew; click 2", L"text 1119=Vnew; click 1",
          [&] { return source->GetName() == AString(L"Vnew"); }},
     };

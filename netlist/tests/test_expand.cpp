@@ -268,3 +268,69 @@ TEST_F(ExpandTest, DeepNestingStaysBounded)
 }
 
 }  // namespace
+
+// A component's template field naming a property the component does not have refuses its
+// statement, as a field naming a pin it lacks does, wherever the field is written; a field in
+// a part that a condition leaves out is not written and refuses nothing. Both writers agree.
+// Port and source statements (no component's pins in force) keep a missing reference empty.
+TEST_F(ExpandTest, AComponentsFieldNamingAMissingPropertyRefusesItsStatement)
+{
+    struct FieldCase {
+        const char* what;
+        const wchar_t* templ;
+        std::vector<PropSpec> props;
+        const wchar_t* expected;  // with the component's pins in force
+        const wchar_t* refused;   // the field named in the refusal, or null
+    };
+    const std::vector<FieldCase> cases = {
+        {"a property the component has", L"R@ID %0 %1 75", {{L"ID", L"R2"}}, L"RR2 b 0 75", nullptr},
+        {"a name it lacks", L"R@ID1 %0 %1 75", {{L"ID", L"R2"}}, L"R b 0 75", L"@ID1"},
+        {"a parenthesised name it lacks", L"R2 %0 %1 @(val)k", {}, L"R2 b 0 k", L"@val"},
+        {"in the body of a condition that holds", L"X ?a(@b)", {{L"a", L"1"}}, L"X ", L"@b"},
+        {"in the body of a condition that fails", L"X ?a(@b):(0)", {}, L"X 0", nullptr},
+        {"in the else part that is written", L"X ?a(1):(@b)", {}, L"X ", L"@b"},
+        {"in the else part left out", L"X ?a(1):(@b)", {{L"a", L"1"}}, L"X 1", nullptr},
+        {"in an optional group left out", L"X *b(v=@b)", {}, L"X ", nullptr},
+        {"a reference node left out", L"R %0 ?RefNode(@RefNode):( %1 )", {}, L"R b 0 ", nullptr},
+    };
+    NetlistTemplateWriter writer(dialect);
+    for (const FieldCase& c : cases) {
+        props.Clear();
+        for (const PropSpec& s : c.props) props.AddText(s.name, s.text, s.flags);
+        props.AddText(L"TarvicNetlist", c.templ);
+        const std::vector<AString> pins = {L"b", L"0"};
+        const AString why = c.refused ? AString(L"component 'R2': its template field '") + c.refused +
+                                            L"' names the property '" + AString(c.refused).Mid(1) +
+                                            L"', which the component does not have; its statement is not written"
+                                      : AString();
+        TakeNetlistRefusal();
+        {
+            const ComponentPinsScope scope;
+            EXPECT_EQ(ExpandNetlistProp(props, L"TarvicNetlist", pins, dialect, counter, nullptr, L"R2"),
+                      AString(c.expected))
+                << c.what;
+            EXPECT_EQ(TakeNetlistRefusal(), why) << c.what;
+            AString out;
+            ASSERT_TRUE(writer.Append(out, props, {}, L"TarvicNetlist", pins, counter, L"R2")) << c.what;
+            EXPECT_EQ(TakeNetlistRefusal(), why) << c.what << " (many elements)";
+        }
+        ExpandNetlistProp(props, L"TarvicNetlist", pins, dialect, counter, nullptr, L"R2");
+        EXPECT_TRUE(TakeNetlistRefusal().IsEmpty()) << c.what << " (no component)";
+    }
+}
+
+// The characters a value read through a property reference must not hold: those the
+// templates read as their own.
+TEST(TemplateCharacters, FoundInAValueAndNamed)
+{
+    const std::vector<std::pair<const wchar_t*, wchar_t>> cases = {
+        {L"R1", 0},       {L"net_2", 0},   {L"a.b-c", 0},  {L"@ID", L'@'},  {L"a)b", L')'}, {L"x'y", L'\''},
+        {L"x\"y", L'"'},  {L"a%1", L'%'},  {L"a?b", L'?'}, {L"a:b", L':'},  {L"(", L'('},   {L"a*b", L'*'},
+        {L"a&b", L'&'},   {L"a~b", L'~'},  {L"$x", L'$'},  {L"a|b", L'|'},  {L"a\\b", L'\\'},
+    };
+    for (const auto& [text, found] : cases) {
+        EXPECT_EQ(FindTemplateCharacter(text), found) << AString(text).UTF8();
+        EXPECT_EQ(TemplateCharacterFault(text).IsEmpty(), found == 0) << AString(text).UTF8();
+    }
+    EXPECT_EQ(TemplateCharacterFault(L"a)b"), AString(L"it holds ')', a character the netlist templates read as their own"));
+}

@@ -848,8 +848,13 @@ TEST_F(NetlistTest, InstanceLinesFollowThePortNumbers)
     };
     for (const Case& c : cases) {
         if (c.swapped) {
+            // Through a free number: a number is one port's at every step.
             InitialReadCommand cmd;
-            for (CCSPort* port : amp.GetPortMgr()->GetPorts()) port->SetPortNumber(3 - port->GetPortNumber(), &cmd);
+            const std::vector<CCSPort*>& ports = amp.GetPortMgr()->GetPorts();
+            const int first = ports[0]->GetPortNumber();
+            ports[0]->SetPortNumber(3, &cmd);
+            ports[1]->SetPortNumber(first, &cmd);
+            ports[0]->SetPortNumber(3 - first, &cmd);
         }
         desktop.GetMessageHandler()->Clear();
         const std::string text = Netlist();

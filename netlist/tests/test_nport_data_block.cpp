@@ -15,6 +15,7 @@
 #include "netlist/IProductNetlist.h"
 #include "netlist/NportDataBlock.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/Command.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Project.h"
@@ -430,4 +431,77 @@ TEST(NportDataBlock, LinkedEditChangesTheComponentsDataUndoably)
     block->GetDataObject()->SetFileName(AString(L"none.ts"));
     EXPECT_FALSE(block->Edit(instance));
     EXPECT_EQ(block->GetDataObject()->GetName(), AString(L"Old"));
+}
+
+// Two free blocks whose model names differ only in letter case (a project written by hand)
+// refuse the netlist, naming both; two of one statement share it.
+TEST(NportDataBlock, TwoFreeBlocksOfOneModelNameRefuseTheNetlist)
+{
+    NportFixture f;
+    CNportDataObject load, other;
+    load.SetName(AString(L"Load"));
+    load.SetNumberOfPorts(1);
+    load.SetFileName(AString(L"load.s2p"));
+    other.SetName(AString(L"Load"));
+    other.SetNumberOfPorts(1);
+    other.SetFileName(AString(L"load.s2p"));
+    f.Free(&load);
+    CNportDataBlock* second = f.Free(&other);
+    TakeNetlistRefusal();
+    AString body;
+    AppendNportStatements(f.d, body);
+    EXPECT_EQ(body, AString(L".nport Load 1 file=\"load.s2p\"\n"));
+    EXPECT_TRUE(TakeNetlistRefusal().IsEmpty());
+    second->SetName(AString(L"load"));
+    other.SetFileName(AString(L"other.s2p"));
+    body.clear();
+    AppendNportStatements(f.d, body);
+    EXPECT_EQ(body, AString(L".nport Load 1 file=\"load.s2p\"\n"));
+    EXPECT_EQ(TakeNetlistRefusal(), AString(L"N-port data 'load': its model 'load' is the model of N-port data 'Load' "
+                                            L"too (names that differ only in letter case are one name); its "
+                                            L"statement is not written"));
+}
+
+// A block's edit takes a new name only when the block could take it, whatever dialog or
+// script gave it: another block's name, one that cannot be written, and a new name for data
+// a port terminates on are refused with the reason, the block as it was.
+TEST(NportDataBlock, AnEditTakesOnlyANameTheBlockCouldTake)
+{
+    NportFixture f;
+    CNportDataObject a, b;
+    a.SetName(AString(L"A"));
+    a.SetNumberOfPorts(1);
+    b.SetName(AString(L"B"));
+    b.SetNumberOfPorts(1);
+    f.Free(&a);
+    CNportDataBlock* block = f.Free(&b);
+    CCSDataBlockMgr& mgr = *f.d->GetDataBlockMgr();
+    const auto edit = [&](const wchar_t* name) {
+        auto* copy = static_cast<CNportDataBlock*>(block->Clone());
+        copy->TakeOwnDataObject();
+        copy->SetName(AString(name));
+        IDesignInstance* instance = f.d->GetDesignInstances().empty() ? nullptr : f.d->GetDesignInstances().front().get();
+        const bool done = mgr.EditDataBlock(instance, block, copy);
+        return done ? AString() : f.d->GetCommandProcessor().GetLastErrorText();
+    };
+    EXPECT_EQ(edit(L"a"), AString(L"The name 'a' is taken"));
+    EXPECT_EQ(edit(L"B\nC"), AString(L"The name 'B\\nC' cannot be given: ") + NetlistTextFault(L"B\nC"));
+    EXPECT_EQ(block->GetName(), AString(L"B"));
+    EXPECT_EQ(edit(L"B2"), AString());
+    EXPECT_EQ(block->GetName(), AString(L"B2"));
+    EXPECT_EQ(block->GetDataObject()->GetName(), AString(L"B2"));
+    ASSERT_TRUE(f.d->Undo());
+    EXPECT_EQ(block->GetName(), AString(L"B"));
+    EXPECT_EQ(block->GetDataObject()->GetName(), AString(L"B"));
+    ASSERT_TRUE(f.d->Redo());
+    EXPECT_EQ(block->GetName(), AString(L"B2"));
+
+    // A port terminates on it: its name stays.
+    CComponent* c = f.Schematic().AddComponent(AString(L"P1"));
+    c->AddPin(AString(L"n1"), AString(L"a"));
+    c->GetProps().AddText(L"term", L"B2");
+    InitialReadCommand cmd;
+    ASSERT_NE(f.d->GetPortMgr()->AddPort(c, &cmd, false), nullptr);
+    EXPECT_EQ(edit(L"B3"), AString(L"The N-port data 'B2' keeps its name: port 'P1' terminates on it"));
+    EXPECT_EQ(edit(L"B2"), AString());
 }

@@ -10,6 +10,7 @@
 #include "netlist/CircuitNetlister.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "netlist/OrvelSimSource.h"
+#include "netlist/StatementNames.h"
 #include "platform/host/core/Command.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/design/Desktop.h"
@@ -359,4 +360,67 @@ TEST_F(PortStatementTest, TheNetlisterWritesThemAtTheEndOfTheTopLevel)
                            "\n* end toplevel circuit\n.end\n"),
               std::string::npos)
         << netlist;
+}
+
+// A stored text the port template writes as a word of the statements (the reference node, the
+// number, the name) that holds the templates' own characters is never read again as template
+// text: the port's statement is refused, naming the port. Two ports of one number, or two
+// statements of one instance name, refuse the netlist naming both.
+TEST_F(PortStatementTest, StoredTemplateCharactersAndSharedNamesRefuseTheStatement)
+{
+    COrvelSimPort* p1 = Port(L"P1", L"a");
+    Port(L"P2", L"b");
+    const struct {
+        const wchar_t* property;
+        const wchar_t* text;
+        const wchar_t* refusal;
+    } cases[] = {
+        {L"RefNode", L"@ID", L"its reference node '@ID' cannot be written: it holds '@'"},
+        {L"RefNode", L"a)b", L"its reference node 'a)b' cannot be written: it holds ')'"},
+        {L"RefNode", L"x'y", L"its reference node 'x'y' cannot be written: it holds '''"},
+        {L"pnum", L"1(", L"its number '1(' cannot be written: it holds '('"},
+        {L"InterfacePort", L"P?1", L"its name 'P?1' cannot be written: it holds '?'"},
+    };
+    for (const auto& c : cases) {
+        // Stored so by a file written by hand: the component's list takes it as it stands.
+        PropList& props = p1->GetComponent()->GetProps();
+        const Property* was = props.Find(c.property);
+        const AString before = was ? was->GetText() : AString();
+        props.AddText(c.property, c.text);
+        TakeNetlistRefusal();
+        const std::string text = Statements();
+        const AString why = TakeNetlistRefusal();
+        EXPECT_EQ(why.Find(AString(L"port 'P1': ") + c.refusal), 0) << why.UTF8();
+        EXPECT_EQ(text.find("RP1"), std::string::npos) << text;
+        if (was)
+            props.AddText(c.property, before);
+        else
+            props.Remove(c.property);
+    }
+    TakeNetlistRefusal();
+    {
+        StatementNames names;
+        const StatementNamesScope scope(names);
+        Statements();
+    }
+    EXPECT_TRUE(TakeNetlistRefusal().IsEmpty());
+
+    Port(L"P3", L"c")->GetComponent()->GetProps().AddText(L"pnum", L"1");
+    {
+        StatementNames names;
+        const StatementNamesScope scope(names);
+        Statements();
+    }
+    EXPECT_EQ(TakeNetlistRefusal(),
+              AString(L"port 'P3': its number 1 is the number of port 'P1' too; its statement is not written"));
+    Port(L"P4", L"d")->GetComponent()->GetProps().AddText(L"InterfacePort", L"p2");
+    StatementNames names;
+    const StatementNamesScope scope(names);
+    Statements();
+    EXPECT_EQ(TakeNetlistRefusal(),
+              AString(L"port 'P3': its number 1 is the number of port 'P1' too; its statement is not written"));
+    EXPECT_FALSE(names.NoteLines(L"* a comment\nRp2 x y\n+ more\n.PORT x\n", L"component", L"R7", &names, L"*"));
+    EXPECT_EQ(TakeNetlistRefusal(),
+              AString(L"component 'R7': its statement names the instance 'Rp2', which the statement of port 'P2' "
+                      L"names too (names that differ only in letter case are one name); its statement is not written"));
 }

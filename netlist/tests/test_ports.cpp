@@ -3,6 +3,7 @@
 // template, and the port manager's numbering, adding, removing and stored names.
 #include <gtest/gtest.h>
 
+#include "module/ComponentValueKinds.h"
 #include "module/OrvelSimDesign.h"
 #include "netlist/CSPortMgr.h"
 #include "netlist/CSSourceMgr.h"
@@ -757,5 +758,91 @@ TEST_F(PortTest, NamesWithBlanks)
         io::CBlock written(L"Design");
         d->GetPortMgr()->WriteToBlock(written);
         EXPECT_NE(io::WriteBlockText(written).find(c.written), std::string::npos) << io::WriteBlockText(written);
+    }
+}
+
+// A name or number that tells an item apart in the netlist (a component's "ID", a port's
+// number, name and reference node) is refused where it is set when another item holds it or
+// when it holds the templates' own characters: the component's list (every property route) and
+// the port's own setters (its edit copy, its commands) give the same reason.
+TEST_F(PortTest, NamesAndNumbersBelongToOneItem)
+{
+    CComponent* r1 = Place(L"R1");
+    CComponent* r2 = Place(L"R2");
+    CCSPort* p1 = AddPort(Place(L"P1"));
+    CCSPort* p2 = AddPort(Place(L"P2", {}, L"b"));
+    for (CComponent* c : {r1, r2, static_cast<CComponent*>(p1->GetComponent()), static_cast<CComponent*>(p2->GetComponent())})
+        EquipComponentValueKinds(design, c);
+    r1->GetProps().AddText(L"ID", L"Rx");
+    const struct {
+        CComponent* component;
+        const wchar_t* property;
+        const wchar_t* text;
+        const wchar_t* refusal;  // empty: taken
+    } cases[] = {
+        {r2, L"ID", L"R3", L""},
+        {r2, L"ID", L"r2", L""},
+        {r2, L"ID", L"R1", L"The name 'R1' is taken by component 'R1'"},
+        {r2, L"ID", L"rX", L"The name 'rX' is taken by component 'R1'"},
+        {r2, L"ID", L"p1", L"The name 'p1' is taken by component 'P1'"},
+        {r2, L"ID", L"a(b", L"The name 'a(b' cannot be given: it holds '(', a character the netlist templates read as their own"},
+        {r2, L"ID", L"a b", L"The name 'a b' cannot be given: "},
+        {r2, L"pnum", L"1", L""},  // not a port: no number to hold
+        {static_cast<CComponent*>(p2->GetComponent()), L"pnum", L"3", L""},
+        {static_cast<CComponent*>(p2->GetComponent()), L"pnum", L"1", L"The port number 1 is taken by port 'P1'"},
+        {static_cast<CComponent*>(p2->GetComponent()), L"pnum", L"01", L"The port number 1 is taken by port 'P1'"},
+        {static_cast<CComponent*>(p2->GetComponent()), L"pnum", L"2)", L"The port number '2)' cannot be given: it holds ')'"},
+        {static_cast<CComponent*>(p2->GetComponent()), L"InterfacePort", L"p1", L"The port name 'p1' is taken by port 'P1'"},
+        {static_cast<CComponent*>(p1->GetComponent()), L"RefNode", L"gnd2", L""},
+        {static_cast<CComponent*>(p1->GetComponent()), L"RefNode", L"@ID", L"The reference node '@ID' cannot be given: it holds '@'"},
+        {static_cast<CComponent*>(p1->GetComponent()), L"RefNode", L"a)b", L"The reference node 'a)b' cannot be given: it holds ')'"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.component->GetInstanceName().UTF8() + " " + AString(c.property).UTF8() + "=" +
+                                 AString(c.text).UTF8();
+        const AString refused = c.component->GetProps().CheckText(c.property, c.text);
+        EXPECT_EQ(refused.Find(c.refusal), 0) << what << ": " << refused.UTF8();
+        EXPECT_EQ(refused.IsEmpty(), AString(c.refusal).IsEmpty()) << what;
+        CCSPort* port = c.component == p1->GetComponent() ? p1 : c.component == p2->GetComponent() ? p2 : nullptr;
+        if (port) {
+            EXPECT_EQ(port->CheckPropertyText(c.property, c.text), refused) << what;
+        }
+    }
+    // Refused, the value stays as it is, on every route.
+    AString error;
+    EXPECT_FALSE(p2->GetComponent()->GetProps().SetPropText(L"pnum", L"1", error));
+    EXPECT_EQ(p2->GetPortNumber(), 2);
+    std::unique_ptr<CCSPort> copy(p2->Clone());
+    EXPECT_FALSE(copy->ChangeProperty(L"pnum", L"1", nullptr));
+    EXPECT_EQ(copy->GetValueError(), AString(L"The port number 1 is taken by port 'P1'"));
+    EXPECT_TRUE(Run([&](BrevixCommand* cmd) {
+        p2->SetPortNumber(1, cmd);
+        return true;
+    }));
+    EXPECT_EQ(p2->GetPortNumber(), 2);
+    EXPECT_FALSE(r2->GetProps().SetPropText(L"ID", L"R1", error));
+    EXPECT_EQ(r2->GetProps().Find(L"ID"), nullptr);
+}
+
+// A design block whose older port list comes twice (as a damaged file may hold it) reads
+// the first list, keeps the second in its place, and saves the same after being read again.
+TEST_F(PortTest, ARepeatedOlderPortListSavesTheSameAfterBeingReadAgain)
+{
+    const std::string stored = "{ 'Design'\n\tportmgr='Port4'ortmgr('Port1', 'Port2')\n\tportmgr='Port4'\n} 'Design'\n";
+    std::string first;
+    for (int round = 0; round < 3; ++round) {
+        COrvelSimDesign* d = new COrvelSimDesign(nullptr, &project, L"D", true);
+        project.AddDesign(d);
+        d->ReadItem(Parse(round == 0 ? stored : first), 0, nullptr);
+        EXPECT_TRUE(d->GetPortMgr()->GetPorts().empty());
+        io::CBlock saved(L"Design");
+        d->WriteItem(saved, false, 0);
+        const std::string text = io::WriteBlockText(saved);
+        if (round == 0) {
+            EXPECT_NE(text.find("portmgr('Port4')"), std::string::npos) << text;
+            first = text;
+        } else {
+            EXPECT_EQ(text, first);
+        }
     }
 }

@@ -199,6 +199,12 @@ bool RunBindingStep(DesignBase* d, DesignBase* (*find)(void*, const std::string&
             error = "'" + w[2] + "' is not a port component";
             return false;
         }
+        // A number another port holds is refused as every route that sets it refuses it.
+        if (placed)
+            if (const AString why = placed->GetProps().CheckText(L"pnum", AString(w[3])); !why.IsEmpty()) {
+                error = why.UTF8();
+                return false;
+            }
         return Edit(
             d, L"Restore Port",
             [&](BrevixCommand* c) {

@@ -13,7 +13,14 @@ INT_PTR CNportDataBlockDlg::DoModal()
 {
     CNportDataObject* object = m_block ? m_block->GetDataObject() : nullptr;
     if (!object) return IDCANCEL;
-    if (!m_block->IsLinked()) return object->ShowBaseComponentDialog() ? IDOK : 0;
+    if (!m_block->IsLinked()) {
+        // The data the dialog changes is the block's own, not that of the block it was copied from.
+        m_block->TakeOwnDataObject();
+        CNportDataObject* own = m_block->GetDataObject();
+        if (!ShowNportDataDialog(*own, m_block->GetOwnerDesign(), m_block)) return 0;
+        m_block->SetName(own->GetName());  // the name typed is the block's
+        return IDOK;
+    }
     Property* p = m_block->GetComponent()->GetProps().Find(AString(L"Data"));
     auto* button = p ? dynamic_cast<ButtonProp*>(p) : nullptr;
     IButtonPropClient* client = button ? button->GetButtonClient() : nullptr;

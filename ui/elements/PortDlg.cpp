@@ -2,6 +2,7 @@
 
 #include "module/CSCircuit.h"
 #include "module/CSDataBlockMgr.h"
+#include "module/ComponentNames.h"
 #include "module/PortReferenceDesign.h"
 #include "netlist/CSPort.h"
 #include "netlist/CSPortMgr.h"
@@ -356,14 +357,14 @@ void CIPortDlg::OnSpinArrow() { m_number.SetWindowText(AString::Format(L"%d", m_
 bool CIPortDlg::EditOnePortData(CNportDataObject& object, unsigned noText, bool& answeredNo)
 {
     answeredNo = false;
-    if (!object.ShowBaseComponentDialog()) return false;
+    if (!ShowNportDataDialog(object, GetDesign())) return false;
     while (object.GetNumberOfPorts() != 1) {
         const AString question = LoadStringById(IDS_ONE_PORT_ONLY) + AString(L"\n") + LoadStringById(noText);
         if (ShowSetupMessage(this, question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
             answeredNo = true;
             return false;
         }
-        if (!object.ShowBaseComponentDialog()) return false;
+        if (!ShowNportDataDialog(object, GetDesign())) return false;
     }
     return true;
 }
@@ -488,6 +489,35 @@ bool CIPortDlg::IsNameAccepted(const AString& name) const
     return !ports || ports->IsNameFree(name);
 }
 
+int CIPortDlg::TypedNumber() const
+{
+    int number = 0;
+    if (!m_number.GetWindowText().Trimmed().IsNumber(number, 10) || number < 1) number = 1;
+    return number;
+}
+
+AString CIPortDlg::TakenNameOrNumber(const AString& name) const
+{
+    CCSCircuit* design = GetDesign();
+    IComponent* component = m_port ? m_port->GetComponent() : nullptr;
+    if (!design || !component) return AString();
+    const Property* netlistName = m_port->FindProperty(AString(L"InterfacePort"));
+    if (name != (netlistName ? netlistName->GetText() : m_port->GetName()))
+        if (AString why = CheckComponentNameText(design, component, AString(L"InterfacePort"), name); !why.IsEmpty())
+            return why;
+    const int number = TypedNumber();
+    if (number != m_port->GetPortNumber())
+        if (AString why = CheckComponentNameText(design, component, AString(L"pnum"), AString::Format(L"%d", number));
+            !why.IsEmpty())
+            return why;
+    // The reference node chosen among the nets: one the port's template would read again.
+    const int node = m_refNode.GetCurSel();
+    AString nodeText;
+    if (node > 0) m_refNode.GetLBText(node, nodeText);
+    if (nodeText.IsEmpty() || nodeText.EqualsNoCase(m_port->GetRefNodeDisplay())) return AString();
+    return CheckComponentNameText(design, component, AString(L"RefNode"), nodeText);
+}
+
 void CIPortDlg::OnOK()
 {
     if (!UpdateData(TRUE)) return;
@@ -503,6 +533,12 @@ void CIPortDlg::OnOK()
     if (!IsNameAccepted(name)) {
         ShowMessage(IDS_NAME_INVALID, MB_OK | MB_ICONERROR);
         if (CWnd* w = GetDlgItem(IDC_NAME)) GotoDlgCtrl(w);
+        return;
+    }
+    // A name or number another port holds is refused here, as every route that sets them
+    // refuses it, before anything is written.
+    if (const AString why = TakenNameOrNumber(name); !why.IsEmpty()) {
+        ShowSetupMessage(this, why, MB_OK | MB_ICONERROR);
         return;
     }
     Termination termination;
@@ -552,8 +588,7 @@ void CIPortDlg::OnOK()
     // 4. The name, 5. the number.
     const Property* netlistName = m_port->FindProperty(AString(L"InterfacePort"));
     if (name != (netlistName ? netlistName->GetText() : m_port->GetName())) m_port->Rename(name, nullptr);
-    int number = 0;
-    if (!m_number.GetWindowText().Trimmed().IsNumber(number, 10) || number < 1) number = 1;
+    const int number = TypedNumber();
     if (number != m_port->GetPortNumber()) m_port->SetPortNumber(number, nullptr);
 
     // 6. Noise.

@@ -154,6 +154,12 @@ private:
     struct Termination;
     bool ReadTermination(Termination& out);
     bool IsNameAccepted(const AString& name) const;
+    // The port number typed (1 for a text that is no number of at least 1).
+    int TypedNumber() const;
+    // Why the port cannot take the typed name or number or the chosen reference node:
+    // another port holds it, or the port's template would read it again
+    // (CheckComponentNameText); empty when it can, and for the port's own.
+    AString TakenNameOrNumber(const AString& name) const;
     AString NoiseText() const;
     void FreePairs();
 

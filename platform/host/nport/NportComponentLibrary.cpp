@@ -108,6 +108,10 @@ void CNportDataDlg::OnOK()
         MessageBox(AString::Format(L"The number of ports must be between 1 and %d.", kMaxPorts), AString(L"N-port Data"));
         return;
     }
+    if (const AString why = m_data.CheckName(m_name); !why.IsEmpty()) {
+        MessageBox(why, AString(L"N-port Data"));
+        return;
+    }
     m_data.SetName(m_name);
     m_data.SetFileName(m_file.Trimmed());
     m_data.SetNumberOfPorts(m_ports);
@@ -150,6 +154,10 @@ void CLinkedNportModelDlg::OnOK()
     if (m_ports < 1 || m_ports > kMaxPorts) {
         MessageBox(AString::Format(L"The number of ports must be between 1 and %d.", kMaxPorts),
                    AString(L"Linked N-port Model"));
+        return;
+    }
+    if (const AString why = m_model.CheckName(m_name); !why.IsEmpty()) {
+        MessageBox(why, AString(L"Linked N-port Model"));
         return;
     }
     m_model.SetName(m_name);

@@ -25,8 +25,8 @@ public:
 };
 
 // The own dialog of N-port data: its name, data file and port count. OK takes the fields
-// into the data; a name that is empty or a port count outside 1..100000 keeps the dialog
-// open.
+// into the data; a name that is empty or that the data's owner refuses
+// (CNportDataObject::CheckName), or a port count outside 1..100000, keeps the dialog open.
 class CNportDataDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 34301;
@@ -49,7 +49,8 @@ private:
 
 // The dialog a linked model is set up with: its name, the linked design, the port count and
 // whether the ports share one reference pin. OK takes the fields into the model; a name that
-// is empty or a port count outside 1..1000 keeps the dialog open.
+// is empty or that the model's owner refuses, or a port count outside 1..1000, keeps the
+// dialog open.
 class CLinkedNportModelDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 34300;

@@ -170,6 +170,13 @@ public:
     // The object's own dialog (name, data file, port count; see CNportDataDlg): whether the
     // user ended it with OK.
     virtual bool ShowBaseComponentDialog();
+    // What the owner of the data says of a name typed in the object's dialog: why the data
+    // cannot take it, which the dialog shows in a box and stays open (empty: it can). Unset,
+    // the dialog takes any name that is not empty. Copies of the object keep it.
+    using NameCheck = std::function<AString(const AString& name)>;
+    void SetNameCheck(NameCheck check) { m_nameCheck = std::move(check); }
+    // Why the data cannot take the name (NameCheck); empty when it can.
+    AString CheckName(const AString& name) const { return m_nameCheck ? m_nameCheck(name) : AString(); }
 
     io::ReadError DoDataExchange(io::CBlock& block, bool read) override;
 
@@ -192,6 +199,7 @@ private:
     std::shared_ptr<CNetworkDataSolution> m_solution;
     AString m_device;
     bool m_commonReference = false;
+    NameCheck m_nameCheck;
 };
 
 // Stands for the host's dynamic N-port data object: a dynamic link to a design of one of the

@@ -15,6 +15,7 @@ place-port Amp P1 in
 place-port Amp P2 out
 place-port Amp P3 mid
 port-impedance Amp P1 75ohm 0ohm
+component-prop Amp P3 pnum 4
 component-prop Amp P1 pnum 3
 component-prop Amp P3 pnum 1
 component-prop Amp P2 rz 0

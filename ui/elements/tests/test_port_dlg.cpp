@@ -569,9 +569,13 @@ TEST_F(PortDlgTest, OnePortDataMadeAndEditedInItsOwnDialog)
     EXPECT_EQ(design->GetDataBlockMgr()->FindBlock(L"Match"), nullptr);
     ASSERT_TRUE(design->Redo());
 
-    // Edit...: renamed in place; two ports and No removes the entry but keeps the data.
+    // Edit...: the port terminates on the data's block, which keeps its name (the port names
+    // it by it): a new name is refused in a box, and the data and the termination stay.
     ASSERT_EQ(Edit({L"click 1142; click 1", L"dialog 34301: text 1001=Match2; click 1"}), IDOK);
-    EXPECT_EQ(Pending(L"term"), AString(L"Match2"));
+    EXPECT_EQ(driver->boxes.back(), AString(L"The N-port data 'Match' keeps its name: port '") + port->GetName() +
+                                        L"' terminates on it");
+    EXPECT_EQ(Pending(L"term"), AString(L"Match"));
+    // Two ports and No removes the entry but keeps the data.
     answers = {IDNO};
     ASSERT_EQ(Edit({L"click 1142; click 2", L"dialog 34301: text 1003=3; click 1"}), IDCANCEL);
     EXPECT_EQ(driver->boxes.back(), AString(L"The number of ports MUST be 1. Would you like to go back and edit your "
@@ -581,7 +585,7 @@ TEST_F(PortDlgTest, OnePortDataMadeAndEditedInItsOwnDialog)
     int kept = 0;
     for (CDataBlock* block : design->GetDataBlockMgr()->GetDataBlocks())
         if (auto* nport = dynamic_cast<CNportDataBlock*>(block); nport && nport->GetDataObject() &&
-                                                                  nport->GetDataObject()->GetName() == AString(L"Match2"))
+                                                                  nport->GetDataObject()->GetName() == AString(L"Match"))
             ++kept;
     EXPECT_EQ(kept, 1);
 }
