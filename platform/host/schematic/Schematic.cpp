@@ -584,6 +584,10 @@ IVariableServer* CCircuit::GetVariableScope() const { return m_scope.get(); }
 void CCircuit::SetVariableLists(PropList designVariables, PropList localVariables, PropList parameters)
 {
     auto scope = std::make_unique<VariableServer>();
+    // The new scope is the old one's successor: values anywhere in the design (component
+    // properties, sources, setups, undo records, copies) that name a variable the new lists
+    // lack read the name as not defined, and one that a later list defines again serves them.
+    if (m_scope) scope->Succeed(*m_scope);
     {
         VariableNameSpace names(scope.get(), 0, 1);
         for (PropList* list : {&designVariables, &parameters, &localVariables})
@@ -595,8 +599,7 @@ void CCircuit::SetVariableLists(PropList designVariables, PropList localVariable
                 auto* value = dynamic_cast<ValueProp*>(prop.get());
                 if (!value) continue;
                 value->SetText(value->GetText());  // read again in the scope of the entries before it
-                // Values anywhere in the design (component properties, sources, setups) hold
-                // the variable they name: a name the lists keep keeps its variable, read anew.
+                // A name the lists keep keeps its variable, read anew.
                 Variable fresh(value->GetName(), value->GetText(), value->GetDefaultUnits());
                 std::unique_ptr<Variable> variable = m_scope ? m_scope->TakeVariable(value->GetName()) : nullptr;
                 if (variable) {

@@ -20,15 +20,79 @@ thread_local VariableNameSpace* g_current = nullptr;
 
 }  // namespace
 
-Variable::Variable(const AString& name, double siValue, int units) : name_(name), value_(siValue, units) {}
+namespace {
 
-Variable::Variable(const AString& name, const AString& valueText, int units) : name_(name), value_(units)
+std::shared_ptr<VariableAnchor> NewAnchor(Variable* variable)
+{
+    auto anchor = std::make_shared<VariableAnchor>();
+    anchor->variable = variable;
+    return anchor;
+}
+
+}  // namespace
+
+Variable::Variable(const AString& name, double siValue, int units)
+    : name_(name), value_(siValue, units), anchors_{NewAnchor(this)}
+{
+}
+
+Variable::Variable(const AString& name, const AString& valueText, int units)
+    : name_(name), value_(units), anchors_{NewAnchor(this)}
 {
     if (!value_.SetValueText(valueText, units))
         value_.SetValue(0.0);
 }
 
-Variable::Variable(const AString& name, const Value& value) : name_(name), value_(value) {}
+Variable::Variable(const AString& name, const Value& value) : name_(name), value_(value), anchors_{NewAnchor(this)} {}
+
+Variable::Variable(const Variable& other)
+    : ValueBase(other), name_(other.name_), value_(other.value_), owners_(other.owners_), anchors_{NewAnchor(this)}
+{
+}
+
+Variable& Variable::operator=(const Variable& other)
+{
+    if (this != &other) {
+        name_ = other.name_;
+        value_ = other.value_;
+        owners_ = other.owners_;
+    }
+    return *this;
+}
+
+Variable::~Variable() { Detach(); }
+
+void Variable::GetAnchors(std::vector<std::weak_ptr<VariableAnchor>>& anchors) const
+{
+    for (const auto& anchor : anchors_)
+        if (anchor->variable == this)
+            anchors.push_back(anchor);
+}
+
+void Variable::Detach()
+{
+    for (const auto& anchor : anchors_)
+        if (anchor->variable == this)
+            anchor->variable = nullptr;
+}
+
+void Variable::Attach(const std::vector<std::shared_ptr<VariableAnchor>>& adopted)
+{
+    // Anchors that only this variable still holds name it for nobody: they go (not its own).
+    for (size_t i = anchors_.size(); i-- > 1;)
+        if (anchors_[i].use_count() == 1)
+            anchors_.erase(anchors_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (const auto& anchor : anchors_)
+        if (!anchor->variable)
+            anchor->variable = this;
+    for (const auto& anchor : adopted) {
+        if (!anchor || anchor->variable)
+            continue;
+        anchor->variable = this;
+        if (std::find(anchors_.begin(), anchors_.end(), anchor) == anchors_.end())
+            anchors_.push_back(anchor);
+    }
+}
 
 double Variable::GetValue() const
 {
@@ -124,8 +188,61 @@ Variable* VariableServer::AddVariable(std::unique_ptr<Variable> variable)
     for (const auto& v : variables_)
         if (v->GetName().EqualsNoCase(variable->GetName()))
             return nullptr;
+    // The values that named a variable of this name that left the list name this one.
+    variable->Attach(TakeVacantAnchors(variable->GetName()));
     variables_.push_back(std::move(variable));
     return variables_.back().get();
+}
+
+void VariableServer::Remember(const AString& name, std::vector<std::weak_ptr<VariableAnchor>>& anchors)
+{
+    left_.erase(std::remove_if(left_.begin(), left_.end(), [](const auto& e) { return e.second.expired(); }),
+                left_.end());
+    for (auto& anchor : anchors) {
+        const std::shared_ptr<VariableAnchor> held = anchor.lock();
+        if (!held)
+            continue;
+        bool known = false;
+        for (const auto& e : left_)
+            if (e.second.lock() == held)
+                known = true;
+        if (!known)
+            left_.emplace_back(name, held);
+    }
+}
+
+std::vector<std::shared_ptr<VariableAnchor>> VariableServer::TakeVacantAnchors(const AString& name)
+{
+    std::vector<std::shared_ptr<VariableAnchor>> vacant;
+    for (auto it = left_.begin(); it != left_.end();) {
+        std::shared_ptr<VariableAnchor> anchor = it->second.lock();
+        if (!anchor) {
+            it = left_.erase(it);
+            continue;
+        }
+        if (it->first.EqualsNoCase(name) && !anchor->variable) {
+            vacant.push_back(std::move(anchor));
+            it = left_.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    return vacant;
+}
+
+void VariableServer::Succeed(VariableServer& previous)
+{
+    for (auto& e : previous.left_) {
+        std::vector<std::weak_ptr<VariableAnchor>> one{e.second};
+        Remember(e.first, one);
+    }
+    previous.left_.clear();
+    // The variables `previous` still holds end with it; their anchors stay names of this list.
+    for (const auto& v : previous.variables_) {
+        std::vector<std::weak_ptr<VariableAnchor>> anchors;
+        v->GetAnchors(anchors);
+        Remember(v->GetName(), anchors);
+    }
 }
 
 Variable* VariableServer::AddVariable(const AString& name, const AString& valueText, int units)
@@ -146,6 +263,10 @@ std::unique_ptr<Variable> VariableServer::TakeVariable(const AString& name)
         if ((*it)->GetName().EqualsNoCase(name)) {
             std::unique_ptr<Variable> taken = std::move(*it);
             variables_.erase(it);
+            std::vector<std::weak_ptr<VariableAnchor>> anchors;
+            taken->GetAnchors(anchors);
+            taken->Detach();
+            Remember(taken->GetName(), anchors);
             return taken;
         }
     return nullptr;
