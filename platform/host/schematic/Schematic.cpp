@@ -425,6 +425,13 @@ CComponent* CCircuit::PasteComponent(const AString& id, const IComponentDef* def
     if (!placed) return nullptr;
     placed->GetProps().Clear();
     props.GetAllProps(placed->GetProps());
+    {
+        // The copies come from another design (or from a list made elsewhere): their values
+        // name this design's variables, read again here as the design reads its own.
+        VariableNameSpace names(m_scope.get(), 1, 1);
+        for (const auto& p : placed->GetProps())
+            if (dynamic_cast<ValueProp*>(p.get())) p->SetText(p->GetText());
+    }
     if (m_notify) {
         if (IsInterfacePortDefinition(def))
             m_notify->OnPortAdded(placed, command);
