@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 #include "platform/host/values/ValueText.h"
 
@@ -194,54 +195,81 @@ Variable* VariableServer::AddVariable(std::unique_ptr<Variable> variable)
     return variables_.back().get();
 }
 
+namespace {
+
+// The entries of the memory of a name: the memory is kept sorted by name in lower case.
+template <class Entries>
+auto EntriesOf(Entries& entries, const AString& lowerName)
+{
+    return std::equal_range(entries.begin(), entries.end(), lowerName,
+                            [](const auto& a, const auto& b) {
+                                if constexpr (std::is_same_v<std::decay_t<decltype(a)>, AString>)
+                                    return a < b.first;
+                                else
+                                    return a.first < b;
+                            });
+}
+
+}  // namespace
+
 void VariableServer::Remember(const AString& name, std::vector<std::weak_ptr<VariableAnchor>>& anchors)
 {
-    left_.erase(std::remove_if(left_.begin(), left_.end(), [](const auto& e) { return e.second.expired(); }),
-                left_.end());
-    for (auto& anchor : anchors) {
+    const AString lower = name.Lower();
+    for (const auto& anchor : anchors) {
         const std::shared_ptr<VariableAnchor> held = anchor.lock();
         if (!held)
             continue;
-        bool known = false;
-        for (const auto& e : left_)
-            if (e.second.lock() == held)
-                known = true;
-        if (!known)
-            left_.emplace_back(name, held);
+        auto [first, last] = EntriesOf(left_, lower);
+        bool seen = false;
+        for (auto it = first; it != last; ++it)
+            seen = seen || it->second.lock() == held;
+        if (!seen)
+            left_.emplace(last, lower, held);
     }
 }
 
 std::vector<std::shared_ptr<VariableAnchor>> VariableServer::TakeVacantAnchors(const AString& name)
 {
     std::vector<std::shared_ptr<VariableAnchor>> vacant;
-    for (auto it = left_.begin(); it != left_.end();) {
-        std::shared_ptr<VariableAnchor> anchor = it->second.lock();
-        if (!anchor) {
-            it = left_.erase(it);
-            continue;
-        }
-        if (it->first.EqualsNoCase(name) && !anchor->variable) {
+    auto [first, last] = EntriesOf(left_, name.Lower());
+    // Anchors that nothing holds any more, and those handed out, leave the memory.
+    const auto kept = std::remove_if(first, last, [&](const auto& entry) {
+        std::shared_ptr<VariableAnchor> anchor = entry.second.lock();
+        if (anchor && !anchor->variable) {
             vacant.push_back(std::move(anchor));
-            it = left_.erase(it);
-            continue;
+            return true;
         }
-        ++it;
-    }
+        return !anchor;
+    });
+    left_.erase(kept, last);
     return vacant;
 }
 
 void VariableServer::Succeed(VariableServer& previous)
 {
-    for (auto& e : previous.left_) {
-        std::vector<std::weak_ptr<VariableAnchor>> one{e.second};
-        Remember(e.first, one);
-    }
+    std::vector<std::pair<AString, std::weak_ptr<VariableAnchor>>> entries = std::move(previous.left_);
     previous.left_.clear();
     // The variables `previous` still holds end with it; their anchors stay names of this list.
     for (const auto& v : previous.variables_) {
         std::vector<std::weak_ptr<VariableAnchor>> anchors;
         v->GetAnchors(anchors);
-        Remember(v->GetName(), anchors);
+        for (auto& anchor : anchors)
+            entries.emplace_back(v->GetName().Lower(), std::move(anchor));
+    }
+    for (auto& entry : left_)
+        entries.push_back(std::move(entry));
+    left_.clear();
+    std::erase_if(entries, [](const auto& entry) { return entry.second.expired(); });
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // One entry per anchor.
+    for (auto& entry : entries) {
+        auto [first, last] = EntriesOf(left_, entry.first);
+        bool seen = false;
+        const std::shared_ptr<VariableAnchor> held = entry.second.lock();
+        for (auto it = first; it != last; ++it)
+            seen = seen || it->second.lock() == held;
+        if (!seen)
+            left_.push_back(std::move(entry));
     }
 }
 
