@@ -425,6 +425,13 @@ CComponent* CCircuit::PasteComponent(const AString& id, const IComponentDef* def
     if (!placed) return nullptr;
     placed->GetProps().Clear();
     props.GetAllProps(placed->GetProps());
+    {
+        // The copies come from another design (or from a list made elsewhere): their values
+        // name this design's variables, read again here as the design reads its own.
+        VariableNameSpace names(m_scope.get(), 1, 1);
+        for (const auto& p : placed->GetProps())
+            if (dynamic_cast<ValueProp*>(p.get())) p->SetText(p->GetText());
+    }
     if (m_notify) {
         if (IsInterfacePortDefinition(def))
             m_notify->OnPortAdded(placed, command);
@@ -584,6 +591,10 @@ IVariableServer* CCircuit::GetVariableScope() const { return m_scope.get(); }
 void CCircuit::SetVariableLists(PropList designVariables, PropList localVariables, PropList parameters)
 {
     auto scope = std::make_unique<VariableServer>();
+    // The new scope is the old one's successor: values anywhere in the design (component
+    // properties, sources, setups, undo records, copies) that name a variable the new lists
+    // lack read the name as not defined, and one that a later list defines again serves them.
+    if (m_scope) scope->Succeed(*m_scope);
     {
         VariableNameSpace names(scope.get(), 0, 1);
         for (PropList* list : {&designVariables, &parameters, &localVariables})
@@ -595,8 +606,7 @@ void CCircuit::SetVariableLists(PropList designVariables, PropList localVariable
                 auto* value = dynamic_cast<ValueProp*>(prop.get());
                 if (!value) continue;
                 value->SetText(value->GetText());  // read again in the scope of the entries before it
-                // Values anywhere in the design (component properties, sources, setups) hold
-                // the variable they name: a name the lists keep keeps its variable, read anew.
+                // A name the lists keep keeps its variable, read anew.
                 Variable fresh(value->GetName(), value->GetText(), value->GetDefaultUnits());
                 std::unique_ptr<Variable> variable = m_scope ? m_scope->TakeVariable(value->GetName()) : nullptr;
                 if (variable) {

@@ -404,7 +404,7 @@ private:
             return Fail(L"Unknown variable '" + name + L"'.");
         Node n;
         n.op = Op::Var;
-        n.var = var;
+        n.var = var->GetAnchor();
         n.name = name;
         return Add(std::move(n), 1);
     }
@@ -491,7 +491,7 @@ void Expression::Compile() const
                 break;
             }
             case Op::Var:
-                Emit({Op::Var, 0, 0, 0, n.var}, 0, 1);
+                Emit({Op::Var, 0, 0, 0, n.var.get()}, 0, 1);
                 break;
             case Op::Neg:
             case Op::Not:
@@ -515,11 +515,11 @@ void Expression::Compile() const
         Walker w{*this, depth, stackDepth_};
         w.Walk(root_);
     }
-    variables_.clear();
+    anchors_.clear();
     constantsHaveUnits_ = false;
     for (const Instr& in : program_)
-        if (in.op == Op::Var && std::find(variables_.begin(), variables_.end(), in.var) == variables_.end())
-            variables_.push_back(in.var);
+        if (in.op == Op::Var && std::find(anchors_.begin(), anchors_.end(), in.var) == anchors_.end())
+            anchors_.push_back(in.var);
     for (const Node& n : nodes_)
         if (n.op == Op::Number && n.units != Units::kNoUnit)
             constantsHaveUnits_ = true;
@@ -543,7 +543,9 @@ double Expression::Evaluate() const
     for (const Instr& in : program_) {
         switch (in.op) {
         case Op::Number: st[sp++] = in.number; break;
-        case Op::Var: st[sp++] = in.var->GetValue(); break;
+        case Op::Var:
+            st[sp++] = in.var->variable ? in.var->variable->GetValue() : std::numeric_limits<double>::quiet_NaN();
+            break;
         case Op::Neg: st[sp - 1] = -st[sp - 1]; break;
         case Op::Not: st[sp - 1] = st[sp - 1] == 0.0 ? 1.0 : 0.0; break;
         case Op::Add: --sp; st[sp - 1] += st[sp]; break;
@@ -579,8 +581,8 @@ bool Expression::HasUnitOperands() const
         Compile();
     if (constantsHaveUnits_)
         return true;
-    for (const Variable* v : variables_)
-        if (v->GetUnits() != Units::kNoUnit)  // the only unit of the unitless kind
+    for (const VariableAnchor* a : anchors_)
+        if (a->variable && a->variable->GetUnits() != Units::kNoUnit)  // the only unit of the unitless kind
             return true;
     return false;
 }
@@ -620,8 +622,10 @@ bool Expression::IsConstant() const
 
 bool Expression::UsesVariable(const Variable* v) const
 {
+    if (!v)
+        return false;
     for (const Node& n : nodes_)
-        if (n.op == Op::Var && n.var == v)
+        if (n.op == Op::Var && n.var && n.var->variable == v)
             return true;
     return false;
 }
@@ -630,7 +634,12 @@ void Expression::GetVariables(std::vector<Variable*>& variables) const
 {
     if (!compiled_)
         Compile();
-    variables.insert(variables.end(), variables_.begin(), variables_.end());
+    // Two anchors may name one variable (one of them left by an earlier variable of its name).
+    std::vector<Variable*> own;
+    for (const VariableAnchor* a : anchors_)
+        if (a->variable && std::find(own.begin(), own.end(), a->variable) == own.end())
+            own.push_back(a->variable);
+    variables.insert(variables.end(), own.begin(), own.end());
 }
 
 Variable* Expression::GetSingleVariable() const
@@ -638,7 +647,18 @@ Variable* Expression::GetSingleVariable() const
     if (root_ < 0)
         return nullptr;
     const Node& n = nodes_[static_cast<size_t>(root_)];
-    return n.op == Op::Var ? n.var : nullptr;
+    return n.op == Op::Var && n.var ? n.var->variable : nullptr;
+}
+
+bool Expression::NamesMissingVariable(AString* name) const
+{
+    for (const Node& n : nodes_)
+        if (n.op == Op::Var && (!n.var || !n.var->variable)) {
+            if (name)
+                *name = n.name;
+            return true;
+        }
+    return false;
 }
 
 int Expression::ReplaceVariable(const Variable* from, Variable* to)
@@ -647,10 +667,9 @@ int Expression::ReplaceVariable(const Variable* from, Variable* to)
     if (!to)
         return 0;  // a reference must keep a variable
     for (Node& n : nodes_)
-        if (n.op == Op::Var && n.var == from) {
-            n.var = to;
-            if (to)
-                n.name = to->GetName();
+        if (n.op == Op::Var && n.var && n.var->variable == from) {
+            n.var = to->GetAnchor();
+            n.name = to->GetName();
             ++count;
         }
     if (count)
@@ -662,13 +681,13 @@ bool Expression::ReplaceSomeVariablesWithConstants(const std::set<Variable*>& va
 {
     bool changed = false;
     for (Node& n : nodes_)
-        if (n.op == Op::Var && variables.count(n.var)) {
-            const double si = n.var ? n.var->GetValue() : 0.0;
+        if (n.op == Op::Var && n.var && n.var->variable && variables.count(n.var->variable)) {
+            const double si = n.var->variable->GetValue();
             n.op = Op::Number;
             n.number = si;
             n.units = Units::kNoUnit;
             n.text = valtext::FormatDouble(si, AString());
-            n.var = nullptr;
+            n.var.reset();
             changed = true;
         }
     if (changed)
@@ -743,7 +762,7 @@ void Expression::Regenerate(int index, int parentPrecedence, bool rightSide, ASt
         return;
     }
     case Op::Var:
-        out += n.var ? n.var->GetName() : n.name;
+        out += n.var && n.var->variable ? n.var->variable->GetName() : n.name;
         return;
     case Op::Call: {
         out += kFunctions[n.func].name;
@@ -919,8 +938,11 @@ Expression::Dimension Expression::DimensionOf(int index, int depth) const
         return kindOfUnits(n.units);
     case Op::Var: {
         // A global constant is of the kind of its unit; a variable may hold a value of any.
-        const Variable* constant = Value::FindConstant(n.var->GetName());
-        return constant == n.var ? kindOfUnits(n.var->GetUnits()) : D::Of(D::kUnknown);
+        const Variable* var = n.var ? n.var->variable : nullptr;
+        if (!var)
+            return D::Of(D::kUnknown);
+        const Variable* constant = Value::FindConstant(var->GetName());
+        return constant == var ? kindOfUnits(var->GetUnits()) : D::Of(D::kUnknown);
     }
     case Op::Neg:
         return DimensionOf(n.a, depth + 1);

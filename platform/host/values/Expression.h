@@ -10,6 +10,7 @@
 #include "platform/host/values/Value.h"
 
 class IValueParser;
+struct VariableAnchor;
 
 class Expression : public ValueBase {
 public:
@@ -74,6 +75,10 @@ public:
     bool StripFunction(AString& name);
     // The variable when the whole expression is one variable name, else null.
     Variable* GetSingleVariable() const;
+    // True when a name the expression uses has no variable now (its variable ended or left
+    // the scope that served it): the expression reads as one naming a variable that is not
+    // defined (its value NaN). `name` gets the first such name as written.
+    bool NamesMissingVariable(AString* name = nullptr) const;
 
 private:
     enum class Op : uint8_t {
@@ -87,7 +92,7 @@ private:
         double number = 0;              // a constant, in its unit
         int units = Units::kNoUnit;     // the constant's unit
         AString text;                   // the constant as typed (without unit)
-        Variable* var = nullptr;
+        std::shared_ptr<VariableAnchor> var;  // the variable named (through its anchor)
         AString name;                   // the variable's name as typed
     };
     struct Instr {
@@ -95,7 +100,7 @@ private:
         uint8_t nargs;
         int16_t func;
         double number;
-        Variable* var;
+        const VariableAnchor* var;  // kept by the node
     };
     class Parser;
     struct Dimension;
@@ -115,7 +120,7 @@ private:
     int defaultUnits_ = Units::kNoUnit;
     mutable std::vector<Instr> program_;
     mutable int stackDepth_ = 0;
-    mutable std::vector<Variable*> variables_;  // each once, in order of first use
+    mutable std::vector<const VariableAnchor*> anchors_;  // each once, in order of first use
     mutable bool constantsHaveUnits_ = false;
     mutable bool compiled_ = false;
 };

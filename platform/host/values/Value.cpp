@@ -333,8 +333,18 @@ int Value::GetExplicitUnits() const
 
 bool Value::IsExpression() const { return dynamic_cast<const Expression*>(content_.get()) != nullptr; }
 
+bool Value::IsValid() const { return number_ || (content_ != nullptr && !NamesMissingVariable()); }
+
+bool Value::NamesMissingVariable(AString* name) const
+{
+    const Expression* e = GetExpression();
+    return e && e->NamesMissingVariable(name);
+}
+
 const ValueBase* Value::GetValueBase() const
 {
+    if (!IsValid())
+        return nullptr;
     if (auto* e = dynamic_cast<const Expression*>(content_.get()))
         if (e->GetExplicitUnits() == Units::kNoUnit)
             if (Variable* v = e->GetSingleVariable())

@@ -189,10 +189,15 @@ public:
     int GetDefaultUnits() const { return units_; }
     // The unit written in the text (kNoUnit when none).
     int GetExplicitUnits() const;
-    bool IsValid() const { return content_ != nullptr; }
+    // False for an empty value, and for one that names a variable that is gone (ended, or
+    // out of the scope that served it): that one reads as a text naming a variable that is
+    // not defined, never as the variable it held.
+    bool IsValid() const;
+    // True when the value names a variable that is gone; `name` gets its name.
+    bool NamesMissingVariable(AString* name = nullptr) const;
     bool IsExpression() const;
     // What the value holds: a FloatValue or ComplexValue constant, the Variable of a text
-    // that is one variable name, or the Expression. Null for an empty value.
+    // that is one variable name, or the Expression. Null for a value that is not valid.
     const ValueBase* GetValueBase() const;
     // See Expression::StripFunction; false for a value that is no such expression.
     bool StripFunction(AString& name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 #include "platform/host/values/ValueText.h"
 
@@ -20,15 +21,79 @@ thread_local VariableNameSpace* g_current = nullptr;
 
 }  // namespace
 
-Variable::Variable(const AString& name, double siValue, int units) : name_(name), value_(siValue, units) {}
+namespace {
 
-Variable::Variable(const AString& name, const AString& valueText, int units) : name_(name), value_(units)
+std::shared_ptr<VariableAnchor> NewAnchor(Variable* variable)
+{
+    auto anchor = std::make_shared<VariableAnchor>();
+    anchor->variable = variable;
+    return anchor;
+}
+
+}  // namespace
+
+Variable::Variable(const AString& name, double siValue, int units)
+    : name_(name), value_(siValue, units), anchors_{NewAnchor(this)}
+{
+}
+
+Variable::Variable(const AString& name, const AString& valueText, int units)
+    : name_(name), value_(units), anchors_{NewAnchor(this)}
 {
     if (!value_.SetValueText(valueText, units))
         value_.SetValue(0.0);
 }
 
-Variable::Variable(const AString& name, const Value& value) : name_(name), value_(value) {}
+Variable::Variable(const AString& name, const Value& value) : name_(name), value_(value), anchors_{NewAnchor(this)} {}
+
+Variable::Variable(const Variable& other)
+    : ValueBase(other), name_(other.name_), value_(other.value_), owners_(other.owners_), anchors_{NewAnchor(this)}
+{
+}
+
+Variable& Variable::operator=(const Variable& other)
+{
+    if (this != &other) {
+        name_ = other.name_;
+        value_ = other.value_;
+        owners_ = other.owners_;
+    }
+    return *this;
+}
+
+Variable::~Variable() { Detach(); }
+
+void Variable::GetAnchors(std::vector<std::weak_ptr<VariableAnchor>>& anchors) const
+{
+    for (const auto& anchor : anchors_)
+        if (anchor->variable == this)
+            anchors.push_back(anchor);
+}
+
+void Variable::Detach()
+{
+    for (const auto& anchor : anchors_)
+        if (anchor->variable == this)
+            anchor->variable = nullptr;
+}
+
+void Variable::Attach(const std::vector<std::shared_ptr<VariableAnchor>>& adopted)
+{
+    // Anchors that only this variable still holds name it for nobody: they go (not its own).
+    for (size_t i = anchors_.size(); i-- > 1;)
+        if (anchors_[i].use_count() == 1)
+            anchors_.erase(anchors_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (const auto& anchor : anchors_)
+        if (!anchor->variable)
+            anchor->variable = this;
+    for (const auto& anchor : adopted) {
+        if (!anchor || anchor->variable)
+            continue;
+        anchor->variable = this;
+        if (std::find(anchors_.begin(), anchors_.end(), anchor) == anchors_.end())
+            anchors_.push_back(anchor);
+    }
+}
 
 double Variable::GetValue() const
 {
@@ -124,8 +189,88 @@ Variable* VariableServer::AddVariable(std::unique_ptr<Variable> variable)
     for (const auto& v : variables_)
         if (v->GetName().EqualsNoCase(variable->GetName()))
             return nullptr;
+    // The values that named a variable of this name that left the list name this one.
+    variable->Attach(TakeVacantAnchors(variable->GetName()));
     variables_.push_back(std::move(variable));
     return variables_.back().get();
+}
+
+namespace {
+
+// The entries of the memory of a name: the memory is kept sorted by name in lower case.
+template <class Entries>
+auto EntriesOf(Entries& entries, const AString& lowerName)
+{
+    return std::equal_range(entries.begin(), entries.end(), lowerName,
+                            [](const auto& a, const auto& b) {
+                                if constexpr (std::is_same_v<std::decay_t<decltype(a)>, AString>)
+                                    return a < b.first;
+                                else
+                                    return a.first < b;
+                            });
+}
+
+}  // namespace
+
+void VariableServer::Remember(const AString& name, std::vector<std::weak_ptr<VariableAnchor>>& anchors)
+{
+    const AString lower = name.Lower();
+    for (const auto& anchor : anchors) {
+        const std::shared_ptr<VariableAnchor> held = anchor.lock();
+        if (!held)
+            continue;
+        auto [first, last] = EntriesOf(left_, lower);
+        bool seen = false;
+        for (auto it = first; it != last; ++it)
+            seen = seen || it->second.lock() == held;
+        if (!seen)
+            left_.emplace(last, lower, held);
+    }
+}
+
+std::vector<std::shared_ptr<VariableAnchor>> VariableServer::TakeVacantAnchors(const AString& name)
+{
+    std::vector<std::shared_ptr<VariableAnchor>> vacant;
+    auto [first, last] = EntriesOf(left_, name.Lower());
+    // Anchors that nothing holds any more, and those handed out, leave the memory.
+    const auto kept = std::remove_if(first, last, [&](const auto& entry) {
+        std::shared_ptr<VariableAnchor> anchor = entry.second.lock();
+        if (anchor && !anchor->variable) {
+            vacant.push_back(std::move(anchor));
+            return true;
+        }
+        return !anchor;
+    });
+    left_.erase(kept, last);
+    return vacant;
+}
+
+void VariableServer::Succeed(VariableServer& previous)
+{
+    std::vector<std::pair<AString, std::weak_ptr<VariableAnchor>>> entries = std::move(previous.left_);
+    previous.left_.clear();
+    // The variables `previous` still holds end with it; their anchors stay names of this list.
+    for (const auto& v : previous.variables_) {
+        std::vector<std::weak_ptr<VariableAnchor>> anchors;
+        v->GetAnchors(anchors);
+        for (auto& anchor : anchors)
+            entries.emplace_back(v->GetName().Lower(), std::move(anchor));
+    }
+    for (auto& entry : left_)
+        entries.push_back(std::move(entry));
+    left_.clear();
+    std::erase_if(entries, [](const auto& entry) { return entry.second.expired(); });
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // One entry per anchor.
+    for (auto& entry : entries) {
+        auto [first, last] = EntriesOf(left_, entry.first);
+        bool seen = false;
+        const std::shared_ptr<VariableAnchor> held = entry.second.lock();
+        for (auto it = first; it != last; ++it)
+            seen = seen || it->second.lock() == held;
+        if (!seen)
+            left_.push_back(std::move(entry));
+    }
 }
 
 Variable* VariableServer::AddVariable(const AString& name, const AString& valueText, int units)
@@ -146,6 +291,10 @@ std::unique_ptr<Variable> VariableServer::TakeVariable(const AString& name)
         if ((*it)->GetName().EqualsNoCase(name)) {
             std::unique_ptr<Variable> taken = std::move(*it);
             variables_.erase(it);
+            std::vector<std::weak_ptr<VariableAnchor>> anchors;
+            taken->GetAnchors(anchors);
+            taken->Detach();
+            Remember(taken->GetName(), anchors);
             return taken;
         }
     return nullptr;

@@ -14,14 +14,25 @@ struct ReferencingOwnersMsg {
     std::vector<const void*> owners;
 };
 
-// A named value. Expressions refer to variables by address: a variable must outlive the
-// values that use it.
+// What a value holds of a variable it names: the variable while it serves the name, null
+// once it ended or left the scope that served it. Values never hold a variable's address
+// itself, so a variable may end while values name it; a variable of the same name that the
+// scope takes up later serves the anchors the old one left (VariableServer::AddVariable).
+struct VariableAnchor {
+    Variable* variable = nullptr;
+};
+
+// A named value. Values refer to it through its anchors (VariableAnchor).
 class Variable : public ValueBase {
 public:
     Variable(const AString& name, double siValue, int units = Units::kNoUnit);
     // The text is parsed with `units` as its default unit; a bad text leaves the value empty (0).
     Variable(const AString& name, const AString& valueText, int units = Units::kNoUnit);
     Variable(const AString& name, const Value& value);
+    // A copy is another variable: values that named the original do not name it.
+    Variable(const Variable& other);
+    Variable& operator=(const Variable& other);
+    ~Variable() override;
 
     ValueBase* Clone() const override { return new Variable(*this); }
     val::ParameterType GetParameterType() const override { return value_.GetParameterType(); }
@@ -46,10 +57,25 @@ public:
     void RemoveReferencingOwner(const void* owner);
     void SendMessage(ReferencingOwnersMsg& message) const;
 
+    // The anchor that values parsed now take for the variable.
+    const std::shared_ptr<VariableAnchor>& GetAnchor() const { return anchors_.front(); }
+    // Appends the anchors the variable serves.
+    void GetAnchors(std::vector<std::weak_ptr<VariableAnchor>>& anchors) const;
+    // The variable stops serving its anchors: values that name it read the name as not
+    // defined. It keeps them, and serves again those nobody took up (Attach).
+    void Detach();
+    // The variable serves its own anchors that nobody else serves, and takes up `adopted`
+    // (anchors no variable serves) as its own.
+    void Attach(const std::vector<std::shared_ptr<VariableAnchor>>& adopted = {});
+
 protected:
     AString name_;
     Value value_;
     std::vector<const void*> owners_;
+
+private:
+    // The first is the variable's own; the others were left by variables of its name.
+    std::vector<std::shared_ptr<VariableAnchor>> anchors_;
 };
 
 // Optimisation, tuning and statistics settings of a variable for one experiment kind.
@@ -90,7 +116,10 @@ public:
     virtual void GetVariables(std::vector<Variable*>& variables) const = 0;
 };
 
-// An ordered list of variables that it owns; serves them by name.
+// An ordered list of variables that it owns; serves them by name. A variable that leaves
+// the list (taken out, removed, or ended with the list) stops serving the values that name
+// it; the list remembers their anchors by name, and a variable of that name added later
+// serves them: a value names a variable of the list by its name, never by a dead object.
 class VariableServer : public IVariableServer {
 public:
     VariableServer() = default;
@@ -105,12 +134,23 @@ public:
     Variable* AddVariable(const AString& name, const AString& valueText, int units = Units::kNoUnit);
     Variable* AddVariable(const AString& name, double siValue, int units = Units::kNoUnit);
     bool RemoveVariable(const AString& name);
-    // Takes the variable of that name out of the list and hands it over (null: none).
+    // Takes the variable of that name out of the list and hands it over (null: none). Until
+    // it is added again, the values that name it read the name as not defined.
     std::unique_ptr<Variable> TakeVariable(const AString& name);
     size_t GetCount() const { return variables_.size(); }
+    // The list follows `previous` as the same scope: the anchors `previous` remembers, and
+    // those its variables serve now, are remembered here by name, so that a variable added
+    // here serves the values that named one of `previous` that is gone by then.
+    void Succeed(VariableServer& previous);
 
 private:
+    void Remember(const AString& name, std::vector<std::weak_ptr<VariableAnchor>>& anchors);
+    // The anchors of that name that no variable serves now (dropped from the memory).
+    std::vector<std::shared_ptr<VariableAnchor>> TakeVacantAnchors(const AString& name);
+
     std::vector<std::unique_ptr<Variable>> variables_;
+    // Anchors of names that variables of the list served, by name.
+    std::vector<std::pair<AString, std::weak_ptr<VariableAnchor>>> left_;
 };
 
 // The variable scope in force for parsing: a stack of name spaces, one per thread. Each
