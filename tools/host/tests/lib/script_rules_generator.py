@@ -1,0 +1,358 @@
+"""The generator of random design scripts: pools of right and wrong texts, and a step at a
+time drawn from the host's tables (its steps and their words, the fields of a known kind, the
+dialogs' controls) and the design's items."""
+import os
+import re
+
+from script_rules_common import *  # noqa: F401,F403
+from script_rules_checks import value_fields
+
+# ---------------------------------------------------------------------------------------
+# The generator: a step at a time, from the host's lists and the design's items.
+
+def quote(word):
+    if word and re.fullmatch(r"[^\s'#]+", word):
+        return word
+    return "'" + word.replace("'", "''") + "'"
+
+
+CONTROL_TEXTS = ['x\x0b' + INJECTED + ' a b 1', 'x\x0c' + INJECTED + ' a b 1', 'x\x1e' + INJECTED + ' a b 1',
+                 'x\u2028' + INJECTED + ' a b 1', 'x\x85' + INJECTED + ' a b 1', 'x\r' + INJECTED + ' a b 1',
+                 'x\x00y', 'x\x7f' + INJECTED]
+ODD_NUMBERS = ['', 'nan', 'inf', '1e400', '0x10', '3,5', '-1', '0', 'x']
+FREE_WORDS = ('tline', 'MSTRL', 'defaultinterfaceport')
+MODULATIONS = ['GSM', 'QAM', 'WCDMA', 'AMSIN', 'FMWAVE', 'SQUARE', 'Nosuch']
+FILTERS = ['Butterworth', 'Gaussian', 'Nosuch']
+
+
+class Generator:
+    def __init__(self, rng, tables, work):
+        self.r = rng
+        self.t = tables
+        self.work = work
+        self.fields = value_fields(tables)
+        self.options = [(row[1], row[2].lower()) for row in tables.get('kinds', []) if row[0] == 'option' and len(row) >= 3]
+        self.port_props = [(row[1], row[2].lower()) for row in tables.get('kinds', []) if row[0] == 'port' and len(row) >= 3]
+        self.models = {}
+        for row in tables.get('kinds', []):
+            if row[0] == 'source' and len(row) >= 5:
+                self.models.setdefault(row[4], set()).add(row[1])
+        self.models = {k: sorted(v) for k, v in self.models.items()}
+        self.counter = 0
+        self.kind = None
+
+    # The pools.
+    def chance(self, p):
+        return self.r.random() < p
+
+    def pick(self, seq):
+        seq = list(seq)
+        return self.r.choice(seq) if seq else ''
+
+    def free_name(self):
+        self.counter += 1
+        return 'Rn%d%s' % (self.counter, self.r.choice('abcxyz'))
+
+    def value(self, kind=None):
+        """A value for a field of the kind: its own, another kind's, an expression of either,
+        a defined or an undefined name, or an odd number."""
+        kinds = list(RIGHT)
+        kind = kind if kind in RIGHT else None
+        x = self.r.random()
+        if kind and x < 0.45:
+            return self.pick(RIGHT[kind])
+        if x < 0.6:
+            other = self.pick([k for k in kinds if k != kind])
+            return self.pick(RIGHT[other])
+        if x < 0.78:
+            k = kind if kind and self.chance(0.4) else self.pick(kinds)
+            v = self.pick(RIGHT[k])
+            return self.pick(['(%s)' % v, '2*%s' % v, '%s+0' % v, '(%s)/2' % v])
+        if x < 0.85:
+            return self.pick(['w', 'nosuchvar', 'w*2'])
+        if x < 0.97:
+            return self.pick(ODD_NUMBERS)
+        return self.pick(CONTROL_TEXTS)
+
+    def integer(self):
+        return self.pick(['1', '2', '3', '5', '7']) if self.chance(0.75) else self.pick(ODD_NUMBERS + ['3.5', '99'])
+
+    def file(self):
+        macros = self.t.get('macros', []) or ['$PERSONALLIB']
+        return self.pick(['data/load.s2p', 'data/two.s2p', 'models/l.lib', 'models/a.cir', 'data/src.pwl',
+                          'data/packed.txt', 'nosuch.s2p', 'data', 'a folder', os.path.join(self.work, 'data', 'load.s2p'),
+                          '/nonexistent/x.lib', self.pick(macros) + '/models/l.lib', 'models/../models/l.lib', '',
+                          self.pick(macros), 'l.lib'])
+
+    def existing(self, kind=None):
+        its = self.state
+        if kind == 'port':
+            pool = its['ports']
+        elif kind == 'source':
+            pool = its['sources']
+        elif kind == 'setup':
+            pool = its['setups']
+        elif kind == 'component':
+            pool = its['components'] + its['ports']
+        elif kind == 'block':
+            pool = its['blocks'] + its['setups']
+        else:
+            pool = its['blocks'] + its['setups'] + its['sources'] + its['ports'] + its['substrates']
+        x = self.r.random()
+        if pool and x < 0.8:
+            return self.pick(pool)
+        if pool and x < 0.88:
+            return self.pick(pool).swapcase()
+        return self.pick(['NoSuch', '', self.pick(CONTROL_TEXTS)])
+
+    def new_name(self, kind=None):
+        x = self.r.random()
+        if x < 0.7:
+            return self.free_name()
+        if x < 0.8:
+            return self.existing(kind)
+        if x < 0.88:
+            e = self.existing(kind)
+            return e.swapcase() if e else 'X'
+        return self.pick(['', '1bad', 'a b', 'x;y', self.pick(CONTROL_TEXTS)])
+
+    def tones(self, kind='frequency'):
+        n = self.r.randint(1, 3)
+        return ','.join(self.value(kind) if self.chance(0.3) else self.pick(RIGHT[kind]) for _ in range(n))
+
+    def ui_scripts(self, step):
+        """0 to 3 actions on the controls of the dialogs the step plays, then OK, Finish or
+        Cancel; a button that opens a further dialog gets a script of its own."""
+        dialogs = self.t.get('step_dialogs', {}).get(step, [])
+        controls = []
+        for d in dialogs:
+            controls += self.t.get('controls', {}).get(str(d), [])
+        wizard = any(d in (3010, 3011) for d in dialogs) or 'wizard' in step or step.startswith('resonant')
+        finish = 'click 12325' if wizard else 'click 1'
+        if wizard:
+            # A wizard tells only its own number: its pages' controls are drawn on too.
+            for d in self.t.get('controls', {}).get('pages', []):
+                controls += self.t['controls'].get(str(d), [])
+        acts, more = [], []
+        for _ in range(self.pick([0, 0, 1, 1, 2, 3])):
+            if not controls:
+                break
+            cid, ckind, ctext = self.pick(controls)
+            if ckind in ('Edit', 'ComboBox'):
+                acts.append('text %d=%s' % (cid, self.value(self.kind)))
+            elif ckind == 'DropList':
+                entries = [e for e in ctext.split('\n') if e]
+                acts.append('select %d=%s' % (cid, self.pick(entries) if entries and self.chance(0.8) else 'Nosuch'))
+            elif ckind in ('CheckBox', 'RadioButton'):
+                acts.append('check %d=%d' % (cid, self.r.randint(0, 1)))
+            elif ckind in ('PushButton', 'DefPushButton'):
+                if cid in (1, 2, 12325, 12324):
+                    continue
+                acts.append('click %d' % cid)
+                sub = [] if self.chance(0.5) else ['text 2136=%d,%d=%s' % (self.r.randint(0, 1), self.r.randint(1, 2),
+                                                                          self.pick(['4', '2GHz', 'x', '(5ns)']))]
+                more.append('; '.join(sub + [self.pick(['click 1', 'click 1', 'click 2'])]))
+            elif ckind == 'Custom':
+                acts.append('text %d=%d,%d=%s' % (cid, self.r.randint(0, 1), self.r.randint(0, 3), self.value(self.kind)))
+            elif ckind == 'PushButton':
+                pass
+        end = self.pick([finish, finish, finish, 'click 2'])
+        # Untouched dialogs now and then: only the buttons that open a further dialog to look.
+        if self.chance(0.25):
+            looks = [c for c in controls if c[0] in self.t.get('look_buttons', [])]
+            if looks:
+                acts = ['click %d' % self.pick(looks)[0]]
+                more = ['click 1']
+                end = finish
+        return [quote('; '.join(acts + [end]))] + [quote(m) for m in more]
+
+    def words(self, step, spec):
+        """The arguments of a step from its words as `help design` gives them."""
+        # Alternatives of whole forms: "D PORT on [TEMPERATURE] | D PORT off".
+        if '|' in spec:
+            forms, cur = [], []
+            for w in spec:
+                if w == '|':
+                    forms.append(cur)
+                    cur = []
+                else:
+                    cur.append(w)
+            forms.append(cur)
+            spec = self.pick(forms)
+        out = []
+        self.kind = None
+        model = None
+        adding = re.match(r'(add-|place-|new-|dialog-add|import-|schematic-place|nport-component|substrate-add|'
+                          r'material-add|port-add-source|port-tuner|sub-design|copy-instance)', step)
+        i = 0
+        while i < len(spec):
+            raw = spec[i]
+            i += 1
+            optional = raw.startswith('[')
+            w = raw.strip('[]')
+            if optional and self.chance(0.4):
+                # an optional word left out, with the rest of its bracket
+                depth = raw.count('[') - raw.count(']')
+                while depth > 0 and i < len(spec):
+                    depth += spec[i].count('[') - spec[i].count(']')
+                    i += 1
+                continue
+            rep = w.endswith('...')
+            w = w.rstrip('.').strip("'")
+            n = self.r.randint(0, 2) if rep else 1
+            if w == 'UISCRIPT':  # one script for the dialog the step opens; its further dialogs' come with it
+                n = 1 if self.chance(0.95) else 2
+            for _ in range(n):
+                out.extend(self.word(step, w, adding, out))
+        return out
+
+    def word(self, step, w, adding, so_far):
+        st = self.state
+        if w in ('D', 'PARENT', 'TO'):
+            if self.chance(0.93):
+                return [st['design']]
+            return [self.pick(['NoSuch', st['design'].lower(), self.free_name()])]
+        if '|' in w:
+            alts = w.split('|')
+            return [self.pick(alts) if self.chance(0.9) else self.pick(['x', alts[0].upper(), ''])]
+        if w == 'UISCRIPT':
+            return self.ui_scripts(step)
+        if w in ('PORT',):
+            return [self.existing('port')]
+        if w == 'SOURCE':
+            return [self.new_name() if step == 'port-source' else self.existing('source')]
+        if w == 'SETUP':
+            return [self.existing('setup')]
+        if w in ('COMPONENT', 'ID', 'INSTANCE') and not adding:
+            return [self.existing('component')]
+        if w in ('NAME', 'OLD', 'BLOCK', 'ID', 'INSTANCE', 'COMPONENT'):
+            if adding:
+                return [self.new_name()]
+            return [self.existing('block' if step in ('rename', 'remove', 'block-item-edit') else None)]
+        if w in ('NEW', 'NEWNAME', 'BASENAME', 'OWNER', 'TITLE', 'TUNER'):
+            return [self.new_name()]
+        if w == 'MODEL':
+            pool = self.models.get('port' if step == 'port-add-source' else 'component', []) or ['vdc']
+            m = self.pick(pool) if self.chance(0.9) else 'nosuchmodel'
+            self._model = m
+            return [m]
+        if w in ('DEFINITION', 'DEF'):
+            return [self.pick(list(FREE_WORDS) + self.models.get('component', ['vdc']))]
+        if w in ('PROPERTY',) or (w == 'NAME' and step == 'component-prop'):
+            return [self.property_for(so_far)]
+        if w in ('TEXT', 'VALUE', 'REAL', 'IMAG', 'TONE', 'START', 'STOP', 'STEP', 'TEMPERATURE', 'TRIMTOL',
+                 'MODBW', 'PERCENT', 'NUMBER'):
+            kind = self.kind
+            if kind is None:
+                kind = {'TONE': 'frequency', 'START': 'frequency', 'STOP': 'time' if 'transient' in step else 'frequency',
+                        'STEP': 'time', 'TEMPERATURE': 'temperature', 'REAL': 'resistance', 'IMAG': 'resistance'}.get(w)
+                if step.endswith('temperature') and w == 'VALUE':
+                    kind = 'temperature'
+            return [quote(self.value(kind))]
+        if w in ('TONES', 'OSCTONES', 'DRIVENTONES'):
+            return [quote(self.tones())]
+        if w in ('MAXK', 'MAXKS', 'OSCMAXKS', 'DRIVENMAXKS', 'PORTS', 'LOCATION', 'KIND', 'N', 'GROUP', 'STEPS',
+                 'MAXSIDEBANDS', 'RELHARMS', 'PNUM', 'REFINE', 'HARMONIC', 'METHOD', 'SSANALYSIS', 'ENVMETHOD'):
+            if w.endswith('S') and w not in ('STEPS', 'PORTS', 'RELHARMS', 'MAXSIDEBANDS'):
+                return [quote(','.join(self.integer() for _ in range(self.r.randint(1, 3))))]
+            return [quote(self.integer())]
+        if w in ('FILE', 'PATH', 'PACKEDFILE'):
+            return [quote(self.file())]
+        if w in ('PERSONAL', 'USER', 'SYSTEM'):
+            return [quote(self.pick(['lib', os.path.join(self.work, 'lib'), 'nosuch', '']))]
+        if w == 'OPTION=VALUE':
+            if not self.options:
+                return ['dc_maxiter=50']
+            o, k = self.pick(self.options)
+            return [quote('%s=%s' % (o, self.value(k)))]
+        if w in ('VAR=DATA', 'VAR=VALUE'):
+            return [quote(self.pick(['w=LIN 1mm 2mm 0.5mm', 'F=LIN 1GHz 3GHz 1GHz', 'w=2mm', 'x=1 2', 'F=%s' % self.value('frequency')]))]
+        if w == 'ALTER=TEXT':
+            return [quote(self.pick(['a1=.param w=2mm', 'typ=.temp 25']))]
+        if w == 'ROW':
+            return [quote(self.pick(['1e9 0.5 0', '2e9 0.6 10', 'FDEV=%s ' % self.value('frequency'), 'PN=%s ' % self.value()]))]
+        if w in ('PIN=NET', 'PORT=NET'):
+            k = len([x for x in so_far if '=' in x]) + 1
+            return ['%s=%s' % (k if w == 'PIN=NET' else 'P%d' % k, self.pick(['n1', 'n2', '0', 'in', '']))]
+        if w == 'NET':
+            return [quote(self.pick(['vdd', '0', 'n1', 'out', '', 'in']))]
+        if w == 'TEMPLATE':
+            return [quote(self.pick(['R@ID %0 %1 50', 'R@ID %0 %1 %2 50', 'C@ID %0 0 1p']))]
+        if w == 'TYPE':
+            return [self.pick(MODULATIONS)]
+        if w == 'FILTER':
+            return [self.pick(FILTERS)]
+        if w == 'PROGID':
+            return ['BrevixKrelt.KreltScriptInterface']
+        if w == 'STEP':
+            return []
+        if w == 'C':
+            return [self.existing('component')]
+        if w == 'PROPERTY=NUMBER':
+            return [quote('permittivity=%s' % self.value())]
+        if w in ('[MODULE.]MEMBER', 'MEMBER', 'ARG'):
+            return []
+        if re.fullmatch(r'[a-z0-9]+', w):
+            return [w]  # a literal word of the form
+        if w == 'F,D,':
+            return [quote(self.pick(['1e9,1e-20', '%s,1' % self.value('frequency')]))]
+        return [quote(self.value())]
+
+    def property_for(self, so_far):
+        """A property of the source or component the step names: one of a known kind mostly."""
+        target = so_far[-1] if so_far else ''
+        model = self.state['models'].get(target.lower())
+        params = [(p, k) for (m, p), k in self.fields.items() if m == model] if model else []
+        if target in self.state['ports']:
+            params = self.port_props
+        if params and self.chance(0.85):
+            p, k = self.pick(params)
+            self.kind = k
+            return p
+        self.kind = None
+        return self.pick(['note', 'W', 'nosuchprop'])
+
+    def automation(self):
+        st = self.state
+        d = st['design']
+        src = self.pick(st['sources']) if st['sources'] else 'vdc1'
+        model = st['models'].get(src.lower(), 'vdc')
+        params = [(p, k) for (m, p), k in self.fields.items() if m == model] or [('v', 'voltage')]
+        p, k = self.pick(params)
+        comp = self.pick(st['components']) if st['components'] else 'V1'
+        cm = st['models'].get(comp.lower())
+        cparams = [(pp, kk) for (m, pp), kk in self.fields.items() if m == cm] or [('v', 'voltage')]
+        cp, ck = self.pick(cparams)
+        port = self.pick(st['ports']) if st['ports'] else 'Port1'
+        pp, pk = self.pick(self.port_props) if self.port_props else ('rz', 'resistance')
+        forms = [
+            "EditSource %s [ @Edit [ @Properties [ @ChangedProps [ @%s Value= %s ] ] ] ]" % (src, p, quote(self.value(k))),
+            "ChangeProperty [ @PropertyEdit [ @PropTab Components= [ %s ] [ @ChangedProps [ @%s Value= %s ] ] ] ]"
+            % (comp, cp, quote(self.value(ck))),
+            "EditPort %s [ @Edit [ @Properties [ @ChangedProps [ @%s Value= %s ] ] ] ]" % (port, pp, quote(self.value(pk))),
+            "SimSetup.AddDCAnalysis [ @SimSetup Name= %s ]" % quote(self.new_name()),
+            "DataBlock.AddTemperatureDataBlock [ @temperatureblock Name= %s ]" % quote(self.new_name()),
+            "SimSetup.AddHB1Tone [ @SimSetup Name= %s HB1ToneData= [ %s %s '' '' ] ]"
+            % (quote(self.new_name()), self.integer() or '5', quote(self.value('frequency'))),
+            "NoSuchMember",
+        ]
+        return 'automation %s %s' % (d, self.pick(forms))
+
+    def next_step(self, state):
+        """A step: from the host's list, with arguments; now and then inside `refused`."""
+        self.state = state
+        steps = [s for s in self.t['steps'] if s not in SKIPPED_STEPS and s != 'refused']
+        # Steps that change the design come more often than the listings.
+        changing = [s for s in steps if s not in QUERY_STEPS]
+        # The steps that set values, and the dialogs, come more often still.
+        weighted = changing + [s for s in changing for _ in range(WEIGHTS.get(s, 0))]
+        name = self.pick(weighted) if self.chance(0.92) else self.pick(steps)
+        if name == 'automation':
+            text = self.automation()
+        else:
+            text = ' '.join([name] + self.words(name, self.t['steps'][name]))
+        if self.chance(0.12):
+            text = 'refused ' + text
+        return text
+
+

@@ -1,0 +1,354 @@
+"""The runner of random design scripts: host runs, and the transcript records they leave.
+
+Each step is its own host run on the project the step before saved:
+
+    listings; save BEFORE; STEP; listings; save
+
+so the run tells the design before the step, the file before, what the step said, the
+design after and the file after. The checker reads only what is recorded here."""
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+
+from script_rules_common import *  # noqa: F401,F403
+
+# ---------------------------------------------------------------------------------------
+# What the host lists.
+
+def run_host(host, args, cwd, stdin=None, timeout=None):
+    """Runs the host; answers (exit code or 'hang', stdout, stderr)."""
+    try:
+        p = subprocess.run([host] + args, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=timeout or HANG_SECONDS)
+        return p.returncode, p.stdout.decode('utf-8', 'replace'), p.stderr.decode('utf-8', 'replace')
+    except subprocess.TimeoutExpired as e:
+        out = (e.stdout or b'').decode('utf-8', 'replace')
+        err = (e.stderr or b'').decode('utf-8', 'replace')
+        return 'hang', out, err
+
+
+def read_steps(help_text):
+    """The design steps and their argument words, as `help design` lists them."""
+    steps = {}
+    on = False
+    for line in help_text.split('\n'):
+        if line.startswith('steps '):
+            on = True
+            continue
+        if on and re.match(r'^  [a-z]', line):
+            words = line.split()
+            steps[words[0]] = words[1:]
+    return steps
+
+
+def read_step_marks(help_text):
+    """Each step's mark in `help design` ('asks', 'may keep', 'sets up the host'; '' for a
+    step that changes what it names): {step: mark}."""
+    marks, name = {}, None
+    on = False
+    for line in help_text.split('\n'):
+        if line.startswith('steps '):
+            on = True
+            continue
+        if not on:
+            continue
+        if re.match(r'^  [a-z]', line):
+            name = line.split()[0]
+            marks[name] = ''
+        elif name and line.startswith('      '):
+            m = re.search(r' \[(asks|may keep|sets up the host)\]$', line)
+            if m:
+                marks[name] = m.group(1)
+            name = None
+    return marks
+
+
+def read_changing_steps(help_text):
+    """The steps that change what they name, as `help design` marks them: those whose line of
+    help bears no mark. None where the help marks no step."""
+    marks = read_step_marks(help_text)
+    return sorted(s for s, m in marks.items() if not m) if any(marks.values()) else None
+
+
+def read_host_setup_steps(help_text):
+    """The steps that set up the host, as `help design` marks them."""
+    return sorted(s for s, m in read_step_marks(help_text).items() if m == 'sets up the host')
+
+
+def read_controls():
+    """Each dialog's controls from the resource templates: {dialog: [(id, kind, text)]}."""
+    files = [os.path.join(SOURCE, 'resources', f) for f in
+             ('FactoryResources.cpp', 'SubstrateTemplates.h', 'SourceDescTemplates.h')]
+    groups, dialogs, pages = {}, {}, set()
+    for f in files:
+        try:
+            text = open(f, encoding='utf-8', errors='replace').read()
+        except OSError:
+            continue
+        current = None
+        for line in text.split('\n'):
+            m = re.match(r'\s*(?:static\s+)?const\s+ControlResource\s+(\w+)\[\]\s*=\s*\{', line) or \
+                re.match(r'\s*#define\s+(TARVIC_\w+_CONTROLS)\b', line)
+            if m:
+                current = m.group(1)
+                groups.setdefault(current, [])
+                line = line[m.end():]
+            if current is None:
+                pass
+            else:
+                for c in re.finditer(r'\{(\d+),\s*ControlKind::(\w+),\s*L"((?:[^"\\]|\\.)*)"', line):
+                    groups[current].append((int(c.group(1)), c.group(2), c.group(3).replace('\\n', '\n')))
+                for r in re.findall(r'\b(TARVIC_\w+_CONTROLS)\b', line):
+                    if r != current:
+                        groups[current].append(r)
+                if '};' in line or (current.startswith('TARVIC_') and not line.rstrip().endswith('\\')):
+                    current = None
+            for d in re.finditer(r'\{(\d+),\s*L"([^"]*)",\s*(?:\w+::)?(k\w+),', line):
+                dialogs[int(d.group(1))] = d.group(3)
+                if not d.group(2):
+                    pages.add(int(d.group(1)))
+
+    def expand(name, seen=()):
+        out = []
+        for e in groups.get(name, []):
+            if isinstance(e, str):
+                if e not in seen:
+                    out += expand(e, seen + (name,))
+            else:
+                out.append(e)
+        return out
+
+    out = {n: [c for c in expand(g) if c[0] > 0] for n, g in dialogs.items()}
+    # The pages (dialogs without a title of their own, shown inside a sheet or a wizard).
+    out['pages'] = sorted(pages)
+    return out
+
+
+def read_kinds(text):
+    """The value-kinds table: [(what, words...)]."""
+    return [line.split() for line in text.split('\n') if re.match(r'^(source|port|option|setup) ', line)]
+
+
+# ---------------------------------------------------------------------------------------
+# Running a script: the transcript.
+
+def sha(path):
+    try:
+        return hashlib.sha256(open(path, 'rb').read()).hexdigest()
+    except OSError:
+        return None
+
+
+class Runner:
+    def __init__(self, host, work):
+        self.host = os.path.abspath(host)
+        self.work = work
+        self.calls = 0
+        # The host setup steps of the script so far (library folders, servers): the host a
+        # user runs keeps them from project to project, so each later run starts with them.
+        self.setup = []
+        self.setup_steps = set()  # the steps that set up the host (start)
+
+    def prepare(self, tables):
+        """The folder a script runs in: the files its pools name, and the fixture."""
+        w = self.work
+        for d in ('data', 'models', 'lib', 'a folder'):
+            os.makedirs(os.path.join(w, d), exist_ok=True)
+        open(os.path.join(w, 'data', 'load.s2p'), 'w').write('# GHz S MA R 50\n1 0.5 0\n2 0.4 10\n')
+        open(os.path.join(w, 'data', 'two.s2p'), 'w').write('# GHz S MA R 50\n1 0.1 0 0.9 0 0.9 0 0.1 0\n')
+        open(os.path.join(w, 'models', 'l.lib'), 'w').write('* library\n')
+        open(os.path.join(w, 'models', 'a.cir'), 'w').write('* models\n')
+        open(os.path.join(w, 'data', 'src.pwl'), 'w').write('0 0\n1n 1\n')
+        # A two-port's network solution packed as the engine is served N-port data.
+        rc, out, err = run_host(self.host, ['network', 'pack', os.path.join(HERE, 'two_port_nport.txt')], w)
+        if rc != 0:
+            raise RuntimeError('the packed N-port data cannot be made: %s %s' % (rc, err))
+        open(os.path.join(w, 'data', 'packed.txt'), 'w').write(out)
+        shutil.copy(os.path.join(SAMPLES, 'sample.tvproj'), os.path.join(w, 'fixture.tvproj'))
+        open(os.path.join(w, 'fixture.txt'), 'w').write('\n'.join(FIXTURE) + '\n')
+        rc, out, err = run_host(self.host, ['design', 'fixture.tvproj', 'fixture.txt'], w)
+        if rc != 0:
+            raise RuntimeError('the fixture does not build: %s %s' % (rc, err))
+
+    def start(self, setup_steps=()):
+        self.setup_steps = set(setup_steps)
+        shutil.copy(os.path.join(self.work, 'fixture.tvproj'), os.path.join(self.work, 'p.tvproj'))
+        shutil.rmtree(os.path.join(self.work, 'p.results'), ignore_errors=True)
+        self.setup = []
+        if os.path.isdir(os.path.join(self.work, 'fixture.results')):
+            shutil.copytree(os.path.join(self.work, 'fixture.results'), os.path.join(self.work, 'p.results'))
+
+    def step(self, design, step):
+        """Runs one step on p.tvproj; answers its record."""
+        w = self.work
+        before = listing_steps(design, 0)
+        sw = step_words(step)
+        after_design = sw[2] if sw[:1] == ['rename-design'] and len(sw) >= 3 and sw[1].lower() == design.lower() \
+            else design
+        after = listing_steps(after_design, 100)
+        script = self.setup + before + ['save before.tvproj', step] + after + ['save']
+        open(os.path.join(w, 's.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
+        shutil.copy(os.path.join(w, 'p.tvproj'), os.path.join(w, 'prior.tvproj'))
+        try:
+            os.remove(os.path.join(w, 'before.tvproj'))
+        except OSError:
+            pass
+        self.calls += 1
+        rc, out, err = run_host(self.host, ['design', 'p.tvproj', 's.txt'], w)
+        rec = {'step': step, 'design': design, 'after_design': after_design, 'rc': rc,
+               'line': len(self.setup) + len(before) + 2}
+        if self.setup:
+            rec['setup'] = list(self.setup)
+        # A step's or listing's failure names its line; a warning a step shows is not one.
+        m = re.search(r'^tarvic-host: s\.txt:(\d+): (?!warning: )', err, re.M)
+        rec['fail_line'] = int(m.group(1)) if m else None
+        # The listing that failed, where a line other than the step's failed.
+        if rec['fail_line'] and rec['fail_line'] != rec['line']:
+            n = rec['fail_line'] - 1
+            rec['failed_listing'] = script[n] if 0 <= n < len(script) else '?'
+        got_before, rest = split_listings(out, 0)
+        got_after, rest = split_listings(rest, 100) if got_before is not None else (None, rest)
+        rec['before'] = got_before
+        rec['after'] = got_after
+        # What the step itself printed: between the before listings' last marker and the after's first.
+        lines = out.split('\n')
+        s = [i for i, l in enumerate(lines) if mark(len(LISTINGS)) in l]
+        e = [i for i, l in enumerate(lines) if mark(100) in l]
+        if s:
+            rec['out'] = '\n'.join(lines[s[0] + 1:(e[0] if e else len(lines))])
+            rec['out'] = '\n'.join(l for l in rec['out'].split('\n') if not l.startswith('project saved: before.tvproj'))
+        else:
+            rec['out'] = out
+        rec['err'] = err
+        rec['file_before'] = sha(os.path.join(w, 'before.tvproj'))
+        rec['file_prior'] = sha(os.path.join(w, 'prior.tvproj'))
+        rec['file_after'] = sha(os.path.join(w, 'p.tvproj'))
+        rec['diff'] = ''
+        if rec['file_before'] and rec['file_before'] != rec['file_prior']:
+            rec['diff'] = file_diff(os.path.join(w, 'prior.tvproj'), os.path.join(w, 'before.tvproj'))
+        if rc != 0 and rc != 'hang' and rec['fail_line'] is not None and rec['fail_line'] != rec['line']:
+            # The step's line passed, a listing's did not: the design is as the step left it,
+            # unsaved; the next step starts from the file as it was.
+            shutil.copy(os.path.join(w, 'prior.tvproj'), os.path.join(w, 'p.tvproj'))
+        elif rc != 0 and rc != 'hang':
+            # Failed: what the design is after the failure (inside `refused` the script goes on).
+            inner = step[len('refused '):] if step.startswith('refused ') else step
+            if not step.startswith('refused '):
+                script = self.setup + ['refused ' + inner] + listing_steps(design, 100)
+                open(os.path.join(w, 'r.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
+                shutil.copy(os.path.join(w, 'prior.tvproj'), os.path.join(w, 'q.tvproj'))
+                self.calls += 1
+                rc2, out2, err2 = run_host(self.host, ['design', 'q.tvproj', 'r.txt'], w)
+                got, _ = split_listings(out2, 100)
+                rec['refused_run'] = {'rc': rc2, 'after': got, 'err': err2}
+            # The project file is as it was.
+            shutil.copy(os.path.join(w, 'prior.tvproj'), os.path.join(w, 'p.tvproj')) \
+                if rec['file_after'] != rec['file_prior'] else None
+        if sw[:1] and sw[0] in self.setup_steps and rc != 'hang' and \
+                (rc == 0 or (rec['fail_line'] is not None and rec['fail_line'] > rec['line'])):
+            self.setup.append(step)
+        return rec
+
+    def close(self, design):
+        """The last reopen: the listings of the project the last step saved."""
+        script = self.setup + listing_steps(design, 0) + ['save before.tvproj']
+        open(os.path.join(self.work, 's.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
+        self.calls += 1
+        rc, out, err = run_host(self.host, ['design', 'p.tvproj', 's.txt'], self.work)
+        got, _ = split_listings(out, 0)
+        return {'step': None, 'design': design, 'rc': rc, 'before': got, 'err': err, 'out': '',
+                'file_before': sha(os.path.join(self.work, 'before.tvproj')),
+                'file_prior': sha(os.path.join(self.work, 'p.tvproj')),
+                'diff': file_diff(os.path.join(self.work, 'p.tvproj'), os.path.join(self.work, 'before.tvproj'))
+                if sha(os.path.join(self.work, 'p.tvproj')) != sha(os.path.join(self.work, 'before.tvproj')) else ''}
+
+
+def file_diff(a, b):
+    try:
+        la = open(a, encoding='utf-8', errors='replace').read().split('\n')
+        lb = open(b, encoding='utf-8', errors='replace').read().split('\n')
+    except OSError:
+        return 'missing'
+    import difflib
+    return '\n'.join(list(difflib.unified_diff(la, lb, lineterm='', n=0))[2:12])
+
+
+def saved_pins(path, design):
+    """{component: [net of each pin]} of the design's circuit in a saved project."""
+    pins, comp, mine, want_name = {}, None, False, False
+    try:
+        text = open(path, encoding='utf-8', errors='replace').read()
+    except OSError:
+        return pins
+    for line in text.split('\n'):
+        if re.match(r"\s*\{ 'Design'", line):
+            if pins:
+                break  # the first design of that name
+            want_name, mine = True, False
+            continue
+        m = re.match(r"\s*Name='((?:[^'\\]|\\.)*)'", line)
+        if m and want_name:
+            mine, want_name = m.group(1) == design, False
+            continue
+        if not mine:
+            continue
+        m = re.match(r"\s*ID='((?:[^'\\]|\\.)*)'", line)
+        if m:
+            comp = m.group(1)
+            pins.setdefault(comp, [])
+            continue
+        m = re.match(r"\s*Pin\('[^']*', Net='((?:[^'\\]|\\.)*)'", line)
+        if m and comp is not None:
+            pins[comp].append(m.group(1))
+        if re.match(r"\s*} 'Component'", line):
+            comp = None
+    return pins
+
+
+# ---------------------------------------------------------------------------------------
+# Discovery: the tables a round builds its scripts from, as the host lists them.
+
+def discover(host, work):
+    tables = {}
+    rc, out, err = run_host(host, ['help', 'design'], work)
+    tables['steps'] = read_steps(out)
+    tables['changing_steps'] = read_changing_steps(out)
+    tables['host_setup_steps'] = read_host_setup_steps(out)
+    if not tables['steps']:
+        raise RuntimeError('the host lists no design steps: %s' % err)
+    tables['dialog_steps'] = sorted(s for s, w in tables['steps'].items() if any('UISCRIPT' in x for x in w))
+    open(os.path.join(work, 'k.txt'), 'w').write('value-kinds %s\nlibrary-folders lib lib lib\n' % DESIGN)
+    shutil.copy(os.path.join(work, 'fixture.tvproj'), os.path.join(work, 'k.tvproj'))
+    rc, out, err = run_host(host, ['design', 'k.tvproj', 'k.txt'], work)
+    tables['kinds'] = read_kinds(out)
+    tables['macros'] = sorted(set(re.findall(r'^folder macro (\$\w+)', out, re.M)))
+    controls = read_controls()
+    tables['controls'] = {str(k): v for k, v in controls.items()}
+    # The buttons that open a further dialog to look at (labelled "Edit"): not an edit.
+    tables['look_buttons'] = sorted({c[0] for k, v in controls.items() if k != 'pages' for c in v
+                                     if c[1] == 'PushButton' and c[2].startswith('Edit')})
+    tables['relative_files'] = ['data/load.s2p', 'data/two.s2p', 'models/l.lib', 'models/a.cir', 'data/src.pwl',
+                                'data/packed.txt', 'nosuch.s2p', 'models/../models/l.lib', 'l.lib']
+    tables['absolute_files'] = [os.path.join(work, 'data', 'load.s2p'), '/nonexistent/x.lib']
+    tables['step_dialogs'] = {}
+    return tables
+
+
+def learn_dialogs(tables, step, out):
+    """The dialogs a step played, from its output ("dialog N OK"): their controls are drawn
+    on from then on."""
+    words = step_words(step)
+    if words[:1] == ['refused']:
+        words = words[1:]
+    if not words:
+        return
+    got = [int(n) for n in re.findall(r'^\s*dialog (\d+) (?:OK|Cancel|Finish)', out, re.M)]
+    if got:
+        have = tables['step_dialogs'].setdefault(words[0], [])
+        for n in got:
+            if n not in have and str(n) in tables['controls']:
+                have.append(n)
+
+
