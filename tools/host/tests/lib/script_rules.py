@@ -25,10 +25,22 @@ The rules, each written once (check_step):
   b  only what was named changes; a dialog step with no action before OK or Finish changes
      nothing (each step runs alone on a copy)
   c  the netlist says what the design says: a node for every pin, values of their field's
-     kind, file names as the design names them, models defined, no line of stored text
+     kind, file names as the design names them, models defined, no line of stored text; each
+     instance name, definition name and port number is one item's (letter case aside), and
+     no node or value holds what a template left
   d  round trip: reopened, the listings and the netlist are the same, and saved again the
      file is byte for byte the same
-  e  no crash, no hang, no "Assertion failed", no sanitizer report
+  e  no crash, no hang, no "Assertion failed", no sanitizer report (steps, commands, engine
+     runs and reports alike)
+  f  what was given is what is stored: after a step that ends with exit 0, each value it was
+     given (a value word of its form in `help design`, a member's Value=, a text typed into a
+     dialog that ended with OK or Finish) reads back in the listings; an edit-NAME step's item
+     holds nothing new that the step was not given
+  g  a command outside `design` changes no file it read and no project's file unless asked to
+     save that project (`save P P`, `analyze`), and one whose output was not written whole (a
+     full disk, a folder, no such folder) does not exit 0
+  h  one run is many runs: the script played in one host run ends with the same listings, in
+     their order, and the same saved bytes as played one step a run
 
 A failing script is cut down to the fewest steps that still break the same rule, and
 printed with its seed.
@@ -41,8 +53,13 @@ script_rules_shrinker; this one runs scripts and rounds.
 
   script_rules.py --host PATH [--seed N] [--scripts K] [--steps S] [--jobs J] [--known FILE]
   script_rules.py --check TRANSCRIPT...      (prints the findings of recorded transcripts)
-  script_rules.py --replay FILE... --host PATH
+  script_rules.py --replay FILE... --host PATH [--known FILE]
                                              (runs each script of steps, one a line, and checks it)
+
+A script's line that starts with `$ ` runs a command outside `design` (save, netlist, report,
+result, network, enmf, analyze with an engine job, a design script of an export member) on the
+project the steps before saved. After the last step the whole script is played once more, in one
+host run (rule h).
 """
 import argparse
 import json
@@ -55,7 +72,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from script_rules_common import *  # noqa: E402,F401,F403
-from script_rules_runner import Runner, discover, learn_dialogs, saved_pins  # noqa: E402
+from script_rules_runner import Runner, discover, learn_dialogs, one_run_script, saved_pins  # noqa: E402
 from script_rules_checks import check_step, check_transcript  # noqa: E402
 from script_rules_generator import Generator  # noqa: E402
 from script_rules_shrinker import shrink  # noqa: E402
@@ -98,6 +115,15 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
                 st = design_state({'before': rec0.get('before')}, design)
             step = gen.next_step(st)
         n += 1
+        if step.startswith(COMMAND_MARK):
+            # a command outside `design`, on the project the steps before saved
+            rec = runner.command(step, design)
+            tr['steps'].append(rec)
+            f = check_step(rec, tables, last_ok)
+            findings += f
+            if stop_at_first and any(not is_known(x, known) for x in f):
+                break
+            continue
         rec = runner.step(design, step)
         if rec.get('after') is not None:
             rec['pins'] = saved_pins(os.path.join(runner.work, 'p.tvproj'), rec.get('after_design', design))
@@ -117,6 +143,14 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
         rec = runner.close(design)
         tr['steps'].append(rec)
         findings += check_step(rec, tables, last_ok)
+        # h: the same script in one host run (where each step ended, and no command outside
+        # `design` changed the project between them).
+        one = one_run_script(tr['steps'])
+        if one and last_ok is not None and not any(x.rule == 'e' for x in findings) \
+                and not any(r.get('kind') == 'command' and r.get('project_changed') for r in tr['steps']):
+            rec = runner.one_run(design, one, last_ok)
+            tr['steps'].append(rec)
+            findings += check_step(rec, tables, last_ok)
     return tr, findings
 
 
@@ -124,6 +158,10 @@ def kept(tr):
     """A transcript as it is kept: the tables the checker reads, not those the generator does."""
     t = dict(tr)
     t['tables'] = {k: v for k, v in tr['tables'].items() if k not in ('controls', 'steps', 'step_dialogs')}
+    # Of the steps' words, those of the steps the script ran (rule f reads which word is a value).
+    names = {step_words(r['step'])[1 if r['step'].startswith('refused ') else 0] for r in tr['steps']
+             if r.get('step') and not r.get('kind') and step_words(r['step'])}
+    t['tables']['steps'] = {k: v for k, v in tr['tables'].get('steps', {}).items() if k in names}
     # Of the fields of a known kind, those of the models the design's sources have.
     models = set()
     for rec in tr['steps']:
@@ -223,6 +261,7 @@ def main():
             runner.prepare(None)
             tables = discover(runner.host, work)
             bad = 0
+            known = read_known(args.known)
             for path in args.replay:
                 steps = [l.rstrip('\n') for l in open(path, encoding='utf-8') if l.strip() and not l.startswith('#')]
                 tr, found = run_script(runner, tables, steps=steps, stop_at_first=False)
@@ -231,8 +270,8 @@ def main():
                 if len(args.replay) > 1:
                     print('%s: %d finding(s)' % (path, len(found)))
                 for x in found:
-                    print('%r' % x)
-                bad += 1 if found else 0
+                    print('%s%r' % ('known-open ' if is_known(x, known) else '', x))
+                bad += 1 if any(not is_known(x, known) for x in found) else 0
             return 1 if bad else 0
         finally:
             shutil.rmtree(work, ignore_errors=True)
@@ -258,9 +297,9 @@ def main():
                 total[k] += fig[k]
             for seed, f, short in results:
                 sig = f.signature()
-                is_known = sig in known or '%s *' % f.check in known
-                tag = 'known-open' if is_known else 'FINDING'
-                if not is_known:
+                listed = is_known(f, known)
+                tag = 'known-open' if listed else 'FINDING'
+                if not listed:
                     failed = True
                 if sig in seen and len(seen[sig][2]) <= len(short):
                     continue

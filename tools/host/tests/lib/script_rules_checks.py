@@ -123,75 +123,400 @@ def netlist_findings(netlist, sources_text, tables, err, step, pins=None):
     return found
 
 
-def check_step(rec, tables, prev=None):
-    """The rules over one step's record: a list of Findings."""
-    step = rec.get('step')
-    out, err = rec.get('out', '') or '', rec.get('err', '') or ''
+# Definitions a netlist names once in its scope, each statement's keyword: the name's kind.
+DEFINING = {'.subckt': 'subcircuit', '.model': 'model', '.mod': 'modulation', '.noisesource': 'noise source'}
+# What a template leaves when a stored text carries its characters into a statement.
+TEMPLATE_LEFT = re.compile(r'%_?\d|@\(?[A-Za-z]|&\(|\^\(|\?[A-Za-z]\w*\(')
+
+
+def netlist_names_findings(netlist):
+    """c, names: each instance name, each definition's name and each port number belongs to
+    one item (compared letter case aside, as the engine compares them), and no node or value
+    of an instance holds what a template left. Answers [(check, text)]."""
     found = []
+    scopes = [({}, {})]  # (instances, definitions) of the circuit and each subcircuit
+    ports = {}
+    cont = None
+    for line in netlist.split('\n'):
+        s = line.strip()
+        if not s or s.startswith('*'):
+            continue
+        words = s.split()
+        low = words[0].lower()
+        if low.startswith('+'):
+            continue
+        if low == '.ends':
+            if len(scopes) > 1:
+                scopes.pop()
+            continue
+        if low in DEFINING and len(words) > 1:
+            defs = scopes[-1][1]
+            key = (DEFINING[low], words[1].lower())
+            if key in defs:
+                found.append(('c.duplicate-name', 'two %ss named %s: %r and %r' % (key[0], words[1], defs[key], s)))
+            defs[key] = s
+            if low == '.subckt':
+                scopes.append(({}, {}))
+            continue
+        if low == '.port' and len(words) >= 5:
+            num, owner = words[3], words[4].lower()
+            if num in ports and ports[num][0] != owner:
+                found.append(('c.duplicate-name', 'two ports numbered %s: %r and %r' % (num, ports[num][1], s)))
+            ports.setdefault(num, (owner, s))
+            continue
+        if low.startswith('.'):
+            continue
+        insts = scopes[-1][0]
+        if low in insts:
+            found.append(('c.duplicate-name', 'two instances named %s: %r and %r' % (words[0], insts[low], s)))
+        insts[low] = s
+        for w in words[1:]:
+            if TEMPLATE_LEFT.search(w):
+                found.append(('c.template-text', 'a template character left in an instance line: %r' % s))
+                break
+    return found
 
-    def f(rule, check, text):
-        found.append(Finding(rule, check, step, text))
 
-    # e: no crash, no hang, no assertion, no sanitizer report.
-    texts = [out, err] + [(rec.get('refused_run') or {}).get('err', '')]
+# ---------------------------------------------------------------------------------------
+# Rule f: what was given is what is stored.
+
+SCALE = {'t': 1e12, 'g': 1e9, 'meg': 1e6, 'k': 1e3, 'm': 1e-3, 'u': 1e-6, 'n': 1e-9, 'p': 1e-12, 'f': 1e-15,
+         'a': 1e-18, 'mil': 25.4e-6}
+READ_AS_NUMBER = re.compile(r'([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)([A-Za-z]*)$')
+
+
+def reads_as(text):
+    """The values a text may read back as: itself (letter case aside), and its number with
+    its scale letter read (and without it, a unit shown apart); a set of strings and floats."""
+    t = text.strip().strip("'\"")
+    out = {t.lower()}
+    m = READ_AS_NUMBER.match(t)
+    if m:
+        base = float(m.group(1))
+        out.add(base)
+        letters = m.group(2).lower()
+        for scale in ('meg', 'mil', 't', 'g', 'k', 'm', 'u', 'n', 'p', 'f', 'a'):
+            if letters.startswith(scale) and (letters == scale or unit_kind(letters[len(scale):])):
+                # 1m is milli, 1mm is a millimetre, 3mV a millivolt; 1F and 1H read as a farad
+                # and a henry
+                out.add(base * SCALE[scale])
+        if letters in ('f', 'h'):
+            out.add(base)
+    return out
+
+
+def tokens_of(text):
+    """A listing's or file's words, and their numbers."""
+    out = set()
+    for w in re.split(r"[\s=,;\[\]{}()'\"|]+", text or ''):
+        if w:
+            out.add(w.lower())
+            m = READ_AS_NUMBER.match(w)
+            if m:
+                try:
+                    out.add(float(m.group(1)))
+                except ValueError:
+                    pass
+    return out
+
+
+def same_number(a, b):
+    return isinstance(a, float) and isinstance(b, float) and (a == b or abs(a - b) <= 1e-9 * max(abs(a), abs(b)))
+
+
+def read_back(given, toks):
+    """Whether one of the given text's readings is among the tokens."""
+    for r in reads_as(given):
+        if isinstance(r, float):
+            if any(same_number(r, t) for t in toks if isinstance(t, float)):
+                return True
+        elif r in toks:
+            return True
+    return False
+
+
+def plain_value(text):
+    """Whether a given text is one whose reading the checker knows: a number with its scale and
+    unit, or a word (not an expression, a list, a name the design defines or an odd number)."""
+    t = text.strip()
+    if not t or len(t) > 40 or any(ord(c) < 32 or ord(c) >= 0x7f for c in t):
+        return False
+    m = READ_AS_NUMBER.match(t)
+    if m:
+        letters = m.group(2).lower()
+        return not letters or letters in SCALE or literal_kind(letters) not in ('?',)
+    return False
+
+
+def dialog_texts(out, words):
+    """The texts a dialog step typed, where every dialog it ran ended with OK or Finish and told
+    no problem and no box: [text]."""
+    ends = re.findall(r'^\s*dialog \d+ (OK|Cancel|Finish)', out, re.M)
+    if not ends or any(e == 'Cancel' for e in ends):
+        return []
+    if re.search(r'^\s*(problem|box|asked): ', out, re.M):
+        return []
+    texts = []
+    for w in words:
+        for act in w.split(';'):
+            m = re.match(r'\s*(?:dialog \d+:\s*)?text (\d+)=(.*)$', act)
+            if m and not re.match(r'\d+,\d+=', m.group(2)):
+                texts.append(m.group(2))
+    return texts
+
+
+# The words of `help design` whose argument is a value stored in a field.
+VALUE_WORDS = {'TEXT', 'VALUE', 'REAL', 'IMAG', 'TONE', 'START', 'STOP', 'STEP', 'TEMPERATURE', 'TRIMTOL',
+               'MODBW', 'PERCENT', 'NUMBER', 'MAXK', 'PNUM', 'N', 'STEPS', 'REFINE', 'HARMONIC', 'METHOD',
+               'ENVMETHOD', 'TONES', 'MAXKS', 'NEWNAME', 'NEW'}
+
+
+def given_values(v):
+    """The texts the step gave to fields: [(word, text)] (its value words as `help design`
+    names them, a member's Value=, the texts typed into its dialogs)."""
+    spec = (v.tables.get('steps') or {}).get(v.name)
+    out = []
+    if v.name == 'automation':
+        for m in re.finditer(r'Value= (\S+)', ' '.join(v.inner)):
+            out.append(('Value', m.group(1)))
+        return out
+    if v.name in v.dialogs:
+        return [('text', t) for t in dialog_texts(v.out, v.inner[2:])]
+    if not spec or '|' in spec or any(w.startswith('[') and w.strip('[]') not in VALUE_WORDS for w in spec):
+        # optional words other than values: which word a text is cannot be told
+        if not spec or '|' in spec:
+            return out
+    args = v.inner[1:]
+    for i, w in enumerate(spec):
+        if i >= len(args):
+            break
+        word = w.strip('[]').rstrip('.')
+        if word.endswith('...') or '=' in word:
+            break
+        if word in VALUE_WORDS:
+            out.append((word, args[i]))
+    return out
+
+
+def item_of(after, before, name):
+    """The item a step names, before and after it: (key, before text, after text) from the
+    listings, or None."""
+    for l in ITEM_LISTINGS:
+        ib, ia = items((before or {}).get(l, '')), items((after or {}).get(l, ''))
+        for key in ib:
+            if key.lower() == name.lower():
+                return l, key, ib[key], ia.get(key)
+    return None
+
+
+def rule_f(v):
+    """f: what was given is what is stored. After a step that ends with exit 0, each value it
+    was given reads back (as given, or as the number it reads as) in the design's listings;
+    and of the item it edits, what it was not given keeps its value: each new word of the
+    item's listing is one the step gave."""
+    found = []
+    if v.refused or v.rc != 0 or v.after is None or v.before is None:
+        return found
+    if v.name not in (v.tables.get('changing_steps') or []) and v.name not in v.dialogs and v.name != 'automation':
+        return found
+    given = given_values(v)
+    all_after = tokens_of('\n'.join(v.after.get(l, '') for l in LISTINGS) + '\n' + v.rec.get('file_change', ''))
+    for word, text in given:
+        if word in ('NEWNAME', 'NEW'):
+            continue
+        texts = text.split(',') if word in ('TONES', 'MAXKS') else [text]
+        for t in texts:
+            if (plain_value(t) or (word in ('METHOD', 'ENVMETHOD', 'text') and re.fullmatch(r'[A-Za-z_]\w*', t))) \
+                    and not read_back(t, all_after):
+                found.append(v.finding('f', 'f.given-lost', "%s %r was taken (exit 0) and reads back nowhere"
+                                       % (word, t)))
+                break
+    # The item the step edits: a step of the edit-NAME family, naming it after the design.
+    if v.name.startswith('edit-') and len(v.inner) >= 3:
+        got = item_of(v.after, v.before, v.inner[2])
+        newname = dict(given).get('NEWNAME')
+        if got:
+            l, key, b, a = got
+            if a is None and newname:
+                a = items(v.after.get(l, '')).get(newname)
+            if a is not None:
+                have = tokens_of(b)
+                gave = tokens_of(newname or '')
+                for _, t in given:
+                    for part in re.split(r'[,\s]+', t):
+                        gave |= reads_as(part) | tokens_of(part)
+                for w in sorted(tokens_of(a) - have, key=str):
+                    if isinstance(w, float):
+                        if any(same_number(w, x) for x in gave | have if isinstance(x, float)):
+                            continue
+                    elif w in gave or not re.fullmatch(r'[a-z_]\w*', w) or READ_AS_NUMBER.match(w):
+                        continue
+                    found.append(v.finding('f', 'f.not-given-changed', "%s: item '%s' now holds %s, which the step "
+                                           "was not given: %s" % (l, key, w, short_diff(b, a))))
+                    break
+    return found
+
+
+def rule_h(rec, tables, prev):
+    """h: one run is many runs. The script played in one host run ends with the same
+    listings, in their order, the same netlist and the same saved bytes as played one step per
+    run (the record's 'many', the last step's listings and file)."""
+    found = []
+    one, many = rec.get('after'), rec.get('many')
     rc = rec.get('rc')
-    if rc == 'hang' or (rec.get('refused_run') or {}).get('rc') == 'hang':
-        f('e', 'e.hang', 'the host did not end within the hang guard')
-    elif isinstance(rc, int) and (rc < 0 or rc >= 128):
-        f('e', 'e.crash', 'the host ended with status %s' % rc)
+    name = 'h'
+    if rc == 'hang' or (isinstance(rc, int) and (rc < 0 or rc >= 128)):
+        return [Finding('e', 'e.crash' if rc != 'hang' else 'e.hang', None,
+                        'the script in one run: the host ended with status %s' % rc)]
+    for t in (rec.get('err', ''), rec.get('out', '')):
+        if 'Assertion failed' in t:
+            found.append(Finding('e', 'e.assertion', None, 'the script in one run: %s' % first_line(t, 'Assertion failed')))
+    if rc != 0:
+        found.append(Finding(name, 'h.one-run-failed', None, 'the script in one run fails where each step passed: %s'
+                             % first_line(rec.get('err', ''), 'tarvic-host:')))
+        return found
+    if one is None or many is None:
+        return found
+    for l in LISTINGS:
+        a, b = many.get(l, ''), one.get(l, '')
+        if a != b:
+            found.append(Finding(name, 'h.listing', None, 'in one run, %s lists otherwise: %s' % (l, short_diff(a, b) or
+                                                                                             '(the same lines, in another order)')))
+            return found
+    if rec.get('file_one') and rec.get('file_many') and rec['file_one'] != rec['file_many']:
+        found.append(Finding(name, 'h.bytes', None, 'in one run, the saved file differs: %s' % rec.get('diff', '')))
+    return found
+
+
+# The commands that print what they were asked for: an output lost on a full disk is theirs.
+PRINTING = {'netlist', 'result', 'network', 'enmf', 'report', 'open', 'nmf'}
+
+
+def command_allowed(rec, change):
+    """Whether a command was asked to change a project's file: `analyze` saves its project with
+    its solution, `save P P` saves the project onto itself."""
+    args = rec.get('args', [])
+    why = change.get('protected') or ''
+    if args[:1] == ['analyze'] and why.startswith("the project's"):
+        return True
+    if args[:1] == ['save'] and rec.get('save_onto_itself') and why == "the project's: p.tvproj":
+        return True
+    return False
+
+
+def rule_g(rec, tables, prev):
+    """g: a command outside `design` never changes a file it read or a project's file unless it
+    was asked to save that project, and a command whose output was not written whole exits
+    non-zero."""
+    v = StepView(dict(rec, step=rec.get('step')), tables, prev)
+    found = rule_e(v)
+    if any(x.check in ('e.hang', 'e.crash') for x in found):
+        return found
+    for c in rec.get('changed', []):
+        if c.get('protected') and not command_allowed(rec, c):
+            found.append(v.finding('g', 'g.changed-file', '%s %s (%s), exit %s' % (
+                c['path'], 'is gone' if c.get('gone') else 'changed', c['protected'], rec.get('rc'))))
+            break
+    if rec.get('rc') == 0:
+        args = rec.get('args', [])
+        if '/dev/full' in rec.get('outputs', []) and (rec.get('stdout_to') != '/dev/full' or args[:1] and args[0] in PRINTING):
+            found.append(v.finding('g', 'g.not-whole', 'its output went to a full disk, and it exits 0'))
+        else:
+            for o, there in sorted((rec.get('outputs_after') or {}).items()):
+                if not there and o != rec.get('stdout_to'):
+                    found.append(v.finding('g', 'g.not-whole', 'exit 0, and its output %s was not written' % o))
+                    break
+    return found
+
+
+RECORD_RULES = {'one-run': rule_h, 'command': rule_g}
+
+
+class StepView:
+    """One step's record as the rules read it: its words, its outcome, the listings around it."""
+
+    def __init__(self, rec, tables, prev=None):
+        self.rec, self.tables, self.prev = rec, tables, prev
+        self.step = rec.get('step')
+        self.out, self.err = rec.get('out', '') or '', rec.get('err', '') or ''
+        self.rc = rec.get('rc')
+        words = step_words(self.step) if self.step is not None else []
+        self.refused = words[:1] == ['refused']
+        self.inner = words[1:] if self.refused else words
+        self.name = self.inner[0] if self.inner else ''
+        self.before, self.after = rec.get('before'), rec.get('after')
+        self.taken = self.rc == 0 if not self.refused else self.rc != 0  # the inner step was taken
+        self.dialogs = tables.get('dialog_steps', [])
+
+    def finding(self, rule, check, text, step=Ellipsis):
+        return Finding(rule, check, self.step if step is Ellipsis else step, text)
+
+
+def rule_e(v):
+    """e: no crash, no hang, no assertion, no sanitizer report."""
+    rec, found = v.rec, []
+    texts = [v.out, v.err] + [(rec.get('refused_run') or {}).get('err', '')]
+    if v.rc == 'hang' or (rec.get('refused_run') or {}).get('rc') == 'hang':
+        found.append(v.finding('e', 'e.hang', 'the host did not end within the hang guard'))
+    elif isinstance(v.rc, int) and (v.rc < 0 or v.rc >= 128):
+        found.append(v.finding('e', 'e.crash', 'the host ended with status %s' % v.rc))
     for t in texts:
         if 'Assertion failed' in t:
-            f('e', 'e.assertion', 'an assertion failed: %s' % first_line(t, 'Assertion failed'))
+            found.append(v.finding('e', 'e.assertion', 'an assertion failed: %s' % first_line(t, 'Assertion failed')))
         for s in SANITIZER_WORDS[1:]:
             if s in t:
-                f('e', 'e.sanitizer', 'a sanitizer report: %s' % first_line(t, s))
+                found.append(v.finding('e', 'e.sanitizer', 'a sanitizer report: %s' % first_line(t, s)))
                 break
-    if any(x.rule == 'e' and x.check in ('e.hang', 'e.crash') for x in found):
-        return found
+    return found
 
-    # d: the design reopened (the listings before this step were read from the file the
-    # step before saved) is the design the step before left, and saves byte for byte.
-    # (A finding of the round trip is the step's before it, whose save reopens otherwise.)
+
+def rule_d(v):
+    """d: the design reopened (the listings before this step were read from the file the step
+    before saved) is the design the step before left, and saves byte for byte. (A finding of
+    the round trip is the step's before it, whose save reopens otherwise.)"""
+    rec, prev, found = v.rec, v.prev, []
     if prev is not None and prev.get('after') is not None and rec.get('before') is not None:
         for l in LISTINGS:
             a, b = prev['after'].get(l, ''), rec['before'].get(l, '')
             if sorted(a.split('\n')) != sorted(b.split('\n')):
-                found.append(Finding('d', 'd.listing', prev.get('step'), 'reopened, %s lists otherwise: %s'
-                                     % (l, short_diff(a, b))))
+                found.append(v.finding('d', 'd.listing', 'reopened, %s lists otherwise: %s' % (l, short_diff(a, b)),
+                                       prev.get('step')))
                 break
         if rec.get('file_before') and rec.get('file_prior') and rec['file_before'] != rec['file_prior']:
-            found.append(Finding('d', 'd.bytes', prev.get('step'), 'saved again, the file differs: %s'
-                                 % rec.get('diff', '')))
-    if step is None:
-        return found
+            found.append(v.finding('d', 'd.bytes', 'saved again, the file differs: %s' % rec.get('diff', ''),
+                                   prev.get('step')))
+    return found
 
-    words = step_words(step)
-    refused = words[:1] == ['refused']
-    inner = words[1:] if refused else words
-    name = inner[0] if inner else ''
-    before, after = rec.get('before'), rec.get('after')
-    # Where a listing's line failed rather than the step's, the step itself passed.
-    # A netlist refused with its reason is no breach (a design may hold what no netlist can
-    # say, such as a template field naming a pin that has no net); the other listings list.
-    failed_listing = rec.get('failed_listing')
-    if failed_listing is not None:
-        if failed_listing.split()[0] == 'nport-netlist':
-            return found
-        if rec.get('fail_line', 0) > rec.get('line', 0):
-            f('c', 'c.listing-refused', 'taken, and then `%s` fails: %s' % (failed_listing.split()[0], first_line(err, 'tarvic-host:')))
-        else:
-            f('d', 'd.reopen-refused', 'reopened, `%s` fails: %s' % (failed_listing.split()[0], first_line(err, 'tarvic-host:')))
-        return found
-    taken = rc == 0 if not refused else rc != 0  # the inner step was taken
+
+def rule_listing_refused(v):
+    """A listing after the step that fails: c when the step's design cannot be listed, d when
+    the reopened one cannot. A netlist refused with its reason is no breach (a design may hold
+    what no netlist can say, such as a template field naming a pin that has no net)."""
+    failed_listing = v.rec.get('failed_listing')
+    if failed_listing is None or failed_listing.split()[0] == 'nport-netlist':
+        return []
+    if v.rec.get('fail_line', 0) > v.rec.get('line', 0):
+        return [v.finding('c', 'c.listing-refused', 'taken, and then `%s` fails: %s'
+                          % (failed_listing.split()[0], first_line(v.err, 'tarvic-host:')))]
+    return [v.finding('d', 'd.reopen-refused', 'reopened, `%s` fails: %s'
+                      % (failed_listing.split()[0], first_line(v.err, 'tarvic-host:')))]
+
+
+def rule_a(v):
+    """a: a step fails if and only if it posted an error, its member answered a non-zero code,
+    or it changed nothing of what it named; a failed step leaves the design as it was."""
+    rec, tables, found = v.rec, v.tables, []
+    rc, out, err, name, inner, before, after = v.rc, v.out, v.err, v.name, v.inner, v.before, v.after
+
+    def f(rule, check, text):
+        found.append(v.finding(rule, check, text))
+
     # (a warning is no error; an assertion or a sanitizer's report is rule e's)
     posted = [l for l in err.split('\n') if l.strip() and not l.startswith('tarvic-host: s.txt:')
               and 'warning' not in l.lower() and not any(x in l for x in SANITIZER_WORDS)]
     codes = [int(c) for c in re.findall(r'^\w[\w.]*: code (-?\d+)', out, re.M)]
     problems = [l.strip() for l in out.split('\n') if re.match(r'\s*problem: ', l)]
-    dialogs = tables.get('dialog_steps', [])
-
-    # a: the outcome.
-    if rc == 0 and not refused:
+    if rc == 0 and not v.refused:
         if posted:
             f('a', 'a.error-posted', 'exit 0 after an error was posted: %s' % posted[0])
         if [c for c in codes if c != 0]:
@@ -203,7 +528,7 @@ def check_step(rec, tables, prev=None):
         # transcript recorded before it did: all but the listings, the dialogs and automation).
         changing = tables.get('changing_steps')
         edits = name in changing if changing is not None else \
-            name not in QUERY_STEPS and name not in dialogs and name != 'automation'
+            name not in QUERY_STEPS and name not in v.dialogs and name != 'automation'
         if before is not None and after is not None and edits \
                 and rec.get('file_before') and rec.get('file_before') == rec.get('file_after') \
                 and before == after:
@@ -217,58 +542,94 @@ def check_step(rec, tables, prev=None):
                     keys |= set(items(after.get(l, '')).keys())
                 if new not in keys and new.strip() == new and new:
                     f('a', 'a.changed-nothing', "exit 0, but no item is named '%s' after it" % new)
-    if isinstance(rc, int) and rc != 0 and not refused:
+    if isinstance(rc, int) and rc != 0 and not v.refused:
         if not re.search(r'^tarvic-host: s\.txt:%d: (?!warning: ).' % rec.get('line', 0), err, re.M):
             f('a', 'a.no-message', 'failed without a message naming its line: %s' % err.strip()[:200])
         if rec.get('file_after') != rec.get('file_prior'):
             f('a', 'a.failed-saved', 'failed, and the project file changed')
     # A failed step leaves the design as it was.
     left = None
-    if refused and rc == 0:
+    if v.refused and rc == 0:
         left = after
-    elif not refused and isinstance(rc, int) and rc != 0 and rec.get('refused_run'):
+    elif not v.refused and isinstance(rc, int) and rc != 0 and rec.get('refused_run'):
         rr = rec['refused_run']
         if rr.get('rc') == 0:
             left = rr.get('after')
     if left is not None and before is not None:
         for l in LISTINGS:
             if sorted(before.get(l, '').split('\n')) != sorted(left.get(l, '').split('\n')):
-                f('a', 'a.failed-changed', 'failed, and %s lists otherwise: %s' % (l, short_diff(before.get(l, ''), left.get(l, ''))))
+                f('a', 'a.failed-changed', 'failed, and %s lists otherwise: %s'
+                  % (l, short_diff(before.get(l, ''), left.get(l, ''))))
                 break
+    return found
 
-    # b: only what was named changes; an untouched dialog changes nothing.
-    if taken and not refused and before is not None and after is not None:
-        if name in dialogs and name not in MAKING_DIALOG_STEPS and dialog_untouched(inner, tables):
-            for l in LISTINGS:
-                if sorted(before.get(l, '').split('\n')) != sorted(after.get(l, '').split('\n')):
-                    f('b', 'b.untouched-dialog', 'a dialog left as it opened changed %s: %s'
-                      % (l, short_diff(before.get(l, ''), after.get(l, ''))))
-                    break
-            else:
-                if rec.get('file_before') and rec.get('file_after') and rec['file_before'] != rec['file_after']:
-                    f('b', 'b.untouched-dialog', 'a dialog left as it opened changed the saved file')
-        elif name not in tables.get('host_setup_steps', ()):
-            # (A step that sets up the host may change what a listing resolves through it,
-            # naming no item.)
-            named = names_in(inner[1:])
-            for l in ITEM_LISTINGS:
-                ib, ia = items(before.get(l, '')), items(after.get(l, ''))
-                for key in sorted(set(ib) | set(ia)):
-                    if key not in ib:
-                        continue  # a new item
-                    if ib.get(key) == ia.get(key):
-                        continue
-                    seen = names_in([key, ib.get(key, ''), ia.get(key, '') or ''])
-                    if key.split('#')[0].lower() in named or named & item_names(ib.get(key, ''), ia.get(key, '')):
-                        continue
-                    f('b', 'b.unnamed-changed', "%s: item '%s', which the step does not name, changed: %s"
-                      % (l, key, short_diff(ib.get(key, ''), ia.get(key, '') or '(gone)')))
 
-    # c: the netlist says what the design says.
-    if after is not None:
-        for rule, check, text in netlist_findings(after.get('nport-netlist', ''), after.get('sources', ''),
-                                                  tables, err + out, step, rec.get('pins')):
-            f(rule, check, text)
+def rule_b(v):
+    """b: only what was named changes; a dialog step with no action before OK or Finish
+    changes nothing."""
+    rec, tables, found = v.rec, v.tables, []
+    before, after, name, inner = v.before, v.after, v.name, v.inner
+    if not (v.taken and not v.refused and before is not None and after is not None):
+        return found
+    if name in v.dialogs and name not in MAKING_DIALOG_STEPS and dialog_untouched(inner, tables):
+        for l in LISTINGS:
+            if sorted(before.get(l, '').split('\n')) != sorted(after.get(l, '').split('\n')):
+                found.append(v.finding('b', 'b.untouched-dialog', 'a dialog left as it opened changed %s: %s'
+                                       % (l, short_diff(before.get(l, ''), after.get(l, '')))))
+                return found
+        if rec.get('file_before') and rec.get('file_after') and rec['file_before'] != rec['file_after']:
+            found.append(v.finding('b', 'b.untouched-dialog', 'a dialog left as it opened changed the saved file'))
+    elif name not in tables.get('host_setup_steps', ()):
+        # (A step that sets up the host may change what a listing resolves through it,
+        # naming no item.)
+        named = names_in(inner[1:])
+        for l in ITEM_LISTINGS:
+            ib, ia = items(before.get(l, '')), items(after.get(l, ''))
+            for key in sorted(set(ib) | set(ia)):
+                if key not in ib:
+                    continue  # a new item
+                if ib.get(key) == ia.get(key):
+                    continue
+                if key.split('#')[0].lower() in named or named & item_names(ib.get(key, ''), ia.get(key, '')):
+                    continue
+                found.append(v.finding('b', 'b.unnamed-changed', "%s: item '%s', which the step does not name, changed: %s"
+                                       % (l, key, short_diff(ib.get(key, ''), ia.get(key, '') or '(gone)'))))
+    return found
+
+
+def rule_c(v):
+    """c: the netlist says what the design says; each name and port number is one item's."""
+    if v.after is None:
+        return []
+    found = []
+    netlist = v.after.get('nport-netlist', '')
+    for rule, check, text in netlist_findings(netlist, v.after.get('sources', ''),
+                                              v.tables, v.err + v.out, v.step, v.rec.get('pins')):
+        found.append(v.finding(rule, check, text))
+    for check, text in netlist_names_findings(netlist):
+        found.append(v.finding('c', check, text))
+    return found
+
+
+def check_step(rec, tables, prev=None):
+    """The rules over one record: a list of Findings."""
+    kind = rec.get('kind')
+    if kind in RECORD_RULES:
+        return RECORD_RULES[kind](rec, tables, prev)
+    v = StepView(rec, tables, prev)
+    found = rule_e(v)
+    if any(x.check in ('e.hang', 'e.crash') for x in found):
+        return found
+    found += rule_d(v)
+    if v.step is None:
+        return found
+    refused = rule_listing_refused(v)
+    if refused or rec.get('failed_listing') is not None:
+        return found + refused
+    found += rule_a(v)
+    found += rule_b(v)
+    found += rule_c(v)
+    found += rule_f(v)
     return found
 
 

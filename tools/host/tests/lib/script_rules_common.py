@@ -29,8 +29,9 @@ QUERY_STEPS = {
 # Steps drawn more often than the rest (extra draws): those that set a field's value.
 WEIGHTS = {'automation': 4, 'source-set': 3, 'component-prop': 2, 'schematic-edit': 2, 'setup-wizard-edit': 2,
            'block-item-edit': 2, 'place-source': 1, 'schematic-place': 1, 'edit-options': 1, 'port-impedance': 1}
-# Steps left out of random scripts: they run the engine, or set up the host for the rest.
-SKIPPED_STEPS = {'report-analyze', 'noise-viewer', 'report', 'report-update', 'install-server', 'save'}
+# Steps left out of random scripts: a server installed (a host's set-up, not a design's), a save
+# (the runner saves after each step; saves to other files are commands of their own).
+SKIPPED_STEPS = {'install-server', 'save'}
 
 # The fixture every script starts from: the sample with one item of each kind it edits.
 DESIGN = 'LowNoiseAmp'
@@ -48,6 +49,8 @@ FIXTURE = [
     "save",
 ]
 MARK_NAME = 'ZzRuleMark'
+# A script's line that runs a command outside `design` (its words after the mark).
+COMMAND_MARK = '$ '
 # The statement a stored text carries after a line end: no netlist line may start with it.
 INJECTED = 'Rinjected'
 

@@ -6,6 +6,7 @@ import re
 
 from script_rules_common import *  # noqa: F401,F403
 from script_rules_checks import value_fields
+from script_rules_runner import OUTPUT_NAMES
 
 # ---------------------------------------------------------------------------------------
 # The generator: a step at a time, from the host's lists and the design's items.
@@ -25,6 +26,13 @@ MODULATIONS = ['GSM', 'QAM', 'WCDMA', 'AMSIN', 'FMWAVE', 'SQUARE', 'Nosuch']
 FILTERS = ['Butterworth', 'Gaussian', 'Nosuch']
 
 
+# The sanitizer's mix: extra draws of what frees and reuses.
+SANITIZER_WEIGHTS = {'undo': 6, 'redo': 6, 'paste': 3, 'paste-keep': 3, 'tree-copy': 2, 'tree-paste': 3,
+                     'design-variable': 4, 'automation': 6, 'source-set': 4}
+REPORT_QUANTITIES = ['S(Port2,Port1)', 'S(Port1,Port1)', 'F', 'V(out)', 'NF(Port2)', 'DB(S(2,1))', 'nosuch(',
+                     '', 'x']
+
+
 class Generator:
     def __init__(self, rng, tables, work):
         self.r = rng
@@ -40,6 +48,9 @@ class Generator:
         self.models = {k: sorted(v) for k, v in self.models.items()}
         self.counter = 0
         self.kind = None
+        self.command_share = float(os.environ.get('SCRIPT_RULES_COMMANDS', '0.12'))
+        # 'sanitizer': undo, redo, paste and variable edits drawn often (what frees and reuses)
+        self.mix = os.environ.get('SCRIPT_RULES_MIX', '')
 
     # The pools.
     def chance(self, p):
@@ -280,6 +291,8 @@ class Generator:
             return [quote(self.pick(['R@ID %0 %1 50', 'R@ID %0 %1 %2 50', 'C@ID %0 0 1p']))]
         if w == 'TYPE':
             return [self.pick(MODULATIONS)]
+        if w == 'SETTING':
+            return [self.setting()]
         if w == 'FILTER':
             return [self.pick(FILTERS)]
         if w == 'PROGID':
@@ -325,6 +338,8 @@ class Generator:
         cp, ck = self.pick(cparams)
         port = self.pick(st['ports']) if st['ports'] else 'Port1'
         pp, pk = self.pick(self.port_props) if self.port_props else ('rz', 'resistance')
+        if self.mix == 'sanitizer' and self.chance(0.3):
+            return 'automation %s SetVariableValue %s %s' % (d, self.pick(['w', 'x', 'nosuch']), quote(self.value()))
         forms = [
             "EditSource %s [ @Edit [ @Properties [ @ChangedProps [ @%s Value= %s ] ] ] ]" % (src, p, quote(self.value(k))),
             "ChangeProperty [ @PropertyEdit [ @PropTab Components= [ %s ] [ @ChangedProps [ @%s Value= %s ] ] ] ]"
@@ -338,14 +353,70 @@ class Generator:
         ]
         return 'automation %s %s' % (d, self.pick(forms))
 
+    def output(self):
+        return self.pick(OUTPUT_NAMES) if self.chance(0.8) else 'out/new-%d.txt' % self.r.randint(1, 99)
+
+    def setting(self):
+        """A report's setting: its type, domain, axes (a quantity, none, a wrong one), items."""
+        q = lambda: self.pick(REPORT_QUANTITIES)
+        return quote(self.pick([
+            'type=%s' % self.pick(['Standard', 'Eye Diagram', 'Constellation', 'Load Pull', 'Nosuch', '']),
+            'domain=%s' % self.pick(['0', '1', '2', '3', '-1', '99', 'x', '']),
+            'x=%s' % q(), 'y=%s' % q(), 'y=%s' % q(), 'z=%s' % q(), '3d', 'item.%d=%s' % (self.r.randint(0, 3), q()),
+            'unit.%d=%s' % (self.r.randint(0, 2), self.pick(['dB', 'GHz', 'deg', 'x', ''])),
+            'page.%d=%s' % (self.r.randint(0, 2), self.pick(['0', '1', 'x'])),
+            'flag.0.%d=%d' % (self.r.randint(0, 3), self.r.randint(0, 1)),
+            'names.0.%d=%s' % (self.r.randint(0, 3), self.pick(['Port1,Port2', 'x', ''])),
+        ]))
+
+    def command(self):
+        """A command outside `design` (see Runner.command): the files it reads and writes drawn
+        from the project's own, links to them, new ones and a full disk."""
+        st = self.state
+        d = st['design'] if self.chance(0.9) else 'NoSuch'
+        setup = self.pick(st['setups']) if st['setups'] and self.chance(0.85) else self.pick(['NoSuch', 'LinearFrequency'])
+        project = 'p.tvproj' if self.chance(0.85) else self.pick(['out/project.tvproj', 'nosuch.tvproj'])
+        out = self.output()
+        stdout = [] if self.chance(0.6) else ['>' + self.pick(['/dev/full', 'out/stdout.txt', self.output()])]
+        result_file = self.pick(['p.results/LowNoiseAmp.sol', 'out/solution.sol', 'data/packed.txt', 'data/two.s2p',
+                                 'p.tvproj', 'nosuch.sol'])
+        job = self.pick(self.t.get('jobs') or ['linear-network.job'])
+        forms = [
+            lambda: ['save', project, out],
+            lambda: ['save', project, project],
+            lambda: ['netlist', project, d] + ([setup] if self.chance(0.5) else []) + stdout,
+            lambda: ['netlist', '--each', '<<', out, self.pick(['out/err.txt', out, 'p.tvproj']), project, d] +
+                    ([setup] if self.chance(0.5) else []),
+            lambda: ['report', project, d, setup] + ([self.pick(REPORT_QUANTITIES)] if self.chance(0.5) else []) +
+                    (['--svg', self.pick(['out', 'a folder', out])] if self.chance(0.6) else []) + stdout,
+            lambda: ['result', result_file] + stdout,
+            lambda: ['result', result_file, '--export-enmf', self.pick(['LNA1', 'HB1', 'x']), '--nmf', out],
+            lambda: ['network', result_file] + stdout,
+            lambda: ['network', 'pack', result_file, '>' + out],
+            lambda: ['enmf', result_file, '--nmf', out],
+            lambda: ['analyze', project, d, setup, '--engine-script', 'jobs/' + job],
+            lambda: ['analyze', project, d, setup, '--engine-script', 'jobs/' + job],
+            lambda: ['design', project, '<<', 'automation', d, self.pick([
+                'ExportNetlist %s %s' % (quote(setup), quote(out)),
+                'ExportReport %s %s csv' % (quote(self.pick(['Gain', 'nosuch'])), quote(out)),
+                "ExportNMFData '' %s 2e9 %s 0 0.0" % (quote(setup), quote(out)),
+                "ExportNetworkData %s '' 0 %s 0 0 50.0 ''" % (quote(setup), quote(out))])],
+        ]
+        words = self.pick(forms)()
+        return COMMAND_MARK + ' '.join(quote(w) if w not in ('<<',) else w for w in words)
+
     def next_step(self, state):
-        """A step: from the host's list, with arguments; now and then inside `refused`."""
+        """A step: from the host's list, with arguments; now and then inside `refused`; now and
+        then a command outside `design`."""
         self.state = state
+        if self.chance(self.command_share):
+            return self.command()
         steps = [s for s in self.t['steps'] if s not in SKIPPED_STEPS and s != 'refused']
         # Steps that change the design come more often than the listings.
         changing = [s for s in steps if s not in QUERY_STEPS]
         # The steps that set values, and the dialogs, come more often still.
-        weighted = changing + [s for s in changing for _ in range(WEIGHTS.get(s, 0))]
+        weights = dict(WEIGHTS, **(SANITIZER_WEIGHTS if self.mix == 'sanitizer' else {}))
+        weighted = changing + [s for s in changing for _ in range(weights.get(s, 0))]
         name = self.pick(weighted) if self.chance(0.92) else self.pick(steps)
         if name == 'automation':
             text = self.automation()

@@ -161,6 +161,7 @@ class Runner:
         open(os.path.join(w, 'models', 'l.lib'), 'w').write('* library\n')
         open(os.path.join(w, 'models', 'a.cir'), 'w').write('* models\n')
         open(os.path.join(w, 'data', 'src.pwl'), 'w').write('0 0\n1n 1\n')
+        write_jobs(os.path.join(w, 'jobs'))
         # A two-port's network solution packed as the engine is served N-port data.
         rc, out, err = run_host(self.host, ['network', 'pack', os.path.join(HERE, 'two_port_nport.txt')], w)
         if rc != 0:
@@ -179,6 +180,16 @@ class Runner:
         self.setup = []
         if os.path.isdir(os.path.join(self.work, 'fixture.results')):
             shutil.copytree(os.path.join(self.work, 'fixture.results'), os.path.join(self.work, 'p.results'))
+        # The commands' new files, and links to the project's files and to those it names.
+        shutil.rmtree(os.path.join(self.work, 'out'), ignore_errors=True)
+        os.makedirs(os.path.join(self.work, 'out'))
+        for link, to in LINKS.items():
+            os.symlink(to, os.path.join(self.work, 'out', link))
+        for f in ('p.tvproj.lock', 'in.txt', 'each.txt'):
+            try:
+                os.remove(os.path.join(self.work, f))
+            except OSError:
+                pass
 
     def step(self, design, step):
         """Runs one step on p.tvproj; answers its record."""
@@ -228,6 +239,9 @@ class Runner:
         rec['diff'] = ''
         if rec['file_before'] and rec['file_before'] != rec['file_prior']:
             rec['diff'] = file_diff(os.path.join(w, 'prior.tvproj'), os.path.join(w, 'before.tvproj'))
+        # What the step changed in the saved file (its lines only): where a value given reads back.
+        if rc == 0 and rec['file_before'] and rec['file_after'] != rec['file_before']:
+            rec['file_change'] = file_diff(os.path.join(w, 'before.tvproj'), os.path.join(w, 'p.tvproj'), 60)
         if rc != 0 and rc != 'hang' and rec['fail_line'] is not None and rec['fail_line'] != rec['line']:
             # The step's line passed, a listing's did not: the design is as the step left it,
             # unsaved; the next step starts from the file as it was.
@@ -251,6 +265,122 @@ class Runner:
             self.setup.append(step)
         return rec
 
+    def files(self):
+        """{path: sha} of the files of the folder a script runs in (a link as the file it leads
+        to), but the runner's own."""
+        got = {}
+        for root, dirs, names in os.walk(self.work):
+            for n in names:
+                p = os.path.join(root, n)
+                rel = os.path.relpath(p, self.work)
+                if rel in RUNNER_FILES or rel.startswith(('fixture.', 'one.')):
+                    continue
+                got[rel] = sha(p) if not os.path.islink(p) else 'link:' + os.readlink(p)
+        return got
+
+    def command(self, step, design):
+        """g: a command outside `design` (the step's words after its mark), on the project the
+        steps before saved; its record tells the files it changed, those it read, the project's
+        files and the outputs it was given. `<<` makes the rest of the words a file the command
+        reads (in.txt), each.txt for `netlist --each`; a last word `>FILE` takes its output."""
+        w = self.work
+        words = step_words(step[len(COMMAND_MARK):])
+        stdout_to, extra_outputs = None, []
+        if words and words[-1].startswith('>'):
+            stdout_to = words.pop()[1:]
+        if '<<' in words:
+            i = words.index('<<')
+            name = 'each.txt' if words[:2] == ['netlist', '--each'] else 'in.txt'
+            open(os.path.join(w, name), 'w', encoding='utf-8', errors='surrogateescape').write(' '.join(
+                quote_word(x) for x in words[i + 1:]) + '\n' if name == 'in.txt' else ' '.join(words[i + 1:]) + '\n')
+            listed, words = words[i + 1:], words[:i] + [name]
+            if name == 'each.txt':
+                extra_outputs = listed[:1]
+        reads = [x for x in words if x and os.path.isfile(os.path.join(w, x))]
+        protected = {}
+        for x in reads:
+            protected[os.path.realpath(os.path.join(w, x))] = 'read by it: %s' % x
+        for root, dirs, names in os.walk(os.path.join(w, 'p.results')):
+            for n in names:
+                protected[os.path.realpath(os.path.join(root, n))] = "the project's: %s" % os.path.relpath(
+                    os.path.join(root, n), w)
+        protected[os.path.realpath(os.path.join(w, 'p.tvproj'))] = "the project's: p.tvproj"
+        if os.path.exists(os.path.join(w, 'p.tvproj.lock')):
+            protected[os.path.realpath(os.path.join(w, 'p.tvproj.lock'))] = "the project's: p.tvproj.lock"
+        before = self.files()
+        snap = {}
+        for real in protected:
+            try:
+                snap[real] = open(real, 'rb').read()
+            except OSError:
+                pass
+        self.calls += 1
+        try:
+            out_file = open(stdout_to if os.path.isabs(stdout_to) else os.path.join(w, stdout_to), 'wb') \
+                if stdout_to else None
+        except OSError:
+            out_file = None
+        try:
+            p = subprocess.run([self.host] + words, cwd=w, stdin=subprocess.DEVNULL,
+                               stdout=out_file if out_file else subprocess.PIPE, stderr=subprocess.PIPE,
+                               timeout=HANG_SECONDS)
+            rc, out, err = p.returncode, (p.stdout or b'').decode('utf-8', 'replace'), p.stderr.decode('utf-8', 'replace')
+        except subprocess.TimeoutExpired as e:
+            rc, out, err = 'hang', '', (e.stderr or b'').decode('utf-8', 'replace')
+        finally:
+            if out_file:
+                out_file.close()
+        after = self.files()
+        changed = []
+        for rel in sorted(set(before) | set(after)):
+            if before.get(rel) != after.get(rel) and rel in before:
+                real = os.path.realpath(os.path.join(w, rel))
+                changed.append({'path': rel, 'gone': rel not in after,
+                                'protected': protected.get(real) or protected.get(os.path.join(w, rel))})
+        rec = {'kind': 'command', 'step': step, 'design': design, 'args': words, 'stdout_to': stdout_to, 'rc': rc,
+               'out': out[:3000], 'err': err[-3000:], 'changed': changed,
+               'outputs': [x for x in words if x in OUTPUT_NAMES or x.startswith('out/')] + extra_outputs +
+               ([stdout_to] if stdout_to else [])}
+        # What only an analysis or a save onto the project itself may change: put back after any
+        # other command, so the next step starts from the project the steps before left.
+        allowed = words[:1] == ['analyze'] or (words[:1] == ['save'] and len(words) >= 3 and
+                                               os.path.realpath(os.path.join(w, words[1])) ==
+                                               os.path.realpath(os.path.join(w, words[2])))
+        rec['outputs_after'] = {o: os.path.isdir(os.path.join(w, o)) or (os.path.isfile(os.path.join(w, o)) and
+                                                                      os.path.getsize(os.path.join(w, o)) > 0)
+                                for o in rec['outputs'] if o != '/dev/full' and o not in extra_outputs}
+        rec['save_onto_itself'] = bool(allowed and words[:1] == ['save'])
+        rec['project_changed'] = bool(allowed and any(c['protected'] for c in changed))
+        if not allowed:
+            for real, data in snap.items():
+                try:
+                    if open(real, 'rb').read() != data:
+                        open(real, 'wb').write(data)
+                except OSError:
+                    open(real, 'wb').write(data)
+        return rec
+
+    def one_run(self, design, steps, last):
+        """h: the script's steps played in one host run on the fixture, then the listings and a
+        save; the record holds them beside the one-step-a-run design (the last taken step's
+        listings and the project file it left)."""
+        w = self.work
+        shutil.copy(os.path.join(w, 'fixture.tvproj'), os.path.join(w, 'one.tvproj'))
+        shutil.rmtree(os.path.join(w, 'one.results'), ignore_errors=True)
+        if os.path.isdir(os.path.join(w, 'fixture.results')):
+            shutil.copytree(os.path.join(w, 'fixture.results'), os.path.join(w, 'one.results'))
+        script = list(steps) + listing_steps(design, 100) + ['save']
+        open(os.path.join(w, 'o.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
+        self.calls += 1
+        rc, out, err = run_host(self.host, ['design', 'one.tvproj', 'o.txt'], w)
+        got, _ = split_listings(out, 100)
+        rec = {'kind': 'one-run', 'step': None, 'script': list(steps), 'design': design, 'rc': rc, 'after': got,
+               'many': (last or {}).get('after'), 'err': err[-4000:], 'out': '',
+               'file_one': sha(os.path.join(w, 'one.tvproj')), 'file_many': sha(os.path.join(w, 'p.tvproj'))}
+        if rec['file_one'] != rec['file_many']:
+            rec['diff'] = file_diff(os.path.join(w, 'p.tvproj'), os.path.join(w, 'one.tvproj'))
+        return rec
+
     def close(self, design):
         """The last reopen: the listings of the project the last step saved."""
         script = self.setup + listing_steps(design, 0) + ['save before.tvproj']
@@ -265,14 +395,75 @@ class Runner:
                 if sha(os.path.join(self.work, 'p.tvproj')) != sha(os.path.join(self.work, 'before.tvproj')) else ''}
 
 
-def file_diff(a, b):
+# The runner's own files in the folder a script runs in: no command's business.
+RUNNER_FILES = {'s.txt', 'r.txt', 'o.txt', 'before.tvproj', 'prior.tvproj', 'q.tvproj', 'k.txt',
+                'k.tvproj'}
+# Links to the project's files and to the files it names, made for each script (out/NAME).
+LINKS = {'project.tvproj': '../p.tvproj', 'solution.sol': '../p.results/LowNoiseAmp.sol',
+         'library.lib': '../models/l.lib', 'script.txt': '../in.txt'}
+# The output names the generator draws: the project's own files, those it names, the script
+# a command reads, links to them, new files, a folder and a full disk.
+OUTPUT_NAMES = ['p.tvproj', 'p.tvproj.lock', 'p.results/LowNoiseAmp.sol', 'models/l.lib', 'data/load.s2p',
+                'data/packed.txt', 'in.txt', 'jobs/linear-network.job'] + ['out/' + k for k in LINKS] + \
+               ['out/new.txt', 'out/new.tvproj', 'out/nofolder/new.txt', 'a folder', '/dev/full']
+
+
+def quote_word(word):
+    if word and re.fullmatch(r"[^\s'#]+", word):
+        return word
+    return "'" + word.replace("'", "''") + "'"
+
+
+def write_jobs(folder):
+    """The engine's jobs a script's `analyze` draws: the samples as they are, and damaged (cut
+    short, a number or a keyword spoilt, lines swapped, empty)."""
+    os.makedirs(folder, exist_ok=True)
+    for name in sorted(os.listdir(SAMPLES)):
+        if not name.endswith('.job'):
+            continue
+        text = open(os.path.join(SAMPLES, name), encoding='utf-8').read()
+        stem = name[:-4]
+        open(os.path.join(folder, name), 'w').write(text)
+        lines = [l for l in text.split('\n') if l.strip() and not l.startswith('#')]
+        open(os.path.join(folder, stem + '-cut.job'), 'w').write('\n'.join(lines[:len(lines) // 2]) + '\n')
+        open(os.path.join(folder, stem + '-number.job'), 'w').write(
+            re.sub(r'\b\d+(\.\d+)?(e\d+)?\b', 'nan', text, count=3))
+        open(os.path.join(folder, stem + '-keyword.job'), 'w').write(re.sub(r'^(\s*)(\w+)', r'\1x\2', text, count=4,
+                                                                            flags=re.M))
+        swapped = list(lines)
+        if len(swapped) > 3:
+            swapped[1], swapped[-2] = swapped[-2], swapped[1]
+        open(os.path.join(folder, stem + '-swapped.job'), 'w').write('\n'.join(swapped) + '\n')
+    open(os.path.join(folder, 'empty.job'), 'w').write('')
+
+
+def one_run_script(records):
+    """The steps of a script as one run plays them: a step that passed as it is, one that failed
+    inside `refused` (a failed step changes nothing; a refused one goes on), and one whose run
+    failed after it or before it left out (its run saved nothing)."""
+    out = []
+    for rec in records:
+        step = rec.get('step')
+        if step is None or rec.get('kind'):
+            continue
+        rc = rec.get('rc')
+        if rc == 0:
+            out.append(step)
+        elif rc == 'hang' or not isinstance(rc, int):
+            return None
+        elif rec.get('fail_line') == rec.get('line') and not step.startswith('refused '):
+            out.append('refused ' + step)
+    return out
+
+
+def file_diff(a, b, lines=10):
     try:
         la = open(a, encoding='utf-8', errors='replace').read().split('\n')
         lb = open(b, encoding='utf-8', errors='replace').read().split('\n')
     except OSError:
         return 'missing'
     import difflib
-    return '\n'.join(list(difflib.unified_diff(la, lb, lineterm='', n=0))[2:12])
+    return '\n'.join(list(difflib.unified_diff(la, lb, lineterm='', n=0))[2:2 + lines])
 
 
 def saved_pins(path, design):
@@ -333,6 +524,7 @@ def discover(host, work):
                                 'data/packed.txt', 'nosuch.s2p', 'models/../models/l.lib', 'l.lib']
     tables['absolute_files'] = [os.path.join(work, 'data', 'load.s2p'), '/nonexistent/x.lib']
     tables['step_dialogs'] = {}
+    tables['jobs'] = sorted(os.listdir(os.path.join(work, 'jobs')))
     return tables
 
 
