@@ -13,9 +13,11 @@ class Finding:
 
     def signature(self):
         """What a known-open entry names: the rule's check and the step's name."""
-        name = (self.step or '(reopen)').split()
+        name = (self.step or ('(one-run)' if self.rule == 'h' else '(reopen)')).split()
         if name and name[0] == 'refused' and len(name) > 1:
             name = name[1:]
+        if name and name[0] == COMMAND_MARK.strip() and len(name) > 1:
+            name = [name[0] + name[1]]  # a command: "$save"
         return '%s %s' % (self.check, name[0] if name else '-')
 
     def __repr__(self):
@@ -136,11 +138,15 @@ def netlist_names_findings(netlist):
     found = []
     scopes = [({}, {})]  # (instances, definitions) of the circuit and each subcircuit
     ports = {}
-    cont = None
+    depth = 0  # inside a statement's parenthesised rows
     for line in netlist.split('\n'):
         s = line.strip()
         if not s or s.startswith('*'):
             continue
+        if depth > 0:
+            depth = max(0, depth + s.count('(') - s.count(')'))
+            continue
+        depth = max(0, s.count('(') - s.count(')'))  # a statement that opens its rows
         words = s.split()
         low = words[0].lower()
         if low.startswith('+'):
@@ -287,14 +293,21 @@ def given_values(v):
         if not spec or '|' in spec:
             return out
     args = v.inner[1:]
-    for i, w in enumerate(spec):
+    i = 0
+    for w in spec:
         if i >= len(args):
             break
         word = w.strip('[]').rstrip('.')
-        if word.endswith('...') or '=' in word:
+        many = w.strip('[]').endswith('...')
+        for arg in (args[i:] if many else [args[i]]):
+            if '=' in word:
+                if '=' in arg:
+                    out.append((word.split('=')[0], arg.split('=', 1)[1]))
+            elif word in VALUE_WORDS:
+                out.append((word, arg))
+        if many:
             break
-        if word in VALUE_WORDS:
-            out.append((word, args[i]))
+        i += 1
     return out
 
 
@@ -379,9 +392,14 @@ def rule_h(rec, tables, prev):
         return found
     for l in LISTINGS:
         a, b = many.get(l, ''), one.get(l, '')
+        if sorted(a.split('\n')) != sorted(b.split('\n')):
+            found.append(Finding(name, 'h.listing', None, 'in one run, %s lists otherwise: %s' % (l, short_diff(a, b))))
+            return found
+    for l in LISTINGS:
+        a, b = many.get(l, ''), one.get(l, '')
         if a != b:
-            found.append(Finding(name, 'h.listing', None, 'in one run, %s lists otherwise: %s' % (l, short_diff(a, b) or
-                                                                                             '(the same lines, in another order)')))
+            found.append(Finding(name, 'h.order', None, 'in one run, %s lists the same lines in another order: %s'
+                                 % (l, ' | '.join(x.strip()[:60] for x in b.split('\n') if x.strip())[:400])))
             return found
     if rec.get('file_one') and rec.get('file_many') and rec['file_one'] != rec['file_many']:
         found.append(Finding(name, 'h.bytes', None, 'in one run, the saved file differs: %s' % rec.get('diff', '')))

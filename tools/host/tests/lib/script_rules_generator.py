@@ -229,19 +229,19 @@ class Generator:
         if w == 'UISCRIPT':
             return self.ui_scripts(step)
         if w in ('PORT',):
-            return [self.existing('port')]
+            return [quote(self.existing('port'))]
         if w == 'SOURCE':
-            return [self.new_name() if step == 'port-source' else self.existing('source')]
+            return [quote(self.new_name() if step == 'port-source' else self.existing('source'))]
         if w == 'SETUP':
-            return [self.existing('setup')]
+            return [quote(self.existing('setup'))]
         if w in ('COMPONENT', 'ID', 'INSTANCE') and not adding:
-            return [self.existing('component')]
+            return [quote(self.existing('component'))]
         if w in ('NAME', 'OLD', 'BLOCK', 'ID', 'INSTANCE', 'COMPONENT'):
             if adding:
-                return [self.new_name()]
-            return [self.existing('block' if step in ('rename', 'remove', 'block-item-edit') else None)]
+                return [quote(self.new_name())]
+            return [quote(self.existing('block' if step in ('rename', 'remove', 'block-item-edit') else None))]
         if w in ('NEW', 'NEWNAME', 'BASENAME', 'OWNER', 'TITLE', 'TUNER'):
-            return [self.new_name()]
+            return [quote(self.new_name())]
         if w == 'MODEL':
             pool = self.models.get('port' if step == 'port-add-source' else 'component', []) or ['vdc']
             m = self.pick(pool) if self.chance(0.9) else 'nosuchmodel'
@@ -300,7 +300,7 @@ class Generator:
         if w == 'STEP':
             return []
         if w == 'C':
-            return [self.existing('component')]
+            return [quote(self.existing('component'))]
         if w == 'PROPERTY=NUMBER':
             return [quote('permittivity=%s' % self.value())]
         if w in ('[MODULE.]MEMBER', 'MEMBER', 'ARG'):
@@ -377,7 +377,9 @@ class Generator:
         setup = self.pick(st['setups']) if st['setups'] and self.chance(0.85) else self.pick(['NoSuch', 'LinearFrequency'])
         project = 'p.tvproj' if self.chance(0.85) else self.pick(['out/project.tvproj', 'nosuch.tvproj'])
         out = self.output()
-        stdout = [] if self.chance(0.6) else ['>' + self.pick(['/dev/full', 'out/stdout.txt', self.output()])]
+        # (what a command prints goes where the runner opens it: a new file or a full disk)
+        printed = '>' + self.pick(['/dev/full', 'out/stdout.txt', 'out/new-%d.txt' % self.r.randint(1, 9)])
+        stdout = [] if self.chance(0.6) else [printed]
         result_file = self.pick(['p.results/LowNoiseAmp.sol', 'out/solution.sol', 'data/packed.txt', 'data/two.s2p',
                                  'p.tvproj', 'nosuch.sol'])
         job = self.pick(self.t.get('jobs') or ['linear-network.job'])
@@ -392,7 +394,7 @@ class Generator:
             lambda: ['result', result_file] + stdout,
             lambda: ['result', result_file, '--export-enmf', self.pick(['LNA1', 'HB1', 'x']), '--nmf', out],
             lambda: ['network', result_file] + stdout,
-            lambda: ['network', 'pack', result_file, '>' + out],
+            lambda: ['network', 'pack', result_file, printed],
             lambda: ['enmf', result_file, '--nmf', out],
             lambda: ['analyze', project, d, setup, '--engine-script', 'jobs/' + job],
             lambda: ['analyze', project, d, setup, '--engine-script', 'jobs/' + job],

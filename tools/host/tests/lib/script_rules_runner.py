@@ -296,7 +296,12 @@ class Runner:
             listed, words = words[i + 1:], words[:i] + [name]
             if name == 'each.txt':
                 extra_outputs = listed[:1]
-        reads = [x for x in words if x and os.path.isfile(os.path.join(w, x))]
+        outputs = [x for x in words if x in OUTPUT_NAMES or x.startswith('out/')] + extra_outputs + \
+            ([stdout_to] if stdout_to else [])
+        # What it reads: the files it names, but those it was given to write (a project's file
+        # among them stays the project's).
+        reads = [x for i, x in enumerate(words) if x and os.path.isfile(os.path.join(w, x)) and
+                 not (x in outputs and i > 1)]
         protected = {}
         for x in reads:
             protected[os.path.realpath(os.path.join(w, x))] = 'read by it: %s' % x
@@ -339,16 +344,14 @@ class Runner:
                                 'protected': protected.get(real) or protected.get(os.path.join(w, rel))})
         rec = {'kind': 'command', 'step': step, 'design': design, 'args': words, 'stdout_to': stdout_to, 'rc': rc,
                'out': out[:3000], 'err': err[-3000:], 'changed': changed,
-               'outputs': [x for x in words if x in OUTPUT_NAMES or x.startswith('out/')] + extra_outputs +
-               ([stdout_to] if stdout_to else [])}
+               'outputs': outputs}
         # What only an analysis or a save onto the project itself may change: put back after any
         # other command, so the next step starts from the project the steps before left.
         allowed = words[:1] == ['analyze'] or (words[:1] == ['save'] and len(words) >= 3 and
                                                os.path.realpath(os.path.join(w, words[1])) ==
                                                os.path.realpath(os.path.join(w, words[2])))
-        rec['outputs_after'] = {o: os.path.isdir(os.path.join(w, o)) or (os.path.isfile(os.path.join(w, o)) and
-                                                                      os.path.getsize(os.path.join(w, o)) > 0)
-                                for o in rec['outputs'] if o != '/dev/full' and o not in extra_outputs}
+        rec['outputs_after'] = {o: os.path.exists(os.path.join(w, o)) for o in outputs
+                                if o != '/dev/full' and o not in extra_outputs}
         rec['save_onto_itself'] = bool(allowed and words[:1] == ['save'])
         rec['project_changed'] = bool(allowed and any(c['protected'] for c in changed))
         if not allowed:
@@ -363,7 +366,7 @@ class Runner:
     def one_run(self, design, steps, last):
         """h: the script's steps played in one host run on the fixture, then the listings and a
         save; the record holds them beside the one-step-a-run design (the last taken step's
-        listings and the project file it left)."""
+        listings and the project file it saved)."""
         w = self.work
         shutil.copy(os.path.join(w, 'fixture.tvproj'), os.path.join(w, 'one.tvproj'))
         shutil.rmtree(os.path.join(w, 'one.results'), ignore_errors=True)
@@ -376,8 +379,8 @@ class Runner:
         got, _ = split_listings(out, 100)
         rec = {'kind': 'one-run', 'step': None, 'script': list(steps), 'design': design, 'rc': rc, 'after': got,
                'many': (last or {}).get('after'), 'err': err[-4000:], 'out': '',
-               'file_one': sha(os.path.join(w, 'one.tvproj')), 'file_many': sha(os.path.join(w, 'p.tvproj'))}
-        if rec['file_one'] != rec['file_many']:
+               'file_one': sha(os.path.join(w, 'one.tvproj')), 'file_many': (last or {}).get('file_after')}
+        if rec['file_one'] != rec['file_many'] and rec['file_many'] == sha(os.path.join(w, 'p.tvproj')):
             rec['diff'] = file_diff(os.path.join(w, 'p.tvproj'), os.path.join(w, 'one.tvproj'))
         return rec
 
@@ -437,23 +440,37 @@ def write_jobs(folder):
     open(os.path.join(folder, 'empty.job'), 'w').write('')
 
 
+# Steps that act on what only the session holds (its undo history, its clipboard): played one a
+# run they find none, so a script is played in one run up to the first of them.
+SESSION_STEPS = {'undo', 'redo', 'tree-copy', 'tree-paste'}
+
+
 def one_run_script(records):
-    """The steps of a script as one run plays them: a step that passed as it is, one that failed
-    inside `refused` (a failed step changes nothing; a refused one goes on), and one whose run
-    failed after it or before it left out (its run saved nothing)."""
-    out = []
+    """The steps of a script as one run plays them, up to its first step on what only the
+    session holds: a step that passed as it is, one that failed inside `refused` (a failed
+    step changes nothing; a refused one goes on), and one whose run failed after it or before
+    it left out (its run saved nothing). Answers (steps, the record of the last step taken),
+    or None."""
+    out, last = [], None
     for rec in records:
         step = rec.get('step')
         if step is None or rec.get('kind'):
             continue
+        words = step_words(step)
+        if words[:1] == ['refused']:
+            words = words[1:]
+        if words[:1] and words[0] in SESSION_STEPS:
+            break
         rc = rec.get('rc')
         if rc == 0:
             out.append(step)
+            if rec.get('after') is not None:
+                last = rec
         elif rc == 'hang' or not isinstance(rc, int):
             return None
         elif rec.get('fail_line') == rec.get('line') and not step.startswith('refused '):
             out.append('refused ' + step)
-    return out
+    return (out, last) if out and last is not None else None
 
 
 def file_diff(a, b, lines=10):
