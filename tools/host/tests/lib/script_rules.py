@@ -111,7 +111,7 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
             st = design_state(state_rec, design)
             if state_rec is None:
                 # the first step: the fixture's items, read by a step that changes nothing
-                rec0 = runner.step(design, 'check-name %s %s' % (design, MARK_NAME))
+                rec0 = runner.step(design, 'check-name %s %s' % (quote(design), MARK_NAME))
                 st = design_state({'before': rec0.get('before')}, design)
             step = gen.next_step(st)
         n += 1

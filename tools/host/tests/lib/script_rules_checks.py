@@ -322,6 +322,11 @@ def item_of(after, before, name):
     return None
 
 
+def keyed_fields(text):
+    """An item's KEY=VALUE fields as its listing shows them: {key: value}, keys lower-cased."""
+    return {m.group(1).lower(): m.group(2) for m in re.finditer(r'(?<![\w.])([A-Za-z_][\w.]*)=(\[[^\]]*\]|\S+)', text)}
+
+
 def rule_f(v):
     """f: what was given is what is stored. After a step that ends with exit 0, each value it
     was given reads back (as given, or as the number it reads as) in the design's listings;
@@ -353,19 +358,25 @@ def rule_f(v):
             if a is None and newname:
                 a = items(v.after.get(l, '')).get(newname)
             if a is not None:
-                have = tokens_of(b)
                 gave = tokens_of(newname or '')
                 for _, t in given:
                     for part in re.split(r'[,\s]+', t):
                         gave |= reads_as(part) | tokens_of(part)
-                for w in sorted(tokens_of(a) - have, key=str):
-                    if isinstance(w, float):
-                        if any(same_number(w, x) for x in gave | have if isinstance(x, float)):
-                            continue
-                    elif w in gave or not re.fullmatch(r'[a-z_]\w*', w) or READ_AS_NUMBER.match(w):
+                fb, fa = keyed_fields(b), keyed_fields(a)
+                for k in sorted(fa):
+                    if fb.get(k) == fa[k]:
                         continue
-                    found.append(v.finding('f', 'f.not-given-changed', "%s: item '%s' now holds %s, which the step "
-                                           "was not given: %s" % (l, key, w, short_diff(b, a))))
+                    for w in sorted(tokens_of(fa[k]), key=str):
+                        if isinstance(w, float):
+                            if any(same_number(w, x) for x in gave if isinstance(x, float)):
+                                continue
+                        elif w in gave or not re.fullmatch(r'[a-z_]\w*', w):
+                            continue
+                        found.append(v.finding('f', 'f.not-given-changed', "%s: item '%s' now holds %s=%s, which the "
+                                               "step was not given: %s" % (l, key, k, fa[k], short_diff(b, a))))
+                        break
+                    else:
+                        continue
                     break
     return found
 

@@ -46,6 +46,9 @@ FIXTURE = [
     "add-library LowNoiseAmp Lib models/l.lib 0",
     "design-variable LowNoiseAmp w 1mm",
     "place-component LowNoiseAmp R1 'R@ID %0 %1 50' 1=in 2=out",
+    "place-component LowNoiseAmp R2 'R@ID %0 %1 50' 1=out 2=0",
+    "add-nport-data LowNoiseAmp NP data/load.s2p 1",
+    "add-envelope LowNoiseAmp Env 1GHz 5 1us 1ns 5MHz bdf2 'Pin=LIN 0 5 1'",
     "save",
 ]
 MARK_NAME = 'ZzRuleMark'
@@ -187,12 +190,20 @@ def mark(i):
     return '%s%d' % (MARK_NAME, i)
 
 
+def quote(word):
+    """A word of a step as the host reads it back."""
+    if word and re.fullmatch(r"[^\s'#]+", word):
+        return word
+    return "'" + word.replace("'", "''") + "'"
+
+
 def listing_steps(design, first_mark):
     out = []
+    d = quote(design)
     for n, l in enumerate(LISTINGS):
-        out.append('check-name %s %s' % (design, mark(first_mark + n)))
-        out.append('%s %s' % (l, design))
-    out.append('check-name %s %s' % (design, mark(first_mark + len(LISTINGS))))
+        out.append('check-name %s %s' % (d, mark(first_mark + n)))
+        out.append('%s %s' % (l, d))
+    out.append('check-name %s %s' % (d, mark(first_mark + len(LISTINGS))))
     return out
 
 

@@ -11,12 +11,6 @@ from script_rules_runner import OUTPUT_NAMES
 # ---------------------------------------------------------------------------------------
 # The generator: a step at a time, from the host's lists and the design's items.
 
-def quote(word):
-    if word and re.fullmatch(r"[^\s'#]+", word):
-        return word
-    return "'" + word.replace("'", "''") + "'"
-
-
 CONTROL_TEXTS = ['x\x0b' + INJECTED + ' a b 1', 'x\x0c' + INJECTED + ' a b 1', 'x\x1e' + INJECTED + ' a b 1',
                  'x\u2028' + INJECTED + ' a b 1', 'x\x85' + INJECTED + ' a b 1', 'x\r' + INJECTED + ' a b 1',
                  'x\x00y', 'x\x7f' + INJECTED]
@@ -251,6 +245,9 @@ class Generator:
             return [self.pick(list(FREE_WORDS) + self.models.get('component', ['vdc']))]
         if w in ('PROPERTY',) or (w == 'NAME' and step == 'component-prop'):
             return [self.property_for(so_far)]
+        if w in ('TEXT', 'VALUE') and self.kind == 'name':
+            return [quote(self.pick(['1', '2', '3']) if so_far and so_far[-1] == 'pnum' else
+                          self.existing('component') if self.chance(0.7) else self.free_name())]
         if w in ('TEXT', 'VALUE', 'REAL', 'IMAG', 'TONE', 'START', 'STOP', 'STEP', 'TEMPERATURE', 'TRIMTOL',
                  'MODBW', 'PERCENT', 'NUMBER'):
             kind = self.kind
@@ -322,6 +319,10 @@ class Generator:
             p, k = self.pick(params)
             self.kind = k
             return p
+        # A name or a number another item holds: the ID of a component, a port's number.
+        if self.chance(0.35):
+            self.kind = 'name'
+            return self.pick(['ID', 'ID', 'pnum'] if target in self.state['ports'] else ['ID'])
         self.kind = None
         return self.pick(['note', 'W', 'nosuchprop'])
 

@@ -77,16 +77,45 @@ def read_host_setup_steps(help_text):
     return sorted(s for s, m in read_step_marks(help_text).items() if m == 'sets up the host')
 
 
+def with_numbers(text, path):
+    """A source's text with its dialogs' numbers written out: IDOK, IDCANCEL and each
+    Class::kName its class (in the source or its header) declares as a number."""
+    numbers = {'IDOK': '1', 'IDCANCEL': '2'}
+    for src in (path, os.path.splitext(path)[0] + '.h'):
+        try:
+            body = open(src, encoding='utf-8', errors='replace').read()
+        except OSError:
+            continue
+        cls = None
+        for line in body.split('\n'):
+            m = re.match(r'\s*class\s+(\w+)', line)
+            if m:
+                cls = m.group(1)
+            for k, n in re.findall(r'\b(k\w+)\s*=\s*(\d+)\b', line):
+                if cls:
+                    numbers['%s::%s' % (cls, k)] = n
+    return re.sub(r'\b(?:\w+::k\w+|IDOK|IDCANCEL)\b', lambda m: numbers.get(m.group(0), m.group(0)), text)
+
+
 def read_controls():
     """Each dialog's controls from the resource templates: {dialog: [(id, kind, text)]}."""
     files = [os.path.join(SOURCE, 'resources', f) for f in
              ('FactoryResources.cpp', 'SubstrateTemplates.h', 'SourceDescTemplates.h')]
+    # The host's own dialogs (the N-port data dialog, the material selection), whose controls
+    # are named by their class's numbers.
+    host = os.path.join(SOURCE, 'platform', 'host')
+    for root, dirs, names in os.walk(host):
+        dirs[:] = [d for d in dirs if d != 'tests']
+        for n in sorted(names):
+            if n.endswith('.cpp') and 'ControlResource k' in open(os.path.join(root, n), errors='replace').read():
+                files.append(os.path.join(root, n))
     groups, dialogs, pages = {}, {}, set()
     for f in files:
         try:
             text = open(f, encoding='utf-8', errors='replace').read()
         except OSError:
             continue
+        text = with_numbers(text, f)
         current = None
         for line in text.split('\n'):
             m = re.match(r'\s*(?:static\s+)?const\s+ControlResource\s+(\w+)\[\]\s*=\s*\{', line) or \
@@ -292,7 +321,7 @@ class Runner:
             i = words.index('<<')
             name = 'each.txt' if words[:2] == ['netlist', '--each'] else 'in.txt'
             open(os.path.join(w, name), 'w', encoding='utf-8', errors='surrogateescape').write(' '.join(
-                quote_word(x) for x in words[i + 1:]) + '\n' if name == 'in.txt' else ' '.join(words[i + 1:]) + '\n')
+                quote(x) for x in words[i + 1:]) + '\n' if name == 'in.txt' else ' '.join(words[i + 1:]) + '\n')
             listed, words = words[i + 1:], words[:i] + [name]
             if name == 'each.txt':
                 extra_outputs = listed[:1]
@@ -409,12 +438,6 @@ LINKS = {'project.tvproj': '../p.tvproj', 'solution.sol': '../p.results/LowNoise
 OUTPUT_NAMES = ['p.tvproj', 'p.tvproj.lock', 'p.results/LowNoiseAmp.sol', 'models/l.lib', 'data/load.s2p',
                 'data/packed.txt', 'in.txt', 'jobs/linear-network.job'] + ['out/' + k for k in LINKS] + \
                ['out/new.txt', 'out/new.tvproj', 'out/nofolder/new.txt', 'a folder', '/dev/full']
-
-
-def quote_word(word):
-    if word and re.fullmatch(r"[^\s'#]+", word):
-        return word
-    return "'" + word.replace("'", "''") + "'"
 
 
 def write_jobs(folder):
