@@ -51,9 +51,9 @@ check "every kept found script keeps the rules" test "$rc" -eq 0
 [ "$rc" -eq 0 ] || cat found.txt
 
 # The fixed-seed round: a hang guard for each host run inside the tester.
-SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --seed 1 --scripts 5 --steps 10 --known known.txt > round.txt 2>&1
+SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --seed 1 --scripts 8 --steps 12 --known known.txt > round.txt 2>&1
 rc=$?
 cat round.txt
 check "the fixed-seed round finds nothing beyond the known-open list" test "$rc" -eq 0
-check "the round ran its scripts" grep -q "^5 script(s), " round.txt
+check "the round ran its scripts" grep -q "^8 script(s), " round.txt
 finish

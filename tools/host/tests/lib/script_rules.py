@@ -58,8 +58,10 @@ script_rules_shrinker; this one runs scripts and rounds.
 
 A script's line that starts with `$ ` runs a command outside `design` (save, netlist, report,
 result, network, enmf, analyze with an engine job, a design script of an export member) on the
-project the steps before saved. After the last step the whole script is played once more, in one
-host run (rule h).
+project the steps before saved. After the last step the script is played once more in one host
+run, up to its first step on what only the session holds (undo, redo, the clipboard), for rule
+h; and where it holds such steps, whole in one run, for rule e (a session's history and
+clipboard are reached only there).
 """
 import argparse
 import json
@@ -72,7 +74,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from script_rules_common import *  # noqa: E402,F401,F403
-from script_rules_runner import Runner, discover, learn_dialogs, one_run_script, saved_pins  # noqa: E402
+from script_rules_runner import Runner, discover, learn_dialogs, one_run_script, saved_pins, whole_run_script  # noqa: E402
 from script_rules_checks import check_step, check_transcript  # noqa: E402
 from script_rules_generator import Generator  # noqa: E402
 from script_rules_shrinker import shrink  # noqa: E402
@@ -149,6 +151,11 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
         if one and not any(x.rule == 'e' for x in findings) \
                 and not any(r.get('kind') == 'command' and r.get('project_changed') for r in tr['steps']):
             rec = runner.one_run(one[1].get('after_design', design), one[0], one[1])
+            tr['steps'].append(rec)
+            findings += check_step(rec, tables, last_ok)
+        whole = whole_run_script(tr['steps'])
+        if whole and not any(x.rule == 'e' for x in findings):
+            rec = runner.whole_run(design, whole)
             tr['steps'].append(rec)
             findings += check_step(rec, tables, last_ok)
     return tr, findings

@@ -14,6 +14,9 @@ class Finding:
     def signature(self):
         """What a known-open entry names: the rule's check and the step's name."""
         name = (self.step or ('(one-run)' if self.rule == 'h' else '(reopen)')).split()
+        if self.step == '(whole-run)':
+            # the last step played: what the whole script broke at
+            name = ['(whole-run)']
         if name and name[0] == 'refused' and len(name) > 1:
             name = name[1:]
         if name and name[0] == COMMAND_MARK.strip() and len(name) > 1:
@@ -25,7 +28,6 @@ class Finding:
 
 
 EDIT_ACTIONS = ('text ', 'select ', 'check ', 'type ')
-SANITIZER_WORDS = ('Assertion failed', 'AddressSanitizer', 'LeakSanitizer', 'runtime error:', 'UndefinedBehaviorSanitizer')
 # Dialog steps whose OK makes something new (an untouched dialog of theirs makes it too).
 MAKING_DIALOG_STEPS = {'setup-wizard', 'resonant-search', 'dialog-add-options', 'dialog-add-alter', 'insert-nport'}
 
@@ -134,7 +136,7 @@ TEMPLATE_LEFT = re.compile(r'%_?\d|@\(?[A-Za-z]|&\(|\^\(|\?[A-Za-z]\w*\(')
 def netlist_names_findings(netlist):
     """c, names: each instance name, each definition's name and each port number belongs to
     one item (compared letter case aside, as the engine compares them), and no node or value
-    of an instance holds what a template left. Answers [(check, text)]."""
+    of an instance holds what a template left. Answers [(check, text, what it is of)]."""
     found = []
     scopes = [({}, {})]  # (instances, definitions) of the circuit and each subcircuit
     ports = {}
@@ -159,7 +161,7 @@ def netlist_names_findings(netlist):
             defs = scopes[-1][1]
             key = (DEFINING[low], words[1].lower())
             if key in defs:
-                found.append(('c.duplicate-name', 'two %ss named %s: %r and %r' % (key[0], words[1], defs[key], s)))
+                found.append(('c.duplicate-name', 'two %ss named %s: %r and %r' % (key[0], words[1], defs[key], s), key))
             defs[key] = s
             if low == '.subckt':
                 scopes.append(({}, {}))
@@ -167,18 +169,18 @@ def netlist_names_findings(netlist):
         if low == '.port' and len(words) >= 5:
             num, owner = words[3], words[4].lower()
             if num in ports and ports[num][0] != owner:
-                found.append(('c.duplicate-name', 'two ports numbered %s: %r and %r' % (num, ports[num][1], s)))
+                found.append(('c.duplicate-name', 'two ports numbered %s: %r and %r' % (num, ports[num][1], s), ('port', num)))
             ports.setdefault(num, (owner, s))
             continue
         if low.startswith('.'):
             continue
         insts = scopes[-1][0]
         if low in insts:
-            found.append(('c.duplicate-name', 'two instances named %s: %r and %r' % (words[0], insts[low], s)))
+            found.append(('c.duplicate-name', 'two instances named %s: %r and %r' % (words[0], insts[low], s), ('instance', low)))
         insts[low] = s
         for w in words[1:]:
             if TEMPLATE_LEFT.search(w):
-                found.append(('c.template-text', 'a template character left in an instance line: %r' % s))
+                found.append(('c.template-text', 'a template character left in an instance line: %r' % s, ('instance', low)))
                 break
     return found
 
@@ -299,12 +301,14 @@ def given_values(v):
             break
         word = w.strip('[]').rstrip('.')
         many = w.strip('[]').endswith('...')
+        keyed = {}
         for arg in (args[i:] if many else [args[i]]):
             if '=' in word:
                 if '=' in arg:
-                    out.append((word.split('=')[0], arg.split('=', 1)[1]))
+                    keyed[arg.split('=', 1)[0].lower()] = (word.split('=')[0], arg.split('=', 1)[1])
             elif word in VALUE_WORDS:
                 out.append((word, arg))
+        out += list(keyed.values())  # a key given twice: its last value holds
         if many:
             break
         i += 1
@@ -359,6 +363,8 @@ def rule_f(v):
                 a = items(v.after.get(l, '')).get(newname)
             if a is not None:
                 gave = tokens_of(newname or '')
+                for t in v.inner[1:]:
+                    gave |= tokens_of(t)
                 for _, t in given:
                     for part in re.split(r'[,\s]+', t):
                         gave |= reads_as(part) | tokens_of(part)
@@ -458,7 +464,18 @@ def rule_g(rec, tables, prev):
     return found
 
 
-RECORD_RULES = {'one-run': rule_h, 'command': rule_g}
+def rule_e_whole(rec, tables, prev):
+    """e over the session: the whole script in one run ends without a crash, a hang, an
+    assertion or a sanitizer's report."""
+    v = StepView(rec, tables, prev)
+    found = rule_e(v)
+    for x in found:
+        x.text = 'the script in one run, its undo, redo and clipboard among it: ' + x.text
+        x.step = '(whole-run)'
+    return found
+
+
+RECORD_RULES = {'one-run': rule_h, 'command': rule_g, 'whole-run': rule_e_whole}
 
 
 class StepView:
@@ -528,7 +545,8 @@ def rule_listing_refused(v):
         return [v.finding('c', 'c.listing-refused', 'taken, and then `%s` fails: %s'
                           % (failed_listing.split()[0], first_line(v.err, 'tarvic-host:')))]
     return [v.finding('d', 'd.reopen-refused', 'reopened, `%s` fails: %s'
-                      % (failed_listing.split()[0], first_line(v.err, 'tarvic-host:')))]
+                      % (failed_listing.split()[0], first_line(v.err, 'tarvic-host:')),
+                      v.prev.get('step') if v.prev is not None else Ellipsis)]
 
 
 def rule_a(v):
@@ -619,7 +637,8 @@ def rule_b(v):
                     continue  # a new item
                 if ib.get(key) == ia.get(key):
                     continue
-                if key.split('#')[0].lower() in named or named & item_names(ib.get(key, ''), ia.get(key, '')):
+                if key.split('#')[0].lower() in named or named & item_names(ib.get(key, ''), ia.get(key, '')) or \
+                        key.split('#')[0] in inner[1:]:
                     continue
                 found.append(v.finding('b', 'b.unnamed-changed', "%s: item '%s', which the step does not name, changed: %s"
                                        % (l, key, short_diff(ib.get(key, ''), ia.get(key, '') or '(gone)'))))
@@ -635,8 +654,11 @@ def rule_c(v):
     for rule, check, text in netlist_findings(netlist, v.after.get('sources', ''),
                                               v.tables, v.err + v.out, v.step, v.rec.get('pins')):
         found.append(v.finding(rule, check, text))
-    for check, text in netlist_names_findings(netlist):
-        found.append(v.finding('c', check, text))
+    # (what the design held before the step is told by the step that made it)
+    held = {(c, k) for c, t, k in netlist_names_findings((v.before or {}).get('nport-netlist', ''))}
+    for check, text, key in netlist_names_findings(netlist):
+        if (check, key) not in held:
+            found.append(v.finding('c', check, text))
     return found
 
 
@@ -647,6 +669,10 @@ def check_step(rec, tables, prev=None):
         return RECORD_RULES[kind](rec, tables, prev)
     v = StepView(rec, tables, prev)
     found = rule_e(v)
+    if prev is not None and rec.get('fail_line') is not None and rec.get('fail_line') < rec.get('line', 0):
+        # the run failed before the step, reopening what the step before saved: its finding
+        for x in found:
+            x.step = prev.get('step')
     if any(x.check in ('e.hang', 'e.crash') for x in found):
         return found
     found += rule_d(v)

@@ -51,6 +51,8 @@ FIXTURE = [
     "add-envelope LowNoiseAmp Env 1GHz 5 1us 1ns 5MHz bdf2 'Pin=LIN 0 5 1'",
     "save",
 ]
+# What a failed assertion and the sanitizers print.
+SANITIZER_WORDS = ('Assertion failed', 'AddressSanitizer', 'LeakSanitizer', 'runtime error:', 'UndefinedBehaviorSanitizer')
 MARK_NAME = 'ZzRuleMark'
 # A script's line that runs a command outside `design` (its words after the mark).
 COMMAND_MARK = '$ '

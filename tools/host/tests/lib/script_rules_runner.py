@@ -413,6 +413,22 @@ class Runner:
             rec['diff'] = file_diff(os.path.join(w, 'p.tvproj'), os.path.join(w, 'one.tvproj'))
         return rec
 
+    def whole_run(self, design, steps):
+        """e over the session: the whole script in one host run, its undo, redo and clipboard
+        steps among them, then the listings (what a session's history and clipboard leave is read
+        there); its record is checked for a crash, a hang, an assertion and a sanitizer's report
+        only (a step may rightly end the run)."""
+        w = self.work
+        shutil.copy(os.path.join(w, 'fixture.tvproj'), os.path.join(w, 'one.tvproj'))
+        shutil.rmtree(os.path.join(w, 'one.results'), ignore_errors=True)
+        script = list(steps) + listing_steps(design, 100)
+        open(os.path.join(w, 'o.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
+        self.calls += 1
+        rc, out, err = run_host(self.host, ['design', 'one.tvproj', 'o.txt'], w)
+        return {'kind': 'whole-run', 'step': None, 'script': list(steps), 'design': design, 'rc': rc,
+                'out': '\n'.join(l for l in out.split('\n') if any(x in l for x in SANITIZER_WORDS))[-4000:],
+                'err': err[-6000:]}
+
     def close(self, design):
         """The last reopen: the listings of the project the last step saved."""
         script = self.setup + listing_steps(design, 0) + ['save before.tvproj']
@@ -463,9 +479,10 @@ def write_jobs(folder):
     open(os.path.join(folder, 'empty.job'), 'w').write('')
 
 
-# Steps that act on what only the session holds (its undo history, its clipboard): played one a
+# Steps that act on what only the session holds (its undo history, its recorded commands, its
+# clipboard): played one a
 # run they find none, so a script is played in one run up to the first of them.
-SESSION_STEPS = {'undo', 'redo', 'tree-copy', 'tree-paste'}
+SESSION_STEPS = {'undo', 'redo', 'replay', 'tree-copy', 'tree-cut', 'tree-paste'}
 
 
 def one_run_script(records):
@@ -494,6 +511,31 @@ def one_run_script(records):
         elif rec.get('fail_line') == rec.get('line') and not step.startswith('refused '):
             out.append('refused ' + step)
     return (out, last) if out and last is not None else None
+
+
+def whole_run_script(records):
+    """The whole script for one run, its steps on what only the session holds among them (played
+    as they are: one a run they found nothing to act on): the session's history and clipboard
+    reached. None where the script holds no such step."""
+    out, session = [], False
+    for rec in records:
+        step = rec.get('step')
+        if step is None or rec.get('kind'):
+            continue
+        words = step_words(step)
+        inner = words[1:] if words[:1] == ['refused'] else words
+        if inner[:1] and inner[0] in SESSION_STEPS:
+            session = True
+            out.append(step if words[:1] != ['refused'] else ' '.join(quote(w) for w in inner))
+            continue
+        rc = rec.get('rc')
+        if rc == 0:
+            out.append(step)
+        elif rc == 'hang' or not isinstance(rc, int):
+            return None
+        elif rec.get('fail_line') == rec.get('line') and not step.startswith('refused '):
+            out.append('refused ' + step)
+    return out if session else None
 
 
 def file_diff(a, b, lines=10):
