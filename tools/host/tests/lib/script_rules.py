@@ -114,7 +114,8 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
             if state_rec is None:
                 # the first step: the fixture's items, read by a step that changes nothing
                 rec0 = runner.step(design, 'check-name %s %s' % (quote(design), MARK_NAME))
-                st = design_state({'before': rec0.get('before')}, design)
+                rec0['pins'] = saved_pins(os.path.join(runner.work, 'p.tvproj'), design)
+                st = design_state({'before': rec0.get('before'), 'pins': rec0['pins']}, design)
             step = gen.next_step(st)
         n += 1
         if step.startswith(COMMAND_MARK):
@@ -138,7 +139,7 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
             state_rec = rec
             design = rec.get('after_design', design)
         elif state_rec is None:
-            state_rec = {'before': rec.get('before')}
+            state_rec = {'before': rec.get('before'), 'pins': saved_pins(os.path.join(runner.work, 'p.tvproj'), design)}
         if stop_at_first and any(not is_known(x, known) for x in f):
             break
     if not (stop_at_first and any(not is_known(x, known) for x in findings)):
@@ -164,7 +165,7 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
 def kept(tr):
     """A transcript as it is kept: the tables the checker reads, not those the generator does."""
     t = dict(tr)
-    t['tables'] = {k: v for k, v in tr['tables'].items() if k not in ('controls', 'steps', 'step_dialogs')}
+    t['tables'] = {k: v for k, v in tr['tables'].items() if k not in ('controls', 'steps', 'step_dialogs', 'step_groups')}
     # Of the steps' words, those of the steps the script ran (rule f reads which word is a value).
     names = {step_words(r['step'])[1 if r['step'].startswith('refused ') else 0] for r in tr['steps']
              if r.get('step') and not r.get('kind') and step_words(r['step'])}

@@ -210,6 +210,8 @@ def reads_as(text):
                 out.add(base * SCALE[scale])
         if letters in ('f', 'h'):
             out.add(base)
+        if letters == 'mhz':  # a megahertz, as the host reads it
+            out.add(base * 1e6)
     return out
 
 

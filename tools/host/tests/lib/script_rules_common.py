@@ -28,7 +28,7 @@ QUERY_STEPS = {
 }
 # Steps drawn more often than the rest (extra draws): those that set a field's value.
 WEIGHTS = {'automation': 4, 'source-set': 3, 'component-prop': 2, 'schematic-edit': 2, 'setup-wizard-edit': 2,
-           'block-item-edit': 2, 'place-source': 1, 'schematic-place': 1, 'edit-options': 1, 'port-impedance': 1}
+           'block-item-edit': 2, 'port-item-delete': 2, 'place-source': 1, 'schematic-place': 1, 'edit-options': 1, 'port-impedance': 1}
 # Steps left out of random scripts: a server installed (a host's set-up, not a design's), a save
 # (the runner saves after each step; saves to other files are commands of their own).
 SKIPPED_STEPS = {'install-server', 'save'}
@@ -305,6 +305,10 @@ def design_state(rec, design):
         m = re.match(r'^\w+:(\S+)', line)
         if m:
             st['components'].append(m.group(1))
+    # the components of the saved file (a template's instance line may name them otherwise)
+    for comp in sorted((rec or {}).get('pins') or {}):
+        if comp not in st['components'] and comp not in st['ports']:
+            st['components'].append(comp)
     return st
 
 

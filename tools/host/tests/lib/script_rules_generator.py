@@ -101,6 +101,8 @@ class Generator:
             pool = its['components'] + its['ports']
         elif kind == 'block':
             pool = its['blocks'] + its['setups']
+        elif kind == 'data':
+            pool = its['blocks']
         else:
             pool = its['blocks'] + its['setups'] + its['sources'] + its['ports'] + its['substrates']
         x = self.r.random()
@@ -125,10 +127,13 @@ class Generator:
         n = self.r.randint(1, 3)
         return ','.join(self.value(kind) if self.chance(0.3) else self.pick(RIGHT[kind]) for _ in range(n))
 
-    def ui_scripts(self, step):
-        """0 to 3 actions on the controls of the dialogs the step plays, then OK, Finish or
-        Cancel; a button that opens a further dialog gets a script of its own."""
-        dialogs = self.t.get('step_dialogs', {}).get(step, [])
+    def ui_scripts(self, step, so_far=()):
+        """0 to 3 actions on the controls of the dialogs the step plays (on the item it names,
+        where the step played them before), then OK, Finish or Cancel; a button that opens a
+        further dialog gets a script of its own."""
+        known = self.t.get('step_dialogs', {})
+        item = '%s %s' % (step, step_words(so_far[1])[0].lower() if len(so_far) > 1 and step_words(so_far[1]) else '')
+        dialogs = known.get(item) if item in known and self.chance(0.8) else known.get(step, [])
         controls = []
         for d in dialogs:
             controls += self.t.get('controls', {}).get(str(d), [])
@@ -221,7 +226,7 @@ class Generator:
             alts = w.split('|')
             return [self.pick(alts) if self.chance(0.9) else self.pick(['x', alts[0].upper(), ''])]
         if w == 'UISCRIPT':
-            return self.ui_scripts(step)
+            return self.ui_scripts(step, so_far)
         if w in ('PORT',):
             return [quote(self.existing('port'))]
         if w == 'SOURCE':
@@ -230,10 +235,17 @@ class Generator:
             return [quote(self.existing('setup'))]
         if w in ('COMPONENT', 'ID', 'INSTANCE') and not adding:
             return [quote(self.existing('component'))]
+        if w in ('PROPERTY',) or (w == 'NAME' and step == 'component-prop'):
+            return [self.property_for(so_far)]
         if w in ('NAME', 'OLD', 'BLOCK', 'ID', 'INSTANCE', 'COMPONENT'):
             if adding:
                 return [quote(self.new_name())]
-            return [quote(self.existing('block' if step in ('rename', 'remove', 'block-item-edit') else None))]
+            group = self.t.get('step_groups', {}).get(step, '')
+            if step.startswith('edit-') and self.chance(0.8) and group in ('Analysis setups', 'Data blocks'):
+                # an edit of an item of its own group, mostly
+                return [quote(self.existing('setup' if group == 'Analysis setups' else 'data'))]
+            return [quote(self.existing('block' if step in ('rename', 'remove', 'block-item-edit') or
+                                        step.startswith('edit-') else None))]
         if w in ('NEW', 'NEWNAME', 'BASENAME', 'OWNER', 'TITLE', 'TUNER'):
             return [quote(self.new_name())]
         if w == 'MODEL':
@@ -243,8 +255,6 @@ class Generator:
             return [m]
         if w in ('DEFINITION', 'DEF'):
             return [self.pick(list(FREE_WORDS) + self.models.get('component', ['vdc']))]
-        if w in ('PROPERTY',) or (w == 'NAME' and step == 'component-prop'):
-            return [self.property_for(so_far)]
         if w in ('TEXT', 'VALUE') and self.kind == 'name':
             return [quote(self.pick(['1', '2', '3']) if so_far and so_far[-1] == 'pnum' else
                           self.existing('component') if self.chance(0.7) else self.free_name())]
@@ -419,7 +429,8 @@ class Generator:
         changing = [s for s in steps if s not in QUERY_STEPS]
         # The steps that set values, and the dialogs, come more often still.
         weights = dict(WEIGHTS, **(SANITIZER_WEIGHTS if self.mix == 'sanitizer' else {}))
-        weighted = changing + [s for s in changing for _ in range(weights.get(s, 0))]
+        # (an edit of an item, drawn once more: what it was not given is what it keeps)
+        weighted = changing + [s for s in changing for _ in range(weights.get(s, 1 if s.startswith('edit-') else 0))]
         name = self.pick(weighted) if self.chance(0.92) else self.pick(steps)
         if name == 'automation':
             text = self.automation()

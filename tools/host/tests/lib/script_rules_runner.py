@@ -43,6 +43,23 @@ def read_steps(help_text):
     return steps
 
 
+def read_step_groups(help_text):
+    """Each step's group in `help design` (what it acts on): {step: group}."""
+    groups, group, on = {}, None, False
+    for line in help_text.split('\n'):
+        if line.startswith('steps '):
+            on = True
+            continue
+        if not on:
+            continue
+        m = re.match(r'^([A-Z][^:]*):$', line)
+        if m:
+            group = m.group(1)
+        elif re.match(r'^  [a-z]', line) and group:
+            groups[line.split()[0]] = group
+    return groups
+
+
 def read_step_marks(help_text):
     """Each step's mark in `help design` ('asks', 'may keep', 'sets up the host'; '' for a
     step that changes what it names): {step: mark}."""
@@ -588,6 +605,7 @@ def discover(host, work):
     rc, out, err = run_host(host, ['help', 'design'], work)
     tables['steps'] = read_steps(out)
     tables['changing_steps'] = read_changing_steps(out)
+    tables['step_groups'] = read_step_groups(out)
     tables['host_setup_steps'] = read_host_setup_steps(out)
     if not tables['steps']:
         raise RuntimeError('the host lists no design steps: %s' % err)
@@ -620,9 +638,12 @@ def learn_dialogs(tables, step, out):
         return
     got = [int(n) for n in re.findall(r'^\s*dialog (\d+) (?:OK|Cancel|Finish)', out, re.M)]
     if got:
-        have = tables['step_dialogs'].setdefault(words[0], [])
-        for n in got:
-            if n not in have and str(n) in tables['controls']:
-                have.append(n)
+        # by the step, and by the step on the item it names (a data block's dialog is its kind's)
+        keys = [words[0]] + (['%s %s' % (words[0], words[2].lower())] if len(words) > 2 else [])
+        for key in keys:
+            have = tables['step_dialogs'].setdefault(key, [])
+            for n in got:
+                if n not in have and str(n) in tables['controls']:
+                    have.append(n)
 
 
