@@ -149,7 +149,7 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
         # h: the same script in one host run (where each step ended, and no command outside
         # `design` changed the project between them).
         one = one_run_script(tr['steps'])
-        if one and not any(x.rule == 'e' for x in findings) \
+        if one and not any(x.rule in ('d', 'e') for x in findings) \
                 and not any(r.get('kind') == 'command' and r.get('project_changed') for r in tr['steps']):
             rec = runner.one_run(one[1].get('after_design', design), one[0], one[1])
             tr['steps'].append(rec)

@@ -357,6 +357,9 @@ def rule_f(v):
                 break
     # The item the step edits: a step of the edit-NAME family, naming it after the design.
     if v.name.startswith('edit-') and len(v.inner) >= 3:
+        for var, data in sweeps_dropped(v)[:1]:
+            found.append(v.finding('f', 'f.not-given-changed', "the edit was given no sweep, and the sweep %s=%s "
+                                   "is gone from the saved file" % (var, data)))
         got = item_of(v.after, v.before, v.inner[2])
         newname = dict(given).get('NEWNAME')
         if got:
@@ -367,9 +370,11 @@ def rule_f(v):
                 gave = tokens_of(newname or '')
                 for t in v.inner[1:]:
                     gave |= tokens_of(t)
-                for _, t in given:
+                for word, t in given:
                     for part in re.split(r'[,\s]+', t):
                         gave |= reads_as(part) | tokens_of(part)
+                        if word == 'PERCENT':
+                            gave |= {x / 100 for x in reads_as(part) if isinstance(x, float)}
                 fb, fa = keyed_fields(b), keyed_fields(a)
                 for k in sorted(fa):
                     if fb.get(k) == fa[k]:
@@ -387,6 +392,17 @@ def rule_f(v):
                         continue
                     break
     return found
+
+
+def sweeps_dropped(v):
+    """f, sweeps: an edit given no sweep (no VAR=DATA word) keeps the item's sweeps. Answers the
+    sweeps the saved file lost: [(variable, data)]."""
+    if any('=' in a for a in v.inner[3:]):
+        return []
+    change = v.rec.get('file_change', '')
+    gone = re.findall(r"^-\s*Variable='([^']*)'\s*\n-\s*Data='([^']*)'", change, re.M)
+    kept = set(re.findall(r"^\+\s*Variable='([^']*)'", change, re.M))
+    return [(var, data) for var, data in gone if var not in kept]
 
 
 def rule_h(rec, tables, prev):
@@ -429,6 +445,10 @@ def rule_h(rec, tables, prev):
 PRINTING = {'netlist', 'result', 'network', 'enmf', 'report', 'open', 'nmf'}
 
 
+# The commands that take a project's lock (and so may make, write and remove its lock file).
+LOCKING = {'analyze', 'design', 'report', 'netlist'}
+
+
 def command_allowed(rec, change):
     """Whether a command was asked to change a project's file: `analyze` saves its project with
     its solution, `save P P` saves the project onto itself."""
@@ -436,6 +456,8 @@ def command_allowed(rec, change):
     why = change.get('protected') or ''
     if args[:1] == ['analyze'] and why.startswith("the project's"):
         return True
+    if args[:1] and args[0] in LOCKING and why == "the project's: p.tvproj.lock":
+        return True  # its own lock
     if args[:1] == ['save'] and rec.get('save_onto_itself') and why == "the project's: p.tvproj":
         return True
     return False

@@ -20,7 +20,7 @@ def shrink(play, steps, finding):
     changed = True
     while changed and len(steps) > 1:
         changed = False
-        i = len(steps) - 2 if finding.step is not None else len(steps) - 1
+        i = len(steps) - 2 if finding.step in steps else len(steps) - 1
         while i >= 0:
             trial = steps[:i] + steps[i + 1:]
             if trial and fails(trial):
