@@ -26,9 +26,10 @@ QUERY_STEPS = {
     'nport-netlist', 'find-element', 'substrates', 'materials', 'reports', 'export-sweeps', 'imported',
     'noise-viewer', 'editor', 'apply-variation', 'report-analyze', 'layout-layers', 'report-update',
 }
-# Steps drawn more often than the rest (extra draws): those that set a field's value.
+# Steps drawn more often than the rest (extra draws): those that set a field's value, and the
+# one that answers its box (an answer kept for a later step is seen only when two meet).
 WEIGHTS = {'automation': 4, 'source-set': 3, 'component-prop': 2, 'schematic-edit': 2, 'setup-wizard-edit': 2,
-           'block-item-edit': 2, 'port-item-delete': 2, 'place-source': 1, 'schematic-place': 1, 'edit-options': 1, 'port-impedance': 1}
+           'block-item-edit': 2, 'port-item-delete': 6, 'place-source': 1, 'schematic-place': 1, 'edit-options': 1, 'port-impedance': 1}
 # Steps left out of random scripts: a server installed (a host's set-up, not a design's), a save
 # (the runner saves after each step; saves to other files are commands of their own).
 SKIPPED_STEPS = {'install-server', 'save'}
