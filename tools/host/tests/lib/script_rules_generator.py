@@ -241,9 +241,10 @@ class Generator:
             if adding:
                 return [quote(self.new_name())]
             group = self.t.get('step_groups', {}).get(step, '')
-            if step.startswith('edit-') and self.chance(0.8) and group in ('Analysis setups', 'Data blocks'):
-                # an edit of an item of its own group, mostly
-                return [quote(self.existing('setup' if group == 'Analysis setups' else 'data'))]
+            kinds = {'Analysis setups': 'setup', 'Data blocks': 'data', 'Ports': 'port', 'Sources': 'source'}
+            if group in kinds and self.chance(0.8) and (step.startswith('edit-') or group in ('Ports', 'Sources')):
+                # an item of the step's own group, mostly
+                return [quote(self.existing(kinds[group]))]
             return [quote(self.existing('block' if step in ('rename', 'remove', 'block-item-edit') or
                                         step.startswith('edit-') else None))]
         if w in ('NEW', 'NEWNAME', 'BASENAME', 'OWNER', 'TITLE', 'TUNER'):
