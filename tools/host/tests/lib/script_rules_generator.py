@@ -425,6 +425,15 @@ class Generator:
         self.state = state
         if self.chance(self.command_share):
             return self.command()
+        # An answer given, now and then followed by the same step on another item answered the
+        # other way: an answer its own box did not take must not answer the next one's.
+        last, self.last = getattr(self, 'last', None), None
+        if last and self.chance(0.4):
+            name, item, answer = last
+            others = [x for x in self.state['ports'] + self.state['sources'] if x != item]
+            if others:
+                return '%s %s %s %s' % (name, quote(self.state['design']), quote(self.pick(others)),
+                                        'no' if answer == 'yes' else 'yes')
         steps = [s for s in self.t['steps'] if s not in SKIPPED_STEPS and s != 'refused']
         # Steps that change the design come more often than the listings.
         changing = [s for s in steps if s not in QUERY_STEPS]
@@ -437,6 +446,9 @@ class Generator:
             text = self.automation()
         else:
             text = ' '.join([name] + self.words(name, self.t['steps'][name]))
+        words = step_words(text)
+        if len(words) >= 4 and words[-1] in ('yes', 'no') and any('yes|no' in w for w in self.t['steps'].get(name, [])):
+            self.last = (name, words[2], words[-1])
         if self.chance(0.12):
             text = 'refused ' + text
         return text
