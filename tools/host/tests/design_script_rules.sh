@@ -9,7 +9,7 @@
 # breaks it, which it must fail under that rule, and one that keeps every rule, which it must
 # pass (transcripts, not the live host: they stay fixtures whatever the host becomes). Then a
 # short round of fixed seeds runs on the host; a finding fails the test unless its signature
-# is listed below as known open.
+# is listed in lib/script_rules/known.txt as known open.
 set -u
 host="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"

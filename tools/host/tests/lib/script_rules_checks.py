@@ -292,10 +292,8 @@ def given_values(v):
         return out
     if v.name in v.dialogs:
         return [('text', t) for t in dialog_texts(v.out, v.inner[2:])]
-    if not spec or '|' in spec or any(w.startswith('[') and w.strip('[]') not in VALUE_WORDS for w in spec):
-        # optional words other than values: which word a text is cannot be told
-        if not spec or '|' in spec:
-            return out
+    if not spec or '|' in spec:
+        return out  # forms of their own: which word a text is cannot be told
     args = v.inner[1:]
     i = 0
     for w in spec:
@@ -335,9 +333,10 @@ def keyed_fields(text):
 
 def rule_f(v):
     """f: what was given is what is stored. After a step that ends with exit 0, each value it
-    was given reads back (as given, or as the number it reads as) in the design's listings;
-    and of the item it edits, what it was not given keeps its value: each new word of the
-    item's listing is one the step gave."""
+    was given reads back (as given, or as the number it reads as) in the design's listings or
+    the saved file's change; and of the item an edit-NAME step edits, what it was not given
+    keeps its value: each keyed field of its listing that changed holds a value the step gave,
+    and its sweeps stay unless the step was given one."""
     found = []
     if v.refused or v.rc != 0 or v.after is None or v.before is None:
         return found
