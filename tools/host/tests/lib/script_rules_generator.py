@@ -45,6 +45,7 @@ class Generator:
         self.command_share = float(os.environ.get('SCRIPT_RULES_COMMANDS', '0.12'))
         # 'sanitizer': undo, redo, paste and variable edits drawn often (what frees and reuses)
         self.mix = os.environ.get('SCRIPT_RULES_MIX', '')
+        self.variables = set()  # the variables the script's members made
 
     # The pools.
     def chance(self, p):
@@ -63,6 +64,9 @@ class Generator:
         a defined or an undefined name, or an odd number."""
         kinds = list(RIGHT)
         kind = kind if kind in RIGHT else None
+        if self.variables and self.chance(0.3):
+            # a variable a member made (undo and redo free and make it again)
+            return self.pick(sorted(self.variables))
         x = self.r.random()
         if kind and x < 0.45:
             return self.pick(RIGHT[kind])
@@ -351,7 +355,9 @@ class Generator:
         port = self.pick(st['ports']) if st['ports'] else 'Port1'
         pp, pk = self.pick(self.port_props) if self.port_props else ('rz', 'resistance')
         if self.mix == 'sanitizer' and self.chance(0.3):
-            return 'automation %s SetVariableValue %s %s' % (d, self.pick(['w', 'x', 'nosuch']), quote(self.value()))
+            var = self.pick(['w', 'x', 'nosuch', 'v%d' % self.r.randint(1, 3)])
+            self.variables.add(var)
+            return 'automation %s SetVariableValue %s %s' % (d, var, quote(self.value()))
         forms = [
             "EditSource %s [ @Edit [ @Properties [ @ChangedProps [ @%s Value= %s ] ] ] ]" % (src, p, quote(self.value(k))),
             "ChangeProperty [ @PropertyEdit [ @PropTab Components= [ %s ] [ @ChangedProps [ @%s Value= %s ] ] ] ]"
