@@ -74,7 +74,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from script_rules_common import *  # noqa: E402,F401,F403
-from script_rules_runner import Runner, discover, learn_dialogs, one_run_script, saved_pins, whole_run_script  # noqa: E402
+from script_rules_runner import Runner, discover, learn_dialogs, one_run_script, saved_ids, saved_pins, \
+    whole_run_script  # noqa: E402
 from script_rules_checks import check_step, check_transcript  # noqa: E402
 from script_rules_generator import Generator  # noqa: E402
 from script_rules_shrinker import shrink  # noqa: E402
@@ -130,6 +131,7 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
         rec = runner.step(design, step)
         if rec.get('after') is not None:
             rec['pins'] = saved_pins(os.path.join(runner.work, 'p.tvproj'), rec.get('after_design', design))
+            rec['ids'] = saved_ids(os.path.join(runner.work, 'p.tvproj'), rec.get('after_design', design))
         learn_dialogs(tables, step, rec.get('out', ''))
         tr['steps'].append(rec)
         f = check_step(rec, tables, last_ok)

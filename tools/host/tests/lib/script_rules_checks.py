@@ -682,6 +682,14 @@ def rule_c(v):
     for check, text, key in netlist_names_findings(netlist):
         if (check, key) not in held:
             found.append(v.finding('c', check, text))
+    # the components' IDs in the saved file: one component's each (the step that made the
+    # second tells it)
+    ids = [i.lower() for i in v.rec.get('ids') or []]
+    twice = sorted({i for i in ids if ids.count(i) > 1})
+    before_ids = [i.lower() for i in (v.prev or {}).get('ids') or []]
+    twice = [i for i in twice if before_ids.count(i) < 2]
+    if twice:
+        found.append(v.finding('c', 'c.duplicate-name', 'two components with the ID %s in the saved file' % twice[0]))
     return found
 
 
