@@ -87,7 +87,7 @@ rules)
         exec bash scripts/script-rules.sh "${HOST:-$build/bin/tarvic-host}" "${2:-60}"
     ;;
 *)
-    sed -n '2,22p' "$0"
+    sed -n '2,21p' "$0"
     exit 2
     ;;
 esac
