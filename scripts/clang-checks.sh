@@ -12,7 +12,10 @@
 #                                                 (default 120) on a copy of its seeds, JOBS at once
 #   bash scripts/clang-checks.sh rules [MINUTES]  build, then run random design scripts on the
 #                                                 sanitizer build's host for MINUTES (default 60),
-#                                                 with fresh seeds on every core (scripts/script-rules.sh)
+#                                                 with fresh seeds on JOBS cores (default: all;
+#                                                 scripts/script-rules.sh), undo, redo, paste and
+#                                                 variable edits drawn often; HOST names another
+#                                                 sanitizer build's host (nothing is built)
 #
 # JOBS (default 3) sets the parallel jobs of the build and of the fuzzing. A fuzz finding is kept
 # in build-clang/fuzz-findings/<harness>/; the script ends non-zero when any harness found one.
@@ -75,12 +78,16 @@ fuzz)
     ! grep -q '^FINDING' "$build/fuzz-findings.txt"
     ;;
 rules)
-    ensure_configured
-    cmake --build "$build" -j "$jobs" --target tarvic-host tarvic-engine tarvic
-    JOBS=$(nproc) exec bash scripts/script-rules.sh "$build/bin/tarvic-host" "${2:-60}"
+    # HOST: another sanitizer build's host (then nothing is built here).
+    if [ -z "${HOST:-}" ]; then
+        ensure_configured
+        cmake --build "$build" -j "$jobs" --target tarvic-host tarvic-engine tarvic
+    fi
+    SCRIPT_RULES_MIX=${SCRIPT_RULES_MIX:-sanitizer} JOBS=${JOBS:-$(nproc)} \
+        exec bash scripts/script-rules.sh "${HOST:-$build/bin/tarvic-host}" "${2:-60}"
     ;;
 *)
-    sed -n '2,19p' "$0"
+    sed -n '2,21p' "$0"
     exit 2
     ;;
 esac

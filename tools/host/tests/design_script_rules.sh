@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Random design scripts keep the rules every step keeps (lib/script_rules.py): the outcome
 # (a), only what was named changes and an untouched dialog changes nothing (b), the netlist
-# says what the design says (c), the round trip (d), no crash, hang or assertion (e).
+# says what the design says and each name is one item's (c), the round trip (d), no crash,
+# hang or assertion (e), what was given is what is stored (f), a command changes no file it
+# read or project's file it was not asked to save and writes its output whole or fails (g),
+# one run is many runs (h).
 # The checker is shown able to fail each rule: it is fed a recorded transcript per rule that
 # breaks it, which it must fail under that rule, and one that keeps every rule, which it must
 # pass (transcripts, not the live host: they stay fixtures whatever the host becomes). Then a
 # short round of fixed seeds runs on the host; a finding fails the test unless its signature
-# is listed below as known open.
+# is listed in lib/script_rules/known.txt as known open.
 set -u
 host="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -36,23 +39,21 @@ done
 [ "$fail" -eq 0 ] || cat checked.txt
 
 # Known open: findings of fault classes not mended yet, by their signature (the rule's
-# check and the step), each with its shortest script. A finding listed here is told but does
-# not fail the round; prune an entry once its class is mended.
-cat > known.txt <<'K'
-# (none open)
-K
+# check and the step), in lib/script_rules/known.txt with the found script that shows each. A
+# finding listed there is told but does not fail; prune an entry once its class is mended.
+cp "$fixtures/known.txt" known.txt
 
-# Found scripts: each fault a round found, once mended, is kept cut down to its shortest
-# script and replayed here; none may break a rule again.
-SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --replay "$fixtures"/found/*.txt > found.txt 2>&1
+# Found scripts: each fault a round found is kept cut down to its shortest script and
+# replayed here; none may break a rule again, but for the known-open ones.
+SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --replay "$fixtures"/found/*.txt --known known.txt > found.txt 2>&1
 rc=$?
 check "every kept found script keeps the rules" test "$rc" -eq 0
 [ "$rc" -eq 0 ] || cat found.txt
 
 # The fixed-seed round: a hang guard for each host run inside the tester.
-SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --seed 1 --scripts 5 --steps 10 --known known.txt > round.txt 2>&1
+SCRIPT_RULES_HANG=60 python3 "$tester" --host "$host" --seed 1 --scripts 8 --steps 12 --known known.txt > round.txt 2>&1
 rc=$?
 cat round.txt
 check "the fixed-seed round finds nothing beyond the known-open list" test "$rc" -eq 0
-check "the round ran its scripts" grep -q "^5 script(s), " round.txt
+check "the round ran its scripts" grep -q "^8 script(s), " round.txt
 finish

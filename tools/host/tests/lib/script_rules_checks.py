@@ -1,0 +1,768 @@
+"""The rules every step of a random design script keeps, each a function reading transcript
+records only (never the host): a recorded transcript stays a fixture whatever the host becomes."""
+import re
+
+from script_rules_common import *  # noqa: F401,F403
+
+# ---------------------------------------------------------------------------------------
+# The checker: the rules, each written once, over a transcript's records.
+
+class Finding:
+    def __init__(self, rule, check, step, text):
+        self.rule, self.check, self.step, self.text = rule, check, step, text
+
+    def signature(self):
+        """What a known-open entry names: the rule's check and the step's name."""
+        name = (self.step or ('(one-run)' if self.rule == 'h' else '(reopen)')).split()
+        if self.step == '(whole-run)':
+            # the last step played: what the whole script broke at
+            name = ['(whole-run)']
+        if name and name[0] == 'refused' and len(name) > 1:
+            name = name[1:]
+        if name and name[0] == COMMAND_MARK.strip() and len(name) > 1:
+            name = [name[0] + name[1]]  # a command: "$save"
+        return '%s %s' % (self.check, name[0] if name else '-')
+
+    def __repr__(self):
+        return '%s: %s: %s (step: %s)' % (self.rule, self.check, self.text, self.step)
+
+
+EDIT_ACTIONS = ('text ', 'select ', 'check ', 'type ')
+# Dialog steps whose OK makes something new (an untouched dialog of theirs makes it too).
+MAKING_DIALOG_STEPS = {'setup-wizard', 'resonant-search', 'dialog-add-options', 'dialog-add-alter', 'insert-nport'}
+
+
+def dialog_untouched(words, tables):
+    """Whether a dialog step's UI scripts hold no edit: each ends with OK or Finish, and
+    before that only pages, focus and the buttons that open a further dialog to look."""
+    scripts = [w for w in words[2:] if re.search(r'\b(click|text|select|check|page|close|type|focus)\b', w)]
+    if not scripts:
+        return False
+    ends_ok = False
+    for s in scripts:
+        body = re.sub(r'^\s*dialog \d+:', '', s)
+        acts = [a.strip() for a in body.split(';') if a.strip()]
+        if not acts:
+            return False
+        for a in acts[:-1]:
+            if a.startswith(EDIT_ACTIONS) or a in ('enter', 'close'):
+                return False
+            m = re.match(r'click (\d+)$', a)
+            if m and int(m.group(1)) not in tables.get('look_buttons', []):
+                return False
+        if acts[-1] not in ('click 1', 'click 12325'):
+            return False
+        ends_ok = True
+    return ends_ok
+
+
+def names_in(words):
+    """The names a step gives: its words and the parts of its words (NAME=VALUE, lists)."""
+    out = set()
+    for w in words:
+        for part in re.split(r"[\s=,;:\[\]'|]+", w):
+            if part:
+                out.add(part.lower())
+    return out
+
+
+def value_fields(tables):
+    """{(model, parameter): kind} of the sources' parameters of a known kind."""
+    fields = {}
+    for row in tables.get('kinds', []):
+        if row[0] == 'source' and len(row) >= 4:
+            fields[(row[1].lower(), row[2].lower())] = row[3].lower()
+    return fields
+
+
+def netlist_findings(netlist, sources_text, tables, err, step, pins=None):
+    """Rule c: what the netlist says against what the design says."""
+    found = []
+    fields = value_fields(tables)
+    macros = tables.get('macros', [])
+    pins = pins or {}
+    for line in netlist.split('\n'):
+        s = line.rstrip()
+        if not s.strip():
+            continue
+        if s.lstrip().startswith(INJECTED):
+            found.append(('c', 'c.stored-text-line', 'a line starts with stored text: %r' % s))
+        m = re.match(r'^(\w+):(\S+)(.*)$', s)
+        if m:
+            inst, rest = m.group(2), m.group(3)
+            nets = pins.get(inst)
+            toks = rest.split(' ')[1:] if rest.startswith(' ') else []
+            if rest and not rest.startswith(' '):
+                found.append(('c', 'c.empty-node', 'an instance line whose nodes run into its name: %r' % s))
+            elif nets is not None and '' in [n.strip() for n in nets]:
+                found.append(('c', 'c.empty-node', 'a component with a pin without a net is written: %r' % s))
+            elif nets is not None and ('' in toks[:len(nets)] or len([t for t in toks if '=' not in t]) < len(nets)):
+                found.append(('c', 'c.empty-node', 'an instance line with fewer nodes than its %d pins: %r'
+                              % (len(nets), s)))
+        # File names: a folder macro left, a name joined to the root or to another folder.
+        for q in re.findall(r'"([^"]*)"', s) + re.findall(r"(?:file|FILE)=([^\s\"']+)", s):
+            if any(mac in q for mac in macros) and 'warning' not in (err + netlist).lower():
+                found.append(('c', 'c.file-name', 'a folder macro left in a file name: %r' % s))
+            elif '//' in q:
+                found.append(('c', 'c.file-name', 'a file name joined to another folder: %r' % s))
+            elif q.startswith('/') and q.lstrip('/') in tables.get('relative_files', []):
+                found.append(('c', 'c.file-name', 'a relative file name joined to the root: %r' % s))
+            elif any(a in q and not q.startswith(a) for a in tables.get('absolute_files', [])):
+                found.append(('c', 'c.file-name', 'an absolute file name joined to another folder: %r' % s))
+    # Values of a known kind: each source's stored values read as their field's kind.
+    for line in sources_text.split('\n'):
+        m = re.search(r'primitive=(\w+)', line)
+        if not m:
+            continue
+        model = m.group(1).lower()
+        for pm in re.finditer(r'(?:^|, )(\w+)=([^,]*)', line):
+            param, text = pm.group(1).lower(), pm.group(2).strip()
+            kind = fields.get((model, param))
+            if not kind or not text:
+                continue
+            k = expression_kind(text)
+            if k not in (None, '?', kind):
+                found.append(('c', 'c.value-kind', "source %s: %s=%s is a %s in a %s field"
+                              % (line.split(':')[0], param, text, k, kind)))
+    return found
+
+
+# Definitions a netlist names once in its scope, each statement's keyword: the name's kind.
+DEFINING = {'.subckt': 'subcircuit', '.model': 'model', '.mod': 'modulation', '.noisesource': 'noise source'}
+# What a template leaves when a stored text carries its characters into a statement.
+TEMPLATE_LEFT = re.compile(r'%_?\d|@\(?[A-Za-z]|&\(|\^\(|\?[A-Za-z]\w*\(')
+
+
+def netlist_names_findings(netlist):
+    """c, names: each instance name, each definition's name and each port number belongs to
+    one item (compared letter case aside, as the engine compares them), and no node or value
+    of an instance holds what a template left. Answers [(check, text, what it is of)]."""
+    found = []
+    scopes = [({}, {})]  # (instances, definitions) of the circuit and each subcircuit
+    ports = {}
+    depth = 0  # inside a statement's parenthesised rows
+    for line in netlist.split('\n'):
+        s = line.strip()
+        if not s or s.startswith('*'):
+            continue
+        if depth > 0:
+            depth = max(0, depth + s.count('(') - s.count(')'))
+            continue
+        depth = max(0, s.count('(') - s.count(')'))  # a statement that opens its rows
+        words = s.split()
+        low = words[0].lower()
+        if low.startswith('+'):
+            continue
+        if low == '.ends':
+            if len(scopes) > 1:
+                scopes.pop()
+            continue
+        if low in DEFINING and len(words) > 1:
+            defs = scopes[-1][1]
+            key = (DEFINING[low], words[1].lower())
+            if key in defs:
+                found.append(('c.duplicate-name', 'two %ss named %s: %r and %r' % (key[0], words[1], defs[key], s), key))
+            defs[key] = s
+            if low == '.subckt':
+                scopes.append(({}, {}))
+            continue
+        if low == '.port' and len(words) >= 5:
+            num, owner = words[3], words[4].lower()
+            if num in ports and ports[num][0] != owner:
+                found.append(('c.duplicate-name', 'two ports numbered %s: %r and %r' % (num, ports[num][1], s), ('port', num)))
+            ports.setdefault(num, (owner, s))
+            continue
+        if low.startswith('.'):
+            continue
+        insts = scopes[-1][0]
+        if low in insts:
+            found.append(('c.duplicate-name', 'two instances named %s: %r and %r' % (words[0], insts[low], s), ('instance', low)))
+        insts[low] = s
+        for w in words[1:]:
+            if TEMPLATE_LEFT.search(w):
+                found.append(('c.template-text', 'a template character left in an instance line: %r' % s, ('instance', low)))
+                break
+    return found
+
+
+# ---------------------------------------------------------------------------------------
+# Rule f: what was given is what is stored.
+
+SCALE = {'t': 1e12, 'g': 1e9, 'meg': 1e6, 'k': 1e3, 'm': 1e-3, 'u': 1e-6, 'n': 1e-9, 'p': 1e-12, 'f': 1e-15,
+         'a': 1e-18, 'mil': 25.4e-6}
+READ_AS_NUMBER = re.compile(r'([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)([A-Za-z]*)$')
+
+
+def reads_as(text):
+    """The values a text may read back as: itself (letter case aside), and its number with
+    its scale letter read (and without it, a unit shown apart); a set of strings and floats."""
+    t = text.strip().strip("'\"")
+    out = {t.lower()}
+    m = READ_AS_NUMBER.match(t)
+    if m:
+        base = float(m.group(1))
+        out.add(base)
+        letters = m.group(2).lower()
+        for scale in ('meg', 'mil', 't', 'g', 'k', 'm', 'u', 'n', 'p', 'f', 'a'):
+            if letters.startswith(scale) and (letters == scale or unit_kind(letters[len(scale):])):
+                # 1m is milli, 1mm is a millimetre, 3mV a millivolt; 1F and 1H read as a farad
+                # and a henry
+                out.add(base * SCALE[scale])
+        if letters in ('f', 'h'):
+            out.add(base)
+        if letters == 'mhz':  # a megahertz, as the host reads it
+            out.add(base * 1e6)
+    return out
+
+
+def tokens_of(text):
+    """A listing's or file's words, and their numbers."""
+    out = set()
+    for w in re.split(r"[\s=,;\[\]{}()'\"|]+", text or ''):
+        if w:
+            out.add(w.lower())
+            m = READ_AS_NUMBER.match(w)
+            if m:
+                try:
+                    out.add(float(m.group(1)))
+                except ValueError:
+                    pass
+    return out
+
+
+def same_number(a, b):
+    return isinstance(a, float) and isinstance(b, float) and (a == b or abs(a - b) <= 1e-9 * max(abs(a), abs(b)))
+
+
+def read_back(given, toks):
+    """Whether one of the given text's readings is among the tokens."""
+    for r in reads_as(given):
+        if isinstance(r, float):
+            if any(same_number(r, t) for t in toks if isinstance(t, float)):
+                return True
+        elif r in toks:
+            return True
+    return False
+
+
+def plain_value(text):
+    """Whether a given text is one whose reading the checker knows: a number with its scale and
+    unit, or a word (not an expression, a list, a name the design defines or an odd number)."""
+    t = text.strip()
+    if not t or len(t) > 40 or any(ord(c) < 32 or ord(c) >= 0x7f for c in t):
+        return False
+    m = READ_AS_NUMBER.match(t)
+    if m:
+        letters = m.group(2).lower()
+        return not letters or letters in SCALE or literal_kind(letters) not in ('?',)
+    return False
+
+
+def dialog_texts(out, words):
+    """The texts a dialog step typed, where every dialog it ran ended with OK or Finish and told
+    no problem and no box: [text]."""
+    ends = re.findall(r'^\s*dialog \d+ (OK|Cancel|Finish)', out, re.M)
+    if not ends or any(e == 'Cancel' for e in ends):
+        return []
+    if re.search(r'^\s*(problem|box|asked): ', out, re.M):
+        return []
+    texts = []
+    for w in words:
+        for act in w.split(';'):
+            m = re.match(r'\s*(?:dialog \d+:\s*)?text (\d+)=(.*)$', act)
+            if m and not re.match(r'\d+,\d+=', m.group(2)):
+                texts.append(m.group(2))
+    return texts
+
+
+# The words of `help design` whose argument is a value stored in a field.
+VALUE_WORDS = {'TEXT', 'VALUE', 'REAL', 'IMAG', 'TONE', 'START', 'STOP', 'STEP', 'TEMPERATURE', 'TRIMTOL',
+               'MODBW', 'PERCENT', 'NUMBER', 'MAXK', 'PNUM', 'N', 'STEPS', 'REFINE', 'HARMONIC', 'METHOD',
+               'ENVMETHOD', 'TONES', 'MAXKS', 'NEWNAME', 'NEW'}
+
+
+def given_values(v):
+    """The texts the step gave to fields: [(word, text)] (its value words as `help design`
+    names them, a member's Value=, the texts typed into its dialogs)."""
+    spec = (v.tables.get('steps') or {}).get(v.name)
+    out = []
+    if v.name == 'automation':
+        for m in re.finditer(r'Value= (\S+)', ' '.join(v.inner)):
+            out.append(('Value', m.group(1)))
+        return out
+    if v.name in v.dialogs:
+        return [('text', t) for t in dialog_texts(v.out, v.inner[2:])]
+    if not spec or '|' in spec:
+        return out  # forms of their own: which word a text is cannot be told
+    args = v.inner[1:]
+    i = 0
+    for w in spec:
+        if i >= len(args):
+            break
+        word = w.strip('[]').rstrip('.')
+        many = w.strip('[]').endswith('...')
+        keyed = {}
+        for arg in (args[i:] if many else [args[i]]):
+            if '=' in word:
+                if '=' in arg:
+                    keyed[arg.split('=', 1)[0].lower()] = (word.split('=')[0], arg.split('=', 1)[1])
+            elif word in VALUE_WORDS:
+                out.append((word, arg))
+        out += list(keyed.values())  # a key given twice: its last value holds
+        if many:
+            break
+        i += 1
+    return out
+
+
+def item_of(after, before, name):
+    """The item a step names, before and after it: (key, before text, after text) from the
+    listings, or None."""
+    for l in ITEM_LISTINGS:
+        ib, ia = items((before or {}).get(l, '')), items((after or {}).get(l, ''))
+        for key in ib:
+            if key.lower() == name.lower():
+                return l, key, ib[key], ia.get(key)
+    return None
+
+
+def keyed_fields(text):
+    """An item's KEY=VALUE fields as its listing shows them: {key: value}, keys lower-cased."""
+    return {m.group(1).lower(): m.group(2) for m in re.finditer(r'(?<![\w.])([A-Za-z_][\w.]*)=(\[[^\]]*\]|\S+)', text)}
+
+
+def rule_f(v):
+    """f: what was given is what is stored. After a step that ends with exit 0, each value it
+    was given reads back (as given, or as the number it reads as) in the design's listings or
+    the saved file's change; and of the item an edit-NAME step edits, what it was not given
+    keeps its value: each keyed field of its listing that changed holds a value the step gave,
+    and its sweeps stay unless the step was given one."""
+    found = []
+    if v.refused or v.rc != 0 or v.after is None or v.before is None:
+        return found
+    if v.name not in (v.tables.get('changing_steps') or []) and v.name not in v.dialogs and v.name != 'automation':
+        return found
+    given = given_values(v)
+    all_after = tokens_of('\n'.join(v.after.get(l, '') for l in LISTINGS) + '\n' + v.rec.get('file_change', ''))
+    for word, text in given:
+        if word in ('NEWNAME', 'NEW'):
+            continue
+        texts = text.split(',') if word in ('TONES', 'MAXKS') else [text]
+        for t in texts:
+            if (plain_value(t) or (word in ('METHOD', 'ENVMETHOD', 'text') and re.fullmatch(r'[A-Za-z_]\w*', t))) \
+                    and not read_back(t, all_after):
+                found.append(v.finding('f', 'f.given-lost', "%s %r was taken (exit 0) and reads back nowhere"
+                                       % (word, t)))
+                break
+    # The item the step edits: a step of the edit-NAME family, naming it after the design.
+    if v.name.startswith('edit-') and len(v.inner) >= 3:
+        for var, data in sweeps_dropped(v)[:1]:
+            found.append(v.finding('f', 'f.not-given-changed', "the edit was given no sweep, and the sweep %s=%s "
+                                   "is gone from the saved file" % (var, data)))
+        got = item_of(v.after, v.before, v.inner[2])
+        newname = dict(given).get('NEWNAME')
+        if got:
+            l, key, b, a = got
+            if a is None and newname:
+                a = items(v.after.get(l, '')).get(newname)
+            if a is not None:
+                gave = tokens_of(newname or '')
+                for t in v.inner[1:]:
+                    gave |= tokens_of(t)
+                for word, t in given:
+                    for part in re.split(r'[,\s]+', t):
+                        gave |= reads_as(part) | tokens_of(part)
+                        if word == 'PERCENT':
+                            gave |= {x / 100 for x in reads_as(part) if isinstance(x, float)}
+                fb, fa = keyed_fields(b), keyed_fields(a)
+                for k in sorted(fa):
+                    if fb.get(k) == fa[k]:
+                        continue
+                    for w in sorted(tokens_of(fa[k]), key=str):
+                        if isinstance(w, float):
+                            if any(same_number(w, x) for x in gave if isinstance(x, float)):
+                                continue
+                        elif w in gave or not re.fullmatch(r'[a-z_]\w*', w):
+                            continue
+                        found.append(v.finding('f', 'f.not-given-changed', "%s: item '%s' now holds %s=%s, which the "
+                                               "step was not given: %s" % (l, key, k, fa[k], short_diff(b, a))))
+                        break
+                    else:
+                        continue
+                    break
+    return found
+
+
+def sweeps_dropped(v):
+    """f, sweeps: an edit given no sweep (no VAR=DATA word) keeps the item's sweeps. Answers the
+    sweeps the saved file lost: [(variable, data)]."""
+    if any('=' in a for a in v.inner[3:]):
+        return []
+    change = v.rec.get('file_change', '')
+    gone = re.findall(r"^-\s*Variable='([^']*)'\s*\n-\s*Data='([^']*)'", change, re.M)
+    kept = set(re.findall(r"^\+\s*Variable='([^']*)'", change, re.M))
+    return [(var, data) for var, data in gone if var not in kept]
+
+
+def rule_h(rec, tables, prev):
+    """h: one run is many runs. The script played in one host run ends with the same
+    listings, in their order, the same netlist and the same saved bytes as played one step per
+    run (the record's 'many', the last step's listings and file)."""
+    found = []
+    one, many = rec.get('after'), rec.get('many')
+    rc = rec.get('rc')
+    name = 'h'
+    if rc == 'hang' or (isinstance(rc, int) and (rc < 0 or rc >= 128)):
+        return [Finding('e', 'e.crash' if rc != 'hang' else 'e.hang', None,
+                        'the script in one run: the host ended with status %s' % rc)]
+    for t in (rec.get('err', ''), rec.get('out', '')):
+        if 'Assertion failed' in t:
+            found.append(Finding('e', 'e.assertion', None, 'the script in one run: %s' % first_line(t, 'Assertion failed')))
+    if rc != 0:
+        found.append(Finding(name, 'h.one-run-failed', None, 'the script in one run fails where each step passed: %s'
+                             % first_line(rec.get('err', ''), 'tarvic-host:')))
+        return found
+    if one is None or many is None:
+        return found
+    for l in LISTINGS:
+        a, b = many.get(l, ''), one.get(l, '')
+        if sorted(a.split('\n')) != sorted(b.split('\n')):
+            found.append(Finding(name, 'h.listing', None, 'in one run, %s lists otherwise: %s' % (l, short_diff(a, b))))
+            return found
+    for l in LISTINGS:
+        a, b = many.get(l, ''), one.get(l, '')
+        if a != b:
+            found.append(Finding(name, 'h.order', None, 'in one run, %s lists the same lines in another order: %s'
+                                 % (l, ' | '.join(x.strip()[:60] for x in b.split('\n') if x.strip())[:400])))
+            return found
+    if rec.get('file_one') and rec.get('file_many') and rec['file_one'] != rec['file_many']:
+        found.append(Finding(name, 'h.bytes', None, 'in one run, the saved file differs: %s' % rec.get('diff', '')))
+    return found
+
+
+# The commands that print what they were asked for: an output lost on a full disk is theirs.
+PRINTING = {'netlist', 'result', 'network', 'enmf', 'report', 'open', 'nmf'}
+
+
+# The commands that take a project's lock (and so may make, write and remove its lock file).
+LOCKING = {'analyze', 'design', 'report', 'netlist'}
+
+
+def command_allowed(rec, change):
+    """Whether a command was asked to change a project's file: `analyze` saves its project with
+    its solution, `save P P` saves the project onto itself."""
+    args = rec.get('args', [])
+    why = change.get('protected') or ''
+    if args[:1] == ['analyze'] and why.startswith("the project's"):
+        return True
+    if args[:1] and args[0] in LOCKING and why == "the project's: p.tvproj.lock":
+        return True  # its own lock
+    if args[:1] == ['save'] and rec.get('save_onto_itself') and why == "the project's: p.tvproj":
+        return True
+    return False
+
+
+def rule_g(rec, tables, prev):
+    """g: a command outside `design` never changes a file it read or a project's file unless it
+    was asked to save that project, and a command whose output was not written whole exits
+    non-zero."""
+    v = StepView(dict(rec, step=rec.get('step')), tables, prev)
+    found = rule_e(v)
+    if any(x.check in ('e.hang', 'e.crash') for x in found):
+        return found
+    for c in rec.get('changed', []):
+        if c.get('protected') and not command_allowed(rec, c):
+            found.append(v.finding('g', 'g.changed-file', '%s %s (%s), exit %s' % (
+                c['path'], 'is gone' if c.get('gone') else 'changed', c['protected'], rec.get('rc'))))
+            break
+    if rec.get('rc') == 0:
+        args = rec.get('args', [])
+        if '/dev/full' in rec.get('outputs', []) and (rec.get('stdout_to') != '/dev/full' or args[:1] and args[0] in PRINTING):
+            found.append(v.finding('g', 'g.not-whole', 'its output went to a full disk, and it exits 0'))
+        else:
+            for o, there in sorted((rec.get('outputs_after') or {}).items()):
+                if not there and o != rec.get('stdout_to'):
+                    found.append(v.finding('g', 'g.not-whole', 'exit 0, and its output %s was not written' % o))
+                    break
+    return found
+
+
+def rule_e_whole(rec, tables, prev):
+    """e over the session: the whole script in one run ends without a crash, a hang, an
+    assertion or a sanitizer's report."""
+    v = StepView(rec, tables, prev)
+    found = rule_e(v)
+    for x in found:
+        x.text = 'the script in one run, its undo, redo and clipboard among it: ' + x.text
+        x.step = '(whole-run)'
+    return found
+
+
+RECORD_RULES = {'one-run': rule_h, 'command': rule_g, 'whole-run': rule_e_whole}
+
+
+class StepView:
+    """One step's record as the rules read it: its words, its outcome, the listings around it."""
+
+    def __init__(self, rec, tables, prev=None):
+        self.rec, self.tables, self.prev = rec, tables, prev
+        self.step = rec.get('step')
+        self.out, self.err = rec.get('out', '') or '', rec.get('err', '') or ''
+        self.rc = rec.get('rc')
+        words = step_words(self.step) if self.step is not None else []
+        self.refused = words[:1] == ['refused']
+        self.inner = words[1:] if self.refused else words
+        self.name = self.inner[0] if self.inner else ''
+        self.before, self.after = rec.get('before'), rec.get('after')
+        self.taken = self.rc == 0 if not self.refused else self.rc != 0  # the inner step was taken
+        self.dialogs = tables.get('dialog_steps', [])
+
+    def finding(self, rule, check, text, step=Ellipsis):
+        return Finding(rule, check, self.step if step is Ellipsis else step, text)
+
+
+def rule_e(v):
+    """e: no crash, no hang, no assertion, no sanitizer report."""
+    rec, found = v.rec, []
+    texts = [v.out, v.err] + [(rec.get('refused_run') or {}).get('err', '')]
+    if v.rc == 'hang' or (rec.get('refused_run') or {}).get('rc') == 'hang':
+        found.append(v.finding('e', 'e.hang', 'the host did not end within the hang guard'))
+    elif isinstance(v.rc, int) and (v.rc < 0 or v.rc >= 128):
+        found.append(v.finding('e', 'e.crash', 'the host ended with status %s' % v.rc))
+    for t in texts:
+        if 'Assertion failed' in t:
+            found.append(v.finding('e', 'e.assertion', 'an assertion failed: %s' % first_line(t, 'Assertion failed')))
+        for s in SANITIZER_WORDS[1:]:
+            if s in t:
+                found.append(v.finding('e', 'e.sanitizer', 'a sanitizer report: %s' % first_line(t, s)))
+                break
+    return found
+
+
+def rule_d(v):
+    """d: the design reopened (the listings before this step were read from the file the step
+    before saved) is the design the step before left, and saves byte for byte. (A finding of
+    the round trip is the step's before it, whose save reopens otherwise.)"""
+    rec, prev, found = v.rec, v.prev, []
+    if prev is not None and prev.get('after') is not None and rec.get('before') is not None:
+        for l in LISTINGS:
+            a, b = prev['after'].get(l, ''), rec['before'].get(l, '')
+            if sorted(a.split('\n')) != sorted(b.split('\n')):
+                found.append(v.finding('d', 'd.listing', 'reopened, %s lists otherwise: %s' % (l, short_diff(a, b)),
+                                       prev.get('step')))
+                break
+        if rec.get('file_before') and rec.get('file_prior') and rec['file_before'] != rec['file_prior']:
+            found.append(v.finding('d', 'd.bytes', 'saved again, the file differs: %s' % rec.get('diff', ''),
+                                   prev.get('step')))
+    return found
+
+
+def rule_listing_refused(v):
+    """A listing after the step that fails: c when the step's design cannot be listed, d when
+    the reopened one cannot. A netlist refused with its reason is no breach (a design may hold
+    what no netlist can say, such as a template field naming a pin that has no net)."""
+    failed_listing = v.rec.get('failed_listing')
+    if failed_listing is None or failed_listing.split()[0] == 'nport-netlist':
+        return []
+    if v.rec.get('fail_line', 0) > v.rec.get('line', 0):
+        return [v.finding('c', 'c.listing-refused', 'taken, and then `%s` fails: %s'
+                          % (failed_listing.split()[0], first_line(v.err, 'tarvic-host:')))]
+    return [v.finding('d', 'd.reopen-refused', 'reopened, `%s` fails: %s'
+                      % (failed_listing.split()[0], first_line(v.err, 'tarvic-host:')),
+                      v.prev.get('step') if v.prev is not None else Ellipsis)]
+
+
+def rule_a(v):
+    """a: a step fails if and only if it posted an error, its member answered a non-zero code,
+    or it changed nothing of what it named; a failed step leaves the design as it was."""
+    rec, tables, found = v.rec, v.tables, []
+    rc, out, err, name, inner, before, after = v.rc, v.out, v.err, v.name, v.inner, v.before, v.after
+
+    def f(rule, check, text):
+        found.append(v.finding(rule, check, text))
+
+    # (a warning is no error; an assertion or a sanitizer's report is rule e's)
+    posted = [l for l in err.split('\n') if l.strip() and not l.startswith('tarvic-host: s.txt:')
+              and 'warning' not in l.lower() and not any(x in l for x in SANITIZER_WORDS)]
+    codes = [int(c) for c in re.findall(r'^\w[\w.]*: code (-?\d+)', out, re.M)]
+    problems = [l.strip() for l in out.split('\n') if re.match(r'\s*problem: ', l)]
+    if rc == 0 and not v.refused:
+        if posted:
+            f('a', 'a.error-posted', 'exit 0 after an error was posted: %s' % posted[0])
+        if [c for c in codes if c != 0]:
+            f('a', 'a.member-code', 'exit 0 after the member answered code %s: %s'
+              % ([c for c in codes if c != 0][0], first_line(out, ': code ')))
+        if problems:
+            f('a', 'a.dialog-problem', 'exit 0 after %s' % problems[0])
+        # The steps that change what they name: as the host's step table marks them (a
+        # transcript recorded before it did: all but the listings, the dialogs and automation).
+        changing = tables.get('changing_steps')
+        edits = name in changing if changing is not None else \
+            name not in QUERY_STEPS and name not in v.dialogs and name != 'automation'
+        if before is not None and after is not None and edits \
+                and rec.get('file_before') and rec.get('file_before') == rec.get('file_after') \
+                and before == after:
+            f('a', 'a.changed-nothing', 'exit 0, and the design and its file are as they were')
+        if after is not None:
+            renamed = renamed_pair(name, inner)
+            if renamed:
+                old, new = renamed
+                keys = set()
+                for l in ITEM_LISTINGS:
+                    keys |= set(items(after.get(l, '')).keys())
+                if new not in keys and new.strip() == new and new:
+                    f('a', 'a.changed-nothing', "exit 0, but no item is named '%s' after it" % new)
+    if isinstance(rc, int) and rc != 0 and not v.refused:
+        if not re.search(r'^tarvic-host: s\.txt:%d: (?!warning: ).' % rec.get('line', 0), err, re.M):
+            f('a', 'a.no-message', 'failed without a message naming its line: %s' % err.strip()[:200])
+        if rec.get('file_after') != rec.get('file_prior'):
+            f('a', 'a.failed-saved', 'failed, and the project file changed')
+    # A failed step leaves the design as it was.
+    left = None
+    if v.refused and rc == 0:
+        left = after
+    elif not v.refused and isinstance(rc, int) and rc != 0 and rec.get('refused_run'):
+        rr = rec['refused_run']
+        if rr.get('rc') == 0:
+            left = rr.get('after')
+    if left is not None and before is not None:
+        for l in LISTINGS:
+            if sorted(before.get(l, '').split('\n')) != sorted(left.get(l, '').split('\n')):
+                f('a', 'a.failed-changed', 'failed, and %s lists otherwise: %s'
+                  % (l, short_diff(before.get(l, ''), left.get(l, ''))))
+                break
+    return found
+
+
+def rule_b(v):
+    """b: only what was named changes; a dialog step with no action before OK or Finish
+    changes nothing."""
+    rec, tables, found = v.rec, v.tables, []
+    before, after, name, inner = v.before, v.after, v.name, v.inner
+    if not (v.taken and not v.refused and before is not None and after is not None):
+        return found
+    if name in v.dialogs and name not in MAKING_DIALOG_STEPS and dialog_untouched(inner, tables):
+        for l in LISTINGS:
+            if sorted(before.get(l, '').split('\n')) != sorted(after.get(l, '').split('\n')):
+                found.append(v.finding('b', 'b.untouched-dialog', 'a dialog left as it opened changed %s: %s'
+                                       % (l, short_diff(before.get(l, ''), after.get(l, '')))))
+                return found
+        if rec.get('file_before') and rec.get('file_after') and rec['file_before'] != rec['file_after']:
+            found.append(v.finding('b', 'b.untouched-dialog', 'a dialog left as it opened changed the saved file'))
+    elif name not in tables.get('host_setup_steps', ()):
+        # (A step that sets up the host may change what a listing resolves through it,
+        # naming no item.)
+        named = names_in(inner[1:])
+        for l in ITEM_LISTINGS:
+            ib, ia = items(before.get(l, '')), items(after.get(l, ''))
+            for key in sorted(set(ib) | set(ia)):
+                if key not in ib:
+                    continue  # a new item
+                if ib.get(key) == ia.get(key):
+                    continue
+                if key.split('#')[0].lower() in named or named & item_names(ib.get(key, ''), ia.get(key, '')) or \
+                        key.split('#')[0] in inner[1:]:
+                    continue
+                found.append(v.finding('b', 'b.unnamed-changed', "%s: item '%s', which the step does not name, changed: %s"
+                                       % (l, key, short_diff(ib.get(key, ''), ia.get(key, '') or '(gone)'))))
+    return found
+
+
+def rule_c(v):
+    """c: the netlist says what the design says; each name and port number is one item's."""
+    if v.after is None:
+        return []
+    found = []
+    netlist = v.after.get('nport-netlist', '')
+    for rule, check, text in netlist_findings(netlist, v.after.get('sources', ''),
+                                              v.tables, v.err + v.out, v.step, v.rec.get('pins')):
+        found.append(v.finding(rule, check, text))
+    # (what the design held before the step is told by the step that made it)
+    held = {(c, k) for c, t, k in netlist_names_findings((v.before or {}).get('nport-netlist', ''))}
+    for check, text, key in netlist_names_findings(netlist):
+        if (check, key) not in held:
+            found.append(v.finding('c', check, text))
+    # the components' IDs in the saved file: one component's each (the step that made the
+    # second tells it)
+    ids = [i.lower() for i in v.rec.get('ids') or []]
+    twice = sorted({i for i in ids if ids.count(i) > 1})
+    before_ids = [i.lower() for i in (v.prev or {}).get('ids') or []]
+    twice = [i for i in twice if before_ids.count(i) < 2]
+    if twice:
+        found.append(v.finding('c', 'c.duplicate-name', 'two components with the ID %s in the saved file' % twice[0]))
+    return found
+
+
+def check_step(rec, tables, prev=None):
+    """The rules over one record: a list of Findings."""
+    kind = rec.get('kind')
+    if kind in RECORD_RULES:
+        return RECORD_RULES[kind](rec, tables, prev)
+    v = StepView(rec, tables, prev)
+    found = rule_e(v)
+    if prev is not None and rec.get('fail_line') is not None and rec.get('fail_line') < rec.get('line', 0):
+        # the run failed before the step, reopening what the step before saved: its finding
+        for x in found:
+            x.step = prev.get('step')
+    if any(x.check in ('e.hang', 'e.crash') for x in found):
+        return found
+    found += rule_d(v)
+    if v.step is None:
+        return found
+    refused = rule_listing_refused(v)
+    if refused or rec.get('failed_listing') is not None:
+        return found + refused
+    found += rule_a(v)
+    found += rule_b(v)
+    found += rule_c(v)
+    found += rule_f(v)
+    return found
+
+
+def item_names(*texts):
+    """The names an item's text gives (its words, split at the usual separators)."""
+    out = set()
+    for t in texts:
+        for part in re.split(r"[\s=,;:()\[\]'|]+", t or ''):
+            if part:
+                out.add(part.lower())
+    return out
+
+
+def renamed_pair(name, inner):
+    """(old, new) of a step that renames an item, or None."""
+    # (A port item's rename names the port in the netlist, which no listing keys: its item
+    # keeps the component's name.)
+    if name in ('rename', 'setup-rename', 'tree-rename', 'source-rename',
+                'source-item-rename') and len(inner) >= 4:
+        return inner[2], inner[3]
+    return None
+
+
+def first_line(text, what):
+    for l in text.split('\n'):
+        if what in l:
+            return l.strip()[:200]
+    return ''
+
+
+def short_diff(a, b):
+    la, lb = a.split('\n'), b.split('\n')
+    gone = [l for l in la if l not in lb][:2]
+    new = [l for l in lb if l not in la][:2]
+    return ' '.join(['-' + l.strip()[:160] for l in gone] + ['+' + l.strip()[:160] for l in new])
+
+
+def check_transcript(tr):
+    """All findings of a transcript, in step order."""
+    found, prev = [], None
+    for rec in tr['steps']:
+        found += check_step(rec, tr['tables'], prev)
+        if rec.get('after') is not None:
+            prev = rec
+        elif rec.get('step') is not None and prev is not None and rec.get('before') is not None:
+            # a failed step: the next run reopens the file the step before saved
+            prev = dict(prev)
+    return found
+
+
