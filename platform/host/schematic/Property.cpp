@@ -152,6 +152,9 @@ bool PropList::ChangeProp(const AString& name, const AString& text)
 
 AString PropList::CheckText(const AString& name, const AString& text) const
 {
+    // A property is found by its name: one without a name could be neither listed nor read
+    // back.
+    if (AString(name).Trim().IsEmpty()) return AString(L"A property needs a name");
     AString why = m_kinds ? m_kinds->CheckPropText(*this, name, text) : AString();
     if (why.IsEmpty() && m_rules) why = m_rules->CheckPropText(*this, name, text);
     return why;

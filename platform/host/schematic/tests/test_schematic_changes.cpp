@@ -301,3 +301,19 @@ TEST(SchematicChanges, PlainTextsKeepEachPropertysKindAndClient)
     PropList copy = list;
     EXPECT_EQ(copy.GetChangeRules(), nullptr);
 }
+
+// A property is found by its name: the checked setter refuses one without a name, whatever
+// the list's owner knows, and the list stays as it was.
+TEST(SchematicChanges, APropertyWithoutANameIsRefused)
+{
+    PropList list;
+    list.AddText(L"RefNode", L"gnd", 2u);
+    const std::string before = Dump(list);
+    for (const wchar_t* name : {L"", L" ", L"\t"}) {
+        AString error;
+        EXPECT_FALSE(list.SetPropText(name, L"nosuchvar", error));
+        EXPECT_EQ(error, AString(L"A property needs a name"));
+        EXPECT_EQ(list.CheckText(name, L"1"), AString(L"A property needs a name"));
+    }
+    EXPECT_EQ(Dump(list), before);
+}
