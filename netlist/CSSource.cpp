@@ -506,6 +506,14 @@ bool CCSSource::GetPropValueKind(const AString& primitive, const AString& name, 
 
 AString CCSSource::CheckPropertyText(const AString& name, const AString& text) const
 {
+    // "ID" is no parameter of a model: a component source's statement goes by its component's
+    // ID, which the schematic sets (and checks as one item's name), and a port source by its
+    // name, which Rename sets. Set here it would be written again among the parameters.
+    if (name.EqualsNoCase(AString(L"ID"))) {
+        if (const Property* now = FindProperty(name); now && now->GetText() == text) return AString();
+        return m_component ? AString(L"The source's name in its statement is its component's ID: it is set on the schematic")
+                           : AString(L"'ID' is no parameter of a source: a source is renamed with Rename");
+    }
     if (!m_design) return AString();
     return CheckSourcePropertyText(m_design, GetPrimitive(), name, text);
 }

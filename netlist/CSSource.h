@@ -152,7 +152,8 @@ public:
     static bool GetPropValueKind(const AString& primitive, const AString& name, int& unitType, int& defaultUnits);
     // Why the text cannot be the value of the property `name`: a parameter of the source's
     // model whose unit kind is known takes only a value of that kind, read in the design's
-    // variables. Empty when it can.
+    // variables; "ID" is no parameter (the statement's name is the component's ID, or the
+    // source's name) and is refused unless it stays as it is. Empty when it can.
     AString CheckPropertyText(const AString& name, const AString& text) const;
     // The same for a source of the model `primitive` in the design: a parameter of a unit
     // kind (GetPropValueKind), then one the field table knows (a harmonic number).

@@ -66,7 +66,7 @@ bool Edit(DesignBase* design, const wchar_t* undoText, std::function<bool(Brevix
           const std::string& failure)
 {
     if (design->ExecCommand(new SchematicEditCommand(design, AString(undoText), std::move(change)))) return true;
-    error = failure;
+    if (error.empty()) error = failure;  // a reason the change gave holds
     return false;
 }
 
@@ -191,8 +191,14 @@ bool RunBindingStep(DesignBase* d, DesignBase* (*find)(void*, const std::string&
     }
     if (op == "schematic-restore-port") {
         if (!need(4, "a port component and its port number")) return false;
+        int number = 0;
+        if (!AString(w[3]).IsNumber(number, 10) || number < 1) {
+            error = "the port number '" + w[3] + "' is no whole number of 1 or more";
+            return false;
+        }
+        const AString given = AString::Format(L"%d", number);
         PropList props;
-        props.AddText(L"pnum", AString(w[3]));
+        props.AddText(L"pnum", given);
         const IComponentDef* port = GetSystemSymbolLibrary().FindDefinition(L"defaultinterfaceport");
         IComponent* placed = circuit->FindComponent(AString(w[2]));
         if (placed && !IsInterfacePortDefinition(placed->GetDefinition())) {
@@ -201,17 +207,33 @@ bool RunBindingStep(DesignBase* d, DesignBase* (*find)(void*, const std::string&
         }
         // A number another port holds is refused as every route that sets it refuses it.
         if (placed)
-            if (const AString why = placed->GetProps().CheckText(L"pnum", AString(w[3])); !why.IsEmpty()) {
+            if (const AString why = placed->GetProps().CheckText(L"pnum", given); !why.IsEmpty()) {
                 error = why.UTF8();
                 return false;
             }
         return Edit(
             d, L"Restore Port",
             [&](BrevixCommand* c) {
-                if (!placed) return circuit->RestorePortComponent(AString(w[2]), port, props, c) != nullptr;
-                // A port component on the schematic comes back as it was: with that number.
-                placed->GetProps().ChangeAllProps({PropChange(L"pnum", props.Find(L"pnum"), PropChange::kValueChanged)}, c);
-                if (circuit->GetNotify()) circuit->GetNotify()->OnPortRestored(placed, c);
+                IComponent* restored = placed;
+                if (!placed) {
+                    restored = circuit->RestorePortComponent(AString(w[2]), port, props, c);
+                    if (!restored) return false;
+                } else {
+                    // A port component on the schematic comes back as it was: with that number.
+                    placed->GetProps().ChangeAllProps({PropChange(L"pnum", props.Find(L"pnum"), PropChange::kValueChanged)},
+                                                      c);
+                    if (circuit->GetNotify()) circuit->GetNotify()->OnPortRestored(placed, c);
+                }
+                // The design numbers a port that comes back into the first gap; the step's port
+                // keeps the number it was given, or the step is refused (and undone) with the
+                // reason another port holds it.
+                const Property* stored = restored->GetProps().Find(L"pnum");
+                if (stored && stored->GetText() == given) return true;
+                if (const AString why = restored->GetProps().CheckText(L"pnum", given); !why.IsEmpty()) {
+                    error = why.UTF8();
+                    return false;
+                }
+                restored->GetProps().ChangeAllProps({PropChange(L"pnum", props.Find(L"pnum"), PropChange::kValueChanged)}, c);
                 return true;
             },
             error, "'" + w[2] + "' could not be restored");

@@ -209,7 +209,9 @@ const std::vector<DesignStepHelp> kTable = {
     {kSchematic, "schematic-place", "D ID DEFINITION [PIN=NET...]",
      "a component (tline, a port or source symbol), its pins named on nets (the others on none)"},
     {kSchematic, "schematic-delete", "D ID", "delete a component"},
-    {kSchematic, "schematic-restore-port", "D ID PNUM", "restore a deleted port component"},
+    {kSchematic, "schematic-restore-port", "D ID PNUM",
+     "restore a deleted port component, or a port whose component stayed, numbered PNUM (a whole number of 1 or more "
+     "no other port holds); an ID no component has is placed as a new port component"},
     {kSchematic, "schematic-edit", "D ID PROPERTY TEXT", "a component's property through the property editor"},
     {kSchematic, "component-prop", "D COMPONENT NAME TEXT", "set a component's property"},
     {kSchematic, "line-props", "D", "what the block-naming properties show", kLooks},

@@ -91,7 +91,7 @@ check "the dialog chooses" holds out.txt "'sub' of 'T1' changed
 T1: sub 'Alumina'"
 check "noise devices: none to choose" grep -q "'noise' of 'T1' changed" out.txt
 check "ports placed and restored" holds out.txt "P1: number 1"
-check "restored port renumbered into the gap" grep -q "^P3: number 3" out.txt
+check "restored port keeps the number it is given" grep -q "^P3: number 5" out.txt
 check "source placed" grep -q "V1" out.txt
 check "saved" test -s p.tvproj
 check "the saved line names its substrate" grep -q "Prop('sub', 'Button', 'Alumina'" p.tvproj

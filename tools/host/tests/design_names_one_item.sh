@@ -23,6 +23,7 @@ place-component M R1 'R@ID %0 %1 50' 1=a 2=b
 place-component M R2 'R@ID %0 %1 75' 1=b 2=0
 add-nport-data M Load data/load.s2p 1
 add-nport-data M Other data/load.s2p 1
+place-source M V1 vdc b 0
 save
 S
 "$host" design m.tvproj base.txt > /dev/null 2>&1
@@ -77,6 +78,28 @@ dialog-edit-port M P1 'select 1521=b; click 1'|taken|.PORT a b 1 RP1
 component-prop M R2 TarvicNetlist 'R@ID1 %0 %1 75'|unwritten|component 'R2': its template field '@ID1' names the property 'ID1', which the component does not have
 component-prop M R2 TarvicNetlist 'R@ID %0 %1 ?x(@y):(75)'|taken|RR2 b 0 75
 block-item-edit M Load 'text 1001=other; click 1'|refused|box: N-port Data: The name 'other' is taken
+source-set M vdc1 ID R1|refused|The source's name in its statement is its component's ID: it is set on the schematic
+source-set M vdc1 ID V9|refused|The source's name in its statement is its component's ID: it is set on the schematic
+schematic-edit M V1 ID R1|refused|The name 'R1' is taken by component 'R1'
+schematic-restore-port M P3 1|refused|The port number 1 is taken by port 'P1'
+schematic-restore-port M P2 1|refused|The port number 1 is taken by port 'P1'
+schematic-restore-port M P3 0|refused|the port number '0' is no whole number of 1 or more
+schematic-restore-port M P3 2.5|refused|the port number '2.5' is no whole number of 1 or more
+T
+
+# A port restored keeps the number it is given, whether its component was deleted, stayed
+# while its port was removed, or never was (then it is placed as a new port component).
+while IFS='|' read -r steps listed; do
+  cp m.tvproj w.tvproj
+  printf '%s\nports M\nsave\n' "$steps" | tr ';' '\n' > s.txt
+  "$host" design w.tvproj s.txt > out.txt 2>&1
+  check "'$steps' is taken" test $? -eq 0
+  check "'$steps' lists '$listed'" grep -q "^$listed" out.txt
+done <<'T'
+schematic-delete M P2;schematic-restore-port M P2 5|P2: number 5,
+remove-port M P2;schematic-restore-port M P2 7|P2: number 7,
+schematic-restore-port M P3 7|P3: number 7,
+schematic-restore-port M P3 3|P3: number 3,
 T
 
 # A net whose name holds a template character is no reference node the port dialog takes.

@@ -43,7 +43,7 @@ cat > nothing.txt <<'T'
 cosim-options LowNoiseAmp
 port-noise LowNoiseAmp Port2 off
 port-noise-table LowNoiseAmp Port2 none
-schematic-restore-port LowNoiseAmp Port1 7
+schematic-restore-port LowNoiseAmp Port1 1
 tree-rename LowNoiseAmp Lib Lib
 design-variable LowNoiseAmp w 1mm
 T
