@@ -439,11 +439,18 @@ bool RunStepBody(ProjectSession& s, const std::vector<std::string>& w, std::stri
 
 // One step of the script; false with `error` set when it fails. A step that plays dialogs
 // fails when a UI script found no dialog opening for it or a control did not take one of
-// its actions.
+// its actions. The answers a step hands the desktop for its message boxes are its boxes'
+// alone: what no box took by the step's end is dropped, never kept for a later step's box.
+// A step given an answer no box asked for goes on (the box is asked only in some states, as
+// a port's delete asks only when the port has sources), and says the answer went unused.
 bool RunStepPlayed(ProjectSession& s, const std::vector<std::string>& w, std::string& error)
 {
     TakeDialogShortfalls();
+    s.Desktop().DropQueuedAnswers();
     const bool ok = RunStepBody(s, w, error);
+    if (const size_t unused = s.Desktop().DropQueuedAnswers())
+        std::printf("  unasked: %zu answer%s dropped, no box asked for %s\n", unused, unused == 1 ? "" : "s",
+                    unused == 1 ? "it" : "them");
     const std::vector<std::string> shortfalls = TakeDialogShortfalls();
     if (!ok || shortfalls.empty()) return ok;
     error = w[0] + ": " + shortfalls.front();

@@ -43,6 +43,14 @@ int CDesktop::MessageBox(const AString& text, const AString& caption, UINT type)
     return answer;
 }
 
+size_t CDesktop::DropQueuedAnswers()
+{
+    const size_t dropped = m_answers.size() + m_editedTexts.size();
+    m_answers.clear();
+    m_editedTexts.clear();
+    return dropped;
+}
+
 bool CDesktop::GetHostMenuItems(int kind, CMenu& menu)
 {
     auto it = m_hostMenus.find(kind);

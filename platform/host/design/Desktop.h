@@ -120,6 +120,10 @@ public:
     // IDNO for MB_YESNO, IDCANCEL for the others (or the answer set by SetBatchAnswer).
     int MessageBox(const AString& text, const AString& caption, UINT type) override;
     void QueueMessageBoxAnswer(int answer) { m_answers.push_back(answer); }
+    // Drops the message-box answers and editor texts still queued (given for a box or an
+    // editor that did not open): an answer is for the boxes of the step it was given to.
+    // Returns how many were dropped.
+    size_t DropQueuedAnswers();
     void SetBatchAnswer(int answer) { m_batchAnswer = answer; }
     const std::vector<AskedBox>& GetAskedBoxes() const { return m_asked; }
 
