@@ -111,7 +111,9 @@ ProjectLock::Attempt ProjectLock::Take(const std::string& projectPath, bool read
             const std::string holder = HolderOf(text);
             error = "project " + projectPath + " is in use by another process" +
                     (holder.empty() ? std::string() : " (" + holder + ")") + "; try again when it has finished";
-            return reading && HeldByReader(text) ? Attempt::kBusy : Attempt::kFailed;
+            // A holder writes who it is right after it has taken the lock: a reader that finds
+            // no text yet waits as for a reader, and learns on its next attempt who holds it.
+            return reading && (text.empty() || HeldByReader(text)) ? Attempt::kBusy : Attempt::kFailed;
         }
         // The holder before may have removed the file after this process opened it.
         struct stat held, named;
@@ -153,7 +155,10 @@ bool ProjectLock::AcquireToRead(const std::string& projectPath, std::string& err
     const auto until = std::chrono::steady_clock::now() + kReaderWait;
     for (;;) {
         switch (Take(projectPath, true, error)) {
-        case Attempt::kTaken: return true;
+        case Attempt::kTaken:
+            // What an earlier attempt said of the holder is no longer so.
+            error.clear();
+            return true;
         case Attempt::kFailed: return false;
         case Attempt::kBusy: break;
         }

@@ -50,6 +50,16 @@ report second.txt
 check "two reports at once: the second" grep -qxF "$new" second.txt
 wait "$first"
 check "two reports at once: the first" grep -qxF "$new" out.txt
+# Readers started together: one takes the lock alone and writes who it is a moment later;
+# the other waits for it to share, whichever moment it comes in.
+together=0
+for i in $(seq 20); do
+  report pair-a.txt & first=$!
+  report pair-b.txt && wait "$first" && grep -qxF "$new" pair-a.txt && grep -qxF "$new" pair-b.txt &&
+    together=$((together + 1))
+  wait
+done
+check "twenty pairs of reports at once: every one reports" test "$together" -eq 20
 
 # A run killed after its job and before its save: what it put in the temp folder is never
 # reported, and its working copy goes at the next save.
