@@ -101,33 +101,13 @@ AString Refusal(CCSCircuit* design, const wchar_t* fallback)
 
 }  // namespace
 
-AString ListSetupValueFields(CCSCircuit* design)
-{
-    AString output;
-    for (const KindCommand& kind : kSetupKinds) {
-        std::unique_ptr<CDataBlock> block(design ? design->CreateDataBlock(kind.type) : nullptr);
-        const auto* setup = dynamic_cast<const COrvelSimSetup*>(block.get());
-        if (!setup || dynamic_cast<const COrvelSimAnalysisOptions*>(setup)) continue;
-        std::vector<COrvelSimSetup::ValueText> fields;
-        setup->GetValueTexts(fields);
-        // The values of the sweeps every setup holds (a frequency for a frequency variable).
-        fields.push_back({L"sweep value", {}, Units::kAnyUnit});
-        for (const auto& field : fields) {
-            AString name(field.field);
-            name.Replace(AString(L" "), AString(L"-"));
-            const AString what = field.kind == COrvelSimSetup::FieldKind::kCount ? AString(L"Count")
-                                 : field.unitType == Units::kAnyUnit          ? AString(L"Number")
-                                                                              : Units::GetUnitTypeString(field.unitType);
-            output += AString(L"setup ") + kind.add + L" " + name + L" " + what +
-                      (field.emptyAllowed ? L" optional\n" : L"\n");
-        }
-    }
-    return output;
-}
+namespace {
 
-AString ListSetupFieldTable(CCSCircuit* design)
+// Calls `visit` with each field of a value of every setup kind (the options aside), then with
+// the values of the sweeps every setup holds (a frequency for a frequency variable).
+template <typename Visit>
+void ForEachSetupField(CCSCircuit* design, Visit visit)
 {
-    AString output;
     for (const KindCommand& kind : kSetupKinds) {
         std::unique_ptr<CDataBlock> block(design ? design->CreateDataBlock(kind.type) : nullptr);
         const auto* setup = dynamic_cast<const COrvelSimSetup*>(block.get());
@@ -136,16 +116,39 @@ AString ListSetupFieldTable(CCSCircuit* design)
         setup->GetValueTexts(fields);
         fields.push_back({L"sweep value", {}, Units::kAnyUnit, COrvelSimSetup::FieldKind::kValue, false,
                           ValueNames::kNumberOnly});
-        for (const auto& field : fields) {
-            FieldRule rule;
-            rule.type = field.kind == COrvelSimSetup::FieldKind::kCount ? FieldType::kCount : FieldType::kValue;
-            rule.unitType = field.unitType;
-            rule.low = field.least;
-            rule.emptyAllowed = field.emptyAllowed;
-            rule.names = field.names;
-            output += FieldLine(AString(L"setup ") + kind.add, AString(field.field), rule);
-        }
+        for (const auto& field : fields) visit(kind, field);
     }
+}
+
+}  // namespace
+
+AString ListSetupValueFields(CCSCircuit* design)
+{
+    AString output;
+    ForEachSetupField(design, [&](const KindCommand& kind, const COrvelSimSetup::ValueText& field) {
+        AString name(field.field);
+        name.Replace(AString(L" "), AString(L"-"));
+        const AString what = field.kind == COrvelSimSetup::FieldKind::kCount ? AString(L"Count")
+                             : field.unitType == Units::kAnyUnit          ? AString(L"Number")
+                                                                          : Units::GetUnitTypeString(field.unitType);
+        output += AString(L"setup ") + kind.add + L" " + name + L" " + what +
+                  (field.emptyAllowed ? L" optional\n" : L"\n");
+    });
+    return output;
+}
+
+AString ListSetupFieldTable(CCSCircuit* design)
+{
+    AString output;
+    ForEachSetupField(design, [&](const KindCommand& kind, const COrvelSimSetup::ValueText& field) {
+        FieldRule rule;
+        rule.type = field.kind == COrvelSimSetup::FieldKind::kCount ? FieldType::kCount : FieldType::kValue;
+        rule.unitType = field.unitType;
+        rule.low = field.least;
+        rule.emptyAllowed = field.emptyAllowed;
+        rule.names = field.names;
+        output += FieldLine(AString(L"setup ") + kind.add, AString(field.field), rule);
+    });
     return output;
 }
 

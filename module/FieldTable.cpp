@@ -135,6 +135,8 @@ std::vector<FieldEntry> BuildTable()
     return t;
 }
 
+}  // namespace
+
 // A whole number written in decimal with an optional sign, as a double.
 bool ReadDecimalCount(const AString& text, double& count)
 {
@@ -150,6 +152,8 @@ bool ReadDecimalCount(const AString& text, double& count)
     count = std::wcstod(t.c_str(), nullptr);
     return true;
 }
+
+namespace {
 
 AString BoundText(double bound)
 {

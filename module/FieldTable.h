@@ -52,6 +52,9 @@ struct FieldEntry {
     wchar_t separator = L',';
 };
 
+// A whole number written in decimal with an optional sign (nine digits at most), as a double.
+bool ReadDecimalCount(const AString& text, double& count);
+
 // The table's own entries, in the order `value-kinds` lists them.
 const std::vector<FieldEntry>& FieldTable();
 // The entry of that item and field (the field without regard to case); null for none.

@@ -18,6 +18,7 @@
 #include "platform/host/values/Value.h"
 #include "platform/host/values/ValueKind.h"
 #include "module/CSCircuit.h"
+#include "module/FieldTable.h"
 #include "setups/AlterDataBlock.h"
 #include "setups/NetlistWord.h"
 #include "setups/OrvelSimAnalysisOptions.h"
@@ -128,24 +129,6 @@ AString COrvelSimSetup::GetNetlistRefusal() const
     return why;
 }
 
-namespace {
-
-// A whole number written in decimal, with an optional sign.
-bool IsDecimalCount(const AString& text)
-{
-    const AString t = text.Trimmed();
-    size_t digits = 0;
-    for (size_t i = 0; i < t.size(); ++i) {
-        const wchar_t c = t[i];
-        if (i == 0 && (c == L'-' || c == L'+')) continue;
-        if (c < L'0' || c > L'9') return false;
-        ++digits;
-    }
-    return digits > 0 && digits <= 9;
-}
-
-}  // namespace
-
 AString COrvelSimSetup::GetValueError() const
 {
     struct Entry {
@@ -180,11 +163,12 @@ AString COrvelSimSetup::GetValueError() const
         // A count below the least its field takes (a number of steps of 0).
         bool below = false;
         if (entry.kind == FieldKind::kCount) {
+            double n = 0;
             fault = entry.text.Trimmed().IsEmpty()      ? ValueKindFault::kEmpty
                     : IsNonFiniteWord(entry.text)        ? ValueKindFault::kNotFinite
-                    : !IsDecimalCount(entry.text)        ? ValueKindFault::kUnreadable
+                    : !ReadDecimalCount(entry.text, n)   ? ValueKindFault::kUnreadable
                                                          : ValueKindFault::kNone;
-            below = fault == ValueKindFault::kNone && std::wcstod(entry.text.Trimmed().c_str(), nullptr) < entry.least;
+            below = fault == ValueKindFault::kNone && n < entry.least;
         } else {
             fault = ReadDesignValue(entry.text, entry.unitType, Units::kNoUnit, entry.names);
         }
