@@ -6,14 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -70,13 +67,7 @@ void ListOutputCheck::AddProject(int lineNo, const std::string& projectPath)
     // The lock lies beside the file a link names; the results folder is named after the
     // project's file as the project knows it (its absolute name), and compared resolved.
     read.lock = FileIdentity::Of(read.file.path + ".lock");
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(projectPath, ec);
-    const fs::path named = ec ? fs::path(projectPath) : absolute;
-    fs::path results = named;
-    if (named.has_extension() && named.stem() != "") results.replace_extension();
-    results += ".results";
-    read.results = FileIdentity::Of(results.string());
+    read.results = FileIdentity::Of(outputfiles::ResultsFolderOf(projectPath));
     m_read.push_back(std::move(read));
 }
 
