@@ -164,6 +164,7 @@ void CScriptedUiDriver::RunDialog(CDialog& dlg)
                 break;
             }
             const bool ok = PerformUiAction(dlg, a);
+            if (ok && a.kind == UiAction::Text) rec.typed[a.id] = a.value;
             if (!ok && a.kind == UiAction::Key)
                 rec.errors.push_back(L"no control has the focus for " + a.value);
             else if (!ok && a.kind == UiAction::Page)

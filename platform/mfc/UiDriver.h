@@ -56,6 +56,9 @@ struct UiDialogRecord {
     std::map<int, bool> visible;
     std::map<int, bool> enabled;
     std::vector<AString> errors;
+    // The texts the script put whole into controls that took them ("text ID=..."), the last
+    // of each control's: what the user typed there.
+    std::map<int, AString> typed;
     int focus = 0;                      // id of the focused control after the script, 0 none
     int pageFocus = 0;                  // the same in the embedded page shown (a sheet's), 0 none
     std::vector<int> red;               // controls whose text was drawn red after the script

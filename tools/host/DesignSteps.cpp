@@ -51,25 +51,31 @@ const std::vector<DesignStepHelp> kTable = {
     {kProject, "install-server", "PROGID", "install another product's automation server", kSetsUpHost},
 
     {kBlocks, "list", "D", "the design's data blocks", kLooks},
-    {kBlocks, "add-temperature", "D NAME VALUE", "a temperature block (a bare number is kelvin; 25cel for degrees Celsius)"},
+    {kBlocks, "add-temperature", "D NAME VALUE", "a temperature block (a bare number is kelvin; 25cel for degrees Celsius)",
+     kChanges, "VALUE=.temp"},
     {kBlocks, "edit-temperature", "D NAME NEWNAME VALUE",
-     "edit a temperature block (a bare number is kelvin); the words left out keep what the block holds"},
+     "edit a temperature block (a bare number is kelvin); the words left out keep what the block holds",
+     kChanges, "NEWNAME=@name VALUE=.temp"},
     {kBlocks, "add-include", "D NAME PATH", "an include-netlist block"},
-    {kBlocks, "add-modulation", "D NAME TYPE FILTER [VALUE...]", "a modulation block"},
+    {kBlocks, "add-modulation", "D NAME TYPE FILTER [VALUE...]", "a modulation block", kChanges, "TYPE=<NAME>"},
     {kBlocks, "edit-modulation", "D NAME NEWNAME TYPE FILTER [VALUE...]",
-     "edit a modulation block; the words left out keep what the block holds (without VALUEs, the values)"},
+     "edit a modulation block; the words left out keep what the block holds (without VALUEs, the values)",
+     kChanges, "NEWNAME=@name TYPE=<NEWNAME>"},
     {kBlocks, "add-noise", "D NAME [ROW...]", "a noise-source block"},
     {kBlocks, "edit-noise", "D NAME NEWNAME [ROW...]",
-     "edit a noise-source block; the words left out keep what the block holds (without ROWs, the rows)"},
-    {kBlocks, "add-nport-data", "D NAME FILE PORTS", "a free N-port data block of a file"},
+     "edit a noise-source block; the words left out keep what the block holds (without ROWs, the rows)",
+     kChanges, "NEWNAME=@name"},
+    {kBlocks, "add-nport-data", "D NAME FILE PORTS", "a free N-port data block of a file", kChanges,
+     "FILE=file PORTS=<NAME>"},
     {kBlocks, "edit-nport-data", "D BLOCK NAME FILE PORTS",
-     "edit an N-port data block; the words left out keep what the block holds"},
-    {kBlocks, "rename", "D OLD NEW", "rename a data block"},
+     "edit an N-port data block; the words left out keep what the block holds",
+     kChanges, "NAME=@name FILE=file PORTS=<NAME>"},
+    {kBlocks, "rename", "D OLD NEW", "rename a data block", kChanges, "NEW=@name"},
     {kBlocks, "remove", "D NAME", "remove a data block"},
     {kBlocks, "block-item-edit", "D NAME UISCRIPT...", "a data block's dialog, from the Data folder", kMayChange},
 
     {kTree, "tree", "D", "the project tree of D's instance", kLooks},
-    {kTree, "tree-rename", "D NAME NEW", "rename a tree item"},
+    {kTree, "tree-rename", "D NAME NEW", "rename a tree item", kChanges, "NEW=@name"},
     {kTree, "tree-delete", "D NAME", "delete a tree item"},
     {kTree, "tree-cut", "D NAME", "cut a tree item"},
     {kTree, "tree-copy", "D NAME", "copy a tree item", kLooks},
@@ -80,58 +86,73 @@ const std::vector<DesignStepHelp> kTable = {
 
     {kSetups, "setup-wizard", "D UISCRIPT...", "a new analysis setup through the wizard", kMayChange},
     {kSetups, "setup-wizard-edit", "D NAME UISCRIPT...", "edit a setup through the wizard", kMayChange},
-    {kSetups, "add-hb1tone", "D NAME MAXK TONE [METHOD [REFINE]]", "a one-tone harmonic-balance setup"},
+    {kSetups, "add-hb1tone", "D NAME MAXK TONE [METHOD [REFINE]]", "a one-tone harmonic-balance setup",
+     kChanges, "MAXK=MAXK TONE=TONES METHOD=METHOD REFINE=AUTO_REFINE_SOLUTION"},
     {kSetups, "edit-hb1tone", "D NAME NEWNAME MAXK TONE [METHOD [REFINE]]",
-     "edit it; the words left out keep what the setup holds (method, refinement, sweeps)"},
+     "edit it; the words left out keep what the setup holds (method, refinement, sweeps)",
+     kChanges, "NEWNAME=@name MAXK=MAXK TONE=TONES METHOD=METHOD REFINE=AUTO_REFINE_SOLUTION"},
     {kSetups, "add-hbntone", "D NAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] [VAR=DATA...]",
-     "an N-tone harmonic-balance setup (comma lists)"},
+     "an N-tone harmonic-balance setup (comma lists)", kChanges, "TONES=TONES MAXKS=MAXK"},
     {kSetups, "edit-hbntone", "D NAME NEWNAME TONES MAXKS [METHOD [REFINE [TRIMTOL]]] [VAR=DATA...]",
      "edit it; the words left out keep what the setup holds (method, refinement, trim tolerance; without "
-     "VAR=DATA, the sweeps)"},
-    {kSetups, "add-envelope", "D NAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] [VAR=DATA...]", "an envelope setup"},
+     "VAR=DATA, the sweeps)", kChanges, "NEWNAME=@name TONES=TONES MAXKS=MAXK"},
+    {kSetups, "add-envelope", "D NAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] [VAR=DATA...]", "an envelope setup",
+     kChanges, "TONES=TONES MAXKS=MAXK STOP=STOP STEP=STEP MODBW=MODULATIONBW ENVMETHOD=ENVMETHOD"},
     {kSetups, "edit-envelope", "D NAME NEWNAME TONES MAXKS [STOP [STEP [MODBW [ENVMETHOD]]]] [VAR=DATA...]",
      "edit it; the words left out keep what the setup holds (stop, step, bandwidth, methods; without VAR=DATA, the "
-     "sweeps)"},
-    {kSetups, "add-tvnoise", "D NAME TONES MAXKS [SSANALYSIS [METHOD]] [VAR=DATA...]", "a time-varying noise setup"},
+     "sweeps)",
+     kChanges, "NEWNAME=@name TONES=TONES MAXKS=MAXK STOP=STOP STEP=STEP MODBW=MODULATIONBW ENVMETHOD=ENVMETHOD"},
+    {kSetups, "add-tvnoise", "D NAME TONES MAXKS [SSANALYSIS [METHOD]] [VAR=DATA...]", "a time-varying noise setup",
+     kChanges, "TONES=SS_TONES MAXKS=SS_MAXK SSANALYSIS=SS_ANALYSIS METHOD=METHOD"},
     {kSetups, "edit-tvnoise", "D NAME NEWNAME TONES MAXKS [SSANALYSIS [METHOD]] [VAR=DATA...]",
      "edit it; the words left out keep what the setup holds (analysis, method, probes, the tones' reference "
-     "sidebands; without VAR=DATA, the sweeps)"},
+     "sidebands; without VAR=DATA, the sweeps)",
+     kChanges, "NEWNAME=@name TONES=SS_TONES MAXKS=SS_MAXK SSANALYSIS=SS_ANALYSIS METHOD=METHOD"},
     {kSetups, "add-pxf", "D NAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]] [VAR=DATA...]",
-     "a periodic transfer-function setup"},
+     "a periodic transfer-function setup",
+     kChanges, "TONES=SS_TONES MAXKS=SS_MAXK SSANALYSIS=SS_ANALYSIS MAXSIDEBANDS=MAXSIDEBAND RELHARMS=RELHARMNUM"},
     {kSetups, "edit-pxf", "D NAME NEWNAME TONES MAXKS [SSANALYSIS [MAXSIDEBANDS [RELHARMS]]] [VAR=DATA...]",
      "edit it; the words left out keep what the setup holds (analysis, sidebands, relative harmonics; without "
-     "VAR=DATA, the sweeps); MAXSIDEBANDS given are the sidebands the statement takes"},
+     "VAR=DATA, the sweeps); MAXSIDEBANDS given are the sidebands the statement takes",
+     kChanges, "NEWNAME=@name TONES=SS_TONES MAXKS=SS_MAXK SSANALYSIS=SS_ANALYSIS MAXSIDEBANDS=MAXSIDEBAND "
+     "RELHARMS=RELHARMNUM"},
     {kSetups, "add-dc", "D NAME [VAR=DATA...]", "a DC setup"},
     {kSetups, "edit-dc", "D NAME NEWNAME [VAR=DATA...]",
-     "edit it; the words left out keep what the setup holds (without VAR=DATA, the sweeps)"},
+     "edit it; the words left out keep what the setup holds (without VAR=DATA, the sweeps)", kChanges, "NEWNAME=@name"},
     {kSetups, "add-transient", "D NAME [STEP STOP...]", "a transient setup"},
     {kSetups, "edit-transient", "D NAME NEWNAME [STEP STOP...]",
-     "edit it; the words left out keep what the setup holds (without STEP STOP, the pairs; the sweeps)"},
-    {kSetups, "add-lna", "D NAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]", "a linear network setup"},
+     "edit it; the words left out keep what the setup holds (without STEP STOP, the pairs; the sweeps)",
+     kChanges, "NEWNAME=@name"},
+    {kSetups, "add-lna", "D NAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]", "a linear network setup",
+     kChanges, "LNA|LNAG|LNAN|LNAGN=FLAG"},
     {kSetups, "edit-lna", "D NAME NEWNAME LNA|LNAG|LNAN|LNAGN [PERCENT [PROBE]] [VAR=DATA...]",
-     "edit it; the words left out keep what the setup holds (perturbation, probe; without VAR=DATA, the sweeps)"},
+     "edit it; the words left out keep what the setup holds (perturbation, probe; without VAR=DATA, the sweeps)",
+     kChanges, "NEWNAME=@name LNA|LNAG|LNAN|LNAGN=FLAG"},
     {kSetups, "add-osc", "D NAME MAXK TONE [noise=HARMONIC|off] [options=BLOCK] [VAR=DATA...]",
-     "a one-tone oscillator setup"},
+     "a one-tone oscillator setup", kChanges, "MAXK=MAXK TONE=TONES"},
     {kSetups, "edit-osc", "D NAME NEWNAME ... (as add-osc)",
      "edit it; the words left out keep what the setup holds (noise, options; without VAR=DATA, the sweeps); "
-     "noise=off takes the noise off"},
+     "noise=off takes the noise off", kChanges, "NEWNAME=@name"},
     {kSetups, "add-osc-ntone",
      "D NAME OSCTONES OSCMAXKS [DRIVENTONES DRIVENMAXKS] [noise=HARMONIC|off] [options=BLOCK] [VAR=DATA...]",
-     "an N-tone oscillator setup (comma lists)"},
+     "an N-tone oscillator setup (comma lists)",
+     kChanges, "OSCTONES=TONES OSCMAXKS=MAXK DRIVENTONES=TONES DRIVENMAXKS=MAXK"},
     {kSetups, "edit-osc-ntone", "D NAME NEWNAME ... (as add-osc-ntone)",
      "edit it: the tone sets given replace those held; the words left out keep what the setup holds (without "
-     "DRIVENTONES, the driven tones; noise, options; without VAR=DATA, the sweeps)"},
+     "DRIVENTONES, the driven tones; noise, options; without VAR=DATA, the sweeps)", kChanges, "NEWNAME=@name"},
     {kSetups, "add-osc-search", "D NAME START STOP STEPS [TONES MAXKS] [report|report=off] [options=BLOCK] [VAR=DATA...]",
      "a resonant-frequency search; START and STOP are numbers (a unit allowed): a name or an expression over "
-     "names is refused, never stored"},
+     "names is refused, never stored",
+     kChanges, "START=osc.initial_guess.freq_sweep.start STOP=osc.initial_guess.freq_sweep.stop "
+     "STEPS=osc.initial_guess.freq_sweep.num_steps TONES=TONES MAXKS=MAXK"},
     {kSetups, "edit-osc-search", "D NAME NEWNAME ... (as add-osc-search)",
      "edit it: the tones given replace those held; the words left out keep what the setup holds (tones, report, "
-     "options; without VAR=DATA, the sweeps)"},
+     "options; without VAR=DATA, the sweeps)", kChanges, "NEWNAME=@name"},
     {kSetups, "resonant-search", "D UISCRIPT...",
      "a resonant-frequency search through the wizard, run from its page ('dialog 342: ...' plays the plot)", kMayChange},
     {kSetups, "resonant-search-edit", "D NAME UISCRIPT...", "edit it through the wizard", kMayChange},
     {kSetups, "setup-list", "D", "the design's setups, option blocks and alter blocks", kLooks},
-    {kSetups, "setup-rename", "D OLD NEW", "rename a setup or block"},
+    {kSetups, "setup-rename", "D OLD NEW", "rename a setup or block", kChanges, "NEW=@name"},
     {kSetups, "setup-remove", "D NAME", "remove a setup or block"},
     {kSetups, "setup-netlist", "D NAME", "the netlist of that setup", kLooks},
     {kSetups, "setup-sweeps", "D NAME", "its sweeps and their netlist lines", kLooks},
@@ -142,11 +163,11 @@ const std::vector<DesignStepHelp> kTable = {
     {kOptions, "add-options", "D NAME [OPTION=VALUE...]", "an options block"},
     {kOptions, "edit-options", "D NAME NEWNAME [OPTION=VALUE...]",
      "edit an options block: the overrides given are its whole set; the words left out keep what the block holds "
-     "(without OPTION=VALUE, the overrides)"},
+     "(without OPTION=VALUE, the overrides)", kChanges, "NEWNAME=@name"},
     {kOptions, "add-alter", "D NAME [ALTER=TEXT...]", "an alter block"},
     {kOptions, "edit-alter", "D NAME NEWNAME [ALTER=TEXT...]",
      "edit an alter block: the alterations given are its whole list; the words left out keep what the block holds "
-     "(without ALTER=TEXT, the alterations)"},
+     "(without ALTER=TEXT, the alterations)", kChanges, "NEWNAME=@name"},
     {kOptions, "options-text", "D NAME GROUP", "the \".OPTIONS\" line of an options block's group", kLooks},
     {kOptions, "alter-text", "D NAME", "the text of an alter block", kLooks},
     {kOptions, "dialog-add-options", "D BASENAME UISCRIPT...", "an options block through its dialog", kMayChange},
@@ -161,13 +182,13 @@ const std::vector<DesignStepHelp> kTable = {
      "a section makes a .lib line, none an .inc line)"},
     {kOptions, "edit-library", "D NAME NEWNAME FILE LOCATION [SECTION]",
      "edit a library reference; the words left out keep what the block holds (without SECTION, the section; '' "
-     "gives none)"},
+     "gives none)", kChanges, "NEWNAME=@name"},
 
     {kPorts, "ports", "D", "the design's ports", kLooks},
     {kPorts, "place-port", "D NAME NET", "a port on a net"},
     {kPorts, "remove-port", "D NAME", "remove a port"},
-    {kPorts, "port-impedance", "D NAME REAL IMAG", "a port's impedance"},
-    {kPorts, "port-refnode", "D NAME NODE", "a port's reference node"},
+    {kPorts, "port-impedance", "D NAME REAL IMAG", "a port's impedance", kChanges, "REAL=impedance IMAG=j"},
+    {kPorts, "port-refnode", "D NAME NODE", "a port's reference node", kChanges, "NODE=reference"},
     {kPorts, "port-symbol", "D NAME 0|1", "a port's symbol"},
     {kPorts, "dialog-edit-port", "D NAME UISCRIPT", "a port's dialog", kMayChange},
     {kPorts, "port-source", "D PORT SOURCE", "add a source to a port"},
@@ -181,7 +202,7 @@ const std::vector<DesignStepHelp> kTable = {
      "each port's reference impedance per frequency", kLooks},
     {kPorts, "import-spice", "D NAME FILE", "a sub-circuit of a SPICE file as a new design", kMayChange},
     {kPorts, "spice-definitions", "D", "the definitions SPICE imports made", kLooks},
-    {kPorts, "port-item-rename", "D NAME NEW", "rename a port through its tree item"},
+    {kPorts, "port-item-rename", "D NAME NEW", "rename a port through its tree item", kChanges, "NEW=@name"},
     {kPorts, "port-item-delete", "D NAME [yes|no]", "delete a port through its tree item", kMayChange},
     {kPorts, "port-item-edit", "D NAME UISCRIPT...", "a port's dialog through its tree item", kMayChange},
     {kPorts, "port-item-select", "D NAME", "select a port's tree item", kLooks},
@@ -195,11 +216,12 @@ const std::vector<DesignStepHelp> kTable = {
      "the fields whose values are of a known kind: source model parameters, port properties, options, setup fields; "
      "then the whole table, a 'field' line each (kind, range, empty, names; a list's count and places)",
      kLooks},
-    {kSources, "source-set", "D SOURCE PROPERTY TEXT", "set a source's property (a model parameter takes a value of its unit kind)"},
+    {kSources, "source-set", "D SOURCE PROPERTY TEXT", "set a source's property (a model parameter takes a value of its unit kind)",
+     kChanges, "TEXT=<PROPERTY>"},
     {kSources, "source-delete", "D SOURCE PROPERTY", "delete a source's property"},
-    {kSources, "source-rename", "D SOURCE NEW", "rename a source"},
+    {kSources, "source-rename", "D SOURCE NEW", "rename a source", kChanges, "NEW=@name"},
     {kSources, "source-remove", "D SOURCE", "remove a source"},
-    {kSources, "source-item-rename", "D NAME NEW", "rename a source through its tree item"},
+    {kSources, "source-item-rename", "D NAME NEW", "rename a source through its tree item", kChanges, "NEW=@name"},
     {kSources, "source-item-delete", "D NAME", "delete a source through its tree item"},
     {kSources, "source-item-edit", "D NAME UISCRIPT...", "a source's dialog through its tree item", kMayChange},
     {kSources, "source-item-select", "D NAME", "select a source's tree item", kLooks},
@@ -273,6 +295,25 @@ const std::vector<DesignStepHelp> kTable = {
      "element after it: [ @SimSetup Name= Bias [ @Sweeps F= [ 1 2 ] ] ]", kMayChange},
 };
 
+// The dialogs' controls whose text is stored in a field of the item the dialog edits.
+struct DialogControlFieldEntry {
+    unsigned dialog;
+    int control;
+    const char* field;
+};
+const DialogControlFieldEntry kDialogFields[] = {
+    {184, 1319, "@name"},     // temperature block: its name
+    {184, 1320, ".temp"},     // its single value
+    {185, 2160, "@name"},     // include-netlist block: its name
+    {515, 2143, "@name"},     // library reference: its name
+    {248, 1105, "impedance"}, // port: its termination's real part
+    {248, 1106, "j"},         // its imaginary part
+    {3010, 1343, "MAXK"},     // the setup wizard's page of a one-tone setup: its highest harmonic
+    {3010, 1168, "TONES"},    // its tone
+    {34301, 1001, "@name"},   // N-port data block: its name
+    {34301, 1002, "file"},    // its data file
+};
+
 size_t Distance(const std::string& a, const std::string& b)
 {
     std::vector<size_t> row(b.size() + 1);
@@ -307,6 +348,13 @@ StepEffect DesignStepEffect(const std::string& name)
     return StepEffect::kLooks;
 }
 
+const char* DialogControlField(unsigned dialog, int control)
+{
+    for (const DialogControlFieldEntry& e : kDialogFields)
+        if (e.dialog == dialog && e.control == control) return e.field;
+    return nullptr;
+}
+
 std::string DesignStepsHelp()
 {
     std::string out;
@@ -321,6 +369,7 @@ std::string DesignStepsHelp()
                           : s.effect == StepEffect::kSetsUpHost ? " [sets up the host]"
                                                                  : "";
         out += "  " + std::string(s.name) + (*s.words ? " " : "") + s.words + "\n      " + s.what + tag + "\n";
+        if (*s.sets) out += "      sets: " + std::string(s.sets) + "\n";
     }
     return out;
 }

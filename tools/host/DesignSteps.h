@@ -25,12 +25,20 @@ struct DesignStepHelp {
     const char* words;  // its arguments
     const char* what;   // what it does
     StepEffect effect = StepEffect::kChanges;
+    // The stored field each word sets, as the item's listing names it: "WORD=FIELD ...".
+    // FIELD is the key its listing shows the value under (KEY=VALUE, KEY(VALUE) or the word
+    // after KEY), "<WORD2>" the field named by word WORD2, and "@name" the item's name; the
+    // item is the one the word after D names. "" for a step that stores no value of a word.
+    const char* sets = "";
 };
 
 const std::vector<DesignStepHelp>& DesignStepTable();
 bool IsDesignStep(const std::string& name);
 // The effect the table gives the step (kLooks for a name it does not hold).
 StepEffect DesignStepEffect(const std::string& name);
+// The field of the item a dialog's control sets, as the item's listing names it (see
+// DesignStepHelp::sets); nullptr for a control the table does not hold.
+const char* DialogControlField(unsigned dialog, int control);
 // The steps grouped by what they act on, each with its arguments and a line of help.
 std::string DesignStepsHelp();
 // The known name nearest to `word` (fewest letters to change) when it is close: at most two

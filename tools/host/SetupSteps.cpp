@@ -1,4 +1,5 @@
 #include "tools/host/SetupSteps.h"
+#include "tools/host/DesignSteps.h"
 
 #include "platform/host/core/ControlCharacter.h"
 
@@ -561,6 +562,15 @@ void PrintRecords(const CScriptedUiDriver& driver)
         // 12325: the setup wizard's Finish.
         const char* end = r.result == 12325 ? "Finish" : r.result == IDOK ? "OK" : "Cancel";
         std::printf("  dialog %u %s\n", r.templateId, end);
+        // Each text typed into a control that differs from what it showed, where the dialog's
+        // OK or Finish applied it: the field of the item it sets.
+        if (r.result == IDOK || r.result == 12325)
+            for (const auto& [id, text] : r.typed) {
+                const auto shown = r.texts.find(id);
+                const char* field = DialogControlField(r.templateId, id);
+                if (field && (shown == r.texts.end() || shown->second != text))
+                    std::printf("    sets %d -> %s\n", id, field);
+            }
         for (const AString& e : r.errors) std::printf("    problem: %s\n", e.UTF8().c_str());
         for (const AString& b : r.messageBoxes) std::printf("    box: %s\n", b.UTF8().c_str());
         for (int i = 0; i < r.beeps; ++i) std::printf("    beep\n");

@@ -19,7 +19,7 @@ tester="$here/lib/script_rules.py"
 fixtures="$here/lib/script_rules"
 
 # Each rule's transcripts: RULE-CHECK-bad.json must fail with the check RULE.CHECK, *-good.json
-# pass. One checker run reads them all; its findings come under a line per transcript.
+# pass (RULE-CHECK.WHAT-bad.json: another way to fail it). One checker run reads them all; its findings come under a line per transcript.
 python3 "$tester" --check "$fixtures"/*.json > checked.txt 2>&1
 check "the checker reads the transcripts" grep -q ': [0-9]* finding(s)$' checked.txt
 findings_of() { # transcript: the checker's lines of its findings
@@ -30,6 +30,7 @@ for t in "$fixtures"/*.json; do
   case "$name" in
     *-bad)
       stem=${name%-bad}
+      stem=${stem%%.*}
       check_id="${stem%%-*}.${stem#*-}"
       check "$name: the checker fails it under its rule ($check_id)" grep -q "^  ${stem%%-*}: $check_id: " <(findings_of "$t") ;;
     *-good)

@@ -1,5 +1,6 @@
 """The rules every step of a random design script keeps, each a function reading transcript
 records only (never the host): a recorded transcript stays a fixture whatever the host becomes."""
+import os
 import re
 
 from script_rules_common import *  # noqa: F401,F403
@@ -331,6 +332,159 @@ def keyed_fields(text):
     return {m.group(1).lower(): m.group(2) for m in re.finditer(r'(?<![\w.])([A-Za-z_][\w.]*)=(\[[^\]]*\]|\S+)', text)}
 
 
+def field_value(text, field):
+    """The value an item's listing shows under a field, letter case aside: KEY=VALUE,
+    KEY(VALUE) or the word after KEY; None where it shows none."""
+    f = re.escape(field)
+    value = r"(\[[^\]]*\]|'[^']*'|\"[^\"]*\"|[^\s,]+)"
+    for pat in (r"(?<![\w.])%s=" + value, r"(?<![\w.])%s\(([^)]*)\)", r"(?<![\w.'])%s[ \t]+" + value):
+        m = re.search(pat % f, text or '', re.I)
+        if m:
+            return m.group(1)
+    return None
+
+
+def step_fields(v):
+    """The step's words the host names a field for (`help design`, its "sets:" line): [(word,
+    text, field)], a field named by another word ("<WORD>") read as that word's text; and
+    whether every word given to the step is among them. None where the host names none."""
+    fmap = (v.tables.get('step_fields') or {}).get(v.name)
+    spec = (v.tables.get('steps') or {}).get(v.name)
+    if not fmap or not spec or '|' in spec:
+        return None
+    words, args = [], list(v.inner[1:])
+    if any('=' in w and w.strip('[]').endswith('...') for w in spec):
+        args = [a for a in args if '=' not in a]  # the VAR=DATA words: sweeps, keyed apart
+    # the words of a form's own ("report", "noise=off"): no positional value
+    literal = {p for w in spec for p in re.split(r'[|=\[\]]', w) if re.fullmatch(r'[a-z]+', p)}
+    args = [a for a in args if a.lower() not in literal]
+    for w, a in zip([w.strip('[]') for w in spec], args):
+        if w.endswith('...') or '=' in w:
+            break
+        words.append((w, a))
+    texts = dict(words)
+    out = []
+    for w, a in words:
+        field = fmap.get(w)
+        if field and field.startswith('<') and field.endswith('>'):
+            field = texts.get(field[1:-1])
+        if field:
+            out.append((w, a, field))
+    # D and the item's name set nothing; an argument past the words read is of a form not read here
+    every = all(fmap.get(w) for w, _ in words[2:]) and len(words) == len(args)
+    return out, every
+
+
+def dialog_fields(v):
+    """The texts a dialog step typed that the host says set a field ("sets ID -> FIELD" under a
+    dialog that ended with OK or Finish): [('text ID', text, field)]; and whether every edit
+    of its UI scripts is such a text. None where it names none."""
+    if not dialog_texts(v.out, v.inner[2:]):
+        return None
+    sets = dict(re.findall(r'^\s+sets (\d+) -> (\S+)$', v.out, re.M))
+    if not sets:
+        return None
+    typed, every = {}, True
+    for w in v.inner[2:]:
+        for act in w.split(';'):
+            act = re.sub(r'^\s*dialog \d+:', '', act).strip()
+            m = re.match(r'text (\d+)=(.*)$', act)
+            if m:
+                typed[m.group(1)] = m.group(2)
+                every = every and m.group(1) in sets
+            elif act.startswith(EDIT_ACTIONS) or act in ('enter', 'close') or \
+                    (act.startswith('click ') and act not in ('click 1', 'click 12325')):
+                every = False
+    return [('text ' + c, typed[c], f) for c, f in sets.items() if c in typed], every
+
+
+def reads_given(text, value, word='', field=''):
+    """Whether a field's value reads as the text given it: each part of a comma list, as given or
+    as the number it reads as (a percentage as its fraction too, a temperature in kelvin as the
+    degrees Celsius a .temp line shows, a file's name relative to the folder the run is in)."""
+    if value is None:
+        return False
+    toks = tokens_of(value)
+    bare = value.strip("'\"")
+    for part in (text.split(',') if ',' in text and value.startswith('[') else [text]):
+        if read_back(part, toks) or part.strip().strip("'\"").lower() == bare.lower():
+            continue
+        if '/' in part and not part.startswith('/') and bare.endswith('/' + os.path.normpath(part)):
+            continue
+        if field.lower() == '.temp':
+            m = READ_AS_NUMBER.match(part.strip())
+            if m and m.group(2).lower() in ('', 'kel', 'cel'):
+                c = float(m.group(1)) - (0 if m.group(2).lower() == 'cel' else 273.15)
+                if any(same_number(c, t) or abs(c - t) < 1e-9 for t in toks if isinstance(t, float)):
+                    continue
+        if word == 'PERCENT' and any(same_number(x / 100, t) for x in reads_as(part) if isinstance(x, float)
+                                     for t in toks if isinstance(t, float)):
+            continue
+        return False
+    return True
+
+
+def precise_f(v, found):
+    """f where the host names each given word's or control's field: the item's listing after the
+    step shows each such field reading as given; and of the item an edit names (its name's word
+    after D), where every word given names its field, each field not given keeps its value.
+    Answers the words checked here, or None where the host names no field."""
+    got = dialog_fields(v) if v.name in v.dialogs else step_fields(v)
+    if got is None or len(v.inner) < 3:
+        return None
+    fields, every = got
+    name = v.inner[2]
+    new = next((t for _, t, f in fields if f == '@name' and t.strip()), name)
+    where_after = None
+    for l in ITEM_LISTINGS:
+        ia = items((v.after or {}).get(l, ''))
+        key = next((k for k in ia if k.lower() == new.lower()), None)
+        if key is not None:
+            where_after = (l, key, ia[key])
+            break
+    if where_after is None:
+        return set()  # the item is listed apart (or not at all): the inference reads it
+    l, key, a = where_after
+    checked = set()
+    for word, text, field in fields:
+        if field == '@name':
+            checked.add(word)
+            continue
+        value = field_value(a, field)
+        checked.add(word)
+        if not reads_given(text, value, word, field):
+            found.append(v.finding('f', 'f.given-lost', "%s %r was taken (exit 0), and %s: item '%s' shows %s %s"
+                                   % (word, text, l, key, field, 'as %s' % value if value is not None else 'nowhere')))
+    # What the step was not given keeps its value: an edit of an item named before it.
+    editing = v.name.startswith('edit-') or v.name in v.dialogs
+    b = items((v.before or {}).get(l, ''))
+    b = next((b[k] for k in b if k.lower() == name.lower()), None)
+    if not editing or not every or b is None:
+        return checked
+    given = {f.lower() for _, _, f in fields}
+    keyed = [x for x in v.inner[3:] if '=' in x and v.name not in v.dialogs]
+    gave = set()
+    for x in keyed:
+        gave |= tokens_of(x)
+        given.add(x.split('=', 1)[0].lower())
+    fb, fa = keyed_fields(b), keyed_fields(a)
+    for f in given:
+        fb.pop(f, None)
+        fa.pop(f, None)
+    for k in sorted(set(fb) | set(fa)):
+        if fb.get(k) == fa.get(k):
+            continue
+        if keyed and fa.get(k) is not None and all(t in gave or (isinstance(t, float) and any(
+                same_number(t, g) for g in gave if isinstance(g, float))) for t in tokens_of(fa[k])):
+            continue  # a keyed word's value (a sweep's, an option's) shown under its own key
+        found.append(v.finding('f', 'f.not-given-changed', "%s: item '%s' field %s was %s and is %s, which the step "
+                               "was not given (it names the fields %s): %s"
+                               % (l, key, k, fb.get(k), fa.get(k), ' '.join(sorted(given)) or 'none',
+                                  short_diff(b, a))))
+        break
+    return checked
+
+
 def rule_f(v):
     """f: what was given is what is stored. After a step that ends with exit 0, each value it
     was given reads back (as given, or as the number it reads as) in the design's listings or
@@ -343,9 +497,14 @@ def rule_f(v):
     if v.name not in (v.tables.get('changing_steps') or []) and v.name not in v.dialogs and v.name != 'automation':
         return found
     given = given_values(v)
+    checked = precise_f(v, found)
     all_after = tokens_of('\n'.join(v.after.get(l, '') for l in LISTINGS) + '\n' + v.rec.get('file_change', ''))
+    if checked and v.name in v.dialogs:
+        # the texts whose field the host told are checked there; the rest by inference
+        told = [t for w, t, f in dialog_fields(v)[0] if w in checked]
+        given = [(w, t) for w, t in given if t not in told]
     for word, text in given:
-        if word in ('NEWNAME', 'NEW'):
+        if word in ('NEWNAME', 'NEW') or word in (checked or ()):
             continue
         texts = text.split(',') if word in ('TONES', 'MAXKS') else [text]
         for t in texts:
@@ -354,12 +513,14 @@ def rule_f(v):
                 found.append(v.finding('f', 'f.given-lost', "%s %r was taken (exit 0) and reads back nowhere"
                                        % (word, t)))
                 break
-    # The item the step edits: a step of the edit-NAME family, naming it after the design.
+    # The item the step edits: a step of the edit-NAME family, naming it after the design
+    # (where the host names the fields of all the words given, checked above).
+    precise = checked is not None and step_fields(v) is not None and step_fields(v)[1]
     if v.name.startswith('edit-') and len(v.inner) >= 3:
         for var, data in sweeps_dropped(v)[:1]:
             found.append(v.finding('f', 'f.not-given-changed', "the edit was given no sweep, and the sweep %s=%s "
                                    "is gone from the saved file" % (var, data)))
-        got = item_of(v.after, v.before, v.inner[2])
+        got = item_of(v.after, v.before, v.inner[2]) if not (precise and checked) else None
         newname = dict(given).get('NEWNAME')
         if got:
             l, key, b, a = got

@@ -82,6 +82,23 @@ def read_step_marks(help_text):
     return marks
 
 
+def read_step_fields(help_text):
+    """The field each word of a step sets, as `help design` tells it on the step's "sets:" line:
+    {step: {word: field}} (a field "<WORD>" is the one word WORD names, "@name" the item's name)."""
+    fields, name, on = {}, None, False
+    for line in help_text.split('\n'):
+        if line.startswith('steps '):
+            on = True
+            continue
+        if not on:
+            continue
+        if re.match(r'^  [a-z]', line):
+            name = line.split()[0]
+        elif name and line.startswith('      sets: '):
+            fields[name] = dict(p.rsplit('=', 1) for p in line[len('      sets: '):].split() if '=' in p)
+    return fields
+
+
 def read_changing_steps(help_text):
     """The steps that change what they name, as `help design` marks them: those whose line of
     help bears no mark. None where the help marks no step."""
@@ -631,6 +648,7 @@ def discover(host, work):
     tables['changing_steps'] = read_changing_steps(out)
     tables['step_groups'] = read_step_groups(out)
     tables['host_setup_steps'] = read_host_setup_steps(out)
+    tables['step_fields'] = read_step_fields(out)
     if not tables['steps']:
         raise RuntimeError('the host lists no design steps: %s' % err)
     tables['dialog_steps'] = sorted(s for s, w in tables['steps'].items() if any('UISCRIPT' in x for x in w))
