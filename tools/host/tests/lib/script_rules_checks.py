@@ -409,6 +409,8 @@ def reads_given(text, value, word='', field=''):
     for part in (text.split(',') if ',' in text and value.startswith('[') else [text]):
         if read_back(part, toks) or part.strip().strip("'\"").lower() == bare.lower():
             continue
+        if not plain_value(part) and not re.fullmatch(r'[A-Za-z_]\w*', part.strip()) and '/' not in part:
+            continue  # an expression, a list or an odd text: what it reads as is not told here
         if '/' in part and not part.startswith('/') and bare.endswith('/' + os.path.normpath(part)):
             continue
         if field.lower() == '.temp':
@@ -435,16 +437,20 @@ def precise_f(v, found):
     fields, every = got
     name = v.inner[2]
     new = next((t for _, t, f in fields if f == '@name' and t.strip()), name)
-    where_after = None
+    m = re.search(r"^added '((?:[^']|'')*)'$", v.out, re.M)
+    if m and v.name.startswith('add-'):
+        new = m.group(1).replace("''", "'")  # a name taken: the host adds under a free one
+    # The item: of the listed items of that name (letter case aside), the one named as given,
+    # then the one the step made or changed.
+    found_items = []
     for l in ITEM_LISTINGS:
-        ia = items((v.after or {}).get(l, ''))
-        key = next((k for k in ia if k.lower() == new.lower()), None)
-        if key is not None:
-            where_after = (l, key, ia[key])
-            break
-    if where_after is None:
+        ia, ib = items((v.after or {}).get(l, '')), items((v.before or {}).get(l, ''))
+        for k in ia:
+            if k.lower() == new.lower():
+                found_items.append((k != new, ib.get(k) == ia[k], l, k, ia[k]))
+    if not found_items:
         return set()  # the item is listed apart (or not at all): the inference reads it
-    l, key, a = where_after
+    _, _, l, key, a = min(found_items, key=lambda x: x[:2])
     checked = set()
     for word, text, field in fields:
         if field == '@name':
@@ -458,7 +464,7 @@ def precise_f(v, found):
     # What the step was not given keeps its value: an edit of an item named before it.
     editing = v.name.startswith('edit-') or v.name in v.dialogs
     b = items((v.before or {}).get(l, ''))
-    b = next((b[k] for k in b if k.lower() == name.lower()), None)
+    b = b.get(name, next((b[k] for k in b if k.lower() == name.lower()), None))
     if not editing or not every or b is None:
         return checked
     given = {f.lower() for _, _, f in fields}
