@@ -458,6 +458,13 @@ def precise_f(v, found):
             continue
         value = field_value(a, field)
         checked.add(word)
+        if value is None:
+            # a field the item's statement leaves out where it does not apply (a solver's method
+            # of a setup of more tones): read back anywhere, as where no field is told
+            value_after = tokens_of('\n'.join(v.after.get(x, '') for x in LISTINGS) + '\n' +
+                                    v.rec.get('file_change', ''))
+            if all(read_back(p, value_after) or not plain_value(p) for p in text.split(',')):
+                continue
         if not reads_given(text, value, word, field):
             found.append(v.finding('f', 'f.given-lost', "%s %r was taken (exit 0), and %s: item '%s' shows %s %s"
                                    % (word, text, l, key, field, 'as %s' % value if value is not None else 'nowhere')))
@@ -477,12 +484,14 @@ def precise_f(v, found):
     for f in given:
         fb.pop(f, None)
         fa.pop(f, None)
+    gave |= {x for _, t, _ in fields for p in re.split(r'[,\s]+', t) for x in reads_as(p) | tokens_of(p)}
     for k in sorted(set(fb) | set(fa)):
-        if fb.get(k) == fa.get(k):
-            continue
-        if keyed and fa.get(k) is not None and all(t in gave or (isinstance(t, float) and any(
+        if fb.get(k) == fa.get(k) or fa.get(k) is None:
+            continue  # kept, or left out of the statement where it no longer applies
+        if (keyed or fb.get(k) is None) and all(t in gave or (isinstance(t, float) and any(
                 same_number(t, g) for g in gave if isinstance(g, float))) for t in tokens_of(fa[k])):
-            continue  # a keyed word's value (a sweep's, an option's) shown under its own key
+            continue  # a keyed word's value shown under its own key, or a field shown anew
+            # holding what was given
         found.append(v.finding('f', 'f.not-given-changed', "%s: item '%s' field %s was %s and is %s, which the step "
                                "was not given (it names the fields %s): %s"
                                % (l, key, k, fb.get(k), fa.get(k), ' '.join(sorted(given)) or 'none',
