@@ -41,7 +41,7 @@ check "the envelope statement" \
 check "the stored highest harmonic of 5 kept through the editor" \
   holds out.txt $'+ MAXK=[7,5] \n+ TONES=[1000000000 2000000000] \n'
 check "harmonic number 0 and a tone that is no value refused, then finished" \
-  holds out.txt $'added \'One\'\n  dialog 3010 Finish\n    problem: control 1168 did not take the action\n    box: Invalid data found.\n    box: Invalid data found.\n'
+  holds out.txt $'added \'One\'\n  dialog 3010 Finish\n    sets 1168 -> TONES\n    sets 1343 -> MAXK\n    problem: control 1168 did not take the action\n    box: Invalid data found.\n    box: Invalid data found.\n'
 check "the one-tone statement" holds out.txt $'.HB MAXK=9 \n+ METHOD=Shooting\n+ AUTO_REFINE_SOLUTION=No\n+ TONES=2500000000\n'
 check "time fields take plain numbers only and are not empty" \
   holds out.txt $'  dialog 3010 Cancel\n    problem: control 1281 did not take the action\n    problem: control 1281 did not take the action\n    box: Wrong expression in \'Time Stop\'.\nInvalid value, only a number is accepted. \n    box: \'Time Stop\' is empty.\n'

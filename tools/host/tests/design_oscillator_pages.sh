@@ -25,9 +25,9 @@ S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
 check "script runs" test $? -eq 0
 check "harmonic number 0 and a guess that is no value refused, noise with its sweep" \
-  holds out.txt $'added \'One\'\n  dialog 3010 Finish\n    problem: control 1168 did not take the action\n    box: Invalid data found.\n    box: Invalid data found.\n  statement: .OSC MAXK=9  + TONES=1000000000 + HARMONIC_NUMBER=2  + 1000 3000 1000\n'
+  holds out.txt $'added \'One\'\n  dialog 3010 Finish\n    sets 1168 -> TONES\n    sets 1343 -> MAXK\n    problem: control 1168 did not take the action\n    box: Invalid data found.\n    box: Invalid data found.\n  statement: .OSC MAXK=9  + TONES=1000000000 + HARMONIC_NUMBER=2  + 1000 3000 1000\n'
 check "noise off takes the noise frequency out" \
-  holds out.txt $'edited \'One\'\n  dialog 3010 Finish\n  statement: .OSC MAXK=9  + TONES=2500000000\n'
+  holds out.txt $'edited \'One\'\n  dialog 3010 Finish\n    sets 1168 -> TONES\n  statement: .OSC MAXK=9  + TONES=2500000000\n'
 check "oscillator tone, then the driven tones" \
   holds out.txt $'added \'Two\'\n  dialog 518 OK\n  dialog 518 OK\n  dialog 3010 Finish\n  statement: .OSC + MAXK=[5,7,3] + TONES=[1200000000 1000000000 2000000000]\n'
 check "noise harmonic 0 refused; one driven tone left; the noise sweep" \
