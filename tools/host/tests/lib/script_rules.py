@@ -35,7 +35,10 @@ The rules, each written once (check_step):
   f  what was given is what is stored: after a step that ends with exit 0, each value it was
      given (a value word of its form in `help design`, a member's Value=, a text typed into a
      dialog that ended with OK or Finish) reads back in the listings; an edit-NAME step's item
-     holds nothing new that the step was not given
+     holds nothing new that the step was not given. Where the host names the field a word
+     sets (`help design`, "sets: WORD=FIELD") or a typed control sets (the dialog record's
+     "sets ID -> FIELD"), that field of the item reads as given, and where it names the field
+     of every word an edit was given, each other field of the item keeps its value
   g  a command outside `design` changes no file it read and no project's file unless asked to
      save that project (`save P P`, `analyze`), and one whose output was not written whole (a
      full disk, a folder, no such folder) does not exit 0
