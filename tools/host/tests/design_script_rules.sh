@@ -18,8 +18,8 @@ enter_work_dir
 tester="$here/lib/script_rules.py"
 fixtures="$here/lib/script_rules"
 
-# Each rule's transcripts: RULE-CHECK-bad.json must fail with the check RULE.CHECK, *-good.json
-# pass. One checker run reads them all; its findings come under a line per transcript.
+# Each rule's transcripts: RULE-CHECK-bad.json (and RULE-CHECK-bad-WHAT.json, a further case
+# of that check) must fail with the check RULE.CHECK, *-good.json pass. One checker run reads them all; its findings come under a line per transcript.
 python3 "$tester" --check "$fixtures"/*.json > checked.txt 2>&1
 check "the checker reads the transcripts" grep -q ': [0-9]* finding(s)$' checked.txt
 findings_of() { # transcript: the checker's lines of its findings
@@ -28,8 +28,8 @@ findings_of() { # transcript: the checker's lines of its findings
 for t in "$fixtures"/*.json; do
   name=$(basename "$t" .json)
   case "$name" in
-    *-bad)
-      stem=${name%-bad}
+    *-bad|*-bad-*)
+      stem=${name%-bad*}
       check_id="${stem%%-*}.${stem#*-}"
       check "$name: the checker fails it under its rule ($check_id)" grep -q "^  ${stem%%-*}: $check_id: " <(findings_of "$t") ;;
     *-good)
