@@ -121,6 +121,9 @@ public:
     void OnImportedDataChanged() override;
     // Puts the items of a written "ControlBlocks" in the order the reader makes them in.
     virtual void OrderControlItems(io::CBlock&) {}
+    // Where the reader of "ControlBlocks" puts a block of this kind in the list: the
+    // design's blocks are kept grouped so, as a reopened design lists them (none here).
+    virtual int GetDataBlockReadRank(const CDataBlock*) const { return 0; }
     virtual void CreateDisplayItems() override;
 
     bool GetUseCircuitSparamDefinition() const { return m_useCircuitSparamDef; }

@@ -295,6 +295,7 @@ bool CCSDataBlockMgr::InsertDataBlock(CDataBlock* block, BrevixCommand* command)
     if (!block) return false;
     if (command && command->IsUndoable()) {
         auto* delta = new CDataBlockListDelta(m_blocks);
+        delta->KeepOrderOf(this);
         delta->AddInserted(block);
         delta->Apply(delta->GetInserted(), {});
         block->SetUndoableDeleted(false);
@@ -302,7 +303,16 @@ bool CCSDataBlockMgr::InsertDataBlock(CDataBlock* block, BrevixCommand* command)
     } else {
         AttachAndMarkNotDeleted(block);
     }
+    KeepReadOrder();
     return true;
+}
+
+void CCSDataBlockMgr::KeepReadOrder()
+{
+    if (!m_design || m_design->GetDataBlockMgr() != this) return;
+    std::stable_sort(m_blocks.begin(), m_blocks.end(), [this](const CDataBlock* a, const CDataBlock* b) {
+        return m_design->GetDataBlockReadRank(a) < m_design->GetDataBlockReadRank(b);
+    });
 }
 
 bool CCSDataBlockMgr::RemoveDataBlockUndoable(CDataBlock* block, BrevixCommand* command)
@@ -312,6 +322,7 @@ bool CCSDataBlockMgr::RemoveDataBlockUndoable(CDataBlock* block, BrevixCommand* 
     // A block that is not in the list is not ours to give to the command's record.
     if (!Contains(block)) return false;
     auto* delta = new CDataBlockListDelta(m_blocks);
+    delta->KeepOrderOf(this);
     delta->AddRemoved(block);
     delta->Apply({}, delta->GetRemoved());
     block->SetUndoableDeleted(true);

@@ -88,7 +88,16 @@ public:
     CDataBlock* CreateAndAttach(int type, const AString& name);
     bool AttachAndMarkNotDeleted(CDataBlock* block);
     bool RemoveAndMarkDeleted(CDataBlock* block);
+    // Puts a block into the list, with an undo record when the command keeps one; the
+    // design's own blocks then stand in the reader's order (KeepReadOrder).
     bool InsertDataBlock(CDataBlock* block, BrevixCommand* command);
+    // The design's own block list stands as a reopened design lists it: grouped by kind in
+    // the order the design reads the kinds, within a kind in the order the blocks came in
+    // (the order they are written in). A block that comes in (an add, a paste, an undo that
+    // puts one back) takes the last place of its kind, so the list, the netlist and the
+    // listings do not change when the project is saved and reopened. Other managers (the
+    // setups', read in their stored order) keep their order.
+    void KeepReadOrder();
     bool RemoveDataBlockUndoable(CDataBlock* block, BrevixCommand* command);
 
 protected:

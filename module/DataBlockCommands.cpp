@@ -22,6 +22,24 @@ AString NameOf(const CDataBlock* block) { return block ? block->GetName() : AStr
 
 }  // namespace
 
+bool CDataBlockListDelta::UndoIt()
+{
+    if (!ManagedVectorDeltaState<CDataBlock>::UndoIt()) return false;
+    Mark(mInserted, true);
+    Mark(mRemoved, false);
+    if (m_manager) m_manager->KeepReadOrder();
+    return true;
+}
+
+bool CDataBlockListDelta::RedoIt()
+{
+    if (!ManagedVectorDeltaState<CDataBlock>::RedoIt()) return false;
+    Mark(mInserted, false);
+    Mark(mRemoved, true);
+    if (m_manager) m_manager->KeepReadOrder();
+    return true;
+}
+
 void CDataBlkCompDelta::Init(IDesignInstance* instance, int kind, const AString& oldName, const AString& newName)
 {
     BRV_ASSERT_TEXT("DataBlockCmd", instance, "design_inst");
@@ -56,11 +74,13 @@ bool CDataBlockBaseCmd::InsertBlock()
     // A block already in the list would be listed twice (and deleted twice).
     if (!m_block || !m_manager || m_manager->Contains(m_block)) return false;
     auto* delta = new CDataBlockListDelta(m_manager->GetDataBlockList());
+    delta->KeepOrderOf(m_manager);
     delta->AddInserted(m_block);
     delta->Apply(delta->GetInserted(), {});
     m_block->SetUndoableDeleted(false);
     AddDeltaState(delta);
     m_ownsBlock = false;
+    m_manager->KeepReadOrder();
     return true;
 }
 
@@ -141,6 +161,7 @@ bool RemoveFromList(BrevixCommand* command, CCSDataBlockMgr* manager, CDataBlock
     // Only a block of the list may go into the record that owns removed blocks.
     if (!block || !manager || !manager->Contains(block)) return false;
     auto* delta = new CDataBlockListDelta(manager->GetDataBlockList());
+    delta->KeepOrderOf(manager);
     delta->AddRemoved(block);
     delta->Apply({}, delta->GetRemoved());
     block->SetUndoableDeleted(true);

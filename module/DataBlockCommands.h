@@ -19,26 +19,19 @@ class IDesignInstance;
 class CDataBlockListDelta : public ManagedVectorDeltaState<CDataBlock> {
 public:
     using ManagedVectorDeltaState<CDataBlock>::ManagedVectorDeltaState;
-    bool UndoIt() override
-    {
-        if (!ManagedVectorDeltaState<CDataBlock>::UndoIt()) return false;
-        Mark(mInserted, true);
-        Mark(mRemoved, false);
-        return true;
-    }
-    bool RedoIt() override
-    {
-        if (!ManagedVectorDeltaState<CDataBlock>::RedoIt()) return false;
-        Mark(mInserted, false);
-        Mark(mRemoved, true);
-        return true;
-    }
+    // The manager whose list this is: a block put back by an undo or a redo takes its
+    // place in the manager's order (CCSDataBlockMgr::KeepReadOrder), not the list's end.
+    void KeepOrderOf(CCSDataBlockMgr* manager) { m_manager = manager; }
+    bool UndoIt() override;
+    bool RedoIt() override;
 
 private:
     static void Mark(const List& blocks, bool deleted)
     {
         for (CDataBlock* b : blocks) b->SetUndoableDeleted(deleted);
     }
+
+    CCSDataBlockMgr* m_manager = nullptr;
 };
 
 // What a data-block command did to block names, and the previous block references of

@@ -47,6 +47,7 @@
 #include "platform/host/solution/BaseSolutionManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -100,6 +101,20 @@ const wchar_t* const kControlReadOrder[] = {L"libblock",      L"includeblock", L
                                             L"SubstrateData", L"AlterData",    L"NportData",
                                             L"loadpulltunerblock", L"modulationsourceblock",
                                             L"noisesourceblock"};
+
+// The kinds in the order a read design lists its blocks: the order of the ReadDataBlocks
+// calls of ReadItem, N-port data last (read after the schematic, whose components it finds).
+const wchar_t* const kControlListOrder[] = {L"libblock",      L"includeblock",       L"temperatureblock",
+                                            L"SubstrateData", L"AlterData",          L"loadpulltunerblock",
+                                            L"modulationsourceblock", L"noisesourceblock", L"NportData"};
+
+// The item name a block is stored under in "ControlBlocks".
+AString StoredItemName(const CDataBlock* block)
+{
+    if (dynamic_cast<const CLibraryBlock*>(block)) return AString(L"libblock");
+    if (dynamic_cast<const CSubstrateDef*>(block)) return AString(L"SubstrateData");
+    return block->GetItemName();
+}
 
 }  // namespace
 
@@ -259,6 +274,19 @@ void COrvelSimDesign::OrderControlItems(io::CBlock& control)
                      [&](const auto& a, const auto& b) { return rank(a->Name()) < rank(b->Name()); });
     control.Clear();
     for (auto& item : items) control.Append(item);
+}
+
+int COrvelSimDesign::GetDataBlockReadRank(const CDataBlock* block) const
+{
+    // A kind the reader does not read goes last.
+    int rank = 0;
+    if (!block) return static_cast<int>(std::size(kControlListOrder));
+    const AString name = StoredItemName(block);
+    for (const wchar_t* kind : kControlListOrder) {
+        if (name.CompareNoCase(AString(kind)) == 0) return rank;
+        ++rank;
+    }
+    return rank;
 }
 
 bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)

@@ -41,6 +41,7 @@ public:
     CDataBlock* CreateSetupForKeyword(const AString& keyword);
     int GetSubstrateTypeCode() const override { return 18; }
     void OrderControlItems(io::CBlock& control) override;
+    int GetDataBlockReadRank(const CDataBlock* block) const override;
     int GetSetupCapabilities(int kind) const override { return (kind == 1 || kind == 5) ? 0x218 : 0x21D; }
     void DestroyAppData() override;
     IScriptModule* GetScriptModule(const AString& name) override;

@@ -1,6 +1,8 @@
 #include "substrate/SubstrateDef.h"
 
 #include "module/CSCircuit.h"
+#include "module/CSDataBlockMgr.h"
+#include "module/DataBlockCommands.h"
 #include "module/FieldTable.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "netlist/IProductNetlist.h"
@@ -8,6 +10,7 @@
 #include "platform/host/core/Command.h"
 #include "platform/host/core/MultiLine.h"
 #include "platform/host/design/EditorServices.h"
+#include "platform/host/design/Project.h"
 #include "platform/host/design/Layout.h"
 #include "platform/host/materials/Material.h"
 #include "platform/host/values/Value.h"
@@ -16,6 +19,7 @@
 #include "ui/setup/ValueValidation.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -340,9 +344,103 @@ bool CSubstrateDef::SetScriptArgBlock(const io::CBlock& block)
     return r == io::kReadOK || r == io::kReadMissing;
 }
 
+namespace {
+
+// The temporary materials a definition made, taken out of the project with the definition
+// (deleted or cut) as part of that command: an undo puts them back with it, a redo takes them
+// out again. A name another definition took meanwhile stays that definition's; the definition
+// put back forgets it and makes its material anew when its layer stack is next built.
+class CTempMaterialsDelta : public BrevixDeltaState {
+public:
+    CTempMaterialsDelta(CMaterialDefMgr& materials, CSubstrateDef& owner, std::vector<CMaterial> taken)
+        : m_materials(materials), m_owner(owner), m_taken(std::move(taken))
+    {
+        TakeOut();
+    }
+    bool UndoIt() override
+    {
+        if (!IsStateChangeDone()) return false;
+        BrevixDeltaState::UndoIt();
+        for (const CMaterial& m : m_taken)
+            if (!m_materials.AddMaterial(std::make_unique<CMaterial>(m))) m_owner.ForgetTempMaterialName(m.GetName());
+        return true;
+    }
+    bool RedoIt() override
+    {
+        if (IsStateChangeDone()) return false;
+        BrevixDeltaState::RedoIt();
+        TakeOut();
+        return true;
+    }
+
+private:
+    void TakeOut()
+    {
+        for (const CMaterial& m : m_taken) m_materials.RemoveMaterial(m.GetName());
+    }
+
+    CMaterialDefMgr& m_materials;
+    CSubstrateDef& m_owner;
+    std::vector<CMaterial> m_taken;
+};
+
+// Whether a definition of the project other than `def`, in its design's list, keeps the
+// temporary material name (a design copied with its definitions keeps their names).
+bool NameKeptByAnother(const CSubstrateDef& def, const AString& name)
+{
+    CCSCircuit* design = def.GetOwnerDesign();
+    auto* project = design ? dynamic_cast<CProject*>(design->GetIProject()) : nullptr;
+    if (!project) return false;
+    for (const auto& d : project->GetDesigns()) {
+        auto* circuit = dynamic_cast<CCSCircuit*>(d.get());
+        if (!circuit) continue;
+        for (CDataBlock* b : circuit->GetDataBlocks()) {
+            auto* other = dynamic_cast<CSubstrateDef*>(b);
+            if (!other || other == &def) continue;
+            if (other->GetMetalTempName().EqualsNoCase(name)) return true;
+            for (int layer = 0; layer < subs::kDielectricLayers; ++layer)
+                if (other->GetDielectricTempName(layer).EqualsNoCase(name)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void CSubstrateDef::OnDataBlockCommand(BrevixCommand* command)
 {
-    BRV_ASSERT_TEXT(kSource, command && command->GetIDesignEditorInstance(), "cinst");
+    if (!BRV_ASSERT_TEXT(kSource, command && command->GetIDesignEditorInstance(), "cinst")) return;
+    // Deleted or cut: the temporary materials made for this definition leave the project with
+    // it, in the same command. Left behind they would be kept by nothing, saved with the
+    // project and take the numbers later definitions would be given.
+    auto* blockCommand = dynamic_cast<CDataBlockBaseCmd*>(command);
+    if (!blockCommand || blockCommand->GetBlock() != this ||
+        blockCommand->GetDelta().GetKind() != CDataBlkCompDelta::kRemove)
+        return;
+    CCSDataBlockMgr* manager = blockCommand->GetManager();
+    CMaterialDefMgr* materials = GetMaterialManager();
+    if (!materials || (manager && manager->Contains(this))) return;
+    auto kept = [&](const AString& name) {
+        if (m_metalTemp.EqualsNoCase(name)) return true;
+        for (const AString& layer : m_dielecTemp)
+            if (layer.EqualsNoCase(name)) return true;
+        return false;
+    };
+    // In the project's order, so that an undo puts them back in it.
+    std::vector<CMaterial> taken;
+    for (size_t i = 0; i < materials->GetCount(); ++i) {
+        const CMaterial* m = materials->GetAt(i);
+        if (m && IsTempMaterialName(m->GetName()) && kept(m->GetName()) && !NameKeptByAnother(*this, m->GetName()))
+            taken.push_back(*m);
+    }
+    if (!taken.empty()) command->AddDeltaState(new CTempMaterialsDelta(*materials, *this, std::move(taken)));
+}
+
+void CSubstrateDef::ForgetTempMaterialName(const AString& name)
+{
+    for (AString& kept : m_dielecTemp)
+        if (kept.EqualsNoCase(name)) kept.clear();
+    if (m_metalTemp.EqualsNoCase(name)) m_metalTemp.clear();
 }
 
 // Netlist ------------------------------------------------------------------------------------

@@ -66,6 +66,8 @@ public:
     static AString DielectricValueError(const CCSCircuit* design, const CDielecBase& part);
     // The same for the metals' resistivities and thicknesses and the roughness.
     static AString MetalValueError(const CCSCircuit* design, const CSubsMetalBase& part);
+    // A delete or a cut of the definition takes the temporary materials it made out of the
+    // project in the same command (unless another definition keeps the name).
     void OnDataBlockCommand(BrevixCommand* command) override;
     AString GetAddScriptCommand() override { return AString(L"AddSubstrateDataBlock"); }
     AString GetEditScriptCommand() override { return AString(L"EditSubstrateDataBlock"); }
@@ -119,6 +121,8 @@ public:
     bool CreateMaterial(const AString& name, const MaterialPropertyMap& map);
     const AString& GetDielectricTempName(int layer) const { return m_dielecTemp[layer]; }
     const AString& GetMetalTempName() const { return m_metalTemp; }
+    // Empties each temporary material name equal to `name` (ignoring case).
+    void ForgetTempMaterialName(const AString& name);
     const SMetalEntry& GetMetalLayoutEntry() const { return m_metalEntry; }
 
     // Type code of the design's data-block factory.

@@ -233,7 +233,8 @@ TEST_F(DesignSyncTest, PasteWithinADesignTakesFreeNames)
     ASSERT_NE(Port(amp, L"P4"), nullptr);
     EXPECT_EQ(Port(amp, L"P4")->GetTerm(), AString(L"data1"));
     EXPECT_EQ(Port(amp, L"P3")->GetTerm(), AString(L"data"));
-    EXPECT_EQ(BlockNames(amp), (std::vector<AString>{L"noise1", L"data", L"noise2", L"data1"}));
+    // Each copy stands with the blocks of its kind, as the reopened design lists them.
+    EXPECT_EQ(BlockNames(amp), (std::vector<AString>{L"noise1", L"noise2", L"data", L"data1"}));
     auto* copied = dynamic_cast<CNportDataBlock*>(amp->FindDataBlockByName(AString(L"data1")));
     ASSERT_NE(copied, nullptr);
     ASSERT_NE(copied->GetDataObject(), nullptr);

@@ -229,7 +229,8 @@ TEST_F(LibraryBlockDlgTest, DesignCommandAddsAReferenceThroughTheDialogOnOkOnly)
         ASSERT_TRUE(target.DoCommand(COrvelSimDesignInstanceCmdTarget::kAddLibrary));
     }
     ASSERT_EQ(design.GetDataBlocks().size(), blocks + 1);
-    auto* added = dynamic_cast<CLibraryBlock*>(design.GetDataBlocks().back());
+    // Libraries stand first among the design's blocks, as a reopened design lists them.
+    auto* added = dynamic_cast<CLibraryBlock*>(design.GetDataBlocks().front());
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetName(), AString(L"Lib"));
     EXPECT_EQ(driver.Records()[1].texts.at(CLibraryBlockDlg::IDC_NAME), AString(L"Lib"));

@@ -188,7 +188,10 @@ TEST(SubstrateDesign, MaterialsInUseCombineAllDefinitionsAndSurviveSaveAndReopen
     EXPECT_EQ(io::WriteBlockText(saved2) + io::WriteBlockText(design2), text);
 }
 
-TEST(SubstrateDesign, RemovedDefinitionLeavesItsTemporaryMaterialsForUndo)
+// A removed definition takes the temporary materials it made with it (left behind they would
+// be kept by nothing, saved and take the numbers of later definitions); its undo brings
+// them back and its redo takes them out again.
+TEST(SubstrateDesign, RemovedDefinitionTakesItsTemporaryMaterialsUndoBringsThemBack)
 {
     CProject project(L"P");
     CMaterialDefMgr& materials = *project.GetMaterialManager();
@@ -203,15 +206,21 @@ TEST(SubstrateDesign, RemovedDefinitionLeavesItsTemporaryMaterialsForUndo)
 
     ASSERT_TRUE(f.design.GetDataBlockMgr()->RemoveDataBlock(f.Instance(), def));
     EXPECT_EQ(f.Find(L"Values"), nullptr);
-    // Undo could bring the definition back: its materials stay.
-    EXPECT_NE(materials.FindMaterial(layer), nullptr);
-    EXPECT_NE(materials.FindMaterial(metal), nullptr);
+    EXPECT_EQ(materials.FindMaterial(layer), nullptr);
+    EXPECT_EQ(materials.FindMaterial(metal), nullptr);
+    EXPECT_EQ(materials.GetCount(), 0u);
     ASSERT_TRUE(f.design.Undo());
     CSubstrateDef* back = f.Find(L"Values");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetDielectricTempName(0), layer);
+    EXPECT_EQ(materials.GetCount(), 2u);
+    EXPECT_NE(materials.FindMaterial(layer), nullptr);
+    EXPECT_NE(materials.FindMaterial(metal), nullptr);
+    // Taken again as they were: no new material is made for the stack.
     EXPECT_EQ(f.Stacks(), stacks);
     EXPECT_EQ(materials.GetCount(), 2u);
+    ASSERT_TRUE(f.design.Redo());
+    EXPECT_EQ(materials.GetCount(), 0u);
 }
 
 // The conductor's temporary material: made for metals given by value, removed once the

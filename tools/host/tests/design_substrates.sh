@@ -3,8 +3,8 @@
 # stackup: the account of each definition (kind, parameters, metals, layer stack, temporary
 # materials), the netlist with its ".SUB" statements, save and reopen (same netlist, the
 # temporary materials taken again, not made anew), a definition added and edited from a
-# block file, temporary materials replaced when their values or the project's copy change,
-# and the user's materials never touched.
+# block file, temporary materials replaced when their values or the project's copy change
+# and taken out with their definition, and the user's materials never touched.
 set -u
 host="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -83,7 +83,8 @@ check "reopened: the same file" cmp -s first.tvproj p.tvproj
 check "reopened: the same netlist" cmp -s net1.txt net2.txt
 
 # A definition from a block file, edited to another Er; a temporary material changed in the
-# project; a conductor that comes to name a material; a removal and its undo.
+# project; a conductor that comes to name a material; a removal (its temporary materials go
+# with it) and its undo (they come back).
 cat > cpw.txt <<'B'
 { 'SubstrateData'
 	Name='Coplanar'
@@ -155,8 +156,11 @@ check "a conductor naming a material drops its temporary material" holds out3.tx
   layer stack, bottom first:
     ground 'Copper' thickness '0mm'
     dielectric '_temp_2' (temporary) thickness '0.508mm'"
-check "the removed definition's materials stay for its undo" bash -c \
-  "sed -n \"/^removed 'ThinFilm'/,/^undo/p\" out3.txt | grep -q \"'_temp_4' conductivity\""
+check "the removed definition's temporary materials leave with it" bash -c \
+  "sed -n \"/^removed 'ThinFilm'/,/^undo/p\" out3.txt | grep -q \"^materials: \" &&
+   ! sed -n \"/^removed 'ThinFilm'/,/^undo/p\" out3.txt | grep -q \"'_temp_[45]'\""
+check "its undo brings them back" bash -c \
+  "sed -n \"/^undo Remove DataBlock/,\\\$p\" out3.txt | grep -q \"'_temp_4' conductivity\""
 check "undo brings the definition back with its materials" holds out3.txt "undo Remove DataBlock
 substrate 'ThinFilm': MS (kind 0)"
 check "the user's material is never touched" bash -c "test \$(grep -c \"'_TEMP_1' permittivity=1.0006\" out3.txt) -eq 4"

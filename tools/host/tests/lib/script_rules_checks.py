@@ -498,6 +498,44 @@ def precise_f(v, found):
                                   short_diff(b, a))))
         break
     return checked
+def kind_switched_fields(v, fb, fa):
+    """f, a kind switched on: the keys of the fields an edit shows only because it was given a
+    kind word (a word of one of its form's alternatives, LNA|LNAG|LNAN|LNAGN) that turns on
+    what writes them. Such a field is absent before and present after, and each of its numbers
+    is a value the item held before and holds after unchanged: one that stands at the same
+    place in a line of the saved file the step rewrote, before and after. Where the form has a
+    PERCENT word the step was not given, the field shows that held percentage as a fraction
+    (a hundredth of it) and only that reading counts; the held number shown as it is would be
+    a default the step put in its place."""
+    spec = (v.tables.get('steps') or {}).get(v.name) or []
+    args = v.inner[1:]
+    kinds = [i for i, w in enumerate(spec) if '|' in w and not w.startswith('[')]
+    if not any(i < len(args) and args[i] in spec[i].split('|') for i in kinds):
+        return set()
+    words = [w.strip('[]').rstrip('.') for w in spec]
+    percent = 'PERCENT' in words and words.index('PERCENT') >= len(args)
+    held = []
+    for hunk in re.split(r'^@@.*$', v.rec.get('file_change', '') or '', flags=re.M):
+        gone = [l[1:] for l in hunk.split('\n') if l.startswith('-')]
+        came = [l[1:] for l in hunk.split('\n') if l.startswith('+')]
+        for a, b in zip(gone, came):
+            ta = re.split(r"[\s=,;()'\"]+", a)
+            tb = re.split(r"[\s=,;()'\"]+", b)
+            if len(ta) != len(tb) or ta[:1] != tb[:1]:
+                continue
+            for x, y in zip(ta, tb):
+                m = READ_AS_NUMBER.match(x) if x == y else None
+                if m and not m.group(2):
+                    held.append(float(m.group(1)))
+    shown = [x / 100 for x in held] if percent else held
+    out = set()
+    for k in fa:
+        if k in fb:
+            continue
+        numbers = [t for t in tokens_of(fa[k]) if isinstance(t, float)]
+        if numbers and all(any(same_number(n, x) for x in shown) for n in numbers):
+            out.add(k)
+    return out
 
 
 def rule_f(v):
@@ -551,8 +589,9 @@ def rule_f(v):
                         if word == 'PERCENT':
                             gave |= {x / 100 for x in reads_as(part) if isinstance(x, float)}
                 fb, fa = keyed_fields(b), keyed_fields(a)
+                switched = kind_switched_fields(v, fb, fa)
                 for k in sorted(fa):
-                    if fb.get(k) == fa[k]:
+                    if fb.get(k) == fa[k] or k in switched:
                         continue
                     for w in sorted(tokens_of(fa[k]), key=str):
                         if isinstance(w, float):
