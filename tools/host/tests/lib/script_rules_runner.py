@@ -151,10 +151,11 @@ def read_controls():
                         groups[current].append(r)
                 if '};' in line or (current.startswith('TARVIC_') and not line.rstrip().endswith('\\')):
                     current = None
-            for d in re.finditer(r'\{(\d+),\s*L"([^"]*)",\s*(?:\w+::)?(k\w+),', line):
-                dialogs[int(d.group(1))] = d.group(3)
-                if not d.group(2):
-                    pages.add(int(d.group(1)))
+        # The dialogs: a template's number, title and controls, over as many lines as it takes.
+        for d in re.finditer(r'\{(\d+),\s*L"([^"]*)",\s*(?:\w+::)?(k\w+),', text):
+            dialogs[int(d.group(1))] = d.group(3)
+            if not d.group(2):
+                pages.add(int(d.group(1)))
 
     def expand(name, seen=()):
         out = []
