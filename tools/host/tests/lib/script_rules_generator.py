@@ -31,7 +31,7 @@ READING_STEPS = ['nport-netlist', 'nport-netlist', 'sources', 'list', 'setup-lis
 DELETE_STEPS = ['port-item-delete', 'port-item-delete', 'port-item-delete', 'source-item-delete', 'tree-delete',
                 'remove-port', 'source-remove', 'schematic-delete']
 # The names a variable step draws (those the fixture holds among them).
-VARIABLE_NAMES = ['w', 'w', 'x', 'v1', 'v2', 'nosuch']
+VARIABLE_NAMES = ['x', 'x', 'v1', 'v2', 'w', 'nosuch']
 REPORT_QUANTITIES = ['S(Port2,Port1)', 'S(Port1,Port1)', 'F', 'V(out)', 'NF(Port2)', 'DB(S(2,1))', 'nosuch(',
                      '', 'x']
 
@@ -58,6 +58,8 @@ class Generator:
         # The steps drawn ahead, each drawn when its turn comes (on the design as it is then):
         # the rest of a run of undo and redo, or of deletes.
         self.ahead = []
+        self.fresh = None  # a variable just set: the next value word draws it mostly
+        self.used = False  # whether the step being drawn took a variable as a value
 
     # The pools.
     def chance(self, p):
@@ -76,10 +78,12 @@ class Generator:
         a defined or an undefined name, or an odd number."""
         kinds = list(RIGHT)
         kind = kind if kind in RIGHT else None
-        if self.variables and self.chance(0.5 if self.mix == 'sanitizer' else 0.3):
+        fresh, self.fresh = self.fresh, None
+        if (fresh and self.chance(0.8)) or (self.variables and self.chance(0.5 if self.mix == 'sanitizer' else 0.3)):
             # a variable the script set (undo and redo free and make it again), alone or in an
             # expression
-            v = self.pick(sorted(self.variables))
+            v = fresh or self.pick(sorted(self.variables))
+            self.used = True
             return v if self.chance(0.7) else self.pick(['2*%s' % v, '(%s)' % v, '%s+1' % v])
         x = self.r.random()
         if kind and x < 0.45:
@@ -242,8 +246,11 @@ class Generator:
                 return [st['design']]
             return [self.pick(['NoSuch', st['design'].lower(), self.free_name()])]
         if w == 'yes|no':
-            # the answer to a box the step may or may not show
-            return [self.pick(['yes', 'no'])]
+            # the answer to a box the step may or may not show; in a run of deletes, mostly the
+            # other answer than the delete before gave
+            before = getattr(self, 'answer', None)
+            self.answer = ('no' if before == 'yes' else 'yes') if before and self.chance(0.7) else self.pick(['yes', 'no'])
+            return [self.answer]
         if '|' in w:
             alts = w.split('|')
             return [self.pick(alts) if self.chance(0.9) else self.pick(['x', alts[0].upper(), ''])]
@@ -261,7 +268,7 @@ class Generator:
             return [self.property_for(so_far)]
         if w == 'NAME' and step == 'design-variable':
             var = self.pick(VARIABLE_NAMES) if self.chance(0.8) else self.new_name()
-            self.variables.add(var)
+            self.set_variable(var)
             return [quote(var)]
         if w in ('NAME', 'OLD', 'BLOCK', 'ID', 'INSTANCE', 'COMPONENT'):
             if adding:
@@ -379,7 +386,7 @@ class Generator:
         if self.chance(0.45 if self.mix == 'sanitizer' else 0.1):
             var = self.pick(VARIABLE_NAMES)
             value = self.value()
-            self.variables.add(var)
+            self.set_variable(var)
             return 'automation %s SetVariableValue %s %s' % (d, var, quote(value))
         forms = [
             "EditSource %s [ @Edit [ @Properties [ @ChangedProps [ @%s Value= %s ] ] ] ]" % (src, p, quote(self.value(k))),
@@ -448,6 +455,15 @@ class Generator:
         words = self.pick(forms)()
         return COMMAND_MARK + ' '.join(quote(w) if w not in ('<<',) else w for w in words)
 
+    def set_variable(self, var):
+        """A variable the step sets: remembered by name; now and then the next step gives it
+        as a value."""
+        self.variables.add(var)
+        self.fresh = var
+        if self.chance(0.5 if self.mix == 'sanitizer' else 0.2):
+            self.ahead.append(lambda: self.step_text(self.pick(['source-set', 'source-set', 'component-prop',
+                                                                'automation'])))
+
     def history_run(self, name):
         """A run of undo and redo (2 or 3 of the one, mostly followed by as many of the other),
         then a step that reads the design: the steps after the first, drawn ahead."""
@@ -458,15 +474,25 @@ class Generator:
         self.ahead += [lambda s=s: '%s %s' % (s, quote(self.state['design'])) for s in run]
         self.ahead.append(lambda: '%s %s' % (self.pick(READING_STEPS), quote(self.state['design'])))
 
-    def delete_run(self):
-        """One or two more deletes of ports and items after a delete: drawn ahead."""
+    def delete_run(self, name):
+        """One or two more deletes of ports and items after a delete (mostly of the same step),
+        drawn ahead."""
         for _ in range(self.pick([1, 1, 2])):
-            self.ahead.append(lambda: self.step_text(self.pick(DELETE_STEPS)))
+            self.ahead.append(lambda: self.step_text(name if self.chance(0.7) else self.pick(DELETE_STEPS)))
 
     def step_text(self, name):
         if name == 'automation':
             return self.automation()
         return ' '.join([name] + self.words(name, self.t['steps'].get(name, [])))
+
+    def followed(self, text):
+        """A step that gave a variable as a value is now and then followed by a run of undo
+        and redo (what undo frees, redo makes again, and a later step reads)."""
+        if self.used and not self.ahead and self.chance(0.35 if self.mix == 'sanitizer' else 0.1):
+            self.ahead.append(lambda: 'undo %s' % quote(self.state['design']))
+            self.history_run('undo')
+        self.used = False
+        return text
 
     def next_step(self, state):
         """A step: from the host's list, with arguments; now and then inside `refused`; now and
@@ -474,7 +500,8 @@ class Generator:
         reads the design, and deletes of ports and items in runs."""
         self.state = state
         if self.ahead:
-            return self.ahead.pop(0)()
+            return self.followed(self.ahead.pop(0)())
+        self.answer = None
         if self.chance(self.command_share):
             return self.command()
         # An answer given, now and then followed by the same step on another item answered the
@@ -494,12 +521,14 @@ class Generator:
         # (an edit of an item, drawn once more: what it was not given is what it keeps)
         weighted = changing + [s for s in changing for _ in range(weights.get(s, 1 if s.startswith('edit-') else 0))]
         name = self.pick(weighted) if self.chance(0.92) else self.pick(steps)
+        self.used = False
         text = self.step_text(name)
         if name in ('undo', 'redo') and self.chance(0.8 if self.mix == 'sanitizer' else 0.5):
             self.history_run(name)
             return text
         if name in DELETE_STEPS and self.chance(0.6):
-            self.delete_run()
+            self.delete_run(name)
+        text = self.followed(text)
         words = step_words(text)
         if len(words) >= 4 and words[-1] in ('yes', 'no') and any('yes|no' in w for w in self.t['steps'].get(name, [])):
             self.last = (name, words[2], words[-1])
