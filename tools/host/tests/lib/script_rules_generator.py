@@ -419,7 +419,14 @@ class Generator:
 
     def command(self):
         """A command outside `design` (see Runner.command): the files it reads and writes drawn
-        from the project's own, links to them, new ones and a full disk."""
+        from the project's own, links to them, new ones and a full disk. Now and then two at
+        once on the project (the second reads no script of its own)."""
+        text = COMMAND_MARK + self.command_text()
+        if self.chance(0.15):
+            text += ' & ' + self.command_text(second=True)
+        return text
+
+    def command_text(self, second=False):
         st = self.state
         d = st['design'] if self.chance(0.9) else 'NoSuch'
         setup = self.pick(st['setups']) if st['setups'] and self.chance(0.85) else self.pick(['NoSuch', 'LinearFrequency'])
@@ -453,7 +460,9 @@ class Generator:
                 "ExportNetworkData %s '' 0 %s 0 0 50.0 ''" % (quote(setup), quote(out))])],
         ]
         words = self.pick(forms)()
-        return COMMAND_MARK + ' '.join(quote(w) if w not in ('<<',) else w for w in words)
+        while second and '<<' in words:
+            words = self.pick(forms)()
+        return ' '.join(quote(w) if w not in ('<<',) else w for w in words)
 
     def set_variable(self, var):
         """A variable the step sets: remembered by name; now and then the next step gives it
