@@ -58,7 +58,8 @@ class Generator:
         # The steps drawn ahead, each drawn when its turn comes (on the design as it is then):
         # the rest of a run of undo and redo, or of deletes.
         self.ahead = []
-        self.fresh = None  # a variable just set: the next value word draws it mostly
+        self.fresh = None  # a variable the step before set: the step's first value word draws it mostly
+        self.just_set = None
         self.used = False  # whether the step being drawn took a variable as a value
 
     # The pools.
@@ -468,7 +469,7 @@ class Generator:
         """A variable the step sets: remembered by name; now and then the next step gives it
         as a value."""
         self.variables.add(var)
-        self.fresh = var
+        self.just_set = var
         if self.chance(0.5 if self.mix == 'sanitizer' else 0.2):
             self.ahead.append(lambda: self.step_text(self.pick(['source-set', 'source-set', 'component-prop',
                                                                 'automation'])))
@@ -508,6 +509,7 @@ class Generator:
         then a command outside `design`. Undo and redo come in runs followed by a step that
         reads the design, and deletes of ports and items in runs."""
         self.state = state
+        self.fresh, self.just_set = self.just_set, None
         if self.ahead:
             return self.followed(self.ahead.pop(0)())
         self.answer = None
