@@ -539,6 +539,12 @@ class Generator:
             return text
         if name in DELETE_STEPS and self.chance(0.6):
             self.delete_run(name)
+        if name == 'insert-nport' and not getattr(self, 'server', False) and 'install-server' in self.t['steps']:
+            # The linked N-port models are another product's: its server is installed first (a
+            # set-up the host keeps), so that the model's dialog opens.
+            self.server = True
+            self.ahead.insert(0, lambda text=text: text)
+            return self.step_text('install-server')
         text = self.followed(text)
         words = step_words(text)
         if len(words) >= 4 and words[-1] in ('yes', 'no') and any('yes|no' in w for w in self.t['steps'].get(name, [])):
