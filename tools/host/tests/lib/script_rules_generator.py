@@ -470,7 +470,7 @@ class Generator:
         as a value."""
         self.variables.add(var)
         self.just_set = var
-        if self.chance(0.5 if self.mix == 'sanitizer' else 0.2):
+        if self.chance(0.7 if self.mix == 'sanitizer' else 0.2):
             self.ahead.append(lambda: self.step_text(self.pick(['source-set', 'source-set', 'component-prop',
                                                                 'automation'])))
 
@@ -498,7 +498,7 @@ class Generator:
     def followed(self, text):
         """A step that gave a variable as a value is now and then followed by a run of undo
         and redo (what undo frees, redo makes again, and a later step reads)."""
-        if self.used and not self.ahead and self.chance(0.35 if self.mix == 'sanitizer' else 0.1):
+        if self.used and not self.ahead and self.chance(0.6 if self.mix == 'sanitizer' else 0.1):
             self.ahead.append(lambda: 'undo %s' % quote(self.state['design']))
             self.history_run('undo')
         self.used = False
