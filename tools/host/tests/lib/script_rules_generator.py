@@ -487,8 +487,8 @@ class Generator:
     def delete_run(self, name):
         """One or two more deletes of ports and items after a delete (mostly of the same step),
         drawn ahead."""
-        for _ in range(self.pick([1, 1, 2])):
-            self.ahead.append(lambda: self.step_text(name if self.chance(0.7) else self.pick(DELETE_STEPS)))
+        for _ in range(self.pick([1, 2, 2])):
+            self.ahead.append(lambda: self.step_text(name if self.chance(0.8) else self.pick(DELETE_STEPS)))
 
     def step_text(self, name):
         if name == 'automation':
@@ -532,12 +532,14 @@ class Generator:
         # (an edit of an item, drawn once more: what it was not given is what it keeps)
         weighted = changing + [s for s in changing for _ in range(weights.get(s, 1 if s.startswith('edit-') else 0))]
         name = self.pick(weighted) if self.chance(0.92) else self.pick(steps)
+        if self.chance(0.05):
+            name = self.pick(DELETE_STEPS)  # a run of deletes
         self.used = False
         text = self.step_text(name)
         if name in ('undo', 'redo') and self.chance(0.8 if self.mix == 'sanitizer' else 0.5):
             self.history_run(name)
             return text
-        if name in DELETE_STEPS and self.chance(0.6):
+        if name in DELETE_STEPS and self.chance(0.8):
             self.delete_run(name)
         if name == 'insert-nport' and not getattr(self, 'server', False) and 'install-server' in self.t['steps']:
             # The linked N-port models are another product's: its server is installed first (a
