@@ -1,8 +1,8 @@
 // The table of fields reaches every stored field a route writes a value into: each parameter
-// of each source model of the catalogue, each value each kind of substrate holds by name (what
-// a step, a dialog and a stackup set), each field of each setup kind. A field no table
-// describes is taken unread by every route and reaches the netlist as it was given; the sweep
-// names each such field.
+// of each source model of the catalogue and each value each kind of substrate holds by name
+// (what a step, a dialog and a stackup set). (The setups' fields are listed from each setup
+// kind's own list.) A field no table describes is taken unread by every route and reaches the
+// netlist as it was given; the sweep names each such field.
 #include "module/FieldTable.h"
 
 #include <gtest/gtest.h>
