@@ -32,6 +32,7 @@ DELETE_STEPS = ['port-item-delete', 'port-item-delete', 'port-item-delete', 'sou
                 'remove-port', 'source-remove', 'schematic-delete']
 # The names a variable step draws (those the fixture holds among them).
 VARIABLE_NAMES = ['x', 'x', 'v1', 'v2', 'w', 'nosuch']
+PLAIN_VALUES = ['2*2', '3', '0.5', '1+1', '5', '1e-3']
 REPORT_QUANTITIES = ['S(Port2,Port1)', 'S(Port1,Port1)', 'F', 'V(out)', 'NF(Port2)', 'DB(S(2,1))', 'nosuch(',
                      '', 'x']
 
@@ -293,6 +294,8 @@ class Generator:
         if w in ('TEXT', 'VALUE') and self.kind == 'name':
             return [quote(self.pick(['1', '2', '3']) if so_far and so_far[-1] == 'pnum' else
                           self.existing('component') if self.chance(0.7) else self.free_name())]
+        if w == 'VALUE' and step == 'design-variable':
+            return [quote(self.variable_value())]
         if w in ('TEXT', 'VALUE', 'REAL', 'IMAG', 'TONE', 'START', 'STOP', 'STEP', 'TEMPERATURE', 'TRIMTOL',
                  'MODBW', 'PERCENT', 'NUMBER'):
             kind = self.kind
@@ -386,7 +389,7 @@ class Generator:
         pp, pk = self.pick(self.port_props) if self.port_props else ('rz', 'resistance')
         if self.chance(0.45 if self.mix == 'sanitizer' else 0.1):
             var = self.pick(VARIABLE_NAMES)
-            value = self.value()
+            value = self.variable_value()
             self.set_variable(var)
             return 'automation %s SetVariableValue %s %s' % (d, var, quote(value))
         forms = [
@@ -464,6 +467,11 @@ class Generator:
         while second and '<<' in words:
             words = self.pick(forms)()
         return ' '.join(quote(w) if w not in ('<<',) else w for w in words)
+
+    def variable_value(self):
+        """A variable's value: mostly a plain number or an expression of numbers (what a field of
+        any kind takes through the variable), else any value."""
+        return self.pick(PLAIN_VALUES) if self.chance(0.6) else self.value()
 
     def set_variable(self, var):
         """A variable the step sets: remembered by name; now and then the next step gives it
