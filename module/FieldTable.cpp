@@ -37,6 +37,15 @@ FieldRule Node(bool emptyAllowed)
     return r;
 }
 
+// The name of an item the design holds; empty for none.
+FieldRule Name()
+{
+    FieldRule r;
+    r.type = FieldType::kName;
+    r.emptyAllowed = true;
+    return r;
+}
+
 FieldRule File()
 {
     FieldRule r;
@@ -132,6 +141,24 @@ std::vector<FieldEntry> BuildTable()
                      {Quantity(Units::kFrequency, 0, false, false), Quantity(Units::kUnitless, -kNone, false, false)}, 2,
                      0));
     t.push_back(One(L"source", L"noisefile", File()));
+    // The blocks a source names: its noise-source block and its modulation; a tuner source
+    // its load-pull tuner; each empty for none.
+    t.push_back(One(L"source", L"noise", Name()));
+    t.push_back(One(L"source", L"mod", Name()));
+    t.push_back(One(L"source", L"tuner", Name()));
+    // A piecewise-linear source's points, blank-separated pairs of a time and a value ("0 0
+    // 1n 1"); an IQ source's, triples of a time and the I and Q values; none for none.
+    const FieldRule time = Quantity(Units::kTime, -kNone, false, false);
+    const FieldRule level = Quantity(Units::kAnyUnit, -kNone, false, false);
+    const FieldRule part = Quantity(Units::kUnitless, -kNone, false, false);
+    for (const wchar_t* model : {L"source vpwl", L"source ipwl", L"source vspwl", L"source ispwl"}) {
+        t.push_back(List(model, L"List", {time, level}, 0, 0));
+        t.back().separator = L' ';
+    }
+    for (const wchar_t* model : {L"source VSSIQ", L"source PSSIQ"}) {
+        t.push_back(List(model, L"List", {time, part, part}, 0, 0));
+        t.back().separator = L' ';
+    }
     return t;
 }
 
@@ -181,6 +208,8 @@ AString KindName(const FieldRule& rule)
         return AString(L"Node");
     case FieldType::kFile:
         return AString(L"File");
+    case FieldType::kName:
+        return AString(L"Name");
     case FieldType::kValue:
         break;
     }
@@ -239,6 +268,10 @@ AString FieldRuleFault(const CCSCircuit* design, const FieldRule& rule, const AS
     case FieldType::kNode:
         // As a port's net is placed: one word of the netlist, no blank or quote in it.
         if (text.find_first_of(L" \t\"'") != AString::npos) return shown + L" is not one node: it holds a blank or a quote.";
+        return AString();
+    case FieldType::kName:
+        // One word, as an item is named: no blank or quote in it.
+        if (text.find_first_of(L" \t\"'") != AString::npos) return shown + L" is not one name: it holds a blank or a quote.";
         return AString();
     case FieldType::kFile: {
         const AString fault = CFileSelect::FileNameTextFault(text);
@@ -345,7 +378,9 @@ AString ListFieldTable()
         line += round > 1 ? AString::Format(L"%dn", static_cast<int>(round)) : AString(L"n");
         if (e.minCount > 0) line += AString::Format(L",min%d", e.minCount);
         if (e.maxCount > 0) line += AString::Format(L",max%d", e.maxCount);
-        line += AString(L" separator='") + AString(1, e.separator) + L"' places=";
+        // (a blank separator is named: a line's words are blank-separated)
+        line += e.separator == L' ' ? AString(L" separator=blank places=")
+                                    : AString(L" separator='") + AString(1, e.separator) + L"' places=";
         for (size_t p = 0; p < round; ++p) {
             const FieldRule& r = e.places.empty() ? e.rule : e.places[p];
             AString words = FieldRuleWords(r);

@@ -23,6 +23,7 @@ enum class FieldType {
     kNumber,  // a plain number written in decimal (no unit, no name)
     kNode,    // a node of the netlist: one word
     kFile,    // a file name
+    kName,    // the name of an item the design holds (a block, a tuner): one word
 };
 
 // What one value (or one place of a list) takes.
@@ -73,7 +74,8 @@ AString FieldListFault(const CCSCircuit* design, const FieldEntry& entry, const 
 // The words that describe a rule in the listing: "Length range=(0,inf) empty=no names=yes".
 AString FieldRuleWords(const FieldRule& rule);
 // The listing of the table: one line an entry, "field ITEM FIELD KIND range=... empty=...
-// names=..." and for a list "count=..." and "places=KIND,KIND"; the item's blanks are '-'.
+// names=..." and for a list "count=...", "separator=..." ('blank' for a blank) and
+// "places=KIND,KIND"; the item's blanks are '-'.
 AString ListFieldTable();
 // One line of the listing for a field another table describes.
 AString FieldLine(const AString& item, const AString& field, const FieldRule& rule);

@@ -61,7 +61,9 @@ script_rules_shrinker; this one runs scripts and rounds.
 
 A script's line that starts with `$ ` runs a command outside `design` (save, netlist, report,
 result, network, enmf, analyze with an engine job, a design script of an export member) on the
-project the steps before saved. After the last step the script is played once more in one host
+project the steps before saved; two commands joined by a word `&` run at once on it (one
+project, two processes: neither may change a file the other read or a project's file it was not
+asked to save, and one the project's lock refused exits non-zero). After the last step the script is played once more in one host
 run, up to its first step on what only the session holds (undo, redo, the clipboard), for rule
 h; and where it holds such steps, whole in one run, for rule e (a session's history and
 clipboard are reached only there).
@@ -127,6 +129,9 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
             rec = runner.command(step, design)
             tr['steps'].append(rec)
             f = check_step(rec, tables, last_ok)
+            if rec.get('with'):
+                # the second of two commands run at once
+                f += check_step(rec['with'], tables, last_ok)
             findings += f
             if stop_at_first and any(not is_known(x, known) for x in f):
                 break

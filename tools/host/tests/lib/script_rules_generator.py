@@ -23,6 +23,16 @@ FILTERS = ['Butterworth', 'Gaussian', 'Nosuch']
 # The sanitizer's mix: extra draws of what frees and reuses.
 SANITIZER_WEIGHTS = {'undo': 6, 'redo': 6, 'paste': 3, 'paste-keep': 3, 'tree-copy': 2, 'tree-paste': 3,
                      'design-variable': 4, 'automation': 6, 'source-set': 4}
+# The steps that read the whole design, drawn after a run of undo and redo: what the history
+# gave back is read there.
+READING_STEPS = ['nport-netlist', 'nport-netlist', 'sources', 'list', 'setup-list', 'ports', 'tree']
+# The deletes of ports and tree items, drawn in runs: a box one of them asked or did not ask
+# must not answer the next one's.
+DELETE_STEPS = ['port-item-delete', 'port-item-delete', 'port-item-delete', 'source-item-delete', 'tree-delete',
+                'remove-port', 'source-remove', 'schematic-delete']
+# The names a variable step draws (those the fixture holds among them).
+VARIABLE_NAMES = ['x', 'x', 'v1', 'v2', 'w', 'nosuch']
+PLAIN_VALUES = ['2*2', '3', '0.5', '1+1', '5', '1e-3']
 REPORT_QUANTITIES = ['S(Port2,Port1)', 'S(Port1,Port1)', 'F', 'V(out)', 'NF(Port2)', 'DB(S(2,1))', 'nosuch(',
                      '', 'x']
 
@@ -45,7 +55,13 @@ class Generator:
         self.command_share = float(os.environ.get('SCRIPT_RULES_COMMANDS', '0.12'))
         # 'sanitizer': undo, redo, paste and variable edits drawn often (what frees and reuses)
         self.mix = os.environ.get('SCRIPT_RULES_MIX', '')
-        self.variables = set()  # the variables the script's members made
+        self.variables = set()  # the variables the script's members and steps set, by name
+        # The steps drawn ahead, each drawn when its turn comes (on the design as it is then):
+        # the rest of a run of undo and redo, or of deletes.
+        self.ahead = []
+        self.fresh = None  # a variable the step before set: the step's first value word draws it mostly
+        self.just_set = None
+        self.used = False  # whether the step being drawn took a variable as a value
 
     # The pools.
     def chance(self, p):
@@ -64,9 +80,13 @@ class Generator:
         a defined or an undefined name, or an odd number."""
         kinds = list(RIGHT)
         kind = kind if kind in RIGHT else None
-        if self.variables and self.chance(0.3):
-            # a variable a member made (undo and redo free and make it again)
-            return self.pick(sorted(self.variables))
+        fresh, self.fresh = self.fresh, None
+        if (fresh and self.chance(0.8)) or (self.variables and self.chance(0.5 if self.mix == 'sanitizer' else 0.3)):
+            # a variable the script set (undo and redo free and make it again), alone or in an
+            # expression
+            v = fresh or self.pick(sorted(self.variables))
+            self.used = True
+            return v if self.chance(0.7) else self.pick(['2*%s' % v, '(%s)' % v, '%s+1' % v])
         x = self.r.random()
         if kind and x < 0.45:
             return self.pick(RIGHT[kind])
@@ -204,7 +224,8 @@ class Generator:
             i += 1
             optional = raw.startswith('[')
             w = raw.strip('[]')
-            if optional and self.chance(0.4):
+            # (an answer word is given mostly: a step that may ask is drawn answered)
+            if optional and self.chance(0.15 if w == 'yes|no' else 0.4):
                 # an optional word left out, with the rest of its bracket
                 depth = raw.count('[') - raw.count(']')
                 while depth > 0 and i < len(spec):
@@ -226,6 +247,12 @@ class Generator:
             if self.chance(0.93):
                 return [st['design']]
             return [self.pick(['NoSuch', st['design'].lower(), self.free_name()])]
+        if w == 'yes|no':
+            # the answer to a box the step may or may not show; in a run of deletes, mostly the
+            # other answer than the delete before gave
+            before = getattr(self, 'answer', None)
+            self.answer = ('no' if before == 'yes' else 'yes') if before and self.chance(0.7) else self.pick(['yes', 'no'])
+            return [self.answer]
         if '|' in w:
             alts = w.split('|')
             return [self.pick(alts) if self.chance(0.9) else self.pick(['x', alts[0].upper(), ''])]
@@ -241,6 +268,10 @@ class Generator:
             return [quote(self.existing('component'))]
         if w in ('PROPERTY',) or (w == 'NAME' and step == 'component-prop'):
             return [self.property_for(so_far)]
+        if w == 'NAME' and step == 'design-variable':
+            var = self.pick(VARIABLE_NAMES) if self.chance(0.8) else self.new_name()
+            self.set_variable(var)
+            return [quote(var)]
         if w in ('NAME', 'OLD', 'BLOCK', 'ID', 'INSTANCE', 'COMPONENT'):
             if adding:
                 return [quote(self.new_name())]
@@ -263,6 +294,8 @@ class Generator:
         if w in ('TEXT', 'VALUE') and self.kind == 'name':
             return [quote(self.pick(['1', '2', '3']) if so_far and so_far[-1] == 'pnum' else
                           self.existing('component') if self.chance(0.7) else self.free_name())]
+        if w == 'VALUE' and step == 'design-variable':
+            return [quote(self.variable_value())]
         if w in ('TEXT', 'VALUE', 'REAL', 'IMAG', 'TONE', 'START', 'STOP', 'STEP', 'TEMPERATURE', 'TRIMTOL',
                  'MODBW', 'PERCENT', 'NUMBER'):
             kind = self.kind
@@ -354,10 +387,11 @@ class Generator:
         cp, ck = self.pick(cparams)
         port = self.pick(st['ports']) if st['ports'] else 'Port1'
         pp, pk = self.pick(self.port_props) if self.port_props else ('rz', 'resistance')
-        if self.mix == 'sanitizer' and self.chance(0.3):
-            var = self.pick(['w', 'x', 'nosuch', 'v%d' % self.r.randint(1, 3)])
-            self.variables.add(var)
-            return 'automation %s SetVariableValue %s %s' % (d, var, quote(self.value()))
+        if self.chance(0.45 if self.mix == 'sanitizer' else 0.1):
+            var = self.pick(VARIABLE_NAMES)
+            value = self.variable_value()
+            self.set_variable(var)
+            return 'automation %s SetVariableValue %s %s' % (d, var, quote(value))
         forms = [
             "EditSource %s [ @Edit [ @Properties [ @ChangedProps [ @%s Value= %s ] ] ] ]" % (src, p, quote(self.value(k))),
             "ChangeProperty [ @PropertyEdit [ @PropTab Components= [ %s ] [ @ChangedProps [ @%s Value= %s ] ] ] ]"
@@ -389,7 +423,14 @@ class Generator:
 
     def command(self):
         """A command outside `design` (see Runner.command): the files it reads and writes drawn
-        from the project's own, links to them, new ones and a full disk."""
+        from the project's own, links to them, new ones and a full disk. Now and then two at
+        once on the project (the second reads no script of its own)."""
+        text = COMMAND_MARK + self.command_text()
+        if self.chance(0.15):
+            text += ' & ' + self.command_text(second=True)
+        return text
+
+    def command_text(self, second=False):
         st = self.state
         d = st['design'] if self.chance(0.9) else 'NoSuch'
         setup = self.pick(st['setups']) if st['setups'] and self.chance(0.85) else self.pick(['NoSuch', 'LinearFrequency'])
@@ -423,12 +464,63 @@ class Generator:
                 "ExportNetworkData %s '' 0 %s 0 0 50.0 ''" % (quote(setup), quote(out))])],
         ]
         words = self.pick(forms)()
-        return COMMAND_MARK + ' '.join(quote(w) if w not in ('<<',) else w for w in words)
+        while second and '<<' in words:
+            words = self.pick(forms)()
+        return ' '.join(quote(w) if w not in ('<<',) else w for w in words)
+
+    def variable_value(self):
+        """A variable's value: mostly a plain number or an expression of numbers (what a field of
+        any kind takes through the variable), else any value."""
+        return self.pick(PLAIN_VALUES) if self.chance(0.6) else self.value()
+
+    def set_variable(self, var):
+        """A variable the step sets: remembered by name; now and then the next step gives it
+        as a value."""
+        self.variables.add(var)
+        self.just_set = var
+        if self.chance(0.7 if self.mix == 'sanitizer' else 0.2):
+            self.ahead.append(lambda: self.step_text(self.pick(['source-set', 'source-set', 'component-prop',
+                                                                'automation'])))
+
+    def history_run(self, name):
+        """A run of undo and redo (2 or 3 of the one, mostly followed by as many of the other),
+        then a step that reads the design: the steps after the first, drawn ahead."""
+        n = self.r.randint(2, 3)
+        other = 'redo' if name == 'undo' else 'undo'
+        m = self.pick([0, 1, n, n, n]) if name == 'undo' else self.pick([0, 1, 2])
+        run = [name] * (n - 1) + [other] * m
+        self.ahead += [lambda s=s: '%s %s' % (s, quote(self.state['design'])) for s in run]
+        self.ahead.append(lambda: '%s %s' % (self.pick(READING_STEPS), quote(self.state['design'])))
+
+    def delete_run(self, name):
+        """One or two more deletes of ports and items after a delete (mostly of the same step),
+        drawn ahead."""
+        for _ in range(self.pick([1, 2, 2])):
+            self.ahead.append(lambda: self.step_text(name if self.chance(0.8) else self.pick(DELETE_STEPS)))
+
+    def step_text(self, name):
+        if name == 'automation':
+            return self.automation()
+        return ' '.join([name] + self.words(name, self.t['steps'].get(name, [])))
+
+    def followed(self, text):
+        """A step that gave a variable as a value is now and then followed by a run of undo
+        and redo (what undo frees, redo makes again, and a later step reads)."""
+        if self.used and not self.ahead and self.chance(0.6 if self.mix == 'sanitizer' else 0.1):
+            self.ahead.append(lambda: 'undo %s' % quote(self.state['design']))
+            self.history_run('undo')
+        self.used = False
+        return text
 
     def next_step(self, state):
         """A step: from the host's list, with arguments; now and then inside `refused`; now and
-        then a command outside `design`."""
+        then a command outside `design`. Undo and redo come in runs followed by a step that
+        reads the design, and deletes of ports and items in runs."""
         self.state = state
+        self.fresh, self.just_set = self.just_set, None
+        if self.ahead:
+            return self.followed(self.ahead.pop(0)())
+        self.answer = None
         if self.chance(self.command_share):
             return self.command()
         # An answer given, now and then followed by the same step on another item answered the
@@ -448,10 +540,22 @@ class Generator:
         # (an edit of an item, drawn once more: what it was not given is what it keeps)
         weighted = changing + [s for s in changing for _ in range(weights.get(s, 1 if s.startswith('edit-') else 0))]
         name = self.pick(weighted) if self.chance(0.92) else self.pick(steps)
-        if name == 'automation':
-            text = self.automation()
-        else:
-            text = ' '.join([name] + self.words(name, self.t['steps'][name]))
+        if self.chance(0.05):
+            name = self.pick(DELETE_STEPS)  # a run of deletes
+        self.used = False
+        text = self.step_text(name)
+        if name in ('undo', 'redo') and self.chance(0.8 if self.mix == 'sanitizer' else 0.5):
+            self.history_run(name)
+            return text
+        if name in DELETE_STEPS and self.chance(0.8):
+            self.delete_run(name)
+        if name == 'insert-nport' and not getattr(self, 'server', False) and 'install-server' in self.t['steps']:
+            # The linked N-port models are another product's: its server is installed first (a
+            # set-up the host keeps), so that the model's dialog opens.
+            self.server = True
+            self.ahead.insert(0, lambda text=text: text)
+            return self.step_text('install-server')
+        text = self.followed(text)
         words = step_words(text)
         if len(words) >= 4 and words[-1] in ('yes', 'no') and any('yes|no' in w for w in self.t['steps'].get(name, [])):
             self.last = (name, words[2], words[-1])

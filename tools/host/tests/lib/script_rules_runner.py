@@ -168,10 +168,11 @@ def read_controls():
                         groups[current].append(r)
                 if '};' in line or (current.startswith('TARVIC_') and not line.rstrip().endswith('\\')):
                     current = None
-            for d in re.finditer(r'\{(\d+),\s*L"([^"]*)",\s*(?:\w+::)?(k\w+),', line):
-                dialogs[int(d.group(1))] = d.group(3)
-                if not d.group(2):
-                    pages.add(int(d.group(1)))
+        # The dialogs: a template's number, title and controls, over as many lines as it takes.
+        for d in re.finditer(r'\{(\d+),\s*L"([^"]*)",\s*(?:\w+::)?(k\w+),', text):
+            dialogs[int(d.group(1))] = d.group(3)
+            if not d.group(2):
+                pages.add(int(d.group(1)))
 
     def expand(name, seen=()):
         out = []
@@ -345,26 +346,20 @@ class Runner:
         """g: a command outside `design` (the step's words after its mark), on the project the
         steps before saved; its record tells the files it changed, those it read, the project's
         files and the outputs it was given. `<<` makes the rest of the words a file the command
-        reads (in.txt), each.txt for `netlist --each`; a last word `>FILE` takes its output."""
+        reads (in.txt), each.txt for `netlist --each`; a last word `>FILE` takes its output.
+        Two commands joined by a word `&` run at once on the project: the record is the first's,
+        the second's under 'with'; a file the two changed is told on the first's, unless one of
+        them was asked to change it."""
+        from script_rules_checks import command_allowed
         w = self.work
         words = step_words(step[len(COMMAND_MARK):])
-        stdout_to, extra_outputs = None, []
-        if words and words[-1].startswith('>'):
-            stdout_to = words.pop()[1:]
-        if '<<' in words:
-            i = words.index('<<')
-            name = 'each.txt' if words[:2] == ['netlist', '--each'] else 'in.txt'
-            open(os.path.join(w, name), 'w', encoding='utf-8', errors='surrogateescape').write(' '.join(
-                quote(x) for x in words[i + 1:]) + '\n' if name == 'in.txt' else ' '.join(words[i + 1:]) + '\n')
-            listed, words = words[i + 1:], words[:i] + [name]
-            if name == 'each.txt':
-                extra_outputs = listed[:1]
-        outputs = [x for x in words if x in OUTPUT_NAMES or x.startswith('out/')] + extra_outputs + \
-            ([stdout_to] if stdout_to else [])
-        # What it reads: the files it names, but those it was given to write (a project's file
-        # among them stays the project's).
-        reads = [x for i, x in enumerate(words) if x and os.path.isfile(os.path.join(w, x)) and
-                 not (x in outputs and i > 1)]
+        parts = [words[:words.index('&')], words[words.index('&') + 1:]] if '&' in words else [words]
+        runs = [self.command_words(p) for p in parts]
+        outputs = [x for r in runs for x in r['outputs']]
+        # What they read: the files they name, but those they were given to write (a project's
+        # file among them stays the project's).
+        reads = [x for r in runs for i, x in enumerate(r['args']) if x and os.path.isfile(os.path.join(w, x)) and
+                 not (x in r['outputs'] and i > 1)]
         protected = {}
         for x in reads:
             protected[os.path.realpath(os.path.join(w, x))] = 'read by it: %s' % x
@@ -382,22 +377,30 @@ class Runner:
                 snap[real] = open(real, 'rb').read()
             except OSError:
                 pass
-        self.calls += 1
+        self.calls += len(runs)
+        procs = []
         try:
-            out_file = open(stdout_to if os.path.isabs(stdout_to) else os.path.join(w, stdout_to), 'wb') \
-                if stdout_to else None
-        except OSError:
-            out_file = None
-        try:
-            p = subprocess.run([self.host] + words, cwd=w, stdin=subprocess.DEVNULL,
-                               stdout=out_file if out_file else subprocess.PIPE, stderr=subprocess.PIPE,
-                               timeout=HANG_SECONDS)
-            rc, out, err = p.returncode, (p.stdout or b'').decode('utf-8', 'replace'), p.stderr.decode('utf-8', 'replace')
-        except subprocess.TimeoutExpired as e:
-            rc, out, err = 'hang', '', (e.stderr or b'').decode('utf-8', 'replace')
+            for r in runs:
+                try:
+                    r['file'] = open(r['stdout_to'] if os.path.isabs(r['stdout_to']) else os.path.join(w, r['stdout_to']),
+                                     'wb') if r['stdout_to'] else None
+                except OSError:
+                    r['file'] = None
+                procs.append(subprocess.Popen([self.host] + r['args'], cwd=w, stdin=subprocess.DEVNULL,
+                                              stdout=r['file'] if r['file'] else subprocess.PIPE, stderr=subprocess.PIPE))
+            for r, p in zip(runs, procs):
+                try:
+                    out, err = p.communicate(timeout=HANG_SECONDS)
+                    r['rc'], r['out'], r['err'] = p.returncode, (out or b'').decode('utf-8', 'replace'), \
+                        err.decode('utf-8', 'replace')
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    out, err = p.communicate()
+                    r['rc'], r['out'], r['err'] = 'hang', '', (err or b'').decode('utf-8', 'replace')
         finally:
-            if out_file:
-                out_file.close()
+            for r in runs:
+                if r.get('file'):
+                    r['file'].close()
         after = self.files()
         changed = []
         for rel in sorted(set(before) | set(after)):
@@ -405,18 +408,33 @@ class Runner:
                 real = os.path.realpath(os.path.join(w, rel))
                 changed.append({'path': rel, 'gone': rel not in after,
                                 'protected': protected.get(real) or protected.get(os.path.join(w, rel))})
-        rec = {'kind': 'command', 'step': step, 'design': design, 'args': words, 'stdout_to': stdout_to, 'rc': rc,
-               'out': out[:3000], 'err': err[-3000:], 'changed': changed,
-               'outputs': outputs}
+        recs = []
+        for r in runs:
+            args = r['args']
+            # (an output the other command names too is neither's to tell)
+            others = [x for q in runs if q is not r for x in q['outputs']]
+            # What only an analysis or a save onto the project itself may change.
+            allowed = args[:1] == ['analyze'] or (args[:1] == ['save'] and len(args) >= 3 and
+                                                  os.path.realpath(os.path.join(w, args[1])) ==
+                                                  os.path.realpath(os.path.join(w, args[2])))
+            rec = {'kind': 'command', 'step': step, 'design': design, 'args': args, 'stdout_to': r['stdout_to'],
+                   'rc': r['rc'], 'out': r['out'][:3000], 'err': r['err'][-3000:], 'changed': [],
+                   'outputs': r['outputs'], 'allowed': allowed}
+            rec['outputs_after'] = {o: os.path.exists(os.path.join(w, o)) for o in r['outputs']
+                                    if o != '/dev/full' and o not in r['extra_outputs'] and o not in others}
+            rec['save_onto_itself'] = bool(allowed and args[:1] == ['save'])
+            recs.append(rec)
+        # The files changed, told on the first command's record; of two at once, a change the
+        # second was asked to make is none of the first's.
+        for c in changed:
+            if len(recs) > 1 and c.get('protected') and command_allowed(recs[1], c):
+                c = dict(c, protected=None, by=' '.join(recs[1]['args'][:1]))
+            recs[0]['changed'].append(c)
+        allowed = any(rec['allowed'] for rec in recs)
+        for rec in recs:
+            rec['project_changed'] = bool(rec.pop('allowed') and any(c['protected'] for c in changed))
         # What only an analysis or a save onto the project itself may change: put back after any
         # other command, so the next step starts from the project the steps before left.
-        allowed = words[:1] == ['analyze'] or (words[:1] == ['save'] and len(words) >= 3 and
-                                               os.path.realpath(os.path.join(w, words[1])) ==
-                                               os.path.realpath(os.path.join(w, words[2])))
-        rec['outputs_after'] = {o: os.path.exists(os.path.join(w, o)) for o in outputs
-                                if o != '/dev/full' and o not in extra_outputs}
-        rec['save_onto_itself'] = bool(allowed and words[:1] == ['save'])
-        rec['project_changed'] = bool(allowed and any(c['protected'] for c in changed))
         if not allowed:
             for real, data in snap.items():
                 try:
@@ -424,7 +442,30 @@ class Runner:
                         open(real, 'wb').write(data)
                 except OSError:
                     open(real, 'wb').write(data)
-        return rec
+        if len(recs) > 1:
+            recs[0]['with'] = recs[1]
+            recs[0]['project_changed'] = recs[0]['project_changed'] or recs[1]['project_changed']
+        return recs[0]
+
+    def command_words(self, words):
+        """One command's words as it runs: its `<<` file written, its `>FILE` taken off; its
+        outputs."""
+        w = self.work
+        words = list(words)
+        stdout_to, extra_outputs = None, []
+        if words and words[-1].startswith('>'):
+            stdout_to = words.pop()[1:]
+        if '<<' in words:
+            i = words.index('<<')
+            name = 'each.txt' if words[:2] == ['netlist', '--each'] else 'in.txt'
+            open(os.path.join(w, name), 'w', encoding='utf-8', errors='surrogateescape').write(' '.join(
+                quote(x) for x in words[i + 1:]) + '\n' if name == 'in.txt' else ' '.join(words[i + 1:]) + '\n')
+            listed, words = words[i + 1:], words[:i] + [name]
+            if name == 'each.txt':
+                extra_outputs = listed[:1]
+        outputs = [x for x in words if x in OUTPUT_NAMES or x.startswith('out/')] + extra_outputs + \
+            ([stdout_to] if stdout_to else [])
+        return {'args': words, 'stdout_to': stdout_to, 'extra_outputs': extra_outputs, 'outputs': outputs}
 
     def one_run(self, design, steps, last):
         """h: the script's steps played in one host run on the fixture, then the listings and a
