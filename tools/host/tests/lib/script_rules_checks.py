@@ -485,9 +485,11 @@ def precise_f(v, found):
         fb.pop(f, None)
         fa.pop(f, None)
     gave |= {x for _, t, _ in fields for p in re.split(r'[,\s]+', t) for x in reads_as(p) | tokens_of(p)}
+    switched = kind_switched_fields(v, fb, fa)
     for k in sorted(set(fb) | set(fa)):
-        if fb.get(k) == fa.get(k) or fa.get(k) is None:
-            continue  # kept, or left out of the statement where it no longer applies
+        if fb.get(k) == fa.get(k) or fa.get(k) is None or k in switched:
+            continue  # kept, left out of the statement where it no longer applies, or shown
+            # holding its held value because a given kind word switched on what writes it
         if (keyed or fb.get(k) is None) and all(t in gave or (isinstance(t, float) and any(
                 same_number(t, g) for g in gave if isinstance(g, float))) for t in tokens_of(fa[k])):
             continue  # a keyed word's value shown under its own key, or a field shown anew
