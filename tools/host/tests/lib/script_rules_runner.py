@@ -60,41 +60,41 @@ def read_step_groups(help_text):
     return groups
 
 
-def read_step_marks(help_text):
-    """Each step's mark in `help design` ('asks', 'may keep', 'sets up the host'; '' for a
-    step that changes what it names): {step: mark}."""
-    marks, name = {}, None
-    on = False
+def step_help_lines(help_text):
+    """The lines `help design` gives under its "steps" heading, each with the step it stands
+    under: (step, None) for the step's own line, (step, line) for each line indented below it."""
+    name, on = None, False
     for line in help_text.split('\n'):
         if line.startswith('steps '):
             on = True
-            continue
-        if not on:
-            continue
-        if re.match(r'^  [a-z]', line):
+        elif on and re.match(r'^  [a-z]', line):
             name = line.split()[0]
+            yield name, None
+        elif on and name and line.startswith('      '):
+            yield name, line
+
+
+def read_step_marks(help_text):
+    """Each step's mark in `help design` ('asks', 'may keep', 'sets up the host'; '' for a
+    step that changes what it names), on the first line below the step: {step: mark}."""
+    marks, first = {}, set()
+    for name, line in step_help_lines(help_text):
+        if line is None:
             marks[name] = ''
-        elif name and line.startswith('      '):
+        elif name not in first:
+            first.add(name)
             m = re.search(r' \[(asks|may keep|sets up the host)\]$', line)
             if m:
                 marks[name] = m.group(1)
-            name = None
     return marks
 
 
 def read_step_fields(help_text):
     """The field each word of a step sets, as `help design` tells it on the step's "sets:" line:
     {step: {word: field}} (a field "<WORD>" is the one word WORD names, "@name" the item's name)."""
-    fields, name, on = {}, None, False
-    for line in help_text.split('\n'):
-        if line.startswith('steps '):
-            on = True
-            continue
-        if not on:
-            continue
-        if re.match(r'^  [a-z]', line):
-            name = line.split()[0]
-        elif name and line.startswith('      sets: '):
+    fields = {}
+    for name, line in step_help_lines(help_text):
+        if line is not None and line.startswith('      sets: '):
             fields[name] = dict(p.rsplit('=', 1) for p in line[len('      sets: '):].split() if '=' in p)
     return fields
 
