@@ -128,9 +128,13 @@ AString ListSetupValueFields(CCSCircuit* design)
     ForEachSetupField(design, [&](const KindCommand& kind, const COrvelSimSetup::ValueText& field) {
         AString name(field.field);
         name.Replace(AString(L" "), AString(L"-"));
-        const AString what = field.kind == COrvelSimSetup::FieldKind::kCount ? AString(L"Count")
-                             : field.unitType == Units::kAnyUnit          ? AString(L"Number")
-                                                                          : Units::GetUnitTypeString(field.unitType);
+        AString what = field.kind == COrvelSimSetup::FieldKind::kCount ? AString(L"Count")
+                       : field.unitType == Units::kAnyUnit          ? AString(L"Number")
+                                                                    : Units::GetUnitTypeString(field.unitType);
+        if (field.kind == COrvelSimSetup::FieldKind::kChoice) {
+            what = AString(L"Choice=");
+            for (size_t i = 0; i < field.choices.size(); ++i) what += (i ? AString(L"|") : AString()) + field.choices[i];
+        }
         output += AString(L"setup ") + kind.add + L" " + name + L" " + what +
                   (field.emptyAllowed ? L" optional\n" : L"\n");
     });
@@ -142,7 +146,10 @@ AString ListSetupFieldTable(CCSCircuit* design)
     AString output;
     ForEachSetupField(design, [&](const KindCommand& kind, const COrvelSimSetup::ValueText& field) {
         FieldRule rule;
-        rule.type = field.kind == COrvelSimSetup::FieldKind::kCount ? FieldType::kCount : FieldType::kValue;
+        rule.type = field.kind == COrvelSimSetup::FieldKind::kCount    ? FieldType::kCount
+                    : field.kind == COrvelSimSetup::FieldKind::kChoice ? FieldType::kChoice
+                                                                       : FieldType::kValue;
+        rule.choices = field.choices;
         rule.unitType = field.unitType;
         rule.low = field.least;
         rule.emptyAllowed = field.emptyAllowed;

@@ -210,6 +210,8 @@ AString KindName(const FieldRule& rule)
         return AString(L"File");
     case FieldType::kName:
         return AString(L"Name");
+    case FieldType::kChoice:
+        return AString(L"Choice");
     case FieldType::kValue:
         break;
     }
@@ -218,6 +220,11 @@ AString KindName(const FieldRule& rule)
 
 AString RangeWord(const FieldRule& rule)
 {
+    if (rule.type == FieldType::kChoice) {
+        AString words;
+        for (const wchar_t* c : rule.choices) words += (words.IsEmpty() ? AString() : AString(L"|")) + c;
+        return words;
+    }
     if (!std::isfinite(rule.low) && !std::isfinite(rule.high)) return AString(L"any");
     return AString(rule.lowOpen || !std::isfinite(rule.low) ? L"(" : L"[") +
            (std::isfinite(rule.low) ? BoundText(rule.low) : AString(L"-inf")) + L"," +
@@ -276,6 +283,14 @@ AString FieldRuleFault(const CCSCircuit* design, const FieldRule& rule, const AS
     case FieldType::kFile: {
         const AString fault = CFileSelect::FileNameTextFault(text);
         return fault.IsEmpty() ? fault : shown + L" cannot be a file name: " + fault + L".";
+    }
+    case FieldType::kChoice: {
+        AString offered;
+        for (const wchar_t* c : rule.choices) {
+            if (text.EqualsNoCase(AString(c))) return AString();
+            offered += (offered.IsEmpty() ? AString() : AString(L", ")) + L"'" + c + L"'";
+        }
+        return shown + L" is not one of " + offered + L".";
     }
     case FieldType::kValue:
         break;

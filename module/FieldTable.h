@@ -24,6 +24,7 @@ enum class FieldType {
     kNode,    // a node of the netlist: one word
     kFile,    // a file name
     kName,    // the name of an item the design holds (a block, a tuner): one word
+    kChoice,  // one of the words a page's drop-down list offers (letter case aside)
 };
 
 // What one value (or one place of a list) takes.
@@ -37,6 +38,7 @@ struct FieldRule {
     bool highOpen = false;
     bool emptyAllowed = false;
     ValueNames names = ValueNames::kNumberOnly;
+    std::vector<const wchar_t*> choices;  // of a kChoice: the words it takes
 };
 
 struct FieldEntry {

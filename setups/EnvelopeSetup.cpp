@@ -181,4 +181,6 @@ void CEnvelopeSetup::GetValueTexts(std::vector<ValueText>& texts) const
     texts.push_back({L"maximum time step", {m_timeStep}, Units::kTime, FieldKind::kValue, true, ValueNames::kNumberOnly});
     texts.push_back({L"modulation bandwidth", {m_modulationBandwidth}, Units::kFrequency, FieldKind::kValue, true});
     texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
+    texts.push_back(ChoiceField(L"envelope method", m_envelopeMethod, {L"trap", L"bdf2"}));
+    AddSolverChoiceFields(texts, m_method, m_autoRefine);
 }

@@ -150,4 +150,5 @@ void CHB1ToneSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
     texts.push_back({L"tone", {m_tone}, Units::kFrequency});
     texts.push_back(CountField(L"highest harmonic", CountText(m_maxHarmonic), 1));
+    AddSolverChoiceFields(texts, m_method, m_autoRefine);
 }

@@ -256,4 +256,5 @@ void CHBnToneSetup::GetValueTexts(std::vector<ValueText>& texts) const
     texts.push_back({L"tone", m_tones, Units::kFrequency});
     texts.push_back(CountField(L"highest harmonic", MapValues(m_maxk), 1));
     texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
+    AddSolverChoiceFields(texts, m_method, m_autoRefine);
 }

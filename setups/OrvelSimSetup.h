@@ -89,7 +89,7 @@ public:
     // One field of the kind whose value is of a known kind, with the texts it holds (a list
     // field one per entry, a number its text): the kind's table of value fields, the one
     // check of every route (GetValueError) and of the listing of the fields ('ValueKinds').
-    enum class FieldKind { kValue, kCount };
+    enum class FieldKind { kValue, kCount, kChoice };
     struct ValueText {
         const wchar_t* field;        // "tone", "stop time", ...
         std::vector<AString> texts;  // as the setup holds them
@@ -101,12 +101,28 @@ public:
         // The least count a kCount takes (a count of steps or harmonics, where none would
         // mean nothing, from 1); no bound when not finite.
         double least = -HUGE_VAL;
+        // The words a kChoice takes (letter case aside): those its page's drop-down list offers.
+        std::vector<const wchar_t*> choices = {};
     };
     // A count field that starts at `least`.
     static ValueText CountField(const wchar_t* field, std::vector<AString> texts, double least)
     {
         ValueText t{field, std::move(texts), Units::kNoUnit, FieldKind::kCount};
         t.least = least;
+        return t;
+    }
+    // The harmonic-balance solver's method ("HB", "Shooting") and refinement ("No", "Yes"),
+    // as their pages' drop-down lists offer them.
+    static void AddSolverChoiceFields(std::vector<ValueText>& texts, const AString& method, const AString& autoRefine)
+    {
+        texts.push_back(ChoiceField(L"method", method, {L"HB", L"Shooting"}));
+        texts.push_back(ChoiceField(L"auto-refine solution", autoRefine, {L"No", L"Yes"}));
+    }
+    // A text field that takes one of `choices` (an empty text states none).
+    static ValueText ChoiceField(const wchar_t* field, const AString& text, std::vector<const wchar_t*> choices)
+    {
+        ValueText t{field, {text}, Units::kNoUnit, FieldKind::kChoice, true, ValueNames::kNumberOnly};
+        t.choices = std::move(choices);
         return t;
     }
     // The value fields of the kind, every one also when it holds no entry (none in the

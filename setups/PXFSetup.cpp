@@ -198,4 +198,6 @@ void CPXFSetup::GetValueTexts(std::vector<ValueText>& texts) const
     texts.push_back({L"relative harmonic number", m_relHarmNums, Units::kNoUnit, FieldKind::kCount});
     texts.push_back({L"maximum sideband", m_maxSidebands, Units::kNoUnit, FieldKind::kCount});
     texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
+    texts.push_back(ChoiceField(L"steady-state analysis", m_steadyState, {L"HB", L"OSC"}));
+    AddSolverChoiceFields(texts, m_method, m_autoRefine);
 }

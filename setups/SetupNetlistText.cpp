@@ -138,6 +138,7 @@ AString COrvelSimSetup::GetValueError() const
         FieldKind kind;
         ValueNames names;
         double least = -HUGE_VAL;
+        std::vector<const wchar_t*> choices = {};
     };
     std::vector<Entry> entries;
     std::vector<ValueText> fields;
@@ -145,7 +146,8 @@ AString COrvelSimSetup::GetValueError() const
     for (const ValueText& field : fields)
         for (const AString& text : field.texts)
             if (!(field.emptyAllowed && text.Trimmed().IsEmpty()))
-                entries.push_back({field.field, text, field.unitType, field.kind, field.names, field.least});
+                entries.push_back(
+                    {field.field, text, field.unitType, field.kind, field.names, field.least, field.choices});
     // Each value of a sweep text (its range keywords aside): a frequency for the frequency
     // variables, a finite number of any kind for the others; a number, as the sweep editor
     // takes it.
@@ -159,6 +161,16 @@ AString COrvelSimSetup::GetValueError() const
                                    FieldKind::kValue, ValueNames::kNumberOnly});
     }
     for (const Entry& entry : entries) {
+        if (entry.kind == FieldKind::kChoice) {
+            FieldRule rule;
+            rule.type = FieldType::kChoice;
+            rule.choices = entry.choices;
+            const AString why = FieldRuleFault(GetOwnerDesign(), rule, entry.text);
+            if (why.IsEmpty()) continue;
+            CCSCircuit* design = GetOwnerDesign();
+            return AString(L"Design '") + (design ? design->GetName() : AString()) + L"', setup '" + GetName() +
+                   L"': the " + entry.field + L" " + why;
+        }
         ValueKindFault fault = ValueKindFault::kNone;
         // A count below the least its field takes (a number of steps of 0).
         bool below = false;

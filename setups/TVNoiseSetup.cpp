@@ -261,4 +261,6 @@ void CTVNoiseSetup::GetValueTexts(std::vector<ValueText>& texts) const
     texts.push_back({L"relative harmonic number", m_relHarmNums, Units::kNoUnit, FieldKind::kCount});
     texts.push_back({L"reference sideband", m_refSidebands, Units::kNoUnit, FieldKind::kCount});
     texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
+    texts.push_back(ChoiceField(L"steady-state analysis", m_steadyState, {L"HB", L"OSC"}));
+    AddSolverChoiceFields(texts, m_method, m_autoRefine);
 }

@@ -83,6 +83,7 @@ bool PlaceComponent(HierarchyDesignBase* design, const std::vector<std::string>&
     CComponent* component = schematic.AddComponent(AString(w[2]));
     for (const auto& [pin, net] : pins) component->AddPin(pin, net);
     component->GetProps().AddText(kTemplateProperty, AString(w[3]));
+    schematic.EquipComponent(component);
     std::printf("placed %s with %zu pins\n", w[2].c_str(), pins.size());
     return true;
 }
@@ -123,6 +124,7 @@ bool PlaceInstance(HierarchyDesignBase* placed, HierarchyDesignBase* parent, con
     }
     CComponent* component = schematic.AddComponent(name, symbol);
     for (const auto& [port, net] : pins) component->ConnectPin(component->FindPinByName(port), net);
+    schematic.EquipComponent(component);
     for (IHierarchyDesignInstance* up : parents)
         if (!AddDesignInstanceTree(placed, name, up)) {
             error = "the design '" + w[1] + "' makes no instance";

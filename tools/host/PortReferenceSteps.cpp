@@ -77,6 +77,7 @@ CComponent* PlaceOnPinDefinition(CCircuit& circuit, const std::string& name, con
     }
     CComponent* component = circuit.AddComponent(AString(name), def);
     for (size_t i = 0; i < nets.size(); ++i) component->ConnectPin(static_cast<int>(i), nets[i]);
+    circuit.EquipComponent(component);
     return component;
 }
 

@@ -396,6 +396,12 @@ public:
     // null: nobody).
     void SetNotify(ISchematicNotify* notify) { m_notify = notify; }
     ISchematicNotify* GetNotify() const { return m_notify; }
+    // Has the design equip a component put in by a tool rather than by the user's edits (its
+    // properties' kinds and change rules), as it equips each component read and each one placed.
+    void EquipComponent(CComponent* component)
+    {
+        if (m_notify && component) m_notify->SetUpComponentProperties(component->GetProps(), component);
+    }
     // The user's edits, each one undoable step of the command: placing a component (a port
     // component is told as OnPortAdded, others as OnComponentAdded), deleting one (told
     // before it goes), bringing a port component back with the properties it had

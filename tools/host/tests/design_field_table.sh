@@ -47,7 +47,11 @@ for line in 'field port pnum Count range=[1,inf) empty=no names=no' \
             'field source-VSIN hnum Count range=[1,inf) empty=no names=no' \
             'field setup-AddOscResonantFrequencySearch number-of-steps Count range=[1,inf) empty=no names=no' \
             'field source-vdc v Voltage range=any empty=no names=yes' \
-            'field port rz Resistance range=any empty=no names=no'; do
+            'field port rz Resistance range=any empty=no names=no' \
+            'field setup-AddTVNoise steady-state-analysis Choice range=HB|OSC empty=yes names=no' \
+            'field setup-AddEnvelopeSetup envelope-method Choice range=trap|bdf2 empty=yes names=no' \
+            'field setup-AddHB1Tone method Choice range=HB|Shooting empty=yes names=no' \
+            'field setup-AddHBnTone auto-refine-solution Choice range=No|Yes empty=yes names=no'; do
   check "listed: $line" grep -qxF "$line" kinds.out
 done
 check "listed: the noise table, pairs" grep -q '^field port noisedata List count=2n,min2 ' kinds.out
@@ -96,6 +100,15 @@ refused_step "reference node step" "port-refnode M P1 'a b'" "'a b'"
 refused_step "noise table in the port's dialog" \
   "dialog-edit-port M P2 'click 1228; click 1' 'dialog 517: check 1221=1; click 1285; text 1222=0,0=1e9; text 1222=0,1=nan; click 1'" \
   "the noisedata, entry 2: 'nan' is not a finite number."
+# The texts a page offers in a drop-down list: a word it does not offer is refused, letter
+# case aside.
+refused_step "steady-state analysis not offered" "add-tvnoise M TX 3GHz 2 3,3,3 1" "steady-state analysis '3,3,3' is not one of 'HB', 'OSC'"
+refused_step "periodic transfer's steady state" "add-pxf M PX 3GHz 2 HBX" "steady-state analysis 'HBX'"
+refused_step "solver method not offered" "add-hb1tone M H 5 1GHz Newton" "method 'Newton' is not one of 'HB', 'Shooting'"
+refused_step "refinement not offered" "add-hbntone M H2 1GHz 5 HB maybe" "auto-refine solution 'maybe'"
+refused_step "envelope method not offered" "add-envelope M E 1GHz 5 1us 1ns 5MHz euler" "envelope method 'euler' is not one of 'trap', 'bdf2'"
+refused_step "envelope method edited" "add-envelope M E 1GHz 5 1us 1ns 5MHz bdf2
+edit-envelope M E E 1GHz 5 1us 1ns 5MHz gear" "envelope method 'gear'"
 refused_step "port number through EditPort" \
   "automation M EditPort P1 [ @Edit [ @Properties [ @ChangedProps [ @pnum Value= '-3' ] ] ] ]" ""
 
@@ -104,6 +117,9 @@ cat > good.txt <<'S'
 port-noise-table M P2 data 1e9,1e-20,2e9,2e-20
 port-tuner M P1 T1 IDEAL 0.5 30
 source-set M S1 hnum 2
+add-tvnoise M TV 3GHz 2 osc
+add-hbntone M HN 1GHz 5 shooting yes
+add-envelope M EV 1GHz 5 1us 1ns 5MHz BDF2
 save
 S
 cp keep.tvproj good.tvproj
@@ -113,6 +129,8 @@ check "the fields' values taken" test $? -eq 0
 check "netlisted" test $? -eq 0
 check "the noise table written" grep -q 'noisevec=\[1e9,1e-20,2e9,2e-20\]' good_net.txt
 check "the tuner written" holds good_net.txt $'\n.tuner T1 IDEAL (\n+\t0.5  30   )\n'
+"$host" netlist good.tvproj M TV > good_tv.txt 2>&1
+check "an offered word taken, letter case aside" grep -q '^+ SS_ANALYSIS=osc$' good_tv.txt
 
 # A project holding such values by hand fails the netlist and the analysis, naming the item
 # and the field; nothing of the text starts a line.
@@ -133,6 +151,11 @@ hand "stored tuner values" "s/LoadPullTunerDatas(0, '0.5', '30')/LoadPullTunerDa
 hand "stored tuner count" "s/LoadPullTunerDatas(0, '0.5', '30')/LoadPullTunerDatas(0, '5', '6', '30')/" "3 entries"
 hand "stored harmonic number" "s/Prop('hnum', 'Text', '2'/Prop('hnum', 'Text', 'nan'/" "hnum"
 hand "stored port number" "s/Prop('pnum', 'Text', '1'/Prop('pnum', 'Text', '0'/" "pnum"
+sed "s/'', 'osc', false/'', 'XYZ', false/" good.tvproj > hand_tv.tvproj
+check "stored steady state: edited by hand" bash -c "! cmp -s good.tvproj hand_tv.tvproj"
+"$host" netlist hand_tv.tvproj M TV > hand_tv.txt 2>&1
+check "stored steady state: netlist refused" test $? -ne 0
+check "stored steady state: names it" grep -qF "setup 'TV': the steady-state analysis 'XYZ' is not one of" hand_tv.txt
 hand "stored search steps" "s/OscResonantFrequencyData(11,/OscResonantFrequencyData(-3,/" "number of steps"
 hand "stored N-port data without a file" "s/File='a.s2p'/File=''/" "N-port data 'ND': the file"
 hand "stored reference node" "s/^\(\s*\)Prop('pnum', 'Text', '1'/\1Prop('RefNode', 'Text', 'a b')\\n\1Prop('pnum', 'Text', '1'/" "RefNode"

@@ -16,7 +16,8 @@ texts=(3G 3n 3F 5ns '' nan inf 1e400 0x10 '3,5' 3 3GHz)
 # Whether a field of the kind takes the text: a frequency or a time a bare number, a scale
 # letter or a number with a unit of its kind; a count or a number of any kind only a decimal
 # number; a sweep's value any number with or without unit, and a comma list of them; an
-# optional field also the empty text; nothing unreadable or not finite.
+# optional field also the empty text; a choice only a word its page offers (none of the texts);
+# nothing unreadable or not finite.
 takes() { # KIND FIELD OPTIONAL TEXT
   [ "$4" = '' ] && { [ "$3" = optional ]; return; }
   if [ "$2" = sweep-value ]; then
@@ -50,7 +51,7 @@ AddTransient stop|auto|automation Mix SimSetup.AddTransient [ @SimSetup Name= {N
 AddTransient sweep-value|step|add-dc Mix {N} 'x={T}'
 AddHBnTone tone|step list|add-hbntone Mix {N} {Q} 3
 AddHBnTone highest-harmonic|step list|add-hbntone Mix {N} 1GHz {Q}
-AddHBnTone trim-tolerance|step|add-hbntone Mix {N} 1GHz 3 m r {Q}
+AddHBnTone trim-tolerance|step|add-hbntone Mix {N} 1GHz 3 HB No {Q}
 AddHBnTone sweep-value|step|add-hbntone Mix {N} 1GHz 3 'x={T}'
 AddEnvelopeSetup tone|step list|add-envelope Mix {N} {Q} 3
 AddEnvelopeSetup highest-harmonic|step list|add-envelope Mix {N} 1GHz {Q}
@@ -67,15 +68,15 @@ AddLinearNetworkAnalysis group-delay-perturbation|step|add-lna Mix {N} LNAG {Q}
 AddLinearNetworkAnalysis sweep-value|step|add-lna Mix {N} LNA 'x={T}'
 AddTVNoise tone|step list|add-tvnoise Mix {N} {Q} 3
 AddTVNoise highest-harmonic|step list|add-tvnoise Mix {N} 1GHz {Q}
-AddTVNoise relative-harmonic-number|auto|automation Mix SimSetup.AddTVNoise [ @SimSetup Name= {N} TVNoiseData= [ 1 '' '' '' '' ss false '' '' 0 ] TVNoiseMaxkValues= [ F1 3 ] TVNoiseTonesValues= [ 1GHz ] TVNoiseRelHarmNums= [ {Q} ] TVNoiseRefSideband= [ 1 ] ]
-AddTVNoise reference-sideband|auto|automation Mix SimSetup.AddTVNoise [ @SimSetup Name= {N} TVNoiseData= [ 1 '' '' '' '' ss false '' '' 0 ] TVNoiseMaxkValues= [ F1 3 ] TVNoiseTonesValues= [ 1GHz ] TVNoiseRefSideband= [ {Q} ] ]
-AddTVNoise trim-tolerance|auto|automation Mix SimSetup.AddTVNoise [ @SimSetup Name= {N} TVNoiseData= [ 1 '' '' '' '' ss false '' '' {Q} ] TVNoiseMaxkValues= [ F1 3 ] TVNoiseTonesValues= [ 1GHz ] TVNoiseRefSideband= [ 1 ] ]
+AddTVNoise relative-harmonic-number|auto|automation Mix SimSetup.AddTVNoise [ @SimSetup Name= {N} TVNoiseData= [ 1 '' '' '' '' HB false '' '' 0 ] TVNoiseMaxkValues= [ F1 3 ] TVNoiseTonesValues= [ 1GHz ] TVNoiseRelHarmNums= [ {Q} ] TVNoiseRefSideband= [ 1 ] ]
+AddTVNoise reference-sideband|auto|automation Mix SimSetup.AddTVNoise [ @SimSetup Name= {N} TVNoiseData= [ 1 '' '' '' '' HB false '' '' 0 ] TVNoiseMaxkValues= [ F1 3 ] TVNoiseTonesValues= [ 1GHz ] TVNoiseRefSideband= [ {Q} ] ]
+AddTVNoise trim-tolerance|auto|automation Mix SimSetup.AddTVNoise [ @SimSetup Name= {N} TVNoiseData= [ 1 '' '' '' '' HB false '' '' {Q} ] TVNoiseMaxkValues= [ F1 3 ] TVNoiseTonesValues= [ 1GHz ] TVNoiseRefSideband= [ 1 ] ]
 AddTVNoise sweep-value|step|add-tvnoise Mix {N} 1GHz 3 'x={T}'
 AddPXFSetup tone|step list|add-pxf Mix {N} {Q} 3
 AddPXFSetup highest-harmonic|step list|add-pxf Mix {N} 1GHz {Q}
-AddPXFSetup relative-harmonic-number|step list|add-pxf Mix {N} 1GHz 3 ss 1 {Q}
-AddPXFSetup maximum-sideband|step list|add-pxf Mix {N} 1GHz 3 ss {Q}
-AddPXFSetup trim-tolerance|auto|automation Mix SimSetup.AddPXFSetup [ @SimSetup Name= {N} PXFData= [ 1 ss false '' '' {Q} ] PXFMaxkValues= [ F1 3 ] PXFTonesValues= [ 1GHz ] ]
+AddPXFSetup relative-harmonic-number|step list|add-pxf Mix {N} 1GHz 3 HB 1 {Q}
+AddPXFSetup maximum-sideband|step list|add-pxf Mix {N} 1GHz 3 HB {Q}
+AddPXFSetup trim-tolerance|auto|automation Mix SimSetup.AddPXFSetup [ @SimSetup Name= {N} PXFData= [ 1 HB false '' '' {Q} ] PXFMaxkValues= [ F1 3 ] PXFTonesValues= [ 1GHz ] ]
 AddPXFSetup sweep-value|step|add-pxf Mix {N} 1GHz 3 'x={T}'
 AddOscillatorAnalysis tone|step|add-osc Mix {N} 7 {Q}
 AddOscillatorAnalysis highest-harmonic|step|add-osc Mix {N} {Q} 1GHz
@@ -93,6 +94,19 @@ AddOscResonantFrequencySearch start-frequency|step|add-osc-search Mix {N} {Q} 2G
 AddOscResonantFrequencySearch stop-frequency|step|add-osc-search Mix {N} 1GHz {Q} 10
 AddOscResonantFrequencySearch number-of-steps|step|add-osc-search Mix {N} 1GHz 2GHz {Q}
 AddOscResonantFrequencySearch sweep-value|step|add-osc-search Mix {N} 1GHz 2GHz 10 'x={T}'
+AddHB1Tone method|step|add-hb1tone Mix {N} 7 1GHz {Q}
+AddHB1Tone auto-refine-solution|step|add-hb1tone Mix {N} 7 1GHz HB {Q}
+AddHBnTone method|step|add-hbntone Mix {N} 1GHz 3 {Q}
+AddHBnTone auto-refine-solution|step|add-hbntone Mix {N} 1GHz 3 HB {Q}
+AddEnvelopeSetup envelope-method|step|add-envelope Mix {N} 1GHz 3 1e-8 1e-9 1MHz {Q}
+AddEnvelopeSetup method|auto|automation Mix SimSetup.AddEnvelopeSetup [ @SimSetup Name= {N} EnvelopeData= [ 1 0 1e-8 '' '' trap {Q} '' 0 ] EnvelopeMaxkValues= [ F1 3 ] EnvelopeTonesValues= [ 1GHz ] ]
+AddEnvelopeSetup auto-refine-solution|auto|automation Mix SimSetup.AddEnvelopeSetup [ @SimSetup Name= {N} EnvelopeData= [ 1 0 1e-8 '' '' trap '' {Q} 0 ] EnvelopeMaxkValues= [ F1 3 ] EnvelopeTonesValues= [ 1GHz ] ]
+AddTVNoise steady-state-analysis|step|add-tvnoise Mix {N} 1GHz 3 {Q}
+AddTVNoise method|step|add-tvnoise Mix {N} 1GHz 3 HB {Q}
+AddTVNoise auto-refine-solution|auto|automation Mix SimSetup.AddTVNoise [ @SimSetup Name= {N} TVNoiseData= [ 1 '' '' '' '' HB false '' {Q} 0 ] TVNoiseMaxkValues= [ F1 3 ] TVNoiseTonesValues= [ 1GHz ] TVNoiseRefSideband= [ 1 ] ]
+AddPXFSetup steady-state-analysis|step|add-pxf Mix {N} 1GHz 3 {Q}
+AddPXFSetup method|auto|automation Mix SimSetup.AddPXFSetup [ @SimSetup Name= {N} PXFData= [ 1 HB false {Q} '' 0 ] PXFMaxkValues= [ F1 3 ] PXFTonesValues= [ 1GHz ] ]
+AddPXFSetup auto-refine-solution|auto|automation Mix SimSetup.AddPXFSetup [ @SimSetup Name= {N} PXFData= [ 1 HB false '' {Q} 0 ] PXFMaxkValues= [ F1 3 ] PXFTonesValues= [ 1GHz ] ]
 R
 
 # The fixture and the table of fields.

@@ -33,6 +33,9 @@ DELETE_STEPS = ['port-item-delete', 'port-item-delete', 'port-item-delete', 'sou
 # The names a variable step draws (those the fixture holds among them).
 VARIABLE_NAMES = ['x', 'x', 'v1', 'v2', 'w', 'nosuch']
 PLAIN_VALUES = ['2*2', '3', '0.5', '1+1', '5', '1e-3']
+# The words of a step that set a setup's choice field (value-kinds: "Choice=HB|OSC").
+CHOICE_WORDS = {'METHOD': 'method', 'REFINE': 'auto-refine-solution', 'SSANALYSIS': 'steady-state-analysis',
+                'ENVMETHOD': 'envelope-method'}
 REPORT_QUANTITIES = ['S(Port2,Port1)', 'S(Port1,Port1)', 'F', 'V(out)', 'NF(Port2)', 'DB(S(2,1))', 'nosuch(',
                      '', 'x']
 
@@ -45,6 +48,9 @@ class Generator:
         self.fields = value_fields(tables)
         self.options = [(row[1], row[2].lower()) for row in tables.get('kinds', []) if row[0] == 'option' and len(row) >= 3]
         self.port_props = [(row[1], row[2].lower()) for row in tables.get('kinds', []) if row[0] == 'port' and len(row) >= 3]
+        # {field: [word...]} of the setups' choice fields
+        self.choices = {row[2]: row[3][len('Choice='):].split('|') for row in tables.get('kinds', [])
+                        if row[0] == 'setup' and len(row) >= 4 and row[3].startswith('Choice=')}
         self.models = {}
         for row in tables.get('kinds', []):
             if row[0] == 'source' and len(row) >= 5:
@@ -307,6 +313,10 @@ class Generator:
             return [quote(self.value(kind))]
         if w in ('TONES', 'OSCTONES', 'DRIVENTONES'):
             return [quote(self.tones())]
+        if w in CHOICE_WORDS and self.choices.get(CHOICE_WORDS[w]) and self.chance(0.85):
+            # mostly a word the field's page offers, in any letter case now and then
+            c = self.pick(self.choices[CHOICE_WORDS[w]])
+            return [quote(self.pick([c, c, c.lower(), c.upper()]))]
         if w in ('MAXK', 'MAXKS', 'OSCMAXKS', 'DRIVENMAXKS', 'PORTS', 'LOCATION', 'KIND', 'N', 'GROUP', 'STEPS',
                  'MAXSIDEBANDS', 'RELHARMS', 'PNUM', 'REFINE', 'HARMONIC', 'METHOD', 'SSANALYSIS', 'ENVMETHOD'):
             if w.endswith('S') and w not in ('STEPS', 'PORTS', 'RELHARMS', 'MAXSIDEBANDS'):
