@@ -623,48 +623,49 @@ def file_diff(a, b, lines=10):
     return '\n'.join(list(difflib.unified_diff(la, lb, lineterm='', n=0))[2:2 + lines])
 
 
-def saved_ids(path, design):
-    """The IDs of the components of the design's circuit in a saved project, in their order
-    (an ID twice is there twice)."""
-    ids, mine, want_name = [], False, False
+def design_lines(path, design):
+    """The lines of the saved project's design blocks named `design` (after their name), with
+    None where any design block begins."""
     try:
         text = open(path, encoding='utf-8', errors='replace').read()
     except OSError:
-        return ids
+        return
+    mine, want_name = False, False
     for line in text.split('\n'):
         if re.match(r"\s*\{ 'Design'", line):
-            if ids:
-                break
             want_name, mine = True, False
+            yield None
             continue
         m = re.match(r"\s*Name='((?:[^'\\]|\\.)*)'", line)
         if m and want_name:
             mine, want_name = m.group(1) == design, False
             continue
+        if mine:
+            yield line
+
+
+def saved_ids(path, design):
+    """The IDs of the components of the design's circuit in a saved project, in their order
+    (an ID twice is there twice)."""
+    ids = []
+    for line in design_lines(path, design):
+        if line is None:
+            if ids:
+                break  # the first design of that name
+            continue
         m = re.match(r"\s*ID='((?:[^'\\]|\\.)*)'", line)
-        if m and mine:
+        if m:
             ids.append(m.group(1))
     return ids
 
 
 def saved_pins(path, design):
     """{component: [net of each pin]} of the design's circuit in a saved project."""
-    pins, comp, mine, want_name = {}, None, False, False
-    try:
-        text = open(path, encoding='utf-8', errors='replace').read()
-    except OSError:
-        return pins
-    for line in text.split('\n'):
-        if re.match(r"\s*\{ 'Design'", line):
+    pins, comp = {}, None
+    for line in design_lines(path, design):
+        if line is None:
             if pins:
                 break  # the first design of that name
-            want_name, mine = True, False
-            continue
-        m = re.match(r"\s*Name='((?:[^'\\]|\\.)*)'", line)
-        if m and want_name:
-            mine, want_name = m.group(1) == design, False
-            continue
-        if not mine:
             continue
         m = re.match(r"\s*ID='((?:[^'\\]|\\.)*)'", line)
         if m:
