@@ -889,6 +889,29 @@ int RunNetlistList(IFactory* factory, const std::string& list)
 
 }  // namespace
 
+bool NoteProjectDesignFiles(const ModuleLoader& module, const std::string& path, std::string& error)
+{
+    IFactory* factory = module.GetProductFactory();
+    if (!factory) {
+        error = "the module gives no factory";
+        return false;
+    }
+    CDesktop desktop;
+    factory->InitializeFactory(&desktop);
+    bool read = false;
+    {
+        // Read as a netlist reads it: never while another process works on it.
+        ProjectSession session(factory, desktop, path);
+        if (session.LockToRead(error)) {
+            read = session.Open(error);
+            if (read) session.NoteDesignFiles();
+            else error = CannotOpenProject(path, error);
+        }
+    }
+    factory->Release();
+    return read;
+}
+
 int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>& args)
 {
     if (!args.empty() && args[0] == "netlist") {

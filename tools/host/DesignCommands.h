@@ -15,4 +15,9 @@ bool IsDesignCommand(const std::string& command);
 int RunDesignCommand(const ModuleLoader& module, const std::vector<std::string>& args);
 const char* DesignCommandsUsage();
 
+// Notes in the innermost outputfiles::DesignFileNotes the files the designs of the project at
+// `path` name (for a command that writes over none of them); false, with `error` set, when the
+// project cannot be read for them.
+bool NoteProjectDesignFiles(const ModuleLoader& module, const std::string& path, std::string& error);
+
 }  // namespace host

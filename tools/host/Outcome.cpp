@@ -13,19 +13,24 @@ namespace host {
 namespace {
 // Errors and refusals up to these counts were a refused step's answer.
 size_t takenErrors = 0, takenRefusals = 0;
+// Errors posted while an UncountedErrors lived.
+size_t uncountedErrors = 0;
+
+// The errors that count, posted so far.
+size_t CountedErrors() { return GetErrorsPosted() - uncountedErrors; }
 
 // A stored text a message quotes never starts a line of the output.
 std::string Shown(const AString& text) { return EscapeControlCharacters(text).UTF8(); }
 }  // namespace
 
 ErrorMark::ErrorMark()
-    : m_errors(GetErrorsPosted()), m_refusals(win::GetScriptRefusals()), m_checks(brv::GetShownAssertCount())
+    : m_errors(CountedErrors()), m_refusals(win::GetScriptRefusals()), m_checks(brv::GetShownAssertCount())
 {
 }
 
 bool ErrorMark::Posted(std::string& text) const
 {
-    if (GetErrorsPosted() <= std::max(m_errors, takenErrors)) return false;
+    if (CountedErrors() <= std::max(m_errors, takenErrors)) return false;
     text = Shown(GetLastPostedErrorText());
     return true;
 }
@@ -53,9 +58,13 @@ bool ErrorMark::Failed(std::string& reason) const
 
 void TakePostedErrors()
 {
-    takenErrors = GetErrorsPosted();
+    takenErrors = CountedErrors();
     takenRefusals = win::GetScriptRefusals();
 }
+
+UncountedErrors::UncountedErrors() : m_posted(GetErrorsPosted()) {}
+
+UncountedErrors::~UncountedErrors() { uncountedErrors += GetErrorsPosted() - m_posted; }
 
 bool EndOf(const ErrorMark& mark, bool ok, std::string& error)
 {

@@ -32,6 +32,19 @@ private:
 // no command or step that ends later counts them (the failed program checks it keeps).
 void TakePostedErrors();
 
+// While one lives, the errors posted are none of a command's or a step's: made to learn
+// something (a netlist made for the files a design names), what they told is not its answer.
+class UncountedErrors {
+public:
+    UncountedErrors();
+    ~UncountedErrors();
+    UncountedErrors(const UncountedErrors&) = delete;
+    UncountedErrors& operator=(const UncountedErrors&) = delete;
+
+private:
+    size_t m_posted;
+};
+
 // The end of a command or a step begun at `mark`: `ok` when it succeeded itself and nothing
 // since the mark fails it; else false, with `error` saying why (its own reason first).
 bool EndOf(const ErrorMark& mark, bool ok, std::string& error);

@@ -1,7 +1,11 @@
 #include "tools/host/ProjectSession.h"
 
+#include "tools/host/Outcome.h"
+
+#include "platform/host/core/MessageWindow.h"
 #include "platform/host/core/TabFile.h"
 #include "platform/host/design/DesignBase.h"
+#include "platform/host/design/DesignInstance.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/design/ProjectDesigns.h"
@@ -158,8 +162,29 @@ DesignBase* ProjectSession::Make(const AString& name, int flag)
 
 DesignBase* ProjectSession::Find(const std::string& name) { return design_io::FindDesign(*m_project, AString(name)); }
 
+void ProjectSession::NoteDesignFiles()
+{
+    // The netlists only name the files: what they tell is none of the command's (put back
+    // as it was, the messages before count no error either).
+    const UncountedErrors uncounted;
+    MessageWindow* messages = m_desktop.GetMessageHandler();
+    const std::vector<DesktopMessage> posted = messages->GetMessages();
+    for (const std::unique_ptr<IDesign>& design : m_project->GetDesigns()) {
+        auto* base = dynamic_cast<DesignBase*>(design.get());
+        if (!base || base->GetDesignInstances().empty()) continue;
+        if (IHierarchyDesignInstance* instance = AsHierarchyInstance(base->GetDesignInstances().front().get()))
+            instance->GetInstanceNetlistText(0);
+    }
+    if (messages->GetCount() != posted.size()) {
+        messages->Clear();
+        for (const DesktopMessage& message : posted) messages->Post(message);
+    }
+}
+
 bool ProjectSession::Save(const std::string& path, std::string& error)
 {
+    const outputfiles::DesignFileNotes named;
+    NoteDesignFiles();
     if (const std::string refusal = outputfiles::Refusal(path, outputfiles::OutputKind::kProject); !refusal.empty()) {
         error = "cannot save the project as " + path + ": " + refusal + "; nothing was saved";
         return false;

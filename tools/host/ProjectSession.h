@@ -52,8 +52,13 @@ public:
     DesignBase* Make(const AString& name, int flag);
     DesignBase* Find(const std::string& name);
     // Saves the project file and the designs' solution files as one (SaveProjectAsOne); never
-    // where a file the command reads or a project keeps stands, other than a project file.
+    // where a file the command reads or a project keeps stands, other than a project file,
+    // nor over a file one of its designs names.
     bool Save(const std::string& path, std::string& error);
+    // Notes in the innermost outputfiles::DesignFileNotes the files the designs name (N-port
+    // data, tables, includes and libraries), as their netlists resolve them; what making the
+    // netlists posts is not kept.
+    void NoteDesignFiles();
     // The designs' reports of the project file; reports that cannot be placed are kept as
     // read and told as warnings (posted and printed).
     void ReadReports();

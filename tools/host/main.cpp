@@ -208,6 +208,12 @@ static int RunCommand(host::ModuleLoader& module, const std::vector<std::string>
         // The project read may be saved over itself; nothing else the command reads or a
         // project keeps is written over.
         const outputfiles::KeptProject input(args[1]);
+        // Nor a file one of its designs names (their N-port data, tables, includes).
+        const outputfiles::DesignFileNotes named;
+        if (std::string error; !host::NoteProjectDesignFiles(module, args[1], error)) {
+            std::fprintf(stderr, "tarvic-host: %s; nothing was saved\n", error.c_str());
+            return 1;
+        }
         if (const std::string refusal = outputfiles::Refusal(args[2], outputfiles::OutputKind::kProject);
             !refusal.empty()) {
             std::fprintf(stderr, "tarvic-host: cannot save project as %s: %s; nothing was saved\n", args[2].c_str(),

@@ -266,11 +266,13 @@ std::string Refusal(const std::string& path, OutputKind kind)
             }
             return named + "is " + kept.what;
         }
-        if (kind == OutputKind::kNetlist && !DesignFiles().empty())
+        // Whatever is written, never over a file a design reads.
+        if (!DesignFiles().empty())
             for (const Noted& noted : DesignFiles().back())
                 if (file.SameFile(noted.file))
                     return named + "is a file the design names" +
-                           (noted.item.empty() ? std::string() : " (" + noted.item + ")") + ", which its netlist reads";
+                           (noted.item.empty() ? std::string() : " (" + noted.item + ")") +
+                           (kind == OutputKind::kNetlist ? ", which its netlist reads" : "");
     }
     // Any project's files, also of projects this command does not open.
     if (kind != OutputKind::kProject && file.exists && HoldsProject(path)) return named + "is a project file";

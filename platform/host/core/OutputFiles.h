@@ -60,8 +60,9 @@ private:
 };
 
 // The files a design names (N-port data, a PWL, IQ or noise-table file, an include or library),
-// as its netlist resolves them while the object lives: a netlist written then (the one just
-// made) may not go to any of them. Scopes nest; a file noted belongs to every open one.
+// as its netlist resolves them while the object lives: nothing written then (the netlist just
+// made, the project saved as another) may go to any of them. Scopes nest; a file noted
+// belongs to every open one.
 class DesignFileNotes {
 public:
     DesignFileNotes();
@@ -77,8 +78,8 @@ void NoteDesignFile(const std::string& path, const std::string& item);
 // Why `path` may not be written as an output of that kind: the file followed by what it is
 // ("'lna.tvproj' is a project file"), or "" when it may be written. It may not be a file the
 // command reads or keeps, a project file (but for a project saved as another), the lock file of
-// a project, a file in a project's results folder, or, for a netlist, a file the design names
-// (noted in the innermost DesignFileNotes).
+// a project, a file in a project's results folder, or a file a design names (noted in the
+// innermost DesignFileNotes).
 std::string Refusal(const std::string& path, OutputKind kind = OutputKind::kFile);
 
 }  // namespace outputfiles
