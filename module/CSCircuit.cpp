@@ -8,6 +8,7 @@
 #include "module/CSCircuitItem.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/CSFolders.h"
+#include "module/ScriptChangeCommand.h"
 #include "module/DataBlock.h"
 #include "module/namedvalue/NamedValue.h"
 #include "netlist/CSPortMgr.h"
@@ -115,6 +116,11 @@ void CCSCircuit::SyncDataBlockFolders()
             if (CCSDataBlockItemFolder* data = item->GetDataFolder()) data->SyncBlockItems();
             item->RebuildAnalysisFolder();
         }
+}
+
+void CCSCircuit::OnHistorySettled()
+{
+    CScriptChangeCommand::SyncDesignFolders(this);
 }
 
 void CCSCircuit::OnImportedDataChanged()

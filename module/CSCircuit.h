@@ -72,6 +72,9 @@ public:
     // Brings the "Data" and "Analysis" folders of every instance of the design in step
     // with the block lists.
     void SyncDataBlockFolders();
+    // Every command of the history, whatever kind: the "Ports", "Excitations" and "Data"
+    // folders follow the managers, so no item keeps an element a command took out.
+    void OnHistorySettled() override;
     // The design's source and port managers, made by the product's design; owned here.
     CCSSourceMgr* GetSourceMgr() const { return m_sourceMgr.get(); }
     CCSPortMgr* GetPortMgr() const { return m_portMgr.get(); }

@@ -2,6 +2,8 @@
 // sub-design instances, the instance block, and the data-block tree items' commands.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "module/CSDataBlockMgr.h"
 #include "module/CSFolders.h"
 #include "netlist/CircuitDataBlocks.h"
@@ -10,8 +12,10 @@
 #include "module/OrvelSimDesignInstance.h"
 #include "netlist/CSPortMgr.h"
 #include "platform/host/core/Assert.h"
+#include "platform/host/core/Command.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
+#include "platform/host/schematic/Schematic.h"
 #include "platform/mfc/Menu.h"
 #include "platform/host/solution/BaseSolutionManager.h"
 
@@ -197,6 +201,61 @@ TEST_F(InstanceTest, DeletedPortRemovesExactlyItsItem)
     EXPECT_TRUE(ports.OpenPortItem(design->GetPortMgr()->GetPorts()[0]));
     EXPECT_EQ(before[0]->GetEditCount(), 1);
     EXPECT_EQ(ports.GetItemCmdTarget(), instance->GetInstanceCmdTarget());
+}
+
+// An edit of the schematic as a plain command: it does not follow the tree itself.
+class PlainEdit : public BrevixCommand {
+public:
+    PlainEdit(IProject* project, std::function<bool(BrevixCommand*)> change)
+        : BrevixCommand(project), m_change(std::move(change)) {}
+    bool DoIt() override { return m_change(this); }
+
+private:
+    std::function<bool(BrevixCommand*)> m_change;
+};
+
+TEST_F(InstanceTest, EveryCommandKeepsThePortsFolderInStepWithThePorts)
+{
+    const IComponentDef* port = GetSystemSymbolLibrary().FindDefinition(L"defaultinterfaceport");
+    ASSERT_NE(port, nullptr);
+    CCircuit& schematic = design->GetSchematic();
+    CCSPortItemFolder& ports = *instance->GetPortsFolder();
+    auto place = [&](const wchar_t* id, bool keep) {
+        return design->ExecCommand(new PlainEdit(&project, [&schematic, port, id, keep](BrevixCommand* c) {
+            return schematic.InsertComponent(id, port, c) != nullptr && keep;
+        }));
+    };
+    // Each route leaves the folder showing what the port manager holds; a later command that
+    // drops the undone edits finds no item of theirs (each text is read, so a port freed
+    // under an item would show here).
+    struct Step {
+        const char* what;
+        std::function<bool()> run;
+        bool result;
+        Names shown;
+    };
+    const Step steps[] = {
+        {"placed", [&] { return place(L"P1", true); }, true, {L"P1"}},
+        {"placed and restored", [&] {
+             return design->ExecCommand(new PlainEdit(&project, [&](BrevixCommand* c) {
+                 return schematic.RestorePortComponent(L"P2", port, PropList(), c) != nullptr;
+             }));
+         }, true, {L"P1", L"P2"}},
+        {"refused after placing", [&] { return place(L"P3", false); }, false, {L"P1", L"P2"}},
+        {"undone", [&] { return design->Undo(); }, true, {L"P1"}},
+        {"undone again", [&] { return design->Undo(); }, true, {}},
+        {"redone", [&] { return design->Redo(); }, true, {L"P1"}},
+        {"the undone one dropped by a new edit", [&] { return place(L"P4", true); }, true, {L"P1", L"P4"}},
+        {"deleted", [&] {
+             return design->ExecCommand(
+                 new PlainEdit(&project, [&](BrevixCommand* c) { return schematic.DeleteComponent(L"P1", c); }));
+         }, true, {L"P4"}},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(s.run(), s.result) << s.what;
+        EXPECT_EQ(Children(&ports), s.shown) << s.what;
+        EXPECT_EQ(ports.GetItemList().size(), design->GetPortMgr()->GetPorts().size()) << s.what;
+    }
 }
 
 // A block of the N-port kind (stands for the N-port data block of a linked model).

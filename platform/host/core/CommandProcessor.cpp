@@ -58,8 +58,10 @@ bool CommandProcessor::ExecCommand(BrevixCommand* raw) {
         lastErrorCode_ = command->GetErrorCode();
         lastErrorText_ = command->GetErrorText();
         command->RollBackRecords();
+        if (depth_ == 0) Settled();
         return false;
     }
+    if (depth_ == 0) Settled();
     DestroyRedo();
     if (command->IsScriptable()) {
         ScriptCommandRecord record;
@@ -89,6 +91,7 @@ bool CommandProcessor::Undo() {
     const bool ok = command->Undo();
     replaying_ = false;
     redo_.push_back(std::move(command));
+    Settled();
     Changed();
     return ok;
 }
@@ -101,6 +104,7 @@ bool CommandProcessor::Redo() {
     const bool ok = command->Redo();
     replaying_ = false;
     undo_.push_back(std::move(command));
+    Settled();
     TrimUndo();
     Changed();
     return ok;

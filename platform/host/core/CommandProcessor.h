@@ -60,6 +60,11 @@ public:
     // Called after each command done (a command run inside another's do step is covered by
     // the call for the outer one), undone or redone; not for a command that failed.
     void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+    // Called whenever what the history holds has settled and before anything it drops is
+    // destroyed: after each outer command done or refused (its records rolled back first),
+    // undone or redone. Whoever shows the objects the commands move in and out of the
+    // design's lists follows the lists here, so nothing shown is one a command holds.
+    void SetSettleListener(std::function<void()> listener) { settleListener_ = std::move(listener); }
 
     const std::vector<ScriptCommandRecord>& GetScriptRecord() const { return script_; }
     void ClearScriptRecord() { script_.clear(); }
@@ -71,6 +76,10 @@ private:
     {
         if (listener_) listener_();
     }
+    void Settled()
+    {
+        if (settleListener_) settleListener_();
+    }
 
     std::vector<std::unique_ptr<BrevixCommand>> undo_;  // oldest first
     std::vector<std::unique_ptr<BrevixCommand>> redo_;  // the next to redo last
@@ -81,4 +90,5 @@ private:
     bool replaying_ = false;
     int depth_ = 0;  // commands being done, the outer one included
     std::function<void()> listener_;
+    std::function<void()> settleListener_;
 };

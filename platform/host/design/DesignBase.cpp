@@ -16,6 +16,7 @@ DesignBase::DesignBase(FactoryBase* factory, IProject* project, const AString& n
     : m_factory(factory), m_project(project), m_name(name)
 {
     m_commands.SetChangeListener([this] { m_dependency.NotifyChanged(); });
+    m_commands.SetSettleListener([this] { OnHistorySettled(); });
     if (!m_factory) return;
     for (unsigned command : {m_factory->GetFirstCommandID(), m_factory->GetInsertCommandID()})
         if (command != 0) m_commandBitmaps.emplace_back(command, 0u);

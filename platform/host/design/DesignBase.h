@@ -257,6 +257,9 @@ public:
     // The imported data of the design's solution manager changed: an imported-data command
     // was done, undone or redone.
     virtual void OnImportedDataChanged() {}
+    // A command of the design's history was done, refused, undone or redone: what the design
+    // shows of its lists follows them (before the history drops anything it held).
+    virtual void OnHistorySettled() {}
     bool WriteLibraries(io::CBlock&) { return true; }
     bool ReadLibraries(const io::CBlock&) { return true; }
     bool WriteModuleItem(io::CBlock&, int /*readMethod*/) { return true; }

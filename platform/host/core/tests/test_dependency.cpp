@@ -186,4 +186,47 @@ TEST(DependencyObject, TheCommandProcessorTellsOfEachCommandDoneUndoneOrRedone)
     EXPECT_EQ(other, 4);
 }
 
+// The settle listener is told after every outer command done or refused, undone or redone,
+// while what the history drops is still alive: a command done after an undo finds the
+// undone one there when told.
+TEST(DependencyObject, TheCommandProcessorTellsWhenTheHistorySettledBeforeDroppingAnything)
+{
+    CommandProcessor commands;
+    int settled = 0, value = 0, other = 0;
+    size_t redoWhenTold = 0;
+    commands.SetSettleListener([&] {
+        ++settled;
+        redoWhenTold = commands.GetRedoCount();
+    });
+    struct Step {
+        const char* what;
+        std::function<bool()> run;
+        bool result;
+        int settled;
+        size_t redo;
+    };
+    const Step steps[] = {
+        {"done", [&] { return commands.ExecCommand(new StepValueCmd(&value, 1)); }, true, 1, 0},
+        {"refused", [&] { return commands.ExecCommand(new StepValueCmd(&value, 2, true)); }, false, 2, 0},
+        {"undone", [&] { return commands.Undo(); }, true, 3, 1},
+        {"redone", [&] { return commands.Redo(); }, true, 4, 0},
+        {"undone again", [&] { return commands.Undo(); }, true, 5, 1},
+        {"done, dropping the undone one after", [&] { return commands.ExecCommand(new StepValueCmd(&value, 5)); },
+         true, 6, 1},
+        {"one with another inside, told once",
+         [&] {
+             auto* outer = new StepValueCmd(&value, 3);
+             outer->inner = [&] { commands.ExecCommand(new StepValueCmd(&other, 4)); };
+             return commands.ExecCommand(outer);
+         },
+         true, 7, 0},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(s.run(), s.result) << s.what;
+        EXPECT_EQ(settled, s.settled) << s.what;
+        EXPECT_EQ(redoWhenTold, s.redo) << s.what;
+    }
+    EXPECT_EQ(commands.GetRedoCount(), 0u);
+}
+
 }  // namespace

@@ -878,7 +878,7 @@ def rule_b(v):
                 if ib.get(key) == ia.get(key):
                     continue
                 if key.split('#')[0].lower() in named or named & item_names(ib.get(key, ''), ia.get(key, '')) or \
-                        key.split('#')[0] in inner[1:]:
+                        key.split('#')[0] in inner[1:] or own_nport_block(key, ib.get(key, ''), named):
                     continue
                 found.append(v.finding('b', 'b.unnamed-changed', "%s: item '%s', which the step does not name, changed: %s"
                                        % (l, key, short_diff(ib.get(key, ''), ia.get(key, '') or '(gone)'))))
@@ -934,6 +934,16 @@ def check_step(rec, tables, prev=None):
     found += rule_c(v)
     found += rule_f(v)
     return found
+
+
+def own_nport_block(key, text, named):
+    """Whether a listed N-port data block is a named component's own: the block linked to an
+    N-port component is named after the component's definition and the component
+    ('<definition>_<component>'), and comes, goes and is renamed with it."""
+    if not (text or '').startswith('NportData '):
+        return False
+    low = key.split('#')[0].lower()
+    return any(len(low) > len(n) + 1 and low.endswith('_' + n) for n in named)
 
 
 def item_names(*texts):
