@@ -37,7 +37,6 @@ const AString kMetalization(L"Metalization");
 const AString kDielectric(L"Dielectric");
 const AString kDielectricRef(L"DielectricRef");
 const AString kMetalTemp(L"MetalTempMaterial");
-const AString kTempPrefix(L"_temp_");
 
 AString DielecTempKey(int layer)
 {
@@ -54,11 +53,7 @@ bool IsDielecTempKey(const AString& name)
 // Whether the name is one the definition may have made: "_temp_" and a number, in any case.
 bool IsTempMaterialName(const AString& name)
 {
-    if (name.GetLength() <= kTempPrefix.GetLength() || !name.Left(kTempPrefix.GetLength()).EqualsNoCase(kTempPrefix))
-        return false;
-    for (int i = kTempPrefix.GetLength(); i < name.GetLength(); ++i)
-        if (name[static_cast<size_t>(i)] < L'0' || name[static_cast<size_t>(i)] > L'9') return false;
-    return true;
+    return CMaterialDefMgr::IsTemporaryName(name);
 }
 
 // The name as it stands in the statement: in double quotes when it holds a blank. Line

@@ -225,7 +225,32 @@ bool CMaterialDefMgr::AddMaterial(std::unique_ptr<CMaterial> material)
     std::wstring key = Key(material->GetName());
     if (m_index.count(key)) return false;
     m_index.emplace(std::move(key), material.get());
-    m_materials.push_back(std::move(material));
+    // The project's own materials before the temporary ones, those by their number.
+    unsigned long long number = 0;
+    const bool temporary = IsTemporaryName(material->GetName(), &number);
+    auto at = m_materials.begin();
+    while (at != m_materials.end()) {
+        unsigned long long other = 0;
+        if (IsTemporaryName((*at)->GetName(), &other) && (!temporary || other > number)) break;
+        ++at;
+    }
+    m_materials.insert(at, std::move(material));
+    return true;
+}
+
+bool CMaterialDefMgr::IsTemporaryName(const AString& name, unsigned long long* number)
+{
+    static const AString prefix(L"_temp_");
+    const int digits = name.GetLength() - prefix.GetLength();
+    if (digits <= 0 || !name.Left(prefix.GetLength()).EqualsNoCase(prefix)) return false;
+    unsigned long long n = 0;
+    for (int i = prefix.GetLength(); i < name.GetLength(); ++i) {
+        const wchar_t c = name[static_cast<size_t>(i)];
+        if (c < L'0' || c > L'9') return false;
+        // (a number past the largest counts as the largest)
+        n = n > (~0ULL - 9) / 10 ? ~0ULL : n * 10 + static_cast<unsigned long long>(c - L'0');
+    }
+    if (number) *number = n;
     return true;
 }
 

@@ -102,8 +102,10 @@ private:
     std::map<int, CMatProperty> m_properties;
 };
 
-// The project's material definitions: materials in the order they were added, found by
-// name ignoring case.
+// The project's material definitions, found by name ignoring case: its own materials in the
+// order they were added, then the temporary ones substrates make for their layers ("_temp_<n>",
+// by n). The order is the one a list read back from its block takes, so a project saved, read
+// and saved again keeps its bytes whenever the temporary materials were made.
 class CMaterialDefMgr {
 public:
     CMaterialDefMgr();
@@ -142,6 +144,10 @@ public:
     bool HasUnreadItems() const { return !m_unread.empty(); }
 
     static const wchar_t* const kBlockName;  // "Materials"
+
+    // Whether the name is one of a temporary material: "_temp_" and a number, in any case;
+    // `number` takes the number.
+    static bool IsTemporaryName(const AString& name, unsigned long long* number = nullptr);
 
 private:
     static std::wstring Key(const AString& name);

@@ -98,6 +98,42 @@ TEST(Materials, BlockRoundTripKeepsWhatDoesNotRead)
     EXPECT_EQ(written->Size(), 5u);
 }
 
+// The list's order is one whenever the temporary materials were made: the project's own in
+// the order added, then the temporary ones by number; a list read back from its block takes it
+// too, so one session and a session per step (saved and read between) write the same bytes.
+TEST(Materials, OwnMaterialsComeBeforeTemporaryOnesWhateverTheOrderAdded)
+{
+    struct Case {
+        std::vector<const wchar_t*> added;
+        std::vector<const wchar_t*> listed;
+    } cases[] = {
+        {{L"Rn3y", L"_temp_1", L"_temp_2"}, {L"Rn3y", L"_temp_1", L"_temp_2"}},
+        {{L"_temp_1", L"_temp_2", L"Rn3y"}, {L"Rn3y", L"_temp_1", L"_temp_2"}},
+        {{L"_temp_2", L"A", L"_TEMP_1", L"B"}, {L"A", L"B", L"_TEMP_1", L"_temp_2"}},
+        {{L"_temp_10", L"_temp_9", L"_temp_"}, {L"_temp_", L"_temp_9", L"_temp_10"}},
+        {{L"_temp_1x", L"temp_1", L"_temp_3"}, {L"_temp_1x", L"temp_1", L"_temp_3"}},
+    };
+    for (const Case& c : cases) {
+        CMaterialDefMgr mgr;
+        for (const wchar_t* name : c.added) ASSERT_TRUE(mgr.AddMaterial(AString(name), {}));
+        std::vector<AString> names, expected;
+        mgr.GetMaterialNames(names);
+        for (const wchar_t* name : c.listed) expected.emplace_back(name);
+        EXPECT_EQ(names, expected) << AString(c.added.front()).UTF8();
+
+        io::CBlock root(AString(L"Root"));
+        mgr.WriteToBlock(root);
+        CMaterialDefMgr again;
+        ASSERT_TRUE(again.ReadFromBlock(*root.FindBlock(AString(L"Materials"))));
+        io::CBlock root2(AString(L"Root"));
+        again.WriteToBlock(root2);
+        EXPECT_EQ(io::WriteBlockText(root), io::WriteBlockText(root2));
+    }
+    EXPECT_TRUE(CMaterialDefMgr::IsTemporaryName(AString(L"_Temp_007")));
+    EXPECT_FALSE(CMaterialDefMgr::IsTemporaryName(AString(L"_temp_")));
+    EXPECT_FALSE(CMaterialDefMgr::IsTemporaryName(AString(L"_temp_-1")));
+}
+
 // The number of a property without variable values: constants and constant expressions
 // answer, texts that need a variable's value or do not parse do not; a valued property
 // answers only a number it holds (its default only through GetMaterialDataOrDefault).

@@ -358,8 +358,12 @@ class Runner:
         outputs = [x for r in runs for x in r['outputs']]
         # What they read: the files they name, but those they were given to write (a project's
         # file among them stays the project's).
-        reads = [x for r in runs for i, x in enumerate(r['args']) if x and os.path.isfile(os.path.join(w, x)) and
-                 not (x in r['outputs'] and i > 1)]
+        for r in runs:
+            r['reads'] = [x for i, x in enumerate(r['args']) if x and os.path.isfile(os.path.join(w, x)) and
+                          not (x in r['outputs'] and i > 1)]
+            # The files it was given to write (which it does not read itself).
+            r['writes'] = {os.path.realpath(os.path.join(w, x)) for x in r['outputs'] if x not in r['reads']}
+        reads = [x for r in runs for x in r['reads']]
         protected = {}
         for x in reads:
             protected[os.path.realpath(os.path.join(w, x))] = 'read by it: %s' % x
@@ -429,6 +433,13 @@ class Runner:
         for c in changed:
             if len(recs) > 1 and c.get('protected') and command_allowed(recs[1], c):
                 c = dict(c, protected=None, by=' '.join(recs[1]['args'][:1]))
+            # A file one of them reads and the other was given to write: the writer was asked
+            # to change it (what the reader then read is the user's doing, not the host's).
+            real = os.path.realpath(os.path.join(w, c['path']))
+            writers = [r for r in runs if real in r['writes']]
+            if len(runs) > 1 and (c.get('protected') or '').startswith('read by it') and writers and \
+                    not any(c['path'] in r['reads'] for r in writers):
+                c = dict(c, protected=None, by=' '.join(writers[0]['args'][:1]))
             recs[0]['changed'].append(c)
         allowed = any(rec['allowed'] for rec in recs)
         for rec in recs:
