@@ -334,13 +334,17 @@ def keyed_fields(text):
 
 def field_value(text, field):
     """The value an item's listing shows under a field, letter case aside: KEY=VALUE,
-    KEY(VALUE) or the word after KEY; None where it shows none."""
+    KEY(VALUE) or the word after KEY; None where it shows none. A field that starts an entry of
+    the listing (at a line's start, after a blank or a comma) is read before one inside another
+    field's value (the "tone=@tone" of a source's netlist template)."""
     f = re.escape(field)
     value = r"(\[[^\]]*\]|'[^']*'|\"[^\"]*\"|[^\s,]+)"
-    for pat in (r"(?<![\w.])%s=" + value, r"(?<![\w.])%s\(([^)]*)\)", r"(?<![\w.'])%s[ \t]+" + value):
-        m = re.search(pat % f, text or '', re.I)
-        if m:
-            return m.group(1)
+    pats = (r"%s=" + value, r"%s\(([^)]*)\)", r"%s[ \t]+" + value)
+    for starts in ((r"(?<![^\s,])",) * 3, (r"(?<![\w.])", r"(?<![\w.])", r"(?<![\w.'])")):
+        for start, pat in zip(starts, pats):
+            m = re.search(start + pat % f, text or '', re.I)
+            if m:
+                return m.group(1)
     return None
 
 
@@ -398,16 +402,112 @@ def dialog_fields(v):
     return [('text ' + c, typed[c], f) for c, f in sets.items() if c in typed], every
 
 
-def reads_given(text, value, word='', field=''):
+# Fields whose listing shows a text the host stores as another: {field: {text given: shown}}.
+SHOWN_AS = {'reference': {'0': 'ground'}}  # a port's reference node 0 is the ground
+# The folder macros a file's name may start with, which a statement writes as the folder.
+FOLDER_MACRO = re.compile(r'\$(?:syslib|userlib|personallib|projectdir)(?=[/\\])', re.I)
+
+
+def number_of(word):
+    """The number a word of a number reads as (its scale letter read, a unit beside it), or None."""
+    m = READ_AS_NUMBER.match(word)
+    if not m:
+        return None
+    base = float(m.group(1))
+    scaled = {x for x in reads_as(word) if isinstance(x, float) and x != base}
+    if len(scaled) == 1:
+        return scaled.pop()
+    return base if not scaled and (not m.group(2) or unit_kind(m.group(2))) else None
+
+
+def expression_value(text):
+    """The number an expression of numbers (+ - * / and parentheses) comes to, or None where it
+    is not one (a name in it, a form not read here)."""
+    toks = re.findall(r'(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?[A-Za-z]*|[-+*/()]|\S', text)
+    pos = [0]
+
+    def peek():
+        return toks[pos[0]] if pos[0] < len(toks) else None
+
+    def primary():
+        tok = peek()
+        pos[0] += 1
+        if tok == '(':
+            x = add()
+            if peek() != ')':
+                raise ValueError
+            pos[0] += 1
+            return x
+        if tok in ('-', '+'):
+            x = primary()
+            return -x if tok == '-' else x
+        x = number_of(tok or '')
+        if x is None:
+            raise ValueError
+        return x
+
+    def mul():
+        x = primary()
+        while peek() in ('*', '/'):
+            op = peek()
+            pos[0] += 1
+            y = primary()
+            x = x * y if op == '*' else x / y
+        return x
+
+    def add():
+        x = mul()
+        while peek() in ('+', '-'):
+            op = peek()
+            pos[0] += 1
+            y = mul()
+            x = x + y if op == '+' else x - y
+        return x
+
+    try:
+        x = add()
+        return x if pos[0] == len(toks) else None
+    except (ValueError, TypeError, ZeroDivisionError):
+        return None
+
+
+def list_entries(value):
+    """The entries of a list a listing shows ([a b 'c'] or [a,b]), quotes taken off, lower-cased."""
+    inner = value.strip()[1:-1] if value.strip().startswith('[') and value.strip().endswith(']') else value
+    return {e.strip("'\"").lower() for e in re.findall(r"'[^']*'|\"[^\"]*\"|[^\s,]+", inner)}
+
+
+def kept_as_given(part, stored):
+    """Whether the saved file's change holds the text as given, whole (not cut into another word)."""
+    t = part.strip()
+    return bool(t) and re.search(r"(?<![\w.$])%s(?![\w.])" % re.escape(t), stored or '') is not None
+
+
+def reads_given(text, value, word='', field='', stored=''):
     """Whether a field's value reads as the text given it: each part of a comma list, as given or
     as the number it reads as (a percentage as its fraction too, a temperature in kelvin as the
-    degrees Celsius a .temp line shows, a file's name relative to the folder the run is in)."""
+    degrees Celsius a .temp line shows, a file's name relative to the folder the run is in). A
+    part the field's statement writes otherwise reads right where the saved file (its change,
+    `stored`) keeps the part as given and the listing shows what the statement makes of it: an
+    expression of numbers as its number, a file's name that starts with a folder macro as a
+    path in that folder; a text the host stores as another (SHOWN_AS) as what it shows."""
     if value is None:
         return False
     toks = tokens_of(value)
     bare = value.strip("'\"")
+    entries = list_entries(value) if value.startswith('[') else set()
     for part in (text.split(',') if ',' in text and value.startswith('[') else [text]):
-        if read_back(part, toks) or part.strip().strip("'\"").lower() == bare.lower():
+        p = part.strip().strip("'\"")
+        if read_back(part, toks) or p.lower() == bare.lower() or p.lower() in entries:
+            continue
+        if SHOWN_AS.get(field.lower(), {}).get(p.lower()) == bare.lower():
+            continue
+        x = expression_value(p) if not plain_value(p) else None
+        if x is not None and kept_as_given(p, stored) and \
+                any(same_number(x, t) or x == t for t in toks if isinstance(t, float)):
+            continue
+        m = FOLDER_MACRO.match(p)
+        if m and kept_as_given(p, stored) and bare.replace('\\', '/').endswith(p[m.end():].replace('\\', '/')):
             continue
         if not plain_value(part) and not re.fullmatch(r'[A-Za-z_]\w*', part.strip()) and '/' not in part:
             continue  # an expression, a list or an odd text: what it reads as is not told here
@@ -415,8 +515,11 @@ def reads_given(text, value, word='', field=''):
             continue
         if field.lower() == '.temp':
             m = READ_AS_NUMBER.match(part.strip())
-            if m and m.group(2).lower() in ('', 'kel', 'cel'):
-                c = float(m.group(1)) - (0 if m.group(2).lower() == 'cel' else 273.15)
+            letters = m.group(2).lower() if m else ''
+            unit = letters[-3:] if letters.endswith(('kel', 'cel')) else ''
+            scaled = number_of(m.group(1) + letters[:len(letters) - len(unit)]) if m else None
+            if scaled is not None:
+                c = scaled - (0 if unit == 'cel' else 273.15)
                 if any(same_number(c, t) or abs(c - t) < 1e-9 for t in toks if isinstance(t, float)):
                     continue
         if word == 'PERCENT' and any(same_number(x / 100, t) for x in reads_as(part) if isinstance(x, float)
@@ -465,7 +568,7 @@ def precise_f(v, found):
                                     v.rec.get('file_change', ''))
             if all(read_back(p, value_after) or not plain_value(p) for p in text.split(',')):
                 continue
-        if not reads_given(text, value, word, field):
+        if not reads_given(text, value, word, field, v.rec.get('file_change', '')):
             found.append(v.finding('f', 'f.given-lost', "%s %r was taken (exit 0), and %s: item '%s' shows %s %s"
                                    % (word, text, l, key, field, 'as %s' % value if value is not None else 'nowhere')))
     # What the step was not given keeps its value: an edit of an item named before it.
@@ -478,7 +581,7 @@ def precise_f(v, found):
     keyed = [x for x in v.inner[3:] if '=' in x and v.name not in v.dialogs]
     gave = set()
     for x in keyed:
-        gave |= tokens_of(x)
+        gave |= tokens_of(x) | reads_as(x.split('=', 1)[1])  # its value with its scale read
         given.add(x.split('=', 1)[0].lower())
     fb, fa = keyed_fields(b), keyed_fields(a)
     for f in given:
@@ -490,8 +593,11 @@ def precise_f(v, found):
         if fb.get(k) == fa.get(k) or fa.get(k) is None or k in switched:
             continue  # kept, left out of the statement where it no longer applies, or shown
             # holding its held value because a given kind word switched on what writes it
+        # (a number shown is read by its value: 4n given, 4e-09 shown)
+        shown = [t for t in tokens_of(fa[k]) if not (isinstance(t, str) and READ_AS_NUMBER.fullmatch(t)
+                                                      and not READ_AS_NUMBER.fullmatch(t).group(2))]
         if (keyed or fb.get(k) is None) and all(t in gave or (isinstance(t, float) and any(
-                same_number(t, g) for g in gave if isinstance(g, float))) for t in tokens_of(fa[k])):
+                same_number(t, g) for g in gave if isinstance(g, float))) for t in shown):
             continue  # a keyed word's value shown under its own key, or a field shown anew
             # holding what was given
         found.append(v.finding('f', 'f.not-given-changed', "%s: item '%s' field %s was %s and is %s, which the step "
@@ -500,21 +606,31 @@ def precise_f(v, found):
                                   short_diff(b, a))))
         break
     return checked
+
+
+# The words of a list of tones: how many it holds decides which lines a statement writes.
+TONE_LIST_WORDS = {'TONES', 'OSCTONES', 'DRIVENTONES'}
+
+
 def kind_switched_fields(v, fb, fa):
     """f, a kind switched on: the keys of the fields an edit shows only because it was given a
-    kind word (a word of one of its form's alternatives, LNA|LNAG|LNAN|LNAGN) that turns on
-    what writes them. Such a field is absent before and present after, and each of its numbers
-    is a value the item held before and holds after unchanged: one that stands at the same
-    place in a line of the saved file the step rewrote, before and after. Where the form has a
+    kind word (a word of one of its form's alternatives, LNA|LNAG|LNAN|LNAGN) or a list of
+    tones (whose count decides the lines a statement writes: a trim tolerance with three tones
+    or more) that turns on what writes them. Such a field is absent before and present after,
+    and each of its numbers is a value the item held before and holds after unchanged: one
+    that stands at the same place in a line of the saved file the step rewrote, before and
+    after. Where the form has a
     PERCENT word the step was not given, the field shows that held percentage as a fraction
     (a hundredth of it) and only that reading counts; the held number shown as it is would be
     a default the step put in its place."""
     spec = (v.tables.get('steps') or {}).get(v.name) or []
-    args = v.inner[1:]
+    args = [a for a in v.inner[1:] if '=' not in a]  # its words by place; VAR=DATA apart
     kinds = [i for i, w in enumerate(spec) if '|' in w and not w.startswith('[')]
-    if not any(i < len(args) and args[i] in spec[i].split('|') for i in kinds):
-        return set()
     words = [w.strip('[]').rstrip('.') for w in spec]
+    tones = [i for i, w in enumerate(words) if w in TONE_LIST_WORDS]
+    if not any(i < len(args) and args[i] in spec[i].split('|') for i in kinds) and \
+            not any(i < len(args) for i in tones):
+        return set()
     percent = 'PERCENT' in words and words.index('PERCENT') >= len(args)
     held = []
     for hunk in re.split(r'^@@.*$', v.rec.get('file_change', '') or '', flags=re.M):
