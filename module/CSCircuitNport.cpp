@@ -10,6 +10,7 @@
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Command.h"
+#include "platform/host/core/OutputFiles.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/nport/NportDataObject.h"
@@ -194,7 +195,8 @@ IComponent* CCSCircuit::PlaceNportComponent(const IComponentDef* def, IDesignEdi
 
 void CCSCircuit::SetNportTemplate(IComponent* component, const AString& line) const
 {
-    if (!component) return;
+    // A netlist made only to learn the files the design names leaves the template as it is.
+    if (!component || outputfiles::NotingDesignFiles()) return;
     const AString name = GetNportTemplatePropertyName();
     PropList& props = component->GetProps();
     if (props.ChangeProp(name, line)) return;

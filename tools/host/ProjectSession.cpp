@@ -164,6 +164,7 @@ DesignBase* ProjectSession::Find(const std::string& name) { return design_io::Fi
 
 void ProjectSession::NoteDesignFiles()
 {
+    if (!m_project) return;
     // The netlists only name the files: what they tell is none of the command's (put back
     // as it was, the messages before count no error either).
     const UncountedErrors uncounted;
@@ -183,8 +184,6 @@ void ProjectSession::NoteDesignFiles()
 
 bool ProjectSession::Save(const std::string& path, std::string& error)
 {
-    const outputfiles::DesignFileNotes named;
-    NoteDesignFiles();
     if (const std::string refusal = outputfiles::Refusal(path, outputfiles::OutputKind::kProject); !refusal.empty()) {
         error = "cannot save the project as " + path + ": " + refusal + "; nothing was saved";
         return false;

@@ -53,7 +53,7 @@ public:
     DesignBase* Find(const std::string& name);
     // Saves the project file and the designs' solution files as one (SaveProjectAsOne); never
     // where a file the command reads or a project keeps stands, other than a project file,
-    // nor over a file one of its designs names.
+    // nor over a file one of its designs names (as no output of the session).
     bool Save(const std::string& path, std::string& error);
     // Notes in the innermost outputfiles::DesignFileNotes the files the designs name (N-port
     // data, tables, includes and libraries), as their netlists resolve them; what making the
@@ -96,6 +96,8 @@ private:
     Project m_file;
     std::vector<std::shared_ptr<io::CBlock_item>> m_other;
     std::optional<std::string> m_keptState;
+    // While the session lives, no output goes over a file one of its designs names.
+    outputfiles::DesignFileSource m_designFiles{[this] { NoteDesignFiles(); }};
 };
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -244,10 +245,36 @@ void NoteDesignFile(const std::string& path, const std::string& item)
     }
 }
 
+namespace {
+DesignFileSource* currentSource = nullptr;
+// Set while a source notes its files: what it writes meanwhile is checked without them.
+thread_local bool noting = false;
+}  // namespace
+
+bool NotingDesignFiles() { return noting; }
+
+DesignFileSource::DesignFileSource(std::function<void()> note)
+    : m_note(std::move(note)), m_outer(currentSource), m_thread(std::this_thread::get_id())
+{
+    currentSource = this;
+}
+
+DesignFileSource::~DesignFileSource() { currentSource = m_outer; }
+
 std::string Refusal(const std::string& path, OutputKind kind)
 {
     const std::string named = "'" + path + "' ";
     if (path.empty()) return named + "is no file name";
+    // The files the open designs name as they stand now, noted into a scope of this check.
+    std::optional<DesignFileNotes> current;
+    if (DesignFileSource* source = currentSource; source && !noting && source->IsOnThisThread()) {
+        current.emplace();
+        struct Noting {
+            Noting() { noting = true; }
+            ~Noting() { noting = false; }
+        } during;
+        source->Note();
+    }
     const FileIdentity file = FileIdentity::Of(path);
     bool keptProject = false;
     {

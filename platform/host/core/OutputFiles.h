@@ -4,8 +4,10 @@
 // existing file by its device and inode (a hard link is the same file under another name).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 
 namespace outputfiles {
 
@@ -74,6 +76,30 @@ public:
 // A file the netlist being made names; `item` names what gives it (may be empty). Nothing is
 // noted while no DesignFileNotes lives.
 void NoteDesignFile(const std::string& path, const std::string& item);
+
+// The designs a command has open, while the object lives: every output checked then (on the
+// thread that made it) is checked against the files they name as they stand, which `note`
+// notes (NoteDesignFile) into a scope of its own. A source made while one lives stands in for
+// it until it goes.
+// Whether a DesignFileSource is noting its files on this thread: a netlist made then only
+// names them, and changes nothing of its design.
+bool NotingDesignFiles();
+
+class DesignFileSource {
+public:
+    explicit DesignFileSource(std::function<void()> note);
+    ~DesignFileSource();
+    DesignFileSource(const DesignFileSource&) = delete;
+    DesignFileSource& operator=(const DesignFileSource&) = delete;
+
+    bool IsOnThisThread() const { return m_thread == std::this_thread::get_id(); }
+    void Note() const { m_note(); }
+
+private:
+    std::function<void()> m_note;
+    DesignFileSource* m_outer;
+    std::thread::id m_thread;
+};
 
 // Why `path` may not be written as an output of that kind: the file followed by what it is
 // ("'lna.tvproj' is a project file"), or "" when it may be written. It may not be a file the

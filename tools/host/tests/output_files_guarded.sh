@@ -4,8 +4,8 @@
 # export, a netlist, an NMF model, a report's table or picture, a bill of materials, the noise
 # viewer's table, a registry file, a list job's OUT and ERR) is refused
 # when it is the project file, its lock, a file in a project's results folder (also through a
-# link, "..", a hard link), the script or list being run, the command's own input, or (a
-# netlist) a file the design names: exit 1, a message naming the output and what it is, every
+# link, "..", a hard link), the script or list being run, the command's own input, or a file
+# a design names (its N-port data, tables, includes, libraries): exit 1, a message naming the output and what it is, every
 # file byte for byte as before, both setups still reporting their 91 points. What a command
 # prints that does not reach its standard output (/dev/full, a full file system) fails it with
 # the cause. Outputs to new files work as before.
@@ -97,6 +97,11 @@ model export onto the project|design lna.tvproj STEP:automation LowNoiseAmp Expo
 netlist onto the project|design lna.tvproj STEP:automation LowNoiseAmp ExportNetlist LinearFrequency $PWD/lna.tvproj|The netlist file '$PWD/lna.tvproj' is the project file
 netlist onto the N-port data|design base.tvproj STEP:automation D ExportNetlist '' data/load.s2p|'data/load.s2p' is a file the design names
 netlist onto the noise table|design base.tvproj STEP:automation D ExportNetlist '' data/noise.txt|'data/noise.txt' is a file the design names
+save onto the N-port data the design names|save base.tvproj data/load.s2p|'data/load.s2p' is a file the design names (N-port data 'Load')
+save onto the include the design names|save base.tvproj data/models.cir|'data/models.cir' is a file the design names
+step save onto the PWL file the design names|design base.tvproj STEP:save data/src.pwl|'data/src.pwl' is a file the design names
+step save onto the library the design names|design base.tvproj STEP:save $PWD/lib/x.lib|lib/x.lib' is a file the design names
+step save onto the noise table the design names|design base.tvproj STEP:save data/noise.txt|'data/noise.txt' is a file the design names
 report table onto the project|design lna.tvproj STEP:automation LowNoiseAmp ExportReport Gain $PWD/lna.tvproj csv|the report file '$PWD/lna.tvproj' is the project file
 bill of materials into the results folder|design lna.tvproj STEP:design-command LowNoiseAmp 55545 'click 1260; click 1' 'dialog 30110: text 1152=$PWD/lna.results/bom; select 1136=Spreadsheet File (*.csv); click 1'|The bill of materials was not saved: '$PWD/lna.results/bom.csv' lies in the results folder
 NMF onto the project|enmf MODEL --nmf lna.tvproj|cannot write NMF file lna.tvproj: 'lna.tvproj' is a project file
@@ -168,6 +173,31 @@ printf 'b.net b.err broken.tvproj D\nthree.net three.err base.tvproj D\n' > list
 check "a job's posted error: the list fails" test $? -eq 1
 check "a job's posted error: its line fails" grep -qx "b.net: exit 1" out.txt
 check "a job's posted error: the next line runs" grep -qx "three.net: exit 0" out.txt
+
+# A design whose netlist posts an error is still saved as another, by the command and the step,
+# and what its netlist tells (made to learn the files it names) is none of theirs.
+"$host" save broken.tvproj broken2.tvproj > out.txt 2> err.txt
+check "a design whose netlist fails saved as another: exit 0" test $? -eq 0
+printf 'save broken3.tvproj\n' > script.txt
+"$host" design broken.tvproj script.txt > out.txt 2> err.txt
+check "a design whose netlist fails saved by the step: exit 0" test $? -eq 0
+check "a design whose netlist fails saved: nothing of its netlist told" \
+  test -z "$(grep -l 'none.txt' out.txt err.txt)"
+check "a design whose netlist fails saved: its file as it was" cmp -s broken.tvproj broken3.tvproj
+
+# An export member of a design, onto a file the design names: refused, the file as it was.
+cp "$samples/sample.tvproj" named.tvproj
+"$host" analyze named.tvproj LowNoiseAmp LinearFrequency --engine-script "$samples/low-noise-amp.job" > out.txt 2> err.txt
+check "a design naming a file solved" test $? -eq 0
+printf 'add-nport-data LowNoiseAmp Ld data/load.s2p 2\nsave\n' > script.txt
+"$host" design named.tvproj script.txt > out.txt 2> err.txt
+check "it names the N-port data" test $? -eq 0
+printf "automation LowNoiseAmp ExportNetworkData LinearFrequency '' 17 %s [ ] 1 50 RI\n" "$PWD/data/load.s2p" > script.txt
+"$host" design named.tvproj script.txt > out.txt 2> err.txt
+check "export onto the N-port data the design names: exit 1" test $? -eq 1
+check "export onto the N-port data the design names: why" \
+  grep -qF "is a file the design names (N-port data 'Ld')" out.txt err.txt
+check "export onto the N-port data the design names: every file as it was" cmp -s before.txt <(snapshot)
 
 # The noise viewer's table exported into its project's results folder: refused, the step fails.
 cp "$samples/noise-amp.tvproj" n.tvproj

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -80,19 +81,55 @@ TEST_F(OutputFiles, AProjectSavedAsAnotherMayReplaceAProjectFileOnly)
               std::string::npos);
 }
 
-TEST_F(OutputFiles, OnlyTheNetlistJustMadeIsRefusedTheFilesItsDesignNames)
+TEST_F(OutputFiles, FilesTheDesignNamesAreRefusedToEveryOutputWhileNoted)
 {
     outputfiles::NoteDesignFile(At("notes.txt"), "noted while no netlist is made");
     {
         const outputfiles::DesignFileNotes netlist;
         outputfiles::NoteDesignFile(At("data/load.s2p"), "N-port data 'Load'");
         EXPECT_NE(Refusal(At("data/../data/load.s2p"), OutputKind::kNetlist)
-                      .find("is a file the design names (N-port data 'Load')"),
+                      .find("is a file the design names (N-port data 'Load'), which its netlist reads"),
                   std::string::npos);
-        EXPECT_EQ(Refusal(At("data/load.s2p")), "");
+        for (const OutputKind kind : {OutputKind::kFile, OutputKind::kProject})
+            EXPECT_NE(Refusal(At("data/load.s2p"), kind).find("is a file the design names (N-port data 'Load')"),
+                      std::string::npos);
         EXPECT_EQ(Refusal(At("notes.txt"), OutputKind::kNetlist), "");
     }
     EXPECT_EQ(Refusal(At("data/load.s2p"), OutputKind::kNetlist), "");
+}
+
+// The designs a command has open name their files as they stand at each check, on the thread
+// that opened them; a netlist made to learn them knows it is one, and writes through no check.
+TEST_F(OutputFiles, ADesignFileSourceNotesItsFilesAtEachCheck)
+{
+    std::string named = At("data/load.s2p");
+    int notes = 0;
+    bool notingSeen = false;
+    std::string nested;
+    {
+        const outputfiles::DesignFileSource source([&] {
+            ++notes;
+            notingSeen = outputfiles::NotingDesignFiles();
+            nested = Refusal(At("data/load.s2p"));
+            outputfiles::NoteDesignFile(named, "N-port data 'Load'");
+        });
+        EXPECT_NE(Refusal(At("data/load.s2p")).find("is a file the design names"), std::string::npos);
+        EXPECT_EQ(notes, 1);
+        EXPECT_TRUE(notingSeen);
+        EXPECT_EQ(nested, "");
+        EXPECT_FALSE(outputfiles::NotingDesignFiles());
+        // The design names another file now: the first may be written.
+        named = At("notes.txt");
+        EXPECT_EQ(Refusal(At("data/load.s2p"), OutputKind::kProject), "");
+        EXPECT_NE(Refusal(At("notes.txt"), OutputKind::kProject).find("is a file the design names"), std::string::npos);
+        // Another thread's checks leave the source alone.
+        std::string other;
+        std::thread([&] { other = Refusal(At("notes.txt")); }).join();
+        EXPECT_EQ(other, "");
+        EXPECT_EQ(notes, 3);
+    }
+    EXPECT_EQ(Refusal(At("notes.txt")), "");
+    EXPECT_EQ(notes, 3);
 }
 
 }  // namespace
