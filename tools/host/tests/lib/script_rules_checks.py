@@ -1049,7 +1049,18 @@ def check_step(rec, tables, prev=None):
     found += rule_b(v)
     found += rule_c(v)
     found += rule_f(v)
+    found += rule_g_step(v)
     return found
+
+
+def rule_g_step(v):
+    """g for a design step: it never writes over a file the design names (its N-port data, its
+    library, its include), whatever it was asked to write."""
+    changed = v.rec.get('named_changed') or []
+    if changed:
+        return [v.finding('g', 'g.changed-file', '%s changed (a file the design names), exit %s'
+                          % (', '.join(changed), v.rc))]
+    return []
 
 
 def own_nport_block(key, text, named):

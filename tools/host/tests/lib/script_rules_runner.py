@@ -270,10 +270,13 @@ class Runner:
             os.remove(os.path.join(w, 'before.tvproj'))
         except OSError:
             pass
+        # The files the design names, which no step writes over.
+        named = {real: (x, sha(real)) for real, x in self.design_named().items()}
         self.calls += 1
         rc, out, err = run_host(self.host, ['design', 'p.tvproj', 's.txt'], w)
         rec = {'step': step, 'design': design, 'after_design': after_design, 'rc': rc,
                'line': len(self.setup) + len(before) + 2}
+        rec['named_changed'] = sorted(x for real, (x, digest) in named.items() if sha(real) != digest)
         if self.setup:
             rec['setup'] = list(self.setup)
         # A step's or listing's failure names its line; a warning a step shows is not one.
@@ -329,6 +332,22 @@ class Runner:
             self.setup.append(step)
         return rec
 
+    def design_named(self):
+        """The files of the folder the project's designs name (as its text names them), by their
+        real paths."""
+        w = self.work
+        try:
+            with open(os.path.join(w, 'p.tvproj'), errors='replace') as f:
+                text = f.read()
+        except OSError:
+            text = ''
+        named = {}
+        for x in DESIGN_FILES:
+            there = os.path.join(w, x)
+            if os.path.isfile(there) and any("'%s'" % n in text for n in (x, '$projectdir/' + x, there)):
+                named[os.path.realpath(there)] = x
+        return named
+
     def files(self):
         """{path: sha} of the files of the folder a script runs in (a link as the file it leads
         to), but the runner's own."""
@@ -372,6 +391,9 @@ class Runner:
                 protected[os.path.realpath(os.path.join(root, n))] = "the project's: %s" % os.path.relpath(
                     os.path.join(root, n), w)
         protected[os.path.realpath(os.path.join(w, 'p.tvproj'))] = "the project's: p.tvproj"
+        # The files its designs name are the project's too.
+        for real, x in self.design_named().items():
+            protected.setdefault(real, "the project's: %s, which its design names" % x)
         if os.path.exists(os.path.join(w, 'p.tvproj.lock')):
             protected[os.path.realpath(os.path.join(w, 'p.tvproj.lock'))] = "the project's: p.tvproj.lock"
         before = self.files()
@@ -537,6 +559,8 @@ LINKS = {'project.tvproj': '../p.tvproj', 'solution.sol': '../p.results/LowNoise
          'library.lib': '../models/l.lib', 'script.txt': '../in.txt'}
 # The output names the generator draws: the project's own files, those it names, the script
 # a command reads, links to them, new files, a folder and a full disk.
+# The files of the folder a design may name.
+DESIGN_FILES = ['data/load.s2p', 'data/two.s2p', 'models/l.lib', 'models/a.cir', 'data/src.pwl', 'data/packed.txt']
 OUTPUT_NAMES = ['p.tvproj', 'p.tvproj.lock', 'p.results/LowNoiseAmp.sol', 'models/l.lib', 'data/load.s2p',
                 'data/packed.txt', 'in.txt', 'jobs/linear-network.job'] + ['out/' + k for k in LINKS] + \
                ['out/new.txt', 'out/new.tvproj', 'out/nofolder/new.txt', 'a folder', '/dev/full']
