@@ -424,49 +424,20 @@ def expression_value(text):
     """The number an expression of numbers (+ - * / and parentheses) comes to, or None where it
     is not one (a name in it, a form not read here)."""
     toks = re.findall(r'(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?[A-Za-z]*|[-+*/()]|\S', text)
-    pos = [0]
 
-    def peek():
-        return toks[pos[0]] if pos[0] < len(toks) else None
-
-    def primary():
-        tok = peek()
-        pos[0] += 1
-        if tok == '(':
-            x = add()
-            if peek() != ')':
-                raise ValueError
-            pos[0] += 1
-            return x
-        if tok in ('-', '+'):
-            x = primary()
-            return -x if tok == '-' else x
-        x = number_of(tok or '')
+    def leaf(tok):
+        x = number_of(tok)
         if x is None:
             raise ValueError
         return x
 
-    def mul():
-        x = primary()
-        while peek() in ('*', '/'):
-            op = peek()
-            pos[0] += 1
-            y = primary()
-            x = x * y if op == '*' else x / y
-        return x
-
-    def add():
-        x = mul()
-        while peek() in ('+', '-'):
-            op = peek()
-            pos[0] += 1
-            y = mul()
-            x = x + y if op == '+' else x - y
-        return x
+    def binary(op, x, y):
+        if op in ('*', '/'):
+            return x * y if op == '*' else x / y
+        return x + y if op == '+' else x - y
 
     try:
-        x = add()
-        return x if pos[0] == len(toks) else None
+        return fold_expression(toks, leaf, lambda op, x: -x if op == '-' else x, binary)
     except (ValueError, TypeError, ZeroDivisionError):
         return None
 

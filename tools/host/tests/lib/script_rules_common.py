@@ -116,15 +116,10 @@ def literal_kind(letters):
     return '?'
 
 
-def expression_kind(text):
-    """The kind a constant expression reads as: a kind, None (a bare number), '?' (a name
-    or a form the checker does not know), or 'mixed' (a product of kinds)."""
-    t = text.strip()
-    if not t or not re.fullmatch(r'[\w\s.+\-*/()]+', t):
-        return '?'
-    tokens = re.findall(r'\d+\.?\d*(?:[eE][+-]?\d+)?[A-Za-z_]\w*|\d+\.?\d*(?:[eE][+-]?\d+)?|\.\d+\w*|[A-Za-z_]\w*|[-+*/()]', t)
-    if ''.join(tokens) != re.sub(r'\s+', '', t):
-        return '?'
+def fold_expression(tokens, leaf, sign, binary):
+    """Reads tokens of an expression (+ - * / and parentheses) by the usual precedence, each
+    operand through leaf(token), a sign through sign(op, x), each operation through
+    binary(op, x, y); the result, or ValueError where the tokens are no expression."""
     pos = [0]
 
     def peek():
@@ -136,52 +131,60 @@ def expression_kind(text):
             raise ValueError
         pos[0] += 1
         if tok == '(':
-            k = add()
+            x = add()
             if peek() != ')':
                 raise ValueError
             pos[0] += 1
-            return k
-        if tok in '+-':
-            return primary()
+            return x
+        if tok in ('-', '+'):
+            return sign(tok, primary())
+        return leaf(tok)
+
+    def term(inner, ops):
+        def read():
+            x = inner()
+            while peek() in ops:
+                op = peek()
+                pos[0] += 1
+                x = binary(op, x, inner())
+            return x
+        return read
+
+    mul = term(primary, ('*', '/'))
+    add = term(mul, ('+', '-'))
+    x = add()
+    if pos[0] != len(tokens):
+        raise ValueError
+    return x
+
+
+def expression_kind(text):
+    """The kind a constant expression reads as: a kind, None (a bare number), '?' (a name
+    or a form the checker does not know), or 'mixed' (a product of kinds)."""
+    t = text.strip()
+    if not t or not re.fullmatch(r'[\w\s.+\-*/()]+', t):
+        return '?'
+    tokens = re.findall(r'\d+\.?\d*(?:[eE][+-]?\d+)?[A-Za-z_]\w*|\d+\.?\d*(?:[eE][+-]?\d+)?|\.\d+\w*|[A-Za-z_]\w*|[-+*/()]', t)
+    if ''.join(tokens) != re.sub(r'\s+', '', t):
+        return '?'
+
+    def leaf(tok):
         m = NUMBER.fullmatch(tok)
-        if m:
-            return literal_kind(m.group(3))
-        return '?'  # a name
+        return literal_kind(m.group(3)) if m else '?'  # else a name
 
-    def mul():
-        k = primary()
-        while peek() in ('*', '/'):
-            op = peek()
-            pos[0] += 1
-            r = primary()
-            if k == '?' or r == '?':
-                k = '?'
-            elif r is None:
-                pass
-            elif k is None and op == '*':
-                k = r
-            else:
-                k = 'mixed'
-        return k
-
-    def add():
-        k = mul()
-        while peek() in ('+', '-'):
-            pos[0] += 1
-            r = mul()
-            if k == '?' or r == '?':
-                k = '?'
-            elif k is None:
-                k = r
-            elif r is not None and r != k:
-                k = 'mixed'
-        return k
+    def binary(op, k, r):
+        if k == '?' or r == '?':
+            return '?'
+        if op in ('*', '/'):
+            if r is None:
+                return k
+            return r if k is None and op == '*' else 'mixed'
+        if k is None:
+            return r
+        return k if r is None or r == k else 'mixed'
 
     try:
-        k = add()
-        if pos[0] != len(tokens):
-            return '?'
-        return k
+        return fold_expression(tokens, leaf, lambda op, k: k, binary)
     except (ValueError, TypeError):
         return '?'
 
