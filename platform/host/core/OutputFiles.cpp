@@ -1,8 +1,11 @@
 #include "platform/host/core/OutputFiles.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <strings.h>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -124,6 +127,57 @@ std::string InResults(const FileIdentity& file)
     const std::string name = fs::path(file.path).filename().string();
     const bool solution = name.size() > 4 && name.compare(name.size() - 4, 4, ".sol") == 0;
     return solution ? "is a solution file in " : "lies in ";
+}
+
+// The project in `folder` or a folder above it whose text names the existing `file` (a
+// quoted name, relative to the project's folder or after "$projectdir/", or absolute): its
+// designs read it. "" when none.
+std::string ProjectNamingFile(const FileIdentity& file)
+{
+    if (!file.exists) return std::string();
+    const std::string leaf = fs::path(file.path).filename().string();
+    if (leaf.empty()) return std::string();
+    for (fs::path folder = fs::path(file.path).parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        DIR* dir = ::opendir(folder.c_str());
+        int seen = 0;
+        while (dir) {
+            const dirent* entry = ::readdir(dir);
+            if (!entry || ++seen > 10000) break;
+            const std::string candidate = (folder / entry->d_name).string();
+            if (!HoldsProject(candidate)) continue;
+            std::error_code ec;
+            const std::uintmax_t size = fs::file_size(candidate, ec);
+            if (ec) continue;
+            std::ifstream in(candidate, std::ios::binary);
+            std::string text(static_cast<size_t>(std::min<std::uintmax_t>(size, 64u << 20)), '\0');
+            in.read(text.data(), static_cast<std::streamsize>(text.size()));
+            text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+            // Each quoted name that ends in the file's own name, as the project's folder reads it
+            // (through a link to the project too).
+            std::string_view rest(text);
+            for (size_t at = rest.find(leaf); at != std::string_view::npos; at = rest.find(leaf, at + 1)) {
+                const size_t end = at + leaf.size();
+                if (end >= rest.size() || rest[end] != '\'') continue;
+                const size_t open = rest.rfind('\'', at == 0 ? 0 : at - 1);
+                if (open == std::string_view::npos || rest.substr(open, end - open).find('\n') != std::string_view::npos)
+                    continue;
+                std::string name(rest.substr(open + 1, end - open - 1));
+                const std::string macro = "$projectdir/";
+                if (name.size() > macro.size() && strncasecmp(name.c_str(), macro.c_str(), macro.size()) == 0)
+                    name.erase(0, macro.size());
+                for (const fs::path& base : {folder, fs::path(ResolvedPath(candidate)).parent_path()}) {
+                    const fs::path named = fs::path(name).is_absolute() ? fs::path(name) : base / name;
+                    if (FileIdentity::Of(named.string()).SameFile(file)) {
+                        ::closedir(dir);
+                        return candidate;
+                    }
+                }
+            }
+        }
+        if (dir) ::closedir(dir);
+        if (folder == folder.parent_path()) break;
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -303,6 +357,8 @@ std::string Refusal(const std::string& path, OutputKind kind)
     }
     // Any project's files, also of projects this command does not open.
     if (kind != OutputKind::kProject && file.exists && HoldsProject(path)) return named + "is a project file";
+    if (const std::string project = ProjectNamingFile(file); !project.empty())
+        return named + "is a file the project " + project + " names";
     const std::string lockSuffix = ".lock";
     if (file.path.size() > lockSuffix.size() &&
         file.path.compare(file.path.size() - lockSuffix.size(), lockSuffix.size(), lockSuffix) == 0) {

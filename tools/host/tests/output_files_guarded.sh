@@ -68,6 +68,7 @@ cp "$sdf" kept.sdf
 cp "$model" model.enmf
 ln -s lna.results/LowNoiseAmp.sol sol-link
 ln lna.tvproj hard.tvproj
+mkdir linked && ln -s ../base.tvproj linked/base.tvproj
 mkdir sub
 # Every file the cases may touch, with its bytes.
 snapshot() { find lna.tvproj hard.tvproj lna.results base.tvproj base.results data lib kept.sdf model.enmf \
@@ -102,6 +103,8 @@ save onto the include the design names|save base.tvproj data/models.cir|'data/mo
 step save onto the PWL file the design names|design base.tvproj STEP:save data/src.pwl|'data/src.pwl' is a file the design names
 step save onto the library the design names|design base.tvproj STEP:save $PWD/lib/x.lib|lib/x.lib' is a file the design names
 step save onto the noise table the design names|design base.tvproj STEP:save data/noise.txt|'data/noise.txt' is a file the design names
+NMF onto the N-port data a project beside names|enmf MODEL --nmf data/load.s2p|'data/load.s2p' is a file the project
+save through a link onto the N-port data its design names|save linked/base.tvproj data/load.s2p|'data/load.s2p' is a file the
 report table onto the project|design lna.tvproj STEP:automation LowNoiseAmp ExportReport Gain $PWD/lna.tvproj csv|the report file '$PWD/lna.tvproj' is the project file
 bill of materials into the results folder|design lna.tvproj STEP:design-command LowNoiseAmp 55545 'click 1260; click 1' 'dialog 30110: text 1152=$PWD/lna.results/bom; select 1136=Spreadsheet File (*.csv); click 1'|The bill of materials was not saved: '$PWD/lna.results/bom.csv' lies in the results folder
 NMF onto the project|enmf MODEL --nmf lna.tvproj|cannot write NMF file lna.tvproj: 'lna.tvproj' is a project file
@@ -147,7 +150,7 @@ for f in data/load.s2p data/src.pwl data/iq.txt data/noise.txt data/models.cir l
   "$host" netlist --each list.txt > out.txt 2> err.txt
   check "list OUT $f: the list fails" test $? -eq 1
   check "list OUT $f: its line fails" grep -qx "$f: exit 1" out.txt
-  check "list OUT $f: why" grep -qF "OUT '$f' is a file the design names" err.txt e.err
+  check "list OUT $f: why" grep -qF "OUT '$f' is a file the" err.txt e.err
   check "list OUT $f: every file as it was" cmp -s before.txt <(snapshot)
   check "list OUT $f: the lines around it run" grep -qx "three.net: exit 0" out.txt
   check "list OUT $f: their netlists" cmp -s three.net base.net
@@ -160,7 +163,7 @@ printf 'e.net data/noise.txt base.tvproj D\nthree.net three.err base.tvproj D\n'
 "$host" netlist --each list.txt > out.txt 2> err.txt
 check "list ERR a design's file: the list fails" test $? -eq 1
 check "list ERR a design's file: its line fails" grep -qx "e.net: exit 1" out.txt
-check "list ERR a design's file: why" grep -qF "ERR 'data/noise.txt' is a file the design names" err.txt
+check "list ERR a design's file: why" grep -qF "ERR 'data/noise.txt' is a file the" err.txt
 check "list ERR a design's file: nothing written" test ! -e e.net
 check "list ERR a design's file: every file as it was" cmp -s before.txt <(snapshot)
 check "list ERR a design's file: the next line runs" grep -qx "three.net: exit 0" out.txt

@@ -98,6 +98,34 @@ TEST_F(OutputFiles, FilesTheDesignNamesAreRefusedToEveryOutputWhileNoted)
     EXPECT_EQ(Refusal(At("data/load.s2p"), OutputKind::kNetlist), "");
 }
 
+// A file a project in its folder or a folder above names is its designs' to read, whatever
+// command writes: by a name relative to the project, after "$projectdir/", or absolute.
+TEST_F(OutputFiles, AFileAProjectNamesIsRefusedThoughNoCommandOpensIt)
+{
+    Write("sub/deep/other.txt", "other\n");
+    Write("sub/deep/kept.txt", "kept\n");
+    struct Case {
+        const char* names;
+        const char* output;
+        bool refused;
+    } cases[] = {
+        {"File='data/load.s2p'", "data/load.s2p", true},
+        {"File='$projectdir/data/load.s2p'", "data/../data/load.s2p", true},
+        {"File='sub/deep/other.txt'", "sub/deep/other.txt", true},
+        {"File='deep/other.txt'", "sub/deep/other.txt", false},  // the project's folder reads it elsewhere
+        {"File='data/load.s2p'", "sub/deep/kept.txt", false},
+        {"File='data/new.s2p'", "data/new.s2p", false},  // no such file: nothing to lose
+    };
+    for (const Case& c : cases) {
+        Write("q.tvproj", std::string("{ 'TarvicProject'\n\t") + c.names + "\n} 'TarvicProject'\n");
+        const std::string refusal = Refusal(At(c.output));
+        EXPECT_EQ(refusal.find("is a file the project " + At("q.tvproj") + " names") != std::string::npos, c.refused)
+            << c.names << " " << c.output << ": " << refusal;
+    }
+    Write("q.tvproj", "{ 'TarvicProject'\n\tFile='" + At("sub/deep/other.txt") + "'\n} 'TarvicProject'\n");
+    EXPECT_NE(Refusal(At("sub/deep/other.txt"), OutputKind::kProject).find("is a file the project"), std::string::npos);
+}
+
 // The designs a command has open name their files as they stand at each check, on the thread
 // that opened them; a netlist made to learn them knows it is one, and writes through no check.
 TEST_F(OutputFiles, ADesignFileSourceNotesItsFilesAtEachCheck)
