@@ -74,9 +74,10 @@ public:
         const AString prefix = m_def->GetInstancePrefix().IsEmpty() ? AString(L"N") : m_def->GetInstancePrefix();
         AString id;
         for (int n = 1; id.IsEmpty() || schematic.FindComponent(id); ++n) id = prefix + AString::Format(L"%d", n);
-        m_placed = schematic.PlaceComponent(id, m_def, this);
+        // Inserted as the user's own placing is: the design gives it its data block and
+        // template, its property rules and its substrate.
+        m_placed = schematic.InsertComponent(id, m_def, this);
         if (!m_placed) return false;
-        m_design->AddNportDataBlockOfComponent(this, m_placed);
         m_design->SyncDataBlockFolders();
         return true;
     }

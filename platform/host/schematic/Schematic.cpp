@@ -332,6 +332,9 @@ CComponent* CCircuit::PlaceComponent(const AString& id, const IComponentDef* def
     if (id.IsEmpty() || FindComponent(id)) return nullptr;
     CComponent* placed = AddComponent(id, def);
     if (command) command->AddDeltaState(new ComponentListDeltaState(*this, placed, nullptr, m_components.size() - 1));
+    // Whoever places it, the component keeps the design's rules for its properties from the
+    // start, as one read or inserted does.
+    EquipComponent(placed);
     return placed;
 }
 

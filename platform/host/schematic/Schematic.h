@@ -386,9 +386,10 @@ public:
     void SetDefinitions(const ICircuitMgr* defs) { m_defs = defs; }
     const ICircuitMgr* GetDefinitions() const { return m_defs; }
 
-    // Places a new component (as AddComponent) or takes one out; with a command either is
-    // one undoable step of it, and the command keeps a component that is out of the
-    // circuit alive until it is destroyed. Null (false) for an id already placed (absent).
+    // Places a new component (as AddComponent, equipped by the design as EquipComponent
+    // does) or takes one out; with a command either is one undoable step of it, and the
+    // command keeps a component that is out of the circuit alive until it is destroyed.
+    // Null (false) for an id already placed (absent).
     CComponent* PlaceComponent(const AString& id, const IComponentDef* def, BrevixCommand* command);
     bool RemoveComponent(const AString& id, BrevixCommand* command);
 

@@ -23,6 +23,7 @@ insert-nport Amp 55543 'text 1001=Board; text 1003=3; check 1004=1; click 1'
 insert-nport Amp 55543 'text 1003=2; click 2'
 refused insert-nport Amp 55543 'text 1003=0; click 1'
 nport-template Amp N1
+refused component-prop Amp N1 ID N2
 
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
@@ -36,6 +37,7 @@ check "common reference: ports and one pin" grep -qx "placed N-port component Bo
 check "cancel adds nothing" test "$(grep -cx 'no N-port component placed' out.txt)" -eq 2
 check "refused port count told" grep -q "between 1 and 1000" out.txt
 check "a field-solver link keeps its own" grep -qx "template of N1: none" out.txt
+check "an inserted component's ID is its own" grep -q "The name 'N2' is taken by component" out.txt
 check "no assertion" test ! -s err.txt
 
 # The extractor's server is not installed: its command is refused and nothing changes.

@@ -1,5 +1,5 @@
 // What the schematic tells the design that owns it: placing, deleting, restoring and editing
-// components (ports apart), the set-up of every component read; and the second text of a
+// components (ports apart), the set-up of every component read or placed; and the second text of a
 // button property, kept through writing and reading.
 #include <gtest/gtest.h>
 
@@ -73,14 +73,18 @@ TEST(SchematicNotify, TheOwnerHearsOfEachEditAsItHappens)
     ASSERT_TRUE(run([&](BrevixCommand* c) {
         return circuit.RestorePortComponent(L"P1", library.FindDefinition(L"defaultinterfaceport"), kept, c);
     }));
-    EXPECT_EQ(recorder.notes, (std::vector<std::string>{"port-added P1 cmd", "added TL1 cmd", "edited TL1 cmd",
-                                                        "removed TL1 cmd", "port-removed P1 cmd",
-                                                        "port-restored P1 cmd pnum=5"}));
+    // A component placed by a tool's own command, told nothing else, is set up all the same.
+    ASSERT_TRUE(run([&](BrevixCommand* c) { return circuit.PlaceComponent(L"N1", &line, c); }));
+    EXPECT_EQ(recorder.notes,
+              (std::vector<std::string>{"set-up P1", "port-added P1 cmd", "set-up TL1", "added TL1 cmd",
+                                        "edited TL1 cmd", "removed TL1 cmd", "port-removed P1 cmd", "set-up P1",
+                                        "port-restored P1 cmd pnum=5", "set-up N1"}));
     // Undo takes the edits back without telling anyone again.
     ASSERT_TRUE(processor.Undo());
     ASSERT_TRUE(processor.Undo());
+    ASSERT_TRUE(processor.Undo());
     EXPECT_NE(circuit.FindComponent(L"P1"), nullptr);
-    EXPECT_EQ(recorder.notes.size(), 6u);
+    EXPECT_EQ(recorder.notes.size(), 10u);
 
     // The port set holds the interface ports in placing order.
     circuit.AddComponent(L"P0", library.FindDefinition(L"port_vsource_ref"));

@@ -408,38 +408,55 @@ SHOWN_AS = {'reference': {'0': 'ground'}}  # a port's reference node 0 is the gr
 FOLDER_MACRO = re.compile(r'\$(?:syslib|userlib|personallib|projectdir)(?=[/\\])', re.I)
 
 
-def number_of(word):
-    """The number a word of a number reads as (its scale letter read, a unit beside it), or None."""
+def numbers_of(word):
+    """The numbers a word of a number may read as (its scale letter read, a unit beside it):
+    one, or each where its letters read two ways (1.5MHz: mega or milli); empty for none."""
     m = READ_AS_NUMBER.match(word)
     if not m:
-        return None
+        return set()
     base = float(m.group(1))
     scaled = {x for x in reads_as(word) if isinstance(x, float) and x != base}
-    if len(scaled) == 1:
-        return scaled.pop()
-    return base if not scaled and (not m.group(2) or unit_kind(m.group(2))) else None
+    if scaled:
+        return scaled
+    return {base} if not m.group(2) or unit_kind(m.group(2)) else set()
 
 
-def expression_value(text):
-    """The number an expression of numbers (+ - * / and parentheses) comes to, or None where it
-    is not one (a name in it, a form not read here)."""
+def number_of(word):
+    """The number a word of a number reads as, or None where it reads as none or as two."""
+    x = numbers_of(word)
+    return next(iter(x)) if len(x) == 1 else None
+
+
+def expression_values(text):
+    """The numbers an expression of numbers (+ - * / and parentheses) may come to, each word
+    read each way it may read; empty where it is not one (a name in it, a form not read here)."""
     toks = re.findall(r'(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?[A-Za-z]*|[-+*/()]|\S', text)
 
     def leaf(tok):
-        x = number_of(tok)
-        if x is None:
+        x = numbers_of(tok)
+        if not x:
             raise ValueError
-        return x
+        return frozenset(x)
 
-    def binary(op, x, y):
+    def binary(op, xs, ys):
+        if len(xs) * len(ys) > 64:
+            raise ValueError
         if op in ('*', '/'):
-            return x * y if op == '*' else x / y
-        return x + y if op == '+' else x - y
+            return frozenset(x * y if op == '*' else x / y for x in xs for y in ys)
+        return frozenset(x + y if op == '+' else x - y for x in xs for y in ys)
 
     try:
-        return fold_expression(toks, leaf, lambda op, x: -x if op == '-' else x, binary)
+        return set(fold_expression(toks, leaf, lambda op, xs: frozenset(-x for x in xs) if op == '-' else xs,
+                                   binary))
     except (ValueError, TypeError, ZeroDivisionError):
-        return None
+        return set()
+
+
+def expression_value(text):
+    """The number an expression of numbers comes to, or None where it is not one or may read
+    as two."""
+    x = expression_values(text)
+    return next(iter(x)) if len(x) == 1 else None
 
 
 def list_entries(value):
@@ -473,9 +490,9 @@ def reads_given(text, value, word='', field='', stored=''):
             continue
         if SHOWN_AS.get(field.lower(), {}).get(p.lower()) == bare.lower():
             continue
-        x = expression_value(p) if not plain_value(p) else None
-        if x is not None and kept_as_given(p, stored) and \
-                any(same_number(x, t) or x == t for t in toks if isinstance(t, float)):
+        xs = expression_values(p) if not plain_value(p) else set()
+        if xs and kept_as_given(p, stored) and \
+                any(same_number(x, t) or x == t for x in xs for t in toks if isinstance(t, float)):
             continue
         m = FOLDER_MACRO.match(p)
         if m and kept_as_given(p, stored) and bare.replace('\\', '/').endswith(p[m.end():].replace('\\', '/')):

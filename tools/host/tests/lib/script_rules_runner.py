@@ -43,6 +43,23 @@ def read_steps(help_text):
     return steps
 
 
+def read_as_forms(steps, fields):
+    """A step whose words are another's ("D NAME NEWNAME ... (as add-X)"): its own words up to
+    the "...", then the other step's words after that step's D NAME; the fields they set are
+    the other step's, its own words' beside them. Both tables are changed in place."""
+    for name, spec in list(steps.items()):
+        if '(as' not in spec or spec.index('(as') + 1 >= len(spec):
+            continue
+        at = spec.index('(as')
+        other = spec[at + 1].rstrip(')')
+        base = steps.get(other)
+        if not base or base[:2] != ['D', 'NAME'] or '(as' in base:
+            continue
+        steps[name] = [w for w in spec[:at] if w != '...'] + base[2:]
+        if other in fields:
+            fields[name] = dict(fields[other], **fields.get(name, {}))
+
+
 def read_step_groups(help_text):
     """Each step's group in `help design` (what it acts on): {step: group}."""
     groups, group, on = {}, None, False
@@ -726,6 +743,7 @@ def discover(host, work):
     tables['step_groups'] = read_step_groups(out)
     tables['host_setup_steps'] = read_host_setup_steps(out)
     tables['step_fields'] = read_step_fields(out)
+    read_as_forms(tables['steps'], tables['step_fields'])
     if not tables['steps']:
         raise RuntimeError('the host lists no design steps: %s' % err)
     tables['dialog_steps'] = sorted(s for s, w in tables['steps'].items() if any('UISCRIPT' in x for x in w))
