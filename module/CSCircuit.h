@@ -236,6 +236,7 @@ public:
     // definition has) with their button clients, bound to this design; its list checks
     // the values of the kinds above when they are set.
     void SetUpComponentProperties(PropList& props, IComponent* component) override;
+    AString CheckNewComponentName(const AString& id) const override;
     void SetUpSubstrateProperty(PropList& props, IComponent* component, PropList* definitionList, Property* definition,
                                 Property* instance);
     void SetUpNoiseProperty(PropList& props, IComponent* component, PropList* definitionList, Property* definition,

@@ -5,6 +5,7 @@
 
 #include "module/CSCircuitItem.h"
 #include "module/ComponentChangeRules.h"
+#include "module/ComponentNames.h"
 #include "module/ComponentValueKinds.h"
 #include "module/CSDataBlockMgr.h"
 #include "module/ControlBPC.h"
@@ -183,6 +184,11 @@ bool CCSCircuit::GetComponentPropValueKind(const IComponent* component, const Pr
             return CCSPort::GetPropValueKind(name, unitType, defaultUnits);
         }
     return false;
+}
+
+AString CCSCircuit::CheckNewComponentName(const AString& id) const
+{
+    return CheckNewComponentNameText(this, id);
 }
 
 void CCSCircuit::SetUpComponentProperties(PropList& props, IComponent* component)

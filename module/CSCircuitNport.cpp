@@ -73,7 +73,11 @@ public:
         CCircuit& schematic = m_design->GetSchematic();
         const AString prefix = m_def->GetInstancePrefix().IsEmpty() ? AString(L"N") : m_def->GetInstancePrefix();
         AString id;
-        for (int n = 1; id.IsEmpty() || schematic.FindComponent(id); ++n) id = prefix + AString::Format(L"%d", n);
+        // The first free name of the prefix that no other component's statement goes by.
+        for (int n = 1; id.IsEmpty() || !schematic.NewComponentNameRefusal(id).IsEmpty(); ++n) {
+            if (n > 100000) return false;
+            id = prefix + AString::Format(L"%d", n);
+        }
         // Inserted as the user's own placing is: the design gives it its data block and
         // template, its property rules and its substrate.
         m_placed = schematic.InsertComponent(id, m_def, this);

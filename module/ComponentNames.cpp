@@ -102,6 +102,11 @@ AString CheckComponentNameText(const CCSCircuit* design, const IComponent* compo
     return AString();
 }
 
+AString CheckNewComponentNameText(const CCSCircuit* design, const AString& text)
+{
+    return design ? ComponentIdFault(design, nullptr, text) : AString();
+}
+
 void WarnOfSharedNames(CCSCircuit* design)
 {
     ICircuit* circuit = design ? design->GetICircuit() : nullptr;

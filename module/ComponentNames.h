@@ -21,6 +21,10 @@ class IComponent;
 AString CheckComponentNameText(const CCSCircuit* design, const IComponent* component, const AString& name,
                                const AString& text);
 
+// Why a new component of `design`'s schematic cannot be named `text` (as its "ID" is
+// checked); empty when it can.
+AString CheckNewComponentNameText(const CCSCircuit* design, const AString& text);
+
 // The name a component's statement goes by: its "ID", else its definition's, else its own name.
 AString StatementNameOf(const IComponent* component);
 

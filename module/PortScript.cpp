@@ -188,8 +188,8 @@ bool CPortScript::RunScriptCommand(const AString& command, const std::vector<Scr
                                     L"' cannot be one node of the netlist: it holds a blank or a quote";
             return false;
         }
-        if (m_design->GetICircuit() && m_design->GetICircuit()->FindComponent(name)) {
-            error = AString(L"the schematic has a component named '") + name + AString(L"'");
+        if (AString why = m_design->GetSchematic().NewComponentNameRefusal(name); !why.IsEmpty()) {
+            error = why;
             return false;
         }
         const bool ok = RunCommand(AString(L"Add Port"), [&](BrevixCommand* cmd) {

@@ -243,9 +243,8 @@ bool CSourceScript::RunScriptCommand(const AString& command, const std::vector<S
             return false;
         // Each pin is placed on a net: a pin on none has no node for the source's line.
         if (RefusedNet(name, L"p", b, error) || RefusedNet(name, L"n", c, error)) return false;
-        ICircuit* circuit = m_design->GetICircuit();
-        if (circuit && circuit->FindComponent(name)) {
-            error = AString(L"the schematic has a component named '") + name + AString(L"'");
+        if (AString why = m_design->GetSchematic().NewComponentNameRefusal(name); !why.IsEmpty()) {
+            error = why;
             return false;
         }
         CCSSource* placed = nullptr;

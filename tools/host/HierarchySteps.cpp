@@ -74,8 +74,12 @@ bool Encloses(HierarchyDesignBase* design, HierarchyDesignBase* inside)
 bool PlaceComponent(HierarchyDesignBase* design, const std::vector<std::string>& w, std::string& error)
 {
     CCircuit& schematic = design->GetSchematic();
-    if (!IsPlainName(w[2]) || schematic.FindComponent(AString(w[2]))) {
-        error = IsPlainName(w[2]) ? "the schematic has a component named '" + w[2] + "'" : "bad component name '" + w[2] + "'";
+    if (!IsPlainName(w[2])) {
+        error = "bad component name '" + w[2] + "'";
+        return false;
+    }
+    if (const AString why = schematic.NewComponentNameRefusal(AString(w[2])); !why.IsEmpty()) {
+        error = why.UTF8();
         return false;
     }
     std::vector<std::pair<AString, AString>> pins;
@@ -100,9 +104,12 @@ bool PlaceInstance(HierarchyDesignBase* placed, HierarchyDesignBase* parent, con
     }
     const AString name(w[3]);
     CCircuit& schematic = parent->GetSchematic();
-    if (!IsPlainName(w[3]) || schematic.FindComponent(name)) {
-        error = IsPlainName(w[3]) ? "the schematic of '" + w[2] + "' has a component named '" + w[3] + "'"
-                                  : "bad instance name '" + w[3] + "'";
+    if (!IsPlainName(w[3])) {
+        error = "bad instance name '" + w[3] + "'";
+        return false;
+    }
+    if (const AString why = schematic.NewComponentNameRefusal(name); !why.IsEmpty()) {
+        error = "the schematic of '" + w[2] + "': " + why.UTF8();
         return false;
     }
     std::vector<std::pair<AString, AString>> pins;

@@ -88,8 +88,8 @@ bool PlaceNport(DesignBase* design, const std::vector<std::string>& w, std::stri
         error = "the design has no schematic";
         return false;
     }
-    if (circuit->FindComponent(AString(w[2]))) {
-        error = "the schematic has a component named '" + w[2] + "'";
+    if (const AString why = circuit->NewComponentNameRefusal(AString(w[2])); !why.IsEmpty()) {
+        error = why.UTF8();
         return false;
     }
     std::vector<AString> pins, nets;
@@ -202,8 +202,12 @@ int DataFilePortCount(const std::string& path)
 bool PlaceNportComponent(DesignBase* design, const std::vector<std::string>& w, std::string& error)
 {
     auto* circuit = dynamic_cast<CCircuit*>(design->GetICircuit());
-    if (!circuit || circuit->FindComponent(AString(w[2]))) {
-        error = circuit ? "the schematic has a component named '" + w[2] + "'" : "the design has no schematic";
+    if (!circuit) {
+        error = "the design has no schematic";
+        return false;
+    }
+    if (const AString why = circuit->NewComponentNameRefusal(AString(w[2])); !why.IsEmpty()) {
+        error = why.UTF8();
         return false;
     }
     // The data file is the engine's to open: a name the netlist could not write is refused at once.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/host/core/Command.h"
+#include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/MessageWindow.h"
 #include "platform/host/values/Variable.h"
 
@@ -336,6 +337,14 @@ CComponent* CCircuit::PlaceComponent(const AString& id, const IComponentDef* def
     // start, as one read or inserted does.
     EquipComponent(placed);
     return placed;
+}
+
+AString CCircuit::NewComponentNameRefusal(const AString& id) const
+{
+    if (id.IsEmpty()) return AString(L"a component needs a name; it is given none");
+    if (const IComponent* other = FindComponent(id))
+        return AString(L"the schematic has a component named '") + ShownText(other->GetInstanceName()) + L"'";
+    return m_notify ? m_notify->CheckNewComponentName(id) : AString();
 }
 
 bool CCircuit::RemoveComponent(const AString& id, BrevixCommand* command)

@@ -281,6 +281,9 @@ public:
     virtual void OnPortRestored(IComponent* /*component*/, BrevixCommand* /*command*/) {}
     virtual void OnSchematicChanged(BrevixCommand* /*command*/) {}
     virtual void SetUpComponentProperties(PropList& /*props*/, IComponent* /*component*/) {}
+    // Why a new component cannot go by this name in the design (a word its statements cannot
+    // carry, a name another component's statement goes by); empty when it can.
+    virtual AString CheckNewComponentName(const AString& /*id*/) const { return AString(); }
 };
 
 // Whether components of the definition are interface ports (the system library's
@@ -403,6 +406,10 @@ public:
     {
         if (m_notify && component) m_notify->SetUpComponentProperties(component->GetProps(), component);
     }
+    // Why a component cannot be placed under `id`: no name, a component of that name (letter
+    // case aside), or the design's refusal (ISchematicNotify::CheckNewComponentName); empty
+    // when it can. Every tool that places a component by a name it was given asks this first.
+    AString NewComponentNameRefusal(const AString& id) const;
     // The user's edits, each one undoable step of the command: placing a component (a port
     // component is told as OnPortAdded, others as OnComponentAdded), deleting one (told
     // before it goes), bringing a port component back with the properties it had

@@ -5,7 +5,7 @@
 # refuses one another item holds, or one holding the templates' own characters, with the
 # reason and the project as it was; the N-port data dialog applies the name typed or refuses
 # it in a box; a template field naming a property the component lacks refuses the netlist;
-# a project written by hand with two items of one name or two ports of one number is read
+# a new component's name is checked alike on every route that places one; a project written by hand with two items of one name or two ports of one number is read
 # with a warning and refused by the netlist and the analysis, naming both.
 set -u
 host="$1"
@@ -85,6 +85,30 @@ schematic-restore-port M P3 1|refused|The port number 1 is taken by port 'P1'
 schematic-restore-port M P2 1|refused|The port number 1 is taken by port 'P1'
 schematic-restore-port M P3 0|refused|the port number '0' is no whole number of 1 or more
 schematic-restore-port M P3 2.5|refused|the port number '2.5' is no whole number of 1 or more
+T
+
+# A new component's name is one item's on every route that places one by a name given: no
+# name, a component's name in another letter case, and the name another component's
+# statement goes by (R2's ID set to Z9) are refused, with the project as it was.
+cp m.tvproj z.tvproj
+printf 'component-prop M R2 ID Z9\nsave\n' > z.txt
+"$host" design z.tvproj z.txt > /dev/null 2>&1
+check "R2 goes by Z9" test $? -eq 0
+while IFS='|' read -r step expected; do
+  [ -z "$step" ] && continue
+  cp z.tvproj w.tvproj
+  printf '%s\nsave\n' "$step" > s.txt
+  "$host" design w.tvproj s.txt > out.txt 2> err.txt
+  check "'$step' fails" test $? -ne 0
+  check "'$step' says why" grep -qF -- "$expected" out.txt err.txt
+  check "'$step' leaves the project" cmp -s z.tvproj w.tvproj
+done <<'T'
+nport-component M '' Foo data/load.s2p 1=a 2=0|a component needs a name; it is given none
+nport-component M z9 Foo data/load.s2p 1=a 2=0|The name 'z9' is taken by component 'R2'
+nport-component M r1 Foo data/load.s2p 1=a 2=0|the schematic has a component named 'R1'
+place-component M Z9 'R@ID %0 %1 50' 1=a 2=b|The name 'Z9' is taken by component 'R2'
+place-port M Z9 a|The name 'Z9' is taken by component 'R2'
+place-source M Z9 vdc b 0|The name 'Z9' is taken by component 'R2'
 T
 
 # A port restored keeps the number it is given, whether its component was deleted, stayed
