@@ -109,8 +109,13 @@ io::ReadError CTemperatureData::ReadFromBlock(const io::CBlock& block)
     if (!io::QueryUnamedValues(it, mode)) return -1;
     AString value;
     if (!io::QueryUnamedValues(it, value)) return -1;
+    // The step and stop texts the dialog took follow, when the block holds any.
+    AString step, stop;
+    if (io::QueryUnamedValues(it, step)) io::QueryUnamedValues(it, stop);
     m_mode = mode;
     m_value = value;
+    m_step = step;
+    m_stop = stop;
     return 0;
 }
 
@@ -120,6 +125,9 @@ bool CTemperatureData::Write(io::CBlock& block)
     Named(inner, *this, L"temperatureblock");
     io::CBlock_func func(AString(L"temperaturedata"));
     func << io::CBlock_value(m_mode) << io::CBlock_value(m_value);
+    // The step and stop texts as typed, only when there are any: a block without them is
+    // written as it always was.
+    if (!m_step.IsEmpty() || !m_stop.IsEmpty()) func << io::CBlock_value(m_step) << io::CBlock_value(m_stop);
     inner << func;
     block << inner;
     return !(block.Error() && inner.Error());

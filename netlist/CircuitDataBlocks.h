@@ -25,7 +25,8 @@ public:
     void SetMode(int mode) { m_mode = mode; }
     const AString& GetValueText() const { return m_value; }
     void SetValueText(const AString& text) { m_value = text; }
-    // The edit dialog's sweep texts: carried by clone and assign, never stored or netlisted.
+    // The edit dialog's sweep texts, as typed: carried by clone and assign and kept in the
+    // block's "temperaturedata" after the mode and value when not both empty; never netlisted.
     const AString& GetStepText() const { return m_step; }
     const AString& GetStopText() const { return m_stop; }
     void SetSweepTexts(const AString& step, const AString& stop)
@@ -37,8 +38,8 @@ public:
 private:
     int m_mode = 0;
     AString m_value;
-    AString m_step;  // dialog only
-    AString m_stop;  // dialog only
+    AString m_step;  // as the dialog took them
+    AString m_stop;
 };
 
 class CIncludeNetlist : public CDataBlock {

@@ -85,7 +85,7 @@ TEST_F(TempIncludeTest, DamagedTemperatureBlocksAndIncludeTextApart)
     EXPECT_EQ(netlist.Find(AString(L"\n.temp ")), 0);
 }
 
-TEST_F(TempIncludeTest, TemperatureCloneAndAssignKeepModeNameAndValue)
+TEST_F(TempIncludeTest, TemperatureCloneAssignAndFileKeepModeNameValueStepAndStop)
 {
     CTemperatureData t(&design);
     t.SetName(L"T1");
@@ -104,13 +104,24 @@ TEST_F(TempIncludeTest, TemperatureCloneAndAssignKeepModeNameAndValue)
     EXPECT_EQ(t.GetName(), AString(L"T2"));
     EXPECT_EQ(t.GetStopText(), AString(L"85cel"));
 
-    // Written and read back: the same block, the same text.
+    // Written and read back: the same block, the same text, the step and stop as typed.
     t.SetMode(1);
     const std::string saved = Saved(t);
     CTemperatureData back(&design);
     ASSERT_EQ(back.ReadFromBlock(First(Parse(saved))), 0);
     EXPECT_EQ(back.GetMode(), 1);
+    EXPECT_EQ(back.GetStepText(), AString(L"5cel"));
+    EXPECT_EQ(back.GetStopText(), AString(L"85cel"));
     EXPECT_EQ(Saved(back), saved);
+
+    // A block without step and stop is written as it always was, and reading one clears them.
+    back.SetSweepTexts(L"", L"");
+    const std::string plain = Saved(back);
+    EXPECT_EQ(plain.find("85cel"), std::string::npos);
+    EXPECT_NE(plain.find("temperaturedata(1, '25cel')"), std::string::npos) << plain;
+    ASSERT_EQ(t.ReadFromBlock(First(Parse(plain))), 0);
+    EXPECT_EQ(t.GetStepText(), AString());
+    EXPECT_EQ(t.GetStopText(), AString());
 }
 
 TEST(IncludePath, ResolvesByLocation)
