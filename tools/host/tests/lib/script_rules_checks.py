@@ -499,7 +499,10 @@ def reads_given(text, value, word='', field='', stored=''):
             continue
         if not plain_value(part) and not re.fullmatch(r'[A-Za-z_]\w*', part.strip()) and '/' not in part:
             continue  # an expression, a list or an odd text: what it reads as is not told here
-        if '/' in part and not part.startswith('/') and bare.endswith('/' + os.path.normpath(part)):
+        # a file's name relative to the project's folder, shown as the path in it (a bare name
+        # too, where the saved file keeps it as given)
+        if not part.startswith('/') and bare.startswith('/') and bare.endswith('/' + os.path.normpath(part.strip())) \
+                and ('/' in part or kept_as_given(p, stored)):
             continue
         if field.lower() == '.temp':
             m = READ_AS_NUMBER.match(part.strip())
