@@ -452,13 +452,6 @@ def expression_values(text):
         return set()
 
 
-def expression_value(text):
-    """The number an expression of numbers comes to, or None where it is not one or may read
-    as two."""
-    x = expression_values(text)
-    return next(iter(x)) if len(x) == 1 else None
-
-
 def list_entries(value):
     """The entries of a list a listing shows ([a b 'c'] or [a,b]), quotes taken off, lower-cased."""
     inner = value.strip()[1:-1] if value.strip().startswith('[') and value.strip().endswith(']') else value
