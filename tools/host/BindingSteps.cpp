@@ -6,6 +6,7 @@
 
 #include "platform/host/core/Command.h"
 #include "platform/host/core/ControlCharacter.h"
+#include "platform/host/design/CircuitManager.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/PropChangeCommand.h"
 #include "platform/host/schematic/Schematic.h"
@@ -132,6 +133,11 @@ bool RunBindingStep(DesignBase* d, DesignBase* (*find)(void*, const std::string&
             parent->GetDesignInstances().front()->GetInterface(kIHierarchyDesignInstanceId));
         if (!holder) {
             error = "sub-design: '" + w[2] + "' holds no sub-designs";
+            return false;
+        }
+        if (DesignEncloses(sub, parent) ||
+            WouldEncloseItself(parent->GetDesignInstances().front().get(), sub->GetDesignInstances().front().get())) {
+            error = "sub-design: '" + w[1] + "' cannot be placed under '" + w[2] + "', which it is or encloses";
             return false;
         }
         sub->SetParentDesign(parent);

@@ -56,18 +56,13 @@ HierarchyDesignBase* Hierarchy(DesignBase* design, const std::string& name, std:
     return h;
 }
 
-// Whether `design` is `inside` or encloses it: an instance of `inside` or of one of its
-// enclosing instances belongs to `design`.
+// Whether `design` placed in `inside` would nest a design inside itself, by the schematics'
+// components or by the sub-design instances (the host's own rules).
 bool Encloses(HierarchyDesignBase* design, HierarchyDesignBase* inside)
 {
-    if (design == inside) return true;
-    for (const auto& instance : inside->GetDesignInstances())
-        for (IDesignInstance* up = instance.get(); up;) {
-            if (up->GetIDesign() == static_cast<IDesign*>(design)) return true;
-            IHierarchyDesignInstance* h = AsHierarchyInstance(up);
-            up = h ? h->GetParentDesignInstance() : nullptr;
-        }
-    return false;
+    if (DesignEncloses(design, inside)) return true;
+    if (design->GetDesignInstances().empty() || inside->GetDesignInstances().empty()) return false;
+    return WouldEncloseItself(inside->GetDesignInstances().front().get(), design->GetDesignInstances().front().get());
 }
 
 // place-component D ID TEMPLATE PIN=NET...

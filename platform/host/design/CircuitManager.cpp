@@ -95,18 +95,6 @@ bool IsPlainName(const AString& name)
     });
 }
 
-// Whether the circuit of `outer` is `inner` or places it, at any depth.
-bool Encloses(const ISchematicDesign* outer, const ISchematicDesign* inner, int depth = 0)
-{
-    if (!outer || depth > 64) return false;
-    if (outer == inner) return true;
-    auto* design = dynamic_cast<const HierarchyDesignBase*>(outer);
-    if (!design) return false;
-    const CCircuit& circuit = const_cast<HierarchyDesignBase*>(design)->GetSchematic();
-    for (size_t i = 0; i < circuit.GetComponentCount(); ++i)
-        if (Encloses(circuit.GetComponent(i)->GetDefinitionDesign(), inner, depth + 1)) return true;
-    return false;
-}
 
 // "NAME=TEXT;NAME=TEXT..." into the list; false, with `why` set, for a part without a plain
 // name or a text that would break a netlist line (the text itself is not repeated).
@@ -199,7 +187,7 @@ long CCircuitManager::CreateElement(const AString& definition, const AString& na
     if (!design) return fail(515, AString::Format(L"No circuit %ld", circuitId));
     const IComponentDef* def = FindDefinition(definition);
     if (!def) return fail(515, AString(L"Unknown component definition: ") + definition);
-    if (Encloses(def->GetDefinitionDesign(), design))
+    if (DesignEncloses(def->GetDefinitionDesign(), design))
         return fail(514, AString(L"The design ") + design->GetName() + L" would contain itself");
     CCircuit& schematic = design->GetSchematic();
     AString id = name + suffix;
@@ -257,6 +245,18 @@ IComponent* CCircuitManager::FindElement(long elementId, HierarchyDesignBase** o
     return nullptr;
 }
 
+bool DesignEncloses(const ISchematicDesign* outer, const ISchematicDesign* inner, int depth)
+{
+    if (!outer || depth > 64) return false;
+    if (outer == inner) return true;
+    auto* design = dynamic_cast<const HierarchyDesignBase*>(outer);
+    if (!design) return false;
+    const CCircuit& circuit = const_cast<HierarchyDesignBase*>(design)->GetSchematic();
+    for (size_t i = 0; i < circuit.GetComponentCount(); ++i)
+        if (DesignEncloses(circuit.GetComponent(i)->GetDefinitionDesign(), inner, depth + 1)) return true;
+    return false;
+}
+
 IDesignInstance* AddDesignInstanceTree(HierarchyDesignBase* design, const AString& name, IHierarchyDesignInstance* parent,
                                        int depth)
 {
@@ -267,6 +267,11 @@ IDesignInstance* AddDesignInstanceTree(HierarchyDesignBase* design, const AStrin
     auto* instance = dynamic_cast<DesignInstanceBase*>(design->CreateDesignInstance(nullptr, nullptr, 0, 0));
     if (!instance) return nullptr;
     instance->SetInstanceName(name);
+    // A design is never placed inside itself: the instance made for it is taken back.
+    if (WouldEncloseItself(dynamic_cast<IDesignInstance*>(parent), instance)) {
+        design->DeleteDesignInstance(instance);
+        return nullptr;
+    }
     parent->InsertSubDesignInstance(instance);
     IHierarchyDesignInstance* added = AsHierarchyInstance(instance);
     for (IDesignInstance* sub : below)

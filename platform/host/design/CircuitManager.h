@@ -51,7 +51,11 @@ private:
 
 class IDesignInstance;
 class IHierarchyDesignInstance;
+class ISchematicDesign;
 
+// Whether the circuit of `outer` is `inner` or places it, at any depth: a component placing
+// `outer` never goes into `inner`'s schematic.
+bool DesignEncloses(const ISchematicDesign* outer, const ISchematicDesign* inner, int depth = 0);
 // A new instance of `design` named `name` under `parent`, with the sub-instances the design's
 // first instance has, each made again in turn (the hierarchy below a design is the same in
 // each of its instances). Null when a design makes no instance.

@@ -15,12 +15,59 @@ CProjectTree* TreeOf(IDesktop* desktop)
     return desktop ? desktop->GetProjectTree() : nullptr;
 }
 
+// The instances of the design of `instance` (the instance alone when its design keeps none).
+std::vector<IDesignInstance*> InstancesOfDesign(IDesignInstance* instance)
+{
+    std::vector<IDesignInstance*> all;
+    if (auto* design = dynamic_cast<DesignBase*>(instance->GetIDesign()))
+        for (const auto& each : design->GetDesignInstances()) all.push_back(each.get());
+    if (std::find(all.begin(), all.end(), instance) == all.end()) all.push_back(instance);
+    return all;
+}
+
 }  // namespace
 
 IHierarchyDesignInstance* AsHierarchyInstance(IDesignInstance* instance)
 {
     return instance ? static_cast<IHierarchyDesignInstance*>(instance->GetInterface(kIHierarchyDesignInstanceId))
                     : nullptr;
+}
+
+bool WouldEncloseItself(IDesignInstance* parent, IDesignInstance* instance)
+{
+    if (!parent || !instance) return false;
+    if (parent == instance) return true;
+    // The designs at or above the parent, through every instance of each.
+    std::vector<IDesign*> above;
+    std::vector<IDesignInstance*> visited;
+    std::vector<IDesignInstance*> pending{parent};
+    while (!pending.empty()) {
+        IDesignInstance* at = pending.back();
+        pending.pop_back();
+        if (std::find(visited.begin(), visited.end(), at) != visited.end()) continue;
+        visited.push_back(at);
+        if (at->GetIDesign() && std::find(above.begin(), above.end(), at->GetIDesign()) == above.end())
+            above.push_back(at->GetIDesign());
+        for (IDesignInstance* same : InstancesOfDesign(at))
+            if (IHierarchyDesignInstance* h = AsHierarchyInstance(same); h && h->GetParentDesignInstance())
+                pending.push_back(h->GetParentDesignInstance());
+        if (IHierarchyDesignInstance* h = AsHierarchyInstance(at); h && h->GetParentDesignInstance())
+            pending.push_back(h->GetParentDesignInstance());
+    }
+    // The designs at or below the placed instance, through every instance of each.
+    visited.clear();
+    pending.assign(1, instance);
+    while (!pending.empty()) {
+        IDesignInstance* at = pending.back();
+        pending.pop_back();
+        if (std::find(visited.begin(), visited.end(), at) != visited.end()) continue;
+        visited.push_back(at);
+        if (at == parent || (at->GetIDesign() && std::find(above.begin(), above.end(), at->GetIDesign()) != above.end()))
+            return true;
+        for (IDesignInstance* same : InstancesOfDesign(at))
+            if (IHierarchyDesignInstance* h = AsHierarchyInstance(same)) h->GetSubDesignInstances(pending);
+    }
+    return false;
 }
 
 DesignInstanceBase::DesignInstanceBase(IDesign* design, const AString& name, const AString& text, IItem* parent,
@@ -167,6 +214,8 @@ void HierarchyDesignInstanceBase::InsertSubDesignInstance(IDesignInstance* insta
 {
     if (!instance || instance == this) return;
     if (std::find(m_subInstances.begin(), m_subInstances.end(), instance) != m_subInstances.end()) return;
+    // A design never sits inside itself, however deep: its netlist would never end.
+    if (WouldEncloseItself(this, instance)) return;
     m_subInstances.push_back(instance);
     LinkParent(instance, this);
     // The component of the instance's name in this design's schematic places the

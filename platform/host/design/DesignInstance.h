@@ -342,3 +342,8 @@ private:
 
 // The hierarchy interface of an instance, or null.
 IHierarchyDesignInstance* AsHierarchyInstance(IDesignInstance* instance);
+
+// Whether `instance` placed under `parent` would nest a design inside itself: the placed
+// design, or a design placed below any of its instances, is the parent's design or a design
+// that any instance of the parent's design sits under. Such a placement is never made.
+bool WouldEncloseItself(IDesignInstance* parent, IDesignInstance* instance);

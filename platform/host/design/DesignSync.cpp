@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/host/core/I18n.h"
+#include "platform/host/design/CircuitManager.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/ProjectTree.h"
@@ -125,6 +126,13 @@ public:
             IComponent* original = m_from.GetSchematic().FindComponent(name);
             if (!original) {
                 m_error = AString(L"no component named '") + name + AString(L"'");
+                return false;
+            }
+            // A component placing a design never goes into that design or one placed in it.
+            if (DesignEncloses(original->GetDefinitionDesign(), &m_to)) {
+                m_error = AString(L"'") + name + AString(L"' places the design '") +
+                          dynamic_cast<HierarchyDesignBase*>(original->GetDefinitionDesign())->GetName() +
+                          AString(L"', which is or encloses '") + m_to.GetName() + AString(L"'");
                 return false;
             }
             const AString copyName = m_keepNames ? original->GetInstanceName() : namer.Next(original->GetInstanceName());

@@ -63,6 +63,11 @@ check "a name taken" refused 'place-instance Amp Top U1 P1=x' "has a component n
 check "unknown parameter" refused 'instance-param Top U1 q 3' "the design 'Amp' has no parameter 'q'"
 check "not an instance" refused 'instance-param Top R9 z0 3' "'R9' places no design"
 check "bad net" refused "place-instance Amp Top U6 P1=a'b" "bad net name"
+# Amp sits under Top, whichever step would put Top under Amp (or under itself) is refused.
+check "the top under its sub-design" refused 'sub-design Top Amp' "'Top' cannot be placed under 'Amp', which it is or encloses"
+check "a design under itself" refused 'sub-design Amp Amp' "'Amp' cannot enclose 'Amp'"
+check "an instance pasted into its own design" refused 'paste Top Amp U1' "'U1' places the design 'Amp', which is or encloses 'Amp'"
+check "an instance pasted, keeping its name" refused 'paste-keep Top Amp U2' "'U2' places the design 'Amp', which is or encloses 'Amp'"
 "$host" netlist proj.tvproj Top > four.txt 2>&1
 check "refused steps changed nothing" cmp -s three.txt four.txt
 finish

@@ -2,6 +2,8 @@
 // design instance's sub-instances and paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Folder.h"
@@ -108,15 +110,16 @@ TEST(HierarchyInstance, SubInstancesPathsAndBlock)
 {
     CDesktop desktop;
     CProject project(L"P");
-    DesignBase top(nullptr, &project, L"Top"), sub(nullptr, &project, L"Sub");
+    DesignBase top(nullptr, &project, L"Top"), sub(nullptr, &project, L"Sub"), leaf(nullptr, &project, L"Leaf");
     top.SetDesktop(&desktop);
     sub.SetDesktop(&desktop);
+    leaf.SetDesktop(&desktop);
     auto* a = new HierarchyDesignInstanceBase(&top);
     auto* b = new HierarchyDesignInstanceBase(&sub, L"U1");
-    auto* c = new HierarchyDesignInstanceBase(&sub, L"U2");
+    auto* c = new HierarchyDesignInstanceBase(&leaf, L"U2");
     top.AddDesignInstance(a);
     sub.AddDesignInstance(b);
-    sub.AddDesignInstance(c);
+    leaf.AddDesignInstance(c);
     EXPECT_EQ(a->GetInstanceName(), AString(L"Top"));
     EXPECT_EQ(a->GetInstanceId(), 1);
     EXPECT_EQ(c->GetInstanceId(), 3);
@@ -148,6 +151,68 @@ TEST(HierarchyInstance, SubInstancesPathsAndBlock)
     a->GetSubDesignInstances(list);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(AsHierarchyInstance(c)->GetParentDesignInstance(), nullptr);
+}
+
+// A design never sits inside itself, at any depth and through any of its instances: the
+// placement is refused and nothing is linked.
+TEST(HierarchyInstance, NoDesignIsPlacedInsideItself)
+{
+    CDesktop desktop;
+    CProject project(L"P");
+    DesignBase top(nullptr, &project, L"Top"), mid(nullptr, &project, L"Mid"), low(nullptr, &project, L"Low"),
+        other(nullptr, &project, L"Other");
+    for (DesignBase* d : {&top, &mid, &low, &other}) d->SetDesktop(&desktop);
+    // Top > Mid (U1) > Low (U2); Mid also stands alone (M), Other alone (O).
+    auto* t = new HierarchyDesignInstanceBase(&top);
+    auto* m = new HierarchyDesignInstanceBase(&mid, L"M");
+    auto* u1 = new HierarchyDesignInstanceBase(&mid, L"U1");
+    auto* u2 = new HierarchyDesignInstanceBase(&low, L"U2");
+    auto* o = new HierarchyDesignInstanceBase(&other, L"O");
+    top.AddDesignInstance(t);
+    mid.AddDesignInstance(m);
+    mid.AddDesignInstance(u1);
+    low.AddDesignInstance(u2);
+    other.AddDesignInstance(o);
+    t->InsertSubDesignInstance(u1);
+    u1->InsertSubDesignInstance(u2);
+    ASSERT_EQ(AsHierarchyInstance(u2)->GetParentDesignInstance(), u1);
+
+    struct Case {
+        const char* what;
+        HierarchyDesignInstanceBase* parent;
+        DesignBase* placed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a design under itself", u1, &mid, false},
+        {"the top under its own sub-design", u1, &top, false},
+        {"the top under a free-standing instance of its sub-design", m, &top, false},
+        {"a design under a design it encloses, two levels down", u2, &top, false},
+        {"the middle under its own sub-design", u2, &mid, false},
+        {"an unrelated design at the bottom", u2, &other, true},
+        {"a sub-design under a free-standing instance of an unrelated design", o, &low, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* placed = new HierarchyDesignInstanceBase(c.placed, L"X");
+        c.placed->AddDesignInstance(placed);
+        EXPECT_EQ(WouldEncloseItself(c.parent, placed), !c.taken);
+        c.parent->InsertSubDesignInstance(placed);
+        std::vector<IDesignInstance*> list;
+        c.parent->GetSubDesignInstances(list);
+        const bool linked = std::find(list.begin(), list.end(), placed) != list.end();
+        EXPECT_EQ(linked, c.taken);
+        EXPECT_EQ(AsHierarchyInstance(placed)->GetParentDesignInstance(), c.taken ? c.parent : nullptr);
+        if (linked) c.parent->RemoveSubDesignInstance(placed);
+        EXPECT_TRUE(c.placed->DeleteDesignInstance(placed));
+    }
+    // Once the other design holds the top, the top's sub-designs can no longer hold it.
+    auto* topInOther = new HierarchyDesignInstanceBase(&top, L"T2");
+    top.AddDesignInstance(topInOther);
+    o->InsertSubDesignInstance(topInOther);
+    auto* otherInLow = new HierarchyDesignInstanceBase(&other, L"O2");
+    other.AddDesignInstance(otherInLow);
+    EXPECT_TRUE(WouldEncloseItself(u2, otherInLow));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from script_rules_common import *  # noqa: E402,F401,F403
-from script_rules_runner import Runner, discover, learn_dialogs, one_run_script, saved_ids, saved_pins, \
+from script_rules_runner import Runner, discover, learn_dialogs, one_run_script, saved_designs, saved_ids, saved_pins, \
     whole_run_script  # noqa: E402
 from script_rules_checks import check_step, check_transcript  # noqa: E402
 from script_rules_generator import Generator  # noqa: E402
@@ -122,6 +122,8 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
                 rec0 = runner.step(design, 'check-name %s %s' % (quote(design), MARK_NAME))
                 rec0['pins'] = saved_pins(os.path.join(runner.work, 'p.tvproj'), design)
                 st = design_state({'before': rec0.get('before'), 'pins': rec0['pins']}, design)
+            # the project's designs, where a step that joins two draws the other
+            st['designs'] = saved_designs(os.path.join(runner.work, 'p.tvproj'))
             step = gen.next_step(st)
         n += 1
         if step.startswith(COMMAND_MARK):

@@ -50,8 +50,14 @@ FIXTURE = [
     "place-component LowNoiseAmp R2 'R@ID %0 %1 50' 1=out 2=0",
     "add-nport-data LowNoiseAmp NP data/load.s2p 1",
     "add-envelope LowNoiseAmp Env 1GHz 5 1us 1ns 5MHz bdf2 'Pin=LIN 0 5 1'",
+    # a second design, its instance under the first: the steps that join two draw both
+    "new-design Filter",
+    "sub-design Filter LowNoiseAmp",
     "save",
 ]
+# Steps that join two designs: one placed under or in another, components pasted from one
+# to another. Their D and PARENT/TO are drawn from all the project's designs.
+JOINING_STEPS = ('sub-design', 'place-instance', 'paste', 'paste-keep')
 # What a failed assertion and the sanitizers print.
 SANITIZER_WORDS = ('Assertion failed', 'AddressSanitizer', 'LeakSanitizer', 'runtime error:', 'UndefinedBehaviorSanitizer')
 MARK_NAME = 'ZzRuleMark'

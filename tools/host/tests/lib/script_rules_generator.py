@@ -250,6 +250,10 @@ class Generator:
     def word(self, step, w, adding, so_far):
         st = self.state
         if w in ('D', 'PARENT', 'TO'):
+            # a step that joins two designs (one placed in or pasted to another) draws both
+            # from the project's designs, the fixture's own in either place
+            if step in JOINING_STEPS and len(st.get('designs') or []) > 1 and self.chance(0.6):
+                return [quote(self.pick(st['designs']))]
             if self.chance(0.93):
                 return [st['design']]
             return [self.pick(['NoSuch', st['design'].lower(), self.free_name()])]

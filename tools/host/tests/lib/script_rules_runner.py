@@ -711,6 +711,15 @@ def saved_ids(path, design):
     return ids
 
 
+def saved_designs(path):
+    """The names of the designs of a saved project, in file order."""
+    try:
+        text = open(path, encoding='utf-8', errors='surrogateescape').read()
+    except OSError:
+        return []
+    return re.findall(r"^\t\{ 'Design'\n\t\tname='((?:[^'\\]|\\.)*)'", text, re.M)
+
+
 def saved_pins(path, design):
     """{component: [net of each pin]} of the design's circuit in a saved project."""
     pins, comp = {}, None
