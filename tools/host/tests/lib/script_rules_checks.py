@@ -779,10 +779,32 @@ def command_allowed(rec, change):
     return False
 
 
+# A command's line that says it saved or wrote an output, and the output it names.
+SUCCESS_LINE = re.compile(r'^(?:project saved|picture): (.+)$', re.M)
+
+
+def success_findings(v, rec):
+    """g: a line that says an output was saved or written is printed only for what was done:
+    the output it names is there after the command, and a command that exits non-zero says it
+    saved nothing (but an analysis, whose run's own errors fail it after its project was saved
+    with the run's results, and says so)."""
+    rc, args = rec.get('rc'), rec.get('args', [])
+    after = rec.get('outputs_after') or {}
+    for m in SUCCESS_LINE.finditer(v.out):
+        said = m.group(1).strip()
+        if after.get(said) is False:
+            return [v.finding('g', 'g.claimed', 'it says "%s", and %s is not there' % (m.group(0), said))]
+        if isinstance(rc, int) and 0 < rc < 128 and m.group(0).startswith('project saved') and \
+                args[:1] != ['analyze']:
+            return [v.finding('g', 'g.claimed', 'it says "%s", and exits %s: %s' % (
+                m.group(0), rc, first_line(v.err, 'tarvic-host:') or v.err.strip()[:200]))]
+    return []
+
+
 def rule_g(rec, tables, prev):
     """g: a command outside `design` never changes a file it read or a project's file unless it
-    was asked to save that project, and a command whose output was not written whole exits
-    non-zero."""
+    was asked to save that project, a command whose output was not written whole exits
+    non-zero, and one that fails never says it saved."""
     v = StepView(dict(rec, step=rec.get('step')), tables, prev)
     found = rule_e(v)
     if any(x.check in ('e.hang', 'e.crash') for x in found):
@@ -801,6 +823,7 @@ def rule_g(rec, tables, prev):
                 if not there and o != rec.get('stdout_to'):
                     found.append(v.finding('g', 'g.not-whole', 'exit 0, and its output %s was not written' % o))
                     break
+    found += success_findings(v, rec)
     return found
 
 
