@@ -76,6 +76,69 @@ def value_fields(tables):
     return fields
 
 
+# The value-kinds field each value word of a setup step gives: {step: (item, {WORD: field})}
+# (an edit-NAME step's words are its add-NAME step's; TONES: each of its tones).
+SETUP_TABLE_FIELDS = {
+    'add-hb1tone': ('setup-AddHB1Tone', {'TONE': 'tone'}),
+    'add-hbntone': ('setup-AddHBnTone', {'TONES': 'tone', 'TRIMTOL': 'trim-tolerance'}),
+    'add-envelope': ('setup-AddEnvelopeSetup', {'TONES': 'tone', 'STOP': 'stop-time', 'STEP': 'maximum-time-step',
+                                                'MODBW': 'modulation-bandwidth'}),
+    'add-tvnoise': ('setup-AddTVNoise', {'TONES': 'tone'}),
+    'add-pxf': ('setup-AddPXFSetup', {'TONES': 'tone'}),
+    'add-transient': ('setup-AddTransient', {'STEP': 'step', 'STOP': 'stop'}),
+    'add-osc': ('setup-AddOscillatorAnalysis', {'TONE': 'tone'}),
+    'add-osc-search': ('setup-AddOscResonantFrequencySearch', {'START': 'start-frequency', 'STOP': 'stop-frequency',
+                                                               'TONES': 'tone'}),
+}
+
+
+def table_rule(tables, step, word):
+    """The value-kinds rule of the field a setup step's word gives ({'kind', 'names', ...}), or
+    None where the table or the step's field is not known."""
+    step = 'add-' + step[len('edit-'):] if step.startswith('edit-') else step
+    item, words = SETUP_TABLE_FIELDS.get(step, (None, {}))
+    field = words.get(word)
+    return (tables.get('field_rules') or {}).get('%s %s' % (item, field)) if field else None
+
+
+def names_of(text):
+    """The names a value text holds (words that are no number's unit or scale)."""
+    return re.findall(r'(?<![\w.])[A-Za-z_]\w*', text or '')
+
+
+def is_expression(text):
+    """Whether a value text is an expression (an operator or parentheses past a leading sign)."""
+    t = re.sub(r'(\d)[eE][+-]?\d', r'\1', (text or '').strip())
+    return bool(re.search(r'[-+*/()]', t.lstrip('+-')))
+
+
+def table_names_findings(v):
+    """c: what a setup step takes in a field is what value-kinds says of it: a value with a name
+    is taken only where the field's entry says names=yes, an expression of numbers where it says
+    names=yes or names=constant; and where it says names=yes, the step never refuses a text for
+    holding a name."""
+    if v.step is None or v.refused:
+        return []
+    for word, text in given_values(v):
+        for t in (text.split(',') if word == 'TONES' else [text]):
+            rule = table_rule(v.tables, v.name, word)
+            if not rule or 'names' not in rule:
+                continue
+            names = rule['names']
+            named = [n for n in names_of(t) if n.lower() not in ('nan', 'inf', 'infinity')]
+            if v.rc == 0 and named and names != 'yes':
+                return [v.finding('c', 'c.table-names', "%s %r (the name %s) was taken, and value-kinds says the "
+                                  "field takes names=%s" % (word, t, named[0], names))]
+            if v.rc == 0 and not named and is_expression(t) and names == 'no':
+                return [v.finding('c', 'c.table-names', "%s %r (an expression) was taken, and value-kinds says "
+                                  "the field takes names=no" % (word, t))]
+            if isinstance(v.rc, int) and v.rc != 0 and named and names == 'yes' and \
+                    re.search(r"'%s' is not a number: .*name" % re.escape(t.strip()), v.err):
+                return [v.finding('c', 'c.table-names', "%s %r was refused for its name, and value-kinds says the "
+                                  "field takes names=yes" % (word, t))]
+    return []
+
+
 def netlist_findings(netlist, sources_text, tables, err, step, pins=None):
     """Rule c: what the netlist says against what the design says."""
     found = []
@@ -1055,6 +1118,7 @@ def check_step(rec, tables, prev=None):
     found += rule_a(v)
     found += rule_b(v)
     found += rule_c(v)
+    found += table_names_findings(v)
     found += rule_f(v)
     found += rule_g_step(v)
     return found
