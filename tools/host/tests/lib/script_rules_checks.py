@@ -120,6 +120,8 @@ def table_names_findings(v):
     if v.step is None or v.refused:
         return []
     for word, text in given_values(v):
+        if '=' in text:
+            continue  # a VAR=DATA word in the place of an optional value word left out
         for t in (text.split(',') if word == 'TONES' else [text]):
             rule = table_rule(v.tables, v.name, word)
             if not rule or 'names' not in rule:
