@@ -142,7 +142,7 @@ TEST(ValueKind, AFieldOfConstantsTakesExpressionsOfNumbersAndNoName)
 {
     using F = ValueKindFault;
     Value read;
-    for (const wchar_t* text : {L"2*1.5GHz", L"(3GHz)", L"3e9", L"3G", L"6GHz/2"}) {
+    for (const wchar_t* text : {L"2*1.5GHz", L"(3GHz)", L"3000MHz", L"3G", L"6GHz/2"}) {
         ASSERT_EQ(ReadValueOfKind(text, Units::kFrequency, Units::kGHz, &read, ValueNames::kConstantExpressions), F::kNone)
             << AString(text).UTF8();
         EXPECT_DOUBLE_EQ(read.GetValue(), 3e9) << AString(text).UTF8();
