@@ -218,6 +218,19 @@ AString KindName(const FieldRule& rule)
     return rule.unitType == Units::kAnyUnit ? AString(L"Any") : Units::GetUnitTypeString(rule.unitType);
 }
 
+// What a value takes besides a number: "yes" names and expressions over them, "constant"
+// expressions of numbers only, "no" neither.
+AString NamesWord(const FieldRule& rule)
+{
+    if (rule.type != FieldType::kValue) return AString(L"no");
+    switch (rule.names) {
+    case ValueNames::kDefinedNames: return AString(L"yes");
+    case ValueNames::kConstantExpressions: return AString(L"constant");
+    case ValueNames::kNumberOnly: break;
+    }
+    return AString(L"no");
+}
+
 AString RangeWord(const FieldRule& rule)
 {
     if (rule.type == FieldType::kChoice) {
@@ -369,7 +382,7 @@ AString FieldFault(const CCSCircuit* design, const FieldEntry& entry, const AStr
 AString FieldRuleWords(const FieldRule& rule)
 {
     return KindName(rule) + L" range=" + RangeWord(rule) + L" empty=" + (rule.emptyAllowed ? L"yes" : L"no") +
-           L" names=" + (rule.type == FieldType::kValue && rule.names == ValueNames::kDefinedNames ? L"yes" : L"no");
+           L" names=" + NamesWord(rule);
 }
 
 AString FieldLine(const AString& item, const AString& field, const FieldRule& rule)

@@ -73,7 +73,9 @@ AString FieldFault(const CCSCircuit* design, const FieldEntry& entry, const AStr
 // The same for a list given as its entries, one a text.
 AString FieldListFault(const CCSCircuit* design, const FieldEntry& entry, const std::vector<AString>& entries);
 
-// The words that describe a rule in the listing: "Length range=(0,inf) empty=no names=yes".
+// The words that describe a rule in the listing: "Length range=(0,inf) empty=no names=yes"
+// (names=yes: names and expressions over them; names=constant: expressions of numbers, no
+// name; names=no: a number only).
 AString FieldRuleWords(const FieldRule& rule);
 // The listing of the table: one line an entry, "field ITEM FIELD KIND range=... empty=...
 // names=..." and for a list "count=...", "separator=..." ('blank' for a blank) and

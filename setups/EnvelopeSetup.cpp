@@ -180,7 +180,9 @@ void CEnvelopeSetup::GetValueTexts(std::vector<ValueText>& texts) const
     // An empty maximum step or modulation bandwidth states none.
     texts.push_back({L"maximum time step", {m_timeStep}, Units::kTime, FieldKind::kValue, true, ValueNames::kNumberOnly});
     texts.push_back({L"modulation bandwidth", {m_modulationBandwidth}, Units::kFrequency, FieldKind::kValue, true});
-    texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
+    // The tolerance is held as a number: no name or expression.
+    texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit, FieldKind::kValue, false,
+                     ValueNames::kNumberOnly});
     texts.push_back(ChoiceField(L"envelope method", m_envelopeMethod, {L"trap", L"bdf2"}));
     AddSolverChoiceFields(texts, m_method, m_autoRefine);
 }

@@ -255,6 +255,8 @@ void CHBnToneSetup::GetValueTexts(std::vector<ValueText>& texts) const
 {
     texts.push_back({L"tone", m_tones, Units::kFrequency});
     texts.push_back(CountField(L"highest harmonic", MapValues(m_maxk), 1));
-    texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
+    // The tolerance is held as a number: no name or expression.
+    texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit, FieldKind::kValue, false,
+                     ValueNames::kNumberOnly});
     AddSolverChoiceFields(texts, m_method, m_autoRefine);
 }

@@ -153,7 +153,10 @@ void COscResonantFrequencySetup::GetValueTexts(std::vector<ValueText>& texts) co
     texts.push_back({L"tone", m_tones, Units::kFrequency});
     texts.push_back(CountField(L"highest harmonic", MapValues(m_maxk), 1));
     // A bound the value could not take is checked as given.
-    texts.push_back({L"start frequency", {m_unreadStart.value_or(GetFrequencyStart())}, Units::kFrequency});
-    texts.push_back({L"stop frequency", {m_unreadStop.value_or(GetFrequencyStop())}, Units::kFrequency});
+    // A bound is a constant: no name, an expression of numbers allowed (the search's setter).
+    texts.push_back({L"start frequency", {m_unreadStart.value_or(GetFrequencyStart())}, Units::kFrequency,
+                     FieldKind::kValue, false, ValueNames::kConstantExpressions});
+    texts.push_back({L"stop frequency", {m_unreadStop.value_or(GetFrequencyStop())}, Units::kFrequency,
+                     FieldKind::kValue, false, ValueNames::kConstantExpressions});
     texts.push_back(CountField(L"number of steps", CountText(m_steps), 1));
 }

@@ -260,7 +260,9 @@ void CTVNoiseSetup::GetValueTexts(std::vector<ValueText>& texts) const
     texts.push_back(CountField(L"highest harmonic", MapValues(m_maxk), 1));
     texts.push_back({L"relative harmonic number", m_relHarmNums, Units::kNoUnit, FieldKind::kCount});
     texts.push_back({L"reference sideband", m_refSidebands, Units::kNoUnit, FieldKind::kCount});
-    texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit});
+    // The tolerance is held as a number: no name or expression.
+    texts.push_back({L"trim tolerance", NumberText(m_trimTolerance), Units::kAnyUnit, FieldKind::kValue, false,
+                     ValueNames::kNumberOnly});
     texts.push_back(ChoiceField(L"steady-state analysis", m_steadyState, {L"HB", L"OSC"}));
     AddSolverChoiceFields(texts, m_method, m_autoRefine);
 }

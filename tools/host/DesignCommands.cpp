@@ -904,8 +904,16 @@ bool NoteProjectDesignFiles(const ModuleLoader& module, const std::string& path,
         ProjectSession session(factory, desktop, path);
         if (session.LockToRead(error)) {
             read = session.Open(error);
-            if (read) session.NoteDesignFiles();
-            else error = CannotOpenProject(path, error);
+            AString cause;
+            if (!read) {
+                error = CannotOpenProject(path, error);
+            } else if (const DesignBase* unread = design_io::FindUnreadDesign(session.ProjectObject(), cause)) {
+                // The files it names are not all known: none of them could be kept from being written over.
+                error = "design '" + unread->GetName().UTF8() + "' was not read whole (" + cause.UTF8() + ")";
+                read = false;
+            } else {
+                session.NoteDesignFiles();
+            }
         }
     }
     factory->Release();

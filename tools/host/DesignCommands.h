@@ -17,7 +17,7 @@ const char* DesignCommandsUsage();
 
 // Notes in the innermost outputfiles::DesignFileNotes the files the designs of the project at
 // `path` name (for a command that writes over none of them); false, with `error` set, when the
-// project cannot be read for them.
+// project cannot be read for them or a design of it did not read whole.
 bool NoteProjectDesignFiles(const ModuleLoader& module, const std::string& path, std::string& error);
 
 }  // namespace host

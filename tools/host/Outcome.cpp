@@ -15,6 +15,8 @@ namespace {
 size_t takenErrors = 0, takenRefusals = 0;
 // Errors posted while an UncountedErrors lived.
 size_t uncountedErrors = 0;
+// The mark of the command being run.
+const ErrorMark* commandMark = nullptr;
 
 // The errors that count, posted so far.
 size_t CountedErrors() { return GetErrorsPosted() - uncountedErrors; }
@@ -73,5 +75,11 @@ bool EndOf(const ErrorMark& mark, bool ok, std::string& error)
     if (ok || error.empty()) error = reason;
     return false;
 }
+
+CommandRun::CommandRun(const ErrorMark& mark) : m_outer(commandMark) { commandMark = &mark; }
+
+CommandRun::~CommandRun() { commandMark = m_outer; }
+
+bool CommandFailsSoFar(std::string& reason) { return commandMark && commandMark->Failed(reason); }
 
 }  // namespace host

@@ -49,4 +49,22 @@ private:
 // since the mark fails it; else false, with `error` saying why (its own reason first).
 bool EndOf(const ErrorMark& mark, bool ok, std::string& error);
 
+// The mark the command being run began at, while one lives: a command fails at its end when
+// anything since it fails it (EndOf), so what it would write is checked against it first. A
+// command that is to fail writes no project and says no "project saved".
+class CommandRun {
+public:
+    explicit CommandRun(const ErrorMark& mark);
+    ~CommandRun();
+    CommandRun(const CommandRun&) = delete;
+    CommandRun& operator=(const CommandRun&) = delete;
+
+private:
+    const ErrorMark* m_outer;
+};
+
+// Whether anything since the command began fails it (a posted error, a member's refusal, a
+// failed check of the program), with `reason` saying what; false outside a command.
+bool CommandFailsSoFar(std::string& reason);
+
 }  // namespace host

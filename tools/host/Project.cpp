@@ -1,6 +1,8 @@
 // The stand-in host's project file.
 #include "tools/host/Project.h"
 
+#include "tools/host/Outcome.h"
+
 #include "platform/host/core/TabFile.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/ProjectDesigns.h"
@@ -125,6 +127,9 @@ bool SaveProjectAsOne(CProject& project, Project& file, const std::vector<std::s
 {
     // What did not read would be lost, or written as if it had: the files stay as they are.
     if (!design_io::CheckDesignsReadWhole(project, error)) return false;
+    // An error the save itself posts (a design's outputs brought up to date, a solution file
+    // prepared) fails it before anything is put in place.
+    const ErrorMark mark;
     const std::string unsaved = "; nothing of the project was saved, its files are as they were";
     tabfile::Replacement projectFile;
     {
@@ -159,6 +164,10 @@ bool SaveProjectAsOne(CProject& project, Project& file, const std::vector<std::s
         error += unsaved;
         // A run's results are only in the temp folder, which goes with this process.
         if (!unplaced.IsEmpty()) error += "; the results of runs not saved yet are lost when this command ends";
+        return false;
+    }
+    if (std::string posted; mark.Posted(posted)) {
+        error = "the save posted an error: " + posted + unsaved;
         return false;
     }
     // Everything is written: the solution files go in place first, so that a stop before the

@@ -188,6 +188,13 @@ bool ProjectSession::Save(const std::string& path, std::string& error)
         error = "cannot save the project as " + path + ": " + refusal + "; nothing was saved";
         return false;
     }
+    // A command that is to fail saves nothing: what was told since it began (on opening the
+    // project, say) fails it at its end, and a save before would be taken for its success.
+    if (!design_io::CheckDesignsReadWhole(*m_project, error)) return false;
+    if (std::string why; CommandFailsSoFar(why)) {
+        error = why + "; nothing was saved, the project file is as it was";
+        return false;
+    }
     // A save may bring what the project holds up to date (its setups' outputs).
     ForgetState();
     const LongFileName previous = m_project->GetFileName();

@@ -173,6 +173,7 @@ static int Run(int argc, char** argv)
     // Every command ends by one rule: an error posted while it ran fails it, also when the
     // command itself took it for a success.
     const host::ErrorMark mark;
+    const host::CommandRun run(mark);
     const int rc = RunCommand(module, args);
     std::string why;
     if (rc == 0 && !host::EndOf(mark, true, why)) {
@@ -212,6 +213,12 @@ static int RunCommand(host::ModuleLoader& module, const std::vector<std::string>
         const outputfiles::DesignFileNotes named;
         if (std::string error; !host::NoteProjectDesignFiles(module, args[1], error)) {
             std::fprintf(stderr, "tarvic-host: %s; nothing was saved\n", error.c_str());
+            return 1;
+        }
+        // What reading the project told (a design that did not read whole) fails the command:
+        // nothing is written for it.
+        if (std::string why; host::CommandFailsSoFar(why)) {
+            std::fprintf(stderr, "tarvic-host: %s; nothing was saved\n", why.c_str());
             return 1;
         }
         if (const std::string refusal = outputfiles::Refusal(args[2], outputfiles::OutputKind::kProject);

@@ -135,6 +135,8 @@ ValueKindFault ReadValueOfKind(const AString& text, int unitType, int defaultUni
         fault = ValueKindFault::kUnreadable;
     if (fault == ValueKindFault::kNone && names == ValueNames::kNumberOnly && read.IsExpression())
         fault = ValueKindFault::kNotNumber;
+    if (fault == ValueKindFault::kNone && names == ValueNames::kConstantExpressions && !read.IsConstant())
+        fault = ValueKindFault::kNamed;
     if (value)
         *value = read;
     return fault;
@@ -157,6 +159,8 @@ AString ValueKindFaultText(ValueKindFault fault, const AString& text, int unitTy
         return shown + L" is not " + Article(kind) + kind + L".";
     case ValueKindFault::kNotNumber:
         return shown + L" is not a number: the field takes no name or expression.";
+    case ValueKindFault::kNamed:
+        return shown + L" is not a number: the field takes no name (an expression of numbers only).";
     }
     return AString();
 }

@@ -16,15 +16,17 @@ enum class ValueKindFault {
     kUnreadable,  // neither a number with an optional unit nor an expression in the scope at hand
     kOtherKind,   // its unit is of another kind ("5ns" for a frequency, "3F" for a temperature)
     kNotNumber,   // a name or an expression where the field takes a number only
+    kNamed,       // a name, or an expression over names, where the field takes no name
 };
 
 // What a field of a kind takes besides a number with an optional unit: nothing more (a
-// number only), or expressions whose names are variables in the scope at hand (a name no
-// variable has does not read). Each field says which once, and every route of the field
-// reads its values so.
+// number only), expressions of numbers without a name ("2*1GHz": a constant), or expressions
+// whose names are variables in the scope at hand (a name no variable has does not read). Each
+// field says which once, and every route of the field reads its values so.
 enum class ValueNames {
     kNumberOnly,
     kDefinedNames,
+    kConstantExpressions,
 };
 
 // A plain number with a scale letter and no unit ("3G", "-4.7m") read where the unit of
@@ -49,7 +51,8 @@ bool ReadDecimalNumber(const AString& text, double& number);
 // installed value parser and the variable scopes at hand; a bare number takes
 // `defaultUnits`, a scale letter is read as ReadScaleLetterInSI says. The value read goes
 // into `value` when one is given and the text reads (also when its kind is another).
-// With ValueNames::kNumberOnly a name or an expression is refused (kNotNumber).
+// With ValueNames::kNumberOnly a name or an expression is refused (kNotNumber); with
+// ValueNames::kConstantExpressions a name or an expression over names (kNamed).
 ValueKindFault ReadValueOfKind(const AString& text, int unitType, int defaultUnits, Value* value = nullptr,
                                ValueNames names = ValueNames::kDefinedNames);
 
@@ -60,7 +63,8 @@ ValueKindFault FaultOfKind(const Value& value, int unitType);
 
 // The text that tells the fault, naming the value: "'5ns' is not a frequency.",
 // "'nan' is not a finite number.", "'1+' cannot be read as a temperature.", "'1/2' is not a
-// number: the field takes no name or expression.", and for an
+// number: the field takes no name or expression.", "'w*2' is not a number: the field takes
+// no name (an expression of numbers only).", and for an
 // empty text "The <what> is empty." (`what` names the field, "temperature"). Empty for
 // kNone.
 AString ValueKindFaultText(ValueKindFault fault, const AString& text, int unitType, const AString& what);

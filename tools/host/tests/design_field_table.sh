@@ -25,6 +25,7 @@ port-add-source M P1 VSIN S1
 add-nport-data M ND a.s2p 2
 add-osc-search M OSR 1GHz 2GHz 11 3GHz 5
 port-noise M P2 on
+design-variable M fw 2GHz
 save
 S
 printf '! two-port\n# GHz S MA R 50\n1 0.1 0 0.9 0 0.9 0 0.1 0\n' > a.s2p
@@ -33,7 +34,8 @@ check "fixture built" test $? -eq 0
 cp base.tvproj keep.tvproj
 
 # The table lists every field a route stores a value into, with its kind, range, emptiness
-# and names, and for lists the count and the places.
+# and names (yes: names and expressions; constant: expressions of numbers only; no: a number
+# only), and for lists the count and the places.
 printf 'value-kinds M\n' > kinds.txt
 "$host" design base.tvproj kinds.txt > kinds.out 2>&1
 check "value-kinds runs" test $? -eq 0
@@ -51,7 +53,11 @@ for line in 'field port pnum Count range=[1,inf) empty=no names=no' \
             'field setup-AddTVNoise steady-state-analysis Choice range=HB|OSC empty=yes names=no' \
             'field setup-AddEnvelopeSetup envelope-method Choice range=trap|bdf2 empty=yes names=no' \
             'field setup-AddHB1Tone method Choice range=HB|Shooting empty=yes names=no' \
-            'field setup-AddHBnTone auto-refine-solution Choice range=No|Yes empty=yes names=no'; do
+            'field setup-AddHBnTone auto-refine-solution Choice range=No|Yes empty=yes names=no' \
+            'field setup-AddOscResonantFrequencySearch start-frequency Frequency range=any empty=no names=constant' \
+            'field setup-AddOscResonantFrequencySearch stop-frequency Frequency range=any empty=no names=constant' \
+            'field setup-AddHBnTone trim-tolerance Any range=any empty=no names=no' \
+            'field setup-AddEnvelopeSetup trim-tolerance Any range=any empty=no names=no'; do
   check "listed: $line" grep -qxF "$line" kinds.out
 done
 check "listed: the noise table, pairs" grep -q '^field port noisedata List count=2n,min2 ' kinds.out
@@ -88,6 +94,13 @@ refused_step "tuner more values" "port-tuner M P1 T1 IDEAL 5 6 30" "3 entries"
 refused_step "double slug short" "port-tuner M P1 T1 DBSLUG 10 0 50" "3 entries"
 refused_step "search steps below 1" "add-osc-search M OSR2 1GHz 2GHz 0 3GHz 5" "number of steps '0'"
 refused_step "search steps negative" "add-osc-search M OSR2 1GHz 2GHz -3 3GHz 5" "number of steps '-3'"
+refused_step "search start a name" "add-osc-search M OSR2 fw 2GHz 10" "'fw' is not a number"
+refused_step "search stop over a name" "add-osc-search M OSR2 1GHz 2*fw 10" "'2*fw' is not a number"
+refused_step "trim tolerance a name" "add-hbntone M HN 1GHz,2GHz,3GHz 3,3,3 HB No fw" "'fw'"
+printf "add-osc-search M OSR3 '2*1GHz' '(5GHz)/2' 10\nsave\n" > step.txt
+"$host" design base.tvproj step.txt > step.out 2>&1
+check "search bounds: an expression of numbers taken" test $? -eq 0
+cp keep.tvproj base.tvproj
 refused_step "search steps in the wizard" \
   "resonant-search-edit M OSR 'text 1261=-3; click 12325'" "number of steps"
 refused_step "N-port data without a file" "edit-nport-data M ND ND '' 2" "file"

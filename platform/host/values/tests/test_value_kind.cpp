@@ -138,6 +138,25 @@ TEST(ValueKind, AFieldOfNumbersOnlyRefusesNamesAndExpressions)
               L"'1/2' is not a number: the field takes no name or expression.");
 }
 
+TEST(ValueKind, AFieldOfConstantsTakesExpressionsOfNumbersAndNoName)
+{
+    using F = ValueKindFault;
+    Value read;
+    for (const wchar_t* text : {L"2*1.5GHz", L"(3GHz)", L"3000MHz", L"3G", L"6GHz/2"}) {
+        ASSERT_EQ(ReadValueOfKind(text, Units::kFrequency, Units::kGHz, &read, ValueNames::kConstantExpressions), F::kNone)
+            << AString(text).UTF8();
+        EXPECT_DOUBLE_EQ(read.GetValue(), 3e9) << AString(text).UTF8();
+    }
+    // A name the scope knows reads where names are taken, and is refused here.
+    ASSERT_EQ(ReadValueOfKind(L"pi*1GHz", Units::kFrequency, Units::kGHz, &read), F::kNone);
+    EXPECT_EQ(ReadValueOfKind(L"pi*1GHz", Units::kFrequency, Units::kGHz, &read, ValueNames::kConstantExpressions),
+              F::kNamed);
+    EXPECT_EQ(ReadValueOfKind(L"5ns", Units::kFrequency, Units::kGHz, &read, ValueNames::kConstantExpressions),
+              F::kOtherKind);
+    EXPECT_EQ(ValueKindFaultText(F::kNamed, L"2*x", Units::kFrequency, AString()),
+              L"'2*x' is not a number: the field takes no name (an expression of numbers only).");
+}
+
 TEST(ValueKind, TheFaultTextNamesTheValue)
 {
     EXPECT_EQ(ValueKindFaultText(ValueKindFault::kOtherKind, L"5ns", Units::kFrequency, AString()),

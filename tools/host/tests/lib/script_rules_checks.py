@@ -76,6 +76,71 @@ def value_fields(tables):
     return fields
 
 
+# The value-kinds field each value word of a setup step gives: {step: (item, {WORD: field})}
+# (an edit-NAME step's words are its add-NAME step's; TONES: each of its tones).
+SETUP_TABLE_FIELDS = {
+    'add-hb1tone': ('setup-AddHB1Tone', {'TONE': 'tone'}),
+    'add-hbntone': ('setup-AddHBnTone', {'TONES': 'tone', 'TRIMTOL': 'trim-tolerance'}),
+    'add-envelope': ('setup-AddEnvelopeSetup', {'TONES': 'tone', 'STOP': 'stop-time', 'STEP': 'maximum-time-step',
+                                                'MODBW': 'modulation-bandwidth'}),
+    'add-tvnoise': ('setup-AddTVNoise', {'TONES': 'tone'}),
+    'add-pxf': ('setup-AddPXFSetup', {'TONES': 'tone'}),
+    'add-transient': ('setup-AddTransient', {'STEP': 'step', 'STOP': 'stop'}),
+    'add-osc': ('setup-AddOscillatorAnalysis', {'TONE': 'tone'}),
+    'add-osc-search': ('setup-AddOscResonantFrequencySearch', {'START': 'start-frequency', 'STOP': 'stop-frequency',
+                                                               'TONES': 'tone'}),
+}
+
+
+def table_rule(tables, step, word):
+    """The value-kinds rule of the field a setup step's word gives ({'kind', 'names', ...}), or
+    None where the table or the step's field is not known."""
+    step = 'add-' + step[len('edit-'):] if step.startswith('edit-') else step
+    item, words = SETUP_TABLE_FIELDS.get(step, (None, {}))
+    field = words.get(word)
+    return (tables.get('field_rules') or {}).get('%s %s' % (item, field)) if field else None
+
+
+def names_of(text):
+    """The names a value text holds (words that are no number's unit or scale)."""
+    return re.findall(r'(?<![\w.])[A-Za-z_]\w*', text or '')
+
+
+def is_expression(text):
+    """Whether a value text is an expression (an operator or parentheses past a leading sign)."""
+    t = re.sub(r'(\d)[eE][+-]?\d', r'\1', (text or '').strip())
+    return bool(re.search(r'[-+*/()]', t.lstrip('+-')))
+
+
+def table_names_findings(v):
+    """c: what a setup step takes in a field is what value-kinds says of it: a value with a name
+    is taken only where the field's entry says names=yes, an expression of numbers where it says
+    names=yes or names=constant; and where it says names=yes, the step never refuses a text for
+    holding a name."""
+    if v.step is None or v.refused:
+        return []
+    for word, text in given_values(v):
+        if '=' in text:
+            continue  # a VAR=DATA word in the place of an optional value word left out
+        for t in (text.split(',') if word == 'TONES' else [text]):
+            rule = table_rule(v.tables, v.name, word)
+            if not rule or 'names' not in rule:
+                continue
+            names = rule['names']
+            named = [n for n in names_of(t) if n.lower() not in ('nan', 'inf', 'infinity')]
+            if v.rc == 0 and named and names != 'yes':
+                return [v.finding('c', 'c.table-names', "%s %r (the name %s) was taken, and value-kinds says the "
+                                  "field takes names=%s" % (word, t, named[0], names))]
+            if v.rc == 0 and not named and is_expression(t) and names == 'no':
+                return [v.finding('c', 'c.table-names', "%s %r (an expression) was taken, and value-kinds says "
+                                  "the field takes names=no" % (word, t))]
+            if isinstance(v.rc, int) and v.rc != 0 and named and names == 'yes' and \
+                    re.search(r"'%s' is not a number: .*name" % re.escape(t.strip()), v.err):
+                return [v.finding('c', 'c.table-names', "%s %r was refused for its name, and value-kinds says the "
+                                  "field takes names=yes" % (word, t))]
+    return []
+
+
 def netlist_findings(netlist, sources_text, tables, err, step, pins=None):
     """Rule c: what the netlist says against what the design says."""
     found = []
@@ -779,10 +844,32 @@ def command_allowed(rec, change):
     return False
 
 
+# A command's line that says it saved or wrote an output, and the output it names.
+SUCCESS_LINE = re.compile(r'^(?:project saved|picture): (.+)$', re.M)
+
+
+def success_findings(v, rec):
+    """g: a line that says an output was saved or written is printed only for what was done:
+    the output it names is there after the command, and a command that exits non-zero says it
+    saved nothing (but an analysis, whose run's own errors fail it after its project was saved
+    with the run's results, and says so)."""
+    rc, args = rec.get('rc'), rec.get('args', [])
+    after = rec.get('outputs_after') or {}
+    for m in SUCCESS_LINE.finditer(v.out):
+        said = m.group(1).strip()
+        if after.get(said) is False:
+            return [v.finding('g', 'g.claimed', 'it says "%s", and %s is not there' % (m.group(0), said))]
+        if isinstance(rc, int) and 0 < rc < 128 and m.group(0).startswith('project saved') and \
+                args[:1] != ['analyze']:
+            return [v.finding('g', 'g.claimed', 'it says "%s", and exits %s: %s' % (
+                m.group(0), rc, first_line(v.err, 'tarvic-host:') or v.err.strip()[:200]))]
+    return []
+
+
 def rule_g(rec, tables, prev):
     """g: a command outside `design` never changes a file it read or a project's file unless it
-    was asked to save that project, and a command whose output was not written whole exits
-    non-zero."""
+    was asked to save that project, a command whose output was not written whole exits
+    non-zero, and one that fails never says it saved."""
     v = StepView(dict(rec, step=rec.get('step')), tables, prev)
     found = rule_e(v)
     if any(x.check in ('e.hang', 'e.crash') for x in found):
@@ -801,6 +888,7 @@ def rule_g(rec, tables, prev):
                 if not there and o != rec.get('stdout_to'):
                     found.append(v.finding('g', 'g.not-whole', 'exit 0, and its output %s was not written' % o))
                     break
+    found += success_findings(v, rec)
     return found
 
 
@@ -1032,6 +1120,7 @@ def check_step(rec, tables, prev=None):
     found += rule_a(v)
     found += rule_b(v)
     found += rule_c(v)
+    found += table_names_findings(v)
     found += rule_f(v)
     found += rule_g_step(v)
     return found

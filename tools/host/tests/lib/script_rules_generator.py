@@ -5,7 +5,7 @@ import os
 import re
 
 from script_rules_common import *  # noqa: F401,F403
-from script_rules_checks import value_fields
+from script_rules_checks import table_rule, value_fields
 from script_rules_runner import OUTPUT_NAMES
 
 # ---------------------------------------------------------------------------------------
@@ -314,6 +314,14 @@ class Generator:
                         'STEP': 'time', 'TEMPERATURE': 'temperature', 'REAL': 'resistance', 'IMAG': 'resistance'}.get(w)
                 if step.endswith('temperature') and w == 'VALUE':
                     kind = 'temperature'
+            rule = table_rule(self.t, step, w)
+            if rule and rule.get('names') in ('no', 'constant') and self.chance(0.7):
+                # what value-kinds says the field takes: a number of its kind, or an expression
+                # of numbers where it takes one (else any value, which it may refuse)
+                v = self.pick(RIGHT.get(kind) or PLAIN_VALUES)
+                if rule['names'] == 'constant' and self.chance(0.5):
+                    v = self.pick(['(%s)' % v, '2*%s' % v, '%s+0' % v, '(%s)/2' % v])
+                return [quote(v)]
             return [quote(self.value(kind))]
         if w in ('TONES', 'OSCTONES', 'DRIVENTONES'):
             return [quote(self.tones())]

@@ -212,6 +212,19 @@ def read_kinds(text):
     return [line.split() for line in text.split('\n') if re.match(r'^(source|port|option|setup) ', line)]
 
 
+def read_field_rules(text):
+    """The value-kinds table's field lines: {'ITEM FIELD': {'kind': K, 'range': R, 'empty': E,
+    'names': yes|no|constant}} (names=constant: expressions of numbers, no name)."""
+    rules = {}
+    for line in text.split('\n'):
+        w = line.split()
+        if len(w) >= 4 and w[0] == 'field':
+            rule = dict(x.split('=', 1) for x in w[4:] if '=' in x)
+            rule['kind'] = w[3]
+            rules['%s %s' % (w[1], w[2])] = rule
+    return rules
+
+
 # ---------------------------------------------------------------------------------------
 # Running a script: the transcript.
 
@@ -760,6 +773,7 @@ def discover(host, work):
     shutil.copy(os.path.join(work, 'fixture.tvproj'), os.path.join(work, 'k.tvproj'))
     rc, out, err = run_host(host, ['design', 'k.tvproj', 'k.txt'], work)
     tables['kinds'] = read_kinds(out)
+    tables['field_rules'] = read_field_rules(out)
     tables['macros'] = sorted(set(re.findall(r'^folder macro (\$\w+)', out, re.M)))
     controls = read_controls()
     tables['controls'] = {str(k): v for k, v in controls.items()}
