@@ -19,6 +19,14 @@ void CommandProcessor::ClearHistory() {
     while (!doomed.empty()) doomed.pop_back();
 }
 
+bool CommandProcessor::NoteChangeOutside() {
+    if (IsBusy() || redo_.empty()) return false;
+    // What is shown of the lists follows them before the commands that hold objects go.
+    Settled();
+    DestroyRedo();
+    return true;
+}
+
 void CommandProcessor::TrimUndo() {
     if (limit_ == 0 || undo_.size() <= limit_) return;
     std::vector<std::unique_ptr<BrevixCommand>> doomed;

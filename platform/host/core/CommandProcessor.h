@@ -54,6 +54,13 @@ public:
     size_t GetRedoCount() const { return redo_.size(); }
     // Destroys both histories (redo first, then undo, newest first).
     void ClearHistory();
+    // What the commands act on was changed without a command (a change the history does not
+    // hold): the undone commands are destroyed, as redoing one would play its own values over
+    // the change; the undo history stays. Nothing while a command is being done, undone or
+    // redone: what changes then is that command's. Answers whether undone commands went.
+    bool NoteChangeOutside();
+    // Whether a command is being done, undone or redone.
+    bool IsBusy() const { return depth_ > 0 || replaying_; }
     // Keeps at most `limit` commands for undo (0: no limit); the oldest are destroyed.
     void SetUndoLimit(size_t limit);
 

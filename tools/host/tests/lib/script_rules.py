@@ -164,9 +164,10 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
             rec = runner.one_run(one[1].get('after_design', design), one[0], one[1])
             tr['steps'].append(rec)
             findings += check_step(rec, tables, last_ok)
-        whole = whole_run_script(tr['steps'])
+        changed = []
+        whole = whole_run_script(tr['steps'], changed)
         if whole and not any(x.rule == 'e' for x in findings):
-            rec = runner.whole_run(design, whole)
+            rec = runner.whole_run(design, whole, changed)
             tr['steps'].append(rec)
             findings += check_step(rec, tables, last_ok)
     return tr, findings
