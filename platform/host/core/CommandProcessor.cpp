@@ -87,7 +87,10 @@ bool CommandProcessor::ExecCommand(BrevixCommand* raw) {
         command.reset();
         ClearHistory();
     }
-    if (depth_ == 0) Changed();
+    if (depth_ == 0) {
+        ++moves_;
+        Changed();
+    }
     return true;
 }
 
@@ -99,6 +102,7 @@ bool CommandProcessor::Undo() {
     const bool ok = command->Undo();
     replaying_ = false;
     redo_.push_back(std::move(command));
+    ++moves_;
     Settled();
     Changed();
     return ok;
@@ -112,6 +116,7 @@ bool CommandProcessor::Redo() {
     const bool ok = command->Redo();
     replaying_ = false;
     undo_.push_back(std::move(command));
+    ++moves_;
     Settled();
     TrimUndo();
     Changed();

@@ -12,6 +12,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 enter_work_dir
 mkdir data
 printf '# GHz S MA R 50\n1 0.5 0\n2 0.4 10\n' > data/load.s2p
+cp data/load.s2p data/two.s2p
 
 cat > fixture.txt <<'S'
 place-source LowNoiseAmp V1 vdc vdd 0
@@ -32,8 +33,9 @@ design-variable after a source, the value | source-set @D vdc1 v w | design-vari
 member SetVariableValue | source-set @D vdc1 v w | automation @D SetVariableValue w 7mm | automation @D GetVariableValue w | '7mm'
 design-param | automation @D SetVariableValue w 2*2 | design-param @D z0 50 | automation @D GetVariableValue w | '1mm'
 design variation | automation @D SetVariableValue w 2*2 | apply-variation @D w=3mm | automation @D GetVariableValue w | '3mm'
-port dialog, one-port Edit | automation @D SetVariableValue w 2*2 | dialog-edit-port @D Port1 'click 1113; click 1142; click 2' 'dialog 34301: text 1001=NP2; click 1' | list @D | NportData 'NP2'
-port item, one-port Edit | automation @D SetVariableValue w 2*2 | port-item-edit @D Port1 'click 1113; click 1142; click 2' 'dialog 34301: text 1001=NP3; click 1' | list @D | NportData 'NP3'
+port dialog, one-port Edit | automation @D SetVariableValue w 2*2 | dialog-edit-port @D Port1 'click 1113; click 1142; click 2' 'dialog 34301: text 1002=data/two.s2p; click 1' | list @D | data/two.s2p
+port item, one-port Edit | automation @D SetVariableValue w 2*2 | port-item-edit @D Port1 'click 1113; click 1142; click 2' 'dialog 34301: text 1002=data/two.s2p; click 1' | list @D | data/two.s2p
+placed component | automation @D SetVariableValue w 2*2 | place-component @D R9 'R@ID %0 %1 50' 1=a 2=0 | nport-netlist @D | RR9 a 0 50
 T
 
 trim() { local s="$1"; s="${s#"${s%%[![:space:]]*}"}"; echo "${s%"${s##*[![:space:]]}"}"; }
