@@ -44,6 +44,8 @@ The rules, each written once (check_step):
      full disk, a folder, no such folder) does not exit 0
   h  one run is many runs: the script played in one host run ends with the same listings, in
      their order, and the same saved bytes as played one step a run
+  i  a redo redoes only what the last change left undone: in the script played in one run, a
+     redo of a design after a step changed it (after an undo, with no undo between) is refused
 
 A failing script is cut down to the fewest steps that still break the same rule, and
 printed with its seed.
