@@ -25,10 +25,11 @@ cp "$here/../samples/sample.tvproj" fixture.tvproj
 check "the fixture builds ($(tail -c 300 fixture.out))" test $? -eq 0
 
 # ROUTE | DONE (then undone) | CHANGE | SHOWS: a step and a text its output holds once the redo
-# was refused (a quoted value: the line the member prints). @D is the design.
+# was refused (a quoted value: the line the member prints; the undone command stays undone).
+# @D is the design.
 cat > rows.txt <<'T'
 design-variable | automation @D SetVariableValue w 2*2 | design-variable @D w 8 | automation @D GetVariableValue w | '8'
-design-variable after a source | source-set @D vdc1 v w | design-variable @D w 8 | sources @D | v=w
+design-variable after a source | source-set @D vdc1 v w | design-variable @D w 8 | sources @D | v=0.
 design-variable after a source, the value | source-set @D vdc1 v w | design-variable @D w 8 | automation @D GetVariableValue w | '8'
 member SetVariableValue | source-set @D vdc1 v w | automation @D SetVariableValue w 7mm | automation @D GetVariableValue w | '7mm'
 design-param | automation @D SetVariableValue w 2*2 | design-param @D z0 50 | automation @D GetVariableValue w | '1mm'
