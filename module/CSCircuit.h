@@ -259,6 +259,9 @@ public:
     void OnPortRemoved(IComponent* component, BrevixCommand* command) override;
     void OnPortRestored(IComponent* component, BrevixCommand* command) override;
     void OnSchematicChanged(BrevixCommand* command) override;
+    // The variables and parameters set outside a command (a design variation applied, a
+    // list set directly) leave nothing undone to redo over them.
+    void OnVariablesChanged() override { NoteChangeOutsideHistory(); }
     // A property edit of an instance: an edit of a port's properties invalidates the solutions.
     virtual void OnPropertyChange(BrevixCommand* command, IDesignInstance* instance);
 

@@ -696,11 +696,22 @@ bool RunStep(ProjectSession& s, const std::vector<std::string>& w, std::string& 
     // forget it, changes the project between steps).
     std::string before;
     if (watched) before = s.KeptState() ? *s.KeptState() : s.StateText();
+    // The designs the step names, with how often their histories had moved.
+    std::vector<std::pair<std::string, size_t>> named;
+    for (size_t i = 1; watched && i < w.size(); ++i)
+        if (DesignBase* d = s.Find(w[i])) named.emplace_back(w[i], d->GetCommandProcessor().GetMoves());
     const bool ok = EndOf(mark, RunStepPlayed(s, w, error), error);
     // (`refused` kept the state of the step it ran; a save forgets it.)
     if (!watched) return ok;
     std::string after = s.StateText();
     const bool unchanged = after == before;
+    if (ok && !unchanged) {
+        // What the step changed without moving a design's history (no command done, undone or
+        // redone there) is a change outside it: nothing undone there is redone over it.
+        for (const auto& [name, moves] : named)
+            if (DesignBase* d = s.Find(name); d && d->GetCommandProcessor().GetMoves() == moves)
+                d->NoteChangeOutsideHistory();
+    }
     if (ok || unchanged) {
         s.KeepState(std::move(after));
         if (ok && unchanged && effect == StepEffect::kChanges) {

@@ -7,6 +7,7 @@
 #include "platform/host/design/CircuitManager.h"
 #include "platform/host/design/DesignBase.h"
 #include "platform/host/design/PropChangeCommand.h"
+#include "platform/host/design/VariableChangeCommand.h"
 #include "platform/host/schematic/Schematic.h"
 #include "platform/host/values/Value.h"
 #include "platform/host/values/Variable.h"
@@ -237,11 +238,16 @@ bool SetDesignVariable(HierarchyDesignBase* design, const std::vector<std::strin
                                   : "bad variable name '" + w[2] + "'";
         return false;
     }
-    PropList variables = *schematic.GetDesignVariables();
-    variables.Add(std::make_unique<ValueProp>(AString(w[2]), value, Units::kNoUnit, Property::kVariable));
-    schematic.SetVariableLists(std::move(variables), *schematic.GetLocalVariables(), *schematic.GetDesignParameters());
-    // As after the host's own variable edit, what depends on the design follows it.
-    design->GetDependencyObject().NotifyChanged();
+    // The host's variable edit: one command of the design's history, so that undo takes it
+    // back and nothing undone before it is redone over it.
+    IDesignInstance* instance = design->GetDesignInstances().empty() ? nullptr : design->GetDesignInstances().front().get();
+    CommandProcessor& commands = design->GetCommandProcessor();
+    if (!design->ExecCommand(new VariableChangeCommand(design, dynamic_cast<IDesignEditorInstance*>(instance),
+                                                       AString(w[2]), value))) {
+        error = commands.GetLastErrorText().IsEmpty() ? "the change of '" + w[2] + "' is refused"
+                                                      : commands.GetLastErrorText().UTF8();
+        return false;
+    }
     std::printf("variable %s=%s of %s\n", w[2].c_str(), w[3].c_str(), w[1].c_str());
     return true;
 }

@@ -354,10 +354,12 @@ void CIPortDlg::OnSpinArrow() { m_number.SetWindowText(AString::Format(L"%d", m_
 
 // One-port data -----------------------------------------------------------------------------
 
-bool CIPortDlg::EditOnePortData(CNportDataObject& object, unsigned noText, bool& answeredNo)
+bool CIPortDlg::EditOnePortData(CNportDataObject& object, unsigned noText, bool& answeredNo, bool& edited)
 {
     answeredNo = false;
+    edited = false;
     if (!ShowNportDataDialog(object, GetDesign())) return false;
+    edited = true;
     while (object.GetNumberOfPorts() != 1) {
         const AString question = LoadStringById(IDS_ONE_PORT_ONLY) + AString(L"\n") + LoadStringById(noText);
         if (ShowSetupMessage(this, question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
@@ -375,9 +377,9 @@ void CIPortDlg::OnCreateData()
     if (!design || !m_port) return;
     auto object = std::make_shared<CNportDataObject>();
     object->AutoGenerateName(true);
-    bool no = false;
+    bool no = false, edited = false;
     // Cancelled, or No to the question: the object goes with all its data.
-    if (!EditOnePortData(*object, IDS_NO_ERASES_DATA, no)) return;
+    if (!EditOnePortData(*object, IDS_NO_ERASES_DATA, no, edited)) return;
     auto block = std::make_unique<CNportDataBlock>(design, nullptr, true);
     block->SetDataObject(object);
     m_port->ApplyDataBlockEdit(nullptr, std::move(block), nullptr);
@@ -392,8 +394,13 @@ void CIPortDlg::OnEditData()
     const int at = m_onePort.GetCurSel();
     auto* object = at == CB_ERR ? nullptr : static_cast<CNportDataObject*>(m_onePort.GetItemDataPtr(at));
     if (!object) return;
-    bool no = false;
-    if (!EditOnePortData(*object, IDS_NO_REMOVES_ENTRY, no)) {
+    bool no = false, edited = false;
+    const bool done = EditOnePortData(*object, IDS_NO_REMOVES_ENTRY, no, edited);
+    // The data set is the design's own, edited in place outside the design's history: what was
+    // undone there cannot be redone over it.
+    if (edited)
+        if (CCSCircuit* design = GetDesign()) design->NoteChangeOutsideHistory();
+    if (!done) {
         if (!no) return;
         // The entry leaves the list; the data stays where it is.
         m_onePort.DeleteString(at);

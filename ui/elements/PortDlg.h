@@ -148,7 +148,9 @@ private:
     int GetSourceType() const;
     // Runs the data's own dialog until it has exactly one port; false when the user cancels
     // the dialog, or answers No (the answer's text is `noText`).
-    bool EditOnePortData(CNportDataObject& object, unsigned noText, bool& answeredNo);
+    // Runs the data dialog of the object until it holds one port; `edited` tells whether a
+    // run of the dialog changed the object (the runs after the first may be cancelled).
+    bool EditOnePortData(CNportDataObject& object, unsigned noText, bool& answeredNo, bool& edited);
     // The termination values the entries give; false (with the message shown) when one
     // does not parse.
     struct Termination;

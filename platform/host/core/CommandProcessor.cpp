@@ -19,6 +19,14 @@ void CommandProcessor::ClearHistory() {
     while (!doomed.empty()) doomed.pop_back();
 }
 
+bool CommandProcessor::NoteChangeOutside() {
+    if (IsBusy() || redo_.empty()) return false;
+    // What is shown of the lists follows them before the commands that hold objects go.
+    Settled();
+    DestroyRedo();
+    return true;
+}
+
 void CommandProcessor::TrimUndo() {
     if (limit_ == 0 || undo_.size() <= limit_) return;
     std::vector<std::unique_ptr<BrevixCommand>> doomed;
@@ -79,7 +87,10 @@ bool CommandProcessor::ExecCommand(BrevixCommand* raw) {
         command.reset();
         ClearHistory();
     }
-    if (depth_ == 0) Changed();
+    if (depth_ == 0) {
+        ++moves_;
+        Changed();
+    }
     return true;
 }
 
@@ -91,6 +102,7 @@ bool CommandProcessor::Undo() {
     const bool ok = command->Undo();
     replaying_ = false;
     redo_.push_back(std::move(command));
+    ++moves_;
     Settled();
     Changed();
     return ok;
@@ -104,6 +116,7 @@ bool CommandProcessor::Redo() {
     const bool ok = command->Redo();
     replaying_ = false;
     undo_.push_back(std::move(command));
+    ++moves_;
     Settled();
     TrimUndo();
     Changed();

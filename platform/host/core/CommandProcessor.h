@@ -54,6 +54,15 @@ public:
     size_t GetRedoCount() const { return redo_.size(); }
     // Destroys both histories (redo first, then undo, newest first).
     void ClearHistory();
+    // What the commands act on was changed without a command (a change the history does not
+    // hold): the undone commands are destroyed, as redoing one would play its own values over
+    // the change; the undo history stays. Nothing while a command is being done, undone or
+    // redone: what changes then is that command's. Answers whether undone commands went.
+    bool NoteChangeOutside();
+    // Whether a command is being done, undone or redone.
+    bool IsBusy() const { return depth_ > 0 || replaying_; }
+    // How often the history moved: outer commands done, undos and redos, one each.
+    size_t GetMoves() const { return moves_; }
     // Keeps at most `limit` commands for undo (0: no limit); the oldest are destroyed.
     void SetUndoLimit(size_t limit);
 
@@ -85,6 +94,7 @@ private:
     std::vector<std::unique_ptr<BrevixCommand>> redo_;  // the next to redo last
     std::vector<ScriptCommandRecord> script_;
     size_t limit_ = 0;
+    size_t moves_ = 0;
     long lastErrorCode_ = 0;
     AString lastErrorText_;
     bool replaying_ = false;

@@ -190,6 +190,10 @@ public:
     bool Undo() { return m_commands.Undo(); }
     bool Redo() { return m_commands.Redo(); }
     CommandProcessor& GetCommandProcessor() { return m_commands; }
+    // The design was changed without a command of its history: what was undone can no
+    // longer be redone (see CommandProcessor::NoteChangeOutside). Every change of the design
+    // that is no command reports itself here.
+    void NoteChangeOutsideHistory() { m_commands.NoteChangeOutside(); }
 
     // The solution manager; the design owns it once set (a replaced one is destroyed).
     virtual BaseSolutionManager* GetISolutionMgr() const { return m_solutionMgr.get(); }

@@ -133,7 +133,7 @@ bool SetDesignVariableText(ICircuit* circuit, const AString& name, const AString
     PropList before = CopyOf(c->GetDesignVariables());
     PropList after = CopyOf(c->GetDesignVariables());
     if (Property* existing = after.Find(name); existing && dynamic_cast<ValueProp*>(existing)) existing->SetText(text);
-    else after.AddValue(name, text);
+    else after.Add(std::make_unique<ValueProp>(name, text, Units::kNoUnit, Property::kVariable));
     auto delta = std::make_unique<DesignVariablesDelta>(c, std::move(before), CopyOf(&after), ProjectVariablesOf(command));
     ReplaceDesignVariables(c, std::move(after), ProjectVariablesOf(command));
     command->AddDeltaState(delta.release());

@@ -635,6 +635,7 @@ void CCircuit::SetVariableLists(PropList designVariables, PropList localVariable
     m_localVariables = std::move(localVariables);
     m_parameters = std::move(parameters);
     m_scope = std::move(scope);
+    if (m_notify) m_notify->OnVariablesChanged();
 }
 
 int CCircuit::RunRulesCheck(ICircuitInstance*, bool, MessageWindow* messages) const

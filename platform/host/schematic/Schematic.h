@@ -280,6 +280,9 @@ public:
     virtual void OnPortRemoved(IComponent* /*component*/, BrevixCommand* /*command*/) {}
     virtual void OnPortRestored(IComponent* /*component*/, BrevixCommand* /*command*/) {}
     virtual void OnSchematicChanged(BrevixCommand* /*command*/) {}
+    // The schematic's variable lists (design variables, local variables, parameters) were
+    // set, by a command or by anything else.
+    virtual void OnVariablesChanged() {}
     virtual void SetUpComponentProperties(PropList& /*props*/, IComponent* /*component*/) {}
     // Why a new component cannot go by this name in the design (a word its statements cannot
     // carry, a name another component's statement goes by); empty when it can.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A design variable taken away by undo and brought back by redo (the step, the automation
-# members, or with the variable defined again in between) while a source, a port source, a
-# setup's sweep, a data block or a pasted copy names it: the host never crashes, the netlist is
-# written with the variable and the value naming it, and save and reopen give the same listings.
+# members; with the variable defined again in between, nothing is left to redo and the value
+# is set again) while a source, a port source, a setup's sweep, a data block or a pasted copy
+# names it: the host never crashes, the netlist is written with the variable and the value
+# naming it, and save and reopen give the same listings.
 set -u
 host="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -56,7 +57,10 @@ $define
 source-set $D vdc1 v w
 $(twice "undo $D")
 design-variable $D w 3
-$(twice "redo $D")"
+$(twice "refused redo $D")
+source-set $D vdc1 v w
+undo $D
+redo $D"
 "port|$define
 port-add-source $D Port1 vsdc
 source-set $D DC1 v w

@@ -230,3 +230,57 @@ TEST(DependencyObject, TheCommandProcessorTellsWhenTheHistorySettledBeforeDroppi
 }
 
 }  // namespace
+
+// A change made without a command drops what was undone (its redo would play over the
+// change) and keeps the undo history; while a command is done, undone or redone what changes
+// is that command's, and nothing is dropped.
+TEST(DependencyObject, AChangeOutsideTheHistoryLeavesNothingToRedo)
+{
+    struct Case {
+        const char* what;
+        int undone;          // commands undone before the change (of two done)
+        bool insideCommand;  // the change is told from a command's do step
+        bool dropped;
+        size_t undoLeft;
+    };
+    const Case cases[] = {
+        {"one undone", 1, false, true, 1},
+        {"both undone", 2, false, true, 0},
+        {"nothing undone", 0, false, false, 2},
+        {"told inside a command's do step", 1, true, false, 2},
+    };
+    for (const Case& c : cases) {
+        CommandProcessor commands;
+        int value = 0, other = 0, settled = 0;
+        size_t redoWhenSettled = 0;
+        commands.SetSettleListener([&] {
+            ++settled;
+            redoWhenSettled = commands.GetRedoCount();
+        });
+        ASSERT_TRUE(commands.ExecCommand(new StepValueCmd(&value, 1))) << c.what;
+        ASSERT_TRUE(commands.ExecCommand(new StepValueCmd(&value, 2))) << c.what;
+        for (int i = 0; i < c.undone; ++i) ASSERT_TRUE(commands.Undo()) << c.what;
+        const size_t movesBefore = commands.GetMoves();
+        bool told = false;
+        if (c.insideCommand) {
+            // the command's do step changes the value and tells of it: the history is busy
+            auto* command = new StepValueCmd(&other, 5);
+            command->inner = [&] { told = commands.NoteChangeOutside(); };
+            ASSERT_TRUE(commands.ExecCommand(command)) << c.what;
+            EXPECT_FALSE(told) << c.what;
+            continue;  // (the command itself, done, dropped the redo history)
+        }
+        settled = 0;
+        told = commands.NoteChangeOutside();
+        EXPECT_EQ(told, c.dropped) << c.what;
+        EXPECT_FALSE(commands.CanRedo()) << c.what;
+        EXPECT_FALSE(commands.Redo()) << c.what;
+        EXPECT_EQ(commands.GetUndoCount(), c.undoLeft) << c.what;
+        EXPECT_EQ(commands.GetMoves(), movesBefore) << c.what;
+        // settled while what it drops was still held
+        EXPECT_EQ(settled, c.dropped ? 1 : 0) << c.what;
+        if (c.dropped) EXPECT_EQ(redoWhenSettled, static_cast<size_t>(c.undone)) << c.what;
+        // undo still takes back what the history holds
+        if (c.undoLeft > 0) EXPECT_TRUE(commands.Undo()) << c.what;
+    }
+}

@@ -44,6 +44,8 @@ The rules, each written once (check_step):
      full disk, a folder, no such folder) does not exit 0
   h  one run is many runs: the script played in one host run ends with the same listings, in
      their order, and the same saved bytes as played one step a run
+  i  a redo redoes only what the last change left undone: in the script played in one run, a
+     redo of a design after a step changed it (after an undo, with no undo between) is refused
 
 A failing script is cut down to the fewest steps that still break the same rule, and
 printed with its seed.
@@ -166,9 +168,10 @@ def run_script(runner, tables, steps=None, seed=None, count=10, stop_at_first=Tr
             rec = runner.one_run(one[1].get('after_design', design), one[0], one[1])
             tr['steps'].append(rec)
             findings += check_step(rec, tables, last_ok)
-        whole = whole_run_script(tr['steps'])
+        changed = []
+        whole = whole_run_script(tr['steps'], changed)
         if whole and not any(x.rule == 'e' for x in findings):
-            rec = runner.whole_run(design, whole)
+            rec = runner.whole_run(design, whole, changed)
             tr['steps'].append(rec)
             findings += check_step(rec, tables, last_ok)
     return tr, findings

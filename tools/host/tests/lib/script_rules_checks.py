@@ -903,7 +903,12 @@ def rule_e_whole(rec, tables, prev):
     return found
 
 
-RECORD_RULES = {'one-run': rule_h, 'command': rule_g, 'whole-run': rule_e_whole}
+def rule_whole_run(rec, tables, prev):
+    """The script in one run: e over the session, and i (what a redo redoes)."""
+    return rule_e_whole(rec, tables, prev) + rule_i(rec, tables, prev)
+
+
+RECORD_RULES = {'one-run': rule_h, 'command': rule_g, 'whole-run': rule_whole_run}
 
 
 class StepView:
@@ -1178,6 +1183,69 @@ def short_diff(a, b):
     gone = [l for l in la if l not in lb][:2]
     new = [l for l in lb if l not in la][:2]
     return ' '.join(['-' + l.strip()[:160] for l in gone] + ['+' + l.strip()[:160] for l in new])
+
+
+# Steps whose change is to the design their third word names (the first is the one they copy
+# or place), and steps that change no design's history (the project's materials, new designs).
+CHANGING_ANOTHER = {'paste': 2, 'paste-keep': 2, 'place-instance': 2, 'sub-design': 2}
+NO_DESIGN_CHANGE = {'new-design', 'copy-instance', 'rename-design', 'material-add', 'material-remove',
+                    'material-set', 'replay'}
+
+
+def history_step(words):
+    """'undo' or 'redo' of a step that takes the design's history back or forth (the step or its
+    scripting member), else None."""
+    if words[:1] in (['undo'], ['redo']):
+        return words[0]
+    if words[:1] == ['automation'] and len(words) >= 3 and words[2].split('.')[-1].lower() in ('undo', 'redo'):
+        return words[2].split('.')[-1].lower()
+    return None
+
+
+def rule_i(rec, tables, prev):
+    """i: a redo redoes only what the last change left undone. In the script played in one run,
+    once a step changed a design (a step that changes what it names, or one whose own run
+    changed the saved project) after an undo, a later redo of that design with no undo in
+    between has nothing to redo: it is refused (and the run ends there), never played over the
+    change."""
+    rc = rec.get('rc')
+    if not isinstance(rc, int) or rc < 0 or rc >= 128:
+        return []
+    script = rec.get('script') or []
+    changed = rec.get('changed') or []
+    m = re.search(r'o\.txt:(\d+):', rec.get('err', '') or '')
+    if rc != 0 and not m:
+        return []
+    end = int(m.group(1)) if rc != 0 else len(script) + 1
+    undone, by = {}, {}  # design -> 'undone' after a taken undo, 'changed' after a change following it
+    found = []
+    for i, step in enumerate(script[:end]):
+        words = step_words(step)
+        refused = words[:1] == ['refused']
+        inner = words[1:] if refused else words
+        # Before the line the run ended at a step did what it says; at that line it did not (a
+        # refused step's own step was taken there).
+        if refused == (i + 1 < end) or len(inner) < 2:
+            continue
+        name, design = inner[0], inner[1]
+        which = history_step(inner)
+        if which == 'undo':
+            undone[design] = 'undone'
+        elif which == 'redo':
+            if undone.get(design) == 'changed':
+                found.append(Finding('i', 'i.redo-over-change', step,
+                                     'the script in one run: the redo was taken after "%s" changed the design an '
+                                     'undo had taken back, with no undo between: it played an undone command over '
+                                     'that change' % by[design]))
+                undone.pop(design)
+        elif name not in NO_DESIGN_CHANGE and (name in tables.get('changing_steps', []) or
+                                                (i < len(changed) and changed[i]) or
+                                                name in ('tree-cut', 'tree-paste')):
+            at = CHANGING_ANOTHER.get(name, 1)
+            target = inner[at] if len(inner) > at else design
+            if undone.get(target):
+                undone[target], by[target] = 'changed', ' '.join(inner)[:80]
+    return found
 
 
 def check_transcript(tr):

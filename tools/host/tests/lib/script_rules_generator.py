@@ -505,13 +505,19 @@ class Generator:
                                                                 'automation'])))
 
     def history_run(self, name):
-        """A run of undo and redo (2 or 3 of the one, mostly followed by as many of the other),
-        then a step that reads the design: the steps after the first, drawn ahead."""
+        """A run of undo and redo (2 or 3 of the one, mostly followed by as many of the other;
+        now and then a step that changes the design between the undos and the redos), then a
+        step that reads the design: the steps after the first, drawn ahead."""
         n = self.r.randint(2, 3)
         other = 'redo' if name == 'undo' else 'undo'
         m = self.pick([0, 1, n, n, n]) if name == 'undo' else self.pick([0, 1, 2])
-        run = [name] * (n - 1) + [other] * m
-        self.ahead += [lambda s=s: '%s %s' % (s, quote(self.state['design'])) for s in run]
+        run = [lambda s=s: '%s %s' % (s, quote(self.state['design'])) for s in [name] * (n - 1) + [other] * m]
+        if name == 'undo' and m and self.chance(0.3):
+            # a change between the undos and the redos: nothing is left to redo over it
+            changing = [s for s in self.t['steps'] if s not in SKIPPED_STEPS and s not in QUERY_STEPS and
+                        s not in ('undo', 'redo', 'refused', 'replay')]
+            run.insert(n - 1, lambda: self.step_text(self.pick(changing)))
+        self.ahead += run
         self.ahead.append(lambda: '%s %s' % (self.pick(READING_STEPS), quote(self.state['design'])))
 
     def delete_run(self, name):

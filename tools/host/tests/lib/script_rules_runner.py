@@ -551,7 +551,7 @@ class Runner:
             rec['diff'] = file_diff(os.path.join(w, 'p.tvproj'), os.path.join(w, 'one.tvproj'))
         return rec
 
-    def whole_run(self, design, steps):
+    def whole_run(self, design, steps, changed=None):
         """e over the session: the whole script in one host run, its undo, redo and clipboard
         steps among them, then the listings (what a session's history and clipboard leave is read
         there); its record is checked for a crash, a hang, an assertion and a sanitizer's report
@@ -563,7 +563,8 @@ class Runner:
         open(os.path.join(w, 'o.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
         self.calls += 1
         rc, out, err = run_host(self.host, ['design', 'one.tvproj', 'o.txt'], w)
-        return {'kind': 'whole-run', 'step': None, 'script': list(steps), 'design': design, 'rc': rc,
+        return {'kind': 'whole-run', 'step': None, 'script': list(steps), 'changed': list(changed or []),
+                'design': design, 'rc': rc,
                 'out': '\n'.join(l for l in out.split('\n') if any(x in l for x in SANITIZER_WORDS))[-4000:],
                 'err': err[-6000:]}
 
@@ -653,11 +654,13 @@ def one_run_script(records):
     return (out, last) if out and last is not None else None
 
 
-def whole_run_script(records):
+def whole_run_script(records, changed=None):
     """The whole script for one run, its steps on what only the session holds among them (played
     as they are: one a run they found nothing to act on): the session's history and clipboard
-    reached. None where the script holds no such step."""
+    reached. None where the script holds no such step. `changed`, when given, receives for each
+    step whether its own run (one step a run) changed the saved project."""
     out, session = [], False
+    flags = []
     for rec in records:
         step = rec.get('step')
         if step is None or rec.get('kind'):
@@ -667,14 +670,19 @@ def whole_run_script(records):
         if inner[:1] and inner[0] in SESSION_STEPS:
             session = True
             out.append(step if words[:1] != ['refused'] else ' '.join(quote(w) for w in inner))
+            flags.append(False)
             continue
         rc = rec.get('rc')
         if rc == 0:
             out.append(step)
+            flags.append(rec.get('file_before') is not None and rec.get('file_before') != rec.get('file_after'))
         elif rc == 'hang' or not isinstance(rc, int):
             return None
         elif rec.get('fail_line') == rec.get('line') and not step.startswith('refused '):
             out.append('refused ' + step)
+            flags.append(False)
+    if changed is not None:
+        changed[:] = flags
     return out if session else None
 
 
