@@ -141,11 +141,20 @@ public:
     }
 
     // The sources of the copied ports and components with their noise and modulation blocks.
+    // A port's sources are those it names: a source read with its design knows no port of
+    // its own until something attaches it.
     void PasteSources()
     {
+        std::unordered_map<AString, CCSPort*> portOfSource;
+        if (const CCSPortMgr* ports = m_origin.GetPortMgr())
+            for (CCSPort* port : ports->GetPorts())
+                for (int i = 1; i <= port->GetSourceCount(); ++i)
+                    portOfSource.emplace(port->GetSourceName(i).Lower(), port);
         const std::vector<CCSSource*> sources = m_origin.GetSourceMgr()->GetSources();
         for (CCSSource* source : sources) {
             CCSPort* port = source->GetOwnerPort();
+            if (!port || !CCSPort::IsLivePort(port))
+                port = source->GetComponent() ? nullptr : Lookup(portOfSource, source->GetName());
             if (port && CCSPort::IsLivePort(port))
                 PastePortSource(*source, *port);
             else if (source->GetComponent())

@@ -3,6 +3,7 @@
 #include "module/CSCircuit.h"
 #include "module/DataBlock.h"
 #include "module/VectorDeltaState.h"
+#include "netlist/CSPort.h"
 #include "netlist/ExpandNetlistProp.h"
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/Assert.h"
@@ -127,7 +128,28 @@ bool CCSSourceMgr::AddSource(CCSSource* source, BrevixCommand* command, bool ren
     delta->AddInserted(source);
     delta->Apply(delta->GetInserted(), {});
     command->AddDeltaState(delta);
+    ComposeOwnerPortTemplate(*source, command);
     return true;
+}
+
+// A port's template takes the kind of its first source (its letter, series or shunt) from
+// this list: a port that came before its sources (a paste brings the port, then the
+// sources) has it composed again once a source it names is here, as reading composes it.
+// A template that drives some of the sources only is the port's choice and stays.
+void CCSSourceMgr::ComposeOwnerPortTemplate(const CCSSource& source, BrevixCommand* command)
+{
+    auto* port = dynamic_cast<COrvelSimPort*>(source.GetOwnerPort());
+    if (!port || !CCSPort::IsLivePort(port) || port->IsEditing() || !port->GetDesign() ||
+        port->GetDesign()->GetSourceMgr() != this || port->HasSourceChoiceTemplate())
+        return;
+    bool named = false;
+    for (int i = 1; i <= port->GetSourceCount() && !named; ++i)
+        named = port->GetSourceName(i).EqualsNoCase(source.GetName());
+    if (!named) return;
+    AString text;
+    port->BuildNetlistTemplate(text);
+    const Property* stored = port->FindProperty(COrvelSimPort::GetTemplatePropertyName());
+    if (!stored || stored->GetText() != text) port->UpdateNetlistTemplate(command);
 }
 
 CCSSource* CCSSourceMgr::AddComponentSource(IComponent* component, BrevixCommand* command, bool rename)

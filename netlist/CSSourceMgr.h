@@ -47,7 +47,8 @@ public:
 
     // Adds the source as an undoable step of the command (which keeps it for undo); with
     // `rename` it gets a default name. Takes the source: one that cannot be added (no
-    // command) is deleted.
+    // command) is deleted. A port that names the source and is attached to it has its
+    // template composed again with it.
     bool AddSource(CCSSource* source, BrevixCommand* command, bool rename);
     // A new source of the component with its model's defaults, added; null for none.
     virtual CCSSource* AddComponentSource(IComponent* component, BrevixCommand* command, bool rename);
@@ -89,6 +90,7 @@ protected:
 
 private:
     void Clear();
+    void ComposeOwnerPortTemplate(const CCSSource& source, BrevixCommand* command);
 
     CCSCircuit* m_design;
     std::vector<CCSSource*> m_sources;         // owned
