@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Random design scripts keep the rules every step keeps (lib/script_rules.py): the outcome
-# (a), only what was named changes and an untouched dialog changes nothing (b), the netlist
-# says what the design says and each name is one item's (c), the round trip (d), no crash,
-# hang or assertion (e), what was given is what is stored (f), a command changes no file it
-# read or project's file it was not asked to save and writes its output whole or fails (g),
-# one run is many runs (h).
+# (a), only what was named changes and an untouched dialog or a step that only lists or asks
+# changes nothing (b), the netlist says what the design says and each name is one item's (c),
+# the round trip (d), no crash, hang or assertion (e), what was given is what is stored (f), a
+# command changes no file it read or project's file it was not asked to save and writes its
+# output whole or fails (g), one run is many runs (h).
 # The checker is shown able to fail each rule: it is fed a recorded transcript per rule that
 # breaks it, which it must fail under that rule, and one that keeps every rule, which it must
 # pass (transcripts, not the live host: they stay fixtures whatever the host becomes). Then a
